@@ -1,0 +1,143 @@
+// Little-endian binary reading and writing with bounds checks. A read past the
+// end fails (and every read after it): callers check ok() before they use what
+// they read, so a truncated file never yields half a record.
+#pragma once
+
+#include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <optional>
+#include <span>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+namespace zark {
+
+class ByteReader {
+public:
+    explicit ByteReader(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
+
+    bool ok() const { return ok_; }
+    std::size_t position() const { return pos_; }
+    std::size_t size() const { return bytes_.size(); }
+    std::size_t remaining() const { return ok_ ? bytes_.size() - pos_ : 0; }
+    bool has(std::size_t n) const { return ok_ && n <= bytes_.size() - pos_; }
+
+    bool seek(std::size_t pos) {
+        if (pos > bytes_.size()) return ok_ = false;
+        pos_ = pos;
+        return ok_;
+    }
+    bool skip(std::size_t n) { return has(n) ? (pos_ += n, true) : (ok_ = false); }
+
+    std::uint8_t u8() { return get<std::uint8_t>(); }
+    std::int8_t i8() { return get<std::int8_t>(); }
+    std::uint16_t u16() { return get<std::uint16_t>(); }
+    std::int16_t i16() { return get<std::int16_t>(); }
+    std::uint32_t u32() { return get<std::uint32_t>(); }
+    std::int32_t i32() { return get<std::int32_t>(); }
+    std::int64_t i64() { return get<std::int64_t>(); }
+    float f32() { return get<float>(); }
+    double f64() { return get<double>(); }
+    // Unsigned 24-bit little-endian value.
+    std::uint32_t u24() {
+        if (!has(3)) return fail<std::uint32_t>();
+        const std::uint32_t v = bytes_[pos_] | (bytes_[pos_ + 1] << 8) | (std::uint32_t(bytes_[pos_ + 2]) << 16);
+        pos_ += 3;
+        return v;
+    }
+    std::uint16_t u16_be() {
+        if (!has(2)) return fail<std::uint16_t>();
+        const std::uint16_t v = std::uint16_t((bytes_[pos_] << 8) | bytes_[pos_ + 1]);
+        pos_ += 2;
+        return v;
+    }
+    std::string text(std::size_t n) {
+        if (!has(n)) return fail<std::string>();
+        std::string s(reinterpret_cast<const char*>(bytes_.data() + pos_), n);
+        pos_ += n;
+        return s;
+    }
+    std::span<const std::uint8_t> bytes(std::size_t n) {
+        if (!has(n)) return fail<std::span<const std::uint8_t>>();
+        auto s = bytes_.subspan(pos_, n);
+        pos_ += n;
+        return s;
+    }
+
+private:
+    template <typename T>
+    T fail() {
+        ok_ = false;
+        return T{};
+    }
+    template <typename T>
+    T get() {
+        static_assert(std::is_trivially_copyable_v<T>);
+        if (!has(sizeof(T))) return fail<T>();
+        T v;
+        if constexpr (std::endian::native == std::endian::little) {
+            std::memcpy(&v, bytes_.data() + pos_, sizeof(T));
+        } else {
+            std::uint8_t tmp[sizeof(T)];
+            for (std::size_t k = 0; k < sizeof(T); ++k) tmp[k] = bytes_[pos_ + sizeof(T) - 1 - k];
+            std::memcpy(&v, tmp, sizeof(T));
+        }
+        pos_ += sizeof(T);
+        return v;
+    }
+
+    std::span<const std::uint8_t> bytes_;
+    std::size_t pos_ = 0;
+    bool ok_ = true;
+};
+
+class ByteWriter {
+public:
+    const std::vector<std::uint8_t>& bytes() const { return out_; }
+    std::vector<std::uint8_t>& bytes() { return out_; }
+
+    template <typename T>
+    ByteWriter& put(T v) {
+        static_assert(std::is_trivially_copyable_v<T>);
+        std::uint8_t tmp[sizeof(T)];
+        std::memcpy(tmp, &v, sizeof(T));
+        if constexpr (std::endian::native != std::endian::little) std::reverse(tmp, tmp + sizeof(T));
+        out_.insert(out_.end(), tmp, tmp + sizeof(T));
+        return *this;
+    }
+    ByteWriter& u8(std::uint8_t v) { return put(v); }
+    ByteWriter& i16(std::int16_t v) { return put(v); }
+    ByteWriter& u16(std::uint16_t v) { return put(v); }
+    ByteWriter& i32(std::int32_t v) { return put(v); }
+    ByteWriter& u32(std::uint32_t v) { return put(v); }
+    ByteWriter& i64(std::int64_t v) { return put(v); }
+    ByteWriter& f32(float v) { return put(v); }
+    ByteWriter& f64(double v) { return put(v); }
+    ByteWriter& i16_be(std::int16_t v) {
+        const auto u = static_cast<std::uint16_t>(v);
+        out_.push_back(std::uint8_t(u >> 8));
+        out_.push_back(std::uint8_t(u & 0xff));
+        return *this;
+    }
+    ByteWriter& text(std::string_view s) {
+        out_.insert(out_.end(), s.begin(), s.end());
+        return *this;
+    }
+    ByteWriter& fill(std::size_t n, std::uint8_t value = 0) {
+        out_.insert(out_.end(), n, value);
+        return *this;
+    }
+
+private:
+    std::vector<std::uint8_t> out_;
+};
+
+// Whole-file helpers. read_file gives nullopt when the file cannot be read.
+std::optional<std::vector<std::uint8_t>> read_file(const std::filesystem::path& path);
+bool write_file(const std::filesystem::path& path, std::span<const std::uint8_t> bytes);
+
+}  // namespace zark

@@ -1,0 +1,49 @@
+// How every writer names its output file, asks before replacing one, and tells
+// the user that files were made.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace zark {
+
+class UiPort;
+
+inline constexpr std::string_view kFilesCreatedBalloon = "File(s) created";
+inline constexpr std::string_view kTrayRestText = "If minimised, double click the system tray icon to restore main control panel";
+inline constexpr int kFilesCreatedBalloonMs = 3000;
+
+// The three text boxes that name outputs: the output folder, the partial file
+// name and the counter.
+struct ExportNaming {
+    std::string folder;        // textBox3
+    std::string partial_name;  // split_filename
+    std::string counter;       // split_counter
+};
+
+// A folder typed or stored as a Windows path ("c:\data\run 1") becomes a path
+// of this system: backslashes separate folders.
+std::filesystem::path folder_path(std::string_view folder_text);
+
+// folder / (partial_name + tag + counter + extension)
+std::filesystem::path export_path(const ExportNaming& n, std::string_view tag, std::string_view extension);
+// folder / (prefix + partial_name + middle + counter + extension)
+std::filesystem::path export_path_prefixed(const ExportNaming& n, std::string_view prefix, std::string_view middle,
+                                           std::string_view extension);
+
+// The counter after an export: its value + 1, where a text that is not a whole
+// number counts as 50.
+std::string next_counter(std::string_view counter);
+
+// True when `path` may be written: it does not exist, or the user answered Yes
+// to `question` (caption "Overwrite?"). While the question shows the main
+// window is not kept on top; afterwards it returns to `stay_on_top`.
+bool may_overwrite(UiPort& ui, const std::filesystem::path& path, const std::string& question, bool stay_on_top);
+// The usual question: "Overwrite existing file? " followed by the file name.
+std::string overwrite_question(const std::filesystem::path& path);
+
+// The tray balloon after an export.
+void announce_files_created(UiPort& ui);
+
+}  // namespace zark

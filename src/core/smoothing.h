@@ -1,0 +1,28 @@
+// The moving average every smoothing of the system uses.
+//
+// A window of w points around point i runs from i - w/2 to i + w/2 - 1 for an
+// even w and from i - (w-1)/2 to i + (w-1)/2 for an odd w. When an even width
+// is asked for with more than one pass, the width becomes w + 1 so repeated
+// passes do not shift the signal. The first and last w/2 points are not
+// computed: integer rows hold 0 there, float rows keep what they held. Each
+// pass smooths the previous pass's result (the whole row, edges included).
+// Cost: O(points) per pass, whatever the width.
+#pragma once
+
+#include <cstdint>
+
+namespace zark {
+
+// Smooths src[start, stop) into dest[start, stop). `scratch` must hold
+// `row_length` values (row_length >= stop); it receives each pass's input.
+// A width below 1 counts as 1. Zero passes leave dest[start, stop) all 0.
+// Sums are 64-bit, and each quotient truncates toward zero.
+void channel_smooth_int(const std::int32_t* src, std::int64_t start, std::int64_t stop, int passes, int width,
+                        std::int32_t* dest, std::int32_t* scratch, std::int64_t row_length);
+
+// The same over float rows, with floating-point sums and quotients; dest is
+// not cleared first, so points that are not computed keep their values.
+void channel_smooth_float(const float* src, std::int64_t start, std::int64_t stop, int passes, int width,
+                          float* dest, float* scratch, std::int64_t row_length);
+
+}  // namespace zark

@@ -1,0 +1,80 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "core/export_naming.h"
+#include "core/random15.h"
+#include "support/scripted_ui.h"
+
+namespace zark {
+namespace {
+
+TEST(ExportNaming, NamesFromTheThreeBoxes) {
+    const ExportNaming n{"c:\\data\\out", "seal7", "12"};
+    EXPECT_EQ(export_path(n, "_global_marked_events_", ".gme"), std::filesystem::path("c:/data/out/seal7_global_marked_events_12.gme"));
+    EXPECT_EQ(export_path_prefixed(n, "colourmap_", "_data_", ".csv"), std::filesystem::path("c:/data/out/colourmap_seal7_data_12.csv"));
+    const ExportNaming unix_folder{"/tmp/x/", "a", "1"};
+    EXPECT_EQ(export_path(unix_folder, "_t_", ".txt"), std::filesystem::path("/tmp/x/a_t_1.txt"));
+}
+
+TEST(ExportNaming, CounterRisesAndNonNumbersCountAsFifty) {
+    const std::pair<const char*, const char*> cases[] = {{"7", "8"}, {"0", "1"}, {"abc", "51"}, {"", "51"}, {"12.5", "51"}, {"-3", "-2"}};
+    for (auto [in, out] : cases) EXPECT_EQ(next_counter(in), out) << in;
+}
+
+TEST(ExportNaming, OverwriteQuestionOnlyForExistingFiles) {
+    const auto dir = std::filesystem::temp_directory_path() / "zark_export_naming_test";
+    std::filesystem::create_directories(dir);
+    const auto path = dir / "out_1.txt";
+    std::filesystem::remove(path);
+
+    test::ScriptedUi ui;
+    EXPECT_TRUE(may_overwrite(ui, path, overwrite_question(path), true));
+    EXPECT_TRUE(ui.shown.empty());
+
+    std::ofstream(path) << "x";
+    ui.yes_no_answers = {false, true};
+    EXPECT_FALSE(may_overwrite(ui, path, overwrite_question(path), true));
+    EXPECT_TRUE(may_overwrite(ui, path, overwrite_question(path), false));
+    const auto questions = ui.of_kind("question");
+    ASSERT_EQ(questions.size(), 2u);
+    EXPECT_EQ(questions[0].text, "Overwrite existing file? " + path.string());
+    EXPECT_EQ(questions[0].caption, "Overwrite?");
+    EXPECT_EQ(questions[0].icon, MessageIcon::question);
+    // Off top while asking, then back to the stay-on-top setting.
+    ASSERT_EQ(ui.shown.size(), 6u);
+    EXPECT_EQ(ui.shown[0].text, "false");
+    EXPECT_EQ(ui.shown[2].text, "true");
+    EXPECT_EQ(ui.shown[3].text, "false");
+    EXPECT_EQ(ui.shown[5].text, "false");
+    std::filesystem::remove_all(dir);
+}
+
+TEST(ExportNaming, FilesCreatedBalloon) {
+    test::ScriptedUi ui;
+    announce_files_created(ui);
+    const auto b = ui.of_kind("balloon");
+    ASSERT_EQ(b.size(), 1u);
+    EXPECT_EQ(b[0].text, "File(s) created");
+    EXPECT_EQ(b[0].caption, "3000|If minimised, double click the system tray icon to restore main control panel");
+}
+
+TEST(Random15, KnownSequenceAndRange) {
+    Random15 r(1);
+    const int first[] = {16838, 5758, 10113, 17515, 31051};
+    for (int v : first) EXPECT_EQ(r.next(), v);
+    Random15 s(12345);
+    int lo = 32767, hi = 0;
+    for (int k = 0; k < 200000; ++k) {
+        const int v = s.next();
+        lo = std::min(lo, v);
+        hi = std::max(hi, v);
+    }
+    EXPECT_EQ(lo, 0);
+    EXPECT_EQ(hi, 32767);
+    Random15 a(99), b(99);
+    for (int k = 0; k < 10; ++k) EXPECT_EQ(a.next(), b.next());
+}
+
+}  // namespace
+}  // namespace zark

@@ -1,0 +1,98 @@
+#include <gtest/gtest.h>
+
+#include <random>
+#include <vector>
+
+#include "core/smoothing.h"
+
+namespace zark {
+namespace {
+
+using Row = std::vector<std::int32_t>;
+
+Row smooth_int(const Row& src, int passes, int width) {
+    Row dest(src.size(), 99), scratch(src.size(), 0);
+    channel_smooth_int(src.data(), 0, std::int64_t(src.size()), passes, width, dest.data(), scratch.data(),
+                       std::int64_t(src.size()));
+    return dest;
+}
+
+Row impulse(int n, int at, std::int32_t value) {
+    Row r(n, 0);
+    r[at] = value;
+    return r;
+}
+
+TEST(MovingAverage, ImpulseResponses) {
+    struct Case {
+        const char* what;
+        Row src;
+        int passes, width;
+        Row expected;
+    };
+    const Case cases[] = {
+        {"odd width, centred", impulse(9, 4, 1000), 1, 3, {0, 0, 0, 333, 333, 333, 0, 0, 0}},
+        {"even width reaches one further back", impulse(9, 4, 1000), 1, 4, {0, 0, 0, 250, 250, 250, 250, 0, 0}},
+        {"even width with two passes becomes odd", impulse(9, 4, 1000), 2, 4, {0, 0, 120, 160, 200, 160, 120, 0, 0}},
+        {"odd width, two passes", impulse(9, 4, 900), 2, 3, {0, 0, 100, 200, 300, 200, 100, 0, 0}},
+        {"negative values truncate toward zero", impulse(9, 4, -1000), 1, 3, {0, 0, 0, -333, -333, -333, 0, 0, 0}},
+        {"edges stay zero", Row(7, 30), 1, 5, {0, 0, 30, 30, 30, 0, 0}},
+        {"zero passes clear the destination", Row(5, 30), 0, 3, {0, 0, 0, 0, 0}},
+        {"width 1 copies", {1, -2, 3}, 1, 1, {1, -2, 3}},
+        {"width below 1 counts as 1", {1, -2, 3}, 1, 0, {1, -2, 3}},
+        {"window wider than the row", Row(4, 10), 1, 9, {0, 0, 0, 0}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(smooth_int(c.src, c.passes, c.width), c.expected) << c.what;
+}
+
+// The rule written out directly: every window summed afresh.
+Row reference(const Row& src, int passes, int width) {
+    const std::int64_t n = std::int64_t(src.size());
+    int w = width < 1 ? 1 : width;
+    if (w % 2 == 0 && passes > 1) ++w;
+    const std::int64_t half = w / 2, back = half, ahead = (w % 2 == 0) ? half - 1 : half;
+    Row cur = src, out(src.size(), 0);
+    for (int p = 0; p < passes; ++p) {
+        for (std::int64_t i = half; i < n - half; ++i) {
+            std::int64_t s = 0;
+            for (std::int64_t k = i - back; k <= i + ahead; ++k) s += cur[k];
+            out[i] = std::int32_t(s / w);
+        }
+        cur = out;
+    }
+    return out;
+}
+
+TEST(MovingAverage, MatchesDirectWindowSumsOnRandomData) {
+    std::mt19937 gen(7);
+    std::uniform_int_distribution<std::int32_t> dist(-2000000000, 2000000000);
+    Row src(500);
+    for (auto& v : src) v = dist(gen);
+    for (int width : {1, 2, 3, 4, 7, 10, 33, 100, 499, 500})
+        for (int passes : {1, 2, 3}) EXPECT_EQ(smooth_int(src, passes, width), reference(src, passes, width))
+                                         << "width " << width << " passes " << passes;
+}
+
+TEST(MovingAverage, FloatRowsKeepTheirEdges) {
+    const std::vector<float> src = {0, 0, 0, 3, 0, 0, 0};
+    std::vector<float> dest(7, 7.0f), scratch(7, 0.0f);
+    channel_smooth_float(src.data(), 0, 7, 1, 3, dest.data(), scratch.data(), 7);
+    const std::vector<float> expected = {7.0f, 0, 1, 1, 1, 0, 7.0f};
+    EXPECT_EQ(dest, expected);
+
+    // A second pass smooths the first pass's whole row, its kept edges included.
+    std::vector<float> dest2(7, 7.0f), scratch2(7, 0.0f);
+    channel_smooth_float(src.data(), 0, 7, 2, 3, dest2.data(), scratch2.data(), 7);
+    EXPECT_FLOAT_EQ(dest2[1], (7.0f + 0 + 1) / 3);
+    EXPECT_FLOAT_EQ(dest2[3], 1.0f);
+    EXPECT_EQ(dest2[0], 7.0f);
+}
+
+TEST(MovingAverage, SubrangeLeavesTheRestOfTheDestination) {
+    Row src(10, 300), dest(10, 5), scratch(10, 0);
+    channel_smooth_int(src.data(), 0, 6, 1, 3, dest.data(), scratch.data(), 10);
+    EXPECT_EQ(dest, (Row{0, 300, 300, 300, 300, 0, 5, 5, 5, 5}));
+}
+
+}  // namespace
+}  // namespace zark

@@ -1,0 +1,7 @@
+// Core tier: pure logic, no display, no OpenGL.
+#include <gtest/gtest.h>
+
+int main(int argc, char** argv) {
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
