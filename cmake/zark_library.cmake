@@ -8,7 +8,7 @@ function(zark_library name)
     file(GLOB_RECURSE found CONFIGURE_DEPENDS
          ${CMAKE_SOURCE_DIR}/src/${dir}/*.cpp ${CMAKE_SOURCE_DIR}/src/${dir}/*.c)
     foreach(ex IN LISTS ZL_EXCLUDE_DIRS)
-      list(FILTER found EXCLUDE REGEX "/src/${ex}/")
+      list(FILTER found EXCLUDE REGEX "/src/${dir}/${ex}/")
     endforeach()
     list(APPEND sources ${found})
   endforeach()
@@ -37,8 +37,12 @@ function(zark_test_tier name dir)
   target_link_libraries(${name} PRIVATE ${ZT_DEPS} GTest::gtest GTest::gmock)
   target_compile_definitions(${name} PRIVATE
       ZARK_SOURCE_DIR="${CMAKE_SOURCE_DIR}" ZARK_TEST_TIER="${dir}")
+  set(props LABELS "${dir}")
+  if(ZT_ENV)
+    list(APPEND props ENVIRONMENT "${ZT_ENV}")
+  endif()
   gtest_discover_tests(${name}
       TEST_PREFIX "${dir}."
       DISCOVERY_TIMEOUT 60
-      PROPERTIES ENVIRONMENT "${ZT_ENV}" LABELS "${dir}")
+      PROPERTIES ${props})
 endfunction()

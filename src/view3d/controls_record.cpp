@@ -1,0 +1,7 @@
+#include "view3d/controls_record.h"
+
+namespace zark {
+
+void reset_controls_record(CONTROLS& record) { record = CONTROLS{}; }
+
+}  // namespace zark
