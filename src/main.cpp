@@ -1,14 +1,35 @@
 // ZARK: a workbench for recordings of animal-borne data loggers.
+// Start-up: the splash window runs first, on its own, until it closes; then the
+// main window runs until the program ends.
 #include <QApplication>
-#include <QLabel>
-#include <QMainWindow>
+
+#include "app/qt/main_form.h"
+#include "app/qt/splash_form.h"
+#include "app/trace.h"
+#include "app/settings_folder.h"
+#include "platform/qt/qt_platform.h"
+#include "platform/qt/qt_ui_port.h"
+#include "ui/control_store.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    QMainWindow window;
-    window.setWindowTitle("ZARK, 2025 (Ver: 11/Feb/2025)");
-    window.setCentralWidget(new QLabel("Load a data file"));
-    window.resize(1135, 212);
-    window.show();
+    app.setApplicationName("ZARK");
+
+    zark::DesktopUrlOpener links;
+    {
+        zark::ketravon::form2 splash(links);
+        splash.exec();
+    }
+
+    zark::QtUiPort ui;
+    zark::QtDisplayInfo display;
+    zark::SysfsSerialPortLister serial_ports;
+    zark::EnvironmentSettingsLocation settings;
+    zark::PlaceholderView3dFactory view3d;
+    zark::set_trace_outputs({&zark::main_controls(), &ui, zark::console_line, zark::local_date_time_text});
+    zark::ketravon::Form1 form(
+        {ui, display, serial_ports, settings, view3d, links, zark::main_controls(), zark::console_line});
+    if (form.exit_requested()) return 1;
+    form.show();
     return app.exec();
 }

@@ -17,3 +17,11 @@ inline std::int64_t target_events = 0;
 inline ChannelMatrix graph_data;
 
 }  // namespace zark
+
+// ---- Lengths fixed by the file analysis: the split length and the recording length ----
+namespace zark {
+
+inline std::int64_t events_per_file = 1000000;  // data points per split (box eventsperfile)
+inline std::int64_t total_events = 0;           // data points of the whole recording
+
+}  // namespace zark

@@ -1,4 +1,4 @@
-// GL tier: drawing tests against an offscreen Mesa context (see osmesa_context.h).
+// GL tier: drawing tests against an offscreen Mesa context (see osmesa_surface.h).
 #include <gtest/gtest.h>
 
 int main(int argc, char** argv) {

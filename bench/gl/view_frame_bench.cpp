@@ -1,0 +1,142 @@
+// Frame time of the 3D view, offscreen: the empty frame and a frame with 18
+// instance frames, each printed as a ratio to a minimal frame (glClear and
+// swap) measured in the same run on the same surface.
+#include <GL/gl.h>
+#include <GL/osmesa.h>
+#include <benchmark/benchmark.h>
+
+#include <array>
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/gl_surface.h"
+#include "view3d/controls_record.h"
+#include "view3d/gl/view_renderer.h"
+
+namespace {
+
+constexpr int kWidth = 1111;
+constexpr int kHeight = 500;
+
+class OffscreenSurface : public zark::GlSurface {
+public:
+    OffscreenSurface() : buffer_(static_cast<std::size_t>(kWidth) * kHeight * 4) {
+        ctx_ = OSMesaCreateContextExt(OSMESA_RGBA, 16, 0, 0, nullptr);
+    }
+    ~OffscreenSurface() override {
+        if (ctx_) OSMesaDestroyContext(ctx_);
+    }
+    bool valid() const override { return ctx_ != nullptr; }
+    bool make_current() override {
+        return ctx_ && OSMesaMakeCurrent(ctx_, buffer_.data(), GL_UNSIGNED_BYTE, kWidth, kHeight);
+    }
+    void swap_buffers() override { glFinish(); }
+    int width() const override { return kWidth; }
+    int height() const override { return kHeight; }
+
+private:
+    OSMesaContext ctx_ = nullptr;
+    std::vector<unsigned char> buffer_;
+};
+
+OffscreenSurface& surface() {
+    static OffscreenSurface s;
+    return s;
+}
+
+zark::FrameInputs frame_inputs() {
+    static zark::CONTROLS controls;
+    zark::FrameInputs in;
+    in.width = kWidth;
+    in.height = kHeight;
+    in.instance_system = true;
+    in.background_mode = 1;
+    in.controls = &controls;
+    return in;
+}
+
+void BM_MinimalClearAndSwap(benchmark::State& state) {
+    OffscreenSurface& s = surface();
+    if (!s.make_current()) {
+        state.SkipWithError("no offscreen context");
+        return;
+    }
+    glViewport(0, 0, kWidth, kHeight);
+    glClearColor(0, 0, 0, 0.5f);
+    for (auto _ : state) {
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        s.swap_buffers();
+    }
+}
+BENCHMARK(BM_MinimalClearAndSwap)->Unit(benchmark::kMicrosecond);
+
+void BM_EmptyViewFrame(benchmark::State& state) {
+    zark::COpenGL view(surface(), kWidth, kHeight);
+    if (!view.usable()) {
+        state.SkipWithError("no offscreen context");
+        return;
+    }
+    const zark::FrameInputs in = frame_inputs();
+    for (auto _ : state) {
+        view.Render_new_viz(in);
+        view.SwapOpenGLBuffers();
+    }
+}
+BENCHMARK(BM_EmptyViewFrame)->Unit(benchmark::kMicrosecond);
+
+void BM_EighteenInstanceFrames(benchmark::State& state) {
+    zark::COpenGL view(surface(), kWidth, kHeight);
+    if (!view.usable()) {
+        state.SkipWithError("no offscreen context");
+        return;
+    }
+    std::array<zark::Visualisation, 18> viz{};
+    for (int i = 0; i < 18; ++i) {
+        viz[i].vis_type = i % 18;
+        viz[i].screen_pos_x = -3.0f + (i % 6) * 1.2f;
+        viz[i].screen_pos_y = -1.0f + (i / 6) * 1.0f;
+    }
+    zark::FrameInputs in = frame_inputs();
+    in.instances = viz;
+    in.engaged = 1;
+    for (auto _ : state) {
+        view.Render_new_viz(in);
+        view.SwapOpenGLBuffers();
+    }
+}
+BENCHMARK(BM_EighteenInstanceFrames)->Unit(benchmark::kMicrosecond);
+
+// Prints each frame's time as a ratio to the minimal frame after the table.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& r : runs)
+            if (!r.error_occurred && r.iterations > 0)
+                times_[r.benchmark_name()] = r.GetAdjustedRealTime();
+    }
+    void Finalize() override {
+        ConsoleReporter::Finalize();
+        const auto base = times_.find("BM_MinimalClearAndSwap");
+        if (base == times_.end() || base->second <= 0) return;
+        for (const auto& [name, t] : times_)
+            if (name != base->first)
+                std::printf("%-28s %.2fx the minimal glClear+swap frame (%.1f us vs %.1f us)\n",
+                            name.c_str(), t / base->second, t, base->second);
+    }
+
+private:
+    std::map<std::string, double> times_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,71 @@
+// The main window's controls as Qt widgets, built from the control table and
+// kept in step with a ControlStore: a change the user makes goes into the
+// store; `sync_from_store` shows what the logic wrote into the store.
+//
+// Tab controls that sit on no page are the window's own tab controls. Pages,
+// group boxes and panels lay their controls out left to right, wrapping, and a
+// tab control inside a page sits beside the page's other controls. Controls
+// the table places on no page (and panels and group boxes outside any page)
+// exist but are not shown.
+#pragma once
+
+#include <QPointer>
+#include <QString>
+#include <functional>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "ui/control_store.h"
+
+class QTabWidget;
+class QWidget;
+
+namespace zark {
+
+class ControlWidgets {
+public:
+    explicit ControlWidgets(ControlStore& store) : store_(store) {}
+
+    // Builds every control of the store's table; returns the widget that holds
+    // the window's tab controls. Widgets are named after their controls.
+    QWidget* build(QWidget* window);
+
+    // The widget of a control, or nullptr.
+    QWidget* widget(std::string_view name) const;
+    template <typename W>
+    W* as(std::string_view name) const { return qobject_cast<W*>(widget(name)); }
+
+    // Calls `handler` when the button `name` is clicked; false when there is no such button.
+    bool on_click(std::string_view name, std::function<void()> handler);
+
+    // Shows the store's values, texts, items, enabled and visible states.
+    void sync_from_store();
+
+    // A label with this property (a URL) is shown as a link with its text.
+    static constexpr const char* kLinkProperty = "zark_link";
+
+    ControlStore& store() { return store_; }
+
+private:
+    struct Entry {
+        QPointer<QWidget> widget;   // the control itself
+        QPointer<QWidget> outer;    // what is placed (the control, or it with its name label)
+        QPointer<QTabWidget> tabs;  // for tab pages: the tab control holding them
+        bool placed = false;
+    };
+
+    void add_control(const ControlRow& row, QWidget* window);
+    void place(const ControlRow& row, Entry& entry, QWidget* window);
+    void connect_to_store(const ControlRow& row, QWidget* widget);
+    void show_state(const std::string& name, Entry& entry);
+
+    ControlStore& store_;
+    std::map<std::string, Entry, std::less<>> entries_;
+    QPointer<QWidget> root_;
+    QPointer<QWidget> unplaced_;
+    bool syncing_ = false;
+};
+
+}  // namespace zark

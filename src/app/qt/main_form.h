@@ -1,0 +1,94 @@
+// The main window: the start screen "Load a data file" and every tab page of
+// the control table, the tray icon, and the help windows it opens. Its
+// constructor runs start-up in order: build the controls, read the display
+// into the screen limits, set the defaults (reset_base_variables), make the
+// first arrays.
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+#include <functional>
+#include <memory>
+#include <string_view>
+
+#include "app/qt/control_widgets.h"
+#include "platform/display_info.h"
+#include "platform/shell_ports.h"
+#include "platform/ui_port.h"
+#include "platform/url_opener.h"
+#include "ui/control_store.h"
+
+class QKeyEvent;
+class QMenu;
+class QSystemTrayIcon;
+
+namespace zark::ketravon {
+
+class Form3;
+class Form4;
+
+// What the main window needs from the platform.
+struct Services {
+    UiPort& ui;
+    DisplayInfo& display;
+    SerialPortLister& serial_ports;
+    SettingsLocation& settings;
+    View3dFactory& view3d;
+    UrlOpener& links;
+    ControlStore& controls;
+    // Writes one line on the console.
+    std::function<void(std::string_view)> console = {};
+    // Makes a named first allocation fail (tests); empty in the program.
+    std::function<bool(std::string_view)> refuse_allocation = {};
+};
+
+class Form1 : public QWidget, public MainWindowPort {
+    Q_OBJECT
+public:
+    explicit Form1(Services services, QWidget* parent = nullptr);
+    ~Form1() override;
+
+    // True when start-up could not finish (an array could not be made): the
+    // program must end without showing the window.
+    bool exit_requested() const { return exit_requested_; }
+
+    ControlWidgets& controls() { return *widgets_; }
+    QSystemTrayIcon* notifyIcon1() const { return notifyIcon1_; }
+    QMenu* contextMenuStrip1() const { return contextMenuStrip1_; }
+
+    // Opens a new help window (each call a new, independent window); the main
+    // window stops being kept on top first.
+    Form3* open_expression_builder_help();
+    Form4* open_bookmarking_help();
+
+    const QString pressure_string = "Pressure hbar";
+    const QString date_time_string = "ZARK, 2025 (Ver: 11/Feb/2025)";
+
+    // Key preview: every key pressed anywhere in the window reaches `handler`
+    // first, then the control that has the focus (unless the handler returns
+    // true, which consumes the key). Without a handler keys go straight to the
+    // controls.
+    void set_key_preview(std::function<bool(const QKeyEvent&)> handler) { key_preview_ = std::move(handler); }
+
+    // The window as the start-up defaults see it.
+    int width() override { return QWidget::width(); }
+    int height() override { return QWidget::height(); }
+    // Shows or hides the title bar's system menu and close button.
+    void set_control_box(bool shown) override;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void InitializeComponent();
+    void read_display();
+
+    Services services_;
+    std::unique_ptr<ControlWidgets> widgets_;
+    QSystemTrayIcon* notifyIcon1_ = nullptr;
+    QMenu* contextMenuStrip1_ = nullptr;
+    bool exit_requested_ = false;
+    std::function<bool(const QKeyEvent&)> key_preview_;
+};
+
+}  // namespace zark::ketravon

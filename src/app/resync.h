@@ -1,0 +1,47 @@
+// resync: copies every snapshotted control of the main window into its
+// snapshot global (with the control's transform), then applies the white-line
+// side effects and the VeDBA smoothing range.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string_view>
+#include <variant>
+
+namespace zark {
+
+class ControlStore;
+
+// Work that resync starts in other subsystems. An empty member does nothing;
+// until those subsystems are connected these steps are no-ops.
+struct ResyncHooks {
+    // The motion-capture trace is redrawn (scale changed while the link is on).
+    std::function<void()> redraw_motion_capture_trace;
+    // Every active instance that follows the white lines is rebuilt by its type.
+    std::function<void()> rebuild_white_line_instances;
+    // The turning points are found again (turning-point marking on).
+    std::function<void()> find_turning_points;
+    // Device-orientation instances take the Euler angles (channels 166 to 168)
+    // at this data point of the split, in radians.
+    std::function<void(std::int64_t data_point)> orient_devices_at_left_line;
+    // The lines moved: live sound tests its range over 7,200 data points.
+    std::function<void()> test_sound_range;
+};
+
+void set_resync_hooks(ResyncHooks hooks);
+
+// A pointer to a snapshot global of any of the types the snapshots use.
+using SnapshotTarget = std::variant<bool*, int*, std::int64_t*, float*, double*>;
+
+// The snapshot global of that name, or nullopt.
+const SnapshotTarget* find_snapshot_target(std::string_view snapshot_name);
+
+// The snapshot value of a control's current state after its row's transform,
+// or nullopt when the control has no snapshot or (FFT multiplier) an index
+// outside 0..4. Text boxes that are not numbers are rewritten with the fallback.
+std::optional<double> snapshot_value(ControlStore& controls, std::string_view control);
+
+void resync(ControlStore& controls);
+
+}  // namespace zark

@@ -1,0 +1,474 @@
+#include "channels/dynamic_acceleration.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <limits>
+#include <vector>
+
+#include "channels/later_steps.h"
+#include "channels/state.h"
+#include "core/channel_catalogue.h"
+#include "core/fixed_point.h"
+#include "core/geometry.h"
+#include "core/smoothing.h"
+#include "core/state.h"
+#include "core/text_number.h"
+#include "display2d/state.h"
+#include "export/state.h"
+#include "gps/state.h"
+#include "import/state.h"
+#include "loop/state.h"
+#include "orientation/heading.h"
+#include "orientation/state.h"
+#include "view3d/state.h"
+
+namespace zark {
+namespace {
+
+// Points of the split that the matrix really holds.
+std::int64_t split_points() {
+    return std::max<std::int64_t>(0, std::min<std::int64_t>(target_events, graph_data.points()));
+}
+
+void clear_row(int channel) {
+    std::int32_t* r = graph_data.row(channel);
+    if (r) std::fill(r, r + split_points(), 0);
+}
+
+std::int32_t saturate(std::int64_t v) {
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(v, std::numeric_limits<std::int32_t>::min(),
+                                                              std::numeric_limits<std::int32_t>::max()));
+}
+
+// Moving average of one channel into another over the whole split.
+void smooth_channel(int source, int destination, int width, int passes) {
+    const std::int64_t n = split_points();
+    if (n <= 0) return;
+    ensure_smoothing_scratch();
+    channel_smooth_int(graph_data.row(source), 0, n, passes, width, graph_data.row(destination),
+                       graph_data_temp_for_smoothing.data(), n);
+}
+
+// ---- Acceleration offsets ----
+
+// An offset box read as g: not a number gives 0, values beyond the track
+// bar's range (+-0.25 g) are held to it; the box shows the value used.
+double read_offset_box(std::string& box) {
+    const BoxNumber b = read_box_number(box, 0.0, -0.25, 0.25);
+    box = b.text;
+    return b.value;
+}
+
+int slider_from_offset(double g) { return std::clamp(static_cast<int>(g * 1000.0 + 250.0), 0, 500); }
+
+// Working acceleration: channels 0, 1, 2 = decoded 49, 50, 51 minus offset x 4096,
+// in floating point, truncated.
+void apply_acceleration_offsets(const std::array<double, 3>& offsets_g) {
+    const std::int64_t n = split_points();
+    for (int k = 0; k < 3; ++k) {
+        const std::int32_t* src = graph_data.row(ch::acc_decoded_x + k);
+        std::int32_t* dst = graph_data.row(ch::acc_x + k);
+        if (!src || !dst) continue;
+        const double off = offsets_g[static_cast<std::size_t>(k)] * 4096.0;
+        for (std::int64_t i = 0; i < n; ++i) dst[i] = to_channel(static_cast<double>(src[i]) - off);
+    }
+}
+
+void store_offset_scale_values(const std::array<double, 3>& offsets_g) {
+    auto& c = channel_controls;
+    std::string* scale_boxes[3] = {&c.acc_scale_x_tb, &c.acc_scale_y_tb, &c.acc_scale_z_tb};
+    for (int k = 0; k < 3; ++k) {
+        _2d_graphs_acc_mag_corrections_acc_offset_scale_vals[static_cast<std::size_t>(k)] =
+            static_cast<float>(offsets_g[static_cast<std::size_t>(k)]);
+        const auto scale_value = parse_number(*scale_boxes[k]);
+        _2d_graphs_acc_mag_corrections_acc_offset_scale_vals[static_cast<std::size_t>(k + 3)] =
+            scale_value ? static_cast<float>(*scale_value) : 1.0f;
+    }
+}
+
+// Returns true when the working acceleration was recomputed.
+bool update_acceleration_offsets() {
+    auto& c = channel_controls;
+    int* sliders[3] = {&c.accx_offset_slider, &c.accy_offset_slider, &c.accz_offset_slider};
+    int* snapshots[3] = {&accx_offset_slider_val, &accy_offset_slider_val, &accz_offset_slider_val};
+    std::string* boxes[3] = {&c.acc_cor_x, &c.acc_cor_y, &c.acc_cor_z};
+    bool changed = false;
+    std::array<double, 3> offsets{};
+
+    bool sliders_at_snapshots = true;
+    for (int k = 0; k < 3; ++k) sliders_at_snapshots = sliders_at_snapshots && (*sliders[k] == *snapshots[k]);
+
+    if (sliders_at_snapshots && !reload_set_accel_mag_offsets) {
+        // Typed offsets move the sliders.
+        bool moved = false;
+        for (int k = 0; k < 3; ++k) {
+            offsets[static_cast<std::size_t>(k)] = read_offset_box(*boxes[k]);
+            const int s = slider_from_offset(offsets[static_cast<std::size_t>(k)]);
+            if (s != *sliders[k]) moved = true;
+            *sliders[k] = s;
+            // The snapshots follow, so the next recomputation does not take
+            // the same change again as a slider move.
+            *snapshots[k] = s;
+        }
+        if (moved) {
+            pending::console(" Accel correction");
+            store_offset_scale_values(offsets);
+            apply_acceleration_offsets(offsets);
+            changed = true;
+            pending::console(" Exit Accel correction");
+        }
+    } else {
+        // A slider moved (or offsets were reloaded): the boxes follow the sliders.
+        pending::console(" Accel correction");
+        for (int k = 0; k < 3; ++k) {
+            *sliders[k] = std::clamp(*sliders[k], 0, 500);
+            offsets[static_cast<std::size_t>(k)] = (*sliders[k] - 250) / 1000.0;
+            *boxes[k] = format_shortest(offsets[static_cast<std::size_t>(k)]);
+            *snapshots[k] = *sliders[k];
+        }
+        reload_set_accel_mag_offsets = false;
+        store_offset_scale_values(offsets);
+        apply_acceleration_offsets(offsets);
+        changed = true;
+        pending::console(" Exit Accel correction");
+    }
+
+    if (col_file || c.load_goose_ECG_data || load_and_split_by_day_max_events) {
+        for (int k = 0; k < 3; ++k) offsets[static_cast<std::size_t>(k)] = read_offset_box(*boxes[k]);
+        apply_acceleration_offsets(offsets);
+        changed = true;
+    }
+    return changed;
+}
+
+// ---- VeDBA family ----
+
+void compute_vedba_family() {
+    const std::int64_t n = split_points();
+    for (int c : {ch::vedba, ch::dynamic_x, ch::dynamic_y, ch::dynamic_z, ch::odba, ch::odba_smoothed,
+                  ch::vesba_plus})
+        clear_row(c);
+    vedba_first_set = true;
+    if (n <= 0) return;
+
+    const int w = std::max(vedba_window_width_val, 1);
+    const std::int64_t half = w / 2;
+    const std::int64_t back = half;
+    const std::int64_t ahead = (w % 2 == 0) ? half - 1 : half;
+    const std::int64_t first = half, last = n - half;  // computed points: [first, last)
+    if (first >= last) return;
+
+    const float cw[3] = {vedba_component_x_cb_val ? 1.0f : 0.0f, vedba_component_y_cb_val ? 1.0f : 0.0f,
+                         vedba_component_z_cb_val ? 1.0f : 0.0f};
+    const float ow[3] = {odba_component_x_cb_val ? 1.0f : 0.0f, odba_component_y_cb_val ? 1.0f : 0.0f,
+                         odba_component_z_cb_val ? 1.0f : 0.0f};
+    const float vw[3] = {vesba_component_x_cb_val ? 1.0f : 0.0f, vesba_component_y_cb_val ? 1.0f : 0.0f,
+                         vesba_component_z_cb_val ? 1.0f : 0.0f};
+
+    const std::int32_t* a[3] = {graph_data.row(ch::acc_x), graph_data.row(ch::acc_y), graph_data.row(ch::acc_z)};
+    std::int32_t* dyn[3] = {graph_data.row(ch::dynamic_x), graph_data.row(ch::dynamic_y),
+                            graph_data.row(ch::dynamic_z)};
+    std::int32_t* sq[3] = {graph_data.row(41), graph_data.row(42), graph_data.row(43)};
+    std::int32_t* vedba = graph_data.row(ch::vedba);
+    std::int32_t* odba = graph_data.row(ch::odba);
+    std::int32_t* vesba = graph_data.row(ch::vesba);
+    std::int32_t* animal_g = graph_data.row(ch::vesba_plus);
+    const bool with_gps = (gps == 1);
+    const std::int32_t* fix = graph_data.row(ch::gps_fix);
+    const std::int32_t* speed = graph_data.row(ch::gps_speed);
+    std::int32_t* speed_per_vedba = graph_data.row(ch::speed_over_vedba);
+
+    // Exact 64-bit window sums, slid along the split.
+    std::int64_t sum[3] = {0, 0, 0};
+    for (int k = 0; k < 3; ++k)
+        for (std::int64_t j = first - back; j <= first + ahead; ++j) sum[k] += a[k][j];
+
+    const float wf = static_cast<float>(w);
+    for (std::int64_t i = first; i < last; ++i) {
+        if (i > first) {
+            for (int k = 0; k < 3; ++k) sum[k] += static_cast<std::int64_t>(a[k][i + ahead]) - a[k][i - 1 - back];
+        }
+        float s[3], d[3];
+        for (int k = 0; k < 3; ++k) {
+            s[k] = static_cast<float>(sum[k]) / wf / 4096.0f;
+            d[k] = static_cast<float>(a[k][i]) / 4096.0f - s[k];
+        }
+        const float v2 = cw[0] * d[0] * d[0] + cw[1] * d[1] * d[1] + cw[2] * d[2] * d[2];
+        const float o = ow[0] * std::fabs(d[0]) + ow[1] * std::fabs(d[1]) + ow[2] * std::fabs(d[2]);
+        const float st2 = vw[0] * s[0] * s[0] + vw[1] * s[1] * s[1] + vw[2] * s[2] * s[2];
+        const std::int32_t vedba_i = to_channel(std::sqrt(v2) * 4096.0f);
+        vedba[i] = vedba_i;
+        odba[i] = to_channel(o * 4096.0f);
+        vesba[i] = to_channel(std::sqrt(st2) * 4096.0f);
+        animal_g[i] = fold_about_1g(vesba[i]);
+        for (int k = 0; k < 3; ++k) {
+            dyn[k][i] = to_channel(d[k] * 4096.0f);
+            // Squared dynamic acceleration in raw units: the static part is
+            // truncated to a channel value before the subtraction; 64-bit
+            // product, held to the channel range.
+            const std::int64_t e = static_cast<std::int64_t>(a[k][i]) - to_channel(s[k] * 4096.0f);
+            sq[k][i] = saturate(e * e);
+        }
+        if (with_gps && fix[i] == 4095 && vedba_i != 0)
+            speed_per_vedba[i] = saturate(static_cast<std::int64_t>(speed[i]) * 4096 / vedba_i);
+    }
+}
+
+// ---- Vector sums and force power ----
+
+void compute_vector_sums() {
+    const std::int64_t n = split_points();
+    if (n <= 0) return;
+    const bool ax[3] = {acc_vec_sum_consists_x_val, acc_vec_sum_consists_y_val, acc_vec_sum_consists_z_val};
+    const std::int32_t* sm[3] = {graph_data.row(ch::acc_smoothed_x), graph_data.row(ch::acc_smoothed_y),
+                                 graph_data.row(ch::acc_smoothed_z)};
+    const std::int32_t* wk[3] = {graph_data.row(ch::acc_x), graph_data.row(ch::acc_y), graph_data.row(ch::acc_z)};
+    std::int32_t* sum_smoothed = graph_data.row(ch::acc_vector_sum_smoothed);
+    std::int32_t* sum_working = graph_data.row(ch::acc_vector_sum);
+    std::int32_t* fold_smoothed = graph_data.row(159);
+    std::int32_t* fold_working = graph_data.row(158);
+    const bool force_power = vecsum_force_power_cb_val;
+    std::vector<std::int32_t> power;
+    if (force_power) power.resize(static_cast<std::size_t>(n));
+    const double mass = std::max(0.01, static_cast<double>(vecsum_force_power_mass));
+    const double velocity = std::max(0.01, static_cast<double>(vecsum_force_power_velocity));
+
+    auto vector_sum = [&](const std::int32_t* const rows[3], std::int64_t i) {
+        double s = 0;
+        for (int k = 0; k < 3; ++k) {
+            if (!ax[k]) continue;
+            const double v = rows[k][i] / 4096.0;
+            s += v * v;
+        }
+        return std::sqrt(s) * 4096.0;
+    };
+
+    for (std::int64_t i = 0; i < n; ++i) {
+        if (!force_power) {
+            sum_smoothed[i] = to_channel(vector_sum(sm, i));
+        } else {
+            const std::int64_t f = fold_about_1g(to_channel(vector_sum(sm, i))) - 4096;
+            power[static_cast<std::size_t>(i)] = to_channel(mass * 9.81 * velocity * static_cast<double>(f));
+            sum_smoothed[i] = 0;
+        }
+        sum_working[i] = to_channel(vector_sum(wk, i));
+        fold_smoothed[i] = fold_about_1g(sum_smoothed[i]);
+        fold_working[i] = fold_about_1g(sum_working[i]);
+    }
+
+    if (force_power) {
+        const int p = std::clamp(vecsum_force_power_post_smooth, 2, 100);
+        const std::int64_t h = p / 2;
+        if (n > 2 * h) {
+            std::int64_t s = 0;
+            for (std::int64_t j = -h; j <= h - 1; ++j) s += power[static_cast<std::size_t>(h + j)];
+            for (std::int64_t i = h; i < n - h; ++i) {
+                if (i > h) s += static_cast<std::int64_t>(power[static_cast<std::size_t>(i + h - 1)]) -
+                                power[static_cast<std::size_t>(i - h - 1)];
+                sum_smoothed[i] = saturate(s);
+            }
+        }
+        for (std::int64_t i = 0; i < n; ++i) sum_smoothed[i] = static_cast<std::int32_t>(sum_smoothed[i] / (2 * h));
+    }
+}
+
+// Block length of the activity in points; 0 when no usable block results.
+std::int64_t activity_block() {
+    auto& c = channel_controls;
+    const auto seconds = parse_integer(c.activity_tb);
+    const std::int64_t period = seconds ? *seconds : 60;
+    const auto typed_freq = parse_number(c.freq_det_val);
+    const std::int64_t freq = typed_freq ? static_cast<std::int64_t>(*typed_freq) : global_sampling_freq;
+    if (period <= 0 || freq <= 0) return 0;
+    return period * freq;
+}
+
+}  // namespace
+
+int smoothing_passes(int row) {
+    if (row < 0 || row >= static_cast<int>(_3d_2d_amp_offs_sliders.size())) return 0;
+    return std::max(0, static_cast<int>(_3d_2d_amp_offs_sliders[static_cast<std::size_t>(row)][31]));
+}
+
+void ensure_smoothing_scratch() {
+    const std::size_t n = static_cast<std::size_t>(std::max<std::int64_t>(0, target_events));
+    if (graph_data_temp_for_smoothing.size() < 3 * n) graph_data_temp_for_smoothing.resize(3 * n);
+    if (f_graph_data_temp_for_smoothing.size() < n) f_graph_data_temp_for_smoothing.resize(n);
+}
+
+void calc_smooth_vedba() {
+    const int w = std::max(vedba_smooth_value, 2);
+    smooth_channel(ch::vedba, ch::vedba_smoothed, w, smoothing_passes(passes_row::vedba));
+    request_later_step(LaterStep::ppam);
+    const std::int64_t n = split_points();
+    const std::int32_t* r = graph_data.row(ch::vedba_smoothed);
+    std::int32_t mx = 0, mn = 0;
+    bool any = false;
+    for (std::int64_t i = w / 2; r && i < n - w / 2; ++i) {
+        if (!any || r[i] > mx) mx = r[i];
+        if (!any || r[i] < mn) mn = r[i];
+        any = true;
+    }
+    vedba_smoothed_max_val = mx / 4096.0;
+    vedba_smoothed_min_val = mn / 4096.0;
+    if (calc_differentials) request_later_step(LaterStep::differential_refresh);
+}
+
+void calc_smooth_odba() {
+    smooth_channel(ch::odba, ch::odba_smoothed, std::max(odba_smooth_value, 2), smoothing_passes(passes_row::odba));
+}
+
+void calculate_vesba_smoothing() {
+    smooth_channel(ch::vesba, ch::vesba_smoothed, vesba_smoothing_val, smoothing_passes(passes_row::vesba));
+}
+
+void calculate_animal_g_smoothing() {
+    smooth_channel(ch::vesba_plus, ch::vesba_plus_smoothed, animal_g_smoothing_val,
+                   smoothing_passes(passes_row::animal_g));
+}
+
+void smooth_analogue_channel() {
+    smooth_channel(ch::analogue, ch::analogue_smoothed, analogue_smoothing_slider_val,
+                   smoothing_passes(passes_row::analogue));
+    request_later_step(LaterStep::analogue_trace_buffer);
+}
+
+namespace {
+
+// Smooths the decoded magnetometer (134 to 136) into 108 to 110, with the
+// given offsets subtracted first.
+void smooth_magnetometer(const std::array<std::int64_t, 3>& offsets) {
+    const std::int64_t n = split_points();
+    if (n <= 0) return;
+    ensure_smoothing_scratch();
+    const int w = std::max(magnetometer_smoothing_val, 1);
+    const int passes = smoothing_passes(passes_row::magnetometer);
+    std::int32_t* scratch = graph_data_temp_for_smoothing.data();
+    std::int32_t* source = scratch + n;
+    for (int k = 0; k < 3; ++k) {
+        const std::int32_t* decoded = graph_data.row(ch::mag_decoded_x + k);
+        std::int32_t* smoothed = graph_data.row(ch::mag_smoothed_x + k);
+        // The moving average clears the row first, so its edge of w/2 points
+        // at each end holds 0.
+        for (std::int64_t i = 0; i < n; ++i) source[i] = saturate(decoded[i] - offsets[static_cast<std::size_t>(k)]);
+        channel_smooth_int(source, 0, n, passes, w, smoothed, scratch, n);
+    }
+}
+
+}  // namespace
+
+void reset_ch108() {
+    RecomputeScope scope;
+    const auto trial = pending::last_trial_mag_offsets();
+    smooth_magnetometer({static_cast<std::int64_t>(magxoff) + trial[0], static_cast<std::int64_t>(magyoff) + trial[1],
+                         static_cast<std::int64_t>(magzoff) + trial[2]});
+    calculate_magnetic_heading();
+}
+
+void reset_ch108_no_offsets() { smooth_magnetometer({0, 0, 0}); }
+
+void calculate_activity() {
+    const std::int64_t n = split_points();
+    const std::int64_t b = activity_block();
+    if (b < 1) return;
+    const std::int32_t* vedba = graph_data.row(ch::vedba);
+    std::int32_t* activity = graph_data.row(ch::activity);
+    if (!vedba || !activity) return;
+    for (std::int64_t start = 0; start < n - b; start += b) {
+        double s = 0;
+        for (std::int64_t i = start; i < start + b; ++i) s += vedba[i];
+        const std::int32_t v = to_channel(s);
+        std::fill(activity + start, activity + start + b, v);
+    }
+}
+
+void activity_set_button_Click() {
+    RecomputeScope scope;
+    calculate_activity();
+    request_later_step(LaterStep::differential_refresh);
+    request_later_step(LaterStep::redraw);
+}
+
+void recalc_vedba() {
+    RecomputeScope scope;
+    pending::console(" Enter recalc_vedba");
+    calc_differentials = false;
+    if (fly_wire_loaded) pending::calc_smooth_fly();
+    magnetometer_smoothing_val = channel_controls.magnetometer_smoothing;
+
+    bool acc_changed = false;
+    if (!undersampled_raw) {
+        // Acceleration offsets.
+        acc_changed = update_acceleration_offsets();
+
+        // Acceleration smoothing.
+        if (acc_smoothing_level_adjusted || acc_changed) {
+            vedba_slider_val = channel_controls.vedba_slider;
+            channel_controls.textBox1 = std::to_string(vedba_slider_val);
+            smooth_Range = vedba_slider_val;
+            for (int k = 0; k < 3; ++k)
+                smooth_channel(ch::acc_x + k, ch::acc_smoothed_x + k, vedba_slider_val,
+                               smoothing_passes(passes_row::acceleration));
+            request_later_step(LaterStep::normalise_acc_data);
+            request_later_step(LaterStep::white_line_fill_buffers);
+        }
+
+        // VeDBA family.
+        if (!vedba_first_set || vedba_changed || acc_changed) {
+            pending::console(" Enter calc VeDBA etc as acc or vedba changed");
+            compute_vedba_family();
+            calculate_animal_g_smoothing();
+            calculate_vesba_smoothing();
+            if (!undersampled_raw) {
+                calc_smooth_vedba();
+                calc_smooth_odba();
+            }
+            calculate_activity();
+            request_later_step(LaterStep::acc_trace_buffers);
+            pending::console(" Exit calc VeDBA etc as acc or vedba changed");
+        }
+
+        // Magnetometer smoothing.
+        if (mag_smoothing_changed) {
+            pending::console(" Enter mag_smoothing_changed");
+            if (raw) {
+                for (int k = 0; k < 3; ++k) {
+                    const std::int32_t* src = graph_data.row(ch::mag_x + k);
+                    std::int32_t* dst = graph_data.row(ch::mag_decoded_x + k);
+                    std::copy(src, src + split_points(), dst);
+                }
+            }
+            reset_ch108();
+            request_later_step(LaterStep::mag_pass_data);
+            request_later_step(LaterStep::mag_trace_buffers);
+            pending::console(" Exit mag_smoothing_changed");
+        }
+    }
+
+    // Vector sums.
+    calc_differentials = true;
+    if (acc_changed || mag_smoothing_changed || acc_smoothing_level_adjusted || vedba_changed) {
+        mag_smoothing_changed = false;
+        request_later_step(LaterStep::acc_pass_data);
+        if (const auto f = parse_number(channel_controls.freq_det_val); f && *f >= 1)
+            global_sampling_freq = static_cast<int>(*f);
+        compute_vector_sums();
+        request_later_step(LaterStep::rebuild_visualisations);
+    }
+
+    if (!undersampled_raw && GPS_coords > 0) request_later_step(LaterStep::gps_subrange_and_colour);
+
+    vedba_changed = false;
+    acc_smoothing_level_adjusted = false;
+    if (cumulative_heading_cb_val) {
+        if (load_and_save_all_data) {
+            values_slider_value = 0;
+            values2_slider_value = Right_extreme_value - Left_extreme_value;
+        }
+        calculate_cumulative_heading_percentage();
+    }
+    pending::console(" Exit recalc_vedba");
+}
+
+}  // namespace zark

@@ -1,0 +1,84 @@
+// Steps of subsystems that are not built yet, called by the derived channels
+// and the heading. Every function here is a named no-op standing in for its
+// subsystem; each counts its calls so tests can check how often a change
+// reaches it.
+//
+// Side-effecting follow-ups (trace buffers, visualisation rebuilds, redraws,
+// PPAM, differential channels, turning points) are not run where they are
+// asked for: they are requested, and run once each when the outermost
+// recomputation ends. So one change runs each follow-up once, whichever and
+// however many of recalc_vedba, reset_ch108 and calculate_magnetic_heading it
+// passes through.
+#pragma once
+
+#include <array>
+#include <string_view>
+
+namespace zark {
+
+enum class LaterStep {
+    ppam,                      // PPAM from smoothed VeDBA (activity and PPAM channels)
+    differential_refresh,      // differential channels (runs only when the differential list has entries)
+    turning_point_data,        // turning-point data of the differential channels
+    normalise_acc_data,        // acceleration magnitude channel of the visualisations
+    white_line_fill_buffers,   // fill buffers of the horizontal white-line controls
+    acc_trace_buffers,         // 2D-in-3D trace buffers: acceleration, VeDBA, VeSBA, ODBA, animal g
+    mag_trace_buffers,         // 2D-in-3D trace buffers: magnetometer
+    orientation_trace_buffers, // 2D-in-3D trace buffers: pitch, roll, heading
+    analogue_trace_buffer,     // 2D-in-3D trace buffer: smoothed analogue input
+    acc_pass_data,             // acceleration pass data of the visualisations
+    mag_pass_data,             // magnetometer pass data of the visualisations
+    rebuild_visualisations,    // every active visualisation instance rebuilt over the visible window
+    gps_subrange_and_colour,   // GPS sub-range and colour channel
+    redraw,                    // 2D and 3D redraw
+    count
+};
+inline constexpr int kLaterStepCount = static_cast<int>(LaterStep::count);
+
+// Asks for a follow-up step. Inside a recomputation it runs once when the
+// outermost recomputation ends; outside one it runs at once.
+void request_later_step(LaterStep step);
+
+// Marks a recomputation; the requested follow-ups run when the outermost
+// scope closes, in the order of LaterStep.
+class RecomputeScope {
+public:
+    RecomputeScope();
+    ~RecomputeScope();
+    RecomputeScope(const RecomputeScope&) = delete;
+    RecomputeScope& operator=(const RecomputeScope&) = delete;
+};
+
+// Times each follow-up has run, and counters of the direct stand-ins below.
+struct LaterStepCounts {
+    std::array<int, kLaterStepCount> runs{};
+    int calc_smooth_fly = 0;
+    int pitch_roll_heading_smoothing = 0;
+    int aav = 0;
+    int point_compass_updates = 0;
+    int run(LaterStep s) const { return runs[static_cast<std::size_t>(s)]; }
+};
+const LaterStepCounts& later_step_counts();
+void reset_later_step_counts();
+
+// ---- Direct stand-ins (their results would be read by the steps after them) ----
+namespace pending {
+// Fly-wire smoothing: no-op until the fly-wire channels exist.
+void calc_smooth_fly();
+// Smoothing of pitch, roll and (when `with_heading`) heading into channels 67,
+// 68, 69: no-op until heading smoothing exists; those channels stay as they are.
+void smooth_pitch_roll_heading(bool with_heading);
+// AAV: no-op until AAV exists.
+void calculate_aav();
+// Trial magnetometer offsets of the last visualisation instance with trial
+// offsets switched on: none until visualisation instances exist, so 0.
+std::array<int, 3> last_trial_mag_offsets();
+// Orientation of the point-compass visualisation instances: no-op until
+// visualisation instances exist.
+void update_point_compass_instances(const std::array<float, 4>& quaternion, float heading, float pitch, float roll,
+                                    float heading_smoothed);
+// Console trace line: no-op until the trace sink exists.
+void console(std::string_view line);
+}  // namespace pending
+
+}  // namespace zark

@@ -1,0 +1,133 @@
+// Globals of the 2D trace display: the visible window, the two white lines and
+// the display switches that other subsystems read.
+#pragma once
+
+#include <cstdint>
+
+namespace zark {
+
+// Visible window of the split: first and last data point shown.
+inline std::int64_t Left_extreme_value = 0;
+inline std::int64_t Right_extreme_value = 0;
+// White lines, as offsets from Left_extreme_value.
+inline std::int64_t values_slider_value = 0;
+inline std::int64_t values2_slider_value = 0;
+// A white line moved since the statistics between the lines were computed.
+inline bool white_lines_changed = false;
+// The second white line is taken at Right_extreme_value for one computation
+// (GPS point-to-point display).
+inline bool gps_ptp_values_sliders = false;
+// Acceleration smoothing width (2 to 450): the statistics between the lines
+// start no earlier than this, past the zero edge of the smoothed channels.
+inline int smooth_Range = 20;
+// Display switches: the heading trace is shown; pressure is shown as depth in metres.
+inline bool disp_heading_val = true;
+inline bool disp_press_metres_val = false;
+
+}  // namespace zark
+
+// ---- Flags, counters and settings given their start values by
+// reset_base_variables (app/reset.h); grouped here until their subsystem
+// takes them over. ----
+namespace zark {
+
+inline int disp_accel_val = 1;
+inline int disp_accel_sm_val = 1;
+inline int disp_marked_events_val = 1;
+inline int disp_mag_val = 1;
+inline int disp_mag_norm_val = 1;
+inline int disp_mag_smooth_val = 1;
+inline int disp_temp_val = 1;
+inline int disp_behav_cascade_val = 1;
+inline int disp_acc_sm_amp_val = 1;
+inline int disp_press_val = 1;
+inline int disp_anlg_val = 1;
+inline int disp_aav_val = 1;
+inline int disp_anlg_sm_val = 1;
+inline int disp_activity_val = 1;
+inline int disp_vedba_val = 1;
+inline int disp_vesba_val = 1;
+inline int disp_anim_val = 1;
+inline int disp_odba_val = 1;
+inline int disp_acc_dyn_val = 1;
+inline int disp_fft_val = 1;
+inline int disp_fft_search_val = 1;
+inline int disp_battery_val = 1;
+inline int disp_light_val = 1;
+inline bool acc_vec_sum_disp_mean_min_max_cb_val = true;
+inline bool vedba_disp_mean_min_max_cb_val = true;
+inline bool vesba_disp_mean_min_max_cb_val = true;
+inline bool pitchroll_disp_mean_min_max_cb_val = true;
+inline int display_percentage_visuals_new_2d = 1;
+inline int image_width = 1600;
+inline int image_height = 1000;
+inline int line_spacing = 12;
+inline double overlay_x = 500;
+inline double overlay_y = 140;
+inline int number_of_values = 101;
+inline int number_of_values_to_display = 100;
+inline int white_bg = 1;
+inline int accel_label_height = -30;
+inline int accel_label_height2 = 30;
+inline double horiz_white_line1_f = 1.5;
+inline double horiz_white_line2_f = 1.5;
+inline int horiz_lines_moved_away = 1;
+inline int colourscheme_2d_array_limit = 113;
+inline int max_triple = 1;
+inline int fly_accx_offset_slider_val = 25;
+inline int fly_accy_offset_slider_val = 25;
+inline int fly_accz_offset_slider_val = 25;
+inline int thickness_value = 0;
+inline int horiz_lines_ctr = 0;
+inline bool first_draw_undersample = false;
+inline int disp_acc_CH_val = 0;
+inline int disp_mag_vec_sum_val = 0;
+inline int disp_dr_data_val = 0;
+inline int disp_press_sm_val = 0;
+inline int disp_alt_press_val = 0;
+inline int disp_spdmag_val = 0;
+inline int disp_odba_sm_val = 0;
+inline int disp_finger_val = 0;
+inline int disp_cyto_val = 0;
+inline int disp_pitch_val = 0;
+inline bool display_percentage_visuals_cb_val = false;
+inline bool update_resolution_2d_cb_val = false;
+inline bool values_slider_movement_only = false;
+inline int Centre_bar_value = 0;
+inline int target_range = 0;
+inline int white_background_val = 0;
+inline int join_up_lines = 0;
+inline bool redraw_screen = false;
+
+}  // namespace zark
+
+// ---- Snapshots of main-window controls, taken by resync (app/resync.h) ----
+namespace zark {
+
+inline bool display_2d_traces_cb_val = true;  // snapshot of display_2d_traces_cb
+inline bool overlay_separate_val = false;  // snapshot of overlay_separate
+inline bool undersample_val = false;  // snapshot of undersample_cb
+inline double sliderscale1_val = 50.0;  // snapshot of slider_scale1
+inline double sliderscale2_val = 5.0;  // snapshot of slider_scale2
+inline double sliderscale2b_val = 1.0;  // snapshot of slider_scale2b
+inline double sliderscale2c_val = 50.0;  // snapshot of slider_scale2c
+inline double sliderscale3_val = 50.0;  // snapshot of slider_scale3
+inline double sliderscale4_val = 50.0;  // snapshot of slider_scale4
+inline double sliderscale5_val = 50.0;  // snapshot of slider_scale5
+inline double sliderscale6_val = 50.0;  // snapshot of slider_scale6
+inline double sliderscale7_val = 50.0;  // snapshot of slider_scale7
+inline double sliderscale8_val = 50.0;  // snapshot of slider_scale8
+inline double sliderscale6b_val = 50.0;  // snapshot of slider_scale6b
+inline double sliderscale6c_val = 50.0;  // snapshot of slider_scale6c
+inline double sliderscale6d_val = 50.0;  // snapshot of slider_scale6d
+inline int gridlines_value = 0;  // snapshot of gridlines
+inline int grid_range_value = 0;  // snapshot of grid_range
+inline int grid_lines_grad_value = 0;  // snapshot of grid_lines_grad
+inline int grad_thickness_value = 1;  // snapshot of grad_thickness
+inline int data_resolution_value = 1;  // snapshot of data_resolution
+inline int data_resolution_averaging_slider_val = 2;  // snapshot of data_resolution_averaging
+inline int light_val_slider_val = 50;  // snapshot of light_slider_val
+inline double diff_amp_val = 1.0;  // snapshot of diff_amp
+inline double diff_amp_mag_val = 1.0;  // snapshot of diff_amp_mag
+
+}  // namespace zark

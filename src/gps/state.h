@@ -1,0 +1,79 @@
+// Globals of GPS import and synchronisation.
+#pragma once
+
+#include <vector>
+
+namespace zark {
+
+// Fixes loaded (from the logger's GPS area or a GPS file).
+inline int GPS_coords = 0;
+// Per fix: second of the day of the fix, distance to the next fix and seconds
+// to the next fix (filled when the fixes are loaded).
+inline std::vector<double> gps_accum_time;
+inline std::vector<double> gps_dist;
+inline std::vector<double> gps_time_diff;
+
+}  // namespace zark
+
+// ---- Flags, counters and settings given their start values by
+// reset_base_variables (app/reset.h); grouped here until their subsystem
+// takes them over. ----
+namespace zark {
+
+inline int gps_save_increment_suffix = 1;
+inline int opengl_gps_rotate_control_scale_val = 1000;
+inline double opengl_gps_lighting_const_tb_val = 0.5;
+inline int gps_ptp_slider_val = 1;
+inline int gps_ptp_slider_window_val = 1000;
+inline int dr_gps_fix = 1;
+inline double elevation_aspect_ratio = 1.0;
+inline int elevation_sub_sample = 5;
+inline int gps_mag = 10;
+inline int tort_view_2d_int_val = 1;
+inline int tort_surface_smoothing_tb_val = 4;
+inline double tort_3d_amplitude_actual_val = 0.01;
+inline bool split_loaded_gps_arrays_created = false;
+inline bool elevation_data_loaded = false;
+inline bool gps_resync_done = false;
+inline int gps_link_extremes = 0;
+inline bool gps_environ_loaded = false;
+inline bool dr_continuous_calc_export_to_split_x_running = false;
+inline int dr_continuous_export_economise_on_redraw_vis = 0;
+inline int dr_ground_truth_error_report = 0;
+inline bool gps_ground_speed_present = false;
+inline double dr_continuous_calc_export_to_split_x = 0;
+inline double gps_all_altitude_addition_offset = 0;
+inline int elevation_points = 0;
+inline int rugby_time_start = 0;
+inline int rugby_time_stop = 0;
+inline int multi_gps_files_count = 0;
+inline int tort_max_height_watershed = 0;
+inline double tort_3d_min = 0;
+inline double tort_3d_max = 0;
+inline int gps_ptp_loaded_start_val = 0;
+inline int gps_ptp_loaded_stop_val = 0;
+inline int remove_gps_points = 0;
+inline int gps_plate_select_pos = 0;
+inline double gps_x_offset = 0;
+inline double gps_y_offset = 0;
+inline bool gps_full_sync_done = false;
+inline int max_gps_coords = 0;
+inline int gps_rotation = 0;
+inline int gps_ctr = 0;
+inline int gps_timer_value = 0;
+inline bool gps_update_only = false;
+inline double gps_rot_angle = 0;
+
+}  // namespace zark
+
+// ---- Snapshots of main-window controls, taken by resync (app/resync.h) ----
+namespace zark {
+
+inline double tort_data_scale_val = 1.0;  // snapshot of tort_data_scale
+
+}  // namespace zark
+
+namespace zark {
+// The GPS graph was clicked since the last snapshot.
+inline bool gps_graph_clicked = false;
+}  // namespace zark

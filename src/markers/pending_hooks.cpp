@@ -1,0 +1,27 @@
+#include "markers/pending_hooks.h"
+
+#include <iostream>
+
+#include "markers/state.h"
+
+namespace zark {
+
+void request_marker_redraw() {}
+void refresh_marked_event_buffers() {}
+void rebuild_active_visualisations_over_extremes() {}
+void copy_bookmark_selection_to_controls(int, int) {}
+void request_split_load(std::int64_t) {}
+void mark_save_button_busy() {}
+void pending_load_bookmarks_or_ethogram() {}
+void pending_save_bookmarks() {}
+void pending_export_bookmarks_in_range_and_category_as_raw() {}
+
+void marker_console(const std::string& line) {
+    if (marker_console_sink) {
+        marker_console_sink(line);
+        return;
+    }
+    std::cerr << line << '\n';
+}
+
+}  // namespace zark

@@ -1,0 +1,41 @@
+// The calls the marker operations make into subsystems that are not built yet.
+// Each is a named no-op here, in one place, until its subsystem lands; the
+// console line is real (standard error).
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace zark {
+
+// Asks the 2D traces and the 3D view to draw again. No-op until the display lands.
+void request_marker_redraw();
+// Rebuilds the two Marked Event display buffers: the 2D-in-3D trace buffer and
+// the Marked Event visualisation. No-op until those builders land.
+void refresh_marked_event_buffers();
+// Sets every active visualisation instance's event range to the extremes and
+// rebuilds it by type. No-op until the visualisation instances land.
+void rebuild_active_visualisations_over_extremes();
+// Copies the selected bookmark entry and its category into the 3D view's
+// control record (bookmark_list_selection, category_list_selection). No-op
+// until the control record has those fields.
+void copy_bookmark_selection_to_controls(int list_selection, int category_selection);
+// Asks the loop to load split n ("Go to Bookmark's split"). No-op until the
+// loop lands.
+void request_split_load(std::int64_t split_number);
+// Turns the "Save data (current split)" button red while an export runs.
+// No-op until the main window lands.
+void mark_save_button_busy();
+
+// The bookmark files: loading a .bmk file or a behaviour ethogram, saving a
+// .bmk file, and exporting the bookmarks of one category in range as .raw.
+// No-ops until the bookmark files land.
+void pending_load_bookmarks_or_ethogram();
+void pending_save_bookmarks();
+void pending_export_bookmarks_in_range_and_category_as_raw();
+
+// A line for the console. Goes to standard error unless `marker_console_sink`
+// (markers/state.h) is set.
+void marker_console(const std::string& line);
+
+}  // namespace zark

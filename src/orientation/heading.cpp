@@ -1,0 +1,333 @@
+#include "orientation/heading.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "channels/later_steps.h"
+#include "channels/state.h"
+#include "core/channel_catalogue.h"
+#include "core/fixed_point.h"
+#include "core/state.h"
+#include "core/text_number.h"
+#include "display2d/state.h"
+#include "links/state.h"
+#include "orientation/dcm_quaternion.h"
+#include "orientation/state.h"
+#include "view3d/state.h"
+
+namespace zark {
+namespace {
+
+constexpr double kDegreesPerRadian = 57.295780490442965;
+constexpr float kDegreesPerRadianF = 57.2957795f;
+
+std::int64_t split_points() {
+    return std::max<std::int64_t>(0, std::min<std::int64_t>(target_events, graph_data.points()));
+}
+
+// Any angle in degrees into [0, 360).
+double wrap_degrees(double h) {
+    if (!std::isfinite(h)) return 0.0;
+    h = std::fmod(h, 360.0);
+    if (h < 0) h += 360.0;
+    if (h >= 360.0) h -= 360.0;  // -tiny + 360 rounds to 360
+    return h;
+}
+
+bool valid_axis(int a) { return a >= 0 && a <= 2; }
+
+struct QuaternionPoint {
+    float H = 0, P = 0, R = 0;
+    std::array<float, 4> q{};
+    std::array<float, 9> dcm{};
+};
+
+// The quaternion algorithm at one point, in single precision.
+bool quaternion_point(std::int64_t i, int m1, int m2, int m3, int p1, int r1, QuaternionPoint& out) {
+    const int mag_base = apply_median_filter_heading_mag_cb_val ? ch::mag_normalised_x : ch::mag_smoothed_x;
+    const float v[3] = {graph_data.at(mag_base, i) / 4096.0f, graph_data.at(mag_base + 1, i) / 4096.0f,
+                        graph_data.at(mag_base + 2, i) / 4096.0f};
+    auto mag_axis = [&](int m) { return valid_axis(m) ? v[m] : 0.0f; };
+    Vec3f m{mag_axis(m1) * static_cast<float>(compass_1_neg_val), mag_axis(m2) * static_cast<float>(compass_2_neg_val),
+            mag_axis(m3) * static_cast<float>(compass_3_neg_val)};
+
+    float a[3] = {graph_data.at(130, i) / 4096.0f, graph_data.at(131, i) / 4096.0f, graph_data.at(132, i) / 4096.0f};
+    const bool pair_ok = valid_axis(p1) && valid_axis(r1) && p1 != r1;
+    const int rem = pair_ok ? 3 - p1 - r1 : -1;
+    if (pair_ok && heading_heave_1g_correction_cb_val) {
+        // Heave reduction: outside 1 g +- tolerance the remaining axis is
+        // rebuilt from the two chosen ones, keeping its sign.
+        const float sum = graph_data.at(ch::acc_vector_sum, i) / 4096.0f;
+        const float tol = static_cast<float>(heading_heave_1g_correction_tb_val);
+        if (sum < 1.0f - tol || sum > 1.0f + tol) {
+            const float q = a[p1] * a[p1] + a[r1] * a[r1];
+            if (q < 1.0f) a[rem] = std::copysign(std::sqrt(1.0f - q), a[rem]);
+        }
+    }
+    const float t = pair_ok ? a[rem] * (mag_compass_final_pitch_invert_cb_val ? -1.0f : 1.0f) : 0.0f;
+    Vec3f g{valid_axis(p1) ? a[p1] * static_cast<float>(compass_4_neg_val) : 0.0f,
+            valid_axis(r1) ? a[r1] * static_cast<float>(compass_5_neg_val) : 0.0f, t};
+
+    if (!normalise(g) || !normalise(m)) return false;
+    g = {-g.x, -g.y, -g.z};
+    Vec3f east = cross(g, m);
+    if (!normalise(east)) return false;
+    Vec3f north = cross(east, g);
+    if (!normalise(north)) return false;
+
+    out.dcm = {north.x, east.x, g.x, north.y, east.y, g.y, north.z, east.z, g.z};
+    out.q = dcm2quat(out.dcm);
+    const Ypr ypr = quat_get_ypr(out.q);
+    float h = ypr.yaw * kDegreesPerRadianF + 180.0f;
+    h = 360.0f - h;
+    if (h < 0) h = -h;
+    out.H = static_cast<float>(wrap_degrees(h));
+    out.P = ypr.pitch * kDegreesPerRadianF;
+    out.R = ypr.roll / -0.017453292519943295f;
+    return true;
+}
+
+double read_offset(std::string& box, bool rewrite) {
+    const auto v = parse_number(box);
+    const double value = v ? *v : 0.0;
+    if (rewrite) box = format_shortest(value);
+    return value;
+}
+
+int read_aav_width(std::string& box) {
+    const auto v = parse_integer(box);
+    const int w = (v && *v >= 2 && *v <= 1000000) ? static_cast<int>(*v) : 5;
+    box = std::to_string(w);
+    return w;
+}
+
+void compute_heading_pitch_roll(std::int64_t d) {
+    const std::int64_t n = split_points();
+    std::int32_t* heading = graph_data.row(ch::heading);
+    std::int32_t* pitch = graph_data.row(ch::pitch);
+    std::int32_t* roll = graph_data.row(ch::roll);
+    std::fill(heading, heading + n, 0);
+    std::fill(pitch, pitch + n, 0);
+    std::fill(roll, roll + n, 0);
+    const double pitch_offset = compass_heading_pitch_offset;
+    const double roll_offset = compass_heading_roll_offset;
+    if (lq) {
+        pending::console("Calculating HPR using new algorithm");
+        QuaternionPoint pt;  // a point that cannot be computed keeps the previous point's values
+        for (std::int64_t i = d; i < n - d; ++i) {
+            quaternion_point(i, mag_heading_combo1_val, mag_heading_combo2_val, mag_heading_combo3_val,
+                             mag_heading_pitch_combo_val, mag_heading_roll_combo_val, pt);
+            if (heading_or_magnetometry_present) heading[i] = to_channel(static_cast<double>(pt.H) * 4096.0);
+            pitch[i] = to_channel((static_cast<double>(pt.P) + pitch_offset) * 500.0);
+            roll[i] = to_channel((static_cast<double>(pt.R) + roll_offset) * 500.0);
+        }
+        compass_heading_pitch = pt.P;
+        compass_heading_roll = pt.R;
+        dcm_3x3 = pt.dcm;
+        pending::console("Calculating HPR using new algorithm --> EXIT");
+    } else {
+        const double s = mag_compass_final_pitch_invert_cb_val ? -1.0 : 1.0;
+        ClosedFormResult r;
+        double previous = 0;
+        for (std::int64_t i = d; i < n - d; ++i) {
+            closed_form_heading(i, previous, r);
+            previous = r.heading;
+            if (heading_or_magnetometry_present) heading[i] = to_channel(r.heading * 4096.0);
+            pitch[i] = to_channel((r.pitch + pitch_offset) * 500.0 * s);
+            roll[i] = to_channel((r.roll + roll_offset) * 500.0);
+            compass_heading_pitch = r.pitch / kDegreesPerRadian;
+            compass_heading_roll = r.roll / kDegreesPerRadian;
+        }
+    }
+}
+
+void apply_heading_offset(std::int64_t d) {
+    const std::int64_t n = split_points();
+    std::int32_t* heading = graph_data.row(ch::heading);
+    if (heading_or_magnetometry_present) {
+        const double shift = heading_correction_val - old_heading_correction_val;
+        for (std::int64_t i = d; i < n - d; ++i)
+            heading[i] = to_channel(wrap_degrees(heading[i] / 4096.0 + shift) * 4096.0);
+    }
+    old_heading_correction_val = heading_correction_val;
+    magnetic_heading_correction = false;
+}
+
+void compute_angular_velocity() {
+    const std::int64_t n = split_points();
+    std::int32_t* out = graph_data.row(ch::angular_velocity);
+    std::fill(out, out + n, 0);
+    const std::int64_t k = std::clamp(angular_velocity_stepping_slider_val, 1, 100);
+    if (n <= k) return;
+    const std::int32_t* h = graph_data.row(ch::heading_smoothed);
+    const std::int32_t* p = graph_data.row(ch::pitch_smoothed);
+    auto direction = [&](std::int64_t i) {
+        const double hr = h[i] / 4096.0 / kDegreesPerRadian;
+        const double pr = p[i] / 500.0 / kDegreesPerRadian;
+        return std::array<double, 3>{std::sin(pr), std::cos(pr) * std::cos(hr), std::cos(pr) * std::sin(hr)};
+    };
+    // Directions of the last k + 1 points, in a ring.
+    std::vector<std::array<double, 3>> ring(static_cast<std::size_t>(k + 1));
+    for (std::int64_t i = 0; i < n; ++i) {
+        const auto u = direction(i);
+        ring[static_cast<std::size_t>(i % (k + 1))] = u;
+        if (i < k) continue;
+        const auto& w = ring[static_cast<std::size_t>((i - k) % (k + 1))];
+        if (u == w) continue;
+        const double dot = std::clamp(u[0] * w[0] + u[1] * w[1] + u[2] * w[2], -1.0, 1.0);
+        out[i] = to_channel(std::acos(dot) * kDegreesPerRadian * 4096.0);
+    }
+}
+
+}  // namespace
+
+std::int64_t heading_edge_band() {
+    const auto median = parse_integer(channel_controls.median_filter_window);
+    const std::int64_t e = std::max<std::int64_t>({orientation_controls.compass_heading_acc_smoothing_slider,
+                                                   median ? *median : 0, channel_controls.magnetometer_smoothing});
+    return std::max<std::int64_t>(0, e / 2 - (-e / 2));
+}
+
+bool closed_form_heading(std::int64_t i, double previous_heading, ClosedFormResult& out) {
+    const double a[3] = {graph_data.at(130, i) / 4096.0, graph_data.at(131, i) / 4096.0,
+                         graph_data.at(132, i) / 4096.0};
+    const double len = std::sqrt(a[0] * a[0] + a[1] * a[1] + a[2] * a[2]);
+    if (len == 0) return false;
+    auto mag = [&](int combo, int sign) {
+        return valid_axis(combo) ? graph_data.at(ch::mag_normalised_x + combo, i) * sign / 4096.0 : 0.0;
+    };
+    const double m1 = mag(mag_heading_combo1_val, compass_1_neg_val);
+    const double m2 = mag(mag_heading_combo2_val, compass_2_neg_val);
+    const double m3 = mag(mag_heading_combo3_val, compass_3_neg_val);
+    const int pa = mag_heading_pitch_combo_val, ra = mag_heading_roll_combo_val;
+    const double sp = std::clamp(valid_axis(pa) ? compass_4_neg_val * a[pa] / len : 0.0, -1.0, 1.0);
+    const double sr = std::clamp(valid_axis(ra) ? compass_5_neg_val * a[ra] / len : 0.0, -1.0, 1.0);
+    const double theta = -std::asin(sp);
+    const double ct = std::cos(theta);
+    // Roll from the roll axis's share of gravity once pitch is taken out.
+    const double phi = ct > 0 ? -std::asin(std::clamp(sr / ct, -1.0, 1.0)) : 0.0;
+    // Magnetometer turned back to the horizontal plane.
+    const double xh = -std::sin(theta) * std::sin(phi) * m2 + ct * m1 - std::cos(phi) * std::sin(theta) * m3;
+    const double yh = std::cos(phi) * m2 - m3 * std::sin(phi);
+    const double roll = mag_compass_final_roll_invert_cb_val ? -phi : phi;
+    double h;
+    if (xh == 0) {
+        h = yh < 0 ? 90.0 : (yh > 0 ? 270.0 : previous_heading);
+    } else {
+        h = wrap_degrees(std::atan2(yh, xh) * kDegreesPerRadian + 180.0);
+    }
+    out.heading = h;
+    out.pitch = theta * kDegreesPerRadian;
+    out.roll = roll * kDegreesPerRadian;
+    return true;
+}
+
+bool determine_quaternion_at_left_white_line(std::int64_t datapoint, float& H, float& P, float& R, int m1, int m2,
+                                             int m3, int p1, int r1, std::array<float, 4>& return_vec4) {
+    QuaternionPoint pt;
+    if (!quaternion_point(datapoint, m1, m2, m3, p1, r1, pt)) return false;
+    H = pt.H;
+    P = pt.P;
+    R = pt.R;
+    return_vec4 = pt.q;
+    dcm_3x3 = pt.dcm;
+    pending::update_point_compass_instances(pt.q, H, P, R, graph_data.at(ch::heading_smoothed, datapoint) / 4096.0f);
+    return true;
+}
+
+void calc_mag_heading_at_a_point() {
+    const std::int64_t i = Left_extreme_value + values_slider_value;
+    compass_heading_to3d = graph_data.at(ch::heading_smoothed, i) / 4096.0;
+    vantalog_3d_heading_tb = compass_heading_to3d;
+    compass_heading_pitch = graph_data.at(ch::pitch_smoothed, i) / 500.0 / kDegreesPerRadian;
+    compass_heading_roll = graph_data.at(ch::roll_smoothed, i) / 500.0 / kDegreesPerRadian;
+}
+
+void calculate_magnetic_heading() {
+    RecomputeScope scope;
+    if (!realtime_wireless) {
+        if (!do_not_calc_heading) {
+            auto& c = orientation_controls;
+            compass_heading_pitch_offset = read_offset(c.compass_heading_pitch_offset_tb, true);
+            compass_heading_roll_offset = read_offset(c.compass_heading_roll_offset_tb, true);
+            heading_correction_val = read_offset(c.orientation_scene_VL_compass_offset_tb, false);
+            const std::int64_t d = heading_edge_band();
+            if (!magnetic_heading_correction) {
+                compute_heading_pitch_roll(d);
+                old_heading_correction_val = 0;
+                magnetic_heading_correction = true;
+            }
+            apply_heading_offset(d);
+            read_aav_width(c.aav_dh_tb);
+            read_aav_width(c.aav_dp_tb);
+            read_aav_width(c.aav_dr_tb);
+            calc_differentials = false;
+            pending::smooth_pitch_roll_heading(heading_or_magnetometry_present);
+        }
+        request_later_step(LaterStep::orientation_trace_buffers);
+        pending::calculate_aav();
+        calc_differentials = true;
+        request_later_step(LaterStep::differential_refresh);
+        compute_angular_velocity();
+        request_later_step(LaterStep::turning_point_data);
+    }
+    if (opengl_new_system_enable) {
+        if (heading_or_magnetometry_present) calc_mag_heading_at_a_point();
+        request_later_step(LaterStep::rebuild_visualisations);
+        request_later_step(LaterStep::redraw);
+    }
+    pending::console(" Exit heading etc.");
+}
+
+int provide_current_sector(double heading) {
+    const double h = wrap_degrees(heading);
+    const int s = static_cast<int>(h / 2.5);
+    return std::clamp(s / 2, 0, 71);
+}
+
+void calculate_cumulative_heading_percentage() {
+    const std::int64_t n = split_points();
+    if (n <= 0) return;
+    std::int64_t a = values_slider_value + Left_extreme_value;
+    std::int64_t b = values2_slider_value + Left_extreme_value;
+    if (a > b) std::swap(a, b);
+    a = std::clamp<std::int64_t>(a, 0, n - 1);
+    b = std::clamp<std::int64_t>(b, 0, n - 1);
+    std::int32_t* out = graph_data.row(ch::cumulative_heading);
+    const std::int32_t* heading = graph_data.row(ch::heading);
+    std::fill(out + a, out + b + 1, 0);
+    cumulative_heading.fill(0);
+    int marked = 0;
+    auto mark = [&](int s) {
+        if (!cumulative_heading[static_cast<std::size_t>(s)]) {
+            cumulative_heading[static_cast<std::size_t>(s)] = 1;
+            ++marked;
+        }
+    };
+    int p = provide_current_sector(heading[a] / 4096.0);
+    mark(p);
+    for (std::int64_t i = a; i <= b; ++i) {
+        const int c = provide_current_sector(heading[i] / 4096.0);
+        if (i > a + 1 && out[i - 1] == 409600) {
+            // A full circle was reached: start again from the current sector.
+            cumulative_heading.fill(0);
+            marked = 0;
+            mark(c);
+        }
+        if (c != p) {
+            // Every sector swept from p to c along the shorter way round.
+            const int forward = ((c - p) % 72 + 72) % 72;
+            if (forward <= 36) {
+                for (int k = 0; k <= forward; ++k) mark((p + k) % 72);
+            } else {
+                for (int k = 0; k <= 72 - forward; ++k) mark((c + k) % 72);
+            }
+            p = c;
+        }
+        out[i] = to_channel(marked / 72.0 * 100.0 * 4096.0);
+    }
+    request_later_step(LaterStep::redraw);
+}
+
+}  // namespace zark

@@ -1,0 +1,60 @@
+// Heading, pitch and roll of every data point of the loaded split, the
+// heading offset, the angular velocity and the cumulative heading.
+//
+// Channels written: 133 heading (degrees x 4096, 0 <= h < 360), 140 pitch
+// (degrees x 500), 61 roll (degrees x 500), 119 angular velocity (degrees x
+// 4096), 71 cumulative heading (percent x 4096).
+//
+// Sensor frame of the default settings (magnetometer signs -1, -1, -1; pitch
+// from acceleration X, roll from acceleration Y, signs +1, +1): x points
+// forward, y to the left, z down, and a level logger reads -1 g on z. In that
+// frame the quaternion algorithm returns the true heading, pitch positive
+// nose up and roll positive right side down. The closed-form algorithm gives
+// the same heading, with pitch and roll of the opposite sign under the same
+// settings ("Final pitch invert" negates its pitch; in the quaternion algorithm
+// that box flips the third gravity component instead).
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+namespace zark {
+
+// The whole pass: heading, pitch and roll (unless only the heading offset
+// changed), the heading offset, the follow-up smoothing, the angular velocity
+// and the orientation displays.
+void calculate_magnetic_heading();
+
+// Heading H, pitch P and roll R in degrees and the orientation quaternion
+// (x, y, z, w) at one data point by the quaternion algorithm, with the
+// magnetometer axis choices m1..m3 and the pitch and roll axis choices p1, r1
+// (0 to 2). Also updates dcm_3x3 and the point-compass displays. Returns false
+// (and leaves the outputs as they were) when the acceleration or the
+// magnetometer vector is zero, or they are parallel.
+bool determine_quaternion_at_left_white_line(std::int64_t datapoint, float& H, float& P, float& R, int m1, int m2,
+                                             int m3, int p1, int r1, std::array<float, 4>& return_vec4);
+
+// Heading, pitch and roll at the left white line from the smoothed channels.
+void calc_mag_heading_at_a_point();
+
+// Channel 71 between the white lines.
+void calculate_cumulative_heading_percentage();
+// Sector index 0 to 71 of a heading in degrees (5-degree sectors; any angle is
+// first brought into [0, 360)).
+int provide_current_sector(double heading);
+
+// Width of the band at each end of the split that the heading leaves at 0:
+// the largest of the compass acceleration smoothing, the median filter window
+// and the magnetometer smoothing, minus 1 when it is odd.
+std::int64_t heading_edge_band();
+
+// Closed-form tilt-compensated compass at one point (double precision):
+// heading in [0, 360) and pitch and roll in degrees (before the offsets and
+// the pitch invert). `previous_heading` is returned when the horizontal
+// field is zero. Returns false for a zero acceleration vector.
+struct ClosedFormResult {
+    double heading = 0, pitch = 0, roll = 0;
+};
+bool closed_form_heading(std::int64_t datapoint, double previous_heading, ClosedFormResult& out);
+
+}  // namespace zark

@@ -1,0 +1,150 @@
+#include "platform/qt/qt_ui_port.h"
+
+#include <QApplication>
+#include <QColorDialog>
+#include <QDir>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QSystemTrayIcon>
+#include <QTimer>
+#include <QWidget>
+
+namespace zark {
+
+namespace {
+
+QString qs(const std::string& s) { return QString::fromStdString(s); }
+
+std::filesystem::path to_path(const QString& s) { return std::filesystem::path(s.toStdString()); }
+
+QMessageBox::Icon qt_icon(MessageIcon icon) {
+    switch (icon) {
+        case MessageIcon::information: return QMessageBox::Information;
+        case MessageIcon::warning: return QMessageBox::Warning;
+        case MessageIcon::error: return QMessageBox::Critical;
+        case MessageIcon::question: return QMessageBox::Question;
+        case MessageIcon::none: break;
+    }
+    return QMessageBox::NoIcon;
+}
+
+// Dialogs with no start folder open in the user's home folder.
+QString start_folder(const std::filesystem::path& folder) {
+    if (folder.empty()) return QDir::homePath();
+    return QString::fromStdString(folder.string());
+}
+
+}  // namespace
+
+QStringList qt_name_filters(const std::string& filter) {
+    const QStringList parts = qs(filter).split('|');
+    QStringList filters;
+    if (filter.empty()) return filters;
+    for (qsizetype i = 0; i < parts.size(); i += 2) {
+        const QString name = parts[i].trimmed();
+        const QString patterns = i + 1 < parts.size() ? parts[i + 1].trimmed() : name;
+        QString joined = patterns;
+        joined.replace(';', ' ');
+        filters << (name.contains('(') ? name : name + " (" + joined + ")");
+    }
+    return filters;
+}
+
+QtUiPort::QtUiPort() = default;
+QtUiPort::~QtUiPort() { delete balloon_timer_; }
+
+void QtUiPort::set_main_window(QWidget* window) {
+    window_ = window;
+    if (window) on_top_ = window->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+}
+
+void QtUiPort::set_tray(QSystemTrayIcon* tray) { tray_ = tray; }
+
+void QtUiPort::show_message(const std::string& text, const std::string& caption, MessageIcon icon) {
+    QMessageBox box(qt_icon(icon), qs(caption), qs(text), QMessageBox::Ok, window_.data());
+    box.exec();
+}
+
+bool QtUiPort::ask_yes_no(const std::string& text, const std::string& caption, MessageIcon icon) {
+    QMessageBox box(qt_icon(icon), qs(caption), qs(text), QMessageBox::Yes | QMessageBox::No, window_.data());
+    box.setDefaultButton(QMessageBox::Yes);
+    return box.exec() == QMessageBox::Yes;
+}
+
+std::optional<FileDialogResult> QtUiPort::file_dialog(const FileDialogRequest& request, bool save) {
+    QFileDialog dialog(window_.data(), qs(request.title), start_folder(request.initial_folder));
+    const QStringList filters = qt_name_filters(request.filter);
+    if (!filters.isEmpty()) {
+        dialog.setNameFilters(filters);
+        const int index = std::clamp(request.filter_index, 1, static_cast<int>(filters.size()));
+        dialog.selectNameFilter(filters[index - 1]);
+    }
+    if (save) {
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setFileMode(QFileDialog::AnyFile);
+    } else {
+        dialog.setAcceptMode(QFileDialog::AcceptOpen);
+        dialog.setFileMode(request.multiple ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
+    }
+    if (!request.file_name.empty()) dialog.selectFile(qs(request.file_name));
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    FileDialogResult result;
+    for (const QString& file : dialog.selectedFiles()) result.paths.push_back(to_path(file));
+    if (result.paths.empty()) return std::nullopt;
+    const qsizetype chosen = filters.indexOf(dialog.selectedNameFilter());
+    result.filter_index = chosen >= 0 ? static_cast<int>(chosen) + 1 : 1;
+    return result;
+}
+
+std::optional<FileDialogResult> QtUiPort::open_file(const FileDialogRequest& request) {
+    return file_dialog(request, false);
+}
+
+std::optional<FileDialogResult> QtUiPort::save_file(const FileDialogRequest& request) {
+    return file_dialog(request, true);
+}
+
+std::optional<std::filesystem::path> QtUiPort::choose_folder(const std::string& title,
+                                                             const std::filesystem::path& start) {
+    const QString folder = QFileDialog::getExistingDirectory(window_.data(), qs(title), start_folder(start));
+    if (folder.isEmpty()) return std::nullopt;
+    return to_path(folder);
+}
+
+std::optional<Rgb> QtUiPort::choose_colour(const Rgb& start) {
+    const QColor colour = QColorDialog::getColor(QColor(start.red, start.green, start.blue), window_.data());
+    if (!colour.isValid()) return std::nullopt;
+    return Rgb{colour.red(), colour.green(), colour.blue()};
+}
+
+void QtUiPort::tray_balloon(const std::string& text, int milliseconds, const std::string& text_after) {
+    balloon_text_ = text;
+    if (tray_ && QSystemTrayIcon::supportsMessages())
+        tray_->showMessage(kBalloonTitle, qs(text), QSystemTrayIcon::Information, milliseconds);
+    if (!balloon_timer_) {
+        balloon_timer_ = new QTimer;
+        balloon_timer_->setSingleShot(true);
+    }
+    balloon_timer_->disconnect();
+    QObject::connect(balloon_timer_, &QTimer::timeout, [this, text_after] { balloon_text_ = text_after; });
+    balloon_timer_->start(std::max(0, milliseconds));
+}
+
+void QtUiPort::set_stay_on_top(bool on_top) {
+    on_top_ = on_top;
+    if (!window_) return;
+    if (window_->windowFlags().testFlag(Qt::WindowStaysOnTopHint) == on_top) return;
+    const bool was_visible = window_->isVisible();
+    // Changing a window flag hides the window; show it again where it was.
+    window_->setWindowFlag(Qt::WindowStaysOnTopHint, on_top);
+    if (was_visible) window_->show();
+}
+
+void QtUiPort::show_progress(int value, int maximum, const std::string& status) {
+    if (progress_sink_) progress_sink_(value, maximum, status);
+    pump_events();
+}
+
+void QtUiPort::pump_events() { QCoreApplication::processEvents(); }
+
+}  // namespace zark

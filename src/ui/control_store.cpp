@@ -1,0 +1,71 @@
+#include "ui/control_store.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace zark {
+
+ControlStore::ControlStore() { reset_to_start(); }
+
+void ControlStore::reset_to_start() {
+    controls_.clear();
+    for (const ControlRow& row : control_table()) {
+        ControlState state;
+        state.row = &row;
+        state.kind = row.kind;
+        state.value = row.start_value;
+        state.minimum = row.minimum;
+        state.maximum = row.maximum;
+        switch (row.kind) {
+            case ControlKind::text_box:
+            case ControlKind::multiline_text_box:
+            case ControlKind::label:
+                state.text = std::string(row.start_text);
+                break;
+            default:
+                state.text = std::string(row.caption);
+                break;
+        }
+        for (std::string_view item : row.items) state.items.emplace_back(item);
+        controls_.emplace(std::string(row.name), std::move(state));
+    }
+}
+
+bool ControlStore::has(std::string_view name) const { return controls_.find(name) != controls_.end(); }
+
+ControlState& ControlStore::at(std::string_view name) {
+    auto it = controls_.find(name);
+    if (it == controls_.end()) throw std::out_of_range("unknown control: " + std::string(name));
+    return it->second;
+}
+
+const ControlState& ControlStore::at(std::string_view name) const {
+    auto it = controls_.find(name);
+    if (it == controls_.end()) throw std::out_of_range("unknown control: " + std::string(name));
+    return it->second;
+}
+
+void ControlStore::set_value(std::string_view name, int value) {
+    ControlState& state = at(name);
+    if (state.kind == ControlKind::track_bar && state.minimum <= state.maximum) {
+        value = std::clamp(value, state.minimum, state.maximum);
+    } else if (state.kind == ControlKind::combo_box && !state.items.empty()) {
+        value = std::clamp(value, -1, static_cast<int>(state.items.size()) - 1);
+    } else if (state.kind == ControlKind::check_box) {
+        value = value != 0 ? 1 : 0;
+    }
+    state.value = value;
+}
+
+void ControlStore::place(std::string_view name, int x, int y) {
+    ControlState& state = at(name);
+    state.x = x;
+    state.y = y;
+}
+
+ControlStore& main_controls() {
+    static ControlStore store;
+    return store;
+}
+
+}  // namespace zark

@@ -1,0 +1,60 @@
+// Headless values of the main window's controls, by name, built from the
+// control table. The logic reads and writes controls only through this store;
+// the Qt window mirrors it into real widgets.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "ui/control_table.h"
+
+namespace zark {
+
+struct ControlState {
+    const ControlRow* row = nullptr;  // nullptr for a control created at run time
+    ControlKind kind = ControlKind::label;
+    int value = 0;             // check box 0/1, track bar position, combo index (-1: none)
+    int minimum = 0;
+    int maximum = 0;
+    std::string text;          // text boxes, labels, captions
+    std::vector<std::string> items;  // combo and list boxes
+    bool enabled = true;
+    bool visible = true;
+    int x = 0, y = 0;          // position in the parent, when the logic places it
+};
+
+class ControlStore {
+public:
+    // A store holding every control of the table at its start value.
+    ControlStore();
+
+    // Puts every control back to its start value.
+    void reset_to_start();
+
+    bool has(std::string_view name) const;
+    // The control's state; an unknown name throws std::out_of_range.
+    ControlState& at(std::string_view name);
+    const ControlState& at(std::string_view name) const;
+
+    bool checked(std::string_view name) const { return at(name).value != 0; }
+    void set_checked(std::string_view name, bool on) { at(name).value = on ? 1 : 0; }
+    int value(std::string_view name) const { return at(name).value; }
+    // Track bars are clamped to their range; combo indexes to -1 .. items-1 when items exist.
+    void set_value(std::string_view name, int value);
+    const std::string& text(std::string_view name) const { return at(name).text; }
+    void set_text(std::string_view name, std::string text) { at(name).text = std::move(text); }
+    void set_visible(std::string_view name, bool on) { at(name).visible = on; }
+    void set_enabled(std::string_view name, bool on) { at(name).enabled = on; }
+    void place(std::string_view name, int x, int y);
+
+private:
+    std::map<std::string, ControlState, std::less<>> controls_;
+};
+
+// The store the program runs on (one main window).
+ControlStore& main_controls();
+
+}  // namespace zark

@@ -1,0 +1,131 @@
+#include "view3d/frame_call.h"
+
+#include <algorithm>
+#include <ctime>
+
+#include "view3d/frame_rules.h"
+#include "view3d/placement.h"
+#include "view3d/state.h"
+
+namespace zark {
+
+std::int64_t split_navigation_point(std::int32_t selection, std::int64_t split_length) {
+    const std::int64_t n = selection / 2;
+    return n * split_length + ((selection % 2 != 0) ? split_length / 2 : 0);
+}
+
+std::string split_navigation_text(std::span<const std::int16_t> day, std::int64_t points,
+                                  std::int64_t point) {
+    std::string text = "Start: ";
+    if (points <= 0 || point < 0 || point >= points ||
+        static_cast<std::int64_t>(day.size()) < 6 * points)
+        return text;
+    auto plane = [&](int p) { return static_cast<int>(day[static_cast<std::size_t>(p * points + point)]); };
+    text += std::to_string(plane(0)) + "/" + std::to_string(plane(4)) + "/" +
+            std::to_string(plane(5) + 2000) + " " + std::to_string(plane(1)) + ":" +
+            std::to_string(plane(2)) + ":" + std::to_string(plane(3));
+    return text;
+}
+
+std::uint32_t trace_flags_from_checks(const std::array<bool, 15>& checks) {
+    std::uint32_t flags = 0;
+    for (std::size_t i = 0; i < checks.size(); ++i)
+        if (checks[i]) flags |= 1u << i;
+    return flags;
+}
+
+void clamp_instance_positions(std::span<Visualisation> instances, std::int32_t width,
+                              std::int32_t height) {
+    const float limit = static_cast<float>(ViewBox::of(width, height).half_width());
+    for (Visualisation& v : instances) v.screen_pos_x = std::clamp(v.screen_pos_x, -limit, limit);
+}
+
+bool frame_due(bool autospin_ticked) {
+    if (!render3d) return false;
+    if (!big_loop) return true;
+    return autospin_ticked || mouse_move || opengl_state_change || _3d_menu_anim;
+}
+
+namespace {
+
+// The pixel positions of the instances (their screen slots) are computed by
+// the instance management, which is not built yet; nothing to recompute.
+void recompute_instance_pixel_positions_noop() {}
+
+std::span<Visualisation> live_instances() {
+    const auto n = static_cast<std::size_t>(std::clamp(myVizCreated, 0, kMaxVisualisations));
+    return {myViz.data(), n};
+}
+
+}  // namespace
+
+FrameOutcome call_opengl_create(const FrameSources& sources, FrameRenderer* renderer) {
+    FrameOutcome outcome;
+
+    // Every call, open view or not.
+    clamp_instance_positions(live_instances(), opengl_3d_width_val, opengl_3d_height_val);
+    recompute_instance_pixel_positions_noop();
+    _2d_trace_flags = trace_flags_from_checks(sources.trace_checks);
+    split_navigation_label = split_navigation_text(
+        sources.day_counter_info, sources.day_counter_points,
+        split_navigation_point(sources.navigate_selection, sources.split_length));
+    refresh_bookmark_list(controls, {sources.bookmark_texts.begin(), sources.bookmark_texts.end()},
+                          sources.bookmark_count);
+
+    if (!frame_due(sources.autospin_ticked)) return outcome;
+    // A view whose context failed draws nothing (and calls no GL).
+    if (renderer == nullptr || !renderer->usable()) return outcome;
+
+    FrameInputs in;
+    in.width = std::max(opengl_3d_width_val, 1);
+    in.height = std::max(opengl_3d_height_val, 1);
+    in.text_colour_switch = which_3d_text_colour_switch;
+    in.background_mode = which_3d_bkgd_enabled;
+    in.background_intensity = which_3d_bkgd_intensity;
+    in.instance_system = opengl_new_system_enable;
+    in.perspective = GLpersp;
+    in.perspective_near = perspective_near;
+    in.perspective_far = perspective_far;
+    in.show_cursor = show_3d_cursor;
+    in.capture_requested = read_pixels;
+    in.render_pass = first_render_pass + 1;
+    in.animation_phase = static_cast<double>(std::clock()) / CLOCKS_PER_SEC * 50.0;
+    in.instances = live_instances();
+    in.engaged = which_3d_engaged;
+    in.controls = &controls;
+
+    opengl_captured = renderer->render(in);
+    renderer->swap();
+    outcome.drawn = true;
+    ++first_render_pass;
+
+    if (sources.autospin_ticked) {
+        ++update_counter;
+        if (update_counter >= autorotate_max_frames(sources.autorotate_max_frames_text)) {
+            outcome.untick_autospin = true;
+            update_counter = 0;
+        }
+    } else {
+        update_counter = 0;
+    }
+    mouse_move = false;
+    opengl_state_change = false;
+    return outcome;
+}
+
+}  // namespace zark
+
+namespace zark {
+
+std::int32_t call_3d_render_routine(std::string_view polling_interval_text,
+                                    const FrameSources& sources, FrameRenderer* renderer,
+                                    FrameOutcome* outcome) {
+    opengl_timer_interval_ms = opengl_timer_interval(polling_interval_text);
+    const FrameOutcome result = call_opengl_create(sources, renderer);
+    if (outcome) *outcome = result;
+    big_loop = !read_pixels;
+    read_pixels = false;
+    return opengl_timer_interval_ms;
+}
+
+}  // namespace zark

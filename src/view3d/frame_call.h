@@ -1,0 +1,118 @@
+// The frame call of the 3D view (`call_opengl_create`) and the clock tick's
+// timer rule. The frame call refreshes what the view's panels show from the
+// main window on every call, open view or not, and draws a frame only when
+// the view is open and something asks for one: the first timer frame after
+// opening, auto-spin, mouse movement, a change, or the radial-menu animation.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "view3d/controls_record.h"
+#include "vis/state.h"
+
+namespace zark {
+
+// What the renderer draws from: a consistent snapshot taken at the frame
+// call. It holds references to the records, so taking it allocates nothing.
+struct FrameInputs {
+    std::int32_t width = 1;
+    std::int32_t height = 1;
+    std::int32_t text_colour_switch = 0;
+    std::int32_t background_mode = 0;
+    float background_intensity = 0.3f;
+    bool instance_system = false;
+    bool perspective = false;
+    std::int32_t perspective_near = 1;
+    std::int32_t perspective_far = 13;
+    bool show_cursor = false;
+    bool capture_requested = false;
+    std::int32_t render_pass = 1;  // `first_render_pass` + 1
+    double animation_phase = 0;    // processor seconds × 50
+    std::span<const Visualisation> instances;  // the live ones
+    std::int32_t engaged = 0;                  // counted from 1; 0: none
+    const CONTROLS* controls = nullptr;
+};
+
+// The drawing side: draws one frame from the inputs and shows it. `usable`
+// is false when the drawing surface has no working context; the frame call
+// then draws nothing.
+class FrameRenderer {
+public:
+    virtual ~FrameRenderer() = default;
+    virtual bool usable() const = 0;
+    // Draws the frame; returns the capture result (`opengl_captured`).
+    virtual bool render(const FrameInputs& inputs) = 0;
+    virtual void swap() = 0;
+};
+
+// Values the frame call takes from the main window's controls and from the
+// loaded recording.
+struct FrameSources {
+    // The 15 trace check boxes, bits 0 to 14 of `_2d_trace_flags`, in order:
+    // CB1, accx, accxs, accy, accys, accz, acczs, CB2, magx, magxsmth, magy,
+    // magysmth, magz, magzsmth, smooth pressure.
+    std::array<bool, 15> trace_checks{};
+    // Date and time planes of the whole recording (day, hour, minute, second,
+    // month, year − 2000; plane p of point i at p × points + i).
+    std::span<const std::int16_t> day_counter_info;
+    std::int64_t day_counter_points = 0;
+    std::int64_t split_length = 0;       // data points per split
+    std::int32_t navigate_selection = 0; // `which_3d_2d_graphs_split_navigate_split_hit_val_sel`
+    // The main window's bookmark list and the bookmark count.
+    std::span<const std::string> bookmark_texts;
+    std::int32_t bookmark_count = 0;
+    // "opengl_autospin" and "opengl_autorotate_max_frames".
+    bool autospin_ticked = false;
+    std::string_view autorotate_max_frames_text = "10000";
+};
+
+struct FrameOutcome {
+    bool drawn = false;
+    bool untick_autospin = false;  // the spin reached its frame count
+};
+
+// Data point labelled by the split navigation: the first point of split
+// selection / 2, or the point half a split later when the selection is odd.
+std::int64_t split_navigation_point(std::int32_t selection, std::int64_t split_length);
+// "Start: d/m/y h:m:s" of that point (plain integers, the year + 2000);
+// "Start: " alone when the point is outside the recording.
+std::string split_navigation_text(std::span<const std::int16_t> day_counter_info,
+                                  std::int64_t points, std::int64_t point);
+
+// Bits 0 to 14 from the 15 trace check boxes.
+std::uint32_t trace_flags_from_checks(const std::array<bool, 15>& checks);
+
+// Keeps each live instance's horizontal position inside the view:
+// [−1.5·w/h, +1.5·w/h].
+void clamp_instance_positions(std::span<Visualisation> instances, std::int32_t width,
+                              std::int32_t height);
+
+// Whether a frame is due now (the view's globals as they stand).
+bool frame_due(bool autospin_ticked);
+
+// The frame call. Uses and updates the view's globals (state.h), `controls`
+// and the instance records.
+FrameOutcome call_opengl_create(const FrameSources& sources, FrameRenderer* renderer);
+
+}  // namespace zark
+
+namespace zark {
+
+// One tick of the view's refresh clock (`call_3d_render_routine`): the timer
+// interval from the "opengl_polling_interval" text, then the frame call;
+// afterwards `big_loop` is set unless a capture was requested, and the
+// capture request is cleared. Returns the new timer interval in ms (also
+// kept in `opengl_timer_interval_ms`).
+// The tick's other duties (slide steps, auto-spin steps, offset sliders,
+// white-line vectors, scrape read-outs) belong to their own subsystems and are
+// not run here yet.
+std::int32_t call_3d_render_routine(std::string_view polling_interval_text,
+                                    const FrameSources& sources, FrameRenderer* renderer,
+                                    FrameOutcome* outcome = nullptr);
+
+}  // namespace zark

@@ -1,0 +1,114 @@
+#include "view3d/gl/view_renderer.h"
+
+#include <GL/gl.h>
+#include <GL/glu.h>
+
+#include "view3d/colour_ramp.h"
+#include "view3d/frame_rules.h"
+#include "view3d/gl/frame_gl.h"
+#include "view3d/placement.h"
+
+namespace zark {
+
+namespace {
+
+constexpr double kPerspectiveFieldOfView = 80.0;
+
+// Drawing of each visualisation type's data comes with that type's builder.
+// Until then an instance shows nothing inside its frame.
+void draw_instance_type_content_pending(const Visualisation&) {}
+
+// The device-orientation step of type-13 instances (housing models): pending.
+void device_orientation_step_pending(const Visualisation&) {}
+
+// The menu and settings rows of the engaged instance: pending (they come
+// with the settings panels, placed by the shared placement rules).
+void draw_engaged_instance_menus_pending(const Visualisation&, const FrameInputs&) {}
+
+}  // namespace
+
+DrawLoopCounters& draw_loop_counters() {
+    static DrawLoopCounters counters;
+    return counters;
+}
+
+COpenGL::COpenGL(GlSurface& surface, int width, int height, bool perspective, int near_distance,
+                 int far_distance)
+    : surface_(surface) {
+    usable_ = surface_.valid() && surface_.make_current();
+    if (!usable_) return;
+    InitGL();
+    ReSizeGLScene(width, height, perspective, near_distance, far_distance);
+}
+
+void COpenGL::SwapOpenGLBuffers() {
+    if (usable_) surface_.swap_buffers();
+}
+
+void COpenGL::get_elevation_colour(double v) {
+    const Rgb c = box_colour_ramp(v);
+    elev_r = c.r;
+    elev_g = c.g;
+    elev_b = c.b;
+}
+
+void COpenGL::draw_instance(const Visualisation& v, const FrameInputs& in, double scene_depth) {
+    if (in.perspective) {
+        // Each instance in perspective gets its own projection.
+        glMatrixMode(GL_PROJECTION);
+        glPushMatrix();
+        glLoadIdentity();
+        const ViewBox box = ViewBox::of(in.width, in.height);
+        gluPerspective(kPerspectiveFieldOfView, box.aspect(), static_cast<double>(in.perspective_near),
+                       static_cast<double>(in.perspective_far));
+        glMatrixMode(GL_MODELVIEW);
+    }
+    // The instance frame: its place on the scene plane, its turn and scale.
+    glPushMatrix();
+    glLoadIdentity();
+    glTranslated(v.screen_pos_x, v.screen_pos_y, scene_depth);
+    glMultMatrixf(v.view_rotation.data());
+    glScalef(v.vis_scale, v.vis_scale, v.vis_scale);
+    draw_instance_type_content_pending(v);
+    glPopMatrix();
+    if (v.vis_type == 13) {
+        device_orientation_step_pending(v);
+        ++draw_loop_counters().device_orientation_calls;
+    }
+    if (in.perspective) {
+        glMatrixMode(GL_PROJECTION);
+        glPopMatrix();
+        glMatrixMode(GL_MODELVIEW);
+    }
+    ++draw_loop_counters().instance_frames;
+}
+
+bool COpenGL::Render_new_viz(const FrameInputs& in) {
+    if (!usable_ || !surface_.make_current()) return false;
+    begin_view_frame(in);
+    const double scene_depth = scene_plane_depth(in.perspective, in.perspective_far);
+
+    const bool show_instances = in.controls == nullptr || in.controls->view_dim_mode != 2;
+    if (show_instances) {
+        for (const Visualisation& v : in.instances) {
+            if (v.hidden) continue;
+            draw_instance(v, in, scene_depth);
+        }
+    }
+    if (in.engaged >= 1 && in.engaged <= static_cast<std::int32_t>(in.instances.size())) {
+        draw_engaged_instance_menus_pending(in.instances[static_cast<std::size_t>(in.engaged - 1)], in);
+        ++draw_loop_counters().engaged_menu_calls;
+    }
+
+    if (!in.capture_requested) return false;
+    // The capture buffer follows the view's size.
+    const ViewBox box = ViewBox::of(in.width, in.height);
+    pixels_.resize(static_cast<std::size_t>(box.width) * box.height * 3);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, box.width, box.height, GL_RGB, GL_UNSIGNED_BYTE, pixels_.data());
+    captured_width_ = box.width;
+    captured_height_ = box.height;
+    return true;
+}
+
+}  // namespace zark

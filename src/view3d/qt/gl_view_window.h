@@ -1,0 +1,53 @@
+// The 3D view's window: a QWindow with its own OpenGL context (compatibility
+// profile, double buffer, depth buffer), so that frames can be drawn and
+// swapped from timer ticks and input handlers, not only from paint events.
+#pragma once
+
+#include <QWindow>
+#include <memory>
+#include <string>
+
+#include "platform/gl_surface.h"
+
+class QOpenGLContext;
+
+namespace zark {
+
+class UiPort;
+
+class GlViewWindow : public QWindow, public GlSurface {
+    Q_OBJECT
+public:
+    // Creates the window and its context. A failing step shows its message
+    // ("ChoosePixelFormat Failed", "wglCreateContext Failed", "wglMakeCurrent
+    // Failed") through `ui` when given, and leaves the window without a
+    // usable context.
+    explicit GlViewWindow(UiPort* ui = nullptr, QWindow* parent = nullptr);
+    ~GlViewWindow() override;
+
+    bool valid() const override { return valid_; }
+    bool make_current() override;
+    void swap_buffers() override;
+    int width() const override { return QWindow::width(); }
+    int height() const override { return QWindow::height(); }
+
+    // What went wrong when the context could not be made (empty when valid).
+    const std::string& failure() const { return failure_; }
+
+signals:
+    // The window was exposed or resized: the owner should draw a frame.
+    void needs_frame();
+
+protected:
+    void exposeEvent(QExposeEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void fail(const std::string& message, UiPort* ui);
+
+    std::unique_ptr<QOpenGLContext> context_;
+    bool valid_ = false;
+    std::string failure_;
+};
+
+}  // namespace zark

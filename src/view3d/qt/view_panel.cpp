@@ -1,0 +1,73 @@
+#include "view3d/qt/view_panel.h"
+
+#include <QWidget>
+
+#include "view3d/frame_sources.h"
+#include "view3d/gl/view_renderer.h"
+#include "view3d/qt/gl_view_window.h"
+#include "view3d/state.h"
+
+namespace zark {
+
+View3dPanel::View3dPanel(QWidget* host, UiPort* ui) : QObject(host), host_(host), ui_(ui) {
+    sources_ = [] { return frame_sources_from_state(); };
+    interval_text_ = [] { return std::string("30"); };
+    connect(&timer1_, &QTimer::timeout, this, &View3dPanel::call_3d_render_routine);
+}
+
+View3dPanel::~View3dPanel() { close_window(); }
+
+ViewLayout View3dPanel::go_no_go_3d(std::string_view width_text, std::string_view height_text) {
+    const ViewLayout layout = zark::go_no_go_3d(width_text, height_text);
+    if (layout.open) open_window(layout);
+    else close_window();
+    if (layout.timer_enabled) {
+        timer1_.start(layout.timer_interval_ms);
+    } else {
+        timer1_.stop();
+        timer1_.setInterval(layout.timer_interval_ms);
+    }
+    if (host_) host_->window()->resize(layout.window_width, layout.window_height);
+    return layout;
+}
+
+void View3dPanel::open_window(const ViewLayout& layout) {
+    close_window();  // the previous window goes first
+    window_ = new GlViewWindow(ui_);
+    container_ = QWidget::createWindowContainer(window_, host_);
+    container_->setGeometry(layout.view_x, layout.view_y, layout.view_width, layout.view_height);
+    container_->show();
+    renderer_ = std::make_unique<COpenGL>(*window_, layout.view_width, layout.view_height, GLpersp,
+                                          perspective_near, perspective_far);
+    connect(window_, &GlViewWindow::needs_frame, this, [this] {
+        opengl_state_change = true;
+        call_opengl_create();
+    });
+}
+
+void View3dPanel::close_window() {
+    renderer_.reset();
+    if (container_) delete container_.data();  // destroys the window with it
+    container_ = nullptr;
+    window_ = nullptr;
+}
+
+void View3dPanel::handle(const FrameOutcome& outcome) {
+    if (outcome.untick_autospin && autospin_stopped_) autospin_stopped_();
+}
+
+void View3dPanel::call_opengl_create() {
+    // The view draws its own cursor when asked to; the system's is hidden over it.
+    if (window_) window_->setCursor(show_3d_cursor ? Qt::BlankCursor : Qt::ArrowCursor);
+    handle(zark::call_opengl_create(sources_(), renderer_.get()));
+}
+
+void View3dPanel::call_3d_render_routine() {
+    FrameOutcome outcome;
+    const std::int32_t interval =
+        zark::call_3d_render_routine(interval_text_(), sources_(), renderer_.get(), &outcome);
+    if (timer1_.isActive() && timer1_.interval() != interval) timer1_.setInterval(interval);
+    handle(outcome);
+}
+
+}  // namespace zark

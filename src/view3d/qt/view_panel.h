@@ -1,0 +1,72 @@
+// The 3D view inside the main window. The main window makes one View3dPanel
+// with itself as host and calls go_no_go_3d() from its "Show data" button:
+// the view then opens below the tab strip (at (10, 212), or (10, 2) in the
+// full layout) with the size typed into "3D window width" and "3D window
+// height", the main window takes the size for it, and the refresh timer
+// (`timer1`) starts; a second call closes it again. The main window writes
+// the returned texts back into the size boxes and shows "Hide data" (red) or
+// "Show data" (lime) on the button by the returned layout's `open`.
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QTimer>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "view3d/frame_call.h"
+#include "view3d/view_switch.h"
+
+class QWidget;
+
+namespace zark {
+
+class COpenGL;
+class GlViewWindow;
+class UiPort;
+
+class View3dPanel : public QObject {
+    Q_OBJECT
+public:
+    View3dPanel(QWidget* host, UiPort* ui = nullptr);
+    ~View3dPanel() override;
+
+    // Opens the view when closed, closes it when open.
+    ViewLayout go_no_go_3d(std::string_view width_text, std::string_view height_text);
+
+    // Where the frame call takes its inputs (default: the shared state).
+    void set_sources(std::function<FrameSources()> sources) { sources_ = std::move(sources); }
+    // Text of the "opengl_polling_interval" box (default "30").
+    void set_polling_interval_text(std::function<std::string()> text) { interval_text_ = std::move(text); }
+    // Called when auto-spin has reached its frame count ("opengl_autospin" is unticked).
+    void set_autospin_stopped(std::function<void()> stopped) { autospin_stopped_ = std::move(stopped); }
+
+    // The frame call, for handlers that changed what the view shows.
+    void call_opengl_create();
+    // One tick of the refresh clock (the timer calls it; the loop may too).
+    void call_3d_render_routine();
+
+    QWidget* container() const { return container_; }
+    GlViewWindow* view_window() const { return window_; }
+    COpenGL* renderer() const { return renderer_.get(); }
+    QTimer& timer1() { return timer1_; }
+
+private:
+    void open_window(const ViewLayout& layout);
+    void close_window();
+    void handle(const FrameOutcome& outcome);
+
+    QPointer<QWidget> host_;
+    UiPort* ui_ = nullptr;
+    QPointer<QWidget> container_;
+    GlViewWindow* window_ = nullptr;  // owned by the container
+    std::unique_ptr<COpenGL> renderer_;
+    QTimer timer1_;
+    std::function<FrameSources()> sources_;
+    std::function<std::string()> interval_text_;
+    std::function<void()> autospin_stopped_;
+};
+
+}  // namespace zark

@@ -1,0 +1,201 @@
+// Globals of the visualisation instances: the records of the live instances
+// and which one is engaged.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace zark {
+
+// Most instances that can exist at once.
+inline constexpr int kMaxVisualisations = 18;
+// Most k-means nodes of an instance.
+inline constexpr int kMaxClusterNodes = 50;
+// Cells of the point histograms of the dot plots.
+inline constexpr int kPointHistogramCells = 1000;
+
+// The data of one instance, owned by the instance and sized by its type's
+// builder (types without a builder keep them empty). Copying an instance
+// copies them; deleting one moves the later instances with theirs.
+struct InstanceBuffers {
+    std::vector<double> points;           // x, y, z per plotted point (`new_3d_data_array`)
+    std::vector<float> colours;           // r, g, b, a per plotted point (`new_3d_data_colour_array`)
+    std::vector<float> temp_points;       // float copy of the built points (`new_3d_temp_data_array`)
+    std::vector<float> temp_origin;       // start of the animated change (`new_3d_temp_data_array_origin`)
+    std::vector<std::int32_t> reference;  // data point of each plotted point − data_start_event
+    std::vector<float> radius;            // Z value per point with the heading circle
+    std::vector<std::int32_t> node_tag;       // k-means node of each point, −1 unassigned (`kmeans_node_tag`)
+    std::vector<std::int32_t> prev_node_tag;  // node of the previous iteration (`kmeans_prev_node_tag`)
+    std::vector<float> node_dist;         // distance of each point from its node (`kmeans_dist`)
+    // Cluster node + 1 per data point of the split, 0 = none
+    // (this instance's `visualisation_clusters_nodes`).
+    std::vector<std::int32_t> cluster_numbers;
+};
+
+// One visualisation instance.
+struct Visualisation {
+    // ---- Identity, placement and drawing ----
+    std::int32_t vis_type = 0;       // 0 to 17, or 50
+    bool vis_active = false;         // the builders fill it
+    bool vis_in_use = false;
+    bool hidden = false;             // the draw loop skips it
+    float screen_pos_x = 0.0f;       // centre in view units
+    float screen_pos_y = 0.0f;
+    std::int32_t screen_slot_x = 0;  // centre in pixels
+    std::int32_t screen_slot_y = 0;
+    float vis_scale = 0.5f;
+    float sphere_scale = 0.5f;
+    std::array<float, 16> view_rotation{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};  // column-major
+    std::array<float, 16> drag_rotation{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    std::string vis_name;
+    std::int32_t vis_ident = 0;      // unique among the live instances
+    std::int32_t point_size = 2;
+    float point_alpha = 0.5f;
+
+    // ---- Range and channels ----
+    std::int64_t data_start_event = 0;
+    std::int64_t data_stop_event = 0;
+    bool follow_white_lines = false;
+    std::int32_t channel_x = 0, channel_y = 0, channel_z = 0, channel_colour = 0;
+    bool y_axis_on = true;           // X or XY plot: false = value against time
+    std::int32_t marked_events_filter = 0;  // 0 every point, 1-9 that value, 10 any
+    bool cascade_filter_on = false;
+    std::int64_t cascade_address = 1;
+    std::int32_t normalise_mode = 0;
+    double normalise_scale = 1.0;
+    std::array<double, 100> channel_limits{};
+    std::array<double, 100> axis_limits{};  // (min, max) pairs: 0-2 data, 4-6 manual, 7 colour
+    bool manual_colour_range = false;
+    bool radius_mode = false;
+    bool radius_invert = false;
+    bool pitch_correct_on = false;
+
+    // ---- Colours ----
+    bool colour_by_channel = true;
+    std::int32_t colour_position = 1;
+    bool use_designer_map = false;
+    std::int32_t colour_map_index = 0;
+
+    // ---- Point histograms ----
+    std::int32_t hist_bins = 100;
+    std::array<float, kPointHistogramCells> axis_hist_x{}, axis_hist_y{}, axis_hist_z{}, colour_hist{};
+    float axis_hist_min_x = 0, axis_hist_min_y = 0, axis_hist_min_z = 0;
+    float axis_hist_max_x = 0, axis_hist_max_y = 0, axis_hist_max_z = 0;
+    float colour_hist_min = 0, colour_hist_max = 0;
+    std::int32_t bins_x = 30, bins_y = 30;
+
+    // ---- Second smoothing and depth speed ----
+    bool second_smoothing_on = false;
+    bool depth_speed_on = false;
+    std::int32_t acc_smoothing_window = 20;
+    std::int32_t pitch_smoothing_window = 5;
+    std::int32_t depth_diff_window = 5;
+    float depth_speed_coefficient = 0.1f;
+
+    // ---- Build results ----
+    std::int32_t point_count = 0;
+    bool first_build_done = false;
+    bool built = false;              // its builder ran at least once
+    bool track_white_line = false;
+    std::int32_t white_line_point = 0;
+    std::string start_label, stop_label;  // time labels of the range
+    std::vector<float> dotplot_values_x, dotplot_values_y, dotplot_values_z;
+    std::vector<std::int32_t> dotplot_events;
+
+    // ---- Centroid and exclusion sphere ----
+    bool centroid_request = false;
+    double centroid_x = 0, centroid_y = 0, centroid_z = 0;
+    double half_centroid_x = 0, half_centroid_y = 0, half_centroid_z = 0;
+    bool exclusion_on = false;
+    bool exclusion_share_on = false;
+    bool auto_centroid = false;
+    double exclusion_radius = 0.25;
+    float exclusion_percentage = 0;
+
+    // ---- Clustering ----
+    bool clustering_on = false;
+    std::int32_t cluster_mode = 0;   // 0 k-means random nodes, 1 manual nodes, 2 density
+    std::int32_t node_count = 0;
+    std::int32_t manual_node_count = 0;
+    std::array<float, kMaxClusterNodes> node_x{}, node_y{}, node_z{};
+    std::array<float, kMaxClusterNodes> node_prev_x{}, node_prev_y{}, node_prev_z{};
+    std::array<float, kMaxClusterNodes> manual_node_x{}, manual_node_y{}, manual_node_z{};
+    std::array<float, kMaxClusterNodes> node_sum_x{}, node_sum_y{}, node_sum_z{};
+    std::array<std::int32_t, kMaxClusterNodes> node_point_count{};
+    std::array<float, kMaxClusterNodes> node_max_dist{}, node_min_dist{};
+    std::int32_t nodes_used = 0, nodes_empty = 0;
+    std::int32_t kmeans_iterations = 0;  // iterations of the last run
+    bool kmeans_running = false;
+    bool kmeans_live = false;
+    float node_radius = 0.1f;
+    bool node_radius_limit_on = false;
+    bool highlight_node_on = false;
+    std::int32_t highlighted_node = 1;
+    bool clusters_to_marked_events = false;
+    std::int32_t cluster_event_node = 0;
+    std::int32_t cluster_event_value = 1;
+    bool clusters_to_bitwise = false;
+    bool kmeans_consecutive = false;
+    bool kmeans_has_child = false;
+    bool distant_loops_on = false;
+    float neighbour_radius = 0.2f;
+    std::vector<std::int32_t> cluster_mark;
+    std::vector<bool> neighbour_visited;
+    std::vector<std::vector<std::int32_t>> neighbour_lists;
+    std::vector<std::int32_t> neighbour_queue;
+    std::vector<std::string> cluster_names;
+
+    // ---- Other groups read by several subsystems ----
+    std::array<std::int32_t, 50> parallel_axes{};
+    bool bearing_error_link = false;
+    std::int32_t daughter_of = 0;
+    bool auto_spin_on = false, second_spin_on = false;
+    double spin_radius = 0.196, spin_angle = 0, spin_step = 0.005;
+    float second_spin_speed = 0.4f;
+    bool link_mode = false, is_linked = false;
+    std::int32_t linked_partner_ident = 0, linked_mother_ident = 0;
+    std::int32_t gps_count = 0, gps_start = 0, gps_stop = 0;
+    std::int32_t device_model = 0;
+    std::int32_t split_loaded = 0;   // the split the instance was created on
+    bool split_loaded_set = false;
+
+    InstanceBuffers buffers;
+};
+
+// The instance records; the live ones are myViz[0 … myVizCreated − 1].
+inline std::array<Visualisation, kMaxVisualisations> myViz;
+inline std::int32_t myVizCreated = 0;
+// The engaged instance, counted from 1; 0 when none is engaged.
+inline std::int32_t which_3d_engaged = 0;
+
+}  // namespace zark
+
+// ---- Flags, counters and settings given their start values by
+// reset_base_variables (app/reset.h); grouped here until their subsystem
+// takes them over. ----
+namespace zark {
+
+inline int maxNumberOfVisualisations = 18;  // instance limit of a load (box numvisualisations, 1 to 18)
+inline int instances_of_amtp = 0;
+inline bool number_cherrys_created = false;
+
+}  // namespace zark
+
+// ---- Names of the visualisation types and the cascade colours ----
+namespace zark {
+
+struct Visualisation_names {
+    std::string name;
+};
+// Type names, filled at every load.
+inline std::array<Visualisation_names, 15> visualisation_names;
+// Random colour triples of the behavioural cascade rings, 1,000 per load.
+inline std::vector<float> bh_ring_structure_colour;
+// Unused by any operation.
+inline std::vector<std::int32_t> pie_start;
+inline std::vector<std::int32_t> piet_start;
+inline std::vector<std::string> centripetal_track_track_times;
+
+}  // namespace zark

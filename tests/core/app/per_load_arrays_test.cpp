@@ -1,0 +1,343 @@
+// Per-load allocation: sizes from the size symbols, conditions, start contents,
+// failure messages, per-instance and growable arrays, reloads.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "analyses/state.h"
+#include "app/allocation.h"
+#include "app/per_load_arrays.h"
+#include "app/state.h"
+#include "core/state.h"
+#include "display2d/state.h"
+#include "gps/state.h"
+#include "import/state.h"
+#include "loop/state.h"
+#include "markers/state.h"
+#include "support/scripted_ui.h"
+#include "ui/control_store.h"
+#include "view3d/state.h"
+#include "vis/state.h"
+
+namespace zark {
+namespace {
+
+constexpr const char* kAdvice = "Please lower the number of events you are trying to load. Memory allocation error:  ";
+
+// Small load settings: E=10, V=2, T=25, B=7, G=3; restored after each test.
+class PerLoadTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        saved_ = {events_per_file, total_events, max_events_in_one_day};
+        saved_v_ = maxNumberOfVisualisations;
+        saved_b_ = number_of_bookmarks;
+        saved_g_ = GPS_coords;
+        events_per_file = 10;
+        max_events_in_one_day = 0;
+        load_and_split_by_day_max_events = false;
+        maxNumberOfVisualisations = 2;
+        total_events = 25;
+        number_of_bookmarks = 7;
+        GPS_coords = 3;
+        num_burst_chans = 4;
+        number_of_values = 101;
+        image_width = 1600;
+        byte_length = 5;
+        enable_network_cb_val = false;
+        vic = false;
+        fly_wire_loaded = 0;
+        exit_app = 0;
+        opengl_3d_width_val = 1111;
+        opengl_3d_height_val = 500;
+        controls_.set_text("xfiles", "1");
+        per_load_arena().set_refuse({});
+    }
+    void TearDown() override {
+        per_load_arena().set_refuse({});
+        per_load_arena().release();
+        events_per_file = saved_[0];
+        total_events = saved_[1];
+        max_events_in_one_day = saved_[2];
+        maxNumberOfVisualisations = saved_v_;
+        number_of_bookmarks = saved_b_;
+        GPS_coords = saved_g_;
+        load_and_split_by_day_max_events = false;
+        exit_app = 0;
+    }
+    PerLoad id(const char* name) {
+        auto found = find_per_load_array(name);
+        EXPECT_TRUE(found.has_value()) << name;
+        return found.value_or(PerLoad::turning_points);
+    }
+    std::int64_t count(const char* name) {
+        PerLoad which = id(name);
+        const ArraySpec& spec = array_spec(which);
+        switch (element_size(spec.type)) {
+            case 8: return static_cast<std::int64_t>(per_load_arena().get<double>(which).size());
+            case 4: return static_cast<std::int64_t>(per_load_arena().get<float>(which).size());
+            case 2: return static_cast<std::int64_t>(per_load_arena().get<std::int16_t>(which).size());
+            default: return static_cast<std::int64_t>(per_load_arena().get<char>(which).size());
+        }
+    }
+
+    ControlStore controls_;
+    test::ScriptedUi ui_;
+    std::array<std::int64_t, 3> saved_{};
+    int saved_v_ = 0, saved_g_ = 0;
+    std::int64_t saved_b_ = 0;
+};
+
+TEST_F(PerLoadTest, TableHasEveryArrayOnceWithItsElementType) {
+    EXPECT_EQ(per_load_table().size(), 283u);
+    struct Case { const char* name; ElementType type; };
+    const Case cases[] = {{"turning_points", ElementType::f32}, {"new_3d_data_array", ElementType::f64},
+                          {"global_bitwise_matrix", ElementType::i16}, {"pixels", ElementType::byte},
+                          {"split_list", ElementType::boolean}, {"kmeans_node_tag", ElementType::i32}};
+    for (const Case& c : cases) EXPECT_EQ(array_spec(id(c.name)).type, c.type) << c.name;
+}
+
+TEST_F(PerLoadTest, LoadArraysTakeTheirCountsFromTheSizeSymbols) {
+    controls_.set_text("xfiles", "3");
+    ASSERT_TRUE(allocate_memory_to_arrays(ui_, controls_));
+    struct Case { const char* name; std::int64_t count; };
+    const Case cases[] = {
+        {"turning_points", 10},                 // E
+        {"burst_data", 40},                     // num_burst_chans x E
+        {"graph_data_temp_for_smoothing", 30},  // E x 3
+        {"pass_data", 270},                     // E x 27
+        {"new_3d_dr_array_export", 40},         // E x 4
+        {"behavioural_cascade_array", 25},      // T
+        {"global_bitwise_matrix", 25},          // T (16-bit)
+        {"differential_channels_array_channels_colours", 189},  // D x 3
+        {"differential_channels_left_right_whitelines_values", 252},
+        {"split_list", 5},                      // 2 x 3 - 1 splits
+        {"values_highlight", 303},              // number_of_values x 3
+        {"averaging_multiplier", 1600},         // image_width
+        {"main_array", 179},                    // number_of_channels
+        {"time_series_markers", 8000},          // marker channels x 1,000
+        {"pixels", 75'000'000},
+        {"shs_orientation_array", 7},
+    };
+    for (const Case& c : cases) EXPECT_EQ(count(c.name), c.count) << c.name;
+    EXPECT_EQ(number_of_splits_in_file, 5);
+    EXPECT_EQ(memblock.size(), 512u);
+    EXPECT_TRUE(split_loaded_arrays_created);
+}
+
+TEST_F(PerLoadTest, PerInstanceSlicesAreSizedWithoutTheInstanceFactorAndMadeOnDemand) {
+    ASSERT_TRUE(allocate_memory_to_arrays(ui_, controls_));
+    PerLoadArena& arena = per_load_arena();
+    const PerLoad data = id("new_3d_data_array");        // V x E x 3 doubles
+    const PerLoad gps = id("dr_bearing_range_error_data_colour");  // G x V x 8 floats
+    const PerLoad sky = id("sky_sphere_new_vis");        // V x 715,000 floats
+    EXPECT_FALSE(arena.instance_allocated(data, 0));
+    EXPECT_EQ(arena.instance<double>(data, 1).size(), 30u);
+    EXPECT_TRUE(arena.instance_allocated(data, 1));
+    EXPECT_FALSE(arena.instance_allocated(data, 0));
+    EXPECT_EQ(arena.instance<float>(gps, 0).size(), 24u);
+    EXPECT_EQ(arena.instance<float>(sky, 0).size(), 715'000u);
+    EXPECT_TRUE(arena.instance<double>(data, 2).empty());  // only two instances
+    EXPECT_TRUE(arena.instance<double>(data, -1).empty());
+    for (double v : arena.instance<double>(data, 1)) ASSERT_EQ(v, 0.0);
+    EXPECT_THROW(arena.get<float>(data), std::logic_error);  // float view of a double array
+}
+
+TEST_F(PerLoadTest, BookmarkArraysGrowUpToTheirCapacity) {
+    ASSERT_TRUE(allocate_memory_to_arrays(ui_, controls_));
+    PerLoadArena& arena = per_load_arena();
+    const PerLoad values = id("bookmarked_values");  // F x B
+    EXPECT_EQ(arena.capacity(values), 14);
+    EXPECT_TRUE(arena.get<std::int32_t>(values).empty());
+    ASSERT_TRUE(arena.grow(values, 3));
+    auto span = arena.get<std::int32_t>(values);
+    ASSERT_GE(span.size(), 3u);
+    ASSERT_LE(span.size(), 14u);
+    span[2] = 42;
+    ASSERT_TRUE(arena.grow(values, 14));
+    span = arena.get<std::int32_t>(values);
+    EXPECT_EQ(span.size(), 14u);
+    EXPECT_EQ(span[2], 42);   // kept
+    EXPECT_EQ(span[13], 0);   // new elements zero
+    EXPECT_FALSE(arena.grow(values, 15));
+}
+
+TEST_F(PerLoadTest, ConditionalGroupsExistOnlyUnderTheirCondition) {
+    ASSERT_TRUE(allocate_memory_to_arrays(ui_, controls_));
+    for (const char* name : {"brain_data", "brain_data_connections", "brain_data_connections_amount",
+                             "brain_data_weights", "brain_data_thresholds", "brain_data_link_age", "vicon_data",
+                             "pass_fly_data", "fly_colour_data"}) {
+        EXPECT_FALSE(per_load_arena().exists(id(name))) << name;
+    }
+    enable_network_cb_val = true;
+    vic = true;
+    fly_wire_loaded = 1;
+    ASSERT_TRUE(allocate_memory_to_arrays(ui_, controls_));
+    EXPECT_EQ(count("brain_data_weights"), 10'000'000);
+    EXPECT_EQ(count("vicon_data"), 55'500'000);
+    EXPECT_EQ(count("pass_fly_data"), 120);
+    EXPECT_EQ(count("fly_colour_data"), 240);
+}
+
+TEST_F(PerLoadTest, StartContents) {
+    ASSERT_TRUE(allocate_memory_to_arrays(ui_, controls_));
+    PerLoadArena& a = per_load_arena();
+    auto colours = a.get<std::int32_t>(id("marked_events_colours_array"));
+    EXPECT_EQ((std::array<int, 3>{colours[0], colours[1], colours[2]}), (std::array<int, 3>{255, 0, 0}));
+    EXPECT_EQ((std::array<int, 3>{colours[57], colours[58], colours[59]}), (std::array<int, 3>{0, 70, 255}));
+    auto categories = a.get<std::int32_t>(id("bookmark_categ_colour_array"));
+    EXPECT_EQ((std::array<int, 3>{categories[39], categories[40], categories[41]}), (std::array<int, 3>{128, 80, 255}));
+    auto buttons = a.get<float>(id("which_3d_colourmap_buttons_locations"));
+    EXPECT_FLOAT_EQ(buttons[18], 0.0f);   // button 3: x = 3/6*4-2
+    EXPECT_FLOAT_EQ(buttons[36], 2.0f);   // button 6
+    EXPECT_FLOAT_EQ(buttons[6], -2.0f + 4.0f / 6.0f);  // real division
+    EXPECT_FLOAT_EQ(buttons[41], 0.5f);
+    EXPECT_FLOAT_EQ(buttons[42], 0.0f);
+    for (int v : a.get<std::int32_t>(id("which_3d_colourmap_buttons_value_0_255"))) ASSERT_EQ(v, 192);
+    for (int v : a.get<std::int32_t>(id("turning_point_hist_array"))) ASSERT_EQ(v, 5);
+    for (bool v : a.get<bool>(id("bookmark_categ_2d_enabled"))) ASSERT_TRUE(v);
+    EXPECT_EQ(a.get<std::int32_t>(id("differential_channels_array_offset_slider"))[62], 500);
+    EXPECT_EQ(a.get<std::int32_t>(id("differential_channels_array_amplitude_slider"))[0], 75);
+    EXPECT_EQ(a.get<std::int32_t>(id("differential_channels_array_smoothing_slider"))[30], 1);
+    EXPECT_EQ(a.get<std::int32_t>(id("differential_channels_array_channels_colours"))[188], 128);
+    EXPECT_EQ(a.get<double>(id("differential_channels_coeffs"))[0], 1.0);
+    auto rot = a.get<double>(id("vis_xy_rot_coords"));
+    EXPECT_EQ(rot[891], 1.0);  // last matrix, first diagonal element
+    EXPECT_EQ(rot[892], 0.0);
+    auto loc = a.get<std::int32_t>(id("vis_xy_loc_coords"));
+    EXPECT_EQ((std::array<int, 6>{loc[0], loc[1], loc[2], loc[3], loc[4], loc[5]}),
+              (std::array<int, 6>{305, 250, 806, 250, 555, 250}));
+    EXPECT_EQ(loc[17], 250);
+    EXPECT_EQ(loc[18], 0);
+    auto enabled = a.get<bool>(id("vis_xy_loc_coords_en"));
+    EXPECT_TRUE(enabled[8]);
+    EXPECT_FALSE(enabled[9]);
+    for (bool v : a.get<bool>(id("turning_points_detected"))) ASSERT_FALSE(v);
+}
+
+TEST_F(PerLoadTest, SkipLengthAndSplitCount) {
+    struct Case { int byte_length; int skip; };
+    for (const Case c : {Case{5, 2}, Case{13, 5}, Case{512, 0}, Case{23, 6}, Case{0, 0}, Case{600, 0}}) {
+        EXPECT_EQ(sector_skip_length(c.byte_length), c.skip) << c.byte_length;
+    }
+    struct Split { const char* xfiles; int splits; };
+    for (const Split s : {Split{"1", 1}, Split{"3", 5}, Split{"0", 1}, Split{"-4", 1}, Split{"abc", 1}}) {
+        controls_.set_text("xfiles", s.xfiles);
+        ASSERT_TRUE(allocate_memory_to_arrays(ui_, controls_));
+        EXPECT_EQ(number_of_splits_in_file, s.splits) << s.xfiles;
+        EXPECT_EQ(count("split_list"), s.splits);
+    }
+}
+
+TEST_F(PerLoadTest, LoadingByDaysSizesByTheDayAndRestoresTheSplitLength) {
+    load_and_split_by_day_max_events = true;
+    max_events_in_one_day = 6;
+    ASSERT_TRUE(allocate_memory_to_arrays(ui_, controls_));
+    EXPECT_EQ(count("pass_data"), 6 * 27);
+    EXPECT_EQ(events_per_file, 10);
+}
+
+TEST_F(PerLoadTest, FailuresGiveTheExactMessageAndLeaveNoArray) {
+    enable_network_cb_val = true;
+    struct Case { const char* refused; std::string message; };
+    const Case cases[] = {
+        {"turning_points", std::string(kAdvice) + "turning_points"},
+        {"brain_data", "Memory allocation error:  brain_data"},
+        {"bookmark_mark_bookmarked_data", "Memory allocation error:  bookmark_mark_bookmarked_data"},
+        {"expression_build_stack", "Memory allocation error:  expression_build_stack"},
+        {"expression_build_bookmark_store", "Memory allocation error:  expression_build_bookmark_store"},
+        {"colourscheme_2d_array_defaults", "Memory allocation error:  colourscheme_2d_array_defaults"},
+        {"differential_channels_array_amplitude_slider", std::string(kAdvice) + "differential_channels_array_amplutide_slider"},
+        {"time_series_store", std::string(kAdvice) + "time_series_store"},
+    };
+    for (const Case& c : cases) {
+        ui_.shown.clear();
+        exit_app = 0;
+        const std::string refused = c.refused;
+        per_load_arena().set_refuse([refused](std::string_view name, std::uint64_t) { return name == refused; });
+        EXPECT_FALSE(allocate_memory_to_arrays(ui_, controls_)) << c.refused;
+        ASSERT_EQ(ui_.of_kind("message").size(), 1u) << c.refused;
+        EXPECT_EQ(ui_.of_kind("message")[0].text, c.message);
+        EXPECT_EQ(exit_app, 1);
+        EXPECT_FALSE(split_loaded_arrays_created);
+        EXPECT_FALSE(per_load_arena().ready());
+        EXPECT_FALSE(per_load_arena().exists(id("turning_points")));
+        EXPECT_EQ(per_load_arena().reserved_bytes(), 0u);
+    }
+}
+
+TEST_F(PerLoadTest, InstanceSliceFailureNamesTheArrayAsTheUserKnowsIt) {
+    ASSERT_TRUE(allocate_memory_to_arrays(ui_, controls_));
+    per_load_arena().set_refuse([](std::string_view name, std::uint64_t) {
+        return name == "opengl_3d_graph_array_new_vis" || name == "dubai_max_array_new_vis";
+    });
+    EXPECT_TRUE(instance_array<std::int32_t>(ui_, id("opengl_3d_graph_array_new_vis"), 0).empty());
+    EXPECT_TRUE(instance_array<double>(ui_, id("dubai_max_array_new_vis"), 1).empty());
+    EXPECT_FALSE(instance_array<double>(ui_, id("new_3d_data_array"), 1).empty());
+    const auto messages = ui_.of_kind("message");
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_EQ(messages[0].text, std::string(kAdvice) + "opengl_3d_graph_array");
+    EXPECT_EQ(messages[1].text, std::string(kAdvice) + "dubai_max_array");
+}
+
+TEST_F(PerLoadTest, SizesBeyond32BitsAreComputedAnd64BitOverflowFailsCleanly) {
+    SizeSymbols s;
+    s.E = 15'000'000;
+    s.V = 18;
+    // V x E x 8 passes 2^31 elements.
+    EXPECT_EQ(element_count(array_spec(id("dr_correction_hairs_3d_colour")), s), 2'160'000'000LL);
+    events_per_file = std::int64_t{1} << 62;
+    EXPECT_FALSE(allocate_memory_to_arrays(ui_, controls_));
+    ASSERT_EQ(ui_.of_kind("message").size(), 1u);
+    EXPECT_EQ(ui_.of_kind("message")[0].text.rfind(kAdvice, 0), 0u);
+}
+
+TEST_F(PerLoadTest, ASecondLoadReplacesTheFirstLoadsArrays) {
+    ASSERT_TRUE(allocate_memory_to_arrays(ui_, controls_));
+    const std::uint64_t first = per_load_arena().reserved_bytes();
+    per_load_arena().instance<double>(id("new_3d_data_array"), 0);
+    ASSERT_TRUE(per_load_arena().grow(id("bookmark_colour"), 10));
+    ASSERT_TRUE(allocate_memory_to_arrays(ui_, controls_));
+    EXPECT_EQ(per_load_arena().reserved_bytes(), first);
+    EXPECT_FALSE(per_load_arena().instance_allocated(id("new_3d_data_array"), 0));
+    EXPECT_TRUE(per_load_arena().get<double>(id("bookmark_colour")).empty());
+    // The new load's arrays start cleared again.
+    for (bool v : per_load_arena().get<bool>(id("turning_points_detected"))) ASSERT_FALSE(v);
+}
+
+TEST_F(PerLoadTest, ComboBoxesTakeTheirLoadDefaults) {
+    controls_.set_value("ppam_combo", 3);
+    controls_.set_value("bookmark_category_combo", 5);
+    controls_.set_value("gps_combo", 2);
+    controls_.at("differential_channels_channels_view_cbl").items = {"a", "b"};
+    elevation_data_loaded = true;
+    initialise_combo_boxes(controls_);
+    EXPECT_EQ(controls_.value("ppam_combo"), 39);
+    EXPECT_EQ(controls_.value("bookmark_category_combo"), 0);
+    EXPECT_EQ(controls_.value("gps_combo"), 0);
+    EXPECT_EQ(controls_.value("opengl_facets_combo"), 3);
+    EXPECT_EQ(controls_.value("mag_heading_combo3"), 2);
+    EXPECT_EQ(controls_.value("opengl_gps_colour"), 1);
+    EXPECT_TRUE(controls_.at("differential_channels_channels_view_cbl").items.empty());
+    EXPECT_FALSE(controls_.at("centroid_combo").enabled);
+    elevation_data_loaded = false;
+    initialise_combo_boxes(controls_);
+    EXPECT_EQ(controls_.value("opengl_gps_colour"), 0);
+}
+
+}  // namespace
+}  // namespace zark
+
+namespace zark {
+namespace {
+
+TEST(LoadLists, ClearedBeforeEachLoadsAppends) {
+    bh_ring_structure_colour.assign(3000, 0.5f);
+    _3d_2d_overlay_display_select_list_selected_integer.assign(17, true);
+    clear_lists_filled_at_load();
+    EXPECT_TRUE(bh_ring_structure_colour.empty());
+    EXPECT_TRUE(_3d_2d_overlay_display_select_list_selected_integer.empty());
+}
+
+}  // namespace
+}  // namespace zark

@@ -1,0 +1,89 @@
+// The control table: unique names, containers that exist, start values inside
+// their ranges, a snapshot global for every snapshot, the start values named
+// for the main window's pages, and the store built from it.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+#include "app/resync.h"
+#include "ui/control_store.h"
+#include "ui/control_table.h"
+
+namespace zark {
+namespace {
+
+TEST(ControlTable, RowsAreConsistent) {
+    std::set<std::string_view> names;
+    for (const ControlRow& row : control_table()) EXPECT_TRUE(names.insert(row.name).second) << row.name;
+    for (const ControlRow& row : control_table()) {
+        if (!row.page.empty()) EXPECT_TRUE(names.count(row.page)) << row.name << " sits on unknown " << row.page;
+        if (row.kind == ControlKind::track_bar) {
+            EXPECT_LE(row.minimum, row.start_value) << row.name;
+            EXPECT_LE(row.start_value, row.maximum) << row.name;
+        }
+        if (!row.snapshot.empty()) {
+            EXPECT_NE(row.transform, SnapshotTransform::none) << row.name;
+            EXPECT_NE(find_snapshot_target(row.snapshot), nullptr) << row.snapshot;
+        }
+        if (row.transform == SnapshotTransform::divide) EXPECT_NE(row.factor, 0.0) << row.name;
+    }
+}
+
+TEST(ControlTable, StartValuesOfTheMainWindow) {
+    ControlStore store;
+    struct Text { const char* name; const char* text; };
+    const Text texts[] = {{"eventsperfile", "1000000"}, {"numvisualisations", "18"}, {"scale_column_acc_tb", "1"},
+                          {"textBox19", "1"},           {"enter_frequency_tb", "1"}, {"opengl_3d_width", "1111"},
+                          {"opengl_3d_height", "500"},  {"freq_det_val", "800"},     {"data_resolution_textbox", "1"},
+                          {"textBox1", "80"},           {"magnetometer_smoothing_tb", "10"}, {"diff_amp", "1"},
+                          {"diff_amp_mag", "1"},        {"debug_string_max", "50"},  {"line_thickness_tb", "1"}};
+    for (const Text& t : texts) EXPECT_EQ(store.text(t.name), t.text) << t.name;
+    struct Caption { const char* name; const char* caption; };
+    const Caption captions[] = {
+        {"load_datafile_tab", "Load a data file"}, {"tab_input_out", "Input/Output"},
+        {"tab_file_select", "File select/Load"},   {"tab_save", "File output/Save"},
+        {"tab_gps", "GPS"},                        {"tab_accmag_detail", "Accel and geomag detail"},
+        {"tab_3d", "3D controls"},                 {"tab_gps_3d", "Unused"},
+        {"tab_tortuosity", "Unused"},              {"gps_layout_tab", "Layout"},
+        {"gps_elevation", "Elevation"},            {"gps_environ_behav_tab", "Environ / Behav"},
+        {"GPS_limits", "Coord limits"},            {"tabPage31", "DR"},
+        {"window_dims", "Config"},                 {"finger_set_frequency_groupbox", "Sampling frequency"},
+        {"accept_manual_frequency_button", "Ok"},  {"stay_on_top", "Keep on top"},
+        {"usb_comms_cb", "USB link"},              {"enable_network_cb", "NW en?"},
+        {"transmit_live_cb", "Live"},              {"load_tdo_data_button", "Load TDO file"},
+        {"animate", "Anim?"},                      {"display_2d_traces_cb", "Display 2D traces"},
+        {"save_on_load_cb", "Autosave"},           {"interpolate_cb", "Interpolate undersampled data?"},
+        {"load_gps_raw_file", "Preload GPS data file"}, {"debug_clear", "Clear debug window"},
+        {"debug_console_fns", "List fns"},         {"debug_console", "Console"},
+        {"save_resolution_template_button", "Store as default resolution"}};
+    for (const Caption& c : captions) EXPECT_EQ(find_control(c.name)->caption, c.caption) << c.name;
+    EXPECT_EQ(find_control("stay_on_top")->tool_tip, "Tick this to keep this panel on top of all other windows");
+    EXPECT_EQ(find_control("checkbox_debug")->tool_tip, "Show debug window");
+    EXPECT_EQ(find_control("debug_capture_fn")->tool_tip, "Show routine list verbose");
+    EXPECT_EQ(find_control("width_textbox")->tool_tip, "Main graphs window width");
+    EXPECT_EQ(find_control("opengl_3d_height")->tool_tip, "3D window height");
+    EXPECT_EQ(find_control("eventsperfile")->tool_tip,
+              "The number of Datapoints to load per split. See manual on how to advance to the next/other splits");
+    EXPECT_EQ(find_control("tab_file_select")->page, "tabControl_input_out");
+    EXPECT_EQ(find_control("diff_amp")->page, "tab_accmag_detail");
+    EXPECT_EQ(find_control("tabPage31")->page, "tabControl_gps_3d");
+    EXPECT_EQ(find_control("no_such_control"), nullptr);
+}
+
+TEST(ControlStore, ValuesAreKeptInsideTheirRanges) {
+    ControlStore store;
+    store.set_value("opengl_gs_angle", 500);
+    EXPECT_EQ(store.value("opengl_gs_angle"), 180);
+    store.set_value("opengl_gs_angle", 0);
+    EXPECT_EQ(store.value("opengl_gs_angle"), 10);
+    store.set_value("animate", 7);
+    EXPECT_TRUE(store.checked("animate"));
+    EXPECT_THROW(store.at("no_such_control"), std::out_of_range);
+    store.set_text("eventsperfile", "5");
+    store.reset_to_start();
+    EXPECT_EQ(store.text("eventsperfile"), "1000000");
+}
+
+}  // namespace
+}  // namespace zark

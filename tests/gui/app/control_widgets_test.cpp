@@ -1,0 +1,50 @@
+#include <gtest/gtest.h>
+
+#include <QPushButton>
+
+#include "app/qt/control_widgets.h"
+#include "app/qt/flow_layout.h"
+
+namespace zark {
+namespace {
+
+TEST(ControlWidgets, ButtonsCallTheirHandlersByName) {
+    ControlStore store;
+    QWidget window;
+    ControlWidgets widgets(store);
+    widgets.build(&window);
+    int clicks = 0;
+    ASSERT_TRUE(widgets.on_click("go_3d", [&] { ++clicks; }));
+    widgets.as<QPushButton>("go_3d")->click();
+    widgets.as<QPushButton>("go_3d")->click();
+    EXPECT_EQ(clicks, 2);
+    EXPECT_FALSE(widgets.on_click("no_such_button", [&] { ++clicks; }));
+    EXPECT_FALSE(widgets.on_click("eventsperfile", [&] { ++clicks; })) << "a text box is not a button";
+}
+
+// Items run left to right and wrap onto a new row when the width runs out.
+TEST(FlowLayout, WrapsWhenTheWidthRunsOut) {
+    QWidget host;
+    auto* flow = new FlowLayout(&host, 10);
+    flow->setContentsMargins(0, 0, 0, 0);
+    QWidget* items[3];
+    for (QWidget*& item : items) {
+        item = new QWidget;
+        item->setFixedSize(100, 20);
+        flow->addWidget(item);
+    }
+    struct Case {
+        int width, height, rows_of_third;
+    };
+    // 3 items of 100 with gaps of 10: one row needs 320, two rows fit in 210.
+    const Case cases[] = {{320, 20, 0}, {319, 50, 1}, {210, 50, 1}, {209, 80, 2}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(flow->heightForWidth(c.width), c.height) << c.width;
+        flow->setGeometry(QRect(0, 0, c.width, c.height));
+        EXPECT_EQ(items[2]->y(), c.rows_of_third * 30) << c.width;
+    }
+    EXPECT_EQ(items[1]->pos(), QPoint(0, 30)) << "at 209 every item has its own row";
+}
+
+}  // namespace
+}  // namespace zark

@@ -1,0 +1,97 @@
+// The 3D view inside a host window: opening below the tabs, the timer, the
+// window sizes, and a context that cannot be made. On the offscreen platform
+// there is no OpenGL, so the failure path runs; under a display server
+// (QT_QPA_PLATFORM=xcb, e.g. xvfb-run) frames are drawn, and with
+// ZARK_SCREENSHOT_DIR set the screen is saved as view3d_open.png there.
+#include <QApplication>
+#include <QGuiApplication>
+#include <QPixmap>
+#include <QScreen>
+#include <QTabWidget>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+#include "support/scripted_ui.h"
+#include "view3d/gl/view_renderer.h"
+#include "view3d/qt/gl_view_window.h"
+#include "view3d/qt/view_panel.h"
+#include "view3d/state.h"
+
+namespace zark {
+namespace {
+
+class View3dPanelTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        render3d = false;
+        opengl_started = false;
+        full_opengl = false;
+        opengl_new_system_enable = false;
+        big_loop = false;
+    }
+    void TearDown() override {
+        render3d = false;
+        opengl_started = false;
+        opengl_new_system_enable = false;
+        which_3d_bkgd_enabled = 0;
+    }
+    test::ScriptedUi ui;
+};
+
+TEST_F(View3dPanelTest, OpensBelowTheTabsAndClosesAgain) {
+    QWidget host;
+    QTabWidget tabs(&host);
+    tabs.setGeometry(0, 0, 1150, 208);
+    tabs.addTab(new QWidget, "Load a data file");
+    host.resize(1150, 248);
+    host.show();
+
+    View3dPanel panel(&host, &ui);
+    const ViewLayout open = panel.go_no_go_3d("640", "320");
+    ASSERT_TRUE(open.open);
+    ASSERT_NE(panel.container(), nullptr);
+    EXPECT_EQ(panel.container()->geometry(), QRect(10, 212, 640, 320));
+    EXPECT_GE(panel.container()->y(), tabs.geometry().bottom());
+    EXPECT_EQ(host.size(), QSize(1150, 320 + 260));
+    EXPECT_TRUE(panel.timer1().isActive());
+    EXPECT_EQ(panel.timer1().interval(), 30);
+    EXPECT_EQ(open.width_text, "640");
+
+    if (panel.view_window()->valid()) {
+        EXPECT_TRUE(ui.of_kind("message").empty());
+        QApplication::processEvents();
+        panel.call_3d_render_routine();  // the first timer frame
+        EXPECT_TRUE(big_loop);
+        // A white background (instance system on, mode 3) shows on screen
+        // where the view sits.
+        opengl_new_system_enable = true;
+        which_3d_bkgd_enabled = 3;
+        for (int i = 0; i < 10; ++i) QApplication::processEvents();
+        opengl_state_change = true;
+        panel.call_opengl_create();
+        QApplication::processEvents();
+        const QPixmap shot = QGuiApplication::primaryScreen()->grabWindow(0);
+        const QPoint centre = panel.container()->mapToGlobal(QPoint(320, 160));
+        EXPECT_EQ(shot.toImage().pixelColor(centre), QColor(255, 255, 255));
+        if (const char* dir = std::getenv("ZARK_SCREENSHOT_DIR"))
+            EXPECT_TRUE(shot.save(QString::fromUtf8(dir) + "/view3d_open.png"));
+    } else {
+        // No context: one clear message, and frames make no GL calls.
+        ASSERT_EQ(ui.of_kind("message").size(), 1u);
+        EXPECT_EQ(ui.of_kind("message")[0].text, panel.view_window()->failure());
+        EXPECT_FALSE(panel.renderer()->usable());
+        panel.call_3d_render_routine();
+        opengl_state_change = true;
+        panel.call_opengl_create();
+    }
+
+    const ViewLayout closed = panel.go_no_go_3d("", "");
+    EXPECT_FALSE(closed.open);
+    EXPECT_EQ(panel.container(), nullptr);
+    EXPECT_FALSE(panel.timer1().isActive());
+    EXPECT_EQ(panel.timer1().interval(), 20);
+    EXPECT_EQ(host.size(), QSize(1150, 248));
+}
+
+}  // namespace
+}  // namespace zark
