@@ -3,6 +3,8 @@
 // factory that counts the placeholders alive.
 #pragma once
 
+#include "support/temp_folder.h"
+
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -56,17 +58,6 @@ public:
     }
 };
 
-// A fresh empty folder under the system's temporary folder, removed on destruction.
-class TempFolder {
-public:
-    explicit TempFolder(const std::string& stem);
-    ~TempFolder();
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-    const std::filesystem::path& path() const { return path_; }
 
-private:
-    std::filesystem::path path_;
-};
 
 }  // namespace zark::test

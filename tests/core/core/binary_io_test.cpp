@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "core/binary_io.h"
+#include "support/temp_folder.h"
 
 namespace zark {
 namespace {
@@ -58,7 +59,8 @@ TEST(ByteWriter, RoundTripAndBigEndianSamples) {
 }
 
 TEST(Files, WriteAndReadBack) {
-    const auto path = std::filesystem::temp_directory_path() / "zark_binary_io_test.bin";
+    test::TempFolder folder("zark_binary_io");
+    const auto path = folder.path() / "test.bin";
     const std::uint8_t bytes[] = {9, 8, 7};
     ASSERT_TRUE(write_file(path, bytes));
     const auto back = read_file(path);

@@ -5,6 +5,7 @@
 #include "core/export_naming.h"
 #include "core/random15.h"
 #include "support/scripted_ui.h"
+#include "support/temp_folder.h"
 
 namespace zark {
 namespace {
@@ -23,10 +24,8 @@ TEST(ExportNaming, CounterRisesAndNonNumbersCountAsFifty) {
 }
 
 TEST(ExportNaming, OverwriteQuestionOnlyForExistingFiles) {
-    const auto dir = std::filesystem::temp_directory_path() / "zark_export_naming_test";
-    std::filesystem::create_directories(dir);
-    const auto path = dir / "out_1.txt";
-    std::filesystem::remove(path);
+    test::TempFolder folder("zark_export_naming");
+    const auto path = folder.path() / "out_1.txt";
 
     test::ScriptedUi ui;
     EXPECT_TRUE(may_overwrite(ui, path, overwrite_question(path), true));
@@ -47,7 +46,6 @@ TEST(ExportNaming, OverwriteQuestionOnlyForExistingFiles) {
     EXPECT_EQ(ui.shown[2].text, "true");
     EXPECT_EQ(ui.shown[3].text, "false");
     EXPECT_EQ(ui.shown[5].text, "false");
-    std::filesystem::remove_all(dir);
 }
 
 TEST(ExportNaming, FilesCreatedBalloon) {

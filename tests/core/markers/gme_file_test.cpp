@@ -9,6 +9,7 @@
 #include "markers/state.h"
 #include "marker_fixture.h"
 #include "support/scripted_ui.h"
+#include "support/temp_folder.h"
 
 namespace zark::test {
 namespace {
@@ -16,14 +17,9 @@ namespace {
 class GmeFile : public ::testing::Test {
 protected:
     SplitWindow w = load_marker_fixture(100, 400, 2);
-    std::filesystem::path dir = std::filesystem::temp_directory_path() / "zark_gme_test";
+    TempFolder folder{"zark_gme"};
+    std::filesystem::path dir = folder.path();
     ExportNaming naming{dir.string(), "seal", "7"};
-
-    void SetUp() override {
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
-    }
-    void TearDown() override { std::filesystem::remove_all(dir); }
 
     std::filesystem::path write(const std::string& name, const std::vector<std::uint8_t>& bytes) {
         const auto path = dir / name;

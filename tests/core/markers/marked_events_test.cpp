@@ -7,6 +7,7 @@
 #include "markers/state.h"
 #include "marker_fixture.h"
 #include "support/scripted_ui.h"
+#include "support/temp_folder.h"
 
 namespace zark::test {
 namespace {
@@ -149,13 +150,13 @@ TEST_F(MarkedEvents, WholeFileOperationsKeepTheSplitsUnstoredEdits) {
     EXPECT_EQ(graph_data.at(ch::marked_events, 30), 6);
 
     edited();
-    const auto gme = std::filesystem::temp_directory_path() / "zark_marked_events_store_first.gme";
+    TempFolder folder("zark_marked_events");
+    const auto gme = folder.path() / "store_first.gme";
     std::vector<std::uint8_t> incoming(400, 0);
     incoming[200] = 2;
     ASSERT_TRUE(write_file(gme, encode_gme(MarkedEvents_labels, incoming)));
     ui.yes_no_answers = {true};
     ASSERT_TRUE(load_global_marked_events_file(ui, w, gme, true));
-    std::filesystem::remove(gme);
     EXPECT_EQ(graph_data.at(ch::marked_events, 30), 6);
     EXPECT_EQ(marked_events_global[200], 2);
 }

@@ -1,4 +1,4 @@
-#include "support/shell_fakes.h"
+#include "support/temp_folder.h"
 
 #include <atomic>
 #include <random>
