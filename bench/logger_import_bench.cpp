@@ -1,0 +1,193 @@
+// Analysing and decoding a large record-mode logger recording, against one
+// plain sequential read of the same bytes in the same run.
+//
+// The recording (1 GiB by default; ZARK_BENCH_MB sets another size) is
+// generated into a temporary folder at the first use and removed at exit.
+// Goals: the analysis within 3x of reading the whole file, one split's decoding
+// within 2x of reading that split's bytes.
+#include <benchmark/benchmark.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "core/split_geometry.h"
+#include "core/state.h"
+#include "import/logger_analysis.h"
+#include "import/record_decoder.h"
+#include "import/state.h"
+#include "platform/ui_port.h"
+
+namespace {
+
+using namespace zark;
+
+constexpr int kRecordBytes = 23;  // acceleration, magnetometer, temperature, pressure
+constexpr int kRecordsPerSector = 512 / kRecordBytes;
+constexpr std::int64_t kSplitLength = 1000000;
+
+class QuietUi : public UiPort {
+public:
+    void show_message(const std::string&, const std::string&, MessageIcon) override {}
+    bool ask_yes_no(const std::string&, const std::string&, MessageIcon) override { return false; }
+    std::optional<FileDialogResult> open_file(const FileDialogRequest&) override { return std::nullopt; }
+    std::optional<FileDialogResult> save_file(const FileDialogRequest&) override { return std::nullopt; }
+    std::optional<std::filesystem::path> choose_folder(const std::string&, const std::filesystem::path&) override {
+        return std::nullopt;
+    }
+    std::optional<Rgb> choose_colour(const Rgb&) override { return std::nullopt; }
+    void tray_balloon(const std::string&, int, const std::string&) override {}
+    void set_stay_on_top(bool) override {}
+    void show_progress(int, int, const std::string&) override {}
+    void pump_events() override {}
+};
+
+struct Recording {
+    std::filesystem::path dir, file;
+    std::int64_t points = 0;
+
+    Recording() {
+        const char* mb = std::getenv("ZARK_BENCH_MB");
+        const std::int64_t bytes = (mb ? std::max(8L, std::atol(mb)) : 1024L) << 20;
+        std::random_device rd;
+        dir = std::filesystem::temp_directory_path() / ("zark-bench-" + std::to_string(rd()));
+        std::filesystem::create_directories(dir);
+        file = dir / "recording.txt";
+        std::FILE* f = std::fopen(file.c_str(), "wb");
+        std::vector<std::uint8_t> head(1024, 0);
+        const char* command = "AMTP";
+        std::copy(command, command + 4, head.begin());
+        head[9] = '2', head[10] = '0';
+        std::fwrite(head.data(), 1, head.size(), f);
+        const std::int64_t sectors = (bytes - 1024) / 512;
+        std::vector<std::uint8_t> block(512 * 2048);
+        std::mt19937 gen(5);
+        std::int64_t i = 0;
+        for (std::int64_t s = 0; s < sectors;) {
+            const std::int64_t n = std::min<std::int64_t>(2048, sectors - s);
+            for (std::int64_t b = 0; b < n; ++b) {
+                std::uint8_t* sec = block.data() + b * 512;
+                std::fill(sec, sec + 512, 0);
+                for (int k = 0; k < kRecordsPerSector; ++k, ++i) {
+                    std::uint8_t* r = sec + k * kRecordBytes;
+                    r[0] = 0xAA;
+                    for (int j = 1; j < 19; ++j) r[j] = static_cast<std::uint8_t>(gen());
+                    const std::int64_t t = 8 * 3600 + i / 20;
+                    r[19] = static_cast<std::uint8_t>(t % 60);
+                    r[20] = static_cast<std::uint8_t>(t / 60 % 60);
+                    r[21] = static_cast<std::uint8_t>(t / 3600 % 24);
+                    r[22] = 0x55;
+                }
+            }
+            std::fwrite(block.data(), 1, static_cast<std::size_t>(n * 512), f);
+            s += n;
+        }
+        std::fclose(f);
+        points = i;
+    }
+    ~Recording() {
+        std::error_code ec;
+        std::filesystem::remove_all(dir, ec);
+    }
+};
+
+Recording& recording() {
+    static Recording r;
+    return r;
+}
+
+// Plain sequential read of [offset, offset + length) in 1 MiB blocks.
+double read_seconds(std::int64_t offset, std::int64_t length) {
+    const auto t0 = std::chrono::steady_clock::now();
+    const int fd = ::open(recording().file.c_str(), O_RDONLY);
+    std::vector<char> buf(1 << 20);
+    std::int64_t done = 0;
+    std::uint64_t sum = 0;
+    while (done < length) {
+        const auto n = ::pread(fd, buf.data(), std::min<std::int64_t>(buf.size(), length - done), offset + done);
+        if (n <= 0) break;
+        sum += static_cast<unsigned char>(buf[0]);
+        done += n;
+    }
+    ::close(fd);
+    benchmark::DoNotOptimize(sum);
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
+double best_of_three(std::int64_t offset, std::int64_t length) {
+    double best = 1e30;
+    for (int k = 0; k < 3; ++k) best = std::min(best, read_seconds(offset, length));
+    return best;
+}
+
+void BM_Baseline_SequentialReadWholeFile(benchmark::State& state) {
+    const auto size = static_cast<std::int64_t>(std::filesystem::file_size(recording().file));
+    for (auto _ : state) {
+        const double s = read_seconds(0, size);
+        state.SetIterationTime(s);
+    }
+    state.SetBytesProcessed(state.iterations() * size);
+}
+
+void BM_AnalyseWholeFile(benchmark::State& state) {
+    const auto size = static_cast<std::int64_t>(std::filesystem::file_size(recording().file));
+    const double baseline = best_of_three(0, size);
+    QuietUi ui;
+    double total = 0;
+    for (auto _ : state) {
+        analysis_controls.textBox2 = recording().file.string();
+        const auto t0 = std::chrono::steady_clock::now();
+        const auto outcome = analyse_textfile(ui);
+        const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        if (outcome != AnalysisOutcome::analysed || max_number_of_events != recording().points)
+            state.SkipWithError("analysis did not count the generated recording");
+        state.SetIterationTime(s);
+        total += s;
+    }
+    state.counters["points"] = static_cast<double>(max_number_of_events);
+    state.counters["ratio_to_read"] = total / static_cast<double>(state.iterations()) / baseline;
+    state.SetBytesProcessed(state.iterations() * size);
+}
+
+void BM_DecodeOneSplit(benchmark::State& state) {
+    QuietUi ui;
+    if (max_number_of_events != recording().points) {
+        analysis_controls.textBox2 = recording().file.string();
+        analyse_textfile(ui);
+    }
+    const std::int64_t e = std::min<std::int64_t>(kSplitLength, max_number_of_events);
+    const std::int64_t v = split_count(max_number_of_events, e) >= 2 ? 3 : 1;
+    const auto seek = seek_to_split(v, e, record_mode_layout(kRecordBytes));
+    const std::int64_t split_bytes = (split_points(v, e, max_number_of_events) + kRecordsPerSector - 1) /
+                                     kRecordsPerSector * 512;
+    graph_data.allocate(e);
+    // First touch of the matrix pages is not decoding: one load before timing.
+    load_record_mode_split(recording().file, v, e, &ui);
+    const double baseline = best_of_three(seek.byte_offset, split_bytes);
+    double total = 0;
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        const auto r = load_record_mode_split(recording().file, v, e, &ui);
+        const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        if (r.points != split_points(v, e, max_number_of_events)) state.SkipWithError("split not decoded in full");
+        state.SetIterationTime(s);
+        total += s;
+    }
+    state.counters["points"] = static_cast<double>(e);
+    state.counters["ratio_to_read"] = total / static_cast<double>(state.iterations()) / baseline;
+    state.SetBytesProcessed(state.iterations() * split_bytes);
+}
+
+}  // namespace
+
+BENCHMARK(BM_Baseline_SequentialReadWholeFile)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_AnalyseWholeFile)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_DecodeOneSplit)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);

@@ -1,0 +1,35 @@
+// Shared set-up of the import tests: every test starts from the same globals.
+#pragma once
+
+#include "core/state.h"
+#include "gps/state.h"
+#include "import/logger_header.h"
+#include "import/state.h"
+
+namespace zark::test {
+
+inline void reset_import_globals() {
+    reset_logger_flags();
+    analysis_controls = AnalysisControls{};
+    pressure_string = "Pressure hbar";
+    gps_data_preloaded = 0;
+    skip_gps_sync = false;
+    keller_sensor_range = 30;
+    audio_triggers.clear();
+    audio_triggers_present = false;
+    day_counter_info.clear();
+    marked_events_global.clear();
+    gps_array.clear();
+    GPS_coords = 0;
+    gps_accum_time.clear();
+    gps_dist.clear();
+    gps_time_diff.clear();
+    gps_coord_counter = 0;
+    gps_timer_value_previous = -1;
+    max_number_of_events = 0;
+    ctr_1000000 = 0;
+    target_events = 0;
+    graph_data.release();
+}
+
+}  // namespace zark::test
