@@ -2,7 +2,6 @@
 // instance frames, each printed as a ratio to a minimal frame (glClear and
 // swap) measured in the same run on the same surface.
 #include <GL/gl.h>
-#include <GL/osmesa.h>
 #include <benchmark/benchmark.h>
 
 #include <array>
@@ -11,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "gl/osmesa_surface.h"
 #include "platform/gl_surface.h"
 #include "view3d/controls_record.h"
 #include "view3d/gl/view_renderer.h"
@@ -20,25 +20,10 @@ namespace {
 constexpr int kWidth = 1111;
 constexpr int kHeight = 500;
 
-class OffscreenSurface : public zark::GlSurface {
+// The offscreen surface of the gl test tier, at the view's default size.
+class OffscreenSurface : public zark::gltest::OsMesaSurface {
 public:
-    OffscreenSurface() : buffer_(static_cast<std::size_t>(kWidth) * kHeight * 4) {
-        ctx_ = OSMesaCreateContextExt(OSMESA_RGBA, 16, 0, 0, nullptr);
-    }
-    ~OffscreenSurface() override {
-        if (ctx_) OSMesaDestroyContext(ctx_);
-    }
-    bool valid() const override { return ctx_ != nullptr; }
-    bool make_current() override {
-        return ctx_ && OSMesaMakeCurrent(ctx_, buffer_.data(), GL_UNSIGNED_BYTE, kWidth, kHeight);
-    }
-    void swap_buffers() override { glFinish(); }
-    int width() const override { return kWidth; }
-    int height() const override { return kHeight; }
-
-private:
-    OSMesaContext ctx_ = nullptr;
-    std::vector<unsigned char> buffer_;
+    OffscreenSurface() : OsMesaSurface(kWidth, kHeight) {}
 };
 
 OffscreenSurface& surface() {

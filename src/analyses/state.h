@@ -50,3 +50,7 @@ namespace zark {
 inline bool vicon_vl_vicon_link_cb_val = false;  // snapshot of vicon_vl_vicon_link_cb
 
 }  // namespace zark
+
+namespace zark {
+inline int vic_this_time = 0;  // the file chosen now is a motion-capture file
+}  // namespace zark

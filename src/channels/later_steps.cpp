@@ -1,5 +1,9 @@
 #include "channels/later_steps.h"
 
+#include "view3d/trace_buffers.h"
+#include "vis/instances.h"
+#include "vis/pass_data.h"
+
 namespace zark {
 namespace {
 
@@ -7,9 +11,38 @@ LaterStepCounts counts;
 std::array<bool, kLaterStepCount> requested{};
 int depth = 0;
 
-// The stand-in of each follow-up: counts the run; the subsystem doing the
-// work is not built yet.
-void run_step(LaterStep step) { ++counts.runs[static_cast<std::size_t>(step)]; }
+// Runs a follow-up: the trace-buffer steps refresh the view's trace buffers
+// (each a no-op while the buffers are not allocated); the others are still
+// stand-ins that only count. Every run is counted.
+void run_step(LaterStep step) {
+    ++counts.runs[static_cast<std::size_t>(step)];
+    switch (step) {
+        case LaterStep::white_line_fill_buffers: generate_horiz_line_acc_fill(); break;
+        case LaterStep::acc_trace_buffers:
+            transfer_graph_data_to_double_acc();
+            transfer_graph_data_to_double_acc_sm();
+            transfer_graph_data_to_double_vedba_sm();
+            transfer_graph_data_to_double_vesba_sm();
+            transfer_graph_data_to_double_odba_sm();
+            transfer_graph_data_to_double_vesbap_sm();
+            break;
+        case LaterStep::mag_trace_buffers:
+            transfer_graph_data_to_double_mag();
+            transfer_graph_data_to_double_mag_sm();
+            break;
+        case LaterStep::orientation_trace_buffers:
+            transfer_graph_data_to_double_pitch();
+            transfer_graph_data_to_double_roll();
+            transfer_graph_data_to_double_heading();
+            break;
+        case LaterStep::analogue_trace_buffer: transfer_graph_data_to_double_analogue_sm(); break;
+        case LaterStep::normalise_acc_data: normalise_acc_data(); break;
+        case LaterStep::acc_pass_data: transfer_acc_data_to_pass_data(); break;
+        case LaterStep::mag_pass_data: transfer_mag_data_to_pass_data(); break;
+        case LaterStep::rebuild_visualisations: rebuild_all_instances(); break;
+        default: break;
+    }
+}
 
 void flush() {
     for (int i = 0; i < kLaterStepCount; ++i) {

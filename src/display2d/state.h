@@ -2,6 +2,7 @@
 // the display switches that other subsystems read.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 namespace zark {
@@ -23,6 +24,13 @@ inline int smooth_Range = 20;
 // Display switches: the heading trace is shown; pressure is shown as depth in metres.
 inline bool disp_heading_val = true;
 inline bool disp_press_metres_val = false;
+
+// The 2D colour scheme (display2d/colour_scheme.h): colour c is entries 3c
+// (blue), 3c + 1 (green) and 3c + 2 (red). Held for the whole run, so edited
+// colours survive later loads; the defaults are written at the first load.
+inline std::array<std::int32_t, 5000> colourscheme_2d_array{};
+inline std::array<std::int32_t, 5000> colourscheme_2d_array_defaults{};
+inline bool colourscheme_2d_created = false;
 
 }  // namespace zark
 

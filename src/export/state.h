@@ -1,6 +1,13 @@
 // Globals of saving and export.
 #pragma once
 
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "export/save_columns.h"
+
 namespace zark {
 
 // Whole-file mode: the batch run loads and saves every split in turn.
@@ -34,5 +41,76 @@ namespace zark {
 inline bool set_sampling_cb_val = false;  // snapshot of set_sampling_cb
 inline bool save_on_load_cb_val = false;  // snapshot of save_on_load_cb
 inline bool silent_save_val = false;  // snapshot of silent_save
+
+}  // namespace zark
+
+// ---- The text save (save.h) ----
+namespace zark {
+
+// Range of the last save, as data-point offsets in the split: rows
+// min_value .. max_value - 1, every stepping_value-th point (the .raw writer
+// and the multisession rows read them too).
+inline std::int64_t min_value = 0;
+inline std::int64_t max_value = 0;
+inline std::int64_t stepping_value = 1;
+
+// Snapshots of the range and undersampling check boxes, refreshed by
+// check_for_save_request_checkboxes.
+inline bool save_split_cb_val = true;
+inline bool extremes_cb_value = false;
+inline bool save_between_white_lines_cb_val = false;
+inline bool save_undersample_cb_value = false;
+
+// Column sources kept outside the channel matrix. The names of the source
+// files of a merged own recording, and each data point's index into them.
+inline std::vector<std::string> merged_raw_file_filename_strings;
+inline std::vector<std::int32_t> raw_ident_array;
+// The two fly-wire accelerations with their offsets and scales applied:
+// x, y, z per data point.
+inline std::vector<float> flywire1_copy_save;
+inline std::vector<float> flywire2_copy_save;
+
+}  // namespace zark
+
+// ---- Controls of the "What to save" pages and the save panel ----
+namespace zark {
+
+// The save's check boxes and text boxes, named after their controls; the
+// control store takes them over when the "What to save" pages are added to
+// the control table. The what_to_save ticks are the `save_` + item check
+// boxes, indexed by SaveItem (export/save_columns.h).
+struct SaveControls {
+    SaveChoice what_to_save = start_save_choice();
+    bool save_split_cb = true;               // "Full split (all data in memory)"
+    bool extremes_cb = false;                // "Extremes (all data currently visible in main graph window)"
+    bool save_between_white_lines_cb = false; // "Selection (save data between the white lines)"
+    bool output_raw_cb = false;              // "Raw data": the own .raw writer
+    bool save_undersample_cb = false;        // "Undersampled exported data"
+    bool save_extended_cb = true;            // "Save items listed in extended"
+    bool save_omit_headers_cb = false;       // "Omit column header labels from ASCIII text file"
+    bool save_expression_builder_marked_events_cb = false;  // "Filter data points selected by Marked Events only"
+    bool save_tagged_only_cb = false;        // "Export tagged datapoints only" (never shown)
+    bool bookmarks_populate_behaviour_cb = false;
+    bool confirms = false;                   // "Confirmations?"
+    bool exclude_splitx_filename_cb = false; // alternating-split export without "Split#" in the name
+    bool multisession_header_file_only_cb = false;
+    bool gps_save_single_instance_cb = false;  // single-fix GPS rows
+    std::string textBox3;                    // "Output directory"
+    std::string split_filename = "Filename"; // partial file name
+    std::string split_counter = "0";         // suffix, raised after each save
+    std::string split_loaded_tb = "1";       // number of the loaded split
+    std::string save_file_name_tb;           // text of the "Filename" column
+    std::array<std::string, 16> combined_analogue_label_tb{"BW1", "BW2", "BW3", "BW4", "BW5", "BW6",
+                                                           "BW7", "BW8", "BW9", "BW10", "BW11", "BW12",
+                                                           "BW13", "BW14", "BW15", "BW16"};
+    // Read-outs.
+    std::string save_filename;               // name of the last file written
+    int save_data_progress_bar = 0;          // 0 to 100
+    bool save_data_button_red = false;       // the "Save data" button while a save runs
+};
+inline SaveControls save_controls;
+
+// Snapshots of the what_to_save ticks taken by sync_save_params (indexed by SaveItem).
+inline SaveChoice save_item_vals = start_save_choice();
 
 }  // namespace zark

@@ -426,6 +426,7 @@ AnalysisOutcome analyse_textfile(UiPort& ui) {
     evaluate_structure_code(memblock, range_digits, ui);
     read_calibration_sets(memblock);
     build_second_offsets();
+    kobbin_auto_range_pending = true;  // the first decode of split 1 checks the range once
     const bool read_085 = calc_pressure_on_load || (calc_pressure_mag_on_load && !issue3f);
     const bool read_280 = issue3f || kobbin_acc_mag_temp_pressure_40130404;
     if (f.size() >= 3 * kSectorBytes) {

@@ -14,6 +14,7 @@
 #include "import/logger_analysis.h"
 #include "import/logger_header.h"
 #include "import/pressure_formulas.h"
+#include "import/sector_layouts.h"
 #include "app/state.h"
 #include "import/state.h"
 
@@ -267,12 +268,7 @@ void clear_battery_and_light_channels() {
         if (auto* row = graph_data.row(ch)) std::fill(row, row + std::max<std::int64_t>(0, n), 0);
 }
 
-SplitLayout current_split_layout() {
-    const int r = sector_records_per_block();
-    if (r <= 1) return record_mode_layout(byte_length);
-    if (calc_pressure_on_load) return dropping_sector_layout(r);
-    return sector_layout(r);
-}
+SplitLayout current_split_layout() { return split_layout_of(selected_layout()); }
 
 SplitLoadResult load_record_mode_split(const std::filesystem::path& file, std::int64_t v, std::int64_t split_length,
                                        UiPort* ui) {

@@ -149,12 +149,80 @@ inline bool first_run = true;
 
 }  // namespace zark
 
-// ---- Time correction points (the record grows with the time base) ----
+// ---- Time correction points: data points of the recording with their true
+// date and time, from which the recording is re-timed ----
 namespace zark {
 
+inline constexpr int kMaxTimeCorrectionPoints = 100;
+
 struct time_correction_points {
-    std::int32_t point_count = 0;  // correction points entered
+    std::int32_t point_count = 0;  // correction points entered, 0 to 100
+    std::array<std::int32_t, 100> point_event{};              // whole-recording data point, increasing
+    std::array<double, 100> point_seconds_per_event{};        // seconds per data point to the next point
+    std::array<std::int32_t, 100> point_day{}, point_month{}, point_year{};  // year with four digits
+    std::array<std::int32_t, 100> point_hour{}, point_minute{}, point_second{};
+    bool hover_previous = false, hover_next = false, hover_delete = false, hover_add = false,
+         hover_extrapolate_before = false;
+    bool extrapolate_before = false;  // re-time the data points before the first point too
+    bool hover_extrapolate_after = false;
+    bool extrapolate_after = false;   // re-time the data points after the last point too
+    bool hover_recalculate = false;
+    std::int32_t selected_point = 0;
+    std::array<std::string, 100> point_label{};
 };
 inline time_correction_points time_Correction_Points;
+
+}  // namespace zark
+
+// ---- Time base: milliseconds, white-line offsets and the time/date tab ----
+namespace zark {
+
+// Milliseconds of each data point of the whole recording, read from .zark files.
+inline std::vector<std::int16_t> day_counter_info_decimals;
+// White-line time setting: the data point from which the recording's date and
+// time hold, its date, and the seconds added from there on.
+inline std::int64_t tdo_left_white_line_value = 0;
+inline int tdo_left_white_line_value_day = 0;
+inline int tdo_left_white_line_value_month = 0;
+inline int tdo_left_white_line_value_year = 0;
+inline std::int64_t tdo_time_difference_in_seconds = 0;
+inline bool tdo_wl_checked = false;  // state of time_offset_at_whiteline_cb when the offset was applied
+
+// Controls of the time and date tab, named after them, at their designer
+// values (the start date boxes are analysis_controls' day/month/year_offset).
+struct TimeDateControls {
+    std::string hour_offset = "7";
+    std::string minute_offset = "22";
+    std::string second_offset = "0";
+    bool time_offset_at_whiteline_cb = false;
+    bool offset_boxes_read_only = false;  // hour, minute and second boxes
+    bool offset_set_enabled = true;
+    bool set_zero_time_enabled = true;
+};
+inline TimeDateControls time_date_controls;
+
+}  // namespace zark
+
+// ---- Sector decoder family ----
+namespace zark {
+
+// Fly-wire accelerometers of the current split: x, y, z in g per data point.
+inline std::vector<float> flywire1;
+inline std::vector<float> flywire2;
+// Keller sensors 1 and 2 of the dual-Keller layouts: pressure in bar and
+// temperature in degC per decoded data point of the current split.
+inline std::vector<float> dual_keller_1;
+inline std::vector<float> dual_keller_2;
+inline std::vector<float> dual_kellerT_1;
+inline std::vector<float> dual_kellerT_2;
+// The automatic range check of the Kobbin 38-record layout is still to be made
+// for the recording last analysed (set by the analysis, cleared by the check).
+inline bool kobbin_auto_range_pending = false;
+// .zark record reading: the file's channel codes, the record just read (one
+// double per code), the header's check value and the file version.
+inline std::vector<std::int32_t> zark_file_codes;
+inline std::vector<double> zark_file_preload_record;
+inline std::int32_t zark_cyph = 0;
+inline int zark_file_version = 0;
 
 }  // namespace zark

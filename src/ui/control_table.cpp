@@ -334,6 +334,26 @@ constexpr ControlRow kRows[] = {
     {"marked_events_cols_18", K::label, "", "", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
     {"marked_events_cols_19", K::label, "", "", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
     {"marked_events_cols_20", K::label, "", "", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
+    // Choosing, loading and leaving a recording; moving between its splits.
+    {"select_file_to_convert_button", K::button, "load_datafile_tab", "Select data file", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
+    {"quick_select_file_to_convert_button", K::button, "load_datafile_tab", "Quick Select data file", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
+    {"set_working_directory_button", K::button, "load_datafile_tab", "Set working directory", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
+    {"convertnow", K::button, "load_datafile_tab", "Load data", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
+    {"close_program_button", K::button, "load_datafile_tab", "Close application", "Close the application and all associated windows", "", 0, 0, 0, {}, "", T::none, 1.0, false},
+    {"textBox2", K::text_box, "load_datafile_tab", "", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
+    {"textBox3", K::text_box, "load_datafile_tab", "", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
+    {"textBox4", K::text_box, "load_datafile_tab", "", "", "0", 0, 0, 0, {}, "", T::none, 1.0, false},
+    {"save_file_name_tb", K::text_box, "load_datafile_tab", "", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
+    {"vl_filename_tb", K::text_box, "load_datafile_tab", "", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
+    {"vl_filename_tb2", K::text_box, "load_datafile_tab", "", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
+    {"close_app_cb", K::check_box, "load_datafile_tab", "", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
+    {"split_loaded_tb", K::text_box, "tab_file_select", "", "", "0", 0, 0, 0, {}, "", T::none, 1.0, false},
+    {"split_set_button", K::button, "tab_file_select", "Go!", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
+    {"prev_split_button", K::button, "tab_file_select", "Previous", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
+    {"next_portion", K::button, "tab_file_select", "Next", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
+    {"next_portion_cb", K::check_box, "tab_file_select", "", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
+    {"reset_load_file_button", K::button, "tab_file_select", "Load new file", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
+    {"saving_to_file", K::label, "tab_file_select", "", "", "1", 0, 0, 0, {}, "", T::none, 1.0, false},
 };
 
 }  // namespace

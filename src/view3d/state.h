@@ -621,6 +621,8 @@ struct horiz_white_line1_f_show_controls {
     float line1_area_above = 0, line1_area_below = 0, line2_area_above = 0, line2_area_below = 0;
     std::int32_t mode = 2;   // selection mode of the line controls
     std::int32_t index = 0;  // selected line control
+    bool line1_balanced = false, line2_balanced = false;  // the areas above and below are within 2 %
+    bool line1_hover = false, line2_hover = false;        // mouse is over the line's control
 };
 inline horiz_white_line1_f_show_controls horiz_white_line_controls;
 
@@ -687,5 +689,68 @@ inline std::vector<float> icosohedron_inds_temp;
 inline std::vector<bool> _3d_2d_overlay_display_select_list_selected_integer;
 // Unused by any operation.
 inline std::vector<std::vector<std::string>> _3d_2d_overlay_display_select_list_sub;
+
+}  // namespace zark
+
+// ---- Trace buffers of the 2D traces drawn in the view (view3d/trace_buffers.h) ----
+namespace zark {
+
+// "2D trace in 3D enable? (debug)": the trace buffers are kept only while set.
+inline bool enable_2d_trace_cb_val = true;
+// Points per slot of every trace buffer (at least target_events; set when the
+// buffers are allocated for a load).
+inline std::int64_t trace_buffer_stride = 0;
+// Trace slots: (62 + num_burst_chans) slots of trace_buffer_stride (x, value) pairs.
+inline std::vector<float> graph_data_d;
+// Marked Events strip (first half) and GPS strip (from vertex 2 × stride), and their RGBA colours.
+inline std::vector<float> graph_data_d2;
+inline std::vector<float> graph_data_d2c;
+// Temporary Marked Events strip and its colours.
+inline std::vector<float> graph_data_d2_temp_me;
+inline std::vector<float> graph_data_d2_temp_me_c;
+// Detected-turning-point strip and its colours.
+inline std::vector<float> graph_data_d5;
+inline std::vector<float> graph_data_d5c;
+// Bitwise strip: 16 bit slots of (x, y) and RGBA per point.
+inline std::vector<float> graph_data_d4;
+inline std::vector<float> graph_data_d4c;
+// Horizontal-line fills: per point (x, trace value), (x, line level).
+inline std::vector<float> graph_data_d_horiz_line_fill;
+inline std::vector<float> graph_data_d_horiz_line2_fill;
+// Downward crossings of horizontal line 1: per point two vertices, and a flag.
+inline std::vector<float> graph_data_d_horiz_line_crossover;
+inline std::vector<std::uint8_t> graph_data_d_horiz_line_crossover_bool;
+// Differential channels: per channel a stride of (x, value) pairs.
+inline std::vector<float> graph_data_d3;
+// Vertex-pair count of the temporary Marked Events strip (the other two
+// counts, graph_data_d2c_count and graph_data_d5c_count, are in app/state.h).
+inline std::int64_t graph_data_d2c_temp_me_count = 0;
+// Settings rows of the burst groups and the 100 differential groups (group
+// 34 onward); rows 0 to 33 are _3d_2d_amp_offs_sliders.
+inline std::vector<float> _3d_2d_amp_offs_sliders_more_rows;
+// Which trace groups are drawn.
+inline std::array<bool, 5000> _3d_2d_channels_enabled{};
+// Group labels as stroke-font glyphs: 142 rows of 35 ints (count, then glyphs).
+inline std::vector<std::int32_t> _3d_2d_smoothing_channels = std::vector<std::int32_t>(5000, 0);
+
+}  // namespace zark
+
+// ---- Values overlay tables of the 2D traces (view3d/overlay_tables.h) ----
+namespace zark {
+
+// Names of the overlay rows the user can pick.
+inline std::vector<std::string> _3d_2d_overlay_display_select_list;
+// Per overlay row: 0 hidden, 1 or 2 shown.
+inline std::vector<int> _3d_2d_overlay_display_select_list_selected;
+// Per overlay row: [n, f1 … fn], the numbers each of the n items shows.
+inline std::vector<std::vector<int>> _3d_display_overlay_values_struct_values;
+// Per overlay row: the colour of each item (0 plain text, else a 2D scheme colour).
+inline std::vector<std::vector<int>> _3d_display_overlay_colours_struct_values;
+// Per overlay row: the item labels.
+inline std::vector<std::vector<std::string>> _3d_display_overlay_values_struct_row_labels;
+// Per overlay row: the numbers shown (filled by the read-outs).
+inline std::vector<std::vector<double>> _3d_display_overlay_values_struct_variables_values;
+// Data-point indices of audio triggers (no live path fills it).
+inline std::vector<int> audio_triggers_list;
 
 }  // namespace zark

@@ -34,6 +34,32 @@ struct InstanceBuffers {
     std::vector<std::int32_t> cluster_numbers;
 };
 
+// One excursion of the path out of the exclusion sphere and back, by the
+// point of the loop farthest from the centroid.
+struct ExcursionLoop {
+    std::int32_t event = 0;          // data point
+    float distance = 0;              // from the centroid (clustering space)
+    float x = 0, y = 0, z = 0;       // clustering position
+    float vedba = 0, vesba = 0;      // channels 9 and 28 in g
+    std::int32_t node = 0;           // k-means node, from 0
+};
+
+// Statistics of the excursion loops that end in one node.
+struct NodeLoopStatistics {
+    std::int32_t count = 0;
+    double mean_distance = 0, var_distance = 0, sd_distance = 0;
+    double mean_vedba = 0, var_vedba = 0, sd_vedba = 0;
+    double mean_vesba = 0, var_vesba = 0, sd_vesba = 0;
+    std::array<double, 3> mean_position{}, var_position{}, sd_position{};
+};
+
+// Statistics of the points of one node.
+struct NodePointStatistics {
+    std::int32_t count = 0;
+    double mean_distance = 0, var_distance = 0;
+    std::array<double, 3> mean_raw{}, var_raw{};
+};
+
 // One visualisation instance.
 struct Visualisation {
     // ---- Identity, placement and drawing ----
@@ -140,6 +166,13 @@ struct Visualisation {
     bool kmeans_consecutive = false;
     bool kmeans_has_child = false;
     bool distant_loops_on = false;
+    std::vector<ExcursionLoop> loops;     // at most 9,999
+    std::int32_t loop_count = 0;
+    std::int32_t loop_max_node = 0;       // largest node number (from 1) among the loops
+    bool loop_distance_from_node = false; // recompute loop distances from the node position
+    bool loop_axis_x_on = true, loop_axis_y_on = true, loop_axis_z_on = true;  // axes of that distance
+    std::array<NodeLoopStatistics, kMaxClusterNodes> node_loop_statistics{};
+    std::array<NodePointStatistics, kMaxClusterNodes> node_point_statistics{};
     float neighbour_radius = 0.2f;
     std::vector<std::int32_t> cluster_mark;
     std::vector<bool> neighbour_visited;
@@ -197,5 +230,25 @@ inline std::vector<float> bh_ring_structure_colour;
 inline std::vector<std::int32_t> pie_start;
 inline std::vector<std::int32_t> piet_start;
 inline std::vector<std::string> centripetal_track_track_times;
+
+}  // namespace zark
+
+// ---- Selection and menu flags that instance deletion clears ----
+namespace zark {
+
+inline bool which_3d_tracking_enabled = false;
+inline bool which_3d_delete_ready = false;
+inline bool which_3d_selected_reset_ready1_hold = false;
+
+}  // namespace zark
+
+// ---- The 3D data feed `pass_data` (vis/pass_data.h) ----
+namespace zark {
+
+// Distance selection that scales the unit acceleration vectors of block 5
+// (snapshot of the view's distance selection; 0 = none, 1 to 9 a channel).
+inline int opengl_distance_selection_val = 0;
+// The selection's range is inverted (large values near the sphere).
+inline bool opengl_distance_selection_range_button_invert_val = false;
 
 }  // namespace zark

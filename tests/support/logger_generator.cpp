@@ -45,6 +45,7 @@ std::string RecordFormat::letters() const {
 
 SectorFormat sector_format(std::string_view c) {
     SectorFormat f;
+    f.code = std::string(c);
     if (c == "ZVR" || c == "ZVO" || c == "ZVJ" || c == "AAA" || c == "BVO" || c == "CVO") {
         f.extra = [](int k) { return ((k + 1) % 4 == 0 ? 6 : 0) + ((k + 1) % 8 == 0 ? 6 : 0); };
     } else if (c == "ZBO") {
@@ -78,6 +79,65 @@ SectorFormat sector_format(std::string_view c) {
     if (end > 510) throw std::logic_error("sector layout runs into bytes 510-511");
     return f;
 }
+
+namespace {
+
+void put_be16(std::uint8_t* p, std::int16_t v) {
+    p[0] = static_cast<std::uint8_t>(static_cast<std::uint16_t>(v) >> 8);
+    p[1] = static_cast<std::uint8_t>(v & 0xFF);
+}
+void put_le16(std::uint8_t* p, std::int16_t v) {
+    p[0] = static_cast<std::uint8_t>(v & 0xFF);
+    p[1] = static_cast<std::uint8_t>(static_cast<std::uint16_t>(v) >> 8);
+}
+void put_acc(std::uint8_t* p, const SectorPoint& v) {
+    for (int i = 0; i < 3; ++i) put_le16(p + 2 * i, v.acc[i]);
+}
+void put_mag(std::uint8_t* p, const std::array<std::int16_t, 3>& m) {
+    for (int i = 0; i < 3; ++i) put_be16(p + 2 * i, m[i]);
+}
+
+// Record k of a sector of layout sf at `r`: the record's own bytes, then the
+// extras that follow it (magnetometer before temperature and pressure).
+void write_sector_record(const SectorFormat& sf, int k, const SectorPoint& v, std::uint8_t* r) {
+    const std::string& c = sf.code;
+    const int base = sf.base;
+    std::uint8_t* x = r + base;  // extras
+    if (c == "ZVR" || c == "ZVO" || c == "ZVJ" || c == "AAA" || c == "BVO" || c == "CVO") {
+        put_acc(r, v);
+        if ((k + 1) % 4 == 0) put_mag(x, v.mag), x += 6;
+        if ((k + 1) % 8 == 0) std::memcpy(x, v.group.data(), 6);
+    } else if (c == "ZJO") {
+        put_acc(r, v);
+        if ((k + 1) % 4 == 0 && k < 51) put_mag(x, v.mag), put_be16(x + 6, v.bend), x += 8;
+        if ((k + 1) % 8 == 0) std::memcpy(x, v.group.data(), 6);
+    } else if (c == "MVR") {
+        put_acc(r, v), put_mag(r + 6, v.mag);
+        if (k == 5 || k == 24) std::memcpy(x, v.group.data(), 6);
+    } else if (c == "JQR") {
+        std::memcpy(r + 1, v.group.data(), 4), std::memcpy(r + 5, v.keller2.data(), 4);
+    } else if (c == "JQO") {
+        put_acc(r, v), put_mag(r + 7, v.mag);
+        std::memcpy(r + 13, v.group.data(), 4), std::memcpy(r + 17, v.keller2.data(), 4);
+    } else if (c == "ZBO") {
+        put_acc(r, v), put_mag(r + 6, v.mag);
+    } else if (c == "ZVY") {
+        put_acc(r, v), put_mag(r + 7, v.mag);
+    } else if (c == "ZOI") {
+        put_acc(r, v), put_be16(r + 7, v.anlg);
+        if (k % 4 == 0 && k <= 44) put_mag(x, v.mag);
+    } else if (c == "FW2") {
+        put_acc(r, v);
+        for (int i = 0; i < 6; ++i) put_be16(r + 7 + 2 * i, v.flywire[i]);
+        if (k % 3 == 2) put_mag(x, v.mag);
+    } else if (c == "VBQ") {
+        put_acc(r, v);
+        if (k % 3 == 2) put_mag(x, v.mag), put_mag(x + 6, v.speed_mag), x += 12;
+        if (k % 6 == 5) std::memcpy(x, v.group.data(), 4);
+    }
+}
+
+}  // namespace
 
 LoggerFile::LoggerFile() = default;
 
@@ -230,7 +290,8 @@ LoggerFile& LoggerFile::erased_sectors(int n) {
 
 LoggerFile& LoggerFile::sectors(const SectorFormat& sf, std::int64_t count,
                                 const std::function<TimeOfDay(std::int64_t)>& time,
-                                const std::function<SectorValues(std::int64_t)>& values) {
+                                const std::function<SectorValues(std::int64_t)>& values,
+                                const std::function<SectorPoint(std::int64_t)>& point) {
     for (std::int64_t d = 0; d < count; ++d) {
         std::array<std::uint8_t, 512> s{};
         const SectorValues v = values ? values(d) : SectorValues{};
@@ -242,6 +303,7 @@ LoggerFile& LoggerFile::sectors(const SectorFormat& sf, std::int64_t count,
         s[10] = v.marker10, s[11] = v.marker11;
         int pos = sf.start;
         for (int k = 0; k < sf.records; ++k) {
+            if (point) write_sector_record(sf, k, point(d * sf.records + k), s.data() + pos);
             s[pos + sf.sec] = static_cast<std::uint8_t>(time(d * sf.records + k).s);
             pos += sf.base + sf.extra(k);
         }

@@ -62,6 +62,7 @@ struct TailValues {
 // A sector layout: R records from `start`, `base` bytes each with the second
 // byte at `sec`, and extra bytes after record k.
 struct SectorFormat {
+    std::string code;  // structure code the layout was made for
     int records = 54;
     int start = 12;
     int base = 7;
@@ -71,6 +72,19 @@ struct SectorFormat {
 // The layout a structure code selects ("ZVR", "ZBO", "ZOI", "ZVY", "ZJO", "MVR",
 // "JQR", "JQO", "FW2", "VBQ", "BVO", "CVO", "ZVO", "ZVJ", "AAA").
 SectorFormat sector_format(std::string_view code);
+
+// The sensor values a sector layout stores for one data point; each layout
+// writes the fields it has (slow sensors only in the records that carry them).
+struct SectorPoint {
+    std::array<std::int16_t, 3> acc{};       // LE16 counts (the 12-bit layouts read them >> 4)
+    std::array<std::int16_t, 3> mag{};       // BE16: first, second, third
+    std::array<std::int16_t, 3> speed_mag{}; // BE16, second magnetometer group of VBQ
+    std::array<std::uint8_t, 6> group{};     // temperature and pressure group bytes (BMP280, mini, BMP085, Keller)
+    std::array<std::uint8_t, 4> keller2{};   // second Keller sensor of JQR and JQO: pressure 0-1, temperature 2-3
+    std::int16_t bend = 0;                   // ZJO bend sensor, BE16
+    std::int16_t anlg = 0;                   // ZOI analogue, BE16
+    std::array<std::int16_t, 6> flywire{};   // FW2: two vectors of three BE16
+};
 
 struct SectorValues {
     std::int16_t light = 0, battery = 0;
@@ -103,8 +117,11 @@ public:
     LoggerFile& erased_rest_of_sector();
     LoggerFile& erased_sectors(int n);
     // Sector mode: `count` sectors of layout sf; record k of sector d is point d x R + k.
+    // With `point`, the records carry the sensor values of each data point in
+    // the layout of sf.code (slow sensors from the records that hold them).
     LoggerFile& sectors(const SectorFormat& sf, std::int64_t count, const std::function<TimeOfDay(std::int64_t)>& time,
-                        const std::function<SectorValues(std::int64_t)>& values = {});
+                        const std::function<SectorValues(std::int64_t)>& values = {},
+                        const std::function<SectorPoint(std::int64_t)>& point = {});
     // GPS fixes of 36 bytes from the current end of the data, 14 to a sector and
     // 8 padding bytes; with `end_mark` a fix beginning "69" follows.
     LoggerFile& gps_fixes(const std::vector<std::string>& fixes, bool end_mark);

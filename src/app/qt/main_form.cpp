@@ -14,6 +14,12 @@
 #include "app/qt/pictures.h"
 #include "app/reset.h"
 #include "app/screen_limits.h"
+#include "loop/analysis_loop.h"
+#include "loop/select_file.h"
+#include "app/state.h"
+#include "import/state.h"
+#include "view3d/qt/view_panel.h"
+#include "view3d/state.h"
 #include "platform/qt/qt_ui_port.h"
 
 namespace zark::ketravon {
@@ -35,11 +41,139 @@ Form1::Form1(Services services, QWidget* parent)
     ResetPorts ports{services_.ui,    services_.controls, services_.serial_ports,
                      services_.settings, *this,           services_.view3d};
     reset_base_variables(ports);
+    wire_load_buttons();
     if (widgets_) widgets_->sync_from_store();
     if (!make_first_allocations(services_.ui, services_.refuse_allocation)) exit_requested_ = true;
 }
 
 Form1::~Form1() = default;
+
+void Form1::wire_load_buttons() {
+    ControlStore& c = services_.controls;
+    // Request check boxes the loop reads; the user never sees them.
+    c.set_visible("next_portion_cb", false);
+    c.set_visible("close_app_cb", false);
+    c.set_enabled("next_portion", false);
+    c.set_enabled("prev_split_button", false);
+    c.set_enabled("set_working_directory_button", false);
+
+    view_ = new View3dPanel(this, &services_.ui);
+    LoopPorts ports{services_.ui, services_.controls,
+                    [this] {
+                        ResetPorts reset{services_.ui,       services_.controls, services_.serial_ports,
+                                         services_.settings, *this,              services_.view3d};
+                        reset_base_variables(reset);
+                    },
+                    [this] {
+                        if (services_.open_3d_view_on_load && !view_open_) go_no_go_3d();
+                    },
+                    [this] {
+                        if (view_open_) go_no_go_3d();
+                    },
+                    [this] { return view_open_; }};
+    loop_ = std::make_unique<AnalysisLoop>(std::move(ports));
+    if (!widgets_) return;
+    widgets_->on_click("select_file_to_convert_button", [this] { select_data_file(); });
+    widgets_->on_click("quick_select_file_to_convert_button", [this] { quick_select_data_file(); });
+    widgets_->on_click("convertnow", [this] { load_data(); });
+    widgets_->on_click("set_working_directory_button", [this] {
+        set_working_directory_actual(services_.ui, services_.controls);
+        widgets_->sync_from_store();
+    });
+    widgets_->on_click("go_3d", [this] { go_no_go_3d(); });
+    widgets_->on_click("next_portion", [this] {
+        loop_->next_portion_click();
+        run_loop_pass();
+    });
+    widgets_->on_click("prev_split_button", [this] {
+        loop_->prev_split_click();
+        run_loop_pass();
+    });
+    widgets_->on_click("split_set_button", [this] {
+        loop_->split_set_click();
+        run_loop_pass();
+    });
+    widgets_->on_click("reset_load_file_button", [this] {
+        if (!loop_->recording_open()) return;
+        loop_->reset_load_file_click();
+        if (view_open_) go_no_go_3d();
+        run_loop_pass();
+    });
+    widgets_->on_click("close_program_button", [this] {
+        const bool open = loop_->recording_open();
+        const bool confirmed = loop_->close_program_button_click();
+        widgets_->sync_from_store();
+        if (!confirmed) return;
+        if (open) run_loop_pass();
+        else close();
+    });
+}
+
+void Form1::select_data_file() {
+    select_data_file_selection = 2;
+    const SelectResult r = select_data_file_actual(services_.ui, services_.controls);
+    if (!r.window_title.empty()) setWindowTitle(QString::fromStdString(r.window_title));
+    widgets_->sync_from_store();
+}
+
+void Form1::quick_select_data_file() {
+    quick_load = 1;
+    which_3d_show_3d_help = 0;
+    services_.controls.set_enabled("convertnow", false);
+    select_data_file_selection = 2;
+    const SelectResult r = select_data_file_actual(services_.ui, services_.controls);
+    if (!r.window_title.empty()) setWindowTitle(QString::fromStdString(r.window_title));
+    widgets_->sync_from_store();
+    if (r.outcome == SelectOutcome::analysed) load_data();
+}
+
+void Form1::load_data() {
+    // The window may now grow to hold the 3D view below the tabs.
+    setMaximumSize(8000, 8000);
+    setMinimumSize(1150, 247);
+    resize(1150, 247);
+    const LoadOutcome outcome = loop_->analysis_loop();
+    if (outcome != LoadOutcome::loaded && outcome != LoadOutcome::refused_busy) show_start_screen_size();
+    widgets_->sync_from_store();
+    if (exit_app && !loop_->recording_open()) {
+        close();
+        return;
+    }
+    // Requests raised while the split loaded.
+    if (loop_->request_pending()) run_loop_pass();
+}
+
+void Form1::run_loop_pass() {
+    PassOutcome outcome = loop_->run_pass();
+    // Requests raised while that split loaded (a few at most: each pass clears its own).
+    for (int more = 0; outcome == PassOutcome::split_loaded && loop_->request_pending() && more < 8; ++more)
+        outcome = loop_->run_pass();
+    widgets_->sync_from_store();
+    if (outcome == PassOutcome::left_recording) {
+        if (view_open_) go_no_go_3d();
+        setWindowTitle(date_time_string);
+        show_start_screen_size();
+    } else if (outcome == PassOutcome::closed) {
+        if (notifyIcon1_) notifyIcon1_->hide();
+        close();
+    }
+}
+
+void Form1::show_start_screen_size() {
+    setMinimumSize(0, 0);
+    resize(1135, 212);
+    setMaximumSize(1135, 212);
+}
+
+void Form1::go_no_go_3d() {
+    ControlStore& c = services_.controls;
+    const ViewLayout layout = view_->go_no_go_3d(c.text("opengl_3d_width"), c.text("opengl_3d_height"));
+    if (!layout.width_text.empty()) c.set_text("opengl_3d_width", layout.width_text);
+    if (!layout.height_text.empty()) c.set_text("opengl_3d_height", layout.height_text);
+    view_open_ = layout.open;
+    c.set_text("go_3d", layout.open ? "Hide data" : "Show data");
+    widgets_->sync_from_store();
+}
 
 void Form1::InitializeComponent() {
     setWindowTitle(date_time_string);
@@ -53,7 +187,11 @@ void Form1::InitializeComponent() {
     widgets_ = std::make_unique<ControlWidgets>(services_.controls);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(2, 2, 2, 2);
-    layout->addWidget(widgets_->build(this));
+    QWidget* pages = widgets_->build(this);
+    // The tabs keep their height when the window grows; the 3D view sits below them.
+    pages->setFixedHeight(208);
+    layout->addWidget(pages);
+    layout->addStretch(1);
     resize(1135, 212);
     setMaximumSize(1135, 212);
 

@@ -19,6 +19,11 @@
 #include "ui/control_store.h"
 
 class QKeyEvent;
+
+namespace zark {
+class AnalysisLoop;
+class View3dPanel;
+}  // namespace zark
 class QMenu;
 class QSystemTrayIcon;
 
@@ -40,6 +45,9 @@ struct Services {
     std::function<void(std::string_view)> console = {};
     // Makes a named first allocation fail (tests); empty in the program.
     std::function<bool(std::string_view)> refuse_allocation = {};
+    // Whether the first split load opens the 3D view below the tabs (off for
+    // widget tests on a platform without OpenGL).
+    bool open_3d_view_on_load = true;
 };
 
 class Form1 : public QWidget, public MainWindowPort {
@@ -70,6 +78,20 @@ public:
     // controls.
     void set_key_preview(std::function<bool(const QKeyEvent&)> handler) { key_preview_ = std::move(handler); }
 
+    // The analysis loop of the recording chosen on the start screen.
+    AnalysisLoop& analysis() { return *loop_; }
+    View3dPanel* view_panel() const { return view_; }
+    bool view_open() const { return view_open_; }
+
+    // The start screen's and the analysis buttons.
+    void select_data_file();        // "Select data file"
+    void quick_select_data_file();  // "Quick Select data file"
+    void load_data();               // "Load data"
+    // One pass of the interactive loop after a button raised a request.
+    void run_loop_pass();
+    // "Show data" / "Hide data": opens or closes the 3D view below the tabs.
+    void go_no_go_3d();
+
     // The window as the start-up defaults see it.
     int width() override { return QWidget::width(); }
     int height() override { return QWidget::height(); }
@@ -82,6 +104,8 @@ protected:
 private:
     void InitializeComponent();
     void read_display();
+    void wire_load_buttons();
+    void show_start_screen_size();
 
     Services services_;
     std::unique_ptr<ControlWidgets> widgets_;
@@ -89,6 +113,9 @@ private:
     QMenu* contextMenuStrip1_ = nullptr;
     bool exit_requested_ = false;
     std::function<bool(const QKeyEvent&)> key_preview_;
+    std::unique_ptr<AnalysisLoop> loop_;
+    View3dPanel* view_ = nullptr;  // child of this window
+    bool view_open_ = false;
 };
 
 }  // namespace zark::ketravon

@@ -6,6 +6,8 @@
 #include "view3d/colour_ramp.h"
 #include "view3d/frame_rules.h"
 #include "view3d/gl/frame_gl.h"
+#include "view3d/gl/vis_dot_plot_gl.h"
+#include "view3d/gl/trace_view_gl.h"
 #include "view3d/placement.h"
 
 namespace zark {
@@ -14,9 +16,12 @@ namespace {
 
 constexpr double kPerspectiveFieldOfView = 80.0;
 
-// Drawing of each visualisation type's data comes with that type's builder.
-// Until then an instance shows nothing inside its frame.
-void draw_instance_type_content_pending(const Visualisation&) {}
+// Drawing of each visualisation type's data comes with that type's builder:
+// types 0, 1 and 2 are drawn (vis_dot_plot_gl.h); the other types show
+// nothing inside their frame until their drawing arrives.
+void draw_instance_type_content(const Visualisation& v, GlyphDrawList& list) {
+    if (draw_dot_plot_instance(v, list)) return;
+}
 
 // The device-orientation step of type-13 instances (housing models): pending.
 void device_orientation_step_pending(const Visualisation&) {}
@@ -69,7 +74,7 @@ void COpenGL::draw_instance(const Visualisation& v, const FrameInputs& in, doubl
     glTranslated(v.screen_pos_x, v.screen_pos_y, scene_depth);
     glMultMatrixf(v.view_rotation.data());
     glScalef(v.vis_scale, v.vis_scale, v.vis_scale);
-    draw_instance_type_content_pending(v);
+    draw_instance_type_content(v, draw_list_);
     glPopMatrix();
     if (v.vis_type == 13) {
         device_orientation_step_pending(v);
@@ -99,6 +104,10 @@ bool COpenGL::Render_new_viz(const FrameInputs& in) {
         draw_engaged_instance_menus_pending(in.instances[static_cast<std::size_t>(in.engaged - 1)], in);
         ++draw_loop_counters().engaged_menu_calls;
     }
+
+    // ---- The 2D traces of the loaded split (view3d/gl/trace_view_gl.h) ----
+    if (trace_block_due()) draw_2d_traces(trace_view_settings_from_globals(in));
+    // ---- end of the 2D traces ----
 
     if (!in.capture_requested) return false;
     // The capture buffer follows the view's size.

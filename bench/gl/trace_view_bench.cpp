@@ -1,0 +1,146 @@
+// Cost of the 2D traces of the 3D view on a 1,000,000-point split: the full
+// refresh of every trace buffer, a window move, and one frame of traces for
+// windows of 1,000 to 1,000,000 points (and a fixed window on splits of
+// different lengths). The frame must grow with the window only up to the
+// subsample cap and not at all with the split's length. Frames are reported
+// as ratios to the minimal glClear+swap frame by the runner's reporter.
+#include <GL/gl.h>
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <vector>
+
+#include "app/state.h"
+#include "core/state.h"
+#include "display2d/state.h"
+#include "markers/state.h"
+#include "gl/osmesa_surface.h"
+#include "platform/gl_surface.h"
+#include "view3d/controls_record.h"
+#include "view3d/gl/view_renderer.h"
+#include "view3d/state.h"
+#include "view3d/trace_buffers.h"
+
+namespace {
+
+constexpr int kWidth = 1111;
+constexpr int kHeight = 500;
+constexpr std::int64_t kSplit = 1000000;
+
+// The offscreen surface of the gl test tier, at the view's default size.
+class TraceSurface : public zark::gltest::OsMesaSurface {
+public:
+    TraceSurface() : OsMesaSurface(kWidth, kHeight) {}
+};
+
+std::vector<std::int32_t>& scheme() {
+    static std::vector<std::int32_t> s = [] {
+        std::vector<std::int32_t> v(5000);
+        for (std::size_t i = 0; i < v.size(); ++i) v[i] = static_cast<std::int32_t>(60 + (i * 37) % 190);
+        return v;
+    }();
+    return s;
+}
+
+// Loads a generated split of `points` points into the matrix and the trace
+// buffers (once per length), with the groups a load shows (0 to 4 and the
+// Marked Events strip).
+void load_split(std::int64_t points) {
+    static std::int64_t loaded = 0;
+    if (loaded == points) return;
+    zark::target_events = points;
+    zark::events_per_file = points;
+    zark::graph_data.allocate(points);
+    for (int c = 0; c < zark::kNumberOfChannels; ++c) {
+        std::int32_t* row = zark::graph_data.row(c);
+        for (std::int64_t i = 0; i < points; ++i)
+            row[i] = static_cast<std::int32_t>(4096.0 * std::sin(static_cast<double>(i) * (c + 1) * 0.001) + 1000 * c);
+    }
+    // Marked Events 1 to 3 on a tenth of the points, in blocks of 500.
+    std::int32_t* me = zark::graph_data.row(87);
+    for (std::int64_t i = 0; i < points; ++i) me[i] = (i / 500) % 10 == 0 ? static_cast<std::int32_t>(1 + (i / 5000) % 3) : 0;
+    zark::marked_events_colours_array[0] = {255, 0, 0};
+    zark::marked_events_colours_array[1] = {0, 255, 0};
+    zark::marked_events_colours_array[2] = {0, 0, 255};
+    zark::which_3d_show_2d_trace = 1;
+    zark::trace_sources.colour_scheme = scheme();
+    zark::allocate_trace_buffers();
+    zark::initialise_3d_2d_amp_offs_sliders();
+    zark::create_3d_2d_smoothing_channels();
+    zark::Left_extreme_value = 0;
+    zark::Right_extreme_value = points - 1;
+    zark::transfer_graph_data_to_double();
+    loaded = points;
+}
+
+void set_window(std::int64_t points) {
+    zark::Left_extreme_value = 0;
+    zark::Right_extreme_value = points - 1;
+    zark::values_slider_value = points / 3;
+    zark::values2_slider_value = 2 * points / 3;
+    zark::recalc_3d_accel_trace();
+}
+
+zark::FrameInputs inputs() {
+    static zark::CONTROLS controls;
+    zark::FrameInputs in;
+    in.width = kWidth;
+    in.height = kHeight;
+    in.instance_system = true;
+    in.controls = &controls;
+    return in;
+}
+
+void BM_TraceFullRefresh1M(benchmark::State& state) {
+    load_split(kSplit);
+    set_window(kSplit);
+    for (auto _ : state) zark::transfer_graph_data_to_double();
+    state.SetItemsProcessed(state.iterations() * kSplit);
+}
+BENCHMARK(BM_TraceFullRefresh1M)->Unit(benchmark::kMicrosecond);
+
+// The window moved: x of every window point in every slot, strips, ranges.
+void BM_TraceWindowMove(benchmark::State& state) {
+    load_split(kSplit);
+    const std::int64_t window = state.range(0);
+    for (auto _ : state) set_window(window);
+}
+BENCHMARK(BM_TraceWindowMove)->Arg(1000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
+
+void draw_frames(benchmark::State& state, zark::COpenGL& view) {
+    const zark::FrameInputs in = inputs();
+    for (auto _ : state) {
+        view.Render_new_viz(in);
+        view.SwapOpenGLBuffers();
+    }
+}
+
+// One frame of every fixed trace group over windows of growing length.
+void BM_TraceFrame(benchmark::State& state) {
+    static TraceSurface surface;
+    zark::COpenGL view(surface, kWidth, kHeight);
+    if (!view.usable()) {
+        state.SkipWithError("no offscreen context");
+        return;
+    }
+    load_split(kSplit);
+    set_window(state.range(0));
+    draw_frames(state, view);
+}
+BENCHMARK(BM_TraceFrame)->Arg(1000)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
+
+// The same 10,000-point window on splits of 100,000 and 1,000,000 points.
+void BM_TraceFrameSplitLength(benchmark::State& state) {
+    static TraceSurface surface;
+    zark::COpenGL view(surface, kWidth, kHeight);
+    if (!view.usable()) {
+        state.SkipWithError("no offscreen context");
+        return;
+    }
+    load_split(state.range(0));
+    set_window(10000);
+    draw_frames(state, view);
+}
+BENCHMARK(BM_TraceFrameSplitLength)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

@@ -1,0 +1,189 @@
+// "Load data" of a 1,000,000-point split (set-up, decoding and the post-load
+// steps built so far) and a split change back to the same split (markers
+// stored, matrix cleared, decode and post-load again), each printed as a ratio
+// to one plain read of the same bytes in the same run.
+#include <benchmark/benchmark.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "app/state.h"
+#include "core/state.h"
+#include "import/logger_analysis.h"
+#include "import/state.h"
+#include "loop/analysis_loop.h"
+#include "loop/state.h"
+#include "platform/ui_port.h"
+#include "ui/control_store.h"
+
+namespace {
+
+using namespace zark;
+
+constexpr int kRecordBytes = 23;  // acceleration, magnetometer, temperature, pressure
+constexpr int kRecordsPerSector = 512 / kRecordBytes;
+constexpr std::int64_t kPoints = 1000000;
+
+class SilentUi : public UiPort {
+public:
+    void show_message(const std::string&, const std::string&, MessageIcon) override {}
+    bool ask_yes_no(const std::string&, const std::string&, MessageIcon) override { return false; }
+    std::optional<FileDialogResult> open_file(const FileDialogRequest&) override { return std::nullopt; }
+    std::optional<FileDialogResult> save_file(const FileDialogRequest&) override { return std::nullopt; }
+    std::optional<std::filesystem::path> choose_folder(const std::string&, const std::filesystem::path&) override {
+        return std::nullopt;
+    }
+    std::optional<Rgb> choose_colour(const Rgb&) override { return std::nullopt; }
+    void tray_balloon(const std::string&, int, const std::string&) override {}
+    void set_stay_on_top(bool) override {}
+    void show_progress(int, int, const std::string&) override {}
+    void pump_events() override {}
+};
+
+// A record-mode recording of exactly kPoints points, then erased sectors.
+struct LoadRecording {
+    std::filesystem::path dir, file;
+    std::int64_t data_bytes = 0;
+
+    LoadRecording() {
+        std::random_device rd;
+        dir = std::filesystem::temp_directory_path() / ("zark-load-bench-" + std::to_string(rd()));
+        std::filesystem::create_directories(dir);
+        file = dir / "recording.txt";
+        std::vector<std::uint8_t> bytes(1024, 0);
+        const char* command = "AMTP";
+        std::copy(command, command + 4, bytes.begin());
+        bytes[9] = '2', bytes[10] = '0';
+        std::mt19937 gen(7);
+        const std::int64_t sectors = (kPoints + kRecordsPerSector - 1) / kRecordsPerSector + 2;
+        bytes.resize(1024 + sectors * 512, 0xFF);
+        for (std::int64_t i = 0; i < kPoints; ++i) {
+            std::uint8_t* r = bytes.data() + 1024 + (i / kRecordsPerSector) * 512 + (i % kRecordsPerSector) * kRecordBytes;
+            r[0] = 0xAA;
+            for (int j = 1; j < 19; ++j) r[j] = static_cast<std::uint8_t>(gen());
+            const std::int64_t t = 8 * 3600 + i / 20;
+            r[19] = static_cast<std::uint8_t>(t % 60);
+            r[20] = static_cast<std::uint8_t>(t / 60 % 60);
+            r[21] = static_cast<std::uint8_t>(t / 3600 % 24);
+            r[22] = 0x55;
+        }
+        std::FILE* f = std::fopen(file.c_str(), "wb");
+        std::fwrite(bytes.data(), 1, bytes.size(), f);
+        std::fclose(f);
+        data_bytes = (kPoints + kRecordsPerSector - 1) / kRecordsPerSector * 512;
+    }
+    ~LoadRecording() {
+        std::error_code ec;
+        std::filesystem::remove_all(dir, ec);
+    }
+};
+
+LoadRecording& load_recording() {
+    static LoadRecording r;
+    return r;
+}
+
+double plain_read_seconds() {
+    const LoadRecording& rec = load_recording();  // generated before timing starts
+    const auto t0 = std::chrono::steady_clock::now();
+    const int fd = ::open(rec.file.c_str(), O_RDONLY);
+    std::vector<char> buf(1 << 20);
+    std::int64_t done = 0;
+    std::uint64_t sum = 0;
+    const std::int64_t length = rec.data_bytes;
+    while (done < length) {
+        const auto n = ::pread(fd, buf.data(), std::min<std::int64_t>(buf.size(), length - done), 1024 + done);
+        if (n <= 0) break;
+        for (ssize_t k = 0; k < n; k += 4096) sum += static_cast<unsigned char>(buf[k]);
+        done += n;
+    }
+    ::close(fd);
+    benchmark::DoNotOptimize(sum);
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
+double best_plain_read() {
+    double best = 1e30;
+    for (int k = 0; k < 3; ++k) best = std::min(best, plain_read_seconds());
+    return best;
+}
+
+// The start screen as "Select data file" leaves it for the recording.
+void analyse(SilentUi& ui, ControlStore& controls) {
+    analysis_controls.textBox2 = load_recording().file.string();
+    analysis_controls.eventsperfile = "1000000";
+    analyse_textfile(ui);
+    controls.set_text("textBox2", load_recording().file.string());
+    controls.set_text("textBox4", analysis_controls.textBox4);
+    controls.set_text("eventsperfile", "1000000");
+}
+
+void BM_Baseline_PlainReadOfTheSplit(benchmark::State& state) {
+    for (auto _ : state) state.SetIterationTime(plain_read_seconds());
+    state.SetBytesProcessed(state.iterations() * load_recording().data_bytes);
+}
+
+void BM_LoadData(benchmark::State& state) {
+    SilentUi ui;
+    ControlStore controls;
+    analyse(ui, controls);
+    const double baseline = best_plain_read();
+    double total = 0;
+    for (auto _ : state) {
+        AnalysisLoop loop(LoopPorts{ui, controls, {}, {}, {}, {}});
+        const auto t0 = std::chrono::steady_clock::now();
+        const auto outcome = loop.analysis_loop();
+        const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        if (outcome != LoadOutcome::loaded || ctr_1000000 != kPoints) state.SkipWithError("the split was not loaded");
+        state.SetIterationTime(s);
+        total += s;
+    }
+    state.counters["points"] = static_cast<double>(kPoints);
+    state.counters["ratio_to_read"] = total / static_cast<double>(state.iterations()) / baseline;
+}
+
+void BM_SplitChangeToTheSameSplit(benchmark::State& state) {
+    SilentUi ui;
+    ControlStore controls;
+    analyse(ui, controls);
+    AnalysisLoop loop(LoopPorts{ui, controls, {}, {}, {}, {}});
+    if (loop.analysis_loop() != LoadOutcome::loaded) state.SkipWithError("the split was not loaded");
+    // Time spent in the post-load steps, apart from decoding.
+    double post_load = 0;
+    for (auto& step : loop.post_load_chain()) {
+        step.run = [inner = step.run, &post_load](PostLoadContext& c) {
+            const auto t0 = std::chrono::steady_clock::now();
+            inner(c);
+            post_load += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        };
+    }
+    const double baseline = best_plain_read();
+    double total = 0;
+    for (auto _ : state) {
+        selecting_data_split_value = 1;
+        load_new_data = true;
+        const auto t0 = std::chrono::steady_clock::now();
+        const auto outcome = loop.run_pass();
+        const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        if (outcome != PassOutcome::split_loaded || ctr_1000000 != kPoints) state.SkipWithError("no split change");
+        state.SetIterationTime(s);
+        total += s;
+    }
+    state.counters["points"] = static_cast<double>(kPoints);
+    state.counters["ratio_to_read"] = total / static_cast<double>(state.iterations()) / baseline;
+    state.counters["post_load_share"] = post_load / total;
+}
+
+}  // namespace
+
+BENCHMARK(BM_Baseline_PlainReadOfTheSplit)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_LoadData)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_SplitChangeToTheSameSplit)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);

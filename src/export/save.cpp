@@ -1,0 +1,314 @@
+#include "export/save.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <system_error>
+
+#include "app/per_load_arrays.h"
+#include "app/allocation.h"
+#include "app/state.h"
+#include "channels/state.h"
+#include "core/channel_catalogue.h"
+#include "core/export_naming.h"
+#include "core/geometry.h"
+#include "core/state.h"
+#include "core/text_number.h"
+#include "display2d/state.h"
+#include "export/state.h"
+#include "export/text_writer.h"
+#include "gps/state.h"
+#include "import/state.h"
+#include "loop/state.h"
+#include "markers/marker_channels.h"
+#include "markers/split_window.h"
+#include "orientation/state.h"
+#include "platform/ui_port.h"
+#include "view3d/controls_record.h"
+
+namespace zark {
+namespace {
+
+std::string split_tag(std::string_view head, const std::string& n) {
+    std::string s(head);
+    s.append("split#").append(n).append("_");
+    return s;
+}
+
+// ---- Steps that belong to subsystems not built yet. Each is a named no-op
+// (or an empty source) until its subsystem replaces it. ----
+
+// A data multisession (summary and master rows after each save) is running.
+bool data_multisession_running_pending() { return false; }
+// Appends the save's summary and master rows to the multisession files.
+void append_data_multisession_rows_pending() {}
+// The own binary .raw writer takes over when "Raw data" is ticked.
+bool raw_writer_pending() { return true; }
+// The fix number of every whole-recording data point after GPS synchronisation.
+std::span<const std::int32_t> gps_fix_numbers_pending() { return {}; }
+// The dead-reckoned position (long, lat, alt) of every point of the split.
+std::span<const double> dead_reckoned_positions_pending() { return {}; }
+// The differential channel list and its channels.
+std::vector<std::string> differential_names_pending() { return {}; }
+
+template <class T> std::span<const T> load_array(PerLoad id) {
+    PerLoadArena& arena = per_load_arena();
+    if (!arena.exists(id)) return {};
+    auto s = arena.get<T>(id);
+    return {s.data(), s.size()};
+}
+
+SaveRange chosen_range() {
+    if (save_between_white_lines_cb_val) return SaveRange::selection;
+    if (extremes_cb_value) return SaveRange::extremes;
+    return SaveRange::full_split;
+}
+
+}  // namespace
+
+std::string save_middle_part(const SaveNameInput& in) {
+    const std::string& n = in.split_number;
+    std::string middle;
+    if (in.alternating_export) {
+        middle = in.exclude_split_tag ? "_" : split_tag("_continuous_export_", n);
+    } else {
+        switch (in.range) {
+            case SaveRange::full_split: middle = split_tag("_", n); break;
+            case SaveRange::extremes: middle = split_tag("_extremes_", n); break;
+            case SaveRange::selection: middle = split_tag("_selection_", n); break;
+        }
+    }
+    if (in.undersampled) middle += split_tag("_undersampled_", n);
+    if (in.halfsampled) middle += split_tag("_halfsampled_", n);
+    if (in.by_day) {
+        middle += "Dated_" + std::to_string(in.day) + "_" + std::to_string(in.month) + "_" + std::to_string(in.year) +
+                  "_Suffix_";
+    }
+    return middle;
+}
+
+std::filesystem::path save_file_path(const SaveNameInput& in) {
+    ExportNaming naming;
+    naming.folder = in.folder.size() >= 200 ? std::string() : in.folder;
+    naming.partial_name = in.partial_name.size() >= 50 ? std::string() : in.partial_name;
+    naming.counter = in.counter.size() >= 50 ? std::string() : in.counter;
+    return export_path(naming, save_middle_part(in), in.extension);
+}
+
+SaveRangeResult save_range(const SaveRangeInput& in) {
+    const std::int64_t step = in.undersampled ? std::max(1, in.step) : 0;
+    std::int64_t first = 0, last = 0;
+    switch (in.range) {
+        case SaveRange::full_split:
+            first = 0;
+            last = in.target_events - 1;
+            break;
+        case SaveRange::extremes:
+            first = in.left_extreme;
+            last = in.right_extreme;
+            break;
+        case SaveRange::selection:
+            first = in.left_extreme + std::min(in.values_slider, in.values2_slider);
+            last = in.left_extreme + std::max(in.values_slider, in.values2_slider);
+            break;
+    }
+    if (in.undersampled) last -= step;
+    SaveRangeResult r;
+    r.min_value = std::max<std::int64_t>(first, 0);
+    r.max_value = std::min<std::int64_t>(last + 1, in.target_events);
+    r.stepping_value = in.undersampled ? step : (in.halfsampled ? 2 : 1);
+    return r;
+}
+
+std::int64_t undersample_count(int step, double sampling_rate) {
+    double k = 0;
+    if (step <= 1)
+        k = 0.1 * sampling_rate;
+    else if (step == 2)
+        k = 0.2 * sampling_rate;
+    else if (step == 3)
+        k = 0.5 * sampling_rate;
+    else
+        k = (step - 3) * sampling_rate;
+    const auto whole = static_cast<std::int64_t>(k);
+    return whole < 1 ? 1 : whole;
+}
+
+void sync_save_params() {
+    if (!gps) save_controls.what_to_save[static_cast<std::size_t>(SaveItem::gps_long_lat_alt)] = false;
+    save_item_vals = save_controls.what_to_save;
+}
+
+void select_all_save_items(bool ticked) { save_controls.what_to_save.fill(ticked); }
+
+void check_for_save_request_checkboxes() {
+    SaveControls& c = save_controls;
+    if (c.save_split_cb && !save_split_cb_val) {
+        c.extremes_cb = c.save_between_white_lines_cb = false;
+    } else if (c.extremes_cb && !extremes_cb_value) {
+        c.save_split_cb = c.save_between_white_lines_cb = false;
+    } else if (c.save_between_white_lines_cb && !save_between_white_lines_cb_val) {
+        c.save_split_cb = c.extremes_cb = false;
+    }
+    if (!c.save_split_cb && !c.extremes_cb && !c.save_between_white_lines_cb && !c.output_raw_cb)
+        c.save_split_cb = true;
+    save_split_cb_val = c.save_split_cb;
+    extremes_cb_value = c.extremes_cb;
+    save_between_white_lines_cb_val = c.save_between_white_lines_cb;
+    save_undersample_cb_value = c.save_undersample_cb;
+    controls.save_range_split = c.save_split_cb;
+    controls.save_range_extremes = c.extremes_cb;
+    controls.save_range_white_lines = c.save_between_white_lines_cb;
+}
+
+SaveOutcome save(UiPort& ui, const SaveFileOpener& open) {
+    SaveControls& c = save_controls;
+    SaveOutcome outcome;
+    sync_save_params();
+
+    const bool undersampled = save_undersample_cb_value;
+    const bool halfsampled = !undersampled && controls.save_halfsampled;
+    SaveRangeInput range_in;
+    range_in.range = chosen_range();
+    range_in.undersampled = undersampled;
+    range_in.halfsampled = halfsampled;
+    range_in.step = data_resolution_value;
+    range_in.target_events = target_events;
+    range_in.left_extreme = Left_extreme_value;
+    range_in.right_extreme = Right_extreme_value;
+    range_in.values_slider = values_slider_value;
+    range_in.values2_slider = values2_slider_value;
+    const SaveRangeResult range = save_range(range_in);
+    min_value = range.min_value;
+    max_value = range.max_value;
+    stepping_value = range.stepping_value;
+    if (range.empty()) {
+        ui.show_message(kSaveNoSelectionMessage);
+        outcome.status = SaveStatus::no_selection;
+        return outcome;
+    }
+
+    const std::int64_t split_number = std::max<std::int64_t>(1, parse_integer(c.split_loaded_tb).value_or(1));
+    const SplitWindow loaded = loaded_split_window(split_number);
+    if (c.bookmarks_populate_behaviour_cb) populate_behaviour_channel72_with_bookmark_categories(loaded);
+    if (c.output_raw_cb && raw_writer_pending()) {
+        outcome.status = SaveStatus::raw_writer_pending;
+        return outcome;
+    }
+
+    SaveNameInput name_in;
+    name_in.folder = c.textBox3;
+    name_in.partial_name = c.split_filename;
+    name_in.counter = c.split_counter;
+    name_in.split_number = c.split_loaded_tb;
+    name_in.range = range_in.range;
+    name_in.alternating_export = export_all_splits_alternate_25_75 != 0;
+    name_in.exclude_split_tag = c.exclude_splitx_filename_cb;
+    name_in.undersampled = undersampled;
+    name_in.halfsampled = halfsampled;
+    name_in.by_day = load_and_split_by_day_max_events;
+    name_in.day = graph_data.at(ch::day, 0);
+    name_in.month = graph_data.at(ch::month, 0);
+    name_in.year = graph_data.at(ch::year, 0);
+    outcome.path = save_file_path(name_in);
+
+    const bool header_only = c.multisession_header_file_only_cb;
+    if (header_only) {
+        // The header-only mode writes the multisession header alone.
+        append_data_multisession_rows_pending();
+        announce_files_created(ui);
+        outcome.status = SaveStatus::header_only;
+        return outcome;
+    }
+    if (!may_overwrite(ui, outcome.path, overwrite_question(outcome.path), stay_on_top_val)) {
+        outcome.status = SaveStatus::declined;
+        return outcome;
+    }
+    std::FILE* file = open ? open(outcome.path) : std::fopen(outcome.path.c_str(), "wb");
+    if (file == nullptr) {
+        ui.show_message(kSaveCreationErrorMessage);
+        if (dr_continuous_calc_export_to_split_x_running) {
+            dr_continuous_calc_export_to_split_x_running = false;
+            load_and_save_all_data = false;
+        }
+        outcome.status = SaveStatus::creation_failed;
+        return outcome;
+    }
+    c.save_data_button_red = true;
+
+    SaveColumnContext ctx;
+    ctx.extended = c.save_extended_cb;
+    ctx.keller = keller != 0;
+    ctx.dual_keller = dual_keller != 0;
+    ctx.new_flywire_2 = new_flywire_2 != 0;
+    ctx.raw_ident = raw != 0 && (raw_type == 5 || raw_type == 6);
+    ctx.gps = gps != 0;
+    ctx.gps_single_fix = c.gps_save_single_instance_cb;
+    ctx.vecsum_work_done = vecsum_force_power_cb_val;
+    ctx.data_multisession = data_multisession_running_pending();
+    ctx.populate_behaviour = c.bookmarks_populate_behaviour_cb;
+    ctx.mag_offsets = {magxoff, magyoff, magzoff};
+    ctx.pressure_label = pressure_string;
+    ctx.bitwise_labels = c.combined_analogue_label_tb;
+    ctx.differential_names = differential_names_pending();
+    const SavePlan plan = build_save_plan(save_item_vals, ctx);
+
+    SaveRowSources src;
+    src.matrix = &graph_data;
+    src.split_first_point = loaded.first_point;
+    src.counter = 0;
+    src.file_name_text = c.save_file_name_tb;
+    src.merged_names = merged_raw_file_filename_strings;
+    src.raw_ident = raw_ident_array;
+    src.flywire1 = flywire1_copy_save;
+    src.flywire2 = flywire2_copy_save;
+    src.gps_fix_numbers = gps_fix_numbers_pending();
+    src.turning_detected = load_array<bool>(PerLoad::turning_points_detected);
+    src.turning_r = load_array<float>(PerLoad::turning_points);
+    src.turning_angle = load_array<float>(PerLoad::turning_points_detected_angle);
+    src.dead_reckoned = dead_reckoned_positions_pending();
+
+    SaveRowRules rules;
+    rules.first = range.min_value;
+    rules.end = range.max_value;
+    rules.every = undersampled ? undersample_count(data_resolution_value, global_sampling_freq) : (halfsampled ? 2 : 1);
+    if (c.save_expression_builder_marked_events_cb || c.save_tagged_only_cb)
+        rules.filter = SaveRowRules::Filter::marked;
+    else if (export_non_bm_data) {
+        rules.filter = SaveRowRules::Filter::not_bookmarked;
+        rules.bookmarked = load_array<bool>(PerLoad::bookmark_mark_bookmarked_data);
+    }
+    rules.header = !c.save_omit_headers_cb;
+
+    SaveNumberStream stream;
+    const auto progress = [&](double fraction) {
+        c.save_data_progress_bar = static_cast<int>(fraction * 100.0);
+        controls.save_progress = static_cast<float>(fraction);
+        ui.show_progress(c.save_data_progress_bar, 100, "");
+        ui.pump_events();
+    };
+    const SaveWriteResult written = write_save_text(file, plan, src, rules, stream, progress);
+    const bool closed = std::fclose(file) == 0;
+    c.save_data_button_red = false;
+    outcome.rows = written.rows;
+    if (!written.ok || !closed) {
+        // A file cut short is not kept as if it were a save.
+        std::error_code ec;
+        std::filesystem::remove(outcome.path, ec);
+        ui.show_message(kSaveCreationErrorMessage);
+        outcome.status = SaveStatus::creation_failed;
+        return outcome;
+    }
+
+    c.save_data_progress_bar = 100;
+    controls.save_progress = 1.0f;
+    ui.show_progress(100, 100, "");
+    c.save_filename = outcome.path.string();
+    append_data_multisession_rows_pending();
+    if (c.confirms) ui.show_message("File created: " + outcome.path.string());
+    c.split_counter = next_counter(c.split_counter);
+    announce_files_created(ui);
+    outcome.status = SaveStatus::written;
+    return outcome;
+}
+
+}  // namespace zark

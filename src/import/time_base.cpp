@@ -1,0 +1,529 @@
+#include "import/time_base.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "app/allocation.h"
+#include "app/state.h"
+#include "channels/state.h"
+#include "core/channel_catalogue.h"
+#include "core/state.h"
+#include "core/text_number.h"
+#include "display2d/state.h"
+#include "import/state.h"
+#include "import/time_base_pending.h"
+#include "markers/state.h"
+#include "orientation/state.h"
+#include "ui/control_store.h"
+
+namespace zark {
+
+namespace {
+
+using calendar::floor_div;
+using calendar::floor_mod;
+
+std::int64_t g_time_channels_first_point = 0;
+
+// The number in the split box (split_loaded_tb): while a split is being
+// decoded it holds the split counted from 0; the load raises it by one after.
+std::int64_t split_box_number() { return parse_integer(main_controls().text("split_loaded_tb")).value_or(0); }
+
+std::int64_t table_points() { return static_cast<std::int64_t>(day_counter_info.size() / 6); }
+
+// Points of the split that the table covers.
+std::int64_t covered_points(const DayTable& t, std::int64_t first_point, std::int64_t points) {
+    if (first_point < 0 || first_point >= t.n) return 0;
+    return std::min(points, t.n - first_point);
+}
+
+std::int32_t second_of_day(int hour, int minute, int second) { return (hour * 60 + minute) * 60 + second; }
+
+// One second back on the split's time channels of point i (borrow through
+// minute, hour and the calendar date).
+void split_point_back(ChannelMatrix& m, std::int64_t i, std::int64_t seconds_back) {
+    calendar::DateTime t{m.at(ch::year, i), m.at(ch::month, i), m.at(ch::day, i),
+                         m.at(ch::hour, i), m.at(ch::minute, i), m.at(ch::second, i)};
+    const std::int64_t sod = second_of_day(t.hour, t.minute, t.second) - seconds_back;
+    const std::int64_t days = floor_div(sod, 86400);
+    const std::int64_t s = floor_mod(sod, 86400);
+    if (days != 0) {
+        const calendar::Date d = calendar::add_days({t.year, t.month, t.day}, days);
+        m.set(ch::year, i, d.year);
+        m.set(ch::month, i, d.month);
+        m.set(ch::day, i, d.day);
+    }
+    m.set(ch::hour, i, static_cast<std::int32_t>(s / 3600));
+    m.set(ch::minute, i, static_cast<std::int32_t>(s / 60 % 60));
+    m.set(ch::second, i, static_cast<std::int32_t>(s % 60));
+    m.set(ch::accumulated_seconds, i, static_cast<std::int32_t>(s));
+}
+
+// Milliseconds minus a whole number of milliseconds: the new value 0..999 and
+// the seconds to borrow.
+struct MsAfterSubtraction {
+    std::int32_t ms;
+    std::int64_t borrow;
+};
+MsAfterSubtraction subtract_ms(std::int64_t ms, std::int64_t sub) {
+    const std::int64_t v = ms - sub;
+    return {static_cast<std::int32_t>(floor_mod(v, 1000)), -floor_div(v, 1000)};
+}
+
+std::int64_t subtraction_ms(double seconds) { return std::llround(seconds * 1000.0); }
+
+double sampling_rate() {
+    return read_box_number(channel_controls.freq_det_val, 800, 1e-6, 1e12).value;
+}
+
+}  // namespace
+
+calendar::DateTime DayTable::at(std::int64_t i) const {
+    return {plane(kPlaneYear)[i] + 2000, plane(kPlaneMonth)[i], plane(kPlaneDay)[i],
+            plane(kPlaneHour)[i],        plane(kPlaneMinute)[i], plane(kPlaneSecond)[i]};
+}
+
+void DayTable::put(std::int64_t i, const calendar::DateTime& t) const {
+    plane(kPlaneYear)[i] = static_cast<std::int16_t>(t.year - 2000);
+    plane(kPlaneMonth)[i] = static_cast<std::int16_t>(t.month);
+    plane(kPlaneDay)[i] = static_cast<std::int16_t>(t.day);
+    plane(kPlaneHour)[i] = static_cast<std::int16_t>(t.hour);
+    plane(kPlaneMinute)[i] = static_cast<std::int16_t>(t.minute);
+    plane(kPlaneSecond)[i] = static_cast<std::int16_t>(t.second);
+}
+
+// ---------------------------------------------------------------- transfer
+
+std::int64_t time_base_split_first_point(std::int64_t split_index, std::int64_t events_per_file) {
+    if (split_index < 0) split_index = 0;
+    return (split_index / 2) * events_per_file + (split_index % 2 == 1 ? events_per_file / 2 : 0);
+}
+
+void write_split_time_channels(ChannelMatrix& m, const DayTable& t, std::int64_t first_point, std::int64_t points,
+                               const TransferSources& src) {
+    points = std::min(points, m.points());
+    const std::int64_t covered = covered_points(t, first_point, points);
+    std::int32_t* day = m.row(ch::day);
+    std::int32_t* sec = m.row(ch::second);
+    std::int32_t* min = m.row(ch::minute);
+    std::int32_t* hour = m.row(ch::hour);
+    std::int32_t* month = m.row(ch::month);
+    std::int32_t* year = m.row(ch::year);
+    std::int32_t* sod = m.row(ch::accumulated_seconds);
+    if (!day) return;
+    const std::int16_t* p0 = covered > 0 ? t.plane(kPlaneDay) + first_point : nullptr;
+    for (std::int64_t i = 0; i < covered; ++i) {
+        const std::int64_t n = t.n;
+        day[i] = p0[i];
+        hour[i] = p0[i + n];
+        min[i] = p0[i + 2 * n];
+        sec[i] = p0[i + 3 * n];
+        month[i] = p0[i + 4 * n];
+        year[i] = p0[i + 5 * n] + 2000;
+        sod[i] = second_of_day(hour[i], min[i], sec[i]);
+    }
+    if (src.time_only) return;
+    std::int32_t* me = m.row(ch::marked_events);
+    std::int32_t* cascade = m.row(ch::cascade_bits);
+    std::int32_t* bits = m.row(ch::bitwise);
+    const auto in = [&](std::size_t size, std::int64_t i) {
+        return first_point + i >= 0 && static_cast<std::uint64_t>(first_point + i) < size;
+    };
+    const int c = std::clamp(src.combined_analogue_local, 0, 16);
+    const std::int32_t kept = c > 0 ? static_cast<std::int32_t>((1u << c) - 1u) : 0;
+    for (std::int64_t i = 0; i < points; ++i) {
+        me[i] = in(src.marked_events.size(), i) ? src.marked_events[first_point + i] : 0;
+        cascade[i] = in(src.cascade.size(), i) ? src.cascade[first_point + i] : 0;
+        const std::int32_t b = in(src.bitwise.size(), i) ? static_cast<std::uint16_t>(src.bitwise[first_point + i]) : 0;
+        bits[i] = c > 0 ? ((bits[i] & kept) | (b & ~kept)) : b;
+    }
+}
+
+namespace {
+
+void transfer_split(std::int64_t x) {
+    const std::int64_t b = time_base_split_first_point(x, events_per_file);
+    DayTable t = DayTable::of(day_counter_info);
+    TransferSources src;
+    src.marked_events = marked_events_global;
+    PerLoadArena& arena = per_load_arena();
+    src.cascade = arena.get<std::int32_t>(PerLoad::behavioural_cascade_array);
+    src.bitwise = arena.get<std::int16_t>(PerLoad::global_bitwise_matrix);
+    src.combined_analogue_local = combined_analogue_local;
+    write_split_time_channels(graph_data, t, b, target_events, src);
+    g_time_channels_first_point = b;
+    pending_bitwise_channel_to_double_form();
+    pending_refill_cascade_rings();
+    if (global_rotation_applied) pending_reapply_global_rotation();
+    pending_refresh_marked_events_buffer();
+}
+
+}  // namespace
+
+void transfer_day_counter_and_create_accumulated_seconds(int subtract_from_split_value) {
+    transfer_split(split_box_number() - subtract_from_split_value);
+}
+
+void transfer_day_split_time_channels(std::int64_t first_point) {
+    DayTable t = DayTable::of(day_counter_info);
+    TransferSources src;
+    src.time_only = true;
+    write_split_time_channels(graph_data, t, first_point, target_events, src);
+    g_time_channels_first_point = first_point;
+}
+
+std::int64_t time_channels_first_point() { return g_time_channels_first_point; }
+
+// ------------------------------------------------------------ milliseconds
+
+void spread_milliseconds(std::int32_t* ms, const std::int32_t* sod, std::int64_t points) {
+    std::int64_t start = 0;
+    while (start < points) {
+        std::int64_t end = start + 1;
+        while (end < points && sod[end] == sod[start]) ++end;
+        const std::int64_t n = end - start;
+        for (std::int64_t j = 0; j < n; ++j) ms[start + j] = static_cast<std::int32_t>(j * 1000 / n);
+        start = end;
+    }
+}
+
+void subtract_split_decimal_seconds(ChannelMatrix& m, std::int64_t points, double seconds) {
+    points = std::min(points, m.points());
+    const std::int64_t sub = subtraction_ms(seconds);
+    if (sub <= 0) return;
+    std::int32_t* ms = m.row(ch::decimal_seconds);
+    if (!ms) return;
+    for (std::int64_t i = 0; i < points; ++i) {
+        const MsAfterSubtraction r = subtract_ms(ms[i], sub);
+        ms[i] = r.ms;
+        if (r.borrow != 0) split_point_back(m, i, r.borrow);
+    }
+}
+
+void spread_milliseconds_at_rate(std::int32_t* ms, const std::int32_t* seconds, std::int64_t start,
+                                 std::int64_t stop, double rate) {
+    if (start < 0) start = 0;
+    if (stop <= start || !(rate > 0)) return;
+    const auto put = [&](std::int64_t i, double v) {
+        ms[i] = static_cast<std::int32_t>(std::clamp(v, 0.0, 999.0));
+    };
+    std::int64_t a = start;
+    bool first = true;
+    while (a < stop) {
+        std::int64_t e = a + 1;
+        while (e < stop && seconds[e] == seconds[a]) ++e;
+        const std::int64_t n = e - a;
+        for (std::int64_t j = 0; j < n; ++j) {
+            if (first)
+                put(a + j, 1000.0 * (1.0 - static_cast<double>(n - j) / rate));
+            else if (e == stop)
+                put(a + j, 1000.0 * static_cast<double>(j) / rate);
+            else
+                ms[a + j] = static_cast<std::int32_t>(j * 1000 / n);
+        }
+        first = false;
+        a = e;
+    }
+}
+
+void calculate_decimal_seconds() {
+    ChannelMatrix& m = graph_data;
+    const std::int64_t points = std::min(target_events, m.points());
+    std::int32_t* ms = m.row(ch::decimal_seconds);
+    if (!ms || points <= 0) return;
+    if (zark_file != 0 && zark_file_time_present) {
+        const std::int64_t b = g_time_channels_first_point;
+        const auto size = static_cast<std::int64_t>(day_counter_info_decimals.size());
+        for (std::int64_t i = 0; i < points; ++i)
+            ms[i] = (b + i >= 0 && b + i < size) ? day_counter_info_decimals[b + i] : 0;
+        bool any = false;
+        for (std::int64_t i = 0; i < std::min<std::int64_t>(4, points); ++i) any = any || ms[i] != 0;
+        if (any) return;
+    }
+    spread_milliseconds(ms, m.row(ch::accumulated_seconds), points);
+    if (subtract_decimal_seconds > 0) subtract_split_decimal_seconds(m, points, subtract_decimal_seconds);
+}
+
+void calculate_decimal_seconds_over_range_of_events(int start, int stop) {
+    ChannelMatrix& m = graph_data;
+    std::int32_t* ms = m.row(ch::decimal_seconds);
+    if (!ms) return;
+    const std::int64_t end = std::min<std::int64_t>({stop, target_events, m.points()});
+    spread_milliseconds_at_rate(ms, m.row(ch::second), start, end, sampling_rate());
+}
+
+void calculate_decimal_seconds_raw() {
+    const std::int64_t points = std::min(target_events, graph_data.points());
+    if (raw_type == 1) {
+        const std::int64_t b = g_time_channels_first_point;
+        for (const Bookmark& bm : bookmark_table) {
+            const std::int64_t a = std::clamp<std::int64_t>(bm.start - b, 0, points);
+            const std::int64_t e = std::clamp<std::int64_t>(bm.stop + 1 - b, 0, points);
+            if (e > a) calculate_decimal_seconds_over_range_of_events(static_cast<int>(a), static_cast<int>(e));
+        }
+        return;
+    }
+    calculate_decimal_seconds_over_range_of_events(0, static_cast<int>(std::min<std::int64_t>(points, INT32_MAX)));
+    if (subtract_decimal_seconds > 0) subtract_split_decimal_seconds(graph_data, points, subtract_decimal_seconds);
+}
+
+// -------------------------------------------------------------- start date
+
+std::vector<std::int64_t> set_calendar_dates(const DayTable& t, std::int64_t through_point,
+                                             const calendar::Date& start, const DutyCycle& duty) {
+    std::vector<std::int64_t> jumps;
+    if (t.n <= 0) return jumps;
+    through_point = std::clamp<std::int64_t>(through_point, 0, t.n - 1);
+    std::int16_t* day = t.plane(kPlaneDay);
+    std::int16_t* month = t.plane(kPlaneMonth);
+    std::int16_t* year = t.plane(kPlaneYear);
+    std::int64_t current = calendar::days_from_civil(start.year, start.month, start.day);
+    calendar::Date d = calendar::civil_from_days(current);
+    std::int16_t previous_logger_day = day[through_point];
+    std::int64_t new_days = 0;
+    const auto put = [&](std::int64_t i) {
+        day[i] = static_cast<std::int16_t>(d.day);
+        month[i] = static_cast<std::int16_t>(d.month);
+        year[i] = static_cast<std::int16_t>(d.year - 2000);
+    };
+    for (std::int64_t i = 0; i <= through_point; ++i) put(i);
+    for (std::int64_t i = through_point + 1; i < t.n; ++i) {
+        const std::int16_t logger_day = day[i];
+        if (logger_day != previous_logger_day) {
+            previous_logger_day = logger_day;
+            ++current;
+            ++new_days;
+            if (duty.on && duty.days_on > 0 && new_days % duty.days_on == 0 && duty.days_off > 0) {
+                current += duty.days_off;
+                jumps.push_back(i);
+            }
+            d = calendar::civil_from_days(current);
+        }
+        put(i);
+    }
+    return jumps;
+}
+
+calendar::Date read_start_date_boxes() {
+    AnalysisControls& c = analysis_controls;
+    const BoxInteger y = read_box_integer(c.year_offset, 2024, 1900, 2127);
+    const BoxInteger mo = read_box_integer(c.month_offset, 1, 1, 12);
+    const int month_days = calendar::days_in_month(static_cast<int>(y.value), static_cast<int>(mo.value));
+    const BoxInteger d = read_box_integer(c.day_offset, 1, 1, month_days);
+    c.year_offset = y.text;
+    c.month_offset = mo.text;
+    c.day_offset = d.text;
+    return {static_cast<int>(y.value), static_cast<int>(mo.value), static_cast<int>(d.value)};
+}
+
+namespace {
+
+DutyCycle current_duty_cycle() {
+    return DutyCycle{daily_duty_cycle != 0, daily_duty_cycle_on, daily_duty_cycle_off};
+}
+
+// Rewrites channels 17, 58, 59 and 13 of the loaded split (split x) from the table.
+void rewrite_split_dates(std::int64_t x) {
+    const DayTable t = DayTable::of(day_counter_info);
+    const std::int64_t b = time_base_split_first_point(x, events_per_file);
+    const std::int64_t covered = covered_points(t, b, std::min(target_events, graph_data.points()));
+    std::int32_t* day = graph_data.row(ch::day);
+    if (!day) return;
+    std::int32_t* month = graph_data.row(ch::month);
+    std::int32_t* year = graph_data.row(ch::year);
+    std::int32_t* sod = graph_data.row(ch::accumulated_seconds);
+    for (std::int64_t i = 0; i < covered; ++i) {
+        const std::int64_t g = b + i;
+        day[i] = t.plane(kPlaneDay)[g];
+        month[i] = t.plane(kPlaneMonth)[g];
+        year[i] = t.plane(kPlaneYear)[g] + 2000;
+        sod[i] = second_of_day(t.plane(kPlaneHour)[g], t.plane(kPlaneMinute)[g], t.plane(kPlaneSecond)[g]);
+    }
+}
+
+}  // namespace
+
+void set_start_date() {
+    if (date_has_been_set) return;
+    const calendar::Date start = read_start_date_boxes();
+    set_calendar_dates(DayTable::of(day_counter_info), 0, start, current_duty_cycle());
+    date_has_been_set = 1;
+    rewrite_split_dates(split_box_number() - 1);
+}
+
+std::int64_t left_white_line_point() {
+    const std::int64_t n = table_points();
+    const std::int64_t p = time_base_split_first_point(split_box_number() - 1, events_per_file) + values_slider_value +
+                           Left_extreme_value;
+    return n > 0 ? std::clamp<std::int64_t>(p, 0, n - 1) : 0;
+}
+
+void set_start_date_actual() {
+    const calendar::Date start = read_start_date_boxes();
+    if (!loading_tdo) tdo_left_white_line_value = left_white_line_point();
+    const std::vector<std::int64_t> jumps = set_calendar_dates(DayTable::of(day_counter_info),
+                                                               tdo_left_white_line_value, start, current_duty_cycle());
+    daily_duty_cycle_jump_points.fill(0);
+    const std::size_t kept = std::min(jumps.size(), daily_duty_cycle_jump_points.size());
+    for (std::size_t k = 0; k < kept; ++k) daily_duty_cycle_jump_points[k] = static_cast<std::int32_t>(jumps[k]);
+    daily_duty_cycle_jump_points_ctr = static_cast<int>(kept);
+    date_has_been_set = 1;
+    rewrite_split_dates(split_box_number() - 1);
+}
+
+// ----------------------------------------------------------------- offsets
+
+void offset_table_time(const DayTable& t, std::int64_t seconds) {
+    if (seconds == 0) return;
+    std::int16_t* hour = t.plane(kPlaneHour);
+    std::int16_t* minute = t.plane(kPlaneMinute);
+    std::int16_t* second = t.plane(kPlaneSecond);
+    // Neighbouring points share their date: the last date moved is reused.
+    calendar::Date last_from{0, 0, 0}, last_to{};
+    std::int64_t last_days = 0;
+    for (std::int64_t i = 0; i < t.n; ++i) {
+        const std::int64_t sod = second_of_day(hour[i], minute[i], second[i]) + seconds;
+        const std::int64_t days = floor_div(sod, 86400);
+        const std::int64_t s = sod - days * 86400;
+        hour[i] = static_cast<std::int16_t>(s / 3600);
+        minute[i] = static_cast<std::int16_t>(s / 60 % 60);
+        second[i] = static_cast<std::int16_t>(s % 60);
+        if (days != 0) {
+            const calendar::Date from{t.plane(kPlaneYear)[i] + 2000, t.plane(kPlaneMonth)[i], t.plane(kPlaneDay)[i]};
+            if (!(from == last_from && days == last_days)) {
+                last_from = from;
+                last_days = days;
+                last_to = calendar::add_days(from, days);
+            }
+            const calendar::Date& d = last_to;
+            t.plane(kPlaneDay)[i] = static_cast<std::int16_t>(d.day);
+            t.plane(kPlaneMonth)[i] = static_cast<std::int16_t>(d.month);
+            t.plane(kPlaneYear)[i] = static_cast<std::int16_t>(d.year - 2000);
+        }
+    }
+}
+
+void subtract_decimal_seconds_in_table(ChannelMatrix& m, const DayTable& t, std::int64_t first_point,
+                                       std::int64_t points, double seconds) {
+    const std::int64_t sub = subtraction_ms(seconds);
+    std::int32_t* ms = m.row(ch::decimal_seconds);
+    if (sub <= 0 || !ms) return;
+    points = std::min(points, m.points());
+    const std::int64_t covered = covered_points(t, first_point, points);
+    for (std::int64_t i = 0; i < points; ++i) {
+        const MsAfterSubtraction r = subtract_ms(ms[i], sub);
+        ms[i] = r.ms;
+        if (r.borrow != 0 && i < covered) {
+            const std::int64_t g = first_point + i;
+            t.put(g, calendar::add_seconds(t.at(g), -r.borrow));
+        }
+    }
+}
+
+void prepare_time_offset() {
+    TimeDateControls& c = time_date_controls;
+    c.offset_boxes_read_only = true;
+    c.offset_set_enabled = false;
+    const BoxInteger h = read_box_integer(c.hour_offset, 0, INT32_MIN / 3600, INT32_MAX / 3600);
+    const BoxInteger mi = read_box_integer(c.minute_offset, 0, INT32_MIN / 3600, INT32_MAX / 3600);
+    const BoxInteger s = read_box_integer(c.second_offset, 0, INT32_MIN / 3600, INT32_MAX / 3600);
+    hour_offset_val = static_cast<int>(h.value);
+    minute_offset_val = static_cast<int>(mi.value);
+    second_offset_val = static_cast<int>(s.value);
+    const std::int64_t total = (h.value * 60 + mi.value) * 60 + s.value;
+    total_offset_val = static_cast<int>(std::clamp<std::int64_t>(total, INT32_MIN, INT32_MAX));
+    offset_day_counter = 0;
+    do_time_offset();
+    time_date_offsets_applied = true;
+}
+
+void do_time_offset() {
+    const DayTable t = DayTable::of(day_counter_info);
+    const bool white_line_mode = time_date_controls.time_offset_at_whiteline_cb;
+    tdo_wl_checked = white_line_mode;
+    tdo_time_adjust_mode = white_line_mode ? 1 : 0;
+    if (t.n > 0) {
+        if (!white_line_mode) {
+            offset_table_time(t, total_offset_val);
+            if (subtract_decimal_seconds > 0) {
+                const std::int64_t b = time_base_split_first_point(split_box_number() - 1, events_per_file);
+                subtract_decimal_seconds_in_table(graph_data, t, b, target_events, subtract_decimal_seconds);
+            }
+        } else {
+            if (!loading_tdo) {
+                const std::int64_t wl = left_white_line_point();
+                tdo_left_white_line_value = wl;
+                const calendar::DateTime w = t.at(wl);
+                tdo_time_difference_in_seconds =
+                    static_cast<std::int64_t>(total_offset_val) - second_of_day(w.hour, w.minute, w.second);
+            }
+            const std::int64_t wl = std::clamp<std::int64_t>(tdo_left_white_line_value, 0, t.n - 1);
+            // Points before the white line show the white line's own time.
+            for (int p : {kPlaneHour, kPlaneMinute, kPlaneSecond})
+                std::fill(t.plane(p), t.plane(p) + wl, t.plane(p)[wl]);
+            offset_table_time(t, tdo_time_difference_in_seconds);
+            tdo_left_white_line_value_day = t.plane(kPlaneDay)[wl];
+            tdo_left_white_line_value_month = t.plane(kPlaneMonth)[wl];
+            tdo_left_white_line_value_year = t.plane(kPlaneYear)[wl] + 2000;
+        }
+    }
+    // The box shows the split counted from 1: the transfer takes it lowered by one.
+    transfer_split(split_box_number() - 1);
+}
+
+void set_zero_time_fn() {
+    const DayTable t = DayTable::of(day_counter_info);
+    if (t.n <= 0) return;
+    const std::int64_t wl = left_white_line_point();
+    tdo_left_white_line_value = wl;
+    tdo_time_adjust_mode = 2;
+    const calendar::DateTime w = t.at(wl);
+    time_date_controls.hour_offset = std::to_string(-w.hour);
+    time_date_controls.minute_offset = std::to_string(-w.minute);
+    time_date_controls.second_offset = std::to_string(-w.second);
+    const std::int64_t in_split = wl - time_base_split_first_point(split_box_number() - 1, events_per_file);
+    subtract_decimal_seconds = graph_data.at(ch::decimal_seconds, in_split) / 1000.0;
+    prepare_time_offset();
+    time_date_controls.set_zero_time_enabled = false;
+    time_date_controls.offset_set_enabled = false;
+}
+
+void offset_set_Click() {
+    set_start_date_actual();
+    prepare_time_offset();
+}
+
+void set_zero_time_Click() { set_zero_time_fn(); }
+
+// ---------------------------------------------------------------- the load
+
+void fill_synthetic_timing(const DayTable& t, double rate) {
+    if (!(rate > 0)) rate = 800;
+    const calendar::DateTime start{2024, 1, 1, 0, 0, 0};
+    const std::int64_t t0 = calendar::to_seconds(start);
+    std::int64_t day = INT64_MIN;
+    calendar::Date date{};
+    for (std::int64_t i = 0; i < t.n; ++i) {
+        const auto s = static_cast<std::int64_t>(std::floor(static_cast<double>(i) / rate));
+        const std::int64_t d = floor_div(t0 + s, 86400);
+        if (d != day) {
+            day = d;
+            date = calendar::civil_from_days(d);
+        }
+        const std::int64_t sod = t0 + s - d * 86400;
+        t.put(i, {date.year, date.month, date.day, static_cast<int>(sod / 3600), static_cast<int>(sod / 60 % 60),
+                  static_cast<int>(sod % 60)});
+    }
+}
+
+void create_synthetic_timing() { fill_synthetic_timing(DayTable::of(day_counter_info), sampling_rate()); }
+
+void time_base_after_split_decode() {
+    transfer_day_counter_and_create_accumulated_seconds(0);
+    if (raw != 0)
+        calculate_decimal_seconds_raw();
+    else
+        calculate_decimal_seconds();
+}
+
+}  // namespace zark

@@ -1,0 +1,332 @@
+#include "loop/analysis_loop.h"
+
+#include <algorithm>
+#include <fstream>
+#include <optional>
+
+#include "app/allocation.h"
+#include "app/state.h"
+#include "channels/state.h"
+#include "core/channel_catalogue.h"
+#include "core/split_geometry.h"
+#include "core/state.h"
+#include "core/text_number.h"
+#include "display2d/state.h"
+#include "gps/state.h"
+#include "import/split_loader.h"
+#include "import/state.h"
+#include "loop/load_tables.h"
+#include "loop/select_file.h"
+#include "loop/state.h"
+#include "markers/bookmarks.h"
+#include "markers/split_refresh.h"
+#include "markers/split_window.h"
+#include "platform/ui_port.h"
+#include "ui/control_store.h"
+#include "view3d/state.h"
+#include "vis/state.h"
+
+namespace zark {
+namespace {
+
+constexpr const char* kNoSplitsMessage =
+    "Number of files to load is zero. Please check you have clicked Adjust and the number of files is greater than "
+    "zero!";
+constexpr const char* kBusyMessage = "A recording is being loaded; please wait until it has loaded.";
+constexpr const char* kMatrixAllocationMessage =
+    "Please lower the number of events you are trying to load. Memory allocation error:  graph_data";
+
+// Marks a load as running for its lifetime, so a nested "Load data" is refused.
+class BusyGuard {
+public:
+    BusyGuard() { analysis_loop_busy = true; }
+    ~BusyGuard() { analysis_loop_busy = false; }
+    BusyGuard(const BusyGuard&) = delete;
+    BusyGuard& operator=(const BusyGuard&) = delete;
+};
+
+std::int64_t box_integer(ControlStore& controls, std::string_view name, std::int64_t fallback,
+                         std::int64_t minimum, std::int64_t maximum) {
+    const BoxInteger b = read_box_integer(controls.text(name), fallback, minimum, maximum);
+    controls.set_text(name, b.text);
+    return b.value;
+}
+
+// The split length to load: T when the recording is shorter than the length
+// asked for, else that length rounded down to the layout's blocks.
+std::int64_t load_split_length(std::int64_t asked, std::int64_t t) {
+    if (raw) return t;
+    if (t <= asked) return t;
+    return rounded_split_length(asked, t, loaded_recording_layout());
+}
+
+// ---- Named no-ops of the set-up: each stands in for a subsystem not built yet ----
+void load_animal_meshes_noop() {}
+void load_wav_file_noop() {}
+void build_3d_trace_labels_and_sliders_noop() {}
+void open_inter_process_links_noop() {}
+void fixed_colour_and_orientation_tables_noop() {}
+void create_data_pipe_noop() {}
+void speech_and_marked_events_stream_noop() {}
+void allocate_2d_trace_buffers_noop() {}
+void read_logger_command_strings_noop() {}
+
+}  // namespace
+
+AnalysisLoop::AnalysisLoop(LoopPorts ports) : ports_(std::move(ports)), chain_(make_post_load_chain()) {}
+
+LoadOutcome AnalysisLoop::analysis_loop() {
+    if (analysis_loop_busy || open_) {
+        ports_.ui.show_message(kBusyMessage);
+        return LoadOutcome::refused_busy;
+    }
+    BusyGuard busy;
+    const LoadOutcome set = set_up();
+    if (set != LoadOutcome::loaded) {
+        analysing_data = false;
+        in_analyis_mode = 0;
+        return set;
+    }
+    open_ = true;
+    load_split_number(1);
+    return LoadOutcome::loaded;
+}
+
+LoadOutcome AnalysisLoop::set_up() {
+    ControlStore& c = ports_.controls;
+    UiPort& ui = ports_.ui;
+    // Instance limit: the records hold 18 instances, so a larger number is clamped.
+    maxNumberOfVisualisations = static_cast<int>(box_integer(c, "numvisualisations", 8, 1, kMaxVisualisations));
+    load_animal_meshes_noop();
+    load_wav_file_noop();
+    clear_lists_filled_at_load();
+    build_3d_trace_labels_and_sliders_noop();
+    append_cascade_ring_colours();
+    name_visualisation_types();
+    analysing_data = true;
+    ui.pump_events();
+    open_inter_process_links_noop();
+    fixed_colour_and_orientation_tables_noop();
+    build_sphere_mesh();
+    create_data_pipe_noop();
+    first_split_loaded = true;
+    synthetic_timing_created = false;
+    if (auto f = parse_integer(c.text("freq_det_val")); f && *f > 0) global_sampling_freq = static_cast<int>(*f);
+    in_analyis_mode = 1;
+
+    // Split length and split count.
+    const std::int64_t t = box_integer(c, "textBox4", 1000, 0, std::int64_t{1} << 40);
+    std::int64_t asked = parse_integer(c.text("eventsperfile")).value_or(0);
+    if (asked < 1) asked = 1000000;
+    const std::int64_t e = load_split_length(asked, t);
+    const SplitLayout layout = loaded_recording_layout();
+    file_sector_divisor = layout.records_per_block;
+    const std::int64_t n = split_count(t, e);
+    if (n < 1) {
+        // Back to the start screen rather than ending the program.
+        ui.show_message(kNoSplitsMessage);
+        return LoadOutcome::no_splits;
+    }
+    c.set_text("eventsperfile", std::to_string(e));
+    c.set_text("xfiles", std::to_string(n));
+    analysis_controls.eventsperfile = std::to_string(e);
+    events_per_file = e;
+    total_events = t;
+    initial_events_per_file = e;
+    number_of_files = file_count = n;
+    remainder_events = t - (n - 1) * e;
+    max_halves = static_cast<int>(n == 1 ? 1 : 2 * n - 1);
+    number_of_splits_in_file = max_halves;
+    target_events = n == 1 ? t : e;
+
+    if (!allocate_memory_to_arrays(ui, c)) return LoadOutcome::allocation_failed;
+    speech_and_marked_events_stream_noop();
+    allocate_marker_arrays();
+    marked_events_global.assign(static_cast<std::size_t>(t), 0);
+
+    file_ = c.text("textBox2");
+    {
+        std::ifstream probe(file_, std::ios::binary);
+        if (!probe) {
+            ui.show_message("Unable to open file");
+            return LoadOutcome::unable_to_open;
+        }
+    }
+    if (!graph_data.allocate(target_events)) {
+        ui.pump_events();
+        ui.show_message(kMatrixAllocationMessage);
+        exit_app = 1;
+        return LoadOutcome::allocation_failed;
+    }
+    read_logger_command_strings_noop();
+    allocate_2d_trace_buffers_noop();
+    c.set_enabled("convertnow", false);
+    c.set_enabled("select_file_to_convert_button", false);
+    c.set_enabled("quick_select_file_to_convert_button", false);
+    c.set_enabled("next_portion", max_halves > 1);
+    c.set_enabled("prev_split_button", false);
+    c.set_text("split_loaded_tb", "0");
+    c.set_text("saving_to_file", std::to_string(suffix));
+    return LoadOutcome::loaded;
+}
+
+bool AnalysisLoop::load_split_number(std::int64_t v) {
+    ControlStore& c = ports_.controls;
+    v = std::clamp<std::int64_t>(v, 1, max_halves);
+    const std::int64_t e0 = initial_events_per_file;
+    target_events = number_of_files == 1 ? total_events : split_points(v, e0, total_events);
+    c.set_text("split_loaded_tb", std::to_string(v - 1));
+    const SplitLoadResult r = load_split(file_, v, e0, &ports_.ui);
+    ctr_1000000 = r.points;
+    loaded_split_ = v;
+
+    for (auto& vis : myViz) {
+        if (!vis.vis_active) continue;
+        vis.data_start_event = 0;
+        vis.data_stop_event = target_events - 1;
+    }
+    Left_extreme_value = 0;
+    Right_extreme_value = target_events - 1;
+    redraw_screen = true;
+    toggle_overlay = true;
+    reset_graphics = 1;
+
+    run_post_load();
+    c.set_enabled("prev_split_button", v > 1);
+    c.set_enabled("next_portion", v < max_halves);
+    return true;
+}
+
+void AnalysisLoop::run_post_load() {
+    steps_run_.clear();
+    PostLoadContext context{ports_.ui, ports_.controls, ports_.open_3d_view};
+    for (auto& step : chain_) {
+        steps_run_.push_back(step.name);
+        step.run(context);
+    }
+}
+
+void AnalysisLoop::store_split_markers() {
+    const SplitWindow w =
+        SplitWindow::for_split(loaded_split_, initial_events_per_file, target_events, total_events);
+    markers_before_split_change(w);
+    PerLoadArena& arena = per_load_arena();
+    const std::int64_t n = std::min<std::int64_t>(target_events, graph_data.points());
+    if (arena.exists(PerLoad::global_bitwise_matrix)) {
+        auto whole = arena.get<std::int16_t>(PerLoad::global_bitwise_matrix);
+        const std::int32_t* row = graph_data.row(ch::bitwise);
+        for (std::int64_t i = 0; row && i < n && w.first_point + i < static_cast<std::int64_t>(whole.size()); ++i)
+            whole[w.first_point + i] = static_cast<std::int16_t>(row[i]);
+    }
+    if (arena.exists(PerLoad::behavioural_cascade_array)) {
+        auto whole = arena.get<std::int32_t>(PerLoad::behavioural_cascade_array);
+        const std::int32_t* row = graph_data.row(ch::cascade_bits);
+        for (std::int64_t i = 0; row && i < n && w.first_point + i < static_cast<std::int64_t>(whole.size()); ++i)
+            whole[w.first_point + i] = row[i];
+    }
+}
+
+bool AnalysisLoop::request_pending() const {
+    const ControlStore& c = ports_.controls;
+    return open_ && (c.checked("close_app_cb") || exit_app || exit_main_loop || c.checked("next_portion_cb") ||
+                     previous_split_trigger || set_split_enabled || load_new_data);
+}
+
+PassOutcome AnalysisLoop::run_pass() {
+    // A pass asked for while a split loads (events are pumped during decoding)
+    // waits: its request stays raised for the pass after the load.
+    if (!open_ || analysis_loop_busy) return PassOutcome::idle;
+    BusyGuard busy;
+    ControlStore& c = ports_.controls;
+    if (c.checked("close_app_cb")) exit_app = 1;
+    if (exit_app) {
+        close_recording_streams();
+        open_ = false;
+        return PassOutcome::closed;
+    }
+    if (exit_main_loop) {
+        leave_recording();
+        return PassOutcome::left_recording;
+    }
+
+    // Which split the request asks for; a step past either end is not taken.
+    std::optional<std::int64_t> v;
+    if (c.checked("next_portion_cb")) {
+        if (loaded_split_ < max_halves) v = loaded_split_ + 1;
+    } else if (previous_split_trigger) {
+        if (loaded_split_ > 1) v = loaded_split_ - 1;
+    } else if (set_split_enabled) {
+        v = read_box_integer(c.text("split_loaded_tb"), loaded_split_, 1, max_halves).value;
+    } else if (load_new_data) {
+        v = std::clamp<std::int64_t>(selecting_data_split_value, 1, max_halves);
+    }
+    c.set_checked("next_portion_cb", false);
+    previous_split_trigger = 0;
+    set_split_enabled = false;
+    load_new_data = false;
+    if (!v) {
+        c.set_text("split_loaded_tb", std::to_string(loaded_split_));
+        return PassOutcome::idle;
+    }
+
+    store_split_markers();
+    graph_data.clear();
+    sd_card_resets_count = 0;
+    sd_card_resets_detected = false;
+    vedba_first_set = false;
+    load_split_number(*v);
+    c.set_checked("silent_save", false);
+    ++suffix;
+    c.set_text("saving_to_file", std::to_string(suffix));
+    return PassOutcome::split_loaded;
+}
+
+void AnalysisLoop::next_portion_click() { ports_.controls.set_checked("next_portion_cb", true); }
+void AnalysisLoop::prev_split_click() { previous_split_trigger = 1; }
+void AnalysisLoop::split_set_click() { set_split_enabled = true; }
+
+void AnalysisLoop::reset_load_file_click() { exit_main_loop = true; }
+
+bool AnalysisLoop::close_program_button_click() {
+    if (!open_) {
+        exit_app = 1;
+        return true;
+    }
+    if (ports_.controls.has("opengl_autospin")) ports_.controls.set_checked("opengl_autospin", false);
+    if (ports_.view_open && ports_.view_open() && ports_.close_3d_view) ports_.close_3d_view();
+    const bool yes = ports_.ui.ask_yes_no("Are you sure that you would like to close the program?",
+                                          "Application exit?", MessageIcon::question);
+    if (yes) ports_.controls.set_checked("close_app_cb", true);
+    return yes;
+}
+
+void AnalysisLoop::close_recording_streams() { file_.clear(); }
+
+void AnalysisLoop::leave_recording() {
+    ControlStore& c = ports_.controls;
+    close_recording_streams();
+    open_ = false;
+    loaded_split_ = 0;
+    c.set_visible("primary_panel", true);
+    c.set_visible("tabControl14", true);
+    if (ports_.reset_defaults) ports_.reset_defaults();
+    graph_data.release();
+    reset_file_type_state(c);
+    c.set_enabled("quick_select_file_to_convert_button", true);
+    c.set_enabled("convertnow", true);
+    ports_.ui.pump_events();
+    c.set_text("eventsperfile", "1000000");
+    analysis_controls.eventsperfile = "1000000";
+    gps = 0;
+    GPS_coords = 0;
+    resync_gps = 0;
+    values_slider_movement_only = true;
+    c.set_text("split_loaded_tb", "0");
+    c.set_enabled("next_portion", false);
+    c.set_enabled("prev_split_button", false);
+    exit_main_loop = false;
+    analysing_data = false;
+    in_analyis_mode = 0;
+}
+
+}  // namespace zark

@@ -1,0 +1,279 @@
+#include "loop/post_load.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include "app/resync.h"
+#include "app/state.h"
+#include "channels/dynamic_acceleration.h"
+#include "channels/state.h"
+#include "core/channel_catalogue.h"
+#include "core/fixed_point.h"
+#include "core/state.h"
+#include "core/text_number.h"
+#include "display2d/colour_scheme.h"
+#include "display2d/state.h"
+#include "import/state.h"
+#include "import/time_base.h"
+#include "analyses/state.h"
+#include "links/state.h"
+#include "loop/state.h"
+#include "markers/split_refresh.h"
+#include "markers/split_window.h"
+#include "orientation/heading.h"
+#include "orientation/state.h"
+#include "platform/ui_port.h"
+#include "ui/control_store.h"
+#include "vis/instances.h"
+#include "view3d/state.h"
+#include "view3d/trace_buffers.h"
+#include "vis/state.h"
+#include "app/allocation.h"
+
+namespace zark {
+namespace {
+
+using Ctx = PostLoadContext;
+
+std::int64_t loaded_split_number(const ControlStore& controls) {
+    return std::max<std::int64_t>(1, parse_integer(controls.text("split_loaded_tb")).value_or(1));
+}
+
+void scale_rows(const int* rows, int count, double factor) {
+    for (int k = 0; k < count; ++k) {
+        std::int32_t* r = graph_data.row(rows[k]);
+        if (!r) continue;
+        const std::int64_t n = std::min<std::int64_t>(target_events, graph_data.points());
+        for (std::int64_t i = 0; i < n; ++i) r[i] = to_channel(r[i] * factor);
+    }
+}
+
+// Recordings that store no time of their own get a synthetic time table.
+bool needs_synthetic_timing() {
+    return dual_keller || col_file || finger_acc || csv || acc_pressure || cap_file || cat_file ||
+           (zark_file && zark_file_no_timing_present);
+}
+
+// The time table is transferred into the split for every kind of recording
+// except these, which carry their time channels themselves.
+bool takes_time_transfer() {
+    return !(finger_acc || raw || old || cyto || realtime_wireless || csv || acc_pressure || lidar);
+}
+
+// ---- Named no-ops: each stands in for work of a subsystem not built yet ----
+void fly_wire_copies_noop(Ctx&) {}
+void magnetometer_interpolation_noop(Ctx&) {}
+void restore_stored_mag_offsets_noop(Ctx&) {}
+void audio_file_sequence_noop(Ctx&) {}
+void magnetometer_key_points_noop(Ctx&) {}
+void logger_orientation_settings_noop(Ctx&) {}
+void ellipsoid_correction_noop(Ctx&) {}
+void pressure_offset_and_mean_noop(Ctx&) {}
+void pressure_and_geomag_filters_noop(Ctx&) {}
+void font_and_colour_maps_noop(Ctx&) {}
+void slider_multiplier_and_slider_bars_noop(Ctx&) {}
+void magnetometer_offsets_and_normalise_noop(Ctx&) {}
+void gps_sync_and_speeds_noop(Ctx&) {}
+void differential_channels_noop(Ctx&) {}
+void stored_rotation_noop(Ctx&) {}
+void ppam_and_marked_event_visualisation_noop(Ctx&) {}
+void burst_marked_events_noop(Ctx&) {}
+
+}  // namespace
+
+void apply_acceleration_scale_factors() {
+    std::string* boxes[3] = {&channel_controls.acc_scale_x_tb, &channel_controls.acc_scale_y_tb,
+                                   &channel_controls.acc_scale_z_tb};
+    for (int axis = 0; axis < 3; ++axis) {
+        const BoxNumber b = read_box_number(*boxes[axis], 1.0, -1e9, 1e9);
+        *boxes[axis] = b.text;
+        if (b.value == 1.0) continue;
+        const int rows[2] = {ch::acc_x + axis, ch::acc_decoded_x + axis};
+        scale_rows(rows, 2, b.value);
+    }
+}
+
+void acceleration_median_filter() {
+    const std::int64_t n = std::min<std::int64_t>(target_events, graph_data.points());
+    std::vector<std::int32_t> source;
+    for (int axis = 0; axis < 3; ++axis) {
+        std::int32_t* decoded = graph_data.row(ch::acc_decoded_x + axis);
+        std::int32_t* working = graph_data.row(ch::acc_x + axis);
+        if (!decoded || !working) continue;
+        source.assign(decoded, decoded + n);
+        for (std::int64_t i = 0; i < n; ++i) {
+            std::int32_t value = 0;
+            if (i >= 3 && i <= n - 4) {
+                std::array<std::int32_t, 7> w;
+                std::copy(source.begin() + (i - 3), source.begin() + (i + 4), w.begin());
+                std::nth_element(w.begin(), w.begin() + 3, w.end());
+                value = w[3];
+            }
+            decoded[i] = value;
+            working[i] = value;
+        }
+    }
+}
+
+void repair_magnetometer_y() {
+    std::int32_t* x = graph_data.row(ch::mag_x);
+    std::int32_t* y = graph_data.row(ch::mag_y);
+    std::int32_t* z = graph_data.row(ch::mag_z);
+    std::int32_t* y_decoded = graph_data.row(ch::mag_decoded_y);
+    if (!x || !y || !z || !y_decoded) return;
+    const std::int64_t n = std::min<std::int64_t>(target_events, graph_data.points());
+    for (std::int64_t i = 0; i < n; ++i) {
+        if (y[i] >= -10000) continue;
+        const double xs = (x[i] - static_cast<double>(magxoff)) / 4096.0;
+        const double zs = (z[i] - static_cast<double>(magzoff)) / 4096.0;
+        double ys = -std::sqrt(0.297025 - xs * xs - zs * zs);
+        if (std::isnan(ys)) ys = 0;
+        const std::int32_t value = to_channel(ys * 4096.0 + magyoff);
+        y[i] = value;
+        y_decoded[i] = value;
+    }
+}
+
+std::int64_t total_loaded_after(std::int64_t v, std::int64_t e0, std::int64_t n, std::int64_t t) {
+    if (n <= 1 || v >= 2 * n - 1) return t;
+    std::int64_t covered = ((v - 1) / 2 + 1) * e0;
+    if (v % 2 == 0) covered += e0 / 2;
+    return std::min(covered, t);
+}
+
+std::vector<PostLoadStep> make_post_load_chain() {
+    std::vector<PostLoadStep> c;
+    auto real = [&c](std::string name, std::function<void(Ctx&)> f) { c.push_back({std::move(name), std::move(f), false}); };
+    auto noop = [&c](std::string name, void (*f)(Ctx&)) { c.push_back({std::move(name), f, true}); };
+
+    real("pre_enter_main_loop", [](Ctx&) { pre_enter_main_loop = true; });
+    noop("fly_wire_copies_noop", fly_wire_copies_noop);
+    real("acceleration_scale_factors", [](Ctx&) { apply_acceleration_scale_factors(); });
+    real("magnetometer_y_repair", [](Ctx&) {
+        if (clean_mag_y_data_val) repair_magnetometer_y();
+    });
+    real("divide_acceleration_by_scale", [](Ctx&) {
+        if (!(zark_file || obx_file || qev_file) || scale_acc_to_use == 0.0) return;
+        const int rows[6] = {ch::acc_x, ch::acc_y, ch::acc_z, ch::acc_decoded_x, ch::acc_decoded_y, ch::acc_decoded_z};
+        scale_rows(rows, 6, 1.0 / scale_acc_to_use);
+    });
+    real("acceleration_median_filter", [](Ctx&) {
+        if (apply_accel_median_filter_val) acceleration_median_filter();
+    });
+    real("mini_pressure_start", [](Ctx&) {
+        if (!calc_mini_pressure_on_load || target_events <= 20) return;
+        std::int32_t* p = graph_data.row(ch::pressure);
+        for (int i = 0; p && i < 20; ++i) p[i] = p[20];
+    });
+    real("clear_channel_113", [](Ctx&) {
+        if (std::int32_t* r = graph_data.row(113)) std::fill(r, r + graph_data.points(), 0);
+    });
+    real("sd_card_reset_message", [](Ctx& x) {
+        if (!sd_card_resets_detected) return;
+        x.ui.show_message(
+            "SD Card power fails detected in this split. To view time, enable SD card markers in 2D sliders/Metric "
+            "tab: " +
+            std::to_string(sd_card_resets_count) + " fails");
+    });
+    noop("magnetometer_interpolation_noop", magnetometer_interpolation_noop);
+    noop("restore_stored_mag_offsets_noop", restore_stored_mag_offsets_noop);
+    noop("audio_file_sequence_noop", audio_file_sequence_noop);
+    noop("magnetometer_key_points_noop", magnetometer_key_points_noop);
+    noop("logger_orientation_settings_noop", logger_orientation_settings_noop);
+    real("magnetometer_copies", [](Ctx&) {
+        for (int k = 0; k < 3; ++k) {
+            const std::int32_t* from = graph_data.row(ch::mag_x + k);
+            std::int32_t* to = graph_data.row(125 + k);
+            if (from && to) std::copy(from, from + graph_data.points(), to);
+        }
+        event_25_percent = initial_events_per_file / 4;
+        event_75_percent = 3 * event_25_percent;
+    });
+    noop("ellipsoid_correction_noop", ellipsoid_correction_noop);
+    real("redraw_and_current_split", [](Ctx& x) {
+        redraw_screen = true;
+        Left_extreme_value = 0;
+        current_split = static_cast<int>(parse_integer(x.controls.text("split_loaded_tb")).value_or(0));
+    });
+    real("synthetic_timing", [](Ctx& x) {
+        if (!needs_synthetic_timing() || synthetic_timing_created) return;
+        const auto t = static_cast<std::size_t>(std::max<std::int64_t>(total_events, 0));
+        if (day_counter_info.size() != 6 * t) day_counter_info.assign(6 * t, 0);
+        if (marked_events_global.size() != t) marked_events_global.assign(t, 0);
+        create_synthetic_timing();
+        synthetic_timing_created = true;
+        (void)x;
+    });
+    // The time channels and the whole-recording channels 87, 161 and 169 of the split.
+    real("transfer_timing", [](Ctx&) {
+        if (takes_time_transfer()) transfer_day_counter_and_create_accumulated_seconds(0);
+    });
+    real("decimal_seconds", [](Ctx&) {
+        if (raw) calculate_decimal_seconds_raw();
+        else calculate_decimal_seconds();
+    });
+    real("split_number_and_total_loaded", [](Ctx& x) {
+        const std::int64_t v = parse_integer(x.controls.text("split_loaded_tb")).value_or(0) + 1;
+        x.controls.set_text("split_loaded_tb", std::to_string(v));
+        total_loaded = total_loaded_after(v, initial_events_per_file, number_of_files, total_events);
+        if (thirty_two_gb_card) set_start_date();
+    });
+    real("markers_after_split_load", [](Ctx& x) {
+        markers_after_split_load(SplitWindow::for_split(loaded_split_number(x.controls), initial_events_per_file,
+                                                        target_events, total_events));
+        x.controls.set_enabled("convertnow", false);
+    });
+    noop("pressure_offset_and_mean_noop", pressure_offset_and_mean_noop);
+    real("resync", [](Ctx& x) { resync(x.controls); });
+    noop("pressure_and_geomag_filters_noop", pressure_and_geomag_filters_noop);
+    // Channels 145, 158 and 159 are written by recalc_vedba in the magnetometer-offsets step.
+    noop("font_and_colour_maps_noop", font_and_colour_maps_noop);
+    noop("slider_multiplier_and_slider_bars_noop", slider_multiplier_and_slider_bars_noop);
+    noop("magnetometer_offsets_and_normalise_noop", magnetometer_offsets_and_normalise_noop);
+    real("recalc_vedba", [](Ctx&) {
+        vedba_first_set = false;
+        recalc_vedba();
+    });
+    real("magnetic_heading", [](Ctx&) { calculate_magnetic_heading(); });
+    real("instance_event_ranges", [](Ctx&) {
+        for (auto& vis : myViz) {
+            if (!vis.vis_active) continue;
+            vis.data_start_event = Left_extreme_value;
+            vis.data_stop_event = Right_extreme_value;
+        }
+    });
+    noop("gps_sync_and_speeds_noop", gps_sync_and_speeds_noop);
+    real("first_load", [](Ctx&) { first_load = true; });
+    noop("differential_channels_noop", differential_channels_noop);
+    noop("stored_rotation_noop", stored_rotation_noop);
+    noop("ppam_and_marked_event_visualisation_noop", ppam_and_marked_event_visualisation_noop);
+    // The 2D traces drawn in the 3D view keep float copies of the channels.
+    real("trace_buffers", [](Ctx&) {
+        if (!colourscheme_2d_created) create_2d_colourscheme_array();
+        if (enable_2d_trace_cb_val) prepare_trace_buffers_for_load();
+    });
+    real("open_3d_view", [](Ctx& x) {
+        if (!first_ever_open3d) {
+            if (x.open_3d_view) x.open_3d_view();
+            // The view opens on the 2D traces of the split.
+            which_3d_show_2d_trace = 1;
+            _2d_graphs_controllable = 1;
+        }
+        first_ever_open3d = true;
+        pre_enter_main_loop = false;
+    });
+    real("build_instances", [](Ctx&) { rebuild_all_instances(); });
+    noop("burst_marked_events_noop", burst_marked_events_noop);
+    real("marked_events_into_3d_traces", [](Ctx&) { _3d_2d_marked_events_graph_data_transfer(); });
+    return c;
+}
+
+std::vector<std::string> post_load_noop_names() {
+    std::vector<std::string> names;
+    for (const auto& s : make_post_load_chain())
+        if (s.noop) names.push_back(s.name);
+    return names;
+}
+
+}  // namespace zark

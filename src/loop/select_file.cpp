@@ -1,0 +1,179 @@
+#include "loop/select_file.h"
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "analyses/state.h"
+#include "app/state.h"
+#include "core/text_number.h"
+#include "import/logger_analysis.h"
+#include "import/state.h"
+#include "orientation/state.h"
+#include "platform/ui_port.h"
+#include "ui/control_store.h"
+
+namespace zark {
+namespace {
+
+constexpr std::array<DataFileFilter, 17> kFilters{{
+    {"data files (*.dat)", "*.dat"},
+    {"txt files (*.txt)", "*.txt"},
+    {"raw files (*.raw)", "*.raw"},
+    {"issue1 files (*.old)", "*.old"},
+    {"cyto files (*.cyt)", "*.cyt"},
+    {"Vicon files (*.vic)", "*.vic"},
+    {"col file (*.txt)", "*.txt"},
+    {"Goose accx csv file (accx ###.csv)", "*.csv"},
+    {"Binatone VeDBA file (*.csv)", "*.csv"},
+    {"EEG files (*.data)", "*.data"},
+    {"CAP files (*.cap)", "*.cap"},
+    {"CAT files (*.cat)", "*.cat"},
+    {"VUX files (*.csv)", "*.csv"},
+    {"zark files (*.zark)", "*.zark"},
+    {"ombrel files (*.obx)", "*.obx"},
+    {"LAS files(*.ldat)", "*.ldat"},
+    {"QEV files (*.qev)", "*.qev"},
+}};
+
+// The buttons that choose a file on the start screen.
+constexpr const char* kFileChoiceButtons[] = {"select_file_to_convert_button", "quick_select_file_to_convert_button"};
+// The GPS and elevation pre-load buttons.
+constexpr const char* kPreloadButtons[] = {"load_gps_raw_file", "preload_elevation_data", "preload_imasen_file_button"};
+
+void set_if_present(ControlStore& controls, std::string_view name, bool enabled) {
+    if (controls.has(name)) controls.set_enabled(name, enabled);
+}
+
+std::string filter_string() {
+    std::string s;
+    for (const auto& f : kFilters) {
+        if (!s.empty()) s += '|';
+        s += f.text;
+        s += '|';
+        s += f.pattern;
+    }
+    return s;
+}
+
+// The user's Desktop folder: the working folder of the text-like files.
+std::filesystem::path desktop_folder() {
+    const char* home = std::getenv("HOME");
+    return std::filesystem::path(home && *home ? home : ".") / "Desktop";
+}
+
+std::filesystem::path home_folder() {
+    const char* home = std::getenv("HOME");
+    return home && *home ? std::filesystem::path(home) : std::filesystem::current_path();
+}
+
+}  // namespace
+
+const std::array<DataFileFilter, 17>& data_file_filters() { return kFilters; }
+
+std::string loaded_window_title(std::string_view short_name) {
+    return std::string("ZARK, 2025 (Ver: 11/Feb/2025)") + " : -------->" + std::string(short_name) + " <--------";
+}
+
+bool select_file_kind_by_extension(std::string_view file_name) {
+    if (file_name.size() < 3) return false;
+    const std::string_view e = file_name.substr(file_name.size() - 3);
+    if (e == "dat") finger_acc = 1;
+    else if (e == "cap") cap_file = 1, heading_or_magnetometry_present = true;
+    else if (e == "ark") zark_file = 1;
+    else if (e == "cat") cat_file = 1, heading_or_magnetometry_present = false;
+    else if (e == "raw") raw = 1;
+    else if (e == "old") old = 1;
+    else if (e == "csv") csv = 1;
+    else if (e == "obx") obx_file = 1;
+    else if (e == "qev") qev_file = 1;
+    else return false;
+    return true;
+}
+
+void reset_file_type_state(ControlStore& controls) {
+    qev_file = obx_file = csv = vic_this_time = vic = cyto = old = col_file = lidar = finger_acc = cap_file =
+        zark_file = cat_file = raw = 0;
+    heading_or_magnetometry_present = true;
+    controls.set_visible("scale_column_acc_tb", false);
+    controls.set_text("select_file_to_convert_button", "Select data file");
+    controls.set_enabled("select_file_to_convert_button", true);
+    controls.set_enabled("set_working_directory_button", false);
+}
+
+SelectResult select_data_file_actual(UiPort& ui, ControlStore& controls) {
+    FileDialogRequest request;
+    request.title = "Select data file";
+    request.filter = filter_string();
+    request.filter_index = select_data_file_selection;
+    request.initial_folder = home_folder();
+    const auto chosen = ui.open_file(request);
+    SelectResult result;
+    if (!chosen || chosen->paths.empty()) {
+        reset_file_type_state(controls);
+        return result;
+    }
+    const std::filesystem::path path = chosen->paths.front();
+    const int index = chosen->filter_index;
+    if (index == 7) {
+        col_file = 1;
+        controls.set_visible("scale_column_acc_tb", true);
+        heading_or_magnetometry_present = false;
+    } else if (index == 16) {
+        lidar = 1;
+        heading_or_magnetometry_present = false;
+    }
+    if (index == 2 || index == 3 || index == 7 || (index >= 13 && index <= 17)) {
+        controls.set_text("textBox3", desktop_folder().string());
+        controls.set_enabled("set_working_directory_button", true);
+    }
+    const std::string short_name = path.filename().string();
+    controls.set_text("save_file_name_tb", short_name);
+    result.window_title = loaded_window_title(short_name);
+    controls.set_text("vl_filename_tb", short_name);
+    controls.set_text("vl_filename_tb2", path.parent_path().string());
+    controls.set_text("textBox2", path.string());
+    if (index != 7 && index != 16) select_file_kind_by_extension(short_name);
+
+    controls.set_text("select_file_to_convert_button", "Analysing Stage 1/2");
+    ui.pump_events();
+
+    analysis_controls.textBox2 = path.string();
+    analysis_controls.eventsperfile = controls.text("eventsperfile");
+    analyse_textfile(ui);
+    controls.set_text("textBox4", analysis_controls.textBox4);
+    if (!analysis_controls.xfiles.empty()) controls.set_text("xfiles", analysis_controls.xfiles);
+    if (!analysis_controls.freq_det_val.empty()) controls.set_text("freq_det_val", analysis_controls.freq_det_val);
+
+    const std::int64_t count = parse_integer(analysis_controls.textBox4).value_or(0);
+    if (count >= 1) {
+        for (const char* b : kPreloadButtons) set_if_present(controls, b, false);
+        if (dud_file == 0 && vic_this_time == 0) {
+            for (const char* b : kFileChoiceButtons) controls.set_enabled(b, false);
+            controls.set_text("select_file_to_convert_button", "File analysed");
+            controls.set_enabled("set_working_directory_button", true);
+            controls.set_enabled("convertnow", true);
+            result.outcome = SelectOutcome::analysed;
+        } else {
+            controls.set_text("select_file_to_convert_button", "Select file to convert");
+            controls.set_enabled("select_file_to_convert_button", true);
+            ui.show_message("That file appears to contain no VL data");
+            result.outcome = SelectOutcome::empty_file;
+        }
+    } else {
+        ui.show_message("File incompatible with ZARK. Please select a different file");
+        reset_file_type_state(controls);
+        result.outcome = SelectOutcome::incompatible;
+    }
+    return result;
+}
+
+void set_working_directory_actual(UiPort& ui, ControlStore& controls) {
+    directory_set = 1;
+    const auto folder = ui.choose_folder("Set working directory", home_folder());
+    if (!folder) return;
+    controls.set_text("textBox3", folder->string());
+    if (vic_this_time == 0)
+        for (const char* b : kFileChoiceButtons) controls.set_enabled(b, false);
+}
+
+}  // namespace zark

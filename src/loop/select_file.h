@@ -1,0 +1,56 @@
+// Choosing the recording on the start screen: the file dialog with its 17
+// filters (or the file's extension) picks the kind of file, the analysis
+// counts its data points, and the start screen's buttons and boxes show the
+// result. "Set working directory" picks the output folder.
+#pragma once
+
+#include <array>
+#include <string>
+#include <string_view>
+
+namespace zark {
+
+class ControlStore;
+class UiPort;
+
+// The filters of the file dialog, in order (filter index 1 to 17).
+struct DataFileFilter {
+    std::string_view text;
+    std::string_view pattern;
+};
+const std::array<DataFileFilter, 17>& data_file_filters();
+
+enum class SelectOutcome {
+    cancelled,     // dialog closed without a file: the file-type state is reset
+    analysed,      // a positive data-point count: ready for "Load data"
+    empty_file,    // analysed but no logger data (or a motion-capture file)
+    incompatible,  // no data points: "File incompatible with ZARK. ..."
+};
+
+struct SelectResult {
+    SelectOutcome outcome = SelectOutcome::cancelled;
+    std::string window_title;  // set when a file was chosen: the main window shows it
+};
+
+// Title of the main window while `short_name` is loaded.
+std::string loaded_window_title(std::string_view short_name);
+
+// Sets the file-kind flag that the last three letters of `file_name` select
+// ("dat", "cap", "ark", "cat", "raw", "old", "csv", "obx", "qev"); other
+// endings leave the logger format. Returns whether a flag was set.
+bool select_file_kind_by_extension(std::string_view file_name);
+
+// Clears every file-kind flag, shows the start screen's select button as
+// "Select data file" (enabled) and disables "Set working directory".
+void reset_file_type_state(ControlStore& controls);
+
+// "Select data file": the dialog opens with the filter index
+// `select_data_file_selection`; the chosen file is analysed (analyse_textfile)
+// and the start screen updated.
+SelectResult select_data_file_actual(UiPort& ui, ControlStore& controls);
+
+// "Set working directory": a folder dialog; the chosen folder becomes the
+// output folder (textBox3).
+void set_working_directory_actual(UiPort& ui, ControlStore& controls);
+
+}  // namespace zark

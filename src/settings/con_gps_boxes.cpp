@@ -1,0 +1,25 @@
+#include "settings/con_gps_boxes.h"
+
+#include <algorithm>
+
+#include "core/text_number.h"
+#include "settings/tdo_pending.h"
+#include "view3d/state.h"
+
+namespace zark {
+
+void restore_con_gps_boxes(const ConGpsBoxes& f) {
+    ConGpsBoxes& b = con_gps_boxes;
+    b.opengl_gps_rotate_x_tb = f.opengl_gps_rotate_x_tb;
+    b.opengl_gps_rotate_y_tb = f.opengl_gps_rotate_y_tb;
+    b.opengl_gps_rotate_z_tb = f.opengl_gps_rotate_z_tb;
+    b.opengl_gps_elevation_ground_offset_tb = f.opengl_gps_elevation_ground_offset_tb;
+    const std::int64_t ground = parse_integer(f.opengl_gps_elevation_ground_offset_tb).value_or(0);
+    opengl_gps_elevation_ground_offset_tb_val = static_cast<int>(std::clamp<std::int64_t>(ground, INT32_MIN, INT32_MAX));
+    pending_create_gps_3d_array_data();
+    b.opengl_gps_altitude_by_depth_and_land_water_level_tb = f.opengl_gps_altitude_by_depth_and_land_water_level_tb;
+    pending_create_gps_3d_array_data();
+    b.opengl_gps_lighting_const_tb = f.opengl_gps_lighting_const_tb;
+}
+
+}  // namespace zark

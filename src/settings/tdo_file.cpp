@@ -1,0 +1,483 @@
+#include "settings/tdo_file.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <span>
+#include <vector>
+
+#include "app/state.h"
+#include "channels/state.h"
+#include "core/binary_io.h"
+#include "core/export_naming.h"
+#include "core/text_number.h"
+#include "gps/state.h"
+#include "import/state.h"
+#include "import/time_base.h"
+#include "import/time_base_correction.h"
+#include "orientation/state.h"
+#include "platform/ui_port.h"
+#include "settings/state.h"
+#include "settings/tdo_pending.h"
+
+namespace zark {
+
+namespace {
+
+constexpr double kScale = 4096.0;
+
+std::string num(double v) { return format_shortest(v); }
+std::string num(std::int64_t v) { return std::to_string(v); }
+std::string num(int v) { return std::to_string(v); }
+
+template <class... T> std::string line(const T&... values) {
+    std::string out;
+    ((out += num(values), out += ','), ...);
+    out.back() = '\n';
+    return out;
+}
+
+std::string join(std::span<const double> values, double scale = 1.0) {
+    std::string out;
+    for (double v : values) out += num(v * scale) + ",";
+    return out;
+}
+
+double box_double(const std::string& text) { return parse_number(text).value_or(0.0); }
+
+// Line-by-line reader of the file's text.
+class Lines {
+public:
+    explicit Lines(std::string_view text) {
+        std::size_t a = 0;
+        while (a < text.size()) {
+            std::size_t e = text.find('\n', a);
+            if (e == std::string_view::npos) e = text.size();
+            std::string_view l = text.substr(a, e - a);
+            if (!l.empty() && l.back() == '\r') l.remove_suffix(1);
+            lines_.push_back(l);
+            a = e + 1;
+        }
+    }
+    // The next line as numbers; nothing (and `error` set) when the line is
+    // missing, holds fewer than `count` values or one is not a number.
+    std::optional<std::vector<double>> numbers(std::size_t count, std::string& error) {
+        const std::size_t number = next_ + 1;
+        if (next_ >= lines_.size()) {
+            error = "The file ends early (line " + std::to_string(number) + " is missing).";
+            return std::nullopt;
+        }
+        std::string_view l = lines_[next_++];
+        std::vector<double> out;
+        std::size_t a = 0;
+        while (a <= l.size()) {
+            std::size_t e = l.find(',', a);
+            if (e == std::string_view::npos) e = l.size();
+            const std::string_view field = l.substr(a, e - a);
+            if (!(field.empty() && e == l.size() && !out.empty())) {
+                const auto v = parse_number(field);
+                if (!v || !std::isfinite(*v)) {
+                    error = "Line " + std::to_string(number) + " holds a value that is not a number.";
+                    return std::nullopt;
+                }
+                out.push_back(*v);
+            }
+            a = e + 1;
+        }
+        if (out.size() < count) {
+            error = "Line " + std::to_string(number) + " holds " + std::to_string(out.size()) + " values where " +
+                    std::to_string(count) + " are needed.";
+            return std::nullopt;
+        }
+        return out;
+    }
+
+private:
+    std::vector<std::string_view> lines_;
+    std::size_t next_ = 0;
+};
+
+bool whole(double v) { return std::trunc(v) == v && std::abs(v) < 9.0e15; }
+
+// A stored number as a whole number inside the 32-bit range (values outside it
+// are held at its ends rather than wrapping).
+std::int64_t to_whole(double v) { return static_cast<std::int64_t>(std::clamp(v, -2147483648.0, 2147483647.0)); }
+
+}  // namespace
+
+std::string format_tdo(const TdoValues& v) {
+    std::string out;
+    out += line(v.time_adjust_mode, v.offsets_applied ? 1 : 0, static_cast<std::int64_t>(std::llround(v.subtract_decimal_seconds * 1000)));
+    out += line(v.time_adjust_mode == 1 ? 1 : 0, v.hour, v.minute, v.second, v.white_line_point, v.day, v.month, v.year);
+    std::string offsets = join(v.acc) + join(v.mag) + join(v.spd_mag) + join(v.fly1) + join(v.fly2);
+    offsets.back() = '\n';
+    out += offsets;
+    std::string l4 = join(v.ellipsoid_max, kScale);
+    l4.back() = '\n';
+    std::string l5 = join(v.max_ellipse, kScale);
+    l5.back() = '\n';
+    out += l4 + l5;
+    out += line(v.ratio_xy * kScale, v.ratio_yz * kScale, v.ratio_xy_bool ? 1 : 0, v.ratio_yz_bool ? 1 : 0);
+    out += line(v.time_difference_seconds);
+    out += line(v.rotation[0] * kScale, v.rotation[1] * kScale, v.rotation[2] * kScale, v.rotate_whole);
+    out += line(v.compass_signs[0], v.compass_signs[1], v.compass_signs[2], v.compass_signs[3], v.compass_signs[4],
+                v.axes[0], v.axes[1], v.axes[2], v.axes[3], v.axes[4], v.compass_offset);
+    out += line(v.pressure_subtract);
+    out += v.full_timing_correction ? "1\n" : "0\n";
+    if (v.full_timing_correction) {
+        const time_correction_points& p = v.points;
+        const int count = std::clamp(p.point_count, 0, kMaxTimeCorrectionPoints);
+        out += line(count);
+        for (int i = 0; i < count; ++i)
+            out += line(p.point_event[i], p.point_day[i], p.point_month[i], p.point_year[i], p.point_hour[i],
+                        p.point_minute[i], p.point_second[i]);
+        out += line(p.extrapolate_before ? 1 : 0, p.extrapolate_after ? 1 : 0);
+    }
+    return out;
+}
+
+TdoReadResult parse_tdo(std::string_view text) {
+    TdoReadResult r;
+    Lines lines(text);
+    TdoValues v;
+    std::string& error = r.error;
+    const auto l1 = lines.numbers(3, error);
+    if (!l1) return r;
+    v.time_adjust_mode = static_cast<int>(to_whole((*l1)[0]));
+    v.offsets_applied = (*l1)[1] != 0;
+    v.subtract_decimal_seconds = std::clamp((*l1)[2], 0.0, 999.0) / 1000.0;
+    const auto l2 = lines.numbers(8, error);
+    if (!l2) return r;
+    v.hour = to_whole((*l2)[1]);
+    v.minute = to_whole((*l2)[2]);
+    v.second = to_whole((*l2)[3]);
+    v.white_line_point = to_whole((*l2)[4]);
+    v.day = to_whole((*l2)[5]);
+    v.month = to_whole((*l2)[6]);
+    v.year = to_whole((*l2)[7]);
+    const auto l3 = lines.numbers(15, error);
+    if (!l3) return r;
+    for (int k = 0; k < 3; ++k) {
+        v.acc[k] = (*l3)[k];
+        v.mag[k] = (*l3)[3 + k];
+        v.spd_mag[k] = (*l3)[6 + k];
+        v.fly1[k] = (*l3)[9 + k];
+        v.fly2[k] = (*l3)[12 + k];
+    }
+    const auto l4 = lines.numbers(3, error);
+    if (!l4) return r;
+    const auto l5 = lines.numbers(3, error);
+    if (!l5) return r;
+    for (int k = 0; k < 3; ++k) {
+        v.ellipsoid_max[k] = (*l4)[k] / kScale;
+        v.max_ellipse[k] = (*l5)[k] / kScale;
+    }
+    const auto l6 = lines.numbers(4, error);
+    if (!l6) return r;
+    v.ratio_xy = (*l6)[0] / kScale;
+    v.ratio_yz = (*l6)[1] / kScale;
+    v.ratio_xy_bool = (*l6)[2] != 0;
+    v.ratio_yz_bool = (*l6)[3] != 0;
+    const auto l7 = lines.numbers(1, error);
+    if (!l7) return r;
+    v.time_difference_seconds = to_whole((*l7)[0]);
+    const auto l8 = lines.numbers(4, error);
+    if (!l8) return r;
+    for (int k = 0; k < 3; ++k) v.rotation[k] = (*l8)[k] / kScale;
+    v.rotate_whole = (*l8)[3] != 0 ? 1 : 0;
+    const auto l9 = lines.numbers(11, error);
+    if (!l9) return r;
+    for (int k = 0; k < 5; ++k) {
+        v.compass_signs[k] = (*l9)[k] < 0 ? -1 : 1;
+        v.axes[k] = static_cast<int>(std::clamp(to_whole((*l9)[5 + k]), std::int64_t{0}, std::int64_t{2}));
+    }
+    v.compass_offset = (*l9)[10];
+    const auto l10 = lines.numbers(1, error);
+    if (!l10) return r;
+    v.pressure_subtract = static_cast<int>(std::clamp((*l10)[0], -2.0e9, 2.0e9));
+    const auto l11 = lines.numbers(1, error);
+    if (!l11) return r;
+    v.full_timing_correction = (*l11)[0] != 0;
+    if (v.full_timing_correction) {
+        const auto count_line = lines.numbers(1, error);
+        if (!count_line) return r;
+        const double count = (*count_line)[0];
+        if (!whole(count) || count < 0 || count > kMaxTimeCorrectionPoints) {
+            error = "The file holds " + num(count) + " time correction points; at most " +
+                    std::to_string(kMaxTimeCorrectionPoints) + " can be read.";
+            return r;
+        }
+        time_correction_points& p = v.points;
+        p.point_count = static_cast<int>(count);
+        for (int i = 0; i < p.point_count; ++i) {
+            const auto pl = lines.numbers(7, error);
+            if (!pl) return r;
+            for (double x : *pl)
+                if (!whole(x) || std::abs(x) > 2.0e9) {
+                    error = "Time correction point " + std::to_string(i + 1) + " holds a value that is not a whole number.";
+                    return r;
+                }
+            p.point_event[i] = static_cast<std::int32_t>((*pl)[0]);
+            p.point_day[i] = static_cast<std::int32_t>((*pl)[1]);
+            p.point_month[i] = static_cast<std::int32_t>((*pl)[2]);
+            p.point_year[i] = static_cast<std::int32_t>((*pl)[3]);
+            p.point_hour[i] = static_cast<std::int32_t>((*pl)[4]);
+            p.point_minute[i] = static_cast<std::int32_t>((*pl)[5]);
+            p.point_second[i] = static_cast<std::int32_t>((*pl)[6]);
+        }
+        const auto ex = lines.numbers(2, error);
+        if (!ex) return r;
+        p.extrapolate_before = (*ex)[0] != 0;
+        p.extrapolate_after = (*ex)[1] != 0;
+        if (const auto problem = correction_points_problem(p, INT32_MAX, false)) {
+            error = *problem;
+            return r;
+        }
+        rebuild_correction_point_labels(p);
+    }
+    r.values = std::move(v);
+    return r;
+}
+
+int acc_offset_slider_position(double offset_g) {
+    if (!(offset_g >= -0.25 && offset_g <= 0.25)) offset_g = 0;
+    return static_cast<int>(std::llround(offset_g * 1000.0 + 250.0));
+}
+
+TdoValues collect_tdo_values() {
+    TdoValues v;
+    v.time_adjust_mode = tdo_time_adjust_mode;
+    v.offsets_applied = time_date_offsets_applied;
+    v.subtract_decimal_seconds = subtract_decimal_seconds;
+    const TimeDateControls& t = time_date_controls;
+    v.hour = parse_integer(t.hour_offset).value_or(0);
+    v.minute = parse_integer(t.minute_offset).value_or(0);
+    v.second = parse_integer(t.second_offset).value_or(0);
+    v.white_line_point = tdo_left_white_line_value;
+    v.day = parse_integer(analysis_controls.day_offset).value_or(1);
+    v.month = parse_integer(analysis_controls.month_offset).value_or(1);
+    v.year = parse_integer(analysis_controls.year_offset).value_or(2016);
+    const ChannelControls& c = channel_controls;
+    v.acc = {box_double(c.acc_cor_x), box_double(c.acc_cor_y), box_double(c.acc_cor_z)};
+    const TdoControls& g = tdo_controls;
+    v.mag = {box_double(g.geomag_offset_x_tb), box_double(g.geomag_offset_y_tb), box_double(g.geomag_offset_z_tb)};
+    v.spd_mag = {box_double(g.geomag_spd_offset_x_tb), box_double(g.geomag_spd_offset_y_tb),
+                 box_double(g.geomag_spd_offset_z_tb)};
+    v.fly1 = {static_cast<double>(tdo_fly1_accx), static_cast<double>(tdo_fly1_accy), static_cast<double>(tdo_fly1_accz)};
+    v.fly2 = {static_cast<double>(tdo_fly2_accx), static_cast<double>(tdo_fly2_accy), static_cast<double>(tdo_fly2_accz)};
+    v.ellipsoid_max = {ellipsoid_maxx, ellipsoid_maxy, ellipsoid_maxz};
+    v.max_ellipse = {max_ellipse_x, max_ellipse_y, max_ellipse_z};
+    v.ratio_xy = ellipsoid_ratio_xy;
+    v.ratio_yz = ellipsoid_ratio_yz;
+    v.ratio_xy_bool = ellipsoid_ratio_xy_bool;
+    v.ratio_yz_bool = ellipsoid_ratio_yz_bool;
+    v.time_difference_seconds = tdo_time_difference_in_seconds;
+    v.rotation = {rotate_correct_x_val, rotate_correct_y_val, rotate_correct_z_val};
+    v.rotate_whole = rotate_correct_whole;
+    v.compass_signs = {compass_1_neg_val, compass_2_neg_val, compass_3_neg_val, compass_4_neg_val, compass_5_neg_val};
+    v.axes = {mag_heading_combo1_val, mag_heading_combo2_val, mag_heading_combo3_val, mag_heading_pitch_combo_val,
+              mag_heading_roll_combo_val};
+    v.compass_offset = box_double(orientation_controls.orientation_scene_VL_compass_offset_tb);
+    v.pressure_subtract = pressure_subtract_tb_val;
+    v.full_timing_correction = full_timing_correction != 0;
+    v.points = time_Correction_Points;
+    return v;
+}
+
+void restore_tdo_values(const TdoValues& v) {
+    tdo_time_adjust_mode = v.time_adjust_mode;
+    time_date_offsets_applied = v.offsets_applied;
+    subtract_decimal_seconds = v.subtract_decimal_seconds;
+    TimeDateControls& t = time_date_controls;
+    t.hour_offset = num(v.hour);
+    t.minute_offset = num(v.minute);
+    t.second_offset = num(v.second);
+    t.time_offset_at_whiteline_cb = v.time_adjust_mode == 1;
+    tdo_left_white_line_value = v.white_line_point;
+    analysis_controls.day_offset = num(v.day);
+    analysis_controls.month_offset = num(v.month);
+    analysis_controls.year_offset = num(v.year);
+    ChannelControls& c = channel_controls;
+    c.acc_cor_x = num(v.acc[0]);
+    c.acc_cor_y = num(v.acc[1]);
+    c.acc_cor_z = num(v.acc[2]);
+    TdoControls& g = tdo_controls;
+    g.geomag_offset_x_tb = num(v.mag[0]);
+    g.geomag_offset_y_tb = num(v.mag[1]);
+    g.geomag_offset_z_tb = num(v.mag[2]);
+    g.geomag_spd_offset_x_tb = num(v.spd_mag[0]);
+    g.geomag_spd_offset_y_tb = num(v.spd_mag[1]);
+    g.geomag_spd_offset_z_tb = num(v.spd_mag[2]);
+    const auto to_int = [](double x) { return static_cast<int>(std::clamp(x, -2.0e9, 2.0e9)); };
+    tdo_fly1_accx = to_int(v.fly1[0]);
+    tdo_fly1_accy = to_int(v.fly1[1]);
+    tdo_fly1_accz = to_int(v.fly1[2]);
+    tdo_fly2_accx = to_int(v.fly2[0]);
+    tdo_fly2_accy = to_int(v.fly2[1]);
+    tdo_fly2_accz = to_int(v.fly2[2]);
+    ellipsoid_maxx = v.ellipsoid_max[0];
+    ellipsoid_maxy = v.ellipsoid_max[1];
+    ellipsoid_maxz = v.ellipsoid_max[2];
+    max_ellipse_x = v.max_ellipse[0];
+    max_ellipse_y = v.max_ellipse[1];
+    max_ellipse_z = v.max_ellipse[2];
+    ellipsoid_ratio_xy = v.ratio_xy;
+    ellipsoid_ratio_yz = v.ratio_yz;
+    ellipsoid_ratio_xy_bool = v.ratio_xy_bool;
+    ellipsoid_ratio_yz_bool = v.ratio_yz_bool;
+    tdo_time_difference_in_seconds = v.time_difference_seconds;
+    rotate_correct_x_val = v.rotation[0];
+    rotate_correct_y_val = v.rotation[1];
+    rotate_correct_z_val = v.rotation[2];
+    rotate_correct_whole = v.rotate_whole;
+    compass_1_neg_val = v.compass_signs[0];
+    compass_2_neg_val = v.compass_signs[1];
+    compass_3_neg_val = v.compass_signs[2];
+    compass_4_neg_val = v.compass_signs[3];
+    compass_5_neg_val = v.compass_signs[4];
+    mag_heading_combo1_val = v.axes[0];
+    mag_heading_combo2_val = v.axes[1];
+    mag_heading_combo3_val = v.axes[2];
+    mag_heading_pitch_combo_val = v.axes[3];
+    mag_heading_roll_combo_val = v.axes[4];
+    orientation_controls.orientation_scene_VL_compass_offset_tb = num(v.compass_offset);
+    pressure_subtract_tb_val = v.pressure_subtract;
+    full_timing_correction = v.full_timing_correction ? 1 : 0;
+    if (v.full_timing_correction) {
+        time_correction_points& p = time_Correction_Points;
+        const time_correction_points& q = v.points;
+        p.point_count = q.point_count;
+        p.point_event = q.point_event;
+        p.point_day = q.point_day;
+        p.point_month = q.point_month;
+        p.point_year = q.point_year;
+        p.point_hour = q.point_hour;
+        p.point_minute = q.point_minute;
+        p.point_second = q.point_second;
+        p.extrapolate_before = q.extrapolate_before;
+        p.extrapolate_after = q.extrapolate_after;
+        p.selected_point = 0;
+        rebuild_correction_point_labels(p);
+    }
+}
+
+std::optional<std::filesystem::path> export_tdo_file_actual(UiPort& ui, ExportNaming& naming, bool stay_on_top) {
+    const std::filesystem::path path = export_path(naming, "_tdo_", ".tdo");
+    if (!may_overwrite(ui, path, overwrite_question(path), stay_on_top)) return std::nullopt;
+    const std::string text = format_tdo(collect_tdo_values());
+    if (!write_file(path, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()))) {
+        ui.show_message("File creation error. Disk full?", "", MessageIcon::error);
+        return std::nullopt;
+    }
+    announce_files_created(ui);
+    naming.counter = next_counter(naming.counter);
+    return path;
+}
+
+bool load_tdo_actual(UiPort& ui, bool stay_on_top) {
+    ui.set_stay_on_top(false);
+    FileDialogRequest request;
+    request.title = "Load TDO file";
+    request.filter = "TDO files (*.tdo)|*.tdo";
+    if (const char* home = std::getenv("HOME")) request.initial_folder = home;
+    const auto chosen = ui.open_file(request);
+    if (!chosen || chosen->paths.empty()) {
+        ui.set_stay_on_top(stay_on_top);
+        return false;
+    }
+    const bool loaded = load_tdo_file(ui, chosen->paths.front(), stay_on_top);
+    ui.set_stay_on_top(stay_on_top);
+    return loaded;
+}
+
+namespace {
+
+// The file's start date and time offset applied to the recording's calendar.
+void apply_stored_time(UiPort& ui, const TdoValues& v) {
+    const bool has_offset = v.time_adjust_mode >= 0 && v.time_adjust_mode <= 2;
+    tdo_offset_for_later_file = false;
+    if (has_offset)
+        tdo_offset_for_later_file = ui.ask_yes_no(
+            "Is this time/date offset being applied to the second or latter text file in a series i.e. text2.txt, "
+            "text3.txt etc.?",
+            "", MessageIcon::question);
+    if (tdo_offset_for_later_file) tdo_left_white_line_value = 0;
+    log_settings_step("set_start_date_actual");
+    set_start_date_actual();
+    if (has_offset) {
+        log_settings_step("prepare_time_offset");
+        prepare_time_offset();
+    }
+}
+
+}  // namespace
+
+bool load_tdo_file(UiPort& ui, const std::filesystem::path& path, bool stay_on_top) {
+    const auto bytes = read_file(path);
+    if (!bytes) {
+        ui.show_message("TDO file could not be read: " + path.string(), "", MessageIcon::error);
+        return false;
+    }
+    const std::string_view text(reinterpret_cast<const char*>(bytes->data()), bytes->size());
+    TdoReadResult r = parse_tdo(text);
+    if (!r.values) {
+        ui.show_message("TDO file not loaded: " + path.string() + "\n" + r.error, "", MessageIcon::error);
+        return false;
+    }
+    const TdoValues& v = *r.values;
+    loading_tdo = true;
+    restore_tdo_values(v);
+    tdo_loaded = true;
+    if (raw == 0) {
+        magxoff = static_cast<std::int32_t>(to_whole(v.mag[0]));
+        magyoff = static_cast<std::int32_t>(to_whole(v.mag[1]));
+        magzoff = static_cast<std::int32_t>(to_whole(v.mag[2]));
+    }
+    if (v.max_ellipse[0] != 0 || v.max_ellipse[1] != 0 || v.max_ellipse[2] != 0) {
+        ellipsoid_correction_required = true;
+        loading_tdo_flag = true;
+        pending_ellipsoid_correction_other_splits();
+        loading_tdo_flag = false;
+    }
+    if (rotate_correct_whole != 0) pending_opengl_rotate_selected_apply_whole_actual();
+    if (full_timing_correction != 0) {
+        log_settings_step("recalculate_global_timing");
+        if (recalculate_global_timing(ui)) {
+            log_settings_step("full_file_timing_hist");
+            full_file_timing_hist();
+        }
+    }
+    ui.set_stay_on_top(false);
+    if (ui.ask_yes_no("Mag and Acc offsets corrected; also adjust date and time? ", "", MessageIcon::question))
+        apply_stored_time(ui, v);
+    ui.set_stay_on_top(stay_on_top);
+    if (audio_triggers_present) pending_export_audio_triggers_timing();
+    pending_smooth_pressure();
+    pending_calculate_mean_pressure();
+    pending_copy_old_mag_offsets_to_new();
+    pending_copy_old_ellipsoid_values_to_new();
+    pending_copy_orientation_settings_old_to_new();
+    if (GPS_coords > 0) {
+        pending_sync_gps_button_actual();
+        gps_link_extremes = 1;
+        pending_link_gps_data();
+        pending_sync_total_gps();
+    }
+    channel_controls.accx_offset_slider = acc_offset_slider_position(v.acc[0]);
+    channel_controls.accy_offset_slider = acc_offset_slider_position(v.acc[1]);
+    channel_controls.accz_offset_slider = acc_offset_slider_position(v.acc[2]);
+    pending_do_geomag_offsets();
+    pending_do_spd_mag_offsets();
+    if (fly_wire_loaded != 0) {
+        pending_go_fly_accel_offset_set(1);
+        pending_go_fly_accel_offset_set(2);
+    }
+    loading_tdo = false;
+    ui.show_message(
+        "TDO file loaded. Please verify that your mag offsets have been applied correctly by creating a 3D plot of "
+        "magnetometry and checking its is centred",
+        "", MessageIcon::information);
+    return true;
+}
+
+}  // namespace zark

@@ -1,0 +1,27 @@
+#include "settings/tdo_pending.h"
+
+namespace zark {
+
+void log_settings_step(const std::string& name) { settings_step_log.push_back(name); }
+
+void pending_ellipsoid_correction_other_splits() { log_settings_step("ellipsoid_correction_other_splits"); }
+void pending_opengl_rotate_selected_apply_whole_actual() {
+    log_settings_step("opengl_rotate_selected_apply_whole_actual");
+}
+void pending_export_audio_triggers_timing() { log_settings_step("export_audio_triggers_timing"); }
+void pending_smooth_pressure() { log_settings_step("smooth_pressure"); }
+void pending_calculate_mean_pressure() { log_settings_step("calculate_mean_pressure"); }
+void pending_copy_old_mag_offsets_to_new() { log_settings_step("copy_old_mag_offsets_to_new"); }
+void pending_copy_old_ellipsoid_values_to_new() { log_settings_step("copy_old_ellipsoid_values_to_new"); }
+void pending_copy_orientation_settings_old_to_new() { log_settings_step("copy_orientation_settings_old_to_new"); }
+void pending_sync_gps_button_actual() { log_settings_step("sync_gps_button_actual"); }
+void pending_link_gps_data() { log_settings_step("link_gps_data"); }
+void pending_sync_total_gps() { log_settings_step("sync_total_gps"); }
+void pending_do_geomag_offsets() { log_settings_step("do_geomag_offsets"); }
+void pending_do_spd_mag_offsets() { log_settings_step("do_spd_mag_offsets"); }
+void pending_go_fly_accel_offset_set(int fly_wire) {
+    log_settings_step("go_fly_accel_offset_set Fly" + std::to_string(fly_wire));
+}
+void pending_create_gps_3d_array_data() { log_settings_step("create_gps_3d_array_data"); }
+
+}  // namespace zark

@@ -1,0 +1,32 @@
+// Steps that loading a .tdo file (and a controls file) runs in subsystems that
+// are not built yet. Each is a named no-op standing in for its subsystem; each
+// call is appended to a log so the order of the load's steps can be checked.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace zark {
+
+// Names of the steps run, in order (pending stand-ins and the real steps the
+// .tdo load runs alike).
+inline std::vector<std::string> settings_step_log;
+void log_settings_step(const std::string& name);
+
+void pending_ellipsoid_correction_other_splits();     // magnetometer calibration
+void pending_opengl_rotate_selected_apply_whole_actual();  // rotation correction
+void pending_export_audio_triggers_timing();          // audio triggers
+void pending_smooth_pressure();                       // pressure filters
+void pending_calculate_mean_pressure();               // pressure filters
+void pending_copy_old_mag_offsets_to_new();           // magnetometer calibration mirror
+void pending_copy_old_ellipsoid_values_to_new();      // magnetometer calibration mirror
+void pending_copy_orientation_settings_old_to_new();  // orientation settings mirror
+void pending_sync_gps_button_actual();                // GPS synchronisation
+void pending_link_gps_data();                         // GPS synchronisation
+void pending_sync_total_gps();                        // GPS whole-file synchronisation
+void pending_do_geomag_offsets();                     // magnetometer offsets
+void pending_do_spd_mag_offsets();                    // speed-magnetometer offsets
+void pending_go_fly_accel_offset_set(int fly_wire);   // fly-wire offsets (1 or 2)
+void pending_create_gps_3d_array_data();              // GPS 3D arrays
+
+}  // namespace zark

@@ -1,0 +1,448 @@
+#include "view3d/gl/trace_view_gl.h"
+
+#include <GL/gl.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include "app/state.h"
+#include "core/state.h"
+#include "display2d/state.h"
+#include "orientation/state.h"
+#include "view3d/controls_record.h"
+#include "view3d/state.h"
+#include "view3d/trace_buffers.h"
+#include "view3d/trace_layout.h"
+
+namespace zark {
+namespace {
+
+constexpr int kChannelAudioTrigger = 178;
+
+struct Rgb3 {
+    float r = 0, g = 0, b = 0;
+};
+
+// Colour c of the 2D colour scheme (stored blue, green, red), / 255.
+Rgb3 scheme(int c) {
+    const auto& s = trace_sources.colour_scheme;
+    const std::size_t base = static_cast<std::size_t>(c) * 3;
+    if (c < 0 || base + 2 >= s.size()) return {};
+    return {static_cast<float>(s[base + 2]) / 255.0f, static_cast<float>(s[base + 1]) / 255.0f,
+            static_cast<float>(s[base]) / 255.0f};
+}
+
+class TraceDrawer {
+public:
+    explicit TraceDrawer(const TraceViewSettings& s)
+        : s_(s),
+          aspect_(static_cast<double>(std::max(1, s.width)) / std::max(1, s.height)),
+          frame_(trace_panel_frame(aspect_, s.trace_width, s.trace_left)),
+          edges_(trace_panel_edges(s.trace_width, s.trace_left)),
+          h_(trace_height_factor(s.one_third)),
+          k_(s.amplitude_k > 0 ? s.amplitude_k : 1.0f),
+          step_(trace_subsample_step(s.left, s.right, s.width, s.subsample)),
+          light_(s.background_mode == 3) {}
+
+    void draw() {
+        glPushMatrix();
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glEnableClientState(GL_VERTEX_ARRAY);
+        horizontal_lines();
+        acc_mag_traces();
+        fills_and_level_lines();
+        groups();
+        bursts();
+        window_bar_and_white_lines();
+        glDisableClientState(GL_VERTEX_ARRAY);
+        glDisableClientState(GL_COLOR_ARRAY);
+        glLineWidth(1.0f);
+        glPointSize(1.0f);
+        glPopMatrix();
+    }
+
+private:
+    float col(int group, int column) const { return trace_group_value(group, column); }
+    bool enabled(int group) const {
+        return group >= 0 && group < static_cast<int>(_3d_2d_channels_enabled.size()) &&
+               _3d_2d_channels_enabled[static_cast<std::size_t>(group)];
+    }
+    double baseline(int group) const { return trace_group_baseline(col(group, 2), k_, s_.one_third); }
+    // Standard vertical scale of a group: h × K × amplitude × range scale.
+    double standard_height(int group) const { return h_ * k_ * col(group, 0) * col(group, 1); }
+    float flip(int group, int column = 25) const { return col(group, column) == 1.0f ? -1.0f : 1.0f; }
+
+    void frame(double y, double height, double shift = 0) const {
+        glLoadIdentity();
+        glTranslated(frame_.origin, y, 0);
+        glScaled(frame_.scale, height, 1);
+        if (shift != 0) glTranslated(0, -shift, 0);
+    }
+    void aspect_frame() const {
+        glLoadIdentity();
+        glScaled(aspect_frame_scale(aspect_), 1, 1);
+    }
+
+    // One slot of a float buffer drawn with the subsample stride.
+    void trace_from(const std::vector<float>& buffer, int slot, int step, Rgb3 c, float alpha, float width_add = 0) {
+        const TraceVertexRange r = trace_vertex_range(slot, trace_buffer_stride, s_.left, s_.right, step);
+        if (r.count <= 0 || static_cast<std::size_t>((r.first + (r.count - 1) * step) * 2 + 1) >= buffer.size()) return;
+        glVertexPointer(2, GL_FLOAT, static_cast<GLsizei>(step * 2 * sizeof(float)), buffer.data() + r.first * 2);
+        const float thickness = static_cast<float>(s_.line_thickness) + width_add;
+        glColor4f(c.r, c.g, c.b, alpha);
+        if (s_.line_dots == 1) {
+            glPointSize(thickness);
+            glDrawArrays(GL_POINTS, 0, static_cast<GLsizei>(r.count));
+        } else if (s_.line_dots >= 2) {
+            glLineWidth(thickness + 2.0f);
+            glDrawArrays(GL_LINE_STRIP, 0, static_cast<GLsizei>(r.count));
+            glPointSize(thickness);
+            if (light_) glColor4f(0, 0, 0, 1);
+            else glColor4f(1, 1, 1, 1);
+            glDrawArrays(GL_POINTS, 0, static_cast<GLsizei>(r.count));
+        } else {
+            glLineWidth(thickness);
+            glDrawArrays(GL_LINE_STRIP, 0, static_cast<GLsizei>(r.count));
+        }
+    }
+    void trace(int slot, Rgb3 c, float alpha = 1.0f, float width_add = 0) {
+        trace_from(graph_data_d, slot, step_, c, alpha, width_add);
+    }
+
+    // Vertex pairs with per-vertex colours drawn as separate lines (points in
+    // line mode 1).
+    void strip(const std::vector<float>& xy, const std::vector<float>& rgba, std::int64_t first_vertex,
+               std::int64_t vertices) {
+        if (vertices <= 0 || static_cast<std::size_t>((first_vertex + vertices) * 2) > xy.size() ||
+            static_cast<std::size_t>((first_vertex + vertices) * 4) > rgba.size())
+            return;
+        glEnableClientState(GL_COLOR_ARRAY);
+        glVertexPointer(2, GL_FLOAT, 0, xy.data() + first_vertex * 2);
+        glColorPointer(4, GL_FLOAT, 0, rgba.data() + first_vertex * 4);
+        glLineWidth(static_cast<float>(s_.line_thickness));
+        glPointSize(static_cast<float>(s_.line_thickness));
+        draw_visible_runs(s_.line_dots == 1 ? GL_POINTS : GL_LINES, 2, rgba.data() + first_vertex * 4, vertices);
+        glDisableClientState(GL_COLOR_ARRAY);
+    }
+
+    // Draws the entries (groups of `per_entry` vertices, colours at `rgba`) in
+    // runs of visible entries: fully transparent entries change no pixel, so
+    // leaving them out gives the same picture at the cost of the marks shown.
+    static void draw_visible_runs(GLenum mode, std::int64_t per_entry, const float* rgba, std::int64_t vertices) {
+        const std::int64_t entries = vertices / per_entry;
+        const auto visible = [&](std::int64_t e) {
+            for (std::int64_t v = 0; v < per_entry; ++v)
+                if (rgba[(e * per_entry + v) * 4 + 3] > 0.0f) return true;
+            return false;
+        };
+        std::int64_t e = 0;
+        while (e < entries) {
+            while (e < entries && !visible(e)) ++e;
+            const std::int64_t start = e;
+            while (e < entries && visible(e)) ++e;
+            if (e > start)
+                glDrawArrays(mode, static_cast<GLint>(start * per_entry), static_cast<GLsizei>((e - start) * per_entry));
+        }
+    }
+
+    void line(double x0, double y0, double x1, double y1) const {
+        glBegin(GL_LINES);
+        glVertex2d(x0, y0);
+        glVertex2d(x1, y1);
+        glEnd();
+    }
+
+    void horizontal_lines() {
+        const double shift = s_.one_third ? -1.4 : 0.0;
+        glLineWidth(static_cast<float>(s_.line_thickness));
+        const double levels[2] = {s_.horiz_line1, s_.horiz_line2};
+        const int colours[2] = {75, 76};
+        for (int n = 0; n < 2; ++n) {
+            frame(shift, h_);
+            const Rgb3 c = scheme(colours[n]);
+            glColor4f(c.r, c.g, c.b, 1.0f);
+            line(2, levels[n], -2, levels[n]);
+        }
+    }
+
+    void acc_mag_traces() {
+        static constexpr int kSlot[12] = {0, 1, 2, 6, 7, 8, 3, 4, 5, 9, 10, 11};
+        const auto& hl = horiz_white_line_controls;
+        for (int k = 0; k < 12; ++k) {
+            const int group = k < 6 ? 0 : 1;
+            if (!enabled(group)) continue;
+            const int component = k % 3;
+            const bool smoothed = (k % 6) >= 3;
+            if (col(group, (smoothed ? 18 : 11) + component) == 0.0f) continue;
+            double height = h_ * k_ * col(group, 0) * flip(group, 25 + component);
+            if (k >= 6) height *= 3;
+            frame(baseline(group), height);
+            const bool line_channel = k < 6 && ((hl.line1_on && hl.line1_channel == k) || (hl.line2_on && hl.line2_channel == k));
+            trace(kSlot[k], scheme(k), 0.7f, line_channel ? 5.0f : 0.0f);
+            if (k == 0 && zero_g_line()) {
+                glLineWidth(1.0f);
+                glColor4f(0.8f, 0.7f, 0.0f, 1.0f);
+                line(-2, 0, 2, 0);
+            }
+        }
+    }
+    bool zero_g_line() const { return s_.zero_g_line; }
+
+    // Fill of one horizontal line between the white lines, as a triangle strip.
+    void fill(const std::vector<float>& buffer, Rgb3 c, bool crossings) {
+        const std::int64_t lo = std::min(s_.white1, s_.white2), hi = std::max(s_.white1, s_.white2);
+        if (hi - lo <= 5) return;
+        const std::int64_t first = 2 * (s_.left + lo);
+        const std::int64_t count = 2 * (hi - lo + 1);
+        if (first < 0 || static_cast<std::size_t>((first + count) * 2) > buffer.size()) return;
+        frame(baseline(0), h_ * k_ * col(0, 0) * col(0, 1), col(0, 3));
+        glColor4f(c.r, c.g, c.b, static_cast<float>(s_.fill_strength) / 100.0f);
+        glVertexPointer(2, GL_FLOAT, 0, buffer.data() + first * 2);
+        glDrawArrays(GL_TRIANGLE_STRIP, 0, static_cast<GLsizei>(count));
+        if (crossings && static_cast<std::size_t>((first + count) * 2) <= graph_data_d_horiz_line_crossover.size()) {
+            glColor4f(1, 1, 1, 1);
+            glVertexPointer(2, GL_FLOAT, 0, graph_data_d_horiz_line_crossover.data() + first * 2);
+            glDrawArrays(GL_LINES, 0, static_cast<GLsizei>(count));
+        }
+    }
+
+    void fills_and_level_lines() {
+        const auto& hl = horiz_white_line_controls;
+        if (hl.line1_on) fill(graph_data_d_horiz_line_fill, hl.line1_balanced ? Rgb3{0, 1, 0} : Rgb3{1, 1, 0}, true);
+        // The g-level lines come with the g-line panel (its levels are not
+        // held anywhere yet): none are drawn.
+        if (hl.line2_on) fill(graph_data_d_horiz_line2_fill, hl.line2_balanced ? Rgb3{1, 0.1f, 0.2f} : Rgb3{0, 0.8f, 1}, false);
+    }
+
+    enum class Flip { none, own };
+    // One group of raw / smoothed slots with the standard frame.
+    void group_traces(int group, int raw_slot, int raw_colour, int sm_slot, int sm_colour, Flip f, bool range_offset,
+                      int step = 0) {
+        if (!enabled(group)) return;
+        const double height = standard_height(group) * (f == Flip::own ? flip(group) : 1.0f);
+        frame(baseline(group), height, range_offset ? col(group, 3) : 0.0);
+        const int use_step = step > 0 ? step : step_;
+        if (raw_slot >= 0 && col(group, 11) == 1.0f) trace_from(graph_data_d, raw_slot, use_step, scheme(raw_colour), 1.0f);
+        if (sm_slot >= 0 && col(group, 18) == 1.0f) trace_from(graph_data_d, sm_slot, use_step, scheme(sm_colour), 1.0f);
+    }
+
+    void gps_strip() {
+        if (!enabled(12)) return;
+        frame(baseline(12), standard_height(12));
+        strip(graph_data_d2, graph_data_d2c, 2 * trace_buffer_stride, 2 * (s_.right - s_.left + 1));
+    }
+
+    void marked_events_strip() {
+        if (!enabled(19)) return;
+        glLoadIdentity();
+        glTranslated(frame_.origin, (k_ - 1.4) / (2.0 * k_), 0);
+        glScaled(frame_.scale, 1, 1);
+        strip(graph_data_d2, graph_data_d2c, 0, 2 * std::min<std::int64_t>(graph_data_d2c_count, s_.right - s_.left + 1));
+        // The temporary Marked Events strip is drawn once per instance marking
+        // in parallel coordinates; no instance marks yet.
+    }
+
+    void bitwise() {
+        if (!enabled(14) || col(14, 11) != 1.0f) return;
+        frame(baseline(14), standard_height(14));
+        const std::int64_t n = s_.right - s_.left + 1;
+        glPointSize(static_cast<float>(s_.line_thickness));
+        for (int b = 0; b < kBitSlots; ++b) {
+            const std::int64_t first = b * trace_buffer_stride + s_.left;
+            if (first < 0 || static_cast<std::size_t>((first + n) * 4) > graph_data_d4c.size()) continue;
+            glEnableClientState(GL_COLOR_ARRAY);
+            glVertexPointer(2, GL_FLOAT, 0, graph_data_d4.data() + first * 2);
+            glColorPointer(4, GL_FLOAT, 0, graph_data_d4c.data() + first * 4);
+            draw_visible_runs(GL_POINTS, 1, graph_data_d4c.data() + first * 4, n);
+            glDisableClientState(GL_COLOR_ARRAY);
+        }
+    }
+
+    void turning_point_strip() {
+        frame(baseline(25), k_);
+        strip(graph_data_d5, graph_data_d5c, 0, 2 * std::min<std::int64_t>(graph_data_d5c_count, (s_.right - s_.left + 1) / step_));
+    }
+
+    void audio_trigger_marks() {
+        const std::int32_t* row = graph_data.row(kChannelAudioTrigger);
+        if (row == nullptr) return;
+        const std::int64_t end = std::min<std::int64_t>(s_.right, graph_data.points());
+        const double rx = 0.05 / (aspect_ * 1.5);
+        for (std::int64_t i = std::max<std::int64_t>(0, s_.left); i < end; ++i) {
+            if (row[i] <= 0) continue;
+            if (row[i] == s_.selected_audio_trigger + 1) {
+                if (light_) glColor4f(0, 0.5f, 1, 1);
+                else glColor4f(1, 0.5f, 0, 1);
+            } else {
+                const Rgb3 c = scheme(112);
+                glColor4f(c.r, c.g, c.b, 1);
+            }
+            const double x = trace_x(i, s_.left, s_.right);
+            glBegin(GL_TRIANGLE_FAN);
+            glVertex2d(x, 0.3);
+            for (double a = 0; a < 6.594; a += 0.314) glVertex2d(x + rx * std::cos(a), 0.3 + 0.05 * std::sin(a));
+            glEnd();
+        }
+    }
+
+    void groups() {
+        if (enabled(2)) group_traces(2, 12, light_ ? 18 : 19, -1, 0, Flip::own, true);
+        group_traces(3, 13, 20, 14, 21, Flip::own, true);
+        group_traces(4, 15, 25, 16, 26, Flip::none, false);
+        group_traces(5, 17, 27, 18, 101, Flip::none, false);
+        group_traces(6, 19, 29, 20, 103, Flip::none, false);
+        group_traces(7, 21, 28, 22, 102, Flip::none, false);
+        group_traces(8, 23, 45, 24, 85, Flip::none, false);
+        group_traces(9, 25, 82, 26, 86, Flip::none, false);
+        group_traces(10, 27, 81, 28, 87, Flip::none, false);
+        group_traces(11, 29, 89, 49, 105, Flip::none, false);
+        gps_strip();
+        marked_events_strip();
+        group_traces(13, 31, 23, 32, 24, Flip::own, true);
+        bitwise();
+        group_traces(15, 34, 37, -1, 0, Flip::none, false);
+        if (enabled(20)) {
+            for (int c = 0; c < 3; ++c) {
+                if (col(20, 11 + c) != 1.0f) continue;
+                frame(baseline(20), h_ * k_ * col(20, 0) * flip(20, 25 + c));
+                trace(42 + c, scheme(77 + c));
+            }
+        }
+        group_traces(21, 45, 68, -1, 0, Flip::none, false);
+        group_traces(22, 46, 104, -1, 0, Flip::none, false);
+        for (int g : {23, 24}) {
+            if (!enabled(g) || col(g, 11) != 1.0f) continue;
+            frame(baseline(g), h_ * k_ * 4 * col(g, 0) * col(g, 1));
+            trace(g == 23 ? 47 : 48, scheme(g == 23 ? 53 : 54));
+        }
+        group_traces(25, 50, 106, -1, 0, Flip::none, false);
+        if (enabled(25)) turning_point_strip();
+        group_traces(26, 51, 91, -1, 0, Flip::none, false);
+        group_traces(27, 52, 92, -1, 0, Flip::none, false);
+        group_traces(28, 53, 36, -1, 0, Flip::none, false);
+        group_traces(29, 54, 93, 55, 100, Flip::none, false);
+        group_traces(30, 56, 107, 57, 108, Flip::own, true);
+        group_traces(31, 58, 109, -1, 0, Flip::none, true);
+        group_traces(32, 59, 110, 60, 111, Flip::own, true);
+        group_traces(33, 61, 112, -1, 0, Flip::none, true, 1);
+        if (enabled(33)) audio_trigger_marks();
+    }
+
+    void bursts() {
+        for (int k = 0; k < std::max(0, num_burst_chans); ++k) {
+            const int group = kFixedTraceGroups + k;
+            if (!enabled(group)) continue;
+            frame(baseline(group), standard_height(group));
+            const TraceVertexRange r = trace_vertex_range(kTraceFixedSlots + k, trace_buffer_stride, s_.left, s_.right, step_);
+            if (r.count <= 0) continue;
+            const Rgb3 c = scheme(68);
+            glColor4f(c.r, c.g, c.b, 1);
+            glPointSize(static_cast<float>(s_.line_thickness));
+            glVertexPointer(2, GL_FLOAT, static_cast<GLsizei>(step_ * 2 * sizeof(float)), graph_data_d.data() + r.first * 2);
+            glDrawArrays(GL_POINTS, 0, static_cast<GLsizei>(r.count));
+        }
+        // Differential groups: drawn once the differential channels fill
+        // graph_data_d3 (_3d_2d_diffs_count stays 0 until then).
+    }
+
+    void window_bar_and_white_lines() {
+        aspect_frame();
+        glLineWidth(1.0f);
+        const double p0 = edges_.left, p1 = edges_.right;
+        const double total = static_cast<double>(std::max<std::int64_t>(1, target_events));
+        const double bl = p0 + static_cast<double>(s_.left) / total * (p1 - p0);
+        const double br = p0 + static_cast<double>(s_.right) / total * (p1 - p0);
+        const bool dense = s_.subsample &&
+                           static_cast<double>(s_.right - s_.left + 1) > kTracePointsPerPixel * s_.width;
+        if (dense) glColor4f(1, 0.7f, 0.2f, 1);
+        else glColor4f(1, 0, 0, 1);
+        glBegin(GL_QUADS);
+        glVertex2d(bl, -1.5);
+        glVertex2d(br, -1.5);
+        glVertex2d(br, -1.43);
+        glVertex2d(bl, -1.43);
+        glEnd();
+        line(bl, -1.5, bl, -1.43);
+        if (light_) glColor4f(0, 0, 0, 1);
+        else glColor4f(1, 1, 1, 1);
+        glBegin(GL_LINE_LOOP);
+        glVertex2d(p0, -1.5);
+        glVertex2d(p1, -1.5);
+        glVertex2d(p1, -1.43);
+        glVertex2d(p0, -1.43);
+        glEnd();
+
+        const double w1 = white_line_position(s_.white1, s_.left, s_.right, edges_);
+        const double w2 = white_line_position(s_.white2, s_.left, s_.right, edges_);
+        if (!horiz_white_line_controls.line1_on && s_.display_mode == 0) {
+            glColor4f(0, 0, 0.3f, static_cast<float>(s_.fill_strength) / 100.0f);
+            glBegin(GL_QUADS);
+            glVertex2d(w1, s_.white_end1);
+            glVertex2d(w2, s_.white_end1);
+            glVertex2d(w2, s_.white_end2);
+            glVertex2d(w1, s_.white_end2);
+            glEnd();
+        }
+        const double lower = std::min(s_.white_end1, s_.white_end2), upper = std::max(s_.white_end1, s_.white_end2);
+        if (light_) glColor4f(0, 0, 0, 0.6f);
+        else glColor4f(1, 1, 1, 0.6f);
+        for (double x : {w1, w2}) {
+            line(x, lower, x, upper);
+            line(x - 0.01, lower, x + 0.01, lower);
+            line(x - 0.01, upper, x + 0.01, upper);
+        }
+    }
+
+    const TraceViewSettings& s_;
+    double aspect_;
+    PanelFrame frame_;
+    PanelEdges edges_;
+    double h_;
+    float k_;
+    int step_;
+    bool light_;
+};
+
+}  // namespace
+
+TraceViewSettings trace_view_settings_from_globals(const FrameInputs& in) {
+    TraceViewSettings s;
+    s.width = in.width;
+    s.height = in.height;
+    s.left = Left_extreme_value;
+    s.right = Right_extreme_value;
+    s.white1 = values_slider_value;
+    s.white2 = values2_slider_value;
+    s.trace_left = _3d_2d_trace_left;
+    s.trace_width = _3d_2d_trace_width;
+    s.one_third = _3d_2d_reduce_vertical_height_to_one_third != 0;
+    s.amplitude_k = in.controls != nullptr ? in.controls->panel_scale : controls.panel_scale;
+    s.display_mode = in.controls != nullptr ? in.controls->view_dim_mode : controls.view_dim_mode;
+    s.line_thickness = _3d_2d_display_overlay_line_thickness;
+    s.line_dots = _3d_2d_display_overlay_line_dots;
+    s.subsample = which_3d_2d_graphs_subsample_enabled;
+    s.background_mode = in.background_mode;
+    s.zero_g_line = acc_0g_line_show != 0;
+    s.fill_strength = _3d_2d_graphs_white_lines_fill_strength;
+    s.horiz_line1 = horiz_white_line1_f;
+    s.horiz_line2 = horiz_white_line2_f;
+    s.white_end1 = _3d_white_lines_end1;
+    s.white_end2 = _3d_white_lines_end2;
+    return s;
+}
+
+bool trace_block_due() { return which_3d_show_2d_trace != 0 && new_selector_menu == 0 && trace_buffers_ready(); }
+
+void draw_2d_traces(const TraceViewSettings& s) {
+    if (!trace_buffers_ready()) return;
+    // The window is clipped to the points the buffers hold.
+    TraceViewSettings clipped = s;
+    clipped.left = std::max<std::int64_t>(0, s.left);
+    clipped.right = std::min<std::int64_t>(s.right, trace_buffer_stride - 1);
+    if (clipped.right < clipped.left) return;
+    TraceDrawer(clipped).draw();
+}
+
+}  // namespace zark

@@ -1,0 +1,45 @@
+// The 2D traces drawn inside the 3D view: the horizontal lines, the
+// acceleration and magnetometer traces, the horizontal-line fills, the other
+// trace groups with their marker strips, the bitwise bits, audio-trigger
+// marks, burst channels, the window bar and the white lines. Draws only from
+// the trace buffers (view3d/trace_buffers.h) and the settings snapshot below;
+// changes nothing.
+#pragma once
+
+#include <cstdint>
+
+#include "view3d/frame_call.h"
+
+namespace zark {
+
+// The view settings one frame of traces uses.
+struct TraceViewSettings {
+    std::int32_t width = 1, height = 1;  // view size in pixels
+    std::int64_t left = 0, right = 0;    // visible window (inclusive)
+    std::int64_t white1 = 0, white2 = 0; // white lines, points after `left`
+    double trace_left = 0.34, trace_width = 1.202;
+    bool one_third = false;
+    float amplitude_k = 1.0f;
+    std::int32_t display_mode = 0;       // in-view record's display mode
+    int line_thickness = 2;
+    int line_dots = 0;
+    bool subsample = true;
+    std::int32_t background_mode = 0;
+    bool zero_g_line = false;
+    int fill_strength = 40;
+    double horiz_line1 = 1.5, horiz_line2 = 1.5;
+    double white_end1 = 0.2, white_end2 = -1.411;
+    std::int32_t selected_audio_trigger = -1;  // none selected
+};
+
+// The settings as the view's globals hold them now.
+TraceViewSettings trace_view_settings_from_globals(const FrameInputs& in);
+
+// Whether this frame draws the traces: the trace display is on, the radial
+// new-visualisation menu is closed and the trace buffers are ready.
+bool trace_block_due();
+
+// Draws the traces into the current GL context (modelview matrix restored).
+void draw_2d_traces(const TraceViewSettings& s);
+
+}  // namespace zark

@@ -1,0 +1,167 @@
+#include "view3d/gl/vis_dot_plot_gl.h"
+
+#include <GL/gl.h>
+#include <GL/glu.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "view3d/gl/text_gl.h"
+#include "vis/dot_plot.h"
+
+namespace zark {
+
+namespace {
+
+constexpr float kHalf = 0.5f;          // the plot spans ±0.5 in instance units
+constexpr float kLabelSize = 0.6f;   // glyph scale: letters 0.084 units tall
+constexpr float kFrameGrey = 0.45f;
+
+// The name above the instance, kept upright: drawn without the instance's
+// turn, at its place and scale.
+void draw_name(const Visualisation& v, GlyphDrawList& list) {
+    GLdouble m[16];
+    glGetDoublev(GL_MODELVIEW_MATRIX, m);
+    glPushMatrix();
+    glLoadIdentity();
+    glTranslated(m[12], m[13], m[14]);
+    glScalef(v.vis_scale, v.vis_scale, v.vis_scale);
+    const float width = static_cast<float>(v.vis_name.size()) * 0.12f * kLabelSize;
+    draw_button_label(v.vis_name, -width / 2, kHalf + 0.06f, 0.0f, kLabelSize, GlyphAxes{}, 0.8f, 0.8f, 0.8f, 1.0f,
+                      1.0f, list);
+    glPopMatrix();
+}
+
+void draw_square_frame() {
+    glColor4f(kFrameGrey, kFrameGrey, kFrameGrey, 1.0f);
+    glBegin(GL_LINE_LOOP);
+    glVertex3f(-kHalf, -kHalf, 0.0f);
+    glVertex3f(kHalf, -kHalf, 0.0f);
+    glVertex3f(kHalf, kHalf, 0.0f);
+    glVertex3f(-kHalf, kHalf, 0.0f);
+    glEnd();
+}
+
+void draw_cube_frame() {
+    glColor4f(kFrameGrey, kFrameGrey, kFrameGrey, 1.0f);
+    const float s = kHalf;
+    const float c[8][3] = {{-s, -s, -s}, {s, -s, -s}, {s, s, -s}, {-s, s, -s},
+                           {-s, -s, s},  {s, -s, s},  {s, s, s},  {-s, s, s}};
+    const int edges[12][2] = {{0, 1}, {1, 2}, {2, 3}, {3, 0}, {4, 5}, {5, 6},
+                              {6, 7}, {7, 4}, {0, 4}, {1, 5}, {2, 6}, {3, 7}};
+    glBegin(GL_LINES);
+    for (const auto& e : edges) {
+        glVertex3fv(c[e[0]]);
+        glVertex3fv(c[e[1]]);
+    }
+    glEnd();
+}
+
+// The instance's points from its own buffers (client arrays: nothing is
+// copied or allocated per frame).
+void draw_points(const Visualisation& v) {
+    const auto n = static_cast<std::size_t>(std::max(v.point_count, 0));
+    if (n == 0 || v.buffers.points.size() < 3 * n || v.buffers.colours.size() < 4 * n) return;
+    glPointSize(static_cast<float>(std::max(v.point_size, 1)));
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glEnableClientState(GL_COLOR_ARRAY);
+    glVertexPointer(3, GL_DOUBLE, 0, v.buffers.points.data());
+    glColorPointer(4, GL_FLOAT, 0, v.buffers.colours.data());
+    glDrawArrays(GL_POINTS, 0, static_cast<GLsizei>(n));
+    glDisableClientState(GL_COLOR_ARRAY);
+    glDisableClientState(GL_VERTEX_ARRAY);
+    glDisable(GL_BLEND);
+}
+
+// Vertical marker through the first point at or after the left white line.
+void draw_white_line_marker(const Visualisation& v) {
+    if (!v.track_white_line || v.white_line_point < 0 || v.white_line_point >= v.point_count) return;
+    const double x = v.buffers.points[3 * static_cast<std::size_t>(v.white_line_point)];
+    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+    glBegin(GL_LINES);
+    glVertex3d(x, -kHalf, 0.0);
+    glVertex3d(x, kHalf, 0.0);
+    glEnd();
+}
+
+void draw_time_labels(const Visualisation& v, GlyphDrawList& list) {
+    // Start on the left under the frame, stop on the right a line lower.
+    const float size = kLabelSize * 0.55f;
+    draw_button_label(v.start_label, -kHalf, -kHalf - 0.08f, 0.0f, size, GlyphAxes{}, 0.6f, 0.6f, 0.6f, 1.0f, 1.0f,
+                      list);
+    const float width = static_cast<float>(v.stop_label.size()) * 0.12f * size;
+    draw_button_label(v.stop_label, kHalf - width, -kHalf - 0.16f, 0.0f, size, GlyphAxes{}, 0.6f, 0.6f, 0.6f, 1.0f,
+                      1.0f, list);
+}
+
+void draw_nodes(const Visualisation& v) {
+    if (!v.clustering_on || v.cluster_mode >= 2) return;
+    const auto& colours = kmeans_node_colour();
+    const int k = std::clamp(v.node_count, 0, kMaxClusterNodes);
+    for (int n = 0; n < k; ++n) {
+        const float s = (v.highlight_node_on && n + 1 == v.highlighted_node) ? 0.05f : 0.03f;
+        glColor4f(std::min(colours[4 * n], 1.0f), std::min(colours[4 * n + 1], 1.0f), std::min(colours[4 * n + 2], 1.0f),
+                  1.0f);
+        glBegin(GL_LINES);
+        glVertex3f(v.node_x[n] - s, v.node_y[n], v.node_z[n]);
+        glVertex3f(v.node_x[n] + s, v.node_y[n], v.node_z[n]);
+        glVertex3f(v.node_x[n], v.node_y[n] - s, v.node_z[n]);
+        glVertex3f(v.node_x[n], v.node_y[n] + s, v.node_z[n]);
+        glVertex3f(v.node_x[n], v.node_y[n], v.node_z[n] - s);
+        glVertex3f(v.node_x[n], v.node_y[n], v.node_z[n] + s);
+        glEnd();
+    }
+}
+
+void draw_centroid(const Visualisation& v) {
+    if (!v.exclusion_on) return;
+    glPushMatrix();
+    glTranslated(v.centroid_x, v.centroid_y, v.centroid_z);
+    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+    const float s = 0.02f;
+    glBegin(GL_LINES);
+    glVertex3f(-s, 0, 0); glVertex3f(s, 0, 0);
+    glVertex3f(0, -s, 0); glVertex3f(0, s, 0);
+    glVertex3f(0, 0, -s); glVertex3f(0, 0, s);
+    glEnd();
+    // The exclusion sphere, as a wire sphere of the exclusion diameter.
+    GLUquadric* q = gluNewQuadric();
+    if (q != nullptr) {
+        gluQuadricDrawStyle(q, GLU_LINE);
+        glColor4f(0.5f, 0.5f, 0.5f, 1.0f);
+        gluSphere(q, v.exclusion_radius * 0.5, 16, 12);
+        gluDeleteQuadric(q);
+    }
+    glPopMatrix();
+}
+
+}  // namespace
+
+bool draw_dot_plot_instance(const Visualisation& v, GlyphDrawList& list) {
+    switch (v.vis_type) {
+    case 0:
+        draw_square_frame();
+        draw_name(v, list);
+        return true;
+    case 1:
+        draw_square_frame();
+        draw_points(v);
+        draw_white_line_marker(v);
+        draw_time_labels(v, list);
+        draw_name(v, list);
+        return true;
+    case 2:
+        draw_cube_frame();
+        draw_points(v);
+        draw_nodes(v);
+        draw_centroid(v);
+        draw_name(v, list);
+        return true;
+    default:
+        return false;
+    }
+}
+
+}  // namespace zark

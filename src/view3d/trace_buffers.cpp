@@ -1,0 +1,925 @@
+#include "view3d/trace_buffers.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <new>
+
+#include "app/allocation.h"
+#include "app/state.h"
+#include "channels/state.h"
+#include "core/channel_catalogue.h"
+#include "core/state.h"
+#include "core/text_number.h"
+#include "display2d/state.h"
+#include "markers/state.h"
+#include "orientation/state.h"
+#include "view3d/overlay_tables.h"
+#include "view3d/state.h"
+#include "view3d/stroke_font.h"
+
+namespace zark {
+namespace {
+
+constexpr double kPointsPerPixel = 0.8886666;
+constexpr int kMaxSubsampleStep = 31;
+constexpr float kStripAlpha = 0.6f;
+constexpr float kPi = 3.14159265358979f;
+
+// Points of the split the buffers hold: the matrix, the split and the stride
+// all bound it.
+std::int64_t held_points() {
+    return std::max<std::int64_t>(0, std::min({trace_buffer_stride, target_events, graph_data.points()}));
+}
+
+int slot_count() { return kTraceFixedSlots + std::max(0, num_burst_chans); }
+
+// Value field of point i of slot n (the buffers are checked ready by callers).
+float& slot_y(int slot, std::int64_t i) {
+    return graph_data_d[static_cast<std::size_t>((slot * trace_buffer_stride + i) * 2 + 1)];
+}
+float& slot_xf(int slot, std::int64_t i) {
+    return graph_data_d[static_cast<std::size_t>((slot * trace_buffer_stride + i) * 2)];
+}
+
+// Writes value(i) into slot n for every held point.
+template <class F> void fill_slot(int slot, F value) {
+    const std::int64_t n = held_points();
+    for (std::int64_t i = 0; i < n; ++i) slot_y(slot, i) = value(i);
+}
+
+// Copies channel / divisor into a slot.
+void copy_channel(int slot, int channel, float divisor) {
+    const std::int32_t* row = graph_data.row(channel);
+    if (row == nullptr) return;
+    fill_slot(slot, [&](std::int64_t i) { return static_cast<float>(row[i]) / divisor; });
+}
+
+float sq(float v) { return v * v; }
+
+// Vector sum of the selected axes of three channels / 4096.
+float selected_vector_sum(const std::int32_t* x, const std::int32_t* y, const std::int32_t* z, std::int64_t i) {
+    const float a = acc_vec_sum_consists_x_val ? static_cast<float>(x[i]) / 4096.0f : 0.0f;
+    const float b = acc_vec_sum_consists_y_val ? static_cast<float>(y[i]) / 4096.0f : 0.0f;
+    const float c = acc_vec_sum_consists_z_val ? static_cast<float>(z[i]) / 4096.0f : 0.0f;
+    return std::sqrt(a * a + b * b + c * c);
+}
+
+// The angle form of slots 23 to 28: a fraction of a turn, or the cosine when
+// column 25 of the angle's group is set.
+void copy_angle(int slot, int channel, int group) {
+    const std::int32_t* row = graph_data.row(channel);
+    if (row == nullptr) return;
+    const bool cosine = trace_group_value(group, 25) != 0.0f;
+    fill_slot(slot, [&](std::int64_t i) {
+        const float degrees = static_cast<float>(row[i]) / 500.0f;
+        return cosine ? std::cos(degrees * kPi / 180.0f) : degrees / 360.0f;
+    });
+}
+
+bool refresh_allowed() { return enable_2d_trace_cb_val && trace_buffers_ready(); }
+
+// Colour c of the 2D colour scheme as (red, green, blue), each / divisor.
+std::array<float, 3> scheme_colour(int c, float divisor) {
+    const auto& s = trace_sources.colour_scheme;
+    const auto at = [&](std::size_t k) { return k < s.size() ? static_cast<float>(s[k]) / divisor : 0.0f; };
+    const std::size_t base = static_cast<std::size_t>(c) * 3;
+    return {at(base + 2), at(base + 1), at(base)};
+}
+
+void put_rgba(std::vector<float>& buf, std::size_t vertex, const std::array<float, 3>& rgb, float alpha) {
+    float* p = buf.data() + vertex * 4;
+    p[0] = rgb[0];
+    p[1] = rgb[1];
+    p[2] = rgb[2];
+    p[3] = alpha;
+}
+
+// The visible window clipped to the held points; false when it is empty.
+bool window(std::int64_t& left, std::int64_t& right) {
+    left = std::max<std::int64_t>(0, Left_extreme_value);
+    right = std::min<std::int64_t>(held_points() - 1, Right_extreme_value);
+    return right >= left;
+}
+
+// Marked Event colour of value v (1 to 20), or nothing for other values.
+bool marked_event_colour(std::int32_t v, std::array<float, 3>& rgb) {
+    if (v < 1 || v > static_cast<std::int32_t>(marked_events_colours_array.size())) return false;
+    const auto& c = marked_events_colours_array[static_cast<std::size_t>(v - 1)];
+    rgb = {static_cast<float>(c[0]) / 255.0f, static_cast<float>(c[1]) / 255.0f, static_cast<float>(c[2]) / 255.0f};
+    return true;
+}
+
+// A subsampled strip of (x, low), (x, high) pairs over L, L + s, ... R.
+template <class Colour>
+std::int64_t build_subsampled_strip(std::vector<float>& xy, std::vector<float>& rgba, Colour colour) {
+    std::int64_t left = 0, right = 0;
+    if (!window(left, right)) return 0;
+    const int s = current_trace_subsample_step();
+    std::int64_t k = 0;
+    for (std::int64_t i = left; i <= right; i += s, ++k) {
+        const float x = trace_x(i, Left_extreme_value, Right_extreme_value);
+        xy[static_cast<std::size_t>(k * 4)] = x;
+        xy[static_cast<std::size_t>(k * 4 + 2)] = x;
+        std::array<float, 3> rgb{};
+        const bool shown = colour(i, rgb);
+        put_rgba(rgba, static_cast<std::size_t>(k * 2), rgb, shown ? kStripAlpha : 0.0f);
+        put_rgba(rgba, static_cast<std::size_t>(k * 2 + 1), rgb, shown ? kStripAlpha : 0.0f);
+    }
+    return k;
+}
+
+void set_strip_heights(std::vector<float>& xy, std::int64_t count, float low, float high) {
+    for (std::int64_t k = 0; k < count; ++k) {
+        xy[static_cast<std::size_t>(k * 4 + 1)] = low;
+        xy[static_cast<std::size_t>(k * 4 + 3)] = high;
+    }
+}
+
+struct FixedRow {
+    float c0, c1, c2, c3, c4, c5, c6;
+    float toggles_raw, toggles_sm, toggles_inv;
+    int raw[3], sm[3], inv[3];
+    float c28, c30;
+};
+
+// Initial settings of groups 0 to 33.
+constexpr FixedRow kFixedRows[kFixedTraceGroups] = {
+    {0.087f, 500, 0.443f, 3200, 1, 20, 200, 3, 3, 3, {1, 1, 1}, {1, 1, 1}, {0, 0, 0}, 1, 2},
+    {0.0667f, 5000, 0.183f, 3200, 1, 10, 500, 3, 3, 0, {1, 1, 1}, {1, 1, 1}, {0, 0, 0}, 1, 2},
+    {0.15f, 0.0684f, 0.25f, 23.6f, 0, 0, 0, 1, 0, 0, {1, 0, 0}, {0, 0, 0}, {0, 0, 0}, 1, 2},
+    {0.24f, 0.0001511f, 0.25f, 3200, 1, 7, 2000, 1, 1, 1, {1, 0, 0}, {1, 0, 0}, {0, 0, 0}, 1, 2},
+    {0.1f, 2000, 0.033f, 3200, 1, 7, 200, 1, 1, 0, {1, 0, 0}, {1, 0, 0}, {0, 0, 0}, 1, 2},
+    {0.1f, 2000, 0.033f, 3200, 1, 7, 200, 1, 1, 0, {1, 0, 0}, {1, 0, 0}, {0, 0, 0}, 1, 2},
+    {0.1f, 2000, 0.033f, 3200, 1, 7, 200, 1, 1, 0, {1, 0, 0}, {1, 0, 0}, {0, 0, 0}, 1, 2},
+    {0.1f, 2000, 0.033f, 3200, 1, 7, 200, 1, 1, 0, {1, 0, 0}, {1, 0, 0}, {0, 0, 0}, 1, 2},
+    {0.3f, 5, 0.3f, 3200, 1, 7, 200, 1, 1, 1, {1, 0, 0}, {1, 0, 0}, {0, 0, 0}, 1, 2},
+    {0.3f, 5, 0.3f, 3200, 1, 7, 200, 1, 1, 1, {1, 0, 0}, {1, 0, 0}, {1, 0, 0}, 1, 2},
+    {0.3f, 1, 0.3f, 3200, 1, 7, 200, 1, 1, 1, {1, 0, 0}, {1, 0, 0}, {1, 0, 0}, 1, 2},
+    {0.3f, 0.1f, 0.3f, 3200, 1, 0.1f, 300, 1, 1, 0, {1, 0, 0}, {1, 0, 0}, {0, 0, 0}, 1, 2},
+    {0.3f, 0.5f, 0.32f, 3200, 0, 0.1f, 200, 0, 0, 0, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}, 1, 2},
+    {0.16f, 0.0001511f, 0.17f, 3200, 1, 10, 200, 1, 1, 1, {1, 0, 0}, {1, 0, 0}, {0, 0, 0}, 1, 2},
+    {0.1f, 2000, 0.3f, 3200, 0, 0.1f, 200, 1, 0, 0, {1, 0, 0}, {0, 0, 0}, {0, 0, 0}, 1, 2},
+    {0.3f, 10, 0.3f, 3200, 0, 0.1f, 200, 1, 0, 0, {1, 0, 0}, {0, 0, 0}, {0, 0, 0}, 1, 2},
+    {0.3f, 2000, 0.3f, 3200, 0, 0.1f, 200, 3, 0, 3, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}, 1, 2},
+    {0.3f, 2000, 0.3f, 3200, 0, 0.1f, 200, 3, 0, 3, {1, 1, 1}, {0, 0, 0}, {0, 0, 0}, 1, 2},
+    {0.3f, 2000, 0.3f, 3200, 0, 0.1f, 200, 1, 0, 0, {1, 0, 0}, {0, 0, 0}, {0, 0, 0}, 1, 2},
+    {0, 2000, 0, 3200, 0, 0, 200, 0, 0, 0, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}, 0, 2},
+    {0.087f, 500, 0.243f, 3200, 1, 20, 1000, 3, 0, 3, {1, 1, 1}, {1, 1, 1}, {0, 0, 0}, 1, 2},
+    {0.087f, 1, 0.243f, 3200, 0, 20, 200, 0, 0, 0, {1, 1, 1}, {1, 1, 1}, {0, 0, 0}, 1, 2},
+    {0.087f, 1, 0.243f, 3200, 0, 20, 200, 0, 0, 0, {1, 1, 1}, {1, 1, 1}, {0, 0, 0}, 1, 2},
+    {0.15f, 1, 0.143f, 3200, 0, 10, 500, 0, 0, 0, {1, 1, 1}, {1, 1, 1}, {0, 0, 0}, 1, 2},
+    {0.15f, 1, 0.143f, 3200, 0, 10, 500, 0, 0, 0, {1, 1, 1}, {1, 1, 1}, {0, 0, 0}, 1, 2},
+    {0.15f, 1, 0.143f, 3200, 2, 26, 100, 0, 0, 0, {1, 1, 1}, {1, 1, 1}, {0, 0, 0}, 2, 10},
+    {0.15f, 1, 0.143f, 3200, 0, 26, 100, 0, 0, 0, {1, 1, 1}, {1, 1, 1}, {0, 0, 0}, 2, 10},
+    {0.15f, 1, 0.143f, 3200, 0, 26, 100, 0, 0, 0, {1, 1, 1}, {1, 1, 1}, {0, 0, 0}, 2, 10},
+    {0.15f, 1, 0.143f, 3200, 0, 26, 100, 0, 0, 0, {1, 0, 0}, {0, 0, 0}, {0, 0, 0}, 2, 10},
+    {0.15f, 1, 0.143f, 3200, 1, 26, 100, 1, 1, 0, {1, 0, 0}, {1, 0, 0}, {0, 0, 0}, 2, 10},
+    {0.15f, 0.0001511f, 0.17f, 3200, 1, 7, 2000, 1, 1, 1, {1, 0, 0}, {1, 0, 0}, {0, 0, 0}, 1, 2},
+    {0.12f, 0.0684f, 0.1639f, 23.6f, 0, 0, 0, 1, 0, 0, {1, 0, 0}, {0, 0, 0}, {0, 0, 0}, 1, 2},
+    {0.15f, 0.0001511f, 0.17f, 3200, 1, 7, 1000, 1, 1, 0, {1, 0, 0}, {1, 0, 0}, {0, 0, 0}, 1, 2},
+    {0.3f, 1, 0.3f, 0, 0, 0.1f, 200, 1, 1, 0, {1, 0, 0}, {1, 0, 0}, {0, 0, 0}, 1, 2},
+};
+
+constexpr std::string_view kFixedLabels[kFixedTraceGroups] = {
+    "Acceleration", "Magnetometry", "Temperature", "Pressure", "VeDBA", "VeSBA", "ODBA", "VeSBA+",
+    "Pitch", "Roll", "Heading", "Variance", "GPS", "Analogue", "Bitwise", "Battery", "Gyro", "Euler",
+    "Behavioural Cascade", "Marked Events", "Acc Compass", "Acc vectorial sum", "Acc sm vectorial sum",
+    "Mag vectorial sum", "Mag sm vectorial sum", "Turning points", "Acc vectorial sum+",
+    "Acc smoothed vectorial sum+", "Light", "PPAM", "Pressure 2", "Temperature 2",
+    "Pressure diff (P1-P2)", "Audio trigger"};
+
+// Bit palette of the bitwise strip.
+constexpr std::array<std::array<float, 3>, kBitSlots> kBitColours = {{
+    {1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {1, 1, 0}, {1, 0, 1}, {0, 1, 1},
+    {1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {1, 1, 0}, {1, 0, 1}, {0, 1, 1},
+    {1, 0, 1}, {0, 1, 1}, {1, 0, 1}, {0, 1, 1},
+}};
+
+// Trace value of horizontal-line channel 0..5: acceleration X, Y, Z raw or smoothed.
+struct LineTrace {
+    const std::int32_t* row = nullptr;
+    float sign = 1.0f;
+    float at(std::int64_t i) const { return sign * static_cast<float>(row[i]) / 4096.0f; }
+};
+
+LineTrace line_trace(std::int32_t line_channel) {
+    const int lc = std::clamp(line_channel, 0, 5);
+    const int channel = lc < 3 ? lc : lc + 11;
+    LineTrace t;
+    t.row = graph_data.row(channel);
+    t.sign = trace_group_value(0, 25 + lc % 3) == 1.0f ? -1.0f : 1.0f;
+    return t;
+}
+
+struct Areas {
+    float above = 0, below = 0;
+};
+
+// Trapezoid areas of the trace above and below level λ over [first, last].
+Areas line_areas(const LineTrace& t, std::int64_t first, std::int64_t last, float level) {
+    Areas a;
+    for (std::int64_t i = first + 1; i <= last; ++i) {
+        const float p = t.at(i - 1), q = t.at(i);
+        const float piece = p == q ? q - level : std::fabs(q - p) * 0.5f + (std::min(p, q) - level);
+        if (p >= level && q >= level) a.above += piece;
+        else if (p <= level && q <= level) a.below += piece;
+    }
+    return a;
+}
+
+// Ratio above / −below; ±infinity-free: an empty area below counts as a very
+// large ratio when there is area above, and as balanced when both are empty.
+float area_ratio(const Areas& a) {
+    if (a.below == 0.0f) return a.above > 0.0f ? std::numeric_limits<float>::max() : 1.0f;
+    return a.above / -a.below;
+}
+
+bool balanced(float ratio) { return ratio > 0.98f && ratio < 1.02f; }
+
+// Fills one horizontal line's buffer over the white-line range; returns the
+// level in data units (or nothing when the group has no amplitude).
+struct LineResult {
+    bool drawn = false;
+    float level = 0;
+    Areas areas;
+};
+
+LineResult fill_line(std::vector<float>& fill, std::int32_t line_channel, double& level_gl, bool auto_balance,
+                     std::int64_t first, std::int64_t last) {
+    LineResult r;
+    const float a0 = trace_group_value(0, 0);
+    const float a2 = trace_group_value(0, 2);
+    const LineTrace t = line_trace(line_channel);
+    // With no amplitude the level has no data value: nothing is filled.
+    if (a0 == 0.0f || t.row == nullptr || last < first) return r;
+    const auto level_of = [&](double gl) { return static_cast<float>((gl - (3.0 * a2 - 1.5)) / a0); };
+    float level = level_of(level_gl);
+    r.areas = line_areas(t, first, last, level);
+    if (auto_balance) {
+        float mn = t.at(first), mx = mn;
+        for (std::int64_t i = first; i <= last; ++i) {
+            mn = std::min(mn, t.at(i));
+            mx = std::max(mx, t.at(i));
+        }
+        double lo = a0 * mn + 3.0 * a2 - 1.5, hi = a0 * mx + 3.0 * a2 - 1.5;
+        double mid = (lo + hi) / 2;
+        for (int pass = 0; pass < 41; ++pass) {
+            level_gl = mid;
+            level = level_of(mid);
+            r.areas = line_areas(t, first, last, level);
+            const float ratio = area_ratio(r.areas);
+            if (balanced(ratio) || !(lo < hi)) break;
+            if (ratio > 1.02f) lo = mid;
+            if (ratio < 0.98f) hi = mid;
+            mid = (lo + hi) / 2;
+        }
+    }
+    // The x fields of the whole buffer are cleared, then set for the range.
+    for (std::size_t k = 0; k < fill.size(); k += 2) fill[k] = 0.0f;
+    for (std::int64_t i = first; i <= last; ++i) {
+        const float x = trace_x(i, Left_extreme_value, Right_extreme_value);
+        float* p = fill.data() + i * 4;
+        p[0] = x;
+        p[1] = t.at(i);
+        p[2] = x;
+        p[3] = level;
+    }
+    r.drawn = true;
+    r.level = level;
+    return r;
+}
+
+template <class T> std::span<const T> arena_span(PerLoad id) {
+    PerLoadArena& arena = per_load_arena();
+    if (!arena.ready() || !arena.exists(id)) return {};
+    return arena.get<T>(id);
+}
+
+}  // namespace
+
+void bind_trace_sources_to_load() {
+    trace_sources.burst_data = arena_span<float>(PerLoad::burst_data);
+    trace_sources.turning_points = arena_span<float>(PerLoad::turning_points);
+    trace_sources.turning_points_detected = arena_span<bool>(PerLoad::turning_points_detected);
+    trace_sources.temp_marked_events = arena_span<std::int32_t>(PerLoad::parallel_coordinates_temp_marked_events);
+    trace_sources.colour_scheme = std::span<const std::int32_t>(colourscheme_2d_array);
+}
+
+bool prepare_trace_buffers_for_load() {
+    if (!allocate_trace_buffers()) return false;
+    bind_trace_sources_to_load();
+    initialise_3d_2d_amp_offs_sliders();
+    create_3d_2d_smoothing_channels();
+    create_2d_in_3d_channel_labels();
+    rebuild_overlay_select_list(trace_sources.burst_names, {});
+    reset_overlay_selections_for_load();
+    transfer_graph_data_to_double();
+    return true;
+}
+
+// ---- Window geometry ----
+
+float trace_x(std::int64_t i, std::int64_t left, std::int64_t right) {
+    if (right < left) return 0.0f;
+    const float span = static_cast<float>(right - left + 1);
+    return (static_cast<float>(i - left) * 2.0f / span - 1.0f) * 2.0f;
+}
+
+int trace_subsample_step(std::int64_t left, std::int64_t right, int view_width, bool enabled) {
+    if (!enabled || view_width <= 0) return 1;
+    const double s = static_cast<double>(right - left) / (view_width * kPointsPerPixel);
+    if (!(s >= 1.0)) return 1;
+    return static_cast<int>(std::min<double>(s, kMaxSubsampleStep));
+}
+
+int current_trace_subsample_step() {
+    return trace_subsample_step(Left_extreme_value, Right_extreme_value, opengl_3d_width_val,
+                                which_3d_2d_graphs_subsample_enabled);
+}
+
+// ---- Buffers ----
+
+bool allocate_trace_buffers() {
+    const std::int64_t stride = std::max<std::int64_t>(1, target_events);
+    const auto n = static_cast<std::size_t>(stride);
+    try {
+        graph_data_d.assign(static_cast<std::size_t>(slot_count()) * n * 2, 0.0f);
+        graph_data_d2.assign(n * 8, 0.0f);
+        graph_data_d2c.assign(n * 16, 0.0f);
+        graph_data_d2_temp_me.assign(n * 4, 0.0f);
+        graph_data_d2_temp_me_c.assign(n * 8, 0.0f);
+        graph_data_d5.assign(n * 4, 0.0f);
+        graph_data_d5c.assign(n * 8, 0.0f);
+        graph_data_d4.assign(n * kBitSlots * 2, 0.0f);
+        graph_data_d4c.assign(n * kBitSlots * 4, 0.0f);
+        graph_data_d_horiz_line_fill.assign(n * 4, 0.0f);
+        graph_data_d_horiz_line2_fill.assign(n * 4, 0.0f);
+        graph_data_d_horiz_line_crossover.assign(n * 4, 0.0f);
+        graph_data_d_horiz_line_crossover_bool.assign(n, 0);
+        graph_data_d3.clear();
+    } catch (const std::bad_alloc&) {
+        for (auto* v : {&graph_data_d, &graph_data_d2, &graph_data_d2c, &graph_data_d2_temp_me,
+                        &graph_data_d2_temp_me_c, &graph_data_d5, &graph_data_d5c, &graph_data_d4, &graph_data_d4c,
+                        &graph_data_d_horiz_line_fill, &graph_data_d_horiz_line2_fill,
+                        &graph_data_d_horiz_line_crossover, &graph_data_d3}) {
+            std::vector<float>().swap(*v);
+        }
+        std::vector<std::uint8_t>().swap(graph_data_d_horiz_line_crossover_bool);
+        trace_buffer_stride = 0;
+        return false;
+    }
+    trace_buffer_stride = stride;
+    graph_data_d2c_count = graph_data_d5c_count = 0;
+    graph_data_d2c_temp_me_count = 0;
+    _3d_2d_diffs_count = 0;
+    return true;
+}
+
+bool trace_buffers_ready() {
+    return trace_buffer_stride > 0 &&
+           graph_data_d.size() == static_cast<std::size_t>(slot_count()) * trace_buffer_stride * 2 &&
+           graph_data_d4.size() == static_cast<std::size_t>(trace_buffer_stride) * kBitSlots * 2;
+}
+
+float trace_slot_value(int slot, std::int64_t point) {
+    if (!trace_buffers_ready() || slot < 0 || slot >= slot_count() || point < 0 || point >= trace_buffer_stride)
+        return 0.0f;
+    return slot_y(slot, point);
+}
+
+float trace_slot_x(int slot, std::int64_t point) {
+    if (!trace_buffers_ready() || slot < 0 || slot >= slot_count() || point < 0 || point >= trace_buffer_stride)
+        return 0.0f;
+    return slot_xf(slot, point);
+}
+
+void transfer_graph_data_to_double() {
+    if (!refresh_allowed()) return;
+    // Slots taken straight from one channel.
+    struct Copy { int slot, channel; float divisor; };
+    static constexpr Copy kCopies[] = {
+        {0, 0, 4096}, {1, 1, 4096}, {2, 2, 4096}, {6, 14, 4096}, {7, 15, 4096}, {8, 16, 4096},
+        {9, 108, 4096}, {10, 109, 4096}, {11, 110, 4096}, {12, 6, 100}, {13, 7, 1000}, {14, 32, 1000},
+        {15, 9, 4096}, {16, 111, 4096}, {17, 28, 4096}, {18, 65, 4096}, {19, 57, 4096}, {20, 128, 4096},
+        {21, 47, 4096}, {22, 66, 4096}, {30, 82, 1000}, {31, 8, 4096}, {32, 141, 4096}, {33, 161, 1},
+        {34, 38, 4096}, {42, 130, 4096}, {43, 131, 4096}, {44, 132, 4096}, {51, 158, 4096}, {52, 159, 4096},
+        {53, 39, 4096}, {54, 162, 4096}, {55, 170, 4096}, {56, 173, 1000}, {57, 174, 1000}, {58, 175, 100},
+        {59, 176, 1000}, {60, 177, 1000},
+    };
+    for (const Copy& c : kCopies) copy_channel(c.slot, c.channel, c.divisor);
+    transfer_graph_data_to_double_mag();
+    transfer_graph_data_to_double_mag_sm();
+    transfer_graph_data_to_double_turning_points();
+    // Slot 61 (audio trigger) has no writer: it reads as zero.
+    fill_slot(61, [](std::int64_t) { return 0.0f; });
+    // Burst channels; values above 50,000,000 are shown as −20.
+    const std::int64_t n = held_points();
+    for (int k = 0; k < std::max(0, num_burst_chans); ++k) {
+        const auto& b = trace_sources.burst_data;
+        fill_slot(kTraceFixedSlots + k, [&](std::int64_t i) {
+            const std::size_t at = static_cast<std::size_t>(k * target_events + i);
+            const float v = at < b.size() ? b[at] : 0.0f;
+            return v > 50000000.0f ? kBurstOverflowValue : v;
+        });
+    }
+    (void)n;
+    transfer_graph_data_to_double_pitch();
+    transfer_graph_data_to_double_roll();
+    transfer_graph_data_to_double_heading();
+    transfer_graph_data_to_double_bitwise();
+    transfer_graph_data_to_double_variance_sm();
+    transfer_graph_data_to_double_acc();
+    // Slot 46 is filled here too, so its trace is not left empty after a load.
+    transfer_graph_data_to_double_acc_sm_vecsum();
+    transfer_graph_data_to_double_analogue_sm();
+    _3d_2d_gps_graph_data_transfer();
+    create_3d_2d_smoothing_channels_diffs_pending();
+    recalc_3d_accel_trace();
+}
+
+void transfer_graph_data_to_double_acc() {
+    if (!refresh_allowed()) return;
+    copy_channel(0, 0, 4096);
+    copy_channel(1, 1, 4096);
+    copy_channel(2, 2, 4096);
+    const std::int32_t *x = graph_data.row(0), *y = graph_data.row(1), *z = graph_data.row(2);
+    if (x != nullptr && y != nullptr && z != nullptr)
+        fill_slot(45, [&](std::int64_t i) { return selected_vector_sum(x, y, z, i); });
+    copy_channel(51, 158, 4096);
+    copy_channel(52, 159, 4096);
+}
+
+void transfer_graph_data_to_double_acc_sm() {
+    if (!refresh_allowed()) return;
+    copy_channel(6, 14, 4096);
+    copy_channel(7, 15, 4096);
+    copy_channel(8, 16, 4096);
+    transfer_graph_data_to_double_acc_sm_vecsum();
+    copy_channel(51, 158, 4096);
+    copy_channel(52, 159, 4096);
+}
+
+void transfer_graph_data_to_double_acc_sm_vecsum() {
+    if (!refresh_allowed()) return;
+    const std::int32_t *x = graph_data.row(14), *y = graph_data.row(15), *z = graph_data.row(16);
+    if (x == nullptr || y == nullptr || z == nullptr) return;
+    if (!vecsum_force_power_cb_val) {
+        fill_slot(46, [&](std::int64_t i) { return selected_vector_sum(x, y, z, i); });
+        return;
+    }
+    // Power: mass × 9.81 × velocity × |vector sum − 1 g| (folded about 1 g),
+    // summed over a moving window and divided by its length.
+    const std::int64_t n = held_points();
+    std::vector<float> power(static_cast<std::size_t>(n));
+    for (std::int64_t i = 0; i < n; ++i) {
+        float v = selected_vector_sum(x, y, z, i);
+        if (v < 1.0f) v = 2.0f - v;
+        v -= 1.0f;
+        power[static_cast<std::size_t>(i)] = vecsum_force_power_mass * 9.81f * vecsum_force_power_velocity * v;
+        slot_y(46, i) = 0.0f;
+    }
+    const int post = std::max(0, vecsum_force_power_post_smooth);
+    const std::int64_t h = post / 2;
+    const std::int64_t length = 2 * h;  // the window runs from −(post / 2) to h − 1
+    if (length <= 0) return;
+    double sum = 0;
+    for (std::int64_t j = -h; j < h && j < n; ++j) {
+        if (h + j >= 0 && h + j < n) sum += power[static_cast<std::size_t>(h + j)];
+    }
+    for (std::int64_t i = h; i <= n - h - 1; ++i) {
+        slot_y(46, i) = static_cast<float>(sum / static_cast<double>(length));
+        // Slide the window by one point.
+        sum -= power[static_cast<std::size_t>(i - h)];
+        if (i + h < n) sum += power[static_cast<std::size_t>(i + h)];
+    }
+}
+
+void transfer_graph_data_to_double_mag() {
+    if (!refresh_allowed()) return;
+    const std::int32_t *x = graph_data.row(3), *y = graph_data.row(4), *z = graph_data.row(5);
+    if (x == nullptr || y == nullptr || z == nullptr) return;
+    fill_slot(3, [&](std::int64_t i) { return static_cast<float>(x[i] - magxoff) / 4096.0f; });
+    fill_slot(4, [&](std::int64_t i) { return static_cast<float>(y[i] - magyoff) / 4096.0f; });
+    fill_slot(5, [&](std::int64_t i) { return static_cast<float>(z[i] - magzoff) / 4096.0f; });
+    fill_slot(47, [&](std::int64_t i) { return std::sqrt(sq(slot_y(3, i)) + sq(slot_y(4, i)) + sq(slot_y(5, i))); });
+}
+
+void transfer_graph_data_to_double_mag_sm() {
+    if (!refresh_allowed()) return;
+    copy_channel(9, 108, 4096);
+    copy_channel(10, 109, 4096);
+    copy_channel(11, 110, 4096);
+    fill_slot(48, [&](std::int64_t i) { return std::sqrt(sq(slot_y(9, i)) + sq(slot_y(10, i)) + sq(slot_y(11, i))); });
+}
+
+void transfer_graph_data_to_double_pressure_sm() {
+    if (!refresh_allowed()) return;
+    copy_channel(14, 32, 1000);
+    copy_channel(57, 174, 1000);
+    copy_channel(59, 176, 1000);
+    copy_channel(60, 177, 1000);
+}
+
+void transfer_graph_data_to_double_analogue_sm() {
+    if (refresh_allowed()) copy_channel(32, 141, 4096);
+}
+
+void transfer_graph_data_to_double_turning_points() {
+    if (!refresh_allowed()) return;
+    const auto& t = trace_sources.turning_points;
+    fill_slot(50, [&](std::int64_t i) { return static_cast<std::size_t>(i) < t.size() ? t[static_cast<std::size_t>(i)] : 0.0f; });
+}
+
+void transfer_graph_data_to_double_variance_sm() {
+    if (!refresh_allowed()) return;
+    copy_channel(29, 156, 1000);
+    copy_channel(49, 171, 1000);
+}
+
+void transfer_graph_data_to_double_vedba_sm() {
+    if (!refresh_allowed()) return;
+    copy_channel(15, 9, 4096);
+    copy_channel(16, 111, 4096);
+}
+
+void transfer_graph_data_to_double_vesba_sm() {
+    if (!refresh_allowed()) return;
+    copy_channel(17, 28, 4096);
+    copy_channel(18, 65, 4096);
+}
+
+void transfer_graph_data_to_double_odba_sm() {
+    if (!refresh_allowed()) return;
+    copy_channel(19, 57, 4096);
+    copy_channel(20, 128, 4096);
+}
+
+void transfer_graph_data_to_double_vesbap_sm() {
+    if (!refresh_allowed()) return;
+    copy_channel(21, 47, 4096);
+    copy_channel(22, 66, 4096);
+}
+
+void transfer_graph_data_to_double_pitch() {
+    if (!refresh_allowed()) return;
+    copy_angle(23, 140, 8);
+    copy_angle(24, 67, 8);
+}
+
+void transfer_graph_data_to_double_roll() {
+    if (!refresh_allowed()) return;
+    copy_angle(25, 61, 9);
+    copy_angle(26, 68, 9);
+}
+
+void transfer_graph_data_to_double_heading() {
+    if (!refresh_allowed()) return;
+    copy_angle(27, 133, 10);
+    copy_angle(28, 69, 10);
+}
+
+void transfer_graph_data_to_double_bitwise() {
+    if (!refresh_allowed()) return;
+    const std::int32_t* row = graph_data.row(161);
+    if (row == nullptr) return;
+    const std::int64_t n = held_points();
+    for (int b = 0; b < kBitSlots; ++b) {
+        const float value = static_cast<float>(b + 1) * 0.0001f;
+        for (std::int64_t i = 0; i < n; ++i) {
+            const std::size_t at = static_cast<std::size_t>(b * trace_buffer_stride + i);
+            const bool set = (static_cast<std::uint32_t>(row[i]) >> b) & 1u;
+            graph_data_d4[at * 2 + 1] = set ? value : 0.0f;
+            put_rgba(graph_data_d4c, at, set ? kBitColours[static_cast<std::size_t>(b)] : std::array<float, 3>{},
+                     set ? 1.0f : 0.0f);
+        }
+    }
+}
+
+void transfer_graph_data_to_double_acccomp_sm() {
+    if (!refresh_allowed()) return;
+    copy_channel(42, 130, 4096);
+    copy_channel(43, 131, 4096);
+    copy_channel(44, 132, 4096);
+}
+
+void recalc_3d_accel_trace() {
+    if (!refresh_allowed()) return;
+    std::int64_t left = 0, right = 0;
+    if (!window(left, right)) return;
+    // 1. x of every window point in every slot, bit slot and differential channel.
+    // Slot after slot, so each pass runs through one contiguous stretch.
+    // x is computed once per point and copied into every slot.
+    static std::vector<float> xs;
+    xs.resize(static_cast<std::size_t>(right - left + 1));
+    for (std::int64_t i = left; i <= right; ++i)
+        xs[static_cast<std::size_t>(i - left)] = trace_x(i, Left_extreme_value, Right_extreme_value);
+    const auto write_x = [&](float* base) {
+        float* p = base + left * 2;
+        for (std::size_t k = 0; k < xs.size(); ++k) p[k * 2] = xs[k];
+    };
+    for (int s = 0; s < slot_count(); ++s) write_x(graph_data_d.data() + s * trace_buffer_stride * 2);
+    for (int b = 0; b < kBitSlots; ++b) write_x(graph_data_d4.data() + b * trace_buffer_stride * 2);
+    for (int j = 0; j < _3d_2d_diffs_count; ++j) {
+        if (static_cast<std::size_t>((j + 1) * trace_buffer_stride * 2) <= graph_data_d3.size())
+            write_x(graph_data_d3.data() + j * trace_buffer_stride * 2);
+    }
+    // 2. The strips.
+    if (which_3d_show_2d_trace) {
+        _3d_2d_marked_events_graph_data_transfer();
+        _3d_2d_gps_graph_data_transfer();
+        _3d_2d_detected_turning_points_graph_data_transfer();
+    }
+    // 3, 4. Ranges of the groups over the window.
+    const auto set_cols = [](int group, float c1, float c3) {
+        if (float* row = trace_group_row(group)) {
+            row[1] = c1;
+            row[3] = c3;
+        }
+    };
+    set_cols(0, 1, 0);
+    set_cols(1, 1, 1);
+    for (int g : {4, 5, 6, 7, 20}) set_cols(g, 1, 0);
+    struct Ranged { int group, channel; float divisor; };
+    static constexpr Ranged kRanged[] = {{2, 6, 100}, {3, 7, 1000}, {13, 8, 4096},
+                                         {30, 173, 1000}, {31, 175, 100}, {32, 177, 1000}};
+    for (const Ranged& r : kRanged) {
+        const std::int32_t* row = graph_data.row(r.channel);
+        if (row == nullptr) continue;
+        std::int32_t mn = row[left], mx = row[left];
+        for (std::int64_t i = left; i <= right; ++i) {
+            mn = std::min(mn, row[i]);
+            mx = std::max(mx, row[i]);
+        }
+        float scale = 0;
+        if (mx != mn) scale = 1.0f / ((static_cast<float>(mx) - static_cast<float>(mn)) / r.divisor);
+        else if (mx != 0) scale = 1.0f / static_cast<float>(mx);
+        else scale = 1.0f;  // a flat window of zeros keeps a finite scale
+        set_cols(r.group, scale, static_cast<float>(mn) / r.divisor);
+    }
+}
+
+void _3d_2d_marked_events_graph_data_transfer() {
+    if (!which_3d_show_2d_trace || !trace_buffers_ready()) return;
+    std::int64_t left = 0, right = 0;
+    if (!window(left, right)) {
+        graph_data_d2c_count = 0;
+        return;
+    }
+    const std::int32_t* me = graph_data.row(ch::marked_events);
+    std::int64_t k = 0;
+    for (std::int64_t i = left; i <= right; ++i, ++k) {
+        const float x = trace_x(i, Left_extreme_value, Right_extreme_value);
+        graph_data_d2[static_cast<std::size_t>(k * 4)] = x;
+        graph_data_d2[static_cast<std::size_t>(k * 4 + 2)] = x;
+        std::array<float, 3> rgb{};
+        const bool shown = me != nullptr && marked_event_colour(me[i], rgb);
+        put_rgba(graph_data_d2c, static_cast<std::size_t>(k * 2), rgb, shown ? kStripAlpha : 0.0f);
+        put_rgba(graph_data_d2c, static_cast<std::size_t>(k * 2 + 1), rgb, shown ? kStripAlpha : 0.0f);
+    }
+    graph_data_d2c_count = static_cast<int>(k);
+    _3d_2d_marked_events_graph_height_adjust();
+}
+
+void _3d_2d_marked_events_graph_height_adjust() {
+    if (!trace_buffers_ready()) return;
+    set_strip_heights(graph_data_d2, graph_data_d2c_count, static_cast<float>(_3d_marked_events_end1),
+                      static_cast<float>(_3d_marked_events_end2));
+}
+
+void _3d_2d_temp_marked_events_graph_data_transfer() {
+    if (!trace_buffers_ready()) return;
+    const auto& marks = trace_sources.temp_marked_events;
+    graph_data_d2c_temp_me_count = build_subsampled_strip(graph_data_d2_temp_me, graph_data_d2_temp_me_c,
+        [&](std::int64_t i, std::array<float, 3>& rgb) {
+            const std::int32_t v = static_cast<std::size_t>(i) < marks.size() ? marks[static_cast<std::size_t>(i)] : 0;
+            return marked_event_colour(v, rgb);
+        });
+    _3d_2d_temp_marked_events_graph_height_adjust();
+}
+
+void _3d_2d_temp_marked_events_graph_height_adjust() {
+    if (!trace_buffers_ready()) return;
+    set_strip_heights(graph_data_d2_temp_me, graph_data_d2c_temp_me_count,
+                      static_cast<float>(_3d_marked_events_end1) + 0.5f,
+                      static_cast<float>(_3d_marked_events_end2) + 0.5f);
+}
+
+void _3d_2d_detected_turning_points_graph_data_transfer() {
+    if (!trace_buffers_ready()) return;
+    const auto& flags = trace_sources.turning_points_detected;
+    graph_data_d5c_count = static_cast<int>(build_subsampled_strip(graph_data_d5, graph_data_d5c,
+        [&](std::int64_t i, std::array<float, 3>& rgb) {
+            const bool flagged = static_cast<std::size_t>(i) < flags.size() && flags[static_cast<std::size_t>(i)];
+            rgb = {1, 1, 1};
+            return flagged;
+        }));
+    _3d_2d_turning_points_graph_height_adjust();
+}
+
+void _3d_2d_turning_points_graph_height_adjust() {
+    if (!trace_buffers_ready()) return;
+    set_strip_heights(graph_data_d5, graph_data_d5c_count, 0.05f, -0.05f);
+}
+
+void _3d_2d_gps_graph_data_transfer() {
+    if (!trace_buffers_ready()) return;
+    std::int64_t left = 0, right = 0;
+    if (!window(left, right)) return;
+    const std::int32_t* fix = graph_data.row(ch::gps_fix);
+    const std::int32_t* fresh = graph_data.row(ch::gps_new_second);
+    if (fix == nullptr || fresh == nullptr) return;
+    const std::size_t base = static_cast<std::size_t>(trace_buffer_stride) * 2;  // first GPS vertex
+    std::size_t k = 0;
+    for (std::int64_t i = left; i <= right; ++i, ++k) {
+        const float x = trace_x(i, Left_extreme_value, Right_extreme_value);
+        const std::size_t v = base + 2 * k;
+        float* p = graph_data_d2.data() + v * 2;
+        p[0] = x;
+        p[1] = 0.0f;
+        p[2] = x;
+        if (fix[i] >= 2000) {
+            const bool second = fresh[i] == 1;
+            p[3] = second ? 1.1f : 1.0f;
+            put_rgba(graph_data_d2c, v, scheme_colour(32, 500.0f), kStripAlpha);
+            put_rgba(graph_data_d2c, v + 1, second ? scheme_colour(33, 255.0f) : std::array<float, 3>{}, kStripAlpha);
+        } else {
+            p[3] = 0.1f;
+            put_rgba(graph_data_d2c, v, scheme_colour(31, 255.0f), kStripAlpha);
+            put_rgba(graph_data_d2c, v + 1, scheme_colour(31, 255.0f), kStripAlpha);
+        }
+    }
+}
+
+int crossing_marked_event_value(std::string_view text) {
+    const auto v = parse_integer(text);
+    if (!v) return 7;
+    if (*v < 0) return 1;
+    if (*v > 7) return 7;
+    return static_cast<int>(*v);
+}
+
+void generate_horiz_line_acc_fill() {
+    if (!refresh_allowed()) return;
+    auto& c = horiz_white_line_controls;
+    const std::int64_t n = held_points();
+    const std::int64_t a = Left_extreme_value + std::min(values_slider_value, values2_slider_value);
+    const std::int64_t b = Left_extreme_value + std::max(values_slider_value, values2_slider_value);
+    const std::int64_t first = std::max<std::int64_t>(0, a);
+    const std::int64_t last = std::min<std::int64_t>(n - 1, b);
+    if (c.line1_on) {
+        c.line1_area_above = c.line1_area_below = 0;
+        c.line1_balanced = false;
+        const LineResult r = fill_line(graph_data_d_horiz_line_fill, c.line1_channel, horiz_white_line1_f,
+                                       c.line1_auto_balance, first, last);
+        if (r.drawn) {
+            c.line1_area_above = r.areas.above;
+            c.line1_area_below = r.areas.below;
+            c.line1_balanced = balanced(area_ratio(r.areas)) && (r.areas.above != 0 || r.areas.below != 0);
+            // Downward crossings of the line.
+            const LineTrace t = line_trace(c.line1_channel);
+            for (std::int64_t i = first + 1; i <= last; ++i) {
+                const bool down = t.at(i - 1) > r.level && t.at(i) < r.level;
+                float* p = graph_data_d_horiz_line_crossover.data() + i * 4;
+                const float x = trace_x(i, Left_extreme_value, Right_extreme_value);
+                p[0] = x;
+                p[1] = down ? r.level + 0.1f : 0.0f;
+                p[2] = x;
+                p[3] = down ? r.level - 0.1f : 0.0f;
+                graph_data_d_horiz_line_crossover_bool[static_cast<std::size_t>(i)] = down ? 1 : 0;
+            }
+            // Crossings become Marked Events m + 2; other values but m are cleared.
+            std::int32_t* me = graph_data.row(ch::marked_events);
+            if (c.line1_marks_crossings && me != nullptr) {
+                const int m = crossing_marked_event_value(marked_event_controls.bookmarks_me_value_tb);
+                for (std::int64_t i = first; i <= last; ++i) {
+                    if (graph_data_d_horiz_line_crossover_bool[static_cast<std::size_t>(i)]) me[i] = m + 2;
+                    else if (me[i] != m && me[i] != m + 2) me[i] = 0;
+                }
+                _3d_2d_marked_events_graph_data_transfer();
+            }
+        }
+    }
+    if (c.line2_on) {
+        c.line2_area_above = c.line2_area_below = 0;
+        c.line2_balanced = false;
+        const LineResult r = fill_line(graph_data_d_horiz_line2_fill, c.line2_channel, horiz_white_line2_f,
+                                       c.line2_auto_balance, first, last);
+        if (r.drawn) {
+            c.line2_area_above = r.areas.above;
+            c.line2_area_below = r.areas.below;
+            c.line2_balanced = balanced(area_ratio(r.areas)) && (r.areas.above != 0 || r.areas.below != 0);
+        }
+    }
+}
+
+// ---- Group settings, enables and labels ----
+
+float* trace_group_row(int group) {
+    if (group < 0) return nullptr;
+    if (group < kFixedTraceGroups) return _3d_2d_amp_offs_sliders[static_cast<std::size_t>(group)].data();
+    const std::size_t at = static_cast<std::size_t>(group - kFixedTraceGroups) * kTraceGroupFields;
+    if (at + kTraceGroupFields > _3d_2d_amp_offs_sliders_more_rows.size()) return nullptr;
+    return _3d_2d_amp_offs_sliders_more_rows.data() + at;
+}
+
+float trace_group_value(int group, int column) {
+    const float* row = trace_group_row(group);
+    if (row == nullptr || column < 0 || column >= kTraceGroupFields) return 0.0f;
+    return row[column];
+}
+
+void initialise_3d_2d_amp_offs_sliders() {
+    const int bursts = std::max(0, num_burst_chans);
+    // Rows are replaced, not appended: every load starts from the initial rows.
+    _3d_2d_amp_offs_sliders_more_rows.assign(static_cast<std::size_t>(bursts + kDifferentialGroupRows) * kTraceGroupFields,
+                                            0.0f);
+    for (int g = 0; g < kFixedTraceGroups; ++g) {
+        const FixedRow& f = kFixedRows[g];
+        float* r = trace_group_row(g);
+        std::fill(r, r + kTraceGroupFields, 0.0f);
+        const float head[] = {f.c0, f.c1, f.c2, f.c3, f.c4, f.c5, f.c6, f.toggles_raw};
+        std::copy(std::begin(head), std::end(head), r);
+        r[14] = f.toggles_sm;
+        r[21] = f.toggles_inv;
+        for (int k = 0; k < 3; ++k) {
+            r[11 + k] = static_cast<float>(f.raw[k]);
+            r[18 + k] = static_cast<float>(f.sm[k]);
+            r[25 + k] = static_cast<float>(f.inv[k]);
+        }
+        r[28] = f.c28;
+        r[30] = f.c30;
+        r[31] = 1;
+    }
+    _3d_2d_amp_offs_sliders[28][8] = 1;
+    for (int k = 0; k < bursts; ++k) {
+        float* r = trace_group_row(kFixedTraceGroups + k);
+        const float head[] = {0.15f, 1, 0.143f, 3200, 0, 26, 100, 0};
+        std::copy(std::begin(head), std::end(head), r);
+        for (int c : {11, 12, 13, 18, 19, 20, 31}) r[c] = 1;
+        r[28] = 2;
+        r[30] = 10;
+    }
+    for (int j = 0; j < kDifferentialGroupRows; ++j) {
+        float* r = trace_group_row(kFixedTraceGroups + bursts + j);
+        const float head[] = {1, 0.1f, 0.243f, 3200, 1, 1, 1000, 1};
+        std::copy(std::begin(head), std::end(head), r);
+        for (int c : {11, 18, 28, 30, 31}) r[c] = 1;
+    }
+}
+
+void create_3d_2d_smoothing_channels_enables() {
+    for (int g = 0; g < kFixedTraceGroups; ++g) _3d_2d_channels_enabled[static_cast<std::size_t>(g)] = g <= 4 || g == 19;
+}
+
+std::string_view fixed_trace_group_label(int group) {
+    if (group < 0 || group >= kFixedTraceGroups) return {};
+    if (group == 22 && vecsum_force_power_cb_val) return "Power";
+    return kFixedLabels[group];
+}
+
+void translate_3d_2d_chars_to_number_array(std::string_view label, int row, int) {
+    if (row < 0 || row >= kTraceLabelRows) return;
+    if (_3d_2d_smoothing_channels.size() < static_cast<std::size_t>(kTraceLabelRows * kTraceLabelRowInts))
+        _3d_2d_smoothing_channels.resize(static_cast<std::size_t>(kTraceLabelRows * kTraceLabelRowInts), 0);
+    const std::size_t n = std::min<std::size_t>(label.size(), kTraceLabelMaxGlyphs);
+    std::int32_t* r = _3d_2d_smoothing_channels.data() + static_cast<std::size_t>(row) * kTraceLabelRowInts;
+    r[0] = static_cast<std::int32_t>(n);
+    for (std::size_t k = 0; k < n; ++k) r[k + 1] = form1_convert_ascii_to_font(static_cast<unsigned char>(label[k]));
+}
+
+std::string trace_group_label(int group) {
+    if (group < 0 || group >= kTraceLabelRows ||
+        _3d_2d_smoothing_channels.size() < static_cast<std::size_t>(kTraceLabelRows * kTraceLabelRowInts))
+        return {};
+    const std::int32_t* r = _3d_2d_smoothing_channels.data() + static_cast<std::size_t>(group) * kTraceLabelRowInts;
+    std::string text;
+    const int n = std::clamp(r[0], 0, kTraceLabelMaxGlyphs);
+    for (int k = 0; k < n; ++k) {
+        const std::int32_t g = r[k + 1];
+        if (g >= kGlyphA && g < kGlyphA + 26) text += static_cast<char>('A' + g - kGlyphA);
+        else if (g >= kGlyphDigit0 && g < kGlyphDigit0 + 10) text += static_cast<char>('0' + g - kGlyphDigit0);
+        else if (g >= 36 && g < 62) text += static_cast<char>('a' + g - 36);
+        else text += static_cast<char>(reverse_form1_convert_ascii_to_font(g));
+    }
+    return text;
+}
+
+void create_3d_2d_smoothing_channels_diffs_pending() {}
+
+void create_3d_2d_smoothing_channels() {
+    for (int g = 0; g < kFixedTraceGroups; ++g) translate_3d_2d_chars_to_number_array(fixed_trace_group_label(g), g);
+    for (int k = 0; k < std::max(0, num_burst_chans); ++k) {
+        const std::string name = static_cast<std::size_t>(k) < trace_sources.burst_names.size()
+                                     ? trace_sources.burst_names[static_cast<std::size_t>(k)]
+                                     : std::string();
+        translate_3d_2d_chars_to_number_array("User Ch " + name, kFixedTraceGroups + k);
+    }
+    create_3d_2d_smoothing_channels_diffs_pending();
+    const int first = std::max(0, which_3d_2d_graphs_controls_total);
+    for (int g = first; g < first + 500 && g < static_cast<int>(_3d_2d_channels_enabled.size()); ++g)
+        _3d_2d_channels_enabled[static_cast<std::size_t>(g)] = true;
+    create_3d_2d_smoothing_channels_enables();
+}
+
+}  // namespace zark

@@ -1,0 +1,140 @@
+// Ready-to-draw data of the 2D traces shown inside the 3D view: float copies
+// of the channels as interleaved (x, value) slots, the coloured marker strips,
+// the horizontal-line fills, the per-group display settings and the group
+// labels. The view never reads the channel matrix itself; the owners of the
+// channels call the refreshers here after they recompute.
+//
+// Every buffer uses one stride per slot, `trace_buffer_stride`, which is at
+// least `target_events`, so a whole-recording load never indexes past a slot.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace zark {
+
+inline constexpr int kTraceFixedSlots = 62;      // slots before the burst channels
+inline constexpr int kTraceGroupFields = 32;     // floats per group settings row
+inline constexpr int kFixedTraceGroups = 34;     // groups 0 to 33
+inline constexpr int kDifferentialGroupRows = 100;
+inline constexpr int kTraceLabelRows = 142;      // rows of _3d_2d_smoothing_channels
+inline constexpr int kTraceLabelRowInts = 35;    // glyph count + at most 34 glyphs
+inline constexpr int kTraceLabelMaxGlyphs = 34;
+inline constexpr int kBitSlots = 16;
+inline constexpr float kBurstOverflowValue = -20.0f;
+
+// Data of other subsystems that the buffers copy from, bound for each load
+// (bind_trace_sources_to_load) or set directly by tests. Empty spans read as 0.
+struct TraceSources {
+    std::span<const float> burst_data;               // num_burst_chans × target_events
+    std::span<const float> turning_points;           // per point
+    std::span<const bool> turning_points_detected;   // per point
+    std::span<const std::int32_t> temp_marked_events;  // parallel-coordinates temporary marks
+    std::span<const std::int32_t> colour_scheme;     // 2D colour scheme, (blue, green, red) per colour
+    std::span<const std::string> burst_names;        // names of the burst channels
+};
+inline TraceSources trace_sources;
+
+// Binds trace_sources to the current load's per-load arrays (those that exist).
+void bind_trace_sources_to_load();
+
+// Everything a load does for the traces, in order: buffers sized for the
+// split, sources bound, group rows, labels and enables, overlay tables and
+// selections, then the full refresh. Returns false (buffers left empty) when
+// memory runs out. The load set-up calls it after the split is read.
+bool prepare_trace_buffers_for_load();
+
+// ---- Window geometry ----
+
+// Horizontal coordinate of data point i in the window L..R: −2 at L, just
+// below +2 at R (single precision). 0 when the window is empty (R < L).
+float trace_x(std::int64_t i, std::int64_t left, std::int64_t right);
+// Subsample step: (R − L) / (width × 0.8886666), truncated, within 1..31; 1
+// when subsampling is off.
+int trace_subsample_step(std::int64_t left, std::int64_t right, int view_width, bool enabled);
+// The step of the current window and view settings.
+int current_trace_subsample_step();
+
+// ---- Buffers ----
+
+// Sizes every trace, strip and fill buffer for the current load (stride =
+// target_events, at least 1) and zeroes them. Returns false, leaving no
+// buffer, when memory runs out.
+bool allocate_trace_buffers();
+// The buffers are sized for the current matrix and the view keeps them.
+bool trace_buffers_ready();
+// Value (y) of point i of slot n; 0 outside the buffers.
+float trace_slot_value(int slot, std::int64_t point);
+float trace_slot_x(int slot, std::int64_t point);
+
+// The full refresh: every slot for every point, then the derived buffers and
+// the window axis.
+void transfer_graph_data_to_double();
+
+// Group refreshers: each rewrites only its own slots for every point.
+void transfer_graph_data_to_double_acc();              // 0, 1, 2, 45, 51, 52
+void transfer_graph_data_to_double_acc_sm();           // 6, 7, 8, 46, 51, 52
+void transfer_graph_data_to_double_acc_sm_vecsum();    // 46
+void transfer_graph_data_to_double_mag();              // 3, 4, 5, 47
+void transfer_graph_data_to_double_mag_sm();           // 9, 10, 11, 48
+void transfer_graph_data_to_double_pressure_sm();      // 14, 57, 59, 60
+void transfer_graph_data_to_double_analogue_sm();      // 32
+void transfer_graph_data_to_double_turning_points();   // 50
+void transfer_graph_data_to_double_variance_sm();      // 29, 49
+void transfer_graph_data_to_double_vedba_sm();         // 15, 16
+void transfer_graph_data_to_double_vesba_sm();         // 17, 18
+void transfer_graph_data_to_double_odba_sm();          // 19, 20
+void transfer_graph_data_to_double_vesbap_sm();        // 21, 22
+void transfer_graph_data_to_double_pitch();            // 23, 24
+void transfer_graph_data_to_double_roll();             // 25, 26
+void transfer_graph_data_to_double_heading();          // 27, 28
+void transfer_graph_data_to_double_bitwise();          // the bitwise strip
+void transfer_graph_data_to_double_acccomp_sm();       // 42, 43, 44
+
+// The window moved or was resized: x of every window point, the strips, and
+// the ranges of the auto-ranged groups.
+void recalc_3d_accel_trace();
+
+// Strips of the window.
+void _3d_2d_marked_events_graph_data_transfer();
+void _3d_2d_temp_marked_events_graph_data_transfer();
+void _3d_2d_detected_turning_points_graph_data_transfer();
+void _3d_2d_gps_graph_data_transfer();
+void _3d_2d_marked_events_graph_height_adjust();
+void _3d_2d_temp_marked_events_graph_height_adjust();
+void _3d_2d_turning_points_graph_height_adjust();
+
+// Horizontal-line fills, areas, balance and downward crossings of line 1
+// (which may write Marked Events into channel 87).
+void generate_horiz_line_acc_fill();
+// Marked Event value used for crossings, from the value box text: a negative
+// number gives 1, text that is no integer and numbers above 7 give 7.
+int crossing_marked_event_value(std::string_view text);
+
+// ---- Group settings, enables and labels ----
+
+// Settings row of group r (kTraceGroupFields floats), or nullptr when the
+// group does not exist.
+float* trace_group_row(int group);
+float trace_group_value(int group, int column);  // 0 when the group does not exist
+// The initial rows of every group (fixed, burst, differential).
+void initialise_3d_2d_amp_offs_sliders();
+// Groups 0 to 4 and 19 shown, the other fixed groups hidden.
+void create_3d_2d_smoothing_channels_enables();
+// Labels of every group, then the differential enables, then the default enables.
+void create_3d_2d_smoothing_channels();
+// Stores `label` (at most 34 characters kept) as glyph row `row`; rows at or
+// beyond 142 are not stored.
+void translate_3d_2d_chars_to_number_array(std::string_view label, int row, int axis = 0);
+// Label text of group r as shown ("" when none).
+std::string trace_group_label(int group);
+// Differential groups: no differential channel exists until the differential
+// subsystem lands, so nothing is written and _3d_2d_diffs_count stays 0.
+void create_3d_2d_smoothing_channels_diffs_pending();
+
+// Fixed-group labels, indexed by group.
+std::string_view fixed_trace_group_label(int group);
+
+}  // namespace zark

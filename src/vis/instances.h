@@ -1,0 +1,157 @@
+// Instance management: creating, copying and deleting visualisation
+// instances, the table that maps a type code to its caption and builder, the
+// rebuild sweep and the screen slots of the instances.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "vis/dot_plot.h"
+#include "vis/state.h"
+
+namespace zark {
+
+// ------------------------------------------------------------ type table
+
+// A builder takes the 0-based instance index.
+using VisBuilder = void (*)(int visual_val);
+
+// Callers that rebuild instances by type. Each caller rebuilds only the
+// types of its mask.
+enum VisRebuildCaller : std::uint32_t {
+    kRebuildSweep = 1u << 0,         // channel recomputations, range changes
+    kRebuildManualMarked = 1u << 1,  // after Marked Events were written by hand
+};
+
+struct VisTypeEntry {
+    std::int32_t type;
+    std::string_view caption;        // name given at creation
+    VisBuilder builder;              // nullptr: drawn without a builder
+    std::uint32_t callers;           // VisRebuildCaller bits
+};
+
+// The 19 type codes (0 to 17 and 50) in order. Tests may replace builders.
+std::array<VisTypeEntry, 19>& vis_type_table();
+const VisTypeEntry* vis_type_entry(std::int32_t type);
+
+// Runs the builder of instance `index`'s type when `caller` is in the type's
+// mask; returns whether a builder ran.
+bool rebuild_instance_by_type(int index, VisRebuildCaller caller);
+
+// The rebuild sweep: every live, active instance takes the visible window
+// as its range and is rebuilt by its type. Not run while the loop prepares
+// its first pass (`first_pass_pending`).
+int rebuild_all_instances(bool first_pass_pending = false);
+
+// Builders of other visualisation types that arrive with later work: each is
+// a no-op until its builder exists.
+void calculate_opengl_ball_array_new_vis_pending(int);
+void create_1d2d_hist_new_vis_pending(int);
+void sky_scraper_adjust_range_actual_function_new_vis_pending(int);
+void create_osphere_arrays_new_vis_pending(int);
+void create_rose_plot_new_vis_pending(int);
+void determine_3d_hist_graph_arrays_new_vis_pending(int);
+void create_gps_graph_arrays_new_vis_pending(int);
+void create_dead_reckoned_arrays_new_vis_pending(int);
+void create_parallel_coords_pending(int);
+void create_centripetal_vis_pending(int);
+void create_node_to_node_new_vis_pending(int);
+
+// ------------------------------------------------------------ builders over the load
+
+// Inputs of the dot-plot builders taken from the loaded split.
+DotPlotInputs dot_plot_inputs_from_load();
+
+// Draws a frame synchronously (fade-in, live k-means, arrangement); set by
+// the 3D view while it is open, empty otherwise.
+std::function<void()>& vis_frame_requester();
+
+// Where the builders' messages go; set by the main window, null in headless use.
+UiPort*& vis_ui_port();
+
+// The dot-plot builders over the loaded split, by instance index.
+void opengl_1d2d_dotplot_arrays_new_vis(int visual_val);
+void opengl_1d2d3d_dotplot_arrays_new_vis(int visual_val);
+
+// ------------------------------------------------------------ instances
+
+// The instance limit of the load, kept within 1 … 18.
+int visualisation_limit();
+
+struct CreateVisualisationArgs {
+    std::int32_t which_3d_main_menu_selected = 1;  // type code
+    bool marked_events_tf = false;
+    std::int32_t marked_events_val = 0;
+    bool assign_axes = false;
+    std::int32_t assign_axis_1 = 0, assign_axis_2 = 0, assign_axis_3 = 0;
+    bool y_axis_enabled = true;
+    bool kmeans_is_consecutive_visual = false;
+    bool bearing_error_roseplot = false;
+};
+
+// Where and how the instance is created (the view and its menus).
+struct CreationContext {
+    std::int32_t view_width = 1111, view_height = 600;  // opengl_3d_width_val, _height_val
+    std::int32_t menu_x = 0, menu_y = 0;                // which_3d_main_menu_x, _y
+    bool radial_selector_open = false;
+    bool lidar = false;
+    bool new_selector_menu_found = false;
+    // Sphere asked for from the view's background menu: 0 none, 1 smoothed
+    // geomagnetic, 2 raw geomagnetic, 3 raw acceleration.
+    std::int32_t sphere_request = 0;
+    std::int32_t split_loaded = 1;                       // split_loaded_tb
+    std::int32_t device_model = 0;                       // device_orientation_selection_value
+    std::int32_t gps_coords = 0;                         // GPS_coords
+    std::int64_t left_extreme = 0, right_extreme = 0;
+    std::int64_t target_events = 0;
+    std::uint32_t seed = 1;                              // seeds the identifier draw
+};
+CreationContext creation_context_from_globals(std::uint32_t seed);
+
+// Appends an instance; returns its 0-based index, or −1 when refused (all
+// instances of the load in use, or a second parallel-coordinates instance).
+// The instance is not built: `my_viz_mouse_up_prepare` asks for the build.
+int create_new_visualisation(const CreateVisualisationArgs& args, const CreationContext& ctx);
+
+enum class DeleteResult { deleted, refused_linked_rose, refused_dubai_processing, no_such_instance };
+// Removes the instance at `visual_val`; the later ones move down with all
+// their data.
+DeleteResult delete_visualisation(int visual_val);
+
+// Appends a copy of the instance at `visual_val` with all its data; returns
+// the copy's index, or −1 when refused (fewer than two free slots).
+int which_3d_copy_instance(int visual_val);
+
+// Writes the Marked Event typed in the box (`expression_build_marked_events_
+// category_value_tb`: not a number gives 1, kept within 0 … 9) into channel
+// 87 between the white lines, inclusive, and with the 3D system on rebuilds
+// the instances whose types show Marked Events. Returns the value used; the
+// box takes `box_text_after`.
+struct ManualMarkedEvent {
+    std::int32_t value = 1;
+    std::string box_text_after;
+    int rebuilt = 0;
+};
+ManualMarkedEvent manual_create_marked_events_selected(std::string_view box_text, bool system_3d_on);
+
+// The Marked Event views refreshed after Marked Events change: no-ops until
+// the 2D-in-3D trace buffers and the Marked Event pie builders exist.
+void refresh_marked_events_trace_buffer_pending();
+void create_marked_events_new_vis_pending(int visual_val);
+
+// Screen slots (pixels) from the view positions of every live instance.
+void calculate_xy_object_position(std::int32_t width, std::int32_t height);
+// The other way, with its own horizontal scale (used when the arrays are
+// allocated): x = ((slot_x − W/2) × 100 / W) / 1.5 / 10, y = −((slot_y − H/2) / H) × 3.
+void calculate_xy_object_position_initial(std::int32_t width, std::int32_t height);
+
+// Animates the live instances into a standard arrangement: type 0 full,
+// 1 vertical only, 2 two linked histograms side by side (`spare`, `mother`).
+// Returns the number of animation frames drawn.
+int which_3d_clear_the_board(int type, int spare, int mother, std::int32_t width, std::int32_t height);
+
+}  // namespace zark

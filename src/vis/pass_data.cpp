@@ -1,0 +1,207 @@
+#include "vis/pass_data.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "app/allocation.h"
+#include "core/channel_catalogue.h"
+#include "core/fixed_point.h"
+#include "core/state.h"
+#include "display2d/state.h"
+#include "orientation/state.h"
+#include "view3d/state.h"
+#include "vis/state.h"
+
+namespace zark {
+
+namespace {
+
+// Writes block `block` from three channels: (channel − offset) / divisor.
+void write_block(const PassDataInputs& in, int block, int first, std::array<std::int32_t, 3> offsets,
+                 double divisor) {
+    const std::int64_t n = std::min(in.points, in.data->points());
+    if (n <= 0 || in.pass_data.size() < static_cast<std::size_t>(kPassDataBlocks * 3 * in.points)) return;
+    float* out = in.pass_data.data() + static_cast<std::size_t>(block) * static_cast<std::size_t>(in.points) * 3;
+    for (int a = 0; a < 3; ++a) {
+        const std::int32_t* row = in.data->row(first + a);
+        for (std::int64_t i = 0; i < n; ++i) out[3 * i + a] = static_cast<float>((row[i] - offsets[a]) / divisor);
+    }
+}
+
+bool usable(const PassDataInputs& in) {
+    return in.data != nullptr && !in.data->empty() &&
+           in.pass_data.size() >= static_cast<std::size_t>(kPassDataBlocks * 3 * std::max<std::int64_t>(in.points, 0));
+}
+
+}  // namespace
+
+const std::array<DistanceSource, kDistanceSelections>& radius_range_table() {
+    static const std::array<DistanceSource, kDistanceSelections> table = {{
+        {-1, 1.0},
+        {ch::pressure, 100000.0},
+        {ch::pressure_smoothed, 100000.0},
+        {ch::temperature, 100.0},
+        {89, 1.0},
+        {ch::vedba, 4096.0},
+        {ch::vesba, 4096.0},
+        {ch::odba, 4096.0},
+        {ch::vesba_plus, 4096.0},
+        {ch::marked_events, 1.0},
+    }};
+    return table;
+}
+
+std::array<float, 3> transfer_acc_data_to_pass_data(const PassDataInputs& in, std::int64_t white_line) {
+    if (!usable(in)) return {0, 0, 0};
+    write_block(in, 0, ch::acc_x, {0, 0, 0}, 4096.0);
+    write_block(in, 2, ch::acc_smoothed_x, {0, 0, 0}, 4096.0);
+    return {static_cast<float>(in.data->at(ch::acc_x, white_line) / 4096.0),
+            static_cast<float>(in.data->at(ch::acc_y, white_line) / 4096.0),
+            static_cast<float>(in.data->at(ch::acc_z, white_line) / 4096.0)};
+}
+
+void transfer_mag_data_to_pass_data(const PassDataInputs& in) {
+    if (!usable(in)) return;
+    const std::array<std::int32_t, 3> off{in.magxoff, in.magyoff, in.magzoff};
+    write_block(in, 1, ch::mag_x, off, 4096.0);
+    write_block(in, 3, ch::mag_median_x, off, 4096.0);
+    write_block(in, 4, ch::mag_normalised_x, {0, 0, 0}, 4096.0);
+    write_block(in, 7, ch::mag_smoothed_x, {0, 0, 0}, 4096.0);
+    write_block(in, 8, 120, {in.magspdxoff, in.magspdyoff, in.magspdzoff}, 4096.0);
+    opengl_pressure_range_calculate(in);
+}
+
+void opengl_pressure_range_calculate(const PassDataInputs& in) {
+    if (!usable(in)) return;
+    const std::int64_t n = std::min(in.points, in.data->points());
+    float* block5 = in.pass_data.data() + static_cast<std::size_t>(5 * 3 * in.points);
+    float* block6 = in.pass_data.data() + static_cast<std::size_t>(6 * 3 * in.points);
+    const std::int32_t* sx = in.data->row(ch::acc_smoothed_x);
+    const std::int32_t* sy = in.data->row(ch::acc_smoothed_y);
+    const std::int32_t* sz = in.data->row(ch::acc_smoothed_z);
+    const std::int32_t* norm = in.data->row(ch::acc_normalised);
+    const int s = in.distance_selection;
+    const bool scaled = s > 0 && s < kDistanceSelections;
+    double lo = 0, hi = 0;
+    if (scaled && in.maxminarray.size() >= static_cast<std::size_t>(2 * s + 2)) {
+        lo = in.maxminarray[2 * s];
+        hi = in.maxminarray[2 * s + 1];
+    }
+    const DistanceSource src = radius_range_table()[static_cast<std::size_t>(std::clamp(s, 0, kDistanceSelections - 1))];
+    for (std::int64_t i = 0; i < n; ++i) {
+        if (norm[i] == 0) continue;
+        const double m = norm[i];
+        const float u[3] = {static_cast<float>(sx[i] / m), static_cast<float>(sy[i] / m), static_cast<float>(sz[i] / m)};
+        double k = 1.0;
+        if (scaled) {
+            const double value = in.data->at(src.channel, i) / src.divisor;
+            double f = 0.0;
+            if (hi != lo) f = in.distance_invert ? (hi - value) / (hi - lo) : (value - lo) / (hi - lo);
+            k = (1.0 + f) * in.second_sphere_radius;
+        }
+        for (int a = 0; a < 3; ++a) {
+            block6[3 * i + a] = u[a];
+            block5[3 * i + a] = static_cast<float>(u[a] * k);
+        }
+    }
+}
+
+void normalise_acc_data(ChannelMatrix& data, std::int64_t points) {
+    const std::int64_t n = std::min(points, data.points());
+    std::int32_t* out = data.row(ch::acc_normalised);
+    const std::int32_t* x = data.row(ch::acc_smoothed_x);
+    const std::int32_t* y = data.row(ch::acc_smoothed_y);
+    const std::int32_t* z = data.row(ch::acc_smoothed_z);
+    if (out == nullptr) return;
+    for (std::int64_t i = 0; i < n; ++i) {
+        const double gx = x[i] / 4096.0, gy = y[i] / 4096.0, gz = z[i] / 4096.0;
+        out[i] = to_channel(std::sqrt(gx * gx + gy * gy + gz * gz) * 4096.0);
+    }
+}
+
+void calculate_min_max_pressure(const PassDataInputs& in) {
+    if (in.data == nullptr || in.maxminarray.size() < 2 * kDistanceSelections) return;
+    const std::int64_t n = std::min(in.points, in.data->points());
+    const auto& table = radius_range_table();
+    for (int s = 0; s < kDistanceSelections; ++s) {
+        double lo = 0, hi = 0;
+        if (s == 4) {
+            hi = static_cast<double>(n);
+        } else if (table[static_cast<std::size_t>(s)].channel >= 0 && n > 0) {
+            const std::int32_t* row = in.data->row(table[static_cast<std::size_t>(s)].channel);
+            const auto [mn, mx] = std::minmax_element(row, row + n);
+            lo = *mn / table[static_cast<std::size_t>(s)].divisor;
+            hi = *mx / table[static_cast<std::size_t>(s)].divisor;
+        }
+        in.maxminarray[2 * s] = lo;
+        in.maxminarray[2 * s + 1] = hi;
+    }
+}
+
+// ---------------------------------------------------------------- over the load
+
+namespace {
+
+template <class T> std::span<T> load_array(PerLoad id) {
+    PerLoadArena& arena = per_load_arena();
+    if (!arena.ready() || !arena.exists(id)) return {};
+    return arena.get<T>(id);
+}
+
+PassDataInputs inputs_from_load() {
+    PassDataInputs in;
+    in.data = &graph_data;
+    in.points = std::min<std::int64_t>(target_events, graph_data.points());
+    in.magxoff = magxoff;
+    in.magyoff = magyoff;
+    in.magzoff = magzoff;
+    in.magspdxoff = magspdxoff;
+    in.magspdyoff = magspdyoff;
+    in.magspdzoff = magspdzoff;
+    in.pass_data = load_array<float>(PerLoad::pass_data);
+    in.maxminarray = load_array<double>(PerLoad::maxminarray);
+    in.distance_selection = opengl_distance_selection_val;
+    in.distance_invert = opengl_distance_selection_range_button_invert_val;
+    in.second_sphere_radius = second_sphere_radius;
+    return in;
+}
+
+}  // namespace
+
+void transfer_acc_data_to_pass_data() {
+    const PassDataInputs in = inputs_from_load();
+    const std::int64_t line = Left_extreme_value + std::min(values_slider_value, values2_slider_value);
+    const std::array<float, 3> g = transfer_acc_data_to_pass_data(in, line);
+    const std::span<double> vec = load_array<double>(PerLoad::wlvector_data);
+    if (vec.size() >= 6) {
+        vec[0] = vec[1] = vec[2] = 0.0;
+        vec[3] = g[0];
+        vec[4] = g[1];
+        vec[5] = g[2];
+    }
+    const std::span<double> colour = load_array<double>(PerLoad::wlcolour);
+    std::fill(colour.begin(), colour.begin() + static_cast<std::ptrdiff_t>(std::min<std::size_t>(colour.size(), 16)), 1.0);
+    opengl_size_val = 0;
+    redraw_screen = true;
+}
+
+void transfer_mag_data_to_pass_data() {
+    transfer_mag_data_to_pass_data(inputs_from_load());
+    opengl_size_val = 0;
+    redraw_screen = true;
+}
+
+void normalise_acc_data() { normalise_acc_data(graph_data, target_events); }
+
+void calculate_min_max_pressure() {
+    // The load's copy of the distance-selection table.
+    const std::span<std::int32_t> channels = load_array<std::int32_t>(PerLoad::radius_range_channels);
+    const std::span<std::int32_t> divisors = load_array<std::int32_t>(PerLoad::radius_range_div);
+    for (std::size_t s = 0; s < radius_range_table().size(); ++s) {
+        if (s < channels.size()) channels[s] = std::max(radius_range_table()[s].channel, 0);
+        if (s < divisors.size()) divisors[s] = static_cast<std::int32_t>(radius_range_table()[s].divisor);
+    }
+    calculate_min_max_pressure(inputs_from_load());
+}
+
+}  // namespace zark

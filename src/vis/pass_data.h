@@ -1,0 +1,56 @@
+// The 3D feed `pass_data`: float triplets of acceleration and magnetometer
+// vectors that several 3D types draw directly, in nine blocks of one triplet
+// per data point (block b, point i at (b × points + i) × 3), and the range
+// table of the distance selection that scales block 5.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+
+#include "core/channel_matrix.h"
+
+namespace zark {
+
+inline constexpr int kPassDataBlocks = 9;
+inline constexpr int kDistanceSelections = 10;
+
+struct PassDataInputs {
+    ChannelMatrix* data = nullptr;
+    std::int64_t points = 0;                 // `target_events`
+    std::int32_t magxoff = 0, magyoff = 0, magzoff = 0;
+    std::int32_t magspdxoff = 0, magspdyoff = 0, magspdzoff = 0;
+    std::span<float> pass_data;              // 27 × points floats
+    std::span<double> maxminarray;           // (min, max) per distance selection, 20 doubles
+    std::int32_t distance_selection = 0;     // `opengl_distance_selection_val`, 0 = none
+    bool distance_invert = false;            // `opengl_distance_selection_range_button_invert_val`
+    double second_sphere_radius = 1.0;
+};
+
+// Channel and divisor of each distance selection (`radius_range_channels`,
+// `radius_range_div`); selection 0 has none (channel −1).
+struct DistanceSource {
+    int channel;
+    double divisor;
+};
+const std::array<DistanceSource, kDistanceSelections>& radius_range_table();
+
+// Blocks 0 and 2; returns the acceleration in g at data point `white_line`.
+std::array<float, 3> transfer_acc_data_to_pass_data(const PassDataInputs& in, std::int64_t white_line);
+// Blocks 1, 3, 4, 7 and 8, then opengl_pressure_range_calculate.
+void transfer_mag_data_to_pass_data(const PassDataInputs& in);
+// Blocks 6 and 5 (points whose channel 88 is 0 are left as they are).
+void opengl_pressure_range_calculate(const PassDataInputs& in);
+// Channel 88: magnitude of channels 14-16 in g, times 4096.
+void normalise_acc_data(ChannelMatrix& data, std::int64_t points);
+// The (min, max) pair of every distance selection over the split.
+void calculate_min_max_pressure(const PassDataInputs& in);
+
+// The same over the loaded split and the view's globals; the transfers also
+// set `wlvector_data`, `wlcolour`, `opengl_size_val` = 0 and `redraw_screen`.
+void transfer_acc_data_to_pass_data();
+void transfer_mag_data_to_pass_data();
+void normalise_acc_data();
+void calculate_min_max_pressure();
+
+}  // namespace zark

@@ -1,0 +1,331 @@
+// The whole save: range choice, file name, overwrite question, errors, the
+// counter and balloon, and a generated recording read back by an independent
+// reader.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <charconv>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/export_naming.h"
+#include "export/save.h"
+#include "markers/state.h"
+#include "save_fixture.h"
+#include "support/scripted_ui.h"
+#include "support/temp_folder.h"
+
+namespace zark {
+namespace {
+
+using test::ScriptedUi;
+using test::TempFolder;
+
+std::string read_all(const std::filesystem::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+std::vector<std::string> lines_of(const std::string& text) {
+    std::vector<std::string> out;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) out.push_back(line);
+    return out;
+}
+
+class SaveFileTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        test::reset_save_state();
+        save_controls.textBox3 = folder.path().string();
+        save_controls.what_to_save = test::only(SaveItem::local_event_number);
+    }
+    void TearDown() override {
+        graph_data.release();
+        test::reset_save_state();
+    }
+    std::filesystem::path file(const std::string& name) const { return folder.path() / name; }
+
+    TempFolder folder{"zark_save"};
+    ScriptedUi ui;
+};
+
+TEST_F(SaveFileTest, FullSplitWritesEveryPointThenRaisesCounterAndShowsBalloon) {
+    test::load_generated_split(250);
+    const SaveOutcome out = save(ui);
+    ASSERT_EQ(out.status, SaveStatus::written);
+    EXPECT_EQ(out.path, file("Filename_split#1_0.txt"));
+    EXPECT_EQ(out.rows, 250);
+    const auto lines = lines_of(read_all(out.path));
+    ASSERT_EQ(lines.size(), 251u);
+    EXPECT_EQ(lines[1], "1\t");
+    EXPECT_EQ(lines[250], "250\t");
+    EXPECT_EQ(min_value, 0);
+    EXPECT_EQ(max_value, 250);
+    EXPECT_EQ(stepping_value, 1);
+    EXPECT_EQ(save_controls.split_counter, "1");
+    EXPECT_EQ(save_controls.save_filename, out.path.string());
+    EXPECT_EQ(save_controls.save_data_progress_bar, 100);
+    EXPECT_FLOAT_EQ(controls.save_progress, 1.0f);
+    const auto balloons = ui.of_kind("balloon");
+    ASSERT_EQ(balloons.size(), 1u);
+    EXPECT_EQ(balloons[0].text, "File(s) created");
+    EXPECT_TRUE(ui.of_kind("message").empty());
+}
+
+// Range choices through the check boxes and the display's lines: the
+// selection holds both white lines; undersampling at 800 Hz step 1 writes the
+// 80th, 160th, ... points of 0 .. target_events - step - 1.
+TEST_F(SaveFileTest, RangeChoicesGiveTheirRows) {
+    test::load_generated_split(1000);
+    Left_extreme_value = 5;
+    Right_extreme_value = 404;
+    values_slider_value = 14;  // the white lines in either order: points 10 and 19
+    values2_slider_value = 5;
+    struct Case {
+        const char* what;
+        bool extremes, selection, undersample;
+        std::string name;
+        std::string first_row, last_row;
+        std::int64_t rows;
+    };
+    const std::vector<Case> cases = {
+        {"selection", false, true, false, "Filename_selection_split#1_0.txt", "11\t", "20\t", 10},
+        {"extremes", true, false, false, "Filename_extremes_split#1_1.txt", "6\t", "405\t", 400},
+        {"undersampled split", false, false, true, "Filename_split#1__undersampled_split#1_2.txt", "80\t", "960\t", 12},
+    };
+    for (const auto& c : cases) {
+        save_controls.save_split_cb = !c.extremes && !c.selection;
+        save_controls.extremes_cb = c.extremes;
+        save_controls.save_between_white_lines_cb = c.selection;
+        save_controls.save_undersample_cb = c.undersample;
+        save_split_cb_val = extremes_cb_value = save_between_white_lines_cb_val = false;
+        check_for_save_request_checkboxes();
+        const SaveOutcome out = save(ui);
+        ASSERT_EQ(out.status, SaveStatus::written) << c.what;
+        EXPECT_EQ(out.path.filename().string(), c.name) << c.what;
+        EXPECT_EQ(out.rows, c.rows) << c.what;
+        const auto lines = lines_of(read_all(out.path));
+        ASSERT_EQ(static_cast<std::int64_t>(lines.size()), c.rows + 1) << c.what;
+        EXPECT_EQ(lines[1], c.first_row) << c.what;
+        EXPECT_EQ(lines.back(), c.last_row) << c.what;
+    }
+}
+
+TEST_F(SaveFileTest, EmptyRangeShowsMessageAndWritesNothing) {
+    test::load_generated_split(100);
+    Left_extreme_value = 50;
+    Right_extreme_value = 10;
+    save_controls.extremes_cb = true;
+    check_for_save_request_checkboxes();
+    const SaveOutcome out = save(ui);
+    EXPECT_EQ(out.status, SaveStatus::no_selection);
+    ASSERT_EQ(ui.of_kind("message").size(), 1u);
+    EXPECT_EQ(ui.of_kind("message")[0].text, "Please make a white lines selection or zoom out...");
+    EXPECT_TRUE(std::filesystem::is_empty(folder.path()));
+    EXPECT_EQ(save_controls.split_counter, "0");
+}
+
+// An existing file is replaced only after Yes; No leaves file and counter as
+// they were. The window leaves the top while the question shows.
+TEST_F(SaveFileTest, ExistingFileNeedsYesToBeReplaced) {
+    test::load_generated_split(3);
+    const auto path = file("Filename_split#1_0.txt");
+    std::ofstream(path) << "old";
+    ui.yes_no_answers = {false, true};
+
+    EXPECT_EQ(save(ui).status, SaveStatus::declined);
+    EXPECT_EQ(read_all(path), "old");
+    EXPECT_EQ(save_controls.split_counter, "0");
+    ASSERT_EQ(ui.of_kind("question").size(), 1u);
+    EXPECT_EQ(ui.of_kind("question")[0].text, "Overwrite existing file? " + path.string());
+    EXPECT_EQ(ui.of_kind("question")[0].caption, "Overwrite?");
+    EXPECT_TRUE(ui.of_kind("balloon").empty());
+
+    EXPECT_EQ(save(ui).status, SaveStatus::written);
+    EXPECT_EQ(read_all(path), "Datapoint no.\t\n1\t\n2\t\n3\t\n");
+    EXPECT_EQ(save_controls.split_counter, "1");
+    EXPECT_TRUE(ui.script_used_up());
+    EXPECT_TRUE(ui.on_top);
+}
+
+// A folder that cannot hold the file, and a disk that fills during the write:
+// the message, no file left behind, nothing reported as saved.
+TEST_F(SaveFileTest, CreationErrorsLeaveNoFileAndReportNoSave) {
+    test::load_generated_split(20000);
+    save_controls.what_to_save = start_save_choice();
+    const auto not_a_folder = file("plain_file");
+    std::ofstream(not_a_folder) << "x";
+
+    struct Case {
+        const char* what;
+        std::string folder;
+        SaveFileOpener opener;
+    };
+    const std::vector<Case> cases = {
+        {"folder is a file", not_a_folder.string(), {}},
+        {"missing folder", (folder.path() / "missing" / "deeper").string(), {}},
+        {"disk full", folder.path().string(),
+         [](const std::filesystem::path&) { return std::fopen("/dev/full", "wb"); }},
+    };
+    for (const auto& c : cases) {
+        ui.shown.clear();
+        save_controls.textBox3 = c.folder;
+        save_controls.save_filename.clear();
+        const SaveOutcome out = save(ui, c.opener);
+        EXPECT_EQ(out.status, SaveStatus::creation_failed) << c.what;
+        ASSERT_EQ(ui.of_kind("message").size(), 1u) << c.what;
+        EXPECT_EQ(ui.of_kind("message")[0].text, "File creation error. Disk full?") << c.what;
+        EXPECT_FALSE(std::filesystem::exists(out.path)) << c.what;
+        EXPECT_TRUE(ui.of_kind("balloon").empty()) << c.what;
+        EXPECT_EQ(save_controls.split_counter, "0") << c.what;
+        EXPECT_TRUE(save_controls.save_filename.empty()) << c.what;
+        EXPECT_FALSE(save_controls.save_data_button_red) << c.what;
+    }
+}
+
+// Confirmations show the file's name; a counter that is not a number counts as 50.
+TEST_F(SaveFileTest, ConfirmationAndCounterFallback) {
+    test::load_generated_split(2);
+    save_controls.confirms = true;
+    save_controls.split_counter = "run";
+    const SaveOutcome out = save(ui);
+    ASSERT_EQ(out.status, SaveStatus::written);
+    EXPECT_EQ(out.path, file("Filename_split#1_run.txt"));
+    ASSERT_EQ(ui.of_kind("message").size(), 1u);
+    EXPECT_EQ(ui.of_kind("message")[0].text, "File created: " + out.path.string());
+    EXPECT_EQ(save_controls.split_counter, "51");
+}
+
+TEST_F(SaveFileTest, RangeCheckBoxesStayExclusive) {
+    auto& c = save_controls;
+    c.extremes_cb = true;  // ticked while "Full split" is ticked
+    check_for_save_request_checkboxes();
+    EXPECT_FALSE(c.save_split_cb);
+    EXPECT_TRUE(c.extremes_cb);
+    EXPECT_TRUE(extremes_cb_value);
+    EXPECT_TRUE(controls.save_range_extremes);
+    EXPECT_FALSE(controls.save_range_split);
+
+    c.save_between_white_lines_cb = true;
+    check_for_save_request_checkboxes();
+    EXPECT_FALSE(c.extremes_cb);
+    EXPECT_TRUE(c.save_between_white_lines_cb);
+    EXPECT_TRUE(controls.save_range_white_lines);
+
+    c.save_between_white_lines_cb = false;  // none ticked: back to the full split
+    check_for_save_request_checkboxes();
+    EXPECT_TRUE(c.save_split_cb);
+    EXPECT_TRUE(save_split_cb_val);
+
+    c.save_split_cb = false;  // none ticked, but "Raw data" is
+    c.output_raw_cb = true;
+    check_for_save_request_checkboxes();
+    EXPECT_FALSE(c.save_split_cb);
+}
+
+// "Select all" / "Deselect all", and the GPS item, which is unticked when the
+// recording holds no GPS data.
+TEST_F(SaveFileTest, SelectAllAndGpsItemWithoutGpsData) {
+    select_all_save_items(false);
+    sync_save_params();
+    EXPECT_EQ(std::count(save_item_vals.begin(), save_item_vals.end(), true), 0);
+    select_all_save_items(true);
+    gps = 1;
+    sync_save_params();
+    EXPECT_EQ(std::count(save_item_vals.begin(), save_item_vals.end(), true), kSaveItemCount);
+    gps = 0;
+    sync_save_params();
+    EXPECT_FALSE(chosen(save_item_vals, SaveItem::gps_long_lat_alt));
+    EXPECT_FALSE(chosen(save_controls.what_to_save, SaveItem::gps_long_lat_alt));
+}
+
+// "Populate behaviour channel" refills channel 72 from the bookmarks of the
+// split before writing; with the Marked Event filter only marked points are
+// written, and they get 255 in channel 46.
+TEST_F(SaveFileTest, PopulatedBehaviourAndMarkedEventFilterThroughSave) {
+    test::load_generated_split(10, 100);  // split 2 of 100-point splits: points 50 .. 59
+    save_controls.split_loaded_tb = "2";
+    save_controls.bookmarks_populate_behaviour_cb = true;
+    save_controls.save_expression_builder_marked_events_cb = true;
+    save_controls.what_to_save = test::only(SaveItem::total_event_number, SaveItem::behaviour);
+    const auto kept = bookmark_table;
+    bookmark_table.clear();
+    Bookmark b;
+    b.start = 52;
+    b.stop = 54;
+    b.category = 3;
+    bookmark_table.push_back(b);
+    graph_data.set(72, 9, 77);  // stale value, cleared by the refill
+    for (std::int64_t i : {1, 3, 9}) graph_data.set(87, i, 1);
+
+    const SaveOutcome out = save(ui);
+    bookmark_table = kept;
+    ASSERT_EQ(out.status, SaveStatus::written);
+    EXPECT_EQ(read_all(out.path), "Total Datapoint no.\tBookmark behaviour category\t\n"
+                                  "52\t0\t\n54\t4\t\n60\t0\t\n");
+    for (std::int64_t i = 0; i < 10; ++i) EXPECT_EQ(graph_data.at(46, i), (i == 1 || i == 3 || i == 9) ? 255 : 0) << i;
+}
+
+std::string shortest(double v) {
+    char buf[64];
+    auto r = std::to_chars(buf, buf + sizeof buf, v);
+    return std::string(buf, r.ptr);
+}
+
+// A generated recording, saved and read back by Python's csv module: the
+// generator's physical values at their scales, the time stamps of the points
+// and the data-point numbers of the split.
+TEST_F(SaveFileTest, GeneratedRecordingReadBackByIndependentReader) {
+    constexpr int kRate = 40;
+    constexpr std::int64_t kPoints = 3000;  // 75 s: crosses a minute and an hour
+    test::SplitClock clock;
+    clock.rate = kRate;
+    // Split 2 of 6000-point splits: starts at data point 3000.
+    test::load_generated_split(kPoints, 6000, clock);
+    save_controls.split_loaded_tb = "2";
+    save_controls.what_to_save = test::only(SaveItem::total_event_number, SaveItem::local_event_number,
+                                            SaveItem::accel_x, SaveItem::temperature, SaveItem::datetime,
+                                            SaveItem::acc_vec_sum);
+    const SaveOutcome out = save(ui);
+    ASSERT_EQ(out.status, SaveStatus::written);
+    EXPECT_EQ(out.path.filename().string(), "Filename_split#2_0.txt");
+
+    // Start of the recording: 14/03/2024 09:58:59 UTC as seconds since the epoch.
+    const double start = 1710410339.0;
+    const auto expected = file("expected.tsv");
+    {
+        std::ofstream e(expected);
+        e << "Total Datapoint no.\tDatapoint no.\t~Acc_x~0.00025\t~Acc_y~0.00025\t~Acc_z~0.00025\t~Temp C~0.0101\t"
+             "Date-Time\t~Accel vectorial sum~0.0005\n";
+        for (std::int64_t i = 0; i < kPoints; ++i) {
+            const double ax = test::generated_acc(0, i), ay = test::generated_acc(1, i), az = test::generated_acc(2, i);
+            e << 3000 + i + 1 << '\t' << i + 1 << '\t' << shortest(ax) << '\t' << shortest(ay) << '\t' << shortest(az)
+              << '\t' << shortest(test::generated_temperature(i)) << '\t'
+              << shortest(start + static_cast<double>(i / kRate) + static_cast<double>(i % kRate) / kRate) << '\t'
+              << shortest(std::sqrt(ax * ax + ay * ay + az * az)) << '\n';
+        }
+    }
+    const std::string command = std::string("/usr/bin/python3 ") + ZARK_SOURCE_DIR +
+                                "/tests/reference/save_reader.py '" + out.path.string() + "' '" + expected.string() +
+                                "' 2>&1";
+    std::FILE* p = ::popen(command.c_str(), "r");
+    ASSERT_NE(p, nullptr);
+    std::string report;
+    char buf[512];
+    while (std::fgets(buf, sizeof buf, p)) report += buf;
+    const int status = ::pclose(p);
+    EXPECT_EQ(status, 0) << report;
+    EXPECT_EQ(report, "");
+}
+
+}  // namespace
+}  // namespace zark

@@ -1,0 +1,331 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/binary_io.h"
+#include "core/export_naming.h"
+#include "gps/state.h"
+#include "import/time_base_correction.h"
+#include "settings/con_gps_boxes.h"
+#include "settings/state.h"
+#include "settings/tdo_file.h"
+#include "settings/tdo_pending.h"
+#include "support/scripted_ui.h"
+#include "support/temp_folder.h"
+#include "../import/time_base_fixture.h"
+#include "view3d/state.h"
+
+namespace zark::test {
+namespace {
+
+class TdoFile : public TimeBaseTest {
+protected:
+    TempFolder folder{"zark_tdo"};
+
+    void SetUp() override {
+        TimeBaseTest::SetUp();
+        settings_step_log.clear();
+        tdo_controls = TdoControls{};
+        max_ellipse_x = max_ellipse_y = max_ellipse_z = 0;
+        rotate_correct_whole = 0;
+        full_timing_correction = 0;
+        GPS_coords = 0;
+        fly_wire_loaded = 0;
+        audio_triggers_present = false;
+        magxoff = magyoff = magzoff = 0;
+        tdo_loaded = false;
+        // A recording of 400 points, 10 per second, loaded as one split.
+        fill_regular_table({2024, 3, 5, 7, 0, 0}, 40, 10);
+        load_whole_table_as_split();
+    }
+    void TearDown() override {
+        settings_step_log.clear();
+        TimeBaseTest::TearDown();
+    }
+
+    static void three_points() {
+        time_correction_points& p = time_Correction_Points;
+        p.point_count = 3;
+        const int events[] = {5, 120, 390};
+        const int seconds[] = {10, 22, 49};
+        for (int i = 0; i < 3; ++i) {
+            p.point_event[i] = events[i];
+            p.point_day[i] = 5;
+            p.point_month[i] = 3;
+            p.point_year[i] = 2024;
+            p.point_hour[i] = 7;
+            p.point_minute[i] = 0;
+            p.point_second[i] = seconds[i];
+        }
+        p.extrapolate_after = true;
+        full_timing_correction = 1;
+    }
+
+    std::filesystem::path write_text(const std::string& name, const std::string& text) {
+        const auto path = folder / name;
+        EXPECT_TRUE(write_file(path, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size())));
+        return path;
+    }
+
+    std::filesystem::path export_now(ScriptedUi& ui) {
+        ExportNaming naming{folder.path().string(), "seal", "1"};
+        const auto path = export_tdo_file_actual(ui, naming, true);
+        EXPECT_TRUE(path.has_value());
+        EXPECT_EQ(naming.counter, "2");
+        return path.value_or(std::filesystem::path{});
+    }
+
+    // The file's text with line `index` (from 0) replaced.
+    static std::string with_line(const std::string& text, std::size_t index, const std::string& replacement) {
+        std::istringstream in(text);
+        std::string out, l;
+        for (std::size_t i = 0; std::getline(in, l); ++i) out += (i == index ? replacement : l) + "\n";
+        return out;
+    }
+};
+
+TEST_F(TdoFile, RoundTripRestoresPointsLabelsAndOffsets) {
+    three_points();
+    channel_controls.acc_cor_x = "0.1";
+    channel_controls.acc_cor_y = "-0.2";
+    tdo_controls.geomag_offset_x_tb = "-312";
+    tdo_controls.geomag_spd_offset_z_tb = "17";
+    tdo_fly2_accz = -40;
+    max_ellipse_y = 0.75;
+    rotate_correct_x_val = 12.5;
+    compass_3_neg_val = 1;
+    mag_heading_combo1_val = 2;
+    pressure_subtract_tb_val = 1013;
+    time_date_controls.hour_offset = "-3";
+    tdo_left_white_line_value = 77;
+    ScriptedUi ui;
+    const auto path = export_now(ui);
+    const TdoValues written = collect_tdo_values();
+
+    // Everything changes before the file is read back.
+    time_Correction_Points = time_correction_points{};
+    full_timing_correction = 0;
+    channel_controls = ChannelControls{};
+    tdo_controls = TdoControls{};
+    tdo_fly2_accz = 0;
+    max_ellipse_y = 0;
+    rotate_correct_x_val = 0;
+    compass_3_neg_val = -1;
+    mag_heading_combo1_val = 0;
+    pressure_subtract_tb_val = 0;
+    time_date_controls.hour_offset = "0";
+
+    ScriptedUi load_ui;
+    load_ui.yes_no_answers = {false};  // do not adjust the date and time now
+    ASSERT_TRUE(load_tdo_file(load_ui, path, true));
+    const time_correction_points& p = time_Correction_Points;
+    ASSERT_EQ(p.point_count, 3);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(p.point_event[i], written.points.point_event[i]);
+        EXPECT_EQ(p.point_second[i], written.points.point_second[i]);
+        EXPECT_EQ(p.point_day[i], 5);
+        EXPECT_EQ(p.point_year[i], 2024);
+    }
+    EXPECT_EQ(p.point_label[0], "5 05/03/2024 07:00:10");
+    EXPECT_EQ(p.point_label[2], "390 05/03/2024 07:00:49");
+    EXPECT_FALSE(p.extrapolate_before);
+    EXPECT_TRUE(p.extrapolate_after);
+    EXPECT_EQ(channel_controls.acc_cor_x, "0.1");
+    EXPECT_EQ(channel_controls.accx_offset_slider, 350);
+    EXPECT_EQ(channel_controls.accy_offset_slider, 50);
+    EXPECT_EQ(tdo_controls.geomag_offset_x_tb, "-312");
+    EXPECT_EQ(magxoff, -312);
+    EXPECT_EQ(tdo_controls.geomag_spd_offset_z_tb, "17");
+    EXPECT_EQ(tdo_fly2_accz, -40);
+    EXPECT_DOUBLE_EQ(max_ellipse_y, 0.75);
+    EXPECT_DOUBLE_EQ(rotate_correct_x_val, 12.5);
+    EXPECT_EQ(compass_3_neg_val, 1);
+    EXPECT_EQ(mag_heading_combo1_val, 2);
+    EXPECT_EQ(pressure_subtract_tb_val, 1013);
+    EXPECT_EQ(time_date_controls.hour_offset, "-3");
+    EXPECT_EQ(tdo_left_white_line_value, 77);
+    EXPECT_TRUE(tdo_loaded);
+    EXPECT_FALSE(loading_tdo);
+    // The points re-timed the recording: 12 s over 115 points from point 5.
+    EXPECT_EQ(table_time(120), (calendar::DateTime{2024, 3, 5, 7, 0, 22}));
+    EXPECT_EQ(table_time(5 + 115 / 2), (calendar::DateTime{2024, 3, 5, 7, 0, 15}));
+    EXPECT_EQ(load_ui.of_kind("message").back().text.rfind("TDO file loaded.", 0), 0u);
+}
+
+TEST_F(TdoFile, CancelledDialogChangesNothing) {
+    three_points();
+    const std::vector<std::int16_t> table = day_counter_info;
+    ScriptedUi ui;
+    ui.file_answers = {std::nullopt};
+    EXPECT_FALSE(load_tdo_actual(ui, true));
+    ASSERT_EQ(ui.file_requests.size(), 1u);
+    EXPECT_EQ(ui.file_requests[0].filter, "TDO files (*.tdo)|*.tdo");
+    EXPECT_EQ(time_Correction_Points.point_count, 3);
+    EXPECT_EQ(day_counter_info, table);
+    EXPECT_TRUE(ui.of_kind("message").empty());
+    EXPECT_TRUE(settings_step_log.empty());
+    EXPECT_TRUE(ui.on_top);  // back to the stay-on-top setting
+}
+
+TEST_F(TdoFile, BadFilesAreRefusedWithAMessageAndChangeNothing) {
+    three_points();
+    ScriptedUi ui;
+    const std::string good = format_tdo(collect_tdo_values());
+    // Lines: 0..10 settings, 11 the count, 12..14 the points, 15 extrapolation.
+    const std::string oversized = with_line(good, 11, "101");
+    const std::string huge = with_line(good, 11, "2000000000");
+    const std::string reversed = with_line(with_line(good, 12, "120,5,3,2024,7,0,22"), 13, "5,5,3,2024,7,0,10");
+    const std::string earlier_time = with_line(good, 13, "120,5,3,2024,7,0,9");
+    const std::string not_a_number = with_line(good, 2, "0.1,zero,0,0,0,0,0,0,0,0,0,0,0,0,0");
+    const std::string truncated = good.substr(0, good.find("390,"));
+    struct Case {
+        const char* name;
+        std::string text;
+    };
+    const Case cases[] = {{"more than 100 points", oversized},  {"a count of two thousand million", huge},
+                          {"reversed data points", reversed},   {"reversed times", earlier_time},
+                          {"a value that is not a number", not_a_number}, {"a truncated file", truncated},
+                          {"an empty file", ""}};
+    time_Correction_Points.point_label[0] = "kept";
+    channel_controls.acc_cor_x = "0.05";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto path = write_text("bad.tdo", c.text);
+        ScriptedUi load_ui;
+        EXPECT_FALSE(load_tdo_file(load_ui, path, true));
+        ASSERT_EQ(load_ui.of_kind("message").size(), 1u);
+        EXPECT_NE(load_ui.of_kind("message")[0].text.find("TDO file not loaded"), std::string::npos);
+        EXPECT_EQ(time_Correction_Points.point_count, 3);
+        EXPECT_EQ(time_Correction_Points.point_event[1], 120);
+        EXPECT_EQ(time_Correction_Points.point_label[0], "kept");
+        EXPECT_EQ(channel_controls.acc_cor_x, "0.05");
+        EXPECT_TRUE(settings_step_log.empty());
+    }
+    // The same file with its lines ended by CR LF reads.
+    std::string crlf;
+    for (char ch : good) {
+        if (ch == '\n') crlf += '\r';
+        crlf += ch;
+    }
+    EXPECT_TRUE(parse_tdo(crlf).values.has_value());
+}
+
+TEST_F(TdoFile, ExtremeStoredValuesAreHeldInRange) {
+    analysis_controls.year_offset = "2024";
+    analysis_controls.month_offset = "3";
+    analysis_controls.day_offset = "5";
+    tdo_time_adjust_mode = 1;  // white-line mode
+    std::string text = format_tdo(collect_tdo_values());
+    text = with_line(text, 1, "1,1e30,0,0,1e30,99,99,1e30");
+    text = with_line(text, 2, "0,0,0,1e30,-1e30,0,0,0,0,0,0,0,0,0,0");
+    text = with_line(text, 6, "-1e30");
+    const auto path = write_text("extreme.tdo", text);
+    ScriptedUi ui;
+    ui.yes_no_answers = {true, false};
+    ASSERT_TRUE(load_tdo_file(ui, path, true));
+    EXPECT_EQ(magxoff, 2147483647);
+    EXPECT_EQ(magyoff, -2147483648);
+    EXPECT_EQ(tdo_left_white_line_value, 2147483647);
+    EXPECT_EQ(analysis_controls.year_offset, "2127");  // the year box held to its range
+    EXPECT_EQ(analysis_controls.month_offset, "12");
+    EXPECT_EQ(tdo_time_difference_in_seconds, -2147483648LL);
+    // Set from 31 Dec 2127 07:00:39 at the last point, then moved back 2^31 seconds.
+    EXPECT_EQ(table_time(399), calendar::add_seconds({2127, 12, 31, 7, 0, 39}, -2147483648LL));
+}
+
+TEST_F(TdoFile, AccelerometerOffsetSliderPositions) {
+    const std::pair<double, int> cases[] = {{0.1, 350}, {-0.2, 50}, {0.25, 500}, {-0.25, 0}, {0.3, 250}, {-1.0, 250}, {0.0, 250}};
+    for (const auto& [offset, position] : cases) EXPECT_EQ(acc_offset_slider_position(offset), position) << offset;
+}
+
+TEST_F(TdoFile, LoadRunsItsStepsInOrder) {
+    three_points();
+    max_ellipse_z = 0.5;
+    rotate_correct_whole = 1;
+    subtract_decimal_seconds = 0;
+    time_date_controls.hour_offset = "1";
+    time_date_controls.minute_offset = "0";
+    time_date_controls.second_offset = "0";
+    tdo_time_adjust_mode = 0;  // an offset was applied in the offset mode
+    analysis_controls.year_offset = "2024";
+    analysis_controls.month_offset = "3";
+    analysis_controls.day_offset = "5";
+    ScriptedUi ui;
+    const auto path = export_now(ui);
+    GPS_coords = 12;
+    fly_wire_loaded = 1;
+    audio_triggers_present = true;
+    raw = 1;  // a .raw recording keeps its magnetometer offsets
+    magxoff = 9;
+    ScriptedUi load_ui;
+    load_ui.yes_no_answers = {true, false};  // adjust the date and time; the first file of a series
+    ASSERT_TRUE(load_tdo_file(load_ui, path, true));
+    const std::vector<std::string> expected = {
+        "ellipsoid_correction_other_splits", "opengl_rotate_selected_apply_whole_actual",
+        "recalculate_global_timing",        "full_file_timing_hist",
+        "set_start_date_actual",            "prepare_time_offset",
+        "export_audio_triggers_timing",     "smooth_pressure",
+        "calculate_mean_pressure",          "copy_old_mag_offsets_to_new",
+        "copy_old_ellipsoid_values_to_new", "copy_orientation_settings_old_to_new",
+        "sync_gps_button_actual",           "link_gps_data",
+        "sync_total_gps",                   "do_geomag_offsets",
+        "do_spd_mag_offsets",               "go_fly_accel_offset_set Fly1",
+        "go_fly_accel_offset_set Fly2"};
+    EXPECT_EQ(settings_step_log, expected);
+    EXPECT_TRUE(ellipsoid_correction_required);
+    EXPECT_FALSE(loading_tdo_flag);
+    EXPECT_EQ(magxoff, 9);
+    EXPECT_EQ(gps_link_extremes, 1);
+    const auto questions = load_ui.of_kind("question");
+    ASSERT_EQ(questions.size(), 2u);
+    EXPECT_EQ(questions[0].text, "Mag and Acc offsets corrected; also adjust date and time? ");
+    // The stored offset of one hour moved the re-timed recording on.
+    EXPECT_EQ(table_time(120), (calendar::DateTime{2024, 3, 5, 8, 0, 22}));
+    EXPECT_EQ(split_time(120), (calendar::DateTime{2024, 3, 5, 8, 0, 22}));
+    ellipsoid_correction_required = false;
+}
+
+TEST_F(TdoFile, ExportAsksBeforeReplacingAndReportsAFailedWrite) {
+    ScriptedUi ui;
+    const auto path = export_now(ui);
+    const std::string before = [&] {
+        std::ifstream in(path);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }();
+    ScriptedUi again;
+    again.yes_no_answers = {false};
+    ExportNaming naming{folder.path().string(), "seal", "1"};
+    channel_controls.acc_cor_z = "0.2";
+    EXPECT_FALSE(export_tdo_file_actual(again, naming, true).has_value());
+    EXPECT_EQ(again.of_kind("question")[0].text, "Overwrite existing file? " + path.string());
+    std::ifstream in(path);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), before);
+
+    ScriptedUi failing;
+    ExportNaming nowhere{(folder / "missing" / "deeper").string(), "seal", "1"};
+    EXPECT_FALSE(export_tdo_file_actual(failing, nowhere, true).has_value());
+    ASSERT_EQ(failing.of_kind("message").size(), 1u);
+    EXPECT_EQ(failing.of_kind("message")[0].text, "File creation error. Disk full?");
+}
+
+TEST_F(TdoFile, ControlsFileRebuildsGpsArraysAfterGroundOffsetAndWaterLevel) {
+    ConGpsBoxes from_file;
+    from_file.opengl_gps_rotate_x_tb = "15";
+    from_file.opengl_gps_elevation_ground_offset_tb = "-25";
+    from_file.opengl_gps_altitude_by_depth_and_land_water_level_tb = "3";
+    from_file.opengl_gps_lighting_const_tb = "0.4";
+    restore_con_gps_boxes(from_file);
+    EXPECT_EQ(settings_step_log, (std::vector<std::string>{"create_gps_3d_array_data", "create_gps_3d_array_data"}));
+    EXPECT_EQ(con_gps_boxes.opengl_gps_rotate_x_tb, "15");
+    EXPECT_EQ(con_gps_boxes.opengl_gps_lighting_const_tb, "0.4");
+    EXPECT_EQ(opengl_gps_elevation_ground_offset_tb_val, -25);
+    from_file.opengl_gps_elevation_ground_offset_tb = "low";
+    restore_con_gps_boxes(from_file);
+    EXPECT_EQ(opengl_gps_elevation_ground_offset_tb_val, 0);
+}
+
+}  // namespace
+}  // namespace zark::test

@@ -1,0 +1,453 @@
+#include "view3d/trace_buffers.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "channels/later_steps.h"
+#include "core/view3d/trace_split_fixture.h"
+#include "view3d/overlay_tables.h"
+#include "view3d/trace_layout.h"
+
+namespace zark {
+namespace {
+
+using tracetest::TraceSplit;
+
+TEST(TraceWindow, XRunsFromMinusTwoToJustBelowTwo) {
+    struct Case { std::int64_t left, right, point; float x; };
+    const Case cases[] = {
+        {0, 3, 0, -2.0f}, {0, 3, 1, -1.0f}, {0, 3, 2, 0.0f}, {0, 3, 3, 1.0f},
+        {10, 10, 10, -2.0f},       // a one-point window
+        {100, 299, 200, 0.0f},     // the middle of 200 points
+        {5, 4, 5, 0.0f},           // an empty window divides by nothing
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.point);
+        EXPECT_FLOAT_EQ(trace_x(c.point, c.left, c.right), c.x);
+    }
+}
+
+TEST(TraceWindow, SubsampleStepFollowsPointsPerPixel) {
+    struct Case { std::int64_t left, right; int width; bool on; int step; };
+    const Case cases[] = {
+        {0, 1000, 1111, true, 1},       // fewer points than pixels
+        {0, 10000, 1111, true, 10},     // 10000 / (1111 × 0.8886666) = 10.1
+        {0, 999999, 1111, true, 31},    // capped
+        {0, 999999, 1111, false, 1},    // subsampling off
+        {0, 999999, 0, true, 1},        // no width
+    };
+    for (const Case& c : cases) EXPECT_EQ(trace_subsample_step(c.left, c.right, c.width, c.on), c.step) << c.right;
+}
+
+TEST(TraceLayout, VertexRangeStartsOnAStrideMultipleAndStaysInItsSlot) {
+    struct Case { int slot; std::int64_t stride, left, right; int step; std::int64_t first, count; };
+    const Case cases[] = {
+        {3, 1000, 101, 400, 4, 3104, 75},
+        {3, 1000, 101, 400, 1, 3101, 300},
+        {0, 1000, 0, 999, 31, 0, 32},     // 1000 / 31 = 32 vertices, the last at 992
+        {2, 1000, 990, 999, 7, 2996, 1},  // 10 / 7 = 1 vertex
+        {1, 10, 3, 9, 4, 16, 1},          // 7 / 4 = 1, and 16 + 4 would leave the slot
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.first);
+        const TraceVertexRange r = trace_vertex_range(c.slot, c.stride, c.left, c.right, c.step);
+        EXPECT_EQ(r.first, c.first);
+        EXPECT_EQ(r.count, c.count);
+        EXPECT_LT(r.first + (r.count - 1) * c.step, (c.slot + 1) * c.stride);
+    }
+}
+
+TEST(TraceLayout, GroupBaselineUnderAmplitudeAndOneThirdMode) {
+    EXPECT_NEAR(trace_group_baseline(0.5, 1.0, false), 0.0, 1e-12);
+    EXPECT_NEAR(trace_group_baseline(0.5, 0.5, false), -0.5, 1e-12);   // 0.5 × 0 + (−0.5) / 1
+    EXPECT_NEAR(trace_group_baseline(0.9, 1.0, true), -1.4, 1e-12);    // offset ignored
+    EXPECT_NEAR(trace_group_baseline(0.443, 1.0, false), -0.171, 1e-9);
+}
+
+TEST(TraceLayout, WhiteLineLandsOnTheTracePointItMarks) {
+    // A white line p points into the window and trace point L + p must meet
+    // at the same view x, whatever the aspect.
+    for (double aspect : {1.0, 2.222, 0.75}) {
+        const PanelFrame f = trace_panel_frame(aspect, 1.202, 0.34);
+        const PanelEdges e = trace_panel_edges(1.202, 0.34);
+        for (std::int64_t p : {0, 250, 999}) {
+            const double trace_view_x = f.origin + f.scale * trace_x(100 + p, 100, 1099);
+            const double line_view_x = white_line_position(p, 100, 1099, e) * aspect_frame_scale(aspect);
+            EXPECT_NEAR(trace_view_x, line_view_x, 2e-3 * aspect) << aspect << " " << p;
+        }
+    }
+}
+
+TEST(TraceBuffers, SlotsHoldTheirChannelsScaled) {
+    TraceSplit split(8);
+    split.fill(0, [](auto) { return 8192; });     // 2 g
+    split.fill(3, [](auto) { return 5000; });
+    magxoff = 904;                                 // (5000 − 904) / 4096 = 1
+    split.fill(6, [](auto) { return 2345; });     // 23.45 °C
+    split.fill(7, [](auto) { return 101325; });   // 101.325
+    split.fill(161, [](auto) { return 5; });      // unscaled
+    split.fill(140, [](auto) { return 9000; });   // 18°
+    split.fill(175, [](auto) { return 1234; });   // / 100
+    transfer_graph_data_to_double();
+    struct Case { int slot; float value; };
+    const Case cases[] = {{0, 2.0f}, {3, 1.0f}, {12, 23.45f}, {13, 101.325f}, {33, 5.0f},
+                          {23, 0.05f}, {58, 12.34f}, {45, 2.0f}, {61, 0.0f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.slot);
+        for (std::int64_t i : {0, 7}) EXPECT_NEAR(trace_slot_value(c.slot, i), c.value, 1e-5);
+    }
+    // The cosine form of pitch.
+    trace_group_row(8)[25] = 1;
+    transfer_graph_data_to_double_pitch();
+    EXPECT_NEAR(trace_slot_value(23, 3), std::cos(18.0 * 3.14159265358979 / 180.0), 1e-5);
+}
+
+TEST(TraceBuffers, VectorSumCountsOnlyTheTickedAxes) {
+    TraceSplit split(4);
+    split.fill(0, [](auto) { return 3 * 4096; });
+    split.fill(1, [](auto) { return 4 * 4096; });
+    split.fill(2, [](auto) { return 12 * 4096; });
+    transfer_graph_data_to_double_acc();
+    EXPECT_NEAR(trace_slot_value(45, 1), 13.0f, 1e-5);
+    acc_vec_sum_consists_z_val = false;
+    transfer_graph_data_to_double_acc();
+    EXPECT_NEAR(trace_slot_value(45, 1), 5.0f, 1e-5);
+}
+
+TEST(TraceBuffers, BurstValuesAboveTheLimitShowAsMinusTwenty) {
+    TraceSplit split(3, 2);
+    const std::vector<float> burst{1.5f, 6e7f, 50000000.0f, -4.0f, 7.0f, 8.0f};
+    trace_sources.burst_data = burst;
+    transfer_graph_data_to_double();
+    EXPECT_FLOAT_EQ(trace_slot_value(62, 0), 1.5f);
+    EXPECT_FLOAT_EQ(trace_slot_value(62, 1), -20.0f);
+    EXPECT_FLOAT_EQ(trace_slot_value(62, 2), 50000000.0f);  // not above the limit
+    EXPECT_FLOAT_EQ(trace_slot_value(63, 0), -4.0f);
+    EXPECT_FLOAT_EQ(trace_slot_value(63, 2), 8.0f);
+}
+
+TEST(TraceBuffers, WholeRecordingStrideHoldsEveryPoint) {
+    // A whole-recording load holds more points than one split: every slot
+    // must still reach its last point.
+    TraceSplit split(5000);
+    events_per_file = 1000;
+    ASSERT_TRUE(allocate_trace_buffers());
+    split.fill(177, [](auto i) { return static_cast<int>(i); });
+    transfer_graph_data_to_double();
+    EXPECT_FLOAT_EQ(trace_slot_value(60, 4999), 4.999f);
+    EXPECT_FLOAT_EQ(trace_slot_x(60, 4999), trace_x(4999, 0, 4999));
+}
+
+// Every channel a refresher may read is given a new value; the refresher
+// must change exactly its own slots.
+TEST(TraceBuffers, EachRefresherRewritesExactlyItsOwnSlots) {
+    struct Case { const char* name; void (*refresh)(); std::set<int> slots; };
+    const Case cases[] = {
+        {"acc", transfer_graph_data_to_double_acc, {0, 1, 2, 45, 51, 52}},
+        {"acc_sm", transfer_graph_data_to_double_acc_sm, {6, 7, 8, 46, 51, 52}},
+        {"acc_sm_vecsum", transfer_graph_data_to_double_acc_sm_vecsum, {46}},
+        {"mag", transfer_graph_data_to_double_mag, {3, 4, 5, 47}},
+        {"mag_sm", transfer_graph_data_to_double_mag_sm, {9, 10, 11, 48}},
+        {"pressure_sm", transfer_graph_data_to_double_pressure_sm, {14, 57, 59, 60}},
+        {"analogue_sm", transfer_graph_data_to_double_analogue_sm, {32}},
+        {"variance_sm", transfer_graph_data_to_double_variance_sm, {29, 49}},
+        {"vedba_sm", transfer_graph_data_to_double_vedba_sm, {15, 16}},
+        {"vesba_sm", transfer_graph_data_to_double_vesba_sm, {17, 18}},
+        {"odba_sm", transfer_graph_data_to_double_odba_sm, {19, 20}},
+        {"vesbap_sm", transfer_graph_data_to_double_vesbap_sm, {21, 22}},
+        {"pitch", transfer_graph_data_to_double_pitch, {23, 24}},
+        {"roll", transfer_graph_data_to_double_roll, {25, 26}},
+        {"heading", transfer_graph_data_to_double_heading, {27, 28}},
+        {"acccomp_sm", transfer_graph_data_to_double_acccomp_sm, {42, 43, 44}},
+        {"turning_points", transfer_graph_data_to_double_turning_points, {50}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TraceSplit split(6);
+        std::vector<float> turning(6, 0.0f);
+        trace_sources.turning_points = turning;
+        transfer_graph_data_to_double();
+        for (int ch = 0; ch < kNumberOfChannels; ++ch) split.fill(ch, [&](auto i) { return 1000 * (ch + 1) + 7 * i + 3; });
+        turning.assign(6, 0.25f);
+        std::vector<float> before;
+        for (int slot = 0; slot < kTraceFixedSlots; ++slot) before.push_back(trace_slot_value(slot, 5));
+        c.refresh();
+        for (int slot = 0; slot < kTraceFixedSlots; ++slot) {
+            const bool changed = trace_slot_value(slot, 5) != before[static_cast<std::size_t>(slot)];
+            EXPECT_EQ(changed, c.slots.count(slot) == 1) << "slot " << slot;
+        }
+    }
+}
+
+TEST(TraceBuffers, LaterStepsReachTheRefreshers) {
+    TraceSplit split(4);
+    transfer_graph_data_to_double();
+    split.fill(0, [](auto) { return 4096; });
+    split.fill(3, [](auto) { return 4096; });
+    split.fill(140, [](auto) { return 9000; });
+    request_later_step(LaterStep::mag_trace_buffers);
+    EXPECT_FLOAT_EQ(trace_slot_value(3, 2), 1.0f);
+    EXPECT_FLOAT_EQ(trace_slot_value(0, 2), 0.0f);   // acceleration not refreshed
+    EXPECT_FLOAT_EQ(trace_slot_value(23, 2), 0.0f);  // pitch not refreshed
+    request_later_step(LaterStep::acc_trace_buffers);
+    EXPECT_FLOAT_EQ(trace_slot_value(0, 2), 1.0f);
+    request_later_step(LaterStep::orientation_trace_buffers);
+    EXPECT_FLOAT_EQ(trace_slot_value(23, 2), 0.05f);
+}
+
+TEST(TraceBuffers, NothingIsRefreshedWhileTheDebugSwitchIsOff) {
+    TraceSplit split(4);
+    enable_2d_trace_cb_val = false;
+    split.fill(0, [](auto) { return 4096; });
+    transfer_graph_data_to_double();
+    EXPECT_FLOAT_EQ(trace_slot_value(0, 1), 0.0f);
+    enable_2d_trace_cb_val = true;
+}
+
+TEST(TraceBuffers, PowerTraceIsZeroAtTheEndsAndAveragedInside) {
+    TraceSplit split(40);
+    split.fill(14, [](auto) { return 3 * 4096; });  // |3 g| → 3 − 1 = 2
+    vecsum_force_power_cb_val = true;
+    vecsum_force_power_mass = 2.0f;
+    vecsum_force_power_velocity = 0.5f;
+    vecsum_force_power_post_smooth = 10;
+    acc_vec_sum_consists_y_val = acc_vec_sum_consists_z_val = false;
+    transfer_graph_data_to_double_acc_sm_vecsum();
+    for (std::int64_t i : {0, 4, 35, 39}) EXPECT_FLOAT_EQ(trace_slot_value(46, i), 0.0f) << i;
+    for (std::int64_t i : {5, 20, 34}) EXPECT_NEAR(trace_slot_value(46, i), 2.0f * 9.81f * 0.5f * 2.0f, 1e-4) << i;
+    // Below 1 g the value is folded: 0.5 g counts as 1.5 g.
+    split.fill(14, [](auto) { return 2048; });
+    transfer_graph_data_to_double_acc_sm_vecsum();
+    EXPECT_NEAR(trace_slot_value(46, 20), 2.0f * 9.81f * 0.5f * 0.5f, 1e-4);
+    vecsum_force_power_mass = vecsum_force_power_velocity = 1.0f;
+    vecsum_force_power_post_smooth = 2;
+}
+
+TEST(TraceBuffers, AutoRangedGroupsSpanTheWindow) {
+    TraceSplit split(10);
+    split.fill(6, [](auto i) { return i < 5 ? 2000 : 3000; });  // temperature 20 to 30
+    split.fill(7, [](auto) { return 2000; });                   // flat pressure
+    split.fill(8, [](auto) { return 0; });                      // flat zeros
+    recalc_3d_accel_trace();
+    EXPECT_FLOAT_EQ(trace_group_value(2, 1), 0.1f);   // 1 / ((3000 − 2000) / 100)
+    EXPECT_FLOAT_EQ(trace_group_value(2, 3), 20.0f);
+    EXPECT_FLOAT_EQ(trace_group_value(3, 1), 1.0f / 2000.0f);
+    EXPECT_FLOAT_EQ(trace_group_value(3, 3), 2.0f);
+    EXPECT_TRUE(std::isfinite(trace_group_value(13, 1)));
+    EXPECT_FLOAT_EQ(trace_group_value(0, 1), 1.0f);
+    EXPECT_FLOAT_EQ(trace_group_value(1, 3), 1.0f);
+    // The window only: points 5 to 9 are flat at 3000.
+    Left_extreme_value = 5;
+    recalc_3d_accel_trace();
+    EXPECT_FLOAT_EQ(trace_group_value(2, 1), 1.0f / 3000.0f);
+    EXPECT_FLOAT_EQ(trace_group_value(2, 3), 30.0f);
+    EXPECT_FLOAT_EQ(trace_slot_x(12, 5), -2.0f);
+}
+
+TEST(TraceBuffers, BitwiseStripMarksEachSetBit) {
+    TraceSplit split(3);
+    split.fill(161, [](auto i) { return i == 1 ? (1 << 15) | 1 : (1 << 15); });
+    transfer_graph_data_to_double_bitwise();
+    const auto value = [](int bit, std::int64_t i) { return graph_data_d4[static_cast<std::size_t>((bit * trace_buffer_stride + i) * 2 + 1)]; };
+    const auto colour = [](int bit, std::int64_t i, int c) { return graph_data_d4c[static_cast<std::size_t>((bit * trace_buffer_stride + i) * 4 + c)]; };
+    for (std::int64_t i = 0; i < 3; ++i) {
+        EXPECT_NEAR(value(15, i), 0.0016f, 1e-7);
+        EXPECT_EQ((std::vector<float>{colour(15, i, 0), colour(15, i, 1), colour(15, i, 2), colour(15, i, 3)}),
+                  (std::vector<float>{0, 1, 1, 1}));  // cyan, opaque
+    }
+    EXPECT_NEAR(value(0, 1), 0.0001f, 1e-8);
+    EXPECT_FLOAT_EQ(colour(0, 1, 0), 1.0f);  // red
+    EXPECT_FLOAT_EQ(value(0, 0), 0.0f);
+    EXPECT_FLOAT_EQ(colour(0, 0, 3), 0.0f);  // unset bits are transparent
+}
+
+TEST(TraceBuffers, MarkedEventsStripColoursEachMarkedPoint) {
+    TraceSplit split(6);
+    split.fill(87, [](auto i) { return i == 2 ? 3 : (i == 4 ? 25 : 0); });  // 25 has no colour
+    Left_extreme_value = 1;
+    Right_extreme_value = 4;
+    _3d_2d_marked_events_graph_data_transfer();
+    ASSERT_EQ(graph_data_d2c_count, 4);
+    const auto rgba = [](std::int64_t vertex) {
+        return std::vector<float>(graph_data_d2c.begin() + vertex * 4, graph_data_d2c.begin() + vertex * 4 + 4);
+    };
+    // Point 2 is entry 1 of the window: vertices 2 and 3, colour 3 of the table.
+    EXPECT_EQ(rgba(2), (std::vector<float>{25 / 255.0f, 100 / 255.0f, 230 / 255.0f, 0.6f}));
+    EXPECT_EQ(rgba(3), rgba(2));
+    EXPECT_FLOAT_EQ(rgba(0)[3], 0.0f);
+    EXPECT_FLOAT_EQ(rgba(6)[3], 0.0f);
+    EXPECT_FLOAT_EQ(graph_data_d2[4], -1.0f);  // x of entry 1 of 4
+    EXPECT_FLOAT_EQ(graph_data_d2[5], 0.2f);   // band ends
+    EXPECT_FLOAT_EQ(graph_data_d2[7], 0.0f);
+    // A one-point window has one entry at x = −2.
+    Left_extreme_value = Right_extreme_value = 3;
+    _3d_2d_marked_events_graph_data_transfer();
+    EXPECT_EQ(graph_data_d2c_count, 1);
+    EXPECT_FLOAT_EQ(graph_data_d2[0], -2.0f);
+}
+
+TEST(TraceBuffers, GpsStripShowsFixesAndNewSeconds) {
+    TraceSplit split(3);
+    std::vector<std::int32_t> scheme(5000, 0);
+    scheme[3 * 31 + 2] = 255;                         // colour 31 red
+    scheme[3 * 32 + 1] = 250;                         // colour 32 green (÷ 500)
+    scheme[3 * 33] = 255;                             // colour 33 blue
+    trace_sources.colour_scheme = scheme;
+    split.fill(18, [](auto i) { return i == 0 ? 0 : 2000; });
+    split.fill(82, [](auto i) { return i == 2 ? 1 : 0; });
+    _3d_2d_gps_graph_data_transfer();
+    const std::size_t base = static_cast<std::size_t>(trace_buffer_stride) * 2;  // first GPS vertex
+    const auto y = [&](std::size_t v) { return graph_data_d2[(base + v) * 2 + 1]; };
+    const auto rgba = [&](std::size_t v) {
+        return std::vector<float>(graph_data_d2c.begin() + (base + v) * 4, graph_data_d2c.begin() + (base + v) * 4 + 4);
+    };
+    EXPECT_FLOAT_EQ(y(1), 0.1f);
+    EXPECT_EQ(rgba(0), (std::vector<float>{1, 0, 0, 0.6f}));
+    EXPECT_FLOAT_EQ(y(3), 1.0f);
+    EXPECT_EQ(rgba(2), (std::vector<float>{0, 0.5f, 0, 0.6f}));
+    EXPECT_EQ(rgba(3), (std::vector<float>{0, 0, 0, 0.6f}));
+    EXPECT_FLOAT_EQ(y(5), 1.1f);
+    EXPECT_EQ(rgba(5), (std::vector<float>{0, 0, 1, 0.6f}));
+}
+
+// A sine on raw acceleration X (1 g, period 100 points) falling through 0 g
+// between points 49 and 50, 149 and 150...
+class HorizontalLine : public ::testing::Test {
+protected:
+    HorizontalLine() : split_(400) {
+        split_.fill(0, [](auto i) { return std::lround(4096.0 * std::sin((i + 0.5) * 2 * 3.14159265358979 / 100.0)); });
+        transfer_graph_data_to_double();
+        auto& c = horiz_white_line_controls;
+        c.line1_on = true;
+        c.line1_channel = 0;
+        values_slider_value = 0;
+        values2_slider_value = 399;
+    }
+    // Level 0 g in view units for group 0.
+    static double level_at_zero() { return 3.0 * trace_group_value(0, 2) - 1.5; }
+    TraceSplit split_;
+};
+
+TEST_F(HorizontalLine, FillPairsEachTracePointWithTheLevel) {
+    horiz_white_line1_f = level_at_zero() + 0.087 * 0.5;  // 0.5 g
+    generate_horiz_line_acc_fill();
+    const float* p = graph_data_d_horiz_line_fill.data() + 25 * 4;  // the sine's peak
+    EXPECT_FLOAT_EQ(p[0], trace_x(25, 0, 399));
+    EXPECT_FLOAT_EQ(p[1], graph_data.at(0, 25) / 4096.0f);
+    EXPECT_NEAR(p[3], 0.5f, 1e-4);
+    EXPECT_GT(horiz_white_line_controls.line1_area_above, 0.0f);
+    EXPECT_LT(horiz_white_line_controls.line1_area_below, 0.0f);
+    EXPECT_FALSE(horiz_white_line_controls.line1_balanced);
+}
+
+TEST_F(HorizontalLine, AutoBalanceSettlesOnTheSineAxis) {
+    horiz_white_line1_f = level_at_zero() + 0.05;
+    horiz_white_line_controls.line1_auto_balance = true;
+    generate_horiz_line_acc_fill();
+    EXPECT_TRUE(horiz_white_line_controls.line1_balanced);
+    EXPECT_NEAR(horiz_white_line1_f, level_at_zero(), 0.087 * 0.05);
+    const float ratio = horiz_white_line_controls.line1_area_above / -horiz_white_line_controls.line1_area_below;
+    EXPECT_GT(ratio, 0.98f);
+    EXPECT_LT(ratio, 1.02f);
+}
+
+TEST_F(HorizontalLine, DownwardCrossingsBecomeMarkedEvents) {
+    horiz_white_line1_f = level_at_zero();
+    horiz_white_line_controls.line1_marks_crossings = true;
+    struct Case { const char* text; int value; };
+    const Case cases[] = {{"12", 9}, {"abc", 9}, {"-3", 3}, {"2", 4}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        marked_event_controls.bookmarks_me_value_tb = c.text;
+        const int m = c.value - 2;
+        split_.fill(87, [&](auto i) { return i == 10 ? m : (i == 11 ? 5 + (m == 3) : 0); });
+        generate_horiz_line_acc_fill();
+        for (int pass = 0; pass < 2; ++pass) {  // a second run changes nothing
+            std::vector<std::int64_t> marked;
+            for (std::int64_t i = 0; i < 400; ++i)
+                if (graph_data.at(87, i) == c.value) marked.push_back(i);
+            EXPECT_EQ(marked, (std::vector<std::int64_t>{50, 150, 250, 350}));
+            EXPECT_EQ(graph_data.at(87, 10), m);  // the plain value stays
+            EXPECT_EQ(graph_data.at(87, 11), 0);  // other values are cleared
+            generate_horiz_line_acc_fill();
+        }
+    }
+}
+
+TEST(TraceBuffers, CrossingValueFromTheBoxText) {
+    struct Case { const char* text; int value; };
+    const Case cases[] = {{"1", 1}, {"7", 7}, {"12", 7}, {"abc", 7}, {"", 7}, {"-3", 1}, {"0", 0}};
+    for (const Case& c : cases) EXPECT_EQ(crossing_marked_event_value(c.text), c.value) << c.text;
+}
+
+TEST(TraceBuffers, NoFillWithoutAmplitude) {
+    TraceSplit split(20);
+    horiz_white_line_controls.line1_on = true;
+    values2_slider_value = 19;
+    trace_group_row(0)[0] = 0;
+    generate_horiz_line_acc_fill();
+    EXPECT_FLOAT_EQ(horiz_white_line_controls.line1_area_above, 0.0f);
+    EXPECT_FALSE(horiz_white_line_controls.line1_balanced);
+}
+
+TEST(TraceGroups, InitialRowsAndEnables) {
+    TraceSplit split(2, 1);
+    EXPECT_EQ(std::vector<float>(trace_group_row(0), trace_group_row(0) + 8),
+              (std::vector<float>{0.087f, 500, 0.443f, 3200, 1, 20, 200, 3}));
+    EXPECT_FLOAT_EQ(trace_group_value(28, 8), 1.0f);
+    EXPECT_FLOAT_EQ(trace_group_value(27, 8), 0.0f);
+    EXPECT_FLOAT_EQ(trace_group_value(9, 25), 1.0f);
+    EXPECT_FLOAT_EQ(trace_group_value(33, 3), 0.0f);
+    for (int g : {0, 19, 33, 34, 134}) EXPECT_FLOAT_EQ(trace_group_value(g, 31), 1.0f) << g;
+    EXPECT_FLOAT_EQ(trace_group_value(34, 2), 0.143f);   // the burst group
+    EXPECT_FLOAT_EQ(trace_group_value(35, 0), 1.0f);     // first differential group
+    EXPECT_FLOAT_EQ(trace_group_value(35, 6), 1000.0f);
+    EXPECT_EQ(trace_group_row(135), nullptr);            // 34 + 1 + 100 rows
+    // Values a user changed are replaced at the next load.
+    trace_group_row(3)[0] = 9;
+    initialise_3d_2d_amp_offs_sliders();
+    EXPECT_FLOAT_EQ(trace_group_value(3, 0), 0.24f);
+    for (int g = 0; g < 34; ++g) EXPECT_EQ(_3d_2d_channels_enabled[g], g <= 4 || g == 19) << g;
+    EXPECT_TRUE(_3d_2d_channels_enabled[35]);  // differential groups from the total on
+}
+
+TEST(TraceGroups, LabelsAsGlyphRows) {
+    const std::string names[] = {"a", "bb"};
+    TraceSplit split(2, 2);
+    trace_sources.burst_names = names;
+    create_3d_2d_smoothing_channels();
+    EXPECT_EQ(trace_group_label(0), "Acceleration");
+    EXPECT_EQ(trace_group_label(22), "Acc sm vectorial sum");
+    EXPECT_EQ(trace_group_label(34), "User Ch a");
+    EXPECT_EQ(trace_group_label(35), "User Ch bb");
+    vecsum_force_power_cb_val = true;
+    create_3d_2d_smoothing_channels();
+    EXPECT_EQ(trace_group_label(22), "Power");
+    translate_3d_2d_chars_to_number_array("abcdefghijklmnopqrstuvwxyz0123456789", 140);
+    EXPECT_EQ(trace_group_label(140), "abcdefghijklmnopqrstuvwxyz01234567");
+    const std::vector<std::int32_t> before = _3d_2d_smoothing_channels;
+    translate_3d_2d_chars_to_number_array("Diff x", 142);  // beyond the last row: not stored
+    EXPECT_EQ(_3d_2d_smoothing_channels, before);
+}
+
+TEST(TraceBuffers, PreparedForALoadFromTheSplit) {
+    TraceSplit split(50);
+    split.fill(1, [](auto i) { return 4096 * (i % 3); });
+    trace_group_row(4)[0] = 7;  // a change of the previous load
+    ASSERT_TRUE(prepare_trace_buffers_for_load());
+    EXPECT_FLOAT_EQ(trace_slot_value(1, 49), 1.0f);
+    EXPECT_FLOAT_EQ(trace_slot_x(1, 49), trace_x(49, 0, 49));
+    EXPECT_FLOAT_EQ(trace_group_value(4, 0), 0.1f);
+    EXPECT_EQ(trace_group_label(3), "Pressure");
+    EXPECT_EQ(_3d_display_overlay_values_struct_values.size(), 50u);
+    EXPECT_EQ(_3d_2d_overlay_display_select_list.size(), 47u);
+    EXPECT_EQ(_3d_2d_overlay_display_select_list_selected.size(), 147u);
+}
+
+}  // namespace
+}  // namespace zark

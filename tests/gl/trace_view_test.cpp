@@ -1,0 +1,386 @@
+// Pixel tests of the 2D traces drawn in the 3D view: a ramp and a square wave
+// land where the group's amplitude and offset put them, the invert toggle
+// flips them, and the white lines and their fill sit at their window points.
+// A screenshot of a generated split is saved as traces_generated_split.png
+// when ZARK_SCREENSHOT_DIR is set.
+#include <GL/gl.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <opencv2/imgcodecs.hpp>
+#include <opencv2/imgproc.hpp>
+#include <vector>
+
+#include "core/view3d/trace_split_fixture.h"
+#include "gl/osmesa_surface.h"
+#include "view3d/gl/trace_view_gl.h"
+#include "view3d/gl/view_renderer.h"
+#include "view3d/trace_layout.h"
+
+namespace zark {
+namespace {
+
+using gltest::OsMesaSurface;
+using tracetest::TraceSplit;
+
+constexpr int kW = 300;
+constexpr int kH = 200;
+
+// A colour scheme with the colours the tests look for; every other colour is dark grey.
+std::vector<std::int32_t> test_scheme() {
+    std::vector<std::int32_t> s(5000, 40);
+    const auto set = [&](int c, int r, int g, int b) {
+        s[static_cast<std::size_t>(3 * c)] = b;
+        s[static_cast<std::size_t>(3 * c + 1)] = g;
+        s[static_cast<std::size_t>(3 * c + 2)] = r;
+    };
+    set(0, 255, 0, 0);     // acceleration X raw
+    set(3, 255, 255, 0);   // acceleration X smoothed
+    set(75, 0, 0, 0);      // horizontal lines: black, out of the way
+    set(76, 0, 0, 0);
+    return s;
+}
+
+struct Pixel {
+    int x, y;  // y from the top
+};
+
+// Pixel of a view position (view units: x ±1.5·w/h, y ±1.5).
+Pixel pixel_of(double view_x, double view_y) {
+    const double a = static_cast<double>(kW) / kH;
+    return {static_cast<int>(std::floor((view_x + 1.5 * a) / (3.0 * a) * kW)),
+            static_cast<int>(std::floor((1.5 - view_y) / 3.0 * kH))};
+}
+
+// Whether a pixel within ±2 rows of `p` is mostly red.
+bool red_near(const OsMesaSurface& s, Pixel p) {
+    for (int dy = -2; dy <= 2; ++dy) {
+        const auto c = s.pixel(p.x, p.y + dy);
+        if (c[0] > 100 && c[1] < 60 && c[2] < 60) return true;
+    }
+    return false;
+}
+
+// One acceleration trace (raw X, red) in group 0 at baseline 0 with 0.5
+// view units per g; the white lines together at the window's first point.
+class TraceView : public ::testing::Test {
+protected:
+    void prepare(std::int64_t points) {
+        split_.reset();  // the old split's clean-up must run before the new one starts
+        split_ = std::make_unique<TraceSplit>(points);
+        scheme_ = test_scheme();
+        trace_sources.colour_scheme = scheme_;
+        for (auto& e : _3d_2d_channels_enabled) e = false;
+        _3d_2d_channels_enabled[0] = true;
+        float* g = trace_group_row(0);
+        g[0] = 0.5f;  // amplitude
+        g[2] = 0.5f;  // baseline at 0
+        g[12] = g[13] = g[18] = g[19] = g[20] = 0;
+        values_slider_value = values2_slider_value = 0;
+    }
+    void draw(int background = 0) {
+        transfer_graph_data_to_double();
+        FrameInputs in;
+        in.width = kW;
+        in.height = kH;
+        in.background_mode = background;
+        in.instance_system = true;
+        in.controls = &controls;
+        ASSERT_TRUE(view_.usable());
+        view_.Render_new_viz(in);
+        view_.SwapOpenGLBuffers();
+    }
+    // Where point i of the window with value v (g) lands.
+    Pixel at(std::int64_t i, double v) const {
+        const PanelFrame f = trace_panel_frame(static_cast<double>(kW) / kH, _3d_2d_trace_width, _3d_2d_trace_left);
+        return pixel_of(f.origin + f.scale * trace_x(i, Left_extreme_value, Right_extreme_value), 0.5 * v);
+    }
+
+    OsMesaSurface surface_{kW, kH};
+    COpenGL view_{surface_, kW, kH};
+    std::unique_ptr<TraceSplit> split_;
+    std::vector<std::int32_t> scheme_;
+};
+
+TEST_F(TraceView, RampLandsOnItsPixelsWithAndWithoutSubsampling) {
+    for (std::int64_t points : {200, 20000}) {
+        SCOPED_TRACE(points);
+        prepare(points);
+        const auto value = [&](std::int64_t i) { return -2.0 + 4.0 * static_cast<double>(i) / static_cast<double>(points - 1); };
+        split_->fill(0, [&](auto i) { return std::lround(4096.0 * value(i)); });
+        draw();
+        for (double frac : {0.1, 0.3, 0.5, 0.7, 0.9}) {
+            const auto i = static_cast<std::int64_t>(frac * static_cast<double>(points - 1));
+            SCOPED_TRACE(i);
+            EXPECT_TRUE(red_near(surface_, at(i, value(i))));
+            // Nothing at the mirrored height.
+            if (std::fabs(value(i)) > 0.5) {
+                EXPECT_FALSE(red_near(surface_, at(i, -value(i))));
+            }
+        }
+    }
+}
+
+TEST_F(TraceView, SquareWaveSitsOnItsTwoLevelsAndFlipsWithTheInvertToggle) {
+    prepare(400);
+    split_->fill(0, [](auto i) { return (i % 100) < 50 ? 4096 : -4096; });  // ±1 g, 100-point period
+    for (bool inverted : {false, true}) {
+        SCOPED_TRACE(inverted);
+        trace_group_row(0)[25] = inverted ? 1.0f : 0.0f;
+        draw();
+        const double sign = inverted ? -1.0 : 1.0;
+        for (std::int64_t i : {25, 125, 225, 325}) {  // high half-periods
+            EXPECT_TRUE(red_near(surface_, at(i, sign)));
+            EXPECT_FALSE(red_near(surface_, at(i, -sign)));
+        }
+        for (std::int64_t i : {75, 175, 275, 375}) {  // low half-periods
+            EXPECT_TRUE(red_near(surface_, at(i, -sign)));
+            EXPECT_FALSE(red_near(surface_, at(i, sign)));
+        }
+    }
+}
+
+TEST_F(TraceView, LineModesAndOneThirdHeight) {
+    prepare(200);
+    split_->fill(0, [](auto) { return 4096; });  // 1 g: 0.5 view units up
+    struct Case { int dots; bool one_third; int r_min, g_min; };
+    const Case cases[] = {
+        {0, false, 100, 0},    // line strip in the trace colour
+        {1, false, 100, 0},    // points
+        {2, false, 200, 200},  // a wider strip with white points over it
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.dots);
+        _3d_2d_display_overlay_line_dots = c.dots;
+        draw();
+        const Pixel p = at(100, 1.0);
+        bool hit = false;
+        for (int dy = -2; dy <= 2 && !hit; ++dy) {
+            const auto px = surface_.pixel(p.x, p.y + dy);
+            hit = px[0] >= c.r_min && px[1] >= c.g_min;
+        }
+        EXPECT_TRUE(hit);
+    }
+    _3d_2d_display_overlay_line_dots = 0;
+    // One-third mode: baseline −1.4 and a third of the height.
+    _3d_2d_reduce_vertical_height_to_one_third = 1;
+    draw();
+    Pixel p = at(100, 0.0);
+    p.y = pixel_of(0, -1.4 + 0.33 * 0.5).y;
+    EXPECT_TRUE(red_near(surface_, p));
+    EXPECT_FALSE(red_near(surface_, at(100, 1.0)));
+    _3d_2d_reduce_vertical_height_to_one_third = 0;
+}
+
+TEST_F(TraceView, HiddenComponentOrGroupDrawsNothing) {
+    prepare(200);
+    split_->fill(0, [](auto) { return 4096; });
+    trace_group_row(0)[11] = 0;  // raw X not shown
+    draw();
+    EXPECT_FALSE(red_near(surface_, at(100, 1.0)));
+    trace_group_row(0)[11] = 1;
+    _3d_2d_channels_enabled[0] = false;
+    draw();
+    EXPECT_FALSE(red_near(surface_, at(100, 1.0)));
+    _3d_2d_channels_enabled[0] = true;
+    which_3d_show_2d_trace = 0;  // the trace display is off
+    draw();
+    EXPECT_FALSE(red_near(surface_, at(100, 1.0)));
+    which_3d_show_2d_trace = 1;
+    draw();
+    EXPECT_TRUE(red_near(surface_, at(100, 1.0)));
+}
+
+TEST_F(TraceView, MarkedEventsBandShowsTheMarkedPointsInTheirColour) {
+    prepare(200);
+    _3d_2d_channels_enabled[0] = false;
+    _3d_2d_channels_enabled[19] = true;
+    marked_events_colours_array[1] = {0, 255, 0};
+    split_->fill(87, [](auto i) { return i >= 60 && i < 100 ? 2 : 0; });
+    draw();
+    // The band runs from 0.2 to 0 view units, shifted down by (K − 1.4) / 2K = −0.2.
+    const auto band = [&](std::int64_t i) {
+        Pixel p = at(i, 0.0);
+        p.y = pixel_of(0, -0.1).y;
+        return surface_.pixel(p.x, p.y);
+    };
+    for (std::int64_t i : {65, 80, 95}) {
+        const auto c = band(i);
+        EXPECT_NEAR(c[1], 153, 3) << i;  // green at 0.6
+        EXPECT_NEAR(c[0], 0, 2) << i;
+    }
+    for (std::int64_t i : {20, 50, 110, 180}) EXPECT_NEAR(band(i)[1], 0, 2) << i;
+    // Outside the band's height nothing is drawn.
+    Pixel above = at(80, 0.0);
+    above.y = pixel_of(0, 0.1).y;
+    EXPECT_NEAR(surface_.pixel(above.x, above.y)[1], 0, 2);
+}
+
+TEST_F(TraceView, BitwiseBitsShowWhereTheyAreSet) {
+    prepare(200);
+    _3d_2d_channels_enabled[0] = false;
+    _3d_2d_channels_enabled[14] = true;
+    split_->fill(161, [](auto i) { return i >= 50 && i < 100 ? 1 : 0; });  // bit 0: red
+    draw();
+    // Group 14 sits at 3 × 0.3 − 1.5 = −0.6 with 0.1 × 2000 view units per unit:
+    // bit 0 (value 0.0001) lands at −0.58.
+    const auto bit_pixel = [&](std::int64_t i) {
+        Pixel p = at(i, 0.0);
+        p.y = pixel_of(0, -0.58).y;
+        return p;
+    };
+    for (std::int64_t i : {55, 75, 95}) EXPECT_TRUE(red_near(surface_, bit_pixel(i))) << i;
+    for (std::int64_t i : {20, 150}) EXPECT_FALSE(red_near(surface_, bit_pixel(i))) << i;
+}
+
+TEST_F(TraceView, WhiteLinesAndTheFillBetweenThem) {
+    prepare(200);
+    _3d_2d_channels_enabled[0] = false;
+    values_slider_value = 50;
+    values2_slider_value = 150;
+    const double a = static_cast<double>(kW) / kH;
+    const PanelEdges e = trace_panel_edges(_3d_2d_trace_width, _3d_2d_trace_left);
+    const auto line_px = [&](std::int64_t p) { return pixel_of(white_line_position(p, 0, 199, e) * aspect_frame_scale(a), -0.5); };
+    // Green of a line pixel: over the fill, or over the background where the
+    // fill's edge stops a pixel short of the line.
+    struct Case { int background; bool line1_on; int line, line_off_fill, fill_blue; };
+    const Case cases[] = {
+        {0, false, 153, 153, 31},  // white at 0.6 over the (0, 0, 0.3) fill at 40 %
+        {0, true, 153, 153, 0},    // no fill while horizontal line 1 is on
+        {3, false, 61, 102, 184},  // black lines at 0.6 on the light background
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.background);
+        horiz_white_line_controls.line1_on = c.line1_on;
+        draw(c.background);
+        for (std::int64_t p : {50, 150}) {
+            const Pixel lp = line_px(p);
+            bool hit = false;
+            for (int dx = -1; dx <= 1 && !hit; ++dx) {
+                const auto px = surface_.pixel(lp.x + dx, lp.y);
+                hit = std::abs(px[1] - c.line) <= 12 || std::abs(px[1] - c.line_off_fill) <= 12;
+            }
+            EXPECT_TRUE(hit) << "white line at " << p;
+        }
+        const Pixel mid = line_px(100);
+        const auto inside = surface_.pixel(mid.x, mid.y);
+        if (c.background == 3) {
+            EXPECT_NEAR(inside[2], c.fill_blue, 3);  // (0, 0, 0.3) at 40 % over white
+            EXPECT_NEAR(inside[0], 153, 3);
+        } else {
+            EXPECT_NEAR(inside[2], c.fill_blue, 3);
+            EXPECT_NEAR(inside[0], 0, 2);
+        }
+        // Outside the lines, below the band: the background.
+        const Pixel outside = pixel_of(white_line_position(100, 0, 199, e) * aspect_frame_scale(a), 0.6);
+        const auto bg = surface_.pixel(outside.x, outside.y);
+        EXPECT_NEAR(bg[1], c.background == 3 ? 255 : 0, 2);
+    }
+    horiz_white_line_controls.line1_on = false;
+}
+
+// A generated split as a user would see it after a load: three acceleration
+// axes of a swimming animal (strokes on X, a slow pitch cycle on Z), their
+// smoothed copies, the magnetometer turning through a slow circle, a
+// temperature falling with depth, a dive profile, VeDBA, and three Marked
+// Events. Saved as a PNG when ZARK_SCREENSHOT_DIR is set.
+TEST(TraceViewScreenshot, GeneratedSplit) {
+    constexpr int w = 1111, h = 500;
+    constexpr std::int64_t n = 20000;
+    OsMesaSurface s(w, h);
+    COpenGL view(s, w, h);
+    ASSERT_TRUE(view.usable());
+    TraceSplit split(n);
+    std::vector<std::int32_t> scheme(5000, 128);
+    const auto set = [&](int c, int r, int g, int b) {
+        scheme[static_cast<std::size_t>(3 * c)] = b;
+        scheme[static_cast<std::size_t>(3 * c + 1)] = g;
+        scheme[static_cast<std::size_t>(3 * c + 2)] = r;
+    };
+    const int acc_colours[12][3] = {{255, 60, 60}, {60, 255, 60}, {80, 140, 255}, {255, 160, 160}, {160, 255, 160},
+                                    {160, 200, 255}, {255, 200, 0}, {0, 230, 230}, {230, 0, 230}, {255, 230, 120},
+                                    {120, 255, 255}, {255, 120, 255}};
+    for (int c = 0; c < 12; ++c) set(c, acc_colours[c][0], acc_colours[c][1], acc_colours[c][2]);
+    set(19, 255, 140, 0);   // temperature
+    set(20, 0, 180, 255);   // pressure raw
+    set(21, 255, 255, 255); // pressure smoothed
+    set(25, 200, 200, 0);   // VeDBA
+    set(26, 255, 0, 120);   // VeDBA smoothed
+    set(75, 200, 200, 200);
+    set(76, 120, 120, 120);
+    trace_sources.colour_scheme = scheme;
+    marked_events_colours_array[0] = {255, 0, 0};
+    marked_events_colours_array[1] = {0, 200, 0};
+    marked_events_colours_array[2] = {0, 100, 255};
+
+    constexpr double pi = 3.14159265358979;
+    const auto depth = [&](double i) { return 30.0 * std::pow(std::sin(pi * std::fmod(i, 5000.0) / 5000.0), 2); };
+    const auto stroke = [&](double i) { return 0.6 * std::sin(2 * pi * i / 160.0); };
+    const auto pitch = [&](double i) { return 0.5 * std::sin(2 * pi * i / 5000.0 + pi / 2); };
+    split.fill(0, [&](auto i) { return std::lround(4096 * stroke(i)); });
+    split.fill(1, [&](auto i) { return std::lround(4096 * 0.15 * std::sin(2 * pi * i / 80.0)); });
+    split.fill(2, [&](auto i) { return std::lround(4096 * (0.8 + pitch(i) + 0.1 * stroke(i))); });
+    split.fill(14, [&](auto) { return 0; });
+    split.fill(15, [&](auto) { return 0; });
+    split.fill(16, [&](auto i) { return std::lround(4096 * (0.8 + pitch(i))); });
+    split.fill(3, [&](auto i) { return std::lround(4096 * 0.4 * std::cos(2 * pi * i / 12000.0)); });
+    split.fill(4, [&](auto i) { return std::lround(4096 * 0.4 * std::sin(2 * pi * i / 12000.0)); });
+    split.fill(5, [&](auto) { return std::lround(4096 * -0.3); });
+    split.fill(108, [&](auto i) { return std::lround(4096 * 0.4 * std::cos(2 * pi * i / 12000.0)); });
+    split.fill(109, [&](auto i) { return std::lround(4096 * 0.4 * std::sin(2 * pi * i / 12000.0)); });
+    split.fill(110, [&](auto) { return std::lround(4096 * -0.3); });
+    split.fill(6, [&](auto i) { return std::lround(100 * (18.0 - 0.2 * depth(i))); });
+    split.fill(7, [&](auto i) { return std::lround(1000 * (1.013 + depth(i) / 10.0) + 3 * std::sin(i * 0.7)); });
+    split.fill(32, [&](auto i) { return std::lround(1000 * (1.013 + depth(i) / 10.0)); });
+    split.fill(9, [&](auto i) { return std::lround(4096 * std::fabs(stroke(i)) * 0.8); });
+    split.fill(111, [&](auto) { return std::lround(4096 * 0.38); });
+    split.fill(87, [&](auto i) { return i >= 3000 && i < 4200 ? 1 : (i >= 9000 && i < 9800 ? 2 : (i >= 15000 && i < 16500 ? 3 : 0)); });
+    values_slider_value = 8000;
+    values2_slider_value = 12000;
+
+    transfer_graph_data_to_double();
+    FrameInputs in;
+    in.width = w;
+    in.height = h;
+    in.instance_system = true;
+    in.capture_requested = true;
+    in.controls = &controls;
+    ASSERT_TRUE(view.Render_new_viz(in));
+
+    // The raw X strokes fill a band about group 0's baseline (−0.171): the
+    // red of trace 0 is found at its peaks and not far outside them.
+    const double a = static_cast<double>(w) / h;
+    const PanelFrame f = trace_panel_frame(a, _3d_2d_trace_width, _3d_2d_trace_left);
+    const double base = 3 * 0.443 - 1.5;
+    int strokes_seen = 0;
+    for (std::int64_t i = 40; i < n; i += 1600) {  // peaks of the stroke
+        const double vx = f.origin + f.scale * trace_x(i, 0, n - 1);
+        const double vy = base + 0.087 * stroke(static_cast<double>(i));
+        const int px = static_cast<int>((vx + 1.5 * a) / (3 * a) * w);
+        const int py = static_cast<int>((1.5 - vy) / 3 * h);
+        for (int dy = -3; dy <= 3; ++dy) {
+            const auto c = s.pixel(px, py + dy);
+            if (c[0] > 120 && c[1] < 80) {
+                ++strokes_seen;
+                break;
+            }
+        }
+    }
+    EXPECT_GE(strokes_seen, 10);
+
+    if (const char* dir = std::getenv("ZARK_SCREENSHOT_DIR")) {
+        std::filesystem::create_directories(dir);
+        const auto& rgb = view.pixels();
+        cv::Mat image(h, w, CV_8UC3, const_cast<std::uint8_t*>(rgb.data()));
+        cv::Mat bgr, flipped;
+        cv::cvtColor(image, bgr, cv::COLOR_RGB2BGR);
+        cv::flip(bgr, flipped, 0);  // rows come from the bottom
+        EXPECT_TRUE(cv::imwrite((std::filesystem::path(dir) / "traces_generated_split.png").string(), flipped));
+    }
+}
+
+}  // namespace
+}  // namespace zark

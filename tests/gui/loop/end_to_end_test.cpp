@@ -1,0 +1,147 @@
+// End to end on a real X display (run under xvfb-run with QT_QPA_PLATFORM=xcb;
+// skipped on other platforms): the main window with the real Qt dialogs and
+// the real 3D view; a generated recording is chosen in the file dialog,
+// loaded, moved to its next split, and the program closed through its question.
+#include <cmath>
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
+#include <QTimer>
+#include <cstdlib>
+#include <functional>
+
+#include "app/qt/main_form.h"
+#include "app/reset.h"
+#include "app/state.h"
+#include "core/state.h"
+#include "gui/app/gui_fixture.h"
+#include "loop/analysis_loop.h"
+#include "platform/qt/qt_platform.h"
+#include "platform/qt/qt_ui_port.h"
+#include "support/logger_generator.h"
+#include "support/shell_fakes.h"
+#include "support/temp_folder.h"
+
+namespace zark::ketravon {
+namespace {
+
+// Acts on the next modal dialog once it shows; `act` returns true when it handled it.
+void answer_next_dialog(std::function<bool(QWidget*)> act) {
+    auto* timer = new QTimer;
+    timer->setInterval(20);
+    QObject::connect(timer, &QTimer::timeout, [timer, act] {
+        QWidget* w = QApplication::activeModalWidget();
+        if (w && act(w)) {
+            timer->stop();
+            timer->deleteLater();
+        }
+    });
+    timer->start();
+}
+
+void answer_question(QMessageBox::StandardButton which, std::string* seen) {
+    answer_next_dialog([which, seen](QWidget* w) {
+        auto* box = qobject_cast<QMessageBox*>(w);
+        if (!box) return false;
+        *seen = box->text().toStdString();
+        box->button(which)->click();
+        return true;
+    });
+}
+
+TEST(LoopEndToEnd, SelectLoadChangeSplitAndClose) {
+    if (QGuiApplication::platformName() != "xcb") GTEST_SKIP() << "needs an X display (run under xvfb-run)";
+    test::TempFolder dir{"zark_e2e"};
+    test::RecordFormat f;
+    f.mag = true;
+    test::LoggerFile file;
+    file.command_for(f);
+    file.records(f, 5000, [](std::int64_t i) {
+        // A walking animal: strides on X, a slow sway on Y, gravity on Z, and
+        // a magnetometer turning slowly, so the view has traces to show.
+        test::PointValues v;
+        const double t = static_cast<double>(i);
+        v.acc = {static_cast<std::int16_t>(200 * std::sin(t * 0.05)),
+                 static_cast<std::int16_t>(60 * std::sin(t * 0.004)),
+                 static_cast<std::int16_t>(-256 + 40 * std::cos(t * 0.05))};
+        v.mag = {static_cast<std::int16_t>(300 * std::cos(t * 0.001)),
+                 static_cast<std::int16_t>(300 * std::sin(t * 0.001)), 120};
+        v.t = test::steady_time(8, 0, 0, 1)(i);
+        return v;
+    });
+    file.erased_sectors(1);
+    const auto path = dir / "walk.txt";
+    file.write(path);
+
+    QtUiPort ui;
+    QtDisplayInfo display;
+    test::FakeSerialPorts serial;
+    test::FakeSettingsLocation settings;
+    settings.folder = dir.path();
+    PlaceholderView3dFactory view3d;
+    test::RecordingLinks links;
+    ControlStore& store = main_controls();
+    store.reset_to_start();
+    auto form = std::make_unique<Form1>(Services{ui, display, serial, settings, view3d, links, store});
+    ASSERT_FALSE(form->exit_requested());
+    form->show();
+    QApplication::processEvents();
+
+    // "Select data file" in the real file dialog.
+    form->controls().as<QLineEdit>("eventsperfile")->setText("2000");
+    bool dialog_seen = false;
+    answer_next_dialog([&](QWidget* w) {
+        auto* d = qobject_cast<QFileDialog*>(w);
+        if (!d) return false;
+        dialog_seen = true;
+        d->selectNameFilter("txt files (*.txt)");
+        d->selectFile(QString::fromStdString(path.string()));
+        static_cast<QDialog*>(d)->accept();
+        return true;
+    });
+    form->controls().as<QPushButton>("select_file_to_convert_button")->click();
+    ASSERT_TRUE(dialog_seen);
+    EXPECT_EQ(form->controls().as<QLineEdit>("textBox4")->text(), "5000");
+
+    // "Load data": the first split, the interactive loop, the 3D view below the tabs.
+    form->controls().as<QPushButton>("convertnow")->click();
+    ASSERT_TRUE(form->analysis().recording_open());
+    EXPECT_TRUE(form->view_open());
+    EXPECT_GT(form->height(), 212);
+    EXPECT_EQ(form->controls().as<QLineEdit>("split_loaded_tb")->text(), "1");
+    for (int i = 0; i < 20; ++i) QApplication::processEvents();
+    if (const char* shots = std::getenv("ZARK_SCREENSHOT_DIR")) {
+        form->screen()->grabWindow(0).save(QString::fromStdString(std::string(shots) + "/loop_loaded.png"));
+    }
+
+    // "Next": split 2 starts half a split later.
+    form->controls().as<QPushButton>("next_portion")->click();
+    EXPECT_EQ(form->controls().as<QLineEdit>("split_loaded_tb")->text(), "2");
+    EXPECT_EQ(graph_data.at(13, 0), 8 * 3600 + 1000);
+
+    // "Close application": No keeps the recording, Yes ends it.
+    std::string question;
+    answer_question(QMessageBox::No, &question);
+    form->controls().as<QPushButton>("close_program_button")->click();
+    EXPECT_EQ(question, "Are you sure that you would like to close the program?");
+    EXPECT_TRUE(form->analysis().recording_open());
+    EXPECT_TRUE(form->isVisible());
+    answer_question(QMessageBox::Yes, &question);
+    form->controls().as<QPushButton>("close_program_button")->click();
+    EXPECT_FALSE(form->analysis().recording_open());
+    EXPECT_FALSE(form->isVisible());
+    form.reset();
+    release_view3d_placeholder();
+    graph_data.release();
+    exit_app = 0;
+}
+
+}  // namespace
+}  // namespace zark::ketravon

@@ -1,0 +1,126 @@
+// The main window's load buttons driving the analysis loop: "Select data
+// file", "Load data", "Next", "Load new file" and "Close application", with
+// the window growing for the analysis and shrinking back to the start screen.
+#include <gtest/gtest.h>
+
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "app/qt/main_form.h"
+#include "app/reset.h"
+#include "app/state.h"
+#include "core/state.h"
+#include "gui/app/gui_fixture.h"
+#include "import/state.h"
+#include "loop/analysis_loop.h"
+#include "loop/state.h"
+#include "support/logger_generator.h"
+#include "support/scripted_ui.h"
+#include "support/shell_fakes.h"
+#include "support/temp_folder.h"
+
+namespace zark::ketravon {
+namespace {
+
+class MainFormLoadTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        settings_.folder = dir_.path();
+        store_.reset_to_start();
+        form_ = std::make_unique<Form1>(Services{ui_, display_, serial_ports_, settings_, view3d_, links_, store_, {},
+                                                {}, /*open_3d_view_on_load=*/false});
+        form_->show();
+    }
+    void TearDown() override {
+        form_.reset();
+        release_view3d_placeholder();
+        graph_data.release();
+        exit_app = 0;
+    }
+
+    void click(const char* name) {
+        auto* b = form_->controls().as<QPushButton>(name);
+        ASSERT_NE(b, nullptr) << name;
+        ASSERT_TRUE(b->isEnabled()) << name;
+        b->click();
+    }
+    std::string text(const char* name) { return form_->controls().as<QLineEdit>(name)->text().toStdString(); }
+
+    // A record-mode recording of 3,000 points chosen through "Select data file".
+    void choose_recording(const std::string& name) {
+        test::RecordFormat f;
+        test::LoggerFile file;
+        file.command_for(f);
+        file.records(f, 3000, [](std::int64_t i) {
+            test::PointValues v;
+            v.t = test::steady_time(10, 0, 0, 1)(i);
+            return v;
+        });
+        file.erased_sectors(1);
+        file.write(dir_ / name);
+        form_->controls().as<QLineEdit>("eventsperfile")->setText("1000");
+        FileDialogResult answer;
+        answer.paths = {dir_ / name};
+        answer.filter_index = 2;
+        ui_.file_answers.push_back(answer);
+        click("select_file_to_convert_button");
+    }
+
+    test::TempFolder dir_{"zark_gui_load"};
+    test::ScriptedUi ui_;
+    FixedDisplay display_{DisplaySize{1920, 1080}};
+    test::FakeSerialPorts serial_ports_;
+    test::FakeSettingsLocation settings_;
+    test::FakeView3dFactory view3d_;
+    test::RecordingLinks links_;
+    ControlStore& store_ = main_controls();  // the time base reads the split box from it
+    std::unique_ptr<Form1> form_;
+};
+
+TEST_F(MainFormLoadTest, LoadChangeSplitLeaveAndLoadAgain) {
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        const std::string name = "walk" + std::to_string(round) + ".txt";
+        choose_recording(name);
+        EXPECT_EQ(text("textBox4"), "3000");
+        EXPECT_EQ(form_->windowTitle().toStdString(),
+                  "ZARK, 2025 (Ver: 11/Feb/2025) : -------->" + name + " <--------");
+        click("convertnow");
+        ASSERT_TRUE(form_->analysis().recording_open());
+        EXPECT_EQ(form_->maximumWidth(), 8000);
+        EXPECT_EQ(form_->minimumHeight(), 247);
+        EXPECT_EQ(text("split_loaded_tb"), "1");
+        EXPECT_EQ(graph_data.at(13, 0), 10 * 3600);
+        EXPECT_FALSE(form_->controls().widget("prev_split_button")->isEnabled());
+
+        click("next_portion");
+        EXPECT_EQ(text("split_loaded_tb"), "2");
+        EXPECT_EQ(graph_data.at(13, 0), 10 * 3600 + 500);
+        EXPECT_TRUE(form_->controls().widget("prev_split_button")->isEnabled());
+
+        click("reset_load_file_button");
+        EXPECT_FALSE(form_->analysis().recording_open());
+        EXPECT_EQ(text("eventsperfile"), "1000000");
+        EXPECT_EQ(form_->windowTitle().toStdString(), "ZARK, 2025 (Ver: 11/Feb/2025)");
+        EXPECT_EQ(form_->maximumHeight(), 212);
+        EXPECT_TRUE(form_->controls().widget("select_file_to_convert_button")->isEnabled());
+    }
+}
+
+TEST_F(MainFormLoadTest, CloseApplicationAsksWhileARecordingIsOpen) {
+    choose_recording("c.txt");
+    click("convertnow");
+    ASSERT_TRUE(form_->analysis().recording_open());
+    ui_.yes_no_answers = {false, true};
+    click("close_program_button");
+    EXPECT_TRUE(form_->isVisible());
+    EXPECT_TRUE(form_->analysis().recording_open());
+    ASSERT_EQ(ui_.of_kind("question").size(), 1u);
+    EXPECT_EQ(ui_.of_kind("question")[0].text, "Are you sure that you would like to close the program?");
+    click("close_program_button");
+    EXPECT_FALSE(form_->isVisible());
+    EXPECT_FALSE(form_->analysis().recording_open());
+}
+
+}  // namespace
+}  // namespace zark::ketravon
