@@ -14,6 +14,7 @@
 #include "core/text_number.h"
 #include "display2d/colour_scheme.h"
 #include "display2d/state.h"
+#include "import/mag_interpolation.h"
 #include "import/state.h"
 #include "import/time_base.h"
 #include "analyses/state.h"
@@ -63,7 +64,6 @@ bool takes_time_transfer() {
 
 // ---- Named no-ops: each stands in for work of a subsystem not built yet ----
 void fly_wire_copies_noop(Ctx&) {}
-void magnetometer_interpolation_noop(Ctx&) {}
 void restore_stored_mag_offsets_noop(Ctx&) {}
 void audio_file_sequence_noop(Ctx&) {}
 void magnetometer_key_points_noop(Ctx&) {}
@@ -176,7 +176,8 @@ std::vector<PostLoadStep> make_post_load_chain() {
             "tab: " +
             std::to_string(sd_card_resets_count) + " fails");
     });
-    noop("magnetometer_interpolation_noop", magnetometer_interpolation_noop);
+    // Held magnetometer samples of sector layouts become straight-line blends.
+    real("magnetometer_interpolation", [](Ctx&) { interpolate_loaded_split(); });
     noop("restore_stored_mag_offsets_noop", restore_stored_mag_offsets_noop);
     noop("audio_file_sequence_noop", audio_file_sequence_noop);
     noop("magnetometer_key_points_noop", magnetometer_key_points_noop);

@@ -318,11 +318,13 @@ TEST_F(Loop, PostLoadChainOrderAndAccelerationScale) {
         EXPECT_NE(it, run.end()) << name;
         return it - run.begin();
     };
-    EXPECT_LT(at("magnetometer_interpolation_noop"), at("magnetometer_offsets_and_normalise_noop"));
+    EXPECT_LT(at("magnetometer_interpolation"), at("magnetometer_offsets_and_normalise_noop"));
     EXPECT_LT(at("transfer_timing"), at("decimal_seconds"));
     EXPECT_LT(at("resync"), at("pressure_and_geomag_filters_noop"));
     EXPECT_LT(at("recalc_vedba"), at("build_instances"));
     EXPECT_LT(at("split_number_and_total_loaded"), at("markers_after_split_load"));
+    EXPECT_LT(at("trace_buffers"), at("open_3d_view"));
+    EXPECT_LT(at("build_instances"), at("marked_events_into_3d_traces"));
     channel_controls.acc_scale_x_tb = "1";
     channel_controls.acc_scale_y_tb = "1";
 }
