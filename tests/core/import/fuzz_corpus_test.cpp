@@ -18,7 +18,7 @@
 namespace zark {
 namespace {
 
-std::filesystem::path fuzz_folder() { return std::filesystem::path(__FILE__).parent_path() / ".." / ".." / ".." / "fuzz"; }
+std::filesystem::path fuzz_folder() { return std::filesystem::path(ZARK_SOURCE_DIR) / "fuzz"; }
 
 std::vector<std::filesystem::path> files_in(const std::filesystem::path& dir) {
     std::vector<std::filesystem::path> out;
