@@ -26,6 +26,7 @@
 #include "platform/qt/qt_platform.h"
 #include "platform/qt/qt_ui_port.h"
 #include "support/logger_generator.h"
+#include "view3d/state.h"
 #include "support/shell_fakes.h"
 #include "support/temp_folder.h"
 
@@ -68,9 +69,9 @@ TEST(LoopEndToEnd, SelectLoadChangeSplitAndClose) {
         // a magnetometer turning slowly, so the view has traces to show.
         test::PointValues v;
         const double t = static_cast<double>(i);
-        v.acc = {static_cast<std::int16_t>(200 * std::sin(t * 0.05)),
-                 static_cast<std::int16_t>(60 * std::sin(t * 0.004)),
-                 static_cast<std::int16_t>(-256 + 40 * std::cos(t * 0.05))};
+        v.acc = {static_cast<std::int16_t>(1600 * std::sin(t * 0.05)),
+                 static_cast<std::int16_t>(900 * std::sin(t * 0.004)),
+                 static_cast<std::int16_t>(-2048 + 700 * std::cos(t * 0.05))};
         v.mag = {static_cast<std::int16_t>(300 * std::cos(t * 0.001)),
                  static_cast<std::int16_t>(300 * std::sin(t * 0.001)), 120};
         v.t = test::steady_time(8, 0, 0, 1)(i);
