@@ -21,6 +21,7 @@
 #include "import/state.h"
 #include "loop/analysis_loop.h"
 #include "loop/state.h"
+#include "bench_support.h"
 #include "platform/ui_port.h"
 #include "ui/control_store.h"
 
@@ -32,21 +33,7 @@ constexpr int kRecordBytes = 23;  // acceleration, magnetometer, temperature, pr
 constexpr int kRecordsPerSector = 512 / kRecordBytes;
 constexpr std::int64_t kPoints = 1000000;
 
-class SilentUi : public UiPort {
-public:
-    void show_message(const std::string&, const std::string&, MessageIcon) override {}
-    bool ask_yes_no(const std::string&, const std::string&, MessageIcon) override { return false; }
-    std::optional<FileDialogResult> open_file(const FileDialogRequest&) override { return std::nullopt; }
-    std::optional<FileDialogResult> save_file(const FileDialogRequest&) override { return std::nullopt; }
-    std::optional<std::filesystem::path> choose_folder(const std::string&, const std::filesystem::path&) override {
-        return std::nullopt;
-    }
-    std::optional<Rgb> choose_colour(const Rgb&) override { return std::nullopt; }
-    void tray_balloon(const std::string&, int, const std::string&) override {}
-    void set_stay_on_top(bool) override {}
-    void show_progress(int, int, const std::string&) override {}
-    void pump_events() override {}
-};
+using SilentUi = zark::bench::QuietUi;
 
 // A record-mode recording of exactly kPoints points, then erased sectors.
 struct LoadRecording {

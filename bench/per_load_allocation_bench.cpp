@@ -13,6 +13,7 @@
 
 #include <unistd.h>
 
+#include "bench_support.h"
 #include "app/allocation.h"
 #include "app/per_load_arrays.h"
 #include "core/state.h"
@@ -100,21 +101,7 @@ void BM_Reload(benchmark::State& state) {
 BENCHMARK(BM_Reload)->Unit(benchmark::kMillisecond);
 
 // The program's own call, start contents included, on the default settings.
-class SilentUi : public zark::UiPort {
-public:
-    void show_message(const std::string&, const std::string&, zark::MessageIcon) override {}
-    bool ask_yes_no(const std::string&, const std::string&, zark::MessageIcon) override { return false; }
-    std::optional<zark::FileDialogResult> open_file(const zark::FileDialogRequest&) override { return {}; }
-    std::optional<zark::FileDialogResult> save_file(const zark::FileDialogRequest&) override { return {}; }
-    std::optional<std::filesystem::path> choose_folder(const std::string&, const std::filesystem::path&) override {
-        return {};
-    }
-    std::optional<zark::Rgb> choose_colour(const zark::Rgb&) override { return {}; }
-    void tray_balloon(const std::string&, int, const std::string&) override {}
-    void set_stay_on_top(bool) override {}
-    void show_progress(int, int, const std::string&) override {}
-    void pump_events() override {}
-};
+using SilentUi = zark::bench::QuietUi;
 
 void BM_AllocateMemoryToArrays(benchmark::State& state) {
     zark::events_per_file = 1'000'000;
