@@ -12,8 +12,9 @@ std::array<bool, kLaterStepCount> requested{};
 int depth = 0;
 
 // Runs a follow-up: the trace-buffer steps refresh the view's trace buffers
-// (each a no-op while the buffers are not allocated); the others are still
-// stand-ins that only count. Every run is counted.
+// (each a no-op while the buffers are not allocated), the visualisation steps
+// run their builders; PPAM, differential channels, turning points, the GPS
+// sub-range and the redraw only count until their subsystems exist.
 void run_step(LaterStep step) {
     ++counts.runs[static_cast<std::size_t>(step)];
     switch (step) {

@@ -1,7 +1,9 @@
-// Steps of subsystems that are not built yet, called by the derived channels
-// and the heading. Every function here is a named no-op standing in for its
-// subsystem; each counts its calls so tests can check how often a change
-// reaches it.
+// Follow-up steps of other subsystems that the derived channels and the
+// heading ask for. Each step counts its runs so tests can check how often a
+// change reaches it. The trace buffers, the acceleration magnitude, the pass
+// data and the visualisation rebuilds run their subsystem's code; PPAM, the
+// differential channels, turning points, the GPS sub-range and the redraw
+// are named no-ops until those subsystems are built.
 //
 // Side-effecting follow-ups (trace buffers, visualisation rebuilds, redraws,
 // PPAM, differential channels, turning points) are not run where they are
