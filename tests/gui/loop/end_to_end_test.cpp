@@ -26,6 +26,9 @@
 #include "platform/qt/qt_platform.h"
 #include "platform/qt/qt_ui_port.h"
 #include "support/logger_generator.h"
+#include "view3d/qt/view_panel.h"
+#include "vis/state.h"
+#include "vis/instances.h"
 #include "view3d/state.h"
 #include "support/shell_fakes.h"
 #include "support/temp_folder.h"
@@ -65,13 +68,14 @@ TEST(LoopEndToEnd, SelectLoadChangeSplitAndClose) {
     test::LoggerFile file;
     file.command_for(f);
     file.records(f, 5000, [](std::int64_t i) {
-        // A walking animal: strides on X, a slow sway on Y, gravity on Z, and
+        // A walking animal (about 534 counts per g): strides of ±0.8 g on X, a
+        // slow sway on Y, gravity on Z, and
         // a magnetometer turning slowly, so the view has traces to show.
         test::PointValues v;
         const double t = static_cast<double>(i);
-        v.acc = {static_cast<std::int16_t>(1600 * std::sin(t * 0.05)),
-                 static_cast<std::int16_t>(900 * std::sin(t * 0.004)),
-                 static_cast<std::int16_t>(-2048 + 700 * std::cos(t * 0.05))};
+        v.acc = {static_cast<std::int16_t>(430 * std::sin(t * 0.05)),
+                 static_cast<std::int16_t>(160 * std::sin(t * 0.004)),
+                 static_cast<std::int16_t>(-534 + 160 * std::cos(t * 0.05))};
         v.mag = {static_cast<std::int16_t>(300 * std::cos(t * 0.001)),
                  static_cast<std::int16_t>(300 * std::sin(t * 0.001)), 120};
         v.t = test::steady_time(8, 0, 0, 1)(i);
@@ -121,6 +125,40 @@ TEST(LoopEndToEnd, SelectLoadChangeSplitAndClose) {
     if (const char* shots = std::getenv("ZARK_SCREENSHOT_DIR")) {
         form->screen()->grabWindow(0).save(QString::fromStdString(std::string(shots) + "/loop_loaded.png"));
     }
+
+    // Two dot plots of the loaded split's acceleration, created as the view's
+    // "Add new visualisation" menu creates them with assigned axes: an X or XY
+    // plot on the left and an XYZ plot on the right. The traces are hidden
+    // meanwhile so the instances show on their own.
+    for (const auto& [type, menu_x] : {std::pair{1, 300}, std::pair{2, 800}}) {
+        CreateVisualisationArgs args;
+        args.which_3d_main_menu_selected = type;
+        args.assign_axes = true;
+        args.assign_axis_1 = 4;  // Accel X
+        args.assign_axis_2 = 6;  // Accel Y
+        args.assign_axis_3 = 8;  // Accel Z
+        CreationContext at = creation_context_from_globals(7);
+        at.menu_x = menu_x;
+        at.menu_y = at.view_height / 2;
+        const int index = create_new_visualisation(args, at);
+        ASSERT_GE(index, 0);
+        ASSERT_TRUE(rebuild_instance_by_type(index, kRebuildSweep));
+        // The acceleration swings, so the plotted points must spread out.
+        const auto& p = myViz[static_cast<std::size_t>(index)].buffers.points;
+        ASSERT_GE(p.size(), 600u);
+        EXPECT_NE(p[0], p[3 * 100]) << "type " << type;
+    }
+    EXPECT_EQ(myVizCreated, 2);
+    which_3d_show_2d_trace = 0;
+    for (int i = 0; i < 10; ++i) {
+        opengl_state_change = true;
+        form->view_panel()->call_opengl_create();
+        QApplication::processEvents();
+    }
+    if (const char* shots = std::getenv("ZARK_SCREENSHOT_DIR")) {
+        form->screen()->grabWindow(0).save(QString::fromStdString(std::string(shots) + "/loop_two_dot_plots.png"));
+    }
+    which_3d_show_2d_trace = 1;
 
     // "Next": split 2 starts half a split later.
     form->controls().as<QPushButton>("next_portion")->click();
