@@ -144,6 +144,15 @@ struct CONTROLS {
     }};
     std::array<float, kDifferentialChannelSlots> differential_amplitudes = filled_amplitudes();
     std::string differential_range_text = "0005";  // "Calculated over range:"
+    bool differential_range_hover = false;
+    bool differential_range_editing = false;
+    // "Add channel(s)", "Process channels", "Clear channels".
+    PushButtonState differential_add_button, differential_process_button, differential_clear_button;
+    // Page buttons of the bookmark panel and its two "Do action" buttons.
+    std::array<PushButtonState, 3> bookmark_page_buttons{};
+    std::array<PushButtonState, 2> bookmark_do_action_buttons{};
+    // "Date (DD/MM/YYYY)" and "Time (HH:MM:SS)" of the date/time correction box.
+    TextFieldState date_correction_text, time_correction_text;
 
     bool search_busy = false;
     bool dr_continuous_busy = false;

@@ -82,6 +82,12 @@ bool control_hit(const ViewBox& box, double x, double y, double hw, double hh, d
     return std::abs(px - c.x) < hw * u && std::abs(py - c.y) < hh * u;
 }
 
+PixelRect pixel_rect(const ViewBox& box, const ViewRect& r) {
+    const PixelPoint c = box.to_pixel(r.cx, r.cy);
+    const double u = box.pixels_per_unit();
+    return {c.x - r.hw * u, c.x + r.hw * u, c.y - r.hh * u, c.y + r.hh * u};
+}
+
 InstanceMenuPlacement instance_menu_shift(const ViewBox& box, double x, double y, double scale,
                                           double menu_x, double menu_y) {
     const double ax = x + 0.06 + scale + 0.04 + menu_x;

@@ -89,6 +89,16 @@ double progress_fill_right(double x, double hw, double fraction);
 PixelPoint control_centre_pixels(const ViewBox& box, double x, double y);
 bool control_hit(const ViewBox& box, double x, double y, double hw, double hh, double px, double py);
 
+// A rectangle in window pixels (y down) and its strict hit test: a pointer
+// on an edge is outside. Every hover test of the view goes through this.
+struct PixelRect {
+    double left = 0, right = 0, top = 0, bottom = 0;
+    bool contains(double px, double py) const { return px > left && px < right && py > top && py < bottom; }
+    // Where px lies along the rectangle: 0 at its left edge, 1000 at its right.
+    double percent_along(double px) const { return right > left ? (px - left) / (right - left) * 1000.0 : 0.0; }
+};
+PixelRect pixel_rect(const ViewBox& box, const ViewRect& r);
+
 // --- controls of a visualisation instance ---------------------------------
 // The engaged instance's menu hangs from an anchor beside the instance:
 // (x + 0.06 + scale + 0.04 + menu_x, y + 0.06 + scale + 0.08 + menu_y), pushed

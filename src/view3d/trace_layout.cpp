@@ -1,6 +1,7 @@
 #include "view3d/trace_layout.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace zark {
 
@@ -42,6 +43,45 @@ TraceVertexRange trace_vertex_range(int slot, std::int64_t stride, std::int64_t 
 double white_line_position(std::int64_t offset, std::int64_t left, std::int64_t right, const PanelEdges& edges) {
     const double n = static_cast<double>(std::max<std::int64_t>(1, right - left + 1));
     return edges.left + static_cast<double>(offset) / n * (edges.right - edges.left);
+}
+
+WindowBarEnds window_bar_ends(std::int64_t left, std::int64_t right, std::int64_t total, const PanelEdges& edges) {
+    const double n = static_cast<double>(std::max<std::int64_t>(1, total));
+    const double span = edges.right - edges.left;
+    return {edges.left + static_cast<double>(left) / n * span, edges.left + static_cast<double>(right) / n * span};
+}
+
+TraceStripSpan trace_strip_span(double trace_width, double trace_left) {
+    return {trace_left - 0.167 - 1.333, trace_left - 0.167 + trace_width};
+}
+
+double trace_strip_fraction(double xt, double trace_width, double trace_left) {
+    return ((xt + 1.333) - (trace_left - 0.167)) / (trace_width + 1.333);
+}
+
+bool on_trace_strip(double xt, double yt, double trace_width, double trace_left) {
+    const TraceStripSpan s = trace_strip_span(trace_width, trace_left);
+    return xt >= s.left && xt <= s.right && yt > kTraceStripBottom;
+}
+
+bool below_trace_strip(double xt, double yt, double trace_width, double trace_left) {
+    const TraceStripSpan s = trace_strip_span(trace_width, trace_left);
+    return xt >= s.left && xt <= s.right && yt <= kTraceStripBottom;
+}
+
+std::int64_t white_line_offset_at(double xt, std::int64_t left, std::int64_t right, double trace_width,
+                                  double trace_left) {
+    const std::int64_t maximum = std::max<std::int64_t>(0, right - left);
+    const double f = trace_strip_fraction(xt, trace_width, trace_left);
+    const double v = f * static_cast<double>(maximum + 1);
+    if (!std::isfinite(v) || v <= 0) return 0;
+    return std::min<std::int64_t>(static_cast<std::int64_t>(v), maximum);
+}
+
+double white_line_trace_x(std::int64_t offset, std::int64_t left, std::int64_t right, double trace_width,
+                          double trace_left) {
+    // The drawing scales the aspect frame by aspect / 1.5, so trace x = edge / 1.5.
+    return white_line_position(offset, left, right, trace_panel_edges(trace_width, trace_left)) / 1.5;
 }
 
 }  // namespace zark

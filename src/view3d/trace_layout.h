@@ -49,4 +49,35 @@ TraceVertexRange trace_vertex_range(int slot, std::int64_t stride, std::int64_t 
 // R − L + 1 points.
 double white_line_position(std::int64_t offset, std::int64_t left, std::int64_t right, const PanelEdges& edges);
 
+// Aspect-frame x of the window bar's two ends: the window's first and last
+// data point along the panel, over a split of `total` points.
+struct WindowBarEnds {
+    double left = 0, right = 0;
+};
+WindowBarEnds window_bar_ends(std::int64_t left, std::int64_t right, std::int64_t total, const PanelEdges& edges);
+
+// ---- The trace strip as the pointer sees it (trace units: xt = view x over
+// the aspect ratio, yt = view y) ----
+// Top of the window bar; the strip is the part of the view above it.
+inline constexpr double kTraceStripBottom = -1.43;
+// The strip's horizontal extent in trace units.
+struct TraceStripSpan {
+    double left = 0, right = 0;
+};
+TraceStripSpan trace_strip_span(double trace_width, double trace_left);
+// Where xt lies along the strip: 0 at its left end, 1 at its right end.
+double trace_strip_fraction(double xt, double trace_width, double trace_left);
+// The pointer is over the strip (xt within its extent, yt above the bar), or
+// below it (xt within the extent, yt at or below the bar's top).
+bool on_trace_strip(double xt, double yt, double trace_width, double trace_left);
+bool below_trace_strip(double xt, double yt, double trace_width, double trace_left);
+// The white-line offset (from L) at xt for a window of R − L + 1 points,
+// kept within 0 … R − L.
+std::int64_t white_line_offset_at(double xt, std::int64_t left, std::int64_t right, double trace_width,
+                                  double trace_left);
+// Trace-unit x at which a white line `offset` points after L is drawn (the
+// drawn position of white_line_position, in the pointer's units).
+double white_line_trace_x(std::int64_t offset, std::int64_t left, std::int64_t right, double trace_width,
+                          double trace_left);
+
 }  // namespace zark

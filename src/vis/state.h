@@ -194,6 +194,38 @@ struct Visualisation {
     std::int32_t split_loaded = 0;   // the split the instance was created on
     bool split_loaded_set = false;
 
+    // ---- View rotation and the mouse drag ----
+    // view_rotation is the current arcball matrix, drag_rotation the one at
+    // the press, ab_step the last step between them.
+    std::array<float, 16> ab_step{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    std::array<float, 3> axis_vector_1{0, 0, 1}, axis_vector_2{0, 0, 1};
+    float sphere_intensity = 70;     // grey level of the guide sphere
+    float zoom = 1;                  // enlarges the arcball with the instance
+    // Euler view angles in degrees: x is the pitch (−90 or −180 … 0), y the
+    // roll and z the yaw (0 … 360).
+    double view_angle_x = -75, view_angle_y = 0, view_angle_z = 315;
+    double press_angle_x = -75, press_angle_y = 0, press_angle_z = 315;  // at the press
+    bool dragging = false;
+    std::int32_t drag_mode = 0;      // 1 rotate (yaw, pitch), 2 roll
+    double drag_start_x = 0, drag_start_y = 0;  // pointer offset from the centre at the press
+    double drag_last_x = 0, drag_last_y = 0;
+    std::int32_t preset_view = 0;    // the last preset view of the orientation gizmo
+    bool vis_rebuild = false;        // rebuilt since the white lines moved
+    bool label_shown = true;         // the title label is drawn
+    bool glyphs_on = false, axis_labels_on = true, colour_bar_shown = false;
+    bool three_views_on = false, auto_rotate_on = false, auto_wobble_on = false;
+    double wobble_start_seconds = 0;
+    std::int32_t wheel_sensitivity = 1;  // 1, 10, 100, 1,000 or 10,000
+    std::int32_t quads_mode = 0;     // 0 … 2
+    bool xyz_option = false;
+    std::int32_t sphere_style = 0;   // 0 … 4
+    bool vectors_on = false;
+    bool cogs_on = false;
+    bool whole_data_histogram_on = false;
+    bool full_range_colouring = false;
+    bool limit_lock = false;
+    bool preview = false, preview_built = false;  // made by hovering the radial menu
+
     InstanceBuffers buffers;
 };
 

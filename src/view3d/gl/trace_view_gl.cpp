@@ -351,9 +351,8 @@ private:
         aspect_frame();
         glLineWidth(1.0f);
         const double p0 = edges_.left, p1 = edges_.right;
-        const double total = static_cast<double>(std::max<std::int64_t>(1, target_events));
-        const double bl = p0 + static_cast<double>(s_.left) / total * (p1 - p0);
-        const double br = p0 + static_cast<double>(s_.right) / total * (p1 - p0);
+        const WindowBarEnds bar = window_bar_ends(s_.left, s_.right, target_events, edges_);
+        const double bl = bar.left, br = bar.right;
         const bool dense = s_.subsample &&
                            static_cast<double>(s_.right - s_.left + 1) > kTracePointsPerPixel * s_.width;
         if (dense) glColor4f(1, 0.7f, 0.2f, 1);

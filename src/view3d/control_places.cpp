@@ -1,0 +1,202 @@
+#include "view3d/control_places.h"
+
+#include <array>
+
+#include "app/state.h"
+#include "view3d/controls_record.h"
+#include "view3d/input_state.h"
+#include "view3d/state.h"
+#include "vis/state.h"
+
+namespace zark {
+
+namespace {
+
+bool traces_shown() { return which_3d_show_2d_trace != 0; }
+bool trace_group_locked() { return which_3d_show_2d_trace != 0 && which_3d_2d_graphs_controls_locked != 0; }
+bool split_navigator_open() { return _3d_2d_split_navigate_enabled; }
+bool differential_panel_open() { return buttons.diff_panel_open; }
+bool bookmark_panel_open() { return buttons.bookmark_panel_open; }
+bool bookmark_page_shown() { return buttons.bookmark_panel_open && controls.bookmark_panel_page[0]; }
+bool date_time_box_open() { return which_3d_show_date_time_controls != 0; }
+
+constexpr ControlPlace window_row(std::string_view name, FlagRef flag, double x, double y, double hw, double hh,
+                                  bool (*shown)() = nullptr) {
+    ControlPlace p;
+    p.name = name;
+    p.flag = flag;
+    p.anchor = PlaceAnchor::Window;
+    p.x = x, p.y = y, p.hw = hw, p.hh = hh;
+    p.shown = shown;
+    return p;
+}
+
+constexpr ControlPlace text_cells(std::string_view name, FlagRef flag, double x, double y, int cells, double cell,
+                                  double height, bool (*shown)()) {
+    ControlPlace p;
+    p.name = name;
+    p.flag = flag;
+    p.anchor = PlaceAnchor::TextCells;
+    p.x = x, p.y = y, p.hw = cell, p.hh = height;
+    p.cells = cells;
+    p.shown = shown;
+    return p;
+}
+
+// Background buttons: a row of small squares along the top-left of the view.
+constexpr double kBkgdY = 1.42, kBkgdX0 = -3.1, kBkgdStep = 0.12, kBkgdHalf = 0.05;
+constexpr double bkgd_x(int k) { return kBkgdX0 + k * kBkgdStep; }
+
+// The 2D-trace buttons of `buttons`: a column at the left edge of the strip.
+constexpr double kTraceButtonX = -3.15, kTraceButtonY0 = 0.9, kTraceButtonStep = 0.09;
+constexpr double trace_button_y(int k) { return kTraceButtonY0 - k * kTraceButtonStep; }
+
+const std::array<ControlPlace, 49>& window_rows() {
+    static const std::array<ControlPlace, 49> rows{{
+        // ---- background buttons ----
+        window_row("which_3d_bkgd_ready", &which_3d_bkgd_ready, bkgd_x(0), kBkgdY, kBkgdHalf, kBkgdHalf),
+        window_row("which_3d_bkgd2_ready", &which_3d_bkgd2_ready, bkgd_x(1), kBkgdY, kBkgdHalf, kBkgdHalf),
+        window_row("which_3d_bkgd3_ready", &which_3d_bkgd3_ready, bkgd_x(2), kBkgdY, kBkgdHalf, kBkgdHalf),
+        window_row("which_3d_bkgd4_ready", &which_3d_bkgd4_ready, bkgd_x(3), kBkgdY, kBkgdHalf, kBkgdHalf),
+        window_row("which_3d_bkgd5_ready", &which_3d_bkgd5_ready, bkgd_x(4), kBkgdY, kBkgdHalf, kBkgdHalf),
+        window_row("which_3d_bkgd6_ready", &which_3d_bkgd6_ready, bkgd_x(5), kBkgdY, kBkgdHalf, kBkgdHalf),
+        window_row("which_3d_bkgd7_ready", &which_3d_bkgd7_ready, bkgd_x(6), kBkgdY, kBkgdHalf, kBkgdHalf),
+        window_row("which_3d_bkgd_pie_chart_ready", &which_3d_bkgd_pie_chart_ready, bkgd_x(7), kBkgdY, kBkgdHalf, kBkgdHalf),
+        window_row("which_3d_bkgd_mag_corr_ready", &which_3d_bkgd_mag_corr_ready, bkgd_x(8), kBkgdY, kBkgdHalf, kBkgdHalf),
+        window_row("which_3d_bkgd_acc_sm_sphere_ready", &which_3d_bkgd_acc_sm_sphere_ready, bkgd_x(9), kBkgdY, kBkgdHalf, kBkgdHalf),
+        window_row("which_3d_bkgd_mag_sm_sphere_ready", &which_3d_bkgd_mag_sm_sphere_ready, bkgd_x(10), kBkgdY, kBkgdHalf, kBkgdHalf),
+        // ---- 2D traces: the panel buttons of `buttons` ----
+        window_row("me_height_hover", &buttons.me_height_hover, kTraceButtonX, trace_button_y(0), 0.12, 0.035, traces_shown),
+        window_row("split_nav_hover", &buttons.split_nav_hover, kTraceButtonX, trace_button_y(1), 0.12, 0.035, traces_shown),
+        window_row("values_display_hover", &buttons.values_display_hover, kTraceButtonX, trace_button_y(2), 0.12, 0.035, traces_shown),
+        window_row("graphs_2d_hover", &buttons.graphs_2d_hover, kTraceButtonX, trace_button_y(3), 0.12, 0.035, traces_shown),
+        window_row("white_lines_height_hover", &buttons.white_lines_height_hover, kTraceButtonX, trace_button_y(4), 0.12, 0.035, traces_shown),
+        window_row("bookmarks_height_hover", &buttons.bookmarks_height_hover, kTraceButtonX, trace_button_y(5), 0.12, 0.035, traces_shown),
+        window_row("date_time_hover", &buttons.date_time_hover, kTraceButtonX, trace_button_y(6), 0.12, 0.035, traces_shown),
+        window_row("mag_panel_hover", &buttons.mag_panel_hover, kTraceButtonX, trace_button_y(7), 0.12, 0.035, traces_shown),
+        window_row("io_panel_hover", &buttons.io_panel_hover, kTraceButtonX, trace_button_y(8), 0.12, 0.035, traces_shown),
+        window_row("diff_panel_hover", &buttons.diff_panel_hover, kTraceButtonX, trace_button_y(9), 0.12, 0.035, traces_shown),
+        window_row("bookmark_panel_hover", &buttons.bookmark_panel_hover, kTraceButtonX, trace_button_y(10), 0.12, 0.035, traces_shown),
+        window_row("me_panel_hover", &buttons.me_panel_hover, kTraceButtonX, trace_button_y(11), 0.12, 0.035, traces_shown),
+        window_row("builder_panel_hover", &buttons.builder_panel_hover, kTraceButtonX, trace_button_y(12), 0.12, 0.035, traces_shown),
+        // ---- 2D traces: group controls ----
+        window_row("which_3d_2d_graphs_controls_ready", &which_3d_2d_graphs_controls_ready, -2.8, -1.2, 0.12, 0.03, traces_shown),
+        window_row("_2d_graphs_controllable_ready", &_2d_graphs_controllable_ready, -2.8, -1.28, 0.12, 0.03, traces_shown),
+        window_row("_2d_graphs_acc_mag_corrections_ready", &_2d_graphs_acc_mag_corrections_ready, -2.8, -1.36, 0.12, 0.03, traces_shown),
+        window_row("which_3d_2d_graphs_controls_amplitude_ready", &which_3d_2d_graphs_controls_amplitude_ready, -2.35, -1.2, 0.15, 0.025, trace_group_locked),
+        window_row("which_3d_2d_graphs_controls_offset_ready", &which_3d_2d_graphs_controls_offset_ready, -2.35, -1.28, 0.15, 0.025, trace_group_locked),
+        window_row("which_3d_2d_graphs_controls_smoothing_ready", &which_3d_2d_graphs_controls_smoothing_ready, -2.35, -1.36, 0.15, 0.025, trace_group_locked),
+        // ---- split navigation ----
+        window_row("which_3d_2d_graphs_split_navigate_left_tri_ready", &which_3d_2d_graphs_split_navigate_left_tri_ready, -1.1, 0.5, 0.04, 0.04, split_navigator_open),
+        window_row("which_3d_2d_graphs_split_navigate_right_tri_ready", &which_3d_2d_graphs_split_navigate_right_tri_ready, 1.1, 0.5, 0.04, 0.04, split_navigator_open),
+        window_row("which_3d_2d_graphs_split_navigate_load_controls_ready", &which_3d_2d_graphs_split_navigate_load_controls_ready, -0.3, 0.2, 0.15, 0.03, split_navigator_open),
+        window_row("which_3d_2d_graphs_split_navigate_cancel_controls_ready", &which_3d_2d_graphs_split_navigate_cancel_controls_ready, 0.3, 0.2, 0.15, 0.03, split_navigator_open),
+        // ---- differential-channels panel ----
+        window_row("differential_add_button", &controls.differential_add_button.hover, -0.7, 0.55, 0.26, 0.03, differential_panel_open),
+        window_row("differential_process_button", &controls.differential_process_button.hover, -0.1, 0.55, 0.28, 0.03, differential_panel_open),
+        window_row("differential_clear_button", &controls.differential_clear_button.hover, 0.52, 0.55, 0.28, 0.03, differential_panel_open),
+        window_row("differential_slider_deviation", &controls.differential_sliders[0].hover, -0.6, 0.94, 0.6, 0.05, differential_panel_open),
+        window_row("differential_slider_time_width", &controls.differential_sliders[1].hover, -0.6, 0.85, 0.6, 0.05, differential_panel_open),
+        window_row("differential_slider_broaden", &controls.differential_sliders[2].hover, -0.6, 0.76, 0.6, 0.05, differential_panel_open),
+        window_row("differential_slider_hist_bins", &controls.differential_sliders[3].hover, -0.6, 0.67, 0.6, 0.05, differential_panel_open),
+        text_cells("differential_range_hover", &controls.differential_range_hover, -1.35, 0.535, 10, 0.031875, 0.036975, differential_panel_open),
+        // ---- bookmark panel ----
+        window_row("bookmark_page_bookmarks", &controls.bookmark_page_buttons[0].hover, -2.32, 1.3, 0.18, 0.03, bookmark_panel_open),
+        window_row("bookmark_page_category_labels", &controls.bookmark_page_buttons[1].hover, -1.835, 1.3, 0.28, 0.03, bookmark_panel_open),
+        window_row("bookmark_page_multisession", &controls.bookmark_page_buttons[2].hover, -1.3, 1.3, 0.23, 0.03, bookmark_panel_open),
+        window_row("bookmark_do_action_1", &controls.bookmark_do_action_buttons[0].hover, -0.84, 0.4, 0.17, 0.035, bookmark_page_shown),
+        window_row("bookmark_do_action_2", &controls.bookmark_do_action_buttons[1].hover, -0.84, 0.3, 0.17, 0.035, bookmark_page_shown),
+        // ---- date/time correction box ----
+        text_cells("date_correction_text", &controls.date_correction_text.hover, -0.55, -0.1, 10, 0.03, 0.035, date_time_box_open),
+        text_cells("time_correction_text", &controls.time_correction_text.hover, 0.05, -0.1, 8, 0.03, 0.035, date_time_box_open),
+    }};
+    return rows;
+}
+
+constexpr ControlPlace menu_row(std::string_view name, FlagRef flag, int row) {
+    ControlPlace p;
+    p.name = name;
+    p.flag = flag;
+    p.anchor = PlaceAnchor::EngagedMenu;
+    p.x = 0;
+    p.y = -row * kMenuRowPitch;
+    p.hw = kMenuRowHalfWidth;
+    p.hh = kMenuRowHalfHeight;
+    return p;
+}
+
+const std::array<ControlPlace, 34>& menu_rows() {
+    static const std::array<ControlPlace, 34> rows{{
+        menu_row("which_3d_menu_menu", &which_3d_menu_menu, 0),
+        menu_row("which_3d_selected_ready1", &which_3d_selected_ready1, 1),
+        menu_row("which_3d_reset_ready", &which_3d_reset_ready, 2),
+        menu_row("which_3d_sphere_ready", &which_3d_sphere_ready, 3),
+        menu_row("which_3d_vector_ready", &which_3d_vector_ready, 4),
+        menu_row("which_3d_cogs_ready", &which_3d_cogs_ready, 5),
+        menu_row("which_3d_quads_ready", &which_3d_quads_ready, 6),
+        menu_row("which_3d_xyz_ready", &which_3d_xyz_ready, 7),
+        menu_row("which_3d_tracking_ready", &which_3d_tracking_ready, 8),
+        menu_row("which_3d_jump_to_data_ready", &which_3d_jump_to_data_ready, 9),
+        menu_row("which_3d_name_instance_ready", &which_3d_name_instance_ready, 10),
+        menu_row("which_3d_delete_ready", &which_3d_delete_ready, 11),
+        menu_row("which_3d_clear_the_board_ready", &which_3d_clear_the_board_ready, 12),
+        menu_row("which_3d_copy_instance_ready", &which_3d_copy_instance_ready, 13),
+        menu_row("which_3d_instance_labels_ready", &which_3d_instance_labels_ready, 14),
+        menu_row("which_3d_show_hide_label_ready", &which_3d_show_hide_label_ready, 15),
+        menu_row("which_3d_vis_link_ready", &which_3d_vis_link_ready, 16),
+        menu_row("which_3d_hide_vis_ready", &which_3d_hide_vis_ready, 17),
+        menu_row("which_3d_glyph_ready", &which_3d_glyph_ready, 18),
+        menu_row("which_3d_toggle_view_colourmap_ready", &which_3d_toggle_view_colourmap_ready, 19),
+        menu_row("which_3d_3d_xyzy_perspectives_ready", &which_3d_3d_xyzy_perspectives_ready, 20),
+        menu_row("which_3d_auto_rotate_ready", &which_3d_auto_rotate_ready, 21),
+        menu_row("which_3d_auto_wobble_ready", &which_3d_auto_wobble_ready, 22),
+        menu_row("which_3d_mouse_sense_auto_ready", &which_3d_mouse_sense_auto_ready, 23),
+        menu_row("which_3d_change_vis_ready", &which_3d_change_vis_ready, 24),
+        menu_row("which_3d_channel_x_selected_ready", &which_3d_channel_x_selected_ready, 25),
+        menu_row("which_3d_channel_y_selected_ready", &which_3d_channel_y_selected_ready, 26),
+        menu_row("which_3d_channel_col_selected_ready", &which_3d_channel_col_selected_ready, 27),
+        menu_row("which_3d_full_colour_selected_ready", &which_3d_full_colour_selected_ready, 28),
+        menu_row("which_3d_dyn_colour_selected_ready", &which_3d_dyn_colour_selected_ready, 29),
+        menu_row("which_3d_AR_selected_ready", &which_3d_AR_selected_ready, 30),
+        menu_row("which_3d_copy_limits_selected_ready", &which_3d_copy_limits_selected_ready, 31),
+        menu_row("which_3d_ortho_ready", &which_3d_ortho_ready, 32),
+        menu_row("which_3d_mouse_export_3d_point_ready", &which_3d_mouse_export_3d_point_ready, 33),
+    }};
+    return rows;
+}
+
+}  // namespace
+
+std::span<const ControlPlace> window_control_places() { return window_rows(); }
+std::span<const ControlPlace> instance_menu_places() { return menu_rows(); }
+
+const ControlPlace* find_control_place(std::string_view name) {
+    for (const ControlPlace& p : window_rows())
+        if (p.name == name) return &p;
+    for (const ControlPlace& p : menu_rows())
+        if (p.name == name) return &p;
+    return nullptr;
+}
+
+ViewRect control_place_rect(const ControlPlace& row, const ViewBox& box, const Visualisation* engaged) {
+    switch (row.anchor) {
+        case PlaceAnchor::Window:
+            return {row.x, row.y, row.hw, row.hh};
+        case PlaceAnchor::TextCells: {
+            const double width = row.cells * row.hw;
+            return {row.x + width / 2, row.y + row.hh / 2, width / 2, row.hh / 2};
+        }
+        case PlaceAnchor::EngagedMenu: {
+            if (engaged == nullptr) return {};
+            const double ox = kMenuRowOffsetX + which_3d_menu_menu_x + row.x;
+            const double oy = kMenuRowOffsetY + which_3d_menu_menu_y + row.y;
+            const ViewPoint c = menu_row_centre(box, engaged->screen_pos_x, engaged->screen_pos_y, engaged->vis_scale,
+                                                which_3d_menu_menu_x, which_3d_menu_menu_y, which_3d_menu_menu_fixed != 0,
+                                                ox, oy);
+            return {c.x, c.y, row.hw, row.hh};
+        }
+    }
+    return {};
+}
+
+}  // namespace zark

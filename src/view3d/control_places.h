@@ -1,0 +1,70 @@
+// The place of every control of the 3D view, one row per control: its hover
+// flag (by name), what it is anchored to and its centre and half sizes in
+// view units. The drawing takes its rectangles from these rows and the mouse
+// hit tests test against the same rows, so a control is hovered exactly where
+// it is drawn. Rows are in the order in which the hit tests run.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+#include "view3d/placement.h"
+
+namespace zark {
+
+struct Visualisation;
+
+// A hover flag, held as bool or as int by its owner.
+struct FlagRef {
+    bool* b = nullptr;
+    std::int32_t* i = nullptr;
+    constexpr FlagRef() = default;
+    constexpr FlagRef(bool* p) : b(p) {}
+    constexpr FlagRef(std::int32_t* p) : i(p) {}
+    bool get() const { return b ? *b : (i ? *i != 0 : false); }
+    void set(bool v) const {
+        if (b) *b = v;
+        if (i) *i = v ? 1 : 0;
+    }
+    explicit operator bool() const { return b != nullptr || i != nullptr; }
+};
+
+enum class PlaceAnchor {
+    Window,       // centre (x, y) from the window centre
+    EngagedMenu,  // a row of the engaged instance's menu, offsets from its anchor
+    TextCells,    // a text field: left-bottom (x, y), `cells` cells of width hw, height hh
+};
+
+struct ControlPlace {
+    std::string_view name;  // the hover flag's name
+    FlagRef flag;
+    PlaceAnchor anchor = PlaceAnchor::Window;
+    double x = 0, y = 0;    // centre (Window, EngagedMenu) or left-bottom (TextCells); y up
+    double hw = 0, hh = 0;  // half sizes (TextCells: cell width and full height)
+    int cells = 0;
+    // Whether the control is on screen now (its panel open, its mode on);
+    // null: always. A control not on screen is never hovered.
+    bool (*shown)() = nullptr;
+};
+
+// Controls at fixed places of the window (background buttons, panels).
+std::span<const ControlPlace> window_control_places();
+// Rows of the engaged instance's menu, top to bottom.
+std::span<const ControlPlace> instance_menu_places();
+// Finds a row of either table by its flag's name (null when there is none).
+const ControlPlace* find_control_place(std::string_view name);
+
+// Menu-row offsets: the first row hangs this far right of and below the
+// menu anchor, and each further row one pitch lower.
+inline constexpr double kMenuRowOffsetX = 0.1;   // 0.06 + 0.04 beside the instance
+inline constexpr double kMenuRowOffsetY = 0.14;  // 0.06 + 0.08 above the instance
+inline constexpr double kMenuRowPitch = 0.065;
+inline constexpr double kMenuRowHalfWidth = 0.22;
+inline constexpr double kMenuRowHalfHeight = 0.028;
+
+// The rectangle (view units) at which the row is drawn and hit for the given
+// view and engaged instance (EngagedMenu rows need the instance).
+ViewRect control_place_rect(const ControlPlace& row, const ViewBox& box, const Visualisation* engaged);
+
+}  // namespace zark

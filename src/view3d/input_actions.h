@@ -1,0 +1,86 @@
+// A button press on the 3D view (`panel1_MouseDown`) acts on whatever the
+// last movement marked as hovered. The actions stand in tables, one row per
+// hover flag, button and modifier pattern, evaluated in order with the flags
+// as they were at the press; several rows can act in one press. Anything
+// that opens a dialog or writes a file only raises its flag ending in _go,
+// run at the release.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+#include "view3d/control_places.h"
+#include "view3d/input_event.h"
+
+namespace zark {
+
+struct Visualisation;
+
+// What an action sees of the press.
+struct PressContext {
+    InputEvent ev;
+    ViewBox box;
+    PointerUnits p;
+    Modifiers m;
+    Visualisation* engaged = nullptr;  // the engaged instance, or null
+    int engaged_index = -1;            // its 0-based index
+};
+
+using PressAction = void (*)(const PressContext&);
+
+// One row of an action table: when `flag` is raised, the press is of
+// `button` with modifiers matching `mods`, and (if `needs_engaged`) an
+// instance is engaged, `act` runs. The settings rows of the instance types
+// will be rows of the same kind in a table of their own.
+struct ActionRow {
+    std::string_view name;  // the hover flag's name
+    FlagRef flag;
+    std::uint32_t button = kLeftButton;
+    ModPattern mods = ModPattern::any();
+    bool needs_engaged = false;
+    PressAction act = nullptr;
+};
+
+// The instance and background rows, the in-view panel rows, and the clicks
+// on the 2D traces (place conditions are part of their actions).
+std::span<const ActionRow> press_action_rows();
+std::span<const ActionRow> panel_action_rows();
+
+// Runs every row of `rows` whose flag (as it stood before any row ran),
+// button, modifiers and engagement match. Returns the rows that ran.
+int run_action_rows(std::span<const ActionRow> rows, const PressContext& ctx);
+
+// The handler.
+void panel1_MouseDown(const InputEvent& ev);
+
+// The release as far as this view's drags need it: the drags end. The
+// deferred _go actions run from the release handler of the later work.
+void panel1_MouseUp(const InputEvent& ev);
+
+// Clears the hover, selection and hold flags of the instance menus.
+void which_3d_reset_menu_selections();
+
+// The 16 preset views of the orientation gizmo (yaw, pitch, roll in radians).
+struct PresetView {
+    double yaw, pitch, roll;
+};
+const PresetView& preset_view(int index);
+// Turns instance `index` (and the instances linked to it) to a yaw, pitch
+// and roll in `frames` frames; returns the frames drawn.
+int turn_instance_to(int index, double yaw, double pitch, double roll, int frames);
+
+// The radial menu's item 18: an XYZ plot of smoothed acceleration and three
+// 1D/2D histograms of its axis pairs, made only when four slots are free.
+// Returns the instances made (0 or 4).
+int create_preset_four_instances();
+
+// Writes `value` (1 … 9; anything else counts as 1) into every `step`-th
+// data point of the whole recording from `offset` on, and copies the loaded
+// split's part back into channel 87. Returns the points written.
+std::int64_t mark_every_nth_marked_event(int value, std::int64_t step, std::int64_t offset);
+// Every Marked Event equal to `from` in the whole recording becomes `to`
+// (outside 0 … 9 counts as 1). Returns the points changed.
+std::int64_t change_global_marked_events(int from, int to);
+
+}  // namespace zark

@@ -1,0 +1,209 @@
+#include "view3d/input_hover.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <numbers>
+
+#include "app/state.h"
+#include "core/state.h"
+#include "display2d/state.h"
+#include "gps/state.h"
+#include "links/state.h"
+#include "view3d/arcball.h"
+#include "view3d/controls_record.h"
+#include "view3d/input_drag.h"
+#include "view3d/input_services.h"
+#include "view3d/input_state.h"
+#include "view3d/state.h"
+#include "view3d/trace_buffers.h"
+#include "view3d/trace_layout.h"
+#include "vis/instances.h"
+#include "vis/state.h"
+
+namespace zark {
+
+// ------------------------------------------------------------------ hit tests
+
+bool boxlimitscheck(double xv, double yv, double x0, double y0, double cell, int n, double height) {
+    return x0 < xv && xv < x0 + n * cell && y0 < yv && yv < y0 + height;
+}
+
+bool control_button_hover_check(const ViewBox& box, double x, double y, double hw, double hh, double px,
+                                double py, bool enabled, double* percent) {
+    if (!enabled) return false;
+    const PixelRect r = pixel_rect(box, {x, y, hw, hh});
+    if (!r.contains(px, py)) return false;
+    if (percent) *percent = r.percent_along(px);
+    return true;
+}
+
+ViewBox input_view_box() { return ViewBox::of(opengl_3d_width_val, opengl_3d_height_val); }
+
+PixelRect control_pixel_rect(const ControlPlace& row, const ViewBox& box) {
+    const Visualisation* engaged = nullptr;
+    if (which_3d_engaged >= 1 && which_3d_engaged <= myVizCreated)
+        engaged = &myViz[static_cast<std::size_t>(which_3d_engaged - 1)];
+    return pixel_rect(box, control_place_rect(row, box, engaged));
+}
+
+int button_hover_check(const ControlPlace& row, int instance_index, const ViewBox& box, double px, double py,
+                       bool enabled) {
+    if (instance_index + 1 != which_3d_engaged) return -1;
+    if (!enabled) return 0;
+    const Visualisation& v = myViz[static_cast<std::size_t>(instance_index)];
+    return pixel_rect(box, control_place_rect(row, box, &v)).contains(px, py) ? 1 : 0;
+}
+
+WindRange wind_range_check(double centre_px, double centre_py, double px, double py) {
+    const double dx = px - centre_px;
+    const double dy = centre_py - py;  // upwards
+    WindRange w;
+    w.range = std::sqrt(dx * dx + dy * dy);
+    if (w.range == 0) return w;
+    // atan2 instead of atan(dy/dx): defined straight up and down.
+    const double a = std::atan2(dy, dx) * 180.0 / std::numbers::pi;  // 0 = right, anticlockwise
+    w.bearing = std::fmod(90.0 - a + 360.0, 360.0);
+    return w;
+}
+
+int radial_menu_item_at(double xv, double yv, bool& centre) {
+    centre = std::hypot(xv, yv) < 0.4;
+    for (int i = 0; i < 18; ++i) {
+        const double a = i * 6.28 / 18;
+        if (std::hypot(xv - std::cos(a), yv - std::sin(a)) < 0.05) return i;
+    }
+    return -1;
+}
+
+// ------------------------------------------------------------------ radial menu
+
+namespace {
+
+bool live_instance_of_type(std::int32_t type) {
+    for (int i = 0; i < myVizCreated; ++i)
+        if (myViz[static_cast<std::size_t>(i)].vis_type == type) return true;
+    return false;
+}
+
+void remove_radial_preview() {
+    if (!new_selector_menu_vis_created) return;  // only a preview this menu made goes
+    if (myVizCreated > 0 && myViz[static_cast<std::size_t>(myVizCreated - 1)].preview)
+        delete_visualisation(myVizCreated - 1);
+    new_selector_menu_vis_created = false;
+}
+
+// Step 6: hovering an item of the radial menu shows a preview instance of its type.
+void radial_menu_hover(const PointerUnits& p) {
+    bool centre = false;
+    const int item = radial_menu_item_at(p.xv, p.yv, centre);
+    new_selector_menu_centre_ready = centre;
+    if (item < 0) {
+        remove_radial_preview();
+        new_selector_menu_found = false;
+        new_selector_menu_found_val = 999;
+        new_selector_menu_button_val = 0;
+        return;
+    }
+    new_selector_menu_button_val = item + 1;
+    if (new_selector_menu_found && new_selector_menu_found_val == item) return;  // already shown
+    remove_radial_preview();
+    const int type = item + 1;
+    bool allowed = item != 17;
+    if (type == 14 && live_instance_of_type(14)) allowed = false;
+    if (type == 16 && live_instance_of_type(16)) allowed = false;
+    if (type == 9 && GPS_coords <= 0) allowed = false;
+    if (!allowed && item != 17) {
+        new_selector_menu_found = false;
+        new_selector_menu_found_val = 999;
+        return;
+    }
+    new_selector_menu_found = true;
+    new_selector_menu_found_val = item;
+    if (item == 17) return;  // the preset is made on the click
+    // The preview respects the instance limit like every other creation.
+    CreateVisualisationArgs args;
+    args.which_3d_main_menu_selected = type;
+    CreationContext ctx = creation_context_from_globals(
+        static_cast<std::uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
+    ctx.menu_x = which_3d_main_menu_x;
+    ctx.menu_y = which_3d_main_menu_y;
+    ctx.radial_selector_open = true;
+    const int index = create_new_visualisation(args, ctx);
+    if (index < 0) return;
+    Visualisation& v = myViz[static_cast<std::size_t>(index)];
+    v.preview = v.preview_built = true;
+    new_selector_menu_vis_created = true;
+    input_services().build_instance(index);
+}
+
+}  // namespace
+
+// ------------------------------------------------------------------ hover tests
+
+void hover_tests(const ViewBox& box, const PointerUnits& p, const Modifiers&) {
+    // Instances: how far from the engaged one, and which one the pointer is on.
+    const double u = box.pixels_per_unit();
+    if (which_3d_engaged >= 1 && which_3d_engaged <= myVizCreated) {
+        const Visualisation& e = myViz[static_cast<std::size_t>(which_3d_engaged - 1)];
+        const double d = std::hypot(p.px - e.screen_slot_x, p.py - e.screen_slot_y);
+        which_3d_vis_selected_out_of_sphere = d >= e.vis_scale * u * e.sphere_scale ? 1 : 0;
+    }
+    which_3d_selected = 0;
+    for (int i = 0; i < myVizCreated; ++i) {
+        const Visualisation& v = myViz[static_cast<std::size_t>(i)];
+        if (std::abs(p.px - v.screen_slot_x) < 0.03 * u && std::abs(p.py - v.screen_slot_y) < 0.03 * u) {
+            which_3d_selected = i + 1;
+            break;
+        }
+    }
+    // Controls at fixed places.
+    for (const ControlPlace& row : window_control_places()) {
+        const bool shown = row.shown == nullptr || row.shown();
+        const PixelRect r = control_pixel_rect(row, box);
+        const bool hit = shown && r.contains(p.px, p.py);
+        row.flag.set(hit);
+        if (hit && row.anchor == PlaceAnchor::Window) global_percent_along_button = r.percent_along(p.px);
+    }
+    // The engaged instance's menu; other instances' rows keep their flags.
+    if (which_3d_engaged >= 1 && which_3d_engaged <= myVizCreated) {
+        for (const ControlPlace& row : instance_menu_places()) {
+            const int hit = button_hover_check(row, which_3d_engaged - 1, box, p.px, p.py, true);
+            if (hit >= 0) row.flag.set(hit == 1);
+        }
+    }
+}
+
+// ------------------------------------------------------------------ the handler
+
+void panel1_MouseMove(const InputEvent& ev) {
+    which_3d_adjust_wheel_sensitivity = 0;
+    const Modifiers m = decode_modifiers(ev.modifiers);
+    if (!opengl_new_system_enable) return;  // the older views' rotation is not part of this view
+    const ViewBox box = input_view_box();
+    const PointerUnits p = pointer_units(box, ev.x, ev.y);
+    send_mouseX = static_cast<std::int32_t>(ev.x);
+    send_mouseY = static_cast<std::int32_t>(ev.y);
+
+    bool changed = false;
+    if (new_selector_menu != 0) radial_menu_hover(p);
+
+    // Orthogonal-view marker: follows the pointer relative to the window centre.
+    if (which_3d_ortho_ready_hold) {
+        ortho_marker_x = static_cast<std::int32_t>(p.px - box.width / 2.0);
+        ortho_marker_y = static_cast<std::int32_t>(p.py - box.height / 2.0);
+        changed = true;
+    }
+
+    const bool any_button = ev.buttons != kNoButton;
+    const bool menus_open = which_3d_main_menu != 0 || which_3d_change_vis_ready_enabled;
+    if (!any_button && !m.shift && !menus_open) hover_tests(box, p, m);
+
+    if (any_button) changed = drag_step(ev, box, p, m) || changed;
+    if (changed) {
+        mouse_move = true;
+        input_services().draw_frame();
+    }
+}
+
+}  // namespace zark

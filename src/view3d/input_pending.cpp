@@ -1,0 +1,45 @@
+#include "view3d/input_pending.h"
+
+#include <map>
+#include <string>
+
+namespace zark {
+
+namespace {
+std::map<std::string, int, std::less<>>& calls() {
+    static std::map<std::string, int, std::less<>> c;
+    return c;
+}
+void count(std::string_view name) { ++calls()[std::string(name)]; }
+}  // namespace
+
+int input_pending_calls(std::string_view name) {
+    const auto it = calls().find(name);
+    return it == calls().end() ? 0 : it->second;
+}
+void reset_input_pending_calls() { calls().clear(); }
+
+void determine_quaternion_at_left_white_line_pending() { count("determine_quaternion_at_left_white_line"); }
+void differentials_turning_points_find_pending() { count("differentials_turning_points_find"); }
+void update_slider_bar_checkboxes_pending() { count("update_slider_bar_checkboxes"); }
+void refresh_read_outs_pending() { count("refresh_read_outs"); }
+void _3d_2d_actuate_smoothing_pending() { count("_3d_2d_actuate_smoothing"); }
+void create_marked_events_new_vis_press_pending() { count("create_marked_events_new_vis"); }
+void toggle_full_window_layout_pending() { count("toggle_full_window_layout"); }
+void colourmap_designer_colour_bars_pending() { count("colourmap_designer_colour_bars"); }
+void update_full_data_marked_events_pie_pending() { count("update_full_data_marked_events_pie"); }
+void split_navigator_histograms_pending() { count("split_navigator_histograms"); }
+void jump_to_data_two_pass_request_pending() { count("jump_to_data_two_pass_request"); }
+void bookmark_from_white_lines_pending() { count("bookmark_from_white_lines"); }
+void parallel_coordinates_intensity_adjust_pending() { count("parallel_coordinates_intensity_adjust"); }
+void convert_clusters_to_marked_events_pending() { count("convert_clusters_to_marked_events"); }
+void magnetometer_correction_press_pending() { count("magnetometer_correction_press"); }
+void audio_trigger_press_pending() { count("audio_trigger_press"); }
+void differential_channels_channels_add_to_selected_button_actual_fn_pending() {
+    count("differential_channels_channels_add_to_selected_button_actual_fn");
+}
+void differential_channels_process_actual_pending() { count("differential_channels_process_actual"); }
+void differentials_clear_all_selected_channels_pending() { count("differentials_clear_all_selected_channels"); }
+void settings_row_actions_pending() { count("settings_row_actions"); }
+
+}  // namespace zark

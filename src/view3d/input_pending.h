@@ -1,0 +1,39 @@
+// Steps of the 3D view's mouse handlers whose subsystem is not built yet.
+// Each is a named no-op that only counts its calls, so the handlers' order
+// and conditions can be tested now and the real step dropped in later.
+#pragma once
+
+#include <string_view>
+
+namespace zark {
+
+// Times the named pending step ran since the last reset.
+int input_pending_calls(std::string_view name);
+void reset_input_pending_calls();
+
+// White lines and the 2D traces.
+void determine_quaternion_at_left_white_line_pending();
+void differentials_turning_points_find_pending();
+void update_slider_bar_checkboxes_pending();
+void refresh_read_outs_pending();
+void _3d_2d_actuate_smoothing_pending();
+void create_marked_events_new_vis_press_pending();
+void toggle_full_window_layout_pending();
+void colourmap_designer_colour_bars_pending();
+void update_full_data_marked_events_pie_pending();
+void split_navigator_histograms_pending();
+void jump_to_data_two_pass_request_pending();
+void bookmark_from_white_lines_pending();
+void parallel_coordinates_intensity_adjust_pending();
+void convert_clusters_to_marked_events_pending();
+void magnetometer_correction_press_pending();
+void audio_trigger_press_pending();
+// Panels.
+void differential_channels_channels_add_to_selected_button_actual_fn_pending();
+void differential_channels_process_actual_pending();
+void differentials_clear_all_selected_channels_pending();
+// The settings rows of the instance types and the magnetometer-correction
+// rows act in the press at this point; they come with their own rows.
+void settings_row_actions_pending();
+
+}  // namespace zark

@@ -1,0 +1,32 @@
+#include "view3d/input_services.h"
+
+#include "vis/instances.h"
+
+namespace zark {
+
+namespace {
+int transmit_calls = 0;
+
+InputServices defaults() {
+    InputServices s;
+    s.draw_frame = [] {
+        if (auto& f = vis_frame_requester()) f();
+    };
+    s.build_instance = [](int index) { return rebuild_instance_by_type(index, kRebuildSweep); };
+    s.transmit = transmit_data_actual_pending;
+    s.console = [](std::string_view) {};
+    return s;
+}
+}  // namespace
+
+InputServices& input_services() {
+    static InputServices s = defaults();
+    return s;
+}
+
+void reset_input_services() { input_services() = defaults(); }
+
+void transmit_data_actual_pending(int) { ++transmit_calls; }
+int transmit_pending_calls() { return transmit_calls; }
+
+}  // namespace zark

@@ -1,0 +1,34 @@
+// What the 3D view's mouse handlers call out to: drawing a frame, building an
+// instance by its type, sending the white-line position to a peer, and the
+// console. The view sets them when it opens; tests replace them with spies.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace zark {
+
+struct InputServices {
+    // Draws one frame now (the frame call).
+    std::function<void()> draw_frame;
+    // Runs the builder of instance `index`'s type; returns whether one ran.
+    std::function<bool(int index)> build_instance;
+    // Sends the view's position to the linked peer (`transmit_data_actual`).
+    std::function<void(int mode)> transmit;
+    // One console line.
+    std::function<void(std::string_view)> console;
+};
+
+// The services in use; reset_input_services() restores the defaults (frames
+// through the visualisation frame requester, builders by the type table, the
+// pending peer link, console lines to the trace).
+InputServices& input_services();
+void reset_input_services();
+
+// Sending to a peer comes with the inter-process links; until then a press or
+// drag that would send only counts here.
+void transmit_data_actual_pending(int mode);
+int transmit_pending_calls();
+
+}  // namespace zark
