@@ -81,7 +81,7 @@ void quat_get1x4(const float* m, float* q) {
         }
     }
     if (!(t > 0)) {
-        // Not a rotation (e.g. all zeros): no quaternion to read.
+        // Only a matrix holding NaN gets here (t ≥ 1 otherwise).
         quat1x4(q, 0, 0, 0, 1);
         return;
     }

@@ -62,8 +62,8 @@ void quatnext(float* dst, const float* a, const float* b);
 void quatcopy(float* dst, const float* src);
 // out = b · a; translation 0, entry 15 = 1.
 void quat_multiply(const float* a, const float* b, float* out);
-// Quaternion of rotation matrix m (largest-diagonal rule). A matrix with no
-// rotation in it (all zeros) gives the identity quaternion.
+// Quaternion of rotation matrix m (largest-diagonal rule). A matrix holding
+// NaN gives the identity quaternion rather than passing the NaN on.
 void quat_get1x4(const float* m, float* q);
 // Rotation matrix of q after normalising it; a zero quaternion gives the identity.
 void quat_4x4_from_1x4(float* m, const float* q);

@@ -43,13 +43,14 @@ constexpr ControlPlace text_cells(std::string_view name, FlagRef flag, double x,
     return p;
 }
 
-// Background buttons: a row of small squares along the top-left of the view.
-constexpr double kBkgdY = 1.42, kBkgdX0 = -3.1, kBkgdStep = 0.12, kBkgdHalf = 0.05;
+// Background buttons: a row of small squares along the top-left of the view
+// (inside a 4:3 window).
+constexpr double kBkgdY = 1.42, kBkgdX0 = -2.1, kBkgdStep = 0.12, kBkgdHalf = 0.05;
 constexpr double bkgd_x(int k) { return kBkgdX0 + k * kBkgdStep; }
 
-// The 2D-trace buttons of `buttons`: a column at the left edge of the strip.
-constexpr double kTraceButtonX = -3.15, kTraceButtonY0 = 0.9, kTraceButtonStep = 0.09;
-constexpr double trace_button_y(int k) { return kTraceButtonY0 - k * kTraceButtonStep; }
+// The 2D-trace buttons of `buttons`: a row along the top of the strip.
+constexpr double kTraceButtonY = 1.32, kTraceButtonX0 = -0.9, kTraceButtonStep = 0.24;
+constexpr double trace_button_x(int k) { return kTraceButtonX0 + k * kTraceButtonStep; }
 
 const std::array<ControlPlace, 49>& window_rows() {
     static const std::array<ControlPlace, 49> rows{{
@@ -66,26 +67,26 @@ const std::array<ControlPlace, 49>& window_rows() {
         window_row("which_3d_bkgd_acc_sm_sphere_ready", &which_3d_bkgd_acc_sm_sphere_ready, bkgd_x(9), kBkgdY, kBkgdHalf, kBkgdHalf),
         window_row("which_3d_bkgd_mag_sm_sphere_ready", &which_3d_bkgd_mag_sm_sphere_ready, bkgd_x(10), kBkgdY, kBkgdHalf, kBkgdHalf),
         // ---- 2D traces: the panel buttons of `buttons` ----
-        window_row("me_height_hover", &buttons.me_height_hover, kTraceButtonX, trace_button_y(0), 0.12, 0.035, traces_shown),
-        window_row("split_nav_hover", &buttons.split_nav_hover, kTraceButtonX, trace_button_y(1), 0.12, 0.035, traces_shown),
-        window_row("values_display_hover", &buttons.values_display_hover, kTraceButtonX, trace_button_y(2), 0.12, 0.035, traces_shown),
-        window_row("graphs_2d_hover", &buttons.graphs_2d_hover, kTraceButtonX, trace_button_y(3), 0.12, 0.035, traces_shown),
-        window_row("white_lines_height_hover", &buttons.white_lines_height_hover, kTraceButtonX, trace_button_y(4), 0.12, 0.035, traces_shown),
-        window_row("bookmarks_height_hover", &buttons.bookmarks_height_hover, kTraceButtonX, trace_button_y(5), 0.12, 0.035, traces_shown),
-        window_row("date_time_hover", &buttons.date_time_hover, kTraceButtonX, trace_button_y(6), 0.12, 0.035, traces_shown),
-        window_row("mag_panel_hover", &buttons.mag_panel_hover, kTraceButtonX, trace_button_y(7), 0.12, 0.035, traces_shown),
-        window_row("io_panel_hover", &buttons.io_panel_hover, kTraceButtonX, trace_button_y(8), 0.12, 0.035, traces_shown),
-        window_row("diff_panel_hover", &buttons.diff_panel_hover, kTraceButtonX, trace_button_y(9), 0.12, 0.035, traces_shown),
-        window_row("bookmark_panel_hover", &buttons.bookmark_panel_hover, kTraceButtonX, trace_button_y(10), 0.12, 0.035, traces_shown),
-        window_row("me_panel_hover", &buttons.me_panel_hover, kTraceButtonX, trace_button_y(11), 0.12, 0.035, traces_shown),
-        window_row("builder_panel_hover", &buttons.builder_panel_hover, kTraceButtonX, trace_button_y(12), 0.12, 0.035, traces_shown),
+        window_row("me_height_hover", &buttons.me_height_hover, trace_button_x(0), kTraceButtonY, 0.12, 0.035, traces_shown),
+        window_row("split_nav_hover", &buttons.split_nav_hover, trace_button_x(1), kTraceButtonY, 0.12, 0.035, traces_shown),
+        window_row("values_display_hover", &buttons.values_display_hover, trace_button_x(2), kTraceButtonY, 0.12, 0.035, traces_shown),
+        window_row("graphs_2d_hover", &buttons.graphs_2d_hover, trace_button_x(3), kTraceButtonY, 0.12, 0.035, traces_shown),
+        window_row("white_lines_height_hover", &buttons.white_lines_height_hover, trace_button_x(4), kTraceButtonY, 0.12, 0.035, traces_shown),
+        window_row("bookmarks_height_hover", &buttons.bookmarks_height_hover, trace_button_x(5), kTraceButtonY, 0.12, 0.035, traces_shown),
+        window_row("date_time_hover", &buttons.date_time_hover, trace_button_x(6), kTraceButtonY, 0.12, 0.035, traces_shown),
+        window_row("mag_panel_hover", &buttons.mag_panel_hover, trace_button_x(7), kTraceButtonY, 0.12, 0.035, traces_shown),
+        window_row("io_panel_hover", &buttons.io_panel_hover, trace_button_x(8), kTraceButtonY, 0.12, 0.035, traces_shown),
+        window_row("diff_panel_hover", &buttons.diff_panel_hover, trace_button_x(9), kTraceButtonY, 0.12, 0.035, traces_shown),
+        window_row("bookmark_panel_hover", &buttons.bookmark_panel_hover, trace_button_x(10), kTraceButtonY, 0.12, 0.035, traces_shown),
+        window_row("me_panel_hover", &buttons.me_panel_hover, trace_button_x(11), kTraceButtonY, 0.12, 0.035, traces_shown),
+        window_row("builder_panel_hover", &buttons.builder_panel_hover, trace_button_x(12), kTraceButtonY, 0.12, 0.035, traces_shown),
         // ---- 2D traces: group controls ----
-        window_row("which_3d_2d_graphs_controls_ready", &which_3d_2d_graphs_controls_ready, -2.8, -1.2, 0.12, 0.03, traces_shown),
-        window_row("_2d_graphs_controllable_ready", &_2d_graphs_controllable_ready, -2.8, -1.28, 0.12, 0.03, traces_shown),
-        window_row("_2d_graphs_acc_mag_corrections_ready", &_2d_graphs_acc_mag_corrections_ready, -2.8, -1.36, 0.12, 0.03, traces_shown),
-        window_row("which_3d_2d_graphs_controls_amplitude_ready", &which_3d_2d_graphs_controls_amplitude_ready, -2.35, -1.2, 0.15, 0.025, trace_group_locked),
-        window_row("which_3d_2d_graphs_controls_offset_ready", &which_3d_2d_graphs_controls_offset_ready, -2.35, -1.28, 0.15, 0.025, trace_group_locked),
-        window_row("which_3d_2d_graphs_controls_smoothing_ready", &which_3d_2d_graphs_controls_smoothing_ready, -2.35, -1.36, 0.15, 0.025, trace_group_locked),
+        window_row("which_3d_2d_graphs_controls_ready", &which_3d_2d_graphs_controls_ready, -2.0, -1.2, 0.12, 0.03, traces_shown),
+        window_row("_2d_graphs_controllable_ready", &_2d_graphs_controllable_ready, -2.0, -1.28, 0.12, 0.03, traces_shown),
+        window_row("_2d_graphs_acc_mag_corrections_ready", &_2d_graphs_acc_mag_corrections_ready, -2.0, -1.36, 0.12, 0.03, traces_shown),
+        window_row("which_3d_2d_graphs_controls_amplitude_ready", &which_3d_2d_graphs_controls_amplitude_ready, -1.65, -1.2, 0.15, 0.025, trace_group_locked),
+        window_row("which_3d_2d_graphs_controls_offset_ready", &which_3d_2d_graphs_controls_offset_ready, -1.65, -1.28, 0.15, 0.025, trace_group_locked),
+        window_row("which_3d_2d_graphs_controls_smoothing_ready", &which_3d_2d_graphs_controls_smoothing_ready, -1.65, -1.36, 0.15, 0.025, trace_group_locked),
         // ---- split navigation ----
         window_row("which_3d_2d_graphs_split_navigate_left_tri_ready", &which_3d_2d_graphs_split_navigate_left_tri_ready, -1.1, 0.5, 0.04, 0.04, split_navigator_open),
         window_row("which_3d_2d_graphs_split_navigate_right_tri_ready", &which_3d_2d_graphs_split_navigate_right_tri_ready, 1.1, 0.5, 0.04, 0.04, split_navigator_open),

@@ -1,0 +1,412 @@
+// Presses and drags of the 3D view through the headless input harness.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "app/state.h"
+#include "core/state.h"
+#include "display2d/state.h"
+#include "import/state.h"
+#include "links/state.h"
+#include "markers/state.h"
+#include "support/input_harness.h"
+#include "view3d/arcball.h"
+#include "view3d/input_actions.h"
+#include "view3d/input_drag.h"
+#include "view3d/input_pending.h"
+#include "view3d/input_state.h"
+#include "view3d/state.h"
+#include "view3d/trace_layout.h"
+#include "vis/state.h"
+
+namespace zark {
+namespace {
+
+using test::InputHarness;
+
+void click_control(InputHarness& h, std::string_view name, std::uint32_t button = kLeftButton,
+                   std::uint32_t mods = 0) {
+    const PixelPoint c = h.centre_of(name);
+    h.move(c.x, c.y);  // hover without modifiers (Shift stops the hover tests)
+    h.press(button, c.x, c.y, mods);
+    h.release(button, c.x, c.y, mods);
+}
+
+// ---- white lines ----
+
+// A split of 1,000 points all in view, the traces shown and nothing engaged.
+struct TraceFixture {
+    TraceFixture() {
+        target_events = 1000;
+        Left_extreme_value = 0;
+        Right_extreme_value = 999;
+        which_3d_show_2d_trace = 1;
+        _2d_graphs_controllable = 1;
+        which_3d_engaged = 0;
+    }
+    ~TraceFixture() {
+        target_events = 0;
+        which_3d_show_2d_trace = 0;
+    }
+};
+
+PixelPoint white_line_pixel(const InputHarness& h, std::int64_t offset) {
+    const double xt = white_line_trace_x(offset, Left_extreme_value, Right_extreme_value, _3d_2d_trace_width,
+                                         _3d_2d_trace_left);
+    return h.pixel_of_trace(xt + 1e-6, 0.2);
+}
+
+TEST(WhiteLineDrag, FollowsThePointerAndRebuildsOnlyFollowingInstances) {
+    InputHarness h;
+    TraceFixture f;
+    const int following = h.add_instance(2, -1, 0, 0.5f, false);
+    myViz[static_cast<std::size_t>(following)].follow_white_lines = true;
+    h.add_instance(1, 1, 0, 0.5f, false);  // keeps its own range
+    const PixelPoint at300 = white_line_pixel(h, 300), at600 = white_line_pixel(h, 600);
+
+    h.move(at300.x, at300.y);
+    h.press(kLeftButton, at300.x, at300.y);
+    EXPECT_NEAR(static_cast<double>(values_slider_value), 300, 1);
+    h.move(at600.x, at600.y);
+    EXPECT_NEAR(static_cast<double>(values_slider_value), 600, 1);
+    h.release(kLeftButton, at600.x, at600.y);
+    h.move(at300.x, at300.y);  // no button: hover only
+    EXPECT_NEAR(static_cast<double>(values_slider_value), 600, 1);
+
+    ASSERT_EQ(h.builds.size(), 2u) << "one rebuild per move of the line";
+    EXPECT_EQ(h.builds[0], following);
+    EXPECT_EQ(h.builds[1], following);
+    EXPECT_TRUE(myViz[0].vis_rebuild);
+    EXPECT_FALSE(myViz[1].vis_rebuild);
+    EXPECT_GE(h.frames, 2);
+    EXPECT_TRUE(h.transmits.empty()) << "nothing is sent unless transmit live is ticked";
+    EXPECT_EQ(values2_slider_value, 0) << "the second line stays";
+
+    // The right button moves the second line, and with "transmit live" the drag is sent.
+    transmit_live_cb_val = true;
+    h.press(kRightButton, at300.x, at300.y);
+    const PixelPoint at100 = white_line_pixel(h, 100);
+    h.move(at100.x, at100.y);
+    h.release(kRightButton, at100.x, at100.y);
+    EXPECT_NEAR(static_cast<double>(values2_slider_value), 100, 1);
+    EXPECT_FALSE(h.transmits.empty());
+}
+
+TEST(WhiteLineDrag, PairKeepsItsDistancePastTheEnd) {
+    InputHarness h;
+    TraceFixture f;
+    values_slider_value = 0;
+    values2_slider_value = 100;
+    const PixelPoint start = white_line_pixel(h, 50);
+    const TraceStripSpan span = trace_strip_span(_3d_2d_trace_width, _3d_2d_trace_left);
+    const PixelPoint beyond = h.pixel_of_trace(span.right + 0.3, 0.2);
+    h.move(start.x, start.y);
+    h.press(kLeftButton, start.x, start.y, kAltKey | kShiftKey);
+    h.move(beyond.x, beyond.y, kAltKey | kShiftKey);
+    EXPECT_EQ(values_slider_value, 899);
+    EXPECT_EQ(values2_slider_value, 999);
+    const PixelPoint before = h.pixel_of_trace(span.left - 0.3, 0.2);
+    h.move(before.x, before.y, kAltKey | kShiftKey);
+    EXPECT_EQ(values_slider_value, 0);
+    EXPECT_EQ(values2_slider_value, 100);
+}
+
+TEST(WhiteLineDrag, NoDragWhileAnInstanceIsEngagedOrAPanelButtonIsHovered) {
+    InputHarness h;
+    TraceFixture f;
+    const PixelPoint at300 = white_line_pixel(h, 300);
+    buttons.me_height_hover = true;
+    h.press(kLeftButton, at300.x, at300.y);
+    EXPECT_EQ(values_slider_value, 0);
+    h.release(kLeftButton, at300.x, at300.y);
+    buttons.me_height_hover = false;
+    h.add_instance(2, 1.5, 1, 0.2f);
+    h.press(kLeftButton, at300.x, at300.y);
+    h.move(at300.x + 5, at300.y);
+    EXPECT_EQ(values_slider_value, 0);
+}
+
+TEST(TraceClicks, BelowTheStripTheViewEndsNeverCross) {
+    InputHarness h;
+    TraceFixture f;
+    Left_extreme_value = 100;
+    Right_extreme_value = 200;
+    // Left click below the strip far to the right: the left end stops one
+    // point before the right end.
+    const PixelPoint right_part = h.pixel_of_trace(trace_strip_span(_3d_2d_trace_width, _3d_2d_trace_left).right - 0.01, -1.46);
+    h.click(kLeftButton, right_part.x, right_part.y);
+    EXPECT_EQ(Left_extreme_value, 199);
+    EXPECT_EQ(Right_extreme_value, 200);
+    // Right click near the left: the right end stays past the left end.
+    const PixelPoint left_part = h.pixel_of_trace(trace_strip_span(_3d_2d_trace_width, _3d_2d_trace_left).left + 0.01, -1.46);
+    h.click(kRightButton, left_part.x, left_part.y);
+    EXPECT_GT(Right_extreme_value, Left_extreme_value);
+    EXPECT_LE(values_slider_value, Right_extreme_value - Left_extreme_value);
+}
+
+// ---- instance drags ----
+
+TEST(InstanceDrag, RotationByEulerAnglesAndArcball) {
+    InputHarness h;
+    h.add_instance(2, 0, 0, 0.5f);  // centre (450, 300); arcball radius 100 px
+    const Matrix16 before = myViz[0].view_rotation;
+    h.move(470, 300);
+    h.press(kLeftButton, 470, 300);
+    ASSERT_TRUE(myViz[0].dragging);
+    h.move(520, 300);
+    h.release(kLeftButton, 520, 300);
+    const Visualisation& v = myViz[0];
+    EXPECT_FALSE(v.dragging);
+    EXPECT_DOUBLE_EQ(v.view_angle_z, 302.5) << "yaw = (20 − 70) × 0.25 + 315";
+    EXPECT_DOUBLE_EQ(v.view_angle_x, -75) << "no vertical movement";
+    // The arcball turned about the screen's y axis by the angle between the
+    // two ball points (0.2, 0, √0.96) and (0.7, 0, √0.51).
+    const double expected = std::acos(0.2 * 0.7 + std::sqrt(0.96 * 0.51)) * 180 / std::acos(-1.0);
+    const double angle = std::acos((v.view_rotation[0] + v.view_rotation[5] + v.view_rotation[10] - 1) / 2) * 180 /
+                         std::acos(-1.0);
+    EXPECT_NEAR(angle, expected, 1e-3);
+    EXPECT_NEAR(v.view_rotation[5], 1, 1e-6) << "about y";
+    EXPECT_NE(v.view_rotation, before);
+    EXPECT_GE(h.frames, 1);
+}
+
+TEST(InstanceDrag, PitchIsHeldWithinItsRangeAndYawWraps) {
+    InputHarness h;
+    h.add_instance(2, 0, 0, 0.5f);
+    h.move(470, 300);
+    h.press(kLeftButton, 470, 300);
+    h.move(470, 0);  // 300 pixels up: pitch + 75 → held at 0
+    EXPECT_DOUBLE_EQ(myViz[0].view_angle_x, 0);
+    h.move(470, 600);  // down: −75 − 75 = −150, held at −90
+    EXPECT_DOUBLE_EQ(myViz[0].view_angle_x, -90);
+    h.move(470 - 400, 600);  // yaw 315 + 100 → 55
+    EXPECT_DOUBLE_EQ(myViz[0].view_angle_z, 55);
+    h.release(kLeftButton, 70, 600);
+    myViz[0].vis_type = 11;  // dead reckoning goes down to −180
+    h.move(470, 300);
+    h.press(kLeftButton, 470, 300);
+    h.move(470, 900);
+    EXPECT_DOUBLE_EQ(myViz[0].view_angle_x, -180);
+}
+
+TEST(InstanceDrag, NearTheRimOfTheBallTheRotationStaysFinite) {
+    InputHarness h;
+    h.add_instance(2, 0, 0, 0.5025f);  // radius 100.5 px: whole-pixel distances of 100 are inside
+    h.move(450 + 100.7, 300);
+    h.press(kLeftButton, 450 + 100.7, 300);
+    for (double a = 0; a < 6.3; a += 0.05) h.move(450 + 100.7 * std::cos(a), 300 + 100.7 * std::sin(a));
+    h.move(450 + 100.7, 300.000001);
+    for (float x : myViz[0].view_rotation) ASSERT_TRUE(std::isfinite(x));
+    EXPECT_TRUE(std::isfinite(ab_curr.x) && std::isfinite(ab_curr.y) && std::isfinite(ab_curr.z));
+}
+
+TEST(InstanceDrag, ShiftMovesTheInstance) {
+    InputHarness h;
+    h.add_instance(2, 0, 0, 0.5f);
+    h.move(470, 300);
+    h.press(kLeftButton, 470, 300, kShiftKey);
+    h.move(650, 200, kShiftKey);
+    EXPECT_FLOAT_EQ(myViz[0].screen_pos_x, 1.0f);
+    EXPECT_FLOAT_EQ(myViz[0].screen_pos_y, 0.5f);
+    EXPECT_EQ(myViz[0].screen_slot_x, 650);
+    EXPECT_EQ(myViz[0].screen_slot_y, 200);
+    h.release(kLeftButton, 650, 200, kShiftKey);
+    EXPECT_EQ(which_3d_translating, 0);
+}
+
+TEST(InstanceDrag, TheMenuFollowsItsHandle) {
+    InputHarness h;
+    h.add_instance(2, 0, 0, 0.5f);
+    which_3d_menu_menu_fixed = 1;
+    const PixelPoint handle = h.centre_of("which_3d_menu_menu");
+    h.move(handle.x, handle.y);
+    h.press(kLeftButton, handle.x, handle.y);
+    EXPECT_FALSE(myViz[0].dragging) << "a press on the menu does not turn the instance";
+    h.move(450, 300);
+    h.release(kLeftButton, 450, 300);
+    EXPECT_DOUBLE_EQ(which_3d_menu_menu_x, 0);
+    EXPECT_DOUBLE_EQ(which_3d_menu_menu_y, -0.08);
+}
+
+// ---- press actions ----
+
+TEST(PressActions, CtrlRightClickOnEmptySpaceTogglesTheRadialMenu) {
+    InputHarness h;
+    h.click(kRightButton, 300, 300, kCtrlKey);
+    EXPECT_EQ(new_selector_menu, 1);
+    EXPECT_TRUE(_3d_menu_anim);
+    h.click(kRightButton, 300, 300, kCtrlKey);
+    EXPECT_EQ(new_selector_menu, 0);
+}
+
+TEST(PressActions, PropertyRowsSelectAndDeselect) {
+    InputHarness h;
+    h.add_instance(2, 0, 0, 0.5f);
+    click_control(h, "which_3d_sphere_ready", kRightButton);
+    EXPECT_TRUE(which_3d_sphere_selected);
+    click_control(h, "which_3d_cogs_ready", kRightButton);
+    EXPECT_FALSE(which_3d_sphere_selected);
+    EXPECT_TRUE(which_3d_cogs_selected);
+    click_control(h, "which_3d_cogs_ready", kRightButton);
+    EXPECT_FALSE(which_3d_cogs_selected) << "a second click deselects";
+    // The left button acts on the row instead.
+    click_control(h, "which_3d_sphere_ready");
+    EXPECT_EQ(myViz[0].sphere_style, 1);
+    EXPECT_FALSE(which_3d_sphere_selected);
+}
+
+TEST(PressActions, CtrlDeleteRemovesEveryInstance) {
+    InputHarness h;
+    for (int i = 0; i < 3; ++i) h.add_instance(2, -1 + i, 0, 0.3f, false);
+    myViz[1].is_linked = true;
+    myViz[1].linked_mother_ident = 77;
+    which_3d_engaged = 2;
+    _2d_graphs_controllable = 0;
+    click_control(h, "which_3d_delete_ready", kLeftButton, kCtrlKey);
+    EXPECT_EQ(myVizCreated, 0);
+    EXPECT_EQ(which_3d_engaged, 0);
+    EXPECT_EQ(_2d_graphs_controllable, 1);
+    EXPECT_FALSE(myViz[1].is_linked) << "the records are cleared too";
+}
+
+TEST(PressActions, ExportsWaitForTheRelease) {
+    InputHarness h;
+    h.add_instance(2, 0, 0, 0.5f);
+    which_3d_mouse_export_3d_point_ready_go = false;
+    click_control(h, "which_3d_mouse_export_3d_point_ready");
+    EXPECT_TRUE(which_3d_mouse_export_3d_point_ready_go);
+    which_3d_mouse_export_3d_point_ready_go = false;
+    // Bookmark "Do action" raises its flag too.
+    buttons.bookmark_panel_open = true;
+    bookmarks_action1_go = false;
+    click_control(h, "bookmark_do_action_1");
+    EXPECT_TRUE(bookmarks_action1_go);
+    bookmarks_action1_go = false;
+}
+
+TEST(PressActions, RowsActWithTheFlagsAsTheyStoodAtThePress) {
+    // The background button steps the background once per press, with its
+    // fade drawn frame by frame.
+    InputHarness h;
+    which_3d_bkgd_enabled = 0;
+    click_control(h, "which_3d_bkgd_ready");
+    EXPECT_EQ(which_3d_bkgd_enabled, 1);
+    EXPECT_GE(h.frames, 17) << "a frame at every fade level from 36 to 4";
+    click_control(h, "which_3d_bkgd_ready");
+    click_control(h, "which_3d_bkgd_ready");
+    EXPECT_EQ(which_3d_bkgd_enabled, 3);
+    EXPECT_EQ(which_3d_text_colour_switch, 5);
+    click_control(h, "which_3d_bkgd_ready");
+    EXPECT_EQ(which_3d_bkgd_enabled, 0);
+    EXPECT_EQ(which_3d_text_colour_switch, 2) << "the colour before the white background returns";
+}
+
+TEST(PressActions, OrthoPresetsTurnInFramesAndCycle) {
+    InputHarness h;
+    h.add_instance(2, 0, 0, 0.5f);
+    const PixelPoint g = h.centre_of("which_3d_ortho_ready");
+    h.move(g.x, g.y);
+    h.frames = 0;
+    h.press(kRightButton, g.x, g.y);
+    h.release(kRightButton, g.x, g.y);
+    EXPECT_EQ(myViz[0].preset_view, 1);
+    EXPECT_GE(h.frames, 51);
+    Quat4 q{};
+    const PresetView& p = preset_view(1);
+    quat_1x4_from_yaw_pitch_roll(p.yaw, p.pitch, p.roll, q.data());
+    Matrix16 expected = kIdentity16;
+    quat_4x4_from_1x4(expected.data(), q.data());
+    for (int i : {0, 1, 2, 4, 5, 6, 8, 9, 10}) EXPECT_NEAR(myViz[0].view_rotation[i], expected[i], 1e-5) << i;
+    h.frames = 0;
+    h.press(kRightButton, g.x, g.y, kCtrlKey);
+    h.release(kRightButton, g.x, g.y, kCtrlKey);
+    EXPECT_EQ(h.frames, 10) << "Ctrl alone turns in 10 frames";
+    for (int i = 0; i < 14; ++i) h.click(kRightButton, g.x, g.y);
+    EXPECT_EQ(myViz[0].preset_view, 0) << "after preset 15 comes preset 0";
+    myViz[0].vis_type = 1;  // an X or XY plot has no presets
+    h.click(kRightButton, g.x, g.y);
+    EXPECT_EQ(myViz[0].preset_view, 0);
+}
+
+TEST(PressActions, PresetOfFourInstancesNeedsFourFreeSlots) {
+    struct Case {
+        int before, created, engaged;
+    };
+    for (const Case& c : {Case{0, 4, 0}, Case{2, 4, 2}, Case{15, 0, -1}}) {
+        InputHarness h;
+        for (int i = 0; i < c.before; ++i) h.add_instance(1, 0, 0, 0.1f, false);
+        which_3d_engaged = c.before > 0 ? 1 : 0;
+        EXPECT_EQ(create_preset_four_instances(), c.created) << c.before;
+        EXPECT_EQ(myVizCreated, c.before + c.created);
+        if (c.created == 4) {
+            EXPECT_EQ(which_3d_engaged, c.engaged);
+            EXPECT_EQ(myViz[static_cast<std::size_t>(c.before)].vis_type, 2);
+            EXPECT_EQ(myViz[static_cast<std::size_t>(c.before + 3)].vis_type, 4);
+            EXPECT_EQ(h.builds.size(), 4u);
+        }
+    }
+}
+
+TEST(RadialMenu, HoverMakesAPreviewAndLeavingRemovesIt) {
+    InputHarness h;
+    new_selector_menu = 1;
+    const double a = 3 * 6.28 / 18;  // item 3: a 1D/2D histogram
+    h.move_view(std::cos(a), std::sin(a));
+    ASSERT_EQ(myVizCreated, 1);
+    EXPECT_EQ(myViz[0].vis_type, 4);
+    EXPECT_EQ(h.builds.size(), 1u);
+    h.move_view(0.5, -0.5);  // between items
+    EXPECT_EQ(myVizCreated, 0);
+    // Item 18 makes nothing on hover, and leaving it deletes nothing.
+    h.add_instance(2, -1, -1, 0.3f, false);
+    const double a18 = 17 * 6.28 / 18;
+    h.move_view(std::cos(a18), std::sin(a18));
+    EXPECT_EQ(myVizCreated, 1);
+    h.move_view(0.5, -0.5);
+    EXPECT_EQ(myVizCreated, 1) << "only a preview the menu made is removed";
+}
+
+TEST(RadialMenu, NoPreviewBeyondTheInstanceLimit) {
+    InputHarness h;
+    maxNumberOfVisualisations = 3;
+    for (int i = 0; i < 3; ++i) h.add_instance(1, 0, 0, 0.1f, false);
+    new_selector_menu = 1;
+    const double a = 1 * 6.28 / 18;
+    h.move_view(std::cos(a), std::sin(a));
+    EXPECT_EQ(myVizCreated, 3);
+    h.move_view(0.5, -0.5);
+    EXPECT_EQ(myVizCreated, 3);
+}
+
+TEST(MarkedEventButton, MarkEveryNthKeepsValuesInsideTheColourTable) {
+    InputHarness h;
+    marked_events_global.assign(100, 0);
+    events_per_file = 100;
+    total_events = 100;
+    EXPECT_EQ(mark_every_nth_marked_event(57, 10, 5), 10);
+    EXPECT_EQ(marked_events_global[5], 1) << "57 is no Marked Event: 1 is used";
+    EXPECT_EQ(marked_events_global[95], 1);
+    EXPECT_EQ(marked_events_global[6], 0);
+    EXPECT_EQ(mark_every_nth_marked_event(-3, 0, 98), 2) << "a step below 1 counts as 1";
+    EXPECT_EQ(marked_events_global[99], 1);
+    marked_events_global[7] = 4;
+    EXPECT_EQ(change_global_marked_events(4, 12), 1);
+    EXPECT_EQ(marked_events_global[7], 1);
+    EXPECT_EQ(change_global_marked_events(-1, 3), 0);
+    marked_events_global.clear();
+}
+
+TEST(PendingSteps, AreCalledWhereTheirStepsBelong) {
+    InputHarness h;
+    TraceFixture f;
+    const PixelPoint at = white_line_pixel(h, 200);
+    h.click(kLeftButton, at.x, at.y);
+    EXPECT_EQ(input_pending_calls("determine_quaternion_at_left_white_line"), 1);
+    EXPECT_EQ(input_pending_calls("differentials_turning_points_find"), 1);
+    buttons.diff_panel_open = true;
+    click_control(h, "differential_add_button");
+    EXPECT_EQ(input_pending_calls("differential_channels_channels_add_to_selected_button_actual_fn"), 1);
+}
+
+}  // namespace
+}  // namespace zark

@@ -1,0 +1,191 @@
+// Hover tests of the 3D view through the headless input harness: every
+// placed control's flag rises strictly inside its rectangle and not on its
+// edge; the engaged instance's menu; the modifier decoder.
+#include <gtest/gtest.h>
+
+#include "app/state.h"
+#include "support/input_harness.h"
+#include "view3d/controls_record.h"
+#include "view3d/input_hover.h"
+#include "view3d/input_state.h"
+#include "view3d/state.h"
+#include "vis/state.h"
+
+namespace zark {
+namespace {
+
+using test::InputHarness;
+
+TEST(ModifierDecoder, FlagsAndPatterns) {
+    const Modifiers all = decode_modifiers(kCtrlKey | kShiftKey | kAltKey | kLeftButton);
+    EXPECT_TRUE(all.ctrl && all.shift && all.alt);
+    EXPECT_EQ(all.raw, 0x70000u) << "button bits are not modifiers";
+    struct Case {
+        std::uint32_t held;
+        ModPattern pattern;
+        bool matches;
+    };
+    for (const Case& c : {
+             Case{kCtrlKey, ModPattern::only(kCtrlKey), true},
+             Case{kCtrlKey | kAltKey, ModPattern::only(kCtrlKey), false},
+             Case{kCtrlKey | kAltKey, ModPattern::held(kCtrlKey), true},
+             Case{kCtrlKey | kAltKey, ModPattern::held(kCtrlKey | kAltKey), true},
+             Case{kCtrlKey | kAltKey | kShiftKey, ModPattern::held_without(kCtrlKey | kAltKey, kShiftKey), false},
+             Case{0, ModPattern::none(), true},
+             Case{kShiftKey, ModPattern::none(), false},
+             Case{kShiftKey, ModPattern::without(kCtrlKey), true},
+             Case{kShiftKey | kCtrlKey, ModPattern::without(kCtrlKey), false},
+             Case{kShiftKey | kCtrlKey | kAltKey, ModPattern::any(), true},
+         })
+        EXPECT_EQ(c.pattern.matches(decode_modifiers(c.held)), c.matches) << std::hex << c.held;
+}
+
+TEST(HitTests, ControlButtonEdgesAndPercent) {
+    // 900 × 600 pixels: 200 pixels per unit; a control at (0.5, 0.2) with half
+    // sizes 0.1 × 0.05 is centred at (550, 260).
+    const ViewBox box = ViewBox::of(900, 600);
+    struct Case {
+        double px, py;
+        bool hit;
+        double percent;
+    };
+    for (const Case& c : {Case{569, 260, true, 975}, Case{531, 260, true, 25}, Case{570, 260, false, 0},
+                          Case{530, 260, false, 0}, Case{550, 270, false, 0}, Case{550, 250, false, 0},
+                          Case{550, 269.5, true, 500}}) {
+        double percent = -1;
+        EXPECT_EQ(control_button_hover_check(box, 0.5, 0.2, 0.1, 0.05, c.px, c.py, true, &percent), c.hit)
+            << c.px << "," << c.py;
+        if (c.hit) EXPECT_NEAR(percent, c.percent, 1e-9);
+    }
+    EXPECT_FALSE(control_button_hover_check(box, 0.5, 0.2, 0.1, 0.05, 550, 260, false));
+    EXPECT_TRUE(boxlimitscheck(-0.5, -0.08, -0.55, -0.1, 0.03, 10, 0.035));
+    EXPECT_FALSE(boxlimitscheck(-0.55, -0.08, -0.55, -0.1, 0.03, 10, 0.035));
+    EXPECT_FALSE(boxlimitscheck(-0.5, -0.065, -0.55, -0.1, 0.03, 10, 0.035));
+}
+
+TEST(HitTests, WindBearingAndRange) {
+    struct Case {
+        double dx, dy_up, bearing, range;
+    };
+    for (const Case& c : {Case{0, 10, 0, 10}, Case{10, 0, 90, 10}, Case{0, -10, 180, 10}, Case{-10, 0, 270, 10},
+                          Case{0, 0, 0, 0}}) {
+        const WindRange w = wind_range_check(100, 100, 100 + c.dx, 100 - c.dy_up);
+        EXPECT_NEAR(w.bearing, c.bearing, 1e-9) << c.dx << "," << c.dy_up;
+        EXPECT_NEAR(w.range, c.range, 1e-9);
+    }
+}
+
+// Opens every panel and mode so each placed control is on screen.
+void show_every_control() {
+    which_3d_show_2d_trace = 1;
+    which_3d_2d_graphs_controls_locked = 1;
+    _3d_2d_split_navigate_enabled = true;
+    buttons.diff_panel_open = true;
+    buttons.bookmark_panel_open = true;
+    controls.bookmark_panel_page = {true, false, false};
+    which_3d_show_date_time_controls = 1;
+}
+
+// The flag of `row` with the pointer at (px, py), all others cleared first.
+bool flag_at(InputHarness& h, const ControlPlace& row, double px, double py) {
+    h.move(px, py);
+    return row.flag.get();
+}
+
+void expect_strictly_inside(InputHarness& h, const ControlPlace& row) {
+    const PixelRect r = h.rect_of(row.name);
+    const double cx = (r.left + r.right) / 2, cy = (r.top + r.bottom) / 2;
+    EXPECT_TRUE(flag_at(h, row, cx, cy)) << row.name << " at its centre";
+    EXPECT_TRUE(flag_at(h, row, r.left + 0.25, cy)) << row.name << " just inside the left edge";
+    EXPECT_TRUE(flag_at(h, row, r.right - 0.25, r.bottom - 0.25)) << row.name << " just inside a corner";
+    EXPECT_FALSE(flag_at(h, row, r.left, cy)) << row.name << " on the left edge";
+    EXPECT_FALSE(flag_at(h, row, r.right, cy)) << row.name << " on the right edge";
+    EXPECT_FALSE(flag_at(h, row, cx, r.top)) << row.name << " on the top edge";
+    EXPECT_FALSE(flag_at(h, row, cx, r.bottom)) << row.name << " on the bottom edge";
+}
+
+TEST(HoverTable, EveryWindowControlRisesStrictlyInside) {
+    InputHarness h;
+    show_every_control();
+    for (const ControlPlace& row : window_control_places()) expect_strictly_inside(h, row);
+}
+
+TEST(HoverTable, HiddenControlsNeverRise) {
+    InputHarness h;
+    show_every_control();
+    const ControlPlace* add = find_control_place("differential_add_button");
+    ASSERT_NE(add, nullptr);
+    const PixelPoint c = h.centre_of("differential_add_button");
+    buttons.diff_panel_open = false;
+    EXPECT_FALSE(flag_at(h, *add, c.x, c.y));
+    buttons.diff_panel_open = true;
+    EXPECT_TRUE(flag_at(h, *add, c.x, c.y));
+}
+
+TEST(HoverTable, EveryMenuRowOfTheEngagedInstanceRisesStrictlyInside) {
+    for (int fixed : {1, 0}) {
+        InputHarness h;
+        h.add_instance(2, -1.0, -0.6, 0.5f);
+        which_3d_menu_menu_fixed = fixed;
+        which_3d_menu_menu_x = fixed ? -2.5 : 0.0;
+        which_3d_menu_menu_y = fixed ? 0.8 : 0.9;
+        for (const ControlPlace& row : instance_menu_places()) expect_strictly_inside(h, row);
+    }
+}
+
+TEST(HoverTable, OnlyTheEngagedInstancesMenuReacts) {
+    InputHarness h;
+    h.add_instance(2, -1.0, 0, 0.5f, /*engage=*/false);
+    which_3d_menu_menu_fixed = 1;
+    which_3d_reset_ready = true;  // left from when the instance was engaged
+    const ControlPlace* reset = find_control_place("which_3d_reset_ready");
+    which_3d_engaged = 1;
+    const PixelPoint c = h.centre_of("which_3d_reset_ready");
+    which_3d_engaged = 0;
+    h.move(c.x + 300, c.y + 200);
+    EXPECT_TRUE(reset->flag.get()) << "a row of no engaged instance keeps its flag";
+    which_3d_engaged = 1;
+    h.move(c.x + 300, c.y + 200);
+    EXPECT_FALSE(reset->flag.get());
+}
+
+TEST(HoverTable, MenuLeavingTheWindowIsPushedBack) {
+    InputHarness h;  // 900 × 600: the right edge is at 2.25 view units
+    which_3d_menu_menu_fixed = 0;
+    which_3d_menu_menu_x = 0;
+    which_3d_menu_menu_y = 0;
+    // Anchor x = x + 0.1 + scale = 2.45 for an instance at x = 1.85, scale 0.5:
+    // 0.2 past the edge, so the menu moves 0.2 units (40 pixels) left.
+    h.add_instance(2, 1.85, 0, 0.5f);
+    const PixelRect pushed = h.rect_of("which_3d_reset_ready");
+    myViz[0].screen_pos_x = 1.0f;  // anchor 1.6: inside, no shift
+    const PixelRect inside = h.rect_of("which_3d_reset_ready");
+    EXPECT_NEAR((inside.left + 0.85 * 200) - pushed.left, 40, 1e-6);
+}
+
+TEST(HoverTable, InstanceUnderThePointerAndOutOfSphere) {
+    InputHarness h;
+    h.add_instance(2, 0.5, 0, 0.5f);  // centre (550, 300)
+    h.move(555, 305);
+    EXPECT_EQ(which_3d_selected, 1);
+    EXPECT_EQ(which_3d_vis_selected_out_of_sphere, 0);
+    h.move(556, 300);  // 6 pixels = 0.03 units: not less than
+    EXPECT_EQ(which_3d_selected, 0);
+    h.move(550 + 100, 300);  // scale 0.5 × 200 px: on the sphere
+    EXPECT_EQ(which_3d_vis_selected_out_of_sphere, 1);
+}
+
+TEST(HoverTable, NoHoverTestsWhileAButtonIsHeldOrShiftIsDown) {
+    InputHarness h;
+    const PixelPoint c = h.centre_of("which_3d_bkgd_ready");
+    h.move(c.x, c.y, kShiftKey);
+    EXPECT_FALSE(which_3d_bkgd_ready);
+    h.move(c.x, c.y);
+    EXPECT_TRUE(which_3d_bkgd_ready);
+    h.press(kRightButton, 5, 5);
+    h.move(c.x + 200, c.y + 200);
+    EXPECT_TRUE(which_3d_bkgd_ready) << "flags hold while a button is down";
+}
+
+}  // namespace
+}  // namespace zark
