@@ -1,15 +1,44 @@
 #include "view3d/qt/gl_view_window.h"
 
 #include <QExposeEvent>
+#include <QMouseEvent>
 #include <QOpenGLContext>
 #include <QResizeEvent>
 #include <QSurfaceFormat>
 
 #include "platform/ui_port.h"
+#include "view3d/input_actions.h"
+#include "view3d/input_event.h"
+#include "view3d/input_hover.h"
+#include "view3d/state.h"
 
 namespace zark {
 
 namespace {
+std::uint32_t button_code(Qt::MouseButton b) {
+    switch (b) {
+        case Qt::LeftButton: return kLeftButton;
+        case Qt::RightButton: return kRightButton;
+        case Qt::MiddleButton: return kMiddleButton;
+        default: return kNoButton;
+    }
+}
+
+std::uint32_t buttons_code(Qt::MouseButtons held) {
+    std::uint32_t code = 0;
+    for (Qt::MouseButton b : {Qt::LeftButton, Qt::RightButton, Qt::MiddleButton})
+        if (held & b) code |= button_code(b);
+    return code;
+}
+
+std::uint32_t modifiers_code(Qt::KeyboardModifiers m) {
+    std::uint32_t code = 0;
+    if (m & Qt::ShiftModifier) code |= kShiftKey;
+    if (m & Qt::ControlModifier) code |= kCtrlKey;
+    if (m & Qt::AltModifier) code |= kAltKey;
+    return code;
+}
+
 QSurfaceFormat view_format() {
     QSurfaceFormat f;
     f.setRenderableType(QSurfaceFormat::OpenGL);
@@ -23,6 +52,19 @@ QSurfaceFormat view_format() {
     return f;
 }
 }  // namespace
+
+InputEvent input_event_from(const QMouseEvent& event, int window_width, int window_height) {
+    InputEvent ev;
+    const QPointF p = event.position();
+    const double sx = window_width > 0 ? static_cast<double>(opengl_3d_width_val) / window_width : 1.0;
+    const double sy = window_height > 0 ? static_cast<double>(opengl_3d_height_val) / window_height : 1.0;
+    ev.x = p.x() * sx;
+    ev.y = p.y() * sy;
+    ev.button = button_code(event.button());
+    ev.buttons = buttons_code(event.buttons());
+    ev.modifiers = modifiers_code(event.modifiers());
+    return ev;
+}
 
 GlViewWindow::GlViewWindow(UiPort* ui, QWindow* parent) : QWindow(parent) {
     setSurfaceType(QSurface::OpenGLSurface);
@@ -67,5 +109,22 @@ void GlViewWindow::exposeEvent(QExposeEvent*) {
 }
 
 void GlViewWindow::resizeEvent(QResizeEvent*) { emit needs_frame(); }
+
+void GlViewWindow::mouseMoveEvent(QMouseEvent* event) {
+    panel1_MouseMove(input_event_from(*event, width(), height()));
+    event->accept();
+}
+
+void GlViewWindow::mousePressEvent(QMouseEvent* event) {
+    const InputEvent ev = input_event_from(*event, width(), height());
+    if (ev.button != kNoButton) panel1_MouseDown(ev);
+    event->accept();
+}
+
+void GlViewWindow::mouseReleaseEvent(QMouseEvent* event) {
+    const InputEvent ev = input_event_from(*event, width(), height());
+    if (ev.button != kNoButton) panel1_MouseUp(ev);
+    event->accept();
+}
 
 }  // namespace zark

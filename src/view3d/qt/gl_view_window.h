@@ -10,10 +10,17 @@
 #include "platform/gl_surface.h"
 
 class QOpenGLContext;
+class QMouseEvent;
 
 namespace zark {
 
 class UiPort;
+struct InputEvent;
+
+// A Qt mouse event as the view's handlers take it: the position scaled from
+// the window's size to the view's size (`opengl_3d_width_val` ×
+// `opengl_3d_height_val`), the button, the buttons held and the modifiers.
+InputEvent input_event_from(const QMouseEvent& event, int window_width, int window_height);
 
 class GlViewWindow : public QWindow, public GlSurface {
     Q_OBJECT
@@ -41,6 +48,11 @@ signals:
 protected:
     void exposeEvent(QExposeEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    // The mouse goes to the view's input handlers (view3d/input_hover.h,
+    // view3d/input_actions.h) in the view's own pixels.
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
     void fail(const std::string& message, UiPort* ui);

@@ -6,6 +6,7 @@
 #include "view3d/gl/view_renderer.h"
 #include "view3d/qt/gl_view_window.h"
 #include "view3d/state.h"
+#include "vis/instances.h"
 
 namespace zark {
 
@@ -43,9 +44,15 @@ void View3dPanel::open_window(const ViewLayout& layout) {
         opengl_state_change = true;
         call_opengl_create();
     });
+    // Frames asked for by the input handlers and the instance animations.
+    vis_frame_requester() = [this] {
+        opengl_state_change = true;
+        call_opengl_create();
+    };
 }
 
 void View3dPanel::close_window() {
+    if (window_) vis_frame_requester() = nullptr;
     renderer_.reset();
     if (container_) delete container_.data();  // destroys the window with it
     container_ = nullptr;

@@ -1,0 +1,200 @@
+// The 3D view's window passes the mouse to the view's handlers. Offscreen:
+// the mapping of Qt's mouse events. Under a display server (xvfb-run with
+// QT_QPA_PLATFORM=xcb): a generated recording is loaded through the main
+// window, and Qt's test mouse events on the real view window drag the first
+// white line; with ZARK_SCREENSHOT_DIR set the screen is saved before and
+// after as view_input_white_line_before.png and _after.png.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QScreen>
+#include <QTest>
+#include <QTimer>
+#include <cmath>
+#include <cstdlib>
+#include <functional>
+
+#include "app/qt/main_form.h"
+#include "app/reset.h"
+#include "app/state.h"
+#include "core/state.h"
+#include "display2d/state.h"
+#include "gui/app/gui_fixture.h"
+#include "loop/analysis_loop.h"
+#include "platform/qt/qt_platform.h"
+#include "platform/qt/qt_ui_port.h"
+#include "support/logger_generator.h"
+#include "support/shell_fakes.h"
+#include "support/temp_folder.h"
+#include "view3d/input_event.h"
+#include "view3d/qt/gl_view_window.h"
+#include "view3d/qt/view_panel.h"
+#include "view3d/state.h"
+#include "view3d/trace_layout.h"
+
+namespace zark::ketravon {
+namespace {
+
+TEST(ViewInputMapping, QtMouseEventsBecomeViewEvents) {
+    opengl_3d_width_val = 1000;
+    opengl_3d_height_val = 500;
+    // A window drawn at half the view's size: positions scale up.
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(100, 50), QPointF(100, 50), Qt::RightButton,
+                      Qt::RightButton | Qt::LeftButton, Qt::ControlModifier | Qt::AltModifier);
+    const InputEvent ev = input_event_from(press, 500, 250);
+    EXPECT_DOUBLE_EQ(ev.x, 200);
+    EXPECT_DOUBLE_EQ(ev.y, 100);
+    EXPECT_EQ(ev.button, kRightButton);
+    EXPECT_EQ(ev.buttons, kRightButton | kLeftButton);
+    EXPECT_EQ(ev.modifiers, kCtrlKey | kAltKey);
+    QMouseEvent move(QEvent::MouseMove, QPointF(10, 20), QPointF(10, 20), Qt::NoButton, Qt::MiddleButton,
+                     Qt::ShiftModifier);
+    const InputEvent mv = input_event_from(move, 1000, 500);
+    EXPECT_EQ(mv.button, kNoButton);
+    EXPECT_EQ(mv.buttons, kMiddleButton);
+    EXPECT_EQ(mv.modifiers, kShiftKey);
+    EXPECT_DOUBLE_EQ(mv.x, 10);
+    opengl_3d_width_val = 1111;
+    opengl_3d_height_val = 500;
+}
+
+void answer_next_dialog(std::function<bool(QWidget*)> act) {
+    auto* timer = new QTimer;
+    timer->setInterval(20);
+    QObject::connect(timer, &QTimer::timeout, [timer, act] {
+        QWidget* w = QApplication::activeModalWidget();
+        if (w && act(w)) {
+            timer->stop();
+            timer->deleteLater();
+        }
+    });
+    timer->start();
+}
+
+void save_screen(QWidget& form, const char* name) {
+    if (const char* shots = std::getenv("ZARK_SCREENSHOT_DIR"))
+        form.screen()->grabWindow(0).save(QString::fromStdString(std::string(shots) + "/" + name));
+}
+
+TEST(ViewInputEndToEnd, RealMouseEventsDragTheFirstWhiteLine) {
+    if (QGuiApplication::platformName() != "xcb") GTEST_SKIP() << "needs an X display (run under xvfb-run)";
+    test::TempFolder dir{"zark_view_input"};
+    test::RecordFormat f;
+    f.mag = true;
+    test::LoggerFile file;
+    file.command_for(f);
+    file.records(f, 5000, [](std::int64_t i) {
+        test::PointValues v;
+        const double t = static_cast<double>(i);
+        v.acc = {static_cast<std::int16_t>(430 * std::sin(t * 0.05)),
+                 static_cast<std::int16_t>(160 * std::sin(t * 0.004)),
+                 static_cast<std::int16_t>(-534 + 160 * std::cos(t * 0.05))};
+        v.mag = {static_cast<std::int16_t>(300 * std::cos(t * 0.001)),
+                 static_cast<std::int16_t>(300 * std::sin(t * 0.001)), 120};
+        v.t = test::steady_time(8, 0, 0, 1)(i);
+        return v;
+    });
+    file.erased_sectors(1);
+    const auto path = dir / "walk.txt";
+    file.write(path);
+
+    QtUiPort ui;
+    QtDisplayInfo display;
+    test::FakeSerialPorts serial;
+    test::FakeSettingsLocation settings;
+    settings.folder = dir.path();
+    PlaceholderView3dFactory view3d;
+    test::RecordingLinks links;
+    ControlStore& store = main_controls();
+    store.reset_to_start();
+    auto form = std::make_unique<Form1>(Services{ui, display, serial, settings, view3d, links, store});
+    ASSERT_FALSE(form->exit_requested());
+    form->show();
+    QApplication::processEvents();
+
+    form->controls().as<QLineEdit>("eventsperfile")->setText("2000");
+    answer_next_dialog([&](QWidget* w) {
+        auto* d = qobject_cast<QFileDialog*>(w);
+        if (!d) return false;
+        d->selectNameFilter("txt files (*.txt)");
+        d->selectFile(QString::fromStdString(path.string()));
+        static_cast<QDialog*>(d)->accept();
+        return true;
+    });
+    form->controls().as<QPushButton>("select_file_to_convert_button")->click();
+    form->controls().as<QPushButton>("convertnow")->click();
+    ASSERT_TRUE(form->analysis().recording_open());
+    ASSERT_TRUE(form->view_open());
+    GlViewWindow* window = form->view_panel()->view_window();
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(window->valid());
+    // The instance system's switch belongs to the view's life cycle; the
+    // input handlers act only while it is on.
+    opengl_new_system_enable = true;
+    which_3d_show_2d_trace = 1;
+    which_3d_engaged = 0;
+    _2d_graphs_controllable = 1;
+    for (int i = 0; i < 20; ++i) QApplication::processEvents();
+    opengl_state_change = true;
+    form->view_panel()->call_opengl_create();
+    QApplication::processEvents();
+    save_screen(*form, "view_input_white_line_before.png");
+
+    // Where the white lines are drawn for offsets a quarter and three
+    // quarters into the window, in the window's pixels.
+    ASSERT_GT(Right_extreme_value, Left_extreme_value + 100);
+    const std::int64_t quarter = (Right_extreme_value - Left_extreme_value) / 4;
+    const ViewBox box = ViewBox::of(opengl_3d_width_val, opengl_3d_height_val);
+    auto window_point = [&](std::int64_t offset) {
+        const double xt = white_line_trace_x(offset, Left_extreme_value, Right_extreme_value, _3d_2d_trace_width,
+                                             _3d_2d_trace_left) + 1e-6;
+        const PixelPoint p = box.to_pixel(xt * box.aspect(), 0.3);
+        return QPoint(static_cast<int>(std::lround(p.x * window->width() / box.width)),
+                      static_cast<int>(std::lround(p.y * window->height() / box.height)));
+    };
+    const QPoint from = window_point(quarter), to = window_point(3 * quarter);
+    values_slider_value = 0;
+    QTest::mouseMove(window, from);
+    QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, from);
+    QApplication::processEvents();
+    const std::int64_t after_press = values_slider_value;
+    for (int k = 1; k <= 10; ++k) {
+        QTest::mouseMove(window, from + (to - from) * k / 10);
+        QApplication::processEvents();
+    }
+    QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, to);
+    for (int i = 0; i < 10; ++i) QApplication::processEvents();
+    // One pixel of the window spans a few data points.
+    const double strip_pixels = (_3d_2d_trace_width + 1.333) * box.aspect() * box.pixels_per_unit();
+    const double tolerance = 2.0 * static_cast<double>(Right_extreme_value - Left_extreme_value + 1) / strip_pixels + 1;
+    EXPECT_NEAR(static_cast<double>(after_press), static_cast<double>(quarter), tolerance);
+    EXPECT_NEAR(static_cast<double>(values_slider_value), static_cast<double>(3 * quarter), tolerance);
+    opengl_state_change = true;
+    form->view_panel()->call_opengl_create();
+    QApplication::processEvents();
+    save_screen(*form, "view_input_white_line_after.png");
+
+    opengl_new_system_enable = false;
+    answer_next_dialog([](QWidget* w) {
+        auto* box = qobject_cast<QMessageBox*>(w);
+        if (!box) return false;
+        box->button(QMessageBox::Yes)->click();
+        return true;
+    });
+    form->controls().as<QPushButton>("close_program_button")->click();
+    EXPECT_FALSE(form->analysis().recording_open());
+    form.reset();
+    release_view3d_placeholder();
+    graph_data.release();
+    exit_app = 0;
+}
+
+}  // namespace
+}  // namespace zark::ketravon
