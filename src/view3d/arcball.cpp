@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "view3d/state.h"
 #include "vis/state.h"
 
 namespace zark {

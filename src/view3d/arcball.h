@@ -32,27 +32,6 @@ struct vec {
     vec unit() const;
 };
 
-// ---- arcball state ----
-inline Matrix16 ab_quat = kIdentity16;
-inline Matrix16 ab_next = kIdentity16;
-inline Matrix16 ab_last = kIdentity16;
-inline vec ab_start{0, 0, 1};
-inline vec ab_curr{0, 0, 1};
-// The rotation-correction instances' own set.
-inline vec ab_start_rot_corr{0, 0, 1};
-inline vec ab_curr_rot_corr{0, 0, 1};
-inline Matrix16 ab_next_rot_corr = kIdentity16;
-// The magnetometer-correction spheres.
-inline vec mag_corr_ab_start{0, 0, 1};
-inline vec mag_corr_ab_curr{0, 0, 1};
-inline Matrix16 mag_corr_ab_next = kIdentity16;
-inline Matrix16 mag_corr_quat = kIdentity16;
-inline Matrix16 mag_corr_quat_last = kIdentity16;
-// Quaternion of the last snapped relative rotation (written by quat_diff).
-inline Quat4 rot_corr_1x4{0, 0, 0, 0};
-// Menu dimensions of each instance slot (three floats per slot).
-inline std::array<std::array<float, 3>, 18> which_3d_menu_dims{};
-
 // ---- matrix and quaternion helpers ----
 // Rotation of quaternion (x, y, z, w) into m's rotation entries; other entries untouched.
 void quaternion(float* m, float x, float y, float z, float w);

@@ -4,7 +4,7 @@
 
 #include "app/state.h"
 #include "view3d/controls_record.h"
-#include "view3d/input_state.h"
+#include "view3d/state.h"
 #include "view3d/state.h"
 #include "vis/state.h"
 

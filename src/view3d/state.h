@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "view3d/arcball.h"
+
 namespace zark {
 
 // The view is open.
@@ -752,5 +754,112 @@ inline std::vector<std::vector<std::string>> _3d_display_overlay_values_struct_r
 inline std::vector<std::vector<double>> _3d_display_overlay_values_struct_variables_values;
 // Data-point indices of audio triggers (no live path fills it).
 inline std::vector<int> audio_triggers_list;
+
+}  // namespace zark
+
+// ---- Mouse input of the view (view3d/input_hover.h, input_actions.h) ----
+namespace zark {
+
+
+// The last pointer position in pixels (sent to a following instance).
+inline std::int32_t send_mouseX = 0;
+inline std::int32_t send_mouseY = 0;
+// Position of the pointer along the last control button tested, 0 at its
+// left edge to 1000 at its right edge (slider drags read it).
+inline double global_percent_along_button = 0;
+
+// ---- radial and type menus ----
+inline bool new_selector_menu_found = false;
+inline std::int32_t new_selector_menu_found_val = 999;  // item under the pointer, 999 none
+inline bool new_selector_menu_centre_ready = false;
+inline bool new_selector_menu_centre_sel = false;
+inline std::int32_t new_selector_menu_button_val = 0;   // item + 1 under the pointer
+inline float _3d_menu_scale = 0;
+inline std::int32_t _3d_menu_stage = 0;
+inline std::int32_t which_3d_main_menu_x = 0;           // type menu position in pixels
+inline std::int32_t which_3d_main_menu_y = 0;
+// The type menu's entry under the pointer (−1 none); the type menu's drawing
+// and hit test come with the menu panels.
+inline std::int32_t which_3d_main_menu_hover_type = -1;
+
+// ---- property rows of the engaged instance's menu: hover, selection, hold ----
+inline bool which_3d_reset_ready = false;
+inline bool which_3d_sphere_ready = false;
+inline bool which_3d_vector_ready = false;
+inline bool which_3d_cogs_ready = false;
+inline bool which_3d_quads_ready = false;
+inline bool which_3d_xyz_ready = false;
+inline bool which_3d_reset_selected = false;
+inline bool which_3d_sphere_selected = false;
+inline bool which_3d_vector_selected = false;
+inline bool which_3d_cogs_selected = false;
+inline bool which_3d_quads_selected = false;
+inline bool which_3d_xyz_selected = false;
+inline bool which_3d_reset_ready_hold = false;
+inline bool which_3d_sphere_ready_hold = false;
+inline bool which_3d_vector_ready_hold = false;
+inline bool which_3d_cogs_ready_hold = false;
+inline bool which_3d_quads_ready_hold = false;
+inline bool which_3d_xyz_ready_hold = false;
+
+// ---- other rows of the engaged instance's menu ----
+inline bool which_3d_tracking_ready = false;
+inline bool which_3d_jump_to_data_ready = false;
+inline bool which_3d_tracking_hold = false;
+inline bool which_3d_jump_to_data_hold = false;
+inline bool which_3d_delete_hold = false;
+inline bool which_3d_selected_ready1 = false;  // the instance's title row
+inline bool which_3d_selected_ready2 = false;
+inline bool which_3d_selected_ready3 = false;
+inline bool which_3d_selected_ready4 = false;
+inline bool which_3d_selected_ready5 = false;
+inline bool which_3d_vis_height_selected_ready = false;
+inline bool which_3d_channel_x_selected_ready = false;
+inline bool which_3d_channel_z_selected_ready = false;
+inline bool which_3d_channel_col_selected_ready = false;
+inline bool which_3d_full_colour_selected_ready = false;
+inline bool which_3d_dyn_colour_selected_ready = false;
+inline bool which_3d_dr_dyn_colour_selected_ready = false;
+inline bool which_3d_axes_limits_selected_ready = false;
+inline bool which_3d_AR_selected_ready = false;
+inline bool which_3d_name_instance_keyboard_selected = false;
+inline std::int32_t which_3d_name_instance_counter = 0;
+// The limits and dead-reckoning value dialogs: open flags, their value
+// boxes, and where the open dialog stands (view units).
+inline std::int32_t which_3d_view_2d3d_limits = 0;
+inline std::int32_t which_3d_view_dr_threshold_coeff = 0;
+inline std::int32_t which_3d_view_dr_threshold_coeff_box = 0;
+inline std::int32_t which_3d_dr_define_long_lat_alt = 0;
+inline std::int32_t which_3d_dr_define_long_lat_alt_box = 0;
+inline std::int32_t which_3d_dr_define_min_alt_box = 0;
+inline double which_3d_limits_dialog_x = 0;
+inline double which_3d_limits_dialog_y = 0;
+// The text colour kept while the background is white.
+inline std::int32_t background_colour_temp = 0;
+
+}  // namespace zark
+
+// ---- Arcball and rotation state (view3d/arcball.h) ----
+namespace zark {
+
+inline Matrix16 ab_quat = kIdentity16;
+inline Matrix16 ab_next = kIdentity16;
+inline Matrix16 ab_last = kIdentity16;
+inline vec ab_start{0, 0, 1};
+inline vec ab_curr{0, 0, 1};
+// The rotation-correction instances' own set.
+inline vec ab_start_rot_corr{0, 0, 1};
+inline vec ab_curr_rot_corr{0, 0, 1};
+inline Matrix16 ab_next_rot_corr = kIdentity16;
+// The magnetometer-correction spheres.
+inline vec mag_corr_ab_start{0, 0, 1};
+inline vec mag_corr_ab_curr{0, 0, 1};
+inline Matrix16 mag_corr_ab_next = kIdentity16;
+inline Matrix16 mag_corr_quat = kIdentity16;
+inline Matrix16 mag_corr_quat_last = kIdentity16;
+// Quaternion of the last snapped relative rotation (written by quat_diff).
+inline Quat4 rot_corr_1x4{0, 0, 0, 0};
+// Menu dimensions of each instance slot (three floats per slot).
+inline std::array<std::array<float, 3>, 18> which_3d_menu_dims{};
 
 }  // namespace zark

@@ -1,4 +1,5 @@
 #include "view3d/arcball.h"
+#include "view3d/state.h"
 
 #include <gtest/gtest.h>
 

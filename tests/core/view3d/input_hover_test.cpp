@@ -7,7 +7,7 @@
 #include "support/input_harness.h"
 #include "view3d/controls_record.h"
 #include "view3d/input_hover.h"
-#include "view3d/input_state.h"
+#include "view3d/state.h"
 #include "view3d/state.h"
 #include "vis/state.h"
 
