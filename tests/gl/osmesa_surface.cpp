@@ -15,7 +15,11 @@ OsMesaSurface::OsMesaSurface(int width, int height)
 }
 
 OsMesaSurface::~OsMesaSurface() {
-    if (context_) OSMesaDestroyContext(static_cast<OSMesaContext>(context_));
+    if (!context_) return;
+    // Drawing still queued when the context goes can crash inside OSMesa:
+    // finish it first.
+    if (make_current()) glFinish();
+    OSMesaDestroyContext(static_cast<OSMesaContext>(context_));
 }
 
 bool OsMesaSurface::make_current() {

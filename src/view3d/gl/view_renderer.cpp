@@ -8,7 +8,10 @@
 #include "view3d/gl/frame_gl.h"
 #include "view3d/gl/vis_dot_plot_gl.h"
 #include "view3d/gl/trace_view_gl.h"
+#include "view3d/control_places.h"
+#include "view3d/gl/widgets_gl.h"
 #include "view3d/placement.h"
+#include "view3d/state.h"
 
 namespace zark {
 
@@ -26,11 +29,33 @@ void draw_instance_type_content(const Visualisation& v, GlyphDrawList& list) {
 // The device-orientation step of type-13 instances (housing models): pending.
 void device_orientation_step_pending(const Visualisation&) {}
 
-// The menu and settings rows of the engaged instance: pending (they come
-// with the settings panels, placed by the shared placement rules).
-void draw_engaged_instance_menus_pending(const Visualisation&, const FrameInputs&) {}
+// The engaged instance's menu: one toolkit button per row of the placement
+// table, where the hit tests find it; a hovered row is drawn enlarged and
+// green, the property row selected for the wheel is marked. (The rows'
+// captions and the settings menu come with the settings panels.)
+void draw_engaged_instance_menu(const Visualisation& v, const FrameInputs& in) {
+    const ViewBox box = ViewBox::of(in.width, in.height);
+    for (const ControlPlace& row : instance_menu_places()) {
+        const ViewRect r = control_place_rect(row, box, &v);
+        ButtonFlags f;
+        f.hover = row.flag.get();
+        f.marked = engaged_menu_row_selected(row.name);
+        button(0.25f, 0.35f, 0.6f, f, static_cast<float>(r.cx), static_cast<float>(r.cy), static_cast<float>(r.hw),
+               static_cast<float>(r.hh), static_cast<float>(kTextDepth - 1));
+    }
+}
 
 }  // namespace
+
+bool engaged_menu_row_selected(std::string_view row) {
+    if (row == "which_3d_reset_ready") return which_3d_reset_selected;
+    if (row == "which_3d_sphere_ready") return which_3d_sphere_selected;
+    if (row == "which_3d_vector_ready") return which_3d_vector_selected;
+    if (row == "which_3d_cogs_ready") return which_3d_cogs_selected;
+    if (row == "which_3d_quads_ready") return which_3d_quads_selected;
+    if (row == "which_3d_xyz_ready") return which_3d_xyz_selected;
+    return false;
+}
 
 DrawLoopCounters& draw_loop_counters() {
     static DrawLoopCounters counters;
@@ -101,7 +126,7 @@ bool COpenGL::Render_new_viz(const FrameInputs& in) {
         }
     }
     if (in.engaged >= 1 && in.engaged <= static_cast<std::int32_t>(in.instances.size())) {
-        draw_engaged_instance_menus_pending(in.instances[static_cast<std::size_t>(in.engaged - 1)], in);
+        draw_engaged_instance_menu(in.instances[static_cast<std::size_t>(in.engaged - 1)], in);
         ++draw_loop_counters().engaged_menu_calls;
     }
 

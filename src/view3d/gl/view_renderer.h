@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 #include "platform/gl_surface.h"
@@ -51,9 +52,11 @@ private:
     int captured_height_ = 0;
 };
 
-// Calls the draw loop made into the per-type instance drawing and the engaged instance's
-// menus since start-up. Both are no-ops until the visualisation builders and
-// the settings panels arrive; the counters let tests see the loop's choices.
+// The property row named (by its hover flag) is the one selected for the wheel.
+bool engaged_menu_row_selected(std::string_view row);
+
+// Calls the draw loop made into the per-type instance drawing and the engaged
+// instance's menu since start-up; the counters let tests see the loop's choices.
 struct DrawLoopCounters {
     std::int64_t instance_frames = 0;
     std::int64_t device_orientation_calls = 0;
