@@ -67,4 +67,8 @@ inline constexpr double kMenuRowHalfHeight = 0.028;
 // view and engaged instance (EngagedMenu rows need the instance).
 ViewRect control_place_rect(const ControlPlace& row, const ViewBox& box, const Visualisation* engaged);
 
+// Clears the hover, selection and hold flags of the instance menus (at start,
+// at each creation and on a right press on empty space).
+void which_3d_reset_menu_selections();
+
 }  // namespace zark

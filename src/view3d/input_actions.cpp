@@ -956,6 +956,11 @@ void type_menu_click() {
 // ------------------------------------------------------------------ public
 
 std::span<const ActionRow> press_action_rows() { return press_rows(); }
+
+std::span<const ActionRow>& settings_row_actions() {
+    static std::span<const ActionRow> rows;
+    return rows;
+}
 std::span<const ActionRow> panel_action_rows() { return panel_rows(); }
 
 int run_action_rows(std::span<const ActionRow> rows, const PressContext& ctx) {
@@ -1074,23 +1079,6 @@ std::int64_t change_global_marked_events(int from, int to) {
     return changed;
 }
 
-void which_3d_reset_menu_selections() {
-    for (const PropertyRow& r : kPropertyRows) *r.hover = *r.selected = false;
-    for (bool* f : {&which_3d_selected_ready1, &which_3d_selected_ready2, &which_3d_selected_ready3,
-                    &which_3d_selected_ready4, &which_3d_selected_ready5, &which_3d_vis_height_selected_ready,
-                    &which_3d_reset_ready_hold, &which_3d_sphere_ready_hold, &which_3d_vector_ready_hold,
-                    &which_3d_cogs_ready_hold, &which_3d_quads_ready_hold, &which_3d_tracking_enabled,
-                    &which_3d_jump_to_data_ready, &which_3d_jump_to_data_hold, &which_3d_delete_ready,
-                    &which_3d_delete_hold, &which_3d_selected_reset_ready1_hold, &which_3d_bh_root_create_ready,
-                    &which_3d_channel_x_selected_ready, &which_3d_channel_y_selected_ready,
-                    &which_3d_channel_col_selected_ready, &which_3d_all_orientation_device_ready,
-                    &which_3d_axes_limits_selected_ready, &which_osphere_colour_limits_selected_ready,
-                    &which_3d_full_colour_selected_ready, &which_3d_AR_selected_ready,
-                    &which_3d_dyn_colour_selected_ready, &which_3d_dr_dyn_colour_selected_ready,
-                    &which_3d_copy_instance_ready, &which_3d_show_hide_label_ready, &which_3d_vis_link_ready})
-        *f = false;
-}
-
 void panel1_MouseDown(const InputEvent& ev) {
     if (!opengl_new_system_enable) return;  // the older views take no presses here
     PressContext c;
@@ -1117,7 +1105,7 @@ void panel1_MouseDown(const InputEvent& ev) {
         if (empty_space) clear_holds_and_selections();
         run_action_rows(panel_rows(), c);
         run_action_rows(press_rows(), c);
-        settings_row_actions_pending();
+        run_action_rows(settings_row_actions(), c);
         trace_clicks(c);
     } else if (ev.button == kRightButton) {
         if (which_3d_dr_wind_vector_selected != 0) {

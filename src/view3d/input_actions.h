@@ -47,6 +47,11 @@ struct ActionRow {
 std::span<const ActionRow> press_action_rows();
 std::span<const ActionRow> panel_action_rows();
 
+// The settings rows of the instance types and the magnetometer-correction
+// rows: a table of the same kind, run in the press right after the instance
+// and panel rows. Empty until those rows are built; they install it here.
+std::span<const ActionRow>& settings_row_actions();
+
 // Runs every row of `rows` whose flag (as it stood before any row ran),
 // button, modifiers and engagement match. Returns the rows that ran.
 int run_action_rows(std::span<const ActionRow> rows, const PressContext& ctx);
@@ -57,9 +62,6 @@ void panel1_MouseDown(const InputEvent& ev);
 // The release as far as this view's drags need it: the drags end. The
 // deferred _go actions run from the release handler of the later work.
 void panel1_MouseUp(const InputEvent& ev);
-
-// Clears the hover, selection and hold flags of the instance menus.
-void which_3d_reset_menu_selections();
 
 // The 16 preset views of the orientation gizmo (yaw, pitch, roll in radians).
 struct PresetView {

@@ -40,6 +40,5 @@ void differential_channels_channels_add_to_selected_button_actual_fn_pending() {
 }
 void differential_channels_process_actual_pending() { count("differential_channels_process_actual"); }
 void differentials_clear_all_selected_channels_pending() { count("differentials_clear_all_selected_channels"); }
-void settings_row_actions_pending() { count("settings_row_actions"); }
 
 }  // namespace zark

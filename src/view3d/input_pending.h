@@ -32,8 +32,5 @@ void audio_trigger_press_pending();
 void differential_channels_channels_add_to_selected_button_actual_fn_pending();
 void differential_channels_process_actual_pending();
 void differentials_clear_all_selected_channels_pending();
-// The settings rows of the instance types and the magnetometer-correction
-// rows act in the press at this point; they come with their own rows.
-void settings_row_actions_pending();
 
 }  // namespace zark

@@ -18,6 +18,7 @@
 #include "markers/state.h"
 #include "orientation/state.h"
 #include "ui/control_store.h"
+#include "view3d/control_places.h"
 #include "view3d/state.h"
 
 namespace zark {
@@ -296,6 +297,7 @@ int create_new_visualisation(const CreateVisualisationArgs& args, const Creation
         if (unique) break;
     }
 
+    which_3d_reset_menu_selections();
     v.vis_type = type;
     ++which_3d_visual_counter;
     v.data_start_event = ctx.left_extreme;

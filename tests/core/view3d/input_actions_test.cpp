@@ -411,3 +411,135 @@ TEST(PendingSteps, AreCalledWhereTheirStepsBelong) {
 
 }  // namespace
 }  // namespace zark
+
+namespace zark {
+namespace {
+
+using test::InputHarness;
+
+int hook_runs = 0;
+void count_hook(const PressContext&) { ++hook_runs; }
+
+TEST(SettingsRowHook, InstalledRowsRunInThePress) {
+    InputHarness h;
+    h.add_instance(2, 0, 0, 0.5f);
+    static const ActionRow rows[] = {
+        {"which_3d_osphere_ground_plane_ready", &which_3d_osphere_ground_plane_ready, kLeftButton,
+         ModPattern::only(kCtrlKey), true, count_hook},
+    };
+    settings_row_actions() = rows;
+    hook_runs = 0;
+    which_3d_osphere_ground_plane_ready = true;
+    h.press(kLeftButton, 100, 100);
+    h.release(kLeftButton, 100, 100);
+    EXPECT_EQ(hook_runs, 0) << "Ctrl alone is asked for";
+    h.press(kLeftButton, 100, 100, kCtrlKey);
+    h.release(kLeftButton, 100, 100, kCtrlKey);
+    EXPECT_EQ(hook_runs, 1);
+    which_3d_engaged = 0;
+    h.press(kLeftButton, 100, 100, kCtrlKey);
+    EXPECT_EQ(hook_runs, 1) << "the row needs an engaged instance";
+    which_3d_osphere_ground_plane_ready = false;
+    settings_row_actions() = {};
+}
+
+TEST(TraceDrags, CentreBarAndHorizontalLines) {
+    InputHarness h;
+    TraceFixture f;
+    Left_extreme_value = 0;
+    Right_extreme_value = 99;  // a window of 100 points in a split of 1,000
+    const TraceStripSpan span = trace_strip_span(_3d_2d_trace_width, _3d_2d_trace_left);
+    const PixelPoint middle = h.pixel_of_trace((span.left + span.right) / 2, 0.4);
+    h.move(middle.x, middle.y);
+    h.press(kLeftButton, middle.x, middle.y, kAltKey);
+    h.move(middle.x + 1, middle.y, kAltKey);
+    EXPECT_NEAR(static_cast<double>(Left_extreme_value), 450, 3);
+    EXPECT_EQ(Right_extreme_value - Left_extreme_value, 99) << "the window keeps its width";
+    const PixelPoint end = h.pixel_of_trace(span.right + 0.5, 0.4);
+    h.move(end.x, end.y, kAltKey);
+    EXPECT_EQ(Right_extreme_value, 999) << "the window stays inside the split";
+    EXPECT_EQ(Left_extreme_value, 900);
+    h.release(kLeftButton, end.x, end.y, kAltKey);
+
+    h.press(kLeftButton, middle.x, middle.y, kCtrlKey | kAltKey);
+    h.move(middle.x, middle.y + 40, kCtrlKey | kAltKey);
+    EXPECT_NEAR(horiz_white_line1_f, h.box().view_y(middle.y + 40), 1e-12);
+    h.release(kLeftButton, middle.x, middle.y + 40, kCtrlKey | kAltKey);
+    h.press(kRightButton, middle.x, middle.y, kCtrlKey | kAltKey);
+    h.move(middle.x, middle.y - 40, kCtrlKey | kAltKey);
+    EXPECT_NEAR(horiz_white_line2_f, h.box().view_y(middle.y - 40), 1e-12);
+    h.release(kRightButton, middle.x, middle.y - 40, kCtrlKey | kAltKey);
+}
+
+TEST(TraceDrags, LockedGroupSlidersFollowThePointer) {
+    InputHarness h;
+    TraceFixture f;
+    which_3d_2d_graphs_controls_locked = 1;
+    which_3d_2d_graphs_controls_locked_val = 3;
+    const PixelRect slider = h.rect_of("which_3d_2d_graphs_controls_amplitude_ready");
+    const double y = (slider.top + slider.bottom) / 2;
+    h.move(slider.left + 1, y);
+    ASSERT_TRUE(which_3d_2d_graphs_controls_amplitude_ready);
+    h.press(kLeftButton, slider.left + 1, y);
+    const double x = slider.left + 0.75 * (slider.right - slider.left);
+    h.move(x, y + 30);  // off the slider vertically: the drag goes on
+    EXPECT_NEAR(_3d_2d_amp_offs_sliders[3][0], 0.75f, 1e-4);
+    h.move(slider.right + 50, y);
+    EXPECT_NEAR(_3d_2d_amp_offs_sliders[3][0], 1.0f, 1e-6) << "held at the slider's end";
+    h.release(kLeftButton, slider.right + 50, y);
+    EXPECT_EQ(values_slider_value, 0) << "a slider drag moves no white line";
+    _3d_2d_amp_offs_sliders[3][0] = 0;
+    which_3d_2d_graphs_controls_locked = 0;
+}
+
+TEST(MiddleButton, CtrlZoomsToTheWhiteLinesAtLeastOnePointApart) {
+    InputHarness h;
+    TraceFixture f;
+    Left_extreme_value = 100;
+    Right_extreme_value = 600;
+    values_slider_value = 50;
+    values2_slider_value = 50;
+    h.click(kMiddleButton, 300, 300, kCtrlKey);
+    EXPECT_EQ(Left_extreme_value, 150);
+    EXPECT_EQ(Right_extreme_value, 151);
+    EXPECT_EQ(values_slider_value, 0);
+    EXPECT_EQ(values2_slider_value, 0);
+    const bool overlay = _3d_2d_display_overlay_enabled;
+    h.click(kMiddleButton, 300, 300);
+    EXPECT_NE(_3d_2d_display_overlay_enabled, overlay);
+    _3d_2d_display_overlay_enabled = overlay;
+}
+
+TEST(InstanceDrag, LinkedInstancesTurnTogether) {
+    InputHarness h;
+    h.add_instance(2, -1, 0, 0.5f, false);
+    h.add_instance(2, 1, 0, 0.5f, false);
+    h.add_instance(2, 0, 1, 0.3f, false);  // not linked
+    for (int i : {0, 1}) {
+        myViz[static_cast<std::size_t>(i)].is_linked = true;
+        myViz[static_cast<std::size_t>(i)].link_mode = true;
+        myViz[static_cast<std::size_t>(i)].linked_mother_ident = 555;
+    }
+    which_3d_engaged = 1;
+    const PixelPoint c = h.pixel_of_view(-1, 0);
+    h.move(c.x + 20, c.y);
+    h.press(kLeftButton, c.x + 20, c.y);
+    h.move(c.x + 60, c.y + 10);
+    h.release(kLeftButton, c.x + 60, c.y + 10);
+    EXPECT_EQ(myViz[1].view_rotation, myViz[0].view_rotation);
+    EXPECT_DOUBLE_EQ(myViz[1].view_angle_z, myViz[0].view_angle_z);
+    EXPECT_EQ(myViz[2].view_rotation, kIdentity16);
+}
+
+TEST(PressActions, RightPressOnAnInstanceEngagesIt) {
+    InputHarness h;
+    h.add_instance(2, -1, 0, 0.5f, false);
+    h.add_instance(2, 1, 0, 0.5f, false);
+    const PixelPoint c = h.pixel_of_view(1, 0);
+    h.click(kRightButton, c.x, c.y);
+    EXPECT_EQ(which_3d_engaged, 2);
+    EXPECT_EQ(opengl_3d_menu, 2);
+}
+
+}  // namespace
+}  // namespace zark
