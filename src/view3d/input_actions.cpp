@@ -784,6 +784,28 @@ std::int64_t split_point_at(double xt) {
     return std::min<std::int64_t>(static_cast<std::int64_t>(f * static_cast<double>(target_events)), last);
 }
 
+// The view's ends move to the white lines in ten frames, then take them.
+void animated_zoom_to_white_lines() {
+    const std::int64_t last = std::max<std::int64_t>(0, target_events - 1);
+    std::int64_t lo = std::min(values_slider_value, values2_slider_value);
+    std::int64_t hi = std::max(values_slider_value, values2_slider_value);
+    if (lo == hi) ++hi;
+    if (Left_extreme_value + hi >= target_events) --lo, --hi;
+    const std::int64_t to_left = Left_extreme_value + lo, to_right = Left_extreme_value + hi;
+    const std::int64_t from_left = Left_extreme_value, from_right = Right_extreme_value;
+    for (int k = 0; k < 10; ++k) {
+        Left_extreme_value = from_left + (to_left - from_left) / 10 * k;
+        Right_extreme_value = from_right - (from_right - to_right) / 10 * k;
+        window_moved();
+    }
+    Left_extreme_value = std::clamp<std::int64_t>(to_left, 0, std::max<std::int64_t>(0, last - 1));
+    Right_extreme_value = std::clamp<std::int64_t>(to_right, std::min(Left_extreme_value + 1, last), last);
+    values_slider_value = values2_slider_value = 0;
+    create_marked_events_new_vis_press_pending();
+    window_moved();
+    if (transmit_live_cb_val) input_services().transmit(0);
+}
+
 // Returns whether a trace click acted.
 bool trace_clicks(const PressContext& c) {
     if (!traces_take_pointer()) return false;
@@ -843,6 +865,10 @@ bool trace_clicks(const PressContext& c) {
         if (Right_extreme_value <= Left_extreme_value) Left_extreme_value = std::max<std::int64_t>(0, Right_extreme_value - 1);
         create_marked_events_new_vis_press_pending();
         window_moved();
+        return true;
+    }
+    if (plain && b == L && ModPattern::only(kCtrlKey | kShiftKey | kAltKey).matches(c.m)) {
+        animated_zoom_to_white_lines();
         return true;
     }
     if (b == R && kNone.matches(c.m) && buttons.bookmarks_height_hover) {
@@ -1107,6 +1133,7 @@ void panel1_MouseDown(const InputEvent& ev) {
         run_action_rows(press_rows(), c);
         run_action_rows(settings_row_actions(), c);
         trace_clicks(c);
+        if (place_whole_data_histograms(c.ev, c.box, c.m)) frame();
     } else if (ev.button == kRightButton) {
         if (which_3d_dr_wind_vector_selected != 0) {
             which_3d_dr_wind_vector_selected = 0;

@@ -258,14 +258,47 @@ int white_lines_moved(bool transmit, int transmit_mode) {
     return rebuilt;
 }
 
+bool place_whole_data_histograms(const InputEvent& ev, const ViewBox& box, const Modifiers& m) {
+    if ((ev.buttons & kLeftButton) == 0 || !ModPattern::held_without(kCtrlKey | kAltKey, kShiftKey).matches(m) ||
+        _3d_2d_adjust_position != 0 || which_3d_dr_marked_events_ready)
+        return false;
+    bool placed = false;
+    for (int i = 0; i < myVizCreated; ++i) {
+        const Visualisation& v = myViz[static_cast<std::size_t>(i)];
+        if (v.vis_type != 2 || !v.whole_data_histogram_on) continue;
+        all_data_histogram_x = ev.x * 3.0 / box.height;
+        all_data_histogram_y = (box.height - ev.y) * 3.0 / box.height;
+        placed = true;
+    }
+    return placed;
+}
+
+// The magnetometer-correction spheres turn by the same arcball, about the
+// window's centre, while a correction selection is active and no instance
+// is engaged.
+bool magnetometer_sphere_drag(const InputEvent& ev, const ViewBox& box) {
+    if (which_3d_engaged != 0 || (which_3d_mag_corr_bm_selection == 0 && which_3d_multi_mag_synth == 0)) return false;
+    if ((ev.buttons & kLeftButton) == 0) return false;
+    mag_corr_ab_curr = arcball_vector(ev.x - box.width / 2.0, box.height / 2.0 - ev.y, box.pixels_per_unit());
+    arcball_step(mag_corr_ab_start, mag_corr_ab_curr, mag_corr_ab_next.data());
+    quatnext(mag_corr_quat.data(), mag_corr_quat_last.data(), mag_corr_ab_next.data());
+    return true;
+}
+
 bool drag_step(const InputEvent& ev, const ViewBox& box, const PointerUnits& p, const Modifiers& m) {
     bool changed = trace_group_sliders(box, p, m);
+    changed = place_whole_data_histograms(ev, box, m) || changed;
+    changed = magnetometer_sphere_drag(ev, box) || changed;
     changed = trace_drags(ev, p, m) || changed;
     changed = instance_drag(ev, box, p, m) || changed;
     return changed;
 }
 
 bool drag_start(const InputEvent& ev, const ViewBox& box, const Modifiers& m) {
+    if (which_3d_engaged == 0 && (which_3d_mag_corr_bm_selection != 0 || which_3d_multi_mag_synth != 0)) {
+        mag_corr_ab_start = arcball_vector(ev.x - box.width / 2.0, box.height / 2.0 - ev.y, box.pixels_per_unit());
+        mag_corr_quat_last = mag_corr_quat;
+    }
     Visualisation* e = engaged_instance();
     if (e == nullptr || background_button_hovered() || ModPattern::only(kCtrlKey).matches(m)) return false;
     if (which_3d_menu_menu != 0 && ev.button == kLeftButton && !m.ctrl) {

@@ -43,6 +43,11 @@ double pitch_floor(const Visualisation& v);
 // Yaw brought into 0 … 360.
 double wrap_yaw(double degrees);
 
+// Ctrl + Alt (without Shift) with the left button: the whole-data histogram
+// of every live XYZ plot that shows one goes to the pointer (view units from
+// the window's lower-left corner). Returns whether one was placed.
+bool place_whole_data_histograms(const InputEvent& ev, const ViewBox& box, const Modifiers& m);
+
 // The arcball radius of an instance in pixels: (h/3) × scale × zoom.
 double arcball_radius(const Visualisation& v, const ViewBox& box);
 

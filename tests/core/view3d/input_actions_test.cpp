@@ -543,3 +543,57 @@ TEST(PressActions, RightPressOnAnInstanceEngagesIt) {
 
 }  // namespace
 }  // namespace zark
+
+namespace zark {
+namespace {
+
+using test::InputHarness;
+
+TEST(TraceClicks, CtrlShiftAltZoomsToTheWhiteLinesInTenSteps) {
+    InputHarness h;
+    TraceFixture f;
+    values_slider_value = 300;
+    values2_slider_value = 200;
+    const PixelPoint at = white_line_pixel(h, 500);
+    h.move(at.x, at.y);
+    h.frames = 0;
+    h.press(kLeftButton, at.x, at.y, kCtrlKey | kShiftKey | kAltKey);
+    EXPECT_EQ(Left_extreme_value, 200);
+    EXPECT_EQ(Right_extreme_value, 300);
+    EXPECT_EQ(values_slider_value, 0);
+    EXPECT_EQ(values2_slider_value, 0);
+    EXPECT_GE(h.frames, 11) << "ten steps and the final frame";
+}
+
+TEST(PressActions, CtrlAltPlacesTheWholeDataHistograms) {
+    InputHarness h;
+    const int xyz = h.add_instance(2, 1.5, 1, 0.2f, false);
+    myViz[static_cast<std::size_t>(xyz)].whole_data_histogram_on = true;
+    all_data_histogram_x = all_data_histogram_y = 0;
+    h.move(300, 450);
+    h.press(kLeftButton, 300, 450, kCtrlKey | kAltKey);
+    EXPECT_DOUBLE_EQ(all_data_histogram_x, 1.5);
+    EXPECT_DOUBLE_EQ(all_data_histogram_y, 0.75);
+    h.move(330, 450, kCtrlKey | kAltKey);
+    EXPECT_DOUBLE_EQ(all_data_histogram_x, 1.65);
+    h.release(kLeftButton, 330, 450, kCtrlKey | kAltKey);
+    all_data_histogram_x = all_data_histogram_y = 0;
+}
+
+TEST(InstanceDrag, MagnetometerSpheresTurnAboutTheWindowCentre) {
+    InputHarness h;  // centre (450, 300), ball radius 200 px
+    which_3d_mag_corr_bm_selection = 1;
+    mag_corr_quat = kIdentity16;
+    h.move(450, 300);
+    h.press(kLeftButton, 450, 300);
+    h.move(550, 300);
+    h.release(kLeftButton, 550, 300);
+    // From the pole to (0.5, 0, 0.87): 30° about y.
+    EXPECT_NEAR(mag_corr_quat[0], std::cos(30 * std::acos(-1.0) / 180), 1e-5);
+    EXPECT_NEAR(mag_corr_quat[5], 1, 1e-6);
+    which_3d_mag_corr_bm_selection = 0;
+    mag_corr_quat = mag_corr_quat_last = kIdentity16;
+}
+
+}  // namespace
+}  // namespace zark
