@@ -1,5 +1,6 @@
 #include "view3d/control_places.h"
 
+#include <algorithm>
 #include <array>
 
 #include "app/state.h"
@@ -177,6 +178,21 @@ const ControlPlace* find_control_place(std::string_view name) {
     for (const ControlPlace& p : menu_rows())
         if (p.name == name) return &p;
     return nullptr;
+}
+
+ViewRect split_navigator_box(int s, std::int64_t n) {
+    if (n < 1) n = 1;
+    const double w = 2.0 / static_cast<double>(n);
+    const bool odd = (s % 2) != 0;
+    const double left = -1.0 + (s / 2) * w + (odd ? w / 2 : 0.0);
+    const double bottom = odd ? 0.43 : 0.5;
+    return {left + w / 2, bottom + 0.035, w / 2, 0.035};
+}
+
+ViewRect three_view_box(double screen_x, double screen_y, double persp_x, double persp_y, int k) {
+    static constexpr double kDown[3] = {0.33, 1.05, 1.77};
+    const double bx = persp_x + screen_x - 0.33, by = persp_y + screen_y;
+    return {bx, by - kDown[std::clamp(k, 0, 2)], 0.3465, 0.3465};
 }
 
 ViewRect control_place_rect(const ControlPlace& row, const ViewBox& box, const Visualisation* engaged) {

@@ -67,6 +67,15 @@ inline constexpr double kMenuRowHalfHeight = 0.028;
 // view and engaged instance (EngagedMenu rows need the instance).
 ViewRect control_place_rect(const ControlPlace& row, const ViewBox& box, const Visualisation* engaged);
 
+// The split navigator's box of half split s (0 … 2n − 2) for n splits: even
+// splits in the upper row (y 0.5 … 0.57) at box s/2 of width 2/n from x = −1,
+// odd splits in the lower row (y 0.43 … 0.5) shifted right by 1/n.
+ViewRect split_navigator_box(int s, std::int64_t n);
+
+// The three view boxes of an instance's three-view display (X/Y, X/Z, Z/Y),
+// half size 0.3465, below the perspective box.
+ViewRect three_view_box(double screen_x, double screen_y, double persp_x, double persp_y, int k);
+
 // Clears the hover, selection and hold flags of the instance menus (at start,
 // at each creation and on a right press on empty space).
 void which_3d_reset_menu_selections();

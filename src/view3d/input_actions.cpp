@@ -1134,6 +1134,9 @@ void panel1_MouseDown(const InputEvent& ev) {
         run_action_rows(settings_row_actions(), c);
         trace_clicks(c);
         if (place_whole_data_histograms(c.ev, c.box, c.m)) frame();
+        if (c.engaged != nullptr && ModPattern::only(kCtrlKey | kShiftKey).matches(c.m) &&
+            (c.engaged->colour_bar_shown || c.engaged->correction_hairs_shown) && place_colour_bar(c.ev, c.box, c.p, c.m))
+            frame();
     } else if (ev.button == kRightButton) {
         if (which_3d_dr_wind_vector_selected != 0) {
             which_3d_dr_wind_vector_selected = 0;

@@ -285,8 +285,20 @@ bool magnetometer_sphere_drag(const InputEvent& ev, const ViewBox& box) {
     return true;
 }
 
+bool place_colour_bar(const InputEvent& ev, const ViewBox& box, const PointerUnits& p, const Modifiers& m) {
+    Visualisation* e = engaged_instance();
+    if (e == nullptr || (ev.buttons & kLeftButton) == 0) return false;
+    if (p.px < 0 || p.py < 0 || p.px > box.width || p.py > box.height) return false;
+    if ((e->colour_bar_shown || e->correction_hairs_shown) && ModPattern::only(kCtrlKey | kShiftKey).matches(m)) {
+        e->colour_bar_offset_x = e->screen_pos_x - box.view_x(p.px);
+        e->colour_bar_offset_y = -e->screen_pos_y - (p.py - box.height / 2.0) * 3.0 / box.height;
+    }
+    return true;
+}
+
 bool drag_step(const InputEvent& ev, const ViewBox& box, const PointerUnits& p, const Modifiers& m) {
     bool changed = trace_group_sliders(box, p, m);
+    changed = place_colour_bar(ev, box, p, m) || changed;
     changed = place_whole_data_histograms(ev, box, m) || changed;
     changed = magnetometer_sphere_drag(ev, box) || changed;
     changed = trace_drags(ev, p, m) || changed;
@@ -334,7 +346,7 @@ bool drag_start(const InputEvent& ev, const ViewBox& box, const Modifiers& m) {
     }
     ab_start = arcball_vector(dx, -dy, arcball_radius(*e, box));
     ab_curr = ab_start;
-    if (m.shift) which_3d_translating = 1;
+    if (ModPattern::only(kShiftKey).matches(m)) which_3d_translating = 1;
     return true;
 }
 

@@ -48,6 +48,12 @@ double wrap_yaw(double degrees);
 // the window's lower-left corner). Returns whether one was placed.
 bool place_whole_data_histograms(const InputEvent& ev, const ViewBox& box, const Modifiers& m);
 
+// Ctrl + Shift with the left button on an engaged instance that shows its
+// colour bar (or correction cross-hairs): the bar's origin goes to the
+// pointer. Returns whether the pointer is in the window with the button held
+// over an engaged instance (a frame follows).
+bool place_colour_bar(const InputEvent& ev, const ViewBox& box, const PointerUnits& p, const Modifiers& m);
+
 // The arcball radius of an instance in pixels: (h/3) × scale × zoom.
 double arcball_radius(const Visualisation& v, const ViewBox& box);
 

@@ -9,6 +9,7 @@
 #include "core/state.h"
 #include "display2d/state.h"
 #include "gps/state.h"
+#include "loop/state.h"
 #include "links/state.h"
 #include "view3d/arcball.h"
 #include "view3d/state.h"
@@ -166,6 +167,17 @@ void hover_tests(const ViewBox& box, const PointerUnits& p, const Modifiers&) {
         row.flag.set(hit);
         if (hit && row.anchor == PlaceAnchor::Window) global_percent_along_button = r.percent_along(p.px);
     }
+    // The split navigator's boxes.
+    which_3d_2d_graphs_split_navigate_split_hit_ready = false;
+    if (_3d_2d_split_navigate_enabled) {
+        for (int s = 0; s <= 2 * static_cast<int>(number_of_files) - 2; ++s) {
+            if (pixel_rect(box, split_navigator_box(s, number_of_files)).contains(p.px, p.py)) {
+                which_3d_2d_graphs_split_navigate_split_hit_ready = true;
+                which_3d_2d_graphs_split_navigate_split_hit_val = s;
+                break;
+            }
+        }
+    }
     // The engaged instance's menu; other instances' rows keep their flags.
     if (which_3d_engaged >= 1 && which_3d_engaged <= myVizCreated) {
         for (const ControlPlace& row : instance_menu_places()) {
@@ -194,6 +206,19 @@ void panel1_MouseMove(const InputEvent& ev) {
         ortho_marker_x = static_cast<std::int32_t>(p.px - box.width / 2.0);
         ortho_marker_y = static_cast<std::int32_t>(p.py - box.height / 2.0);
         changed = true;
+    }
+
+    // The three view boxes of the engaged instance: Alt + Shift marks the one
+    // under the pointer.
+    if (which_3d_engaged >= 1 && which_3d_engaged <= myVizCreated && which_3d_persp_box_move_button == 0) {
+        const Visualisation& e = myViz[static_cast<std::size_t>(which_3d_engaged - 1)];
+        if (e.three_views_on && ModPattern::only(kAltKey | kShiftKey).matches(m)) {
+            bool* flags[3] = {&which_3d_persp_XY_ready, &which_3d_persp_XZ_ready, &which_3d_persp_ZY_ready};
+            for (int k = 0; k < 3; ++k)
+                *flags[k] = pixel_rect(box, three_view_box(e.screen_pos_x, e.screen_pos_y, e.persp_box_x,
+                                                           e.persp_box_y, k))
+                                .contains(p.px, p.py);
+        }
     }
 
     const bool any_button = ev.buttons != kNoButton;

@@ -225,6 +225,9 @@ struct Visualisation {
     bool full_range_colouring = false;
     bool limit_lock = false;
     bool preview = false, preview_built = false;  // made by hovering the radial menu
+    double persp_box_x = 0, persp_box_y = 0;     // offset of the perspective (three-view) box
+    double colour_bar_offset_x = 0, colour_bar_offset_y = 0;  // the colour bar's origin from the instance
+    bool correction_hairs_shown = false;         // dead-reckoning correction cross-hairs
 
     InstanceBuffers buffers;
 };

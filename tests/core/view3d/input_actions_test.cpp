@@ -8,6 +8,7 @@
 #include "display2d/state.h"
 #include "import/state.h"
 #include "links/state.h"
+#include "loop/state.h"
 #include "markers/state.h"
 #include "support/input_harness.h"
 #include "view3d/arcball.h"
@@ -593,6 +594,66 @@ TEST(InstanceDrag, MagnetometerSpheresTurnAboutTheWindowCentre) {
     EXPECT_NEAR(mag_corr_quat[5], 1, 1e-6);
     which_3d_mag_corr_bm_selection = 0;
     mag_corr_quat = mag_corr_quat_last = kIdentity16;
+}
+
+}  // namespace
+}  // namespace zark
+
+namespace zark {
+namespace {
+
+using test::InputHarness;
+
+TEST(HoverTable, SplitNavigatorBoxes) {
+    InputHarness h;
+    _3d_2d_split_navigate_enabled = true;
+    number_of_files = 3;  // half splits 0 … 4: upper row 0, 2, 4; lower row 1, 3
+    struct Case {
+        double xv, yv;
+        bool hit;
+        int split;
+    };
+    for (const Case& c : {Case{-0.9, 0.53, true, 0}, Case{-0.5, 0.53, true, 0}, Case{-0.2, 0.53, true, 2},
+                          Case{-0.9, 0.46, false, 0}, Case{-0.5, 0.46, true, 1}, Case{0.5, 0.46, true, 3},
+                          Case{0.9, 0.53, true, 4}, Case{0, 0.6, false, 0}}) {
+        h.move_view(c.xv, c.yv);
+        EXPECT_EQ(which_3d_2d_graphs_split_navigate_split_hit_ready, c.hit) << c.xv << "," << c.yv;
+        if (c.hit) EXPECT_EQ(which_3d_2d_graphs_split_navigate_split_hit_val, c.split) << c.xv << "," << c.yv;
+    }
+    // A click picks the split under the pointer.
+    h.move_view(0.5, 0.46);
+    const PixelPoint p = h.pixel_of_view(0.5, 0.46);
+    h.press(kLeftButton, p.x, p.y);
+    EXPECT_EQ(which_3d_2d_graphs_split_navigate_split_hit_val_sel, 3);
+    h.release(kLeftButton, p.x, p.y);
+    number_of_files = 0;
+}
+
+TEST(HoverTable, ThreeViewBoxesUnderAltShift) {
+    InputHarness h;
+    h.add_instance(2, 0.5, 0.8, 0.3f);
+    myViz[0].three_views_on = true;
+    // Boxes at x = 0.5 − 0.33 = 0.17 and y = 0.8 − 0.33, − 1.05, − 1.77.
+    h.move_view(0.17, 0.8 - 1.05, kAltKey | kShiftKey);
+    EXPECT_FALSE(which_3d_persp_XY_ready);
+    EXPECT_TRUE(which_3d_persp_XZ_ready);
+    EXPECT_FALSE(which_3d_persp_ZY_ready);
+    h.move_view(0.17 + 0.3465, 0.8 - 0.33, kAltKey | kShiftKey);  // on the edge
+    EXPECT_FALSE(which_3d_persp_XY_ready);
+    EXPECT_FALSE(which_3d_persp_XZ_ready);
+}
+
+TEST(InstanceDrag, CtrlShiftMovesTheColourBarNotTheInstance) {
+    InputHarness h;
+    h.add_instance(2, 0, 0, 0.5f);
+    myViz[0].colour_bar_shown = true;
+    h.move(470, 300);
+    h.press(kLeftButton, 470, 300, kCtrlKey | kShiftKey);
+    h.move(650, 200, kCtrlKey | kShiftKey);
+    h.release(kLeftButton, 650, 200, kCtrlKey | kShiftKey);
+    EXPECT_DOUBLE_EQ(myViz[0].colour_bar_offset_x, -1.0);
+    EXPECT_DOUBLE_EQ(myViz[0].colour_bar_offset_y, 0.5);
+    EXPECT_FLOAT_EQ(myViz[0].screen_pos_x, 0.0f) << "the instance stays";
 }
 
 }  // namespace
