@@ -77,12 +77,4 @@ int turn_instance_to(int index, double yaw, double pitch, double roll, int frame
 // Returns the instances made (0 or 4).
 int create_preset_four_instances();
 
-// Writes `value` (1 … 9; anything else counts as 1) into every `step`-th
-// data point of the whole recording from `offset` on, and copies the loaded
-// split's part back into channel 87. Returns the points written.
-std::int64_t mark_every_nth_marked_event(int value, std::int64_t step, std::int64_t offset);
-// Every Marked Event equal to `from` in the whole recording becomes `to`
-// (outside 0 … 9 counts as 1). Returns the points changed.
-std::int64_t change_global_marked_events(int from, int to);
-
 }  // namespace zark

@@ -16,6 +16,7 @@
 #include "view3d/input_actions.h"
 #include "view3d/input_drag.h"
 #include "view3d/input_pending.h"
+#include "view3d/input_trace_clicks.h"
 #include "view3d/state.h"
 #include "view3d/state.h"
 #include "view3d/trace_layout.h"
