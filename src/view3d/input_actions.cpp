@@ -763,7 +763,8 @@ const std::vector<ActionRow>& panel_rows() {
 // ---- left button: menus ----
 
 void radial_menu_click() {
-    if (which_3d_main_menu_ready || new_selector_menu_centre_ready) return;
+    // Not over an entry of the type list nor the radial menu's centre.
+    if (which_3d_main_menu_hover_type >= 0 || new_selector_menu_centre_ready) return;
     which_3d_main_menu = 0;
     if (new_selector_menu != 0) {
         if (new_selector_menu_vis_created && myVizCreated > 0) {

@@ -659,3 +659,43 @@ TEST(InstanceDrag, CtrlShiftMovesTheColourBarNotTheInstance) {
 
 }  // namespace
 }  // namespace zark
+
+namespace zark {
+namespace {
+
+using test::InputHarness;
+
+TEST(RadialMenu, AClickKeepsThePreviewAndClosesTheMenu) {
+    InputHarness h;
+    h.click(kRightButton, 450, 300, kCtrlKey);
+    ASSERT_EQ(new_selector_menu, 1);
+    const double a = 1 * 6.28 / 18;  // item 1: an XYZ plot
+    const PixelPoint item = h.pixel_of_view(std::cos(a), std::sin(a));
+    h.move(item.x, item.y);
+    ASSERT_EQ(myVizCreated, 1);
+    h.press(kLeftButton, item.x, item.y);
+    h.release(kLeftButton, item.x, item.y);
+    EXPECT_EQ(new_selector_menu, 0);
+    EXPECT_EQ(myVizCreated, 1);
+    EXPECT_EQ(myViz[0].vis_type, 2);
+    EXPECT_FALSE(myViz[0].preview);
+    h.move(100, 100);
+    EXPECT_EQ(myVizCreated, 1) << "the kept instance is no preview any more";
+}
+
+TEST(RadialMenu, ItemEighteenMakesTheFourInstancesOnTheClick) {
+    InputHarness h;
+    h.click(kRightButton, 450, 300, kCtrlKey);
+    const double a = 17 * 6.28 / 18;
+    const PixelPoint item = h.pixel_of_view(std::cos(a), std::sin(a));
+    h.move(item.x, item.y);
+    EXPECT_EQ(myVizCreated, 0);
+    h.press(kLeftButton, item.x, item.y);
+    h.release(kLeftButton, item.x, item.y);
+    EXPECT_EQ(myVizCreated, 4);
+    EXPECT_EQ(which_3d_engaged, 0);
+    EXPECT_EQ(new_selector_menu, 0);
+}
+
+}  // namespace
+}  // namespace zark
