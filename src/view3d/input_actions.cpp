@@ -209,7 +209,7 @@ void act_channel_y(const PressContext& c) {
         v.y_axis_on = !v.y_axis_on;
         build(c.engaged_index);
     } else if (v.vis_type == 4) {
-        v.xyz_option = !v.xyz_option;  // the 1D/2D histogram's two-dimensional switch
+        v.hist_2d_on = !v.hist_2d_on;
         build(c.engaged_index);
     }
     frame();

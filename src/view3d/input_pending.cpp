@@ -31,7 +31,6 @@ void update_full_data_marked_events_pie_pending() { count("update_full_data_mark
 void split_navigator_histograms_pending() { count("split_navigator_histograms"); }
 void jump_to_data_two_pass_request_pending() { count("jump_to_data_two_pass_request"); }
 void bookmark_from_white_lines_pending() { count("bookmark_from_white_lines"); }
-void parallel_coordinates_intensity_adjust_pending() { count("parallel_coordinates_intensity_adjust"); }
 void convert_clusters_to_marked_events_pending() { count("convert_clusters_to_marked_events"); }
 void magnetometer_correction_press_pending() { count("magnetometer_correction_press"); }
 void audio_trigger_press_pending() { count("audio_trigger_press"); }

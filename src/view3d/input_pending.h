@@ -24,7 +24,6 @@ void update_full_data_marked_events_pie_pending();
 void split_navigator_histograms_pending();
 void jump_to_data_two_pass_request_pending();
 void bookmark_from_white_lines_pending();
-void parallel_coordinates_intensity_adjust_pending();
 void convert_clusters_to_marked_events_pending();
 void magnetometer_correction_press_pending();
 void audio_trigger_press_pending();

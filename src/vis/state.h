@@ -228,6 +228,7 @@ struct Visualisation {
     double persp_box_x = 0, persp_box_y = 0;     // offset of the perspective (three-view) box
     double colour_bar_offset_x = 0, colour_bar_offset_y = 0;  // the colour bar's origin from the instance
     bool correction_hairs_shown = false;         // dead-reckoning correction cross-hairs
+    bool hist_2d_on = false;                     // a 1D/2D histogram counts two channels
 
     InstanceBuffers buffers;
 };
