@@ -177,7 +177,13 @@ const ControlPlace* find_control_place(std::string_view name) {
         if (p.name == name) return &p;
     for (const ControlPlace& p : menu_rows())
         if (p.name == name) return &p;
-    return nullptr;
+    const ControlPlace* first = nullptr;
+    for (const ControlPlace& p : settings_menu_places()) {
+        if (p.name != name) continue;
+        if (p.shown == nullptr || p.shown()) return &p;
+        if (first == nullptr) first = &p;
+    }
+    return first;
 }
 
 ViewRect split_navigator_box(int s, std::int64_t n) {
@@ -195,6 +201,15 @@ ViewRect three_view_box(double screen_x, double screen_y, double persp_x, double
     return {bx, by - kDown[std::clamp(k, 0, 2)], 0.3465, 0.3465};
 }
 
+int settings_row_slot(const ControlPlace& row) {
+    int slot = 0;
+    for (const ControlPlace& p : settings_menu_places()) {
+        if (&p == &row) return slot;
+        if (p.shown == nullptr || p.shown()) ++slot;
+    }
+    return slot;
+}
+
 ViewRect control_place_rect(const ControlPlace& row, const ViewBox& box, const Visualisation* engaged) {
     switch (row.anchor) {
         case PlaceAnchor::Window:
@@ -203,10 +218,14 @@ ViewRect control_place_rect(const ControlPlace& row, const ViewBox& box, const V
             const double width = row.cells * row.hw;
             return {row.x + width / 2, row.y + row.hh / 2, width / 2, row.hh / 2};
         }
-        case PlaceAnchor::EngagedMenu: {
+        case PlaceAnchor::EngagedMenu:
+        case PlaceAnchor::SettingsColumn: {
             if (engaged == nullptr) return {};
-            const double ox = kMenuRowOffsetX + which_3d_menu_menu_x + row.x;
-            const double oy = kMenuRowOffsetY + which_3d_menu_menu_y + row.y;
+            const bool settings = row.anchor == PlaceAnchor::SettingsColumn;
+            const double column = settings ? kSettingsColumnOffsetX : 0.0;
+            const double slot = settings ? -settings_row_slot(row) * kMenuRowPitch : 0.0;
+            const double ox = kMenuRowOffsetX + which_3d_menu_menu_x + row.x + column;
+            const double oy = kMenuRowOffsetY + which_3d_menu_menu_y + row.y + slot;
             const ViewPoint c = menu_row_centre(box, engaged->screen_pos_x, engaged->screen_pos_y, engaged->vis_scale,
                                                 which_3d_menu_menu_x, which_3d_menu_menu_y, which_3d_menu_menu_fixed != 0,
                                                 ox, oy);

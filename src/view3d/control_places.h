@@ -34,6 +34,7 @@ enum class PlaceAnchor {
     Window,       // centre (x, y) from the window centre
     EngagedMenu,  // a row of the engaged instance's menu, offsets from its anchor
     TextCells,    // a text field: left-bottom (x, y), `cells` cells of width hw, height hh
+    SettingsColumn,  // a row of the engaged instance's settings column, right of its menu
 };
 
 struct ControlPlace {
@@ -52,7 +53,14 @@ struct ControlPlace {
 std::span<const ControlPlace> window_control_places();
 // Rows of the engaged instance's menu, top to bottom.
 std::span<const ControlPlace> instance_menu_places();
-// Finds a row of either table by its flag's name (null when there is none).
+// Rows of the engaged instance's settings column (every type's rows; each
+// row's `shown` says whether the engaged type shows it now).
+std::span<const ControlPlace> settings_menu_places();
+// A settings row's place down its column: the number of settings rows before
+// it that are shown now.
+int settings_row_slot(const ControlPlace& row);
+// Finds a row of these tables by its flag's name (null when there is none);
+// of settings rows sharing a name, the one shown now is preferred.
 const ControlPlace* find_control_place(std::string_view name);
 
 // Menu-row offsets: the first row hangs this far right of and below the
@@ -62,6 +70,9 @@ inline constexpr double kMenuRowOffsetY = 0.14;  // 0.06 + 0.08 above the instan
 inline constexpr double kMenuRowPitch = 0.065;
 inline constexpr double kMenuRowHalfWidth = 0.22;
 inline constexpr double kMenuRowHalfHeight = 0.028;
+// The settings column starts this far right of the menu column's centre.
+inline constexpr double kSettingsColumnOffsetX = kMenuRowHalfWidth + 0.04 + 0.3;
+inline constexpr double kSettingsRowHalfWidth = 0.3;
 
 // The rectangle (view units) at which the row is drawn and hit for the given
 // view and engaged instance (EngagedMenu rows need the instance).

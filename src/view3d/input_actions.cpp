@@ -28,6 +28,7 @@
 #include "view3d/input_trace_clicks.h"
 #include "view3d/input_pending.h"
 #include "view3d/input_services.h"
+#include "view3d/settings_rows.h"
 #include "view3d/state.h"
 #include "view3d/state.h"
 #include "view3d/trace_buffers.h"
@@ -826,7 +827,7 @@ void type_menu_click() {
 std::span<const ActionRow> press_action_rows() { return press_rows(); }
 
 std::span<const ActionRow>& settings_row_actions() {
-    static std::span<const ActionRow> rows;
+    static std::span<const ActionRow> rows = settings_action_rows();
     return rows;
 }
 std::span<const ActionRow> panel_action_rows() { return panel_rows(); }
@@ -929,7 +930,7 @@ void panel1_MouseDown(const InputEvent& ev) {
         c.engaged = &myViz[static_cast<std::size_t>(c.engaged_index)];
     }
     const bool empty_space = !any_flag(window_control_places()) && !any_flag(instance_menu_places()) &&
-                             which_3d_selected == 0;
+                             !any_settings_flag() && which_3d_selected == 0;
 
     if (ev.button == kLeftButton) {
         which_3d_left_mouse_button_down = 1;
@@ -1006,6 +1007,7 @@ void panel1_MouseDown(const InputEvent& ev) {
             frame();
         }
         run_action_rows(press_rows(), c);
+        run_action_rows(settings_row_actions(), c);
         trace_clicks(c);
     } else if (ev.button == kMiddleButton) {
         middle_button(c);

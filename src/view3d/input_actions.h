@@ -48,8 +48,8 @@ std::span<const ActionRow> press_action_rows();
 std::span<const ActionRow> panel_action_rows();
 
 // The settings rows of the instance types and the magnetometer-correction
-// rows: a table of the same kind, run in the press right after the instance
-// and panel rows. Empty until those rows are built; they install it here.
+// rows: a table of the same kind (settings_rows.h), run in the press right
+// after the instance and panel rows; tests may put another table here.
 std::span<const ActionRow>& settings_row_actions();
 
 // Runs every row of `rows` whose flag (as it stood before any row ran),

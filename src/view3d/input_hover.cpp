@@ -1,5 +1,7 @@
 #include "view3d/input_hover.h"
 
+#include "view3d/settings_rows.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -184,6 +186,7 @@ void hover_tests(const ViewBox& box, const PointerUnits& p, const Modifiers&) {
             const int hit = button_hover_check(row, which_3d_engaged - 1, box, p.px, p.py, true);
             if (hit >= 0) row.flag.set(hit == 1);
         }
+        settings_hover_tests(box, p.px, p.py);
     }
 }
 

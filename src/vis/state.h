@@ -15,6 +15,8 @@ inline constexpr int kMaxVisualisations = 18;
 inline constexpr int kMaxClusterNodes = 50;
 // Cells of the point histograms of the dot plots.
 inline constexpr int kPointHistogramCells = 1000;
+// Islands a two-dimensional histogram can mark.
+inline constexpr int kMaxIslands = 500;
 
 // The data of one instance, owned by the instance and sized by its type's
 // builder (types without a builder keep them empty). Copying an instance
@@ -229,6 +231,79 @@ struct Visualisation {
     double colour_bar_offset_x = 0, colour_bar_offset_y = 0;  // the colour bar's origin from the instance
     bool correction_hairs_shown = false;         // dead-reckoning correction cross-hairs
     bool hist_2d_on = false;                     // a 1D/2D histogram counts two channels
+
+    // ---- Settings-menu options, read by the type's builder or its drawing ----
+    // 1D/2D and 3D histograms
+    bool hist_log_on = false;                 // logarithmic amplitude
+    bool link_normalise = false;              // a comparison result normalises its two sources
+    bool comparison_origin = false;           // this histogram started a comparison
+    std::int32_t comparison_result_ident = 0; // vis_ident of the comparison result, 0 none
+    std::int32_t histogram_style = 0;         // 0 square … 6 disc vacant spiked
+    bool hist_black_border = false;           // black cell borders (drawing)
+    bool hist_backing = false;                // vertical backing (drawing)
+    bool hist3d_alt_view = false;             // 3D histogram's alternative view (drawing)
+    bool hist_lock_range = false;             // ranges set to the user limits
+    bool hist_cumulative_frequency = false;
+    bool convex_hull_on = false;
+    bool level_bounce_on = false;             // the loop moves island_threshold up and down
+    std::int32_t island_threshold = 0;        // water level 0 … 100
+    bool bins_select_on = false;              // one-dimensional: cell selection
+    bool data_selection_on = false;           // two-dimensional: data selection
+    std::int32_t selection_mode = 0;          // 0 island division, 1 line division, 2 cell selection
+    std::int32_t selection_divider_1 = 0, selection_divider_2 = 0;
+    std::int32_t islands_found = 0;
+    std::int32_t island_selected = 0;         // 0 … kMaxIslands − 1
+    std::array<bool, kMaxIslands> island_selection{};
+    std::vector<bool> bin_selection;          // bins_x × bins_y cells, sized when first used
+    // One-shot markings taken by the next build.
+    bool mark_selected_island = false, mark_all_islands = false, mark_bin_selection = false;
+    bool mark_selected_cells = false;
+    bool cut_1d_on = false;                   // 1D cut through the horizontal bins (drawing)
+    bool whole_recording_pie_on = false;      // Marked Events pie of the whole recording
+    // Dot plots and clustering
+    bool cluster_labels_on = false;
+    bool manual_node_placement = false;
+    bool quads_all = false, quads_xy = false, quads_xz = false, quads_yz = false;
+    bool pitch_correct_rotate = false;
+    // Dubai plot
+    std::int32_t dubai_mode = 1;              // 1 spikes … 5 coloured blocks outlined
+    bool dubai_logarithmic = false, dubai_threshold_on = false, dubai_vectors = false;
+    bool dubai_events_only = false;
+    std::int32_t dubai_resolution = 20, dubai_resolution_chosen = 20;
+    // Ball
+    bool ball_manual_height = false;          // height mode: user limits
+    // Orientation sphere
+    bool osphere_ground_plane = false, osphere_pitch_arc_lines = false, osphere_ten_degree_rings = false;
+    bool osphere_spiral = false, osphere_ignore_pitch = false, osphere_quaternion_mode = false;
+    std::int32_t transition_progress = 100;   // 0 … 100 of an animated change
+    bool transition_in = false, transition_out = false;
+    // Rose plot and point compass
+    bool rose_heading_smoothed = false, rose_mean_vector = false, compass_split = false;
+    bool rose_interrogate = false;
+    bool compass_flat = false, compass_numerics = false, compass_orient_euler = false;
+    // GPS
+    bool gps_whole_track = false, gps_flatten = false, gps_centralise = false, gps_auto_scale = false;
+    bool gps_single_point = false, gps_ground_grid = false, gps_long_lat_labels = false, gps_shadow = false;
+    bool gps_hold = false, gps_vector_ring = false;
+    // Dead reckoning by Marked Events only
+    bool marked_events_only = false;
+    // Parallel coordinates
+    bool parallel_axis_histograms = false, parallel_all_points = false;
+    bool parallel_to_marked_events = false, parallel_filter_on = false;
+    // Centripetal track: the current track and the buffered ones
+    bool centripetal_tri_fill = false;
+    std::vector<float> centripetal_points;            // x, y, z per point
+    std::vector<std::int32_t> centripetal_events;     // data point of each point
+    std::vector<std::string> centripetal_labels;
+    std::vector<std::vector<float>> buffered_track_points;
+    std::vector<std::vector<std::int32_t>> buffered_track_events;
+    std::vector<std::vector<std::string>> buffered_track_labels;
+    // Rotation correction: three angles (degrees), the chosen definition
+    // (from 0), the Marked Event value acted on and the definitions stored.
+    std::array<double, 3> correction_angles{};
+    std::int32_t correction_index = 0;
+    std::int32_t correction_marked_event = 1;
+    std::int32_t stored_corrections = 0;
 
     InstanceBuffers buffers;
 };

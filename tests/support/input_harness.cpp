@@ -1,5 +1,7 @@
 #include "support/input_harness.h"
 
+#include "view3d/settings_pending.h"
+
 #include <stdexcept>
 #include <string>
 
@@ -25,6 +27,8 @@ namespace zark::test {
 void reset_input_state() {
     for (const ControlPlace& p : window_control_places()) p.flag.set(false);
     for (const ControlPlace& p : instance_menu_places()) p.flag.set(false);
+    for (const ControlPlace& p : settings_menu_places()) p.flag.set(false);
+    reset_settings_pending_calls();
     which_3d_reset_menu_selections();
     for (Visualisation& v : myViz) v = Visualisation{};
     myVizCreated = 0;

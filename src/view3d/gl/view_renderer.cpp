@@ -11,6 +11,8 @@
 #include "view3d/control_places.h"
 #include "view3d/gl/widgets_gl.h"
 #include "view3d/placement.h"
+#include "view3d/settings_rows.h"
+#include "view3d/gl/text_gl.h"
 #include "view3d/state.h"
 
 namespace zark {
@@ -42,6 +44,27 @@ void draw_engaged_instance_menu(const Visualisation& v, const FrameInputs& in) {
         f.marked = engaged_menu_row_selected(row.name);
         button(0.25f, 0.35f, 0.6f, f, static_cast<float>(r.cx), static_cast<float>(r.cy), static_cast<float>(r.hw),
                static_cast<float>(r.hh), static_cast<float>(kTextDepth - 1));
+    }
+}
+
+// The engaged instance's settings column, while the settings menu is shown:
+// one button per row its type shows, at the place the hit tests use, with
+// the row's caption and state words beside it.
+void draw_engaged_settings_column(const Visualisation& v, const FrameInputs& in, GlyphDrawList& list) {
+    const ViewBox box = ViewBox::of(in.width, in.height);
+    const auto rows = settings_menu_places();
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const ControlPlace& row = rows[i];
+        if (row.shown != nullptr && !row.shown()) continue;
+        const ViewRect r = control_place_rect(row, box, &v);
+        ButtonFlags f;
+        f.hover = row.flag.get();
+        button(0.35f, 0.3f, 0.15f, f, static_cast<float>(r.cx), static_cast<float>(r.cy), static_cast<float>(r.hw),
+               static_cast<float>(r.hh), static_cast<float>(kTextDepth - 1));
+        const float size = 0.28f;
+        draw_button_label(settings_row_caption(i, v), static_cast<float>(r.left() + 0.02),
+                          static_cast<float>(r.cy - r.hh * 0.5), static_cast<float>(kTextDepth), size * 0.1f,
+                          GlyphAxes{}, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, list);
     }
 }
 
@@ -127,6 +150,8 @@ bool COpenGL::Render_new_viz(const FrameInputs& in) {
     }
     if (in.engaged >= 1 && in.engaged <= static_cast<std::int32_t>(in.instances.size())) {
         draw_engaged_instance_menu(in.instances[static_cast<std::size_t>(in.engaged - 1)], in);
+        if (in.controls == nullptr || in.controls->settings_menu_shown)
+            draw_engaged_settings_column(in.instances[static_cast<std::size_t>(in.engaged - 1)], in, draw_list_);
         ++draw_loop_counters().engaged_menu_calls;
     }
 

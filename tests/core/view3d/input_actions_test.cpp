@@ -17,6 +17,7 @@
 #include "view3d/input_drag.h"
 #include "view3d/input_pending.h"
 #include "view3d/input_trace_clicks.h"
+#include "view3d/settings_rows.h"
 #include "view3d/state.h"
 #include "view3d/state.h"
 #include "view3d/trace_layout.h"
@@ -442,7 +443,7 @@ TEST(SettingsRowHook, InstalledRowsRunInThePress) {
     h.press(kLeftButton, 100, 100, kCtrlKey);
     EXPECT_EQ(hook_runs, 1) << "the row needs an engaged instance";
     which_3d_osphere_ground_plane_ready = false;
-    settings_row_actions() = {};
+    settings_row_actions() = settings_action_rows();
 }
 
 TEST(TraceDrags, CentreBarAndHorizontalLines) {

@@ -1,0 +1,41 @@
+#include "view3d/settings_pending.h"
+
+#include <map>
+#include <string>
+
+namespace zark {
+
+namespace {
+std::map<std::string, int, std::less<>>& calls() {
+    static std::map<std::string, int, std::less<>> c;
+    return c;
+}
+void count(std::string_view name) { ++calls()[std::string(name)]; }
+}  // namespace
+
+int settings_pending_calls(std::string_view name) {
+    const auto it = calls().find(name);
+    return it == calls().end() ? 0 : it->second;
+}
+void reset_settings_pending_calls() { calls().clear(); }
+
+void create_osphere_array_colour_new_vis_pending(int) { count("create_osphere_array_colour_new_vis"); }
+void check_3d_transitions_pending(int) { count("check_3d_transitions"); }
+void calculate_dubai_new_vis_pending(int) { count("calculate_dubai_new_vis"); }
+void parallel_coordinates_reset_manual_limits_pending(int) { count("parallel_coordinates_reset_manual_limits"); }
+void _3d_2d_temp_marked_events_graph_data_transfer_pending() { count("_3d_2d_temp_marked_events_graph_data_transfer"); }
+void _3d_2d_marked_events_graph_data_transfer_pending() { count("_3d_2d_marked_events_graph_data_transfer"); }
+void device_orientation_remap_pending(int) { count("device_orientation_remap"); }
+void apply_orientation_correction_pending(int, bool to_all) {
+    count(to_all ? "apply_orientation_correction_all" : "apply_orientation_correction_marked_events");
+}
+void undo_orientation_corrections_pending(int, bool all) {
+    count(all ? "undo_all_orientation_corrections" : "undo_selected_orientation_correction");
+}
+void flywire_store_rotation_pending(int) { count("flywire_store_rotation"); }
+void flywire_copy_and_smooth_pending() { count("flywire_copy_and_smooth"); }
+void behavioural_cascade_row_pending(std::string_view row) { count(row); }
+void magnetometer_correction_step_pending(std::string_view step) { count(step); }
+void dead_reckoning_row_pending(std::string_view row) { count(row); }
+
+}  // namespace zark

@@ -1,0 +1,35 @@
+// Steps of the settings rows whose owners are not built yet. Each is a named
+// no-op that only counts its calls, so the rows' order and conditions can be
+// tested now and the real step dropped in later.
+#pragma once
+
+#include <string_view>
+
+namespace zark {
+
+int settings_pending_calls(std::string_view name);
+void reset_settings_pending_calls();
+
+// Builders and partial builders of instance types.
+void create_osphere_array_colour_new_vis_pending(int index);
+void check_3d_transitions_pending(int index);
+void calculate_dubai_new_vis_pending(int index);
+void parallel_coordinates_reset_manual_limits_pending(int index);
+void _3d_2d_temp_marked_events_graph_data_transfer_pending();
+void _3d_2d_marked_events_graph_data_transfer_pending();
+// Device orientation remap from the axis search.
+void device_orientation_remap_pending(int index);
+// Orientation corrections applied to and removed from the data.
+void apply_orientation_correction_pending(int index, bool to_all);
+void undo_orientation_corrections_pending(int index, bool all);
+// Fly-wire store and smoothing.
+void flywire_store_rotation_pending(int index);
+void flywire_copy_and_smooth_pending();
+// Behavioural-cascade row actions, by the row's flag name.
+void behavioural_cascade_row_pending(std::string_view row);
+// Magnetometer-correction steps, by the step's flag name.
+void magnetometer_correction_step_pending(std::string_view step);
+// Dead-reckoning rows of its settings column.
+void dead_reckoning_row_pending(std::string_view row);
+
+}  // namespace zark
