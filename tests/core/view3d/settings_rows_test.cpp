@@ -1,0 +1,527 @@
+// Clicks on the settings column of the engaged instance, through the
+// headless input harness: each row changes exactly its option and runs its
+// builder as often as it should.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "display2d/state.h"
+#include "import/state.h"
+#include "orientation/state.h"
+#include "support/input_harness.h"
+#include "view3d/controls_record.h"
+#include "view3d/input_actions.h"
+#include "view3d/input_hover.h"
+#include "view3d/input_pending.h"
+#include "view3d/settings_pending.h"
+#include "view3d/settings_rows.h"
+#include "view3d/state.h"
+#include "vis/instances.h"
+#include "vis/state.h"
+
+namespace zark {
+namespace {
+
+using test::InputHarness;
+using V = Visualisation;
+
+// Moves onto a row (so the hover tests raise its flag), presses and releases.
+void click_row(InputHarness& h, std::string_view name, std::uint32_t mods = 0, std::uint32_t button = kLeftButton) {
+    const PixelPoint c = h.centre_of(name);
+    h.move(c.x, c.y);
+    h.press(button, c.x, c.y, mods);
+    h.release(button, c.x, c.y, mods);
+}
+
+// Every switch of the settings group; a row must leave all but its own alone.
+const std::vector<bool V::*>& settings_switches() {
+    static const std::vector<bool V::*> all = {
+        &V::hist_log_on, &V::link_normalise, &V::hist_black_border, &V::hist_backing, &V::hist3d_alt_view,
+        &V::hist_lock_range, &V::hist_cumulative_frequency, &V::convex_hull_on, &V::level_bounce_on,
+        &V::bins_select_on, &V::data_selection_on, &V::cut_1d_on, &V::whole_recording_pie_on,
+        &V::cluster_labels_on, &V::manual_node_placement, &V::quads_all, &V::quads_xy, &V::quads_xz, &V::quads_yz,
+        &V::pitch_correct_rotate, &V::radius_mode, &V::dubai_logarithmic, &V::dubai_threshold_on,
+        &V::dubai_vectors, &V::dubai_events_only, &V::ball_manual_height, &V::osphere_ground_plane,
+        &V::osphere_pitch_arc_lines, &V::osphere_ten_degree_rings, &V::osphere_spiral, &V::osphere_ignore_pitch,
+        &V::osphere_quaternion_mode, &V::rose_heading_smoothed, &V::rose_mean_vector, &V::compass_split,
+        &V::rose_interrogate, &V::compass_flat, &V::compass_numerics, &V::compass_orient_euler,
+        &V::gps_whole_track, &V::gps_flatten, &V::gps_centralise, &V::gps_auto_scale, &V::gps_single_point,
+        &V::gps_ground_grid, &V::gps_long_lat_labels, &V::gps_shadow, &V::gps_hold, &V::gps_vector_ring,
+        &V::marked_events_only, &V::parallel_axis_histograms, &V::parallel_all_points,
+        &V::parallel_to_marked_events, &V::parallel_filter_on, &V::centripetal_tri_fill, &V::use_designer_map,
+        &V::colour_by_channel, &V::track_white_line, &V::clustering_on,
+    };
+    return all;
+}
+
+struct SwitchCase {
+    int type;
+    std::string_view row;
+    bool V::*field;
+    int builds;                    // runs of the type's builder
+    std::string_view pending = {}; // a named step that runs once as well
+};
+
+const SwitchCase kSwitchCases[] = {
+    // 1D/2D histogram (one-dimensional)
+    {4, "which_3d_1d2d_hist_log_amp_ready", &V::hist_log_on, 1},
+    {4, "which_3d_1d2d_hist_black_border_ready", &V::hist_black_border, 0},
+    {4, "which_3d_1d2d_hist_backing_ready", &V::hist_backing, 0},
+    {4, "which_3d_1d2d_hist_colour_map_selected_ready", &V::use_designer_map, 1},
+    {4, "which_3d_1d2d_hist_lock_ranges_selected_ready", &V::hist_lock_range, 1},
+    {4, "which_3d_1d2d_hist_cumu_freq_ready", &V::hist_cumulative_frequency, 1},
+    {4, "which_3d_1d2d_find_convex_hull_ready", &V::convex_hull_on, 1},
+    {4, "which_3d_toggle_divide_ready", &V::bins_select_on, 1},
+    {4, "which_3d_1d_cut_2d_hist_ready", &V::cut_1d_on, 0},
+    {4, "which_3d_show_white_line_position_ready", &V::track_white_line, 0},
+    {4, "which_3d_marked_events_pie_full_ready", &V::whole_recording_pie_on, 0, "create_marked_events_new_vis"},
+    {4, "which_3d_kmeans_cluster_ready", &V::clustering_on, 1},
+    {4, "which_3d_dr_marked_events_ready", &V::marked_events_only, 0},
+    // 3D histogram
+    {8, "which_3d_3dhist_alt_view_ready", &V::hist3d_alt_view, 0},
+    {8, "which_3d_1d2d_hist_lock_ranges_selected_ready", &V::hist_lock_range, 1},
+    // XYZ plot and X/XY plot
+    {2, "which_3d_kmeans_quads_ready", &V::quads_all, 1},
+    {2, "which_3d_kmeans_quads_XY_ready", &V::quads_xy, 1},
+    {2, "which_3d_kmeans_quads_XZ_ready", &V::quads_xz, 1},
+    {2, "which_3d_kmeans_quads_YZ_ready", &V::quads_yz, 1},
+    {2, "which_3d_pitch_correct_rotate_ready", &V::pitch_correct_rotate, 1},
+    {2, "which_3d_xyzplot_radius_ready", &V::radius_mode, 1},
+    {2, "which_3d_kmeans_cluster_ready", &V::clustering_on, 1},
+    {1, "which_3d_kmeans_quads_ready", &V::quads_all, 0},
+    {1, "which_3d_xyzplot_radius_ready", &V::radius_mode, 1},
+    // Ball
+    {3, "which_3d_height_selected_ready", &V::ball_manual_height, 1},
+    // Dubai plot
+    {5, "which_3d_dubai_logarithmic_ready", &V::dubai_logarithmic, 0},
+    {5, "which_3d_dubai_threshold_ready", &V::dubai_threshold_on, 0},
+    {5, "which_3d_dubai_vectors_ready", &V::dubai_vectors, 0},
+    {5, "which_3d_dubai_colourmap_select_ready", &V::use_designer_map, 0},
+    {5, "which_3d_dubai_marked_events_ready", &V::dubai_events_only, 1},
+    // Orientation sphere
+    {6, "which_3d_osphere_ground_plane_ready", &V::osphere_ground_plane, 0},
+    {6, "which_3d_osphere_pitch_arc_lines_ready", &V::osphere_pitch_arc_lines, 0},
+    {6, "which_3d_osphere_10_degree_ring_ready", &V::osphere_ten_degree_rings, 0},
+    {6, "which_3d_osphere_time_rad_ready", &V::osphere_spiral, 2, "check_3d_transitions"},
+    {6, "which_3d_osphere_zero_pitch_ready", &V::osphere_ignore_pitch, 1, "check_3d_transitions"},
+    {6, "which_3d_osphere_dyncolour_ready", &V::use_designer_map, 0, "create_osphere_array_colour_new_vis"},
+    {6, "which_3d_osphere_colour_by_ready", &V::colour_by_channel, 0, "create_osphere_array_colour_new_vis"},
+    {6, "which_3d_enable_quat_sphere_ready", &V::osphere_quaternion_mode, 1},
+    // Rose plot
+    {7, "which_3d_roseplot_heading_smoothed_ready", &V::rose_heading_smoothed, 1},
+    {7, "which_3d_roseplot_heading_mean_show_ready", &V::rose_mean_vector, 0},
+    {7, "which_3d_roseplot_line_thickness_ready", &V::compass_split, 0},
+    {7, "which_3d_roseplot_interrogate_ready", &V::rose_interrogate, 0},
+    // Point compass
+    {10, "which_3d_toggle_compass_flat_ready", &V::compass_flat, 0},
+    {10, "which_3d_compass_display_numerics_ready", &V::compass_numerics, 0},
+    {10, "which_3d_compass_orient_euler_ready", &V::compass_orient_euler, 0},
+    // GPS
+    {9, "which_3d_gps_toggle_full_gps_ready", &V::gps_whole_track, 1},
+    {9, "which_3d_gps_flatten_ready", &V::gps_flatten, 1},
+    {9, "which_3d_gps_centralise_ready", &V::gps_centralise, 1},
+    {9, "which_3d_gps_auto_scale_ready", &V::gps_auto_scale, 1},
+    {9, "which_3d_gps_single_point_ready", &V::gps_single_point, 1},
+    {9, "which_3d_gps_ground_grid_and_solid_ready", &V::gps_ground_grid, 0},
+    {9, "which_3d_gps_long_lat_labels_ready", &V::gps_long_lat_labels, 0},
+    {9, "which_3d_gps_shadow_ready", &V::gps_shadow, 0},
+    {9, "which_3d_gps_hold_ready", &V::gps_hold, 0},
+    {9, "which_3d_gps_vector_ring_cross_ready", &V::gps_vector_ring, 0},
+    // Parallel coordinates
+    {16, "which_3d_parallel_coords_histograms_ready", &V::parallel_axis_histograms, 0},
+    {16, "which_3d_parallel_coords_all_data_ready", &V::parallel_all_points, 1},
+    {16, "which_3d_parallel_coords_mark_events_ready", &V::parallel_to_marked_events, 1},
+    {16, "which_3d_parallel_coords_filter_by_mark_events_ready", &V::parallel_filter_on, 0,
+     "parallel_coordinates_reset_manual_limits"},
+    // Centripetal track
+    {17, "which_3d_centripetal_tri_fill_ready", &V::centripetal_tri_fill, 0},
+};
+
+int pending_runs(std::string_view name) { return settings_pending_calls(name) + input_pending_calls(name); }
+
+TEST(SettingsRows, EachSwitchRowFlipsOnlyItsOptionAndBuildsAsOftenAsItShould) {
+    for (const SwitchCase& k : kSwitchCases) {
+        SCOPED_TRACE(std::string(k.row) + " on type " + std::to_string(k.type));
+        InputHarness h;
+        const int i = h.add_instance(k.type, -1.6, 0.6, 0.3f);
+        Visualisation& v = myViz[static_cast<std::size_t>(i)];
+        const Visualisation before = v;
+        click_row(h, k.row);
+        for (bool V::*f : settings_switches()) {
+            if (f == k.field)
+                EXPECT_NE(v.*f, before.*f) << "the row's own option flips";
+            else
+                EXPECT_EQ(v.*f, before.*f) << "another option changed";
+        }
+        EXPECT_EQ(static_cast<int>(h.builds.size()), k.builds);
+        for (int b : h.builds) EXPECT_EQ(b, i);
+        if (!k.pending.empty()) EXPECT_EQ(pending_runs(k.pending), 1) << k.pending;
+        // A second click flips it back.
+        click_row(h, k.row);
+        EXPECT_EQ(v.*k.field, before.*k.field);
+    }
+}
+
+TEST(SettingsRows, ModesStepRoundAndBackToTheirFirstValue) {
+    InputHarness h;
+    const int hist = h.add_instance(4, -1.6, 0.6, 0.3f);
+    myViz[static_cast<std::size_t>(hist)].histogram_style = 6;
+    click_row(h, "which_3d_1d2d_hist_surf_ready");
+    EXPECT_EQ(myViz[static_cast<std::size_t>(hist)].histogram_style, 0);
+    EXPECT_EQ(h.builds.size(), 1u);
+    myViz[static_cast<std::size_t>(hist)].histogram_style = 77;  // out of range steps to the first
+    click_row(h, "which_3d_1d2d_hist_surf_ready");
+    EXPECT_EQ(myViz[static_cast<std::size_t>(hist)].histogram_style, 0);
+
+    const int dubai = h.add_instance(5, -1.6, 0.6, 0.3f);
+    Visualisation& d = myViz[static_cast<std::size_t>(dubai)];
+    const std::vector<int> expected = {2, 3, 4, 5, 1};
+    for (int want : expected) {
+        click_row(h, "which_3d_dubai_spike_intensity_blocks_ready");
+        EXPECT_EQ(d.dubai_mode, want);
+    }
+    EXPECT_EQ(h.builds.size(), 2u) << "the drawing mode is drawing only";
+}
+
+TEST(SettingsRows, RowsAreHoveredStrictlyInsideAndOnlyForTheEngagedType) {
+    InputHarness h;
+    h.add_instance(4, -1.6, 0.6, 0.3f);
+    const PixelRect r = h.rect_of("which_3d_1d2d_hist_log_amp_ready");
+    const double cy = (r.top + r.bottom) / 2;
+    h.move(r.left + 1, cy);
+    EXPECT_TRUE(which_3d_1d2d_hist_log_amp_ready);
+    h.move(r.left, cy);
+    EXPECT_FALSE(which_3d_1d2d_hist_log_amp_ready) << "the edge is outside";
+    h.move(r.right - 1, r.bottom - 1);
+    EXPECT_TRUE(which_3d_1d2d_hist_log_amp_ready);
+    h.move(r.right - 1, r.bottom);
+    EXPECT_FALSE(which_3d_1d2d_hist_log_amp_ready);
+
+    // A row of another type is not shown: it is never hovered, even where it
+    // would stand.
+    const PixelPoint sphere = h.centre_of("which_3d_osphere_ground_plane_ready");
+    h.move(sphere.x, sphere.y);
+    EXPECT_FALSE(which_3d_osphere_ground_plane_ready);
+
+    // With the settings menu hidden no row is hovered.
+    const PixelPoint log = h.centre_of("which_3d_1d2d_hist_log_amp_ready");
+    controls.settings_menu_shown = false;
+    h.move(log.x, log.y);
+    EXPECT_FALSE(which_3d_1d2d_hist_log_amp_ready);
+    controls.settings_menu_shown = true;
+    h.move(log.x, log.y);
+    EXPECT_TRUE(which_3d_1d2d_hist_log_amp_ready);
+}
+
+TEST(SettingsRows, EveryTypesColumnStacksItsRowsWithoutGapsOrOverlaps) {
+    InputHarness h;
+    for (int type : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 12, 13, 14, 16, 17}) {
+        SCOPED_TRACE(type);
+        test::reset_input_state();
+        const int i = h.add_instance(type, -1.6, 0.6, 0.3f);
+        const Visualisation& v = myViz[static_cast<std::size_t>(i)];
+        double last_top = 1e9;
+        int shown = 0;
+        for (const ControlPlace& row : settings_menu_places()) {
+            if (row.shown != nullptr && !row.shown()) continue;
+            const ViewRect rect = control_place_rect(row, h.box(), &v);
+            EXPECT_LE(rect.top(), last_top) << row.name;
+            if (shown > 0) EXPECT_NEAR(last_top - rect.top(), kMenuRowPitch, 1e-9) << row.name;
+            last_top = rect.top();
+            ++shown;
+        }
+        EXPECT_GT(shown, 1);
+    }
+}
+
+TEST(SettingsRows, DeletingNodesAtZeroStaysAtZeroAndEndsPlacementEverywhere) {
+    InputHarness h;
+    const int other = h.add_instance(2, 1.2, 0.6, 0.3f, false);
+    myViz[static_cast<std::size_t>(other)].manual_node_placement = true;
+    const int i = h.add_instance(2, -1.6, 0.6, 0.3f);
+    Visualisation& v = myViz[static_cast<std::size_t>(i)];
+    v.clustering_on = true;
+    v.cluster_mode = 1;
+    v.manual_node_placement = true;
+    click_row(h, "which_3d_kmeans_delete_nodes_ready");
+    EXPECT_EQ(v.manual_node_count, 0);
+    EXPECT_FALSE(v.manual_node_placement);
+    EXPECT_FALSE(myViz[static_cast<std::size_t>(other)].manual_node_placement);
+    EXPECT_EQ(h.builds.size(), 1u);
+
+    v.manual_node_count = 3;
+    click_row(h, "which_3d_kmeans_add_node_ready");
+    EXPECT_TRUE(v.manual_node_placement);
+    click_row(h, "which_3d_kmeans_delete_nodes_ready");
+    EXPECT_EQ(v.manual_node_count, 2);
+
+    // Without clustering in a node mode the node rows do nothing.
+    v.cluster_mode = 0;
+    const auto builds = h.builds.size();
+    click_row(h, "which_3d_kmeans_delete_nodes_ready");
+    EXPECT_EQ(v.manual_node_count, 2);
+    EXPECT_EQ(h.builds.size(), builds);
+}
+
+TEST(SettingsRows, ClusteringRightClickShowsLabelsWithoutRebuilding) {
+    InputHarness h;
+    const int i = h.add_instance(2, -1.6, 0.6, 0.3f);
+    click_row(h, "which_3d_kmeans_cluster_ready", 0, kRightButton);
+    EXPECT_TRUE(myViz[static_cast<std::size_t>(i)].cluster_labels_on);
+    EXPECT_FALSE(myViz[static_cast<std::size_t>(i)].clustering_on);
+    EXPECT_TRUE(h.builds.empty());
+}
+
+TEST(SettingsRows, ConvexHullRowByModifier) {
+    InputHarness h;
+    const int i = h.add_instance(4, -1.6, 0.6, 0.3f);
+    Visualisation& v = myViz[static_cast<std::size_t>(i)];
+    which_3d_1d2d_find_convex_hull_ready_export_go = false;
+    click_row(h, "which_3d_1d2d_find_convex_hull_ready", kCtrlKey);
+    EXPECT_TRUE(which_3d_1d2d_find_convex_hull_ready_export_go) << "the export waits for the release";
+    EXPECT_FALSE(v.convex_hull_on);
+    click_row(h, "which_3d_1d2d_find_convex_hull_ready", kCtrlKey | kAltKey);
+    EXPECT_TRUE(v.level_bounce_on);
+    EXPECT_FALSE(v.convex_hull_on);
+    EXPECT_TRUE(h.builds.empty());
+    which_3d_1d2d_find_convex_hull_ready_export_go = false;
+}
+
+TEST(SettingsRows, TwoDimensionalSelectionAndTheWholeGridIsCleared) {
+    InputHarness h;
+    const int i = h.add_instance(4, -1.6, 0.6, 0.3f);
+    Visualisation& v = myViz[static_cast<std::size_t>(i)];
+    v.hist_2d_on = true;
+    v.bins_x = 400;
+    v.bins_y = 300;
+    click_row(h, "which_3d_toggle_divide_ready");
+    EXPECT_TRUE(v.data_selection_on);
+    EXPECT_FALSE(v.bins_select_on);
+    EXPECT_EQ(v.selection_divider_1, 0);
+    EXPECT_EQ(v.selection_divider_2, 699);
+    EXPECT_EQ(h.builds.size(), 1u);
+
+    // The selection rows stand in the column only while the reset row is held.
+    which_3d_reset_ready_hold = true;
+    v.selection_mode = 2;
+    v.bin_selection.assign(120000, true);
+    click_row(h, "which_3d_1d2d_divide_y_ready");
+    ASSERT_EQ(v.bin_selection.size(), 120000u) << "every cell of a 400 × 300 grid";
+    for (bool b : v.bin_selection) ASSERT_FALSE(b);
+
+    click_row(h, "which_3d_1d2d_divide_x_ready");
+    EXPECT_TRUE(v.mark_bin_selection);
+    EXPECT_EQ(h.builds.size(), 2u);
+
+    v.selection_mode = 0;
+    v.islands_found = 3;
+    v.island_selected = 9999;  // kept inside the island table
+    click_row(h, "which_3d_1d2d_divide_y_ready");
+    EXPECT_TRUE(v.island_selection[kMaxIslands - 1]);
+    EXPECT_EQ(h.console.size(), 3u);
+    which_3d_reset_ready_hold = false;
+}
+
+TEST(SettingsRows, ExportRowsWaitForTheRelease) {
+    InputHarness h;
+    h.add_instance(4, -1.6, 0.6, 0.3f);
+    which_3d_1d2d_hist_export_ready_go = false;
+    click_row(h, "which_3d_1d2d_hist_export_ready");
+    EXPECT_TRUE(which_3d_1d2d_hist_export_ready_go);
+    EXPECT_TRUE(h.builds.empty());
+    which_3d_1d2d_hist_export_ready_go = false;
+}
+
+// ---- histogram comparison ----
+
+struct ComparisonFixture {
+    InputHarness h;
+    int a, b;
+    ComparisonFixture() {
+        b = h.add_instance(4, 1.0, -0.5, 0.3f, false);
+        a = h.add_instance(4, -1.6, 0.6, 0.3f);
+        myViz[static_cast<std::size_t>(a)].bins_x = myViz[static_cast<std::size_t>(b)].bins_x = 20;
+        myViz[static_cast<std::size_t>(a)].bins_y = myViz[static_cast<std::size_t>(b)].bins_y = 20;
+    }
+    Visualisation& A() { return myViz[static_cast<std::size_t>(a)]; }
+    Visualisation& B() { return myViz[static_cast<std::size_t>(b)]; }
+    void ctrl_click_log() {
+        // The comparison moves A; its row is found again where A now stands.
+        click_row(h, "which_3d_1d2d_hist_log_amp_ready", kCtrlKey);
+    }
+};
+
+TEST(HistogramComparison, TwoEqualGridsMakeOneResultThatStaysWhenTheComparisonEnds) {
+    ComparisonFixture f;
+    f.ctrl_click_log();
+    ASSERT_EQ(myVizCreated, 3);
+    const Visualisation& r = myViz[2];
+    EXPECT_TRUE(f.A().link_mode);
+    EXPECT_FALSE(f.A().hist_log_on) << "Ctrl does not flip the amplitude";
+    EXPECT_EQ(r.vis_type, 4);
+    EXPECT_TRUE(r.is_linked);
+    EXPECT_EQ(r.linked_mother_ident, f.A().vis_ident);
+    EXPECT_EQ(r.linked_partner_ident, f.B().vis_ident);
+    EXPECT_EQ(f.A().linked_partner_ident, f.B().vis_ident);
+    EXPECT_EQ(f.B().linked_mother_ident, f.A().vis_ident);
+    EXPECT_EQ(f.A().comparison_result_ident, r.vis_ident);
+    EXPECT_FLOAT_EQ(r.screen_pos_x, 1.5f);
+    EXPECT_FLOAT_EQ(r.screen_pos_y, 0.0f);
+    EXPECT_FLOAT_EQ(r.vis_scale, 0.7f);
+    EXPECT_FLOAT_EQ(f.A().screen_pos_x, -1.5f);
+    EXPECT_FLOAT_EQ(f.A().vis_scale, 0.7f);
+    EXPECT_FLOAT_EQ(f.B().vis_scale, 0.7f);
+    EXPECT_EQ(which_3d_engaged, f.a + 1) << "the engaged number is kept";
+    ASSERT_EQ(f.h.builds.size(), 1u);
+    EXPECT_EQ(f.h.builds[0], 2) << "only the result is built";
+    ASSERT_FALSE(f.h.console.empty());
+    EXPECT_EQ(f.h.console.back(), "This vis linked to vis #" + std::to_string(f.B().vis_ident));
+
+    f.ctrl_click_log();
+    EXPECT_FALSE(f.A().link_mode);
+    EXPECT_EQ(f.A().linked_partner_ident, 0);
+    EXPECT_EQ(f.B().linked_mother_ident, 0);
+    EXPECT_EQ(f.A().comparison_result_ident, 0);
+    EXPECT_EQ(myVizCreated, 3) << "the result stays";
+    EXPECT_EQ(which_3d_engaged, f.a + 1);
+
+    // On the result itself, Ctrl flips the normalisation and rebuilds it.
+    which_3d_engaged = 3;
+    const auto builds = f.h.builds.size();
+    click_row(f.h, "which_3d_1d2d_hist_log_amp_ready", kCtrlKey);
+    EXPECT_TRUE(myViz[2].link_normalise);
+    EXPECT_EQ(myVizCreated, 3);
+    EXPECT_EQ(f.h.builds.size(), builds + 1);
+}
+
+TEST(HistogramComparison, NoPartnerOrNoRoomMeansNoComparison) {
+    {
+        ComparisonFixture f;
+        f.B().bins_y = 21;
+        f.ctrl_click_log();
+        EXPECT_FALSE(f.A().link_mode);
+        EXPECT_EQ(myVizCreated, 2);
+        EXPECT_EQ(f.A().linked_partner_ident, 0);
+    }
+    {
+        ComparisonFixture f;
+        maxNumberOfVisualisations = 2;
+        f.ctrl_click_log();
+        EXPECT_FALSE(f.A().link_mode) << "no free slot for the result";
+        EXPECT_EQ(myVizCreated, 2);
+        maxNumberOfVisualisations = 18;
+    }
+}
+
+// ---- other types' larger rows ----
+
+TEST(SettingsRows, CentripetalTracksBufferAndCtrlClearsAllThreeLists) {
+    InputHarness h;
+    const int i = h.add_instance(17, -1.6, 0.6, 0.3f);
+    Visualisation& v = myViz[static_cast<std::size_t>(i)];
+    v.centripetal_points = {1, 2, 3};
+    v.centripetal_events = {10};
+    v.centripetal_labels = {"a"};
+    click_row(h, "which_3d_centripetal_add_to_buffer_ready");
+    click_row(h, "which_3d_centripetal_add_to_buffer_ready");
+    EXPECT_EQ(v.buffered_track_points.size(), 2u);
+    ASSERT_FALSE(h.console.empty());
+    EXPECT_EQ(h.console.back(), "Number of buffered centripetal tracks --> 2");
+    click_row(h, "which_3d_centripetal_add_to_buffer_ready", kCtrlKey);
+    EXPECT_TRUE(v.buffered_track_points.empty());
+    EXPECT_TRUE(v.buffered_track_events.empty());
+    EXPECT_TRUE(v.buffered_track_labels.empty());
+    click_row(h, "which_3d_centripetal_add_to_buffer_ready");
+    EXPECT_EQ(v.buffered_track_points.size(), 1u);
+    EXPECT_EQ(h.console.back(), "Number of buffered centripetal tracks --> 1");
+    EXPECT_TRUE(h.builds.empty());
+}
+
+TEST(SettingsRows, RoseInterrogationKeepsTheInstanceUpdated) {
+    InputHarness h;
+    h.add_instance(7, 1.0, -0.5, 0.3f, false);
+    const int i = h.add_instance(7, -1.6, 0.6, 0.3f);
+    which_3d_continuous_update = 0;
+    click_row(h, "which_3d_roseplot_interrogate_ready");
+    EXPECT_EQ(which_3d_continuous_update, i + 1);
+    which_3d_continuous_update = 0;
+}
+
+TEST(OrientationCorrections, StoringZeroAnglesListsZerosAndCounts) {
+    InputHarness h;
+    const int i = h.add_instance(12, -1.6, 0.6, 0.3f);
+    Visualisation& v = myViz[static_cast<std::size_t>(i)];
+    rotation_correction_strings.clear();
+    rotation_correction_definitions.clear();
+    global_rotation_correction_counter = 0;
+    click_row(h, "which_3d_store_orientation_corrections_ready");
+    ASSERT_EQ(rotation_correction_strings.size(), 1u);
+    EXPECT_EQ(rotation_correction_strings[0], " R = 0.000000, P = 0.000000, Y = 0.000000");
+    v.correction_angles = {10.5, -20.25, 30};
+    click_row(h, "which_3d_store_orientation_corrections_ready");
+    ASSERT_EQ(rotation_correction_strings.size(), 2u);
+    EXPECT_EQ(rotation_correction_strings[1], " R = 30.000000, P = -20.250000, Y = 10.500000");
+    EXPECT_EQ(global_rotation_correction_counter, 2);
+    EXPECT_EQ(v.stored_corrections, 2);
+    EXPECT_EQ(v.correction_index, 1);
+    ASSERT_EQ(rotation_correction_definitions.size(), 6u);
+    EXPECT_FLOAT_EQ(rotation_correction_definitions[3], 10.5f);
+    EXPECT_FLOAT_EQ(rotation_correction_definitions[5], 30.0f);
+    EXPECT_EQ(h.builds.size(), 2u) << "the XYZ plot is rebuilt after each";
+
+    // Applying needs a stored definition; without one nothing runs.
+    global_rotation_correction_counter = 0;
+    click_row(h, "which_3d_apply_to_me_orientation_corrections_ready");
+    EXPECT_EQ(settings_pending_calls("apply_orientation_correction_marked_events"), 0);
+    global_rotation_correction_counter = 2;
+    click_row(h, "which_3d_apply_to_me_orientation_corrections_ready");
+    EXPECT_EQ(settings_pending_calls("apply_orientation_correction_marked_events"), 1);
+
+    rotation_correction_view_cb_val = false;
+    redraw_screen = false;
+    click_row(h, "which_3d_view_2d_orientation_corrections_ready");
+    EXPECT_TRUE(rotation_correction_view_cb_val);
+    EXPECT_TRUE(redraw_screen);
+    rotation_correction_view_cb_val = false;
+    global_rotation_correction_counter = 0;
+    rotation_correction_strings.clear();
+    rotation_correction_definitions.clear();
+}
+
+TEST(OrientationCorrections, SelectingOneFlyWireDeselectsTheOther) {
+    InputHarness h;
+    h.add_instance(12, -1.6, 0.6, 0.3f);
+    which_3d_newflywire_fw1_sel = which_3d_newflywire_fw2_sel = false;
+    click_row(h, "which_3d_newflywire_fw1_ready");
+    EXPECT_TRUE(which_3d_newflywire_fw1_sel);
+    click_row(h, "which_3d_newflywire_fw2_ready");
+    EXPECT_TRUE(which_3d_newflywire_fw2_sel);
+    EXPECT_FALSE(which_3d_newflywire_fw1_sel);
+    // The store selection needs fly-wire records.
+    new_flywire_2 = 0;
+    which_3d_newflywire_store_sel = false;
+    click_row(h, "which_3d_newflywire_store_ready");
+    EXPECT_FALSE(which_3d_newflywire_store_sel);
+    new_flywire_2 = 1;
+    click_row(h, "which_3d_newflywire_store_ready");
+    EXPECT_TRUE(which_3d_newflywire_store_sel);
+    new_flywire_2 = 0;
+    which_3d_newflywire_fw2_sel = which_3d_newflywire_store_sel = false;
+}
+
+TEST(SettingsRows, RowsNeedAnEngagedInstance) {
+    InputHarness h;
+    const int i = h.add_instance(4, -1.6, 0.6, 0.3f);
+    const PixelPoint c = h.centre_of("which_3d_1d2d_hist_log_amp_ready");
+    h.move(c.x, c.y);
+    ASSERT_TRUE(which_3d_1d2d_hist_log_amp_ready);
+    which_3d_engaged = 0;
+    h.press(kLeftButton, c.x, c.y);
+    h.release(kLeftButton, c.x, c.y);
+    EXPECT_FALSE(myViz[static_cast<std::size_t>(i)].hist_log_on);
+    EXPECT_TRUE(h.builds.empty());
+}
+
+}  // namespace
+}  // namespace zark
