@@ -71,8 +71,8 @@ inline constexpr double kMenuRowPitch = 0.065;
 inline constexpr double kMenuRowHalfWidth = 0.22;
 inline constexpr double kMenuRowHalfHeight = 0.028;
 // The settings column starts this far right of the menu column's centre.
-inline constexpr double kSettingsColumnOffsetX = kMenuRowHalfWidth + 0.04 + 0.3;
-inline constexpr double kSettingsRowHalfWidth = 0.3;
+inline constexpr double kSettingsRowHalfWidth = 0.62;
+inline constexpr double kSettingsColumnOffsetX = kMenuRowHalfWidth + 0.04 + kSettingsRowHalfWidth;
 
 // The rectangle (view units) at which the row is drawn and hit for the given
 // view and engaged instance (EngagedMenu rows need the instance).

@@ -61,9 +61,11 @@ void draw_engaged_settings_column(const Visualisation& v, const FrameInputs& in,
         f.hover = row.flag.get();
         button(0.35f, 0.3f, 0.15f, f, static_cast<float>(r.cx), static_cast<float>(r.cy), static_cast<float>(r.hw),
                static_cast<float>(r.hh), static_cast<float>(kTextDepth - 1));
-        const float size = 0.28f;
+        // Glyph scale 0.17: letters 0.024 units tall, 0.0204 apart, so the
+        // longest caption (about 60 letters) fits the row.
+        constexpr float kCaptionSize = 0.17f;
         draw_button_label(settings_row_caption(i, v), static_cast<float>(r.left() + 0.02),
-                          static_cast<float>(r.cy - r.hh * 0.5), static_cast<float>(kTextDepth), size * 0.1f,
+                          static_cast<float>(r.cy - 0.014), static_cast<float>(kTextDepth), kCaptionSize,
                           GlyphAxes{}, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, list);
     }
 }
