@@ -6,6 +6,7 @@
 
 #include "app/resync.h"
 #include "app/state.h"
+#include "app/trace.h"
 #include "audio/state.h"
 #include "gps/state.h"
 #include "markers/state.h"
@@ -162,6 +163,7 @@ void AnalysisLoop::per_pass_steps() {
             opengl_state_change = true;
         }
     }
+    arcball_drag_pending();
     display_setup_transitions_pending();
     if (which_3d_show_2d_trace) GLpersp = false;
     if (which_3d_new_rotation_slow_counter > 1) which_3d_new_rotation_slow_counter = 0;
@@ -210,6 +212,7 @@ void AnalysisLoop::update_block() {
         values_slider_movement_only = true;
         u.ran("read-out selection");
     }
+    trace_update_block(values_slider_movement_only);
     // 2. The render timer waits until the next pass.
     if (ports_.render_timer) ports_.render_timer(false);
     ++update_loop_value;

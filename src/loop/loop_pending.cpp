@@ -11,7 +11,6 @@ void arcball_drag_pending() {}
 void display_setup_transitions_pending() {}
 void keyboard_entry_pending() {}
 void show_tab_page_pending(int) {}
-void trace_box_upkeep_pending() {}
 void draw_2d_traces_pending(bool) {}
 void clear_2d_trace_image_pending(bool) {}
 void redraw_fft_window_pending() {}
@@ -47,6 +46,5 @@ void fft_scrape_memory_pending() {}
 void slide_step_pending() {}
 void export_all_bookmarks_as_raw_pending() {}
 void median_filters_pending() {}
-void animal_pictures_pending(int, int, int, int) {}
 
 }  // namespace zark

@@ -16,7 +16,6 @@ void arcball_drag_pending();                         // arcball rotation from th
 void display_setup_transitions_pending();            // transitions between display set-ups
 void keyboard_entry_pending();                       // numeric/text entry and single-key commands of the view
 void show_tab_page_pending(int page);                // the main window shows a tab page
-void trace_box_upkeep_pending();                     // the trace box limits of the update block
 
 // ---- 2D traces ----
 // Full: the trace images are cleared and computed again; otherwise only what
@@ -60,6 +59,5 @@ void fft_scrape_memory_pending();                    // scrape views and their a
 void slide_step_pending();                           // one slide step of the extremes
 void export_all_bookmarks_as_raw_pending();          // every bookmark as .raw
 void median_filters_pending();                       // pressure and magnetometer median filters
-void animal_pictures_pending(int animal, int x, int y, int z);
 
 }  // namespace zark

@@ -18,6 +18,8 @@
 #include "core/text_number.h"
 #include "display2d/state.h"
 #include "expressions/expression_builder.h"
+#include "app/trace.h"
+#include "loop/animal_pictures.h"
 #include "loop/loop_pending.h"
 #include "loop/state.h"
 #include "loop/update_context.h"
@@ -202,6 +204,22 @@ void mag_find_method(UpdateContext& u) {
     } else {
         c.set_checked_and_snapshot("colour_by_bookmark_cb", false);
         c.set_checked_and_snapshot("opengl_mag_find_method_switch_2nd_visual_cb", false);
+    }
+    // The correction buttons, placed by the method.
+    const bool first_method = c.value("opengl_mag_find_method_combo") == 0;
+    const int top = first_method ? 26 : 63;
+    int y = top;
+    for (std::string_view button : {"opengl_mag_find_max_r_button", "opengl_mag_rotate_ellipse_button", "button4",
+                                    "opengl_mag_ellipse_correction_undo_button"}) {
+        c.place(button, 208, y);
+        y += 24;
+    }
+    if (first_method) {
+        c.set_visible("opengl_mag_find_method_enable_bookmark_selection_cb", false);
+        c.set_visible("opengl_mag_find_method_switch_2nd_visual_cb", false);
+    } else {
+        c.set_visible("opengl_mag_find_method_enable_bookmark_selection_cb", true);
+        c.set_visible("opengl_mag_find_method_switch_2nd_visual_cb", false);
     }
     values_slider_movement_only = true;
 }
@@ -435,6 +453,20 @@ void data_resolution(UpdateContext& u) {
     u.c.set_text("data_resolution_textbox", resolution_text_for_position(u.c.value("data_resolution")));
 }
 
+// The debug window's trace controls shown or hidden.
+void debug_window(UpdateContext& u) { apply_debug_window_switch(u.c); }
+
+// Another animal or view: the pictures of the three axes are read again.
+void animal_pictures(UpdateContext& u) {
+    animal = u.c.value("animal_select");
+    animal_x = u.c.value("perspective_x");
+    animal_y = u.c.value("perspective_y");
+    animal_z = u.c.value("perspective_z");
+    std::error_code ec;
+    const std::filesystem::path folder = std::filesystem::current_path(ec);
+    load_animal_pictures(u.c, u.ui, folder, animal, animal_x, animal_y, animal_z);
+}
+
 const std::vector<UpdateEntry>& reactions() {
     static const std::vector<UpdateEntry> table = {
         {"reload split",
@@ -521,6 +553,9 @@ const std::vector<UpdateEntry>& reactions() {
         {"extremes", {"Left_extreme", "Right_extreme"}, nullptr, extremes},
         {"visual averaging", {"enable_speed"}, nullptr, visual_averaging},
         {"data resolution", {"data_resolution"}, nullptr, data_resolution},
+        {"debug window", {"checkbox_debug"}, nullptr, debug_window},
+        {"animal pictures", {"animal_select", "perspective_x", "perspective_y", "perspective_z"}, nullptr,
+         animal_pictures},
     };
     return table;
 }

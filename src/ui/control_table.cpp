@@ -426,6 +426,10 @@ constexpr ControlRow kRows[] = {
     {"expression_builder_adjust_values_tb", K::text_box, "", "", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
     {"time_series_progress_bar", K::panel, "", "", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
     {"time_series_progress_bar_full", K::panel, "", "", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
+    {"opengl_mag_find_max_r_button", K::button, "", "", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
+    {"opengl_mag_rotate_ellipse_button", K::button, "", "", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
+    {"button4", K::button, "", "Apply to dataset", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
+    {"opengl_mag_ellipse_correction_undo_button", K::button, "", "", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
     {"opengl_polling_interval", K::text_box, "", "", "", "30", 0, 0, 0, {}, "", T::none, 1.0, false},
 };
 

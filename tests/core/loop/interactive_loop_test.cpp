@@ -298,5 +298,23 @@ TEST_F(InteractiveLoop, AnimationsAskForPasses) {
     EXPECT_LE(passes, 4);
 }
 
+TEST_F(InteractiveLoop, AnimalChoiceAndDebugSwitchReact) {
+    controls.set_value("animal_select", 2);
+    EXPECT_EQ(loop->run_pass(), PassOutcome::updated);
+    EXPECT_TRUE(loop->last_pass().ran_step("animal pictures"));
+    EXPECT_EQ(animal, 2);
+    EXPECT_EQ(ui.of_kind("message").back().text, "Could not open or find vulture image");
+    EXPECT_EQ(updates_in(3), 0);
+
+    controls.set_checked("checkbox_debug", true);
+    EXPECT_EQ(loop->run_pass(), PassOutcome::updated);
+    EXPECT_TRUE(controls.at("debug_textbox_fn_list").visible);
+    controls.set_checked("debug_capture_fn", true);
+    controls.set_checked("checkbox_debug", false);
+    EXPECT_EQ(loop->run_pass(), PassOutcome::updated);
+    EXPECT_FALSE(controls.at("debug_textbox_fn_list").visible);
+    EXPECT_FALSE(controls.checked("debug_capture_fn"));
+}
+
 }  // namespace
 }  // namespace zark::test
