@@ -24,6 +24,7 @@
 #include "loop/state.h"
 #include "loop/update_context.h"
 #include "loop/update_rules.h"
+#include "markers/bookmarks.h"
 #include "markers/marker_channels.h"
 #include "markers/split_window.h"
 #include "markers/state.h"
@@ -286,15 +287,16 @@ void bookmark_categories(UpdateContext& u) {
         c.at(combo).items = std::move(items);
         c.set_value_and_snapshot(combo, selected);
     };
-    keep_index("load_save_bookmark_action_combo",
-               {"Load bookmarks (*.bmk) / behaviour ethogram (*.csv)", "Save bookmarks (*.bmk)",
-                "Export bookmarked data in range (*.raw format)",
-                "Export bookmarked data in range + category: " + name + " (*.raw format)"});
-    keep_index("delete_bookmark_actions_combo",
-               {u.was_changed("bookmark_category_combo") ? "Delete bookmarks < size (d'points)"
-                                                         : "Delete bookmarks < size (datapoints)",
-                "Delete bookmarks in range and category: " + name, "Delete bookmarks in range",
-                "Delete ALL bookmarks", "Delete current selected bookmark"});
+    keep_index("load_save_bookmark_action_combo", load_save_bookmark_action_items());
+    std::vector<std::string> deletes = delete_bookmark_action_items();
+    if (u.was_changed("bookmark_category_combo")) deletes[0] = "Delete bookmarks < size (d'points)";
+    keep_index("delete_bookmark_actions_combo", std::move(deletes));
+    if (u.was_changed("bookmark_category_combo") && category >= 0 && category < kBookmarkCategories) {
+        const auto& colour = bookmark_categ_colour_array[static_cast<std::size_t>(category)];
+        bookmark_controls.bookmark_categ_combo_x = std::to_string(colour[0]);
+        bookmark_controls.bookmark_categ_combo_y = std::to_string(colour[1]);
+        bookmark_controls.bookmark_categ_combo_z = std::to_string(colour[2]);
+    }
     if (c.has("bookmarks_mark_events_between_markers_as_mark_value_button"))
         c.set_text("bookmarks_mark_events_between_markers_as_mark_value_button", name);
 }
@@ -387,7 +389,7 @@ void sphere_gradient_pair(UpdateContext& u) {
 }
 
 void bookmark_selection(UpdateContext& u) {
-    bookmark_combo_val = u.c.value("bookmark_combo");
+    bookmark_combo_val_changed(u.c.value("bookmark_combo"));
     if (u.c.checked("bookmark_enhance_cb")) rebuild_all_instances();
 }
 

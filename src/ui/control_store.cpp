@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <unordered_map>
 
 namespace zark {
 
@@ -51,10 +52,15 @@ void ControlStore::reset_to_start() {
 }
 
 int ControlStore::polled_index(std::string_view name) const {
-    for (std::size_t i = 0; i < polled_rows_.size(); ++i) {
-        if (polled_rows_[i]->name == name) return static_cast<int>(i);
-    }
-    return -1;
+    // Every store polls the same list in the same order.
+    static const std::unordered_map<std::string_view, int> index = [] {
+        std::unordered_map<std::string_view, int> m;
+        const auto list = polled_controls();
+        for (std::size_t i = 0; i < list.size(); ++i) m.emplace(list[i].name, static_cast<int>(i));
+        return m;
+    }();
+    const auto it = index.find(name);
+    return it == index.end() ? -1 : it->second;
 }
 
 int ControlStore::first_changed_polled() const {

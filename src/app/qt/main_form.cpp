@@ -163,11 +163,13 @@ void Form1::load_data() {
 }
 
 PassOutcome Form1::run_loop_pass() {
+    const bool requested = loop_->request_pending();
     PassOutcome outcome = loop_->run_pass();
     // Requests raised while that split loaded (a few at most: each pass clears its own).
     for (int more = 0; outcome == PassOutcome::split_loaded && loop_->request_pending() && more < 8; ++more)
         outcome = loop_->run_pass();
-    widgets_->sync_from_store();
+    // An idle pass changes nothing the widgets show.
+    if (outcome != PassOutcome::idle || requested) widgets_->sync_from_store();
     if (outcome == PassOutcome::left_recording) {
         if (view_open_) go_no_go_3d();
         setWindowTitle(date_time_string);

@@ -298,6 +298,25 @@ TEST_F(InteractiveLoop, AnimationsAskForPasses) {
     EXPECT_LE(passes, 4);
 }
 
+TEST_F(InteractiveLoop, CategoryCombosShareOneSelection) {
+    controls.set_value("expression_build_bookmark_categories_combo", 2);
+    EXPECT_EQ(loop->run_pass(), PassOutcome::updated);
+    EXPECT_EQ(controls.value("bookmark_category_combo"), 2);
+    EXPECT_EQ(controls.value("time_series_expression_builder_bookmark_category_combo"), 2);
+    const auto& items = controls.at("delete_bookmark_actions_combo").items;
+    ASSERT_EQ(items.size(), 5u);
+    EXPECT_EQ(items[0], "Delete bookmarks < size (datapoints)");
+    EXPECT_EQ(items[1], "Delete bookmarks in range and category: " + bookmark_category_names[2]);
+    EXPECT_EQ(controls.at("load_save_bookmark_action_combo").items.back(),
+              "Export bookmarked data in range + category: " + bookmark_category_names[2] + " (*.raw format)");
+    EXPECT_EQ(updates_in(3), 0) << "the followers changed with their snapshots";
+    controls.set_value("bookmark_category_combo", 4);
+    EXPECT_EQ(loop->run_pass(), PassOutcome::updated);
+    EXPECT_EQ(controls.value("expression_build_bookmark_categories_combo"), 4);
+    EXPECT_EQ(controls.at("delete_bookmark_actions_combo").items[0], "Delete bookmarks < size (d'points)");
+    EXPECT_EQ(updates_in(3), 0);
+}
+
 TEST_F(InteractiveLoop, AnimalChoiceAndDebugSwitchReact) {
     controls.set_value("animal_select", 2);
     EXPECT_EQ(loop->run_pass(), PassOutcome::updated);
