@@ -76,9 +76,13 @@ bool load_animal_pictures(ControlStore& controls, UiPort& ui, const std::filesys
     for (int axis = 0; axis < 3; ++axis) {
         const std::string file = animal_picture_file(animal, views[axis], axis);
         cv::Mat picture, alpha;
-        if (!file.empty()) {
-            picture = cv::imread((folder / file).string(), cv::IMREAD_COLOR);
-            alpha = cv::imread((folder / alpha_picture_file(file)).string(), cv::IMREAD_UNCHANGED);
+        std::error_code ec;
+        const std::filesystem::path colour_path = folder / file;
+        const std::filesystem::path alpha_path = folder / alpha_picture_file(file);
+        if (!file.empty() && std::filesystem::is_regular_file(colour_path, ec) &&
+            std::filesystem::is_regular_file(alpha_path, ec)) {
+            picture = cv::imread(colour_path.string(), cv::IMREAD_COLOR);
+            alpha = cv::imread(alpha_path.string(), cv::IMREAD_UNCHANGED);
         }
         *pairs[axis][0] = picture;
         *pairs[axis][1] = alpha;

@@ -517,7 +517,8 @@ constexpr PolledControl kPolled[] = {
     {"opengl_ortho_y", K::track_bar, 0, true},
     {"opengl_line_size", K::track_bar, 0, true},
     {"opengl_flywire_other_scale", K::track_bar, 0, true},
-    {"fft_scrape_vertical_multiplier", K::track_bar, 0, true},
+    // Listed among the track bars; the control is a combo box whose selected index is read.
+    {"fft_scrape_vertical_multiplier", K::combo_box, 0, true},
     {"opengl_colourmap_blue_slider_1", K::track_bar, 0, true},
     {"opengl_colourmap_blue_slider_2", K::track_bar, 0, true},
     {"opengl_colourmap_blue_slider_3", K::track_bar, 0, true},
