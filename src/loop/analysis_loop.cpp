@@ -187,6 +187,9 @@ bool AnalysisLoop::load_split_number(std::int64_t v) {
     }
     Left_extreme_value = 0;
     Right_extreme_value = target_events - 1;
+    c.set_value_and_snapshot("Left_extreme", 0);
+    c.at("Right_extreme").maximum = static_cast<int>(std::min<std::int64_t>(target_events - 1, 2147483647));
+    c.set_value_and_snapshot("Right_extreme", static_cast<int>(Right_extreme_value));
     redraw_screen = true;
     toggle_overlay = true;
     reset_graphics = 1;

@@ -433,8 +433,8 @@ void acc_offset_sliders(UpdateContext& u) { apply_offset_sliders(u); }
 
 void extremes(UpdateContext& u) {
     ControlStore& c = u.c;
-    Left_extreme_value = c.value("Left_extreme");
-    Right_extreme_value = c.value("Right_extreme");
+    if (u.was_changed("Left_extreme")) Left_extreme_value = c.value("Left_extreme");
+    if (u.was_changed("Right_extreme")) Right_extreme_value = c.value("Right_extreme");
     c.set_value_and_snapshot("values_slider", 0);
     c.set_value_and_snapshot("values2_slider", 0);
     values_slider_value = values2_slider_value = 0;

@@ -215,8 +215,11 @@ TEST_F(InteractiveLoop, ExtremesPutTheWhiteLinesAtZero) {
     controls.set_value("values2_slider", 90);
     settle();
     EXPECT_EQ(values2_slider_value, 90);
+    EXPECT_EQ(controls.value("Right_extreme"), target_events - 1) << "the load shows the whole split";
     controls.set_value("Left_extreme", 20);
     EXPECT_EQ(loop->run_pass(), PassOutcome::updated);
+    EXPECT_EQ(Left_extreme_value, 20);
+    EXPECT_EQ(Right_extreme_value, target_events - 1);
     EXPECT_EQ(values_slider_value, 0);
     EXPECT_EQ(values2_slider_value, 0);
     EXPECT_EQ(controls.value("values2_slider"), 0);
