@@ -14,6 +14,7 @@
 #include "core/state.h"
 #include "gps/state.h"
 #include "display2d/state.h"
+#include "expressions/expression_pending.h"
 #include "import/state.h"
 #include "links/state.h"
 #include "loop/state.h"

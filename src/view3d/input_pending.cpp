@@ -37,7 +37,6 @@ void audio_trigger_press_pending() { count("audio_trigger_press"); }
 void differential_channels_channels_add_to_selected_button_actual_fn_pending() {
     count("differential_channels_channels_add_to_selected_button_actual_fn");
 }
-void differential_channels_process_actual_pending() { count("differential_channels_process_actual"); }
 void differentials_clear_all_selected_channels_pending() { count("differentials_clear_all_selected_channels"); }
 
 }  // namespace zark

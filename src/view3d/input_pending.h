@@ -29,7 +29,6 @@ void magnetometer_correction_press_pending();
 void audio_trigger_press_pending();
 // Panels.
 void differential_channels_channels_add_to_selected_button_actual_fn_pending();
-void differential_channels_process_actual_pending();
 void differentials_clear_all_selected_channels_pending();
 
 }  // namespace zark
