@@ -32,6 +32,7 @@ void apply_orientation_correction_pending(int, bool to_all) {
 void undo_orientation_corrections_pending(int, bool all) {
     count(all ? "undo_all_orientation_corrections" : "undo_selected_orientation_correction");
 }
+void orientation_refresh_transfers_pending() { count("orientation_refresh_transfers"); }
 void flywire_store_rotation_pending(int) { count("flywire_store_rotation"); }
 void flywire_copy_and_smooth_pending() { count("flywire_copy_and_smooth"); }
 void behavioural_cascade_row_pending(std::string_view row) { count(row); }

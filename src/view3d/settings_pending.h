@@ -22,6 +22,9 @@ void device_orientation_remap_pending(int index);
 // Orientation corrections applied to and removed from the data.
 void apply_orientation_correction_pending(int index, bool to_all);
 void undo_orientation_corrections_pending(int index, bool all);
+// After a rotation: the smoothed acceleration for the compass heading and
+// the acceleration and magnetometer trace buffers of the 3D view.
+void orientation_refresh_transfers_pending();
 // Fly-wire store and smoothing.
 void flywire_store_rotation_pending(int index);
 void flywire_copy_and_smooth_pending();

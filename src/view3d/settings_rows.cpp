@@ -7,7 +7,18 @@
 #include <utility>
 #include <vector>
 
+#include "app/allocation.h"
+#include "app/per_load_arrays.h"
+#include "app/state.h"
+#include "channels/dynamic_acceleration.h"
+#include "channels/state.h"
+#include "core/state.h"
 #include "display2d/state.h"
+#include "loop/loop_pending.h"
+#include "markers/split_window.h"
+#include "orientation/heading.h"
+#include "platform/ui_port.h"
+#include "view3d/orientation_corrections.h"
 #include "import/state.h"
 #include "orientation/state.h"
 #include "view3d/controls_record.h"
@@ -693,9 +704,52 @@ void act_store_correction(const PressContext& c) {
     build(c.engaged_index);  // the XYZ plot of the rotation-correction instance
 }
 
+// The refresh after the split's acceleration or magnetometry changed.
+void refresh_after_rotation(const PressContext& c) {
+    acc_smoothing_level_adjusted = true;
+    mag_smoothing_changed = true;
+    normalise_mag_data_pending();
+    if (target_events > 0 && !graph_data.empty()) {
+        recalc_vedba();
+        calculate_magnetic_heading();
+    }
+    orientation_refresh_transfers_pending();
+    redraw_screen = true;
+    rebuild_all_instances();
+    build(c.engaged_index);  // the XYZ plot of the rotation-correction instance
+}
+
 void act_apply_to_me(const PressContext& c) {
     if (global_rotation_correction_counter < 1) return;
-    apply_orientation_correction_pending(c.engaged_index, false);
+    PerLoadArena& arena = per_load_arena();
+    if (graph_data.empty() || !arena.exists(PerLoad::global_rotation_matrix) ||
+        !arena.exists(PerLoad::global_rotation_matrix_marked_event_value))
+        return;  // nothing loaded
+    Visualisation& v = *c.engaged;
+    const int index = std::clamp(v.correction_index, 0, global_rotation_correction_counter - 1);
+    const std::size_t at = static_cast<std::size_t>(index) * 3;
+    if (rotation_correction_definitions.size() < at + 3) return;
+    const std::array<double, 3> angles{rotation_correction_definitions[at], rotation_correction_definitions[at + 1],
+                                       rotation_correction_definitions[at + 2]};
+    CorrectionTarget t;
+    t.marked_events_whole = marked_events_global;
+    t.rotation_whole = arena.get<float>(PerLoad::global_rotation_matrix);
+    t.rotation_value_whole = arena.get<std::uint8_t>(PerLoad::global_rotation_matrix_marked_event_value);
+    t.split = &graph_data;
+    t.split_first = loaded_split_window(current_split).first_point;
+    t.split_points = target_events;
+    t.mag_offset[0] = magxoff;
+    t.mag_offset[1] = magyoff;
+    t.mag_offset[2] = magzoff;
+    const CorrectionOutcome out = apply_orientation_correction_to_value(t, v.correction_marked_event, index, angles);
+    if (!out.applied) {
+        which_3d_apply_to_me_orientation_corrections_ready = false;
+        console(out.message);
+        if (UiPort* ui = vis_ui_port()) ui->show_message(out.message);
+        return;
+    }
+    global_rotation_applied = true;
+    refresh_after_rotation(c);
 }
 void act_apply_to_all(const PressContext& c) {
     if (global_rotation_correction_counter < 1 && new_flywire_2 == 0) return;

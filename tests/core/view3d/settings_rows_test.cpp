@@ -470,13 +470,19 @@ TEST(OrientationCorrections, StoringZeroAnglesListsZerosAndCounts) {
     EXPECT_FLOAT_EQ(rotation_correction_definitions[5], 30.0f);
     EXPECT_EQ(h.builds.size(), 2u) << "the XYZ plot is rebuilt after each";
 
-    // Applying needs a stored definition; without one nothing runs.
+    // Applying needs a stored definition and a loaded split; without them
+    // nothing is rotated or rebuilt.
+    global_rotation_applied = false;
+    const auto builds = h.builds.size();
     global_rotation_correction_counter = 0;
     click_row(h, "which_3d_apply_to_me_orientation_corrections_ready");
-    EXPECT_EQ(settings_pending_calls("apply_orientation_correction_marked_events"), 0);
     global_rotation_correction_counter = 2;
     click_row(h, "which_3d_apply_to_me_orientation_corrections_ready");
-    EXPECT_EQ(settings_pending_calls("apply_orientation_correction_marked_events"), 1);
+    EXPECT_FALSE(global_rotation_applied);
+    EXPECT_EQ(h.builds.size(), builds);
+    // Applying to all data waits for its owner.
+    click_row(h, "which_3d_apply_to_all_orientation_corrections_ready");
+    EXPECT_EQ(settings_pending_calls("apply_orientation_correction_all"), 1);
 
     rotation_correction_view_cb_val = false;
     redraw_screen = false;
