@@ -21,6 +21,7 @@
 
 #include "core/split_geometry.h"
 #include "core/state.h"
+#include "import/import_threads.h"
 #include "import/logger_analysis.h"
 #include "import/record_decoder.h"
 #include "import/state.h"
@@ -56,7 +57,11 @@ struct Recording {
         std::fwrite(head.data(), 1, head.size(), f);
         const std::int64_t sectors = (bytes - 1024) / 512;
         std::vector<std::uint8_t> block(512 * 2048);
-        std::mt19937 gen(5);
+        std::uint64_t state = 5;  // xorshift64*: random sensor bytes, cheap enough for a gigabyte
+        auto gen = [&state] {
+            state ^= state >> 12, state ^= state << 25, state ^= state >> 27;
+            return (state * 0x2545F4914F6CDD1DULL) >> 32;
+        };
         std::int64_t i = 0;
         for (std::int64_t s = 0; s < sectors;) {
             const std::int64_t n = std::min<std::int64_t>(2048, sectors - s);
@@ -124,13 +129,22 @@ void BM_Baseline_SequentialReadWholeFile(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * size);
 }
 
+// Arguments: threads (0: the import's own choice), and 1 to give the tables
+// back before each analysis (the first analysis of a session, which maps new
+// memory) or 0 to keep them (analysing a recording again).
 void BM_AnalyseWholeFile(benchmark::State& state) {
+    set_import_threads(static_cast<int>(state.range(0)));
+    const bool fresh_tables = state.range(1) != 0;
     const auto size = static_cast<std::int64_t>(std::filesystem::file_size(recording().file));
     const double baseline = best_of_three(0, size);
     QuietUi ui;
     double total = 0;
     for (auto _ : state) {
         analysis_controls.textBox2 = recording().file.string();
+        if (fresh_tables) {
+            std::vector<std::int16_t>().swap(day_counter_info);
+            std::vector<std::uint8_t>().swap(marked_events_global);
+        }
         const auto t0 = std::chrono::steady_clock::now();
         const auto outcome = analyse_textfile(ui);
         const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
@@ -141,10 +155,13 @@ void BM_AnalyseWholeFile(benchmark::State& state) {
     }
     state.counters["points"] = static_cast<double>(max_number_of_events);
     state.counters["ratio_to_read"] = total / static_cast<double>(state.iterations()) / baseline;
+    state.counters["threads"] = import_threads();
     state.SetBytesProcessed(state.iterations() * size);
+    set_import_threads(0);
 }
 
 void BM_DecodeOneSplit(benchmark::State& state) {
+    set_import_threads(static_cast<int>(state.range(0)));
     QuietUi ui;
     if (max_number_of_events != recording().points) {
         analysis_controls.textBox2 = recording().file.string();
@@ -170,11 +187,19 @@ void BM_DecodeOneSplit(benchmark::State& state) {
     }
     state.counters["points"] = static_cast<double>(e);
     state.counters["ratio_to_read"] = total / static_cast<double>(state.iterations()) / baseline;
+    state.counters["threads"] = import_threads();
     state.SetBytesProcessed(state.iterations() * split_bytes);
+    set_import_threads(0);
 }
 
 }  // namespace
 
 BENCHMARK(BM_Baseline_SequentialReadWholeFile)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_AnalyseWholeFile)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_DecodeOneSplit)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_AnalyseWholeFile)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->Args({1, 0})
+    ->Args({8, 0})
+    ->Args({8, 1});
+BENCHMARK(BM_DecodeOneSplit)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5)->Arg(1)->Arg(4)->Arg(8);
