@@ -4,7 +4,9 @@
 // The recording (1 GiB by default; ZARK_BENCH_MB sets another size) is
 // generated into a temporary folder at the first use and removed at exit.
 // Goals: the analysis within 3x of reading the whole file, one split's decoding
-// within 2x of reading that split's bytes.
+// within 2x of reading that split's bytes. Arguments give the threads (and for
+// the analysis whether its tables are new memory); "rows_only_ratio" is the
+// time of only writing the rows a split fills, against the same read.
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -160,6 +162,26 @@ void BM_AnalyseWholeFile(benchmark::State& state) {
     set_import_threads(0);
 }
 
+// The rows a split of the generated recording fills (acceleration twice,
+// magnetometer twice and its magnitude, temperature, pressure, time, GPS and
+// the two tail channels).
+constexpr int kWrittenRows[] = {0, 1, 2, 49, 50, 51, 3, 4, 5, 134, 135, 136, 137, 6, 7,
+                                10, 11, 12, 13, 18, 19, 20, 21, 22, 82, 38, 39};
+
+// Writing those rows alone (no decoding) with the same threads: the floor
+// that the decode's ratio is set against.
+double seconds_to_write_rows(std::int64_t points, int threads) {
+    const auto t0 = std::chrono::steady_clock::now();
+    run_chunks(threads, [&](int c) {
+        const std::int64_t a = chunk_begin(points, threads, c), b = chunk_begin(points, threads, c + 1);
+        for (int ch : kWrittenRows) {
+            std::int32_t* row = graph_data.row(ch);
+            for (std::int64_t i = a; i < b; ++i) row[i] = static_cast<std::int32_t>(i) + ch;
+        }
+    });
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
 void BM_DecodeOneSplit(benchmark::State& state) {
     set_import_threads(static_cast<int>(state.range(0)));
     QuietUi ui;
@@ -188,6 +210,9 @@ void BM_DecodeOneSplit(benchmark::State& state) {
     state.counters["points"] = static_cast<double>(e);
     state.counters["ratio_to_read"] = total / static_cast<double>(state.iterations()) / baseline;
     state.counters["threads"] = import_threads();
+    double rows = 1e30;
+    for (int k = 0; k < 3; ++k) rows = std::min(rows, seconds_to_write_rows(e, import_threads()));
+    state.counters["rows_only_ratio"] = rows / baseline;
     state.SetBytesProcessed(state.iterations() * split_bytes);
     set_import_threads(0);
 }

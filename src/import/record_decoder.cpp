@@ -498,12 +498,7 @@ private:
             auto& m = mismatch_[static_cast<std::size_t>(c)];
             m = std::min(m, mismatch);
         }
-        for (int ch : {20, 21, 22, 82}) std::fill(R[ch] + pa, R[ch] + pb, 0);
-        if (!gps_) {
-            std::fill(R[18] + pa, R[18] + pb, 0);
-            std::fill(R[19] + pa, R[19] + pb, counter_start_);
-            return;
-        }
+        if (!gps_) return;  // the GPS channels are filled once per chunk
         // Fix marks now; fix numbers once the number at the chunk's start is known.
         GpsChunk& g = gps_chunks_[static_cast<std::size_t>(c)];
         const std::int32_t* sod = R[13];
@@ -551,6 +546,15 @@ private:
                 }
             }
             if (got < want) break;
+        }
+        // Channels that hold one value per chunk without GPS matching, and the
+        // ones GPS matching leaves at 0 between fixes: a fill each.
+        const std::int64_t pa = chunk_points_begin(c), pb = decoded_[static_cast<std::size_t>(c)];
+        if (pb <= pa) return;
+        for (int ch : {20, 21, 22, 82}) std::fill(R(ch) + pa, R(ch) + pb, 0);
+        if (!gps_) {
+            std::fill(R(18) + pa, R(18) + pb, 0);
+            std::fill(R(19) + pa, R(19) + pb, counter_start_);
         }
     }
 
@@ -605,6 +609,7 @@ private:
         }
     }
 
+    std::int32_t* R(int ch) const { return rows_[ch]; }
     std::int32_t* R38() const { return rows_[38]; }
     std::int32_t* R39() const { return rows_[39]; }
     std::int64_t clear_end(int c) const {
