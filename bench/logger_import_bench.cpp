@@ -140,7 +140,7 @@ void BM_AnalyseWholeFile(benchmark::State& state) {
     const auto size = static_cast<std::int64_t>(std::filesystem::file_size(recording().file));
     const double baseline = best_of_three(0, size);
     QuietUi ui;
-    double total = 0;
+    double total = 0, first = 0;
     for (auto _ : state) {
         analysis_controls.textBox2 = recording().file.string();
         if (fresh_tables) {
@@ -153,8 +153,12 @@ void BM_AnalyseWholeFile(benchmark::State& state) {
         if (outcome != AnalysisOutcome::analysed || max_number_of_events != recording().points)
             state.SkipWithError("analysis did not count the generated recording");
         state.SetIterationTime(s);
+        if (total == 0) first = s;
         total += s;
     }
+    // The first analysis of the process also pays for memory the system has
+    // never handed out before; shown on its own beside the mean.
+    state.counters["first_ms"] = first * 1e3;
     state.counters["points"] = static_cast<double>(max_number_of_events);
     state.counters["ratio_to_read"] = total / static_cast<double>(state.iterations()) / baseline;
     state.counters["threads"] = import_threads();
@@ -224,7 +228,7 @@ BENCHMARK(BM_AnalyseWholeFile)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3)
-    ->Args({1, 0})
     ->Args({8, 0})
-    ->Args({8, 1});
+    ->Args({8, 1})
+    ->Args({1, 0});
 BENCHMARK(BM_DecodeOneSplit)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5)->Arg(1)->Arg(4)->Arg(8);
