@@ -5,11 +5,11 @@
 // result equals a decode from the first byte to the last.
 #pragma once
 
-#include <barrier>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -25,18 +25,25 @@ void set_import_threads(int threads);
 int threads_for(std::int64_t units, std::int64_t min_units);
 
 // Runs body(c) for c = 0 .. chunks - 1, chunk 0 on the calling thread and the
-// others on threads of their own; returns when all have finished. The bodies
-// must not throw.
+// others on threads of their own (on the calling thread too when the system
+// refuses a thread); returns when all have finished. The bodies must not
+// throw and must not wait for one another.
 template <typename Body>
 void run_chunks(int chunks, Body&& body) {
-    if (chunks <= 1) {
-        body(0);
-        return;
+    std::vector<int> refused;
+    {
+        std::vector<std::jthread> others;
+        others.reserve(static_cast<std::size_t>(std::max(0, chunks - 1)));
+        for (int c = 1; c < chunks; ++c) {
+            try {
+                others.emplace_back([&body, c] { body(c); });
+            } catch (const std::system_error&) {
+                refused.push_back(c);
+            }
+        }
+        if (chunks >= 1) body(0);
+        for (int c : refused) body(c);
     }
-    std::vector<std::jthread> others;
-    others.reserve(static_cast<std::size_t>(chunks - 1));
-    for (int c = 1; c < chunks; ++c) others.emplace_back([&body, c] { body(c); });
-    body(0);
 }
 
 // Runs body(c) for c = 0 .. chunks - 1, each on a thread of its own, while
@@ -49,12 +56,18 @@ void run_chunks_waiting(int chunks, std::chrono::milliseconds interval, Body&& b
     int left = chunks;
     std::vector<std::jthread> workers;
     workers.reserve(static_cast<std::size_t>(chunks));
-    for (int c = 0; c < chunks; ++c)
-        workers.emplace_back([&, c] {
-            body(c);
-            const std::lock_guard lock(m);
-            if (--left == 0) done.notify_one();
-        });
+    auto run_one = [&](int c) {
+        body(c);
+        const std::lock_guard lock(m);
+        if (--left == 0) done.notify_one();
+    };
+    for (int c = 0; c < chunks; ++c) {
+        try {
+            workers.emplace_back(run_one, c);
+        } catch (const std::system_error&) {
+            run_one(c);  // no thread to be had: on the calling thread
+        }
+    }
     std::unique_lock lock(m);
     while (!done.wait_for(lock, interval, [&] { return left == 0; })) {
         lock.unlock();

@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <array>
-#include <barrier>
 #include <climits>
 #include <cmath>
 #include <map>
@@ -335,12 +334,9 @@ public:
         buffers_.assign(static_cast<std::size_t>(chunks_), std::vector<std::uint8_t>(kBatchSectors * kSectorBytes));
         decoded_.resize(static_cast<std::size_t>(chunks_));
         for (int c = 0; c < chunks_; ++c) decoded_[static_cast<std::size_t>(c)] = chunk_points_begin(c);
-        std::barrier sync(chunks_, [this]() noexcept { settle_between_phases(); });
-        run_chunks(chunks_, [&](int c) {
-            decode_chunk(c);
-            sync.arrive_and_wait();
-            finish_chunk(c);
-        });
+        run_chunks(chunks_, [this](int c) { decode_chunk(c); });
+        settle_between_phases();
+        if (gps_ || keep_tails_) run_chunks(chunks_, [this](int c) { finish_chunk(c); });
         return first_mismatch_;
     }
 
