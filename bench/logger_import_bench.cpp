@@ -132,16 +132,15 @@ void BM_Baseline_SequentialReadWholeFile(benchmark::State& state) {
 }
 
 // Arguments: threads (0: the import's own choice), and 1 to give the tables
-// back before each analysis (the first analysis of a session, which maps new
-// memory) or 0 to keep them (analysing a recording again).
+// back before each analysis (so each maps new memory) or 0 to keep them
+// (analysing a recording again).
 void BM_AnalyseWholeFile(benchmark::State& state) {
     set_import_threads(static_cast<int>(state.range(0)));
     const bool fresh_tables = state.range(1) != 0;
     const auto size = static_cast<std::int64_t>(std::filesystem::file_size(recording().file));
     const double baseline = best_of_three(0, size);
     QuietUi ui;
-    double total = 0, first = 0;
-    for (auto _ : state) {
+    auto analyse_once = [&] {
         analysis_controls.textBox2 = recording().file.string();
         if (fresh_tables) {
             std::vector<std::int16_t>().swap(day_counter_info);
@@ -152,13 +151,18 @@ void BM_AnalyseWholeFile(benchmark::State& state) {
         const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         if (outcome != AnalysisOutcome::analysed || max_number_of_events != recording().points)
             state.SkipWithError("analysis did not count the generated recording");
+        return s;
+    };
+    // With the tables kept, one analysis before timing gives them their
+    // memory (as the first analysis of a session does); its time is shown
+    // beside the mean of the analyses that follow.
+    if (!fresh_tables) state.counters["first_ms"] = analyse_once() * 1e3;
+    double total = 0;
+    for (auto _ : state) {
+        const double s = analyse_once();
         state.SetIterationTime(s);
-        if (total == 0) first = s;
         total += s;
     }
-    // The first analysis of the process also pays for memory the system has
-    // never handed out before; shown on its own beside the mean.
-    state.counters["first_ms"] = first * 1e3;
     state.counters["points"] = static_cast<double>(max_number_of_events);
     state.counters["ratio_to_read"] = total / static_cast<double>(state.iterations()) / baseline;
     state.counters["threads"] = import_threads();
