@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <vector>
 
 namespace zark {
 
@@ -36,5 +37,10 @@ struct CorrectionOutcome {
 // the message, when a point of that value is already rotated.
 CorrectionOutcome apply_orientation_correction_to_value(const CorrectionTarget& t, int value, int index,
                                                         const std::array<double, 3>& angles_degrees);
+
+// The fly-wire vectors (x, y, z per data point) turned by yaw, pitch and
+// roll in degrees, into a list of the same length as `source` (a trailing
+// partial vector stays zero).
+std::vector<float> rotate_flywire_vectors(std::span<const float> source, const std::array<double, 3>& angles_degrees);
 
 }  // namespace zark

@@ -25,12 +25,14 @@ void undo_orientation_corrections_pending(int index, bool all);
 // After a rotation: the smoothed acceleration for the compass heading and
 // the acceleration and magnetometer trace buffers of the 3D view.
 void orientation_refresh_transfers_pending();
-// Fly-wire store and smoothing.
+// Fly-wire store (the rotation-correction instance's difference matrices for
+// the device or the selected fly-wire) and smoothing.
 void flywire_store_rotation_pending(int index);
 void flywire_copy_and_smooth_pending();
 // Behavioural-cascade row actions, by the row's flag name.
 void behavioural_cascade_row_pending(std::string_view row);
-// Magnetometer-correction steps, by the step's flag name.
+// Magnetometer-correction steps, by the step's flag name (for the bookmark
+// selection, "which_3d_bkgd_mag_corr_ready": its main-window controls).
 void magnetometer_correction_step_pending(std::string_view step);
 // Dead-reckoning rows of its settings column.
 void dead_reckoning_row_pending(std::string_view row);

@@ -14,17 +14,19 @@
 #include "channels/state.h"
 #include "core/state.h"
 #include "display2d/state.h"
+#include "export/state.h"
 #include "loop/loop_pending.h"
 #include "markers/split_window.h"
 #include "orientation/heading.h"
-#include "platform/ui_port.h"
-#include "view3d/orientation_corrections.h"
 #include "import/state.h"
 #include "orientation/state.h"
+#include "platform/ui_port.h"
+#include "view3d/arcball.h"
 #include "view3d/controls_record.h"
 #include "view3d/input_hover.h"
 #include "view3d/input_pending.h"
 #include "view3d/input_services.h"
+#include "view3d/orientation_corrections.h"
 #include "view3d/settings_pending.h"
 #include "view3d/state.h"
 #include "vis/instances.h"
@@ -774,9 +776,22 @@ void act_flywire_store_select(const PressContext&) {
     if (new_flywire_2 == 0) return;
     which_3d_newflywire_store_sel = !which_3d_newflywire_store_sel;
 }
+// The fly-wire vectors turned by the instance's fly-wire angles are kept as
+// the adjusted copies (each from its own source, at its own length); the
+// instance's turns start again from nothing.
 void act_flywire_store(const PressContext& c) {
     if (new_flywire_2 == 0 || !which_3d_newflywire_store_sel) return;
-    flywire_store_rotation_pending(c.engaged_index);
+    Visualisation& v = *c.engaged;
+    flywire1_copy_save = rotate_flywire_vectors(flywire1, v.flywire1_angles);
+    flywire2_copy_save = rotate_flywire_vectors(flywire2, v.flywire2_angles);
+    ab_next = ab_last = ab_quat = kIdentity16;
+    v.flywire1_angles = {};
+    v.flywire2_angles = {};
+    v.correction_angles = {};
+    v.view_angle_x = v.view_angle_y = v.view_angle_z = 0;
+    v.press_angle_x = v.press_angle_y = v.press_angle_z = 0;
+    if (v.vis_type == 12) flywire_store_rotation_pending(c.engaged_index);  // difference matrices
+    v.drag_rotation = v.view_rotation;
 }
 void act_flywire_smooth(const PressContext&) {
     if (new_flywire_2 == 0) return;
@@ -812,6 +827,27 @@ constexpr char kMagMultiSynth[] = "which_3d_mag_corr_stage2_multi_synth_ready";
 constexpr char kMagSplitAccept[] = "which_3d_mag_compass_points_split_accept_ready";
 constexpr char kMagAlignPush[] = "which_3d_all_mag_align_push_ready";
 constexpr char kMagAlignment[] = "which_3d_all_mag_alignment_ready";
+
+// The bookmark selection of the magnetometer correction switched on or off:
+// the view's part (the selection, its warnings, the ellipse fit flags,
+// engagement and the arcball); the main window's check boxes, track bars and
+// data-set list follow through their own step.
+void act_mag_select(const PressContext&) {
+    which_3d_mag_corr_bm_selection = which_3d_mag_corr_bm_selection ? 0 : 1;
+    if (which_3d_mag_corr_bm_selection != 0) {
+        mag_corr_insufficient_data_warning_given = false;
+        ab_next = ab_last = ab_quat = kIdentity16;
+        mag_corr_ab_next = ab_next;
+        mag_corr_quat_last = ab_last;
+        mag_corr_quat = ab_quat;
+    } else {
+        max_ellipse = 0;
+        which_3d_bkgd_mag_corr_ready = false;
+        which_3d_mag_corr_stage2_ready = false;
+    }
+    which_3d_engaged = 0;
+    magnetometer_correction_step_pending(kMagSelect);
+}
 
 void act_mag_clip_vector(const PressContext&) {
     mag_clip_correct_line_vector_show = mag_clip_correct_line_vector_show ? 0 : 1;
@@ -957,7 +993,7 @@ const std::vector<ActionRow>& action_rows() {
         row("which_3d_undo_all_orientation_corrections_ready", &which_3d_undo_all_orientation_corrections_ready, L, kAny, true, act_undo_all),
         row("which_3d_view_2d_orientation_corrections_ready", &which_3d_view_2d_orientation_corrections_ready, L, kAny, true, act_view_2d),
         // ---- magnetometer correction ----
-        row("which_3d_bkgd_mag_corr_ready", &which_3d_bkgd_mag_corr_ready, L, kNone, false, mag_step<kMagSelect>),
+        row("which_3d_bkgd_mag_corr_ready", &which_3d_bkgd_mag_corr_ready, L, kNone, false, act_mag_select),
         row("which_3d_bkgd_mag_corr_ready", &which_3d_bkgd_mag_corr_ready, L, kCtrlAlone, false, mag_step<kMagUndo>),
         row("which_3d_bkgd_mag_corr_ready", &which_3d_bkgd_mag_corr_ready, L, kShiftAlone, false, act_mag_clip_vector),
         row("which_3d_mag_corr_stage2_ready", &which_3d_mag_corr_stage2_ready, L, kAny, false, mag_step<kMagStage2>),

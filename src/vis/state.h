@@ -304,6 +304,8 @@ struct Visualisation {
     std::int32_t correction_index = 0;
     std::int32_t correction_marked_event = 1;
     std::int32_t stored_corrections = 0;
+    // Fly-wire 1 and 2 turns (yaw, pitch, roll in degrees) of a rotation-correction instance.
+    std::array<double, 3> flywire1_angles{}, flywire2_angles{};
 
     InstanceBuffers buffers;
 };

@@ -99,5 +99,21 @@ TEST(OrientationCorrectionApply, ASplitLaterInTheRecordingStaysInsideTheArrays) 
     EXPECT_EQ(f.split.at(49, 10), 4096) << "a zero rotation leaves the values";
 }
 
+TEST(FlywireStore, VectorsTurnAndKeepTheirOwnLength) {
+    const std::vector<float> one = {1, 0, 0, 0, 1, 0};
+    const std::vector<float> two = {0, 0, 1};
+    const std::vector<float> turned = rotate_flywire_vectors(one, {90, 0, 0});
+    ASSERT_EQ(turned.size(), one.size());
+    EXPECT_NEAR(turned[0], 0, 1e-6);
+    EXPECT_NEAR(std::abs(turned[1]), 1, 1e-6);
+    EXPECT_NEAR(std::abs(turned[3]), 1, 1e-6) << "y turns onto x";
+    EXPECT_NEAR(turned[2], 0, 1e-6);
+    EXPECT_EQ(rotate_flywire_vectors(two, {90, 0, 0}).size(), 3u) << "sized from its own source";
+    const std::vector<float> same = rotate_flywire_vectors(std::vector<float>{0.25f, -0.5f, 1, 7}, {0, 0, 0});
+    ASSERT_EQ(same.size(), 4u);
+    EXPECT_FLOAT_EQ(same[1], -0.5f);
+    EXPECT_EQ(same[3], 0.0f) << "a partial vector stays zero";
+}
+
 }  // namespace
 }  // namespace zark

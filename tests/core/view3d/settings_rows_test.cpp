@@ -3,13 +3,17 @@
 // builder as often as it should.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
+#include "app/state.h"
 #include "display2d/state.h"
+#include "export/state.h"
 #include "import/state.h"
 #include "orientation/state.h"
 #include "support/input_harness.h"
+#include "view3d/arcball.h"
 #include "view3d/controls_record.h"
 #include "view3d/input_actions.h"
 #include "view3d/input_hover.h"
@@ -512,8 +516,57 @@ TEST(OrientationCorrections, SelectingOneFlyWireDeselectsTheOther) {
     new_flywire_2 = 1;
     click_row(h, "which_3d_newflywire_store_ready");
     EXPECT_TRUE(which_3d_newflywire_store_sel);
+    // Ctrl keeps the turned vectors, each list at its own length.
+    Visualisation& v = myViz[0];
+    v.flywire1_angles = {90, 0, 0};
+    flywire1 = {1, 0, 0};
+    flywire2 = {0, 1, 0, 0, 0, 1};
+    click_row(h, "which_3d_newflywire_store_ready", kCtrlKey);
+    ASSERT_EQ(flywire1_copy_save.size(), 3u);
+    ASSERT_EQ(flywire2_copy_save.size(), 6u);
+    EXPECT_NEAR(std::abs(flywire1_copy_save[1]), 1.0f, 1e-6f);
+    EXPECT_FLOAT_EQ(flywire2_copy_save[1], 1.0f) << "fly-wire 2 had no turn";
+    EXPECT_EQ(v.flywire1_angles[0], 0.0);
+    EXPECT_TRUE(which_3d_newflywire_store_sel) << "Ctrl does not flip the selection";
+    EXPECT_EQ(settings_pending_calls("flywire_store_rotation"), 1);
+    flywire1.clear();
+    flywire2.clear();
+    flywire1_copy_save.clear();
+    flywire2_copy_save.clear();
     new_flywire_2 = 0;
     which_3d_newflywire_fw2_sel = which_3d_newflywire_store_sel = false;
+}
+
+TEST(MagnetometerCorrection, TheBookmarkSelectionSwitchesOnAndOff) {
+    InputHarness h;
+    h.add_instance(6, -1.6, 0.6, 0.3f);
+    which_3d_mag_corr_bm_selection = 0;
+    mag_corr_insufficient_data_warning_given = true;
+    ab_quat[1] = 0.5f;
+    click_row(h, "which_3d_bkgd_mag_corr_ready");
+    EXPECT_EQ(which_3d_mag_corr_bm_selection, 1);
+    EXPECT_FALSE(mag_corr_insufficient_data_warning_given);
+    EXPECT_EQ(ab_quat, kIdentity16);
+    EXPECT_EQ(mag_corr_quat, kIdentity16);
+    EXPECT_EQ(which_3d_engaged, 0) << "nothing stays engaged";
+    EXPECT_EQ(settings_pending_calls("which_3d_bkgd_mag_corr_ready"), 1) << "the main window's controls";
+
+    max_ellipse = 1;
+    which_3d_mag_corr_stage2_ready = true;
+    click_row(h, "which_3d_bkgd_mag_corr_ready");
+    EXPECT_EQ(which_3d_mag_corr_bm_selection, 0);
+    EXPECT_EQ(max_ellipse, 0);
+    EXPECT_FALSE(which_3d_mag_corr_stage2_ready);
+
+    // Shift alone shows the clip-correction line instead.
+    mag_clip_correct_line_vector_show = 0;
+    const PixelPoint c = h.centre_of("which_3d_bkgd_mag_corr_ready");
+    h.move(c.x, c.y);
+    h.press(kLeftButton, c.x, c.y, kShiftKey);
+    h.release(kLeftButton, c.x, c.y, kShiftKey);
+    EXPECT_EQ(mag_clip_correct_line_vector_show, 1);
+    EXPECT_EQ(which_3d_mag_corr_bm_selection, 0);
+    mag_clip_correct_line_vector_show = 0;
 }
 
 TEST(SettingsRows, RowsNeedAnEngagedInstance) {
