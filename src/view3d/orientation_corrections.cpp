@@ -82,6 +82,16 @@ CorrectionOutcome apply_orientation_correction_to_value(const CorrectionTarget& 
     return out;
 }
 
+bool remove_orientation_corrections(std::span<float> rotation_whole, int index) {
+    bool any = false;
+    const float number = static_cast<float>(index + 1);
+    for (float& r : rotation_whole) {
+        if (index < 0 || r == number) r = 0;
+        any = any || r != 0;
+    }
+    return any;
+}
+
 std::vector<float> rotate_flywire_vectors(std::span<const float> source, const std::array<double, 3>& angles_degrees) {
     std::vector<float> out(source.size(), 0.0f);
     const double rad = std::numbers::pi / 180.0;

@@ -38,6 +38,10 @@ struct CorrectionOutcome {
 CorrectionOutcome apply_orientation_correction_to_value(const CorrectionTarget& t, int value, int index,
                                                         const std::array<double, 3>& angles_degrees);
 
+// Removes definition `index` (from 0) from the marks of the recording, or
+// every mark when `index` is negative; returns whether any mark remains.
+bool remove_orientation_corrections(std::span<float> rotation_whole, int index);
+
 // The fly-wire vectors (x, y, z per data point) turned by yaw, pitch and
 // roll in degrees, into a list of the same length as `source` (a trailing
 // partial vector stays zero).

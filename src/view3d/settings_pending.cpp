@@ -29,9 +29,6 @@ void device_orientation_remap_pending(int) { count("device_orientation_remap"); 
 void apply_orientation_correction_pending(int, bool to_all) {
     count(to_all ? "apply_orientation_correction_all" : "apply_orientation_correction_marked_events");
 }
-void undo_orientation_corrections_pending(int, bool all) {
-    count(all ? "undo_all_orientation_corrections" : "undo_selected_orientation_correction");
-}
 void orientation_refresh_transfers_pending() { count("orientation_refresh_transfers"); }
 void flywire_store_rotation_pending(int) { count("flywire_store_rotation"); }
 void flywire_copy_and_smooth_pending() { count("flywire_copy_and_smooth"); }

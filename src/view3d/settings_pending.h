@@ -19,9 +19,9 @@ void _3d_2d_temp_marked_events_graph_data_transfer_pending();
 void _3d_2d_marked_events_graph_data_transfer_pending();
 // Device orientation remap from the axis search.
 void device_orientation_remap_pending(int index);
-// Orientation corrections applied to and removed from the data.
+// An orientation correction applied to every data point of the recording
+// (it needs the split read again first, so that no point is turned twice).
 void apply_orientation_correction_pending(int index, bool to_all);
-void undo_orientation_corrections_pending(int index, bool all);
 // After a rotation: the smoothed acceleration for the compass heading and
 // the acceleration and magnetometer trace buffers of the 3D view.
 void orientation_refresh_transfers_pending();

@@ -16,6 +16,7 @@
 #include "display2d/state.h"
 #include "export/state.h"
 #include "loop/loop_pending.h"
+#include "loop/state.h"
 #include "markers/split_window.h"
 #include "orientation/heading.h"
 #include "import/state.h"
@@ -757,8 +758,20 @@ void act_apply_to_all(const PressContext& c) {
     if (global_rotation_correction_counter < 1 && new_flywire_2 == 0) return;
     apply_orientation_correction_pending(c.engaged_index, true);
 }
-void act_undo_selected(const PressContext& c) { undo_orientation_corrections_pending(c.engaged_index, false); }
-void act_undo_all(const PressContext& c) { undo_orientation_corrections_pending(c.engaged_index, true); }
+// Removing corrections: the marks go, and the split is read again from the
+// recording so that its data are unturned.
+void undo_corrections(const PressContext& c, bool all) {
+    PerLoadArena& arena = per_load_arena();
+    if (!arena.exists(PerLoad::global_rotation_matrix)) return;  // nothing loaded
+    const int index = all ? -1 : std::max(0, c.engaged->correction_index);
+    if (!remove_orientation_corrections(arena.get<float>(PerLoad::global_rotation_matrix), index))
+        global_rotation_applied = false;
+    selecting_data_split_value = std::max(1, current_split);
+    load_new_data = true;
+    build(c.engaged_index);  // the XYZ plot
+}
+void act_undo_selected(const PressContext& c) { undo_corrections(c, false); }
+void act_undo_all(const PressContext& c) { undo_corrections(c, true); }
 void act_view_2d(const PressContext&) {
     rotation_correction_view_cb_val = !rotation_correction_view_cb_val;
     redraw_screen = true;

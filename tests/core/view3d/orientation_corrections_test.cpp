@@ -99,6 +99,18 @@ TEST(OrientationCorrectionApply, ASplitLaterInTheRecordingStaysInsideTheArrays) 
     EXPECT_EQ(f.split.at(49, 10), 4096) << "a zero rotation leaves the values";
 }
 
+TEST(OrientationCorrectionUndo, OneDefinitionOrAll) {
+    std::vector<float> marks = {0, 1, 2, 1, 3};
+    EXPECT_TRUE(remove_orientation_corrections(marks, 0));
+    EXPECT_EQ(marks, (std::vector<float>{0, 0, 2, 0, 3}));
+    EXPECT_TRUE(remove_orientation_corrections(marks, 1));
+    EXPECT_EQ(marks, (std::vector<float>{0, 0, 0, 0, 3}));
+    EXPECT_FALSE(remove_orientation_corrections(marks, 2)) << "nothing remains";
+    marks = {4, 0, 7};
+    EXPECT_FALSE(remove_orientation_corrections(marks, -1));
+    EXPECT_EQ(marks, (std::vector<float>{0, 0, 0}));
+}
+
 TEST(FlywireStore, VectorsTurnAndKeepTheirOwnLength) {
     const std::vector<float> one = {1, 0, 0, 0, 1, 0};
     const std::vector<float> two = {0, 0, 1};
