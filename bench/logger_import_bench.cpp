@@ -4,7 +4,9 @@
 // The recording (1 GiB by default; ZARK_BENCH_MB sets another size) is
 // generated into a temporary folder at the first use and removed at exit.
 // Goals: the analysis within 3x of reading the whole file, one split's decoding
-// within 2x of reading that split's bytes.
+// within 2x of reading that split's bytes. Arguments give the threads (and for
+// the analysis whether its tables are new memory); "rows_only_ratio" is the
+// time of only writing the rows a split fills, against the same read.
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -21,6 +23,7 @@
 
 #include "core/split_geometry.h"
 #include "core/state.h"
+#include "import/import_threads.h"
 #include "import/logger_analysis.h"
 #include "import/record_decoder.h"
 #include "import/state.h"
@@ -56,7 +59,11 @@ struct Recording {
         std::fwrite(head.data(), 1, head.size(), f);
         const std::int64_t sectors = (bytes - 1024) / 512;
         std::vector<std::uint8_t> block(512 * 2048);
-        std::mt19937 gen(5);
+        std::uint64_t state = 5;  // xorshift64*: random sensor bytes, cheap enough for a gigabyte
+        auto gen = [&state] {
+            state ^= state >> 12, state ^= state << 25, state ^= state >> 27;
+            return (state * 0x2545F4914F6CDD1DULL) >> 32;
+        };
         std::int64_t i = 0;
         for (std::int64_t s = 0; s < sectors;) {
             const std::int64_t n = std::min<std::int64_t>(2048, sectors - s);
@@ -124,27 +131,67 @@ void BM_Baseline_SequentialReadWholeFile(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * size);
 }
 
+// Arguments: threads (0: the import's own choice), and 1 to give the tables
+// back before each analysis (so each maps new memory) or 0 to keep them
+// (analysing a recording again).
 void BM_AnalyseWholeFile(benchmark::State& state) {
+    set_import_threads(static_cast<int>(state.range(0)));
+    const bool fresh_tables = state.range(1) != 0;
     const auto size = static_cast<std::int64_t>(std::filesystem::file_size(recording().file));
     const double baseline = best_of_three(0, size);
     QuietUi ui;
-    double total = 0;
-    for (auto _ : state) {
+    auto analyse_once = [&] {
         analysis_controls.textBox2 = recording().file.string();
+        if (fresh_tables) {
+            std::vector<std::int16_t>().swap(day_counter_info);
+            std::vector<std::uint8_t>().swap(marked_events_global);
+        }
         const auto t0 = std::chrono::steady_clock::now();
         const auto outcome = analyse_textfile(ui);
         const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         if (outcome != AnalysisOutcome::analysed || max_number_of_events != recording().points)
             state.SkipWithError("analysis did not count the generated recording");
+        return s;
+    };
+    // With the tables kept, one analysis before timing gives them their
+    // memory (as the first analysis of a session does); its time is shown
+    // beside the mean of the analyses that follow.
+    if (!fresh_tables) state.counters["first_ms"] = analyse_once() * 1e3;
+    double total = 0;
+    for (auto _ : state) {
+        const double s = analyse_once();
         state.SetIterationTime(s);
         total += s;
     }
     state.counters["points"] = static_cast<double>(max_number_of_events);
     state.counters["ratio_to_read"] = total / static_cast<double>(state.iterations()) / baseline;
+    state.counters["threads"] = import_threads();
     state.SetBytesProcessed(state.iterations() * size);
+    set_import_threads(0);
+}
+
+// The rows a split of the generated recording fills (acceleration twice,
+// magnetometer twice and its magnitude, temperature, pressure, time, GPS and
+// the two tail channels).
+constexpr int kWrittenRows[] = {0, 1, 2, 49, 50, 51, 3, 4, 5, 134, 135, 136, 137, 6, 7,
+                                10, 11, 12, 13, 18, 19, 20, 21, 22, 82, 38, 39};
+
+// Writing those rows alone (no decoding) with the same threads: the floor
+// that the decode's ratio is set against.
+double seconds_to_write_rows(std::int64_t points, int threads) {
+    const auto t0 = std::chrono::steady_clock::now();
+    run_chunks(threads, [&](int c) {
+        const std::int64_t a = chunk_begin(points, threads, c), b = chunk_begin(points, threads, c + 1);
+        for (int ch : kWrittenRows) {
+            std::int32_t* row = graph_data.row(ch);
+            for (std::int64_t i = a; i < b; ++i) row[i] = static_cast<std::int32_t>(i) + ch;
+        }
+    });
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 }
 
 void BM_DecodeOneSplit(benchmark::State& state) {
+    set_import_threads(static_cast<int>(state.range(0)));
     QuietUi ui;
     if (max_number_of_events != recording().points) {
         analysis_controls.textBox2 = recording().file.string();
@@ -170,11 +217,22 @@ void BM_DecodeOneSplit(benchmark::State& state) {
     }
     state.counters["points"] = static_cast<double>(e);
     state.counters["ratio_to_read"] = total / static_cast<double>(state.iterations()) / baseline;
+    state.counters["threads"] = import_threads();
+    double rows = 1e30;
+    for (int k = 0; k < 3; ++k) rows = std::min(rows, seconds_to_write_rows(e, import_threads()));
+    state.counters["rows_only_ratio"] = rows / baseline;
     state.SetBytesProcessed(state.iterations() * split_bytes);
+    set_import_threads(0);
 }
 
 }  // namespace
 
 BENCHMARK(BM_Baseline_SequentialReadWholeFile)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_AnalyseWholeFile)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_DecodeOneSplit)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_AnalyseWholeFile)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->Args({8, 0})
+    ->Args({8, 1})
+    ->Args({1, 0});
+BENCHMARK(BM_DecodeOneSplit)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5)->Arg(1)->Arg(4)->Arg(8);

@@ -21,6 +21,9 @@ public:
     void close();
     bool is_open() const { return file_ != nullptr; }
     std::int64_t size() const { return size_; }
+    // Descriptor of the open file for positioned reads (pread) beside the
+    // cursor, which they do not move; -1 when closed.
+    int descriptor() const { return file_ ? fileno(file_) : -1; }
     // File offset of the next byte a take would return.
     std::int64_t position() const { return buffer_offset_ + static_cast<std::int64_t>(pos_); }
     bool seek(std::int64_t offset);

@@ -2,7 +2,12 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstring>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+#include <memory>
 #include <new>
 #include <vector>
 
@@ -11,6 +16,7 @@
 #include "channels/state.h"
 #include "gps/state.h"
 #include "import/file_cursor.h"
+#include "import/import_threads.h"
 #include "import/logger_header.h"
 #include "app/state.h"
 #include "import/state.h"
@@ -89,32 +95,45 @@ struct TimeTable {
     }
 };
 
+// Sizes the time table and the whole-recording marks for n data points; the
+// caller writes every value of both (so a table of the same size is not
+// cleared first, and new memory is mapped by several threads).
 bool allocate_tables(std::int64_t n, UiPort& ui) {
+    const int threads = import_threads();
     try {
-        day_counter_info.assign(static_cast<std::size_t>(6 * n), 0);
+        resize_for_overwrite(day_counter_info, static_cast<std::size_t>(6 * n), threads);
     } catch (const std::bad_alloc&) {
         day_counter_info.clear();
         ui.show_message(std::string(kAllocationMessage) + "day counter", "", MessageIcon::error);
         return false;
     }
     try {
-        marked_events_global.assign(static_cast<std::size_t>(n), 0);
+        resize_for_overwrite(marked_events_global, static_cast<std::size_t>(n), threads);
     } catch (const std::bad_alloc&) {
         day_counter_info.clear();
         marked_events_global.clear();
         ui.show_message(std::string(kAllocationMessage) + "marked_events_global", "", MessageIcon::error);
         return false;
     }
-    std::fill(day_counter_info.begin() + 4 * n, day_counter_info.begin() + 5 * n, std::int16_t{2});
-    std::fill(day_counter_info.begin() + 5 * n, day_counter_info.end(), std::int16_t{17});
     max_number_of_events = n;
     return true;
+}
+
+// Month and year planes at their constant values (layouts without a
+// calendar), no marks, and the time of points a pass could not read at 0.
+void complete_tables(const TimeTable& tt, std::int64_t from, std::int64_t to, std::int64_t written, bool calendar) {
+    for (int p = 0; p < 4; ++p) std::fill(tt.plane[p] + std::max(from, written), tt.plane[p] + to, std::int16_t{0});
+    const std::int64_t constant_from = calendar ? std::max(from, written) : from;
+    std::fill(tt.plane[4] + constant_from, tt.plane[4] + to, std::int16_t{2});
+    std::fill(tt.plane[5] + constant_from, tt.plane[5] + to, std::int16_t{17});
+    std::fill(marked_events_global.begin() + from, marked_events_global.begin() + to, std::uint8_t{0});
 }
 
 // First pass result.
 struct Count {
     std::int64_t units = 0;         // valid records or sectors
     std::int64_t end_offset = -1;   // file offset of the unit that ended the data (-1: end of file)
+    bool out_of_memory = false;
 };
 
 // Walks the records of record mode from byte 1024 a sector at a time (the
@@ -140,53 +159,281 @@ void walk_records(FileCursor& f, int bl, Visit&& visit) {
     }
 }
 
-Count count_records(FileCursor& f, UiPort& ui) {
-    Count c;
-    const int bl = byte_length;
-    const int t = record_time_position();
-    std::uint8_t first = 0, last = 0;
-    int prev_hour = -1, first_second = -1, counting_second = -1;
-    bool rate_done = false;
-    int pump = kPumpEvery;
-    freq_ctr = 0;
-    vl_day_counter = 0;
-    walk_records(f, bl, [&](const std::uint8_t* rec, std::int64_t at) {
-        if (c.units == 0) {
-            first = rec[0];
-            last = rec[bl - 1];
-            if (first == 0 && last == 0) {
-                dud_file = 1;
+// Table writers of the second pass. The tables are far larger than the
+// caches, so whole 16-byte lines are streamed past them (no read of the old
+// contents before each write).
+void widen_bytes(const std::uint8_t* src, std::int16_t* dst, std::int64_t n) {
+    std::int64_t i = 0;
+#ifdef __SSE2__
+    for (; i < n && (reinterpret_cast<std::uintptr_t>(dst + i) & 15) != 0; ++i) dst[i] = src[i];
+    const __m128i zero = _mm_setzero_si128();
+    for (; i + 16 <= n; i += 16) {
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+        _mm_stream_si128(reinterpret_cast<__m128i*>(dst + i), _mm_unpacklo_epi8(b, zero));
+        _mm_stream_si128(reinterpret_cast<__m128i*>(dst + i + 8), _mm_unpackhi_epi8(b, zero));
+    }
+#endif
+    for (; i < n; ++i) dst[i] = src[i];
+}
+
+template <typename T>
+void fill_streaming(T* dst, std::int64_t n, T value) {
+    std::int64_t i = 0;
+#ifdef __SSE2__
+    for (; i < n && (reinterpret_cast<std::uintptr_t>(dst + i) & 15) != 0; ++i) dst[i] = value;
+    const __m128i v = sizeof(T) == 1 ? _mm_set1_epi8(static_cast<char>(value)) : _mm_set1_epi16(static_cast<short>(value));
+    constexpr std::int64_t step = 16 / sizeof(T);
+    for (; i + step <= n; i += step) _mm_stream_si128(reinterpret_cast<__m128i*>(dst + i), v);
+#endif
+    for (; i < n; ++i) dst[i] = value;
+}
+
+void streaming_done() {
+#ifdef __SSE2__
+    _mm_sfence();
+#endif
+}
+
+// Record mode, read by several threads at once: the records after the two
+// header sectors are cut into chunks of whole sectors, one per thread.
+class RecordScan {
+public:
+    static constexpr std::int64_t kBatchSectors = 512;  // 256 KiB read at a time per thread
+
+    RecordScan(int fd, std::int64_t file_size)
+        : fd_(fd), bl_(byte_length), r_(std::max(1, kSectorBytes / byte_length)), t_(record_time_position()),
+          bytes_(std::max<std::int64_t>(0, file_size - 1024)) {
+        records_ = complete_records(bytes_);
+    }
+    std::int64_t records() const { return records_; }
+
+    // First pass: the records up to the first whose markers differ from
+    // `first` and `last`, with the day changes among them; their second,
+    // minute and hour bytes are kept so the file is read once. Sets n, the offset
+    // of the record that ended the data (-1: the file ended) and vl_day_counter.
+    // False when the memory for the times cannot be had.
+    bool count(std::uint8_t first, std::uint8_t last, UiPort& ui) {
+        first_ = first, last_ = last;
+        times_ = std::make_unique<LazyBytes>(static_cast<std::size_t>(3 * records_));
+        if (!times_->data()) return false;
+        split_into_chunks(records_);
+        run(ui, true, [this](int c) { count_chunk(c); });
+        int day = 1, prev_hour = -1;
+        n_ = 0;
+        end_offset_ = -1;
+        for (Chunk& ch : chunks_) {
+            ch.day_in = day, ch.prev_hour_in = prev_hour;
+            if (ch.valid > 0) {
+                if (ch.first_hour < prev_hour) ++day;
+                day += static_cast<int>(ch.rollovers);
+                prev_hour = ch.last_hour;
+            }
+            n_ += ch.valid;
+            if (ch.changed) {
+                end_offset_ = offset_of(ch.j0 + ch.valid);
+                break;
+            }
+            if (ch.valid < ch.j1 - ch.j0) break;  // the file was cut while being read
+        }
+        vl_day_counter = day - 1;
+        return true;
+    }
+    std::int64_t points() const { return n_; }
+    std::int64_t end_offset() const { return end_offset_; }
+
+    // Second pass: every record's time (kept by the first pass) into the table
+    // of n points, the day counting on from where the first pass left each chunk.
+    void time(const TimeTable& tt, UiPort& ui) {
+        tt_ = &tt;
+        run(ui, false, [this](int c) { time_chunk(c); });
+    }
+
+private:
+    struct Chunk {
+        std::int64_t j0 = 0, j1 = 0;     // records [j0, j1)
+        std::int64_t valid = 0;          // records before the first marker change
+        bool changed = false;
+        int first_hour = -1, last_hour = -1;
+        std::int64_t rollovers = 0;      // hour lower than the record before, inside the chunk
+        int day_in = 1, prev_hour_in = -1;  // day and hour of the record before the chunk
+        std::vector<std::uint8_t> buffer;
+    };
+
+    std::int64_t complete_records(std::int64_t bytes) const {
+        if (bytes <= 0) return 0;
+        return bytes / kSectorBytes * r_ + std::min<std::int64_t>(r_, bytes % kSectorBytes / bl_);
+    }
+    std::int64_t offset_of(std::int64_t j) const { return 1024 + j / r_ * kSectorBytes + j % r_ * bl_; }
+
+    void split_into_chunks(std::int64_t records) {
+        const std::int64_t sectors = (records + r_ - 1) / r_;
+        const int n = threads_for(sectors, 2048);
+        chunks_.assign(static_cast<std::size_t>(n), Chunk{});
+        for (int c = 0; c < n; ++c) {
+            Chunk& ch = chunks_[static_cast<std::size_t>(c)];
+            ch.j0 = std::min(records, chunk_begin(sectors, n, c) * r_);
+            ch.j1 = std::min(records, chunk_begin(sectors, n, c + 1) * r_);
+        }
+        progress_.store(0);
+    }
+
+    template <typename Body>
+    void run(UiPort& ui, bool counting, Body&& body) {
+        if (counting)
+            for (Chunk& ch : chunks_) ch.buffer.resize(kBatchSectors * kSectorBytes);
+        run_chunks_waiting(static_cast<int>(chunks_.size()), std::chrono::milliseconds(50), body, [&] {
+            if (counting) analysis_controls.textBox4 = std::to_string(progress_.load(std::memory_order_relaxed));
+            ui.pump_events();
+        });
+        for (Chunk& ch : chunks_) std::vector<std::uint8_t>().swap(ch.buffer);
+    }
+
+    // Reads the sectors of records [ja, jb) of a chunk a batch at a time and
+    // calls visit(record, j) for each record the file holds whole, until visit
+    // returns false; false when the file ended first.
+    template <typename Visit>
+    bool each_record(Chunk& ch, std::int64_t ja, std::int64_t jb, Visit&& visit) {
+        std::uint8_t* buf = ch.buffer.data();
+        for (std::int64_t s = ja / r_; s * r_ < jb; s += kBatchSectors) {
+            const std::int64_t want = std::min(kBatchSectors * kSectorBytes, bytes_ - s * kSectorBytes);
+            const std::int64_t got = read_at(fd_, 1024 + s * kSectorBytes, buf, want);
+            const std::int64_t a = std::max(ja, s * r_);
+            const std::int64_t b = std::min({jb, (s + kBatchSectors) * r_, s * r_ + complete_records(got)});
+            std::int64_t j = a;
+            while (j < b) {
+                const std::int64_t sector = j / r_;
+                const std::int64_t end = std::min(b, (sector + 1) * r_);
+                const std::uint8_t* rec = buf + (sector - s) * kSectorBytes + (j - sector * r_) * bl_;
+                for (; j < end; ++j, rec += bl_)
+                    if (!visit(rec, j)) return true;
+            }
+            progress_.fetch_add(b - a, std::memory_order_relaxed);
+            if (b < std::min(jb, (s + kBatchSectors) * r_)) return false;
+        }
+        return true;
+    }
+
+    void count_chunk(int c) {
+        Chunk& ch = chunks_[static_cast<std::size_t>(c)];
+        const std::uint8_t first = first_, last = last_;
+        const int lb = bl_ - 1, t = t_;
+        int prev = -1;
+        std::int64_t valid = 0, rollovers = 0;
+        std::uint8_t *const sec = times_->data(), *const min = sec + records_, *const hr = min + records_;
+        each_record(ch, ch.j0, ch.j1, [&](const std::uint8_t* rec, std::int64_t j) {
+            if ((rec[0] != first) | (rec[lb] != last)) {
+                ch.changed = true;
                 return false;
             }
-            start_sval = rec[t], start_mval = rec[t + 1], start_hval = rec[t + 2], start_dval = 0;
-            first_second = rec[t];
-        } else if (rec[0] != first || rec[bl - 1] != last) {
-            c.end_offset = at;
-            return false;
-        }
-        const int hour = rec[t + 2];
-        if (hour < prev_hour) ++vl_day_counter;
-        prev_hour = hour;
-        if (!rate_done) {
-            const int sec = rec[t];
-            if (counting_second < 0) {
-                if (sec != first_second) counting_second = sec, freq_ctr = 1;
-            } else if (sec == counting_second) {
-                ++freq_ctr;
-            } else {
-                rate_done = true;
+            const int hour = rec[t + 2];
+            sec[j] = rec[t], min[j] = rec[t + 1], hr[j] = rec[t + 2];
+            rollovers += hour < prev;
+            if (prev < 0) ch.first_hour = hour;
+            prev = hour;
+            ++valid;
+            return true;
+        });
+        ch.valid = valid, ch.rollovers = rollovers, ch.last_hour = prev;
+    }
+
+    void time_chunk(int c) {
+        const Chunk& ch = chunks_[static_cast<std::size_t>(c)];
+        const std::int64_t ja = std::min(ch.j0, n_), jb = std::min(ch.j1, n_);
+        if (jb <= ja) return;
+        const std::uint8_t *const sec = times_->data(), *const min = sec + records_, *const hr = min + records_;
+        // Day: counting on at every hour lower than the one before, a block at
+        // a time through a small buffer that is then streamed out.
+        int day = ch.day_in, prev = ch.prev_hour_in;
+        std::int16_t block[4096];
+        for (std::int64_t a = ja; a < jb; a += 4096) {
+            const std::int64_t m = std::min<std::int64_t>(4096, jb - a);
+            for (std::int64_t k = 0; k < m; ++k) {
+                const int hour = hr[a + k];
+                day += hour < prev;
+                prev = hour;
+                block[k] = static_cast<std::int16_t>(day);
             }
+            std::int16_t* out = tt_->plane[0] + a;
+            std::int64_t k = 0;
+#ifdef __SSE2__
+            for (; k < m && (reinterpret_cast<std::uintptr_t>(out + k) & 15) != 0; ++k) out[k] = block[k];
+            for (; k + 8 <= m; k += 8)
+                _mm_stream_si128(reinterpret_cast<__m128i*>(out + k), _mm_loadu_si128(reinterpret_cast<const __m128i*>(block + k)));
+#endif
+            for (; k < m; ++k) out[k] = block[k];
         }
-        ++c.units;
-        if (--pump == 0) {
-            pump = kPumpEvery;
-            analysis_controls.textBox4 = std::to_string(c.units);
-            ui.pump_events();
+        widen_bytes(hr + ja, tt_->plane[1] + ja, jb - ja);
+        widen_bytes(min + ja, tt_->plane[2] + ja, jb - ja);
+        widen_bytes(sec + ja, tt_->plane[3] + ja, jb - ja);
+        fill_streaming<std::int16_t>(tt_->plane[4] + ja, jb - ja, 2);
+        fill_streaming<std::int16_t>(tt_->plane[5] + ja, jb - ja, 17);
+        fill_streaming<std::uint8_t>(marked_events_global.data() + ja, jb - ja, 0);
+        streaming_done();
+        progress_.fetch_add(jb - ja, std::memory_order_relaxed);
+    }
+
+    int fd_;
+    int bl_, r_, t_;
+    std::int64_t bytes_, records_ = 0;
+    std::uint8_t first_ = 0, last_ = 0;
+    std::vector<Chunk> chunks_;
+    std::atomic<std::int64_t> progress_{0};
+    std::int64_t n_ = 0, end_offset_ = -1;
+    const TimeTable* tt_ = nullptr;
+    std::unique_ptr<LazyBytes> times_;  // second, minute and hour planes of the records
+};
+
+// Data points within the first whole second (the second after the first
+// record's): counted record by record from the start until the second changes again.
+void detect_record_rate(FileCursor& f, std::int64_t n) {
+    const int t = record_time_position();
+    int first_second = -1, counting_second = -1;
+    bool rate_done = false;
+    std::int64_t i = 0;
+    freq_ctr = 0;
+    walk_records(f, byte_length, [&](const std::uint8_t* rec, std::int64_t) {
+        if (i++ >= n) return false;
+        const int sec = rec[t];
+        if (first_second < 0) {
+            first_second = sec;
+        } else if (counting_second < 0) {
+            if (sec != first_second) counting_second = sec, freq_ctr = 1;
+        } else if (sec == counting_second) {
+            ++freq_ctr;
+        } else {
+            rate_done = true;
+            return false;
         }
         return true;
     });
-    if (dud_file) c.units = 0;
     if (!rate_done && counting_second < 0) freq_ctr = 0;
+}
+
+// First pass of record mode: the dud test and the start time from the first
+// record, then the count of valid records. The scan is kept for the second pass.
+Count count_records(FileCursor& f, RecordScan& scan, UiPort& ui) {
+    Count c;
+    const int bl = byte_length;
+    const int t = record_time_position();
+    freq_ctr = 0;
+    vl_day_counter = 0;
+    if (scan.records() == 0) return c;
+    f.seek(1024);
+    const std::uint8_t* rec = f.take(static_cast<std::size_t>(bl));
+    if (!rec) return c;
+    const std::uint8_t first = rec[0], last = rec[bl - 1];
+    if (first == 0 && last == 0) {
+        dud_file = 1;
+        return c;
+    }
+    start_sval = rec[t], start_mval = rec[t + 1], start_hval = rec[t + 2], start_dval = 0;
+    if (!scan.count(first, last, ui)) {
+        c.out_of_memory = true;
+        return c;
+    }
+    c.units = scan.points();
+    c.end_offset = scan.end_offset();
+    detect_record_rate(f, c.units);
     return c;
 }
 
@@ -234,34 +481,6 @@ Count count_sectors(FileCursor& f, UiPort& ui, int records_per_sector) {
         }
     }
     return c;
-}
-
-// Second pass over record mode: each record's own time bytes.
-void time_records(FileCursor& f, const TimeTable& tt, UiPort& ui) {
-    const int bl = byte_length;
-    const int t = record_time_position();
-    int day = 1, prev_hour = -1, pump = kPumpEvery;
-    std::int64_t i = 0;
-    std::int16_t* const p0 = tt.plane[0];
-    std::int16_t* const p1 = tt.plane[1];
-    std::int16_t* const p2 = tt.plane[2];
-    std::int16_t* const p3 = tt.plane[3];
-    walk_records(f, bl, [&](const std::uint8_t* rec, std::int64_t) {
-        if (i >= tt.n) return false;
-        const int hour = rec[t + 2];
-        if (hour < prev_hour) ++day;
-        prev_hour = hour;
-        p0[i] = static_cast<std::int16_t>(day);
-        p1[i] = static_cast<std::int16_t>(hour);
-        p2[i] = rec[t + 1];
-        p3[i] = rec[t];
-        ++i;
-        if (--pump == 0) {
-            pump = kPumpEvery;
-            ui.pump_events();
-        }
-        return true;
-    });
 }
 
 // Second pass over a sector layout: the header's time for the first record,
@@ -312,6 +531,7 @@ void time_sectors(FileCursor& f, const TimeTable& tt, std::int64_t sectors, UiPo
             ui.pump_events();
         }
     }
+    complete_tables(tt, 0, tt.n, i, calendar);
 }
 
 // Reads the logger's GPS fixes from `start`: 14 fixes and 8 padding bytes per
@@ -445,8 +665,14 @@ AnalysisOutcome analyse_textfile(UiPort& ui) {
     } else {
         const int r = sector_records_per_block();
         const bool sector_mode = r > 1;
+        RecordScan scan(f.descriptor(), f.size());
         if (sector_mode) count = count_sectors(f, ui, r);
-        else if (byte_length > 5) count = count_records(f, ui);
+        else if (byte_length > 5) count = count_records(f, scan, ui);
+        if (count.out_of_memory) {
+            ui.show_message(std::string(kAllocationMessage) + "day counter", "", MessageIcon::error);
+            final_steps();
+            return AnalysisOutcome::allocation_failed;
+        }
         if (dud_file) {
             c.textBox4 = "0";
             final_steps();
@@ -469,7 +695,7 @@ AnalysisOutcome analyse_textfile(UiPort& ui) {
         tt.n = n;
         tt.bind();
         if (sector_mode) time_sectors(f, tt, count.units, ui);
-        else time_records(f, tt, ui);
+        else scan.time(tt, ui);
         ctr = static_cast<int>(std::min<std::int64_t>(n, 0x7fffffff));
 
         c.textBox4 = std::to_string(n);

@@ -1,7 +1,12 @@
 #include "import/record_decoder.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
+#include <climits>
 #include <cmath>
 #include <map>
 #include <vector>
@@ -11,6 +16,7 @@
 #include "core/state.h"
 #include "gps/state.h"
 #include "import/file_cursor.h"
+#include "import/import_threads.h"
 #include "import/logger_analysis.h"
 #include "import/logger_header.h"
 #include "import/pressure_formulas.h"
@@ -270,8 +276,373 @@ void clear_battery_and_light_channels() {
 
 SplitLayout current_split_layout() { return split_layout_of(selected_layout()); }
 
+namespace {
+
+// Complete records of `r` to a 512-byte sector (then the sector's tail) in the
+// `bytes` that follow a sector start: a sector cut short keeps the records
+// that fit whole.
+std::int64_t complete_records(std::int64_t bytes, int r, int bl) {
+    if (bytes <= 0) return 0;
+    return bytes / kSectorBytes * r + std::min<std::int64_t>(r, bytes % kSectorBytes / bl);
+}
+
+// Light and battery of one sector tail, read while decoding.
+struct SectorTail {
+    std::int32_t first = 0, second = 0;
+    bool present = false;  // the whole tail is in the file and follows a decoded last record
+    bool values = false;   // the record length keeps values in its tail
+};
+
+// GPS matching over one chunk, before the fix number at its start is known:
+// the first and last matched seconds and the steps after the first.
+struct GpsChunk {
+    bool any = false;
+    int first = -1, last = -1;
+    int steps_after_first = 0;
+    int counter_in = 0, previous_in = -1;  // filled between the phases
+};
+
+// One split of a record-mode recording cut into chunks of whole sectors.
+class RecordSplitDecode {
+public:
+    static constexpr std::int64_t kBatchSectors = 128;  // 64 KiB read at a time per thread
+    static constexpr std::int64_t kNoMismatch = INT64_MAX;
+
+    RecordSplitDecode(const RecordPlan& pl, std::int32_t* const* rows, int fd, std::int64_t base, std::int64_t drop,
+                      std::int64_t points, std::int64_t target, std::int64_t bytes_after_base, const GpsMatchIndex* gps)
+        : pl_(pl), rows_(rows), fd_(fd), bl_(pl.record_bytes), r_(kSectorBytes / pl.record_bytes),
+          tail_(kSectorBytes - r_ * pl.record_bytes), base_(base), drop_(drop), points_(points), target_(target),
+          bytes_(bytes_after_base), gps_(gps), cal_(bmp085_from_globals()) {
+        acc_table_ = pl.acc_12bit ? (pl.acc_table ? pl.acc_table : acc_12bit_table(pl.range)) : nullptr;
+        for (int k = 0; k < 3; ++k) mag_table_[k] = pl.mag_table[k] ? pl.mag_table[k] : mag_division_table(pl.mag_div[k]);
+        keep_tails_ = issue3b != 0 && tail_ > 0;
+        counter_start_ = gps_coord_counter;
+        previous_start_ = gps_timer_value_previous;
+    }
+
+    // Decodes with `threads` chunks; returns the first data point whose
+    // markers differ from the first record's (kNoMismatch: none).
+    std::int64_t run(int threads, std::uint8_t first_marker, std::uint8_t last_marker) {
+        first_ = first_marker, last_ = last_marker;
+        const std::int64_t sectors = (drop_ + points_ + r_ - 1) / r_;
+        chunks_ = static_cast<int>(std::clamp<std::int64_t>(threads, 1, std::max<std::int64_t>(1, sectors)));
+        sector_begin_.resize(static_cast<std::size_t>(chunks_) + 1);
+        for (int c = 0; c <= chunks_; ++c) sector_begin_[static_cast<std::size_t>(c)] = chunk_begin(sectors, chunks_, c);
+        mismatch_.assign(static_cast<std::size_t>(chunks_), kNoMismatch);
+        gps_chunks_.assign(static_cast<std::size_t>(chunks_), GpsChunk{});
+        if (keep_tails_) tails_.assign(static_cast<std::size_t>(sectors), SectorTail{});
+        buffers_.assign(static_cast<std::size_t>(chunks_), std::vector<std::uint8_t>(kBatchSectors * kSectorBytes));
+        decoded_.resize(static_cast<std::size_t>(chunks_));
+        for (int c = 0; c < chunks_; ++c) decoded_[static_cast<std::size_t>(c)] = chunk_points_begin(c);
+        run_chunks(chunks_, [this](int c) { decode_chunk(c); });
+        settle_between_phases();
+        if (gps_ || keep_tails_) run_chunks(chunks_, [this](int c) { finish_chunk(c); });
+        return first_mismatch_;
+    }
+
+    // Sector (from the base) of the last tail applied, -1 when none.
+    std::int64_t last_applied_tail() const {
+        for (std::int64_t s = static_cast<std::int64_t>(tails_.size()) - 1; s >= 0; --s)
+            if (tail_applies(s)) return s;
+        return -1;
+    }
+    // Points decoded from the first on: all of them unless the file was cut
+    // after its size was read.
+    std::int64_t points_read() const {
+        for (int c = 0; c < chunks_; ++c)
+            if (decoded_[static_cast<std::size_t>(c)] < chunk_points_end(c)) return decoded_[static_cast<std::size_t>(c)];
+        return points_;
+    }
+    int counter_end() const { return counter_end_; }
+    int previous_end() const { return previous_end_; }
+
+private:
+    std::int64_t first_point_of_sector(std::int64_t s) const { return std::max<std::int64_t>(0, s * r_ - drop_); }
+    // Data point of the last record of sector s.
+    std::int64_t last_point_of_sector(std::int64_t s) const { return (s + 1) * r_ - 1 - drop_; }
+    bool tail_applies(std::int64_t s) const {
+        const SectorTail& t = tails_[static_cast<std::size_t>(s)];
+        return t.present && last_point_of_sector(s) < first_mismatch_;
+    }
+
+    // Points [pa, pb) of chunk c (the last chunk's clearing runs to the split's end).
+    std::int64_t chunk_points_begin(int c) const {
+        return first_point_of_sector(sector_begin_[static_cast<std::size_t>(c)]);
+    }
+    std::int64_t chunk_points_end(int c) const {
+        return std::min(points_, first_point_of_sector(sector_begin_[static_cast<std::size_t>(c) + 1]));
+    }
+
+    template <typename F>
+    void each_record(const std::uint8_t* buf, std::int64_t sa, std::int64_t pa, std::int64_t pb, F&& f) const {
+        std::int64_t j = pa + drop_;
+        const std::int64_t jb = pb + drop_;
+        while (j < jb) {
+            const std::int64_t s = j / r_;
+            const std::int64_t end = std::min(jb, (s + 1) * r_);
+            const std::uint8_t* rec = buf + (s - sa) * kSectorBytes + (j - s * r_) * bl_;
+            for (std::int64_t p = j - drop_; j < end; ++j, ++p, rec += bl_) f(rec, p);
+        }
+    }
+
+    // Every channel of points [pa, pb), whose records lie in the sectors read
+    // into buf from sector sa; the fields one after another, each over all points.
+    void decode_points(const std::uint8_t* buf, std::int64_t sa, std::int64_t pa, std::int64_t pb, int c) {
+        std::int32_t* const* R = rows_;
+        const RecordPlan& pl = pl_;
+        auto each = [&](auto&& f) { each_record(buf, sa, pa, pb, f); };
+        if (pl.acc_at >= 0) {
+            const int at = pl.acc_at;
+            std::int32_t *a0 = R[49], *a1 = R[50], *a2 = R[51], *b0 = R[0], *b1 = R[1], *b2 = R[2];
+            if (acc_table_) {
+                const std::int32_t* t = acc_table_ + 2048;
+                each([&](const std::uint8_t* r, std::int64_t p) {
+                    const std::int32_t x = t[le16(r + at) >> 4], y = t[le16(r + at + 2) >> 4], z = t[le16(r + at + 4) >> 4];
+                    a0[p] = x, a1[p] = y, a2[p] = z, b0[p] = x, b1[p] = y, b2[p] = z;
+                });
+            } else {
+                each([&](const std::uint8_t* r, std::int64_t p) {
+                    const std::int32_t x = le16(r + at) * 16, y = le16(r + at + 2) * 16, z = le16(r + at + 4) * 16;
+                    a0[p] = x, a1[p] = y, a2[p] = z, b0[p] = x, b1[p] = y, b2[p] = z;
+                });
+            }
+        }
+        if (pl.flywire_at >= 0) {
+            const int at = pl.flywire_at;
+            for (int k = 0; k < 6; ++k) {
+                std::int32_t *a = R[90 + k], *b = R[96 + k];
+                each([&](const std::uint8_t* r, std::int64_t p) { a[p] = b[p] = be16(r + at + 2 * k); });
+            }
+        }
+        if (pl.mag_at >= 0) {
+            const int at = pl.mag_at;
+            const std::int32_t *t0 = mag_table_[0] + 32768, *t1 = mag_table_[1] + 32768, *t2 = mag_table_[2] + 32768;
+            std::int32_t *m3 = R[3], *m5 = R[5], *m4 = R[4], *c134 = R[134], *c136 = R[136], *c135 = R[135], *c137 = R[137];
+            each([&](const std::uint8_t* r, std::int64_t p) {
+                const std::int32_t first = t0[be16(r + at)], second = t1[be16(r + at + 2)], third = t2[be16(r + at + 4)];
+                m3[p] = first, m5[p] = second, m4[p] = third;
+                c134[p] = first, c136[p] = second, c135[p] = third;
+                c137[p] = magnitude(first, third, second);
+            });
+        }
+        if (pl.bmp085 && (pl.tmp_at >= 0 || pl.prs_at >= 0)) {
+            const int ta = pl.tmp_at, pa_ = pl.prs_at;
+            std::int32_t *c6 = R[6], *c7 = R[7];
+            each([&](const std::uint8_t* r, std::int64_t p) {
+                const auto ut = ta >= 0 ? static_cast<std::uint16_t>(be16u(r + ta)) : std::uint16_t{0};
+                const auto up = pa_ >= 0 ? static_cast<std::uint16_t>(be16u(r + pa_)) : std::uint16_t{0};
+                const Bmp085Result b = bmp085_compensate(cal_, ut, up);
+                if (ta >= 0) c6[p] = b.temperature_tenths * 10;
+                if (pa_ >= 0) c7[p] = to_channel(static_cast<double>(b.pressure_pa) * 1000.0);
+            });
+        } else {
+            if (pl.tmp_at >= 0) {
+                const int at = pl.tmp_at;
+                std::int32_t* c6 = R[6];
+                each([&](const std::uint8_t* r, std::int64_t p) { c6[p] = be16(r + at) * 10; });
+            }
+            if (pl.prs_at >= 0) {
+                const int at = pl.prs_at;
+                std::int32_t* c7 = R[7];
+                each([&](const std::uint8_t* r, std::int64_t p) {
+                    const std::uint8_t* q = r + at;
+                    const std::uint32_t raw = (std::uint32_t(q[1]) << 16) | (std::uint32_t(q[2]) << 8) | q[3];
+                    c7[p] = to_channel(raw * 1000.0);
+                });
+            }
+        }
+        if (pl.keller_at >= 0) {
+            const int at = pl.keller_at, range = pl.keller_range;
+            std::int32_t *c6 = R[6], *c7 = R[7];
+            each([&](const std::uint8_t* r, std::int64_t p) {
+                c7[p] = keller_pressure_channel(r[at], r[at + 1], range);
+                c6[p] = keller_temperature_centi(static_cast<std::uint16_t>(be16u(r + at + 2)));
+            });
+        }
+        if (pl.speed_at >= 0) {
+            const int at = pl.speed_at;
+            std::int32_t *x_ = R[120], *y_ = R[121], *z_ = R[122], *m_ = R[123];
+            each([&](const std::uint8_t* r, std::int64_t p) {
+                const std::int32_t x = be16(r + at) * 10, y = be16(r + at + 2) * 10, z = be16(r + at + 4) * 10;
+                x_[p] = x, y_[p] = y, z_[p] = z;
+                m_[p] = magnitude(x, y, z);
+            });
+        }
+        if (pl.anlg_at >= 0) {
+            const int at = pl.anlg_at;
+            if (pl.f60) {
+                std::int32_t* c38 = R[38];
+                each([&](const std::uint8_t* r, std::int64_t p) { c38[p] = be16(r + at); });
+                std::fill(R[8] + pa, R[8] + pb, 0);
+            } else {
+                std::int32_t* c8 = R[8];
+                each([&](const std::uint8_t* r, std::int64_t p) { c8[p] = be16(r + at); });
+            }
+        }
+        {
+            const int t = pl.time_at;
+            std::int32_t *s_ = R[10], *m_ = R[11], *h_ = R[12], *d_ = R[13];
+            std::uint8_t first = first_, last = last_;
+            std::int64_t mismatch = kNoMismatch;
+            const int lb = bl_ - 1;
+            each([&](const std::uint8_t* r, std::int64_t p) {
+                const int sec = r[t], min = r[t + 1], hour = r[t + 2];
+                s_[p] = sec, m_[p] = min, h_[p] = hour;
+                d_[p] = (hour * 60 + min) * 60 + sec;
+                if ((r[0] != first) | (r[lb] != last)) mismatch = std::min(mismatch, p);
+            });
+            auto& m = mismatch_[static_cast<std::size_t>(c)];
+            m = std::min(m, mismatch);
+        }
+        if (!gps_) return;  // the GPS channels are filled once per chunk
+        // Fix marks now; fix numbers once the number at the chunk's start is known.
+        GpsChunk& g = gps_chunks_[static_cast<std::size_t>(c)];
+        const std::int32_t* sod = R[13];
+        std::int32_t* c18 = R[18];
+        for (std::int64_t p = pa; p < pb; ++p) {
+            const int s = sod[p];
+            const bool fix = gps_->has_fix(s);
+            c18[p] = fix ? 4095 : 0;
+            if (!fix) continue;
+            if (!g.any) g.any = true, g.first = s;
+            else if (s != g.last) ++g.steps_after_first;
+            g.last = s;
+        }
+    }
+
+    void decode_chunk(int c) {
+        const std::int64_t sa = sector_begin_[static_cast<std::size_t>(c)];
+        const std::int64_t sb = sector_begin_[static_cast<std::size_t>(c) + 1];
+        std::uint8_t* buf = buffers_[static_cast<std::size_t>(c)].data();
+        std::fill(R38() + chunk_points_begin(c), R38() + clear_end(c), 0);
+        std::fill(R39() + chunk_points_begin(c), R39() + clear_end(c), 0);
+        for (std::int64_t s = sa; s < sb; s += kBatchSectors) {
+            const std::int64_t n = std::min(kBatchSectors, sb - s);
+            const std::int64_t want = std::min(n * kSectorBytes, bytes_ - s * kSectorBytes);
+            const std::int64_t got = read_at(fd_, base_ + s * kSectorBytes, buf, want);
+            // Points of these sectors that the file holds whole (the count was
+            // taken from the file's size; a file cut meanwhile ends it sooner).
+            const std::int64_t pa = std::max(chunk_points_begin(c), first_point_of_sector(s));
+            const std::int64_t pb = std::min({chunk_points_end(c), first_point_of_sector(s + n),
+                                              std::max<std::int64_t>(0, s * r_ + complete_records(got, r_, bl_) - drop_)});
+            if (pb > pa) {
+                decode_points(buf, s, pa, pb, c);
+                decoded_[static_cast<std::size_t>(c)] = pb;
+            }
+            if (keep_tails_) {
+                for (std::int64_t k = s; k < s + n; ++k) {
+                    const std::int64_t last = last_point_of_sector(k);
+                    const std::int64_t tail_end = (k - s + 1) * kSectorBytes;
+                    if (last < pa || last >= pb || tail_end > got) continue;
+                    SectorTail& t = tails_[static_cast<std::size_t>(k)];
+                    t.present = true;
+                    const std::uint8_t* tb = buf + (k - s) * kSectorBytes + r_ * bl_;
+                    t.values = tail_light_battery(bl_, mag_speed_sensor != 0, std::span<const std::uint8_t>(tb, tail_),
+                                                  t.first, t.second);
+                }
+            }
+            if (got < want) break;
+        }
+        // Channels that hold one value per chunk without GPS matching, and the
+        // ones GPS matching leaves at 0 between fixes: a fill each.
+        const std::int64_t pa = chunk_points_begin(c), pb = decoded_[static_cast<std::size_t>(c)];
+        if (pb <= pa) return;
+        for (int ch : {20, 21, 22, 82}) std::fill(R(ch) + pa, R(ch) + pb, 0);
+        if (!gps_) {
+            std::fill(R(18) + pa, R(18) + pb, 0);
+            std::fill(R(19) + pa, R(19) + pb, counter_start_);
+        }
+    }
+
+    // Between the phases: the first marker change, and the GPS fix number and
+    // last matched second at the start of every chunk.
+    void settle_between_phases() {
+        first_mismatch_ = *std::min_element(mismatch_.begin(), mismatch_.end());
+        int counter = counter_start_, previous = previous_start_;
+        for (auto& g : gps_chunks_) {
+            g.counter_in = counter, g.previous_in = previous;
+            if (!g.any) continue;
+            counter += (g.first != previous ? 1 : 0) + g.steps_after_first;
+            previous = g.last;
+        }
+        counter_end_ = counter, previous_end_ = previous;
+    }
+
+    void finish_chunk(int c) {
+        const std::int64_t pa = chunk_points_begin(c), pb = decoded_[static_cast<std::size_t>(c)];
+        if (gps_ && pb > pa) write_fix_numbers(c, pa, pb);
+        if (!keep_tails_) return;
+        const std::int64_t sa = sector_begin_[static_cast<std::size_t>(c)];
+        const std::int64_t sb = sector_begin_[static_cast<std::size_t>(c) + 1];
+        for (std::int64_t s = sa; s < sb; ++s) {
+            if (!tail_applies(s) || !tails_[static_cast<std::size_t>(s)].values) continue;
+            const SectorTail& t = tails_[static_cast<std::size_t>(s)];
+            const std::int64_t last = std::min(last_point_of_sector(s), target_ - 1);
+            for (std::int64_t i = std::max<std::int64_t>(0, last_point_of_sector(s) - r_ + 1); i <= last; ++i)
+                R38()[i] = t.first, R39()[i] = t.second;
+        }
+    }
+
+    void write_fix_numbers(int c, std::int64_t pa, std::int64_t pb) {
+        const GpsChunk& g = gps_chunks_[static_cast<std::size_t>(c)];
+        int counter = g.counter_in, previous = g.previous_in;
+        const std::int32_t* sod = rows_[13];
+        std::int32_t *c19 = rows_[19], *c20 = rows_[20], *c21 = rows_[21], *c22 = rows_[22];
+        for (std::int64_t p = pa; p < pb; ++p) {
+            const int s = sod[p];
+            if (!gps_->has_fix(s)) {
+                c19[p] = counter;
+                continue;
+            }
+            if (s != previous) ++counter, previous = s;
+            c19[p] = counter;
+            const std::size_t k = static_cast<std::size_t>(counter);
+            const double dist = k < gps_dist.size() ? gps_dist[k] : 0.0;
+            const double dt = k < gps_time_diff.size() ? gps_time_diff[k] : 0.0;
+            c20[p] = to_channel(dist * 4096000.0);
+            c21[p] = to_channel(dt);
+            c22[p] = dt != 0.0 ? to_channel(dist / dt * 4096000.0) : 0;
+        }
+    }
+
+    std::int32_t* R(int ch) const { return rows_[ch]; }
+    std::int32_t* R38() const { return rows_[38]; }
+    std::int32_t* R39() const { return rows_[39]; }
+    std::int64_t clear_end(int c) const {
+        return c == chunks_ - 1 ? target_ : first_point_of_sector(sector_begin_[static_cast<std::size_t>(c) + 1]);
+    }
+
+    const RecordPlan& pl_;
+    std::int32_t* const* rows_;
+    int fd_;
+    int bl_, r_, tail_;
+    std::int64_t base_, drop_, points_, target_, bytes_;
+    const GpsMatchIndex* gps_;
+    Bmp085Calibration cal_;
+    const std::int32_t* acc_table_ = nullptr;
+    const std::int32_t* mag_table_[3] = {};
+    bool keep_tails_ = false;
+    int counter_start_ = 0, previous_start_ = -1, counter_end_ = 0, previous_end_ = -1;
+    std::uint8_t first_ = 0, last_ = 0;
+    int chunks_ = 1;
+    std::vector<std::int64_t> sector_begin_;
+    std::vector<std::int64_t> mismatch_;
+    std::vector<GpsChunk> gps_chunks_;
+    std::vector<SectorTail> tails_;
+    std::vector<std::vector<std::uint8_t>> buffers_;
+    std::vector<std::int64_t> decoded_;  // per chunk: end of the points decoded
+    std::int64_t first_mismatch_ = kNoMismatch;
+};
+
+}  // namespace
+
 SplitLoadResult load_record_mode_split(const std::filesystem::path& file, std::int64_t v, std::int64_t split_length,
                                        UiPort* ui) {
+    return load_record_mode_split(file, v, split_length, ui, 0);
+}
+
+SplitLoadResult load_record_mode_split(const std::filesystem::path& file, std::int64_t v, std::int64_t split_length,
+                                       UiPort* ui, int threads) {
     SplitLoadResult res;
     const RecordPlan pl = plan_from_globals();
     const int bl = pl.record_bytes;
@@ -282,68 +653,51 @@ SplitLoadResult load_record_mode_split(const std::filesystem::path& file, std::i
     target_events = std::min(split_points(v, split_length, max_number_of_events), graph_data.points());
     ctr_1000000 = 0;
     reset_gps_matching_for_split();
-    clear_battery_and_light_channels();
-    FileCursor f;
-    if (!f.open(file) || !f.seek(seek.byte_offset)) {
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat st {};
+    if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || seek.byte_offset > st.st_size ||
+        graph_data.channels() < kNumberOfChannels) {
+        if (fd >= 0) ::close(fd);
+        clear_battery_and_light_channels();
         res.end_of_file = true;
         return res;
     }
-    const GpsMatchIndex* index = pl.gps_matching ? &g_index : nullptr;
-    if (graph_data.channels() < kNumberOfChannels) {
+    const std::int64_t bytes = st.st_size - seek.byte_offset;
+    const std::int64_t records = complete_records(bytes, r, bl);
+    if (records < seek.drop_records) {
+        ::close(fd);
+        clear_battery_and_light_channels();
         res.end_of_file = true;
+        return res;
+    }
+    memblock.resize(std::max<std::size_t>(memblock.size(), kSectorBytes));
+    const std::int64_t points = std::min(target_events, records - seek.drop_records);
+    std::uint8_t first[kSectorBytes];
+    if (points <= 0 || read_at(fd, seek.byte_offset, first, bl) < bl) {
+        ::close(fd);
+        clear_battery_and_light_channels();
+        res.end_of_file = target_events > 0;
         return res;
     }
     const Rows rows(graph_data);
-    std::uint8_t first = 0, last = 0;
-    bool markers = false;
-    auto take_markers = [&](const std::uint8_t* rec) {
-        if (!markers) first = rec[0], last = rec[bl - 1], markers = true;
-    };
-    int k = 0;
-    int progress_countdown = 5000;
-    for (; k < seek.drop_records; ++k) {
-        const std::uint8_t* rec = f.take(bl);
-        if (!rec) {
-            res.end_of_file = true;
-            return res;
-        }
-        take_markers(rec);
-    }
-    memblock.resize(std::max<std::size_t>(memblock.size(), kSectorBytes));
-    while (ctr_1000000 < target_events) {
-        const std::uint8_t* rec = f.take(bl);
-        if (!rec) {
-            res.end_of_file = true;
-            break;
-        }
-        take_markers(rec);
-        if (rec[0] != first || rec[bl - 1] != last) res.marker_change = true;
-        decode_into(pl, rec, rows.r.data(), ctr_1000000, index);
-        ++ctr_1000000;
-        if (++k == r) {
-            k = 0;
-            if (tail > 0) {
-                const std::uint8_t* t = f.take(tail);
-                if (!t) {
-                    res.end_of_file = ctr_1000000 < target_events;
-                    break;
-                }
-                if (!res.marker_change && issue3b) {
-                    std::copy(t, t + tail, memblock.begin());
-                    --ctr_1000000;  // at the sector's last data point
-                    get_and_store_light_battery_levels();
-                    ++ctr_1000000;
-                }
-            }
-        }
-        if (ui && --progress_countdown == 0) {
-            progress_countdown = 5000;
-            ui->show_progress(static_cast<int>(ctr_1000000 * 100 / std::max<std::int64_t>(1, target_events)), 100,
-                              std::to_string(ctr_1000000));
-            ui->pump_events();
-        }
-    }
-    res.points = ctr_1000000;
+    RecordSplitDecode decode(pl, rows.r.data(), fd, seek.byte_offset, seek.drop_records, points, target_events, bytes,
+                             pl.gps_matching ? &g_index : nullptr);
+    const int n = threads >= 1 ? std::min(threads, 64) : threads_for(points, 65536);
+    const std::int64_t mismatch = decode.run(n, first[0], first[bl - 1]);
+    // The file may have been cut since its size was read: the decode ends at
+    // the first point it could not read.
+    res.points = decode.points_read();
+    res.marker_change = mismatch < res.points;
+    res.end_of_file = res.points < target_events;
+    gps_coord_counter = decode.counter_end();
+    gps_timer_value_previous = decode.previous_end();
+    if (const std::int64_t s = decode.last_applied_tail(); s >= 0 && tail > 0)
+        read_at(fd, seek.byte_offset + s * kSectorBytes + r * bl, memblock.data(), tail);
+    ::close(fd);
+    ctr_1000000 = res.points;
+    if (ui && res.points >= 5000)
+        ui->show_progress(static_cast<int>(res.points * 100 / std::max<std::int64_t>(1, target_events)), 100,
+                          std::to_string(res.points));
     return res;
 }
 
