@@ -24,6 +24,12 @@ void full(SectorKind kind) {
     static ChannelMatrix scratch;
     const int r = layout_of(kind).records_per_block;
     if (scratch.points() < r && !scratch.allocate(r)) return;
+    // Channels a layout does not write (pressure of the 38-record layout) read 0.
+    for (int ch : {3, 4, 5, 7, 49, 50, 51})
+        if (std::int32_t* row = scratch.row(ch)) std::fill(row, row + scratch.points(), 0);
+    // The automatic range of the Kobbin 38-record layout, once per analysis,
+    // whichever decode meets the recording's first sector first.
+    if (kind == SectorKind::acc_mag_32gb_kobbin_38 && ctr_1000000_full == 0) kobbin_auto_range_check(memblock.data());
     const bool resets = sd_card_resets_detected;
     const int reset_count = sd_card_resets_count;
     const int held = decode_sector(kind, memblock.data(), scratch, 0, r);
