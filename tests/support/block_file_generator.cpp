@@ -87,8 +87,9 @@ std::vector<std::uint8_t> qev_bytes(std::int64_t data_sectors, int range_g, int 
                 pos += 6;
             }
         }
-        if (pos > 254) throw std::logic_error("qev sector overflow");
-        be16(s + 254, static_cast<std::int32_t>(1000 + d));
+        // The records run to byte 491: bytes 254-255, read as the light level,
+        // lie inside them.
+        if (pos > 512) throw std::logic_error("qev sector overflow");
         out.insert(out.end(), s, s + 512);
         if (time_sector_every > 0 && (d + 1) % time_sector_every == 0) {
             std::uint8_t ts[512] = {};
