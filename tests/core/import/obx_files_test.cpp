@@ -11,6 +11,7 @@
 #include "core/split_geometry.h"
 #include "core/state.h"
 #include "import/block_files.h"
+#include "import/mag_interpolation.h"
 #include "import/sector_layouts.h"
 #include "import/split_loader.h"
 #include "import/state.h"
@@ -189,6 +190,40 @@ TEST_F(ObxHostile, UnknownBlockEndsTheData) {
     ASSERT_EQ(analyse_block_file(ui), AnalysisOutcome::analysed);
     EXPECT_EQ(analysis_controls.textBox4, std::to_string(2 * 30));
     EXPECT_EQ(block_file_data_blocks.size(), 3u);
+}
+
+}  // namespace
+}  // namespace zark
+
+namespace zark {
+namespace {
+
+// Which interpolation a loaded split of each block format gets: the .obx
+// variants whose magnetometer is held over records, and .qev; none for the
+// re-magnetised, wheel, 865 Hz and 1000 Hz variants.
+TEST(ObxInterpolation, RoutedByVariant) {
+    struct Case {
+        const char* what;
+        int obx, qev, remag, wheel, v2, f865, f1000;
+        bool interpolated;
+    };
+    const Case cases[] = {
+        {"standard", 1, 0, 0, 0, 0, 0, 0, true}, {"remag", 1, 0, 1, 0, 0, 0, 0, false},
+        {"wheel", 1, 0, 0, 1, 0, 0, 0, false},   {"2.0", 1, 0, 0, 0, 1, 0, 0, true},
+        {"2.0 865", 1, 0, 0, 0, 1, 1, 0, false}, {"2.0 1000", 1, 0, 0, 0, 1, 0, 1, false},
+        {".qev", 0, 1, 0, 0, 0, 0, 0, true},
+    };
+    test::reset_import_globals();
+    ASSERT_TRUE(graph_data.allocate(120));
+    target_events = 120;
+    interpolate_incoming_data = 1;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        obx_file = c.obx, qev_file = c.qev, ombrel_remag = c.remag, ombrel_magwheel = c.wheel, ombrel2 = c.v2;
+        ombrel20_865Hz = c.f865, ombrel20_acc_1000Hz = c.f1000;
+        EXPECT_EQ(interpolate_loaded_split(), c.interpolated);
+    }
+    test::reset_import_globals();
 }
 
 }  // namespace
