@@ -481,7 +481,7 @@ AnalysisOutcome analyse_block_file(UiPort& ui) {
     block_file_data_blocks.clear();
     analysis_controls.textBox4 = "0";
     FileCursor f;
-    if (!f.open(analysis_controls.textBox2)) {
+    if (!f.open(analysis_controls.textBox2, kBlockFileBuffer)) {
         ui.show_message("Unable to open file", "", MessageIcon::none);
         return AnalysisOutcome::unable_to_open;
     }

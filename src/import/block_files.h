@@ -10,6 +10,7 @@
 // a split is read from the block that holds its first data point.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -22,6 +23,10 @@
 namespace zark {
 
 class FileCursor;
+
+// Read buffer of the block-file and split readers: whole blocks, .zark
+// records and names (at most 64 KiB) fit, and opening a file stays cheap.
+inline constexpr std::size_t kBlockFileBuffer = 256u << 10;
 
 // DPS310-type coefficients and rate of the .obx header last analysed.
 inline Dps310Coefficients obx_dps310;

@@ -35,7 +35,7 @@ SplitLoadResult load_listed_blocks(const LayoutDescriptor& d, const std::filesys
     const std::int64_t r = d.records_per_block;
     const std::size_t bytes = static_cast<std::size_t>(d.block_bytes);
     FileCursor f;
-    if (!f.open(file)) {
+    if (!f.open(file, kBlockFileBuffer)) {
         res.end_of_file = true;
         return res;
     }
@@ -73,7 +73,7 @@ SplitLoadResult load_zark_split(const std::filesystem::path& file, std::int64_t 
                                 SplitLoadResult res) {
     const std::int64_t c = zark_header.channels;
     FileCursor f;
-    if (c < 1 || !f.open(file) || !f.seek(zark_header.data_start + first * 8 * c)) {
+    if (c < 1 || !f.open(file, kBlockFileBuffer) || !f.seek(zark_header.data_start + first * 8 * c)) {
         res.end_of_file = true;
         return res;
     }
@@ -119,7 +119,7 @@ SplitLoadResult load_layout_split(const LayoutDescriptor& d, const std::filesyst
     if (d.kind == SectorKind::qev_52 || d.is_obx()) return load_listed_blocks(d, file, seek.first_point, ui, res);
     const bool vantalog = d.first_record >= 12;
     FileCursor f;
-    if (!f.open(file) || graph_data.channels() < kNumberOfChannels) {
+    if (!f.open(file, kBlockFileBuffer) || graph_data.channels() < kNumberOfChannels) {
         res.end_of_file = true;
         return res;
     }

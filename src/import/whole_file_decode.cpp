@@ -7,6 +7,7 @@
 #include "app/state.h"
 #include "core/channel_matrix.h"
 #include "core/state.h"
+#include "import/block_files.h"
 #include "import/file_cursor.h"
 #include "import/logger_header.h"
 #include "import/sector_layouts.h"
@@ -80,7 +81,7 @@ bool decode_whole_recording_full(const std::filesystem::path& file) {
         default: return false;
     }
     FileCursor f;
-    if (!f.open(file) || !f.seek(1024) || !begin_whole_file_arrays(max_number_of_events)) return false;
+    if (!f.open(file, kBlockFileBuffer) || !f.seek(1024) || !begin_whole_file_arrays(max_number_of_events)) return false;
     memblock.resize(std::max<std::size_t>(memblock.size(), kSectorBytes));
     while (ctr_1000000_full < all_arrays_total) {
         const std::uint8_t* s = f.take(kSectorBytes);
