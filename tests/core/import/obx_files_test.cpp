@@ -12,6 +12,7 @@
 #include "core/state.h"
 #include "import/block_files.h"
 #include "import/mag_interpolation.h"
+#include "orientation/state.h"
 #include "import/sector_layouts.h"
 #include "import/split_loader.h"
 #include "import/state.h"
@@ -223,6 +224,37 @@ TEST(ObxInterpolation, RoutedByVariant) {
         ombrel20_865Hz = c.f865, ombrel20_acc_1000Hz = c.f1000;
         EXPECT_EQ(interpolate_loaded_split(), c.interpolated);
     }
+    test::reset_import_globals();
+}
+
+}  // namespace
+}  // namespace zark
+
+namespace zark {
+namespace {
+
+// The decoders of .obx and .qev store acceleration in g; the load divides it
+// by scale_acc_to_use once afterwards, so the decoders must not divide too.
+TEST(ObxScale, DecodersLeaveTheScaleToTheLoad) {
+    test::reset_import_globals();
+    const auto t = test::steady_time(1, 0, 0, 10);
+    const auto obx = test::obx_bytes(ObxVariant::standard, 1, 0, t, obx_point);
+    const auto qev = test::qev_bytes(1, 16, 10, t, obx_point);
+    ChannelMatrix a, b;
+    ASSERT_TRUE(a.allocate(60));
+    ASSERT_TRUE(b.allocate(60));
+    g_range_coeff = 6.1e-05;
+    scale_acc_to_use = 1.0;
+    decode_sector(SectorKind::obx_30, obx.data() + 256, a, 0, 30);
+    decode_sector(SectorKind::qev_52, qev.data() + 1024, a, 0, 0);  // nothing written: limit 0
+    scale_acc_to_use = 9.81;
+    g_range_coeff = 6.1e-05;
+    decode_sector(SectorKind::obx_30, obx.data() + 256, b, 0, 30);
+    for (int k = 0; k < 30; ++k) ASSERT_EQ(a.at(49, k), b.at(49, k));
+    EXPECT_NE(a.at(49, 3), 0);
+    decode_sector(SectorKind::qev_52, qev.data() + 1024, b, 0, 52);
+    EXPECT_EQ(b.at(49, 5), -2 * obx_point(5).acc[0]);
+    scale_acc_to_use = 1.0;
     test::reset_import_globals();
 }
 
