@@ -69,6 +69,8 @@ const std::map<std::string_view, SnapshotTarget>& targets() {
         {"data_resolution_averaging_slider_val", bind(data_resolution_averaging_slider_val)},
         {"light_val_slider_val", bind(light_val_slider_val)},
         {"animal_labels_vert_slider_val", bind(animal_labels_vert_slider_val)},
+        {"accx_offset_slider_val", bind(accx_offset_slider_val)},
+        {"accy_offset_slider_val", bind(accy_offset_slider_val)},
         {"accz_offset_slider_val", bind(accz_offset_slider_val)},
         {"vedba_slider_val", bind(vedba_slider_val)},
         {"vedba_sm_1_val", bind(vedba_sm_1_val)},
@@ -213,7 +215,7 @@ void resync(ControlStore& controls) {
     controls.set_text("filter_low_tb", format_shortest(controls.value("filter_low") / 10.0) + " Hz");
     controls.set_text("filter_high_tb", format_shortest(controls.value("filter_high") / 10.0) + " Hz");
     if (!controls.checked("display_2d_traces_cb")) {
-        controls.set_checked("overlay_separate", true);
+        controls.set_checked_and_snapshot("overlay_separate", true);
         overlay_separate_val = true;
     }
 

@@ -49,3 +49,14 @@ namespace zark {
 inline std::string expression_build_expression_name_1;
 inline std::string expression_build_expression_name_2;
 }  // namespace zark
+
+namespace zark {
+// Selections and switches of the builder's time-series page.
+inline int time_series_combo_val = 0;                       // selected stored time series
+inline bool time_series_range_entire_file_cb_val = false;   // run the series over every split
+inline bool expression_build_bookmark_whole_file_cb_val = false;
+inline bool time_series_dynamic_sequencing_cb_val = false;
+inline bool expression_builder_time_series_live_track_cb_val = false;
+// Searches that hit a match beyond bit 30 of channel 76 are told once.
+inline bool time_series_bit_limit_reported = false;
+}  // namespace zark

@@ -187,11 +187,16 @@ bool AnalysisLoop::load_split_number(std::int64_t v) {
     }
     Left_extreme_value = 0;
     Right_extreme_value = target_events - 1;
+    c.set_value_and_snapshot("Left_extreme", 0);
+    c.at("Right_extreme").maximum = static_cast<int>(std::min<std::int64_t>(target_events - 1, 2147483647));
+    c.set_value_and_snapshot("Right_extreme", static_cast<int>(Right_extreme_value));
     redraw_screen = true;
     toggle_overlay = true;
     reset_graphics = 1;
 
     run_post_load();
+    // The controls as the loaded split starts: the first pass compares with these.
+    c.take_all_snapshots();
     c.set_enabled("prev_split_button", v > 1);
     c.set_enabled("next_portion", v < max_halves);
     return true;
@@ -238,6 +243,11 @@ PassOutcome AnalysisLoop::run_pass() {
     if (!open_ || analysis_loop_busy) return PassOutcome::idle;
     BusyGuard busy;
     ControlStore& c = ports_.controls;
+    report_ = PassReport{};
+    // Step 1: leave for the split change or the exit phase when asked.
+    const bool leave = c.checked("close_app_cb") || exit_app || exit_main_loop || c.checked("next_portion_cb") ||
+                       previous_split_trigger || set_split_enabled || load_new_data;
+    if (!leave) return interactive_pass();
     if (c.checked("close_app_cb")) exit_app = 1;
     if (exit_app) {
         close_recording_streams();
@@ -275,6 +285,7 @@ PassOutcome AnalysisLoop::run_pass() {
     sd_card_resets_detected = false;
     vedba_first_set = false;
     load_split_number(*v);
+    first_loading_of_new_split = true;
     c.set_checked("silent_save", false);
     ++suffix;
     c.set_text("saving_to_file", std::to_string(suffix));

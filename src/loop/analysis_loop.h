@@ -1,14 +1,19 @@
 // The analysis loop as a steppable object: `analysis_loop()` runs the load
 // set-up, decodes the first split and runs the post-load chain; each
-// `run_pass()` is one pass of the interactive loop, which acts on the
-// requests the buttons raised (another split, leaving the recording, closing).
-// The program calls run_pass() when a request is raised, so nothing runs while
-// the user does nothing.
+// `run_pass()` is one pass of the interactive loop: it leaves for a split
+// change or the exit when one is asked for, otherwise it runs the per-pass
+// steps (events, animations, the 3D frame), compares every polled control
+// with its snapshot and tests the request flags and the window size, and on a
+// change runs the update block (reactions, requests, VeDBA level, snapshot,
+// 2D redraw). The program runs a pass whenever something may have changed and
+// sleeps otherwise: `pass_wanted()` tells whether another pass is due now.
 #pragma once
 
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <string_view>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -30,6 +35,28 @@ struct LoopPorts {
     std::function<void()> open_3d_view;
     std::function<void()> close_3d_view;
     std::function<bool()> view_open;
+    // Hands a frame to the 3D view (`call_opengl_create`). Empty: no view.
+    std::function<void()> frame = {};
+    // The main window's size (width, height). Empty: the size never changes.
+    std::function<std::pair<int, int>()> window_size = {};
+    // The 3D view's refresh timer on or off.
+    std::function<void(bool)> render_timer = {};
+    // Opens the 3D view when closed, closes it when open (`go_3d_function`).
+    std::function<void()> go_3d_function = {};
+    // The main window's opacity (0.4 .. 1).
+    std::function<void(double)> set_opacity = {};
+};
+
+// What the last pass did, for tests and the program's driver.
+struct PassReport {
+    bool update_block = false;  // the change test found a change
+    std::string reason;         // the first test that held
+    bool display_only = false;  // the 2D redraw took the light path
+    bool full_redraw = false;   // the 2D trace images were computed again
+    bool vedba_recomputed = false;
+    // Reactions and requests run by the update block, in order.
+    std::vector<std::string> ran;
+    bool ran_step(std::string_view name) const;
 };
 
 enum class LoadOutcome {
@@ -46,6 +73,7 @@ enum class PassOutcome {
     split_loaded,     // another split (or the same one again) was loaded
     left_recording,   // "Load new file": back on the start screen
     closed,           // the program ends
+    updated,          // the update block ran
 };
 
 class AnalysisLoop {
@@ -59,6 +87,15 @@ public:
     PassOutcome run_pass();
     // A request (split change, leaving, closing) waits for a pass.
     bool request_pending() const;
+    // Another pass is due now: a request or a change waits, or something animates.
+    bool pass_wanted() const;
+    // Something animates by itself (spins, white-line animation, slide...):
+    // passes should keep coming at a frame's pace.
+    bool animating() const;
+    const PassReport& last_pass() const { return report_; }
+    // A text box of the main window whose change handler feeds the loop
+    // (line thickness, shapes, transparency) was edited.
+    void text_box_changed(std::string_view name);
 
     // True between a successful load and leaving the recording.
     bool recording_open() const { return open_; }
@@ -81,6 +118,13 @@ public:
     const std::vector<std::string>& steps_run() const { return steps_run_; }
 
 private:
+    // The interactive part of a pass (steps 2 to 16).
+    PassOutcome interactive_pass();
+    void per_pass_steps();
+    std::string change_test() const;
+    void update_block();
+    void first_pass_after_split_change();
+
     LoadOutcome set_up();
     bool load_split_number(std::int64_t v);
     void run_post_load();
@@ -94,6 +138,9 @@ private:
     std::filesystem::path file_;
     bool open_ = false;
     std::int64_t loaded_split_ = 0;
+    PassReport report_;
+    std::pair<int, int> size_seen_{-1, -1};          // window size at the last update block
+    std::int64_t cascade_message_since_ms_ = -1;     // when the cascade's first message was first seen
 };
 
 }  // namespace zark

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <unordered_map>
 
 namespace zark {
 
@@ -29,6 +30,53 @@ void ControlStore::reset_to_start() {
         for (std::string_view item : row.items) state.items.emplace_back(item);
         controls_.emplace(std::string(row.name), std::move(state));
     }
+    // Polled controls without a row of their own: a value and a snapshot only.
+    polled_.clear();
+    polled_rows_.clear();
+    for (const PolledControl& p : polled_controls()) {
+        auto it = controls_.find(p.name);
+        if (it == controls_.end()) {
+            ControlState state;
+            state.kind = p.kind;
+            if (p.kind == ControlKind::track_bar) {
+                state.minimum = -1000000;
+                state.maximum = 1000000;
+            }
+            it = controls_.emplace(std::string(p.name), std::move(state)).first;
+        }
+        it->second.step = p.step;
+        it->second.snapshot = it->second.value;
+        polled_.push_back(&it->second);
+        polled_rows_.push_back(&p);
+    }
+}
+
+int ControlStore::polled_index(std::string_view name) const {
+    // Every store polls the same list in the same order.
+    static const std::unordered_map<std::string_view, int> index = [] {
+        std::unordered_map<std::string_view, int> m;
+        const auto list = polled_controls();
+        for (std::size_t i = 0; i < list.size(); ++i) m.emplace(list[i].name, static_cast<int>(i));
+        return m;
+    }();
+    const auto it = index.find(name);
+    return it == index.end() ? -1 : it->second;
+}
+
+int ControlStore::first_changed_polled() const {
+    for (std::size_t i = 0; i < polled_.size(); ++i) {
+        if (polled_[i]->differs_from_snapshot()) return static_cast<int>(i);
+    }
+    return -1;
+}
+
+void ControlStore::take_all_snapshots() {
+    for (ControlState* s : polled_) s->snapshot = s->value;
+}
+
+void ControlStore::set_value_and_snapshot(std::string_view name, int value) {
+    set_value(name, value);
+    take_snapshot(name);
 }
 
 bool ControlStore::has(std::string_view name) const { return controls_.find(name) != controls_.end(); }

@@ -24,6 +24,14 @@ struct ControlState {
     bool enabled = true;
     bool visible = true;
     int x = 0, y = 0;          // position in the parent, when the logic places it
+    // Polled controls: the value at the last snapshot and the step of a
+    // stepped track bar (0: every position counts).
+    int snapshot = 0;
+    int step = 0;
+
+    // The value the change test compares: whole steps of a stepped track bar.
+    int compared(int v) const { return step > 0 ? v / step : v; }
+    bool differs_from_snapshot() const { return compared(value) != compared(snapshot); }
 };
 
 class ControlStore {
@@ -50,8 +58,28 @@ public:
     void set_enabled(std::string_view name, bool on) { at(name).enabled = on; }
     void place(std::string_view name, int x, int y);
 
+    // ---- Polled controls (the interactive loop's change test) ----
+    std::size_t polled_count() const { return polled_.size(); }
+    ControlState& polled(std::size_t i) { return *polled_[i]; }
+    const ControlState& polled(std::size_t i) const { return *polled_[i]; }
+    std::string_view polled_name(std::size_t i) const { return polled_rows_[i]->name; }
+    const PolledControl& polled_row(std::size_t i) const { return *polled_rows_[i]; }
+    // Index of a polled control, or -1.
+    int polled_index(std::string_view name) const;
+    // Index of the first polled control whose value differs from its snapshot, or -1.
+    int first_changed_polled() const;
+    bool changed(std::string_view name) const { return at(name).differs_from_snapshot(); }
+    // The snapshot of one control, or of every polled control, becomes its value.
+    void take_snapshot(std::string_view name) { ControlState& s = at(name); s.snapshot = s.value; }
+    void take_all_snapshots();
+    // Sets a control and its snapshot together, so the change is not seen as one.
+    void set_value_and_snapshot(std::string_view name, int value);
+    void set_checked_and_snapshot(std::string_view name, bool on) { set_value_and_snapshot(name, on ? 1 : 0); }
+
 private:
     std::map<std::string, ControlState, std::less<>> controls_;
+    std::vector<ControlState*> polled_;
+    std::vector<const PolledControl*> polled_rows_;
 };
 
 // The store the program runs on (one main window).

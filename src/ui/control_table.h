@@ -58,6 +58,23 @@ struct ControlRow {
     bool display_only = false;    // a change only redraws; no recomputation of data
 };
 
+// A control the interactive loop polls: its value is compared with the
+// snapshot taken at the last update. Track bars with a step compare whole
+// steps (position / step against snapshot / step), so moving within a step is
+// no change. `display_only`: a change only redraws what is shown (the default
+// reaction); otherwise it forces a full redraw.
+struct PolledControl {
+    std::string_view name;
+    ControlKind kind;      // check_box, track_bar or combo_box
+    int step = 0;          // 0: every position counts
+    bool display_only = false;
+};
+
+// The polled controls in the order of the change test: check boxes, track
+// bars, combo boxes, then the four stepped track bars.
+std::span<const PolledControl> polled_controls();
+const PolledControl* find_polled(std::string_view name);
+
 // Every row, in layout order (containers before what they hold).
 std::span<const ControlRow> control_table();
 

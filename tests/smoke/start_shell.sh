@@ -22,10 +22,18 @@ pid=$!
 
 # The splash: centred 600 by 480, so the screen's centre is inside it while
 # the top-left corner (where the main window later opens) is still empty.
-sleep 1
-kill -0 "$pid" 2>/dev/null || fail "the program ended during start-up: $(cat "$out/zark.log")"
-import -window root "$out/splash.png" || fail "no screenshot"
-is_black "$out/splash.png" 800 500 && fail "no splash window at the screen's centre"
+# On a busy machine the program may take a while to show it: look for up to 10 s.
+splash=0
+for _ in $(seq 1 40); do
+    sleep 0.25
+    kill -0 "$pid" 2>/dev/null || fail "the program ended during start-up: $(cat "$out/zark.log")"
+    import -window root "$out/splash.png" || continue
+    if ! is_black "$out/splash.png" 800 500; then
+        splash=1
+        break
+    fi
+done
+[[ $splash == 1 ]] || fail "no splash window at the screen's centre"
 is_black "$out/splash.png" 600 40 || fail "the main window opened before the splash closed"
 
 # The main window: client area 1135 by 212 at the top-left corner; the splash gone.

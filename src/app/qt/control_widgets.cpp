@@ -233,31 +233,45 @@ void ControlWidgets::connect_to_store(const ControlRow& row, QWidget* widget) {
     auto guard = [this] { return !syncing_; };
     if (auto* w = qobject_cast<QCheckBox*>(widget)) {
         QObject::connect(w, &QCheckBox::toggled, [this, name, guard](bool on) {
-            if (guard()) store_.set_checked(name, on);
+            if (!guard()) return;
+            store_.set_checked(name, on);
+            if (listener_) listener_(name);
         });
     } else if (auto* w = qobject_cast<QRadioButton*>(widget)) {
         QObject::connect(w, &QRadioButton::toggled, [this, name, guard](bool on) {
-            if (guard()) store_.set_checked(name, on);
+            if (!guard()) return;
+            store_.set_checked(name, on);
+            if (listener_) listener_(name);
         });
     } else if (auto* w = qobject_cast<QSlider*>(widget)) {
         QObject::connect(w, &QSlider::valueChanged, [this, name, guard](int v) {
-            if (guard()) store_.set_value(name, v);
+            if (!guard()) return;
+            store_.set_value(name, v);
+            if (listener_) listener_(name);
         });
     } else if (auto* w = qobject_cast<QComboBox*>(widget)) {
         QObject::connect(w, &QComboBox::currentIndexChanged, [this, name, guard](int v) {
-            if (guard()) store_.set_value(name, v);
+            if (!guard()) return;
+            store_.set_value(name, v);
+            if (listener_) listener_(name);
         });
     } else if (auto* w = qobject_cast<QLineEdit*>(widget)) {
         QObject::connect(w, &QLineEdit::textChanged, [this, name, guard](const QString& text) {
-            if (guard()) store_.set_text(name, text.toStdString());
+            if (!guard()) return;
+            store_.set_text(name, text.toStdString());
+            if (listener_) listener_(name);
         });
     } else if (auto* w = qobject_cast<QPlainTextEdit*>(widget)) {
         QObject::connect(w, &QPlainTextEdit::textChanged, [this, name, guard, w] {
-            if (guard()) store_.set_text(name, w->toPlainText().toStdString());
+            if (!guard()) return;
+            store_.set_text(name, w->toPlainText().toStdString());
+            if (listener_) listener_(name);
         });
     } else if (auto* w = qobject_cast<QListWidget*>(widget)) {
         QObject::connect(w, &QListWidget::currentRowChanged, [this, name, guard](int v) {
-            if (guard()) store_.set_value(name, v);
+            if (!guard()) return;
+            store_.set_value(name, v);
+            if (listener_) listener_(name);
         });
     }
 }

@@ -48,6 +48,10 @@ public:
 
     ControlStore& store() { return store_; }
 
+    // Called with the control's name after the user changed a control (not
+    // when the store's values are shown).
+    void set_change_listener(std::function<void(const std::string&)> listener) { listener_ = std::move(listener); }
+
 private:
     struct Entry {
         QPointer<QWidget> widget;   // the control itself
@@ -66,6 +70,7 @@ private:
     QPointer<QWidget> root_;
     QPointer<QWidget> unplaced_;
     bool syncing_ = false;
+    std::function<void(const std::string&)> listener_;
 };
 
 }  // namespace zark

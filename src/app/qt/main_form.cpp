@@ -11,6 +11,7 @@
 #include "app/contact.h"
 #include "app/first_allocations.h"
 #include "app/qt/help_forms.h"
+#include "app/qt/loop_driver.h"
 #include "app/qt/pictures.h"
 #include "app/reset.h"
 #include "app/screen_limits.h"
@@ -71,8 +72,25 @@ void Form1::wire_load_buttons() {
                         if (view_open_) go_no_go_3d();
                     },
                     [this] { return view_open_; }};
+    ports.frame = [this] {
+        if (view_open_ && view_) view_->call_opengl_create();
+    };
+    ports.window_size = [this] { return std::pair<int, int>{width(), height()}; };
+    ports.render_timer = [this](bool on) {
+        if (!view_) return;
+        if (on && view_open_ && !view_->timer1().isActive()) view_->timer1().start();
+        if (!on) view_->timer1().stop();
+    };
+    ports.go_3d_function = [this] { go_no_go_3d(); };
+    ports.set_opacity = [this](double opacity) { setWindowOpacity(opacity); };
     loop_ = std::make_unique<AnalysisLoop>(std::move(ports));
+    driver_ = std::make_unique<LoopDriver>(*loop_, [this] { return run_loop_pass(); });
     if (!widgets_) return;
+    widgets_->set_change_listener([this](const std::string& name) {
+        if (!loop_->recording_open()) return;
+        loop_->text_box_changed(name);
+        driver_->request_pass();
+    });
     widgets_->on_click("select_file_to_convert_button", [this] { select_data_file(); });
     widgets_->on_click("quick_select_file_to_convert_button", [this] { quick_select_data_file(); });
     widgets_->on_click("convertnow", [this] { load_data(); });
@@ -139,16 +157,19 @@ void Form1::load_data() {
         close();
         return;
     }
-    // Requests raised while the split loaded.
+    // Requests raised while the split loaded, then the passes of the loop.
     if (loop_->request_pending()) run_loop_pass();
+    if (loop_->recording_open()) driver_->request_pass();
 }
 
-void Form1::run_loop_pass() {
+PassOutcome Form1::run_loop_pass() {
+    const bool requested = loop_->request_pending();
     PassOutcome outcome = loop_->run_pass();
     // Requests raised while that split loaded (a few at most: each pass clears its own).
     for (int more = 0; outcome == PassOutcome::split_loaded && loop_->request_pending() && more < 8; ++more)
         outcome = loop_->run_pass();
-    widgets_->sync_from_store();
+    // An idle pass changes nothing the widgets show.
+    if (outcome != PassOutcome::idle || requested) widgets_->sync_from_store();
     if (outcome == PassOutcome::left_recording) {
         if (view_open_) go_no_go_3d();
         setWindowTitle(date_time_string);
@@ -157,6 +178,7 @@ void Form1::run_loop_pass() {
         if (notifyIcon1_) notifyIcon1_->hide();
         close();
     }
+    return outcome;
 }
 
 void Form1::show_start_screen_size() {

@@ -22,7 +22,9 @@ class QKeyEvent;
 
 namespace zark {
 class AnalysisLoop;
+class LoopDriver;
 class View3dPanel;
+enum class PassOutcome;
 }  // namespace zark
 class QMenu;
 class QSystemTrayIcon;
@@ -87,8 +89,10 @@ public:
     void select_data_file();        // "Select data file"
     void quick_select_data_file();  // "Quick Select data file"
     void load_data();               // "Load data"
-    // One pass of the interactive loop after a button raised a request.
-    void run_loop_pass();
+    // One pass of the interactive loop, with what its outcome asks of the window.
+    PassOutcome run_loop_pass();
+    // Runs the passes from the event loop while a recording is open.
+    LoopDriver* loop_driver() const { return driver_.get(); }
     // "Show data" / "Hide data": opens or closes the 3D view below the tabs.
     void go_no_go_3d();
 
@@ -114,6 +118,7 @@ private:
     bool exit_requested_ = false;
     std::function<bool(const QKeyEvent&)> key_preview_;
     std::unique_ptr<AnalysisLoop> loop_;
+    std::unique_ptr<LoopDriver> driver_;
     View3dPanel* view_ = nullptr;  // child of this window
     bool view_open_ = false;
 };

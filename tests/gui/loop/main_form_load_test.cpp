@@ -3,13 +3,18 @@
 // the window growing for the analysis and shrinking back to the start screen.
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "app/qt/loop_driver.h"
 #include "app/qt/main_form.h"
 #include "app/reset.h"
 #include "app/state.h"
 #include "core/state.h"
+#include "display2d/state.h"
 #include "gui/app/gui_fixture.h"
 #include "import/state.h"
 #include "loop/analysis_loop.h"
@@ -120,6 +125,55 @@ TEST_F(MainFormLoadTest, CloseApplicationAsksWhileARecordingIsOpen) {
     click("close_program_button");
     EXPECT_FALSE(form_->isVisible());
     EXPECT_FALSE(form_->analysis().recording_open());
+}
+
+// Lets the event loop run for a while, as the program does between inputs.
+void run_events_for(int milliseconds) {
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < milliseconds) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
+TEST_F(MainFormLoadTest, PassesFollowChangesAndStopWhenIdle) {
+    choose_recording("p.txt");
+    click("convertnow");
+    ASSERT_TRUE(form_->analysis().recording_open());
+    run_events_for(300);
+    EXPECT_FALSE(form_->analysis().pass_wanted());
+    const long settled = form_->loop_driver()->passes();
+    EXPECT_GE(settled, 1) << "the first passes after the load ran";
+    run_events_for(300);
+    EXPECT_EQ(form_->loop_driver()->passes(), settled) << "no pass while nothing changes";
+
+    // A control changed by the user: its pass runs and takes the snapshot.
+    auto* traces = form_->controls().as<QCheckBox>("display_2d_traces_cb");
+    ASSERT_NE(traces, nullptr);
+    traces->setChecked(false);
+    run_events_for(100);
+    EXPECT_GT(form_->loop_driver()->passes(), settled);
+    EXPECT_EQ(store_.at("display_2d_traces_cb").snapshot, 0);
+    EXPECT_FALSE(display_2d_traces_cb_val);
+    EXPECT_FALSE(store_.at("line_thickness_tb").visible) << "the 2D display options are hidden";
+
+    // A text box whose handler feeds the loop.
+    form_->controls().as<QLineEdit>("form_transparency")->setText("75");
+    run_events_for(50);
+    EXPECT_EQ(store_.text("form_transparency"), "60");
+
+    // An animation keeps passes coming until it ends, then they stop.
+    store_.set_value("values2_slider", 40);
+    form_->loop_driver()->request_pass();
+    run_events_for(100);
+    store_.set_text("animate_step", "4");
+    animate_mode = 0;
+    animate_left_white_line = true;
+    form_->loop_driver()->request_pass();
+    run_events_for(1000);
+    EXPECT_FALSE(animate_left_white_line);
+    EXPECT_GE(store_.value("values_slider"), 40);
+    const long after = form_->loop_driver()->passes();
+    run_events_for(200);
+    EXPECT_EQ(form_->loop_driver()->passes(), after);
 }
 
 }  // namespace

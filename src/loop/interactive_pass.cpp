@@ -1,0 +1,362 @@
+// One pass of the interactive loop once a split is loaded: the per-pass steps
+// (events, animations, the 3D frame), the change test, and the update block.
+#include <algorithm>
+#include <chrono>
+#include <string>
+
+#include "app/resync.h"
+#include "app/state.h"
+#include "app/trace.h"
+#include "audio/state.h"
+#include "gps/state.h"
+#include "markers/state.h"
+#include "orientation/state.h"
+#include "channels/dynamic_acceleration.h"
+#include "channels/state.h"
+#include "core/text_number.h"
+#include "display2d/state.h"
+#include "export/state.h"
+#include "import/state.h"
+#include "loop/analysis_loop.h"
+#include "loop/loop_pending.h"
+#include "loop/state.h"
+#include "loop/update_context.h"
+#include "loop/update_rules.h"
+#include "platform/ui_port.h"
+#include "ui/control_store.h"
+#include "view3d/state.h"
+#include "vis/instances.h"
+#include "vis/state.h"
+
+namespace zark {
+namespace {
+
+std::int64_t now_ms() {
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+// Read-out check boxes at the white lines: a change clears the read-out selection.
+constexpr std::string_view kReadouts[] = {
+    "disp_accel", "disp_accel_sm", "disp_raw_ident", "disp_bitwise", "disp_marked_events", "disp_acc_CH", "disp_mag",
+    "acc_vec_sum_disp_mean_min_max_cb", "vedba_disp_mean_min_max_cb", "vesba_disp_mean_min_max_cb",
+    "pitchroll_disp_mean_min_max_cb", "disp_mag_norm", "disp_mag_smooth", "disp_mag_vec_sum", "disp_dr_data",
+    "disp_temp", "disp_behav_cascade", "disp_pitch", "disp_odba", "disp_odba_sm", "disp_acc_sm_amp", "disp_press",
+    "disp_press_sm", "disp_alt_press", "disp_anlg", "disp_aav", "disp_anlg_sm", "disp_spdmag", "disp_vedba",
+    "disp_vesba", "disp_anim", "disp_acc_dyn", "disp_fft", "disp_fft_search", "disp_battery", "disp_light",
+    "fix_long_lat_alt_cb", "disp_finger", "disp_cyto", "disp_heading", "disp_cumulative_heading_cb", "disp_ang_vel",
+    "disp_pam", "disp_gps_mean_vel", "disp_gps_ground_speed"};
+
+bool never_spins(int type) { return type == 4 || type == 7 || type == 9 || type == 11 || type == 12; }
+
+bool any_instance_spins() {
+    for (int i = 0; i < myVizCreated; ++i) {
+        const Visualisation& v = myViz[static_cast<std::size_t>(i)];
+        if (v.vis_active && v.auto_spin_on) return true;
+    }
+    return false;
+}
+
+// The request flags of the change test, in its order; the name of the first raised.
+const char* raised_request() {
+    if (gps_graph_clicked) return "gps_graph_clicked";
+    if (reset_graphics == 1) return "reset_graphics";
+    if (set_split_enabled) return "set_split_enabled";
+    if (first_load) return "first_load";
+    if (apply_median_filter) return "apply_median_filter";
+    if (redraw_screen) return "redraw_screen";
+    if (saving_bookmarks_notification) return "saving_bookmarks_notification";
+    if (export_all_bookmarks_as_raw_val == 1) return "export_all_bookmarks_as_raw_val";
+    if (animate_left_white_line) return "animate_left_white_line";
+    if (set_acc_offsets == 1) return "set_acc_offsets";
+    if (slide_skyscraper) return "slide_skyscraper";
+    if (opengl_captured) return "opengl_captured";
+    if (update_2d_hist_after_passthru && update_2d_hist_after_passthru_3d_first)
+        return "update_2d_hist_after_passthru_3d_first";
+    if (load_and_save_all_data) return "load_and_save_all_data";
+    if (opengl_auto_stretch_x) return "opengl_auto_stretch_x";
+    if (read_pixels) return "read_pixels";
+    if (detected_speech_rotate) return "detected_speech_rotate";
+    if (detected_speech_stop_rotate) return "detected_speech_stop_rotate";
+    if (speech_response_val > 0) return "speech_response_val";
+    if (top_banner_bar_counter_val > 0) return "top_banner_bar_counter_val";
+    if (which_3d_continuous_update > 0) return "which_3d_continuous_update";
+    if (main_data_array_updated == 1) return "main_data_array_updated";
+    if (dolphin_animate) return "dolphin_animate";
+    if (keypressed) return "keypressed";
+    if (combo_panel_select_val != combo_panel_current_val) return "combo_panel_select_val";
+    return nullptr;
+}
+
+}  // namespace
+
+bool PassReport::ran_step(std::string_view name) const {
+    return std::find(ran.begin(), ran.end(), name) != ran.end();
+}
+
+PassOutcome AnalysisLoop::interactive_pass() {
+    per_pass_steps();
+    const std::string reason = change_test();
+    if (reason.empty()) return PassOutcome::idle;
+    report_.update_block = true;
+    report_.reason = reason;
+    update_block();
+    return PassOutcome::updated;
+}
+
+void AnalysisLoop::per_pass_steps() {
+    ControlStore& c = ports_.controls;
+    // The behavioural cascade's first message closes after 5 seconds.
+    if (which_3d_behav_cascade_first_message_go) {
+        const std::int64_t now = now_ms();
+        if (cascade_message_since_ms_ < 0) cascade_message_since_ms_ = now;
+        if (now - cascade_message_since_ms_ > 5000) {
+            close_cascade_first_message_pending();
+            which_3d_behav_cascade_first_message_go = false;
+            cascade_message_since_ms_ = -1;
+        }
+    } else {
+        cascade_message_since_ms_ = -1;
+    }
+    // Sky-sphere (Dubai plot) instances not yet computed, while no new-instance menu is open.
+    if (!my_viz_mouse_up_prepare) {
+        for (int i = 0; i < myVizCreated; ++i) {
+            const Visualisation& v = myViz[static_cast<std::size_t>(i)];
+            if (v.vis_active && v.vis_type == 5 && !v.built) compute_dubai_plot_pending(i);
+        }
+    }
+    if (acc_scale_set_button_clicked) {
+        acc_scale_set_button_clicked = 0;
+        show_tab_page_pending(2);
+    }
+    clean_mag_y_data_val_switch = 0;
+    if (best_guess_frequency_possible && !best_guess_frequency_done) {
+        determine_actual_sampling_frequency_pending();
+        best_guess_frequency_done = true;
+    }
+    values_slider_movement_only = false;
+    const bool view_open = ports_.view_open ? ports_.view_open() : render3d;
+    if (view_open && ports_.render_timer) ports_.render_timer(true);
+    if (display_2d_traces_cb_val) service_trace_windows_pending(1);
+    if (toggle_overlay) {
+        reset_graphics = 1;
+        toggle_overlay = false;
+    }
+    if (c.has("save_button")) c.set_enabled("save_button", !c.checked("save_on_load_cb"));
+    ports_.ui.pump_events();
+    const Thickness t = line_thickness_from_text(c.text("line_thickness_tb"));
+    c.set_text("line_thickness_tb", t.text);
+    thickness_value = t.value;
+
+    // Instance animation.
+    for (int i = 0; i < myVizCreated; ++i) {
+        Visualisation& v = myViz[static_cast<std::size_t>(i)];
+        if (never_spins(v.vis_type)) v.auto_spin_on = false;
+    }
+    if (any_instance_spins()) {
+        ++which_3d_new_rotation_slow_counter;
+        if (which_3d_new_rotation_slow_counter > 1) {
+            for (int i = 0; i < myVizCreated; ++i) {
+                const Visualisation& v = myViz[static_cast<std::size_t>(i)];
+                if (v.vis_active && v.auto_spin_on) advance_instance_spin_pending(i);
+            }
+            opengl_state_change = true;
+        }
+    }
+    arcball_drag_pending();
+    display_setup_transitions_pending();
+    if (which_3d_show_2d_trace) GLpersp = false;
+    if (which_3d_new_rotation_slow_counter > 1) which_3d_new_rotation_slow_counter = 0;
+    // The 3D view decides whether the frame draws.
+    if (ports_.frame) ports_.frame();
+    opengl_state_change = false;
+}
+
+std::string AnalysisLoop::change_test() const {
+    const ControlStore& c = ports_.controls;
+    if (!first_draw_undersample) return "first drawing";
+    if (const int i = c.first_changed_polled(); i >= 0) return std::string(c.polled_name(static_cast<std::size_t>(i)));
+    if (const char* flag = raised_request()) return flag;
+    if (ports_.window_size) {
+        const std::pair<int, int> size = ports_.window_size();
+        if (size != size_seen_) {
+            const auto [w, h] = size;
+            const bool view_open = ports_.view_open ? ports_.view_open() : render3d;
+            if (view_open &&
+                (h != opengl_3d_height_val + (full_opengl ? 50 : 260) || w != opengl_3d_width_val + 40))
+                return "window size";
+            if (w != form_size_width || h != form_size_height) return "window size";
+        }
+    }
+    return {};
+}
+
+void AnalysisLoop::update_block() {
+    ControlStore& c = ports_.controls;
+    // What the change test saw: the reactions run for these, and changes made
+    // while the block runs are left for the next pass.
+    const std::size_t n = c.polled_count();
+    std::vector<char> changed(n, 0);
+    std::vector<int> observed(n, 0);
+    for (std::size_t i = 0; i < n; ++i) {
+        observed[i] = c.polled(i).value;
+        changed[i] = c.polled(i).differs_from_snapshot() ? 1 : 0;
+    }
+    UpdateContext u{c, ports_.ui, ports_, report_, loaded_split_, changed, observed};
+
+    // 1. Read-out selection.
+    bool readouts = false;
+    for (std::string_view name : kReadouts) readouts = readouts || u.was_changed(name);
+    if (readouts) {
+        std::fill(values_selected.begin(), values_selected.begin() + std::min<int>(number_of_values, 101), 0);
+        values_slider_movement_only = true;
+        u.ran("read-out selection");
+    }
+    trace_update_block(values_slider_movement_only);
+    // 2. The render timer waits until the next pass.
+    if (ports_.render_timer) ports_.render_timer(false);
+    ++update_loop_value;
+    // 3. A key noted by the 3D view.
+    if (keypressed) {
+        keypressed = 0;
+        if (opengl_window_enter) keyboard_entry_pending();
+        keypressed_dec = keypressed_del = keypressed_back = keypressed_sub = 0;
+        u.ran("keyboard");
+    }
+    // 4. A new instance chosen from the view's radial menu.
+    if (my_viz_mouse_up_prepare) {
+        my_viz_mouse_up_prepare = 0;
+        if (myVizCreated < maxNumberOfVisualisations) {
+            CreateVisualisationArgs args;
+            args.which_3d_main_menu_selected = my_viz_mouse_up_prepare_type;
+            const int index = create_new_visualisation(args, creation_context_from_globals(
+                                                                  static_cast<std::uint32_t>(update_loop_value)));
+            if (index >= 0) rebuild_instance_by_type(index, kRebuildSweep);
+        }
+        u.ran("new instance");
+    }
+    // 5. Reactions of the changed controls, then the requests.
+    std::vector<char> handled(n, 0);
+    for (const UpdateEntry& entry : update_reactions()) {
+        bool any = false;
+        for (std::string_view name : entry.controls) any = any || u.was_changed(name);
+        if (!any) continue;
+        for (std::string_view name : entry.controls) {
+            const int i = c.polled_index(name);
+            if (i < 0) continue;
+            c.polled(static_cast<std::size_t>(i)).snapshot = observed[static_cast<std::size_t>(i)];
+            handled[static_cast<std::size_t>(i)] = 1;
+        }
+        entry.run(u);
+        u.ran(entry.name);
+    }
+    // Every other changed control: a display-only change, or a full redraw.
+    for (std::size_t i = 0; i < n; ++i) {
+        if (!changed[i] || handled[i]) continue;
+        c.polled(i).snapshot = observed[i];
+        if (c.polled_row(i).display_only) values_slider_movement_only = true;
+        else redraw_screen = true;
+    }
+    for (const UpdateEntry& entry : update_requests()) {
+        if (!entry.requested(u)) continue;
+        entry.run(u);
+        u.ran(entry.name);
+    }
+    // 6. VeDBA level.
+    if (u.was_changed("vedba_slider") || u.was_changed("vedba_hist_bar") || u.was_changed("set_vedba_level_cb")) {
+        const BoxInteger width = read_box_integer(c.text("textBox1"), 80, 2, 450);
+        c.set_text("textBox1", width.text);
+        c.set_value_and_snapshot("vedba_slider", static_cast<int>(width.value));
+        c.set_checked_and_snapshot("set_vedba_level_cb", false);
+        const BoxInteger mag = read_box_integer(c.text("magnetometer_smoothing_tb"), magnetometer_smoothing_val, 2, 500);
+        c.set_text("magnetometer_smoothing_tb", mag.text);
+        magnetometer_smoothing_val = static_cast<int>(mag.value);
+        vedba_slider_val = smooth_Range = static_cast<int>(width.value);
+        channel_controls.vedba_slider = vedba_slider_val;
+        channel_controls.textBox1 = width.text;
+        acc_smoothing_level_adjusted = true;
+        recalc_vedba();
+        report_.vedba_recomputed = true;
+        if (c.checked("transmit_live_cb")) data_pipe_transmit_split_pending();
+        u.ran("VeDBA level");
+    }
+    // 7. Snapshot of every control.
+    resync(c);
+    if (ports_.window_size) size_seen_ = ports_.window_size();
+    // 8. 2D redraw, unless only the GPS view changed.
+    // A redraw asked for by work of this block (a recomputation) is this redraw.
+    const bool full = u.force_full_redraw || redraw_screen || !values_slider_movement_only;
+    redraw_screen = false;
+    report_.display_only = !full;
+    if (gps_update_only) {
+        gps_update_only = false;
+    } else {
+        report_.full_redraw = full;
+        if (full) clear_2d_trace_image_pending(false);
+        if (update_fft_graph || fft_max_min_change_only) redraw_fft_window_pending();
+        fft_max_min_change_only = false;
+        draw_2d_traces_pending(full);
+        first_draw_undersample = true;
+        ports_.ui.pump_events();
+        if (slide_skyscraper || sync_2d_3d_cb_val) u.frame();
+    }
+    // 9. First pass after a split change.
+    if (first_loading_of_new_split && !c.checked("next_portion_cb")) first_pass_after_split_change();
+    // 10. Closing confirmed.
+    if (u.was_changed("close_app_cb")) exit_app = 1;
+}
+
+void AnalysisLoop::first_pass_after_split_change() {
+    ControlStore& c = ports_.controls;
+    first_loading_of_new_split = false;
+    if (!animate_val) return;
+    // The six trace scales zoom in to their stored values.
+    constexpr std::string_view kScales[] = {"slider_scale1", "slider_scale2", "slider_scale3",
+                                            "slider_scale4", "slider_scale5", "slider_scale6"};
+    int stored[6];
+    for (int k = 0; k < 6; ++k) stored[k] = c.value(kScales[k]);
+    const int resolution = c.value("data_resolution");
+    c.set_value("data_resolution", 100);
+    for (int step = 60; step >= 12; step -= 2) {
+        for (int k = 0; k < 6; ++k)
+            c.set_value(kScales[k], std::max(1, static_cast<int>(stored[k] / (step / 10.0))));
+        draw_2d_traces_pending(true);
+        ports_.ui.pump_events();
+    }
+    clear_2d_trace_image_pending(false);
+    for (int k = 0; k < 6; ++k) c.set_value(kScales[k], stored[k]);
+    c.set_value("data_resolution", resolution);
+    resync(c);
+    report_.ran.emplace_back("zoom-in");
+}
+
+bool AnalysisLoop::animating() const {
+    if (!open_) return false;
+    return any_instance_spins() || which_3d_continuous_update > 0 || animate_left_white_line ||
+           (slide_skyscraper && !slide_paused) || dolphin_animate || opengl_auto_stretch_x ||
+           which_3d_behav_cascade_first_message_go;
+}
+
+bool AnalysisLoop::pass_wanted() const {
+    if (!open_ || analysis_loop_busy) return false;
+    return request_pending() || !change_test().empty() || animating();
+}
+
+void AnalysisLoop::text_box_changed(std::string_view name) {
+    ControlStore& c = ports_.controls;
+    if (name == "line_thickness_tb") {
+        const Thickness t = line_thickness_from_text(c.text(name));
+        c.set_text(name, t.text);
+        thickness_value = t.value;
+        redraw_screen = true;
+    } else if (name == "shape_mag_val" || name == "shape_spacing") {
+        redraw_screen = true;
+    } else if (name == "form_transparency") {
+        const Transparency t = transparency_from_text(c.text(name));
+        c.set_text(name, t.text);
+        if (ports_.set_opacity) ports_.set_opacity(t.opacity);
+        ports_.ui.pump_events();
+    }
+}
+
+}  // namespace zark

@@ -1,0 +1,50 @@
+#include "loop/loop_pending.h"
+
+namespace zark {
+
+void close_cascade_first_message_pending() {}
+void compute_dubai_plot_pending(int) {}
+void determine_actual_sampling_frequency_pending() {}
+void service_trace_windows_pending(int) {}
+void advance_instance_spin_pending(int) {}
+void arcball_drag_pending() {}
+void display_setup_transitions_pending() {}
+void keyboard_entry_pending() {}
+void show_tab_page_pending(int) {}
+void draw_2d_traces_pending(bool) {}
+void clear_2d_trace_image_pending(bool) {}
+void redraw_fft_window_pending() {}
+void normalise_mag_data_pending() {}
+void sound_live_range_check_pending() {}
+void smooth_variance_pending() {}
+void smooth_pressure_pending() {}
+void smooth_mag_speed_pending() {}
+void gps_velocity_smoothing_pending(bool) {}
+void copy_orientation_settings_to_instances_pending() {}
+void differential_channels_pending() {}
+void differential_channel_colour_select_pending() {}
+void ellipsoid_colourise_by_range_pending() {}
+void update_second_ellipsoid_pending() {}
+void channel_labels_2d_in_3d_pending() {}
+void centroid_selection_pending(int) {}
+void colour_map_sliders_pending() {}
+void invert_sky_sphere_selection_pending() {}
+void vedba_smoothed_histogram_pending() {}
+void sky_sphere_range_pending() {}
+void pending_jump_to_data_pending() {}
+void data_pipe_transmit_split_pending() {}
+void acc_for_compass_smoothing_pending() {}
+void view_limit_exchange_pending() {}
+void marked_events_stream_bytes_pending() {}
+void rose_interrogation_step_pending(int) {}
+void autorotate_clicked_pending() {}
+void slide_click_function_pending() {}
+void loader_control_poll_pending(const char*) {}
+void capture_view_pixels_pending() {}
+void load_and_save_step_pending() {}
+void fft_scrape_memory_pending() {}
+void slide_step_pending() {}
+void export_all_bookmarks_as_raw_pending() {}
+void median_filters_pending() {}
+
+}  // namespace zark

@@ -1,0 +1,63 @@
+// Work the interactive loop starts in subsystems that are not built yet. Each
+// is a named no-op here, in one place, until its subsystem lands.
+#pragma once
+
+#include <cstdint>
+
+namespace zark {
+
+// ---- Steps of a pass ----
+void close_cascade_first_message_pending();          // the behavioural cascade's first message
+void compute_dubai_plot_pending(int visual_val);     // sky-sphere (Dubai plot) instance, once
+void determine_actual_sampling_frequency_pending();  // sampling frequency estimate
+void service_trace_windows_pending(int milliseconds);// the OpenCV trace windows' events
+void advance_instance_spin_pending(int visual_val);  // orientation quaternion by the spin increment
+void arcball_drag_pending();                         // arcball rotation from the mouse movement
+void display_setup_transitions_pending();            // transitions between display set-ups
+void keyboard_entry_pending();                       // numeric/text entry and single-key commands of the view
+void show_tab_page_pending(int page);                // the main window shows a tab page
+
+// ---- 2D traces ----
+// Full: the trace images are cleared and computed again; otherwise only what
+// is shown over them (white lines, read-outs) is drawn again.
+void draw_2d_traces_pending(bool full);
+void clear_2d_trace_image_pending(bool black);
+void redraw_fft_window_pending();
+
+// ---- Reactions ----
+void normalise_mag_data_pending();
+void sound_live_range_check_pending();
+void smooth_variance_pending();
+void smooth_pressure_pending();
+void smooth_mag_speed_pending();
+void gps_velocity_smoothing_pending(bool mean_velocity);
+void copy_orientation_settings_to_instances_pending();
+void differential_channels_pending();
+void differential_channel_colour_select_pending();
+void ellipsoid_colourise_by_range_pending();
+void update_second_ellipsoid_pending();
+void channel_labels_2d_in_3d_pending();
+void centroid_selection_pending(int centroid);
+void colour_map_sliders_pending();
+void invert_sky_sphere_selection_pending();
+void vedba_smoothed_histogram_pending();
+void sky_sphere_range_pending();
+void pending_jump_to_data_pending();
+void data_pipe_transmit_split_pending();
+void acc_for_compass_smoothing_pending();
+
+// ---- Request flags ----
+void view_limit_exchange_pending();                  // view-sync server exchange, new extremes
+void marked_events_stream_bytes_pending();           // two bytes per animation step to the TCP stream
+void rose_interrogation_step_pending(int instance);  // one step of a rose plot's interrogation
+void autorotate_clicked_pending();                   // the automatic rotation toggled
+void slide_click_function_pending();                 // the slide started or stopped
+void loader_control_poll_pending(const char* loader);// GPS, cytometry, urchin, motion capture, fly-wire
+void capture_view_pixels_pending();                  // one render tick, pixels into the capture image
+void load_and_save_step_pending();                   // the batch run's load-and-save step
+void fft_scrape_memory_pending();                    // scrape views and their arrays
+void slide_step_pending();                           // one slide step of the extremes
+void export_all_bookmarks_as_raw_pending();          // every bookmark as .raw
+void median_filters_pending();                       // pressure and magnetometer median filters
+
+}  // namespace zark

@@ -1,0 +1,261 @@
+// The requests the update block acts on: flags raised by handlers of other
+// subsystems (the view, speech, the view-sync link, the slide, captures...),
+// in the block's order. A request that starts an update block is cleared here
+// when its work is done, so a raised flag never keeps the loop updating.
+#include <algorithm>
+#include <array>
+#include <string>
+
+#include "app/state.h"
+#include "analyses/state.h"
+#include "audio/state.h"
+#include "channels/state.h"
+#include "core/text_number.h"
+#include "display2d/state.h"
+#include "export/state.h"
+#include "import/state.h"
+#include "loop/loop_pending.h"
+#include "loop/state.h"
+#include "loop/update_context.h"
+#include "loop/update_rules.h"
+#include "markers/state.h"
+#include "orientation/heading.h"
+#include "orientation/state.h"
+#include "settings/tdo_file.h"
+#include "view3d/state.h"
+#include "vis/instances.h"
+#include "vis/state.h"
+
+namespace zark {
+namespace {
+
+void view_limit_exchange(UpdateContext&) {
+    view_limit_exchange_pending();
+    main_data_array_updated = 0;
+    copying_across = false;
+}
+
+void stream_bytes(UpdateContext&) { marked_events_stream_bytes_pending(); }
+
+void rose_interrogation(UpdateContext& u) {
+    rose_interrogation_step_pending(which_3d_continuous_update);
+    u.frame();
+    which_3d_continuous_update = 0;
+    values_slider_movement_only = true;
+}
+
+void tick_all(ControlStore& c, std::initializer_list<std::string_view> names, bool on) {
+    for (std::string_view n : names) c.set_checked(n, on);
+}
+
+// Spoken commands. Every code is cleared, including those with no action
+// (so a command without one cannot keep the loop updating).
+void speech_command(UpdateContext& u) {
+    ControlStore& c = u.c;
+    const int code = speech_response_val;
+    speech_response_val = 0;
+    switch (code) {
+        case 1:
+            if (u.ports.go_3d_function) u.ports.go_3d_function();
+            break;
+        case 2: case 3: c.set_checked("CB1", code == 3); break;
+        case 4: case 5: c.set_checked("CB2", code == 5); break;
+        case 6: case 7: c.set_checked("CB3", code == 7); break;
+        case 8: case 9: c.set_checked("CB4", code == 9); break;
+        case 10: case 11: c.set_checked("CB6", code == 11); break;
+        case 13: case 19:
+            tick_all(c, {"opengl_display_raw", "opengl_display_second_mag_sphere_norm", "opengl_sphere", "opengl_sphere2"},
+                     code == 19);
+            break;
+        case 14:
+            tick_all(c, {"opengl_ball_cb", "opengl_ball_colour_cb", "opengl_ball_data_full_cb",
+                         "opengl_ball_full_range_colour_cb"},
+                     true);
+            c.set_value("opengl_ball_which", 0);
+            c.set_value("opengl_ball_height", 6);
+            c.set_value("opengl_ball_colour", 6);
+            break;
+        case 20: c.set_checked("opengl_ball_cb", false); break;
+        case 15: case 16: c.set_value("opengl_ball_height", code == 15 ? 6 : 7); break;
+        case 17: case 18: c.set_value("opengl_ball_colour", code == 17 ? 6 : 7); break;
+        case 21: slide_click_function_pending(); break;
+        default: break;  // 12 ("dubai plot") and unknown codes: nothing to do
+    }
+}
+
+void speech_rotation(UpdateContext&) {
+    if (detected_speech_rotate) {
+        detected_speech_rotate = 0;
+        autorotate_clicked_pending();
+    }
+    detected_speech_stop_rotate = 0;
+}
+
+void tracking(UpdateContext&) { rebuild_instance_by_type(which_3d_selected - 1, kRebuildSweep); }
+
+void loader_polls(UpdateContext&) {
+    if (gps) loader_control_poll_pending("gps");
+    if (brain) loader_control_poll_pending("brain");
+    if (urchin) loader_control_poll_pending("urchin");
+    if (vic) loader_control_poll_pending("vic");
+    if (fly_wire_loaded) loader_control_poll_pending("fly_wire");
+}
+
+void capture_pixels(UpdateContext&) {
+    capture_view_pixels_pending();
+    opengl_captured = false;
+    read_pixels_check = 0;
+    read_pixels = false;
+}
+
+// The 3D view's opening animation, inside one pass: five frames from 2,697.
+void opening_animation(UpdateContext& u) {
+    while (opengl_auto_stretch_x_counter < 3600) {
+        opengl_auto_stretch_x_counter += 200;
+        if (opengl_initial_rotate_val > 1) --opengl_initial_rotate_val;
+        u.frame();
+    }
+    opengl_auto_stretch_x = false;
+    for (std::string_view bar : {"opengl_rotate_x", "opengl_rotate_y", "opengl_rotate_z", "opengl_rotate2_x",
+                                 "opengl_rotate2_y", "opengl_rotate2_z"})
+        u.c.set_value_and_snapshot(bar, 0);
+    u.c.set_value("opengl_sphere_trans", 80);
+    values_slider_movement_only = true;
+}
+
+void load_and_save(UpdateContext&) {
+    load_and_save_step_pending();
+    // Until the batch run is built its request is dropped here, so it cannot keep the loop updating.
+    load_and_save_all_data = false;
+}
+
+void scrape_memory(UpdateContext&) { fft_scrape_memory_pending(); }
+
+void slide(UpdateContext&) {
+    slide_step_pending();
+    redraw_screen = true;
+}
+
+// "Set" offsets: the boxes in g (0 when unreadable or outside ±0.25) move the offset sliders.
+void acc_offsets(UpdateContext& u) {
+    const std::array<std::string_view, 3> boxes = {"acc_cor_x", "acc_cor_y", "acc_cor_z"};
+    const std::array<std::string_view, 3> bars = {"accx_offset_slider", "accy_offset_slider", "accz_offset_slider"};
+    for (std::size_t k = 0; k < 3; ++k)
+        u.c.set_value(bars[k], acc_offset_slider_position(acc_offset_from_text(u.c.text(boxes[k]))));
+    set_acc_offsets = 0;
+}
+
+// One step of the white-line animation.
+void white_line_animation(UpdateContext& u) {
+    ControlStore& c = u.c;
+    const int step = static_cast<int>(read_box_integer(c.text("animate_step"), 1, 1, 1 << 30).value);
+    const int left_max = c.at("values_slider").maximum;
+    const int right_max = c.at("values2_slider").maximum;
+    if (values_slider_value < values2_slider_value) {
+        float h = 0, p = 0, r = 0;
+        std::array<float, 4> q{};
+        determine_quaternion_at_left_white_line(Left_extreme_value + values_slider_value, h, p, r,
+                                                c.value("mag_heading_combo1"), c.value("mag_heading_combo2"),
+                                                c.value("mag_heading_combo3"), c.value("mag_heading_pitch_combo"),
+                                                c.value("mag_heading_roll_combo"), q);
+        c.set_value("values_slider", std::min(c.value("values_slider") + step, left_max));
+        for (int i = 0; i < myVizCreated; ++i) {
+            const Visualisation& v = myViz[static_cast<std::size_t>(i)];
+            const bool follows = v.vis_active && v.follow_white_lines;
+            if (follows && (v.vis_type == 1 || v.vis_type == 2 || v.vis_type == 6 || v.vis_type == 11))
+                rebuild_instance_by_type(i, kRebuildSweep);
+        }
+    } else {
+        c.set_value("values2_slider", std::min(c.value("values2_slider") + step, right_max));
+    }
+    const int left = c.value("values_slider"), right = c.value("values2_slider");
+    if ((animate_mode == 0 && left >= right) || (animate_mode == 1 && right >= left) ||
+        (left >= left_max && right >= right_max))
+        animate_left_white_line = false;
+    values_slider_movement_only = true;
+}
+
+void export_bookmarks(UpdateContext&) {
+    export_all_bookmarks_as_raw_pending();
+    export_all_bookmarks_as_raw_val = 0;
+    saving_bookmarks_notification = 0;
+}
+
+void bookmark_notification(UpdateContext&) {
+    if (!bookmark_table.empty()) saving_bookmarks_notification = 0;
+}
+
+void redraw(UpdateContext& u) {
+    redraw_screen = false;
+    u.force_full_redraw = true;
+}
+
+void median_filters(UpdateContext&) {
+    median_filters_pending();
+    apply_median_filter = false;
+}
+
+void load_flags(UpdateContext&) {
+    first_load = false;
+    reset_graphics = 0;
+}
+
+// Other requests that start an update block and have no work of their own here.
+void settle_view_requests(UpdateContext&) {
+    if (update_2d_hist_after_passthru) update_2d_hist_after_passthru_3d_first = 0;
+    if (top_banner_bar_counter_val > 0) --top_banner_bar_counter_val;
+    combo_panel_current_val = combo_panel_select_val;
+}
+
+// "Set" on the save page: the resolution box sets the data-resolution bar.
+void sampling(UpdateContext& u) {
+    ControlStore& c = u.c;
+    c.set_checked_and_snapshot("set_sampling_cb", false);
+    set_sampling_cb_val = false;
+    const ResolutionSetting r = resolution_position_from_text(c.text("data_resolution_textbox"));
+    c.set_value_and_snapshot("data_resolution", r.position);
+    data_resolution_value = c.value("data_resolution");
+    c.set_text("data_resolution_textbox", r.text);
+}
+
+const std::vector<UpdateEntry>& requests() {
+    using C = const UpdateContext&;
+    static const std::vector<UpdateEntry> table = {
+        {"view-sync exchange", {}, +[](C) { return main_data_array_updated == 1; }, view_limit_exchange},
+        {"Marked Events stream", {}, +[](C) { return animate_left_white_line && slide_network_server != 0; },
+         stream_bytes},
+        {"rose interrogation", {}, +[](C) { return which_3d_continuous_update > 0; }, rose_interrogation},
+        {"speech command", {}, +[](C) { return speech_response_val > 0; }, speech_command},
+        {"speech rotation", {}, +[](C) { return detected_speech_rotate != 0 || detected_speech_stop_rotate != 0; },
+         speech_rotation},
+        {"tracking", {}, +[](C) { return which_3d_tracking_enabled && which_3d_selected > 0; }, tracking},
+        {"loader polls", {}, +[](C) { return gps || brain || urchin || vic || fly_wire_loaded; }, loader_polls},
+        {"pixel capture", {}, +[](C) { return read_pixels_check != 0 || read_pixels || opengl_captured; },
+         capture_pixels},
+        {"opening animation", {}, +[](C) { return opengl_auto_stretch_x; }, opening_animation},
+        {"load and save", {}, +[](C) { return load_and_save_all_data; }, load_and_save},
+        {"scrape memory", {}, +[](C) { return enable_scrape_memory_cb_val; }, scrape_memory},
+        {"slide", {}, +[](C) { return slide_skyscraper != 0 && !slide_paused; }, slide},
+        {"acceleration offsets", {}, +[](C) { return set_acc_offsets == 1; }, acc_offsets},
+        {"white-line animation", {}, +[](C) { return animate_left_white_line; }, white_line_animation},
+        {"bookmark export", {}, +[](C) { return export_all_bookmarks_as_raw_val == 1; }, export_bookmarks},
+        {"bookmark notification", {}, +[](C) { return saving_bookmarks_notification != 0; }, bookmark_notification},
+        {"redraw", {}, +[](C) { return redraw_screen; }, redraw},
+        {"median filters", {}, +[](C) { return apply_median_filter; }, median_filters},
+        {"load flags", {}, +[](C) { return first_load || reset_graphics != 0; }, load_flags},
+        {"view requests", {},
+         +[](C) {
+             return (update_2d_hist_after_passthru && update_2d_hist_after_passthru_3d_first) ||
+                    top_banner_bar_counter_val > 0 || combo_panel_select_val != combo_panel_current_val;
+         },
+         settle_view_requests},
+        {"sampling", {}, +[](C u) { return u.c.checked("set_sampling_cb"); }, sampling},
+    };
+    return table;
+}
+
+}  // namespace
+
+std::span<const UpdateEntry> update_requests() { return requests(); }
+
+}  // namespace zark

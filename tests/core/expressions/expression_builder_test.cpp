@@ -1,0 +1,233 @@
+// The behaviour expression services the rest of the program uses: code lists
+// and their text, evaluation over the loaded split, the searches, the
+// time-series mask and markers, and clearing Marked Events. A generated
+// recording is loaded so the split and the per-load arrays exist.
+#include "../loop/loop_fixture.h"
+
+#include "core/channel_catalogue.h"
+#include "display2d/state.h"
+#include "expressions/expression_builder.h"
+#include "expressions/expression_codes.h"
+#include "expressions/state.h"
+#include "import/state.h"
+#include "export/state.h"
+#include "markers/marked_events.h"
+#include "markers/state.h"
+
+namespace zark::test {
+namespace {
+
+using namespace expr;
+
+class Expressions : public LoopTest {
+protected:
+    void SetUp() override {
+        LoopTest::SetUp();
+        RecordFormat f;
+        choose_recording(f, 600, 1000);
+        loop = std::make_unique<AnalysisLoop>(ports());
+        ASSERT_EQ(loop->analysis_loop(), LoadOutcome::loaded);
+        // The analogue channel counts 0, 1, 2, ... along the split.
+        for (std::int64_t i = 0; i < target_events; ++i) graph_data.set(kCount, i, static_cast<std::int32_t>(i));
+        time_series_markers_counter = 0;
+        time_series_bit_limit_reported = false;
+    }
+    void TearDown() override {
+        loop.reset();
+        LoopTest::TearDown();
+    }
+    static constexpr int kCount = ch::analogue;  // scale 1; this recording has no analogue input
+    std::unique_ptr<AnalysisLoop> loop;
+};
+
+TEST_F(Expressions, ReadableTextOfTheSelectedEquation) {
+    ASSERT_EQ(channel_info(kCount).scale, 1.0);
+    const std::vector<double> codes = {kIf, kChannel, 0, kGreater, kConstant, 1.5, kClose, kNextEquation,
+                                       kAbs, kChannel, 1, kSub, kConstant, 0, kClose, kAnd, kSm, 2, 10, 3, kEnd};
+    ASSERT_TRUE(store_expression_codes(codes));
+    controls.set_value("expression_builder_adjust_values_eqn_select_combo", 0);
+    expression_builder_rebuild_expression(controls);
+    const std::string ch0 = "Ch ( " + std::string(channel_info(0).meaning) + " ) ";
+    EXPECT_EQ(controls.text("expression_build_tb"), "If ( " + ch0 + "> 1.5 ) ");
+    EXPECT_EQ(controls.text("expression_builder_adjust_values_tb"), "1.5");
+    // The second equation: a constant 0 and the compound term's "|" parameters.
+    controls.at("expression_builder_adjust_values_eqn_select_combo").value = 1;
+    expression_builder_rebuild_expression(controls);
+    const std::string ch1 = "Ch ( " + std::string(channel_info(1).meaning) + " ) ";
+    EXPECT_EQ(controls.text("expression_build_tb"), "ABS (" + ch1 + "- 0 ) & SM ( 10|3 ) ");
+    EXPECT_EQ(controls.text("expression_builder_adjust_values_tb"), "0");
+    // No such equation: both boxes empty.
+    controls.at("expression_builder_adjust_values_eqn_select_combo").value = 5;
+    expression_builder_rebuild_expression(controls);
+    EXPECT_EQ(controls.text("expression_build_tb"), "");
+}
+
+TEST_F(Expressions, EvaluationPrecedenceAndBadEquations) {
+    // 2 + count * 3 > 20 & count < 10: holds for counts 7, 8, 9.
+    const std::vector<double> e = {kConstant, 2,  kAdd,  kChannel,  kCount, kMul,   kConstant, 3,
+                                   kGreater,  kConstant, 20, kAnd, kChannel, kCount, kLess, kConstant, 10};
+    const auto c = CompiledExpression::compile(e);
+    ASSERT_TRUE(c);
+    std::vector<std::int64_t> holds;
+    for (std::int64_t i = 0; i < 20; ++i)
+        if (c->holds_at(i)) holds.push_back(i);
+    EXPECT_EQ(holds, (std::vector<std::int64_t>{7, 8, 9}));
+    EXPECT_DOUBLE_EQ(CompiledExpression::compile(std::vector<double>{kConstant, 7, kSub, kConstant, 2, kSub,
+                                                                     kConstant, 1})->value_at(0),
+                     4.0);  // left to right
+    EXPECT_DOUBLE_EQ(CompiledExpression::compile(std::vector<double>{kAbs, kConstant, 3, kSub, kChannel, kCount,
+                                                                     kClose})->value_at(10),
+                     7.0);
+    // Division by zero never holds.
+    EXPECT_FALSE(CompiledExpression::compile(std::vector<double>{kConstant, 1, kDiv, kChannel, kCount})->holds_at(0));
+    const std::vector<std::vector<double>> bad = {
+        {},                                        // nothing
+        {kConstant, 1, kAdd},                      // operand missing
+        {kIf, kChannel, kCount},                   // bracket not closed
+        {kChannel, kCount, kClose},                // closing nothing
+        {kConstant, 1, kConstant, 2},              // two operands in a row
+        {kChannel},                                // channel number missing
+        {kSm, 5, 1},                               // parameters missing
+        {42, 1}};                                  // unknown code
+    for (const auto& b : bad) EXPECT_FALSE(CompiledExpression::compile(b)) << b.size();
+}
+
+TEST_F(Expressions, SearchMarksTheSplitWithTheMarkedEventValue) {
+    ASSERT_TRUE(store_expression_codes(std::vector<double>{kIf, kChannel, kCount, kGreater, kConstant, 590, kClose}));
+    controls.set_checked("exp_builder_marked_events_cb", true);
+    set_marked_event_value_boxes("4");
+    ASSERT_TRUE(expression_build_search_button_function(ui, controls));
+    for (std::int64_t i = 585; i < target_events; ++i)
+        EXPECT_EQ(graph_data.at(ch::marked_events, i), i > 590 ? 4 : 0) << i;
+    EXPECT_TRUE(redraw_screen);
+
+    // A bad equation stops with its message and marks nothing.
+    ASSERT_TRUE(store_expression_codes(std::vector<double>{kChannel, kCount, kGreater}));
+    graph_data.set(ch::marked_events, 0, 0);
+    EXPECT_FALSE(expression_build_search_button_function(ui, controls));
+    EXPECT_EQ(ui.of_kind("message").back().text, "Bad equation; halting search");
+}
+
+TEST_F(Expressions, SearchBookmarksEachRunOfMatches) {
+    // 9 < count < 20: one run, points 10 to 19.
+    ASSERT_TRUE(store_expression_codes(std::vector<double>{kChannel, kCount, kGreater, kConstant, 9, kAnd, kChannel,
+                                                           kCount, kLess, kConstant, 20}));
+    controls.set_checked("exp_builder_marked_events_cb", false);
+    const std::size_t before = bookmark_table.size();
+    ASSERT_TRUE(expression_build_search_button_function(ui, controls));
+    ASSERT_EQ(bookmark_table.size(), before + 1);
+    EXPECT_EQ(bookmark_table.back().start, 10);
+    EXPECT_EQ(bookmark_table.back().stop, 19);
+}
+
+TEST_F(Expressions, WholeFileSearchOfOneSplitSearchesAtOnce) {
+    ASSERT_EQ(number_of_files, 1);
+    ASSERT_TRUE(store_expression_codes(std::vector<double>{kChannel, kCount, kEqual, kConstant, 3}));
+    controls.set_checked("exp_builder_marked_events_cb", true);
+    set_marked_event_value_boxes("2");
+    ui.yes_no_answers = {false, true};
+    expression_build_search_button_actual(ui, controls, false);
+    EXPECT_EQ(graph_data.at(ch::marked_events, 3), 0) << "No searches nothing";
+    expression_build_search_button_actual(ui, controls, false);
+    EXPECT_EQ(ui.of_kind("question").back().caption, "Bookmark entire file?");
+    EXPECT_EQ(graph_data.at(ch::marked_events, 3), 2);
+    EXPECT_FALSE(load_and_save_all_data);
+    EXPECT_FALSE(expression_build_bookmark_whole_file_cb_val_do);
+}
+
+TEST_F(Expressions, ClearingMarkedEventsBetweenTheWhiteLines) {
+    for (std::int64_t i = 0; i < target_events; ++i) graph_data.set(ch::marked_events, i, 3);
+    Left_extreme_value = 100;
+    values_slider_value = 10;
+    values2_slider_value = 5;
+    expression_build_clear_marked_events_button_actual();
+    for (std::int64_t i = 100; i < 115; ++i)
+        EXPECT_EQ(graph_data.at(ch::marked_events, i), i >= 105 && i <= 110 ? 0 : 3) << i;
+    EXPECT_TRUE(redraw_screen);
+    // A range reaching past the split clears only inside it.
+    Left_extreme_value = target_events - 3;
+    values_slider_value = 0;
+    values2_slider_value = 50;
+    expression_build_clear_marked_events_button_actual();
+    EXPECT_EQ(graph_data.at(ch::marked_events, target_events - 4), 3);
+    EXPECT_EQ(graph_data.at(ch::marked_events, target_events - 1), 0);
+    Left_extreme_value = values_slider_value = values2_slider_value = 0;
+}
+
+TEST_F(Expressions, ClearingAllMarkedEvents) {
+    for (std::int64_t i = 0; i < target_events; ++i) graph_data.set(ch::marked_events, i, 5);
+    std::fill(marked_events_global.begin(), marked_events_global.end(), 7);
+    expression_build_clear_all_marked_events_button_actual();
+    for (std::int64_t i = 0; i < target_events; ++i) ASSERT_EQ(graph_data.at(ch::marked_events, i), 0);
+    EXPECT_TRUE(std::all_of(marked_events_global.begin(), marked_events_global.end(), [](auto v) { return v == 0; }));
+}
+
+TEST_F(Expressions, TimeSeriesMaskHasABitPerElement) {
+    // Element 0: count < 5; element 1: count > 2 and count < 8.
+    ASSERT_TRUE(store_time_series({{{kChannel, kCount, kLess, kConstant, 5},
+                                    {kChannel, kCount, kGreater, kConstant, 2, kAnd, kChannel, kCount, kLess,
+                                     kConstant, 8}},
+                                   {{kChannel, kCount, kEqual, kConstant, 0}}}));
+    time_series_combo_val = 0;
+    graph_data.set(ch::time_series_match, 300, 99);
+    ASSERT_TRUE(time_series_validate_expressions_for_live(ui, controls));
+    const int expected[10] = {1, 1, 1, 3, 3, 2, 2, 2, 0, 0};
+    for (int i = 0; i < 10; ++i) EXPECT_EQ(graph_data.at(ch::time_series_match, i), expected[i]) << i;
+    EXPECT_EQ(graph_data.at(ch::time_series_match, 300), 0) << "the channel is cleared first";
+    // The second stored series, and a local range.
+    time_series_combo_val = 1;
+    time_series_local_test = 1;
+    time_series_expression_builder_range_start_tb_val = 1;
+    time_series_expression_builder_range_stop_tb_val = 5;
+    ASSERT_TRUE(time_series_validate_expressions_for_live(ui, controls));
+    EXPECT_EQ(graph_data.at(ch::time_series_match, 0), 0) << "outside the range";
+    time_series_local_test = 0;
+    time_series_combo_val = 0;
+}
+
+TEST_F(Expressions, TimeSeriesMaskKeepsToThirtyOneBits) {
+    std::vector<std::vector<double>> series(33, std::vector<double>{kChannel, kCount, kLess, kConstant, 2});
+    ASSERT_TRUE(store_time_series({series}));
+    time_series_combo_val = 0;
+    ASSERT_TRUE(time_series_validate_expressions_for_live(ui, controls));
+    EXPECT_EQ(graph_data.at(ch::time_series_match, 0), 0x7fffffff);
+    EXPECT_EQ(ui.of_kind("message").size(), 1u);
+    ASSERT_TRUE(time_series_validate_expressions_for_live(ui, controls));
+    EXPECT_EQ(ui.of_kind("message").size(), 1u) << "told once";
+}
+
+TEST_F(Expressions, TimeSeriesMarkersChainAndEvaluate) {
+    Left_extreme_value = 50;
+    ASSERT_TRUE(time_series_add_marker(ui, 20, 10, 5, 4));
+    ASSERT_TRUE(time_series_add_marker(ui, 30, 10, 5, 99));
+    ASSERT_TRUE(time_series_add_marker(ui, 7, 10, 5, 99));
+    EXPECT_EQ(time_series_markers_counter, 3);
+    EXPECT_EQ(time_series_marker_row(0)[ts_start], 54);
+    EXPECT_EQ(time_series_marker_row(1)[ts_start], 74);  // previous start + its gap
+    EXPECT_EQ(time_series_marker_row(2)[ts_start], 104);
+    // Ranges [74, 84), [104, 114), [111, 121): element k searches row k.
+    ASSERT_TRUE(store_time_series({{{kChannel, kCount, kEqual, kConstant, 80},
+                                    {kChannel, kCount, kEqual, kConstant, 80},
+                                    {kChannel, kCount, kGreater, kConstant, 119}}}));
+    time_series_combo_val = 0;
+    time_series_expression_builder_evaluate(ui);
+    EXPECT_EQ(time_series_marker_row(0)[ts_found], 1);
+    EXPECT_EQ(time_series_marker_row(1)[ts_found], 0);
+    EXPECT_EQ(time_series_marker_row(2)[ts_found], 1);
+    EXPECT_FALSE(time_series_expression_builder_evaluate_running);
+    time_series_clear_markers();
+    EXPECT_EQ(time_series_markers_counter, 0);
+    Left_extreme_value = 0;
+}
+
+TEST_F(Expressions, TheThousandAndFirstMarkerIsRefused) {
+    for (int k = 0; k < kTimeSeriesMarkerRows; ++k) ASSERT_TRUE(time_series_add_marker(ui, 1, 1, 1, 0)) << k;
+    EXPECT_FALSE(time_series_add_marker(ui, 1, 1, 1, 0));
+    EXPECT_EQ(time_series_markers_counter, kTimeSeriesMarkerRows);
+    EXPECT_EQ(ui.of_kind("message").back().text,
+              "Please lower the number of events you are trying to load. Memory allocation error:  time_series_markers");
+    time_series_clear_markers();
+}
+
+}  // namespace
+}  // namespace zark::test

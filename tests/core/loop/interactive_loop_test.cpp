@@ -1,0 +1,342 @@
+// The interactive loop pass by pass: a generated recording is loaded headless,
+// the passes after the load settle, and then single changes are scripted
+// between passes and the update blocks they cause are counted.
+#include "loop_fixture.h"
+
+#include "app/state.h"
+#include "audio/state.h"
+#include "channels/later_steps.h"
+#include "core/channel_catalogue.h"
+#include "display2d/state.h"
+#include "loop/state.h"
+#include "markers/state.h"
+#include "orientation/state.h"
+#include "view3d/state.h"
+
+namespace zark::test {
+namespace {
+
+class InteractiveLoop : public LoopTest {
+protected:
+    void SetUp() override {
+        LoopTest::SetUp();
+        RecordFormat f;
+        choose_recording(f, 600, 1000);
+        loop = std::make_unique<AnalysisLoop>(loop_ports());
+        ASSERT_EQ(loop->analysis_loop(), LoadOutcome::loaded);
+        ASSERT_LE(settle(), 3) << "the passes after a load settle";
+    }
+    void TearDown() override {
+        loop.reset();
+        exit_app = 0;
+        LoopTest::TearDown();
+    }
+
+    LoopPorts loop_ports() {
+        LoopPorts p = ports();
+        p.frame = [this] { ++frames; };
+        p.window_size = [this] { return window_size; };
+        p.view_open = [this] { return view_is_open; };
+        p.go_3d_function = [this] { view_is_open = !view_is_open; };
+        return p;
+    }
+
+    // Runs passes until one runs no update block; returns the passes that did.
+    int settle() {
+        int updates = 0;
+        for (int i = 0; i < 20 && loop->run_pass() == PassOutcome::updated; ++i) ++updates;
+        return updates;
+    }
+    // Updates in the next `passes` passes.
+    int updates_in(int passes) {
+        int n = 0;
+        for (int i = 0; i < passes; ++i) n += loop->run_pass() == PassOutcome::updated ? 1 : 0;
+        return n;
+    }
+
+    std::unique_ptr<AnalysisLoop> loop;
+    int frames = 0;
+    std::pair<int, int> window_size{opengl_3d_width_val + 40, opengl_3d_height_val + 260};
+};
+
+TEST_F(InteractiveLoop, IdlePassesRunNoUpdateAndHandOverAFrameEach) {
+    frames = 0;
+    EXPECT_EQ(updates_in(5), 0);
+    EXPECT_EQ(frames, 5);
+    EXPECT_FALSE(loop->pass_wanted());
+    EXPECT_FALSE(loop->last_pass().update_block);
+}
+
+TEST_F(InteractiveLoop, DisplayOnlyChangeGivesOneLightUpdate) {
+    reset_later_step_counts();
+    const auto before = later_step_counts().runs;
+    controls.set_checked("disp_accel", true);  // a read-out at the white lines
+    ASSERT_TRUE(loop->pass_wanted());
+    EXPECT_EQ(loop->run_pass(), PassOutcome::updated);
+    const PassReport& r = loop->last_pass();
+    EXPECT_EQ(r.reason, "disp_accel");
+    EXPECT_TRUE(r.display_only);
+    EXPECT_FALSE(r.full_redraw);
+    EXPECT_FALSE(r.vedba_recomputed);
+    EXPECT_TRUE(r.ran_step("read-out selection"));
+    EXPECT_EQ(later_step_counts().runs, before) << "nothing was computed again";
+    EXPECT_EQ(updates_in(3), 0);
+
+    // A control that is not display-only redraws in full, once.
+    controls.set_checked("CB7", true);
+    EXPECT_EQ(loop->run_pass(), PassOutcome::updated);
+    EXPECT_TRUE(loop->last_pass().full_redraw);
+    EXPECT_EQ(updates_in(3), 0);
+}
+
+TEST_F(InteractiveLoop, SteppedTrackBarCountsWholeSteps) {
+    ASSERT_EQ(controls.value("slider_scale2"), 50);  // step 5 of 10
+    controls.set_value("slider_scale2", 55);
+    EXPECT_EQ(updates_in(2), 0) << "within the step";
+    controls.set_value("slider_scale2", 59);
+    EXPECT_EQ(updates_in(2), 0);
+    controls.set_value("slider_scale2", 60);
+    EXPECT_EQ(loop->run_pass(), PassOutcome::updated);
+    EXPECT_EQ(loop->last_pass().reason, "slider_scale2");
+    EXPECT_DOUBLE_EQ(sliderscale2_val, 6.0);
+    EXPECT_EQ(updates_in(3), 0) << "a position between steps never updates on every pass";
+    controls.set_value("slider_scale2", 65);
+    EXPECT_EQ(updates_in(2), 0);
+    // The step of 50.
+    controls.set_value("slider_scale2b", 99);
+    EXPECT_EQ(updates_in(2), 0);
+    controls.set_value("slider_scale2b", 100);
+    EXPECT_EQ(updates_in(2), 1);
+}
+
+TEST_F(InteractiveLoop, ResizeWithTheViewOpenGivesOneUpdate) {
+    view_is_open = true;
+    form_size_width = window_size.first;
+    form_size_height = window_size.second;
+    settle();
+    EXPECT_EQ(updates_in(2), 0);
+    window_size.second += 30;
+    EXPECT_EQ(loop->run_pass(), PassOutcome::updated);
+    EXPECT_EQ(loop->last_pass().reason, "window size");
+    EXPECT_EQ(updates_in(3), 0);
+    // Back to the size that fits the view and the window: nothing to update.
+    window_size.second -= 30;
+    EXPECT_EQ(updates_in(3), 0);
+    window_size.first += 12;
+    EXPECT_EQ(updates_in(3), 1);
+}
+
+TEST_F(InteractiveLoop, ChangeMadeByAReactionIsSeenOnTheNextPass) {
+    controls.set_checked("undersample_cb", true);
+    settle();
+    controls.set_checked("enable_speed", true);  // visual averaging: undersampling off
+    EXPECT_EQ(loop->run_pass(), PassOutcome::updated);
+    EXPECT_TRUE(loop->last_pass().ran_step("visual averaging"));
+    EXPECT_FALSE(controls.checked("undersample_cb"));
+    EXPECT_EQ(loop->run_pass(), PassOutcome::updated);
+    EXPECT_EQ(loop->last_pass().reason, "undersample_cb");
+    EXPECT_FALSE(undersample_val);
+    EXPECT_EQ(updates_in(3), 0);
+}
+
+TEST_F(InteractiveLoop, ExitRequestLeavesAtOnce) {
+    frames = 0;
+    exit_app = 1;
+    EXPECT_EQ(loop->run_pass(), PassOutcome::closed);
+    EXPECT_EQ(frames, 0) << "no step of the pass ran";
+    EXPECT_FALSE(loop->recording_open());
+}
+
+TEST_F(InteractiveLoop, ConfirmedCloseEndsTheNextPass) {
+    controls.set_checked("close_app_cb", true);
+    EXPECT_EQ(loop->run_pass(), PassOutcome::closed);
+}
+
+TEST_F(InteractiveLoop, SpeechCodesAreClearedEvenWithoutAnAction) {
+    speech_response_val = 12;  // "dubai plot": nothing to do
+    EXPECT_EQ(loop->run_pass(), PassOutcome::updated);
+    EXPECT_EQ(speech_response_val, 0);
+    EXPECT_EQ(updates_in(3), 0);
+    // 3 ticks CB1; its twin on the display tab follows on the next passes.
+    speech_response_val = 3;
+    EXPECT_EQ(loop->run_pass(), PassOutcome::updated);
+    EXPECT_TRUE(controls.checked("CB1"));
+    EXPECT_GE(settle(), 1);
+    EXPECT_TRUE(controls.checked("display_tab_accel_cb"));
+    EXPECT_EQ(updates_in(3), 0);
+    // 1 opens the view.
+    view_is_open = false;
+    speech_response_val = 1;
+    loop->run_pass();
+    EXPECT_TRUE(view_is_open);
+}
+
+TEST_F(InteractiveLoop, ControlsWithReactionsOutsideTheListArePolled) {
+    // The 3D offset sliders: 350 is +0.1 g; working X = decoded X - 0.1 g.
+    controls.set_value("opengl_offset_x", 350);
+    EXPECT_EQ(loop->run_pass(), PassOutcome::updated);
+    EXPECT_TRUE(loop->last_pass().ran_step("view offsets"));
+    EXPECT_TRUE(loop->last_pass().vedba_recomputed);
+    EXPECT_EQ(controls.text("offset_tb_x"), "0.1");
+    EXPECT_EQ(controls.value("accx_offset_slider"), 350);
+    EXPECT_EQ(controls.text("acc_cor_x"), "0.1");
+    for (std::int64_t i = 0; i < target_events; i += 97) {
+        const double shifted = graph_data.at(ch::acc_decoded_x, i) - 0.1 * 4096;
+        EXPECT_EQ(graph_data.at(ch::acc_x, i), static_cast<std::int32_t>(shifted)) << i;
+    }
+    EXPECT_EQ(updates_in(3), 0);
+    for (const char* name : {"centroid_combo", "opengl_even_sphere_gradient", "opengl_even_invert_select_pads_cb"})
+        EXPECT_GE(controls.polled_index(name), 0) << name;
+}
+
+TEST_F(InteractiveLoop, ExclusiveColourBoxesRebuildOnce) {
+    controls.set_checked("colour_2D_by_bookmark_cb", true);
+    settle();
+    controls.set_checked("colour_2D_by_category_cb", true);
+    EXPECT_EQ(loop->run_pass(), PassOutcome::updated);
+    EXPECT_FALSE(controls.checked("colour_2D_by_bookmark_cb"));
+    const auto& ran = loop->last_pass().ran;
+    EXPECT_EQ(std::count(ran.begin(), ran.end(), "bookmark marker channel"), 1);
+    EXPECT_TRUE(colour_2D_by_category_cb_val);
+    EXPECT_EQ(updates_in(3), 0);
+}
+
+TEST_F(InteractiveLoop, MedianFilterToggleReloadsTheSplit) {
+    controls.set_checked("apply_accel_median_filter", true);
+    EXPECT_EQ(loop->run_pass(), PassOutcome::updated);
+    EXPECT_TRUE(load_new_data);
+    EXPECT_TRUE(apply_accel_median_filter_val);
+    EXPECT_EQ(loop->run_pass(), PassOutcome::split_loaded);
+    EXPECT_EQ(loop->loaded_split(), 1);
+}
+
+TEST_F(InteractiveLoop, ExtremesPutTheWhiteLinesAtZero) {
+    controls.set_value("values_slider", 40);
+    controls.set_value("values2_slider", 90);
+    settle();
+    EXPECT_EQ(values2_slider_value, 90);
+    EXPECT_EQ(controls.value("Right_extreme"), target_events - 1) << "the load shows the whole split";
+    controls.set_value("Left_extreme", 20);
+    EXPECT_EQ(loop->run_pass(), PassOutcome::updated);
+    EXPECT_EQ(Left_extreme_value, 20);
+    EXPECT_EQ(Right_extreme_value, target_events - 1);
+    EXPECT_EQ(values_slider_value, 0);
+    EXPECT_EQ(values2_slider_value, 0);
+    EXPECT_EQ(controls.value("values2_slider"), 0);
+    EXPECT_EQ(updates_in(3), 0);
+}
+
+TEST_F(InteractiveLoop, RequestsOfOtherSubsystems) {
+    // Offsets typed in g move the offset sliders; outside ±0.25 counts as 0.
+    controls.set_text("acc_cor_x", "0.1");
+    controls.set_text("acc_cor_y", "0.3");
+    controls.set_text("acc_cor_z", "-0.25");
+    set_acc_offsets = 1;
+    EXPECT_EQ(loop->run_pass(), PassOutcome::updated);
+    EXPECT_EQ(set_acc_offsets, 0);
+    EXPECT_EQ(controls.value("accx_offset_slider"), 350);
+    EXPECT_EQ(controls.value("accy_offset_slider"), 250);
+    EXPECT_EQ(controls.value("accz_offset_slider"), 0);
+    settle();
+
+    // "Set" with a resolution text of 0.3 counts as 1: position 4.
+    controls.set_text("data_resolution_textbox", "0.3");
+    controls.set_checked("set_sampling_cb", true);
+    EXPECT_EQ(loop->run_pass(), PassOutcome::updated);
+    EXPECT_FALSE(controls.checked("set_sampling_cb"));
+    EXPECT_EQ(controls.value("data_resolution"), 4);
+    EXPECT_EQ(controls.text("data_resolution_textbox"), "1");
+    EXPECT_EQ(updates_in(3), 0);
+
+    // The opening animation draws its frames inside one pass.
+    opengl_auto_stretch_x = true;
+    opengl_auto_stretch_x_counter = 2697;
+    controls.set_value("opengl_rotate_x", 300);
+    frames = 0;
+    EXPECT_EQ(loop->run_pass(), PassOutcome::updated);
+    EXPECT_EQ(frames, 1 + 5);
+    EXPECT_FALSE(opengl_auto_stretch_x);
+    EXPECT_EQ(controls.value("opengl_rotate_x"), 0);
+    EXPECT_EQ(controls.value("opengl_sphere_trans"), 80);
+    EXPECT_EQ(updates_in(3), 0);
+}
+
+TEST_F(InteractiveLoop, RedrawRequestGivesOneFullUpdate) {
+    redraw_screen = true;
+    EXPECT_EQ(loop->run_pass(), PassOutcome::updated);
+    EXPECT_TRUE(loop->last_pass().full_redraw);
+    EXPECT_FALSE(redraw_screen);
+    EXPECT_EQ(updates_in(3), 0);
+}
+
+TEST_F(InteractiveLoop, VedbaLevelTakesTheTypedWidth) {
+    controls.set_text("textBox1", "900");
+    controls.set_checked("set_vedba_level_cb", true);
+    EXPECT_EQ(loop->run_pass(), PassOutcome::updated);
+    EXPECT_TRUE(loop->last_pass().ran_step("VeDBA level"));
+    EXPECT_TRUE(loop->last_pass().vedba_recomputed);
+    EXPECT_EQ(controls.text("textBox1"), "450");
+    EXPECT_EQ(controls.value("vedba_slider"), 450);
+    EXPECT_FALSE(controls.checked("set_vedba_level_cb"));
+    loop->run_pass();
+    EXPECT_FALSE(loop->last_pass().update_block) << loop->last_pass().reason;
+    EXPECT_EQ(updates_in(3), 0);
+}
+
+TEST_F(InteractiveLoop, AnimationsAskForPasses) {
+    controls.set_value("values2_slider", 3);
+    controls.set_text("animate_step", "2");
+    settle();
+    EXPECT_FALSE(loop->animating());
+    animate_left_white_line = true;
+    animate_mode = 0;
+    EXPECT_TRUE(loop->animating());
+    int passes = 0;
+    while (animate_left_white_line && passes < 20) {
+        loop->run_pass();
+        ++passes;
+    }
+    EXPECT_FALSE(animate_left_white_line);
+    EXPECT_GE(controls.value("values_slider"), 3);
+    EXPECT_LE(passes, 4);
+}
+
+TEST_F(InteractiveLoop, CategoryCombosShareOneSelection) {
+    controls.set_value("expression_build_bookmark_categories_combo", 2);
+    EXPECT_EQ(loop->run_pass(), PassOutcome::updated);
+    EXPECT_EQ(controls.value("bookmark_category_combo"), 2);
+    EXPECT_EQ(controls.value("time_series_expression_builder_bookmark_category_combo"), 2);
+    const auto& items = controls.at("delete_bookmark_actions_combo").items;
+    ASSERT_EQ(items.size(), 5u);
+    EXPECT_EQ(items[0], "Delete bookmarks < size (datapoints)");
+    EXPECT_EQ(items[1], "Delete bookmarks in range and category: " + bookmark_category_names[2]);
+    EXPECT_EQ(controls.at("load_save_bookmark_action_combo").items.back(),
+              "Export bookmarked data in range + category: " + bookmark_category_names[2] + " (*.raw format)");
+    EXPECT_EQ(updates_in(3), 0) << "the followers changed with their snapshots";
+    controls.set_value("bookmark_category_combo", 4);
+    EXPECT_EQ(loop->run_pass(), PassOutcome::updated);
+    EXPECT_EQ(controls.value("expression_build_bookmark_categories_combo"), 4);
+    EXPECT_EQ(controls.at("delete_bookmark_actions_combo").items[0], "Delete bookmarks < size (d'points)");
+    EXPECT_EQ(updates_in(3), 0);
+}
+
+TEST_F(InteractiveLoop, AnimalChoiceAndDebugSwitchReact) {
+    controls.set_value("animal_select", 2);
+    EXPECT_EQ(loop->run_pass(), PassOutcome::updated);
+    EXPECT_TRUE(loop->last_pass().ran_step("animal pictures"));
+    EXPECT_EQ(animal, 2);
+    EXPECT_EQ(ui.of_kind("message").back().text, "Could not open or find vulture image");
+    EXPECT_EQ(updates_in(3), 0);
+
+    controls.set_checked("checkbox_debug", true);
+    EXPECT_EQ(loop->run_pass(), PassOutcome::updated);
+    EXPECT_TRUE(controls.at("debug_textbox_fn_list").visible);
+    controls.set_checked("debug_capture_fn", true);
+    controls.set_checked("checkbox_debug", false);
+    EXPECT_EQ(loop->run_pass(), PassOutcome::updated);
+    EXPECT_FALSE(controls.at("debug_textbox_fn_list").visible);
+    EXPECT_FALSE(controls.checked("debug_capture_fn"));
+}
+
+}  // namespace
+}  // namespace zark::test
