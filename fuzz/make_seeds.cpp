@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 
+#include "support/block_file_generator.h"
 #include "support/logger_generator.h"
 
 using namespace zark::test;
@@ -80,5 +81,41 @@ int main(int argc, char** argv) {
         control(f, false, 12, 1);
         f.write(dir / (std::string("seed_record_") + r.name + ".bin"));
     }
+    // Files of their own: byte 511 names the kind (1 .cap, 2 .cat, 3 .qev, 4 .obx, 5 .zark).
+    const auto bp = [](std::int64_t i) {
+        BlockPoint p;
+        p.acc = {static_cast<std::int32_t>(40 * (i % 50)), static_cast<std::int32_t>(-7 * (i % 30)), 2048};
+        p.mag = {static_cast<std::int16_t>(100 + i), -50, static_cast<std::int16_t>(i % 7)};
+        p.slow = static_cast<std::int32_t>(101325 + i);
+        p.group = {0x10, static_cast<std::uint8_t>(i), 0, 0x00, 0x40, 0};
+        p.wheel = static_cast<std::int16_t>(i);
+        return p;
+    };
+    const auto t = steady_time(23, 59, 57, 10);
+    auto keep = [&](std::vector<std::uint8_t> b, int kind, int length_byte, const std::string& name) {
+        if (b.size() < 512) b.resize(512, 0);
+        b[508] = 0, b[509] = static_cast<std::uint8_t>(length_byte), b[510] = 2;
+        b[511] = static_cast<std::uint8_t>(kind);
+        write_bytes(dir / ("seed_block_" + name + ".bin"), b);
+    };
+    keep(cap_cat_bytes(40 * 6, bp), 1, 10, "cap");
+    keep(cap_cat_bytes(40 * 6, bp), 2, 10, "cat");
+    keep(qev_bytes(6, 16, 10, t, bp, 2), 3, 13, "qev");
+    const std::array<std::uint8_t, 18> coeff = {0x03, 0x20, 0x00, 0x18, 0x6A, 0x00, 0x03, 0x20};
+    const struct {
+        ObxVariant v;
+        const char* name;
+    } obx[] = {{ObxVariant::standard, "obx"},     {ObxVariant::remag, "obx_remag"},   {ObxVariant::wheel, "obx_wheel"},
+               {ObxVariant::v2, "obx2"},          {ObxVariant::v2_fast, "obx2_fast"}, {ObxVariant::v2_1000, "obx2_1000"},
+               {ObxVariant::v2_865, "obx2_865"}};
+    for (const auto& o : obx) keep(obx_bytes(o.v, 6, 0, t, bp, 2, coeff), 4, obx_records(o.v) / 4, o.name);
+    ZarkFileSpec z;
+    z.codes = {10, 0, 1, 2, 3, 7, 40};
+    z.burst_names = {"b"};
+    z.marked_event_labels = {"m"};
+    z.analogue = 1;
+    z.check_value = 40;  // channel 0 of points 0-2: (81 - 40 + 0) AND 3838
+    keep(zark_bytes(z, 60, t, [](std::int64_t i, std::int32_t c) { return 0.01 * static_cast<double>(i + c); }), 5, 2,
+         "zark");
     return 0;
 }

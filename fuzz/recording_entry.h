@@ -1,9 +1,11 @@
 // The one entry of the recording fuzzer and of its corpus regression test:
 // every block decoder and the .zark record decoder run straight over the
-// bytes; then the bytes are written as a logger recording, analysed, and one
-// split of the layout the analysis selected is decoded and interpolated. A few
-// bytes of the input choose the split and its length, so mutations reach every
-// split shape.
+// bytes; then the bytes are written as a recording, analysed, and one split
+// of the layout the analysis selected is decoded and interpolated (and, for
+// the layouts that have one, the whole-file decode runs). A few bytes of the
+// input choose the split and its length, so mutations reach every split shape;
+// byte 511 chooses the kind of file (a logger recording, or a .cap, .cat,
+// .qev, .obx or .zark file).
 #pragma once
 
 #include <algorithm>
@@ -20,12 +22,14 @@
 #include "channels/state.h"
 #include "core/split_geometry.h"
 #include "core/state.h"
+#include "import/block_files.h"
 #include "import/logger_analysis.h"
 #include "import/logger_header.h"
 #include "import/mag_interpolation.h"
 #include "import/sector_layouts.h"
 #include "import/split_loader.h"
 #include "import/state.h"
+#include "import/whole_file_decode.h"
 #include "import/zark_record.h"
 #include "platform/ui_port.h"
 
@@ -68,7 +72,8 @@ inline void decode_every_layout(std::span<const std::uint8_t> data, std::uint8_t
     const std::int64_t limit = 64 + (control >> 2);  // 64 .. 127 data points
     for (const LayoutDescriptor& d : sector_layout_table()) {
         std::int64_t point = -static_cast<std::int64_t>(control % 7);
-        for (std::size_t off = 0; off + 512 <= data.size() && point < limit; off += 512)
+        const auto step = static_cast<std::size_t>(d.block_bytes);
+        for (std::size_t off = 0; off + step <= data.size() && point < limit; off += step)
             point += decode_sector(d.kind, data.data() + off, direct, point, limit);
     }
     flywire1.clear(), flywire2.clear();
@@ -111,6 +116,10 @@ inline EntryResult run_recording(std::span<const std::uint8_t> data, const std::
     decode_every_layout(data, byte_at(data, 508));
     decode_zark_records(data);
     reset_logger_flags();
+    cap_file = cat_file = qev_file = obx_file = zark_file = 0;
+    ombrel2 = ombrel_magwheel = ombrel_remag = ombrel20_865Hz = ombrel20_acc_1000Hz = 0;
+    block_file_data_blocks.clear();
+    cyph_fail = cyph_tested = 0;
     analysis_controls = AnalysisControls{};
     pressure_string = "Pressure hbar";
     keller_sensor_range = 30;
@@ -123,8 +132,18 @@ inline EntryResult run_recording(std::span<const std::uint8_t> data, const std::
     analysis_controls.textBox2 = scratch.string();
     const std::uint8_t control = byte_at(data, 508);
     SilentUi ui((control & 1) != 0);
-    res.outcome = analyse_textfile(ui);
+    switch (byte_at(data, 511) % 8) {
+        case 1: cap_file = 1; break;
+        case 2: cat_file = 1; break;
+        case 3: qev_file = 1; break;
+        case 4: obx_file = 1; break;
+        case 5: zark_file = 1; break;
+        default: break;
+    }
+    res.outcome = block_file_kind_selected() ? analyse_block_file(ui) : analyse_textfile(ui);
     if (res.outcome != AnalysisOutcome::analysed) return res;
+    // The whole-file decode of the layouts that have one, over the whole recording.
+    if (max_number_of_events <= 200000) decode_whole_recording_full(scratch);
     const std::int64_t t = max_number_of_events;
     if (t < 1) return res;
     const std::int64_t asked = 1 + byte_at(data, 509) * 8;  // 1 .. 2041 data points

@@ -191,6 +191,22 @@ bool interpolate_loaded_split() {
         interpolate_mag_data_by_47_per_sector_zoi();
         return true;
     }
+    // .obx files with a magnetometer held over records (the wheel has none).
+    if (obx_file && !ombrel_remag && !ombrel_magwheel) {
+        if (!ombrel2) {
+            interpolate_mag_data_by_30_per_sector_obx();
+            return true;
+        }
+        if (!ombrel20_865Hz && !ombrel20_acc_1000Hz) {
+            interpolate_mag_data_by_28_per_sector_obx();
+            return true;
+        }
+        return false;
+    }
+    if (qev_file) {
+        interpolate_mag_data_by_52_per_sector_qevobx();
+        return true;
+    }
     return false;
 }
 

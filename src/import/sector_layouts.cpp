@@ -2,11 +2,13 @@
 
 #include <array>
 #include <cmath>
+#include <vector>
 
 #include "app/state.h"
 #include "core/channel_catalogue.h"
 #include "core/fixed_point.h"
 #include "core/state.h"
+#include "import/block_files.h"
 #include "import/logger_header.h"
 #include "import/pressure_formulas.h"
 #include "import/sensor_formulas.h"
@@ -179,18 +181,19 @@ void decode_bin(const Sink& s, const std::uint8_t* sec, bool temperature) {
 // 49 = -x, 50 = -y, 51 = z; second), the magnetometer (LE16 / 2200) after
 // records 0, 4, 8, ... held over the next 3, temperature (signed 24-bit LE,
 // 1/65536 degC) and pressure (unsigned 24-bit LE / 64 Pa) after records 0, 8, ...
+// The acceleration is stored in g: the load divides .qev, .obx and .zark
+// acceleration by scale_acc_to_use once, after the split is decoded.
 bool decode_qev(const Sink& s, const std::uint8_t* sec) {
     if (sec[0] != ':') return false;
     constexpr int R = 52;
     g_range_coeff = 1.0 / 2048.0;
     const std::int32_t light = to_channel(be16(sec + 254) * 0.60606 * 3.3 / 2.2);
     for (int k = 0; k < R; ++k) s.put(38, k, light);
-    const double div = acc_divisor();
     int pos = 8;
     for (int k = 0; k < R; ++k) {
         const std::uint8_t* a = sec + pos;
-        put_acc(s, k, to_channel(-be16(a) / 2048.0 / div * 4096.0), to_channel(-be16(a + 2) / 2048.0 / div * 4096.0),
-                to_channel(be16(a + 4) / 2048.0 / div * 4096.0));
+        put_acc(s, k, to_channel(-be16(a) / 2048.0 * 4096.0), to_channel(-be16(a + 2) / 2048.0 * 4096.0),
+                to_channel(be16(a + 4) / 2048.0 * 4096.0));
         pos += 7;
         if (k % 4 == 0) {
             const std::uint8_t* g = sec + pos;
@@ -212,6 +215,123 @@ bool decode_qev(const Sink& s, const std::uint8_t* sec) {
         }
     }
     return true;
+}
+
+
+// ---- .obx blocks ----
+// 256 bytes: a kind byte, one more byte, the records from byte 2, the footer
+// words at 252-253 (channel 39) and 254-255 (channel 38).
+struct ObxShape {
+    int records = 30;
+    enum Acc { le_xyz, be_zxy, be_zxy_2048, wheel, none } acc = le_xyz;
+    int mag_every = 0;        // magnetometer after records k % mag_every == 0 (k <= 24), 1: every record
+    bool mag_le = true;       // LE16 (else BE16) / 2200
+    int mag_hold = 0;         // held over the next records
+    int pressure_at[2] = {-1, -1};
+    int pressure_hold[2] = {0, 0};
+    bool footer39 = false;
+};
+ObxShape obx_shape(SectorKind kind) {
+    ObxShape o;
+    switch (kind) {
+        case SectorKind::obx_30:
+            o.records = 30, o.acc = ObxShape::le_xyz, o.mag_every = 6, o.mag_le = false, o.mag_hold = 5;
+            o.footer39 = true;
+            break;
+        case SectorKind::obx_remag_18:
+            o.records = 18, o.acc = ObxShape::be_zxy, o.mag_every = 1, o.footer39 = true;
+            break;
+        case SectorKind::obx_wheel_80: o.records = 80, o.acc = ObxShape::wheel; break;
+        case SectorKind::obx2_28:
+        case SectorKind::obx2_fast_28:
+            o.records = 28, o.acc = ObxShape::be_zxy_2048, o.mag_every = 4, o.mag_hold = 3, o.footer39 = true;
+            o.pressure_at[0] = 0;
+            if (kind == SectorKind::obx2_28) o.pressure_hold[0] = 15, o.pressure_at[1] = 16, o.pressure_hold[1] = 11;
+            else o.pressure_hold[0] = 27;
+            break;
+        case SectorKind::obx2_1000_36: o.records = 36, o.acc = ObxShape::be_zxy_2048; break;
+        case SectorKind::obx2_865_19: o.records = 19, o.acc = ObxShape::be_zxy_2048, o.mag_every = 1; break;
+        default: o.records = 0, o.acc = ObxShape::none; break;
+    }
+    return o;
+}
+bool obx_mag_after(const ObxShape& o, int k) {
+    if (o.mag_every == 1) return true;
+    return o.mag_every > 1 && k % o.mag_every == 0 && k <= 24;
+}
+int obx_pressure_slot(const ObxShape& o, int k) {
+    for (int j = 0; j < 2; ++j)
+        if (o.pressure_at[j] == k) return j;
+    return -1;
+}
+// Bytes of record k with the extras that follow it.
+int obx_record_bytes(const ObxShape& o, int k) {
+    if (o.acc == ObxShape::wheel) return 3;
+    return 7 + (obx_mag_after(o, k) ? 6 : 0) + (obx_pressure_slot(o, k) >= 0 ? 6 : 0);
+}
+
+void decode_obx(const Sink& s, const std::uint8_t* b, SectorKind kind) {
+    const ObxShape o = obx_shape(kind);
+    const double B = be16u(b + 254);
+    const std::int32_t battery = to_channel((((B * 5.0 / 6.6) - 39.5) / 611.5 * 4096.0) / 6.6);
+    for (int k = 0; k < o.records; ++k) {
+        s.put(38, k, battery);
+        if (o.footer39) s.put(39, k, be16u(b + 252));
+    }
+    int pos = 2;
+    for (int k = 0; k < o.records; ++k) {
+        const std::uint8_t* a = b + pos;
+        pos += obx_record_bytes(o, k);
+        if (o.acc == ObxShape::wheel) {
+            s.put(8, k, be16(a));
+            continue;
+        }
+        if (o.acc == ObxShape::le_xyz) {
+            put_acc(s, k, to_channel(le16(a) * g_range_coeff * 4096.0), to_channel(le16(a + 2) * g_range_coeff * 4096.0),
+                    to_channel(le16(a + 4) * g_range_coeff * 4096.0));
+        } else {
+            const double c = o.acc == ObxShape::be_zxy ? g_range_coeff : 1.0 / 2048.0;
+            const std::int32_t z = to_channel(be16(a) * c * 4096.0);
+            put_acc(s, k, to_channel(be16(a + 2) * c * 4096.0), to_channel(be16(a + 4) * c * 4096.0), z);
+        }
+        const std::uint8_t* extra = a + 7;
+        if (obx_mag_after(o, k)) {
+            auto word = [&](int i) { return o.mag_le ? le16(extra + 2 * i) : be16(extra + 2 * i); };
+            Sample m;
+            for (int i = 0; i < 3; ++i) {
+                const std::int32_t v = to_channel(word(i) / 2200.0 * 4096.0);
+                m.add(3 + i, v), m.add(134 + i, v);
+            }
+            write(s, m, k);
+            hold(s, m, k, 1, o.mag_hold);
+            extra += 6;
+        }
+        if (const int slot = obx_pressure_slot(o, k); slot >= 0) {
+            const Sample t = tp_sample(dps310_from_group(obx_dps310, extra));
+            write(s, t, k);
+            hold(s, t, k, 1, o.pressure_hold[slot]);
+        }
+    }
+}
+
+// Second-byte offsets of the records of every .obx variant and of .qev.
+std::vector<int> second_offsets_of(SectorKind kind) {
+    std::vector<int> v;
+    if (kind == SectorKind::qev_52) {
+        int pos = 8;
+        for (int k = 0; k < 52; ++k) {
+            v.push_back(pos + 6);
+            pos += 7 + (k % 4 == 0 ? 6 : 0) + (k % 8 == 0 ? 6 : 0);
+        }
+        return v;
+    }
+    const ObxShape o = obx_shape(kind);
+    int pos = 2;
+    for (int k = 0; k < o.records; ++k) {
+        v.push_back(pos + (o.acc == ObxShape::wheel ? 2 : 6));
+        pos += obx_record_bytes(o, k);
+    }
+    return v;
 }
 
 // Holds of the 54- and 52-record layouts: the magnetometer over k - 1, k + 1,
@@ -468,12 +588,20 @@ int decode_into(SectorKind kind, const std::uint8_t* sec, const Sink& s) {
         case SectorKind::zvy_38: return decode_zvy(s, sec), 38;
         case SectorKind::flywire2_23: return decode_flywire2(s, sec), 23;
         case SectorKind::pravik_43: return decode_pravik(s, sec), 43;
+        case SectorKind::obx_30:
+        case SectorKind::obx_remag_18:
+        case SectorKind::obx_wheel_80:
+        case SectorKind::obx2_28:
+        case SectorKind::obx2_fast_28:
+        case SectorKind::obx2_1000_36:
+        case SectorKind::obx2_865_19: return decode_obx(s, sec, kind), obx_shape(kind).records;
+        case SectorKind::zark_record: return 0;
     }
     return 0;
 }
 
 void translate(SectorKind kind) {
-    if (memblock.size() < static_cast<std::size_t>(kSectorBytes)) return;
+    if (memblock.size() < static_cast<std::size_t>(layout_of(kind).block_bytes)) return;
     if (kind == SectorKind::acc_mag_32gb_kobbin_38 && ctr_1000000 == 0) kobbin_auto_range_check(memblock.data());
     ctr_1000000 += decode_sector(kind, memblock.data(), graph_data, ctr_1000000, target_events);
 }
@@ -497,9 +625,31 @@ const LayoutDescriptor kTable[] = {
     {SectorKind::cap_40, ".cap", 12, 40, 0, false, translate_a_record_acc_pressure_bin_method},
     {SectorKind::cat_40, ".cat", 12, 40, 0, false, translate_a_record_acc_temperature_bin_method},
     {SectorKind::qev_52, ".qev", 7, 52, 8, false, translate_a_record_qevobx_file_method},
+    {SectorKind::obx_30, ".obx", 7, 30, 2, false, translate_a_record_obx_file_method, 256},
+    {SectorKind::obx_remag_18, ".obx re-magnetised", 13, 18, 2, false, translate_a_record_obx_file_method, 256},
+    {SectorKind::obx_wheel_80, ".obx wheel", 3, 80, 2, false, translate_a_record_obx_file_method, 256},
+    {SectorKind::obx2_28, ".obx 2.0", 7, 28, 2, false, translate_a_record_obx_file_method, 256},
+    {SectorKind::obx2_fast_28, ".obx 2.0 80 Hz", 7, 28, 2, false, translate_a_record_obx_file_method, 256},
+    {SectorKind::obx2_1000_36, ".obx 2.0 1000 Hz", 7, 36, 2, false, translate_a_record_obx_file_method, 256},
+    {SectorKind::obx2_865_19, ".obx 2.0 865 Hz", 13, 19, 2, false, translate_a_record_obx_file_method, 256},
 };
 
+void translate_zark_noop() {}
+// One record of C doubles per data point; read and stored by the split loader.
+constexpr LayoutDescriptor kZarkRecord{SectorKind::zark_record, ".zark", 8, 1, 0, true, translate_zark_noop, 0};
+
+// The .obx variant the header and the first data block selected.
+SectorKind obx_kind_selected() {
+    if (ombrel_magwheel) return SectorKind::obx_wheel_80;
+    if (ombrel20_acc_1000Hz) return SectorKind::obx2_1000_36;
+    if (ombrel20_865Hz) return SectorKind::obx2_865_19;
+    if (ombrel_remag) return SectorKind::obx_remag_18;
+    if (ombrel2) return obx_rate_hz >= 80 ? SectorKind::obx2_fast_28 : SectorKind::obx2_28;
+    return SectorKind::obx_30;
+}
+
 const LayoutDescriptor& find(SectorKind k) {
+    if (k == SectorKind::zark_record) return kZarkRecord;
     for (const auto& d : kTable)
         if (d.kind == k) return d;
     return kRecordMode;
@@ -508,6 +658,18 @@ const LayoutDescriptor& find(SectorKind k) {
 }  // namespace
 
 std::span<const LayoutDescriptor> sector_layout_table() { return kTable; }
+const LayoutDescriptor& layout_of(SectorKind kind) { return find(kind); }
+
+std::span<const int> block_second_offsets(SectorKind kind) {
+    static const auto table = [] {
+        std::array<std::vector<int>, 64> t;
+        for (const auto& d : kTable)
+            if (d.kind == SectorKind::qev_52 || d.is_obx()) t[static_cast<int>(d.kind)] = second_offsets_of(d.kind);
+        return t;
+    }();
+    const int i = static_cast<int>(kind);
+    return i >= 0 && i < 64 ? std::span<const int>(table[i]) : std::span<const int>();
+}
 
 const LayoutDescriptor& selected_layout() {
     if (calc_pressure_on_load) return find(SectorKind::pressure_37);
@@ -521,12 +683,25 @@ const LayoutDescriptor& selected_layout() {
     if (structure_type_ZVY) return find(SectorKind::zvy_38);
     if (new_flywire_2) return find(SectorKind::flywire2_23);
     if (pravik) return find(SectorKind::pravik_43);
+    // Files of their own, by the kind the file dialog chose.
+    if (cap_file) return find(SectorKind::cap_40);
+    if (zark_file) return kZarkRecord;
+    if (obx_file) return find(obx_kind_selected());
+    if (qev_file) return find(SectorKind::qev_52);
+    if (cat_file) return find(SectorKind::cat_40);
     return kRecordMode;
 }
 
 SplitLayout split_layout_of(const LayoutDescriptor& d) {
     if (d.kind == SectorKind::record_mode) return record_mode_layout(byte_length);
     if (d.kind == SectorKind::cap_40 || d.kind == SectorKind::cat_40) return block_layout(512, 40, 0);  // no header
+    if (d.kind == SectorKind::zark_record) {
+        SplitLayout l = block_layout(std::max(1, zark_header.channels) * 8, 1, zark_header.data_start);
+        l.drops_records = true, l.rounding_unit = 1;  // every record stands alone
+        return l;
+    }
+    if (d.is_obx()) return block_layout(256, d.records_per_block, 256);  // after the header block
+    if (d.kind == SectorKind::qev_52) return sector_layout(52);          // after two sectors
     return d.drops_records ? dropping_sector_layout(d.records_per_block) : sector_layout(d.records_per_block);
 }
 
@@ -567,5 +742,6 @@ void translate_a_record_pravik_method() { translate(SectorKind::pravik_43); }
 void translate_a_record_acc_pressure_bin_method() { translate(SectorKind::cap_40); }
 void translate_a_record_acc_temperature_bin_method() { translate(SectorKind::cat_40); }
 void translate_a_record_qevobx_file_method() { translate(SectorKind::qev_52); }
+void translate_a_record_obx_file_method() { translate(obx_kind_selected()); }
 
 }  // namespace zark

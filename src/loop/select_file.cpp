@@ -6,6 +6,7 @@
 #include "analyses/state.h"
 #include "app/state.h"
 #include "core/text_number.h"
+#include "import/block_files.h"
 #include "import/logger_analysis.h"
 #include "import/state.h"
 #include "orientation/state.h"
@@ -139,7 +140,9 @@ SelectResult select_data_file_actual(UiPort& ui, ControlStore& controls) {
 
     analysis_controls.textBox2 = path.string();
     analysis_controls.eventsperfile = controls.text("eventsperfile");
-    analyse_textfile(ui);
+    // Files of their own block formats have their own analysis.
+    if (block_file_kind_selected()) analyse_block_file(ui);
+    else analyse_textfile(ui);
     controls.set_text("textBox4", analysis_controls.textBox4);
     if (!analysis_controls.xfiles.empty()) controls.set_text("xfiles", analysis_controls.xfiles);
     if (!analysis_controls.freq_det_val.empty()) controls.set_text("freq_det_val", analysis_controls.freq_det_val);

@@ -2,7 +2,9 @@
 #pragma once
 
 #include "core/state.h"
+#include "app/state.h"
 #include "gps/state.h"
+#include "import/block_files.h"
 #include "import/logger_header.h"
 #include "import/state.h"
 
@@ -30,6 +32,13 @@ inline void reset_import_globals() {
     ctr_1000000 = 0;
     target_events = 0;
     graph_data.release();
+    // Kinds of file of their own and what their analysis found.
+    cap_file = cat_file = qev_file = obx_file = zark_file = 0;
+    ombrel2 = ombrel_magwheel = ombrel_remag = ombrel20_865Hz = ombrel20_acc_1000Hz = 0;
+    block_file_data_blocks.clear();
+    zark_header = ZarkHeader{};
+    zark_file_codes.clear();
+    cyph_fail = cyph_tested = 0;
 }
 
 }  // namespace zark::test
