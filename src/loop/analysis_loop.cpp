@@ -142,7 +142,10 @@ LoadOutcome AnalysisLoop::set_up() {
     if (!allocate_memory_to_arrays(ui, c)) return LoadOutcome::allocation_failed;
     speech_and_marked_events_stream_noop();
     allocate_marker_arrays();
-    marked_events_global.assign(static_cast<std::size_t>(t), 0);
+    // The analysis sized the whole-recording Marked Events for this recording and
+    // filled them where the file stores its own (a .zark file): keep those.
+    if (marked_events_global.size() != static_cast<std::size_t>(t))
+        marked_events_global.assign(static_cast<std::size_t>(t), 0);
 
     file_ = c.text("textBox2");
     {
@@ -322,6 +325,8 @@ void AnalysisLoop::leave_recording() {
     c.set_visible("tabControl14", true);
     if (ports_.reset_defaults) ports_.reset_defaults();
     graph_data.release();
+    // The next recording starts without the Marked Events of this one.
+    marked_events_global.clear();
     reset_file_type_state(c);
     c.set_enabled("quick_select_file_to_convert_button", true);
     c.set_enabled("convertnow", true);
