@@ -14,6 +14,7 @@
 #include "import/state.h"
 #include "links/state.h"
 #include "ui/control_store.h"
+#include "view3d/control_places.h"
 #include "view3d/controls_record.h"
 #include "view3d/state.h"
 
@@ -61,14 +62,10 @@ void reset_records() {
     horiz_white_line_controls.index = 0;
     at_g_horiz_lines.asking_count = false;
     time_Correction_Points.point_count = 0;
-    which_3d_reset_menu_selections_noop();
+    which_3d_reset_menu_selections();
 }
 
 }  // namespace
-
-// The per-instance in-view menus have no hover, selected or hold flags yet;
-// this no-op holds the place of clearing them until the instance menus exist.
-void which_3d_reset_menu_selections_noop() {}
 
 View3dPlaceholder* current_view3d_placeholder() { return g_placeholder.get(); }
 void release_view3d_placeholder() { g_placeholder.reset(); }

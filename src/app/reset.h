@@ -32,7 +32,6 @@ void release_view3d_placeholder();
 
 // Stands in for clearing the per-instance in-view menus' hover, selected and
 // hold flags, which the instance records do not hold yet: does nothing.
-void which_3d_reset_menu_selections_noop();
 
 // Names of the 27 indicator rectangles of the tab pages.
 inline constexpr const char* kIndicatorRectangles[27] = {

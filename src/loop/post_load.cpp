@@ -28,6 +28,7 @@
 #include "ui/control_store.h"
 #include "vis/instances.h"
 #include "view3d/state.h"
+#include "view3d/view_switch.h"
 #include "view3d/trace_buffers.h"
 #include "vis/state.h"
 #include "app/allocation.h"
@@ -248,6 +249,10 @@ std::vector<PostLoadStep> make_post_load_chain() {
     real("first_load", [](Ctx&) { first_load = true; });
     noop("differential_channels_noop", differential_channels_noop);
     noop("stored_rotation_noop", stored_rotation_noop);
+    // The first load turns the view's instance system on.
+    real("enable_3d_system", [](Ctx&) {
+        if (!opengl_new_system_enable) enable_new_3d_system();
+    });
     noop("ppam_and_marked_event_visualisation_noop", ppam_and_marked_event_visualisation_noop);
     // The 2D traces drawn in the 3D view keep float copies of the channels.
     real("trace_buffers", [](Ctx&) {

@@ -1,9 +1,29 @@
 #include "view3d/view_switch.h"
 
+#include "loop/state.h"
+#include "view3d/arcball.h"
 #include "view3d/frame_rules.h"
 #include "view3d/state.h"
 
 namespace zark {
+
+namespace {
+// Named no-ops until their owners land: the dead-reckoning undulation array
+// and the axis captions of the histogram, dot-plot, ball and orientation views.
+void create_new_3d_undulation_array_pending() {}
+void reconstruct_instance_axes_labels_pending() {}
+}  // namespace
+
+void enable_new_3d_system() {
+    opengl_new_system_enable = !opengl_new_system_enable;
+    opengl_auto_stretch_x = false;
+    if (!opengl_new_system_enable) return;
+    create_new_3d_undulation_array_pending();
+    reconstruct_instance_axes_labels_pending();
+    initialise_ab_store();
+    // The view keeps its window; the next frame draws with the system on.
+    opengl_state_change = true;
+}
 
 void main_window_size_for_view(std::int32_t w, std::int32_t h, bool full_layout,
                                std::int32_t& window_width, std::int32_t& window_height) {

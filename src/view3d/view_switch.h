@@ -40,6 +40,11 @@ ViewLayout open_view(std::string_view width_text, std::string_view height_text);
 // 1150 × 248, timer 20 ms and disabled, counters cleared.
 ViewLayout close_view();
 
+// Turns the instance system of the view on when it is off and off when it is
+// on (`enable_new_3d_system`): with it on, the view draws visualisation
+// instances over its background and takes mouse input.
+void enable_new_3d_system();
+
 // Opens the view when closed and closes it when open.
 ViewLayout go_no_go_3d(std::string_view width_text, std::string_view height_text);
 
