@@ -115,9 +115,10 @@ const std::array<ControlPlace, 49>& window_rows() {
     return rows;
 }
 
-constexpr ControlPlace menu_row(std::string_view name, FlagRef flag, int row) {
+constexpr ControlPlace menu_row(std::string_view name, FlagRef flag, int row, std::string_view caption) {
     ControlPlace p;
     p.name = name;
+    p.caption = caption;
     p.flag = flag;
     p.anchor = PlaceAnchor::EngagedMenu;
     p.x = 0;
@@ -129,40 +130,40 @@ constexpr ControlPlace menu_row(std::string_view name, FlagRef flag, int row) {
 
 const std::array<ControlPlace, 34>& menu_rows() {
     static const std::array<ControlPlace, 34> rows{{
-        menu_row("which_3d_menu_menu", &which_3d_menu_menu, 0),
-        menu_row("which_3d_selected_ready1", &which_3d_selected_ready1, 1),
-        menu_row("which_3d_reset_ready", &which_3d_reset_ready, 2),
-        menu_row("which_3d_sphere_ready", &which_3d_sphere_ready, 3),
-        menu_row("which_3d_vector_ready", &which_3d_vector_ready, 4),
-        menu_row("which_3d_cogs_ready", &which_3d_cogs_ready, 5),
-        menu_row("which_3d_quads_ready", &which_3d_quads_ready, 6),
-        menu_row("which_3d_xyz_ready", &which_3d_xyz_ready, 7),
-        menu_row("which_3d_tracking_ready", &which_3d_tracking_ready, 8),
-        menu_row("which_3d_jump_to_data_ready", &which_3d_jump_to_data_ready, 9),
-        menu_row("which_3d_name_instance_ready", &which_3d_name_instance_ready, 10),
-        menu_row("which_3d_delete_ready", &which_3d_delete_ready, 11),
-        menu_row("which_3d_clear_the_board_ready", &which_3d_clear_the_board_ready, 12),
-        menu_row("which_3d_copy_instance_ready", &which_3d_copy_instance_ready, 13),
-        menu_row("which_3d_instance_labels_ready", &which_3d_instance_labels_ready, 14),
-        menu_row("which_3d_show_hide_label_ready", &which_3d_show_hide_label_ready, 15),
-        menu_row("which_3d_vis_link_ready", &which_3d_vis_link_ready, 16),
-        menu_row("which_3d_hide_vis_ready", &which_3d_hide_vis_ready, 17),
-        menu_row("which_3d_glyph_ready", &which_3d_glyph_ready, 18),
-        menu_row("which_3d_toggle_view_colourmap_ready", &which_3d_toggle_view_colourmap_ready, 19),
-        menu_row("which_3d_3d_xyzy_perspectives_ready", &which_3d_3d_xyzy_perspectives_ready, 20),
-        menu_row("which_3d_auto_rotate_ready", &which_3d_auto_rotate_ready, 21),
-        menu_row("which_3d_auto_wobble_ready", &which_3d_auto_wobble_ready, 22),
-        menu_row("which_3d_mouse_sense_auto_ready", &which_3d_mouse_sense_auto_ready, 23),
-        menu_row("which_3d_change_vis_ready", &which_3d_change_vis_ready, 24),
-        menu_row("which_3d_channel_x_selected_ready", &which_3d_channel_x_selected_ready, 25),
-        menu_row("which_3d_channel_y_selected_ready", &which_3d_channel_y_selected_ready, 26),
-        menu_row("which_3d_channel_col_selected_ready", &which_3d_channel_col_selected_ready, 27),
-        menu_row("which_3d_full_colour_selected_ready", &which_3d_full_colour_selected_ready, 28),
-        menu_row("which_3d_dyn_colour_selected_ready", &which_3d_dyn_colour_selected_ready, 29),
-        menu_row("which_3d_AR_selected_ready", &which_3d_AR_selected_ready, 30),
-        menu_row("which_3d_copy_limits_selected_ready", &which_3d_copy_limits_selected_ready, 31),
-        menu_row("which_3d_ortho_ready", &which_3d_ortho_ready, 32),
-        menu_row("which_3d_mouse_export_3d_point_ready", &which_3d_mouse_export_3d_point_ready, 33),
+        menu_row("which_3d_menu_menu", &which_3d_menu_menu, 0, "Menu"),
+        menu_row("which_3d_selected_ready1", &which_3d_selected_ready1, 1, "Selected setting"),
+        menu_row("which_3d_reset_ready", &which_3d_reset_ready, 2, "Reset view"),
+        menu_row("which_3d_sphere_ready", &which_3d_sphere_ready, 3, "Sphere style"),
+        menu_row("which_3d_vector_ready", &which_3d_vector_ready, 4, "Vectors"),
+        menu_row("which_3d_cogs_ready", &which_3d_cogs_ready, 5, "Cogs"),
+        menu_row("which_3d_quads_ready", &which_3d_quads_ready, 6, "Quads"),
+        menu_row("which_3d_xyz_ready", &which_3d_xyz_ready, 7, "XYZ"),
+        menu_row("which_3d_tracking_ready", &which_3d_tracking_ready, 8, "Track white lines"),
+        menu_row("which_3d_jump_to_data_ready", &which_3d_jump_to_data_ready, 9, "Jump to data"),
+        menu_row("which_3d_name_instance_ready", &which_3d_name_instance_ready, 10, "Name instance"),
+        menu_row("which_3d_delete_ready", &which_3d_delete_ready, 11, "Delete"),
+        menu_row("which_3d_clear_the_board_ready", &which_3d_clear_the_board_ready, 12, "Clear the board"),
+        menu_row("which_3d_copy_instance_ready", &which_3d_copy_instance_ready, 13, "Copy instance"),
+        menu_row("which_3d_instance_labels_ready", &which_3d_instance_labels_ready, 14, "Axis labels"),
+        menu_row("which_3d_show_hide_label_ready", &which_3d_show_hide_label_ready, 15, "Show/hide title"),
+        menu_row("which_3d_vis_link_ready", &which_3d_vis_link_ready, 16, "Link"),
+        menu_row("which_3d_hide_vis_ready", &which_3d_hide_vis_ready, 17, "Hide"),
+        menu_row("which_3d_glyph_ready", &which_3d_glyph_ready, 18, "Glyphs"),
+        menu_row("which_3d_toggle_view_colourmap_ready", &which_3d_toggle_view_colourmap_ready, 19, "Colour bar"),
+        menu_row("which_3d_3d_xyzy_perspectives_ready", &which_3d_3d_xyzy_perspectives_ready, 20, "XY, XZ, ZY views"),
+        menu_row("which_3d_auto_rotate_ready", &which_3d_auto_rotate_ready, 21, "Auto-rotate"),
+        menu_row("which_3d_auto_wobble_ready", &which_3d_auto_wobble_ready, 22, "Auto-wobble"),
+        menu_row("which_3d_mouse_sense_auto_ready", &which_3d_mouse_sense_auto_ready, 23, "Wheel sensitivity"),
+        menu_row("which_3d_change_vis_ready", &which_3d_change_vis_ready, 24, "Change type"),
+        menu_row("which_3d_channel_x_selected_ready", &which_3d_channel_x_selected_ready, 25, "Channel X"),
+        menu_row("which_3d_channel_y_selected_ready", &which_3d_channel_y_selected_ready, 26, "Channel Y"),
+        menu_row("which_3d_channel_col_selected_ready", &which_3d_channel_col_selected_ready, 27, "Colour channel"),
+        menu_row("which_3d_full_colour_selected_ready", &which_3d_full_colour_selected_ready, 28, "Full colour"),
+        menu_row("which_3d_dyn_colour_selected_ready", &which_3d_dyn_colour_selected_ready, 29, "Dynamic colour"),
+        menu_row("which_3d_AR_selected_ready", &which_3d_AR_selected_ready, 30, "Normalise"),
+        menu_row("which_3d_copy_limits_selected_ready", &which_3d_copy_limits_selected_ready, 31, "Copy limits"),
+        menu_row("which_3d_ortho_ready", &which_3d_ortho_ready, 32, "Orthogonal views"),
+        menu_row("which_3d_mouse_export_3d_point_ready", &which_3d_mouse_export_3d_point_ready, 33, "Export 3D point"),
     }};
     return rows;
 }

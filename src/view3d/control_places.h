@@ -44,6 +44,8 @@ struct ControlPlace {
     double x = 0, y = 0;    // centre (Window, EngagedMenu) or left-bottom (TextCells); y up
     double hw = 0, hh = 0;  // half sizes (TextCells: cell width and full height)
     int cells = 0;
+    // The words drawn on the control (empty: none).
+    std::string_view caption = {};
     // Whether the control is on screen now (its panel open, its mode on);
     // null: always. A control not on screen is never hovered.
     bool (*shown)() = nullptr;

@@ -31,11 +31,15 @@ void draw_instance_type_content(const Visualisation& v, GlyphDrawList& list) {
 // The device-orientation step of type-13 instances (housing models): pending.
 void device_orientation_step_pending(const Visualisation&) {}
 
+// Glyph scale of row captions: letters 0.024 units tall, 0.0204 apart, so a
+// caption of about 60 letters fits a settings row.
+constexpr float kRowCaptionSize = 0.17f;
+
 // The engaged instance's menu: one toolkit button per row of the placement
 // table, where the hit tests find it; a hovered row is drawn enlarged and
-// green, the property row selected for the wheel is marked. (The rows'
-// captions and the settings menu come with the settings panels.)
-void draw_engaged_instance_menu(const Visualisation& v, const FrameInputs& in) {
+// green, the property row selected for the wheel is marked; each row shows
+// its caption.
+void draw_engaged_instance_menu(const Visualisation& v, const FrameInputs& in, GlyphDrawList& list) {
     const ViewBox box = ViewBox::of(in.width, in.height);
     for (const ControlPlace& row : instance_menu_places()) {
         const ViewRect r = control_place_rect(row, box, &v);
@@ -44,6 +48,9 @@ void draw_engaged_instance_menu(const Visualisation& v, const FrameInputs& in) {
         f.marked = engaged_menu_row_selected(row.name);
         button(0.25f, 0.35f, 0.6f, f, static_cast<float>(r.cx), static_cast<float>(r.cy), static_cast<float>(r.hw),
                static_cast<float>(r.hh), static_cast<float>(kTextDepth - 1));
+        draw_button_label(std::string(row.caption), static_cast<float>(r.left() + 0.02),
+                          static_cast<float>(r.cy - 0.014), static_cast<float>(kTextDepth), kRowCaptionSize,
+                          GlyphAxes{}, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, list);
     }
 }
 
@@ -61,11 +68,8 @@ void draw_engaged_settings_column(const Visualisation& v, const FrameInputs& in,
         f.hover = row.flag.get();
         button(0.35f, 0.3f, 0.15f, f, static_cast<float>(r.cx), static_cast<float>(r.cy), static_cast<float>(r.hw),
                static_cast<float>(r.hh), static_cast<float>(kTextDepth - 1));
-        // Glyph scale 0.17: letters 0.024 units tall, 0.0204 apart, so the
-        // longest caption (about 60 letters) fits the row.
-        constexpr float kCaptionSize = 0.17f;
         draw_button_label(settings_row_caption(i, v), static_cast<float>(r.left() + 0.02),
-                          static_cast<float>(r.cy - 0.014), static_cast<float>(kTextDepth), kCaptionSize,
+                          static_cast<float>(r.cy - 0.014), static_cast<float>(kTextDepth), kRowCaptionSize,
                           GlyphAxes{}, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, list);
     }
 }
@@ -151,7 +155,7 @@ bool COpenGL::Render_new_viz(const FrameInputs& in) {
         }
     }
     if (in.engaged >= 1 && in.engaged <= static_cast<std::int32_t>(in.instances.size())) {
-        draw_engaged_instance_menu(in.instances[static_cast<std::size_t>(in.engaged - 1)], in);
+        draw_engaged_instance_menu(in.instances[static_cast<std::size_t>(in.engaged - 1)], in, draw_list_);
         if (in.controls == nullptr || in.controls->settings_menu_shown)
             draw_engaged_settings_column(in.instances[static_cast<std::size_t>(in.engaged - 1)], in, draw_list_);
         ++draw_loop_counters().engaged_menu_calls;
