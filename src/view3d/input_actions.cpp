@@ -600,17 +600,7 @@ constexpr ModPattern kAltAlone = ModPattern::only(kAltKey);
 constexpr ModPattern kCtrlShift = ModPattern::only(kCtrlKey | kShiftKey);
 constexpr ModPattern kNoCtrlNoAlt = ModPattern::without(kCtrlKey | kAltKey);
 
-constexpr ActionRow row(std::string_view name, FlagRef flag, std::uint32_t button, ModPattern mods, bool engaged,
-                        PressAction act) {
-    ActionRow r;
-    r.name = name;
-    r.flag = flag;
-    r.button = button;
-    r.mods = mods;
-    r.needs_engaged = engaged;
-    r.act = act;
-    return r;
-}
+constexpr auto& row = action_row;
 
 constexpr std::uint32_t L = kLeftButton, R = kRightButton;
 

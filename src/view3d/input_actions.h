@@ -42,6 +42,13 @@ struct ActionRow {
     PressAction act = nullptr;
 };
 
+// One row of an action table: the flag, the button and modifiers it answers,
+// whether it needs an engaged instance, and its action.
+constexpr ActionRow action_row(std::string_view name, FlagRef flag, std::uint32_t button, ModPattern mods,
+                               bool engaged, PressAction act) {
+    return ActionRow{name, flag, button, mods, engaged, act};
+}
+
 // The instance and background rows, the in-view panel rows, and the clicks
 // on the 2D traces (place conditions are part of their actions).
 std::span<const ActionRow> press_action_rows();

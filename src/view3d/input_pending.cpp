@@ -1,23 +1,19 @@
 #include "view3d/input_pending.h"
 
-#include <map>
-#include <string>
+#include "view3d/pending_counter.h"
 
 namespace zark {
 
 namespace {
-std::map<std::string, int, std::less<>>& calls() {
-    static std::map<std::string, int, std::less<>> c;
+PendingCounter& counter() {
+    static PendingCounter c;
     return c;
 }
-void count(std::string_view name) { ++calls()[std::string(name)]; }
+void count(std::string_view name) { counter().count(name); }
 }  // namespace
 
-int input_pending_calls(std::string_view name) {
-    const auto it = calls().find(name);
-    return it == calls().end() ? 0 : it->second;
-}
-void reset_input_pending_calls() { calls().clear(); }
+int input_pending_calls(std::string_view name) { return counter().calls(name); }
+void reset_input_pending_calls() { counter().reset(); }
 
 void determine_quaternion_at_left_white_line_pending() { count("determine_quaternion_at_left_white_line"); }
 void differentials_turning_points_find_pending() { count("differentials_turning_points_find"); }

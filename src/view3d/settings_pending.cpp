@@ -1,23 +1,19 @@
 #include "view3d/settings_pending.h"
 
-#include <map>
-#include <string>
+#include "view3d/pending_counter.h"
 
 namespace zark {
 
 namespace {
-std::map<std::string, int, std::less<>>& calls() {
-    static std::map<std::string, int, std::less<>> c;
+PendingCounter& counter() {
+    static PendingCounter c;
     return c;
 }
-void count(std::string_view name) { ++calls()[std::string(name)]; }
+void count(std::string_view name) { counter().count(name); }
 }  // namespace
 
-int settings_pending_calls(std::string_view name) {
-    const auto it = calls().find(name);
-    return it == calls().end() ? 0 : it->second;
-}
-void reset_settings_pending_calls() { calls().clear(); }
+int settings_pending_calls(std::string_view name) { return counter().calls(name); }
+void reset_settings_pending_calls() { counter().reset(); }
 
 void create_osphere_array_colour_new_vis_pending(int) { count("create_osphere_array_colour_new_vis"); }
 void check_3d_transitions_pending(int) { count("check_3d_transitions"); }

@@ -881,17 +881,7 @@ constexpr ModPattern kCtrlAlone = ModPattern::only(kCtrlKey);
 constexpr ModPattern kShiftAlone = ModPattern::only(kShiftKey);
 constexpr ModPattern kAllThree = ModPattern::only(kCtrlKey | kShiftKey | kAltKey);
 
-constexpr ActionRow row(std::string_view name, FlagRef flag, std::uint32_t button, ModPattern mods, bool engaged,
-                        PressAction act) {
-    ActionRow r;
-    r.name = name;
-    r.flag = flag;
-    r.button = button;
-    r.mods = mods;
-    r.needs_engaged = engaged;
-    r.act = act;
-    return r;
-}
+constexpr auto& row = action_row;
 
 using V = Visualisation;
 

@@ -620,7 +620,9 @@ TEST(HoverTable, SplitNavigatorBoxes) {
                           Case{0.9, 0.53, true, 4}, Case{0, 0.6, false, 0}}) {
         h.move_view(c.xv, c.yv);
         EXPECT_EQ(which_3d_2d_graphs_split_navigate_split_hit_ready, c.hit) << c.xv << "," << c.yv;
-        if (c.hit) EXPECT_EQ(which_3d_2d_graphs_split_navigate_split_hit_val, c.split) << c.xv << "," << c.yv;
+        if (c.hit) {
+            EXPECT_EQ(which_3d_2d_graphs_split_navigate_split_hit_val, c.split) << c.xv << "," << c.yv;
+        }
     }
     // A click picks the split under the pointer.
     h.move_view(0.5, 0.46);
