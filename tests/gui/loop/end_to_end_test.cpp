@@ -22,6 +22,7 @@
 #include "app/state.h"
 #include "core/state.h"
 #include "gui/app/gui_fixture.h"
+#include "gui/support/x_display.h"
 #include "loop/analysis_loop.h"
 #include "platform/qt/qt_platform.h"
 #include "platform/qt/qt_ui_port.h"
@@ -36,19 +37,7 @@
 namespace zark::ketravon {
 namespace {
 
-// Acts on the next modal dialog once it shows; `act` returns true when it handled it.
-void answer_next_dialog(std::function<bool(QWidget*)> act) {
-    auto* timer = new QTimer;
-    timer->setInterval(20);
-    QObject::connect(timer, &QTimer::timeout, [timer, act] {
-        QWidget* w = QApplication::activeModalWidget();
-        if (w && act(w)) {
-            timer->stop();
-            timer->deleteLater();
-        }
-    });
-    timer->start();
-}
+using test::answer_next_dialog;
 
 void answer_question(QMessageBox::StandardButton which, std::string* seen) {
     answer_next_dialog([which, seen](QWidget* w) {
@@ -63,41 +52,13 @@ void answer_question(QMessageBox::StandardButton which, std::string* seen) {
 TEST(LoopEndToEnd, SelectLoadChangeSplitAndClose) {
     if (QGuiApplication::platformName() != "xcb") GTEST_SKIP() << "needs an X display (run under xvfb-run)";
     test::TempFolder dir{"zark_e2e"};
-    test::RecordFormat f;
-    f.mag = true;
-    test::LoggerFile file;
-    file.command_for(f);
-    file.records(f, 5000, [](std::int64_t i) {
-        // A walking animal (about 534 counts per g): strides of ±0.8 g on X, a
-        // slow sway on Y, gravity on Z, and
-        // a magnetometer turning slowly, so the view has traces to show.
-        test::PointValues v;
-        const double t = static_cast<double>(i);
-        v.acc = {static_cast<std::int16_t>(430 * std::sin(t * 0.05)),
-                 static_cast<std::int16_t>(160 * std::sin(t * 0.004)),
-                 static_cast<std::int16_t>(-534 + 160 * std::cos(t * 0.05))};
-        v.mag = {static_cast<std::int16_t>(300 * std::cos(t * 0.001)),
-                 static_cast<std::int16_t>(300 * std::sin(t * 0.001)), 120};
-        v.t = test::steady_time(8, 0, 0, 1)(i);
-        return v;
-    });
-    file.erased_sectors(1);
     const auto path = dir / "walk.txt";
-    file.write(path);
+    test::write_walking_recording(path, 5000);
 
     QtUiPort ui;
-    QtDisplayInfo display;
-    test::FakeSerialPorts serial;
-    test::FakeSettingsLocation settings;
-    settings.folder = dir.path();
-    PlaceholderView3dFactory view3d;
-    test::RecordingLinks links;
-    ControlStore& store = main_controls();
-    store.reset_to_start();
-    auto form = std::make_unique<Form1>(Services{ui, display, serial, settings, view3d, links, store});
+    test::MainWindowUnderTest window(ui, dir.path());
+    auto& form = window.form;
     ASSERT_FALSE(form->exit_requested());
-    form->show();
-    QApplication::processEvents();
 
     // "Select data file" in the real file dialog.
     form->controls().as<QLineEdit>("eventsperfile")->setText("2000");
@@ -122,9 +83,7 @@ TEST(LoopEndToEnd, SelectLoadChangeSplitAndClose) {
     EXPECT_GT(form->height(), 212);
     EXPECT_EQ(form->controls().as<QLineEdit>("split_loaded_tb")->text(), "1");
     for (int i = 0; i < 20; ++i) QApplication::processEvents();
-    if (const char* shots = std::getenv("ZARK_SCREENSHOT_DIR")) {
-        form->screen()->grabWindow(0).save(QString::fromStdString(std::string(shots) + "/loop_loaded.png"));
-    }
+    test::save_screen(*form, "loop_loaded.png");
 
     // Two dot plots of the loaded split's acceleration, created as the view's
     // "Add new visualisation" menu creates them with assigned axes: an X or XY
@@ -155,9 +114,7 @@ TEST(LoopEndToEnd, SelectLoadChangeSplitAndClose) {
         form->view_panel()->call_opengl_create();
         QApplication::processEvents();
     }
-    if (const char* shots = std::getenv("ZARK_SCREENSHOT_DIR")) {
-        form->screen()->grabWindow(0).save(QString::fromStdString(std::string(shots) + "/loop_two_dot_plots.png"));
-    }
+    test::save_screen(*form, "loop_two_dot_plots.png");
     which_3d_show_2d_trace = 1;
 
     // "Next": split 2 starts half a split later.

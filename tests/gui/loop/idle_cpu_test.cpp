@@ -20,6 +20,7 @@
 #include "app/state.h"
 #include "core/state.h"
 #include "gui/app/gui_fixture.h"
+#include "gui/support/x_display.h"
 #include "loop/analysis_loop.h"
 #include "platform/qt/qt_platform.h"
 #include "support/logger_generator.h"
@@ -63,18 +64,10 @@ TEST(LoopIdle, LoadedRecordingUsesNoBusyCpu) {
     file.write(path);
 
     test::ScriptedUi ui;
-    QtDisplayInfo display;
-    test::FakeSerialPorts serial;
-    test::FakeSettingsLocation settings;
-    settings.folder = dir.path();
-    PlaceholderView3dFactory view3d;
-    test::RecordingLinks links;
+    test::MainWindowUnderTest window(ui, dir.path());
+    auto& form = window.form;
     ControlStore& store = main_controls();
-    store.reset_to_start();
-    auto form = std::make_unique<Form1>(Services{ui, display, serial, settings, view3d, links, store});
     ASSERT_FALSE(form->exit_requested());
-    form->show();
-    QApplication::processEvents();
 
     FileDialogResult answer;
     answer.paths = {path};

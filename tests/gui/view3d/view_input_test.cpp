@@ -27,6 +27,7 @@
 #include "core/state.h"
 #include "display2d/state.h"
 #include "gui/app/gui_fixture.h"
+#include "gui/support/x_display.h"
 #include "loop/analysis_loop.h"
 #include "platform/qt/qt_platform.h"
 #include "platform/qt/qt_ui_port.h"
@@ -65,59 +66,19 @@ TEST(ViewInputMapping, QtMouseEventsBecomeViewEvents) {
     opengl_3d_height_val = 500;
 }
 
-void answer_next_dialog(std::function<bool(QWidget*)> act) {
-    auto* timer = new QTimer;
-    timer->setInterval(20);
-    QObject::connect(timer, &QTimer::timeout, [timer, act] {
-        QWidget* w = QApplication::activeModalWidget();
-        if (w && act(w)) {
-            timer->stop();
-            timer->deleteLater();
-        }
-    });
-    timer->start();
-}
-
-void save_screen(QWidget& form, const char* name) {
-    if (const char* shots = std::getenv("ZARK_SCREENSHOT_DIR"))
-        form.screen()->grabWindow(0).save(QString::fromStdString(std::string(shots) + "/" + name));
-}
+using test::answer_next_dialog;
+using test::save_screen;
 
 TEST(ViewInputEndToEnd, RealMouseEventsDragTheFirstWhiteLine) {
     if (QGuiApplication::platformName() != "xcb") GTEST_SKIP() << "needs an X display (run under xvfb-run)";
     test::TempFolder dir{"zark_view_input"};
-    test::RecordFormat f;
-    f.mag = true;
-    test::LoggerFile file;
-    file.command_for(f);
-    file.records(f, 5000, [](std::int64_t i) {
-        test::PointValues v;
-        const double t = static_cast<double>(i);
-        v.acc = {static_cast<std::int16_t>(430 * std::sin(t * 0.05)),
-                 static_cast<std::int16_t>(160 * std::sin(t * 0.004)),
-                 static_cast<std::int16_t>(-534 + 160 * std::cos(t * 0.05))};
-        v.mag = {static_cast<std::int16_t>(300 * std::cos(t * 0.001)),
-                 static_cast<std::int16_t>(300 * std::sin(t * 0.001)), 120};
-        v.t = test::steady_time(8, 0, 0, 1)(i);
-        return v;
-    });
-    file.erased_sectors(1);
     const auto path = dir / "walk.txt";
-    file.write(path);
+    test::write_walking_recording(path, 5000);
 
     QtUiPort ui;
-    QtDisplayInfo display;
-    test::FakeSerialPorts serial;
-    test::FakeSettingsLocation settings;
-    settings.folder = dir.path();
-    PlaceholderView3dFactory view3d;
-    test::RecordingLinks links;
-    ControlStore& store = main_controls();
-    store.reset_to_start();
-    auto form = std::make_unique<Form1>(Services{ui, display, serial, settings, view3d, links, store});
+    test::MainWindowUnderTest main_window(ui, dir.path());
+    auto& form = main_window.form;
     ASSERT_FALSE(form->exit_requested());
-    form->show();
-    QApplication::processEvents();
 
     form->controls().as<QLineEdit>("eventsperfile")->setText("2000");
     answer_next_dialog([&](QWidget* w) {
