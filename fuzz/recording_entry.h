@@ -31,30 +31,10 @@
 #include "import/state.h"
 #include "import/whole_file_decode.h"
 #include "import/zark_record.h"
-#include "platform/ui_port.h"
+#include "platform/silent_ui.h"
 
 namespace zark::fuzzing {
 
-// Answers every question with `yes`; shows nothing.
-class SilentUi : public UiPort {
-public:
-    explicit SilentUi(bool yes) : yes_(yes) {}
-    void show_message(const std::string&, const std::string&, MessageIcon) override {}
-    bool ask_yes_no(const std::string&, const std::string&, MessageIcon) override { return yes_; }
-    std::optional<FileDialogResult> open_file(const FileDialogRequest&) override { return std::nullopt; }
-    std::optional<FileDialogResult> save_file(const FileDialogRequest&) override { return std::nullopt; }
-    std::optional<std::filesystem::path> choose_folder(const std::string&, const std::filesystem::path&) override {
-        return std::nullopt;
-    }
-    std::optional<Rgb> choose_colour(const Rgb&) override { return std::nullopt; }
-    void tray_balloon(const std::string&, int, const std::string&) override {}
-    void set_stay_on_top(bool) override {}
-    void show_progress(int, int, const std::string&) override {}
-    void pump_events() override {}
-
-private:
-    bool yes_;
-};
 
 struct EntryResult {
     AnalysisOutcome outcome = AnalysisOutcome::unable_to_open;

@@ -48,15 +48,7 @@ void quatcopy(float* dst, const float* src) {
 }
 
 void quat_multiply(const float* a, const float* b, float* out) {
-    float r[9];
-    for (int i = 0; i < 3; ++i)
-        for (int j = 0; j < 3; ++j) {
-            float s = 0;
-            for (int k = 0; k < 3; ++k) s += b[4 * i + k] * a[4 * k + j];
-            r[3 * i + j] = s;
-        }
-    for (int i = 0; i < 3; ++i)
-        for (int j = 0; j < 3; ++j) out[4 * i + j] = r[3 * i + j];
+    quatnext(out, b, a);  // the 3 × 3 part is b · a
     out[3] = out[7] = out[11] = out[12] = out[13] = out[14] = 0;
     out[15] = 1;
 }
