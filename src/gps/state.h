@@ -13,6 +13,12 @@ inline std::vector<double> gps_accum_time;
 inline std::vector<double> gps_dist;
 inline std::vector<double> gps_time_diff;
 
+// The older 3D GPS view: shown while its check box (`gps_view_3d`) is ticked,
+// turned about x and z by dragging (tenths of a degree, 0 … 5,400).
+inline bool gps_view_3d_val = false;
+inline int opengl_gps_rotate_x_val = 0;
+inline int opengl_gps_rotate_z_val = 0;
+
 }  // namespace zark
 
 // ---- Flags, counters and settings given their start values by

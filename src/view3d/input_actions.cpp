@@ -26,6 +26,7 @@
 #include "view3d/controls_record.h"
 #include "view3d/input_drag.h"
 #include "view3d/input_hover.h"
+#include "view3d/input_instance_drags.h"
 #include "view3d/input_trace_clicks.h"
 #include "view3d/input_pending.h"
 #include "view3d/input_services.h"
@@ -910,7 +911,8 @@ int create_preset_four_instances() {
 }
 
 void panel1_MouseDown(const InputEvent& ev) {
-    if (!opengl_new_system_enable) return;  // the older views take no presses here
+    remember_pointer(ev);
+    if (!opengl_new_system_enable) return;  // the older views only note the pointer
     PressContext c;
     c.ev = ev;
     c.box = input_view_box();
@@ -941,6 +943,7 @@ void panel1_MouseDown(const InputEvent& ev) {
         if (c.engaged != nullptr && ModPattern::only(kCtrlKey | kShiftKey).matches(c.m) &&
             (c.engaged->colour_bar_shown || c.engaged->correction_hairs_shown) && place_colour_bar(c.ev, c.box, c.p, c.m))
             frame();
+        if (instance_press_placements(c.ev, c.p, c.m)) frame();
     } else if (ev.button == kRightButton) {
         if (which_3d_dr_wind_vector_selected != 0) {
             which_3d_dr_wind_vector_selected = 0;

@@ -11,6 +11,7 @@
 #include "view3d/state.h"
 #include "view3d/control_places.h"
 #include "view3d/input_hover.h"
+#include "view3d/input_instance_drags.h"
 #include "view3d/input_pending.h"
 #include "view3d/input_services.h"
 #include "view3d/state.h"
@@ -161,6 +162,7 @@ bool instance_drag(const InputEvent& ev, const ViewBox& box, const PointerUnits&
         v.drag_last_y = cy;
         v.ab_step = e->ab_step;
         quatnext(v.view_rotation.data(), v.drag_rotation.data(), v.ab_step.data());
+        rotation_correction_drag_step(v);
     };
     if (e->drag_mode == 1) {
         ab_curr = arcball_vector(cx, -cy, arcball_radius(*e, box));
@@ -303,6 +305,7 @@ bool drag_step(const InputEvent& ev, const ViewBox& box, const PointerUnits& p, 
     changed = magnetometer_sphere_drag(ev, box) || changed;
     changed = trace_drags(ev, p, m) || changed;
     changed = instance_drag(ev, box, p, m) || changed;
+    changed = instance_side_drags(ev, p, m) || changed;
     return changed;
 }
 
@@ -324,6 +327,7 @@ bool drag_start(const InputEvent& ev, const ViewBox& box, const Modifiers& m) {
     auto start = [&](Visualisation& v) {
         v.dragging = true;
         v.drag_rotation = v.view_rotation;
+        rotation_correction_drag_start(v);
         if (!m.alt) {
             v.drag_start_x = v.drag_last_x = dx;
             v.drag_start_y = v.drag_last_y = dy;

@@ -17,6 +17,7 @@
 #include "view3d/state.h"
 #include "view3d/controls_record.h"
 #include "view3d/input_drag.h"
+#include "view3d/input_instance_drags.h"
 #include "view3d/input_services.h"
 #include "view3d/state.h"
 #include "view3d/state.h"
@@ -195,14 +196,19 @@ void hover_tests(const ViewBox& box, const PointerUnits& p, const Modifiers&) {
 void panel1_MouseMove(const InputEvent& ev) {
     which_3d_adjust_wheel_sensitivity = 0;
     const Modifiers m = decode_modifiers(ev.modifiers);
-    if (!opengl_new_system_enable) return;  // the older views' rotation is not part of this view
+    if (!opengl_new_system_enable) {  // only the older views' rotation follows the pointer
+        if (older_views_rotation(ev)) input_services().draw_frame();
+        return;
+    }
     const ViewBox box = input_view_box();
     const PointerUnits p = pointer_units(box, ev.x, ev.y);
     send_mouseX = static_cast<std::int32_t>(ev.x);
     send_mouseY = static_cast<std::int32_t>(ev.y);
 
-    bool changed = false;
+    bool changed = rose_interrogation_step();
+    changed = wind_vector_drag(box, p, m) || changed;
     if (new_selector_menu != 0) radial_menu_hover(p);
+    changed = wind_handle_follow(ev, p, m) || changed;
 
     // Orthogonal-view marker: follows the pointer relative to the window centre.
     if (which_3d_ortho_ready_hold) {
@@ -210,6 +216,10 @@ void panel1_MouseMove(const InputEvent& ev) {
         ortho_marker_y = static_cast<std::int32_t>(p.py - box.height / 2.0);
         changed = true;
     }
+
+    changed = colourmap_stop_drag(p) || changed;
+    changed = parallel_axes_move(ev, p, m) || changed;
+    changed = three_view_placement(box, p, m) || changed;
 
     // The three view boxes of the engaged instance: Alt + Shift marks the one
     // under the pointer.
@@ -227,8 +237,10 @@ void panel1_MouseMove(const InputEvent& ev) {
     const bool any_button = ev.buttons != kNoButton;
     const bool menus_open = which_3d_main_menu != 0 || which_3d_change_vis_ready_enabled;
     if (!any_button && !m.shift && !menus_open) hover_tests(box, p, m);
+    changed = turning_point_marker_hover(p) || changed;
 
     if (any_button) changed = drag_step(ev, box, p, m) || changed;
+    remember_pointer(ev);
     if (changed) {
         mouse_move = true;
         input_services().draw_frame();

@@ -27,6 +27,11 @@ void bookmark_from_white_lines_pending();
 void convert_clusters_to_marked_events_pending();
 void magnetometer_correction_press_pending();
 void audio_trigger_press_pending();
+// Instance-side drags.
+void parallel_coordinates_intensity_adjust_pending(int index);
+void redraw_colourmap_bands_assign_to_colourmap_pending();
+// The main window's track bars of the older GPS view's rotation.
+void opengl_gps_rotate_track_bars_pending();
 // Panels.
 void differential_channels_channels_add_to_selected_button_actual_fn_pending();
 void differentials_clear_all_selected_channels_pending();

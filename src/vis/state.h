@@ -141,6 +141,10 @@ struct Visualisation {
     bool auto_centroid = false;
     double exclusion_radius = 0.25;
     float exclusion_percentage = 0;
+    // Pan offsets of the plot on its X, Y and Z axes in the three view boxes,
+    // and the scale between a placed value and its half (clustering space).
+    std::array<double, 3> view_offset{};
+    double node_scale = 2.0;
 
     // ---- Clustering ----
     bool clustering_on = false;
@@ -150,6 +154,9 @@ struct Visualisation {
     std::array<float, kMaxClusterNodes> node_x{}, node_y{}, node_z{};
     std::array<float, kMaxClusterNodes> node_prev_x{}, node_prev_y{}, node_prev_z{};
     std::array<float, kMaxClusterNodes> manual_node_x{}, manual_node_y{}, manual_node_z{};
+    // The manual node being placed with the pointer in the three view boxes
+    // (X, Y, Z) and its half values.
+    std::array<double, 3> manual_coord{}, manual_coord_half{};
     std::array<float, kMaxClusterNodes> node_sum_x{}, node_sum_y{}, node_sum_z{};
     std::array<std::int32_t, kMaxClusterNodes> node_point_count{};
     std::array<float, kMaxClusterNodes> node_max_dist{}, node_min_dist{};
@@ -280,6 +287,7 @@ struct Visualisation {
     // Rose plot and point compass
     bool rose_heading_smoothed = false, rose_mean_vector = false, compass_split = false;
     bool rose_interrogate = false;
+    std::int32_t rose_interrogate_value = 0;  // 0 … 100: how far the interrogation view has opened
     bool compass_flat = false, compass_numerics = false, compass_orient_euler = false;
     // GPS
     bool gps_whole_track = false, gps_flatten = false, gps_centralise = false, gps_auto_scale = false;
@@ -287,9 +295,28 @@ struct Visualisation {
     bool gps_hold = false, gps_vector_ring = false;
     // Dead reckoning by Marked Events only
     bool marked_events_only = false;
+    // Dead reckoning: the wind/current vector (direction in degrees, 0 up,
+    // clockwise; speed per data point) and its control's place from the
+    // instance centre (view units); the turning-point markers, their
+    // interrogation and the marker shown (index from 0, −1 none, its data
+    // point and the date and time there).
+    double dr_wind_direction = 0, dr_wind_speed = 0;
+    double dr_wind_offset_x = 0, dr_wind_offset_y = 0;
+    bool dr_turning_points = false, dr_tp_interrogate = false;
+    std::int32_t dr_tp_selected = -1, dr_tp_selected_dp = 0;
+    std::string dr_tp_date_label, dr_tp_time_label;
     // Parallel coordinates
     bool parallel_axis_histograms = false, parallel_all_points = false;
     bool parallel_to_marked_events = false, parallel_filter_on = false;
+    std::int32_t parallel_axis_count = 6;     // axes n (at most 100)
+    // Pair k = (upper, lower) of axis k's selection in the axis's −1 … 1 scale.
+    std::array<float, 1200> parallel_selection_limits = [] {
+        std::array<float, 1200> a{};
+        for (int k = 0; k < 100; ++k) a[static_cast<std::size_t>(2 * k)] = 1.0f, a[static_cast<std::size_t>(2 * k + 1)] = -1.0f;
+        return a;
+    }();
+    bool parallel_axis_hovered = false;       // an axis is under the pointer
+    std::int32_t parallel_axis_hovered_number = 0;
     // Centripetal track: the current track and the buffered ones
     bool centripetal_tri_fill = false;
     std::vector<float> centripetal_points;            // x, y, z per point
@@ -306,6 +333,12 @@ struct Visualisation {
     std::int32_t stored_corrections = 0;
     // Fly-wire 1 and 2 turns (yaw, pitch, roll in degrees) of a rotation-correction instance.
     std::array<double, 3> flywire1_angles{}, flywire2_angles{};
+    // Rotation correction: the data, device and correction rotations (turned
+    // by the arcball together with the view) and their copies at the press.
+    std::array<std::array<float, 16>, 3> rot_corr_rotations = {{{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1},
+                                                                {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1},
+                                                                {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}}};
+    std::array<std::array<float, 16>, 3> rot_corr_press_rotations = rot_corr_rotations;
 
     InstanceBuffers buffers;
 };
@@ -343,6 +376,18 @@ inline std::vector<float> bh_ring_structure_colour;
 inline std::vector<std::int32_t> pie_start;
 inline std::vector<std::int32_t> piet_start;
 inline std::vector<std::string> centripetal_track_track_times;
+
+}  // namespace zark
+
+// ---- Turning-point markers of the dead-reckoned track ----
+namespace zark {
+
+// The markers (filled by the turning-point search of the track): the track
+// point at each turning point and its data point.
+inline std::vector<float> show_turning_points_x, show_turning_points_y, show_turning_points_z;
+inline std::vector<std::int32_t> show_turning_points_at_dp;
+// The track between the shown marker and the next as x, y pairs in a ±0.3 box.
+inline std::vector<float> turning_point_badge_plot;
 
 }  // namespace zark
 
