@@ -22,6 +22,7 @@
 #include "view3d/state.h"
 #include "view3d/trace_buffers.h"
 #include "view3d/trace_layout.h"
+#include "view3d/type_menu.h"
 #include "vis/instances.h"
 #include "vis/state.h"
 
@@ -203,6 +204,7 @@ void panel1_MouseMove(const InputEvent& ev) {
 
     bool changed = false;
     if (new_selector_menu != 0) radial_menu_hover(p);
+    type_menu_hover(box, p);
 
     // Orthogonal-view marker: follows the pointer relative to the window centre.
     if (which_3d_ortho_ready_hold) {
