@@ -105,7 +105,8 @@ TypeMenuLayout type_menu_layout(const ViewBox& box, double menu_x, double menu_y
 
     // The plate's top-left corner at the click point, pushed back into the window.
     double left = box.view_x(menu_x), top = box.view_y(menu_y);
-    const double edge_x = box.half_width(), edge_y = box.half_height();
+    // The window's edges less a margin that keeps the plate's border in view.
+    const double edge_x = box.half_width() - kTypeMenuWindowMargin, edge_y = box.half_height() - kTypeMenuWindowMargin;
     if (left + width > edge_x) left = edge_x - width;
     if (left < -edge_x) left = -edge_x;
     if (top - height < -edge_y) top = -edge_y + height;

@@ -39,6 +39,7 @@ inline constexpr double kTypeMenuEntryHalfHeight = 0.04;
 inline constexpr double kTypeMenuCaptionMargin = 0.03;  // caption to the entry's left edge
 inline constexpr double kTypeMenuColumnGap = 0.02;
 inline constexpr double kTypeMenuPlateMargin = 0.03;    // plate edge to title and entries
+inline constexpr double kTypeMenuWindowMargin = 0.01;   // window edge to a pushed-back plate
 
 struct TypeMenuLayout {
     ViewRect plate;  // the whole menu
@@ -48,10 +49,11 @@ struct TypeMenuLayout {
 };
 
 // The menu opened at pixel (menu_x, menu_y) of the view: the plate's top-left
-// corner at that point in view units. A plate that would leave the window is
-// pushed back in (left by its overflow on the right, up by its overflow at
-// the bottom, then right and down for the left and top edges, so that a plate
-// larger than the window keeps its top-left corner in view).
+// corner at that point in view units. A plate that would leave the window
+// (less a margin of 0.01) is pushed back in: left by its overflow on the
+// right, up by its overflow at the bottom, then right and down for the left
+// and top edges, so that a plate larger than the window keeps its top-left
+// corner in view.
 TypeMenuLayout type_menu_layout(const ViewBox& box, double menu_x, double menu_y, int count);
 // The same for the menu as it stands (`which_3d_main_menu_x`, `_y`).
 TypeMenuLayout type_menu_layout_now(const ViewBox& box);

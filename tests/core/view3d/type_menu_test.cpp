@@ -104,22 +104,22 @@ TEST(TypeMenuLayout, APlateLeavingTheWindowIsPushedBack) {
                           Case{"right edge", 900, 600, 880, 100, true, false},
                           Case{"bottom edge", 900, 600, 100, 590, false, true},
                           Case{"bottom-right corner", 900, 600, 899, 599, true, true},
-                          Case{"top-left corner", 900, 600, 0, 0, false, false},
+                          Case{"top-left corner", 900, 600, 0, 0, true, true},
                           Case{"above and left of the window", 900, 600, -40, -30, true, true}}) {
         SCOPED_TRACE(c.where);
         const ViewBox box = ViewBox::of(c.w, c.h);
         const TypeMenuLayout l = type_menu_layout(box, c.x, c.y, 18);
-        EXPECT_GE(l.plate.left(), -box.half_width() - 1e-9);
-        EXPECT_LE(l.plate.right(), box.half_width() + 1e-9);
-        EXPECT_GE(l.plate.bottom(), -1.5 - 1e-9);
-        EXPECT_LE(l.plate.top(), 1.5 + 1e-9);
+        EXPECT_GE(l.plate.left(), -box.half_width() + kTypeMenuWindowMargin - 1e-9);
+        EXPECT_LE(l.plate.right(), box.half_width() - kTypeMenuWindowMargin + 1e-9);
+        EXPECT_GE(l.plate.bottom(), -1.5 + kTypeMenuWindowMargin - 1e-9);
+        EXPECT_LE(l.plate.top(), 1.5 - kTypeMenuWindowMargin + 1e-9);
         EXPECT_EQ(std::abs(l.plate.left() - box.view_x(c.x)) > 1e-9, c.moved_x);
         EXPECT_EQ(std::abs(l.plate.top() - box.view_y(c.y)) > 1e-9, c.moved_y);
     }
     // A window narrower than the plate keeps the plate's left edge in view.
     const ViewBox narrow = ViewBox::of(300, 600);
     const TypeMenuLayout l = type_menu_layout(narrow, 250, 100, 18);
-    EXPECT_DOUBLE_EQ(l.plate.left(), -narrow.half_width());
+    EXPECT_DOUBLE_EQ(l.plate.left(), -narrow.half_width() + kTypeMenuWindowMargin);
 }
 
 TEST(TypeMenuHover, EachEntryRisesStrictlyInsideNearEveryWindowEdge) {
