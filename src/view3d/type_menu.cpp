@@ -255,6 +255,8 @@ bool type_menu_click(const PressContext& c) {
     if (index < 0) return false;  // all instances in use: an open menu stays open
     close_type_menu();
     input_services().build_instance(index);
+    // Built here: nothing is left for the release or the loop to build or make.
+    my_viz_mouse_up_prepare = 0;
     input_services().draw_frame();
     return true;
 }

@@ -203,6 +203,7 @@ TEST(TypeMenuAdd, RightPressOpensTheListAndAnEntryCreatesThatType) {
     ASSERT_EQ(myVizCreated, 1);
     EXPECT_EQ(myViz[0].vis_type, 2);
     EXPECT_EQ(h.builds, std::vector<int>{0}) << "built once";
+    EXPECT_EQ(my_viz_mouse_up_prepare, 0) << "no second build or instance is asked of the loop";
     EXPECT_EQ(which_3d_engaged, 1);
     EXPECT_FALSE(type_menu_shown()) << "the menu closes";
     EXPECT_EQ(which_3d_main_menu_hover_type, -1);
