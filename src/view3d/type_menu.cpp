@@ -41,6 +41,8 @@ bool has_live_instance_of_type(int type, int except) {
 }
 
 void set_hover(int entry) {
+    // A new highlight asks the next timer frame to show it.
+    if (entry != which_3d_main_menu_hover_type) opengl_state_change = true;
     which_3d_main_menu_hover_type = entry;
     if (entry >= 0) which_3d_main_menu_selected = entry;
 }

@@ -167,10 +167,16 @@ TEST(TypeMenuHover, TheMenuCoversTheOtherControls) {
     h.move(bkgd.x, bkgd.y);
     EXPECT_FALSE(which_3d_bkgd_ready) << "no control under an open menu is hovered";
     EXPECT_EQ(which_3d_main_menu_hover_type, -1);
-    // Closed, the hover type is −1 whatever was under the pointer.
+    // A new highlight asks for a frame; moving within the entry does not.
     const PixelPoint e = entry_centre(h, 3);
+    opengl_state_change = false;
     h.move(e.x, e.y);
     ASSERT_EQ(which_3d_main_menu_hover_type, 3);
+    EXPECT_TRUE(opengl_state_change);
+    opengl_state_change = false;
+    h.move(e.x + 2, e.y);
+    EXPECT_FALSE(opengl_state_change);
+    // Closed, the hover type is −1 whatever was under the pointer.
     close_type_menu();
     h.move(e.x, e.y);
     EXPECT_EQ(which_3d_main_menu_hover_type, -1);
