@@ -865,6 +865,8 @@ int create_preset_four_instances() {
         build(index);
     }
     which_3d_engaged = std::max(0, myVizCreated - 4);
+    // Built here: the loop's deferred creation must not make a fifth.
+    my_viz_mouse_up_prepare = 0;
     if (Left_extreme_value + 1 < Right_extreme_value) ++Left_extreme_value;  // forces the refresh
     return 4;
 }

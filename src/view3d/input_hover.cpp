@@ -140,6 +140,9 @@ void radial_menu_hover(const PointerUnits& p) {
     v.preview = v.preview_built = true;
     new_selector_menu_vis_created = true;
     input_services().build_instance(index);
+    // The preview is built here; the loop's deferred creation must not make
+    // a second instance of the type.
+    my_viz_mouse_up_prepare = 0;
 }
 
 }  // namespace
