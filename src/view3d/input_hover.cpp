@@ -18,6 +18,7 @@
 #include "view3d/controls_record.h"
 #include "view3d/input_drag.h"
 #include "view3d/input_services.h"
+#include "view3d/input_trace_hover.h"
 #include "view3d/state.h"
 #include "view3d/state.h"
 #include "view3d/trace_buffers.h"
@@ -229,6 +230,7 @@ void panel1_MouseMove(const InputEvent& ev) {
     if (!any_button && !m.shift && !menus_open) hover_tests(box, p, m);
 
     if (any_button) changed = drag_step(ev, box, p, m) || changed;
+    changed = trace_hover_step(ev, box, p, m) || changed;
     if (changed) {
         mouse_move = true;
         input_services().draw_frame();
