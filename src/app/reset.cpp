@@ -14,8 +14,8 @@
 #include "import/state.h"
 #include "links/state.h"
 #include "ui/control_store.h"
-#include "view3d/control_places.h"
 #include "view3d/controls_record.h"
+#include "view3d/input_reset.h"
 #include "view3d/state.h"
 
 namespace zark {
@@ -62,7 +62,7 @@ void reset_records() {
     horiz_white_line_controls.index = 0;
     at_g_horiz_lines.asking_count = false;
     time_Correction_Points.point_count = 0;
-    which_3d_reset_menu_selections();
+    reset_input_globals();
 }
 
 }  // namespace

@@ -187,13 +187,20 @@ const ControlPlace* find_control_place(std::string_view name) {
     return first;
 }
 
-ViewRect split_navigator_box(int s, std::int64_t n) {
+ViewRect split_navigator_box(int s, std::int64_t n, std::int64_t total_points, std::int64_t split_points) {
     if (n < 1) n = 1;
     const double w = 2.0 / static_cast<double>(n);
     const bool odd = (s % 2) != 0;
     const double left = -1.0 + (s / 2) * w + (odd ? w / 2 : 0.0);
     const double bottom = odd ? 0.43 : 0.5;
-    return {left + w / 2, bottom + 0.035, w / 2, 0.035};
+    // Splits overlap by half: split s starts s half-splits into the file. The
+    // last box of each row covers only the data that remain.
+    double width = w;
+    if (total_points > 0 && split_points > 0) {
+        const double remaining = static_cast<double>(total_points) - s * (static_cast<double>(split_points) / 2.0);
+        width = w * std::clamp(remaining / static_cast<double>(split_points), 0.0, 1.0);
+    }
+    return {left + width / 2, bottom + 0.035, width / 2, 0.035};
 }
 
 ViewRect three_view_box(double screen_x, double screen_y, double persp_x, double persp_y, int k) {

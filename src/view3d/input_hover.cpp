@@ -174,7 +174,7 @@ void hover_tests(const ViewBox& box, const PointerUnits& p, const Modifiers&) {
     which_3d_2d_graphs_split_navigate_split_hit_ready = false;
     if (_3d_2d_split_navigate_enabled) {
         for (int s = 0; s <= 2 * static_cast<int>(number_of_files) - 2; ++s) {
-            if (pixel_rect(box, split_navigator_box(s, number_of_files)).contains(p.px, p.py)) {
+            if (pixel_rect(box, split_navigator_box(s, number_of_files, total_events, initial_events_per_file)).contains(p.px, p.py)) {
                 which_3d_2d_graphs_split_navigate_split_hit_ready = true;
                 which_3d_2d_graphs_split_navigate_split_hit_val = s;
                 break;

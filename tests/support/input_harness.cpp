@@ -16,6 +16,7 @@
 #include "view3d/input_drag.h"
 #include "view3d/input_hover.h"
 #include "view3d/input_pending.h"
+#include "view3d/input_reset.h"
 #include "view3d/input_services.h"
 #include "view3d/state.h"
 #include "view3d/state.h"
@@ -25,11 +26,8 @@
 namespace zark::test {
 
 void reset_input_state() {
-    for (const ControlPlace& p : window_control_places()) p.flag.set(false);
-    for (const ControlPlace& p : instance_menu_places()) p.flag.set(false);
-    for (const ControlPlace& p : settings_menu_places()) p.flag.set(false);
+    reset_input_globals();
     reset_settings_pending_calls();
-    which_3d_reset_menu_selections();
     for (Visualisation& v : myViz) v = Visualisation{};
     myVizCreated = 0;
     which_3d_engaged = 0;
@@ -37,13 +35,10 @@ void reset_input_state() {
     buttons = BUTTONS{};
     reset_controls_record(controls);
     new_selector_menu = 0;
-    new_selector_menu_found = false;
-    new_selector_menu_found_val = 999;
     new_selector_menu_vis_created = false;
     which_3d_main_menu = 0;
     which_3d_main_menu_ready = false;
     which_3d_change_vis_ready_enabled = false;
-    which_3d_main_menu_hover_type = -1;
     which_3d_show_2d_trace = 0;
     _2d_graphs_controllable = 1;
     _3d_2d_split_navigate_enabled = false;
@@ -54,7 +49,6 @@ void reset_input_state() {
     which_3d_menu_menu_fixed = 1;
     which_3d_menu_menu_x = -2.5;
     which_3d_menu_menu_y = 0.8;
-    which_3d_menu_drag = false;
     which_3d_translating = 0;
     which_3d_ortho_ready_hold = false;
     Left_extreme_value = 0;
@@ -63,7 +57,6 @@ void reset_input_state() {
     values2_slider_value = 0;
     transmit_live_cb_val = false;
     maxNumberOfVisualisations = 18;
-    ab_quat = ab_next = ab_last = kIdentity16;
     reset_input_pending_calls();
 }
 

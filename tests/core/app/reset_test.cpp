@@ -18,6 +18,7 @@
 #include "support/scripted_ui.h"
 #include "support/shell_fakes.h"
 #include "ui/control_store.h"
+#include "view3d/arcball.h"
 #include "view3d/controls_record.h"
 #include "view3d/state.h"
 #include "vis/state.h"
@@ -198,6 +199,33 @@ TEST_F(ResetTest, RecordsTakeTheirStartValues) {
     EXPECT_EQ(horiz_white_line_controls.mode, 2);
     EXPECT_FALSE(at_g_horiz_lines.asking_count);
     EXPECT_EQ(time_Correction_Points.point_count, 0);
+}
+
+TEST_F(ResetTest, InputStateStartsWithNothingHoveredAndNoDragInProgress) {
+    reset();
+    // A drag and a menu left half-way, a row of the settings column and a
+    // background button hovered, a rotated arcball.
+    which_3d_kmeans_quads_XY_ready = true;
+    which_3d_bkgd2_ready = true;
+    which_3d_sphere_ready_hold = true;
+    new_selector_menu_found_val = 4;
+    which_3d_main_menu_hover_type = 7;
+    ab_quat[0] = -1;
+    mag_corr_quat[5] = -1;
+    ab_start = vec{1, 0, 0};
+
+    reset();
+    // Hover flags whose start value is raised elsewhere are cleared too: no
+    // control is under a pointer that has not moved.
+    EXPECT_FALSE(which_3d_kmeans_quads_XY_ready);
+    EXPECT_FALSE(which_3d_kmeans_quads_XZ_ready);
+    EXPECT_FALSE(which_3d_bkgd2_ready);
+    EXPECT_FALSE(which_3d_sphere_ready_hold);
+    EXPECT_EQ(new_selector_menu_found_val, 999);
+    EXPECT_EQ(which_3d_main_menu_hover_type, -1);
+    EXPECT_EQ(ab_quat, kIdentity16);
+    EXPECT_EQ(mag_corr_quat, kIdentity16);
+    EXPECT_FLOAT_EQ(ab_start.z, 1.0f);
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "app/state.h"
+#include "loop/state.h"
+#include "core/state.h"
 #include "support/input_harness.h"
 #include "view3d/controls_record.h"
 #include "view3d/input_hover.h"
@@ -55,7 +57,7 @@ TEST(HitTests, ControlButtonEdgesAndPercent) {
         double percent = -1;
         EXPECT_EQ(control_button_hover_check(box, 0.5, 0.2, 0.1, 0.05, c.px, c.py, true, &percent), c.hit)
             << c.px << "," << c.py;
-        if (c.hit) EXPECT_NEAR(percent, c.percent, 1e-9);
+        if (c.hit) { EXPECT_NEAR(percent, c.percent, 1e-9); }
     }
     EXPECT_FALSE(control_button_hover_check(box, 0.5, 0.2, 0.1, 0.05, 550, 260, false));
     EXPECT_TRUE(boxlimitscheck(-0.5, -0.08, -0.55, -0.1, 0.03, 10, 0.035));
@@ -108,6 +110,39 @@ TEST(HoverTable, EveryWindowControlRisesStrictlyInside) {
     InputHarness h;
     show_every_control();
     for (const ControlPlace& row : window_control_places()) expect_strictly_inside(h, row);
+}
+
+TEST(HoverTable, SplitNavigatorBoxesEndWhereTheDataEnd) {
+    // Three splits of 1,000 points over 2,300 points: half-splits start every
+    // 500 points, so split 3 (lower row, last) holds 800 points and split 4
+    // (upper row, last) only 300; their boxes are shortened to match.
+    InputHarness h;
+    _3d_2d_split_navigate_enabled = true;
+    number_of_files = 3;
+    total_events = 2300;
+    initial_events_per_file = 1000;
+    const double w = 2.0 / 3;
+    struct Case {
+        double xv, yv;
+        bool hit;
+        int split;
+    };
+    for (const Case& c : {Case{-1 + 0.5 * w, 0.535, true, 0}, Case{-1 + 2 * w + 0.25 * w, 0.535, true, 4},
+                          Case{-1 + 2 * w + 0.35 * w, 0.535, false, 0}, Case{-1 + 1.5 * w + 0.75 * w, 0.465, true, 3},
+                          Case{-1 + 1.5 * w + 0.85 * w, 0.465, false, 0}}) {
+        h.move_view(c.xv, c.yv);
+        EXPECT_EQ(which_3d_2d_graphs_split_navigate_split_hit_ready, c.hit) << c.xv << "," << c.yv;
+        if (c.hit) { EXPECT_EQ(which_3d_2d_graphs_split_navigate_split_hit_val, c.split) << c.xv; }
+    }
+    // Unknown lengths leave every box whole.
+    const ViewRect whole = split_navigator_box(4, 3);
+    EXPECT_NEAR(whole.hw, w / 2, 1e-12);
+    EXPECT_NEAR(split_navigator_box(4, 3, 2300, 1000).hw, 0.3 * w / 2, 1e-12);
+    EXPECT_EQ(split_navigator_box(6, 3, 2300, 1000).hw, 0.0);  // past the data: never hit
+    _3d_2d_split_navigate_enabled = false;
+    total_events = 0;
+    initial_events_per_file = 0;
+    number_of_files = 0;
 }
 
 TEST(HoverTable, HiddenControlsNeverRise) {

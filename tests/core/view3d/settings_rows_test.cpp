@@ -160,7 +160,7 @@ TEST(SettingsRows, EachSwitchRowFlipsOnlyItsOptionAndBuildsAsOftenAsItShould) {
         }
         EXPECT_EQ(static_cast<int>(h.builds.size()), k.builds);
         for (int b : h.builds) EXPECT_EQ(b, i);
-        if (!k.pending.empty()) EXPECT_EQ(pending_runs(k.pending), 1) << k.pending;
+        if (!k.pending.empty()) { EXPECT_EQ(pending_runs(k.pending), 1) << k.pending; }
         // A second click flips it back.
         click_row(h, k.row);
         EXPECT_EQ(v.*k.field, before.*k.field);
@@ -231,7 +231,7 @@ TEST(SettingsRows, EveryTypesColumnStacksItsRowsWithoutGapsOrOverlaps) {
             if (row.shown != nullptr && !row.shown()) continue;
             const ViewRect rect = control_place_rect(row, h.box(), &v);
             EXPECT_LE(rect.top(), last_top) << row.name;
-            if (shown > 0) EXPECT_NEAR(last_top - rect.top(), kMenuRowPitch, 1e-9) << row.name;
+            if (shown > 0) { EXPECT_NEAR(last_top - rect.top(), kMenuRowPitch, 1e-9) << row.name; }
             last_top = rect.top();
             ++shown;
         }

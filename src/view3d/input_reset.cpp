@@ -1,0 +1,57 @@
+#include "view3d/input_reset.h"
+
+#include "view3d/arcball.h"
+#include "view3d/control_places.h"
+#include "view3d/input_drag.h"
+#include "view3d/state.h"
+#include "vis/state.h"
+
+namespace zark {
+
+void reset_input_globals() {
+    // No control is under a pointer that has not moved yet, whatever start
+    // value a flag is given elsewhere (a hover flag left raised would be
+    // drawn highlighted and act on the first press).
+    for (const ControlPlace& p : window_control_places()) p.flag.set(false);
+    for (const ControlPlace& p : instance_menu_places()) p.flag.set(false);
+    for (const ControlPlace& p : settings_menu_places()) p.flag.set(false);
+    which_3d_reset_menu_selections();
+    which_3d_tracking_ready = which_3d_tracking_hold = false;
+    which_3d_xyz_ready_hold = false;
+    which_3d_channel_z_selected_ready = false;
+
+    // Pointer read-outs.
+    send_mouseX = send_mouseY = 0;
+    global_percent_along_button = 0;
+
+    // Radial and type menus.
+    new_selector_menu_found = false;
+    new_selector_menu_found_val = 999;
+    new_selector_menu_centre_ready = new_selector_menu_centre_sel = false;
+    new_selector_menu_button_val = 0;
+    _3d_menu_scale = 0;
+    _3d_menu_stage = 0;
+    which_3d_main_menu_x = which_3d_main_menu_y = 0;
+    which_3d_main_menu_hover_type = -1;
+
+    // Naming and the value dialogs.
+    which_3d_name_instance_keyboard_selected = false;
+    which_3d_name_instance_counter = 0;
+    which_3d_view_2d3d_limits = 0;
+    which_3d_view_dr_threshold_coeff = which_3d_view_dr_threshold_coeff_box = 0;
+    which_3d_dr_define_long_lat_alt = which_3d_dr_define_long_lat_alt_box = 0;
+    which_3d_dr_define_min_alt_box = 0;
+    which_3d_limits_dialog_x = which_3d_limits_dialog_y = 0;
+
+    // Drags and the arcball.
+    which_3d_menu_drag = false;
+    ab_quat = ab_next = ab_last = kIdentity16;
+    ab_start = ab_curr = vec{0, 0, 1};
+    ab_start_rot_corr = ab_curr_rot_corr = vec{0, 0, 1};
+    ab_next_rot_corr = kIdentity16;
+    mag_corr_ab_start = mag_corr_ab_curr = vec{0, 0, 1};
+    mag_corr_ab_next = mag_corr_quat = mag_corr_quat_last = kIdentity16;
+    rot_corr_1x4 = Quat4{0, 0, 0, 0};
+}
+
+}  // namespace zark
