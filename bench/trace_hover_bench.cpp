@@ -7,6 +7,7 @@
 // movements with the traces hidden, where only the view's own hover tests run.
 #include <benchmark/benchmark.h>
 
+#include <string_view>
 #include <vector>
 
 #include "app/state.h"
@@ -17,7 +18,10 @@
 #include "loop/state.h"
 #include "markers/state.h"
 #include "view3d/input_event.h"
+#include "view3d/controls_record.h"
 #include "view3d/input_hover.h"
+#include "view3d/input_reset.h"
+#include "view3d/input_services.h"
 #include "view3d/state.h"
 #include "vis/state.h"
 
@@ -33,6 +37,16 @@ void set_up(std::int64_t bookmarks, std::int64_t triggers, bool traces) {
         return true;
     }();
     (void)ready;
+    // Nothing left open or hovered by an earlier benchmark: no panel, no
+    // split navigator and no trace control keeps the pointer from the traces.
+    reset_input_globals();
+    reset_input_services();
+    input_services().console = [](std::string_view) {};
+    buttons = BUTTONS{};
+    reset_controls_record(controls);
+    _3d_2d_split_navigate_enabled = false;
+    which_3d_show_date_time_controls = 0;
+    which_3d_2d_graphs_controls_locked = 0;
     opengl_new_system_enable = true;
     opengl_3d_width_val = kWidth;
     opengl_3d_height_val = kHeight;
@@ -70,11 +84,14 @@ void sweep(benchmark::State& state) {
     ev.y = kHeight / 2.0;  // trace y 0
     int i = 0;
     for (auto _ : state) {
-        ev.x = 40 + (i++ % 1000) * ((kWidth - 80) / 1000.0);
+        // Across the strip (trace x −1.16 … 1.375: pixels 136 … 1150).
+        ev.x = 150 + (i++ % 1000) * 0.98;
         zark::panel1_MouseMove(ev);
         benchmark::DoNotOptimize(zark::bookmark_2d_indicator_value);
     }
     state.SetItemsProcessed(state.iterations());
+    if (zark::which_3d_show_2d_trace != 0 && zark::bookmark_2d_indicator != 1)
+        state.SkipWithError("the bookmark indicator did not run");
 }
 
 void BM_Baseline_MoveTracesHidden(benchmark::State& state) {
