@@ -167,6 +167,7 @@ bool drag_time_series_markers(const PointerUnits& p, const Modifiers& m) {
     if (!traces_shown_free() || !within_strip_x(p.xt)) return false;
     if (!ModPattern::held_without(kCtrlKey | kShiftKey, kAltKey).matches(m)) return false;
     if (time_series_markers_counter <= 0 || time_series_expression_builder_evaluate_running) return false;
+    if (time_series_marker_row(0).empty()) return false;  // no store to move them in
     std::int64_t start = pointer_data_point(p.xt);
     for (int k = 0; k < time_series_markers_counter; ++k) {
         const std::span<std::int32_t> row = time_series_marker_row(k);

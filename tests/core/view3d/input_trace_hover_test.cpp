@@ -568,3 +568,47 @@ TEST(BookmarkIndicator, TheChooserFollowsWhenSynchronised) {
 
 }  // namespace
 }  // namespace zark
+
+namespace zark {
+namespace {
+
+TEST(TraceHover, AnEmptySplitAndMissingStoresAreSafe) {
+    InputHarness h;
+    Traces t;
+    target_events = 0;
+    Left_extreme_value = Right_extreme_value = 0;
+    initial_events_per_file = 0;
+    current_split = 1;
+    // Bookmarks, triggers and markers counted, but no split, buffers or store behind them.
+    bookmark_table = {Bookmark{0, 10}};
+    bookmark_index = 1;
+    bookmark_categ_2d_enabled.fill(1);
+    audio_triggers_present = true;
+    audio_triggers_list = {0, 1, -1};
+    time_series_markers_counter = 3;
+    expression_builder_time_series_live_track_cb_val = true;
+    const TraceStripSpan span = trace_strip_span(_3d_2d_trace_width, _3d_2d_trace_left);
+    for (double xt = span.left; xt <= span.right; xt += 0.1)
+        for (std::uint32_t mods : {0u, kCtrlKey | kShiftKey}) {
+            const PixelPoint p = h.pixel_of_trace(xt, -1.5 + 0.3 * 0.5 + 0.3);
+            h.move(p.x, p.y, mods);
+            EXPECT_EQ(bookmark_2d_indicator_x, 0);
+            EXPECT_EQ(one_one_twelve_value, 0);
+        }
+    EXPECT_TRUE(bookmark_2d_indicator_found) << "point 0 of split 1 lies in the bookmark";
+    EXPECT_EQ(bb_run_counter, 0) << "no search without a marker store";
+    SilentUi ui;
+    time_series_expression_builder_evaluate(ui);  // the search itself keeps to the store too
+    EXPECT_FALSE(time_series_expression_builder_evaluate_running);
+    time_series_markers_counter = 0;
+    expression_builder_time_series_live_track_cb_val = false;
+    bb_run_counter = 0;
+    bookmark_table.clear();
+    bookmark_index = 0;
+    bookmark_2d_indicator = 0;
+    bookmark_2d_indicator_found = false;
+    current_split = 0;
+}
+
+}  // namespace
+}  // namespace zark
