@@ -566,11 +566,7 @@ TEST(BookmarkIndicator, TheChooserFollowsWhenSynchronised) {
     bookmark_controls.bookmark_category_combo = 0;
 }
 
-}  // namespace
-}  // namespace zark
-
-namespace zark {
-namespace {
+// ---- an empty split ----
 
 TEST(TraceHover, AnEmptySplitAndMissingStoresAreSafe) {
     InputHarness h;
