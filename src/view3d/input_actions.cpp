@@ -34,6 +34,7 @@
 #include "view3d/state.h"
 #include "view3d/trace_buffers.h"
 #include "view3d/trace_layout.h"
+#include "view3d/type_menu.h"
 #include "vis/instances.h"
 #include "vis/state.h"
 
@@ -191,9 +192,8 @@ void act_name_instance(const PressContext&) {
     frame();
 }
 
-void act_change_vis(const PressContext&) {
-    which_3d_change_vis_ready_enabled = true;
-    which_3d_main_menu = 1;
+void act_change_vis(const PressContext& c) {
+    open_type_menu_for_change(c.ev.x, c.ev.y);
     frame();
 }
 
@@ -757,7 +757,7 @@ const std::vector<ActionRow>& panel_rows() {
 void radial_menu_click() {
     // Not over an entry of the type list nor the radial menu's centre.
     if (which_3d_main_menu_hover_type >= 0 || new_selector_menu_centre_ready) return;
-    which_3d_main_menu = 0;
+    close_type_menu();
     if (new_selector_menu != 0) {
         if (new_selector_menu_vis_created && myVizCreated > 0) {
             Visualisation& v = myViz[static_cast<std::size_t>(myVizCreated - 1)];
@@ -769,46 +769,6 @@ void radial_menu_click() {
         new_selector_menu_found_val = 999;
         new_selector_menu_vis_created = false;
     }
-}
-
-void reset_instance_channels(Visualisation& v, int type) {
-    v.channel_x = (type == 3 || type == 5) ? 0 : (type == 1 || type == 2 || type == 4 || type == 8) ? 5 : 1;
-    v.channel_y = 7;
-    v.channel_z = 9;
-    v.channel_colour = 22;
-    if (type == 5) v.channel_x = v.channel_y = 0;
-}
-
-void type_change_click() {
-    if (!which_3d_change_vis_ready_enabled || which_3d_main_menu_hover_type < 0) return;
-    if (which_3d_engaged < 1 || which_3d_engaged > myVizCreated) return;
-    const int index = which_3d_engaged - 1;
-    Visualisation& v = myViz[static_cast<std::size_t>(index)];
-    const int type = which_3d_main_menu_hover_type;
-    if (type == 16 && v.vis_type != 16) {
-        for (int i = 0; i < myVizCreated; ++i)
-            if (myViz[static_cast<std::size_t>(i)].vis_type == 16) return;  // one parallel-coordinates instance
-    }
-    v.vis_type = type;
-    reset_instance_channels(v, type);
-    build(index);
-    which_3d_change_vis_ready_enabled = false;
-    which_3d_main_menu = 0;
-    which_3d_main_menu_hover_type = -1;
-    v.preview = v.preview_built = false;
-}
-
-void type_menu_click() {
-    if (which_3d_main_menu == 0 || which_3d_change_vis_ready_enabled || which_3d_main_menu_hover_type < 0) return;
-    if (which_3d_dubai_plot_processing != 0) return;
-    const int type = which_3d_main_menu_hover_type;
-    if (type == 9 && GPS_coords <= 0) return;
-    if (type == 14 || new_selector_menu != 0) return;  // the cascade is made from its own panel
-    CreateVisualisationArgs args;
-    args.which_3d_main_menu_selected = type;
-    const int index = create_new_visualisation(args, creation_here(which_3d_main_menu_x, which_3d_main_menu_y));
-    if (index >= 0) build(index);
-    which_3d_main_menu = 0;
 }
 
 }  // namespace
@@ -905,6 +865,8 @@ int create_preset_four_instances() {
         build(index);
     }
     which_3d_engaged = std::max(0, myVizCreated - 4);
+    // Built here: the loop's deferred creation must not make a fifth.
+    my_viz_mouse_up_prepare = 0;
     if (Left_extreme_value + 1 < Right_extreme_value) ++Left_extreme_value;  // forces the refresh
     return 4;
 }
@@ -929,14 +891,16 @@ void panel1_MouseDown(const InputEvent& ev) {
         if (which_3d_mag_corr_bm_selection != 0 && ModPattern::only(kShiftKey).matches(c.m))
             magnetometer_correction_press_pending();
         if (audio_triggers_present) audio_trigger_press_pending();
+        // A press on an entry of the type list belongs to the menu alone.
+        const bool on_type_menu_entry = type_menu_shown() && which_3d_main_menu_hover_type >= 0;
         radial_menu_click();
         type_change_click();
-        type_menu_click();
+        type_menu_click(c);
         if (empty_space) clear_holds_and_selections();
         run_action_rows(panel_rows(), c);
         run_action_rows(press_rows(), c);
         run_action_rows(settings_row_actions(), c);
-        trace_clicks(c);
+        if (!on_type_menu_entry) trace_clicks(c);
         if (place_whole_data_histograms(c.ev, c.box, c.m)) frame();
         if (c.engaged != nullptr && ModPattern::only(kCtrlKey | kShiftKey).matches(c.m) &&
             (c.engaged->colour_bar_shown || c.engaged->correction_hairs_shown) && place_colour_bar(c.ev, c.box, c.p, c.m))
@@ -995,6 +959,7 @@ void panel1_MouseDown(const InputEvent& ev) {
             which_3d_view_1d2d_hist_limits = which_3d_view_2d3d_limits = 0;
             which_3d_view_dr_threshold_coeff = which_3d_dr_define_long_lat_alt = which_3d_dr_define_min_alt = 0;
             which_3d_reset_menu_selections();
+            type_menu_right_press(c);
             frame();
         }
         run_action_rows(press_rows(), c);

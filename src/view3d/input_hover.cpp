@@ -23,6 +23,7 @@
 #include "view3d/state.h"
 #include "view3d/trace_buffers.h"
 #include "view3d/trace_layout.h"
+#include "view3d/type_menu.h"
 #include "vis/instances.h"
 #include "vis/state.h"
 
@@ -140,6 +141,9 @@ void radial_menu_hover(const PointerUnits& p) {
     v.preview = v.preview_built = true;
     new_selector_menu_vis_created = true;
     input_services().build_instance(index);
+    // The preview is built here; the loop's deferred creation must not make
+    // a second instance of the type.
+    my_viz_mouse_up_prepare = 0;
 }
 
 }  // namespace
@@ -204,6 +208,7 @@ void panel1_MouseMove(const InputEvent& ev) {
 
     bool changed = false;
     if (new_selector_menu != 0) radial_menu_hover(p);
+    type_menu_hover(box, p);
 
     // Orthogonal-view marker: follows the pointer relative to the window centre.
     if (which_3d_ortho_ready_hold) {

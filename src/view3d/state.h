@@ -206,6 +206,9 @@ inline bool which_3d_mag_corr_synth_ready = false;
 inline bool which_3d_mag_corr_stage3_ready = false;
 inline bool which_3d_bkgd_acc_sm_sphere_ready = false;
 inline bool which_3d_bkgd_mag_sm_sphere_ready = false;
+// A sphere button pressed with Ctrl alone: the next sphere is of raw data.
+inline bool which_3d_bkgd_acc_sm_sphere_ctrl_ready = false;
+inline bool which_3d_bkgd_mag_sm_sphere_ctrl_ready = false;
 inline bool which_3d_rotation_sphere_size_ready = false;
 inline bool which_3d_orientation_device_ready = false;
 inline bool which_3d_dr_compass_heading_correction_value_ready = false;
@@ -778,8 +781,8 @@ inline float _3d_menu_scale = 0;
 inline std::int32_t _3d_menu_stage = 0;
 inline std::int32_t which_3d_main_menu_x = 0;           // type menu position in pixels
 inline std::int32_t which_3d_main_menu_y = 0;
-// The type menu's entry under the pointer (−1 none); the type menu's drawing
-// and hit test come with the menu panels.
+// The type menu's entry under the pointer (−1 none), set by the menu's hit
+// test (type_menu.h).
 inline std::int32_t which_3d_main_menu_hover_type = -1;
 
 // ---- property rows of the engaged instance's menu: hover, selection, hold ----

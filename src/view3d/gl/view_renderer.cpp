@@ -8,6 +8,7 @@
 #include "view3d/gl/frame_gl.h"
 #include "view3d/gl/vis_dot_plot_gl.h"
 #include "view3d/gl/trace_view_gl.h"
+#include "view3d/gl/type_menu_gl.h"
 #include "view3d/control_places.h"
 #include "view3d/gl/widgets_gl.h"
 #include "view3d/placement.h"
@@ -164,6 +165,8 @@ bool COpenGL::Render_new_viz(const FrameInputs& in) {
     // ---- The 2D traces of the loaded split (view3d/gl/trace_view_gl.h) ----
     if (trace_block_due()) draw_2d_traces(trace_view_settings_from_globals(in));
     // ---- end of the 2D traces ----
+
+    draw_type_menu(in, draw_list_);
 
     if (!in.capture_requested) return false;
     // The capture buffer follows the view's size.

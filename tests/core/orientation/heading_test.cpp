@@ -274,7 +274,7 @@ TEST(Heading, ZeroVectorsKeepThePreviousPointAndNeverWriteGarbage) {
         EXPECT_EQ(graph_data.at(ch::heading, 1), graph_data.at(ch::heading, 0)) << quaternion;
         EXPECT_EQ(graph_data.at(ch::pitch, 1), graph_data.at(ch::pitch, 0)) << quaternion;
         EXPECT_NEAR(graph_data.at(ch::heading, 3) / 4096.0, 270, 0.1) << quaternion;
-        if (quaternion) EXPECT_EQ(graph_data.at(ch::heading, 2), graph_data.at(ch::heading, 0));
+        if (quaternion) { EXPECT_EQ(graph_data.at(ch::heading, 2), graph_data.at(ch::heading, 0)); }
     }
 }
 

@@ -682,6 +682,7 @@ TEST(RadialMenu, AClickKeepsThePreviewAndClosesTheMenu) {
     EXPECT_EQ(myVizCreated, 1);
     EXPECT_EQ(myViz[0].vis_type, 2);
     EXPECT_FALSE(myViz[0].preview);
+    EXPECT_EQ(my_viz_mouse_up_prepare, 0) << "built already: the loop must not make a second one";
     h.move(100, 100);
     EXPECT_EQ(myVizCreated, 1) << "the kept instance is no preview any more";
 }
@@ -698,6 +699,7 @@ TEST(RadialMenu, ItemEighteenMakesTheFourInstancesOnTheClick) {
     EXPECT_EQ(myVizCreated, 4);
     EXPECT_EQ(which_3d_engaged, 0);
     EXPECT_EQ(new_selector_menu, 0);
+    EXPECT_EQ(my_viz_mouse_up_prepare, 0) << "built already: the loop must not make a fifth";
 }
 
 }  // namespace

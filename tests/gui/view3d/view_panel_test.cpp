@@ -73,8 +73,9 @@ TEST_F(View3dPanelTest, OpensBelowTheTabsAndClosesAgain) {
         const QPixmap shot = QGuiApplication::primaryScreen()->grabWindow(0);
         const QPoint centre = panel.container()->mapToGlobal(QPoint(320, 160));
         EXPECT_EQ(shot.toImage().pixelColor(centre), QColor(255, 255, 255));
-        if (const char* dir = std::getenv("ZARK_SCREENSHOT_DIR"))
+        if (const char* dir = std::getenv("ZARK_SCREENSHOT_DIR")) {
             EXPECT_TRUE(shot.save(QString::fromUtf8(dir) + "/view3d_open.png"));
+        }
     } else {
         // No context: one clear message, and frames make no GL calls.
         ASSERT_EQ(ui.of_kind("message").size(), 1u);
