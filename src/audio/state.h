@@ -35,9 +35,22 @@ namespace zark {
 struct WAVE_FILENAME {
     std::string name;
 };
-// Playback and alignment settings of the loaded audio.
+// Playback and alignment settings of the loaded audio, and the state of the
+// audio panel drawn over the 2D traces in the 3D view. The waveform's x axis
+// runs from −2 to 2; the selection marks are places on the panel, the window
+// the part of the waveform the panel shows.
 struct AUDIO_VARIABLES {
     bool loaded = false;
+    bool waveform_shown = false;    // the waveform panel is open
+    bool trigger_hovered = false;   // the pointer is over an audio-trigger mark
+    std::int32_t trigger_index = 0; // the trigger under the pointer, whose waveform is shown
+    bool waveform_hovered = false;  // the pointer is over the waveform area
+    bool panel_hovered = false;     // the pointer is inside the panel
+    float selection_start = -1, selection_stop = 1;  // selection marks, −2 … 2
+    float window_start = -2, window_stop = 2;        // visible part, −2 … 2, at least 0.1 wide
+    float hint_x = 0, hint_y = 0;   // where the hover hint is drawn
+    // The panel's three buttons, in record order the top, the bottom and the middle one.
+    bool button1_hovered = false, button2_hovered = false, button3_hovered = false;
 };
 // One WAV header as read from a file.
 struct WAV_HEADER {

@@ -278,6 +278,7 @@ void time_series_expression_builder_evaluate(UiPort& ui) {
     const std::int64_t n = split_length();
     for (int k = 0; k < time_series_markers_counter; ++k) {
         std::span<std::int32_t> row = time_series_marker_row(k);
+        if (row.empty()) break;  // more markers counted than the store holds
         row[ts_found] = 0;
         if (static_cast<std::size_t>(k) >= elements.size()) continue;
         const auto compiled = CompiledExpression::compile(elements[static_cast<std::size_t>(k)]);

@@ -165,6 +165,20 @@ inline int bookmark_multisession_activated = 0;
 inline int bookmark_2d_indicator = 0;
 inline bool bookmark_2d_indicator_found = false;
 inline int bookmark_2d_indicator_value = 0;
+// The bookmark under the pointer on the 2D traces of the 3D view: its points
+// in the loaded split (first counted from 1, last), its category, its ends in
+// the whole recording counted from 1, and the pointer's data point in the split.
+inline std::int64_t bookmark_2d_indicator_value_in_split_start = 0;
+inline std::int64_t bookmark_2d_indicator_value_in_split_stop = 0;
+inline int bookmark_2d_indicator_category = 0;
+inline std::int64_t bookmark_2d_indicator_start = 0;
+inline std::int64_t bookmark_2d_indicator_stop = 0;
+inline std::int64_t bookmark_2d_indicator_x = 0;
+// Channel 112 (bookmark colour) at the pointer's data point.
+inline std::int32_t one_one_twelve_value = 0;
+// "Sync bookmark and category": the bookmark under the pointer becomes the
+// chooser's entry.
+inline bool bookmark_sync_bookmark_and_category_cb_val = false;
 inline int bookmark_index = 0;
 inline bool go_all_bb = false;
 inline bool go_all_bb_search_whole_file_bb = false;

@@ -14,6 +14,7 @@
 #include "view3d/input_instance_drags.h"
 #include "view3d/input_pending.h"
 #include "view3d/input_services.h"
+#include "view3d/input_trace_hover.h"
 #include "view3d/state.h"
 #include "view3d/state.h"
 #include "view3d/trace_buffers.h"
@@ -94,6 +95,7 @@ std::int64_t window_points() { return std::max<std::int64_t>(0, Right_extreme_va
 // Step 19: drags of the 2D traces.
 bool trace_drags(const InputEvent& ev, const PointerUnits& p, const Modifiers& m) {
     if (!traces_take_pointer()) return false;
+    if (const StripDrag d = strip_drags(ev, p, m); d.took) return d.changed;
     const bool left = (ev.buttons & kLeftButton) != 0, right = (ev.buttons & kRightButton) != 0;
     bool moved = false;
     if (m.none() && on_trace_strip(p.xt, p.yt, _3d_2d_trace_width, _3d_2d_trace_left)) {

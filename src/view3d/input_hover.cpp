@@ -19,6 +19,7 @@
 #include "view3d/input_drag.h"
 #include "view3d/input_instance_drags.h"
 #include "view3d/input_services.h"
+#include "view3d/input_trace_hover.h"
 #include "view3d/state.h"
 #include "view3d/state.h"
 #include "view3d/trace_buffers.h"
@@ -245,6 +246,7 @@ void panel1_MouseMove(const InputEvent& ev) {
     changed = turning_point_marker_hover(p) || changed;
 
     if (any_button) changed = drag_step(ev, box, p, m) || changed;
+    changed = trace_hover_step(ev, box, p, m) || changed;
     remember_pointer(ev);
     if (changed) {
         mouse_move = true;

@@ -1,5 +1,6 @@
 #include "view3d/input_reset.h"
 
+#include "audio/state.h"
 #include "view3d/arcball.h"
 #include "view3d/control_places.h"
 #include "view3d/input_drag.h"
@@ -19,6 +20,11 @@ void reset_input_globals() {
     which_3d_tracking_ready = which_3d_tracking_hold = false;
     which_3d_xyz_ready_hold = false;
     which_3d_channel_z_selected_ready = false;
+
+    // The audio panel over the 2D traces and its trigger marks (a raised
+    // trigger flag would open the waveform on the first press).
+    audio_variables.trigger_hovered = audio_variables.waveform_hovered = audio_variables.panel_hovered = false;
+    audio_variables.button1_hovered = audio_variables.button2_hovered = audio_variables.button3_hovered = false;
 
     // Pointer read-outs.
     send_mouseX = send_mouseY = 0;

@@ -14,6 +14,7 @@
 #include "view3d/input_drag.h"
 #include "view3d/input_pending.h"
 #include "view3d/input_services.h"
+#include "view3d/input_trace_hover.h"
 #include "view3d/state.h"
 #include "view3d/trace_buffers.h"
 #include "view3d/trace_layout.h"
@@ -88,7 +89,7 @@ bool trace_clicks(const PressContext& c) {
                        which_3d_marked_events_adjust_height == 0 && !which_3d_bkgd3_ready;
     const std::uint32_t b = c.ev.button;
     if (_3d_2d_adjust_position != 0 && b == L && kCtrlAlone.matches(c.m)) {
-        _3d_2d_trace_width = xt;
+        set_trace_strip_width(xt);
         frame();
         return true;
     }

@@ -6,6 +6,7 @@
 
 #include "app/reset.h"
 #include "app/state.h"
+#include "audio/state.h"
 #include "channels/state.h"
 #include "core/state.h"
 #include "display2d/state.h"
@@ -213,6 +214,7 @@ TEST_F(ResetTest, InputStateStartsWithNothingHoveredAndNoDragInProgress) {
     ab_quat[0] = -1;
     mag_corr_quat[5] = -1;
     ab_start = vec{1, 0, 0};
+    audio_variables.trigger_hovered = audio_variables.panel_hovered = audio_variables.button2_hovered = true;
 
     reset();
     // Hover flags whose start value is raised elsewhere are cleared too: no
@@ -226,6 +228,8 @@ TEST_F(ResetTest, InputStateStartsWithNothingHoveredAndNoDragInProgress) {
     EXPECT_EQ(ab_quat, kIdentity16);
     EXPECT_EQ(mag_corr_quat, kIdentity16);
     EXPECT_FLOAT_EQ(ab_start.z, 1.0f);
+    EXPECT_FALSE(audio_variables.trigger_hovered || audio_variables.panel_hovered || audio_variables.button2_hovered)
+        << "no audio mark or panel button is under the pointer either";
 }
 
 }  // namespace
