@@ -325,6 +325,8 @@ bool drag_start(const InputEvent& ev, const ViewBox& box, const Modifiers& m) {
     // A press on the reset row, the selection or another menu row acts on
     // the row; the instance is not dragged.
     if (which_3d_reset_ready || which_3d_selected != 0 || menu_row_hovered()) return false;
+    // A press on a parallel-coordinates axis sets its selection instead.
+    if (e->vis_type == 16 && e->parallel_axis_hovered) return false;
     const double dx = ev.x - e->screen_slot_x, dy = ev.y - e->screen_slot_y;
     auto start = [&](Visualisation& v) {
         v.dragging = true;

@@ -1,6 +1,8 @@
 #include "view3d/input_reset.h"
 
 #include "audio/state.h"
+#include "gps/state.h"
+#include "markers/state.h"
 #include "view3d/arcball.h"
 #include "view3d/control_places.h"
 #include "view3d/input_drag.h"
@@ -48,6 +50,27 @@ void reset_input_globals() {
     which_3d_dr_define_long_lat_alt = which_3d_dr_define_long_lat_alt_box = 0;
     which_3d_dr_define_min_alt_box = 0;
     which_3d_limits_dialog_x = which_3d_limits_dialog_y = 0;
+
+    // The background sphere buttons' raw-data choice.
+    which_3d_bkgd_acc_sm_sphere_ctrl_ready = which_3d_bkgd_mag_sm_sphere_ctrl_ready = false;
+
+    // What the pointer found over the 2D traces.
+    bookmark_2d_indicator_value_in_split_start = bookmark_2d_indicator_value_in_split_stop = 0;
+    bookmark_2d_indicator_category = 0;
+    bookmark_2d_indicator_start = bookmark_2d_indicator_stop = 0;
+    bookmark_2d_indicator_x = 0;
+    one_one_twelve_value = 0;
+
+    // Turning-point markers and their badge belong to the recording shown.
+    show_turning_points_x.clear();
+    show_turning_points_y.clear();
+    show_turning_points_z.clear();
+    show_turning_points_at_dp.clear();
+    turning_point_badge_plot.clear();
+
+    // The older GPS view's rotation.
+    gps_view_3d_val = false;
+    opengl_gps_rotate_x_val = opengl_gps_rotate_z_val = 0;
 
     // Drags and the arcball.
     which_3d_menu_drag = false;

@@ -215,8 +215,16 @@ TEST_F(ResetTest, InputStateStartsWithNothingHoveredAndNoDragInProgress) {
     mag_corr_quat[5] = -1;
     ab_start = vec{1, 0, 0};
     audio_variables.trigger_hovered = audio_variables.panel_hovered = audio_variables.button2_hovered = true;
+    turning_point_badge_plot.assign(8, 0.1f);
+    show_turning_points_at_dp.assign(3, 42);
+    bookmark_2d_indicator_x = 1234;
+    opengl_gps_rotate_x_val = 900;
 
     reset();
+    EXPECT_TRUE(turning_point_badge_plot.empty());
+    EXPECT_TRUE(show_turning_points_at_dp.empty());
+    EXPECT_EQ(bookmark_2d_indicator_x, 0);
+    EXPECT_EQ(opengl_gps_rotate_x_val, 0);
     // Hover flags whose start value is raised elsewhere are cleared too: no
     // control is under a pointer that has not moved.
     EXPECT_FALSE(which_3d_kmeans_quads_XY_ready);

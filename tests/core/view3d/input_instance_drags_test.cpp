@@ -304,9 +304,14 @@ TEST_F(InstanceDrags, ParallelAxisUnderThePointerAndItsSelection) {
     EXPECT_FALSE(v.parallel_axis_hovered);
 
     const PixelPoint on3 = h.pixel_of_view(0.25, 0.25);
+    h.move(on3.x, on3.y);
     h.press(kLeftButton, on3.x, on3.y);
+    EXPECT_FALSE(v.dragging) << "a press on an axis selects; it does not turn the instance";
+    const double yaw = v.view_angle_z, pitch = v.view_angle_x;
     h.move_view(0.25, 0.25);  // v = 0.5
     EXPECT_NEAR(v.parallel_selection_limits[6], 0.5, 1e-6);
+    EXPECT_EQ(v.view_angle_z, yaw);
+    EXPECT_EQ(v.view_angle_x, pitch);
     EXPECT_EQ(input_pending_calls("parallel_coordinates_intensity_adjust"), 1);
     which_3d_menu_menu = 1;  // the instance menu under the pointer: no selection
     h.move_view(0.25, -0.25);
