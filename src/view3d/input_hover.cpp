@@ -196,6 +196,30 @@ void hover_tests(const ViewBox& box, const PointerUnits& p, const Modifiers&) {
     }
 }
 
+// What the drawing shows as hovered: the raised flags of every placed
+// control, the instance under the pointer and the split navigator's box. A
+// change asks for a frame, so a highlight appears without waiting for
+// another reason to draw.
+std::uint64_t hover_signature() {
+    std::uint64_t h = 1469598103934665603ull;
+    auto mix = [&h](std::uint64_t v) {
+        h ^= v;
+        h *= 1099511628211ull;
+    };
+    std::uint64_t i = 0;
+    for (auto rows : {window_control_places(), instance_menu_places(), settings_menu_places()}) {
+        for (const ControlPlace& row : rows) {
+            if (row.flag.get()) mix(i);
+            ++i;
+        }
+    }
+    mix(static_cast<std::uint64_t>(which_3d_selected) + 100000);
+    mix(static_cast<std::uint64_t>(which_3d_vis_selected_out_of_sphere) + 200000);
+    if (which_3d_2d_graphs_split_navigate_split_hit_ready)
+        mix(static_cast<std::uint64_t>(which_3d_2d_graphs_split_navigate_split_hit_val) + 300000);
+    return h;
+}
+
 // ------------------------------------------------------------------ the handler
 
 void panel1_MouseMove(const InputEvent& ev) {
@@ -242,7 +266,11 @@ void panel1_MouseMove(const InputEvent& ev) {
 
     const bool any_button = ev.buttons != kNoButton;
     const bool menus_open = which_3d_main_menu != 0 || which_3d_change_vis_ready_enabled;
-    if (!any_button && !m.shift && !menus_open) hover_tests(box, p, m);
+    if (!any_button && !m.shift && !menus_open) {
+        const std::uint64_t before = hover_signature();
+        hover_tests(box, p, m);
+        if (hover_signature() != before) opengl_state_change = true;
+    }
     changed = turning_point_marker_hover(p) || changed;
 
     if (any_button) changed = drag_step(ev, box, p, m) || changed;

@@ -44,6 +44,11 @@ ViewBox input_view_box();
 // ---- the handler ----
 void panel1_MouseMove(const InputEvent& ev);
 
+// A digest of what the drawing shows as hovered (placed controls' flags, the
+// instance under the pointer, the split navigator's box); equal digests mean
+// no highlight changed.
+std::uint64_t hover_signature();
+
 // The hover tests alone (steps run only while no button is held).
 void hover_tests(const ViewBox& box, const PointerUnits& p, const Modifiers& m);
 

@@ -222,5 +222,32 @@ TEST(HoverTable, NoHoverTestsWhileAButtonIsHeldOrShiftIsDown) {
     EXPECT_TRUE(which_3d_bkgd_ready) << "flags hold while a button is down";
 }
 
+TEST(HoverTable, AChangedHighlightAsksForAFrameAndAStillOneDoesNot) {
+    // A highlight shows only when a frame is drawn; a move that changes what
+    // is highlighted asks for one, a move within the same control does not.
+    InputHarness h;
+    const int v = h.add_instance(2, 1.0, 0.0, 0.4f);
+    (void)v;
+    const PixelRect r = h.rect_of("which_3d_bkgd_ready");
+    const PixelRect row = h.rect_of("which_3d_reset_ready");
+    struct Step {
+        double x, y;
+        bool frame;
+        const char* what;
+    };
+    const double cy = (r.top + r.bottom) / 2, ry = (row.top + row.bottom) / 2;
+    for (const Step& s : {Step{r.left + 2, cy, true, "onto a background button"},
+                          Step{r.left + 4, cy, false, "along the same button"},
+                          Step{r.right + 40, cy + 40, true, "off it"},
+                          Step{r.right + 45, cy + 45, false, "over empty space"},
+                          Step{row.left + 2, ry, true, "onto a menu row"},
+                          Step{row.left + 3, ry, false, "within the row"}}) {
+        opengl_state_change = false;
+        h.move(s.x, s.y);
+        EXPECT_EQ(opengl_state_change, s.frame) << s.what;
+    }
+    opengl_state_change = false;
+}
+
 }  // namespace
 }  // namespace zark

@@ -2,8 +2,10 @@
 // the mapping of Qt's mouse events. Under a display server (xvfb-run with
 // QT_QPA_PLATFORM=xcb): a generated recording is loaded through the main
 // window, and Qt's test mouse events on the real view window drag the first
-// white line; with ZARK_SCREENSHOT_DIR set the screen is saved before and
-// after as view_input_white_line_before.png and _after.png.
+// white line, then open the type list with a right press, highlight an entry
+// and add an instance of its type; with ZARK_SCREENSHOT_DIR set the screen is
+// saved as view_input_white_line_before.png, _after.png,
+// view_input_type_menu.png and view_input_type_menu_after.png.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -39,6 +41,8 @@
 #include "view3d/qt/view_panel.h"
 #include "view3d/state.h"
 #include "view3d/trace_layout.h"
+#include "view3d/type_menu.h"
+#include "vis/state.h"
 
 namespace zark::ketravon {
 namespace {
@@ -69,7 +73,7 @@ TEST(ViewInputMapping, QtMouseEventsBecomeViewEvents) {
 using test::answer_next_dialog;
 using test::save_screen;
 
-TEST(ViewInputEndToEnd, RealMouseEventsDragTheFirstWhiteLine) {
+TEST(ViewInputEndToEnd, RealMouseEventsDragTheFirstWhiteLineAndAddAnInstance) {
     if (QGuiApplication::platformName() != "xcb") GTEST_SKIP() << "needs an X display (run under xvfb-run)";
     test::TempFolder dir{"zark_view_input"};
     const auto path = dir / "walk.txt";
@@ -141,6 +145,41 @@ TEST(ViewInputEndToEnd, RealMouseEventsDragTheFirstWhiteLine) {
     form->view_panel()->call_opengl_create();
     QApplication::processEvents();
     save_screen(*form, "view_input_white_line_after.png");
+
+    // The type list: a plain right press on free space (traces hidden) opens
+    // it, a move highlights an entry, a left press adds an instance.
+    which_3d_show_2d_trace = 0;
+    which_3d_engaged = 0;
+    const int before = myVizCreated;
+    auto to_window = [&](double px, double py) {
+        return QPoint(static_cast<int>(std::lround(px * window->width() / box.width)),
+                      static_cast<int>(std::lround(py * window->height() / box.height)));
+    };
+    const QPoint corner = to_window(box.width * 0.08, box.height * 0.12);
+    QTest::mouseMove(window, corner);
+    QTest::mouseClick(window, Qt::RightButton, Qt::NoModifier, corner);
+    for (int i = 0; i < 5; ++i) QApplication::processEvents();
+    ASSERT_TRUE(type_menu_shown());
+
+    // The pointer on "XYZ plot" (type 2) highlights it; the frame that
+    // shows the highlight is asked for by the movement itself.
+    const TypeMenuLayout layout = type_menu_layout_now(box);
+    const PixelRect xyz = pixel_rect(box, layout.entries[2]);
+    const QPoint on_xyz = to_window((xyz.left + xyz.right) / 2, (xyz.top + xyz.bottom) / 2);
+    QTest::mouseMove(window, on_xyz);
+    for (int i = 0; i < 10; ++i) QApplication::processEvents();
+    EXPECT_EQ(which_3d_main_menu_hover_type, 2);
+    save_screen(*form, "view_input_type_menu.png");
+
+    QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, on_xyz);
+    for (int i = 0; i < 10; ++i) QApplication::processEvents();
+    EXPECT_FALSE(type_menu_shown());
+    ASSERT_EQ(myVizCreated, before + 1);
+    EXPECT_EQ(myViz[static_cast<std::size_t>(myVizCreated - 1)].vis_type, 2);
+    opengl_state_change = true;
+    form->view_panel()->call_opengl_create();
+    QApplication::processEvents();
+    save_screen(*form, "view_input_type_menu_after.png");
 
     opengl_new_system_enable = false;
     answer_next_dialog([](QWidget* w) {
