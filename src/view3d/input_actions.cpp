@@ -56,10 +56,7 @@ void build_if_type(const PressContext& c, std::initializer_list<int> types) {
 }
 
 CreationContext creation_here(std::int32_t menu_x, std::int32_t menu_y) {
-    CreationContext ctx = creation_context_from_globals(
-        static_cast<std::uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
-    ctx.menu_x = menu_x;
-    ctx.menu_y = menu_y;
+    CreationContext ctx = pointer_creation_context(menu_x, menu_y);
     ctx.radial_selector_open = true;  // no fade-in inside a press
     return ctx;
 }

@@ -3,7 +3,6 @@
 #include "view3d/settings_rows.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <numbers>
 
@@ -131,10 +130,7 @@ void radial_menu_hover(const PointerUnits& p) {
     // The preview respects the instance limit like every other creation.
     CreateVisualisationArgs args;
     args.which_3d_main_menu_selected = type;
-    CreationContext ctx = creation_context_from_globals(
-        static_cast<std::uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
-    ctx.menu_x = which_3d_main_menu_x;
-    ctx.menu_y = which_3d_main_menu_y;
+    CreationContext ctx = pointer_creation_context(which_3d_main_menu_x, which_3d_main_menu_y);
     ctx.radial_selector_open = true;
     const int index = create_new_visualisation(args, ctx);
     if (index < 0) return;

@@ -1,5 +1,7 @@
 #include "view3d/input_services.h"
 
+#include <chrono>
+
 #include "vis/instances.h"
 
 namespace zark {
@@ -28,5 +30,13 @@ void reset_input_services() { input_services() = defaults(); }
 
 void transmit_data_actual_pending(int) { ++transmit_calls; }
 int transmit_pending_calls() { return transmit_calls; }
+
+CreationContext pointer_creation_context(std::int32_t menu_x, std::int32_t menu_y) {
+    CreationContext ctx = creation_context_from_globals(
+        static_cast<std::uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
+    ctx.menu_x = menu_x;
+    ctx.menu_y = menu_y;
+    return ctx;
+}
 
 }  // namespace zark

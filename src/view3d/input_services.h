@@ -3,6 +3,7 @@
 // console. The view sets them when it opens; tests replace them with spies.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -25,6 +26,11 @@ struct InputServices {
 // pending peer link, console lines to the trace).
 InputServices& input_services();
 void reset_input_services();
+
+struct CreationContext;
+// The context of an instance made by a pointer action: the present globals,
+// a fresh seed and the menu position (pixels) where the instance appears.
+CreationContext pointer_creation_context(std::int32_t menu_x, std::int32_t menu_y);
 
 // Sending to a peer comes with the inter-process links; until then a press or
 // drag that would send only counts here.

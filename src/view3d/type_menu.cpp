@@ -1,7 +1,6 @@
 #include "view3d/type_menu.h"
 
 #include <algorithm>
-#include <chrono>
 #include <initializer_list>
 
 #include "app/allocation.h"
@@ -246,10 +245,7 @@ bool type_menu_click(const PressContext& c) {
     }
     CreateVisualisationArgs args;
     args.which_3d_main_menu_selected = type;
-    CreationContext ctx = creation_context_from_globals(
-        static_cast<std::uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
-    ctx.menu_x = which_3d_main_menu_x;
-    ctx.menu_y = which_3d_main_menu_y;
+    CreationContext ctx = pointer_creation_context(which_3d_main_menu_x, which_3d_main_menu_y);
     ctx.sphere_request = background_sphere_request();
     const int index = create_new_visualisation(args, ctx);
     // The sphere request is used by this creation only.

@@ -60,6 +60,22 @@ void reset_input_state() {
     reset_input_pending_calls();
 }
 
+TracesShown::TracesShown() {
+    target_events = 1000;
+    Left_extreme_value = 0;
+    Right_extreme_value = 999;
+    which_3d_show_2d_trace = 1;
+    _2d_graphs_controllable = 1;
+    which_3d_engaged = 0;
+}
+
+TracesShown::~TracesShown() {
+    target_events = 0;
+    Left_extreme_value = Right_extreme_value = 0;
+    values_slider_value = values2_slider_value = 0;
+    which_3d_show_2d_trace = 0;
+}
+
 InputHarness::InputHarness(int width, int height) : width_(width), height_(height) {
     reset_input_state();
     opengl_3d_width_val = width;

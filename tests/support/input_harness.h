@@ -63,6 +63,15 @@ private:
     PixelPoint pointer_{};
 };
 
+// A split of 1,000 points all in view, the 2D traces shown and nothing
+// engaged; the destructor hides the traces and empties the view window.
+struct TracesShown {
+    TracesShown();
+    ~TracesShown();
+    TracesShown(const TracesShown&) = delete;
+    TracesShown& operator=(const TracesShown&) = delete;
+};
+
 // Sets every hover flag of the placement tables to false and the globals the
 // handlers read to their start values.
 void reset_input_state();

@@ -38,21 +38,7 @@ void click_control(InputHarness& h, std::string_view name, std::uint32_t button 
 
 // ---- white lines ----
 
-// A split of 1,000 points all in view, the traces shown and nothing engaged.
-struct TraceFixture {
-    TraceFixture() {
-        target_events = 1000;
-        Left_extreme_value = 0;
-        Right_extreme_value = 999;
-        which_3d_show_2d_trace = 1;
-        _2d_graphs_controllable = 1;
-        which_3d_engaged = 0;
-    }
-    ~TraceFixture() {
-        target_events = 0;
-        which_3d_show_2d_trace = 0;
-    }
-};
+using TraceFixture = test::TracesShown;
 
 PixelPoint white_line_pixel(const InputHarness& h, std::int64_t offset) {
     const double xt = white_line_trace_x(offset, Left_extreme_value, Right_extreme_value, _3d_2d_trace_width,

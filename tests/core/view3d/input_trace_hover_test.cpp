@@ -37,20 +37,8 @@ namespace {
 using test::InputHarness;
 
 // A split of 1,000 points, all in view, the traces shown and nothing engaged.
-struct Traces {
-    Traces() {
-        target_events = 1000;
-        Left_extreme_value = 0;
-        Right_extreme_value = 999;
-        which_3d_show_2d_trace = 1;
-        _2d_graphs_controllable = 1;
-        which_3d_engaged = 0;
-    }
+struct Traces : test::TracesShown {
     ~Traces() {
-        target_events = 0;
-        Left_extreme_value = Right_extreme_value = 0;
-        values_slider_value = values2_slider_value = 0;
-        which_3d_show_2d_trace = 0;
         which_3d_white_lines_adjust_height = which_3d_bookmarks_adjust_height = 0;
         which_3d_marked_events_adjust_height = 0;
         _3d_white_lines_end1 = 0.2, _3d_white_lines_end2 = -1.411;
