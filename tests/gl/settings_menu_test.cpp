@@ -5,11 +5,9 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <opencv2/core.hpp>
-#include <opencv2/imgcodecs.hpp>
-#include <opencv2/imgproc.hpp>
 
 #include "gl/osmesa_surface.h"
+#include "gl/view_screenshot.h"
 #include "view3d/control_places.h"
 #include "view3d/controls_record.h"
 #include "view3d/gl/view_renderer.h"
@@ -105,15 +103,9 @@ TEST(SettingsMenuGl, HistogramRowsAreDrawnOnTheirHitRectangles) {
         EXPECT_EQ(empty[0] + empty[1] + empty[2], 0);
     }
 
-    if (const char* dir = std::getenv("ZARK_SCREENSHOT_DIR")) {
+    if (std::getenv("ZARK_SCREENSHOT_DIR") != nullptr) {
         view.Render_new_viz(in);
-        std::filesystem::create_directories(dir);
-        const auto& rgb = view.pixels();
-        cv::Mat image(H, W, CV_8UC3, const_cast<std::uint8_t*>(rgb.data()));
-        cv::Mat bgr, flipped;
-        cv::cvtColor(image, bgr, cv::COLOR_RGB2BGR);
-        cv::flip(bgr, flipped, 0);  // rows come from the bottom
-        EXPECT_TRUE(cv::imwrite((std::filesystem::path(dir) / "settings_menu_histogram.png").string(), flipped));
+        EXPECT_TRUE(gltest::save_frame_png(view.pixels(), W, H, "settings_menu_histogram.png"));
     }
 
     // With the settings menu hidden the column is not drawn.

@@ -10,12 +10,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
-#include <opencv2/imgcodecs.hpp>
-#include <opencv2/imgproc.hpp>
 #include <vector>
 
 #include "core/view3d/trace_split_fixture.h"
 #include "gl/osmesa_surface.h"
+#include "gl/view_screenshot.h"
 #include "view3d/gl/trace_view_gl.h"
 #include "view3d/gl/view_renderer.h"
 #include "view3d/trace_layout.h"
@@ -371,15 +370,7 @@ TEST(TraceViewScreenshot, GeneratedSplit) {
     }
     EXPECT_GE(strokes_seen, 10);
 
-    if (const char* dir = std::getenv("ZARK_SCREENSHOT_DIR")) {
-        std::filesystem::create_directories(dir);
-        const auto& rgb = view.pixels();
-        cv::Mat image(h, w, CV_8UC3, const_cast<std::uint8_t*>(rgb.data()));
-        cv::Mat bgr, flipped;
-        cv::cvtColor(image, bgr, cv::COLOR_RGB2BGR);
-        cv::flip(bgr, flipped, 0);  // rows come from the bottom
-        EXPECT_TRUE(cv::imwrite((std::filesystem::path(dir) / "traces_generated_split.png").string(), flipped));
-    }
+    EXPECT_TRUE(gltest::save_frame_png(view.pixels(), w, h, "traces_generated_split.png"));
 }
 
 }  // namespace

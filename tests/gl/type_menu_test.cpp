@@ -7,12 +7,10 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <opencv2/core.hpp>
-#include <opencv2/imgcodecs.hpp>
-#include <opencv2/imgproc.hpp>
 
 #include "app/state.h"
 #include "gl/osmesa_surface.h"
+#include "gl/view_screenshot.h"
 #include "view3d/gl/view_renderer.h"
 #include "view3d/state.h"
 #include "view3d/type_menu.h"
@@ -56,15 +54,7 @@ int caption_pixels(const OsMesaSurface& s, const PixelRect& r, bool dark) {
 }
 
 void save_png(const COpenGL& view, int w, int h, const char* name) {
-    const char* dir = std::getenv("ZARK_SCREENSHOT_DIR");
-    if (dir == nullptr) return;
-    std::filesystem::create_directories(dir);
-    const auto& rgb = view.pixels();
-    cv::Mat image(h, w, CV_8UC3, const_cast<std::uint8_t*>(rgb.data()));
-    cv::Mat bgr, flipped;
-    cv::cvtColor(image, bgr, cv::COLOR_RGB2BGR);
-    cv::flip(bgr, flipped, 0);  // rows come from the bottom
-    EXPECT_TRUE(cv::imwrite((std::filesystem::path(dir) / name).string(), flipped));
+    EXPECT_TRUE(gltest::save_frame_png(view.pixels(), w, h, name));
 }
 
 TEST(TypeMenuGl, EntriesAreDrawnOnTheirHitRectanglesWithTheirCaptions) {

@@ -10,11 +10,10 @@
 #include <filesystem>
 #include <vector>
 
-#include <opencv2/imgcodecs.hpp>
-#include <opencv2/imgproc.hpp>
 
 #include "core/channel_catalogue.h"
 #include "gl/osmesa_surface.h"
+#include "gl/view_screenshot.h"
 #include "view3d/colour_ramp.h"
 #include "view3d/gl/view_renderer.h"
 #include "vis/dot_plot.h"
@@ -233,16 +232,7 @@ TEST(VisDotPlotGl, TwoDotPlotsOfAGeneratedRecording) {
     EXPECT_GT(coloured_in(0, w / 2), 100);
     EXPECT_GT(coloured_in(w / 2, w), 100);
 
-    if (const char* dir = std::getenv("ZARK_SCREENSHOT_DIR")) {
-        std::filesystem::create_directories(dir);
-        const auto& rgb = view.pixels();
-        cv::Mat image(h, w, CV_8UC3, const_cast<std::uint8_t*>(rgb.data()));
-        cv::Mat bgr, flipped;
-        cv::cvtColor(image, bgr, cv::COLOR_RGB2BGR);
-        cv::flip(bgr, flipped, 0);  // rows come from the bottom
-        const std::filesystem::path out = std::filesystem::path(dir) / "vis_two_dot_plots.png";
-        EXPECT_TRUE(cv::imwrite(out.string(), flipped));
-    }
+    EXPECT_TRUE(gltest::save_frame_png(view.pixels(), w, h, "vis_two_dot_plots.png"));
 }
 
 }  // namespace
