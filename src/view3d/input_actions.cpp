@@ -889,7 +889,7 @@ void panel1_MouseDown(const InputEvent& ev) {
         mouse_left_down = 1;
         if (which_3d_mag_corr_bm_selection != 0 && ModPattern::only(kShiftKey).matches(c.m))
             magnetometer_correction_press_pending();
-        if (audio_triggers_present) audio_trigger_press_pending();
+        if (audio_trigger_press()) frame();
         // A press on an entry of the type list belongs to the menu alone.
         const bool on_type_menu_entry = type_menu_shown() && which_3d_main_menu_hover_type >= 0;
         radial_menu_click();
@@ -905,6 +905,7 @@ void panel1_MouseDown(const InputEvent& ev) {
             (c.engaged->colour_bar_shown || c.engaged->correction_hairs_shown) && place_colour_bar(c.ev, c.box, c.p, c.m))
             frame();
         if (instance_press_placements(c.ev, c.p, c.m)) frame();
+        if (parallel_axis_press(c.ev, c.p, c.m)) frame();
     } else if (ev.button == kRightButton) {
         if (which_3d_dr_wind_vector_selected != 0) {
             which_3d_dr_wind_vector_selected = 0;
@@ -965,6 +966,7 @@ void panel1_MouseDown(const InputEvent& ev) {
         run_action_rows(press_rows(), c);
         run_action_rows(settings_row_actions(), c);
         trace_clicks(c);
+        if (parallel_axis_press(c.ev, c.p, c.m)) frame();
     } else if (ev.button == kMiddleButton) {
         middle_button(c);
     }

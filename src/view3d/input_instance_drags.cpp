@@ -252,6 +252,34 @@ bool parallel_axis_drag(Visualisation& v, int axis, double value, std::uint32_t 
     return changed;
 }
 
+bool parallel_axis_press(const InputEvent& ev, const PointerUnits& p, const Modifiers& m) {
+    Visualisation* e = engaged_of_type(16);
+    if (e == nullptr || !e->parallel_axis_hovered || which_3d_menu_menu != 0 || which_3d_selected != 0) return false;
+    const int axis = e->parallel_axis_hovered_number;
+    if (axis < 0 || axis >= std::min(e->parallel_axis_count, 100) || e->vis_scale == 0) return false;
+    const double v = (p.yv - e->screen_pos_y) / e->vis_scale;
+    if (!std::isfinite(v)) return false;
+    float& upper = e->parallel_selection_limits[static_cast<std::size_t>(2 * axis)];
+    float& lower = e->parallel_selection_limits[static_cast<std::size_t>(2 * axis + 1)];
+    if (ev.button == kLeftButton && !m.alt) {
+        upper = static_cast<float>(v);
+    } else if (ev.button == kLeftButton) {
+        const float width = upper - lower;
+        upper = static_cast<float>(v);
+        lower = upper - width;
+        if (lower < -1.0f) {
+            lower = -1.0f;
+            upper = -1.0f + width;
+        }
+    } else if (ev.button == kRightButton) {
+        lower = static_cast<float>(v);
+    } else {
+        return false;
+    }
+    parallel_coordinates_intensity_adjust_pending(which_3d_engaged - 1);
+    return true;
+}
+
 bool parallel_axes_move(const InputEvent& ev, const PointerUnits& p, const Modifiers& m) {
     Visualisation* e = engaged_of_type(16);
     if (e == nullptr) return false;

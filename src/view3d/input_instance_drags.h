@@ -83,6 +83,11 @@ float parallel_limit_snap(double v);
 // right: lower = v (upper follows up); Alt, left: the band keeps its width,
 // its upper edge at v, never below −1. Returns whether a limit changed.
 bool parallel_axis_drag(Visualisation& v, int axis, double value, std::uint32_t buttons, const Modifiers& m);
+// A press on the hovered axis of the engaged parallel-coordinates instance
+// (neither its menu nor its selection row hovered): left sets the upper
+// limit, right the lower, Alt + left moves the band keeping its width; unlike
+// the drag, no snapping and no reordering. Returns whether a limit was set.
+bool parallel_axis_press(const InputEvent& ev, const PointerUnits& p, const Modifiers& m);
 // The older GPS view's angle brought back into 0 … 5,400 by 3,600 steps.
 int wrap_gps_rotation(long long value);
 // Moves stop control `control` (1 … 21) of the designer's control places

@@ -29,7 +29,6 @@ void jump_to_data_two_pass_request_pending() { count("jump_to_data_two_pass_requ
 void bookmark_from_white_lines_pending() { count("bookmark_from_white_lines"); }
 void convert_clusters_to_marked_events_pending() { count("convert_clusters_to_marked_events"); }
 void magnetometer_correction_press_pending() { count("magnetometer_correction_press"); }
-void audio_trigger_press_pending() { count("audio_trigger_press"); }
 void parallel_coordinates_intensity_adjust_pending(int) { count("parallel_coordinates_intensity_adjust"); }
 void redraw_colourmap_bands_assign_to_colourmap_pending() { count("redraw_colourmap_bands_assign_to_colourmap"); }
 void opengl_gps_rotate_track_bars_pending() { count("opengl_gps_rotate_track_bars"); }

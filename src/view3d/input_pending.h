@@ -26,7 +26,6 @@ void jump_to_data_two_pass_request_pending();
 void bookmark_from_white_lines_pending();
 void convert_clusters_to_marked_events_pending();
 void magnetometer_correction_press_pending();
-void audio_trigger_press_pending();
 // Instance-side drags.
 void parallel_coordinates_intensity_adjust_pending(int index);
 void redraw_colourmap_bands_assign_to_colourmap_pending();

@@ -5,11 +5,14 @@
 #include <string>
 
 #include "app/state.h"
+#include "audio/state.h"
 #include "core/state.h"
 #include "display2d/state.h"
 #include "import/state.h"
 #include "links/state.h"
+#include "markers/bookmarks.h"
 #include "markers/marked_events.h"
+#include "markers/state.h"
 #include "view3d/controls_record.h"
 #include "view3d/input_drag.h"
 #include "view3d/input_pending.h"
@@ -79,15 +82,97 @@ void animated_zoom_to_white_lines() {
     if (transmit_live_cb_val) input_services().transmit(0);
 }
 
+bool audio_trigger_press() {
+    if (!audio_triggers_present || !audio_variables.trigger_hovered) return false;
+    AUDIO_VARIABLES& a = audio_variables;
+    a.waveform_shown = !a.waveform_shown;
+    if (a.waveform_shown) {
+        a.selection_start = -1;
+        a.selection_stop = 1;
+        a.window_start = -2;
+        a.window_stop = 2;
+        a.button1_hovered = a.button2_hovered = a.button3_hovered = false;
+    }
+    return true;
+}
+
+namespace {
+
+constexpr float kMinWaveformWindow = 0.1f;
+
+bool waveform_open_under_pointer() {
+    return audio_triggers_present && audio_variables.waveform_shown && audio_variables.panel_hovered;
+}
+
+}  // namespace
+
+bool waveform_panel_press(const PressContext& c) {
+    if (!waveform_open_under_pointer()) return false;
+    AUDIO_VARIABLES& a = audio_variables;
+    const std::uint32_t b = c.ev.button;
+    if (b == L && ModPattern::only(kCtrlKey | kShiftKey | kAltKey).matches(c.m)) {
+        // The window narrows to the selection (marks −2 … 2 over the window).
+        const float s0 = std::min(a.selection_start, a.selection_stop) + 2.0f;
+        const float s1 = std::max(a.selection_start, a.selection_stop) + 2.0f;
+        const float w = a.window_stop - a.window_start;
+        float start = a.window_start + s0 / 4.0f * w;
+        float stop = a.window_stop - (w - s1 / 4.0f * w);
+        // A selection of no width would leave a window of none.
+        if (!(stop - start >= kMinWaveformWindow)) {
+            const float mid = std::clamp((start + stop) / 2.0f, -2.0f + kMinWaveformWindow / 2, 2.0f - kMinWaveformWindow / 2);
+            start = mid - kMinWaveformWindow / 2;
+            stop = mid + kMinWaveformWindow / 2;
+        }
+        a.window_start = start;
+        a.window_stop = stop;
+        frame();
+        return true;
+    }
+    const bool window_row = c.p.yt >= -0.3 && c.p.yt <= -0.24;
+    if (!window_row || !kNone.matches(c.m)) return false;
+    const float x = static_cast<float>(c.p.xt * c.box.aspect());
+    if (b == L && (c.ev.buttons & R) == 0) {
+        a.window_start = std::max(std::min(x, a.window_stop - kMinWaveformWindow), -2.0f);
+        frame();
+        return true;
+    }
+    if (b == R) {
+        a.window_stop = std::min(std::max(x, a.window_start + kMinWaveformWindow), 2.0f);
+        frame();
+        return true;
+    }
+    return false;
+}
+
 bool trace_clicks(const PressContext& c) {
+    if (waveform_panel_press(c)) return true;
     if (!traces_take_pointer()) return false;
     const double xt = c.p.xt, yt = c.p.yt;
     const bool on = on_trace_strip(xt, yt, _3d_2d_trace_width, _3d_2d_trace_left);
     const bool below = below_trace_strip(xt, yt, _3d_2d_trace_width, _3d_2d_trace_left);
-    const bool plain = _2d_graphs_controllable != 0 && which_3d_enable_colourmap_designer == 0 &&
-                       which_3d_white_lines_adjust_height == 0 && which_3d_bookmarks_adjust_height == 0 &&
-                       which_3d_marked_events_adjust_height == 0 && !which_3d_bkgd3_ready;
+    const bool bar_mode = which_3d_white_lines_adjust_height != 0 || which_3d_bookmarks_adjust_height != 0 ||
+                          which_3d_marked_events_adjust_height != 0;
+    const bool plain = _2d_graphs_controllable != 0 && which_3d_enable_colourmap_designer == 0 && !bar_mode &&
+                       !which_3d_bkgd3_ready && !waveform_open_under_pointer();
     const std::uint32_t b = c.ev.button;
+    // In a bar-height mode, a press right of the traces sets a bar's end.
+    if (bar_mode && (b == L || b == R) && kNone.matches(c.m) && xt >= 1.333) {
+        drag_bar_heights(b, xt, yt);
+        frame();
+        return true;
+    }
+    // Alt + right on a bookmark: its magnetometer-correction choice flips.
+    if (on && b == R && ModPattern::only(kAltKey).matches(c.m)) {
+        bookmark_indicator_hover(c.p);
+        if (!bookmark_2d_indicator_found) return false;
+        const auto k = static_cast<std::size_t>(bookmark_2d_indicator_value);
+        if (k >= bookmark_table.size()) return false;
+        Bookmark& bm = bookmark_table[k];
+        bm.selected_mag_correction = bm.selected_mag_correction ? 0 : 1;
+        bookmark_2d_indicator_selected_mag_correction = bm.selected_mag_correction;
+        frame();
+        return true;
+    }
     if (_3d_2d_adjust_position != 0 && b == L && kCtrlAlone.matches(c.m)) {
         set_trace_strip_width(xt);
         frame();

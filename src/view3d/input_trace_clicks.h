@@ -12,6 +12,15 @@ namespace zark {
 
 // The clicks of the trace table; returns whether one acted.
 bool trace_clicks(const PressContext& c);
+// A left press on an audio-trigger mark (the mark under the pointer) opens
+// or closes the waveform panel; opening shows the whole waveform with the
+// middle half selected. Returns whether the panel changed.
+bool audio_trigger_press();
+// The waveform panel's own presses (open, pointer inside): left / right on
+// the window row set the window's start / end, Ctrl + Shift + Alt narrows
+// the window to the selection. The window keeps at least 0.1 of width.
+// Returns whether one acted.
+bool waveform_panel_press(const PressContext& c);
 // The middle button: the values overlay, zoom to the white lines (Ctrl) and
 // the horizontal-line controls (Ctrl + Alt).
 void middle_button(const PressContext& c);

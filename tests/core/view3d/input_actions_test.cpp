@@ -596,6 +596,8 @@ TEST(HoverTable, SplitNavigatorBoxes) {
     InputHarness h;
     _3d_2d_split_navigate_enabled = true;
     number_of_files = 3;  // half splits 0 … 4: upper row 0, 2, 4; lower row 1, 3
+    total_events = 0;     // lengths unknown: every box whole
+    initial_events_per_file = 0;
     struct Case {
         double xv, yv;
         bool hit;

@@ -312,13 +312,28 @@ TEST_F(InstanceDrags, ParallelAxisUnderThePointerAndItsSelection) {
     EXPECT_NEAR(v.parallel_selection_limits[6], 0.5, 1e-6);
     EXPECT_EQ(v.view_angle_z, yaw);
     EXPECT_EQ(v.view_angle_x, pitch);
-    EXPECT_EQ(input_pending_calls("parallel_coordinates_intensity_adjust"), 1);
+    EXPECT_EQ(input_pending_calls("parallel_coordinates_intensity_adjust"), 2) << "once for the press, once for the move";
     which_3d_menu_menu = 1;  // the instance menu under the pointer: no selection
     h.move_view(0.25, -0.25);
     EXPECT_NEAR(v.parallel_selection_limits[6], 0.5, 1e-6);
     EXPECT_TRUE(v.parallel_axis_hovered) << "the axis is still marked";
     which_3d_menu_menu = 0;
     h.release(kLeftButton, on3.x, on3.y);
+
+    // A press sets a limit without snapping or reordering.
+    v.parallel_selection_limits[6] = 0.5f;
+    v.parallel_selection_limits[7] = -0.5f;
+    const PixelPoint high = h.pixel_of_view(0.25, 0.4975);  // v = 0.995
+    h.move(high.x, high.y);
+    h.press(kLeftButton, high.x, high.y);
+    h.release(kLeftButton, high.x, high.y);
+    EXPECT_NEAR(v.parallel_selection_limits[6], 0.995, 1e-5) << "no snapping to 1 on a press";
+    const PixelPoint upper_half = h.pixel_of_view(0.25, 0.4);  // v = 0.8
+    h.move(upper_half.x, upper_half.y);
+    h.press(kRightButton, upper_half.x, upper_half.y);
+    h.release(kRightButton, upper_half.x, upper_half.y);
+    EXPECT_NEAR(v.parallel_selection_limits[7], 0.8, 1e-5);
+    EXPECT_NEAR(v.parallel_selection_limits[6], 0.995, 1e-5) << "the press does not reorder the pair";
 
     // An odd count centres an axis on the instance; a count beyond 100 is
     // held at 100 pairs.

@@ -93,6 +93,9 @@ TEST(BarHeights, EndsFollowThePointerOnlyInTheirMode) {
         const PixelPoint from = h.pixel_of_trace(c.xt, 0.1);
         h.move(from.x, from.y);
         h.press(c.button, from.x, from.y, c.mods);
+        if (c.end != nullptr) {
+            EXPECT_NEAR(*c.end, h.box().view_y(from.y), 1e-12) << c.what << ": the press sets the end";
+        }
         const PixelPoint to = h.pixel_of_trace(c.xt, -0.7);
         h.move(to.x, to.y, c.mods);
         for (double* e : ends) {
@@ -384,6 +387,77 @@ TEST(AudioPanel, AltDragMovesTheWindowKeepingItsWidthInsideTheWaveform) {
     h.release(kLeftButton, off.x, off.y, kAltKey);
 }
 
+TEST(AudioPanel, PressesSetTheWindowAndNarrowItToTheSelection) {
+    InputHarness h;
+    AudioPanel f;
+    const double a = h.box().aspect();
+    auto press_at = [&](std::uint32_t button, double x, double yt, std::uint32_t mods = 0) {
+        const PixelPoint p = h.pixel_of_trace(x / a, yt);
+        h.move(p.x, p.y);
+        h.press(button, p.x, p.y, mods);
+        h.release(button, p.x, p.y, mods);
+    };
+    struct Case {
+        const char* what;
+        std::uint32_t button;
+        double x, yt;
+        float start, stop;  // the window before
+        float want_start, want_stop;
+    };
+    for (const Case& c : {
+             Case{"left sets the start", kLeftButton, -1.0, -0.27, -2, 2, -1.0f, 2},
+             Case{"right sets the end", kRightButton, 0.5, -0.27, -2, 2, -2, 0.5f},
+             Case{"the start stays 0.1 before the end", kLeftButton, 1.0, -0.27, -2, 0.5f, 0.4f, 0.5f},
+             Case{"the end stays 0.1 after the start", kRightButton, -1.5, -0.27, -1.0f, 2, -1.0f, -0.9f},
+             Case{"above the window row: nothing", kLeftButton, -1.0, 0.1, -2, 2, -2, 2},
+         }) {
+        audio_variables.window_start = c.start;
+        audio_variables.window_stop = c.stop;
+        const std::int64_t first_line = values_slider_value;
+        press_at(c.button, c.x, c.yt);
+        EXPECT_NEAR(audio_variables.window_start, c.want_start, 1e-5) << c.what;
+        EXPECT_NEAR(audio_variables.window_stop, c.want_stop, 1e-5) << c.what;
+        EXPECT_EQ(values_slider_value, first_line) << c.what << ": a press on the open panel moves no white line";
+    }
+    // Ctrl + Shift + Alt: the window narrows to the selection.
+    audio_variables.window_start = -2;
+    audio_variables.window_stop = 2;
+    audio_variables.selection_start = 0;
+    audio_variables.selection_stop = -1;
+    press_at(kLeftButton, 0.0, 0.0, kCtrlKey | kShiftKey | kAltKey);
+    EXPECT_NEAR(audio_variables.window_start, -1.0f, 1e-5);
+    EXPECT_NEAR(audio_variables.window_stop, 0.0f, 1e-5);
+    // A selection of no width leaves a window of 0.1, not of none.
+    audio_variables.selection_start = audio_variables.selection_stop = 2;
+    press_at(kLeftButton, 0.0, 0.0, kCtrlKey | kShiftKey | kAltKey);
+    EXPECT_NEAR(audio_variables.window_stop - audio_variables.window_start, 0.1f, 1e-5);
+    EXPECT_LE(audio_variables.window_stop, 2.0f);
+}
+
+TEST(AudioPanel, APressOnATriggerMarkOpensAndClosesTheWaveform) {
+    InputHarness h;
+    AudioPanel f;
+    audio_variables.waveform_shown = false;
+    audio_variables.trigger_hovered = true;
+    audio_variables.window_start = 0.5f;
+    audio_variables.selection_stop = -0.5f;
+    audio_variables.button2_hovered = true;
+    h.press(kLeftButton, 10, 10);
+    h.release(kLeftButton, 10, 10);
+    EXPECT_TRUE(audio_variables.waveform_shown);
+    EXPECT_EQ(audio_variables.window_start, -2);
+    EXPECT_EQ(audio_variables.window_stop, 2);
+    EXPECT_EQ(audio_variables.selection_start, -1);
+    EXPECT_EQ(audio_variables.selection_stop, 1);
+    EXPECT_FALSE(audio_variables.button2_hovered);
+    audio_variables.trigger_hovered = true;
+    h.press(kLeftButton, 10, 10);
+    EXPECT_FALSE(audio_variables.waveform_shown);
+    audio_variables.trigger_hovered = false;
+    h.press(kLeftButton, 10, 10);
+    EXPECT_FALSE(audio_variables.waveform_shown) << "no mark under the pointer: the panel stays as it is";
+}
+
 // ---- audio-trigger marks ----
 
 TEST(AudioTriggers, TheFirstMarkWithinReachInsideTheView) {
@@ -507,6 +581,28 @@ TEST(BookmarkIndicator, FindsTheFirstShownBookmarkUnderThePointer) {
         EXPECT_TRUE(bookmark_2d_indicator_selected_mag_correction_found) << c.what;
     }
     EXPECT_EQ(bookmark_combo_val, -1) << "the chooser is left alone unless synchronised";
+}
+
+TEST(BookmarkIndicator, AltRightFlipsTheMagnetometerChoiceOfTheBookmarkUnderThePointer) {
+    InputHarness h;
+    Bookmarks b;
+    current_split = 3;  // starts at 1,000: bookmark 0 holds points 100 … 200 of the split
+    const PixelPoint on0 = h.pixel_of_trace(trace_x_of_point(160), 0.4);
+    h.move(on0.x, on0.y);
+    h.press(kRightButton, on0.x, on0.y, kAltKey);
+    h.release(kRightButton, on0.x, on0.y, kAltKey);
+    EXPECT_EQ(bookmark_table[0].selected_mag_correction, 0);
+    EXPECT_EQ(bookmark_2d_indicator_selected_mag_correction, 0);
+    EXPECT_EQ(bookmark_table[1].selected_mag_correction, 0) << "only the bookmark under the pointer";
+    h.press(kRightButton, on0.x, on0.y, kAltKey);
+    h.release(kRightButton, on0.x, on0.y, kAltKey);
+    EXPECT_EQ(bookmark_table[0].selected_mag_correction, 1);
+    // Between bookmarks nothing flips.
+    const PixelPoint between = h.pixel_of_trace(trace_x_of_point(350), 0.4);
+    h.move(between.x, between.y);
+    h.press(kRightButton, between.x, between.y, kAltKey);
+    h.release(kRightButton, between.x, between.y, kAltKey);
+    for (std::size_t k = 1; k < bookmark_table.size(); ++k) EXPECT_EQ(bookmark_table[k].selected_mag_correction, 0);
 }
 
 TEST(BookmarkIndicator, BeyondTheStripWithoutBookmarksAndAcrossTheSplit) {
