@@ -23,7 +23,6 @@ void colourmap_designer_colour_bars_pending();
 void update_full_data_marked_events_pie_pending();
 void split_navigator_histograms_pending();
 void jump_to_data_two_pass_request_pending();
-void bookmark_from_white_lines_pending();
 void convert_clusters_to_marked_events_pending();
 void magnetometer_correction_press_pending();
 // Instance-side drags.

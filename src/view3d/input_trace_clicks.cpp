@@ -11,7 +11,11 @@
 #include "import/state.h"
 #include "links/state.h"
 #include "markers/bookmarks.h"
+#include "platform/ui_port.h"
 #include "markers/marked_events.h"
+#include "markers/marker_channels.h"
+#include "markers/pending_hooks.h"
+#include "markers/split_window.h"
 #include "markers/state.h"
 #include "view3d/controls_record.h"
 #include "view3d/input_drag.h"
@@ -21,6 +25,7 @@
 #include "view3d/state.h"
 #include "view3d/trace_buffers.h"
 #include "view3d/trace_layout.h"
+#include "vis/instances.h"
 #include "vis/state.h"
 
 namespace zark {
@@ -144,8 +149,31 @@ bool waveform_panel_press(const PressContext& c) {
     return false;
 }
 
+bool bookmark_from_white_lines() {
+    if (static_cast<std::int64_t>(bookmark_table.size()) >= number_of_bookmarks) {
+        if (UiPort* ui = vis_ui_port()) ui->show_message("Bookmarks create limit reached");
+        return false;
+    }
+    const SplitWindow loaded = loaded_split_window(current_split);
+    const std::int64_t last = std::max<std::int64_t>(0, Right_extreme_value - Left_extreme_value);
+    const std::int64_t lo = std::clamp<std::int64_t>(std::min(values_slider_value, values2_slider_value), 0, last);
+    const std::int64_t hi = std::clamp<std::int64_t>(std::max(values_slider_value, values2_slider_value), 0, last);
+    if (!add_bookmark(loaded.first_point + Left_extreme_value + lo, loaded.first_point + Left_extreme_value + hi))
+        return false;
+    clear_and_regenerate_channel78_with_sorted_bookmarks(loaded);
+    fill_bookmarker_channel_with_markers(loaded.split_number, loaded);
+    request_marker_redraw();
+    return true;
+}
+
 bool trace_clicks(const PressContext& c) {
     if (waveform_panel_press(c)) return true;
+    // The bookmarks button itself: a bookmark between the white lines.
+    if (c.ev.button == R && kNone.matches(c.m) && which_3d_show_2d_trace != 0 && buttons.bookmarks_height_hover) {
+        bookmark_from_white_lines();
+        frame();
+        return true;
+    }
     if (!traces_take_pointer()) return false;
     const double xt = c.p.xt, yt = c.p.yt;
     const bool on = on_trace_strip(xt, yt, _3d_2d_trace_width, _3d_2d_trace_left);
@@ -226,10 +254,6 @@ bool trace_clicks(const PressContext& c) {
     }
     if (plain && b == L && ModPattern::only(kCtrlKey | kShiftKey | kAltKey).matches(c.m)) {
         animated_zoom_to_white_lines();
-        return true;
-    }
-    if (b == R && kNone.matches(c.m) && buttons.bookmarks_height_hover) {
-        bookmark_from_white_lines_pending();
         return true;
     }
     if (b == L && kShiftAlone.matches(c.m) && _3d_2d_display_overlay_enabled) {

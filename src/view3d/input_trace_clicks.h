@@ -21,6 +21,11 @@ bool audio_trigger_press();
 // the window to the selection. The window keeps at least 0.1 of width.
 // Returns whether one acted.
 bool waveform_panel_press(const PressContext& c);
+// A bookmark over the span between the two white lines (in whole-recording
+// points of the loaded split), its points marked in the bookmark channels.
+// A full table shows "Bookmarks create limit reached" and adds nothing.
+// Returns whether one was added.
+bool bookmark_from_white_lines();
 // The middle button: the values overlay, zoom to the white lines (Ctrl) and
 // the horizontal-line controls (Ctrl + Alt).
 void middle_button(const PressContext& c);

@@ -4,6 +4,7 @@
 // window, the audio-trigger marks and the bookmark under the pointer.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -24,11 +25,14 @@
 #include "markers/state.h"
 #include "platform/silent_ui.h"
 #include "support/input_harness.h"
+#include "support/scripted_ui.h"
 #include "trace_split_fixture.h"
 #include "view3d/controls_record.h"
 #include "view3d/input_trace_hover.h"
 #include "view3d/state.h"
 #include "view3d/trace_layout.h"
+#include "view3d/input_trace_clicks.h"
+#include "vis/instances.h"
 #include "vis/state.h"
 
 namespace zark {
@@ -603,6 +607,41 @@ TEST(BookmarkIndicator, AltRightFlipsTheMagnetometerChoiceOfTheBookmarkUnderTheP
     h.press(kRightButton, between.x, between.y, kAltKey);
     h.release(kRightButton, between.x, between.y, kAltKey);
     for (std::size_t k = 1; k < bookmark_table.size(); ++k) EXPECT_EQ(bookmark_table[k].selected_mag_correction, 0);
+}
+
+TEST(BookmarkIndicator, ARightPressOnTheBookmarksButtonBookmarksTheWhiteLines) {
+    InputHarness h;
+    Bookmarks b;
+    test::ScriptedUi ui;
+    vis_ui_port() = &ui;
+    current_split = 3;  // starts at 1,000
+    events_per_file = 1000;
+    Left_extreme_value = 50;
+    values_slider_value = 400;  // the lines in either order
+    values2_slider_value = 250;
+    buttons.bookmarks_height_hover = true;
+    const std::size_t before = bookmark_table.size();
+    h.press(kRightButton, 10, 10);
+    h.release(kRightButton, 10, 10);
+    ASSERT_EQ(bookmark_table.size(), before + 1);
+    const auto added = std::find_if(bookmark_table.begin(), bookmark_table.end(),
+                                    [](const Bookmark& m) { return m.start == 1300 && m.stop == 1450; });
+    EXPECT_NE(added, bookmark_table.end()) << "split start + left end + each line";
+    EXPECT_TRUE(std::is_sorted(bookmark_table.begin(), bookmark_table.end(),
+                               [](const Bookmark& x, const Bookmark& y) { return x.start < y.start; }));
+    EXPECT_EQ(bookmark_index, static_cast<int>(bookmark_table.size()));
+    EXPECT_TRUE(ui.of_kind("message").empty());
+    // A full table: the message, and nothing added.
+    number_of_bookmarks = static_cast<std::int64_t>(bookmark_table.size());
+    h.press(kRightButton, 10, 10);
+    h.release(kRightButton, 10, 10);
+    EXPECT_EQ(bookmark_table.size(), before + 1);
+    ASSERT_EQ(ui.of_kind("message").size(), 1u);
+    EXPECT_EQ(ui.of_kind("message")[0].text, "Bookmarks create limit reached");
+    number_of_bookmarks = 25'000'000;
+    buttons.bookmarks_height_hover = false;
+    events_per_file = 0;
+    vis_ui_port() = nullptr;
 }
 
 TEST(BookmarkIndicator, BeyondTheStripWithoutBookmarksAndAcrossTheSplit) {
