@@ -166,8 +166,8 @@ TEST_F(BlockFileAnalysis, ZarkEveryVersionEverySplit) {
         EXPECT_EQ(analysis_controls.textBox4, "50");
         EXPECT_EQ(zark_header.analogue, version >= 6 ? 2 : 0);
         EXPECT_EQ(zark_header.marked_event_labels.size(), version >= 5 ? 2u : 0u);
-        if (version >= 9) EXPECT_EQ(analysis_controls.freq_det_val, "25");
-        if (version >= 3) EXPECT_EQ(marked_events_global[4], 1);
+        if (version >= 9) { EXPECT_EQ(analysis_controls.freq_det_val, "25"); }
+        if (version >= 3) { EXPECT_EQ(marked_events_global[4], 1); }
         for (std::int64_t i = 0; i < points; ++i) {
             const auto tod = time(i);
             ASSERT_EQ(day_counter_info[points + i], tod.h);
@@ -186,7 +186,7 @@ TEST_F(BlockFileAnalysis, ZarkEveryVersionEverySplit) {
                 ASSERT_EQ(graph_data.at(134, j), 512 * i);
                 ASSERT_EQ(graph_data.at(7, j), to_channel(zark_value(i, 7) * 100000.0));
                 ASSERT_EQ(graph_data.at(8, j), i);
-                if (version >= 10) ASSERT_EQ(graph_data.at(9, j), 1024 * i);
+                if (version >= 10) { ASSERT_EQ(graph_data.at(9, j), 1024 * i); }
             }
         });
         EXPECT_EQ(cyph_fail, 0);

@@ -115,7 +115,7 @@ TEST_P(ObxFiles, EverySplitDecodesWithScalesHoldsAndTimes) {
             const std::int64_t d = i / r;
             const double b = 1234;
             ASSERT_EQ(graph_data.at(38, j), to_channel((((b * 5.0 / 6.6) - 39.5) / 611.5 * 4096.0) / 6.6));
-            if (c.footer39) ASSERT_EQ(graph_data.at(39, j), 3000 + d);
+            if (c.footer39) { ASSERT_EQ(graph_data.at(39, j), 3000 + d); }
             if (c.v == ObxVariant::wheel) {
                 ASSERT_EQ(graph_data.at(8, j), p.wheel) << i;
                 continue;

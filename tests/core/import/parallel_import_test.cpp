@@ -449,7 +449,7 @@ TEST_F(ParallelAnalysis, TimeTableEqualsAPlainReadingForEveryThreadCount) {
         EXPECT_TRUE(one.table == ref.planes) << "the time table differs from the plain reading";
         EXPECT_EQ(one.day_changes, ref.day_changes);
         EXPECT_EQ(one.marks, std::vector<std::uint8_t>(static_cast<std::size_t>(ref.n), 0));
-        if (c.marker_change) EXPECT_EQ(one.fixes, 2u);
+        if (c.marker_change) { EXPECT_EQ(one.fixes, 2u); }
         for (int threads : kThreadCounts) {
             SCOPED_TRACE("threads " + std::to_string(threads));
             set_import_threads(threads);

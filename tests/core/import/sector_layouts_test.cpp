@@ -538,7 +538,7 @@ TEST_F(SectorLayouts, SectorsKeepToTheirOwnPoints) {
         const int reach = code == "ZJO" ? 2 : code == "VBQ" ? 3 : code == "FW2" ? 1 : 0;
         for (int c = 0; c < kNumberOfChannels; ++c)
             for (int i = d.records_per_block + reach; i < 80; ++i) ASSERT_EQ(graph_data.at(c, i), -77) << c << " " << i;
-        if (reach > 0) EXPECT_NE(graph_data.at(code == "FW2" ? 3 : 7, d.records_per_block + reach - 1), -77);
+        if (reach > 0) { EXPECT_NE(graph_data.at(code == "FW2" ? 3 : 7, d.records_per_block + reach - 1), -77); }
     }
 }
 

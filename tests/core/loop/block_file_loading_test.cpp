@@ -80,13 +80,15 @@ TEST_F(BlockFileLoop, LoadsEverySplitOfBlockFiles) {
                 ASSERT_EQ(graph_data.at(ch::accumulated_seconds, i), table_time_of(start + i)) << "point " << i;
                 ASSERT_EQ(graph_data.at(49, i), c.acc_x(start + i)) << "point " << i;
                 // A .zark file stores its own Marked Events (point p holds p mod 3).
-                if (std::string(c.name) == "r.zark")
+                if (std::string(c.name) == "r.zark") {
                     ASSERT_EQ(graph_data.at(87, i), (start + i) % 3) << "point " << i;
+                }
             }
         }
         // The recorded formats keep their own time: the table is the file's.
-        if (std::string(c.name) != "r.cap" && std::string(c.name) != "r.cat")
+        if (std::string(c.name) != "r.cap" && std::string(c.name) != "r.cat") {
             EXPECT_EQ(table_time_of(0), (23 * 60 + 59) * 60 + 40);
+        }
     }
 }
 
