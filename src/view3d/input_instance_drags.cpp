@@ -222,6 +222,20 @@ float parallel_limit_snap(double v) {
     return static_cast<float>(v);
 }
 
+namespace {
+// The selected band of an axis moves to `value` keeping its width, stopping
+// at the axis's lower end.
+void move_parallel_band(float& upper, float& lower, double value) {
+    const float width = upper - lower;
+    upper = static_cast<float>(value);
+    lower = upper - width;
+    if (lower < -1.0f) {
+        lower = -1.0f;
+        upper = -1.0f + width;
+    }
+}
+}  // namespace
+
 bool parallel_axis_drag(Visualisation& v, int axis, double value, std::uint32_t buttons, const Modifiers& m) {
     if (axis < 0 || axis >= 100 || !std::isfinite(value)) return false;
     float& upper = v.parallel_selection_limits[static_cast<std::size_t>(2 * axis)];
@@ -240,13 +254,7 @@ bool parallel_axis_drag(Visualisation& v, int axis, double value, std::uint32_t 
             changed = true;
         }
     } else if (left) {
-        const float width = upper - lower;
-        upper = static_cast<float>(value);
-        lower = upper - width;
-        if (lower < -1.0f) {
-            lower = -1.0f;
-            upper = -1.0f + width;
-        }
+        move_parallel_band(upper, lower, value);
         changed = true;
     }
     return changed;
@@ -264,13 +272,7 @@ bool parallel_axis_press(const InputEvent& ev, const PointerUnits& p, const Modi
     if (ev.button == kLeftButton && !m.alt) {
         upper = static_cast<float>(v);
     } else if (ev.button == kLeftButton) {
-        const float width = upper - lower;
-        upper = static_cast<float>(v);
-        lower = upper - width;
-        if (lower < -1.0f) {
-            lower = -1.0f;
-            upper = -1.0f + width;
-        }
+        move_parallel_band(upper, lower, v);
     } else if (ev.button == kRightButton) {
         lower = static_cast<float>(v);
     } else {
