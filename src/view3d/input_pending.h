@@ -7,7 +7,8 @@
 
 namespace zark {
 
-// Times the named pending step ran since the last reset.
+// Times the named pending step ran since the last reset. The input and
+// settings steps share one count, so either reset clears both.
 int input_pending_calls(std::string_view name);
 void reset_input_pending_calls();
 

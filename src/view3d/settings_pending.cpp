@@ -5,10 +5,7 @@
 namespace zark {
 
 namespace {
-PendingCounter& counter() {
-    static PendingCounter c;
-    return c;
-}
+PendingCounter& counter() { return view3d_pending_counter(); }
 void count(std::string_view name) { counter().count(name); }
 }  // namespace
 

@@ -7,6 +7,7 @@
 
 namespace zark {
 
+// Times the named step ran since the last reset (shared with the input steps).
 int settings_pending_calls(std::string_view name);
 void reset_settings_pending_calls();
 

@@ -142,7 +142,8 @@ const SwitchCase kSwitchCases[] = {
     {17, "which_3d_centripetal_tri_fill_ready", &V::centripetal_tri_fill, 0},
 };
 
-int pending_runs(std::string_view name) { return settings_pending_calls(name) + input_pending_calls(name); }
+// The input and settings steps share one count.
+int pending_runs(std::string_view name) { return settings_pending_calls(name); }
 
 TEST(SettingsRows, EachSwitchRowFlipsOnlyItsOptionAndBuildsAsOftenAsItShould) {
     for (const SwitchCase& k : kSwitchCases) {
