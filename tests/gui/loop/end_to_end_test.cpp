@@ -133,10 +133,6 @@ TEST(LoopEndToEnd, SelectLoadChangeSplitAndClose) {
     form->controls().as<QPushButton>("close_program_button")->click();
     EXPECT_FALSE(form->analysis().recording_open());
     EXPECT_FALSE(form->isVisible());
-    form.reset();
-    release_view3d_placeholder();
-    graph_data.release();
-    exit_app = 0;
 }
 
 }  // namespace

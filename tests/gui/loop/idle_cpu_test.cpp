@@ -105,10 +105,6 @@ TEST(LoopIdle, LoadedRecordingUsesNoBusyCpu) {
     EXPECT_GT(form->loop_driver()->passes(), passes_before + idle_passes);
     EXPECT_EQ(store.at("display_2d_traces_cb").snapshot, store.value("display_2d_traces_cb"));
 
-    form.reset();
-    release_view3d_placeholder();
-    graph_data.release();
-    exit_app = 0;
 }
 
 }  // namespace

@@ -7,6 +7,9 @@
 #include <cstdlib>
 #include <string>
 
+#include "app/reset.h"
+#include "app/state.h"
+#include "core/state.h"
 #include "support/logger_generator.h"
 #include "ui/control_store.h"
 
@@ -39,6 +42,13 @@ MainWindowUnderTest::MainWindowUnderTest(UiPort& ui, const std::filesystem::path
     form = std::make_unique<ketravon::Form1>(ketravon::Services{ui, display, serial, settings, view3d, links, store});
     if (!form->exit_requested()) form->show();
     QApplication::processEvents();
+}
+
+MainWindowUnderTest::~MainWindowUnderTest() {
+    form.reset();
+    release_view3d_placeholder();
+    graph_data.release();
+    exit_app = 0;
 }
 
 void answer_next_dialog(std::function<bool(QWidget*)> act) {

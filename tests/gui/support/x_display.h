@@ -26,6 +26,11 @@ void write_walking_recording(const std::filesystem::path& path, std::int64_t poi
 // ports, the settings folder and the links, shown and its events processed.
 struct MainWindowUnderTest {
     MainWindowUnderTest(UiPort& ui, const std::filesystem::path& settings_folder);
+    // Closes the window and drops what the load left behind (the 3D view's
+    // stand-in, the recording's channels, the exit request).
+    ~MainWindowUnderTest();
+    MainWindowUnderTest(const MainWindowUnderTest&) = delete;
+    MainWindowUnderTest& operator=(const MainWindowUnderTest&) = delete;
     QtDisplayInfo display;
     FakeSerialPorts serial;
     FakeSettingsLocation settings;

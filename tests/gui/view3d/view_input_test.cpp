@@ -190,10 +190,6 @@ TEST(ViewInputEndToEnd, RealMouseEventsDragTheFirstWhiteLineAndAddAnInstance) {
     });
     form->controls().as<QPushButton>("close_program_button")->click();
     EXPECT_FALSE(form->analysis().recording_open());
-    form.reset();
-    release_view3d_placeholder();
-    graph_data.release();
-    exit_app = 0;
 }
 
 }  // namespace
