@@ -2,9 +2,11 @@
 // Start-up: the splash window runs first, on its own, until it closes; then the
 // main window runs until the program ends.
 #include <QApplication>
+#include <memory>
 
 #include "app/qt/main_form.h"
 #include "app/qt/splash_form.h"
+#include "app/qt/window_log.h"
 #include "app/trace.h"
 #include "app/settings_folder.h"
 #include "platform/qt/qt_platform.h"
@@ -14,6 +16,8 @@
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     app.setApplicationName("ZARK");
+    std::unique_ptr<zark::WindowLog> window_log;
+    if (zark::WindowLog::wanted()) window_log = std::make_unique<zark::WindowLog>();
 
     zark::DesktopUrlOpener links;
     {

@@ -1,8 +1,15 @@
 #!/usr/bin/env bash
-# End-to-end start of the program on an X display (run under xvfb-run with a
-# 1600x1000 screen): the splash window shows in the middle of the screen, closes
-# by itself, and the main window appears at its size with its start screen.
-# Writes screenshots of both into OUT_DIR (main_window.png is the artifact).
+# End-to-end start of the program on an X display of 1600x1000 (run it under
+# tests/support/on_own_display.sh): the splash window shows in the middle of
+# the screen, closes by itself, and the main window appears at its size with
+# its start screen. Writes screenshots of both into OUT_DIR (main_window.png is
+# the artifact).
+#
+# Nothing here waits for a guessed time. The program, started with
+# ZARK_LOG_WINDOWS=1, writes a line when a window has shown on screen or has
+# hidden; the script waits for those lines. Each screenshot is taken while the
+# program is stopped (SIGSTOP), so what the log says and what the screen shows
+# belong to the same moment, however slow the machine is.
 #
 # usage: start_shell.sh ZARK_BINARY OUT_DIR   (working folder: the project's top folder)
 set -uo pipefail
@@ -10,46 +17,72 @@ zark=$1
 out=$2
 mkdir -p "$out"
 rm -f "$out"/splash.png "$out"/main_window.png
+log="$out/zark.log"
+deadline_s=${ZARK_SMOKE_DEADLINE:-120}
 
-fail() { echo "smoke: $*" >&2; [[ -n "${pid:-}" ]] && kill "$pid" 2>/dev/null; exit 1; }
+pid=""
+fail() {
+    echo "smoke: $*" >&2
+    echo "smoke: the program's log:" >&2
+    cat "$log" >&2
+    if [[ -n "$pid" ]]; then
+        kill -CONT "$pid" 2>/dev/null
+        kill "$pid" 2>/dev/null
+    fi
+    exit 1
+}
 
 # Colour of one screen pixel of a screenshot, as "r,g,b".
 pixel() { convert "$1" -format "%[fx:int(255*u.p{$2,$3}.r)],%[fx:int(255*u.p{$2,$3}.g)],%[fx:int(255*u.p{$2,$3}.b)]" info:; }
 is_black() { [[ "$(pixel "$1" "$2" "$3")" == "0,0,0" ]]; }
 
-"$zark" >"$out/zark.log" 2>&1 &
+# Waits until the log holds a line matching the pattern (the program still running).
+wait_for_line() {
+    local pattern=$1 start=$SECONDS
+    until grep -q -- "$pattern" "$log"; do
+        kill -0 "$pid" 2>/dev/null || fail "the program ended while waiting for \"$pattern\""
+        (( SECONDS - start < deadline_s )) || fail "no \"$pattern\" within $deadline_s s"
+        sleep 0.05
+    done
+}
+
+# A screenshot taken with the program stopped; the log as it was at that
+# moment is left in log_then.
+frozen_shot() {
+    local shot=$1
+    kill -STOP "$pid" 2>/dev/null || return 1
+    log_then=$(cat "$log")
+    import -window root "$shot"
+    local status=$?
+    kill -CONT "$pid" 2>/dev/null
+    return $status
+}
+
+ZARK_LOG_WINDOWS=1 "$zark" >"$log" 2>&1 &
 pid=$!
 
-# The splash: centred 600 by 480, so the screen's centre is inside it while
-# the top-left corner (where the main window later opens) is still empty.
-# On a busy machine the program may take a while to show it: look for up to 10 s.
-splash=0
-for _ in $(seq 1 40); do
-    sleep 0.25
-    kill -0 "$pid" 2>/dev/null || fail "the program ended during start-up: $(cat "$out/zark.log")"
-    import -window root "$out/splash.png" || continue
-    if ! is_black "$out/splash.png" 800 500; then
-        splash=1
-        break
-    fi
+# The splash: 600 by 480, centred on the 1600 by 1000 screen, so the screen's
+# centre is inside it while the top-left corner (where the main window later
+# opens) is still empty.
+wait_for_line "window shown: ketravon.form2"
+grep -Eq "window shown: ketravon.form2 at (499|500),(259|260) 600x480" "$log" ||
+    fail "the splash is not centred at 600x480: $(grep "ketravon.form2" "$log" | head -1)"
+start=$SECONDS
+until frozen_shot "$out/splash.png" && ! is_black "$out/splash.png" 800 500; do
+    grep -q "window hidden: ketravon.form2" <<<"$log_then" && fail "the splash hid before it showed on screen"
+    (( SECONDS - start < deadline_s )) || fail "the splash did not show on screen within $deadline_s s"
 done
-[[ $splash == 1 ]] || fail "no splash window at the screen's centre"
-is_black "$out/splash.png" 600 40 || fail "the main window opened before the splash closed"
+grep -q "window shown: ketravon.Form1" <<<"$log_then" && fail "the main window opened before the splash closed"
+is_black "$out/splash.png" 600 40 || fail "something is drawn at the main window's place while the splash shows"
 
 # The main window: client area 1135 by 212 at the top-left corner; the splash gone.
-shown=0
-for _ in $(seq 1 40); do
-    sleep 0.5
-    kill -0 "$pid" 2>/dev/null || fail "the program ended: $(cat "$out/zark.log")"
-    import -window root "$out/main_window.png" || continue
-    if ! is_black "$out/main_window.png" 600 40 && is_black "$out/main_window.png" 800 500; then
-        shown=1
-        break
-    fi
+wait_for_line "window hidden: ketravon.form2"
+wait_for_line "window shown: ketravon.Form1"
+start=$SECONDS
+until frozen_shot "$out/main_window.png" && ! is_black "$out/main_window.png" 600 40 &&
+      is_black "$out/main_window.png" 800 500; do
+    (( SECONDS - start < deadline_s )) || fail "the main window did not replace the splash on screen within $deadline_s s"
 done
-[[ $shown == 1 ]] || fail "the main window did not replace the splash within 20 s"
-sleep 0.5  # let the first paint settle before the artifact is taken
-import -window root "$out/main_window.png" || fail "no screenshot"
 is_black "$out/main_window.png" 1100 190 && fail "the main window is narrower than 1135 pixels"
 is_black "$out/main_window.png" 1200 100 || fail "the main window is wider than expected"
 is_black "$out/main_window.png" 600 260 || fail "the main window is taller than expected"
