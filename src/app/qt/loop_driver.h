@@ -26,6 +26,8 @@ public:
     void request_pass() { schedule(0); }
     // Passes run so far.
     long passes() const { return passes_; }
+    // No pass is due: the program sleeps until something happens.
+    bool idle() const { return !timer_.isActive(); }
 
     // Milliseconds between passes while something animates.
     static constexpr int kFrameInterval = 15;

@@ -63,15 +63,7 @@ TEST(LoopEndToEnd, SelectLoadChangeSplitAndClose) {
     // "Select data file" in the real file dialog.
     form->controls().as<QLineEdit>("eventsperfile")->setText("2000");
     bool dialog_seen = false;
-    answer_next_dialog([&](QWidget* w) {
-        auto* d = qobject_cast<QFileDialog*>(w);
-        if (!d) return false;
-        dialog_seen = true;
-        d->selectNameFilter("txt files (*.txt)");
-        d->selectFile(QString::fromStdString(path.string()));
-        static_cast<QDialog*>(d)->accept();
-        return true;
-    });
+    test::answer_file_dialog(path, "txt files (*.txt)", &dialog_seen);
     form->controls().as<QPushButton>("select_file_to_convert_button")->click();
     ASSERT_TRUE(dialog_seen);
     EXPECT_EQ(form->controls().as<QLineEdit>("textBox4")->text(), "5000");
@@ -79,10 +71,10 @@ TEST(LoopEndToEnd, SelectLoadChangeSplitAndClose) {
     // "Load data": the first split, the interactive loop, the 3D view below the tabs.
     form->controls().as<QPushButton>("convertnow")->click();
     ASSERT_TRUE(form->analysis().recording_open());
-    EXPECT_TRUE(form->view_open());
+    ASSERT_TRUE(form->view_open());
     EXPECT_GT(form->height(), 212);
     EXPECT_EQ(form->controls().as<QLineEdit>("split_loaded_tb")->text(), "1");
-    for (int i = 0; i < 20; ++i) QApplication::processEvents();
+    ASSERT_TRUE(test::wait_until([&] { return test::view_on_screen(*form); }, "the 3D view shown"));
     test::save_screen(*form, "loop_loaded.png");
 
     // Two dot plots of the loaded split's acceleration, created as the view's
@@ -109,11 +101,8 @@ TEST(LoopEndToEnd, SelectLoadChangeSplitAndClose) {
     }
     EXPECT_EQ(myVizCreated, 2);
     which_3d_show_2d_trace = 0;
-    for (int i = 0; i < 10; ++i) {
-        opengl_state_change = true;
-        form->view_panel()->call_opengl_create();
-        QApplication::processEvents();
-    }
+    opengl_state_change = true;
+    form->view_panel()->call_opengl_create();
     test::save_screen(*form, "loop_two_dot_plots.png");
     which_3d_show_2d_trace = 1;
 

@@ -79,7 +79,8 @@ TEST(LoopIdle, LoadedRecordingUsesNoBusyCpu) {
     ASSERT_TRUE(form->analysis().recording_open());
     ASSERT_TRUE(form->view_open());
     // The passes after the load settle.
-    run_event_loop_for(1000);
+    ASSERT_TRUE(test::wait_until([&] { return form->loop_driver()->passes() > 0 && form->loop_driver()->idle(); },
+                                 "the passes after the load settle"));
     ASSERT_FALSE(form->analysis().pass_wanted());
 
     const long passes_before = form->loop_driver()->passes();
@@ -101,8 +102,8 @@ TEST(LoopIdle, LoadedRecordingUsesNoBusyCpu) {
     auto* box = form->controls().as<QCheckBox>("display_2d_traces_cb");
     ASSERT_NE(box, nullptr);
     box->setChecked(!box->isChecked());
-    run_event_loop_for(300);
-    EXPECT_GT(form->loop_driver()->passes(), passes_before + idle_passes);
+    const long before_change = form->loop_driver()->passes();
+    EXPECT_TRUE(test::wait_until([&] { return form->loop_driver()->passes() > before_change; }, "a pass for the change"));
     EXPECT_EQ(store.at("display_2d_traces_cb").snapshot, store.value("display_2d_traces_cb"));
 
 }

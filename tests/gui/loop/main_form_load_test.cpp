@@ -16,6 +16,7 @@
 #include "core/state.h"
 #include "display2d/state.h"
 #include "gui/app/gui_fixture.h"
+#include "gui/support/x_display.h"
 #include "import/state.h"
 #include "loop/analysis_loop.h"
 #include "loop/state.h"
@@ -127,7 +128,9 @@ TEST_F(MainFormLoadTest, CloseApplicationAsksWhileARecordingIsOpen) {
     EXPECT_FALSE(form_->analysis().recording_open());
 }
 
-// Lets the event loop run for a while, as the program does between inputs.
+// Lets the event loop run for a while, as the program does between inputs;
+// used only to show that nothing happens meanwhile. What must happen is
+// waited for with test::wait_until.
 void run_events_for(int milliseconds) {
     QElapsedTimer t;
     t.start();
@@ -138,7 +141,10 @@ TEST_F(MainFormLoadTest, PassesFollowChangesAndStopWhenIdle) {
     choose_recording("p.txt");
     click("convertnow");
     ASSERT_TRUE(form_->analysis().recording_open());
-    run_events_for(300);
+    auto settled_after = [&](long passes) {
+        return [this, passes] { return form_->loop_driver()->passes() > passes && form_->loop_driver()->idle(); };
+    };
+    ASSERT_TRUE(test::wait_until(settled_after(0), "the passes after the load settle"));
     EXPECT_FALSE(form_->analysis().pass_wanted());
     const long settled = form_->loop_driver()->passes();
     EXPECT_GE(settled, 1) << "the first passes after the load ran";
@@ -149,26 +155,27 @@ TEST_F(MainFormLoadTest, PassesFollowChangesAndStopWhenIdle) {
     auto* traces = form_->controls().as<QCheckBox>("display_2d_traces_cb");
     ASSERT_NE(traces, nullptr);
     traces->setChecked(false);
-    run_events_for(100);
-    EXPECT_GT(form_->loop_driver()->passes(), settled);
+    ASSERT_TRUE(test::wait_until(settled_after(settled), "the passes after the change"));
     EXPECT_EQ(store_.at("display_2d_traces_cb").snapshot, 0);
     EXPECT_FALSE(display_2d_traces_cb_val);
     EXPECT_FALSE(store_.at("line_thickness_tb").visible) << "the 2D display options are hidden";
 
     // A text box whose handler feeds the loop.
     form_->controls().as<QLineEdit>("form_transparency")->setText("75");
-    run_events_for(50);
+    test::wait_until([&] { return store_.text("form_transparency") == "60"; }, "the transparency box rewritten");
     EXPECT_EQ(store_.text("form_transparency"), "60");
 
     // An animation keeps passes coming until it ends, then they stop.
     store_.set_value("values2_slider", 40);
+    const long before_request = form_->loop_driver()->passes();
     form_->loop_driver()->request_pass();
-    run_events_for(100);
+    ASSERT_TRUE(test::wait_until(settled_after(before_request), "the requested pass"));
     store_.set_text("animate_step", "4");
     animate_mode = 0;
     animate_left_white_line = true;
     form_->loop_driver()->request_pass();
-    run_events_for(1000);
+    test::wait_until([&] { return !animate_left_white_line && form_->loop_driver()->idle(); },
+                     "the white-line animation ends and its passes stop");
     EXPECT_FALSE(animate_left_white_line);
     EXPECT_GE(store_.value("values_slider"), 40);
     const long after = form_->loop_driver()->passes();

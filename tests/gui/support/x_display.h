@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QWidget>
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -39,8 +40,35 @@ struct MainWindowUnderTest {
     std::unique_ptr<ketravon::Form1> form;
 };
 
-// Acts on the next modal dialog once it shows; `act` returns true when it handled it.
-void answer_next_dialog(std::function<bool(QWidget*)> act);
+// Answers the next dialog that `act` recognises (it returns false for any
+// other window). The answer waits until the dialog is up, visible and exposed
+// on the display, then acts, and acts again every quarter second for as long as
+// that dialog stays up, so an answer that came too early or was refused is
+// repeated until the dialog has closed. A message box that opens over the
+// dialog after an answer (a refused choice) is closed and reported. When no
+// dialog has been answered and closed by the deadline, the test fails with a
+// list of what was on screen, and every open modal dialog is rejected so the
+// test goes on instead of hanging.
+void answer_next_dialog(std::function<bool(QWidget*)> act,
+                        std::chrono::milliseconds deadline = std::chrono::seconds(90));
+
+// Answers the next file dialog as a user does: picks the name filter, types
+// the file's whole path into the name box and accepts. `seen` (when given) is
+// set once the dialog has been answered.
+void answer_file_dialog(const std::filesystem::path& file, const char* name_filter, bool* seen = nullptr);
+
+// Processes events until `state` holds; false (with `what` and the screen's
+// windows printed) when it has not held by the deadline.
+bool wait_until(const std::function<bool()>& state, const char* what,
+                std::chrono::milliseconds deadline = std::chrono::seconds(60));
+
+// The visible top-level windows, one line each (class, name, title, and a
+// message box's text), for failure messages.
+std::string windows_on_screen();
+
+// True when the main window's 3D view is open, its context usable and its
+// window exposed on the display, so frames drawn now reach the screen.
+bool view_on_screen(const ketravon::Form1& form);
 
 // Saves the whole screen as `name` in the folder $ZARK_SCREENSHOT_DIR (nothing when unset).
 void save_screen(QWidget& on_screen, const char* name);

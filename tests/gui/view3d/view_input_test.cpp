@@ -85,15 +85,10 @@ TEST(ViewInputEndToEnd, RealMouseEventsDragTheFirstWhiteLineAndAddAnInstance) {
     ASSERT_FALSE(form->exit_requested());
 
     form->controls().as<QLineEdit>("eventsperfile")->setText("2000");
-    answer_next_dialog([&](QWidget* w) {
-        auto* d = qobject_cast<QFileDialog*>(w);
-        if (!d) return false;
-        d->selectNameFilter("txt files (*.txt)");
-        d->selectFile(QString::fromStdString(path.string()));
-        static_cast<QDialog*>(d)->accept();
-        return true;
-    });
+    bool dialog_seen = false;
+    test::answer_file_dialog(path, "txt files (*.txt)", &dialog_seen);
     form->controls().as<QPushButton>("select_file_to_convert_button")->click();
+    ASSERT_TRUE(dialog_seen);
     form->controls().as<QPushButton>("convertnow")->click();
     ASSERT_TRUE(form->analysis().recording_open());
     ASSERT_TRUE(form->view_open());
@@ -106,10 +101,9 @@ TEST(ViewInputEndToEnd, RealMouseEventsDragTheFirstWhiteLineAndAddAnInstance) {
     which_3d_show_2d_trace = 1;
     which_3d_engaged = 0;
     _2d_graphs_controllable = 1;
-    for (int i = 0; i < 20; ++i) QApplication::processEvents();
+    ASSERT_TRUE(test::wait_until([&] { return test::view_on_screen(*form); }, "the 3D view shown"));
     opengl_state_change = true;
     form->view_panel()->call_opengl_create();
-    QApplication::processEvents();
     save_screen(*form, "view_input_white_line_before.png");
 
     // Where the white lines are drawn for offsets a quarter and three
@@ -135,7 +129,6 @@ TEST(ViewInputEndToEnd, RealMouseEventsDragTheFirstWhiteLineAndAddAnInstance) {
         QApplication::processEvents();
     }
     QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, to);
-    for (int i = 0; i < 10; ++i) QApplication::processEvents();
     // One pixel of the window spans a few data points.
     const double strip_pixels = (_3d_2d_trace_width + 1.333) * box.aspect() * box.pixels_per_unit();
     const double tolerance = 2.0 * static_cast<double>(Right_extreme_value - Left_extreme_value + 1) / strip_pixels + 1;
@@ -143,7 +136,6 @@ TEST(ViewInputEndToEnd, RealMouseEventsDragTheFirstWhiteLineAndAddAnInstance) {
     EXPECT_NEAR(static_cast<double>(values_slider_value), static_cast<double>(3 * quarter), tolerance);
     opengl_state_change = true;
     form->view_panel()->call_opengl_create();
-    QApplication::processEvents();
     save_screen(*form, "view_input_white_line_after.png");
 
     // The type list: a plain right press on free space (traces hidden) opens
@@ -158,8 +150,7 @@ TEST(ViewInputEndToEnd, RealMouseEventsDragTheFirstWhiteLineAndAddAnInstance) {
     const QPoint corner = to_window(box.width * 0.08, box.height * 0.12);
     QTest::mouseMove(window, corner);
     QTest::mouseClick(window, Qt::RightButton, Qt::NoModifier, corner);
-    for (int i = 0; i < 5; ++i) QApplication::processEvents();
-    ASSERT_TRUE(type_menu_shown());
+    ASSERT_TRUE(test::wait_until([] { return type_menu_shown(); }, "the type list open"));
 
     // The pointer on "XYZ plot" (type 2) highlights it; the frame that
     // shows the highlight is asked for by the movement itself.
@@ -167,18 +158,17 @@ TEST(ViewInputEndToEnd, RealMouseEventsDragTheFirstWhiteLineAndAddAnInstance) {
     const PixelRect xyz = pixel_rect(box, layout.entries[2]);
     const QPoint on_xyz = to_window((xyz.left + xyz.right) / 2, (xyz.top + xyz.bottom) / 2);
     QTest::mouseMove(window, on_xyz);
-    for (int i = 0; i < 10; ++i) QApplication::processEvents();
+    test::wait_until([] { return which_3d_main_menu_hover_type == 2; }, "XYZ plot highlighted");
     EXPECT_EQ(which_3d_main_menu_hover_type, 2);
     save_screen(*form, "view_input_type_menu.png");
 
     QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, on_xyz);
-    for (int i = 0; i < 10; ++i) QApplication::processEvents();
+    test::wait_until([&] { return myVizCreated == before + 1; }, "an instance added from the list");
     EXPECT_FALSE(type_menu_shown());
     ASSERT_EQ(myVizCreated, before + 1);
     EXPECT_EQ(myViz[static_cast<std::size_t>(myVizCreated - 1)].vis_type, 2);
     opengl_state_change = true;
     form->view_panel()->call_opengl_create();
-    QApplication::processEvents();
     save_screen(*form, "view_input_type_menu_after.png");
 
     opengl_new_system_enable = false;

@@ -11,6 +11,7 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 
+#include "gui/support/x_display.h"
 #include "support/scripted_ui.h"
 #include "view3d/gl/view_renderer.h"
 #include "view3d/qt/gl_view_window.h"
@@ -66,12 +67,17 @@ TEST_F(View3dPanelTest, OpensBelowTheTabsAndClosesAgain) {
         // where the view sits.
         opengl_new_system_enable = true;
         which_3d_bkgd_enabled = 3;
-        for (int i = 0; i < 10; ++i) QApplication::processEvents();
-        opengl_state_change = true;
-        panel.call_opengl_create();
-        QApplication::processEvents();
-        const QPixmap shot = QGuiApplication::primaryScreen()->grabWindow(0);
+        // Frames reach the screen once the view's window is mapped and exposed.
+        ASSERT_TRUE(test::wait_until([&] { return panel.view_window()->isExposed(); }, "the view exposed"));
         const QPoint centre = panel.container()->mapToGlobal(QPoint(320, 160));
+        QPixmap shot;
+        auto frame_shows_white = [&] {
+            opengl_state_change = true;
+            panel.call_opengl_create();
+            shot = QGuiApplication::primaryScreen()->grabWindow(0);
+            return shot.toImage().pixelColor(centre) == QColor(255, 255, 255);
+        };
+        test::wait_until(frame_shows_white, "a white frame on screen");
         EXPECT_EQ(shot.toImage().pixelColor(centre), QColor(255, 255, 255));
         if (const char* dir = std::getenv("ZARK_SCREENSHOT_DIR")) {
             EXPECT_TRUE(shot.save(QString::fromUtf8(dir) + "/view3d_open.png"));
