@@ -58,7 +58,10 @@ frozen_shot() {
     return $status
 }
 
-ZARK_LOG_WINDOWS=1 "$zark" >"$log" 2>&1 &
+# Emptied here, not by the background start's redirection, which may come
+# after the first look at the log.
+: >"$log"
+ZARK_LOG_WINDOWS=1 "$zark" >>"$log" 2>&1 &
 pid=$!
 
 # The splash: 600 by 480, centred on the 1600 by 1000 screen, so the screen's
