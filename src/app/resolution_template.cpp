@@ -2,9 +2,11 @@
 
 #include <fstream>
 #include <string>
+#include <string_view>
 
 #include "app/state.h"
 #include "app/trace.h"
+#include "core/binary_io.h"
 #include "core/text_number.h"
 #include "ui/control_store.h"
 
@@ -24,13 +26,17 @@ int whole_number_or_zero(std::string line) {
 }  // namespace
 
 std::optional<std::array<int, 5>> read_resolution_template(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return std::nullopt;
+    const FileBytes read = read_file(file, kResolutionMaxBytes);
+    if (!read) return std::nullopt;
+    const std::string_view text(reinterpret_cast<const char*>(read.bytes.data()), read.bytes.size());
     std::array<int, 5> values{};
-    std::string line;
+    std::size_t at = 0;
     for (int& value : values) {
-        if (!std::getline(in, line)) break;
-        value = whole_number_or_zero(line);
+        if (at >= text.size()) break;
+        std::size_t end = text.find('\n', at);
+        if (end == std::string_view::npos) end = text.size();
+        value = whole_number_or_zero(std::string(text.substr(at, end - at)));
+        at = end + 1;
     }
     return values;
 }

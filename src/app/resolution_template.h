@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 
@@ -15,9 +16,14 @@ class ControlStore;
 
 inline constexpr const char* kResolutionFileName = "resolution.ini";
 
-// The five values of the template; a missing file gives nullopt. Lines that
-// are missing or do not hold a whole number count as 0; LF and CRLF line ends
-// are both read.
+// The most bytes a template can hold: five lines, each a whole number of at
+// most 11 characters ("-1000000000", the widest value read) and CR LF.
+inline constexpr std::uint64_t kResolutionMaxBytes = 5 * (11 + 2);
+
+// The five values of the template; a missing file, or one that is not a
+// regular file of at most kResolutionMaxBytes, gives nullopt (no template).
+// Lines that are missing or do not hold a whole number count as 0; LF and
+// CRLF line ends are both read.
 std::optional<std::array<int, 5>> read_resolution_template(const std::filesystem::path& file);
 
 // Reads the template from `folder` into the four resolution boxes (width_textbox,

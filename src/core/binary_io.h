@@ -136,8 +136,22 @@ private:
     std::vector<std::uint8_t> out_;
 };
 
-// Whole-file helpers. read_file gives nullopt when the file cannot be read.
-std::optional<std::vector<std::uint8_t>> read_file(const std::filesystem::path& path);
+// Whole-file reading for every reader of a file it takes in at once. Only a
+// regular file is read, and only when its size (known before anything is
+// allocated) is at most `max_bytes`, the most its format can hold: a folder,
+// a device, a pipe or a file far larger than its format never costs memory.
+enum class FileReadStatus { read, missing, not_a_file, too_large, unreadable };
+struct FileBytes {
+    FileReadStatus status = FileReadStatus::unreadable;
+    std::vector<std::uint8_t> bytes;  // the whole file when status is read
+    std::uint64_t size = 0;           // the file's size when it is a regular file
+    // Why the file was not read, one sentence that a reader's own message
+    // ("... could not be read: <path>") carries on its next line.
+    std::string error;
+    explicit operator bool() const { return status == FileReadStatus::read; }
+};
+FileBytes read_file(const std::filesystem::path& path, std::uint64_t max_bytes);
+
 bool write_file(const std::filesystem::path& path, std::span<const std::uint8_t> bytes);
 
 }  // namespace zark

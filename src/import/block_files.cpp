@@ -9,7 +9,9 @@
 #include "channels/state.h"
 #include "core/text_number.h"
 #include "import/file_cursor.h"
+#include "import/analysis_results.h"
 #include "import/logger_header.h"
+#include "import/plausibility.h"
 #include "import/sector_layouts.h"
 #include "import/state.h"
 #include "import/zark_record.h"
@@ -125,11 +127,64 @@ AnalysisOutcome no_data(UiPort& ui, const std::string& message) {
     return AnalysisOutcome::no_data;
 }
 
+// The time of data point i of the table.
+CalendarStamp table_stamp(const Planes& planes, std::int64_t i) {
+    CalendarStamp t;
+    t.day = planes.p[0][i], t.hour = planes.p[1][i], t.minute = planes.p[2][i], t.second = planes.p[3][i];
+    t.month = planes.p[4][i], t.year = 2000 + planes.p[5][i];
+    return t;
+}
+
+// The dates of the first and last data point, and the time of the last one
+// for a file cut short.
+void check_table_dates(const Planes& planes, FileFindings& found) {
+    if (planes.n < 1) return;
+    const CalendarStamp first = table_stamp(planes, 0), last = table_stamp(planes, planes.n - 1);
+    if (auto p = date_problem("the time of its first data point", first)) found.problems.push_back(*p);
+    else if (auto q = date_problem("the time of its last data point", last)) found.problems.push_back(*q);
+    found.last = last;
+}
+
 // ---- .cap and .cat ----
-AnalysisOutcome analyse_cap_cat(FileCursor& f, UiPort& ui) {
+// Blocks read for the acceleration check: the first 64 (2560 records), enough
+// for noise to show in every one, little to read in a file of any size.
+constexpr std::int64_t kCheckedCapBlocks = 64;
+
+// Blocks among the first ones holding a record with an axis beyond the widest
+// accelerometer range (value / 32768 g, the format's scale). A sensor clips at
+// its range, so a block of a real recording never does; random bytes spread
+// over the whole 24-bit range (+-256 g) and nearly every record does.
+std::int64_t implausible_cap_blocks(FileCursor& f, std::int64_t blocks) {
+    constexpr std::int32_t limit = static_cast<std::int32_t>(kMaxPlausibleAccelerationG * 32768.0);
+    std::int64_t bad = 0;
+    if (!f.seek(0)) return 0;
+    for (std::int64_t b = 0; b < blocks; ++b) {
+        const std::uint8_t* block = f.take(512);
+        if (!block) break;
+        for (int k = 0; k < 40 * 3; ++k) {
+            const std::uint8_t* v = block + 12 * (k / 3) + 3 * (k % 3);
+            std::int32_t a = v[0] | (v[1] << 8) | (v[2] << 16);
+            if (a & 0x800000) a -= 0x1000000;
+            if (a > limit || a < -limit) {
+                ++bad;
+                break;
+            }
+        }
+    }
+    return bad;
+}
+
+AnalysisOutcome analyse_cap_cat(FileCursor& f, UiPort& ui, FileFindings& found) {
     const std::int64_t n = 40 * (f.size() / 512);
     analysis_controls.freq_det_val = "50";
     if (n < 1) return no_data(ui, "The file holds no complete block of 40 records.");
+    const std::int64_t checked = std::min(kCheckedCapBlocks, n / 40);
+    if (const std::int64_t bad = implausible_cap_blocks(f, checked); bad > 0)
+        found.problems.push_back(std::to_string(bad) + " of its first " + std::to_string(checked) +
+                                 " blocks hold acceleration beyond " +
+                                 std::to_string(static_cast<int>(kMaxPlausibleAccelerationG)) +
+                                 " g, more than its sensor measures");
+    found.truncated = f.size() % 512 != 0;
     Planes planes;
     if (!allocate_tables(n, ui, planes)) return AnalysisOutcome::allocation_failed;
     set_read_outs(n);  // the load gives these files their time (no time of their own)
@@ -137,7 +192,7 @@ AnalysisOutcome analyse_cap_cat(FileCursor& f, UiPort& ui) {
 }
 
 // ---- .qev ----
-AnalysisOutcome analyse_qev(FileCursor& f, UiPort& ui) {
+AnalysisOutcome analyse_qev(FileCursor& f, UiPort& ui, FileFindings& found) {
     block_file_data_blocks.clear();
     const std::uint8_t* settings = (f.seek(512) ? f.take(512) : nullptr);
     if (!settings) return no_data(ui, "The file ends inside its two header sectors.");
@@ -152,7 +207,8 @@ AnalysisOutcome analyse_qev(FileCursor& f, UiPort& ui) {
         analysis_controls.freq_det_val = std::to_string(settings[13]);
         global_sampling_freq = settings[13];
     }
-    block_file_data_blocks = scan_data_blocks(f, false, nullptr);
+    if (auto p = rate_problem(settings[13])) found.problems.push_back(*p);
+    block_file_data_blocks = scan_data_blocks(f, false, nullptr, &found.truncated);
     // The last data sector is not counted.
     const std::int64_t n = std::max<std::int64_t>(0, static_cast<std::int64_t>(block_file_data_blocks.size()) - 1) * 52;
     if (n < 1) return no_data(ui, "The file holds no complete data sector.");
@@ -169,6 +225,7 @@ AnalysisOutcome analyse_qev(FileCursor& f, UiPort& ui) {
         c.year = 2000 + s[6];
         time_block(s, seconds, c, planes, i);
     }
+    check_table_dates(planes, found);
     set_read_outs(n);
     return AnalysisOutcome::analysed;
 }
@@ -185,7 +242,7 @@ Dps310Coefficients obx_coefficients(const std::uint8_t* h) {
     return c;
 }
 
-AnalysisOutcome analyse_obx(FileCursor& f, UiPort& ui) {
+AnalysisOutcome analyse_obx(FileCursor& f, UiPort& ui, FileFindings& found) {
     block_file_data_blocks.clear();
     ombrel2 = ombrel_magwheel = ombrel_remag = ombrel20_865Hz = ombrel20_acc_1000Hz = 0;
     obx_rate_hz = 0;
@@ -198,6 +255,9 @@ AnalysisOutcome analyse_obx(FileCursor& f, UiPort& ui) {
         obx_rate_hz = rates[h[1]];
         analysis_controls.freq_det_val = std::to_string(obx_rate_hz);
         global_sampling_freq = obx_rate_hz;
+    } else {
+        found.problems.push_back("its rate code " + std::to_string(h[1]) +
+                                 " is not one the format defines (10, 20, 40, 200, 865 or 1000 Hz)");
     }
     if (h[1] == 5) ombrel20_865Hz = 1;
     if (h[1] == 6) ombrel20_acc_1000Hz = 1;
@@ -207,7 +267,7 @@ AnalysisOutcome analyse_obx(FileCursor& f, UiPort& ui) {
     start.hour = h[5], start.minute = h[6], start.second = h[7], start.day = h[8];
     start.month = std::clamp<int>(h[9], 1, 12), start.year = 2000 + h[10];
     std::uint8_t first_kind = 0;
-    block_file_data_blocks = scan_data_blocks(f, true, &first_kind);
+    block_file_data_blocks = scan_data_blocks(f, true, &first_kind, &found.truncated);
     ombrel2 = first_kind == '<';
     ombrel_magwheel = first_kind == '=';
     const std::int64_t r = selected_layout().records_per_block;
@@ -224,6 +284,7 @@ AnalysisOutcome analyse_obx(FileCursor& f, UiPort& ui) {
         if (!b) break;
         time_block(b, seconds, c, planes, i);
     }
+    check_table_dates(planes, found);
     set_read_outs(n);
     return AnalysisOutcome::analysed;
 }
@@ -298,7 +359,7 @@ void fill_zark_time(FileCursor& f, const ZarkHeader& h, const Planes& planes) {
     }
 }
 
-AnalysisOutcome analyse_zark(FileCursor& f, UiPort& ui) {
+AnalysisOutcome analyse_zark(FileCursor& f, UiPort& ui, FileFindings& found) {
     ZarkHeader h;
     std::string message;
     bool cut = false;
@@ -325,6 +386,8 @@ AnalysisOutcome analyse_zark(FileCursor& f, UiPort& ui) {
         analysis_controls.freq_det_val = std::to_string(h.rate);
         global_sampling_freq = h.rate;
     }
+    if (h.version >= 9)
+        if (auto p = rate_problem(h.rate)) found.problems.push_back(*p);
     const std::int64_t n = h.points;
     if (n < 1) return no_data(ui, h.version < 2 ? "" : "The file holds no data points.");
     Planes planes;
@@ -337,23 +400,25 @@ AnalysisOutcome analyse_zark(FileCursor& f, UiPort& ui) {
             marked_events_global[i] = static_cast<std::uint8_t>(m);
         }
     }
-    if (cut)
-        ui.show_message("The file ends after " + std::to_string(n) +
-                            " complete data points; only those are loaded.",
-                        "Truncated file", MessageIcon::warning);
+    if (h.timing_values > 0) check_table_dates(planes, found);  // without timing the load gives the time
+    found.truncated = cut;
     set_read_outs(n);
     return AnalysisOutcome::analysed;
 }
 
 }  // namespace
 
-std::vector<std::int64_t> scan_data_blocks(FileCursor& f, bool obx, std::uint8_t* first_kind) {
+std::vector<std::int64_t> scan_data_blocks(FileCursor& f, bool obx, std::uint8_t* first_kind, bool* cut_short) {
     std::vector<std::int64_t> list;
     const std::int64_t size = obx ? 256 : 512;
     if (!f.seek(obx ? 256 : 1024)) return list;
     for (std::int64_t at = f.position();; at += size) {
         const std::uint8_t* b = f.take(static_cast<std::size_t>(size));
-        if (!b) break;
+        if (!b) {
+            // A piece of a block left at the end: the file was cut inside it.
+            if (cut_short) *cut_short = f.position() < f.size();
+            break;
+        }
         const std::uint8_t k = b[0];
         if (obx ? (k == '9' || k == '<' || k == '=') : k == ':') {
             if (first_kind && list.empty()) *first_kind = k;
@@ -361,7 +426,10 @@ std::vector<std::int64_t> scan_data_blocks(FileCursor& f, bool obx, std::uint8_t
         } else if (k == ';') {
             // .obx: a time block, skipped with the block after it; .qev: a time sector.
             if (obx) {
-                if (!f.take(256)) break;
+                if (!f.take(256)) {
+                    if (cut_short) *cut_short = f.position() < f.size();
+                    break;
+                }
                 at += 256;
             }
         } else if (!(k == 255 || (obx ? k == ':' : (k == '9' || k == '<')))) {
@@ -475,7 +543,9 @@ bool read_zark_header(FileCursor& f, ZarkHeader& h, std::string& message, bool& 
     return true;
 }
 
-AnalysisOutcome analyse_block_file(UiPort& ui) {
+namespace {
+
+AnalysisOutcome analyse_block_file_as_named(UiPort& ui, FileFindings& found) {
     reset_logger_flags();
     dud_file = 0;
     block_file_data_blocks.clear();
@@ -486,10 +556,19 @@ AnalysisOutcome analyse_block_file(UiPort& ui) {
         return AnalysisOutcome::unable_to_open;
     }
     memblock.assign(512, 0);
-    if (cap_file || cat_file) return analyse_cap_cat(f, ui);
-    if (zark_file) return analyse_zark(f, ui);
-    if (obx_file) return analyse_obx(f, ui);
-    return analyse_qev(f, ui);
+    if (cap_file || cat_file) return analyse_cap_cat(f, ui, found);
+    if (zark_file) return analyse_zark(f, ui, found);
+    if (obx_file) return analyse_obx(f, ui, found);
+    return analyse_qev(f, ui, found);
+}
+
+}  // namespace
+
+AnalysisOutcome analyse_block_file(UiPort& ui) {
+    AnalysisResultsKeeper keeper;
+    FileFindings found;
+    const AnalysisOutcome outcome = analyse_block_file_as_named(ui, found);
+    return settle_analysis(ui, keeper, outcome, found);
 }
 
 }  // namespace zark

@@ -59,8 +59,10 @@ inline ZarkHeader zark_header;
 // sectors; ";" time sectors, "9", "<" and 255 go on) or .obx file (from byte
 // 256: "9", "<" and "=" data blocks; ";" a time block skipped with the block
 // after it; ":" and 255 go on); any other first byte ends the data.
-// `first_kind` takes the first data block's kind byte.
-std::vector<std::int64_t> scan_data_blocks(FileCursor& f, bool obx, std::uint8_t* first_kind);
+// `first_kind` takes the first data block's kind byte; `cut_short` is set when
+// the file ends inside a block.
+std::vector<std::int64_t> scan_data_blocks(FileCursor& f, bool obx, std::uint8_t* first_kind,
+                                           bool* cut_short = nullptr);
 
 // True when the file dialog chose one of these formats.
 bool block_file_kind_selected();
@@ -69,6 +71,9 @@ bool block_file_kind_selected();
 // data points into textBox4, the rate into freq_det_val (where the format
 // gives one), the split count into xfiles, and the time table. A file that
 // cannot be read as that format gets a message and counts no data points.
+// A file that does not look plausible (plausibility.h) asks whether to take
+// it; one the user declines is `refused` and leaves the earlier results as
+// they were. A file cut inside its data says where it ends.
 AnalysisOutcome analyse_block_file(UiPort& ui);
 
 // Reads a .zark header from the start of `f`. False with `message` when the

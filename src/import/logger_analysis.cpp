@@ -15,6 +15,7 @@
 #include "core/text_number.h"
 #include "channels/state.h"
 #include "gps/state.h"
+#include "import/analysis_results.h"
 #include "import/file_cursor.h"
 #include "import/import_threads.h"
 #include "import/logger_header.h"
@@ -598,7 +599,9 @@ void recalc_file_count() {
 
 void derive_gps_fix_tables_noop() {}
 
-AnalysisOutcome analyse_textfile(UiPort& ui) {
+namespace {
+
+AnalysisOutcome analyse_logger_file(UiPort& ui, FileFindings& found) {
     auto& c = analysis_controls;
     reset_logger_flags();
     audio_triggers.clear();
@@ -652,9 +655,14 @@ AnalysisOutcome analyse_textfile(UiPort& ui) {
     if (f.size() >= 3 * kSectorBytes) {
         f.seek(1024);
         const std::uint8_t* s2 = f.take(kSectorBytes);
-        if (read_085 || read_280 || pravik) set_date_offsets(s2[3], s2[4], s2[5]);
+        const auto recorded_date = [&](int d, int m, int y) {
+            set_date_offsets(d, m, y);
+            if (auto p = date_problem("the start date it records", {2000 + y, m, d, 0, 0, 0}, false))
+                found.problems.push_back(*p);
+        };
+        if (read_085 || read_280 || pravik) recorded_date(s2[3], s2[4], s2[5]);
         if (thirty_two_gb_card && !sector_mode_selected() && !calc_mini_pressure_on_load && !dual_keller)
-            set_date_offsets(s2[505], s2[506], s2[507]);
+            recorded_date(s2[505], s2[506], s2[507]);
     }
     f.seek(1024);
 
@@ -685,6 +693,17 @@ AnalysisOutcome analyse_textfile(UiPort& ui) {
             final_steps();
             return AnalysisOutcome::no_data;
         }
+        // Every record of a recording repeats the marker bytes of the first.
+        // A first record that the next one does not repeat is no record of a
+        // recording: the body holds none.
+        if (!sector_mode && count.units == 1 && count.end_offset >= 0) {
+            c.textBox4 = "0";
+            ui.show_message("The file holds no valid data record after its header sectors: the record after the "
+                            "first does not repeat its marker bytes.",
+                            "Incompatible file", MessageIcon::warning);
+            final_steps();
+            return AnalysisOutcome::no_data;
+        }
         n = count.units * (sector_mode ? r : 1);
         if (!allocate_tables(n, ui)) {
             final_steps();
@@ -709,6 +728,13 @@ AnalysisOutcome analyse_textfile(UiPort& ui) {
         stop_mval = day_counter_info[2 * n + n - 1];
         stop_sval = day_counter_info[3 * n + n - 1];
         if (gps_transfer == 1 && !gps_data_preloaded && count.end_offset >= 0) read_gps_area(f, count.end_offset);
+        // The logger writes whole sectors: data running to an end of file
+        // that is not a sector boundary was cut.
+        found.truncated = count.end_offset < 0 && (f.size() - 1024) % kSectorBytes != 0;
+        if (auto p = time_of_day_problem("the time of its first data point", start_hval, start_mval, start_sval))
+            found.problems.push_back(*p);
+        else if (auto q = time_of_day_problem("the time of its last data point", stop_hval, stop_mval, stop_sval))
+            found.problems.push_back(*q);
     }
     if (gps_transfer == 1 && !gps_data_preloaded) {
         GPS_coords = static_cast<int>(gps_array.size());
@@ -727,6 +753,15 @@ AnalysisOutcome analyse_textfile(UiPort& ui) {
         return AnalysisOutcome::gps_recovery;
     }
     return AnalysisOutcome::analysed;
+}
+
+}  // namespace
+
+AnalysisOutcome analyse_textfile(UiPort& ui) {
+    AnalysisResultsKeeper keeper;
+    FileFindings found;
+    const AnalysisOutcome outcome = analyse_logger_file(ui, found);
+    return settle_analysis(ui, keeper, outcome, found);
 }
 
 }  // namespace zark

@@ -19,6 +19,8 @@ enum class AnalysisOutcome {
     no_data,           // no complete record or sector after the headers
     allocation_failed, // the time table could not be had
     gps_recovery,      // GPS recovery: only the GPS area was read
+    refused,           // the user declined an implausible file, or it holds no valid record:
+                       // the earlier analysis results are back as they were
 };
 
 // Analyses the file named by analysis_controls.textBox2. Messages and the

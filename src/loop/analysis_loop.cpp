@@ -149,8 +149,11 @@ LoadOutcome AnalysisLoop::set_up() {
 
     file_ = c.text("textBox2");
     {
+        // The readers take regular files only: a recording replaced by a
+        // folder since its analysis cannot be opened either.
+        std::error_code error;
         std::ifstream probe(file_, std::ios::binary);
-        if (!probe) {
+        if (!probe || !std::filesystem::is_regular_file(file_, error)) {
             ui.show_message("Unable to open file");
             return LoadOutcome::unable_to_open;
         }

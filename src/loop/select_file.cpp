@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <utility>
+#include <vector>
 
 #include "analyses/state.h"
 #include "app/state.h"
@@ -127,6 +129,12 @@ SelectResult select_data_file_actual(UiPort& ui, ControlStore& controls) {
         controls.set_text("textBox3", desktop_folder().string());
         controls.set_enabled("set_working_directory_button", true);
     }
+    // The boxes that name the chosen file, as they were: a file declined as
+    // implausible gives them back.
+    std::vector<std::pair<const char*, std::string>> named;
+    for (const char* box : {"save_file_name_tb", "vl_filename_tb", "vl_filename_tb2", "textBox2", "textBox3"})
+        named.emplace_back(box, controls.text(box));
+    const bool working_folder_enabled = controls.at("set_working_directory_button").enabled;
     const std::string short_name = path.filename().string();
     controls.set_text("save_file_name_tb", short_name);
     result.window_title = loaded_window_title(short_name);
@@ -141,8 +149,16 @@ SelectResult select_data_file_actual(UiPort& ui, ControlStore& controls) {
     analysis_controls.textBox2 = path.string();
     analysis_controls.eventsperfile = controls.text("eventsperfile");
     // Files of their own block formats have their own analysis.
-    if (block_file_kind_selected()) analyse_block_file(ui);
-    else analyse_textfile(ui);
+    const AnalysisOutcome analysed = block_file_kind_selected() ? analyse_block_file(ui) : analyse_textfile(ui);
+    if (analysed == AnalysisOutcome::refused) {
+        // Declined as implausible: the start page shows what it showed before.
+        reset_file_type_state(controls);
+        for (const auto& [box, text] : named) controls.set_text(box, text);
+        controls.set_enabled("set_working_directory_button", working_folder_enabled);
+        result.window_title.clear();
+        result.outcome = SelectOutcome::refused;
+        return result;
+    }
     controls.set_text("textBox4", analysis_controls.textBox4);
     if (!analysis_controls.xfiles.empty()) controls.set_text("xfiles", analysis_controls.xfiles);
     if (!analysis_controls.freq_det_val.empty()) controls.set_text("freq_det_val", analysis_controls.freq_det_val);

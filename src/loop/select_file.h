@@ -25,6 +25,8 @@ enum class SelectOutcome {
     analysed,      // a positive data-point count: ready for "Load data"
     empty_file,    // analysed but no logger data (or a motion-capture file)
     incompatible,  // no data points: "File incompatible with ZARK. ..."
+    refused,       // the user declined a file that does not look plausible: the file-type state is
+                   // reset and the start page's read-outs and the analysis results stay as they were
 };
 
 struct SelectResult {

@@ -163,13 +163,19 @@ bool load_global_marked_events_actual(UiPort& ui, const SplitWindow& w, bool sta
 
 bool load_global_marked_events_file(UiPort& ui, const SplitWindow& w, const std::filesystem::path& path,
                                     bool stay_on_top) {
-    const auto bytes = read_file(path);
-    if (!bytes) {
-        ui.show_message("Marked events file could not be read: " + path.string(), "", MessageIcon::error);
+    const std::int64_t recording = static_cast<std::int64_t>(marked_events_global.size());
+    const FileBytes file = read_file(path, gme_max_bytes(recording));
+    if (file.status == FileReadStatus::too_large) {
+        // Past the most a file of this recording can hold: its count must be too.
+        ui.show_message("Marked events file larger than the current data file", "", MessageIcon::error);
         return false;
     }
-    const std::int64_t recording = static_cast<std::int64_t>(marked_events_global.size());
-    GmeDecodeResult r = decode_gme(*bytes, recording);
+    if (!file) {
+        ui.show_message("Marked events file could not be read: " + path.string() + "\n" + file.error, "",
+                        MessageIcon::error);
+        return false;
+    }
+    GmeDecodeResult r = decode_gme(file.bytes, recording);
     if (!r.contents) {
         ui.show_message(r.error, "", MessageIcon::error);
         return false;

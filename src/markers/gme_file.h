@@ -24,6 +24,13 @@ class UiPort;
 // Largest label count and label length a file may hold.
 inline constexpr std::int32_t kGmeMaxLabels = 64;
 inline constexpr std::int32_t kGmeMaxLabelLength = 4096;
+// The most bytes a .gme file of a recording of `recording_points` data points
+// can hold: the two counts, the longest label list the reader takes, and one
+// value per data point. A larger file is larger than the current data file.
+constexpr std::uint64_t gme_max_bytes(std::int64_t recording_points) {
+    return 4 + 4 + static_cast<std::uint64_t>(kGmeMaxLabels) * (4 + kGmeMaxLabelLength) +
+           static_cast<std::uint64_t>(recording_points > 0 ? recording_points : 0);
+}
 
 struct GmeContents {
     bool has_labels = false;

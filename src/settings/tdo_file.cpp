@@ -13,6 +13,7 @@
 #include "core/text_number.h"
 #include "gps/state.h"
 #include "import/state.h"
+#include "import/plausibility.h"
 #include "import/time_base.h"
 #include "import/time_base_correction.h"
 #include "orientation/state.h"
@@ -392,6 +393,31 @@ bool load_tdo_actual(UiPort& ui, bool stay_on_top) {
 
 namespace {
 
+// Findings that make a file unlikely to be a real one: a start date or a
+// correction point outside the plausible years, or a time offset of more than
+// a day (the date itself is set by the start date, so an offset only ever
+// moves the time of day).
+std::vector<std::string> tdo_problems(const TdoValues& v) {
+    std::vector<std::string> problems;
+    if (auto p = date_problem("its start date", {v.year, v.month, v.day, 0, 0, 0}, false)) problems.push_back(*p);
+    const std::int64_t offset = (v.hour * 60 + v.minute) * 60 + v.second;
+    if (offset > 86400 || offset < -86400)
+        problems.push_back("its time offset of " + std::to_string(v.hour) + " h " + std::to_string(v.minute) +
+                           " min " + std::to_string(v.second) + " s is more than a day");
+    if (v.full_timing_correction) {
+        const time_correction_points& p = v.points;
+        for (int i = 0; i < p.point_count; ++i) {
+            const CalendarStamp t{p.point_year[i], p.point_month[i], p.point_day[i],
+                                  p.point_hour[i], p.point_minute[i], p.point_second[i]};
+            if (auto q = date_problem("time correction point " + std::to_string(i + 1), t)) {
+                problems.push_back(*q);
+                break;
+            }
+        }
+    }
+    return problems;
+}
+
 // The file's start date and time offset applied to the recording's calendar.
 void apply_stored_time(UiPort& ui, const TdoValues& v) {
     const bool has_offset = v.time_adjust_mode >= 0 && v.time_adjust_mode <= 2;
@@ -413,18 +439,24 @@ void apply_stored_time(UiPort& ui, const TdoValues& v) {
 }  // namespace
 
 bool load_tdo_file(UiPort& ui, const std::filesystem::path& path, bool stay_on_top) {
-    const auto bytes = read_file(path);
-    if (!bytes) {
-        ui.show_message("TDO file could not be read: " + path.string(), "", MessageIcon::error);
+    const FileBytes file = read_file(path, kTdoMaxBytes);
+    if (!file) {
+        ui.show_message("TDO file could not be read: " + path.string() + "\n" + file.error, "", MessageIcon::error);
         return false;
     }
-    const std::string_view text(reinterpret_cast<const char*>(bytes->data()), bytes->size());
+    const std::string_view text(reinterpret_cast<const char*>(file.bytes.data()), file.bytes.size());
     TdoReadResult r = parse_tdo(text);
     if (!r.values) {
         ui.show_message("TDO file not loaded: " + path.string() + "\n" + r.error, "", MessageIcon::error);
         return false;
     }
     const TdoValues& v = *r.values;
+    if (const auto problems = tdo_problems(v); !problems.empty()) {
+        ui.set_stay_on_top(false);
+        const bool take = accept_implausible(ui, "TDO file", problems);
+        ui.set_stay_on_top(stay_on_top);
+        if (!take) return false;
+    }
     loading_tdo = true;
     restore_tdo_values(v);
     tdo_loaded = true;

@@ -60,6 +60,16 @@ struct TdoValues {
     time_correction_points points;
 };
 
+// The most bytes a .tdo file can hold: its values (54 on lines 1 to 11, the
+// point count, 7 per correction point, the two extrapolation flags), each at
+// most 24 characters (the longest shortest-form double) and a separator, every
+// line ending in CR LF, and the user's file information, a text box of at most
+// 32767 characters of up to 4 bytes each. The reader refuses a larger file
+// before it allocates anything.
+inline constexpr std::uint64_t kTdoMaxValues = 54 + 1 + 7 * kMaxTimeCorrectionPoints + 2;
+inline constexpr std::uint64_t kTdoMaxLines = 11 + 1 + kMaxTimeCorrectionPoints + 1;
+inline constexpr std::uint64_t kTdoMaxBytes = kTdoMaxValues * (24 + 1) + kTdoMaxLines * 2 + 32767 * 4 + 2;
+
 std::string format_tdo(const TdoValues& v);
 
 struct TdoReadResult {

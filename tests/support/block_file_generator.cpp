@@ -1,5 +1,7 @@
 #include "support/block_file_generator.h"
 
+#include <random>
+
 #include <cstring>
 #include <fstream>
 #include <stdexcept>
@@ -234,6 +236,13 @@ void write_bytes(const std::filesystem::path& path, const std::vector<std::uint8
     std::ofstream out(path, std::ios::binary);
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     if (!out) throw std::runtime_error("cannot write " + path.string());
+}
+
+std::vector<std::uint8_t> random_bytes(std::size_t n, std::uint32_t seed) {
+    std::mt19937 engine(seed);
+    std::vector<std::uint8_t> out(n);
+    for (auto& b : out) b = static_cast<std::uint8_t>(engine() >> 24);
+    return out;
 }
 
 }  // namespace zark::test

@@ -75,4 +75,7 @@ std::vector<std::uint8_t> zark_bytes(const ZarkFileSpec& spec, std::int64_t poin
 
 void write_bytes(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes);
 
+// `n` bytes of noise, the same for the same seed on every machine.
+std::vector<std::uint8_t> random_bytes(std::size_t n, std::uint32_t seed);
+
 }  // namespace zark::test

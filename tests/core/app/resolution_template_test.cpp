@@ -58,6 +58,24 @@ TEST(ResolutionTemplate, ReadingCases) {
     }
 }
 
+// A folder, or a file longer than five lines of numbers can be, is no template:
+// it is not read and the boxes keep their sizes.
+TEST(ResolutionTemplate, WhatIsNotATemplateIsNotRead) {
+    const std::string padded = "1200\n700\n1300\n800\n1\n" + std::string(kResolutionMaxBytes, ' ');
+    for (const bool folder_in_place : {true, false}) {
+        SCOPED_TRACE(folder_in_place ? "folder" : "longer than a template");
+        test::TempFolder folder("zark_resolution");
+        if (folder_in_place) std::filesystem::create_directory(folder.path() / "resolution.ini");
+        else std::ofstream(folder.path() / "resolution.ini", std::ios::binary) << padded;
+        EXPECT_FALSE(read_resolution_template(folder.path() / "resolution.ini").has_value());
+        ControlStore controls;
+        controls.set_text("width_textbox", "10");
+        check_for_resolution_file(controls, folder.path(), 1900, 990);
+        EXPECT_FALSE(check_for_resolution_file_found);
+        EXPECT_EQ(controls.text("width_textbox"), "10");
+    }
+}
+
 TEST(ResolutionTemplate, StoreWritesFiveLinesAndReadsBack) {
     test::TempFolder folder("zark_resolution");
     test::ScriptedUi ui;

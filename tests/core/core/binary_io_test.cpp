@@ -2,6 +2,8 @@
 
 #include <filesystem>
 
+#include <sys/stat.h>
+
 #include "core/binary_io.h"
 #include "support/temp_folder.h"
 
@@ -63,12 +65,57 @@ TEST(Files, WriteAndReadBack) {
     const auto path = folder.path() / "test.bin";
     const std::uint8_t bytes[] = {9, 8, 7};
     ASSERT_TRUE(write_file(path, bytes));
-    const auto back = read_file(path);
-    ASSERT_TRUE(back.has_value());
-    EXPECT_EQ(*back, (std::vector<std::uint8_t>{9, 8, 7}));
-    std::filesystem::remove(path);
-    EXPECT_FALSE(read_file(path).has_value());
+    const FileBytes back = read_file(path, 3);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back.bytes, (std::vector<std::uint8_t>{9, 8, 7}));
+    EXPECT_EQ(back.size, 3u);
     EXPECT_FALSE(write_file("/nonexistent-folder/x.bin", bytes));
+}
+
+// Only a regular file no larger than its cap is read; everything else is
+// refused before any memory is taken for it, with a sentence saying why.
+TEST(Files, ReadRefusesWhatIsNotASmallEnoughRegularFile) {
+    test::TempFolder folder("zark_binary_io");
+    const auto file = folder.path() / "four.bin";
+    const std::uint8_t four[] = {1, 2, 3, 4};
+    ASSERT_TRUE(write_file(file, four));
+    const auto empty = folder.path() / "empty.bin";
+    ASSERT_TRUE(write_file(empty, {}));
+    // 8 GiB that take no room on disk: read whole, it would not fit in memory.
+    const auto sparse = folder.path() / "sparse.bin";
+    ASSERT_TRUE(write_file(sparse, {}));
+    std::filesystem::resize_file(sparse, std::uint64_t{8} << 30);
+    const auto pipe = folder.path() / "pipe";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    struct Case {
+        const char* label;
+        std::filesystem::path path;
+        std::uint64_t cap;
+        FileReadStatus status;
+        std::string error;
+        std::size_t bytes;
+    };
+    const Case cases[] = {
+        {"file at its cap", file, 4, FileReadStatus::read, "", 4},
+        {"empty file", empty, 4, FileReadStatus::read, "", 0},
+        {"file past its cap", file, 3, FileReadStatus::too_large,
+         "It holds 4 bytes; a file of this kind holds at most 3.", 0},
+        {"8 GiB sparse file", sparse, 1u << 20, FileReadStatus::too_large,
+         "It holds 8589934592 bytes; a file of this kind holds at most 1048576.", 0},
+        {"missing file", folder.path() / "missing.bin", 4, FileReadStatus::missing, "The file does not exist.", 0},
+        {"under a file", file / "x", 4, FileReadStatus::missing, "The file does not exist.", 0},
+        {"folder", folder.path(), std::uint64_t{1} << 62, FileReadStatus::not_a_file, "It is a folder, not a file.", 0},
+        {"named pipe", pipe, 4, FileReadStatus::not_a_file, "It is not a regular file.", 0},
+        {"device", "/dev/zero", std::uint64_t{1} << 62, FileReadStatus::not_a_file, "It is not a regular file.", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        const FileBytes r = read_file(c.path, c.cap);
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_EQ(static_cast<bool>(r), c.status == FileReadStatus::read);
+        EXPECT_EQ(r.error, c.error);
+        EXPECT_EQ(r.bytes.size(), c.bytes);
+    }
 }
 
 }  // namespace

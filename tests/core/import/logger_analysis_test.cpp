@@ -389,7 +389,13 @@ TEST_F(LoggerAnalysis, HostileFilesNeverCrash) {
             }
         } else if (outcome != AnalysisOutcome::gps_recovery) {
             EXPECT_EQ(analysis_controls.textBox4, "0");
-            if (outcome != AnalysisOutcome::dud_file) {
+            if (outcome == AnalysisOutcome::refused) {
+                // Declined at the plausibility question: nothing more is said.
+                ASSERT_FALSE(ui.of_kind("question").empty());
+                EXPECT_EQ(ui.of_kind("question").back().caption, "Implausible file");
+                EXPECT_TRUE(ui.of_kind("message").empty());
+                EXPECT_TRUE(day_counter_info.empty());
+            } else if (outcome != AnalysisOutcome::dud_file) {
                 EXPECT_EQ(ui.of_kind("message").size(), 1u);
             }
         }

@@ -289,14 +289,20 @@ TEST_F(Loop, NoDataPointsReturnsToTheStartScreen) {
 }
 
 TEST_F(Loop, MissingFileIsReportedAndNotLoaded) {
-    RecordFormat f;
-    const auto path = choose_recording(f, 600, 1000);
-    std::filesystem::remove(path);
-    AnalysisLoop loop(ports());
-    EXPECT_EQ(loop.analysis_loop(), LoadOutcome::unable_to_open);
-    ASSERT_FALSE(ui.of_kind("message").empty());
-    EXPECT_EQ(ui.of_kind("message").back().text, "Unable to open file");
-    EXPECT_FALSE(loop.recording_open());
+    for (const bool folder_in_place : {false, true}) {
+        SCOPED_TRACE(folder_in_place ? "replaced by a folder" : "removed");
+        SetUp();
+        RecordFormat f;
+        const auto path = choose_recording(f, 600, 1000);
+        std::filesystem::remove(path);
+        if (folder_in_place) std::filesystem::create_directory(path);
+        AnalysisLoop loop(ports());
+        EXPECT_EQ(loop.analysis_loop(), LoadOutcome::unable_to_open);
+        ASSERT_FALSE(ui.of_kind("message").empty());
+        EXPECT_EQ(ui.of_kind("message").back().text, "Unable to open file");
+        EXPECT_FALSE(loop.recording_open());
+        std::filesystem::remove_all(path);
+    }
 }
 
 TEST_F(Loop, PostLoadChainOrderAndAccelerationScale) {

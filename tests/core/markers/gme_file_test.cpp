@@ -8,6 +8,7 @@
 #include "markers/pending_hooks.h"
 #include "markers/state.h"
 #include "marker_fixture.h"
+#include "support/block_file_generator.h"
 #include "support/scripted_ui.h"
 #include "support/temp_folder.h"
 
@@ -114,6 +115,11 @@ TEST_F(GmeFile, BadFilesChangeNothingAndSayWhy) {
         b.i32(4).i32(count).i32(length).text("abc").fill(4, 1);
         return b.bytes();
     };
+    auto header_only = [](std::int32_t n) {
+        ByteWriter b;
+        b.i32(n).i32(0);
+        return b.bytes();
+    };
     std::vector<std::uint8_t> truncated(good.begin(), good.end() - 1);
     std::vector<std::uint8_t> trailing = good;
     trailing.push_back(0);
@@ -136,6 +142,10 @@ TEST_F(GmeFile, BadFilesChangeNothingAndSayWhy) {
         {"negative label count", label_header(-1, 3), "Marked events file has an unreadable label count"},
         {"label past the end", label_header(1, 1'000), "Marked events file has an unreadable label 1"},
         {"negative label length", label_header(1, -3), "Marked events file has an unreadable label 1"},
+        {"1 byte", {7}, "Marked events file is too short to hold its data point count"},
+        {"huge declared count, no values", header_only(2'147'483'647),
+         "Marked events file larger than the current data file"},
+        {"random bytes", random_bytes(3000, 25), "Marked events file has an unreadable label count"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -150,9 +160,30 @@ TEST_F(GmeFile, BadFilesChangeNothingAndSayWhy) {
         EXPECT_EQ(std::count(marked_events_global.begin(), marked_events_global.end(), 0), 399);
         EXPECT_EQ(MarkedEvents_labels[0], "kept");
     }
-    ScriptedUi ui;
-    EXPECT_FALSE(load_global_marked_events_file(ui, w, dir / "missing.gme", true));
-    EXPECT_EQ(ui.shown.at(0).text, "Marked events file could not be read: " + (dir / "missing.gme").string());
+    // What is not a file of this recording's size is refused before it is read.
+    const auto sparse = write("sparse.gme", {});
+    std::filesystem::resize_file(sparse, std::uint64_t{8} << 30);
+    std::filesystem::create_directory(dir / "folder.gme");
+    const struct {
+        std::filesystem::path path;
+        std::string message;
+    } paths[] = {
+        {dir / "missing.gme", "Marked events file could not be read: " + (dir / "missing.gme").string() +
+                                  "\nThe file does not exist."},
+        {dir / "folder.gme", "Marked events file could not be read: " + (dir / "folder.gme").string() +
+                                 "\nIt is a folder, not a file."},
+        {sparse, "Marked events file larger than the current data file"},
+    };
+    for (const auto& c : paths) {
+        SCOPED_TRACE(c.path.filename().string());
+        w = load_marker_fixture(100, 400, 2);
+        marked_events_global[5] = 7;
+        ScriptedUi ui;
+        EXPECT_FALSE(load_global_marked_events_file(ui, w, c.path, true));
+        ASSERT_EQ(ui.shown.size(), 1u);
+        EXPECT_EQ(ui.shown[0].text, c.message);
+        EXPECT_EQ(std::count(marked_events_global.begin(), marked_events_global.end(), 0), 399);
+    }
 }
 
 TEST_F(GmeFile, ExportAsksBeforeReplacingAndWritesTheTextCopy) {
@@ -176,8 +207,9 @@ TEST_F(GmeFile, ExportAsksBeforeReplacingAndWritesTheTextCopy) {
     EXPECT_EQ(text,
               "Number of data points:,4\nMarked Event labels\n1,swim,50 %\n2,ME-2,0 %\n3,ME-3,25 %\n4,ME-4,0 %\n"
               "5,ME-5,0 %\n6,ME-6,0 %\n7,ME-7,0 %\n8,ME-8,0 %\n9,ME-9,0 %\nMarked events below\n1,1\n2,0\n3,1\n4,3\n");
-    const auto bytes = read_file(path);
-    ASSERT_TRUE(bytes);
+    const FileBytes file = read_file(path, gme_max_bytes(4));
+    ASSERT_TRUE(file);
+    const std::vector<std::uint8_t>* bytes = &file.bytes;
     const auto decoded = decode_gme(*bytes, 4);
     ASSERT_TRUE(decoded.contents);
     EXPECT_EQ(decoded.contents->values, (std::vector<std::uint8_t>{1, 0, 1, 3}));

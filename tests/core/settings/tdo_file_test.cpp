@@ -13,6 +13,7 @@
 #include "settings/state.h"
 #include "settings/tdo_file.h"
 #include "settings/tdo_pending.h"
+#include "support/block_file_generator.h"
 #include "support/scripted_ui.h"
 #include "support/temp_folder.h"
 #include "../import/time_base_fixture.h"
@@ -188,7 +189,11 @@ TEST_F(TdoFile, BadFilesAreRefusedWithAMessageAndChangeNothing) {
     const Case cases[] = {{"more than 100 points", oversized},  {"a count of two thousand million", huge},
                           {"reversed data points", reversed},   {"reversed times", earlier_time},
                           {"a value that is not a number", not_a_number}, {"a truncated file", truncated},
-                          {"an empty file", ""}};
+                          {"an empty file", ""}, {"one byte", "7"},
+                          {"random bytes", [] {
+                               const auto noise = random_bytes(4000, 41);
+                               return std::string(noise.begin(), noise.end());
+                           }()}};
     time_Correction_Points.point_label[0] = "kept";
     channel_controls.acc_cor_x = "0.05";
     for (const Case& c : cases) {
@@ -202,6 +207,23 @@ TEST_F(TdoFile, BadFilesAreRefusedWithAMessageAndChangeNothing) {
         EXPECT_EQ(time_Correction_Points.point_event[1], 120);
         EXPECT_EQ(time_Correction_Points.point_label[0], "kept");
         EXPECT_EQ(channel_controls.acc_cor_x, "0.05");
+        EXPECT_TRUE(settings_step_log.empty());
+    }
+    // What is not a file of a .tdo's size is refused before it is read.
+    const auto sparse = write_text("sparse.tdo", "");
+    std::filesystem::resize_file(sparse, std::uint64_t{8} << 30);
+    std::filesystem::create_directory(folder.path() / "folder.tdo");
+    const std::pair<std::filesystem::path, std::string> unread[] = {
+        {folder.path() / "folder.tdo", "It is a folder, not a file."},
+        {sparse, "It holds 8589934592 bytes; a file of this kind holds at most " + std::to_string(kTdoMaxBytes) + "."},
+    };
+    for (const auto& [path, why] : unread) {
+        SCOPED_TRACE(path.filename().string());
+        ScriptedUi load_ui;
+        EXPECT_FALSE(load_tdo_file(load_ui, path, true));
+        ASSERT_EQ(load_ui.of_kind("message").size(), 1u);
+        EXPECT_EQ(load_ui.of_kind("message")[0].text, "TDO file could not be read: " + path.string() + "\n" + why);
+        EXPECT_EQ(time_Correction_Points.point_count, 3);
         EXPECT_TRUE(settings_step_log.empty());
     }
     // The same file with its lines ended by CR LF reads.
@@ -224,8 +246,13 @@ TEST_F(TdoFile, ExtremeStoredValuesAreHeldInRange) {
     text = with_line(text, 6, "-1e30");
     const auto path = write_text("extreme.tdo", text);
     ScriptedUi ui;
-    ui.yes_no_answers = {true, false};
+    ui.yes_no_answers = {true, true, false};  // take it, adjust the date and time, the first file
     ASSERT_TRUE(load_tdo_file(ui, path, true));
+    EXPECT_EQ(ui.of_kind("question").at(0).text,
+              "This TDO file does not look plausible:\n"
+              "- its start date is 99/99/2147483647, not a date between 1990 and 2100\n"
+              "- its time offset of 2147483647 h 0 min 0 s is more than a day\n"
+              "Load it anyway?");
     EXPECT_EQ(magxoff, 2147483647);
     EXPECT_EQ(magyoff, -2147483648);
     EXPECT_EQ(tdo_left_white_line_value, 2147483647);
@@ -234,6 +261,53 @@ TEST_F(TdoFile, ExtremeStoredValuesAreHeldInRange) {
     EXPECT_EQ(tdo_time_difference_in_seconds, -2147483648LL);
     // Set from 31 Dec 2127 07:00:39 at the last point, then moved back 2^31 seconds.
     EXPECT_EQ(table_time(399), calendar::add_seconds({2127, 12, 31, 7, 0, 39}, -2147483648LL));
+}
+
+// A file that reads but cannot be a real one is loaded only when the user
+// says so; No changes nothing and says nothing more.
+TEST_F(TdoFile, ImplausibleFileIsLoadedOnlyOnYes) {
+    three_points();
+    const std::string good = format_tdo(collect_tdo_values());
+    struct Case {
+        const char* name;
+        std::string text;
+        std::string problem;
+    };
+    const Case cases[] = {
+        {"year two thousand million", with_line(good, 1, "0,0,0,0,0,1,1,2000000000"),
+         "its start date is 1/1/2000000000, not a date between 1990 and 2100"},
+        {"99,999-hour offset", with_line(good, 1, "0,99999,0,0,0,1,1,2024"),
+         "its time offset of 99999 h 0 min 0 s is more than a day"},
+        {"correction point in 2120", with_line(good, 14, "390,5,3,2120,7,0,49"),
+         "time correction point 3 is 5/3/2120 07:00:49, not a date and time between 1990 and 2100"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto path = write_text("odd.tdo", c.text);
+        channel_controls.acc_cor_x = "0.05";
+        const std::vector<std::int16_t> table = day_counter_info;
+        ScriptedUi no;
+        no.yes_no_answers = {false};
+        EXPECT_FALSE(load_tdo_file(no, path, true));
+        ASSERT_EQ(no.of_kind("question").size(), 1u);
+        EXPECT_EQ(no.of_kind("question")[0].text,
+                  "This TDO file does not look plausible:\n- " + c.problem + "\nLoad it anyway?");
+        EXPECT_EQ(no.of_kind("question")[0].caption, "Implausible file");
+        EXPECT_TRUE(no.of_kind("message").empty());
+        EXPECT_TRUE(no.on_top);
+        EXPECT_EQ(channel_controls.acc_cor_x, "0.05");
+        EXPECT_EQ(day_counter_info, table);
+        EXPECT_TRUE(settings_step_log.empty());
+        EXPECT_FALSE(tdo_loaded);
+
+        ScriptedUi yes;
+        yes.yes_no_answers = {true, false};  // take it; leave the date and time
+        EXPECT_TRUE(load_tdo_file(yes, path, true));
+        EXPECT_TRUE(tdo_loaded);
+        EXPECT_EQ(yes.of_kind("message").back().caption, "");
+        tdo_loaded = false;
+        settings_step_log.clear();
+    }
 }
 
 TEST_F(TdoFile, AccelerometerOffsetSliderPositions) {
