@@ -16,9 +16,11 @@ class ControlStore;
 
 inline constexpr const char* kResolutionFileName = "resolution.ini";
 
-// The most bytes a template can hold: five lines, each a whole number of at
-// most 11 characters ("-1000000000", the widest value read) and CR LF.
-inline constexpr std::uint64_t kResolutionMaxBytes = 5 * (11 + 2);
+// The most bytes a template may hold. Its five values need at most 65 bytes
+// (11 characters for "-1000000000", the widest value read, and CR LF each),
+// but a hand-edited file may carry spaces or a note after them; anything past
+// 4 KiB is not a template.
+inline constexpr std::uint64_t kResolutionMaxBytes = 4096;
 
 // The five values of the template; a missing file, or one that is not a
 // regular file of at most kResolutionMaxBytes, gives nullopt (no template).

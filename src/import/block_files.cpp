@@ -121,7 +121,7 @@ void set_read_outs(std::int64_t n) {
 }
 
 AnalysisOutcome no_data(UiPort& ui, const std::string& message) {
-    analysis_controls.textBox4 = "0";
+    analysis_controls.textBox4.assign(1, '0');  // (a literal assignment here trips a false -Wrestrict in GCC 12)
     analysis_controls.convertnow_enabled = false;
     if (!message.empty()) ui.show_message(message, "Incompatible file", MessageIcon::warning);
     return AnalysisOutcome::no_data;

@@ -58,9 +58,19 @@ TEST(ResolutionTemplate, ReadingCases) {
     }
 }
 
-// A folder, or a file longer than five lines of numbers can be, is no template:
-// it is not read and the boxes keep their sizes.
+// A folder, or a file longer than a template may be, is no template: it is
+// not read and the boxes keep their sizes. Spaces after the values are kept
+// within that size and read.
 TEST(ResolutionTemplate, WhatIsNotATemplateIsNotRead) {
+    {
+        test::TempFolder folder("zark_resolution");
+        std::ofstream(folder.path() / "resolution.ini", std::ios::binary)
+            << "1200\r\n700\r\n1300\r\n800\r\n1\r\n" + std::string(200, ' ');
+        const auto read = read_resolution_template(folder.path() / "resolution.ini");
+        ASSERT_TRUE(read.has_value());
+        EXPECT_EQ((*read)[0], 1200);
+        EXPECT_EQ((*read)[4], 1);
+    }
     const std::string padded = "1200\n700\n1300\n800\n1\n" + std::string(kResolutionMaxBytes, ' ');
     for (const bool folder_in_place : {true, false}) {
         SCOPED_TRACE(folder_in_place ? "folder" : "longer than a template");

@@ -86,7 +86,7 @@ struct Case {
     std::vector<bool> answers;        // Yes/No answers, in order
     SelectOutcome outcome;
     std::vector<std::string> messages;  // every message shown, in order
-    std::string question;               // the plausibility question ("" none)
+    std::string question{};             // the plausibility question ("" none)
 };
 
 std::string implausible(std::initializer_list<std::string> problems) {
