@@ -15,7 +15,9 @@
 #include <QScreen>
 #include <QTimer>
 #include <cstdlib>
+#include <fstream>
 #include <functional>
+#include <vector>
 
 #include "app/qt/main_form.h"
 #include "app/reset.h"
@@ -122,6 +124,78 @@ TEST(LoopEndToEnd, SelectLoadChangeSplitAndClose) {
     form->controls().as<QPushButton>("close_program_button")->click();
     EXPECT_FALSE(form->analysis().recording_open());
     EXPECT_FALSE(form->isVisible());
+}
+
+// A recording whose first time of day is 99:00:00 chosen in the real file
+// dialog: the real question says what is wrong, No refuses the file and the
+// start page stays as it was; a good recording is then selected and loads.
+TEST(LoopEndToEnd, AnImplausibleRecordingRefusedLeavesTheStartPageAsItWas) {
+    if (QGuiApplication::platformName() != "xcb") GTEST_SKIP() << "needs an X display (run under xvfb-run)";
+    test::TempFolder dir{"zark_e2e_refused"};
+    const auto good = dir / "walk.txt";
+    const auto bad = dir / "late.txt";
+    test::write_walking_recording(good, 5000);
+    {
+        // Accelerometer records (11 bytes: markers, acceleration, second,
+        // minute, hour) whose first record is stamped 99:00:00.
+        test::RecordFormat f;
+        test::LoggerFile file;
+        file.command_for(f);
+        file.records(f, 3000, [](std::int64_t i) {
+            test::PointValues v;
+            v.acc = {static_cast<std::int16_t>(i % 100), 0, -534};
+            v.t = test::steady_time(9, 0, 0, 1)(i);
+            return v;
+        });
+        file.erased_sectors(1);
+        std::vector<std::uint8_t> bytes = file.bytes();
+        bytes.at(1024 + 9) = 99;
+        std::ofstream(bad, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    }
+
+    QtUiPort ui;
+    test::MainWindowUnderTest window(ui, dir.path());
+    auto& form = window.form;
+    form->controls().as<QLineEdit>("eventsperfile")->setText("2000");
+    const QString title = form->windowTitle();
+    auto* select = form->controls().as<QPushButton>("select_file_to_convert_button");
+    auto* load = form->controls().as<QPushButton>("convertnow");
+    const bool load_enabled = load->isEnabled();
+
+    bool dialog_seen = false;
+    test::answer_file_dialog(bad, "txt files (*.txt)", &dialog_seen);
+    std::string question;
+    answer_next_dialog([&](QWidget* w) {
+        auto* box = qobject_cast<QMessageBox*>(w);
+        if (!box) return false;
+        question = box->text().toStdString();
+        test::save_screen(*form, "implausible_question.png");
+        box->button(QMessageBox::No)->click();
+        return true;
+    });
+    select->click();
+    ASSERT_TRUE(dialog_seen);
+    EXPECT_EQ(question,
+              "This recording does not look plausible:\n"
+              "- the time of its first data point is at 99:00:00, not a time of day\n"
+              "Load it anyway?");
+    EXPECT_EQ(form->windowTitle(), title);
+    EXPECT_TRUE(select->isEnabled());
+    EXPECT_EQ(select->text(), "Select data file");
+    EXPECT_EQ(load->isEnabled(), load_enabled);
+
+    dialog_seen = false;
+    test::answer_file_dialog(good, "txt files (*.txt)", &dialog_seen);
+    select->click();
+    ASSERT_TRUE(dialog_seen);
+    EXPECT_TRUE(form->windowTitle().contains("walk.txt"));
+    load->click();
+    ASSERT_TRUE(form->analysis().recording_open());
+    EXPECT_EQ(graph_data.at(13, 0), 8 * 3600);
+    answer_question(QMessageBox::Yes, &question);
+    form->controls().as<QPushButton>("close_program_button")->click();
+    EXPECT_FALSE(form->analysis().recording_open());
 }
 
 }  // namespace
