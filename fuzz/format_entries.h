@@ -1,0 +1,69 @@
+// The entries of the file-format fuzzers and of their corpus regression test.
+// Each runs one reader over the bytes; what the reader accepts is written
+// again by the program's own writer and read back, and must come back the
+// same (a file the program wrote is a file it reads, unchanged).
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "markers/gme_file.h"
+#include "settings/tdo_file.h"
+
+namespace zark::fuzzing {
+
+struct RoundTrip {
+    bool accepted = false;  // the reader took the input
+    bool same = true;       // written and read again, it came back the same
+    std::string what;       // what differed
+};
+
+// The recording a .gme input is loaded against: large enough for every
+// input the fuzzer makes (its inputs are capped at 64 KiB).
+inline constexpr std::int64_t kGmeRecordingPoints = 1 << 20;
+
+// Marked Events (.gme): decode, encode, decode again. The writer always
+// stores nine labels, so the first write may differ from the input; writing
+// what it wrote must give the same bytes, and the values must survive.
+inline RoundTrip run_gme(std::span<const std::uint8_t> data) {
+    RoundTrip r;
+    const GmeDecodeResult first = decode_gme(data, kGmeRecordingPoints);
+    if (!first.contents) return r;
+    r.accepted = true;
+    const auto written = encode_gme(first.contents->labels, first.contents->values);
+    const GmeDecodeResult again = decode_gme(written, kGmeRecordingPoints);
+    if (!again.contents) {
+        r.same = false;
+        r.what = "the written file was refused: " + again.error;
+    } else if (again.contents->values != first.contents->values) {
+        r.same = false;
+        r.what = "the Marked Event values changed";
+    } else if (encode_gme(again.contents->labels, again.contents->values) != written) {
+        r.same = false;
+        r.what = "writing the file read back gave other bytes";
+    }
+    return r;
+}
+
+// Time, date and offsets (.tdo): parse, format, parse again, format again.
+inline RoundTrip run_tdo(std::span<const std::uint8_t> data) {
+    RoundTrip r;
+    const std::string_view text(reinterpret_cast<const char*>(data.data()), data.size());
+    const TdoReadResult first = parse_tdo(text);
+    if (!first.values) return r;
+    r.accepted = true;
+    const std::string written = format_tdo(*first.values);
+    const TdoReadResult again = parse_tdo(written);
+    if (!again.values) {
+        r.same = false;
+        r.what = "the written file was refused: " + again.error;
+    } else if (format_tdo(*again.values) != written) {
+        r.same = false;
+        r.what = "writing the file read back gave other text";
+    }
+    return r;
+}
+
+}  // namespace zark::fuzzing
