@@ -11,8 +11,6 @@
 #include <vector>
 
 #include "core/state.h"
-#include "display2d/state.h"
-#include "loop/state.h"
 #include "view3d/control_places.h"
 #include "view3d/controls_record.h"
 #include "view3d/input_event.h"

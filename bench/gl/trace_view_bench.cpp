@@ -10,9 +10,7 @@
 #include <cmath>
 #include <vector>
 
-#include "app/state.h"
 #include "core/state.h"
-#include "display2d/state.h"
 #include "markers/state.h"
 #include "gl/osmesa_surface.h"
 #include "platform/gl_surface.h"

@@ -13,7 +13,6 @@
 #include "gps/state.h"
 #include "import/state.h"
 #include "links/state.h"
-#include "loop/state.h"
 #include "markers/state.h"
 #include "orientation/state.h"
 #include "view3d/state.h"

@@ -18,7 +18,6 @@
 #include "export/state.h"
 #include "gps/state.h"
 #include "import/state.h"
-#include "loop/state.h"
 #include "orientation/heading.h"
 #include "orientation/state.h"
 #include "view3d/state.h"

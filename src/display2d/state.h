@@ -7,14 +7,6 @@
 
 namespace zark {
 
-// Visible window of the split: first and last data point shown.
-inline std::int64_t Left_extreme_value = 0;
-inline std::int64_t Right_extreme_value = 0;
-// White lines, as offsets from Left_extreme_value.
-inline std::int64_t values_slider_value = 0;
-inline std::int64_t values2_slider_value = 0;
-// A white line moved since the statistics between the lines were computed.
-inline bool white_lines_changed = false;
 // The second white line is taken at Right_extreme_value for one computation
 // (GPS point-to-point display).
 inline bool gps_ptp_values_sliders = false;

@@ -18,7 +18,6 @@
 #include "export/text_writer.h"
 #include "gps/state.h"
 #include "import/state.h"
-#include "loop/state.h"
 #include "markers/marker_channels.h"
 #include "markers/split_window.h"
 #include "orientation/state.h"

@@ -17,7 +17,6 @@
 #include "expressions/expression_pending.h"
 #include "expressions/state.h"
 #include "import/state.h"
-#include "loop/state.h"
 #include "markers/bookmarks.h"
 #include "markers/marked_events.h"
 #include "markers/state.h"

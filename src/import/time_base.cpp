@@ -9,7 +9,6 @@
 #include "core/channel_catalogue.h"
 #include "core/state.h"
 #include "core/text_number.h"
-#include "display2d/state.h"
 #include "import/state.h"
 #include "import/time_base_pending.h"
 #include "markers/state.h"

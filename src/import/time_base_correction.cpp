@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstdio>
 
-#include "app/state.h"
 #include "core/text_number.h"
 #include "platform/ui_port.h"
 #include "view3d/controls_record.h"

@@ -10,7 +10,6 @@
 #include "core/fixed_point.h"
 #include "core/state.h"
 #include "core/text_number.h"
-#include "display2d/state.h"
 #include "links/state.h"
 #include "orientation/dcm_quaternion.h"
 #include "orientation/state.h"

@@ -17,7 +17,6 @@
 #include "expressions/expression_pending.h"
 #include "import/state.h"
 #include "links/state.h"
-#include "loop/state.h"
 #include "markers/marked_events.h"
 #include "markers/state.h"
 #include "orientation/state.h"

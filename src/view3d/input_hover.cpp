@@ -8,9 +8,7 @@
 
 #include "app/state.h"
 #include "core/state.h"
-#include "display2d/state.h"
 #include "gps/state.h"
-#include "loop/state.h"
 #include "links/state.h"
 #include "view3d/arcball.h"
 #include "view3d/state.h"

@@ -7,16 +7,13 @@
 #include <span>
 #include <string_view>
 
-#include "app/state.h"
 #include "audio/state.h"
 #include "core/channel_catalogue.h"
 #include "core/geometry.h"
 #include "core/state.h"
-#include "display2d/state.h"
 #include "expressions/expression_builder.h"
 #include "expressions/state.h"
 #include "import/state.h"
-#include "loop/state.h"
 #include "markers/bookmarks.h"
 #include "markers/state.h"
 #include "platform/silent_ui.h"

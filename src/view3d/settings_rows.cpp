@@ -16,7 +16,6 @@
 #include "display2d/state.h"
 #include "export/state.h"
 #include "loop/loop_pending.h"
-#include "loop/state.h"
 #include "markers/split_window.h"
 #include "orientation/heading.h"
 #include "import/state.h"

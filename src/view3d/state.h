@@ -763,7 +763,6 @@ inline std::vector<int> audio_triggers_list;
 // ---- Mouse input of the view (view3d/input_hover.h, input_actions.h) ----
 namespace zark {
 
-
 // The last pointer position in pixels (sent to a following instance).
 inline std::int32_t send_mouseX = 0;
 inline std::int32_t send_mouseY = 0;

@@ -13,7 +13,6 @@
 #include "core/random15.h"
 #include "core/text_number.h"
 #include "core/state.h"
-#include "display2d/state.h"
 #include "gps/state.h"
 #include "markers/state.h"
 #include "orientation/state.h"

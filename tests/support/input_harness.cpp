@@ -7,7 +7,6 @@
 
 #include "app/state.h"
 #include "core/state.h"
-#include "display2d/state.h"
 #include "links/state.h"
 #include "view3d/arcball.h"
 #include "view3d/state.h"

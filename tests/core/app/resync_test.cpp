@@ -6,6 +6,7 @@
 #include "app/resync.h"
 #include "app/state.h"
 #include "channels/state.h"
+#include "core/state.h"
 #include "display2d/state.h"
 #include "loop/state.h"
 #include "orientation/state.h"

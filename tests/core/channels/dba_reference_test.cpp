@@ -18,7 +18,6 @@
 #include "channels/white_line_statistics.h"
 #include "core/channel_catalogue.h"
 #include "core/state.h"
-#include "display2d/state.h"
 #include "orientation/state.h"
 
 namespace zark {

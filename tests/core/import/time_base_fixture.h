@@ -12,7 +12,6 @@
 #include "core/calendar.h"
 #include "core/channel_catalogue.h"
 #include "core/state.h"
-#include "display2d/state.h"
 #include "import/state.h"
 #include "import/time_base.h"
 #include "orientation/state.h"

@@ -4,6 +4,7 @@
 #include <functional>
 #include <string>
 
+#include "core/state.h"
 #include "import/time_base.h"
 #include "import/time_base_correction.h"
 #include "import/time_base_pending.h"

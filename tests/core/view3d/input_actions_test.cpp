@@ -8,7 +8,6 @@
 #include "display2d/state.h"
 #include "import/state.h"
 #include "links/state.h"
-#include "loop/state.h"
 #include "markers/state.h"
 #include "support/input_harness.h"
 #include "view3d/arcball.h"

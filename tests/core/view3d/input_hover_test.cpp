@@ -3,8 +3,6 @@
 // edge; the engaged instance's menu; the modifier decoder.
 #include <gtest/gtest.h>
 
-#include "app/state.h"
-#include "loop/state.h"
 #include "core/state.h"
 #include "support/input_harness.h"
 #include "view3d/controls_record.h"

@@ -1,3 +1,4 @@
+#include "core/state.h"
 #include "view3d/trace_buffers.h"
 
 #include <gtest/gtest.h>

@@ -8,7 +8,6 @@
 
 #include "app/state.h"
 #include "core/state.h"
-#include "display2d/state.h"
 #include "gps/state.h"
 #include "support/input_harness.h"
 #include "view3d/control_places.h"

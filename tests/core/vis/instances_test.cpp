@@ -10,7 +10,6 @@
 #include "app/state.h"
 #include "core/channel_catalogue.h"
 #include "core/state.h"
-#include "display2d/state.h"
 #include "view3d/state.h"
 #include "vis/instances.h"
 

@@ -18,7 +18,6 @@
 #include "gui/app/gui_fixture.h"
 #include "import/state.h"
 #include "loop/analysis_loop.h"
-#include "loop/state.h"
 #include "support/logger_generator.h"
 #include "support/scripted_ui.h"
 #include "support/shell_fakes.h"
