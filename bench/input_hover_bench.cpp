@@ -10,6 +10,7 @@
 #include <cmath>
 #include <vector>
 
+#include "core/display_state.h"
 #include "core/state.h"
 #include "view3d/control_places.h"
 #include "view3d/controls_record.h"

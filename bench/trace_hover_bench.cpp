@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "audio/state.h"
+#include "core/display_state.h"
 #include "core/state.h"
 #include "import/state.h"
 #include "markers/state.h"

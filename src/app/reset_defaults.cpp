@@ -6,6 +6,7 @@
 #include "app/state.h"
 #include "audio/state.h"
 #include "channels/state.h"
+#include "core/display_state.h"
 #include "core/state.h"
 #include "display2d/state.h"
 #include "export/state.h"

@@ -238,6 +238,5 @@ namespace zark {
 
 inline bool interpolate_cb_val = false;  // snapshot of interpolate_cb
 inline bool start_network_marked_events_cb_val = false;  // snapshot of start_network_marked_events_cb
-inline bool stay_on_top_val = true;  // snapshot of stay_on_top
 
 }  // namespace zark

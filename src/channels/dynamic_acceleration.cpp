@@ -9,6 +9,7 @@
 #include "channels/later_steps.h"
 #include "channels/state.h"
 #include "core/channel_catalogue.h"
+#include "core/display_state.h"
 #include "core/fixed_point.h"
 #include "core/geometry.h"
 #include "core/smoothing.h"
@@ -20,7 +21,6 @@
 #include "import/state.h"
 #include "orientation/heading.h"
 #include "orientation/state.h"
-#include "view3d/state.h"
 
 namespace zark {
 namespace {

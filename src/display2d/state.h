@@ -13,16 +13,12 @@ inline bool gps_ptp_values_sliders = false;
 // Acceleration smoothing width (2 to 450): the statistics between the lines
 // start no earlier than this, past the zero edge of the smoothed channels.
 inline int smooth_Range = 20;
-// Display switches: the heading trace is shown; pressure is shown as depth in metres.
-inline bool disp_heading_val = true;
-inline bool disp_press_metres_val = false;
 
 // The 2D colour scheme (display2d/colour_scheme.h): colour c is entries 3c
 // (blue), 3c + 1 (green) and 3c + 2 (red). Held for the whole run, so edited
 // colours survive later loads; the defaults are written at the first load.
 inline std::array<std::int32_t, 5000> colourscheme_2d_array{};
 inline std::array<std::int32_t, 5000> colourscheme_2d_array_defaults{};
-inline bool colourscheme_2d_created = false;
 
 }  // namespace zark
 
@@ -104,7 +100,6 @@ inline bool redraw_screen = false;
 // ---- Snapshots of main-window controls, taken by resync (app/resync.h) ----
 namespace zark {
 
-inline bool display_2d_traces_cb_val = true;  // snapshot of display_2d_traces_cb
 inline bool overlay_separate_val = false;  // snapshot of overlay_separate
 inline bool undersample_val = false;  // snapshot of undersample_cb
 inline double sliderscale1_val = 50.0;  // snapshot of slider_scale1
@@ -124,7 +119,6 @@ inline int gridlines_value = 0;  // snapshot of gridlines
 inline int grid_range_value = 0;  // snapshot of grid_range
 inline int grid_lines_grad_value = 0;  // snapshot of grid_lines_grad
 inline int grad_thickness_value = 1;  // snapshot of grad_thickness
-inline int data_resolution_value = 1;  // snapshot of data_resolution
 inline int data_resolution_averaging_slider_val = 2;  // snapshot of data_resolution_averaging
 inline int light_val_slider_val = 50;  // snapshot of light_slider_val
 inline double diff_amp_val = 1.0;  // snapshot of diff_amp

@@ -8,6 +8,7 @@
 #include "app/state.h"
 #include "app/trace.h"
 #include "audio/state.h"
+#include "core/display_state.h"
 #include "core/state.h"
 #include "gps/state.h"
 #include "markers/state.h"

@@ -14,6 +14,7 @@
 #include "channels/later_steps.h"
 #include "channels/state.h"
 #include "core/channel_catalogue.h"
+#include "core/display_state.h"
 #include "core/state.h"
 #include "core/text_number.h"
 #include "display2d/state.h"

@@ -10,6 +10,7 @@
 #include "analyses/state.h"
 #include "audio/state.h"
 #include "channels/state.h"
+#include "core/display_state.h"
 #include "core/state.h"
 #include "core/text_number.h"
 #include "display2d/state.h"

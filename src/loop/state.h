@@ -43,8 +43,7 @@ inline int main_data_array_updated = 0;
 inline bool copying_across = false;
 // Display-panel selection and the panel shown now.
 inline int combo_panel_select_val = 0;
-// Opening animation of the 3D view (started by the first opening).
-inline bool opengl_auto_stretch_x = false;
+// Frames of the 3D view's opening animation (opengl_auto_stretch_x).
 inline int opengl_auto_stretch_x_counter = 2697;
 // FFT scrape memory asked for by its check box.
 inline bool enable_scrape_memory_cb_val = false;

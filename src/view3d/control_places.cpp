@@ -4,6 +4,7 @@
 #include <array>
 
 #include "app/state.h"
+#include "core/display_state.h"
 #include "view3d/controls_record.h"
 #include "view3d/state.h"
 #include "view3d/state.h"

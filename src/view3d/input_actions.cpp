@@ -11,6 +11,7 @@
 #include "app/state.h"
 #include "channels/dynamic_acceleration.h"
 #include "channels/state.h"
+#include "core/display_state.h"
 #include "core/state.h"
 #include "gps/state.h"
 #include "display2d/state.h"

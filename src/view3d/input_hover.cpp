@@ -1,5 +1,6 @@
 #include "view3d/input_hover.h"
 
+#include "core/display_state.h"
 #include "view3d/settings_rows.h"
 
 #include <algorithm>

@@ -9,6 +9,7 @@
 
 #include "audio/state.h"
 #include "core/channel_catalogue.h"
+#include "core/display_state.h"
 #include "core/geometry.h"
 #include "core/state.h"
 #include "expressions/expression_builder.h"

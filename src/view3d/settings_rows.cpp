@@ -12,6 +12,7 @@
 #include "app/state.h"
 #include "channels/dynamic_acceleration.h"
 #include "channels/state.h"
+#include "core/display_state.h"
 #include "core/state.h"
 #include "display2d/state.h"
 #include "export/state.h"

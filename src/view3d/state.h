@@ -11,8 +11,6 @@
 
 namespace zark {
 
-// The view is open.
-inline bool render3d = false;
 // The view has been opened once since start-up.
 inline bool opengl_started = false;
 // At least one timer frame has been drawn since the view opened; after that,
@@ -27,23 +25,12 @@ inline bool _3d_menu_anim = false;
 inline std::int32_t update_counter = 0;
 // Frames drawn since the view was opened; 0 makes the renderer set itself up.
 inline std::int32_t first_render_pass = 0;
-// Frame capture request and result.
-inline bool read_pixels = false;
-inline bool opengl_captured = false;
-// Full-window layout (no tab strip above the view).
-inline bool full_opengl = false;
-// Perspective switch and its near and far distances.
-inline bool GLpersp = false;
+// Near and far distances of the perspective (GLpersp in core/display_state.h).
 inline std::int32_t perspective_near = 1;
 inline std::int32_t perspective_far = 13;
-// The visualisation-instance system is on.
-inline bool opengl_new_system_enable = false;
 // One quarter of the view's width and height in pixels.
 inline std::int32_t ortho_marker_x = 277;
 inline std::int32_t ortho_marker_y = 125;
-// View size in pixels, from the "3D window width" and "3D window height" boxes.
-inline std::int32_t opengl_3d_width_val = 1111;
-inline std::int32_t opengl_3d_height_val = 500;
 // Text colour choice 0 to 5 of the view.
 inline std::int32_t which_3d_text_colour_switch = 2;
 // Background mode: 0 black, 1 or 2 text colour × intensity × 0.5, 3 white.
@@ -57,15 +44,6 @@ inline std::int32_t opengl_timer_interval_ms = 20;
 inline std::string split_navigation_label;
 // Bits 0 to 14: which 2D traces the view shows.
 inline std::uint32_t _2d_trace_flags = 0;
-
-// Per-trace settings of the 2D traces drawn in the 3D view: 34 rows of
-// _3d_2d_amp_offs_sliders_fields (32) floats; element 31 of a row is the
-// number of smoothing passes of that trace's channel (1 at start).
-inline std::array<std::array<float, 32>, 34> _3d_2d_amp_offs_sliders = [] {
-    std::array<std::array<float, 32>, 34> rows{};
-    for (auto& r : rows) r[31] = 1.0f;
-    return rows;
-}();
 
 }  // namespace zark
 
@@ -477,7 +455,6 @@ inline int which_3d_colourmap_designer_name_map_selected = 0;
 inline int which_3d_colourname_name_chars = 0;
 inline int which_3d_name_instance_chars = 0;
 inline int which_3d_enable_screen_capture = 0;
-inline int which_3d_show_2d_trace = 0;
 inline int opengl_full_temp = 0;
 inline int opengl_full_clicked = 0;
 inline double which_3d_bkgd_enabled_first = 0;
@@ -519,7 +496,6 @@ inline int which_3d_2d_graphs_controls = 0;
 inline int which_3d_2d_graphs_controls_locked = 0;
 inline int which_3d_2d_graphs_controls_locked_val = 0;
 inline int screen_count = 0;
-inline int which_3d_continuous_update = 0;
 inline int top_banner_bar_counter_val = 0;
 inline int highlight_zoom_border = 0;
 inline int opengl_gps_rotate_control_horiz_offset_val = 0;
@@ -700,8 +676,6 @@ inline std::vector<std::vector<std::string>> _3d_2d_overlay_display_select_list_
 // ---- Trace buffers of the 2D traces drawn in the view (view3d/trace_buffers.h) ----
 namespace zark {
 
-// "2D trace in 3D enable? (debug)": the trace buffers are kept only while set.
-inline bool enable_2d_trace_cb_val = true;
 // Points per slot of every trace buffer (at least target_events; set when the
 // buffers are allocated for a load).
 inline std::int64_t trace_buffer_stride = 0;

@@ -9,6 +9,7 @@
 #include "app/state.h"
 #include "channels/state.h"
 #include "core/channel_catalogue.h"
+#include "core/display_state.h"
 #include "core/state.h"
 #include "core/text_number.h"
 #include "display2d/state.h"

@@ -10,6 +10,7 @@
 #include "app/state.h"
 #include "channels/state.h"
 #include "core/channel_catalogue.h"
+#include "core/display_state.h"
 #include "core/random15.h"
 #include "core/text_number.h"
 #include "core/state.h"

@@ -1,3 +1,4 @@
+#include "core/display_state.h"
 #include "support/input_harness.h"
 
 #include "view3d/settings_pending.h"

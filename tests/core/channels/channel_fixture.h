@@ -8,6 +8,7 @@
 
 #include "channels/later_steps.h"
 #include "channels/state.h"
+#include "core/display_state.h"
 #include "core/state.h"
 #include "display2d/state.h"
 #include "export/state.h"
@@ -15,7 +16,6 @@
 #include "import/state.h"
 #include "links/state.h"
 #include "orientation/state.h"
-#include "view3d/state.h"
 
 namespace zark::testing_support {
 

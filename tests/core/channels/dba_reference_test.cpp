@@ -17,6 +17,7 @@
 #include "channels/state.h"
 #include "channels/white_line_statistics.h"
 #include "core/channel_catalogue.h"
+#include "core/display_state.h"
 #include "core/state.h"
 #include "orientation/state.h"
 

@@ -1,6 +1,7 @@
 // The interactive loop pass by pass: a generated recording is loaded headless,
 // the passes after the load settle, and then single changes are scripted
 // between passes and the update blocks they cause are counted.
+#include "core/display_state.h"
 #include "core/state.h"
 #include "loop_fixture.h"
 

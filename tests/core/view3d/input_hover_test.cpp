@@ -3,6 +3,7 @@
 // edge; the engaged instance's menu; the modifier decoder.
 #include <gtest/gtest.h>
 
+#include "core/display_state.h"
 #include "core/state.h"
 #include "support/input_harness.h"
 #include "view3d/controls_record.h"

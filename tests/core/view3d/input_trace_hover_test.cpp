@@ -14,6 +14,7 @@
 #include "app/per_load_arrays.h"
 #include "audio/state.h"
 #include "core/channel_catalogue.h"
+#include "core/display_state.h"
 #include "core/state.h"
 #include "expressions/expression_builder.h"
 #include "expressions/expression_codes.h"

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/state.h"
+#include "core/display_state.h"
 #include "display2d/state.h"
 #include "export/state.h"
 #include "import/state.h"

@@ -1,3 +1,4 @@
+#include "core/display_state.h"
 #include "core/state.h"
 #include "view3d/trace_buffers.h"
 

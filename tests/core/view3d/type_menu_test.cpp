@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/state.h"
+#include "core/display_state.h"
 #include "core/state.h"
 #include "gps/state.h"
 #include "support/input_harness.h"

@@ -19,6 +19,7 @@
 
 #include "app/qt/main_form.h"
 #include "app/reset.h"
+#include "core/display_state.h"
 #include "core/state.h"
 #include "gui/app/gui_fixture.h"
 #include "gui/support/x_display.h"
