@@ -14,8 +14,11 @@
 #include "gps/state.h"
 #include "import/state.h"
 #include "links/state.h"
+#include "loop/state.h"
 #include "markers/state.h"
 #include "orientation/state.h"
+#include "settings/state.h"
+#include "tools/state.h"
 #include "view3d/state.h"
 #include "vis/state.h"
 

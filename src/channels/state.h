@@ -200,3 +200,14 @@ inline int filter_high_val = 20;  // snapshot of filter_high
 inline double fft_loops_scale_val = 1.0;  // snapshot of fft_loops_scale
 
 }  // namespace zark
+
+// ---- FFT histogram and turning points of the differential channels ----
+namespace zark {
+
+inline std::vector<std::int32_t> fft_hist_array;        // 100,000 bins of the FFT histogram
+inline int diffs_turning_point_threshold = 0;
+inline double diffs_turning_points_max = 0;
+inline int diffs_turning_points_min_gap = 0;
+inline int diffs_turning_points_max_gap = 0;
+
+}  // namespace zark

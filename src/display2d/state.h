@@ -125,3 +125,10 @@ inline double diff_amp_val = 1.0;  // snapshot of diff_amp
 inline double diff_amp_mag_val = 1.0;  // snapshot of diff_amp_mag
 
 }  // namespace zark
+
+// ---- Slide of the 2D traces ----
+namespace zark {
+
+inline int slide_skyscraper_pause_button = 0;
+
+}  // namespace zark

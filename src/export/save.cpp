@@ -6,7 +6,6 @@
 
 #include "app/per_load_arrays.h"
 #include "app/allocation.h"
-#include "app/state.h"
 #include "channels/state.h"
 #include "core/channel_catalogue.h"
 #include "core/display_state.h"

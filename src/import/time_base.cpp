@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "app/allocation.h"
-#include "app/state.h"
 #include "channels/state.h"
 #include "core/channel_catalogue.h"
 #include "core/state.h"
@@ -13,6 +12,7 @@
 #include "import/time_base_pending.h"
 #include "markers/state.h"
 #include "orientation/state.h"
+#include "settings/state.h"
 #include "ui/control_store.h"
 
 namespace zark {

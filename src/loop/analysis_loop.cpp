@@ -5,7 +5,6 @@
 #include <optional>
 
 #include "app/allocation.h"
-#include "app/state.h"
 #include "channels/state.h"
 #include "core/channel_catalogue.h"
 #include "core/split_geometry.h"

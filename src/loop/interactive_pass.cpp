@@ -5,7 +5,6 @@
 #include <string>
 
 #include "app/resync.h"
-#include "app/state.h"
 #include "app/trace.h"
 #include "audio/state.h"
 #include "core/display_state.h"

@@ -5,7 +5,6 @@
 #include <cmath>
 
 #include "app/resync.h"
-#include "app/state.h"
 #include "channels/dynamic_acceleration.h"
 #include "channels/state.h"
 #include "core/channel_catalogue.h"

@@ -6,7 +6,6 @@
 #include <array>
 #include <string>
 
-#include "app/state.h"
 #include "analyses/state.h"
 #include "audio/state.h"
 #include "channels/state.h"

@@ -4,11 +4,11 @@
 #include <filesystem>
 
 #include "analyses/state.h"
-#include "app/state.h"
 #include "core/text_number.h"
 #include "import/block_files.h"
 #include "import/logger_analysis.h"
 #include "import/state.h"
+#include "loop/state.h"
 #include "orientation/state.h"
 #include "platform/ui_port.h"
 #include "ui/control_store.h"

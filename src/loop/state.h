@@ -54,3 +54,40 @@ inline bool sync_2d_3d_cb_val = false;
 inline std::array<std::int32_t, 101> values_selected{};
 
 }  // namespace zark
+
+// ---- Flags, counters and requests of the load and the interactive loop ----
+namespace zark {
+
+inline int form_size_width = 0;
+inline int form_size_height = 0;
+inline int pre_enter_main_loop = 0;
+inline bool best_guess_frequency_done = false;
+inline int directory_set = 0;
+inline int in_analyis_mode = 0;
+inline bool first_split_loaded = false;
+inline bool splits_loaded = false;
+inline bool analysing_data = false;
+inline int previous_split_trigger = 0;
+inline int max_halves = 0;
+inline int resync_gps = 0;
+inline bool set_split_enabled = false;
+inline bool first_load = false;
+inline int vader = 0;
+inline bool first_ever_open3d = false;
+inline bool toggle_overlay = false;
+inline int update_loop_value = 0;
+inline int combo_panel_current_val = 0;
+inline int update_fft_graph = 0;
+inline int update_2d_hist_after_passthru = 0;
+inline int update_2d_hist_after_passthru_3d_first = 0;
+inline int read_pixels_check = 0;
+inline int slide_skyscraper = 0;
+inline int slide_network_server = 0;
+inline int animate_mode = 0;
+inline bool animate_left_white_line = false;
+inline int acc_pressure = 0;
+inline int clean_mag_y_data_val = 0;
+inline int clean_mag_y_data_val_switch = 0;
+inline int acc_scale_set_button_clicked = 0;
+
+}  // namespace zark

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 
-#include "app/state.h"
 #include "core/display_state.h"
 #include "view3d/controls_record.h"
 #include "view3d/state.h"

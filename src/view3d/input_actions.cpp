@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "app/state.h"
 #include "channels/dynamic_acceleration.h"
 #include "channels/state.h"
 #include "core/display_state.h"

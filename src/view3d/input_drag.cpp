@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/state.h"
 #include "core/display_state.h"
 #include "core/state.h"
 #include "display2d/state.h"

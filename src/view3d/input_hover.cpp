@@ -7,7 +7,6 @@
 #include <cmath>
 #include <numbers>
 
-#include "app/state.h"
 #include "core/state.h"
 #include "gps/state.h"
 #include "links/state.h"

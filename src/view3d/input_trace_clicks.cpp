@@ -4,7 +4,6 @@
 #include <cmath>
 #include <string>
 
-#include "app/state.h"
 #include "audio/state.h"
 #include "core/display_state.h"
 #include "core/state.h"

@@ -9,7 +9,6 @@
 
 #include "app/allocation.h"
 #include "app/per_load_arrays.h"
-#include "app/state.h"
 #include "channels/dynamic_acceleration.h"
 #include "channels/state.h"
 #include "core/display_state.h"

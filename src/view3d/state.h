@@ -839,3 +839,36 @@ inline Quat4 rot_corr_1x4{0, 0, 0, 0};
 inline std::array<std::array<float, 3>, 18> which_3d_menu_dims{};
 
 }  // namespace zark
+
+// ---- Menus, pie charts, 2D graph corrections, magnetometer wizard and captures of the view ----
+namespace zark {
+
+inline int new_selector_menu = 0;
+inline bool new_selector_menu_vis_created = false;
+inline int new_selector_menu_temp_vis = 0;
+inline int dynamic_window_sizing = 0;
+inline int show_marked_events_pie_charts = 0;
+inline int show_marked_events_pie_charts_full_data = 0;
+inline int pie_full = 0;
+inline int pie_marked_events_stats = 0;
+inline int graph_data_d2c_count = 0;
+inline int graph_data_d5c_count = 0;
+inline int _2d_graphs_acc_mag_corrections = 0;
+inline bool _2d_graphs_acc_mag_corrections_ready = false;
+inline bool _2d_graphs_acc_mag_corrections_sel = false;
+inline bool which_osphere_colour_limits_selected_ready = false;
+inline int max_ellipse = 0;
+inline int max_ellipse_rod_adjust = 0;
+inline int max_ellipse_mousex = 0;
+inline int max_ellipse_mousey = 0;
+inline bool first_3d_show = false;
+inline int onion_split = 0;
+inline int slide_skyscraper_pause = 0;
+inline int main_array_pointer = 0;
+inline int colourmaps_global_count = 0;
+inline int cv_avi_write = 0;
+inline int cv_avi_write_frame = 0;
+inline int cv_avi_write_initialise = 0;
+inline int cv_avi_write_frame_close = 0;
+
+}  // namespace zark

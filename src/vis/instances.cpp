@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "app/allocation.h"
-#include "app/state.h"
 #include "channels/state.h"
 #include "core/channel_catalogue.h"
 #include "core/display_state.h"
@@ -20,6 +19,7 @@
 #include "ui/control_store.h"
 #include "view3d/control_places.h"
 #include "view3d/state.h"
+#include "vis/state.h"
 
 namespace zark {
 

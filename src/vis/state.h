@@ -410,3 +410,15 @@ inline int opengl_distance_selection_val = 0;
 inline bool opengl_distance_selection_range_button_invert_val = false;
 
 }  // namespace zark
+
+// ---- Instance flags, sky sphere and pie charts of the builders ----
+namespace zark {
+
+inline int _2d_graphs_controllable = 0;
+inline int sky_data_valid = 0;
+inline int pie_full_data_processed = 0;
+inline int roseplot_counter = 0;
+inline int visual_instance_named = 0;
+inline int enable_1d_2d_hist_set_range = 0;
+
+}  // namespace zark

@@ -6,7 +6,6 @@
 #include <stdexcept>
 #include <string>
 
-#include "app/state.h"
 #include "core/state.h"
 #include "links/state.h"
 #include "view3d/arcball.h"

@@ -6,10 +6,10 @@
 #include <array>
 #include <cmath>
 
-#include "app/state.h"
 #include "core/display_state.h"
 #include "core/state.h"
 #include "display2d/state.h"
+#include "import/state.h"
 #include "orientation/state.h"
 #include "view3d/controls_record.h"
 #include "view3d/state.h"

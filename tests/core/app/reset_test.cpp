@@ -14,6 +14,7 @@
 #include "gps/state.h"
 #include "import/state.h"
 #include "links/state.h"
+#include "loop/state.h"
 #include "markers/state.h"
 #include "orientation/state.h"
 #include "support/scripted_ui.h"

@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <vector>
 
-#include "app/state.h"
 #include "channels/state.h"
 #include "core/calendar.h"
 #include "core/channel_catalogue.h"
@@ -15,6 +14,7 @@
 #include "import/state.h"
 #include "import/time_base.h"
 #include "orientation/state.h"
+#include "settings/state.h"
 #include "ui/control_store.h"
 
 namespace zark::test {

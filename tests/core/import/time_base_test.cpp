@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/state.h"
+#include "import/state.h"
 #include "import/time_base.h"
 #include "import/time_base_correction.h"
 #include "import/time_base_pending.h"

@@ -5,7 +5,6 @@
 #include "core/state.h"
 #include "loop_fixture.h"
 
-#include "app/state.h"
 #include "audio/state.h"
 #include "channels/later_steps.h"
 #include "core/channel_catalogue.h"

@@ -8,6 +8,7 @@
 #include "core/binary_io.h"
 #include "core/export_naming.h"
 #include "gps/state.h"
+#include "import/state.h"
 #include "import/time_base_correction.h"
 #include "settings/con_gps_boxes.h"
 #include "settings/state.h"

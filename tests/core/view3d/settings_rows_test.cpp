@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "app/state.h"
 #include "core/display_state.h"
 #include "display2d/state.h"
 #include "export/state.h"

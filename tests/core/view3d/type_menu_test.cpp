@@ -6,7 +6,6 @@
 
 #include <string>
 
-#include "app/state.h"
 #include "core/display_state.h"
 #include "core/state.h"
 #include "gps/state.h"

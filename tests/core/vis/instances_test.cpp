@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "app/allocation.h"
-#include "app/state.h"
 #include "core/channel_catalogue.h"
 #include "core/state.h"
 #include "view3d/state.h"
 #include "vis/instances.h"
+#include "vis/state.h"
 
 namespace zark {
 namespace {
