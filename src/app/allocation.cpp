@@ -14,6 +14,7 @@
 #include "expressions/state.h"
 #include "gps/state.h"
 #include "import/state.h"
+#include "loop/state.h"
 #include "markers/state.h"
 #include "ui/control_store.h"
 #include "view3d/state.h"

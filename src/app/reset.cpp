@@ -9,7 +9,6 @@
 #include "app/trace.h"
 #include "core/text_number.h"
 #include "channels/state.h"
-#include "display2d/state.h"
 #include "expressions/state.h"
 #include "import/state.h"
 #include "links/state.h"

@@ -20,6 +20,7 @@
 #include "orientation/state.h"
 #include "ui/control_store.h"
 #include "view3d/state.h"
+#include "vis/state.h"
 
 namespace zark {
 namespace {

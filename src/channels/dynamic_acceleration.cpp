@@ -15,7 +15,6 @@
 #include "core/smoothing.h"
 #include "core/state.h"
 #include "core/text_number.h"
-#include "display2d/state.h"
 #include "export/state.h"
 #include "gps/state.h"
 #include "import/state.h"

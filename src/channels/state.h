@@ -211,3 +211,16 @@ inline int diffs_turning_points_min_gap = 0;
 inline int diffs_turning_points_max_gap = 0;
 
 }  // namespace zark
+
+// ---- Statistics between the white lines: smoothing edge and the GPS point-to-point case ----
+namespace zark {
+
+// Acceleration smoothing width (2 to 450): the statistics between the lines
+// start no earlier than this, past the zero edge of the smoothed channels.
+inline int smooth_Range = 20;
+
+// The second white line is taken at Right_extreme_value for one computation
+// (GPS point-to-point display).
+inline bool gps_ptp_values_sliders = false;
+
+}  // namespace zark

@@ -9,7 +9,6 @@
 #include "core/display_state.h"
 #include "core/state.h"
 #include "core/text_number.h"
-#include "display2d/state.h"
 #include "import/state.h"
 #include "orientation/heading.h"
 #include "orientation/state.h"

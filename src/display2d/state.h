@@ -7,12 +7,6 @@
 
 namespace zark {
 
-// The second white line is taken at Right_extreme_value for one computation
-// (GPS point-to-point display).
-inline bool gps_ptp_values_sliders = false;
-// Acceleration smoothing width (2 to 450): the statistics between the lines
-// start no earlier than this, past the zero edge of the smoothed channels.
-inline int smooth_Range = 20;
 
 // The 2D colour scheme (display2d/colour_scheme.h): colour c is entries 3c
 // (blue), 3c + 1 (green) and 3c + 2 (red). Held for the whole run, so edited
@@ -60,7 +54,6 @@ inline int image_height = 1000;
 inline int line_spacing = 12;
 inline double overlay_x = 500;
 inline double overlay_y = 140;
-inline int number_of_values = 101;
 inline int number_of_values_to_display = 100;
 inline int white_bg = 1;
 inline int accel_label_height = -30;
@@ -73,9 +66,7 @@ inline int max_triple = 1;
 inline int fly_accx_offset_slider_val = 25;
 inline int fly_accy_offset_slider_val = 25;
 inline int fly_accz_offset_slider_val = 25;
-inline int thickness_value = 0;
 inline int horiz_lines_ctr = 0;
-inline bool first_draw_undersample = false;
 inline int disp_acc_CH_val = 0;
 inline int disp_mag_vec_sum_val = 0;
 inline int disp_dr_data_val = 0;
@@ -88,7 +79,6 @@ inline int disp_cyto_val = 0;
 inline int disp_pitch_val = 0;
 inline bool display_percentage_visuals_cb_val = false;
 inline bool update_resolution_2d_cb_val = false;
-inline bool values_slider_movement_only = false;
 inline int Centre_bar_value = 0;
 inline int target_range = 0;
 inline int white_background_val = 0;

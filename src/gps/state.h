@@ -94,3 +94,10 @@ inline bool altitude_cb_val = false;
 inline bool fix_long_lat_alt_cb_val = false;
 
 }  // namespace zark
+
+// ---- Ground offset of the GPS elevation in the view ----
+namespace zark {
+
+inline int opengl_gps_elevation_ground_offset_tb_val = 0;
+
+}  // namespace zark

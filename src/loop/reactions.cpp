@@ -30,7 +30,6 @@
 #include "markers/state.h"
 #include "orientation/heading.h"
 #include "orientation/state.h"
-#include "view3d/state.h"
 #include "vis/instances.h"
 #include "vis/state.h"
 

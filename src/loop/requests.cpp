@@ -23,7 +23,6 @@
 #include "orientation/heading.h"
 #include "orientation/state.h"
 #include "settings/tdo_file.h"
-#include "view3d/state.h"
 #include "vis/instances.h"
 #include "vis/state.h"
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 // ---- Snapshots of main-window controls, taken by resync (app/resync.h) ----
 namespace zark {
@@ -89,5 +90,51 @@ inline int acc_pressure = 0;
 inline int clean_mag_y_data_val = 0;
 inline int clean_mag_y_data_val_switch = 0;
 inline int acc_scale_set_button_clicked = 0;
+
+}  // namespace zark
+
+// ---- Drawing requests of the interactive loop's update block ----
+namespace zark {
+
+inline int number_of_values = 101;
+inline int thickness_value = 0;
+inline bool first_draw_undersample = false;
+inline bool values_slider_movement_only = false;
+
+}  // namespace zark
+
+// ---- Keys, animation and reactions the interactive loop handles for the 3D view ----
+namespace zark {
+
+inline int keypressed = 0;
+inline int keypressed_del = 0;
+inline int keypressed_dec = 0;
+inline int keypressed_sub = 0;
+inline int keypressed_back = 0;
+inline bool which_3d_behav_cascade_first_message_go = false;
+inline int which_3d_new_rotation_slow_counter = 0;
+inline int top_banner_bar_counter_val = 0;
+inline int reset_graphics = 0;
+inline int dolphin_animate = 0;
+inline int animal = 0;  // snapshot of animal_select
+inline int animal_x = 0;  // snapshot of perspective_x
+inline int animal_y = 0;  // snapshot of perspective_y
+inline int animal_z = 0;  // snapshot of perspective_z
+inline int two_vec_diff_slider1_v1 = 0;
+inline int two_vec_diff_slider1_v2 = 0;
+inline int two_vec_diff_slider2_v1 = 0;
+inline int two_vec_diff_slider2_v2 = 0;
+// The sphere mesh: the unit icosahedron's 12 vertices (x, y, z) and 20 triangles
+// (set by the tables loaded with a recording).
+inline std::vector<float> icosohedron_verts{
+    -0.525731086730957f, 0.0f, 0.8506507873535156f,  0.525731086730957f, 0.0f, 0.8506507873535156f,
+    -0.525731086730957f, 0.0f, -0.8506507873535156f, 0.525731086730957f, 0.0f, -0.8506507873535156f,
+    0.0f, 0.8506507873535156f, 0.525731086730957f,   0.0f, 0.8506507873535156f, -0.525731086730957f,
+    0.0f, -0.8506507873535156f, 0.525731086730957f,  0.0f, -0.8506507873535156f, -0.525731086730957f,
+    0.8506507873535156f, 0.525731086730957f, 0.0f,   -0.8506507873535156f, 0.525731086730957f, 0.0f,
+    0.8506507873535156f, -0.525731086730957f, 0.0f,  -0.8506507873535156f, -0.525731086730957f, 0.0f};
+inline std::vector<std::uint32_t> icosohedron_inds{
+    0, 4, 1,  0, 9, 4,  9, 5, 4,  4, 5, 8,  4, 8, 1,  8, 10, 1, 8, 3, 10, 5, 3, 8,  5, 2, 3,  2, 7, 3,
+    7, 10, 3, 7, 6, 10, 7, 11, 6, 11, 0, 6, 0, 1, 6,  6, 1, 10, 9, 0, 11, 9, 11, 2, 9, 2, 5,  7, 2, 11};
 
 }  // namespace zark

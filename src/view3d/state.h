@@ -66,7 +66,6 @@ inline double show_3d_cursor_size = 0.025;
 inline double mouse_sensitivity = 1;
 inline double mouse_y = 500;
 inline int initial_opengl_auto_stretch = 1;
-inline double opengl_size_val = 10.0;
 inline double opengl_size_double = 50.0;
 inline int opengl_horiz_val = 50;
 inline int opengl_vert_val = 50;
@@ -76,7 +75,6 @@ inline int opengl_offset_x_val = 10;
 inline int opengl_offset_y_val = 10;
 inline int opengl_offset_z_val = 10;
 inline double opengl_1d2d3d_sphere_radius_val = 1.0;
-inline double second_sphere_radius = 1.0;
 inline double opengl_gs_angle_val = 11.5;
 inline double opengl_gs_angle2_val = 7.25;
 inline double opengl_2dhist_opacity_val = 1.0;
@@ -215,7 +213,6 @@ inline bool which_3d_toggle_divide_ready = false;
 inline bool which_3d_1d2d_divide_x_ready = false;
 inline bool which_3d_1d2d_divide_y_ready = false;
 inline bool which_3d_1d2d_export_1d_graph_and_cumu_freq_ready = false;
-inline bool which_3d_kmeans_cluster_ready = false;
 inline bool which_3d_kmeans_delete_nodes_ready = false;
 inline bool which_3d_kmeans_add_node_ready = false;
 inline bool which_3d_dbc_epsilon_ready = false;
@@ -346,8 +343,6 @@ inline bool which_3d_mouse_sense_auto_ready = false;
 inline bool which_3d_hide_vis_ready = false;
 inline bool which_3d_mouse_export_3d_point_ready = false;
 inline bool which_3d_roseplot_export_histogram_ready_go = false;
-inline bool which_3d_behav_cascade_first_message_go = false;
-inline bool which_3d_warn_user_delete_linked_roseplot_first_before_delete_dr_vis_go = false;
 inline bool which_3d_dr_export_track_ready_go = false;
 inline bool which_3d_1d_cut_export_ready_go = false;
 inline bool which_3d_centripetal_export_ready_go = false;
@@ -366,28 +361,16 @@ inline bool export_dr_total_track_go = false;
 inline bool which_3d_export_1d2d_export_1d_graph_and_cumu_freq_go = false;
 inline bool which_3d_1d2d_find_convex_hull_ready_export_go = false;
 inline int which_input_3d_string_neg = 0;
-inline int my_viz_mouse_up_prepare_instance = 0;
-inline int my_viz_mouse_up_prepare = 0;
-inline int my_viz_mouse_up_prepare_type = 0;
-inline int keypressed = 0;
-inline int keypressed_del = 0;
-inline int keypressed_dec = 0;
-inline int keypressed_sub = 0;
-inline int keypressed_back = 0;
 inline bool which_3d_dubai_vector_ready_hold = false;
 inline int which_3d_dubai_vector_selected = 0;
-inline int which_3d_dubai_plot_processing = 0;
 inline double which_3d_adjust_wheel_sensitivity = 0;
 inline int which_3d_translating = 0;
-inline int which_3d_visual_counter = 0;
 inline int which_3d_labels_show = 0;
 inline int mouse_left_down = 0;
 inline int mouse_right_down = 0;
-inline int opengl_window_enter = 0;
 inline bool which_3d_newflywire_fw1_sel = false;
 inline bool which_3d_newflywire_fw2_sel = false;
 inline bool which_3d_newflywire_store_sel = false;
-inline int which_3d_selected = 0;
 inline int top_banner_bar = 0;
 inline bool view_command_string_bool = false;
 inline int dubai_ring_count_var = 0;
@@ -399,7 +382,6 @@ inline int mouse_down_set_right = 0;
 inline int mouse_down_set_temp = 0;
 inline int sky_scraper_calculating = 0;
 inline int which_3d_main_menu = 0;
-inline int which_3d_main_menu_selected = 0;
 inline int which_3d_colour_save_invert = 0;
 inline int opengl_new_system_enable_temp = 0;
 inline int opengl_3d_menu = 0;
@@ -465,9 +447,7 @@ inline int which_3d_node_to_node_export_pattern = 0;
 inline int which_3d_2d_3d_x2_zoom = 0;
 inline int which_3d_left_mouse_button_down = 0;
 inline int which_3d_show_3d_help = 0;
-inline int which_3d_new_rotation_slow_counter = 0;
 inline int full_opengl_perm = 0;
-inline int dolphin_animate = 0;
 inline int which_3d_menu_menu = 0;
 inline int which_3d_menu_menu_track = 0;
 inline int which_3d_parallel_coords_num_channels = 0;
@@ -496,12 +476,10 @@ inline int which_3d_2d_graphs_controls = 0;
 inline int which_3d_2d_graphs_controls_locked = 0;
 inline int which_3d_2d_graphs_controls_locked_val = 0;
 inline int screen_count = 0;
-inline int top_banner_bar_counter_val = 0;
 inline int highlight_zoom_border = 0;
 inline int opengl_gps_rotate_control_horiz_offset_val = 0;
 inline int opengl_gps_rotate_control_vert_offset_val = 0;
 inline bool mouse_click3 = false;
-inline int opengl_gps_elevation_ground_offset_tb_val = 0;
 inline double colourbar_1d2d_dotplot_min = 0;
 inline double colourbar_1d2d_dotplot_max = 0;
 inline double colourbar_1d2d_dotplot_min_full_norm = 0;
@@ -518,10 +496,6 @@ inline double colourbar_ball_thingy_min = 0;
 inline double colourbar_ball_thingy_max = 0;
 inline double colourbar_ball_thingy_min_full_norm = 0;
 inline double colourbar_ball_thingy_max_full_norm = 0;
-inline int two_vec_diff_slider1_v1 = 0;
-inline int two_vec_diff_slider1_v2 = 0;
-inline int two_vec_diff_slider2_v1 = 0;
-inline int two_vec_diff_slider2_v2 = 0;
 inline int horiz_white_line1 = 0;
 inline int horiz_white_line2 = 0;
 inline int avi_frame_counter = 0;
@@ -561,7 +535,6 @@ inline double which_3d_node_to_node_extend_scale = 0;
 inline int which_3d_node_to_node_disc_thickness = 0;
 inline int colourmap_name_set = 0;
 inline int which_3d_parallel_coords_button_hit = 0;
-inline int reset_graphics = 0;
 inline bool mouse_click = false;
 
 }  // namespace zark
@@ -642,27 +615,12 @@ inline int opengl_colourmap_blue_5_slider_val = 0;  // snapshot of opengl_colour
 inline int opengl_colourmap_blue_6_slider_val = 0;  // snapshot of opengl_colourmap_blue_slider_6
 inline int opengl_colourmap_blue_7_slider_val = 0;  // snapshot of opengl_colourmap_blue_slider_7
 inline int sky_channel = 0;  // snapshot of sky_scraper_amp_select
-inline int animal_x = 0;  // snapshot of perspective_x
-inline int animal_y = 0;  // snapshot of perspective_y
-inline int animal_z = 0;  // snapshot of perspective_z
-inline int animal = 0;  // snapshot of animal_select
 
 }  // namespace zark
 
 // ---- Sphere mesh and overlay selections ----
 namespace zark {
 
-// The sphere mesh: the unit icosahedron's 12 vertices (x, y, z) and 20 triangles.
-inline std::vector<float> icosohedron_verts{
-    -0.525731086730957f, 0.0f, 0.8506507873535156f,  0.525731086730957f, 0.0f, 0.8506507873535156f,
-    -0.525731086730957f, 0.0f, -0.8506507873535156f, 0.525731086730957f, 0.0f, -0.8506507873535156f,
-    0.0f, 0.8506507873535156f, 0.525731086730957f,   0.0f, 0.8506507873535156f, -0.525731086730957f,
-    0.0f, -0.8506507873535156f, 0.525731086730957f,  0.0f, -0.8506507873535156f, -0.525731086730957f,
-    0.8506507873535156f, 0.525731086730957f, 0.0f,   -0.8506507873535156f, 0.525731086730957f, 0.0f,
-    0.8506507873535156f, -0.525731086730957f, 0.0f,  -0.8506507873535156f, -0.525731086730957f, 0.0f};
-inline std::vector<std::uint32_t> icosohedron_inds{
-    0, 4, 1,  0, 9, 4,  9, 5, 4,  4, 5, 8,  4, 8, 1,  8, 10, 1, 8, 3, 10, 5, 3, 8,  5, 2, 3,  2, 7, 3,
-    7, 10, 3, 7, 6, 10, 7, 11, 6, 11, 0, 6, 0, 1, 6,  6, 1, 10, 9, 0, 11, 9, 11, 2, 9, 2, 5,  7, 2, 11};
 // Scratch of the sphere subdivision.
 inline std::vector<float> icosohedron_verts_temp;
 inline std::vector<float> icosohedron_inds_temp;
@@ -745,7 +703,6 @@ inline std::int32_t send_mouseY = 0;
 inline double global_percent_along_button = 0;
 
 // ---- radial and type menus ----
-inline bool new_selector_menu_found = false;
 inline std::int32_t new_selector_menu_found_val = 999;  // item under the pointer, 999 none
 inline bool new_selector_menu_centre_ready = false;
 inline bool new_selector_menu_centre_sel = false;

@@ -18,7 +18,6 @@
 #include "orientation/state.h"
 #include "ui/control_store.h"
 #include "view3d/control_places.h"
-#include "view3d/state.h"
 #include "vis/state.h"
 
 namespace zark {

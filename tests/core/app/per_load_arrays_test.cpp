@@ -14,6 +14,7 @@
 #include "display2d/state.h"
 #include "gps/state.h"
 #include "import/state.h"
+#include "loop/state.h"
 #include "markers/state.h"
 #include "support/scripted_ui.h"
 #include "ui/control_store.h"

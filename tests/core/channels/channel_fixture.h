@@ -10,7 +10,6 @@
 #include "channels/state.h"
 #include "core/display_state.h"
 #include "core/state.h"
-#include "display2d/state.h"
 #include "export/state.h"
 #include "gps/state.h"
 #include "import/state.h"

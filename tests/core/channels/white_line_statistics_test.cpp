@@ -9,7 +9,6 @@
 #include "core/channel_catalogue.h"
 #include "core/display_state.h"
 #include "core/state.h"
-#include "display2d/state.h"
 #include "import/state.h"
 
 namespace zark {

@@ -12,7 +12,6 @@
 #include "loop/state.h"
 #include "markers/state.h"
 #include "orientation/state.h"
-#include "view3d/state.h"
 
 namespace zark::test {
 namespace {

@@ -17,7 +17,6 @@
 #include "support/scripted_ui.h"
 #include "support/temp_folder.h"
 #include "../import/time_base_fixture.h"
-#include "view3d/state.h"
 
 namespace zark::test {
 namespace {

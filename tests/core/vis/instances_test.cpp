@@ -9,7 +9,6 @@
 #include "app/allocation.h"
 #include "core/channel_catalogue.h"
 #include "core/state.h"
-#include "view3d/state.h"
 #include "vis/instances.h"
 #include "vis/state.h"
 
