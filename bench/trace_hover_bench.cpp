@@ -16,7 +16,7 @@
 #include "import/state.h"
 #include "markers/state.h"
 #include "view3d/input_event.h"
-#include "view3d/controls_record.h"
+#include "core/controls_record.h"
 #include "view3d/input_hover.h"
 #include "view3d/input_reset.h"
 #include "view3d/input_services.h"

@@ -15,7 +15,7 @@
 #include "markers/state.h"
 #include "gl/osmesa_surface.h"
 #include "platform/gl_surface.h"
-#include "view3d/controls_record.h"
+#include "core/controls_record.h"
 #include "view3d/gl/view_renderer.h"
 #include "view3d/trace_buffers.h"
 

@@ -14,7 +14,7 @@
 #include "links/state.h"
 #include "loop/state.h"
 #include "ui/control_store.h"
-#include "view3d/controls_record.h"
+#include "core/controls_record.h"
 #include "view3d/input_reset.h"
 #include "view3d/state.h"
 

@@ -21,7 +21,7 @@
 #include "markers/split_window.h"
 #include "orientation/state.h"
 #include "platform/ui_port.h"
-#include "view3d/controls_record.h"
+#include "core/controls_record.h"
 
 namespace zark {
 namespace {

@@ -22,7 +22,7 @@
 #include "markers/state.h"
 #include "platform/ui_port.h"
 #include "ui/control_store.h"
-#include "view3d/controls_record.h"
+#include "core/controls_record.h"
 #include "view3d/trace_buffers.h"
 #include "vis/instances.h"
 #include "vis/state.h"

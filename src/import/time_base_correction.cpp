@@ -6,7 +6,7 @@
 
 #include "core/text_number.h"
 #include "platform/ui_port.h"
-#include "view3d/controls_record.h"
+#include "core/controls_record.h"
 
 namespace zark {
 

@@ -4,7 +4,7 @@
 #include <array>
 
 #include "core/display_state.h"
-#include "view3d/controls_record.h"
+#include "core/controls_record.h"
 #include "view3d/state.h"
 #include "view3d/state.h"
 #include "vis/state.h"

@@ -12,7 +12,7 @@
 #include "links/state.h"
 #include "view3d/arcball.h"
 #include "view3d/state.h"
-#include "view3d/controls_record.h"
+#include "core/controls_record.h"
 #include "view3d/input_drag.h"
 #include "view3d/input_instance_drags.h"
 #include "view3d/input_services.h"

@@ -18,7 +18,7 @@
 #include "markers/bookmarks.h"
 #include "markers/state.h"
 #include "platform/silent_ui.h"
-#include "view3d/controls_record.h"
+#include "core/controls_record.h"
 #include "view3d/input_drag.h"
 #include "view3d/input_services.h"
 #include "view3d/state.h"

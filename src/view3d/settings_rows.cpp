@@ -22,7 +22,7 @@
 #include "orientation/state.h"
 #include "platform/ui_port.h"
 #include "view3d/arcball.h"
-#include "view3d/controls_record.h"
+#include "core/controls_record.h"
 #include "view3d/input_hover.h"
 #include "view3d/input_pending.h"
 #include "view3d/input_services.h"

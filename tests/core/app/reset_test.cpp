@@ -21,7 +21,7 @@
 #include "support/shell_fakes.h"
 #include "ui/control_store.h"
 #include "view3d/arcball.h"
-#include "view3d/controls_record.h"
+#include "core/controls_record.h"
 #include "view3d/state.h"
 #include "vis/state.h"
 

@@ -14,7 +14,7 @@
 #include "export/save_columns.h"
 #include "export/state.h"
 #include "import/state.h"
-#include "view3d/controls_record.h"
+#include "core/controls_record.h"
 
 namespace zark::test {
 

@@ -11,7 +11,7 @@
 #include "import/time_base_pending.h"
 #include "support/scripted_ui.h"
 #include "time_base_fixture.h"
-#include "view3d/controls_record.h"
+#include "core/controls_record.h"
 
 namespace zark::test {
 namespace {

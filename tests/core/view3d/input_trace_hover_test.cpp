@@ -25,7 +25,7 @@
 #include "support/input_harness.h"
 #include "support/scripted_ui.h"
 #include "trace_split_fixture.h"
-#include "view3d/controls_record.h"
+#include "core/controls_record.h"
 #include "view3d/input_trace_hover.h"
 #include "view3d/state.h"
 #include "view3d/trace_layout.h"

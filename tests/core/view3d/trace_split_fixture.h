@@ -14,7 +14,7 @@
 #include "import/state.h"
 #include "markers/state.h"
 #include "orientation/state.h"
-#include "view3d/controls_record.h"
+#include "core/controls_record.h"
 #include "view3d/state.h"
 #include "view3d/trace_buffers.h"
 
