@@ -659,8 +659,10 @@ inline std::vector<float> graph_data_d_horiz_line_crossover;
 inline std::vector<std::uint8_t> graph_data_d_horiz_line_crossover_bool;
 // Differential channels: per channel a stride of (x, value) pairs.
 inline std::vector<float> graph_data_d3;
-// Vertex-pair count of the temporary Marked Events strip (the other two
-// counts, graph_data_d2c_count and graph_data_d5c_count, are in app/state.h).
+// Vertex-pair counts of the strips filled by the trace buffers, the last one
+// of the temporary Marked Events strip.
+inline int graph_data_d2c_count = 0;
+inline int graph_data_d5c_count = 0;
 inline std::int64_t graph_data_d2c_temp_me_count = 0;
 // Settings rows of the burst groups and the 100 differential groups (group
 // 34 onward); rows 0 to 33 are _3d_2d_amp_offs_sliders.
@@ -808,8 +810,6 @@ inline int show_marked_events_pie_charts = 0;
 inline int show_marked_events_pie_charts_full_data = 0;
 inline int pie_full = 0;
 inline int pie_marked_events_stats = 0;
-inline int graph_data_d2c_count = 0;
-inline int graph_data_d5c_count = 0;
 inline int _2d_graphs_acc_mag_corrections = 0;
 inline bool _2d_graphs_acc_mag_corrections_ready = false;
 inline bool _2d_graphs_acc_mag_corrections_sel = false;
