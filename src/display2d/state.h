@@ -1,5 +1,6 @@
-// Globals of the 2D trace display: the visible window, the two white lines and
-// the display switches that other subsystems read.
+// Globals of the 2D trace display: the colour scheme, the display switches and
+// the snapshots of the 2D controls. The visible window and the white lines are
+// in core/state.h; the switches the subsystems read in core/display_state.h.
 #pragma once
 
 #include <array>

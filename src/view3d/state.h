@@ -1,5 +1,7 @@
-// Globals of the 3D view: whether it is open, the frame requests, its size in
-// pixels and the per-frame look (text colour, background, perspective).
+// Globals of the 3D view: the frame requests, the per-frame look (text colour,
+// background, perspective distances), hover and action flags, panels and trace
+// buffers. Whether the view is open, its size and the capture request are
+// shared with the loop and live in core/display_state.h.
 #pragma once
 
 #include <array>
