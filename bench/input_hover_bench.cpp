@@ -10,11 +10,10 @@
 #include <cmath>
 #include <vector>
 
+#include "core/display_state.h"
 #include "core/state.h"
-#include "display2d/state.h"
-#include "loop/state.h"
 #include "view3d/control_places.h"
-#include "view3d/controls_record.h"
+#include "core/controls_record.h"
 #include "view3d/input_event.h"
 #include "view3d/input_hover.h"
 #include "view3d/input_reset.h"

@@ -15,12 +15,10 @@
 #include <string>
 #include <vector>
 
-#include "app/state.h"
 #include "core/state.h"
 #include "import/logger_analysis.h"
 #include "import/state.h"
 #include "loop/analysis_loop.h"
-#include "loop/state.h"
 #include "bench_support.h"
 #include "platform/ui_port.h"
 #include "ui/control_store.h"

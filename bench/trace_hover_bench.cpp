@@ -10,15 +10,13 @@
 #include <string_view>
 #include <vector>
 
-#include "app/state.h"
 #include "audio/state.h"
+#include "core/display_state.h"
 #include "core/state.h"
-#include "display2d/state.h"
 #include "import/state.h"
-#include "loop/state.h"
 #include "markers/state.h"
 #include "view3d/input_event.h"
-#include "view3d/controls_record.h"
+#include "core/controls_record.h"
 #include "view3d/input_hover.h"
 #include "view3d/input_reset.h"
 #include "view3d/input_services.h"

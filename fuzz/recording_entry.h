@@ -18,7 +18,6 @@
 #include <span>
 #include <string>
 
-#include "app/state.h"
 #include "channels/state.h"
 #include "core/split_geometry.h"
 #include "core/state.h"

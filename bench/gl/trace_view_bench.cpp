@@ -10,15 +10,13 @@
 #include <cmath>
 #include <vector>
 
-#include "app/state.h"
+#include "core/display_state.h"
 #include "core/state.h"
-#include "display2d/state.h"
 #include "markers/state.h"
 #include "gl/osmesa_surface.h"
 #include "platform/gl_surface.h"
-#include "view3d/controls_record.h"
+#include "core/controls_record.h"
 #include "view3d/gl/view_renderer.h"
-#include "view3d/state.h"
 #include "view3d/trace_buffers.h"
 
 namespace {

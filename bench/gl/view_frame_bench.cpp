@@ -12,7 +12,7 @@
 
 #include "gl/osmesa_surface.h"
 #include "platform/gl_surface.h"
-#include "view3d/controls_record.h"
+#include "core/controls_record.h"
 #include "view3d/gl/view_renderer.h"
 
 namespace {

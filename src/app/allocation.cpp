@@ -7,6 +7,7 @@
 #include "app/state.h"
 #include "app/trace.h"
 #include "channels/state.h"
+#include "core/display_state.h"
 #include "core/state.h"
 #include "core/text_number.h"
 #include "display2d/state.h"

@@ -4,6 +4,9 @@
 #include <vector>
 
 #include "app/state.h"
+#include "channels/state.h"
+#include "import/state.h"
+#include "links/state.h"
 
 namespace zark {
 

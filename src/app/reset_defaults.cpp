@@ -6,6 +6,7 @@
 #include "app/state.h"
 #include "audio/state.h"
 #include "channels/state.h"
+#include "core/display_state.h"
 #include "core/state.h"
 #include "display2d/state.h"
 #include "export/state.h"
@@ -16,6 +17,8 @@
 #include "loop/state.h"
 #include "markers/state.h"
 #include "orientation/state.h"
+#include "settings/state.h"
+#include "tools/state.h"
 #include "view3d/state.h"
 #include "vis/state.h"
 

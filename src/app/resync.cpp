@@ -9,6 +9,8 @@
 #include "app/trace.h"
 #include "audio/state.h"
 #include "channels/state.h"
+#include "core/display_state.h"
+#include "core/state.h"
 #include "core/text_number.h"
 #include "display2d/state.h"
 #include "export/state.h"
@@ -18,6 +20,7 @@
 #include "orientation/state.h"
 #include "ui/control_store.h"
 #include "view3d/state.h"
+#include "vis/state.h"
 
 namespace zark {
 namespace {

@@ -9,19 +9,17 @@
 #include "channels/later_steps.h"
 #include "channels/state.h"
 #include "core/channel_catalogue.h"
+#include "core/display_state.h"
 #include "core/fixed_point.h"
 #include "core/geometry.h"
 #include "core/smoothing.h"
 #include "core/state.h"
 #include "core/text_number.h"
-#include "display2d/state.h"
 #include "export/state.h"
 #include "gps/state.h"
 #include "import/state.h"
-#include "loop/state.h"
 #include "orientation/heading.h"
 #include "orientation/state.h"
-#include "view3d/state.h"
 
 namespace zark {
 namespace {

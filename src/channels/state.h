@@ -200,3 +200,27 @@ inline int filter_high_val = 20;  // snapshot of filter_high
 inline double fft_loops_scale_val = 1.0;  // snapshot of fft_loops_scale
 
 }  // namespace zark
+
+// ---- FFT histogram and turning points of the differential channels ----
+namespace zark {
+
+inline std::vector<std::int32_t> fft_hist_array;        // 100,000 bins of the FFT histogram
+inline int diffs_turning_point_threshold = 0;
+inline double diffs_turning_points_max = 0;
+inline int diffs_turning_points_min_gap = 0;
+inline int diffs_turning_points_max_gap = 0;
+
+}  // namespace zark
+
+// ---- Statistics between the white lines: smoothing edge and the GPS point-to-point case ----
+namespace zark {
+
+// Acceleration smoothing width (2 to 450): the statistics between the lines
+// start no earlier than this, past the zero edge of the smoothed channels.
+inline int smooth_Range = 20;
+
+// The second white line is taken at Right_extreme_value for one computation
+// (GPS point-to-point display).
+inline bool gps_ptp_values_sliders = false;
+
+}  // namespace zark

@@ -6,9 +6,9 @@
 
 #include "channels/state.h"
 #include "core/channel_catalogue.h"
+#include "core/display_state.h"
 #include "core/state.h"
 #include "core/text_number.h"
-#include "display2d/state.h"
 #include "import/state.h"
 #include "orientation/heading.h"
 #include "orientation/state.h"

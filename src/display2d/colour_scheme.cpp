@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/display_state.h"
 #include "display2d/state.h"
 
 namespace zark {

@@ -1,5 +1,6 @@
-// Globals of the 2D trace display: the visible window, the two white lines and
-// the display switches that other subsystems read.
+// Globals of the 2D trace display: the colour scheme, the display switches and
+// the snapshots of the 2D controls. The visible window and the white lines are
+// in core/state.h; the switches the subsystems read in core/display_state.h.
 #pragma once
 
 #include <array>
@@ -7,30 +8,12 @@
 
 namespace zark {
 
-// Visible window of the split: first and last data point shown.
-inline std::int64_t Left_extreme_value = 0;
-inline std::int64_t Right_extreme_value = 0;
-// White lines, as offsets from Left_extreme_value.
-inline std::int64_t values_slider_value = 0;
-inline std::int64_t values2_slider_value = 0;
-// A white line moved since the statistics between the lines were computed.
-inline bool white_lines_changed = false;
-// The second white line is taken at Right_extreme_value for one computation
-// (GPS point-to-point display).
-inline bool gps_ptp_values_sliders = false;
-// Acceleration smoothing width (2 to 450): the statistics between the lines
-// start no earlier than this, past the zero edge of the smoothed channels.
-inline int smooth_Range = 20;
-// Display switches: the heading trace is shown; pressure is shown as depth in metres.
-inline bool disp_heading_val = true;
-inline bool disp_press_metres_val = false;
 
 // The 2D colour scheme (display2d/colour_scheme.h): colour c is entries 3c
 // (blue), 3c + 1 (green) and 3c + 2 (red). Held for the whole run, so edited
 // colours survive later loads; the defaults are written at the first load.
 inline std::array<std::int32_t, 5000> colourscheme_2d_array{};
 inline std::array<std::int32_t, 5000> colourscheme_2d_array_defaults{};
-inline bool colourscheme_2d_created = false;
 
 }  // namespace zark
 
@@ -72,7 +55,6 @@ inline int image_height = 1000;
 inline int line_spacing = 12;
 inline double overlay_x = 500;
 inline double overlay_y = 140;
-inline int number_of_values = 101;
 inline int number_of_values_to_display = 100;
 inline int white_bg = 1;
 inline int accel_label_height = -30;
@@ -85,9 +67,7 @@ inline int max_triple = 1;
 inline int fly_accx_offset_slider_val = 25;
 inline int fly_accy_offset_slider_val = 25;
 inline int fly_accz_offset_slider_val = 25;
-inline int thickness_value = 0;
 inline int horiz_lines_ctr = 0;
-inline bool first_draw_undersample = false;
 inline int disp_acc_CH_val = 0;
 inline int disp_mag_vec_sum_val = 0;
 inline int disp_dr_data_val = 0;
@@ -100,7 +80,6 @@ inline int disp_cyto_val = 0;
 inline int disp_pitch_val = 0;
 inline bool display_percentage_visuals_cb_val = false;
 inline bool update_resolution_2d_cb_val = false;
-inline bool values_slider_movement_only = false;
 inline int Centre_bar_value = 0;
 inline int target_range = 0;
 inline int white_background_val = 0;
@@ -112,7 +91,6 @@ inline bool redraw_screen = false;
 // ---- Snapshots of main-window controls, taken by resync (app/resync.h) ----
 namespace zark {
 
-inline bool display_2d_traces_cb_val = true;  // snapshot of display_2d_traces_cb
 inline bool overlay_separate_val = false;  // snapshot of overlay_separate
 inline bool undersample_val = false;  // snapshot of undersample_cb
 inline double sliderscale1_val = 50.0;  // snapshot of slider_scale1
@@ -132,10 +110,16 @@ inline int gridlines_value = 0;  // snapshot of gridlines
 inline int grid_range_value = 0;  // snapshot of grid_range
 inline int grid_lines_grad_value = 0;  // snapshot of grid_lines_grad
 inline int grad_thickness_value = 1;  // snapshot of grad_thickness
-inline int data_resolution_value = 1;  // snapshot of data_resolution
 inline int data_resolution_averaging_slider_val = 2;  // snapshot of data_resolution_averaging
 inline int light_val_slider_val = 50;  // snapshot of light_slider_val
 inline double diff_amp_val = 1.0;  // snapshot of diff_amp
 inline double diff_amp_mag_val = 1.0;  // snapshot of diff_amp_mag
+
+}  // namespace zark
+
+// ---- Slide of the 2D traces ----
+namespace zark {
+
+inline int slide_skyscraper_pause_button = 0;
 
 }  // namespace zark

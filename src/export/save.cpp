@@ -6,24 +6,22 @@
 
 #include "app/per_load_arrays.h"
 #include "app/allocation.h"
-#include "app/state.h"
 #include "channels/state.h"
 #include "core/channel_catalogue.h"
+#include "core/display_state.h"
 #include "core/export_naming.h"
 #include "core/geometry.h"
 #include "core/state.h"
 #include "core/text_number.h"
-#include "display2d/state.h"
 #include "export/state.h"
 #include "export/text_writer.h"
 #include "gps/state.h"
 #include "import/state.h"
-#include "loop/state.h"
 #include "markers/marker_channels.h"
 #include "markers/split_window.h"
 #include "orientation/state.h"
 #include "platform/ui_port.h"
-#include "view3d/controls_record.h"
+#include "core/controls_record.h"
 
 namespace zark {
 namespace {

@@ -114,3 +114,15 @@ inline SaveControls save_controls;
 inline SaveChoice save_item_vals = start_save_choice();
 
 }  // namespace zark
+
+// ---- Batch and multisession exports ----
+namespace zark {
+
+inline int multi_counter = 0;
+inline int actual_load_save_all_selective = 0;
+inline int dead_reckon_continuous_was_selected = 0;
+inline int selecting_data_split_value_store = 0;
+inline bool prepare_for_select_new_load = false;
+inline bool grabbing = false;
+
+}  // namespace zark

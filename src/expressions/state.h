@@ -60,3 +60,13 @@ inline bool expression_builder_time_series_live_track_cb_val = false;
 // Searches that hit a match beyond bit 30 of channel 76 are told once.
 inline bool time_series_bit_limit_reported = false;
 }  // namespace zark
+
+// ---- Time-series search of the expression builder ----
+namespace zark {
+
+inline int ts_hit = 0;
+inline int ts_expression_builder_event_hit = 0;
+inline int ts_expression_builder_search = 0;
+inline int add_to_time_series = 0;
+
+}  // namespace zark

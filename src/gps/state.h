@@ -83,3 +83,21 @@ namespace zark {
 // The GPS graph was clicked since the last snapshot.
 inline bool gps_graph_clicked = false;
 }  // namespace zark
+
+// ---- GPS button of a new load, plate, altitude and fix switches ----
+namespace zark {
+
+inline int new_load_gps_button = 0;
+inline int draw_gps_plate_not = 0;
+inline bool last_toggle = false;
+inline bool altitude_cb_val = false;
+inline bool fix_long_lat_alt_cb_val = false;
+
+}  // namespace zark
+
+// ---- Ground offset of the GPS elevation in the view ----
+namespace zark {
+
+inline int opengl_gps_elevation_ground_offset_tb_val = 0;
+
+}  // namespace zark

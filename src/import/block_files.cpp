@@ -5,7 +5,6 @@
 #include <cstring>
 #include <new>
 
-#include "app/state.h"
 #include "channels/state.h"
 #include "core/text_number.h"
 #include "import/file_cursor.h"

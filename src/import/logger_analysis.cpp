@@ -19,7 +19,6 @@
 #include "import/file_cursor.h"
 #include "import/import_threads.h"
 #include "import/logger_header.h"
-#include "app/state.h"
 #include "import/state.h"
 
 namespace zark {

@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <initializer_list>
 
-#include "app/state.h"
 #include "channels/state.h"
 #include "core/fixed_point.h"
 #include "core/state.h"

@@ -21,7 +21,6 @@
 #include "import/logger_header.h"
 #include "import/pressure_formulas.h"
 #include "import/sector_layouts.h"
-#include "app/state.h"
 #include "import/state.h"
 
 namespace zark {

@@ -4,7 +4,6 @@
 #include <cmath>
 #include <vector>
 
-#include "app/state.h"
 #include "core/channel_catalogue.h"
 #include "core/fixed_point.h"
 #include "core/state.h"

@@ -4,7 +4,6 @@
 #include <cstring>
 #include <string>
 
-#include "app/state.h"
 #include "core/state.h"
 #include "import/block_files.h"
 #include "import/file_cursor.h"

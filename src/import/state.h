@@ -226,3 +226,63 @@ inline std::int32_t zark_cyph = 0;
 inline int zark_file_version = 0;
 
 }  // namespace zark
+
+// ---- The sector buffer, burst channels and the layout flags the decoders set ----
+namespace zark {
+
+inline std::vector<std::uint8_t> memblock;              // one 512-byte logger sector
+inline int num_burst_chans = 0;
+inline int ombrel20_865Hz = 0;
+inline int ombrel20_acc_1000Hz = 0;
+inline int ombrel2 = 0;
+inline int ombrel_magwheel = 0;
+inline int ombrel_remag = 0;
+inline int cyph_fail = 0;
+inline int cyph_tested = 0;
+inline bool sd_card_resets_detected = false;
+inline int sd_card_resets_count = 0;
+inline bool total_percentage_complete = false;
+inline int rawpartial = 0;
+
+}  // namespace zark
+
+// ---- Kind of the chosen recording file (set when a file is selected) ----
+namespace zark {
+
+inline int zark_file = 0;
+inline int cap_file = 0;
+inline int cat_file = 0;
+inline int obx_file = 0;
+inline int qev_file = 0;
+inline int vic = 0;
+inline int finger_acc = 0;
+inline int old = 0;
+inline int csv = 0;
+inline int raw_type = 0;
+inline int zark_file_num_channels = 0;
+inline int zark_file_record_size = 0;
+inline int zark_file_data_start = 0;
+inline bool zark_file_date_present = false;
+inline bool zark_file_time_present = false;
+inline bool zark_file_date_time_present = false;
+inline bool zark_file_no_timing_present = false;
+inline int finger_start_marker = 0;
+inline int finger_pointer = 0;
+inline int finger_records = 0;
+inline bool col_timing_created = false;
+inline bool cap_timing_created = false;
+
+}  // namespace zark
+
+// ---- Time base: offsets of the time/date tab and the date set ----
+namespace zark {
+
+inline int date_has_been_set = 0;
+inline int hour_offset_val = 0;
+inline int minute_offset_val = 0;
+inline int second_offset_val = 0;
+inline int total_offset_val = 0;
+inline int offset_day_counter = 0;
+inline double subtract_decimal_seconds = 0;  // seconds taken off the milliseconds
+
+}  // namespace zark

@@ -4,16 +4,15 @@
 #include <cmath>
 
 #include "app/allocation.h"
-#include "app/state.h"
 #include "channels/state.h"
 #include "core/channel_catalogue.h"
 #include "core/state.h"
 #include "core/text_number.h"
-#include "display2d/state.h"
 #include "import/state.h"
 #include "import/time_base_pending.h"
 #include "markers/state.h"
 #include "orientation/state.h"
+#include "settings/state.h"
 #include "ui/control_store.h"
 
 namespace zark {

@@ -4,10 +4,9 @@
 #include <cmath>
 #include <cstdio>
 
-#include "app/state.h"
 #include "core/text_number.h"
 #include "platform/ui_port.h"
-#include "view3d/controls_record.h"
+#include "core/controls_record.h"
 
 namespace zark {
 

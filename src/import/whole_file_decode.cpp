@@ -4,7 +4,6 @@
 #include <cstring>
 #include <new>
 
-#include "app/state.h"
 #include "core/channel_matrix.h"
 #include "core/state.h"
 #include "import/block_files.h"

@@ -55,3 +55,21 @@ inline std::array<std::int32_t, 2> num_points{};
 inline std::array<std::int32_t, 1> local_acl{};
 inline std::array<std::int32_t, 1> wait{};
 }  // namespace zark
+
+// ---- Live-capture rings made at start-up, and the network server ----
+namespace zark {
+
+inline std::vector<double> realtime_acc;                // live-capture rings, 300 each
+inline std::vector<double> realtime_spdacc;
+inline std::vector<double> realtime_mag;
+inline std::vector<double> realtime_spdmag;
+inline std::vector<double> realtime_acc_median;
+inline std::vector<double> realtime_mag_median;
+inline std::vector<double> realtime_calibration;        // 120,000 live calibration values
+inline std::vector<double> realtime_calibration_colour; // 160,000 colour values, all 1.0 at start
+inline int realtime_average_position_counter = 0;
+inline bool realtime_calibration_running = false;
+inline int realtime_calibration_index = 0;
+inline int network_server_connected = 0;
+
+}  // namespace zark

@@ -5,7 +5,6 @@
 #include <optional>
 
 #include "app/allocation.h"
-#include "app/state.h"
 #include "channels/state.h"
 #include "core/channel_catalogue.h"
 #include "core/split_geometry.h"
@@ -23,7 +22,6 @@
 #include "markers/split_window.h"
 #include "platform/ui_port.h"
 #include "ui/control_store.h"
-#include "view3d/state.h"
 #include "vis/state.h"
 
 namespace zark {

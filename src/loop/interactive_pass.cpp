@@ -5,9 +5,10 @@
 #include <string>
 
 #include "app/resync.h"
-#include "app/state.h"
 #include "app/trace.h"
 #include "audio/state.h"
+#include "core/display_state.h"
+#include "core/state.h"
 #include "gps/state.h"
 #include "markers/state.h"
 #include "orientation/state.h"

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "core/random15.h"
-#include "view3d/state.h"
+#include "loop/state.h"
 #include "vis/state.h"
 
 namespace zark {

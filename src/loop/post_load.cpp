@@ -5,10 +5,10 @@
 #include <cmath>
 
 #include "app/resync.h"
-#include "app/state.h"
 #include "channels/dynamic_acceleration.h"
 #include "channels/state.h"
 #include "core/channel_catalogue.h"
+#include "core/display_state.h"
 #include "core/fixed_point.h"
 #include "core/state.h"
 #include "core/text_number.h"
@@ -27,7 +27,6 @@
 #include "platform/ui_port.h"
 #include "ui/control_store.h"
 #include "vis/instances.h"
-#include "view3d/state.h"
 #include "view3d/view_switch.h"
 #include "view3d/trace_buffers.h"
 #include "vis/state.h"

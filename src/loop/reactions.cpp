@@ -9,11 +9,11 @@
 
 #include "app/allocation.h"
 #include "app/per_load_arrays.h"
-#include "app/state.h"
 #include "channels/dynamic_acceleration.h"
 #include "channels/later_steps.h"
 #include "channels/state.h"
 #include "core/channel_catalogue.h"
+#include "core/display_state.h"
 #include "core/state.h"
 #include "core/text_number.h"
 #include "display2d/state.h"
@@ -30,7 +30,6 @@
 #include "markers/state.h"
 #include "orientation/heading.h"
 #include "orientation/state.h"
-#include "view3d/state.h"
 #include "vis/instances.h"
 #include "vis/state.h"
 

@@ -6,10 +6,11 @@
 #include <array>
 #include <string>
 
-#include "app/state.h"
 #include "analyses/state.h"
 #include "audio/state.h"
 #include "channels/state.h"
+#include "core/display_state.h"
+#include "core/state.h"
 #include "core/text_number.h"
 #include "display2d/state.h"
 #include "export/state.h"
@@ -22,7 +23,6 @@
 #include "orientation/heading.h"
 #include "orientation/state.h"
 #include "settings/tdo_file.h"
-#include "view3d/state.h"
 #include "vis/instances.h"
 #include "vis/state.h"
 

@@ -6,11 +6,11 @@
 #include <vector>
 
 #include "analyses/state.h"
-#include "app/state.h"
 #include "core/text_number.h"
 #include "import/block_files.h"
 #include "import/logger_analysis.h"
 #include "import/state.h"
+#include "loop/state.h"
 #include "orientation/state.h"
 #include "platform/ui_port.h"
 #include "ui/control_store.h"

@@ -1,23 +1,8 @@
 // Globals of the analysis loop.
 #pragma once
 
-namespace zark {
-
-// Loading splits by day (each split holds one day, at most this many points).
-inline bool load_and_split_by_day_max_events = false;
-
-}  // namespace zark
-
 #include <cstdint>
-
-// ---- Flags, counters and settings given their start values by
-// reset_base_variables (app/reset.h); grouped here until their subsystem
-// takes them over. ----
-namespace zark {
-
-inline std::int64_t max_events_in_one_day = 0;  // split length while loading by days
-
-}  // namespace zark
+#include <vector>
 
 // ---- Snapshots of main-window controls, taken by resync (app/resync.h) ----
 namespace zark {
@@ -26,24 +11,9 @@ inline bool animate_val = false;  // snapshot of animate
 
 }  // namespace zark
 
-// ---- Split bookkeeping of the load (set by the load set-up and each split load) ----
-namespace zark {
-
-inline std::int64_t number_of_files = 0;           // n: split lengths that cover the recording
-inline std::int64_t file_count = 0;                // the same n, as the loop counts it
-inline std::int64_t remainder_events = 0;          // T - (n - 1) x E
-inline std::int64_t initial_events_per_file = 0;   // E0: the split length the load started with
-inline std::int64_t file_sector_divisor = 54;      // records per block of the loaded layout
-inline std::int64_t total_loaded = 0;              // data points covered by the splits loaded so far
-inline std::int64_t event_25_percent = 0;          // E0 / 4
-inline std::int64_t event_75_percent = 0;          // 3 x E0 / 4
-
-}  // namespace zark
-
 // ---- Requests that end a pass of the interactive loop ----
 namespace zark {
 
-inline std::int64_t selecting_data_split_value = 1;  // split to load, counted from 1 (with load_new_data)
 inline bool exit_main_loop = false;                  // leave the recording for the start screen
 inline bool analysis_loop_busy = false;              // a load runs now: another "Load data" is refused
 
@@ -74,8 +44,7 @@ inline int main_data_array_updated = 0;
 inline bool copying_across = false;
 // Display-panel selection and the panel shown now.
 inline int combo_panel_select_val = 0;
-// Opening animation of the 3D view (started by the first opening).
-inline bool opengl_auto_stretch_x = false;
+// Frames of the 3D view's opening animation (opengl_auto_stretch_x).
 inline int opengl_auto_stretch_x_counter = 2697;
 // FFT scrape memory asked for by its check box.
 inline bool enable_scrape_memory_cb_val = false;
@@ -84,5 +53,88 @@ inline bool slide_paused = false;
 inline bool sync_2d_3d_cb_val = false;
 // The read-out selection at the white lines (number_of_values entries used).
 inline std::array<std::int32_t, 101> values_selected{};
+
+}  // namespace zark
+
+// ---- Flags, counters and requests of the load and the interactive loop ----
+namespace zark {
+
+inline int form_size_width = 0;
+inline int form_size_height = 0;
+inline int pre_enter_main_loop = 0;
+inline bool best_guess_frequency_done = false;
+inline int directory_set = 0;
+inline int in_analyis_mode = 0;
+inline bool first_split_loaded = false;
+inline bool splits_loaded = false;
+inline bool analysing_data = false;
+inline int previous_split_trigger = 0;
+inline int max_halves = 0;
+inline int resync_gps = 0;
+inline bool set_split_enabled = false;
+inline bool first_load = false;
+inline int vader = 0;
+inline bool first_ever_open3d = false;
+inline bool toggle_overlay = false;
+inline int update_loop_value = 0;
+inline int combo_panel_current_val = 0;
+inline int update_fft_graph = 0;
+inline int update_2d_hist_after_passthru = 0;
+inline int update_2d_hist_after_passthru_3d_first = 0;
+inline int read_pixels_check = 0;
+inline int slide_skyscraper = 0;
+inline int slide_network_server = 0;
+inline int animate_mode = 0;
+inline bool animate_left_white_line = false;
+inline int acc_pressure = 0;
+inline int clean_mag_y_data_val = 0;
+inline int clean_mag_y_data_val_switch = 0;
+inline int acc_scale_set_button_clicked = 0;
+
+}  // namespace zark
+
+// ---- Drawing requests of the interactive loop's update block ----
+namespace zark {
+
+inline int number_of_values = 101;
+inline int thickness_value = 0;
+inline bool first_draw_undersample = false;
+inline bool values_slider_movement_only = false;
+
+}  // namespace zark
+
+// ---- Keys, animation and reactions the interactive loop handles for the 3D view ----
+namespace zark {
+
+inline int keypressed = 0;
+inline int keypressed_del = 0;
+inline int keypressed_dec = 0;
+inline int keypressed_sub = 0;
+inline int keypressed_back = 0;
+inline bool which_3d_behav_cascade_first_message_go = false;
+inline int which_3d_new_rotation_slow_counter = 0;
+inline int top_banner_bar_counter_val = 0;
+inline int reset_graphics = 0;
+inline int dolphin_animate = 0;
+inline int animal = 0;  // snapshot of animal_select
+inline int animal_x = 0;  // snapshot of perspective_x
+inline int animal_y = 0;  // snapshot of perspective_y
+inline int animal_z = 0;  // snapshot of perspective_z
+inline int two_vec_diff_slider1_v1 = 0;
+inline int two_vec_diff_slider1_v2 = 0;
+inline int two_vec_diff_slider2_v1 = 0;
+inline int two_vec_diff_slider2_v2 = 0;
+// The sphere mesh: the unit icosahedron's 12 vertices (x, y, z) and 20 triangles
+// (set by the tables loaded with a recording).
+inline std::vector<float> icosohedron_verts{
+    -0.525731086730957f, 0.0f, 0.8506507873535156f,  0.525731086730957f, 0.0f, 0.8506507873535156f,
+    -0.525731086730957f, 0.0f, -0.8506507873535156f, 0.525731086730957f, 0.0f, -0.8506507873535156f,
+    0.0f, 0.8506507873535156f, 0.525731086730957f,   0.0f, 0.8506507873535156f, -0.525731086730957f,
+    0.0f, -0.8506507873535156f, 0.525731086730957f,  0.0f, -0.8506507873535156f, -0.525731086730957f,
+    0.8506507873535156f, 0.525731086730957f, 0.0f,   -0.8506507873535156f, 0.525731086730957f, 0.0f,
+    0.8506507873535156f, -0.525731086730957f, 0.0f,  -0.8506507873535156f, -0.525731086730957f, 0.0f};
+inline std::vector<std::uint32_t> icosohedron_inds{
+    0, 4, 1,  0, 9, 4,  9, 5, 4,  4, 5, 8,  4, 8, 1,  8, 10, 1, 8, 3, 10, 5, 3, 8,  5, 2, 3,  2, 7, 3,
+    7, 10, 3, 7, 6, 10, 7, 11, 6, 11, 0, 6, 0, 1, 6,  6, 1, 10, 9, 0, 11, 9, 11, 2, 9, 2, 5,  7, 2, 11};
 
 }  // namespace zark

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 
+#include "core/state.h"
 #include "markers/split_window.h"
 
 namespace zark {

@@ -1,7 +1,6 @@
 #include "markers/split_window.h"
 
 #include "core/state.h"
-#include "display2d/state.h"
 
 namespace zark {
 

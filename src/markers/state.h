@@ -195,3 +195,11 @@ inline int marker3 = 0;
 inline int marker_change = 0;
 
 }  // namespace zark
+
+// ---- Multisession bookmarks and the bitwise channel switch ----
+namespace zark {
+
+inline int bm_multisession_save_by_category = 0;
+inline bool graph_bitwise_cb_val = false;
+
+}  // namespace zark

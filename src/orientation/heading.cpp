@@ -7,14 +7,13 @@
 #include "channels/later_steps.h"
 #include "channels/state.h"
 #include "core/channel_catalogue.h"
+#include "core/display_state.h"
 #include "core/fixed_point.h"
 #include "core/state.h"
 #include "core/text_number.h"
-#include "display2d/state.h"
 #include "links/state.h"
 #include "orientation/dcm_quaternion.h"
 #include "orientation/state.h"
-#include "view3d/state.h"
 
 namespace zark {
 namespace {

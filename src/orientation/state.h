@@ -147,3 +147,11 @@ inline std::vector<float> all_mag_loaded_select_short_list_which_3d_mag_synth_x;
 inline std::vector<float> all_mag_loaded_select_short_list_which_3d_mag_synth_y;
 inline std::vector<float> all_mag_loaded_select_short_list_which_3d_mag_synth_z;
 }  // namespace zark
+
+// ---- Acceleration scale set between the extremes ----
+namespace zark {
+
+inline double acc_scale_set_extreme_left = 0;
+inline int acc_scale_set_extreme_right = 0;
+
+}  // namespace zark

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "core/text_number.h"
+#include "gps/state.h"
 #include "settings/tdo_pending.h"
-#include "view3d/state.h"
 
 namespace zark {
 

@@ -44,3 +44,12 @@ struct ConGpsBoxes {
 inline ConGpsBoxes con_gps_boxes;
 
 }  // namespace zark
+
+// ---- The .tdo file: loading, loaded, full timing correction ----
+namespace zark {
+
+inline int full_timing_correction = 0;
+inline bool loading_tdo = false;
+inline bool tdo_loaded = false;
+
+}  // namespace zark

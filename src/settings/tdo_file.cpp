@@ -6,7 +6,6 @@
 #include <span>
 #include <vector>
 
-#include "app/state.h"
 #include "channels/state.h"
 #include "core/binary_io.h"
 #include "core/export_naming.h"

@@ -31,6 +31,7 @@
 #include <string_view>
 
 #include "import/state.h"
+#include "settings/state.h"
 
 namespace zark {
 

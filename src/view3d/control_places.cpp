@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <array>
 
-#include "app/state.h"
-#include "view3d/controls_record.h"
+#include "core/display_state.h"
+#include "core/controls_record.h"
 #include "view3d/state.h"
 #include "view3d/state.h"
 #include "vis/state.h"

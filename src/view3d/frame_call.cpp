@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <ctime>
 
+#include "core/display_state.h"
 #include "view3d/frame_rules.h"
 #include "view3d/placement.h"
 #include "view3d/state.h"

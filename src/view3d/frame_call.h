@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "view3d/controls_record.h"
+#include "core/controls_record.h"
 #include "vis/state.h"
 
 namespace zark {

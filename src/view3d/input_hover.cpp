@@ -1,20 +1,18 @@
 #include "view3d/input_hover.h"
 
+#include "core/display_state.h"
 #include "view3d/settings_rows.h"
 
 #include <algorithm>
 #include <cmath>
 #include <numbers>
 
-#include "app/state.h"
 #include "core/state.h"
-#include "display2d/state.h"
 #include "gps/state.h"
-#include "loop/state.h"
 #include "links/state.h"
 #include "view3d/arcball.h"
 #include "view3d/state.h"
-#include "view3d/controls_record.h"
+#include "core/controls_record.h"
 #include "view3d/input_drag.h"
 #include "view3d/input_instance_drags.h"
 #include "view3d/input_services.h"

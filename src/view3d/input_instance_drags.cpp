@@ -9,6 +9,7 @@
 #include "app/allocation.h"
 #include "app/per_load_arrays.h"
 #include "core/channel_catalogue.h"
+#include "core/display_state.h"
 #include "core/state.h"
 #include "core/text_number.h"
 #include "gps/state.h"

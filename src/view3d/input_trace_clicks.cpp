@@ -4,8 +4,8 @@
 #include <cmath>
 #include <string>
 
-#include "app/state.h"
 #include "audio/state.h"
+#include "core/display_state.h"
 #include "core/state.h"
 #include "display2d/state.h"
 #include "import/state.h"
@@ -17,7 +17,7 @@
 #include "markers/pending_hooks.h"
 #include "markers/split_window.h"
 #include "markers/state.h"
-#include "view3d/controls_record.h"
+#include "core/controls_record.h"
 #include "view3d/input_drag.h"
 #include "view3d/input_pending.h"
 #include "view3d/input_services.h"

@@ -7,20 +7,18 @@
 #include <span>
 #include <string_view>
 
-#include "app/state.h"
 #include "audio/state.h"
 #include "core/channel_catalogue.h"
+#include "core/display_state.h"
 #include "core/geometry.h"
 #include "core/state.h"
-#include "display2d/state.h"
 #include "expressions/expression_builder.h"
 #include "expressions/state.h"
 #include "import/state.h"
-#include "loop/state.h"
 #include "markers/bookmarks.h"
 #include "markers/state.h"
 #include "platform/silent_ui.h"
-#include "view3d/controls_record.h"
+#include "core/controls_record.h"
 #include "view3d/input_drag.h"
 #include "view3d/input_services.h"
 #include "view3d/state.h"

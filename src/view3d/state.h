@@ -1,5 +1,7 @@
-// Globals of the 3D view: whether it is open, the frame requests, its size in
-// pixels and the per-frame look (text colour, background, perspective).
+// Globals of the 3D view: the frame requests, the per-frame look (text colour,
+// background, perspective distances), hover and action flags, panels and trace
+// buffers. Whether the view is open, its size and the capture request are
+// shared with the loop and live in core/display_state.h.
 #pragma once
 
 #include <array>
@@ -11,8 +13,6 @@
 
 namespace zark {
 
-// The view is open.
-inline bool render3d = false;
 // The view has been opened once since start-up.
 inline bool opengl_started = false;
 // At least one timer frame has been drawn since the view opened; after that,
@@ -27,23 +27,12 @@ inline bool _3d_menu_anim = false;
 inline std::int32_t update_counter = 0;
 // Frames drawn since the view was opened; 0 makes the renderer set itself up.
 inline std::int32_t first_render_pass = 0;
-// Frame capture request and result.
-inline bool read_pixels = false;
-inline bool opengl_captured = false;
-// Full-window layout (no tab strip above the view).
-inline bool full_opengl = false;
-// Perspective switch and its near and far distances.
-inline bool GLpersp = false;
+// Near and far distances of the perspective (GLpersp in core/display_state.h).
 inline std::int32_t perspective_near = 1;
 inline std::int32_t perspective_far = 13;
-// The visualisation-instance system is on.
-inline bool opengl_new_system_enable = false;
 // One quarter of the view's width and height in pixels.
 inline std::int32_t ortho_marker_x = 277;
 inline std::int32_t ortho_marker_y = 125;
-// View size in pixels, from the "3D window width" and "3D window height" boxes.
-inline std::int32_t opengl_3d_width_val = 1111;
-inline std::int32_t opengl_3d_height_val = 500;
 // Text colour choice 0 to 5 of the view.
 inline std::int32_t which_3d_text_colour_switch = 2;
 // Background mode: 0 black, 1 or 2 text colour × intensity × 0.5, 3 white.
@@ -57,15 +46,6 @@ inline std::int32_t opengl_timer_interval_ms = 20;
 inline std::string split_navigation_label;
 // Bits 0 to 14: which 2D traces the view shows.
 inline std::uint32_t _2d_trace_flags = 0;
-
-// Per-trace settings of the 2D traces drawn in the 3D view: 34 rows of
-// _3d_2d_amp_offs_sliders_fields (32) floats; element 31 of a row is the
-// number of smoothing passes of that trace's channel (1 at start).
-inline std::array<std::array<float, 32>, 34> _3d_2d_amp_offs_sliders = [] {
-    std::array<std::array<float, 32>, 34> rows{};
-    for (auto& r : rows) r[31] = 1.0f;
-    return rows;
-}();
 
 }  // namespace zark
 
@@ -88,7 +68,6 @@ inline double show_3d_cursor_size = 0.025;
 inline double mouse_sensitivity = 1;
 inline double mouse_y = 500;
 inline int initial_opengl_auto_stretch = 1;
-inline double opengl_size_val = 10.0;
 inline double opengl_size_double = 50.0;
 inline int opengl_horiz_val = 50;
 inline int opengl_vert_val = 50;
@@ -98,7 +77,6 @@ inline int opengl_offset_x_val = 10;
 inline int opengl_offset_y_val = 10;
 inline int opengl_offset_z_val = 10;
 inline double opengl_1d2d3d_sphere_radius_val = 1.0;
-inline double second_sphere_radius = 1.0;
 inline double opengl_gs_angle_val = 11.5;
 inline double opengl_gs_angle2_val = 7.25;
 inline double opengl_2dhist_opacity_val = 1.0;
@@ -237,7 +215,6 @@ inline bool which_3d_toggle_divide_ready = false;
 inline bool which_3d_1d2d_divide_x_ready = false;
 inline bool which_3d_1d2d_divide_y_ready = false;
 inline bool which_3d_1d2d_export_1d_graph_and_cumu_freq_ready = false;
-inline bool which_3d_kmeans_cluster_ready = false;
 inline bool which_3d_kmeans_delete_nodes_ready = false;
 inline bool which_3d_kmeans_add_node_ready = false;
 inline bool which_3d_dbc_epsilon_ready = false;
@@ -368,8 +345,6 @@ inline bool which_3d_mouse_sense_auto_ready = false;
 inline bool which_3d_hide_vis_ready = false;
 inline bool which_3d_mouse_export_3d_point_ready = false;
 inline bool which_3d_roseplot_export_histogram_ready_go = false;
-inline bool which_3d_behav_cascade_first_message_go = false;
-inline bool which_3d_warn_user_delete_linked_roseplot_first_before_delete_dr_vis_go = false;
 inline bool which_3d_dr_export_track_ready_go = false;
 inline bool which_3d_1d_cut_export_ready_go = false;
 inline bool which_3d_centripetal_export_ready_go = false;
@@ -388,28 +363,16 @@ inline bool export_dr_total_track_go = false;
 inline bool which_3d_export_1d2d_export_1d_graph_and_cumu_freq_go = false;
 inline bool which_3d_1d2d_find_convex_hull_ready_export_go = false;
 inline int which_input_3d_string_neg = 0;
-inline int my_viz_mouse_up_prepare_instance = 0;
-inline int my_viz_mouse_up_prepare = 0;
-inline int my_viz_mouse_up_prepare_type = 0;
-inline int keypressed = 0;
-inline int keypressed_del = 0;
-inline int keypressed_dec = 0;
-inline int keypressed_sub = 0;
-inline int keypressed_back = 0;
 inline bool which_3d_dubai_vector_ready_hold = false;
 inline int which_3d_dubai_vector_selected = 0;
-inline int which_3d_dubai_plot_processing = 0;
 inline double which_3d_adjust_wheel_sensitivity = 0;
 inline int which_3d_translating = 0;
-inline int which_3d_visual_counter = 0;
 inline int which_3d_labels_show = 0;
 inline int mouse_left_down = 0;
 inline int mouse_right_down = 0;
-inline int opengl_window_enter = 0;
 inline bool which_3d_newflywire_fw1_sel = false;
 inline bool which_3d_newflywire_fw2_sel = false;
 inline bool which_3d_newflywire_store_sel = false;
-inline int which_3d_selected = 0;
 inline int top_banner_bar = 0;
 inline bool view_command_string_bool = false;
 inline int dubai_ring_count_var = 0;
@@ -421,7 +384,6 @@ inline int mouse_down_set_right = 0;
 inline int mouse_down_set_temp = 0;
 inline int sky_scraper_calculating = 0;
 inline int which_3d_main_menu = 0;
-inline int which_3d_main_menu_selected = 0;
 inline int which_3d_colour_save_invert = 0;
 inline int opengl_new_system_enable_temp = 0;
 inline int opengl_3d_menu = 0;
@@ -477,7 +439,6 @@ inline int which_3d_colourmap_designer_name_map_selected = 0;
 inline int which_3d_colourname_name_chars = 0;
 inline int which_3d_name_instance_chars = 0;
 inline int which_3d_enable_screen_capture = 0;
-inline int which_3d_show_2d_trace = 0;
 inline int opengl_full_temp = 0;
 inline int opengl_full_clicked = 0;
 inline double which_3d_bkgd_enabled_first = 0;
@@ -488,9 +449,7 @@ inline int which_3d_node_to_node_export_pattern = 0;
 inline int which_3d_2d_3d_x2_zoom = 0;
 inline int which_3d_left_mouse_button_down = 0;
 inline int which_3d_show_3d_help = 0;
-inline int which_3d_new_rotation_slow_counter = 0;
 inline int full_opengl_perm = 0;
-inline int dolphin_animate = 0;
 inline int which_3d_menu_menu = 0;
 inline int which_3d_menu_menu_track = 0;
 inline int which_3d_parallel_coords_num_channels = 0;
@@ -519,13 +478,10 @@ inline int which_3d_2d_graphs_controls = 0;
 inline int which_3d_2d_graphs_controls_locked = 0;
 inline int which_3d_2d_graphs_controls_locked_val = 0;
 inline int screen_count = 0;
-inline int which_3d_continuous_update = 0;
-inline int top_banner_bar_counter_val = 0;
 inline int highlight_zoom_border = 0;
 inline int opengl_gps_rotate_control_horiz_offset_val = 0;
 inline int opengl_gps_rotate_control_vert_offset_val = 0;
 inline bool mouse_click3 = false;
-inline int opengl_gps_elevation_ground_offset_tb_val = 0;
 inline double colourbar_1d2d_dotplot_min = 0;
 inline double colourbar_1d2d_dotplot_max = 0;
 inline double colourbar_1d2d_dotplot_min_full_norm = 0;
@@ -542,10 +498,6 @@ inline double colourbar_ball_thingy_min = 0;
 inline double colourbar_ball_thingy_max = 0;
 inline double colourbar_ball_thingy_min_full_norm = 0;
 inline double colourbar_ball_thingy_max_full_norm = 0;
-inline int two_vec_diff_slider1_v1 = 0;
-inline int two_vec_diff_slider1_v2 = 0;
-inline int two_vec_diff_slider2_v1 = 0;
-inline int two_vec_diff_slider2_v2 = 0;
 inline int horiz_white_line1 = 0;
 inline int horiz_white_line2 = 0;
 inline int avi_frame_counter = 0;
@@ -585,7 +537,6 @@ inline double which_3d_node_to_node_extend_scale = 0;
 inline int which_3d_node_to_node_disc_thickness = 0;
 inline int colourmap_name_set = 0;
 inline int which_3d_parallel_coords_button_hit = 0;
-inline int reset_graphics = 0;
 inline bool mouse_click = false;
 
 }  // namespace zark
@@ -666,27 +617,12 @@ inline int opengl_colourmap_blue_5_slider_val = 0;  // snapshot of opengl_colour
 inline int opengl_colourmap_blue_6_slider_val = 0;  // snapshot of opengl_colourmap_blue_slider_6
 inline int opengl_colourmap_blue_7_slider_val = 0;  // snapshot of opengl_colourmap_blue_slider_7
 inline int sky_channel = 0;  // snapshot of sky_scraper_amp_select
-inline int animal_x = 0;  // snapshot of perspective_x
-inline int animal_y = 0;  // snapshot of perspective_y
-inline int animal_z = 0;  // snapshot of perspective_z
-inline int animal = 0;  // snapshot of animal_select
 
 }  // namespace zark
 
 // ---- Sphere mesh and overlay selections ----
 namespace zark {
 
-// The sphere mesh: the unit icosahedron's 12 vertices (x, y, z) and 20 triangles.
-inline std::vector<float> icosohedron_verts{
-    -0.525731086730957f, 0.0f, 0.8506507873535156f,  0.525731086730957f, 0.0f, 0.8506507873535156f,
-    -0.525731086730957f, 0.0f, -0.8506507873535156f, 0.525731086730957f, 0.0f, -0.8506507873535156f,
-    0.0f, 0.8506507873535156f, 0.525731086730957f,   0.0f, 0.8506507873535156f, -0.525731086730957f,
-    0.0f, -0.8506507873535156f, 0.525731086730957f,  0.0f, -0.8506507873535156f, -0.525731086730957f,
-    0.8506507873535156f, 0.525731086730957f, 0.0f,   -0.8506507873535156f, 0.525731086730957f, 0.0f,
-    0.8506507873535156f, -0.525731086730957f, 0.0f,  -0.8506507873535156f, -0.525731086730957f, 0.0f};
-inline std::vector<std::uint32_t> icosohedron_inds{
-    0, 4, 1,  0, 9, 4,  9, 5, 4,  4, 5, 8,  4, 8, 1,  8, 10, 1, 8, 3, 10, 5, 3, 8,  5, 2, 3,  2, 7, 3,
-    7, 10, 3, 7, 6, 10, 7, 11, 6, 11, 0, 6, 0, 1, 6,  6, 1, 10, 9, 0, 11, 9, 11, 2, 9, 2, 5,  7, 2, 11};
 // Scratch of the sphere subdivision.
 inline std::vector<float> icosohedron_verts_temp;
 inline std::vector<float> icosohedron_inds_temp;
@@ -700,8 +636,6 @@ inline std::vector<std::vector<std::string>> _3d_2d_overlay_display_select_list_
 // ---- Trace buffers of the 2D traces drawn in the view (view3d/trace_buffers.h) ----
 namespace zark {
 
-// "2D trace in 3D enable? (debug)": the trace buffers are kept only while set.
-inline bool enable_2d_trace_cb_val = true;
 // Points per slot of every trace buffer (at least target_events; set when the
 // buffers are allocated for a load).
 inline std::int64_t trace_buffer_stride = 0;
@@ -727,8 +661,10 @@ inline std::vector<float> graph_data_d_horiz_line_crossover;
 inline std::vector<std::uint8_t> graph_data_d_horiz_line_crossover_bool;
 // Differential channels: per channel a stride of (x, value) pairs.
 inline std::vector<float> graph_data_d3;
-// Vertex-pair count of the temporary Marked Events strip (the other two
-// counts, graph_data_d2c_count and graph_data_d5c_count, are in app/state.h).
+// Vertex-pair counts of the strips filled by the trace buffers, the last one
+// of the temporary Marked Events strip.
+inline int graph_data_d2c_count = 0;
+inline int graph_data_d5c_count = 0;
 inline std::int64_t graph_data_d2c_temp_me_count = 0;
 // Settings rows of the burst groups and the 100 differential groups (group
 // 34 onward); rows 0 to 33 are _3d_2d_amp_offs_sliders.
@@ -763,7 +699,6 @@ inline std::vector<int> audio_triggers_list;
 // ---- Mouse input of the view (view3d/input_hover.h, input_actions.h) ----
 namespace zark {
 
-
 // The last pointer position in pixels (sent to a following instance).
 inline std::int32_t send_mouseX = 0;
 inline std::int32_t send_mouseY = 0;
@@ -772,7 +707,6 @@ inline std::int32_t send_mouseY = 0;
 inline double global_percent_along_button = 0;
 
 // ---- radial and type menus ----
-inline bool new_selector_menu_found = false;
 inline std::int32_t new_selector_menu_found_val = 999;  // item under the pointer, 999 none
 inline bool new_selector_menu_centre_ready = false;
 inline bool new_selector_menu_centre_sel = false;
@@ -864,5 +798,36 @@ inline Matrix16 mag_corr_quat_last = kIdentity16;
 inline Quat4 rot_corr_1x4{0, 0, 0, 0};
 // Menu dimensions of each instance slot (three floats per slot).
 inline std::array<std::array<float, 3>, 18> which_3d_menu_dims{};
+
+}  // namespace zark
+
+// ---- Menus, pie charts, 2D graph corrections, magnetometer wizard and captures of the view ----
+namespace zark {
+
+inline int new_selector_menu = 0;
+inline bool new_selector_menu_vis_created = false;
+inline int new_selector_menu_temp_vis = 0;
+inline int dynamic_window_sizing = 0;
+inline int show_marked_events_pie_charts = 0;
+inline int show_marked_events_pie_charts_full_data = 0;
+inline int pie_full = 0;
+inline int pie_marked_events_stats = 0;
+inline int _2d_graphs_acc_mag_corrections = 0;
+inline bool _2d_graphs_acc_mag_corrections_ready = false;
+inline bool _2d_graphs_acc_mag_corrections_sel = false;
+inline bool which_osphere_colour_limits_selected_ready = false;
+inline int max_ellipse = 0;
+inline int max_ellipse_rod_adjust = 0;
+inline int max_ellipse_mousex = 0;
+inline int max_ellipse_mousey = 0;
+inline bool first_3d_show = false;
+inline int onion_split = 0;
+inline int slide_skyscraper_pause = 0;
+inline int main_array_pointer = 0;
+inline int colourmaps_global_count = 0;
+inline int cv_avi_write = 0;
+inline int cv_avi_write_frame = 0;
+inline int cv_avi_write_initialise = 0;
+inline int cv_avi_write_frame_close = 0;
 
 }  // namespace zark

@@ -6,12 +6,13 @@
 #include <new>
 
 #include "app/allocation.h"
-#include "app/state.h"
 #include "channels/state.h"
 #include "core/channel_catalogue.h"
+#include "core/display_state.h"
 #include "core/state.h"
 #include "core/text_number.h"
 #include "display2d/state.h"
+#include "import/state.h"
 #include "markers/state.h"
 #include "orientation/state.h"
 #include "view3d/overlay_tables.h"

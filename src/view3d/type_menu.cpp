@@ -4,7 +4,6 @@
 #include <initializer_list>
 
 #include "app/allocation.h"
-#include "app/state.h"
 #include "gps/state.h"
 #include "view3d/control_places.h"
 #include "view3d/input_actions.h"

@@ -1,6 +1,6 @@
 #include "view3d/view_switch.h"
 
-#include "loop/state.h"
+#include "core/display_state.h"
 #include "view3d/arcball.h"
 #include "view3d/frame_rules.h"
 #include "view3d/state.h"

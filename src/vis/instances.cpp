@@ -7,19 +7,18 @@
 #include <vector>
 
 #include "app/allocation.h"
-#include "app/state.h"
 #include "channels/state.h"
 #include "core/channel_catalogue.h"
+#include "core/display_state.h"
 #include "core/random15.h"
 #include "core/text_number.h"
 #include "core/state.h"
-#include "display2d/state.h"
 #include "gps/state.h"
 #include "markers/state.h"
 #include "orientation/state.h"
 #include "ui/control_store.h"
 #include "view3d/control_places.h"
-#include "view3d/state.h"
+#include "vis/state.h"
 
 namespace zark {
 

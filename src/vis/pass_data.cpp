@@ -9,7 +9,6 @@
 #include "core/state.h"
 #include "display2d/state.h"
 #include "orientation/state.h"
-#include "view3d/state.h"
 #include "vis/state.h"
 
 namespace zark {

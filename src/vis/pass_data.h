@@ -9,6 +9,7 @@
 #include <span>
 
 #include "core/channel_matrix.h"
+#include "vis/state.h"
 
 namespace zark {
 

@@ -410,3 +410,34 @@ inline int opengl_distance_selection_val = 0;
 inline bool opengl_distance_selection_range_button_invert_val = false;
 
 }  // namespace zark
+
+// ---- Instance flags, sky sphere and pie charts of the builders ----
+namespace zark {
+
+inline int _2d_graphs_controllable = 0;
+inline int sky_data_valid = 0;
+inline int pie_full_data_processed = 0;
+inline int roseplot_counter = 0;
+inline int visual_instance_named = 0;
+inline int enable_1d_2d_hist_set_range = 0;
+
+}  // namespace zark
+
+// ---- Instance selection, menus and requests that the instance management sets ----
+namespace zark {
+
+inline int which_3d_selected = 0;
+inline int which_3d_main_menu_selected = 0;
+inline bool new_selector_menu_found = false;
+inline int which_3d_visual_counter = 0;
+inline bool which_3d_kmeans_cluster_ready = false;
+inline int which_3d_dubai_plot_processing = 0;
+inline bool which_3d_warn_user_delete_linked_roseplot_first_before_delete_dr_vis_go = false;
+inline int my_viz_mouse_up_prepare = 0;
+inline int my_viz_mouse_up_prepare_instance = 0;
+inline int my_viz_mouse_up_prepare_type = 0;
+inline int opengl_window_enter = 0;
+inline double opengl_size_val = 10.0;
+inline double second_sphere_radius = 1.0;
+
+}  // namespace zark

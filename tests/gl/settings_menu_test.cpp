@@ -9,7 +9,7 @@
 #include "gl/osmesa_surface.h"
 #include "gl/view_screenshot.h"
 #include "view3d/control_places.h"
-#include "view3d/controls_record.h"
+#include "core/controls_record.h"
 #include "view3d/gl/view_renderer.h"
 #include "view3d/settings_rows.h"
 #include "view3d/state.h"

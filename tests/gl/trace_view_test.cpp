@@ -12,6 +12,8 @@
 #include <memory>
 #include <vector>
 
+#include "core/display_state.h"
+#include "core/state.h"
 #include "core/view3d/trace_split_fixture.h"
 #include "gl/osmesa_surface.h"
 #include "gl/view_screenshot.h"

@@ -8,7 +8,6 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "app/state.h"
 #include "gl/osmesa_surface.h"
 #include "gl/view_screenshot.h"
 #include "view3d/gl/view_renderer.h"

@@ -7,7 +7,7 @@
 #include <cmath>
 
 #include "gl/osmesa_surface.h"
-#include "view3d/controls_record.h"
+#include "core/controls_record.h"
 #include "view3d/gl/frame_gl.h"
 #include "view3d/gl/view_renderer.h"
 #include "view3d/placement.h"

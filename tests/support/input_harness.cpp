@@ -1,3 +1,4 @@
+#include "core/display_state.h"
 #include "support/input_harness.h"
 
 #include "view3d/settings_pending.h"
@@ -5,13 +6,11 @@
 #include <stdexcept>
 #include <string>
 
-#include "app/state.h"
 #include "core/state.h"
-#include "display2d/state.h"
 #include "links/state.h"
 #include "view3d/arcball.h"
 #include "view3d/state.h"
-#include "view3d/controls_record.h"
+#include "core/controls_record.h"
 #include "view3d/input_actions.h"
 #include "view3d/input_drag.h"
 #include "view3d/input_hover.h"

@@ -15,6 +15,7 @@
 #include "app/qt/pictures.h"
 #include "app/reset.h"
 #include "app/screen_limits.h"
+#include "core/state.h"
 #include "loop/analysis_loop.h"
 #include "loop/select_file.h"
 #include "app/state.h"

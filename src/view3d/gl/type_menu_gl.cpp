@@ -8,6 +8,7 @@
 #include "view3d/gl/widgets_gl.h"
 #include "view3d/placement.h"
 #include "view3d/state.h"
+#include "vis/state.h"
 
 namespace zark {
 

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "view3d/controls_record.h"
+#include "core/controls_record.h"
 #include "view3d/stroke_font.h"
 
 namespace zark {

@@ -6,11 +6,11 @@
 #include <QResizeEvent>
 #include <QSurfaceFormat>
 
+#include "core/display_state.h"
 #include "platform/ui_port.h"
 #include "view3d/input_actions.h"
 #include "view3d/input_event.h"
 #include "view3d/input_hover.h"
-#include "view3d/state.h"
 
 namespace zark {
 

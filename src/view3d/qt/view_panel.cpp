@@ -2,6 +2,7 @@
 
 #include <QWidget>
 
+#include "core/display_state.h"
 #include "view3d/frame_sources.h"
 #include "view3d/gl/view_renderer.h"
 #include "view3d/qt/gl_view_window.h"

@@ -4,6 +4,9 @@
 
 #include "app/first_allocations.h"
 #include "app/state.h"
+#include "channels/state.h"
+#include "import/state.h"
+#include "links/state.h"
 #include "support/scripted_ui.h"
 
 namespace zark {

@@ -9,6 +9,7 @@
 #include "app/allocation.h"
 #include "app/per_load_arrays.h"
 #include "app/state.h"
+#include "core/display_state.h"
 #include "core/state.h"
 #include "display2d/state.h"
 #include "gps/state.h"

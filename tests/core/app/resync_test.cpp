@@ -6,11 +6,12 @@
 #include "app/resync.h"
 #include "app/state.h"
 #include "channels/state.h"
+#include "core/display_state.h"
+#include "core/state.h"
 #include "display2d/state.h"
 #include "loop/state.h"
 #include "orientation/state.h"
 #include "ui/control_store.h"
-#include "view3d/state.h"
 
 namespace zark {
 namespace {

@@ -8,15 +8,13 @@
 
 #include "channels/later_steps.h"
 #include "channels/state.h"
+#include "core/display_state.h"
 #include "core/state.h"
-#include "display2d/state.h"
 #include "export/state.h"
 #include "gps/state.h"
 #include "import/state.h"
 #include "links/state.h"
-#include "loop/state.h"
 #include "orientation/state.h"
-#include "view3d/state.h"
 
 namespace zark::testing_support {
 

@@ -5,6 +5,7 @@
 
 #include "channels/dynamic_acceleration.h"
 #include "channels/white_line_statistics.h"
+#include "core/display_state.h"
 #include "orientation/heading.h"
 #include "channels/later_steps.h"
 #include "channels/state.h"

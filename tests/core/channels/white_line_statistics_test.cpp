@@ -7,8 +7,8 @@
 #include "channels/state.h"
 #include "channels/white_line_statistics.h"
 #include "core/channel_catalogue.h"
+#include "core/display_state.h"
 #include "core/state.h"
-#include "display2d/state.h"
 #include "import/state.h"
 
 namespace zark {

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "core/export_naming.h"
+#include "core/state.h"
 #include "export/save.h"
 #include "markers/state.h"
 #include "save_fixture.h"

@@ -7,15 +7,14 @@
 #include <cmath>
 #include <cstdint>
 
+#include "core/display_state.h"
 #include "core/fixed_point.h"
 #include "core/state.h"
-#include "app/state.h"
 #include "channels/state.h"
-#include "display2d/state.h"
 #include "export/save_columns.h"
 #include "export/state.h"
 #include "import/state.h"
-#include "view3d/controls_record.h"
+#include "core/controls_record.h"
 
 namespace zark::test {
 

@@ -5,6 +5,7 @@
 #include "../loop/loop_fixture.h"
 
 #include "core/channel_catalogue.h"
+#include "core/state.h"
 #include "display2d/state.h"
 #include "expressions/expression_builder.h"
 #include "expressions/expression_codes.h"

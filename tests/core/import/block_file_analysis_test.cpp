@@ -6,7 +6,6 @@
 #include <cmath>
 #include <cstring>
 
-#include "app/state.h"
 #include "channels/state.h"
 #include "core/fixed_point.h"
 #include "core/split_geometry.h"

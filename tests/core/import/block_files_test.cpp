@@ -7,7 +7,6 @@
 #include <fstream>
 #include <vector>
 
-#include "app/state.h"
 #include "core/fixed_point.h"
 #include "core/state.h"
 #include "import/mag_interpolation.h"

@@ -2,7 +2,6 @@
 #pragma once
 
 #include "core/state.h"
-#include "app/state.h"
 #include "gps/state.h"
 #include "import/block_files.h"
 #include "import/logger_header.h"

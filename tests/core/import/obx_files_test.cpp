@@ -6,7 +6,6 @@
 
 #include <cmath>
 
-#include "app/state.h"
 #include "core/fixed_point.h"
 #include "core/split_geometry.h"
 #include "core/state.h"

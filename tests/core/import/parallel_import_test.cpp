@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "app/state.h"
 #include "core/split_geometry.h"
 #include "core/state.h"
 #include "gps/state.h"

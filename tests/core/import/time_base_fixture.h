@@ -7,15 +7,14 @@
 #include <cstdint>
 #include <vector>
 
-#include "app/state.h"
 #include "channels/state.h"
 #include "core/calendar.h"
 #include "core/channel_catalogue.h"
 #include "core/state.h"
-#include "display2d/state.h"
 #include "import/state.h"
 #include "import/time_base.h"
 #include "orientation/state.h"
+#include "settings/state.h"
 #include "ui/control_store.h"
 
 namespace zark::test {

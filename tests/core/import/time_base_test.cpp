@@ -4,12 +4,14 @@
 #include <functional>
 #include <string>
 
+#include "core/state.h"
+#include "import/state.h"
 #include "import/time_base.h"
 #include "import/time_base_correction.h"
 #include "import/time_base_pending.h"
 #include "support/scripted_ui.h"
 #include "time_base_fixture.h"
-#include "view3d/controls_record.h"
+#include "core/controls_record.h"
 
 namespace zark::test {
 namespace {

@@ -6,7 +6,6 @@
 
 #include <vector>
 
-#include "app/state.h"
 #include "core/state.h"
 #include "import/state.h"
 #include "import/zark_record.h"

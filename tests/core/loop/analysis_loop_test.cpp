@@ -1,13 +1,13 @@
 // The analysis loop end to end, headless: a generated recording is chosen
 // through the file dialog, analysed, loaded split by split, and left.
+#include "core/state.h"
+#include "loop/state.h"
 #include "loop_fixture.h"
 
-#include "app/state.h"
 #include "channels/state.h"
 #include "core/channel_catalogue.h"
 #include "core/geometry.h"
 #include "core/split_geometry.h"
-#include "display2d/state.h"
 #include "vis/state.h"
 
 namespace zark::test {

@@ -3,9 +3,9 @@
 // analysis and the decoder, the split length is rounded to the format's
 // blocks, and every point of every split carries its acceleration and the
 // time of the whole-recording table.
+#include "loop/state.h"
 #include "loop_fixture.h"
 
-#include "app/state.h"
 #include "core/channel_catalogue.h"
 #include "core/split_geometry.h"
 #include "import/block_files.h"

@@ -1,9 +1,10 @@
 // The interactive loop pass by pass: a generated recording is loaded headless,
 // the passes after the load settle, and then single changes are scripted
 // between passes and the update blocks they cause are counted.
+#include "core/display_state.h"
+#include "core/state.h"
 #include "loop_fixture.h"
 
-#include "app/state.h"
 #include "audio/state.h"
 #include "channels/later_steps.h"
 #include "core/channel_catalogue.h"
@@ -11,7 +12,6 @@
 #include "loop/state.h"
 #include "markers/state.h"
 #include "orientation/state.h"
-#include "view3d/state.h"
 
 namespace zark::test {
 namespace {

@@ -1,11 +1,11 @@
 // The tables the load set-up fills: the refined sphere mesh, and the lists a
 // load appends to holding one load's entries however often it loads.
+#include "loop/state.h"
 #include "loop_fixture.h"
 
 #include <cmath>
 
 #include "loop/load_tables.h"
-#include "view3d/state.h"
 #include "vis/state.h"
 
 namespace zark::test {

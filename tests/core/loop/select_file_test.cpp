@@ -1,11 +1,11 @@
 // Choosing the recording: the dialog's filters, the kind of file from its
 // extension, cancelling, and files that hold no data points.
+#include "import/state.h"
 #include "loop_fixture.h"
 
 #include <fstream>
 
 #include "analyses/state.h"
-#include "app/state.h"
 #include "orientation/state.h"
 
 namespace zark::test {

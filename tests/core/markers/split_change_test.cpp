@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "display2d/state.h"
+#include "core/state.h"
 #include "markers/marked_events.h"
 #include "markers/split_refresh.h"
 #include "markers/state.h"

@@ -6,7 +6,6 @@
 #include "../channels/channel_fixture.h"
 #include "core/channel_catalogue.h"
 #include "core/state.h"
-#include "display2d/state.h"
 #include "orientation/heading.h"
 #include "orientation/state.h"
 

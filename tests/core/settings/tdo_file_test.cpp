@@ -8,6 +8,7 @@
 #include "core/binary_io.h"
 #include "core/export_naming.h"
 #include "gps/state.h"
+#include "import/state.h"
 #include "import/time_base_correction.h"
 #include "settings/con_gps_boxes.h"
 #include "settings/state.h"
@@ -17,7 +18,6 @@
 #include "support/scripted_ui.h"
 #include "support/temp_folder.h"
 #include "../import/time_base_fixture.h"
-#include "view3d/state.h"
 
 namespace zark::test {
 namespace {

@@ -1,3 +1,4 @@
+#include "core/display_state.h"
 #include "view3d/frame_call.h"
 
 #include <gtest/gtest.h>

@@ -3,12 +3,11 @@
 
 #include <cmath>
 
-#include "app/state.h"
+#include "core/display_state.h"
 #include "core/state.h"
 #include "display2d/state.h"
 #include "import/state.h"
 #include "links/state.h"
-#include "loop/state.h"
 #include "markers/state.h"
 #include "support/input_harness.h"
 #include "view3d/arcball.h"

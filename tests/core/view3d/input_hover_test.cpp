@@ -3,11 +3,10 @@
 // edge; the engaged instance's menu; the modifier decoder.
 #include <gtest/gtest.h>
 
-#include "app/state.h"
-#include "loop/state.h"
+#include "core/display_state.h"
 #include "core/state.h"
 #include "support/input_harness.h"
-#include "view3d/controls_record.h"
+#include "core/controls_record.h"
 #include "view3d/input_hover.h"
 #include "view3d/state.h"
 #include "view3d/state.h"

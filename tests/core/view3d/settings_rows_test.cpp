@@ -7,14 +7,14 @@
 #include <string>
 #include <vector>
 
-#include "app/state.h"
+#include "core/display_state.h"
 #include "display2d/state.h"
 #include "export/state.h"
 #include "import/state.h"
 #include "orientation/state.h"
 #include "support/input_harness.h"
 #include "view3d/arcball.h"
-#include "view3d/controls_record.h"
+#include "core/controls_record.h"
 #include "view3d/input_actions.h"
 #include "view3d/input_hover.h"
 #include "view3d/input_pending.h"

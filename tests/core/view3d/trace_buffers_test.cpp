@@ -1,3 +1,6 @@
+#include "core/display_state.h"
+#include "core/state.h"
+#include "view3d/state.h"
 #include "view3d/trace_buffers.h"
 
 #include <gtest/gtest.h>

@@ -7,13 +7,14 @@
 #include <cstdint>
 #include <vector>
 
-#include "app/state.h"
 #include "channels/state.h"
+#include "core/display_state.h"
 #include "core/state.h"
 #include "display2d/state.h"
+#include "import/state.h"
 #include "markers/state.h"
 #include "orientation/state.h"
-#include "view3d/controls_record.h"
+#include "core/controls_record.h"
 #include "view3d/state.h"
 #include "view3d/trace_buffers.h"
 

@@ -6,9 +6,8 @@
 
 #include <string>
 
-#include "app/state.h"
+#include "core/display_state.h"
 #include "core/state.h"
-#include "display2d/state.h"
 #include "gps/state.h"
 #include "support/input_harness.h"
 #include "view3d/control_places.h"

@@ -7,12 +7,10 @@
 #include <vector>
 
 #include "app/allocation.h"
-#include "app/state.h"
 #include "core/channel_catalogue.h"
 #include "core/state.h"
-#include "display2d/state.h"
-#include "view3d/state.h"
 #include "vis/instances.h"
+#include "vis/state.h"
 
 namespace zark {
 namespace {

@@ -21,6 +21,8 @@
 #include "app/reset.h"
 #include "app/state.h"
 #include "gui/app/gui_fixture.h"
+#include "import/state.h"
+#include "links/state.h"
 #include "support/scripted_ui.h"
 #include "support/shell_fakes.h"
 

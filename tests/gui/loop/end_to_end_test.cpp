@@ -21,7 +21,7 @@
 
 #include "app/qt/main_form.h"
 #include "app/reset.h"
-#include "app/state.h"
+#include "core/display_state.h"
 #include "core/state.h"
 #include "gui/app/gui_fixture.h"
 #include "gui/support/x_display.h"

@@ -17,7 +17,6 @@
 #include "app/qt/loop_driver.h"
 #include "app/qt/main_form.h"
 #include "app/reset.h"
-#include "app/state.h"
 #include "core/state.h"
 #include "gui/app/gui_fixture.h"
 #include "gui/support/x_display.h"

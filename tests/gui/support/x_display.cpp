@@ -19,7 +19,6 @@
 #include <string>
 
 #include "app/reset.h"
-#include "app/state.h"
 #include "core/state.h"
 #include "support/logger_generator.h"
 #include "ui/control_store.h"

@@ -11,6 +11,7 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 
+#include "core/display_state.h"
 #include "gui/support/x_display.h"
 #include "support/scripted_ui.h"
 #include "view3d/gl/view_renderer.h"

@@ -3,7 +3,9 @@
 // orientation settings, input/output and what to save, split navigation, the
 // time-correction box) and a few view-wide values. One record exists,
 // `controls`, from start-up to exit. Widgets keep no state of their own; the
-// drawing and hit-testing code read and write the groups here by name.
+// drawing and hit-testing code read and write the groups here by name. The
+// record sits below the subsystems because the save, the expression builder
+// and the time correction read and write it too.
 #pragma once
 
 #include <array>

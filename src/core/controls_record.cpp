@@ -1,4 +1,4 @@
-#include "view3d/controls_record.h"
+#include "core/controls_record.h"
 
 #include <algorithm>
 #include <cmath>
