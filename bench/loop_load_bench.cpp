@@ -23,7 +23,8 @@
 #include "loop/state.h"
 #include "bench_support.h"
 #include "platform/ui_port.h"
-#include "ui/control_store.h"
+#include "core/control_store.h"
+#include "ui/control_table.h"
 
 namespace {
 
@@ -120,7 +121,7 @@ void BM_Baseline_PlainReadOfTheSplit(benchmark::State& state) {
 
 void BM_LoadData(benchmark::State& state) {
     SilentUi ui;
-    ControlStore controls;
+    ControlStore controls{control_table(), polled_controls()};
     analyse(ui, controls);
     const double baseline = best_plain_read();
     double total = 0;
@@ -139,7 +140,7 @@ void BM_LoadData(benchmark::State& state) {
 
 void BM_SplitChangeToTheSameSplit(benchmark::State& state) {
     SilentUi ui;
-    ControlStore controls;
+    ControlStore controls{control_table(), polled_controls()};
     analyse(ui, controls);
     AnalysisLoop loop(LoopPorts{ui, controls, {}, {}, {}, {}});
     if (loop.analysis_loop() != LoadOutcome::loaded) state.SkipWithError("the split was not loaded");

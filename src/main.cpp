@@ -9,7 +9,8 @@
 #include "app/settings_folder.h"
 #include "platform/qt/qt_platform.h"
 #include "platform/qt/qt_ui_port.h"
-#include "ui/control_store.h"
+#include "core/control_store.h"
+#include "ui/control_table.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);

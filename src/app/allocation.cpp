@@ -15,7 +15,7 @@
 #include "import/state.h"
 #include "loop/state.h"
 #include "markers/state.h"
-#include "ui/control_store.h"
+#include "core/control_store.h"
 #include "view3d/state.h"
 #include "vis/state.h"
 

@@ -13,7 +13,7 @@
 #include "expressions/state.h"
 #include "import/state.h"
 #include "links/state.h"
-#include "ui/control_store.h"
+#include "core/control_store.h"
 #include "view3d/controls_record.h"
 #include "view3d/input_reset.h"
 #include "view3d/state.h"

@@ -16,7 +16,8 @@
 #include "links/state.h"
 #include "loop/state.h"
 #include "orientation/state.h"
-#include "ui/control_store.h"
+#include "core/control_store.h"
+#include "ui/control_table.h"
 #include "view3d/state.h"
 
 namespace zark {

@@ -22,7 +22,7 @@
 #include "markers/marked_events.h"
 #include "markers/state.h"
 #include "platform/ui_port.h"
-#include "ui/control_store.h"
+#include "core/control_store.h"
 #include "view3d/controls_record.h"
 #include "view3d/trace_buffers.h"
 #include "vis/instances.h"

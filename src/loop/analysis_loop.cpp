@@ -22,7 +22,7 @@
 #include "markers/split_refresh.h"
 #include "markers/split_window.h"
 #include "platform/ui_port.h"
-#include "ui/control_store.h"
+#include "core/control_store.h"
 #include "view3d/state.h"
 #include "vis/state.h"
 

@@ -23,7 +23,7 @@
 #include "loop/update_context.h"
 #include "loop/update_rules.h"
 #include "platform/ui_port.h"
-#include "ui/control_store.h"
+#include "core/control_store.h"
 #include "view3d/state.h"
 #include "vis/instances.h"
 #include "vis/state.h"

@@ -25,7 +25,7 @@
 #include "orientation/heading.h"
 #include "orientation/state.h"
 #include "platform/ui_port.h"
-#include "ui/control_store.h"
+#include "core/control_store.h"
 #include "vis/instances.h"
 #include "view3d/state.h"
 #include "view3d/view_switch.h"
@@ -208,8 +208,8 @@ std::vector<PostLoadStep> make_post_load_chain() {
         (void)x;
     });
     // The time channels and the whole-recording channels 87, 161 and 169 of the split.
-    real("transfer_timing", [](Ctx&) {
-        if (takes_time_transfer()) transfer_day_counter_and_create_accumulated_seconds(0);
+    real("transfer_timing", [](Ctx& x) {
+        if (takes_time_transfer()) transfer_day_counter_and_create_accumulated_seconds(x.controls, 0);
     });
     real("decimal_seconds", [](Ctx&) {
         if (raw) calculate_decimal_seconds_raw();
@@ -219,7 +219,7 @@ std::vector<PostLoadStep> make_post_load_chain() {
         const std::int64_t v = parse_integer(x.controls.text("split_loaded_tb")).value_or(0) + 1;
         x.controls.set_text("split_loaded_tb", std::to_string(v));
         total_loaded = total_loaded_after(v, initial_events_per_file, number_of_files, total_events);
-        if (thirty_two_gb_card) set_start_date();
+        if (thirty_two_gb_card) set_start_date(x.controls);
     });
     real("markers_after_split_load", [](Ctx& x) {
         markers_after_split_load(SplitWindow::for_split(loaded_split_number(x.controls), initial_events_per_file,

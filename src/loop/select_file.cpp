@@ -11,7 +11,7 @@
 #include "import/state.h"
 #include "orientation/state.h"
 #include "platform/ui_port.h"
-#include "ui/control_store.h"
+#include "core/control_store.h"
 
 namespace zark {
 namespace {

@@ -17,7 +17,7 @@
 #include "gps/state.h"
 #include "markers/state.h"
 #include "orientation/state.h"
-#include "ui/control_store.h"
+#include "core/control_store.h"
 #include "view3d/control_places.h"
 #include "view3d/state.h"
 
@@ -150,6 +150,11 @@ UiPort*& vis_ui_port() {
     return ui;
 }
 
+const ControlStore*& vis_controls() {
+    static const ControlStore* controls = nullptr;
+    return controls;
+}
+
 std::function<void()>& vis_frame_requester() {
     static std::function<void()> f;
     return f;
@@ -178,10 +183,11 @@ DotPlotInputs dot_plot_inputs_from_load() {
     in.second.depth_diff = load_array<float>(PerLoad::opengl_3d_graph_array_new_vis_second_depth_diff);
     in.sampling_rate = global_sampling_freq;
     in.compass_4_neg_val = compass_4_neg_val;
-    const ControlStore& controls = main_controls();
-    if (controls.has("mag_heading_pitch_combo")) in.pitch_combo_first = controls.value("mag_heading_pitch_combo") == 0;
-    if (controls.has("mag_compass_final_pitch_invert_cb")) {
-        in.pitch_invert_checked = controls.checked("mag_compass_final_pitch_invert_cb");
+    if (const ControlStore* controls = vis_controls()) {
+        if (controls->has("mag_heading_pitch_combo"))
+            in.pitch_combo_first = controls->value("mag_heading_pitch_combo") == 0;
+        if (controls->has("mag_compass_final_pitch_invert_cb"))
+            in.pitch_invert_checked = controls->checked("mag_compass_final_pitch_invert_cb");
     }
     in.temporary_array = load_array<std::int32_t>(PerLoad::temporary_array);
     in.rng = &kmeans_random();

@@ -15,6 +15,8 @@
 
 namespace zark {
 
+class ControlStore;
+
 // ------------------------------------------------------------ type table
 
 // A builder takes the 0-based instance index.
@@ -72,6 +74,10 @@ std::function<void()>& vis_frame_requester();
 
 // Where the builders' messages go; set by the main window, null in headless use.
 UiPort*& vis_ui_port();
+
+// The main window's controls the builders read (the heading pitch choices);
+// set by the main window, null in headless use (the builders' defaults).
+const ControlStore*& vis_controls();
 
 // The dot-plot builders over the loaded split, by instance index.
 void opengl_1d2d_dotplot_arrays_new_vis(int visual_val);

@@ -20,6 +20,8 @@
 #include "app/state.h"
 #include "import/state.h"
 #include "view3d/qt/view_panel.h"
+#include "view3d/input_services.h"
+#include "vis/instances.h"
 #include "view3d/state.h"
 #include "platform/qt/qt_ui_port.h"
 
@@ -39,6 +41,9 @@ Form1::Form1(Services services, QWidget* parent)
     }
     if (qt_ui) qt_ui->set_tray(notifyIcon1_);
     read_display();
+    // The view's drags and the instance builders work on this window's controls.
+    input_services().controls = &services_.controls;
+    vis_controls() = &services_.controls;
     ResetPorts ports{services_.ui,    services_.controls, services_.serial_ports,
                      services_.settings, *this,           services_.view3d};
     reset_base_variables(ports);

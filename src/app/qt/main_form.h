@@ -16,7 +16,8 @@
 #include "platform/shell_ports.h"
 #include "platform/ui_port.h"
 #include "platform/url_opener.h"
-#include "ui/control_store.h"
+#include "core/control_store.h"
+#include "ui/control_table.h"
 
 class QKeyEvent;
 

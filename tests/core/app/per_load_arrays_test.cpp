@@ -16,7 +16,8 @@
 #include "loop/state.h"
 #include "markers/state.h"
 #include "support/scripted_ui.h"
-#include "ui/control_store.h"
+#include "core/control_store.h"
+#include "ui/control_table.h"
 #include "view3d/state.h"
 #include "vis/state.h"
 
@@ -81,7 +82,7 @@ protected:
         }
     }
 
-    ControlStore controls_;
+    ControlStore controls_{control_table(), polled_controls()};
     test::ScriptedUi ui_;
     std::array<std::int64_t, 3> saved_{};
     int saved_v_ = 0, saved_g_ = 0;

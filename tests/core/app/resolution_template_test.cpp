@@ -8,7 +8,8 @@
 #include "app/state.h"
 #include "support/scripted_ui.h"
 #include "support/shell_fakes.h"
-#include "ui/control_store.h"
+#include "core/control_store.h"
+#include "ui/control_table.h"
 
 namespace zark {
 namespace {
@@ -46,7 +47,7 @@ TEST(ResolutionTemplate, ReadingCases) {
     for (const Case& c : cases) {
         test::TempFolder folder("zark_resolution");
         if (c.content != nullptr) std::ofstream(folder.path() / "resolution.ini", std::ios::binary) << c.content;
-        ControlStore controls;
+        ControlStore controls{control_table(), polled_controls()};
         controls.set_text("width_textbox", start.width);
         controls.set_text("height_textbox", start.height);
         controls.set_text("main_form_max_width_tb", start.second_width);
@@ -61,7 +62,7 @@ TEST(ResolutionTemplate, ReadingCases) {
 TEST(ResolutionTemplate, StoreWritesFiveLinesAndReadsBack) {
     test::TempFolder folder("zark_resolution");
     test::ScriptedUi ui;
-    ControlStore controls;
+    ControlStore controls{control_table(), polled_controls()};
     controls.set_text("width_textbox", "1500");
     controls.set_text("height_textbox", "820");
     controls.set_text("main_form_max_width_tb", "1600");
@@ -72,7 +73,7 @@ TEST(ResolutionTemplate, StoreWritesFiveLinesAndReadsBack) {
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_EQ(text, "1500\n820\n1600\n900\n1\n");
 
-    ControlStore other;
+    ControlStore other{control_table(), polled_controls()};
     check_for_resolution_file(other, folder.path(), 1900, 990);
     EXPECT_EQ(boxes(other), (Boxes{"1500", "820", "1600", "900", true}));
 }
@@ -80,7 +81,7 @@ TEST(ResolutionTemplate, StoreWritesFiveLinesAndReadsBack) {
 TEST(ResolutionTemplate, StoreRefusesABoxWithoutAWholeNumber) {
     test::TempFolder folder("zark_resolution");
     test::ScriptedUi ui;
-    ControlStore controls;
+    ControlStore controls{control_table(), polled_controls()};
     controls.set_text("width_textbox", "1500");
     controls.set_text("height_textbox", "wide");
     controls.set_text("main_form_max_width_tb", "1600");

@@ -9,7 +9,8 @@
 #include "display2d/state.h"
 #include "loop/state.h"
 #include "orientation/state.h"
-#include "ui/control_store.h"
+#include "core/control_store.h"
+#include "ui/control_table.h"
 #include "view3d/state.h"
 
 namespace zark {
@@ -30,7 +31,7 @@ protected:
         fft_max_min_change_only = false;
     }
     void TearDown() override { set_resync_hooks({}); }
-    ControlStore controls_;
+    ControlStore controls_{control_table(), polled_controls()};
 };
 
 TEST_F(ResyncTest, TrackBarAndComboTransforms) {

@@ -19,7 +19,8 @@
 #include "support/scripted_ui.h"
 #include "support/shell_fakes.h"
 #include "support/temp_folder.h"
-#include "ui/control_store.h"
+#include "core/control_store.h"
+#include "ui/control_table.h"
 
 namespace zark::test {
 

@@ -120,7 +120,7 @@ TEST_F(TdoFile, RoundTripRestoresPointsLabelsAndOffsets) {
 
     ScriptedUi load_ui;
     load_ui.yes_no_answers = {false};  // do not adjust the date and time now
-    ASSERT_TRUE(load_tdo_file(load_ui, path, true));
+    ASSERT_TRUE(load_tdo_file(load_ui, main_controls(), path, true));
     const time_correction_points& p = time_Correction_Points;
     ASSERT_EQ(p.point_count, 3);
     for (int i = 0; i < 3; ++i) {
@@ -160,7 +160,7 @@ TEST_F(TdoFile, CancelledDialogChangesNothing) {
     const std::vector<std::int16_t> table = day_counter_info;
     ScriptedUi ui;
     ui.file_answers = {std::nullopt};
-    EXPECT_FALSE(load_tdo_actual(ui, true));
+    EXPECT_FALSE(load_tdo_actual(ui, main_controls(), true));
     ASSERT_EQ(ui.file_requests.size(), 1u);
     EXPECT_EQ(ui.file_requests[0].filter, "TDO files (*.tdo)|*.tdo");
     EXPECT_EQ(time_Correction_Points.point_count, 3);
@@ -195,7 +195,7 @@ TEST_F(TdoFile, BadFilesAreRefusedWithAMessageAndChangeNothing) {
         SCOPED_TRACE(c.name);
         const auto path = write_text("bad.tdo", c.text);
         ScriptedUi load_ui;
-        EXPECT_FALSE(load_tdo_file(load_ui, path, true));
+        EXPECT_FALSE(load_tdo_file(load_ui, main_controls(), path, true));
         ASSERT_EQ(load_ui.of_kind("message").size(), 1u);
         EXPECT_NE(load_ui.of_kind("message")[0].text.find("TDO file not loaded"), std::string::npos);
         EXPECT_EQ(time_Correction_Points.point_count, 3);
@@ -225,7 +225,7 @@ TEST_F(TdoFile, ExtremeStoredValuesAreHeldInRange) {
     const auto path = write_text("extreme.tdo", text);
     ScriptedUi ui;
     ui.yes_no_answers = {true, false};
-    ASSERT_TRUE(load_tdo_file(ui, path, true));
+    ASSERT_TRUE(load_tdo_file(ui, main_controls(), path, true));
     EXPECT_EQ(magxoff, 2147483647);
     EXPECT_EQ(magyoff, -2147483648);
     EXPECT_EQ(tdo_left_white_line_value, 2147483647);
@@ -262,7 +262,7 @@ TEST_F(TdoFile, LoadRunsItsStepsInOrder) {
     magxoff = 9;
     ScriptedUi load_ui;
     load_ui.yes_no_answers = {true, false};  // adjust the date and time; the first file of a series
-    ASSERT_TRUE(load_tdo_file(load_ui, path, true));
+    ASSERT_TRUE(load_tdo_file(load_ui, main_controls(), path, true));
     const std::vector<std::string> expected = {
         "ellipsoid_correction_other_splits", "opengl_rotate_selected_apply_whole_actual",
         "recalculate_global_timing",        "full_file_timing_hist",

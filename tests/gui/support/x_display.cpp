@@ -11,7 +11,8 @@
 #include "app/state.h"
 #include "core/state.h"
 #include "support/logger_generator.h"
-#include "ui/control_store.h"
+#include "core/control_store.h"
+#include "ui/control_table.h"
 
 namespace zark::test {
 
