@@ -10,6 +10,7 @@
 #include "channels/state.h"
 #include "core/channel_catalogue.h"
 #include "core/export_naming.h"
+#include "export/export_prompts.h"
 #include "core/geometry.h"
 #include "core/state.h"
 #include "core/text_number.h"
