@@ -7,6 +7,7 @@
 #include "app/state.h"
 #include "channels/state.h"
 #include "core/channel_catalogue.h"
+#include "core/notifications.h"
 #include "core/state.h"
 #include "core/text_number.h"
 #include "display2d/state.h"
@@ -155,7 +156,7 @@ void transfer_split(std::int64_t x) {
     pending_bitwise_channel_to_double_form();
     pending_refill_cascade_rings();
     if (global_rotation_applied) pending_reapply_global_rotation();
-    pending_refresh_marked_events_buffer();
+    notifications().announce(Notice::marked_events_changed);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "app/state.h"
 #include "channels/state.h"
 #include "core/channel_catalogue.h"
+#include "core/notifications.h"
 #include "core/random15.h"
 #include "core/text_number.h"
 #include "core/state.h"
@@ -451,7 +452,6 @@ int which_3d_copy_instance(int visual_val) {
     return live;
 }
 
-void refresh_marked_events_trace_buffer_pending() {}
 void create_marked_events_new_vis_pending(int) {}
 
 ManualMarkedEvent manual_create_marked_events_selected(std::string_view box_text, bool system_3d_on) {
@@ -462,7 +462,7 @@ ManualMarkedEvent manual_create_marked_events_selected(std::string_view box_text
     const std::int64_t first = Left_extreme_value + std::min(values_slider_value, values2_slider_value);
     const std::int64_t last = Left_extreme_value + std::max(values_slider_value, values2_slider_value);
     for (std::int64_t i = first; i <= last; ++i) graph_data.set(ch::marked_events, i, out.value);
-    refresh_marked_events_trace_buffer_pending();
+    notifications().announce({Notice::marked_events_changed, -1, first, last});
     create_marked_events_new_vis_pending(0);
     if (system_3d_on) {
         const int live = std::clamp(myVizCreated, 0, kMaxVisualisations);

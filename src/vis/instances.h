@@ -144,9 +144,9 @@ struct ManualMarkedEvent {
 };
 ManualMarkedEvent manual_create_marked_events_selected(std::string_view box_text, bool system_3d_on);
 
-// The Marked Event views refreshed after Marked Events change: no-ops until
-// the 2D-in-3D trace buffers and the Marked Event pie builders exist.
-void refresh_marked_events_trace_buffer_pending();
+// The Marked Event visualisation refreshed after Marked Events change: a
+// no-op until the Marked Event pie builders exist. (The 3D view's Marked Event
+// strip follows the "Marked Events changed" announcement.)
 void create_marked_events_new_vis_pending(int visual_val);
 
 // Screen slots (pixels) from the view positions of every live instance.

@@ -20,6 +20,7 @@
 #include "app/state.h"
 #include "import/state.h"
 #include "view3d/qt/view_panel.h"
+#include "view3d/frame_call.h"
 #include "view3d/input_services.h"
 #include "vis/instances.h"
 #include "view3d/state.h"
@@ -44,6 +45,7 @@ Form1::Form1(Services services, QWidget* parent)
     // The view's drags and the instance builders work on this window's controls.
     input_services().controls = &services_.controls;
     vis_controls() = &services_.controls;
+    view_subscriptions_ = subscribe_view(notifications());
     ResetPorts ports{services_.ui,    services_.controls, services_.serial_ports,
                      services_.settings, *this,           services_.view3d};
     reset_base_variables(ports);
