@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "core/notifications.h"
 #include "loop/post_load.h"
 
 namespace zark {
@@ -78,7 +79,11 @@ enum class PassOutcome {
 
 class AnalysisLoop {
 public:
+    // Subscribes to the announcements the loop follows (white lines moved in
+    // the view) for as long as it lives; it stays where it was made.
     explicit AnalysisLoop(LoopPorts ports);
+    AnalysisLoop(const AnalysisLoop&) = delete;
+    AnalysisLoop& operator=(const AnalysisLoop&) = delete;
 
     // "Load data": set-up, the first split, the post-load chain.
     LoadOutcome analysis_loop();
@@ -124,6 +129,7 @@ private:
     std::string change_test() const;
     void update_block();
     void first_pass_after_split_change();
+    void track_bars_follow_white_lines();
 
     LoadOutcome set_up();
     bool load_split_number(std::int64_t v);
@@ -141,6 +147,8 @@ private:
     PassReport report_;
     std::pair<int, int> size_seen_{-1, -1};          // window size at the last update block
     std::int64_t cascade_message_since_ms_ = -1;     // when the cascade's first message was first seen
+    StaleRange white_lines_from_view_;               // the view moved the white lines since the last pass
+    Notifications::Subscription white_lines_subscription_;
 };
 
 }  // namespace zark

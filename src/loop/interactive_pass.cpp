@@ -1,6 +1,7 @@
 // One pass of the interactive loop once a split is loaded: the per-pass steps
 // (events, animations, the 3D frame), the change test, and the update block.
 #include <algorithm>
+#include <climits>
 #include <chrono>
 #include <string>
 
@@ -94,7 +95,21 @@ bool PassReport::ran_step(std::string_view name) const {
     return std::find(ran.begin(), ran.end(), name) != ran.end();
 }
 
+// The view moved the white lines (a drag or a click on its traces): the main
+// window's track bars take their places, so the change test sees the move and
+// the next snapshot keeps the lines where the view put them.
+void AnalysisLoop::track_bars_follow_white_lines() {
+    if (!white_lines_from_view_.take()) return;
+    ControlStore& c = ports_.controls;
+    const auto bar = [](std::int64_t v) {
+        return static_cast<int>(std::clamp<std::int64_t>(v, INT32_MIN, INT32_MAX));
+    };
+    c.set_value("values_slider", bar(values_slider_value));
+    c.set_value("values2_slider", bar(values2_slider_value));
+}
+
 PassOutcome AnalysisLoop::interactive_pass() {
+    track_bars_follow_white_lines();
     per_pass_steps();
     const std::string reason = change_test();
     if (reason.empty()) return PassOutcome::idle;
@@ -339,7 +354,7 @@ bool AnalysisLoop::animating() const {
 
 bool AnalysisLoop::pass_wanted() const {
     if (!open_ || analysis_loop_busy) return false;
-    return request_pending() || !change_test().empty() || animating();
+    return request_pending() || white_lines_from_view_.stale() || !change_test().empty() || animating();
 }
 
 void AnalysisLoop::text_box_changed(std::string_view name) {
