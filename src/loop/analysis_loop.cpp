@@ -63,12 +63,10 @@ std::int64_t load_split_length(std::int64_t asked, std::int64_t t) {
 // ---- Named no-ops of the set-up: each stands in for a subsystem not built yet ----
 void load_animal_meshes_noop() {}
 void load_wav_file_noop() {}
-void build_3d_trace_labels_and_sliders_noop() {}
 void open_inter_process_links_noop() {}
 void fixed_colour_and_orientation_tables_noop() {}
 void create_data_pipe_noop() {}
 void speech_and_marked_events_stream_noop() {}
-void allocate_2d_trace_buffers_noop() {}
 void read_logger_command_strings_noop() {}
 
 }  // namespace
@@ -103,7 +101,6 @@ LoadOutcome AnalysisLoop::set_up() {
     load_animal_meshes_noop();
     load_wav_file_noop();
     clear_lists_filled_at_load();
-    build_3d_trace_labels_and_sliders_noop();
     append_cascade_ring_colours();
     name_visualisation_types();
     analysing_data = true;
@@ -165,7 +162,6 @@ LoadOutcome AnalysisLoop::set_up() {
         return LoadOutcome::allocation_failed;
     }
     read_logger_command_strings_noop();
-    allocate_2d_trace_buffers_noop();
     c.set_enabled("convertnow", false);
     c.set_enabled("select_file_to_convert_button", false);
     c.set_enabled("quick_select_file_to_convert_button", false);

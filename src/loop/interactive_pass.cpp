@@ -178,7 +178,6 @@ void AnalysisLoop::per_pass_steps() {
             opengl_state_change = true;
         }
     }
-    arcball_drag_pending();
     display_setup_transitions_pending();
     if (which_3d_show_2d_trace) GLpersp = false;
     if (which_3d_new_rotation_slow_counter > 1) which_3d_new_rotation_slow_counter = 0;

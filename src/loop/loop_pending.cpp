@@ -7,7 +7,6 @@ void compute_dubai_plot_pending(int) {}
 void determine_actual_sampling_frequency_pending() {}
 void service_trace_windows_pending(int) {}
 void advance_instance_spin_pending(int) {}
-void arcball_drag_pending() {}
 void display_setup_transitions_pending() {}
 void keyboard_entry_pending() {}
 void show_tab_page_pending(int) {}
