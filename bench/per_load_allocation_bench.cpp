@@ -14,8 +14,8 @@
 #include <unistd.h>
 
 #include "bench_support.h"
-#include "app/allocation.h"
-#include "app/per_load_arrays.h"
+#include "loop/allocation.h"
+#include "core/per_load_arrays.h"
 #include "core/state.h"
 #include "gps/state.h"
 #include "core/control_store.h"

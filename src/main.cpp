@@ -5,7 +5,7 @@
 
 #include "app/qt/main_form.h"
 #include "app/qt/splash_form.h"
-#include "app/trace.h"
+#include "loop/trace.h"
 #include "app/settings_folder.h"
 #include "platform/qt/qt_platform.h"
 #include "platform/qt/qt_ui_port.h"

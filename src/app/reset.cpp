@@ -6,7 +6,7 @@
 #include "app/reset_defaults.h"
 #include "app/resolution_template.h"
 #include "app/state.h"
-#include "app/trace.h"
+#include "loop/trace.h"
 #include "core/text_number.h"
 #include "channels/state.h"
 #include "display2d/state.h"

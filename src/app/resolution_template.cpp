@@ -4,7 +4,7 @@
 #include <string>
 
 #include "app/state.h"
-#include "app/trace.h"
+#include "loop/trace.h"
 #include "core/text_number.h"
 #include "core/control_store.h"
 

@@ -6,7 +6,7 @@
 
 #include "analyses/state.h"
 #include "app/state.h"
-#include "app/trace.h"
+#include "loop/trace.h"
 #include "audio/state.h"
 #include "channels/state.h"
 #include "core/text_number.h"

@@ -4,8 +4,7 @@
 #include <cstdio>
 #include <system_error>
 
-#include "app/per_load_arrays.h"
-#include "app/allocation.h"
+#include "core/per_load_arrays.h"
 #include "app/state.h"
 #include "channels/state.h"
 #include "core/channel_catalogue.h"

@@ -4,8 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "app/allocation.h"
-#include "app/per_load_arrays.h"
+#include "core/per_load_arrays.h"
 #include "core/channel_catalogue.h"
 #include "core/notifications.h"
 #include "core/geometry.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/allocation.h"
+#include "core/per_load_arrays.h"
 #include "app/state.h"
 #include "channels/state.h"
 #include "core/channel_catalogue.h"

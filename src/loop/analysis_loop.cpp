@@ -4,7 +4,7 @@
 #include <fstream>
 #include <optional>
 
-#include "app/allocation.h"
+#include "loop/allocation.h"
 #include "app/state.h"
 #include "channels/state.h"
 #include "core/channel_catalogue.h"

@@ -7,7 +7,7 @@
 
 #include "app/resync.h"
 #include "app/state.h"
-#include "app/trace.h"
+#include "loop/trace.h"
 #include "audio/state.h"
 #include "gps/state.h"
 #include "markers/state.h"

@@ -31,7 +31,7 @@
 #include "view3d/view_switch.h"
 #include "view3d/trace_buffers.h"
 #include "vis/state.h"
-#include "app/allocation.h"
+#include "core/per_load_arrays.h"
 
 namespace zark {
 namespace {

@@ -7,8 +7,7 @@
 #include <cmath>
 #include <string>
 
-#include "app/allocation.h"
-#include "app/per_load_arrays.h"
+#include "core/per_load_arrays.h"
 #include "app/state.h"
 #include "channels/dynamic_acceleration.h"
 #include "channels/later_steps.h"
@@ -18,7 +17,7 @@
 #include "core/text_number.h"
 #include "display2d/state.h"
 #include "expressions/expression_builder.h"
-#include "app/trace.h"
+#include "loop/trace.h"
 #include "loop/animal_pictures.h"
 #include "loop/loop_pending.h"
 #include "loop/state.h"

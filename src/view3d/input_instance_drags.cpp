@@ -6,8 +6,7 @@
 #include <limits>
 #include <string>
 
-#include "app/allocation.h"
-#include "app/per_load_arrays.h"
+#include "core/per_load_arrays.h"
 #include "core/channel_catalogue.h"
 #include "core/state.h"
 #include "core/text_number.h"

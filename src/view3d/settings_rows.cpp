@@ -7,8 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/allocation.h"
-#include "app/per_load_arrays.h"
+#include "core/per_load_arrays.h"
 #include "app/state.h"
 #include "channels/dynamic_acceleration.h"
 #include "channels/state.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/allocation.h"
+#include "core/per_load_arrays.h"
 #include "app/state.h"
 #include "channels/state.h"
 #include "core/channel_catalogue.h"

@@ -10,8 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/allocation.h"
-#include "app/per_load_arrays.h"
+#include "core/per_load_arrays.h"
 #include "core/channel_catalogue.h"
 #include "core/state.h"
 #include "gps/state.h"

@@ -10,8 +10,7 @@
 #include <limits>
 #include <vector>
 
-#include "app/allocation.h"
-#include "app/per_load_arrays.h"
+#include "core/per_load_arrays.h"
 #include "app/state.h"
 #include "audio/state.h"
 #include "core/channel_catalogue.h"

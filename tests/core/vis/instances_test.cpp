@@ -6,7 +6,7 @@
 #include <set>
 #include <vector>
 
-#include "app/allocation.h"
+#include "core/per_load_arrays.h"
 #include "app/state.h"
 #include "core/channel_catalogue.h"
 #include "core/state.h"

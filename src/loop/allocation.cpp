@@ -1,11 +1,11 @@
-#include "app/allocation.h"
+#include "loop/allocation.h"
 
 #include <algorithm>
 #include <array>
 
 #include "analyses/state.h"
 #include "app/state.h"
-#include "app/trace.h"
+#include "loop/trace.h"
 #include "channels/state.h"
 #include "core/state.h"
 #include "core/text_number.h"
@@ -131,11 +131,6 @@ void write_start_contents(PerLoadArena& arena, PerLoad id) {
 std::int64_t at_least_one(std::int64_t v) { return v < 1 ? 1 : v; }
 
 }  // namespace
-
-PerLoadArena& per_load_arena() {
-    static PerLoadArena arena;
-    return arena;
-}
 
 int sector_skip_length(int length) {
     if (length < 1 || length > 512) return 0;

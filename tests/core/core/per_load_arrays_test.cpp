@@ -6,8 +6,8 @@
 #include <string>
 
 #include "analyses/state.h"
-#include "app/allocation.h"
-#include "app/per_load_arrays.h"
+#include "loop/allocation.h"
+#include "core/per_load_arrays.h"
 #include "app/state.h"
 #include "core/state.h"
 #include "display2d/state.h"

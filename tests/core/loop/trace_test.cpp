@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "app/state.h"
-#include "app/trace.h"
+#include "loop/trace.h"
 #include "support/scripted_ui.h"
 #include "core/control_store.h"
 #include "ui/control_table.h"

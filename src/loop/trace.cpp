@@ -1,4 +1,4 @@
-#include "app/trace.h"
+#include "loop/trace.h"
 
 #include <chrono>
 #include <cstdio>
