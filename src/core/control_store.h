@@ -47,6 +47,9 @@ public:
     // Puts every control back to its start value.
     void reset_to_start();
 
+    // The rows the store was built from, in table order.
+    std::span<const ControlRow> rows() const { return rows_; }
+
     bool has(std::string_view name) const;
     // The control's state; an unknown name throws std::out_of_range.
     ControlState& at(std::string_view name);

@@ -5,7 +5,7 @@
 #include <chrono>
 #include <string>
 
-#include "app/resync.h"
+#include "loop/resync.h"
 #include "app/state.h"
 #include "loop/trace.h"
 #include "audio/state.h"

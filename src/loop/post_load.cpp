@@ -4,7 +4,7 @@
 #include <array>
 #include <cmath>
 
-#include "app/resync.h"
+#include "loop/resync.h"
 #include "app/state.h"
 #include "channels/dynamic_acceleration.h"
 #include "channels/state.h"

@@ -6,7 +6,7 @@
 #include <set>
 #include <string>
 
-#include "app/resync.h"
+#include "loop/resync.h"
 #include "core/control_store.h"
 #include "ui/control_table.h"
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "analyses/state.h"
-#include "app/resync.h"
+#include "loop/resync.h"
 #include "app/state.h"
 #include "channels/state.h"
 #include "display2d/state.h"

@@ -1,4 +1,4 @@
-#include "app/resync.h"
+#include "loop/resync.h"
 
 #include <algorithm>
 #include <map>
@@ -17,7 +17,6 @@
 #include "loop/state.h"
 #include "orientation/state.h"
 #include "core/control_store.h"
-#include "ui/control_table.h"
 #include "view3d/state.h"
 
 namespace zark {
@@ -205,7 +204,7 @@ void resync(ControlStore& controls) {
     const std::int64_t old_left = values_slider_value;
     const std::int64_t old_right = values2_slider_value;
 
-    for (const ControlRow& row : control_table()) {
+    for (const ControlRow& row : controls.rows()) {
         if (row.snapshot.empty() || row.transform == SnapshotTransform::none) continue;
         const SnapshotTarget* target = find_snapshot_target(row.snapshot);
         if (target == nullptr) continue;
