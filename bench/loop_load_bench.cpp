@@ -25,6 +25,7 @@
 #include "platform/ui_port.h"
 #include "core/control_store.h"
 #include "ui/control_table.h"
+#include "view3d/view_switch.h"
 
 namespace {
 
@@ -119,6 +120,15 @@ void BM_Baseline_PlainReadOfTheSplit(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * load_recording().data_bytes);
 }
 
+// The ports of a headless load that still runs the view's own post-load
+// steps, as the program does.
+LoopPorts ports_with_view_steps(UiPort& ui, ControlStore& controls) {
+    LoopPorts p{ui, controls, {}, {}, {}, {}};
+    p.enable_3d_system = enable_3d_system_at_load;
+    p.prepare_view_traces = prepare_view_traces_for_split;
+    return p;
+}
+
 void BM_LoadData(benchmark::State& state) {
     SilentUi ui;
     ControlStore controls{control_table(), polled_controls()};
@@ -126,7 +136,7 @@ void BM_LoadData(benchmark::State& state) {
     const double baseline = best_plain_read();
     double total = 0;
     for (auto _ : state) {
-        AnalysisLoop loop(LoopPorts{ui, controls, {}, {}, {}, {}});
+        AnalysisLoop loop(ports_with_view_steps(ui, controls));
         const auto t0 = std::chrono::steady_clock::now();
         const auto outcome = loop.analysis_loop();
         const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
@@ -142,7 +152,7 @@ void BM_SplitChangeToTheSameSplit(benchmark::State& state) {
     SilentUi ui;
     ControlStore controls{control_table(), polled_controls()};
     analyse(ui, controls);
-    AnalysisLoop loop(LoopPorts{ui, controls, {}, {}, {}, {}});
+    AnalysisLoop loop(ports_with_view_steps(ui, controls));
     if (loop.analysis_loop() != LoadOutcome::loaded) state.SkipWithError("the split was not loaded");
     // Time spent in the post-load steps, apart from decoding.
     double post_load = 0;

@@ -206,7 +206,8 @@ bool AnalysisLoop::load_split_number(std::int64_t v) {
 
 void AnalysisLoop::run_post_load() {
     steps_run_.clear();
-    PostLoadContext context{ports_.ui, ports_.controls, ports_.open_3d_view};
+    PostLoadContext context{ports_.ui, ports_.controls, ports_.open_3d_view, ports_.enable_3d_system,
+                            ports_.prepare_view_traces};
     for (auto& step : chain_) {
         steps_run_.push_back(step.name);
         step.run(context);

@@ -36,6 +36,9 @@ struct LoopPorts {
     std::function<void()> open_3d_view;
     std::function<void()> close_3d_view;
     std::function<bool()> view_open;
+    // The view's steps of the post-load chain (see PostLoadContext). Empty: headless.
+    std::function<void()> enable_3d_system = {};
+    std::function<void()> prepare_view_traces = {};
     // Hands a frame to the 3D view (`call_opengl_create`). Empty: no view.
     std::function<void()> frame = {};
     // The main window's size (width, height). Empty: the size never changes.

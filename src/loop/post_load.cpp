@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 
+#include "core/notifications.h"
 #include "loop/resync.h"
 #include "app/state.h"
 #include "channels/dynamic_acceleration.h"
@@ -12,7 +13,6 @@
 #include "core/fixed_point.h"
 #include "core/state.h"
 #include "core/text_number.h"
-#include "display2d/colour_scheme.h"
 #include "display2d/state.h"
 #include "import/mag_interpolation.h"
 #include "import/state.h"
@@ -28,8 +28,6 @@
 #include "core/control_store.h"
 #include "vis/instances.h"
 #include "view3d/state.h"
-#include "view3d/view_switch.h"
-#include "view3d/trace_buffers.h"
 #include "vis/state.h"
 #include "core/per_load_arrays.h"
 
@@ -250,14 +248,13 @@ std::vector<PostLoadStep> make_post_load_chain() {
     noop("differential_channels_noop", differential_channels_noop);
     noop("stored_rotation_noop", stored_rotation_noop);
     // The first load turns the view's instance system on.
-    real("enable_3d_system", [](Ctx&) {
-        if (!opengl_new_system_enable) enable_new_3d_system();
+    real("enable_3d_system", [](Ctx& x) {
+        if (x.enable_3d_system) x.enable_3d_system();
     });
     noop("ppam_and_marked_event_visualisation_noop", ppam_and_marked_event_visualisation_noop);
     // The 2D traces drawn in the 3D view keep float copies of the channels.
-    real("trace_buffers", [](Ctx&) {
-        if (!colourscheme_2d_created) create_2d_colourscheme_array();
-        if (enable_2d_trace_cb_val) prepare_trace_buffers_for_load();
+    real("trace_buffers", [](Ctx& x) {
+        if (x.prepare_view_traces) x.prepare_view_traces();
     });
     real("open_3d_view", [](Ctx& x) {
         if (!first_ever_open3d) {
@@ -271,7 +268,8 @@ std::vector<PostLoadStep> make_post_load_chain() {
     });
     real("build_instances", [](Ctx&) { rebuild_all_instances(); });
     noop("burst_marked_events_noop", burst_marked_events_noop);
-    real("marked_events_into_3d_traces", [](Ctx&) { _3d_2d_marked_events_graph_data_transfer(); });
+    // The view's Marked Event strip follows at its next frame.
+    real("marked_events_into_3d_traces", [](Ctx&) { notifications().announce(Notice::marked_events_changed); });
     return c;
 }
 

@@ -22,6 +22,7 @@
 #include "view3d/qt/view_panel.h"
 #include "view3d/frame_call.h"
 #include "view3d/input_services.h"
+#include "view3d/view_switch.h"
 #include "vis/instances.h"
 #include "view3d/state.h"
 #include "platform/qt/qt_ui_port.h"
@@ -79,6 +80,8 @@ void Form1::wire_load_buttons() {
                         if (view_open_) go_no_go_3d();
                     },
                     [this] { return view_open_; }};
+    ports.enable_3d_system = enable_3d_system_at_load;
+    ports.prepare_view_traces = prepare_view_traces_for_split;
     ports.frame = [this] {
         if (view_open_ && view_) view_->call_opengl_create();
     };

@@ -13,6 +13,7 @@
 #include "core/state.h"
 #include "import/state.h"
 #include "loop/analysis_loop.h"
+#include "view3d/view_switch.h"
 #include "loop/select_file.h"
 #include "loop/state.h"
 #include "support/logger_generator.h"
@@ -65,8 +66,11 @@ protected:
     }
 
     LoopPorts ports() {
-        return LoopPorts{ui, controls, [this] { reset_defaults(); }, [this] { ++view_opened; },
-                         [this] { view_is_open = false; }, [this] { return view_is_open; }};
+        LoopPorts p{ui, controls, [this] { reset_defaults(); }, [this] { ++view_opened; },
+                    [this] { view_is_open = false; }, [this] { return view_is_open; }};
+        p.enable_3d_system = enable_3d_system_at_load;
+        p.prepare_view_traces = prepare_view_traces_for_split;
+        return p;
     }
 
     // Writes a record-mode recording of `points` points and chooses it through the dialog.
