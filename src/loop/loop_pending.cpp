@@ -13,7 +13,6 @@ void show_tab_page_pending(int) {}
 void draw_2d_traces_pending(bool) {}
 void clear_2d_trace_image_pending(bool) {}
 void redraw_fft_window_pending() {}
-void normalise_mag_data_pending() {}
 void sound_live_range_check_pending() {}
 void smooth_variance_pending() {}
 void smooth_pressure_pending() {}

@@ -24,7 +24,6 @@ void clear_2d_trace_image_pending(bool black);
 void redraw_fft_window_pending();
 
 // ---- Reactions ----
-void normalise_mag_data_pending();
 void sound_live_range_check_pending();
 void smooth_variance_pending();
 void smooth_pressure_pending();

@@ -20,6 +20,7 @@
 #include "loop/trace.h"
 #include "loop/animal_pictures.h"
 #include "loop/loop_pending.h"
+#include "orientation/orientation_pending.h"
 #include "loop/state.h"
 #include "loop/update_context.h"
 #include "loop/update_rules.h"

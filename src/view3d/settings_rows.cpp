@@ -14,7 +14,7 @@
 #include "core/state.h"
 #include "display2d/state.h"
 #include "export/state.h"
-#include "loop/loop_pending.h"
+#include "orientation/orientation_pending.h"
 #include "loop/state.h"
 #include "markers/split_window.h"
 #include "orientation/heading.h"
