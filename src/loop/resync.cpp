@@ -14,15 +14,17 @@
 #include "export/state.h"
 #include "gps/state.h"
 #include "links/state.h"
+#include "loop/loop_pending.h"
 #include "loop/state.h"
 #include "orientation/state.h"
 #include "core/control_store.h"
 #include "view3d/state.h"
+#include "vis/instances.h"
 
 namespace zark {
 namespace {
 
-ResyncHooks g_hooks;
+ResyncHooks g_hooks = default_resync_hooks();
 
 template <class T> SnapshotTarget bind(T& global) { return SnapshotTarget{&global}; }
 
@@ -150,6 +152,13 @@ void call(const std::function<void()>& hook) {
 }
 
 }  // namespace
+
+ResyncHooks default_resync_hooks() {
+    ResyncHooks h;
+    h.rebuild_white_line_instances = [] { rebuild_white_line_instances(); };
+    h.test_sound_range = sound_live_range_check_pending;
+    return h;
+}
 
 void set_resync_hooks(ResyncHooks hooks) { g_hooks = std::move(hooks); }
 

@@ -86,6 +86,18 @@ bool rebuild_instance_by_type(int index, VisRebuildCaller caller) {
     return true;
 }
 
+int rebuild_white_line_instances() {
+    int rebuilt = 0;
+    const int n = std::clamp(myVizCreated, 0, kMaxVisualisations);
+    for (int i = 0; i < n; ++i) {
+        Visualisation& v = myViz[static_cast<std::size_t>(i)];
+        if (!v.vis_active || !v.follow_white_lines) continue;
+        if (rebuild_instance_by_type(i, kRebuildSweep)) ++rebuilt;
+        v.vis_rebuild = true;
+    }
+    return rebuilt;
+}
+
 int rebuild_all_instances(bool first_pass_pending) {
     if (first_pass_pending) return 0;
     int rebuilt = 0;

@@ -65,6 +65,11 @@ void create_node_to_node_new_vis_pending(int);
 
 // ------------------------------------------------------------ builders over the load
 
+// Every active instance that follows the white lines rebuilt by its type (a
+// white line moved); each is marked for the view's next frame. Returns how
+// many were rebuilt.
+int rebuild_white_line_instances();
+
 // Inputs of the dot-plot builders taken from the loaded split.
 DotPlotInputs dot_plot_inputs_from_load();
 
