@@ -14,9 +14,6 @@ void request_marker_redraw();
 // Announces "Marked Events changed" over the whole recording: the 3D view's
 // Marked Event strip is refreshed at its next frame.
 void refresh_marked_event_buffers();
-// Sets every active visualisation instance's event range to the extremes and
-// rebuilds it by type. No-op until the visualisation instances land.
-void rebuild_active_visualisations_over_extremes();
 // Copies the selected bookmark entry and its category into the 3D view's
 // control record (bookmark_list_selection, category_list_selection). No-op
 // until the control record has those fields.
