@@ -15,13 +15,16 @@
 #include <string>
 #include <vector>
 
+#include "app/resync.h"
 #include "core/state.h"
 #include "import/logger_analysis.h"
 #include "import/state.h"
 #include "loop/analysis_loop.h"
 #include "bench_support.h"
 #include "platform/ui_port.h"
-#include "ui/control_store.h"
+#include "core/control_store.h"
+#include "ui/control_table.h"
+#include "view3d/view_switch.h"
 
 namespace {
 
@@ -116,14 +119,24 @@ void BM_Baseline_PlainReadOfTheSplit(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * load_recording().data_bytes);
 }
 
+// The ports of a headless load that still runs the view's own post-load
+// steps, as the program does.
+LoopPorts ports_with_view_steps(UiPort& ui, ControlStore& controls) {
+    LoopPorts p{ui, controls, {}, {}, {}, {}};
+    p.enable_3d_system = enable_3d_system_at_load;
+    p.prepare_view_traces = prepare_view_traces_for_split;
+    p.resync = [](ControlStore& c) { resync(c); };
+    return p;
+}
+
 void BM_LoadData(benchmark::State& state) {
     SilentUi ui;
-    ControlStore controls;
+    ControlStore controls{control_table(), polled_controls()};
     analyse(ui, controls);
     const double baseline = best_plain_read();
     double total = 0;
     for (auto _ : state) {
-        AnalysisLoop loop(LoopPorts{ui, controls, {}, {}, {}, {}});
+        AnalysisLoop loop(ports_with_view_steps(ui, controls));
         const auto t0 = std::chrono::steady_clock::now();
         const auto outcome = loop.analysis_loop();
         const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
@@ -137,9 +150,9 @@ void BM_LoadData(benchmark::State& state) {
 
 void BM_SplitChangeToTheSameSplit(benchmark::State& state) {
     SilentUi ui;
-    ControlStore controls;
+    ControlStore controls{control_table(), polled_controls()};
     analyse(ui, controls);
-    AnalysisLoop loop(LoopPorts{ui, controls, {}, {}, {}, {}});
+    AnalysisLoop loop(ports_with_view_steps(ui, controls));
     if (loop.analysis_loop() != LoadOutcome::loaded) state.SkipWithError("the split was not loaded");
     // Time spent in the post-load steps, apart from decoding.
     double post_load = 0;

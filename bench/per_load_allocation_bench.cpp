@@ -14,11 +14,12 @@
 #include <unistd.h>
 
 #include "bench_support.h"
-#include "app/allocation.h"
-#include "app/per_load_arrays.h"
+#include "loop/allocation.h"
+#include "core/per_load_arrays.h"
 #include "core/state.h"
 #include "gps/state.h"
-#include "ui/control_store.h"
+#include "core/control_store.h"
+#include "ui/control_table.h"
 #include "vis/state.h"
 
 namespace {
@@ -108,7 +109,7 @@ void BM_AllocateMemoryToArrays(benchmark::State& state) {
     zark::total_events = 10'000'000;
     zark::maxNumberOfVisualisations = 18;
     zark::GPS_coords = 100'000;
-    zark::ControlStore controls;
+    zark::ControlStore controls{zark::control_table(), zark::polled_controls()};
     controls.set_text("xfiles", "10");
     SilentUi ui;
     const double before = resident_mb();

@@ -7,11 +7,12 @@
 #include "app/qt/main_form.h"
 #include "app/qt/splash_form.h"
 #include "app/qt/window_log.h"
-#include "app/trace.h"
+#include "loop/trace.h"
 #include "app/settings_folder.h"
 #include "platform/qt/qt_platform.h"
 #include "platform/qt/qt_ui_port.h"
-#include "ui/control_store.h"
+#include "core/control_store.h"
+#include "ui/control_table.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);

@@ -5,10 +5,10 @@
 #include <string_view>
 
 #include "app/state.h"
-#include "app/trace.h"
 #include "core/binary_io.h"
+#include "loop/trace.h"
 #include "core/text_number.h"
-#include "ui/control_store.h"
+#include "core/control_store.h"
 
 namespace zark {
 namespace {

@@ -6,7 +6,7 @@
 
 #include "analyses/state.h"
 #include "app/state.h"
-#include "app/trace.h"
+#include "loop/trace.h"
 #include "audio/state.h"
 #include "channels/state.h"
 #include "core/display_state.h"
@@ -16,16 +16,18 @@
 #include "export/state.h"
 #include "gps/state.h"
 #include "links/state.h"
+#include "loop/loop_pending.h"
 #include "loop/state.h"
 #include "orientation/state.h"
-#include "ui/control_store.h"
+#include "core/control_store.h"
 #include "view3d/state.h"
+#include "vis/instances.h"
 #include "vis/state.h"
 
 namespace zark {
 namespace {
 
-ResyncHooks g_hooks;
+ResyncHooks g_hooks = default_resync_hooks();
 
 template <class T> SnapshotTarget bind(T& global) { return SnapshotTarget{&global}; }
 
@@ -154,6 +156,13 @@ void call(const std::function<void()>& hook) {
 
 }  // namespace
 
+ResyncHooks default_resync_hooks() {
+    ResyncHooks h;
+    h.rebuild_white_line_instances = [] { rebuild_white_line_instances(); };
+    h.test_sound_range = sound_live_range_check_pending;
+    return h;
+}
+
 void set_resync_hooks(ResyncHooks hooks) { g_hooks = std::move(hooks); }
 
 const SnapshotTarget* find_snapshot_target(std::string_view snapshot_name) {
@@ -207,7 +216,7 @@ void resync(ControlStore& controls) {
     const std::int64_t old_left = values_slider_value;
     const std::int64_t old_right = values2_slider_value;
 
-    for (const ControlRow& row : control_table()) {
+    for (const ControlRow& row : controls.rows()) {
         if (row.snapshot.empty() || row.transform == SnapshotTransform::none) continue;
         const SnapshotTarget* target = find_snapshot_target(row.snapshot);
         if (target == nullptr) continue;

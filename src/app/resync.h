@@ -13,8 +13,11 @@ namespace zark {
 
 class ControlStore;
 
-// Work that resync starts in other subsystems. An empty member does nothing;
-// until those subsystems are connected these steps are no-ops.
+// Work that resync starts in other subsystems. An empty member does nothing.
+// The defaults (default_resync_hooks) rebuild the instances that follow the
+// white lines and run the live-sound range test stand-in; the motion-capture
+// trace, the turning points and the device-orientation instances stay empty
+// until their subsystems land. Tests replace them with spies.
 struct ResyncHooks {
     // The motion-capture trace is redrawn (scale changed while the link is on).
     std::function<void()> redraw_motion_capture_trace;
@@ -29,6 +32,7 @@ struct ResyncHooks {
     std::function<void()> test_sound_range;
 };
 
+ResyncHooks default_resync_hooks();
 void set_resync_hooks(ResyncHooks hooks);
 
 // A pointer to a snapshot global of any of the types the snapshots use.

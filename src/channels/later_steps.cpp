@@ -1,5 +1,6 @@
 #include "channels/later_steps.h"
 
+#include "core/notifications.h"
 #include "view3d/trace_buffers.h"
 #include "vis/instances.h"
 #include "vis/pass_data.h"
@@ -11,32 +12,24 @@ LaterStepCounts counts;
 std::array<bool, kLaterStepCount> requested{};
 int depth = 0;
 
-// Runs a follow-up: the trace-buffer steps refresh the view's trace buffers
-// (each a no-op while the buffers are not allocated), the visualisation steps
-// run their builders; PPAM, differential channels, turning points, the GPS
-// sub-range and the redraw only count until their subsystems exist.
+void announce_group(ChannelGroup g) {
+    notifications().announce({Notice::group_channels_changed, static_cast<int>(g)});
+}
+
+// Runs a follow-up: the trace-buffer steps announce that their group's
+// channels changed (the view refreshes those buffers at its next frame), the
+// redraw announces that a redraw is wanted, the visualisation steps run their
+// builders; PPAM, differential channels, turning points and the GPS sub-range
+// only count until their subsystems exist.
 void run_step(LaterStep step) {
     ++counts.runs[static_cast<std::size_t>(step)];
     switch (step) {
         case LaterStep::white_line_fill_buffers: generate_horiz_line_acc_fill(); break;
-        case LaterStep::acc_trace_buffers:
-            transfer_graph_data_to_double_acc();
-            transfer_graph_data_to_double_acc_sm();
-            transfer_graph_data_to_double_vedba_sm();
-            transfer_graph_data_to_double_vesba_sm();
-            transfer_graph_data_to_double_odba_sm();
-            transfer_graph_data_to_double_vesbap_sm();
-            break;
-        case LaterStep::mag_trace_buffers:
-            transfer_graph_data_to_double_mag();
-            transfer_graph_data_to_double_mag_sm();
-            break;
-        case LaterStep::orientation_trace_buffers:
-            transfer_graph_data_to_double_pitch();
-            transfer_graph_data_to_double_roll();
-            transfer_graph_data_to_double_heading();
-            break;
-        case LaterStep::analogue_trace_buffer: transfer_graph_data_to_double_analogue_sm(); break;
+        case LaterStep::acc_trace_buffers: announce_group(ChannelGroup::acc); break;
+        case LaterStep::mag_trace_buffers: announce_group(ChannelGroup::mag); break;
+        case LaterStep::orientation_trace_buffers: announce_group(ChannelGroup::orientation); break;
+        case LaterStep::analogue_trace_buffer: announce_group(ChannelGroup::analogue); break;
+        case LaterStep::redraw: notifications().announce(Notice::redraw_wanted); break;
         case LaterStep::normalise_acc_data: normalise_acc_data(); break;
         case LaterStep::acc_pass_data: transfer_acc_data_to_pass_data(); break;
         case LaterStep::mag_pass_data: transfer_mag_data_to_pass_data(); break;

@@ -1,9 +1,10 @@
 // Follow-up steps of other subsystems that the derived channels and the
 // heading ask for. Each step counts its runs so tests can check how often a
-// change reaches it. The trace buffers, the acceleration magnitude, the pass
+// change reaches it. The trace buffers and the redraw are announced (the view
+// refreshes and draws at its next frame); the acceleration magnitude, the pass
 // data and the visualisation rebuilds run their subsystem's code; PPAM, the
-// differential channels, turning points, the GPS sub-range and the redraw
-// are named no-ops until those subsystems are built.
+// differential channels, turning points and the GPS sub-range are named
+// no-ops until those subsystems are built.
 //
 // Side-effecting follow-ups (trace buffers, visualisation rebuilds, redraws,
 // PPAM, differential channels, turning points) are not run where they are

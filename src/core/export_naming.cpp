@@ -1,10 +1,8 @@
 #include "core/export_naming.h"
 
 #include <algorithm>
-#include <system_error>
 
 #include "core/text_number.h"
-#include "platform/ui_port.h"
 
 namespace zark {
 
@@ -35,19 +33,6 @@ std::string next_counter(std::string_view counter) {
 
 std::string overwrite_question(const std::filesystem::path& path) {
     return "Overwrite existing file? " + path.string();
-}
-
-bool may_overwrite(UiPort& ui, const std::filesystem::path& path, const std::string& question, bool stay_on_top) {
-    std::error_code ec;
-    if (!std::filesystem::exists(path, ec)) return true;
-    ui.set_stay_on_top(false);
-    const bool yes = ui.ask_yes_no(question, "Overwrite?", MessageIcon::question);
-    ui.set_stay_on_top(stay_on_top);
-    return yes;
-}
-
-void announce_files_created(UiPort& ui) {
-    ui.tray_balloon(std::string(kFilesCreatedBalloon), kFilesCreatedBalloonMs, std::string(kTrayRestText));
 }
 
 }  // namespace zark

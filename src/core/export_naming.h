@@ -1,5 +1,5 @@
-// How every writer names its output file, asks before replacing one, and tells
-// the user that files were made.
+// How every writer names its output file (pure naming; the questions and the
+// balloon around a file are in export/export_prompts.h).
 #pragma once
 
 #include <filesystem>
@@ -7,12 +7,6 @@
 #include <string_view>
 
 namespace zark {
-
-class UiPort;
-
-inline constexpr std::string_view kFilesCreatedBalloon = "File(s) created";
-inline constexpr std::string_view kTrayRestText = "If minimised, double click the system tray icon to restore main control panel";
-inline constexpr int kFilesCreatedBalloonMs = 3000;
 
 // The three text boxes that name outputs: the output folder, the partial file
 // name and the counter.
@@ -36,14 +30,7 @@ std::filesystem::path export_path_prefixed(const ExportNaming& n, std::string_vi
 // number counts as 50.
 std::string next_counter(std::string_view counter);
 
-// True when `path` may be written: it does not exist, or the user answered Yes
-// to `question` (caption "Overwrite?"). While the question shows the main
-// window is not kept on top; afterwards it returns to `stay_on_top`.
-bool may_overwrite(UiPort& ui, const std::filesystem::path& path, const std::string& question, bool stay_on_top);
 // The usual question: "Overwrite existing file? " followed by the file name.
 std::string overwrite_question(const std::filesystem::path& path);
-
-// The tray balloon after an export.
-void announce_files_created(UiPort& ui);
 
 }  // namespace zark

@@ -4,12 +4,12 @@
 #include <cstdio>
 #include <system_error>
 
-#include "app/per_load_arrays.h"
-#include "app/allocation.h"
+#include "core/per_load_arrays.h"
 #include "channels/state.h"
 #include "core/channel_catalogue.h"
 #include "core/display_state.h"
 #include "core/export_naming.h"
+#include "export/export_prompts.h"
 #include "core/geometry.h"
 #include "core/state.h"
 #include "core/text_number.h"

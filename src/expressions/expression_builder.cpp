@@ -4,9 +4,9 @@
 #include <optional>
 #include <string>
 
-#include "app/allocation.h"
-#include "app/per_load_arrays.h"
+#include "core/per_load_arrays.h"
 #include "core/channel_catalogue.h"
+#include "core/notifications.h"
 #include "core/geometry.h"
 #include "core/split_geometry.h"
 #include "core/state.h"
@@ -21,9 +21,8 @@
 #include "markers/marked_events.h"
 #include "markers/state.h"
 #include "platform/ui_port.h"
-#include "ui/control_store.h"
+#include "core/control_store.h"
 #include "core/controls_record.h"
-#include "view3d/trace_buffers.h"
 #include "vis/instances.h"
 #include "vis/state.h"
 
@@ -62,7 +61,7 @@ std::vector<double> read_code_list(std::span<const double> codes, std::size_t& p
 // Refreshes what shows Marked Events after they changed.
 void marked_events_cleared() {
     redraw_screen = true;
-    _3d_2d_marked_events_graph_data_transfer();
+    notifications().announce(Notice::marked_events_changed);
     for (int i = 0; i < myVizCreated; ++i) create_marked_events_new_vis_pending(i);
 }
 

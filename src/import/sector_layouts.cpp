@@ -633,9 +633,9 @@ const LayoutDescriptor kTable[] = {
     {SectorKind::obx2_865_19, ".obx 2.0 865 Hz", 13, 19, 2, false, translate_a_record_obx_file_method, 256},
 };
 
-void translate_zark_noop() {}
-// One record of C doubles per data point; read and stored by the split loader.
-constexpr LayoutDescriptor kZarkRecord{SectorKind::zark_record, ".zark", 8, 1, 0, true, translate_zark_noop, 0};
+// One record of C doubles per data point; read and stored by the split loader
+// (no record translation of its own).
+constexpr LayoutDescriptor kZarkRecord{SectorKind::zark_record, ".zark", 8, 1, 0, true, nullptr, 0};
 
 // The .obx variant the header and the first data block selected.
 SectorKind obx_kind_selected() {

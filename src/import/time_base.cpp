@@ -3,17 +3,18 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/allocation.h"
+#include "core/per_load_arrays.h"
 #include "channels/state.h"
 #include "core/channel_catalogue.h"
+#include "core/notifications.h"
 #include "core/state.h"
 #include "core/text_number.h"
 #include "import/state.h"
 #include "import/time_base_pending.h"
 #include "markers/state.h"
 #include "orientation/state.h"
+#include "core/control_store.h"
 #include "settings/state.h"
-#include "ui/control_store.h"
 
 namespace zark {
 
@@ -26,7 +27,7 @@ std::int64_t g_time_channels_first_point = 0;
 
 // The number in the split box (split_loaded_tb): while a split is being
 // decoded it holds the split counted from 0; the load raises it by one after.
-std::int64_t split_box_number() { return parse_integer(main_controls().text("split_loaded_tb")).value_or(0); }
+std::int64_t split_box_number(const ControlStore& c) { return parse_integer(c.text("split_loaded_tb")).value_or(0); }
 
 std::int64_t table_points() { return static_cast<std::int64_t>(day_counter_info.size() / 6); }
 
@@ -154,13 +155,13 @@ void transfer_split(std::int64_t x) {
     pending_bitwise_channel_to_double_form();
     pending_refill_cascade_rings();
     if (global_rotation_applied) pending_reapply_global_rotation();
-    pending_refresh_marked_events_buffer();
+    notifications().announce(Notice::marked_events_changed);
 }
 
 }  // namespace
 
-void transfer_day_counter_and_create_accumulated_seconds(int subtract_from_split_value) {
-    transfer_split(split_box_number() - subtract_from_split_value);
+void transfer_day_counter_and_create_accumulated_seconds(const ControlStore& c, int subtract_from_split_value) {
+    transfer_split(split_box_number(c) - subtract_from_split_value);
 }
 
 void transfer_day_split_time_channels(std::int64_t first_point) {
@@ -342,24 +343,24 @@ void rewrite_split_dates(std::int64_t x) {
 
 }  // namespace
 
-void set_start_date() {
+void set_start_date(const ControlStore& c) {
     if (date_has_been_set) return;
     const calendar::Date start = read_start_date_boxes();
     set_calendar_dates(DayTable::of(day_counter_info), 0, start, current_duty_cycle());
     date_has_been_set = 1;
-    rewrite_split_dates(split_box_number() - 1);
+    rewrite_split_dates(split_box_number(c) - 1);
 }
 
-std::int64_t left_white_line_point() {
+std::int64_t left_white_line_point(const ControlStore& c) {
     const std::int64_t n = table_points();
-    const std::int64_t p = time_base_split_first_point(split_box_number() - 1, events_per_file) + values_slider_value +
+    const std::int64_t p = time_base_split_first_point(split_box_number(c) - 1, events_per_file) + values_slider_value +
                            Left_extreme_value;
     return n > 0 ? std::clamp<std::int64_t>(p, 0, n - 1) : 0;
 }
 
-void set_start_date_actual() {
+void set_start_date_actual(const ControlStore& c) {
     const calendar::Date start = read_start_date_boxes();
-    if (!loading_tdo) tdo_left_white_line_value = left_white_line_point();
+    if (!loading_tdo) tdo_left_white_line_value = left_white_line_point(c);
     const std::vector<std::int64_t> jumps = set_calendar_dates(DayTable::of(day_counter_info),
                                                                tdo_left_white_line_value, start, current_duty_cycle());
     daily_duty_cycle_jump_points.fill(0);
@@ -367,7 +368,7 @@ void set_start_date_actual() {
     for (std::size_t k = 0; k < kept; ++k) daily_duty_cycle_jump_points[k] = static_cast<std::int32_t>(jumps[k]);
     daily_duty_cycle_jump_points_ctr = static_cast<int>(kept);
     date_has_been_set = 1;
-    rewrite_split_dates(split_box_number() - 1);
+    rewrite_split_dates(split_box_number(c) - 1);
 }
 
 // ----------------------------------------------------------------- offsets
@@ -419,7 +420,7 @@ void subtract_decimal_seconds_in_table(ChannelMatrix& m, const DayTable& t, std:
     }
 }
 
-void prepare_time_offset() {
+void prepare_time_offset(const ControlStore& controls) {
     TimeDateControls& c = time_date_controls;
     c.offset_boxes_read_only = true;
     c.offset_set_enabled = false;
@@ -432,11 +433,11 @@ void prepare_time_offset() {
     const std::int64_t total = (h.value * 60 + mi.value) * 60 + s.value;
     total_offset_val = static_cast<int>(std::clamp<std::int64_t>(total, INT32_MIN, INT32_MAX));
     offset_day_counter = 0;
-    do_time_offset();
+    do_time_offset(controls);
     time_date_offsets_applied = true;
 }
 
-void do_time_offset() {
+void do_time_offset(const ControlStore& c) {
     const DayTable t = DayTable::of(day_counter_info);
     const bool white_line_mode = time_date_controls.time_offset_at_whiteline_cb;
     tdo_wl_checked = white_line_mode;
@@ -445,12 +446,12 @@ void do_time_offset() {
         if (!white_line_mode) {
             offset_table_time(t, total_offset_val);
             if (subtract_decimal_seconds > 0) {
-                const std::int64_t b = time_base_split_first_point(split_box_number() - 1, events_per_file);
+                const std::int64_t b = time_base_split_first_point(split_box_number(c) - 1, events_per_file);
                 subtract_decimal_seconds_in_table(graph_data, t, b, target_events, subtract_decimal_seconds);
             }
         } else {
             if (!loading_tdo) {
-                const std::int64_t wl = left_white_line_point();
+                const std::int64_t wl = left_white_line_point(c);
                 tdo_left_white_line_value = wl;
                 const calendar::DateTime w = t.at(wl);
                 tdo_time_difference_in_seconds =
@@ -467,32 +468,32 @@ void do_time_offset() {
         }
     }
     // The box shows the split counted from 1: the transfer takes it lowered by one.
-    transfer_split(split_box_number() - 1);
+    transfer_split(split_box_number(c) - 1);
 }
 
-void set_zero_time_fn() {
+void set_zero_time_fn(const ControlStore& c) {
     const DayTable t = DayTable::of(day_counter_info);
     if (t.n <= 0) return;
-    const std::int64_t wl = left_white_line_point();
+    const std::int64_t wl = left_white_line_point(c);
     tdo_left_white_line_value = wl;
     tdo_time_adjust_mode = 2;
     const calendar::DateTime w = t.at(wl);
     time_date_controls.hour_offset = std::to_string(-w.hour);
     time_date_controls.minute_offset = std::to_string(-w.minute);
     time_date_controls.second_offset = std::to_string(-w.second);
-    const std::int64_t in_split = wl - time_base_split_first_point(split_box_number() - 1, events_per_file);
+    const std::int64_t in_split = wl - time_base_split_first_point(split_box_number(c) - 1, events_per_file);
     subtract_decimal_seconds = graph_data.at(ch::decimal_seconds, in_split) / 1000.0;
-    prepare_time_offset();
+    prepare_time_offset(c);
     time_date_controls.set_zero_time_enabled = false;
     time_date_controls.offset_set_enabled = false;
 }
 
-void offset_set_Click() {
-    set_start_date_actual();
-    prepare_time_offset();
+void offset_set_Click(const ControlStore& c) {
+    set_start_date_actual(c);
+    prepare_time_offset(c);
 }
 
-void set_zero_time_Click() { set_zero_time_fn(); }
+void set_zero_time_Click(const ControlStore& c) { set_zero_time_fn(c); }
 
 // ---------------------------------------------------------------- the load
 
@@ -517,8 +518,8 @@ void fill_synthetic_timing(const DayTable& t, double rate) {
 
 void create_synthetic_timing() { fill_synthetic_timing(DayTable::of(day_counter_info), sampling_rate()); }
 
-void time_base_after_split_decode() {
-    transfer_day_counter_and_create_accumulated_seconds(0);
+void time_base_after_split_decode(const ControlStore& c) {
+    transfer_day_counter_and_create_accumulated_seconds(c, 0);
     if (raw != 0)
         calculate_decimal_seconds_raw();
     else

@@ -16,8 +16,8 @@
 //   - after `split_loaded_tb` has been raised by one, for 32 GB-card
 //     recordings: set_start_date() (runs once per recording).
 // Everything here works on `day_counter_info`, `graph_data` and
-// `target_events`; a table shorter than the split leaves the missing points'
-// time channels at 0.
+// `target_events` and reads the split box from the store it is given; a table
+// shorter than the split leaves the missing points' time channels at 0.
 #pragma once
 
 #include <cstdint>
@@ -28,6 +28,8 @@
 #include "core/channel_matrix.h"
 
 namespace zark {
+
+class ControlStore;
 
 class UiPort;
 
@@ -71,7 +73,7 @@ void write_split_time_channels(ChannelMatrix& m, const DayTable& table, std::int
 // split_loaded_tb) - subtract_from_split_value.
 // The load passes 0; steps that run after the load (when the box already shows
 // the split counted from 1) pass 1.
-void transfer_day_counter_and_create_accumulated_seconds(int subtract_from_split_value);
+void transfer_day_counter_and_create_accumulated_seconds(const ControlStore& c, int subtract_from_split_value);
 // The same for a split of the load-by-day mode, which starts at `first_point`
 // (the sum of the lengths of the preceding days); only the time channels.
 void transfer_day_split_time_channels(std::int64_t first_point);
@@ -117,14 +119,14 @@ std::vector<std::int64_t> set_calendar_dates(const DayTable& table, std::int64_t
 // numbers; held to a valid date); the boxes are rewritten with the values used.
 calendar::Date read_start_date_boxes();
 
-void set_start_date();         // at load, after the split box was raised; once per recording (date_has_been_set)
-void set_start_date_actual();  // "Set start date on Vantalog data": up to the left white line
+void set_start_date(const ControlStore& c);         // at load, after the split box was raised; once per recording (date_has_been_set)
+void set_start_date_actual(const ControlStore& c);  // "Set start date on Vantalog data": up to the left white line
 
 // ---- Time offsets ----
 
 // The data point under the left white line: split start + values_slider_value
 // + Left_extreme_value, held to the recording.
-std::int64_t left_white_line_point();
+std::int64_t left_white_line_point(const ControlStore& c);
 
 // Adds `seconds` to every point of the table with full carry or borrow
 // through minute, hour and the calendar date (a day beyond the month starts
@@ -135,11 +137,11 @@ void offset_table_time(const DayTable& table, std::int64_t seconds);
 void subtract_decimal_seconds_in_table(ChannelMatrix& m, const DayTable& table, std::int64_t first_point,
                                        std::int64_t points, double seconds);
 
-void prepare_time_offset();
-void do_time_offset();
-void set_zero_time_fn();
-void offset_set_Click();
-void set_zero_time_Click();
+void prepare_time_offset(const ControlStore& c);
+void do_time_offset(const ControlStore& c);
+void set_zero_time_fn(const ControlStore& c);
+void offset_set_Click(const ControlStore& c);
+void set_zero_time_Click(const ControlStore& c);
 
 // ---- The load's entry points ----
 
@@ -151,6 +153,6 @@ void fill_synthetic_timing(const DayTable& table, double rate);
 void create_synthetic_timing();
 
 // The transfer (argument 0) and the milliseconds of a freshly decoded split.
-void time_base_after_split_decode();
+void time_base_after_split_decode(const ControlStore& c);
 
 }  // namespace zark

@@ -125,14 +125,14 @@ void apply_correction_points(const DayTable& t, time_correction_points& p) {
     }
 }
 
-bool recalculate_global_timing(UiPort& ui) {
+bool recalculate_global_timing(UiPort& ui, const ControlStore& controls) {
     DayTable t = DayTable::of(day_counter_info);
     if (const auto problem = correction_points_problem(time_Correction_Points, t.n)) {
         ui.show_message("The time correction was not applied. " + *problem, "Time correction", MessageIcon::warning);
         return false;
     }
     apply_correction_points(t, time_Correction_Points);
-    transfer_day_counter_and_create_accumulated_seconds(1);
+    transfer_day_counter_and_create_accumulated_seconds(controls, 1);
     calculate_decimal_seconds();
     return true;
 }

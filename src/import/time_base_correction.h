@@ -16,6 +16,7 @@
 
 namespace zark {
 
+class ControlStore;
 class UiPort;
 
 // The label of a point: data point, blank, "dd/mm/yyyy", blank, "hh:mm:ss".
@@ -39,7 +40,7 @@ void apply_correction_points(const DayTable& table, time_correction_points& poin
 // they cannot be applied), re-times `day_counter_info`, then rewrites the
 // loaded split's time channels (transfer with 1) and its milliseconds.
 // Returns false when the points were refused.
-bool recalculate_global_timing(UiPort& ui);
+bool recalculate_global_timing(UiPort& ui, const ControlStore& controls);
 
 // The timing histogram over the whole recording (N from textBox4, 1000 when
 // not a number, held to the table): the first partial second skipped, each

@@ -5,6 +5,5 @@ namespace zark {
 void pending_bitwise_channel_to_double_form() { ++time_base_pending_counts.bitwise_channel_to_double_form; }
 void pending_refill_cascade_rings() { ++time_base_pending_counts.refill_cascade_rings; }
 void pending_reapply_global_rotation() { ++time_base_pending_counts.reapply_global_rotation; }
-void pending_refresh_marked_events_buffer() { ++time_base_pending_counts.refresh_marked_events_buffer; }
 
 }  // namespace zark

@@ -1,6 +1,6 @@
 // The .zark record decoder in the form the load loop calls it: the record in
 // zark_file_preload_record, burst planes from the per-load arrays.
-#include "app/allocation.h"
+#include "core/per_load_arrays.h"
 #include "core/state.h"
 #include "import/state.h"
 #include "import/zark_record.h"

@@ -4,7 +4,7 @@
 #include <fstream>
 #include <optional>
 
-#include "app/allocation.h"
+#include "loop/allocation.h"
 #include "channels/state.h"
 #include "core/channel_catalogue.h"
 #include "core/split_geometry.h"
@@ -21,7 +21,7 @@
 #include "markers/split_refresh.h"
 #include "markers/split_window.h"
 #include "platform/ui_port.h"
-#include "ui/control_store.h"
+#include "core/control_store.h"
 #include "vis/state.h"
 
 namespace zark {
@@ -61,17 +61,18 @@ std::int64_t load_split_length(std::int64_t asked, std::int64_t t) {
 // ---- Named no-ops of the set-up: each stands in for a subsystem not built yet ----
 void load_animal_meshes_noop() {}
 void load_wav_file_noop() {}
-void build_3d_trace_labels_and_sliders_noop() {}
 void open_inter_process_links_noop() {}
 void fixed_colour_and_orientation_tables_noop() {}
 void create_data_pipe_noop() {}
 void speech_and_marked_events_stream_noop() {}
-void allocate_2d_trace_buffers_noop() {}
 void read_logger_command_strings_noop() {}
 
 }  // namespace
 
-AnalysisLoop::AnalysisLoop(LoopPorts ports) : ports_(std::move(ports)), chain_(make_post_load_chain()) {}
+AnalysisLoop::AnalysisLoop(LoopPorts ports) : ports_(std::move(ports)), chain_(make_post_load_chain()) {
+    white_lines_subscription_ = notifications().subscribe(
+        Notice::white_lines_moved, [this](const Announcement& a) { white_lines_from_view_.mark(a); });
+}
 
 LoadOutcome AnalysisLoop::analysis_loop() {
     if (analysis_loop_busy || open_) {
@@ -98,7 +99,6 @@ LoadOutcome AnalysisLoop::set_up() {
     load_animal_meshes_noop();
     load_wav_file_noop();
     clear_lists_filled_at_load();
-    build_3d_trace_labels_and_sliders_noop();
     append_cascade_ring_colours();
     name_visualisation_types();
     analysing_data = true;
@@ -163,7 +163,6 @@ LoadOutcome AnalysisLoop::set_up() {
         return LoadOutcome::allocation_failed;
     }
     read_logger_command_strings_noop();
-    allocate_2d_trace_buffers_noop();
     c.set_enabled("convertnow", false);
     c.set_enabled("select_file_to_convert_button", false);
     c.set_enabled("quick_select_file_to_convert_button", false);
@@ -208,7 +207,8 @@ bool AnalysisLoop::load_split_number(std::int64_t v) {
 
 void AnalysisLoop::run_post_load() {
     steps_run_.clear();
-    PostLoadContext context{ports_.ui, ports_.controls, ports_.open_3d_view};
+    PostLoadContext context{ports_.ui, ports_.controls, ports_.open_3d_view, ports_.enable_3d_system,
+                            ports_.prepare_view_traces, ports_.resync};
     for (auto& step : chain_) {
         steps_run_.push_back(step.name);
         step.run(context);

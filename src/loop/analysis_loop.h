@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "core/notifications.h"
 #include "loop/post_load.h"
 
 namespace zark {
@@ -35,6 +36,9 @@ struct LoopPorts {
     std::function<void()> open_3d_view;
     std::function<void()> close_3d_view;
     std::function<bool()> view_open;
+    // The view's steps of the post-load chain (see PostLoadContext). Empty: headless.
+    std::function<void()> enable_3d_system = {};
+    std::function<void()> prepare_view_traces = {};
     // Hands a frame to the 3D view (`call_opengl_create`). Empty: no view.
     std::function<void()> frame = {};
     // The main window's size (width, height). Empty: the size never changes.
@@ -45,6 +49,9 @@ struct LoopPorts {
     std::function<void()> go_3d_function = {};
     // The main window's opacity (0.4 .. 1).
     std::function<void(double)> set_opacity = {};
+    // The snapshot of every control into its global (`resync`, the shell's).
+    // Empty: no snapshot is taken.
+    std::function<void(ControlStore&)> resync = {};
 };
 
 // What the last pass did, for tests and the program's driver.
@@ -78,7 +85,11 @@ enum class PassOutcome {
 
 class AnalysisLoop {
 public:
+    // Subscribes to the announcements the loop follows (white lines moved in
+    // the view) for as long as it lives; it stays where it was made.
     explicit AnalysisLoop(LoopPorts ports);
+    AnalysisLoop(const AnalysisLoop&) = delete;
+    AnalysisLoop& operator=(const AnalysisLoop&) = delete;
 
     // "Load data": set-up, the first split, the post-load chain.
     LoadOutcome analysis_loop();
@@ -124,6 +135,7 @@ private:
     std::string change_test() const;
     void update_block();
     void first_pass_after_split_change();
+    void track_bars_follow_white_lines();
 
     LoadOutcome set_up();
     bool load_split_number(std::int64_t v);
@@ -141,6 +153,8 @@ private:
     PassReport report_;
     std::pair<int, int> size_seen_{-1, -1};          // window size at the last update block
     std::int64_t cascade_message_since_ms_ = -1;     // when the cascade's first message was first seen
+    StaleRange white_lines_from_view_;               // the view moved the white lines since the last pass
+    Notifications::Subscription white_lines_subscription_;
 };
 
 }  // namespace zark

@@ -6,7 +6,7 @@
 #include <opencv2/imgcodecs.hpp>
 
 #include "platform/ui_port.h"
-#include "ui/control_store.h"
+#include "core/control_store.h"
 
 namespace zark {
 namespace {

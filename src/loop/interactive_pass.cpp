@@ -1,11 +1,11 @@
 // One pass of the interactive loop once a split is loaded: the per-pass steps
 // (events, animations, the 3D frame), the change test, and the update block.
 #include <algorithm>
+#include <climits>
 #include <chrono>
 #include <string>
 
-#include "app/resync.h"
-#include "app/trace.h"
+#include "loop/trace.h"
 #include "audio/state.h"
 #include "core/display_state.h"
 #include "core/state.h"
@@ -24,7 +24,7 @@
 #include "loop/update_context.h"
 #include "loop/update_rules.h"
 #include "platform/ui_port.h"
-#include "ui/control_store.h"
+#include "core/control_store.h"
 #include "view3d/state.h"
 #include "vis/instances.h"
 #include "vis/state.h"
@@ -95,7 +95,21 @@ bool PassReport::ran_step(std::string_view name) const {
     return std::find(ran.begin(), ran.end(), name) != ran.end();
 }
 
+// The view moved the white lines (a drag or a click on its traces): the main
+// window's track bars take their places, so the change test sees the move and
+// the next snapshot keeps the lines where the view put them.
+void AnalysisLoop::track_bars_follow_white_lines() {
+    if (!white_lines_from_view_.take()) return;
+    ControlStore& c = ports_.controls;
+    const auto bar = [](std::int64_t v) {
+        return static_cast<int>(std::clamp<std::int64_t>(v, INT32_MIN, INT32_MAX));
+    };
+    c.set_value("values_slider", bar(values_slider_value));
+    c.set_value("values2_slider", bar(values2_slider_value));
+}
+
 PassOutcome AnalysisLoop::interactive_pass() {
+    track_bars_follow_white_lines();
     per_pass_steps();
     const std::string reason = change_test();
     if (reason.empty()) return PassOutcome::idle;
@@ -164,7 +178,6 @@ void AnalysisLoop::per_pass_steps() {
             opengl_state_change = true;
         }
     }
-    arcball_drag_pending();
     display_setup_transitions_pending();
     if (which_3d_show_2d_trace) GLpersp = false;
     if (which_3d_new_rotation_slow_counter > 1) which_3d_new_rotation_slow_counter = 0;
@@ -282,7 +295,7 @@ void AnalysisLoop::update_block() {
         u.ran("VeDBA level");
     }
     // 7. Snapshot of every control.
-    resync(c);
+    if (ports_.resync) ports_.resync(c);
     if (ports_.window_size) size_seen_ = ports_.window_size();
     // 8. 2D redraw, unless only the GPS view changed.
     // A redraw asked for by work of this block (a recomputation) is this redraw.
@@ -327,7 +340,7 @@ void AnalysisLoop::first_pass_after_split_change() {
     clear_2d_trace_image_pending(false);
     for (int k = 0; k < 6; ++k) c.set_value(kScales[k], stored[k]);
     c.set_value("data_resolution", resolution);
-    resync(c);
+    if (ports_.resync) ports_.resync(c);
     report_.ran.emplace_back("zoom-in");
 }
 
@@ -340,7 +353,7 @@ bool AnalysisLoop::animating() const {
 
 bool AnalysisLoop::pass_wanted() const {
     if (!open_ || analysis_loop_busy) return false;
-    return request_pending() || !change_test().empty() || animating();
+    return request_pending() || white_lines_from_view_.stale() || !change_test().empty() || animating();
 }
 
 void AnalysisLoop::text_box_changed(std::string_view name) {

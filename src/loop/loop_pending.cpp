@@ -7,14 +7,12 @@ void compute_dubai_plot_pending(int) {}
 void determine_actual_sampling_frequency_pending() {}
 void service_trace_windows_pending(int) {}
 void advance_instance_spin_pending(int) {}
-void arcball_drag_pending() {}
 void display_setup_transitions_pending() {}
 void keyboard_entry_pending() {}
 void show_tab_page_pending(int) {}
 void draw_2d_traces_pending(bool) {}
 void clear_2d_trace_image_pending(bool) {}
 void redraw_fft_window_pending() {}
-void normalise_mag_data_pending() {}
 void sound_live_range_check_pending() {}
 void smooth_variance_pending() {}
 void smooth_pressure_pending() {}

@@ -12,7 +12,6 @@ void compute_dubai_plot_pending(int visual_val);     // sky-sphere (Dubai plot) 
 void determine_actual_sampling_frequency_pending();  // sampling frequency estimate
 void service_trace_windows_pending(int milliseconds);// the OpenCV trace windows' events
 void advance_instance_spin_pending(int visual_val);  // orientation quaternion by the spin increment
-void arcball_drag_pending();                         // arcball rotation from the mouse movement
 void display_setup_transitions_pending();            // transitions between display set-ups
 void keyboard_entry_pending();                       // numeric/text entry and single-key commands of the view
 void show_tab_page_pending(int page);                // the main window shows a tab page
@@ -25,7 +24,6 @@ void clear_2d_trace_image_pending(bool black);
 void redraw_fft_window_pending();
 
 // ---- Reactions ----
-void normalise_mag_data_pending();
 void sound_live_range_check_pending();
 void smooth_variance_pending();
 void smooth_pressure_pending();

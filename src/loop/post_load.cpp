@@ -4,7 +4,7 @@
 #include <array>
 #include <cmath>
 
-#include "app/resync.h"
+#include "core/notifications.h"
 #include "channels/dynamic_acceleration.h"
 #include "channels/state.h"
 #include "core/channel_catalogue.h"
@@ -12,7 +12,6 @@
 #include "core/fixed_point.h"
 #include "core/state.h"
 #include "core/text_number.h"
-#include "display2d/colour_scheme.h"
 #include "display2d/state.h"
 #include "import/mag_interpolation.h"
 #include "import/state.h"
@@ -25,12 +24,10 @@
 #include "orientation/heading.h"
 #include "orientation/state.h"
 #include "platform/ui_port.h"
-#include "ui/control_store.h"
+#include "core/control_store.h"
 #include "vis/instances.h"
-#include "view3d/view_switch.h"
-#include "view3d/trace_buffers.h"
 #include "vis/state.h"
-#include "app/allocation.h"
+#include "core/per_load_arrays.h"
 
 namespace zark {
 namespace {
@@ -207,8 +204,8 @@ std::vector<PostLoadStep> make_post_load_chain() {
         (void)x;
     });
     // The time channels and the whole-recording channels 87, 161 and 169 of the split.
-    real("transfer_timing", [](Ctx&) {
-        if (takes_time_transfer()) transfer_day_counter_and_create_accumulated_seconds(0);
+    real("transfer_timing", [](Ctx& x) {
+        if (takes_time_transfer()) transfer_day_counter_and_create_accumulated_seconds(x.controls, 0);
     });
     real("decimal_seconds", [](Ctx&) {
         if (raw) calculate_decimal_seconds_raw();
@@ -218,7 +215,7 @@ std::vector<PostLoadStep> make_post_load_chain() {
         const std::int64_t v = parse_integer(x.controls.text("split_loaded_tb")).value_or(0) + 1;
         x.controls.set_text("split_loaded_tb", std::to_string(v));
         total_loaded = total_loaded_after(v, initial_events_per_file, number_of_files, total_events);
-        if (thirty_two_gb_card) set_start_date();
+        if (thirty_two_gb_card) set_start_date(x.controls);
     });
     real("markers_after_split_load", [](Ctx& x) {
         markers_after_split_load(SplitWindow::for_split(loaded_split_number(x.controls), initial_events_per_file,
@@ -226,7 +223,9 @@ std::vector<PostLoadStep> make_post_load_chain() {
         x.controls.set_enabled("convertnow", false);
     });
     noop("pressure_offset_and_mean_noop", pressure_offset_and_mean_noop);
-    real("resync", [](Ctx& x) { resync(x.controls); });
+    real("resync", [](Ctx& x) {
+        if (x.resync) x.resync(x.controls);
+    });
     noop("pressure_and_geomag_filters_noop", pressure_and_geomag_filters_noop);
     // Channels 145, 158 and 159 are written by recalc_vedba in the magnetometer-offsets step.
     noop("font_and_colour_maps_noop", font_and_colour_maps_noop);
@@ -249,14 +248,13 @@ std::vector<PostLoadStep> make_post_load_chain() {
     noop("differential_channels_noop", differential_channels_noop);
     noop("stored_rotation_noop", stored_rotation_noop);
     // The first load turns the view's instance system on.
-    real("enable_3d_system", [](Ctx&) {
-        if (!opengl_new_system_enable) enable_new_3d_system();
+    real("enable_3d_system", [](Ctx& x) {
+        if (x.enable_3d_system) x.enable_3d_system();
     });
     noop("ppam_and_marked_event_visualisation_noop", ppam_and_marked_event_visualisation_noop);
     // The 2D traces drawn in the 3D view keep float copies of the channels.
-    real("trace_buffers", [](Ctx&) {
-        if (!colourscheme_2d_created) create_2d_colourscheme_array();
-        if (enable_2d_trace_cb_val) prepare_trace_buffers_for_load();
+    real("trace_buffers", [](Ctx& x) {
+        if (x.prepare_view_traces) x.prepare_view_traces();
     });
     real("open_3d_view", [](Ctx& x) {
         if (!first_ever_open3d) {
@@ -270,7 +268,8 @@ std::vector<PostLoadStep> make_post_load_chain() {
     });
     real("build_instances", [](Ctx&) { rebuild_all_instances(); });
     noop("burst_marked_events_noop", burst_marked_events_noop);
-    real("marked_events_into_3d_traces", [](Ctx&) { _3d_2d_marked_events_graph_data_transfer(); });
+    // The view's Marked Event strip follows at its next frame.
+    real("marked_events_into_3d_traces", [](Ctx&) { notifications().announce(Notice::marked_events_changed); });
     return c;
 }
 

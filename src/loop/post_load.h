@@ -20,6 +20,13 @@ struct PostLoadContext {
     // Opens the 3D view the first time a split is loaded (the main window's
     // go_no_go_3d); empty when headless.
     std::function<void()> open_3d_view;
+    // The view's own steps, handed over by the application (empty when
+    // headless): its instance system on at the first load, and the colour
+    // scheme and trace buffers of the in-view traces prepared for the split.
+    std::function<void()> enable_3d_system;
+    std::function<void()> prepare_view_traces;
+    // The snapshot of every control (the shell's resync); empty: none.
+    std::function<void(ControlStore&)> resync;
 };
 
 struct PostLoadStep {

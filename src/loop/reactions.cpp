@@ -7,8 +7,7 @@
 #include <cmath>
 #include <string>
 
-#include "app/allocation.h"
-#include "app/per_load_arrays.h"
+#include "core/per_load_arrays.h"
 #include "channels/dynamic_acceleration.h"
 #include "channels/later_steps.h"
 #include "channels/state.h"
@@ -18,9 +17,10 @@
 #include "core/text_number.h"
 #include "display2d/state.h"
 #include "expressions/expression_builder.h"
-#include "app/trace.h"
+#include "loop/trace.h"
 #include "loop/animal_pictures.h"
 #include "loop/loop_pending.h"
+#include "orientation/orientation_pending.h"
 #include "loop/state.h"
 #include "loop/update_context.h"
 #include "loop/update_rules.h"

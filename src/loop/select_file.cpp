@@ -13,7 +13,7 @@
 #include "loop/state.h"
 #include "orientation/state.h"
 #include "platform/ui_port.h"
-#include "ui/control_store.h"
+#include "core/control_store.h"
 
 namespace zark {
 namespace {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "loop/analysis_loop.h"
-#include "ui/control_store.h"
+#include "core/control_store.h"
 
 namespace zark {
 

@@ -9,6 +9,7 @@
 #include "markers/marker_channels.h"
 #include "markers/pending_hooks.h"
 #include "markers/state.h"
+#include "vis/instances.h"
 #include "platform/ui_port.h"
 
 namespace zark {
@@ -426,7 +427,8 @@ void bookmark_category_set(const SplitWindow& w) {
         bookmark_table[previous].category = selected_category();
     resort_and_redraw(w);
     lock_rule(previous);
-    rebuild_active_visualisations_over_extremes();
+    // Every active instance is built again over the extremes with the new category.
+    rebuild_all_instances();
 }
 
 std::int64_t go_to_bookmark_split(const SplitWindow& w) {

@@ -2,13 +2,13 @@
 
 #include <iostream>
 
+#include "core/notifications.h"
 #include "markers/state.h"
 
 namespace zark {
 
-void request_marker_redraw() {}
-void refresh_marked_event_buffers() {}
-void rebuild_active_visualisations_over_extremes() {}
+void request_marker_redraw() { notifications().announce(Notice::redraw_wanted); }
+void refresh_marked_event_buffers() { notifications().announce(Notice::marked_events_changed); }
 void copy_bookmark_selection_to_controls(int, int) {}
 void request_split_load(std::int64_t) {}
 void mark_save_button_busy() {}

@@ -1,6 +1,7 @@
-// The calls the marker operations make into subsystems that are not built yet.
-// Each is a named no-op here, in one place, until its subsystem lands; the
-// console line is real (standard error).
+// The calls the marker operations make into other subsystems. The redraw and
+// the Marked Event buffers are announced; the rest are named no-ops here, in
+// one place, until their subsystems land; the console line is real (standard
+// error).
 #pragma once
 
 #include <cstdint>
@@ -8,14 +9,11 @@
 
 namespace zark {
 
-// Asks the 2D traces and the 3D view to draw again. No-op until the display lands.
+// Asks the traces and the 3D view to draw again: announces "redraw wanted".
 void request_marker_redraw();
-// Rebuilds the two Marked Event display buffers: the 2D-in-3D trace buffer and
-// the Marked Event visualisation. No-op until those builders land.
+// Announces "Marked Events changed" over the whole recording: the 3D view's
+// Marked Event strip is refreshed at its next frame.
 void refresh_marked_event_buffers();
-// Sets every active visualisation instance's event range to the extremes and
-// rebuilds it by type. No-op until the visualisation instances land.
-void rebuild_active_visualisations_over_extremes();
 // Copies the selected bookmark entry and its category into the 3D view's
 // control record (bookmark_list_selection, category_list_selection). No-op
 // until the control record has those fields.

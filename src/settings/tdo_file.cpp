@@ -9,6 +9,7 @@
 #include "channels/state.h"
 #include "core/binary_io.h"
 #include "core/export_naming.h"
+#include "export/export_prompts.h"
 #include "core/text_number.h"
 #include "gps/state.h"
 #include "import/state.h"
@@ -374,7 +375,7 @@ std::optional<std::filesystem::path> export_tdo_file_actual(UiPort& ui, ExportNa
     return path;
 }
 
-bool load_tdo_actual(UiPort& ui, bool stay_on_top) {
+bool load_tdo_actual(UiPort& ui, const ControlStore& controls, bool stay_on_top) {
     ui.set_stay_on_top(false);
     FileDialogRequest request;
     request.title = "Load TDO file";
@@ -385,7 +386,7 @@ bool load_tdo_actual(UiPort& ui, bool stay_on_top) {
         ui.set_stay_on_top(stay_on_top);
         return false;
     }
-    const bool loaded = load_tdo_file(ui, chosen->paths.front(), stay_on_top);
+    const bool loaded = load_tdo_file(ui, controls, chosen->paths.front(), stay_on_top);
     ui.set_stay_on_top(stay_on_top);
     return loaded;
 }
@@ -418,7 +419,7 @@ std::vector<std::string> tdo_problems(const TdoValues& v) {
 }
 
 // The file's start date and time offset applied to the recording's calendar.
-void apply_stored_time(UiPort& ui, const TdoValues& v) {
+void apply_stored_time(UiPort& ui, const ControlStore& controls, const TdoValues& v) {
     const bool has_offset = v.time_adjust_mode >= 0 && v.time_adjust_mode <= 2;
     tdo_offset_for_later_file = false;
     if (has_offset)
@@ -428,16 +429,16 @@ void apply_stored_time(UiPort& ui, const TdoValues& v) {
             "", MessageIcon::question);
     if (tdo_offset_for_later_file) tdo_left_white_line_value = 0;
     log_settings_step("set_start_date_actual");
-    set_start_date_actual();
+    set_start_date_actual(controls);
     if (has_offset) {
         log_settings_step("prepare_time_offset");
-        prepare_time_offset();
+        prepare_time_offset(controls);
     }
 }
 
 }  // namespace
 
-bool load_tdo_file(UiPort& ui, const std::filesystem::path& path, bool stay_on_top) {
+bool load_tdo_file(UiPort& ui, const ControlStore& controls, const std::filesystem::path& path, bool stay_on_top) {
     const FileBytes file = read_file(path, kTdoMaxBytes);
     if (!file) {
         ui.show_message("TDO file could not be read: " + path.string() + "\n" + file.error, "", MessageIcon::error);
@@ -473,14 +474,14 @@ bool load_tdo_file(UiPort& ui, const std::filesystem::path& path, bool stay_on_t
     if (rotate_correct_whole != 0) pending_opengl_rotate_selected_apply_whole_actual();
     if (full_timing_correction != 0) {
         log_settings_step("recalculate_global_timing");
-        if (recalculate_global_timing(ui)) {
+        if (recalculate_global_timing(ui, controls)) {
             log_settings_step("full_file_timing_hist");
             full_file_timing_hist();
         }
     }
     ui.set_stay_on_top(false);
     if (ui.ask_yes_no("Mag and Acc offsets corrected; also adjust date and time? ", "", MessageIcon::question))
-        apply_stored_time(ui, v);
+        apply_stored_time(ui, controls, v);
     ui.set_stay_on_top(stay_on_top);
     if (audio_triggers_present) pending_export_audio_triggers_timing();
     pending_smooth_pressure();

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <array>
 
+#include "core/control_store.h"
+
 namespace zark {
 namespace {
 
@@ -442,6 +444,11 @@ const ControlRow* find_control(std::string_view name) {
         if (row.name == name) return &row;
     }
     return nullptr;
+}
+
+ControlStore& main_controls() {
+    static ControlStore store{control_table(), polled_controls()};
+    return store;
 }
 
 }  // namespace zark

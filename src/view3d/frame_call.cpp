@@ -7,6 +7,7 @@
 #include "view3d/frame_rules.h"
 #include "view3d/placement.h"
 #include "view3d/state.h"
+#include "view3d/trace_buffers.h"
 
 namespace zark {
 
@@ -64,6 +65,7 @@ FrameOutcome call_opengl_create(const FrameSources& sources, FrameRenderer* rend
     FrameOutcome outcome;
 
     // Every call, open view or not.
+    refresh_stale_trace_buffers();
     clamp_instance_positions(live_instances(), opengl_3d_width_val, opengl_3d_height_val);
     recompute_instance_pixel_positions_noop();
     _2d_trace_flags = trace_flags_from_checks(sources.trace_checks);
@@ -112,6 +114,12 @@ FrameOutcome call_opengl_create(const FrameSources& sources, FrameRenderer* rend
     mouse_move = false;
     opengl_state_change = false;
     return outcome;
+}
+
+std::vector<Notifications::Subscription> subscribe_view(Notifications& n) {
+    std::vector<Notifications::Subscription> subs = subscribe_trace_buffers(n);
+    subs.push_back(n.subscribe(Notice::redraw_wanted, [](const Announcement&) { opengl_state_change = true; }));
+    return subs;
 }
 
 }  // namespace zark

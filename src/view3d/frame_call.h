@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/controls_record.h"
+#include "core/notifications.h"
 #include "vis/state.h"
 
 namespace zark {
@@ -96,8 +97,14 @@ void clamp_instance_positions(std::span<Visualisation> instances, std::int32_t w
 bool frame_due(bool autospin_ticked);
 
 // The frame call. Uses and updates the view's globals (state.h), `controls`
-// and the instance records.
+// and the instance records. Every call first refreshes the trace buffers that
+// announcements marked stale.
 FrameOutcome call_opengl_create(const FrameSources& sources, FrameRenderer* renderer);
+
+// What the view follows: the trace buffers' announcements, and "redraw wanted",
+// which marks the view changed so that its next frame draws. The window
+// subscribes at start-up and keeps the subscriptions.
+std::vector<Notifications::Subscription> subscribe_view(Notifications& n);
 
 }  // namespace zark
 

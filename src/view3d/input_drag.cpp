@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/display_state.h"
+#include "core/notifications.h"
 #include "core/state.h"
 #include "display2d/state.h"
 #include "links/state.h"
@@ -245,6 +246,7 @@ bool move_white_line_pair(double xt) {
 
 int white_lines_moved(bool transmit, int transmit_mode) {
     white_lines_changed = true;
+    notifications().announce(Notice::white_lines_moved);
     if ((horiz_white_line_controls.line1_on || horiz_white_line_controls.line2_on) && trace_buffers_ready())
         generate_horiz_line_acc_fill();
     determine_quaternion_at_left_white_line_pending();

@@ -21,9 +21,10 @@ bool drag_start(const InputEvent& ev, const ViewBox& box, const Modifiers& m);
 // Release: the drags end (the release's deferred actions are separate).
 void drag_end(const InputEvent& ev);
 
-// After a white line moved: the horizontal-line fill, the instances that
-// follow the white lines rebuilt by their type, the peer told when
-// "transmit live" is ticked, and a frame. Returns the instances rebuilt.
+// After a white line moved: "white lines moved" announced (the main window's
+// track bars follow at the loop's next pass), the horizontal-line fill, the
+// instances that follow the white lines rebuilt by their type, the peer told
+// when "transmit live" is ticked, and a frame. Returns the instances rebuilt.
 int white_lines_moved(bool transmit, int transmit_mode);
 
 // The first white line at trace x (on the strip); the second; both keeping

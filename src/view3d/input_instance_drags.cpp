@@ -6,15 +6,14 @@
 #include <limits>
 #include <string>
 
-#include "app/allocation.h"
-#include "app/per_load_arrays.h"
+#include "core/per_load_arrays.h"
 #include "core/channel_catalogue.h"
 #include "core/display_state.h"
 #include "core/state.h"
 #include "core/text_number.h"
 #include "gps/state.h"
 #include "settings/state.h"
-#include "ui/control_store.h"
+#include "core/control_store.h"
 #include "view3d/arcball.h"
 #include "view3d/control_places.h"
 #include "view3d/input_hover.h"
@@ -38,7 +37,8 @@ Visualisation* engaged_of_type(std::int32_t type) {
 // Turns a rotation bar of the main window by `delta` steps, wrapping within
 // its range (a turn past one end comes in at the other).
 void turn_bar(std::string_view name, int delta) {
-    ControlStore& c = main_controls();
+    if (!input_services().controls) return;
+    ControlStore& c = *input_services().controls;
     if (!c.has(name) || delta == 0) return;
     ControlState& s = c.at(name);
     const long long span = static_cast<long long>(s.maximum) - s.minimum;
@@ -206,10 +206,11 @@ bool colourmap_stop_drag(const PointerUnits& p) {
     const std::span<float> places = arena.get<float>(PerLoad::which_3d_colourmap_buttons_locations);
     if (!move_colourmap_stop(places, which_3d_colourmap_controls_val_selected, p.xv)) return false;
     const std::vector<int> bars = colourmap_position_bars(places);
-    ControlStore& c = main_controls();
-    for (std::size_t k = 0; k < bars.size(); ++k) {
-        const std::string name = "opengl_colourmap_horiz_track" + std::to_string(k + 1);
-        if (c.has(name)) c.set_value(name, bars[k]);
+    if (ControlStore* c = input_services().controls) {
+        for (std::size_t k = 0; k < bars.size(); ++k) {
+            const std::string name = "opengl_colourmap_horiz_track" + std::to_string(k + 1);
+            if (c->has(name)) c->set_value(name, bars[k]);
+        }
     }
     redraw_colourmap_bands_assign_to_colourmap_pending();
     return true;

@@ -7,6 +7,7 @@
 #include "view3d/control_places.h"
 #include "view3d/input_drag.h"
 #include "view3d/state.h"
+#include "vis/instances.h"
 #include "vis/state.h"
 
 namespace zark {

@@ -26,7 +26,11 @@ InputServices& input_services() {
     return s;
 }
 
-void reset_input_services() { input_services() = defaults(); }
+void reset_input_services() {
+    ControlStore* controls = input_services().controls;
+    input_services() = defaults();
+    input_services().controls = controls;
+}
 
 void transmit_data_actual_pending(int) { ++transmit_calls; }
 int transmit_pending_calls() { return transmit_calls; }

@@ -10,6 +10,8 @@
 
 namespace zark {
 
+class ControlStore;
+
 struct InputServices {
     // Draws one frame now (the frame call).
     std::function<void()> draw_frame;
@@ -19,11 +21,15 @@ struct InputServices {
     std::function<void(int mode)> transmit;
     // One console line.
     std::function<void(std::string_view)> console;
+    // The main window's controls the rotation and colour-map bars turn; set by
+    // the window that owns them (no store: the drags leave the bars alone).
+    ControlStore* controls = nullptr;
 };
 
 // The services in use; reset_input_services() restores the defaults (frames
 // through the visualisation frame requester, builders by the type table, the
-// pending peer link, console lines to the trace).
+// pending peer link, console lines to the trace); the controls stay those
+// the window handed over.
 InputServices& input_services();
 void reset_input_services();
 

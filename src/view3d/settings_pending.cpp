@@ -16,8 +16,6 @@ void create_osphere_array_colour_new_vis_pending(int) { count("create_osphere_ar
 void check_3d_transitions_pending(int) { count("check_3d_transitions"); }
 void calculate_dubai_new_vis_pending(int) { count("calculate_dubai_new_vis"); }
 void parallel_coordinates_reset_manual_limits_pending(int) { count("parallel_coordinates_reset_manual_limits"); }
-void _3d_2d_temp_marked_events_graph_data_transfer_pending() { count("_3d_2d_temp_marked_events_graph_data_transfer"); }
-void _3d_2d_marked_events_graph_data_transfer_pending() { count("_3d_2d_marked_events_graph_data_transfer"); }
 void device_orientation_remap_pending(int) { count("device_orientation_remap"); }
 void apply_orientation_correction_pending(int, bool to_all) {
     count(to_all ? "apply_orientation_correction_all" : "apply_orientation_correction_marked_events");

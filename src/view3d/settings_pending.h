@@ -16,8 +16,6 @@ void create_osphere_array_colour_new_vis_pending(int index);
 void check_3d_transitions_pending(int index);
 void calculate_dubai_new_vis_pending(int index);
 void parallel_coordinates_reset_manual_limits_pending(int index);
-void _3d_2d_temp_marked_events_graph_data_transfer_pending();
-void _3d_2d_marked_events_graph_data_transfer_pending();
 // Device orientation remap from the axis search.
 void device_orientation_remap_pending(int index);
 // An orientation correction applied to every data point of the recording

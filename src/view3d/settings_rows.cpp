@@ -7,15 +7,14 @@
 #include <utility>
 #include <vector>
 
-#include "app/allocation.h"
-#include "app/per_load_arrays.h"
+#include "core/per_load_arrays.h"
 #include "channels/dynamic_acceleration.h"
 #include "channels/state.h"
 #include "core/display_state.h"
 #include "core/state.h"
 #include "display2d/state.h"
 #include "export/state.h"
-#include "loop/loop_pending.h"
+#include "orientation/orientation_pending.h"
 #include "markers/split_window.h"
 #include "orientation/heading.h"
 #include "import/state.h"
@@ -29,6 +28,7 @@
 #include "view3d/orientation_corrections.h"
 #include "view3d/settings_pending.h"
 #include "view3d/state.h"
+#include "view3d/trace_buffers.h"
 #include "vis/instances.h"
 #include "vis/state.h"
 
@@ -662,12 +662,12 @@ void act_parallel_filter(const PressContext& c) {
     Visualisation& v = *c.engaged;
     v.parallel_filter_on = !v.parallel_filter_on;
     if (v.parallel_filter_on) v.parallel_to_marked_events = false;
-    _3d_2d_temp_marked_events_graph_data_transfer_pending();
+    _3d_2d_temp_marked_events_graph_data_transfer();
     parallel_coordinates_reset_manual_limits_pending(c.engaged_index);
 }
 
 void act_parallel_filter_commit(const PressContext& c) {
-    _3d_2d_marked_events_graph_data_transfer_pending();
+    _3d_2d_marked_events_graph_data_transfer();
     create_marked_events_new_vis_press_pending();
     (void)c;
 }

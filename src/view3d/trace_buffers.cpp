@@ -1,11 +1,12 @@
 #include "view3d/trace_buffers.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <new>
 
-#include "app/allocation.h"
+#include "core/per_load_arrays.h"
 #include "channels/state.h"
 #include "core/channel_catalogue.h"
 #include "core/display_state.h"
@@ -921,6 +922,64 @@ void create_3d_2d_smoothing_channels() {
     for (int g = first; g < first + 500 && g < static_cast<int>(_3d_2d_channels_enabled.size()); ++g)
         _3d_2d_channels_enabled[static_cast<std::size_t>(g)] = true;
     create_3d_2d_smoothing_channels_enables();
+}
+
+namespace {
+
+struct TraceStaleness {
+    StaleRange marked_events;
+    std::array<bool, 4> groups{};  // by ChannelGroup
+};
+TraceStaleness g_stale;
+
+}  // namespace
+
+std::vector<Notifications::Subscription> subscribe_trace_buffers(Notifications& n) {
+    std::vector<Notifications::Subscription> subs;
+    subs.push_back(n.subscribe(Notice::marked_events_changed,
+                               [](const Announcement& a) { g_stale.marked_events.mark(a); }));
+    subs.push_back(n.subscribe(Notice::group_channels_changed, [](const Announcement& a) {
+        if (a.group >= 0 && a.group < static_cast<int>(g_stale.groups.size()))
+            g_stale.groups[static_cast<std::size_t>(a.group)] = true;
+    }));
+    return subs;
+}
+
+bool trace_buffers_stale() {
+    return g_stale.marked_events.stale() ||
+           std::any_of(g_stale.groups.begin(), g_stale.groups.end(), [](bool b) { return b; });
+}
+
+void refresh_stale_trace_buffers() {
+    const StaleRange me = g_stale.marked_events;
+    if (g_stale.marked_events.take()) {
+        const bool meets_window = me.whole() || (me.last() >= Left_extreme_value && me.first() <= Right_extreme_value);
+        if (meets_window) _3d_2d_marked_events_graph_data_transfer();
+    }
+    const auto take = [](ChannelGroup g) {
+        bool& b = g_stale.groups[static_cast<std::size_t>(g)];
+        const bool was = b;
+        b = false;
+        return was;
+    };
+    if (take(ChannelGroup::acc)) {
+        transfer_graph_data_to_double_acc();
+        transfer_graph_data_to_double_acc_sm();
+        transfer_graph_data_to_double_vedba_sm();
+        transfer_graph_data_to_double_vesba_sm();
+        transfer_graph_data_to_double_odba_sm();
+        transfer_graph_data_to_double_vesbap_sm();
+    }
+    if (take(ChannelGroup::mag)) {
+        transfer_graph_data_to_double_mag();
+        transfer_graph_data_to_double_mag_sm();
+    }
+    if (take(ChannelGroup::orientation)) {
+        transfer_graph_data_to_double_pitch();
+        transfer_graph_data_to_double_roll();
+        transfer_graph_data_to_double_heading();
+    }
+    if (take(ChannelGroup::analogue)) transfer_graph_data_to_double_analogue_sm();
 }
 
 }  // namespace zark

@@ -12,6 +12,9 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "core/notifications.h"
 
 namespace zark {
 
@@ -133,6 +136,18 @@ std::string trace_group_label(int group);
 // Differential groups: no differential channel exists until the differential
 // subsystem lands, so nothing is written and _3d_2d_diffs_count stays 0.
 void create_3d_2d_smoothing_channels_diffs_pending();
+
+// ---- Announcements ----
+
+// The in-view traces follow what the logic announces: "Marked Events changed"
+// (with its range) and "channels of a group changed" mark their buffers stale;
+// the next frame refreshes each stale buffer once. The window subscribes at
+// start-up and keeps the subscriptions.
+std::vector<Notifications::Subscription> subscribe_trace_buffers(Notifications& n);
+// The work the marks asked for, once each (the frame calls it every time): the
+// Marked Event strip when its range meets the window, the group refreshers.
+void refresh_stale_trace_buffers();
+bool trace_buffers_stale();
 
 // Fixed-group labels, indexed by group.
 std::string_view fixed_trace_group_label(int group);

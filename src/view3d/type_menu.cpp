@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <initializer_list>
 
-#include "app/allocation.h"
+#include "core/per_load_arrays.h"
 #include "gps/state.h"
 #include "view3d/control_places.h"
 #include "view3d/input_actions.h"

@@ -4,6 +4,9 @@
 #include "view3d/arcball.h"
 #include "view3d/frame_rules.h"
 #include "view3d/state.h"
+#include "view3d/trace_buffers.h"
+#include "display2d/colour_scheme.h"
+#include "display2d/state.h"
 
 namespace zark {
 
@@ -86,6 +89,15 @@ ViewLayout close_view() {
 
 ViewLayout go_no_go_3d(std::string_view width_text, std::string_view height_text) {
     return render3d ? close_view() : open_view(width_text, height_text);
+}
+
+void enable_3d_system_at_load() {
+    if (!opengl_new_system_enable) enable_new_3d_system();
+}
+
+void prepare_view_traces_for_split() {
+    if (!colourscheme_2d_created) create_2d_colourscheme_array();
+    if (enable_2d_trace_cb_val) prepare_trace_buffers_for_load();
 }
 
 }  // namespace zark

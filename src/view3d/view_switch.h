@@ -45,6 +45,12 @@ ViewLayout close_view();
 // instances over its background and takes mouse input.
 void enable_new_3d_system();
 
+// The view's steps of the load's post-load chain (the application hands them
+// to the loop): the instance system switched on at the first load, and the 2D
+// colour scheme and the in-view trace buffers prepared for the split.
+void enable_3d_system_at_load();
+void prepare_view_traces_for_split();
+
 // Opens the view when closed and closes it when open.
 ViewLayout go_no_go_3d(std::string_view width_text, std::string_view height_text);
 

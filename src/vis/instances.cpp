@@ -6,18 +6,19 @@
 #include <string>
 #include <vector>
 
-#include "app/allocation.h"
 #include "channels/state.h"
 #include "core/channel_catalogue.h"
 #include "core/display_state.h"
+#include "core/notifications.h"
+#include "core/per_load_arrays.h"
 #include "core/random15.h"
 #include "core/text_number.h"
 #include "core/state.h"
 #include "gps/state.h"
 #include "markers/state.h"
 #include "orientation/state.h"
-#include "ui/control_store.h"
-#include "view3d/control_places.h"
+#include "core/control_store.h"
+#include "view3d/state.h"
 #include "vis/state.h"
 
 namespace zark {
@@ -85,6 +86,18 @@ bool rebuild_instance_by_type(int index, VisRebuildCaller caller) {
     return true;
 }
 
+int rebuild_white_line_instances() {
+    int rebuilt = 0;
+    const int n = std::clamp(myVizCreated, 0, kMaxVisualisations);
+    for (int i = 0; i < n; ++i) {
+        Visualisation& v = myViz[static_cast<std::size_t>(i)];
+        if (!v.vis_active || !v.follow_white_lines) continue;
+        if (rebuild_instance_by_type(i, kRebuildSweep)) ++rebuilt;
+        v.vis_rebuild = true;
+    }
+    return rebuilt;
+}
+
 int rebuild_all_instances(bool first_pass_pending) {
     if (first_pass_pending) return 0;
     int rebuilt = 0;
@@ -149,6 +162,32 @@ UiPort*& vis_ui_port() {
     return ui;
 }
 
+void which_3d_reset_menu_selections() {
+    for (bool* f : {&which_3d_reset_ready, &which_3d_sphere_ready, &which_3d_vector_ready, &which_3d_cogs_ready,
+                    &which_3d_quads_ready, &which_3d_xyz_ready, &which_3d_reset_selected, &which_3d_sphere_selected,
+                    &which_3d_vector_selected, &which_3d_cogs_selected, &which_3d_quads_selected,
+                    &which_3d_xyz_selected})
+        *f = false;
+    for (bool* f : {&which_3d_selected_ready1, &which_3d_selected_ready2, &which_3d_selected_ready3,
+                    &which_3d_selected_ready4, &which_3d_selected_ready5, &which_3d_vis_height_selected_ready,
+                    &which_3d_reset_ready_hold, &which_3d_sphere_ready_hold, &which_3d_vector_ready_hold,
+                    &which_3d_cogs_ready_hold, &which_3d_quads_ready_hold, &which_3d_tracking_enabled,
+                    &which_3d_jump_to_data_ready, &which_3d_jump_to_data_hold, &which_3d_delete_ready,
+                    &which_3d_delete_hold, &which_3d_selected_reset_ready1_hold, &which_3d_bh_root_create_ready,
+                    &which_3d_channel_x_selected_ready, &which_3d_channel_y_selected_ready,
+                    &which_3d_channel_col_selected_ready, &which_3d_all_orientation_device_ready,
+                    &which_3d_axes_limits_selected_ready, &which_osphere_colour_limits_selected_ready,
+                    &which_3d_full_colour_selected_ready, &which_3d_AR_selected_ready,
+                    &which_3d_dyn_colour_selected_ready, &which_3d_dr_dyn_colour_selected_ready,
+                    &which_3d_copy_instance_ready, &which_3d_show_hide_label_ready, &which_3d_vis_link_ready})
+        *f = false;
+}
+
+const ControlStore*& vis_controls() {
+    static const ControlStore* controls = nullptr;
+    return controls;
+}
+
 std::function<void()>& vis_frame_requester() {
     static std::function<void()> f;
     return f;
@@ -177,10 +216,11 @@ DotPlotInputs dot_plot_inputs_from_load() {
     in.second.depth_diff = load_array<float>(PerLoad::opengl_3d_graph_array_new_vis_second_depth_diff);
     in.sampling_rate = global_sampling_freq;
     in.compass_4_neg_val = compass_4_neg_val;
-    const ControlStore& controls = main_controls();
-    if (controls.has("mag_heading_pitch_combo")) in.pitch_combo_first = controls.value("mag_heading_pitch_combo") == 0;
-    if (controls.has("mag_compass_final_pitch_invert_cb")) {
-        in.pitch_invert_checked = controls.checked("mag_compass_final_pitch_invert_cb");
+    if (const ControlStore* controls = vis_controls()) {
+        if (controls->has("mag_heading_pitch_combo"))
+            in.pitch_combo_first = controls->value("mag_heading_pitch_combo") == 0;
+        if (controls->has("mag_compass_final_pitch_invert_cb"))
+            in.pitch_invert_checked = controls->checked("mag_compass_final_pitch_invert_cb");
     }
     in.temporary_array = load_array<std::int32_t>(PerLoad::temporary_array);
     in.rng = &kmeans_random();
@@ -444,7 +484,6 @@ int which_3d_copy_instance(int visual_val) {
     return live;
 }
 
-void refresh_marked_events_trace_buffer_pending() {}
 void create_marked_events_new_vis_pending(int) {}
 
 ManualMarkedEvent manual_create_marked_events_selected(std::string_view box_text, bool system_3d_on) {
@@ -455,7 +494,7 @@ ManualMarkedEvent manual_create_marked_events_selected(std::string_view box_text
     const std::int64_t first = Left_extreme_value + std::min(values_slider_value, values2_slider_value);
     const std::int64_t last = Left_extreme_value + std::max(values_slider_value, values2_slider_value);
     for (std::int64_t i = first; i <= last; ++i) graph_data.set(ch::marked_events, i, out.value);
-    refresh_marked_events_trace_buffer_pending();
+    notifications().announce({Notice::marked_events_changed, -1, first, last});
     create_marked_events_new_vis_pending(0);
     if (system_3d_on) {
         const int live = std::clamp(myVizCreated, 0, kMaxVisualisations);

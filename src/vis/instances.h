@@ -15,6 +15,8 @@
 
 namespace zark {
 
+class ControlStore;
+
 // ------------------------------------------------------------ type table
 
 // A builder takes the 0-based instance index.
@@ -63,6 +65,11 @@ void create_node_to_node_new_vis_pending(int);
 
 // ------------------------------------------------------------ builders over the load
 
+// Every active instance that follows the white lines rebuilt by its type (a
+// white line moved); each is marked for the view's next frame. Returns how
+// many were rebuilt.
+int rebuild_white_line_instances();
+
 // Inputs of the dot-plot builders taken from the loaded split.
 DotPlotInputs dot_plot_inputs_from_load();
 
@@ -70,8 +77,16 @@ DotPlotInputs dot_plot_inputs_from_load();
 // the 3D view while it is open, empty otherwise.
 std::function<void()>& vis_frame_requester();
 
+// Clears the hover, selection and hold flags of the instance menus (at start,
+// at each creation and on a right press on empty space).
+void which_3d_reset_menu_selections();
+
 // Where the builders' messages go; set by the main window, null in headless use.
 UiPort*& vis_ui_port();
+
+// The main window's controls the builders read (the heading pitch choices);
+// set by the main window, null in headless use (the builders' defaults).
+const ControlStore*& vis_controls();
 
 // The dot-plot builders over the loaded split, by instance index.
 void opengl_1d2d_dotplot_arrays_new_vis(int visual_val);
@@ -138,9 +153,9 @@ struct ManualMarkedEvent {
 };
 ManualMarkedEvent manual_create_marked_events_selected(std::string_view box_text, bool system_3d_on);
 
-// The Marked Event views refreshed after Marked Events change: no-ops until
-// the 2D-in-3D trace buffers and the Marked Event pie builders exist.
-void refresh_marked_events_trace_buffer_pending();
+// The Marked Event visualisation refreshed after Marked Events change: a
+// no-op until the Marked Event pie builders exist. (The 3D view's Marked Event
+// strip follows the "Marked Events changed" announcement.)
 void create_marked_events_new_vis_pending(int visual_val);
 
 // Screen slots (pixels) from the view positions of every live instance.

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/allocation.h"
+#include "core/per_load_arrays.h"
 #include "core/channel_catalogue.h"
 #include "core/fixed_point.h"
 #include "core/state.h"

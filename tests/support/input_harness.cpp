@@ -17,6 +17,7 @@
 #include "view3d/input_pending.h"
 #include "view3d/input_reset.h"
 #include "view3d/input_services.h"
+#include "ui/control_table.h"
 #include "view3d/state.h"
 #include "view3d/state.h"
 #include "vis/instances.h"
@@ -88,6 +89,7 @@ InputHarness::InputHarness(int width, int height) : width_(width), height_(heigh
     };
     s.transmit = [this](int mode) { transmits.push_back(mode); };
     s.console = [this](std::string_view line) { console.emplace_back(line); };
+    s.controls = &main_controls();
 }
 
 InputHarness::~InputHarness() {

@@ -17,7 +17,8 @@
 #include <string_view>
 #include <vector>
 
-#include "ui/control_store.h"
+#include "core/control_store.h"
+#include "ui/control_table.h"
 
 class QTabWidget;
 class QWidget;

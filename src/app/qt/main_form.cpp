@@ -1,3 +1,4 @@
+#include "app/resync.h"
 #include "app/qt/main_form.h"
 
 #include <QApplication>
@@ -21,6 +22,10 @@
 #include "app/state.h"
 #include "import/state.h"
 #include "view3d/qt/view_panel.h"
+#include "view3d/frame_call.h"
+#include "view3d/input_services.h"
+#include "view3d/view_switch.h"
+#include "vis/instances.h"
 #include "view3d/state.h"
 #include "platform/qt/qt_ui_port.h"
 
@@ -40,6 +45,10 @@ Form1::Form1(Services services, QWidget* parent)
     }
     if (qt_ui) qt_ui->set_tray(notifyIcon1_);
     read_display();
+    // The view's drags and the instance builders work on this window's controls.
+    input_services().controls = &services_.controls;
+    vis_controls() = &services_.controls;
+    view_subscriptions_ = subscribe_view(notifications());
     ResetPorts ports{services_.ui,    services_.controls, services_.serial_ports,
                      services_.settings, *this,           services_.view3d};
     reset_base_variables(ports);
@@ -73,6 +82,9 @@ void Form1::wire_load_buttons() {
                         if (view_open_) go_no_go_3d();
                     },
                     [this] { return view_open_; }};
+    ports.enable_3d_system = enable_3d_system_at_load;
+    ports.prepare_view_traces = prepare_view_traces_for_split;
+    ports.resync = [](ControlStore& controls) { resync(controls); };
     ports.frame = [this] {
         if (view_open_ && view_) view_->call_opengl_create();
     };

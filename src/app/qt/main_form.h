@@ -16,7 +16,9 @@
 #include "platform/shell_ports.h"
 #include "platform/ui_port.h"
 #include "platform/url_opener.h"
-#include "ui/control_store.h"
+#include "core/control_store.h"
+#include "core/notifications.h"
+#include "ui/control_table.h"
 
 class QKeyEvent;
 
@@ -118,6 +120,8 @@ private:
     bool exit_requested_ = false;
     std::function<bool(const QKeyEvent&)> key_preview_;
     std::unique_ptr<AnalysisLoop> loop_;
+    // The view's subscriptions to the announcements of the logic (start-up to close).
+    std::vector<Notifications::Subscription> view_subscriptions_;
     std::unique_ptr<LoopDriver> driver_;
     View3dPanel* view_ = nullptr;  // child of this window
     bool view_open_ = false;

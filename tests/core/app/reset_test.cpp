@@ -19,7 +19,8 @@
 #include "orientation/state.h"
 #include "support/scripted_ui.h"
 #include "support/shell_fakes.h"
-#include "ui/control_store.h"
+#include "core/control_store.h"
+#include "ui/control_table.h"
 #include "view3d/arcball.h"
 #include "core/controls_record.h"
 #include "view3d/state.h"
@@ -40,7 +41,7 @@ protected:
 
     test::TempFolder folder_;
     test::ScriptedUi ui_;
-    ControlStore controls_;
+    ControlStore controls_{control_table(), polled_controls()};
     test::FakeSerialPorts serial_;
     test::FakeSettingsLocation settings_;
     test::FakeMainWindow window_;

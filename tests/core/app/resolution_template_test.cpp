@@ -8,7 +8,8 @@
 #include "app/state.h"
 #include "support/scripted_ui.h"
 #include "support/shell_fakes.h"
-#include "ui/control_store.h"
+#include "core/control_store.h"
+#include "ui/control_table.h"
 
 namespace zark {
 namespace {
@@ -46,7 +47,7 @@ TEST(ResolutionTemplate, ReadingCases) {
     for (const Case& c : cases) {
         test::TempFolder folder("zark_resolution");
         if (c.content != nullptr) std::ofstream(folder.path() / "resolution.ini", std::ios::binary) << c.content;
-        ControlStore controls;
+        ControlStore controls{control_table(), polled_controls()};
         controls.set_text("width_textbox", start.width);
         controls.set_text("height_textbox", start.height);
         controls.set_text("main_form_max_width_tb", start.second_width);
@@ -78,7 +79,7 @@ TEST(ResolutionTemplate, WhatIsNotATemplateIsNotRead) {
         if (folder_in_place) std::filesystem::create_directory(folder.path() / "resolution.ini");
         else std::ofstream(folder.path() / "resolution.ini", std::ios::binary) << padded;
         EXPECT_FALSE(read_resolution_template(folder.path() / "resolution.ini").has_value());
-        ControlStore controls;
+        ControlStore controls{control_table(), polled_controls()};
         controls.set_text("width_textbox", "10");
         check_for_resolution_file(controls, folder.path(), 1900, 990);
         EXPECT_FALSE(check_for_resolution_file_found);
@@ -89,7 +90,7 @@ TEST(ResolutionTemplate, WhatIsNotATemplateIsNotRead) {
 TEST(ResolutionTemplate, StoreWritesFiveLinesAndReadsBack) {
     test::TempFolder folder("zark_resolution");
     test::ScriptedUi ui;
-    ControlStore controls;
+    ControlStore controls{control_table(), polled_controls()};
     controls.set_text("width_textbox", "1500");
     controls.set_text("height_textbox", "820");
     controls.set_text("main_form_max_width_tb", "1600");
@@ -100,7 +101,7 @@ TEST(ResolutionTemplate, StoreWritesFiveLinesAndReadsBack) {
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_EQ(text, "1500\n820\n1600\n900\n1\n");
 
-    ControlStore other;
+    ControlStore other{control_table(), polled_controls()};
     check_for_resolution_file(other, folder.path(), 1900, 990);
     EXPECT_EQ(boxes(other), (Boxes{"1500", "820", "1600", "900", true}));
 }
@@ -108,7 +109,7 @@ TEST(ResolutionTemplate, StoreWritesFiveLinesAndReadsBack) {
 TEST(ResolutionTemplate, StoreRefusesABoxWithoutAWholeNumber) {
     test::TempFolder folder("zark_resolution");
     test::ScriptedUi ui;
-    ControlStore controls;
+    ControlStore controls{control_table(), polled_controls()};
     controls.set_text("width_textbox", "1500");
     controls.set_text("height_textbox", "wide");
     controls.set_text("main_form_max_width_tb", "1600");

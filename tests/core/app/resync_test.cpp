@@ -11,7 +11,11 @@
 #include "display2d/state.h"
 #include "loop/state.h"
 #include "orientation/state.h"
-#include "ui/control_store.h"
+#include "core/control_store.h"
+#include "ui/control_table.h"
+#include "view3d/state.h"
+#include "vis/instances.h"
+#include "vis/state.h"
 
 namespace zark {
 namespace {
@@ -30,8 +34,8 @@ protected:
         white_lines_changed = false;
         fft_max_min_change_only = false;
     }
-    void TearDown() override { set_resync_hooks({}); }
-    ControlStore controls_;
+    void TearDown() override { set_resync_hooks(default_resync_hooks()); }
+    ControlStore controls_{control_table(), polled_controls()};
 };
 
 TEST_F(ResyncTest, TrackBarAndComboTransforms) {
@@ -182,6 +186,40 @@ TEST_F(ResyncTest, MovingAWhiteLineRebuildsOnceAndRaisesTheFlags) {
     opengl_new_system_enable = false;
     diffs_turning_points_mark_events_cb_val = false;
     Left_extreme_value = 0;
+}
+
+int g_builds_of_instance = 0;
+void counting_builder(int index) { g_builds_of_instance += index == 1 ? 1 : 100; }
+
+TEST_F(ResyncTest, ByDefaultAWhiteLineMovedInTheMainWindowRebuildsTheInstancesThatFollowIt) {
+    set_resync_hooks(default_resync_hooks());
+    VisTypeEntry& entry = vis_type_table()[1];
+    ASSERT_EQ(entry.type, 1);
+    const VisTypeEntry saved = entry;
+    entry.builder = counting_builder;
+    const int saved_created = myVizCreated;
+    const auto saved_instances = myViz;
+    myVizCreated = 3;
+    for (int i = 0; i < 3; ++i) {
+        Visualisation& v = myViz[static_cast<std::size_t>(i)];
+        v = Visualisation{};
+        v.vis_type = 1;
+        v.vis_active = true;
+        v.follow_white_lines = i == 1;  // only the second follows the lines
+    }
+    g_builds_of_instance = 0;
+
+    resync(controls_);  // nothing moved
+    EXPECT_EQ(g_builds_of_instance, 0);
+    controls_.set_value("values2_slider", 70);
+    resync(controls_);
+    EXPECT_EQ(g_builds_of_instance, 1);
+    EXPECT_TRUE(myViz[1].vis_rebuild);
+    EXPECT_FALSE(myViz[0].vis_rebuild);
+
+    entry = saved;
+    myViz = saved_instances;
+    myVizCreated = saved_created;
 }
 
 TEST_F(ResyncTest, MotionCaptureTraceRedrawnOnlyWhenTheScaleChangesWithTheLinkOn) {

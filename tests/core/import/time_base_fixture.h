@@ -14,8 +14,9 @@
 #include "import/state.h"
 #include "import/time_base.h"
 #include "orientation/state.h"
+#include "core/control_store.h"
 #include "settings/state.h"
-#include "ui/control_store.h"
+#include "ui/control_table.h"
 
 namespace zark::test {
 
@@ -90,7 +91,7 @@ protected:
         target_events = n;
         ASSERT_TRUE(graph_data.allocate(n));
         set_split_box(0);
-        transfer_day_counter_and_create_accumulated_seconds(0);
+        transfer_day_counter_and_create_accumulated_seconds(main_controls(), 0);
         calculate_decimal_seconds();
         set_split_box(1);
     }

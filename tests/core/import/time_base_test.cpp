@@ -37,7 +37,7 @@ TEST_F(TimeBaseTest, EdgeCasesGiveTheExpectedDateAndTime) {
              time_date_controls.hour_offset = "0";
              time_date_controls.minute_offset = "0";
              time_date_controls.second_offset = "-1";
-             prepare_time_offset();
+             prepare_time_offset(main_controls());
          },
          0, {2023, 2, 28, 23, 59, 59}, -1},
         {"leap day: the day after 28 February 2024 is 29 February",
@@ -50,7 +50,7 @@ TEST_F(TimeBaseTest, EdgeCasesGiveTheExpectedDateAndTime) {
              analysis_controls.month_offset = "2";
              analysis_controls.day_offset = "28";
              load_whole_table_as_split();
-             set_start_date();  // after the load raised the split box
+             set_start_date(main_controls());  // after the load raised the split box
          },
          2, {2024, 2, 29, 0, 0, 0}, -1},
         {"duty cycle on 3 off 4: the third new logger day skips four calendar days",
@@ -67,7 +67,7 @@ TEST_F(TimeBaseTest, EdgeCasesGiveTheExpectedDateAndTime) {
              analysis_controls.month_offset = "12";
              analysis_controls.day_offset = "30";
              load_whole_table_as_split();
-             set_start_date();
+             set_start_date(main_controls());
          },
          // Logger days 1..7 from 30 Dec 2023: 30, 31 Dec, 1 Jan, 2+4 = 6 Jan, 7, 8, 9+4 = 13 Jan.
          6, {2024, 1, 13, 12, 0, 0}, -1},
@@ -85,7 +85,7 @@ TEST_F(TimeBaseTest, EdgeCasesGiveTheExpectedDateAndTime) {
                  p.point_hour[i] = 10 + i; p.point_minute[i] = 0; p.point_second[i] = 0;
              }
              ScriptedUi ui;
-             ASSERT_TRUE(recalculate_global_timing(ui));
+             ASSERT_TRUE(recalculate_global_timing(ui, main_controls()));
              EXPECT_DOUBLE_EQ(p.point_seconds_per_event[0], 0.1);
          },
          35999, {2024, 5, 1, 10, 59, 59}, 900},
@@ -101,7 +101,7 @@ TEST_F(TimeBaseTest, EdgeCasesGiveTheExpectedDateAndTime) {
              fill_regular_table({2024, 6, 10, 7, 22, 9}, 3, 10);
              load_whole_table_as_split();
              values_slider_value = 14;  // 07:22:10, fifth point of its second
-             set_zero_time_fn();
+             set_zero_time_fn(main_controls());
          },
          14, {2024, 6, 10, 0, 0, 0}, 0},
     };
@@ -120,7 +120,7 @@ TEST_F(TimeBaseTest, ZeroingMovesEarlierPointsOfTheSecondIntoTheDayBefore) {
     fill_regular_table({2024, 6, 10, 7, 22, 9}, 3, 10);
     load_whole_table_as_split();
     values_slider_value = 14;
-    set_zero_time_fn();
+    set_zero_time_fn(main_controls());
     EXPECT_EQ(split_time(13), (DateTime{2024, 6, 9, 23, 59, 59}));
     EXPECT_EQ(graph_data.at(ch::decimal_seconds, 13), 900);
     EXPECT_EQ(tdo_time_adjust_mode, 0);  // zeroing in the offset mode
@@ -150,7 +150,7 @@ TEST_F(TimeBaseTest, OffsetsCarryThroughMonthAndYearEnds) {
         time_date_controls.hour_offset = c.h;
         time_date_controls.minute_offset = c.m;
         time_date_controls.second_offset = c.s;
-        prepare_time_offset();
+        prepare_time_offset(main_controls());
         EXPECT_EQ(table_time(0), c.expected) << c.h << " " << c.m << " " << c.s;
         EXPECT_EQ(split_time(0), c.expected);
         EXPECT_TRUE(time_date_controls.offset_boxes_read_only);
@@ -168,7 +168,7 @@ TEST_F(TimeBaseTest, WhiteLineModeSetsTheTimeThereAndBeforeIt) {
     time_date_controls.minute_offset = "59";
     time_date_controls.second_offset = "59";
     values_slider_value = 4;  // 09:00:02
-    offset_set_Click();
+    offset_set_Click(main_controls());
     EXPECT_EQ(tdo_time_adjust_mode, 1);
     EXPECT_EQ(tdo_time_difference_in_seconds, (23 * 60 + 59) * 60 + 59 - (9 * 3600 + 2));
     for (int i = 0; i <= 4; ++i) EXPECT_EQ(split_time(i), (DateTime{2024, 4, 2, 23, 59, 59})) << i;
@@ -221,7 +221,7 @@ TEST_F(TimeBaseTest, TransferCopiesTheSplitsRangeAndKeepsDecodedAnalogueBits) {
     target_events = 4;
     ASSERT_TRUE(graph_data.allocate(4));
     set_split_box(3);  // split counted from 0: 3 starts at (3 div 2) * 4 + 2 = 6
-    transfer_day_counter_and_create_accumulated_seconds(0);
+    transfer_day_counter_and_create_accumulated_seconds(main_controls(), 0);
     EXPECT_EQ(time_channels_first_point(), 6);
     EXPECT_EQ(split_time(0), (DateTime{2024, 1, 1, 0, 0, 6}));
     EXPECT_EQ(graph_data.at(ch::marked_events, 3), 9);
@@ -238,7 +238,7 @@ TEST_F(TimeBaseTest, TransferCopiesTheSplitsRangeAndKeepsDecodedAnalogueBits) {
     // A split beyond the table leaves the time at 0 and reads nothing outside it.
     set_split_box(5);
     graph_data.clear();
-    transfer_day_counter_and_create_accumulated_seconds(0);
+    transfer_day_counter_and_create_accumulated_seconds(main_controls(), 0);
     EXPECT_EQ(graph_data.at(ch::second, 0), 0);
     EXPECT_EQ(graph_data.at(ch::marked_events, 0), 0);
 }
@@ -256,7 +256,7 @@ TEST_F(TimeBaseTest, CorrectionExtrapolatesOnlyOnRequest) {
         p.point_hour[i] = 0; p.point_minute[i] = 0; p.point_second[i] = secs[i];
     }
     ScriptedUi ui;
-    ASSERT_TRUE(recalculate_global_timing(ui));
+    ASSERT_TRUE(recalculate_global_timing(ui, main_controls()));
     EXPECT_EQ(table_time(3), (DateTime{2024, 1, 1, 0, 0, 1}));  // before the first point: as it was
     EXPECT_EQ(table_time(7), (DateTime{2024, 3, 1, 0, 0, 3}));
     EXPECT_EQ(table_time(9), (DateTime{2024, 3, 1, 0, 0, 4}));
@@ -265,7 +265,7 @@ TEST_F(TimeBaseTest, CorrectionExtrapolatesOnlyOnRequest) {
     EXPECT_DOUBLE_EQ(p.point_seconds_per_event[1], 0.5);
 
     p.extrapolate_before = p.extrapolate_after = true;
-    ASSERT_TRUE(recalculate_global_timing(ui));
+    ASSERT_TRUE(recalculate_global_timing(ui, main_controls()));
     EXPECT_EQ(table_time(0), (DateTime{2024, 2, 29, 23, 59, 56}));
     EXPECT_EQ(table_time(19), (DateTime{2024, 3, 1, 0, 0, 9}));  // 6 + 7 * 0.5
     EXPECT_EQ(split_time(19), (DateTime{2024, 3, 1, 0, 0, 9}));
@@ -302,7 +302,7 @@ TEST_F(TimeBaseTest, UnusableCorrectionPointsAreRefusedWithoutChange) {
         p.point_second[0] = c.s0;
         p.point_second[1] = c.s1;
         ScriptedUi ui;
-        EXPECT_FALSE(recalculate_global_timing(ui));
+        EXPECT_FALSE(recalculate_global_timing(ui, main_controls()));
         EXPECT_EQ(ui.of_kind("message").size(), 1u);
         EXPECT_EQ(day_counter_info, before);
     }
@@ -350,18 +350,18 @@ TEST_F(TimeBaseTest, StartDateRunsOncePerRecordingAndRecordsDutyCycleJumps) {
     analysis_controls.month_offset = "13";           // clamped to 12
     analysis_controls.day_offset = "31";
     load_whole_table_as_split();
-    set_start_date();
+    set_start_date(main_controls());
     EXPECT_EQ(analysis_controls.year_offset, "2024");
     EXPECT_EQ(analysis_controls.month_offset, "12");
     EXPECT_EQ(split_time(0), (DateTime{2024, 12, 31, 12, 0, 0}));
     EXPECT_EQ(split_time(1), (DateTime{2025, 1, 1, 12, 0, 0}));
     EXPECT_EQ(split_time(2), (DateTime{2025, 1, 3, 12, 0, 0}));  // the second new day skips one day
     analysis_controls.year_offset = "2030";
-    set_start_date();  // a second call in the same recording changes nothing
+    set_start_date(main_controls());  // a second call in the same recording changes nothing
     EXPECT_EQ(table_time(0).year, 2024);
 
     values_slider_value = 2;
-    set_start_date_actual();
+    set_start_date_actual(main_controls());
     EXPECT_EQ(table_time(2), (DateTime{2030, 12, 31, 12, 0, 0}));
     EXPECT_EQ(table_time(3), (DateTime{2031, 1, 1, 12, 0, 0}));
     EXPECT_EQ(table_time(4), (DateTime{2031, 1, 3, 12, 0, 0}));

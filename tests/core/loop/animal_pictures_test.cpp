@@ -7,7 +7,8 @@
 #include "loop/animal_pictures.h"
 #include "support/scripted_ui.h"
 #include "support/temp_folder.h"
-#include "ui/control_store.h"
+#include "core/control_store.h"
+#include "ui/control_table.h"
 
 namespace zark {
 namespace {
@@ -45,7 +46,7 @@ TEST(AnimalPictures, ReadsThePairsAndReportsAMissingOne) {
         ASSERT_TRUE(cv::imwrite((dir / name).string(), colour));
         ASSERT_TRUE(cv::imwrite((dir / alpha_picture_file(name)).string(), alpha));
     }
-    ControlStore controls;
+    ControlStore controls{control_table(), polled_controls()};
     test::ScriptedUi ui;
     controls.set_checked("display_axis_shapes_cb", true);
     EXPECT_TRUE(load_animal_pictures(controls, ui, dir.path(), 1, 0, 1, 0));

@@ -12,6 +12,8 @@
 #include "loop/state.h"
 #include "markers/state.h"
 #include "orientation/state.h"
+#include "view3d/input_drag.h"
+#include "view3d/state.h"
 
 namespace zark::test {
 namespace {
@@ -86,6 +88,24 @@ TEST_F(InteractiveLoop, DisplayOnlyChangeGivesOneLightUpdate) {
     controls.set_checked("CB7", true);
     EXPECT_EQ(loop->run_pass(), PassOutcome::updated);
     EXPECT_TRUE(loop->last_pass().full_redraw);
+    EXPECT_EQ(updates_in(3), 0);
+}
+
+TEST_F(InteractiveLoop, AWhiteLineMovedInTheViewSurvivesTheNextSnapshot) {
+    const std::int64_t dragged = values_slider_value + 25;
+    ASSERT_EQ(controls.value("values_slider"), values_slider_value);
+    // What a drag on the view's traces does: the line moves, the move is announced.
+    values_slider_value = dragged;
+    white_lines_moved(false, 1);
+    ASSERT_TRUE(loop->pass_wanted());
+    EXPECT_EQ(loop->run_pass(), PassOutcome::updated);
+    EXPECT_EQ(loop->last_pass().reason, "values_slider");
+    EXPECT_TRUE(loop->last_pass().display_only);
+    EXPECT_EQ(controls.value("values_slider"), dragged);
+    // Another change: the update block snapshots every control again.
+    controls.set_checked("disp_accel", true);
+    EXPECT_EQ(loop->run_pass(), PassOutcome::updated);
+    EXPECT_EQ(values_slider_value, dragged);
     EXPECT_EQ(updates_in(3), 0);
 }
 

@@ -8,18 +8,21 @@
 #include <memory>
 #include <string>
 
+#include "app/resync.h"
 #include "../import/import_test_support.h"
 #include "app/reset.h"
 #include "core/state.h"
 #include "import/state.h"
 #include "loop/analysis_loop.h"
+#include "view3d/view_switch.h"
 #include "loop/select_file.h"
 #include "loop/state.h"
 #include "support/logger_generator.h"
 #include "support/scripted_ui.h"
 #include "support/shell_fakes.h"
 #include "support/temp_folder.h"
-#include "ui/control_store.h"
+#include "core/control_store.h"
+#include "ui/control_table.h"
 
 namespace zark::test {
 
@@ -64,8 +67,12 @@ protected:
     }
 
     LoopPorts ports() {
-        return LoopPorts{ui, controls, [this] { reset_defaults(); }, [this] { ++view_opened; },
-                         [this] { view_is_open = false; }, [this] { return view_is_open; }};
+        LoopPorts p{ui, controls, [this] { reset_defaults(); }, [this] { ++view_opened; },
+                    [this] { view_is_open = false; }, [this] { return view_is_open; }};
+        p.enable_3d_system = enable_3d_system_at_load;
+        p.prepare_view_traces = prepare_view_traces_for_split;
+        p.resync = [](ControlStore& c) { resync(c); };
+        return p;
     }
 
     // Writes a record-mode recording of `points` points and chooses it through the dialog.

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "loop/update_context.h"
-#include "ui/control_store.h"
+#include "core/control_store.h"
 #include "ui/control_table.h"
 
 namespace zark {
@@ -46,7 +46,7 @@ TEST(PollList, SteppedTrackBars) {
 }
 
 TEST(PollList, EveryReactingControlIsPolled) {
-    ControlStore store;
+    ControlStore store{control_table(), polled_controls()};
     EXPECT_EQ(store.polled_count(), polled_controls().size());
     for (const UpdateEntry& entry : update_reactions()) {
         EXPECT_FALSE(entry.controls.empty()) << entry.name;
@@ -56,7 +56,7 @@ TEST(PollList, EveryReactingControlIsPolled) {
 }
 
 TEST(PollList, StoreStartsWithSnapshotsAtTheStartValues) {
-    ControlStore store;
+    ControlStore store{control_table(), polled_controls()};
     EXPECT_EQ(store.first_changed_polled(), -1);
     store.set_value("slider_scale2", store.value("slider_scale2") + 9 - store.value("slider_scale2") % 10);
     EXPECT_EQ(store.first_changed_polled(), -1) << "inside the step";

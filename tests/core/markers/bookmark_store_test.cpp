@@ -5,6 +5,9 @@
 #include "markers/state.h"
 #include "marker_fixture.h"
 #include "support/scripted_ui.h"
+#include "vis/instances.h"
+#include "display2d/state.h"
+#include "vis/state.h"
 
 namespace zark::test {
 namespace {
@@ -275,6 +278,40 @@ TEST_F(BookmarkStore, ColourAndCategorySetOnTheSelectedBookmark) {
     EXPECT_EQ(bookmark_table[0].category, B);
     EXPECT_EQ(bookmark_combo_val, 0);  // locked to the bookmark
     EXPECT_EQ(bookmark_controls.bookmark_combo_x, "255");
+}
+
+int g_category_rebuilds = 0;
+void count_category_rebuild(int) { ++g_category_rebuilds; }
+
+TEST_F(BookmarkStore, SettingACategoryRebuildsTheActiveInstancesOverTheExtremes) {
+    add_spans({{1500, 1600, A}});
+    VisTypeEntry& entry = vis_type_table()[1];
+    ASSERT_EQ(entry.type, 1);
+    const VisTypeEntry saved = entry;
+    const auto saved_instances = myViz;
+    const int saved_created = myVizCreated;
+    entry.builder = count_category_rebuild;
+    myVizCreated = 2;
+    myViz[0] = Visualisation{};
+    myViz[0].vis_type = 1;
+    myViz[0].vis_active = true;
+    myViz[1] = Visualisation{};
+    myViz[1].vis_type = 1;  // not active: left alone
+    Left_extreme_value = 100;
+    Right_extreme_value = 900;
+    g_category_rebuilds = 0;
+
+    bookmark_combo_val_changed(0);
+    bookmark_controls.bookmark_category_combo = B;
+    bookmark_category_set(w);
+    EXPECT_EQ(g_category_rebuilds, 1);
+    EXPECT_EQ(myViz[0].data_start_event, 100);
+    EXPECT_EQ(myViz[0].data_stop_event, 900);
+
+    entry = saved;
+    myViz = saved_instances;
+    myVizCreated = saved_created;
+    Left_extreme_value = Right_extreme_value = 0;
 }
 
 TEST_F(BookmarkStore, GoToBookmarksSplit) {

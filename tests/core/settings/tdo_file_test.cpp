@@ -121,7 +121,7 @@ TEST_F(TdoFile, RoundTripRestoresPointsLabelsAndOffsets) {
 
     ScriptedUi load_ui;
     load_ui.yes_no_answers = {false};  // do not adjust the date and time now
-    ASSERT_TRUE(load_tdo_file(load_ui, path, true));
+    ASSERT_TRUE(load_tdo_file(load_ui, main_controls(), path, true));
     const time_correction_points& p = time_Correction_Points;
     ASSERT_EQ(p.point_count, 3);
     for (int i = 0; i < 3; ++i) {
@@ -161,7 +161,7 @@ TEST_F(TdoFile, CancelledDialogChangesNothing) {
     const std::vector<std::int16_t> table = day_counter_info;
     ScriptedUi ui;
     ui.file_answers = {std::nullopt};
-    EXPECT_FALSE(load_tdo_actual(ui, true));
+    EXPECT_FALSE(load_tdo_actual(ui, main_controls(), true));
     ASSERT_EQ(ui.file_requests.size(), 1u);
     EXPECT_EQ(ui.file_requests[0].filter, "TDO files (*.tdo)|*.tdo");
     EXPECT_EQ(time_Correction_Points.point_count, 3);
@@ -200,7 +200,7 @@ TEST_F(TdoFile, BadFilesAreRefusedWithAMessageAndChangeNothing) {
         SCOPED_TRACE(c.name);
         const auto path = write_text("bad.tdo", c.text);
         ScriptedUi load_ui;
-        EXPECT_FALSE(load_tdo_file(load_ui, path, true));
+        EXPECT_FALSE(load_tdo_file(load_ui, main_controls(), path, true));
         ASSERT_EQ(load_ui.of_kind("message").size(), 1u);
         EXPECT_NE(load_ui.of_kind("message")[0].text.find("TDO file not loaded"), std::string::npos);
         EXPECT_EQ(time_Correction_Points.point_count, 3);
@@ -220,7 +220,7 @@ TEST_F(TdoFile, BadFilesAreRefusedWithAMessageAndChangeNothing) {
     for (const auto& [path, why] : unread) {
         SCOPED_TRACE(path.filename().string());
         ScriptedUi load_ui;
-        EXPECT_FALSE(load_tdo_file(load_ui, path, true));
+        EXPECT_FALSE(load_tdo_file(load_ui, main_controls(), path, true));
         ASSERT_EQ(load_ui.of_kind("message").size(), 1u);
         EXPECT_EQ(load_ui.of_kind("message")[0].text, "TDO file could not be read: " + path.string() + "\n" + why);
         EXPECT_EQ(time_Correction_Points.point_count, 3);
@@ -247,7 +247,7 @@ TEST_F(TdoFile, ExtremeStoredValuesAreHeldInRange) {
     const auto path = write_text("extreme.tdo", text);
     ScriptedUi ui;
     ui.yes_no_answers = {true, true, false};  // take it, adjust the date and time, the first file
-    ASSERT_TRUE(load_tdo_file(ui, path, true));
+    ASSERT_TRUE(load_tdo_file(ui, main_controls(), path, true));
     EXPECT_EQ(ui.of_kind("question").at(0).text,
               "This TDO file does not look plausible:\n"
               "- its start date is 99/99/2147483647, not a date between 1990 and 2100\n"
@@ -288,7 +288,7 @@ TEST_F(TdoFile, ImplausibleFileIsLoadedOnlyOnYes) {
         const std::vector<std::int16_t> table = day_counter_info;
         ScriptedUi no;
         no.yes_no_answers = {false};
-        EXPECT_FALSE(load_tdo_file(no, path, true));
+        EXPECT_FALSE(load_tdo_file(no, main_controls(), path, true));
         ASSERT_EQ(no.of_kind("question").size(), 1u);
         EXPECT_EQ(no.of_kind("question")[0].text,
                   "This TDO file does not look plausible:\n- " + c.problem + "\nLoad it anyway?");
@@ -302,7 +302,7 @@ TEST_F(TdoFile, ImplausibleFileIsLoadedOnlyOnYes) {
 
         ScriptedUi yes;
         yes.yes_no_answers = {true, false};  // take it; leave the date and time
-        EXPECT_TRUE(load_tdo_file(yes, path, true));
+        EXPECT_TRUE(load_tdo_file(yes, main_controls(), path, true));
         EXPECT_TRUE(tdo_loaded);
         EXPECT_EQ(yes.of_kind("message").back().caption, "");
         tdo_loaded = false;
@@ -336,7 +336,7 @@ TEST_F(TdoFile, LoadRunsItsStepsInOrder) {
     magxoff = 9;
     ScriptedUi load_ui;
     load_ui.yes_no_answers = {true, false};  // adjust the date and time; the first file of a series
-    ASSERT_TRUE(load_tdo_file(load_ui, path, true));
+    ASSERT_TRUE(load_tdo_file(load_ui, main_controls(), path, true));
     const std::vector<std::string> expected = {
         "ellipsoid_correction_other_splits", "opengl_rotate_selected_apply_whole_actual",
         "recalculate_global_timing",        "full_file_timing_hist",

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "app/resync.h"
-#include "ui/control_store.h"
+#include "core/control_store.h"
 #include "ui/control_table.h"
 
 namespace zark {
@@ -31,7 +31,7 @@ TEST(ControlTable, RowsAreConsistent) {
 }
 
 TEST(ControlTable, StartValuesOfTheMainWindow) {
-    ControlStore store;
+    ControlStore store{control_table(), polled_controls()};
     struct Text { const char* name; const char* text; };
     const Text texts[] = {{"eventsperfile", "1000000"}, {"numvisualisations", "18"}, {"scale_column_acc_tb", "1"},
                           {"textBox19", "1"},           {"enter_frequency_tb", "1"}, {"opengl_3d_width", "1111"},
@@ -72,7 +72,7 @@ TEST(ControlTable, StartValuesOfTheMainWindow) {
 }
 
 TEST(ControlStore, ValuesAreKeptInsideTheirRanges) {
-    ControlStore store;
+    ControlStore store{control_table(), polled_controls()};
     store.set_value("opengl_gs_angle", 500);
     EXPECT_EQ(store.value("opengl_gs_angle"), 180);
     store.set_value("opengl_gs_angle", 0);

@@ -10,15 +10,15 @@
 #include <string>
 #include <vector>
 
-#include "app/allocation.h"
-#include "app/per_load_arrays.h"
+#include "core/per_load_arrays.h"
 #include "core/channel_catalogue.h"
 #include "core/display_state.h"
 #include "core/state.h"
 #include "gps/state.h"
 #include "settings/state.h"
 #include "support/input_harness.h"
-#include "ui/control_store.h"
+#include "core/control_store.h"
+#include "ui/control_table.h"
 #include "view3d/arcball.h"
 #include "view3d/input_instance_drags.h"
 #include "view3d/input_pending.h"

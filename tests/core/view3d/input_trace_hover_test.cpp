@@ -10,8 +10,8 @@
 #include <limits>
 #include <vector>
 
-#include "app/allocation.h"
-#include "app/per_load_arrays.h"
+#include "app/state.h"
+#include "core/per_load_arrays.h"
 #include "audio/state.h"
 #include "core/channel_catalogue.h"
 #include "core/display_state.h"

@@ -12,6 +12,7 @@
 #include "export/state.h"
 #include "import/state.h"
 #include "orientation/state.h"
+#include "core/view3d/trace_split_fixture.h"
 #include "support/input_harness.h"
 #include "view3d/arcball.h"
 #include "core/controls_record.h"
@@ -276,6 +277,19 @@ TEST(SettingsRows, ClusteringRightClickShowsLabelsWithoutRebuilding) {
     EXPECT_TRUE(myViz[static_cast<std::size_t>(i)].cluster_labels_on);
     EXPECT_FALSE(myViz[static_cast<std::size_t>(i)].clustering_on);
     EXPECT_TRUE(h.builds.empty());
+}
+
+TEST(SettingsRows, CommittingTheParallelFilterRedrawsTheMarkedEventStrip) {
+    InputHarness h;
+    const int i = h.add_instance(16, -1.6, 0.6, 0.3f);
+    tracetest::TraceSplit split(8);
+    which_3d_engaged = i + 1;
+    split.fill(87, [](auto p) { return p == 5 ? 2 : 0; });
+    ASSERT_EQ(graph_data_d2c_count, 0);
+    click_row(h, "which_3d_parallel_coords_filter_by_mark_events_ready", kCtrlKey);
+    ASSERT_EQ(graph_data_d2c_count, 8);
+    EXPECT_FLOAT_EQ(graph_data_d2c[5 * 2 * 4 + 3], 0.6f);  // point 5 marked
+    EXPECT_FLOAT_EQ(graph_data_d2c[4 * 2 * 4 + 3], 0.0f);
 }
 
 TEST(SettingsRows, ConvexHullRowByModifier) {

@@ -12,7 +12,9 @@
 #include <vector>
 
 #include "channels/later_steps.h"
+#include "core/notifications.h"
 #include "core/view3d/trace_split_fixture.h"
+#include "view3d/frame_call.h"
 #include "view3d/overlay_tables.h"
 #include "view3d/trace_layout.h"
 
@@ -187,19 +189,27 @@ TEST(TraceBuffers, EachRefresherRewritesExactlyItsOwnSlots) {
     }
 }
 
-TEST(TraceBuffers, LaterStepsReachTheRefreshers) {
+TEST(TraceBuffers, LaterStepsReachTheRefreshersAtTheNextFrame) {
     TraceSplit split(4);
+    const auto view = subscribe_view(notifications());
     transfer_graph_data_to_double();
     split.fill(0, [](auto) { return 4096; });
     split.fill(3, [](auto) { return 4096; });
     split.fill(140, [](auto) { return 9000; });
     request_later_step(LaterStep::mag_trace_buffers);
+    EXPECT_FLOAT_EQ(trace_slot_value(3, 2), 0.0f);  // stale until the frame
+    EXPECT_TRUE(trace_buffers_stale());
+    call_opengl_create(FrameSources{}, nullptr);
+    EXPECT_FALSE(trace_buffers_stale());
     EXPECT_FLOAT_EQ(trace_slot_value(3, 2), 1.0f);
     EXPECT_FLOAT_EQ(trace_slot_value(0, 2), 0.0f);   // acceleration not refreshed
     EXPECT_FLOAT_EQ(trace_slot_value(23, 2), 0.0f);  // pitch not refreshed
     request_later_step(LaterStep::acc_trace_buffers);
+    request_later_step(LaterStep::acc_trace_buffers);  // twice asked, once done
+    call_opengl_create(FrameSources{}, nullptr);
     EXPECT_FLOAT_EQ(trace_slot_value(0, 2), 1.0f);
     request_later_step(LaterStep::orientation_trace_buffers);
+    call_opengl_create(FrameSources{}, nullptr);
     EXPECT_FLOAT_EQ(trace_slot_value(23, 2), 0.05f);
 }
 

@@ -6,7 +6,8 @@
 #include <set>
 #include <vector>
 
-#include "app/allocation.h"
+#include "app/state.h"
+#include "core/per_load_arrays.h"
 #include "core/channel_catalogue.h"
 #include "core/state.h"
 #include "vis/instances.h"

@@ -9,7 +9,7 @@ namespace zark {
 namespace {
 
 TEST(ControlWidgets, ButtonsCallTheirHandlersByName) {
-    ControlStore store;
+    ControlStore store{control_table(), polled_controls()};
     QWidget window;
     ControlWidgets widgets(store);
     widgets.build(&window);

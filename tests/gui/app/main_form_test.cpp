@@ -53,7 +53,7 @@ protected:
     test::FakeSettingsLocation settings_;
     test::FakeView3dFactory view3d_;
     test::RecordingLinks links_;
-    ControlStore store_;
+    ControlStore store_{control_table(), polled_controls()};
 };
 
 TEST_F(MainFormTest, WindowHasItsTitleSizeAndStaysOnTop) {

@@ -26,7 +26,8 @@
 #include "support/scripted_ui.h"
 #include "support/shell_fakes.h"
 #include "support/temp_folder.h"
-#include "ui/control_store.h"
+#include "core/control_store.h"
+#include "ui/control_table.h"
 #include "view3d/qt/view_panel.h"
 
 namespace zark::ketravon {

@@ -21,7 +21,8 @@
 #include "app/reset.h"
 #include "core/state.h"
 #include "support/logger_generator.h"
-#include "ui/control_store.h"
+#include "core/control_store.h"
+#include "ui/control_table.h"
 #include "view3d/qt/gl_view_window.h"
 #include "view3d/qt/view_panel.h"
 

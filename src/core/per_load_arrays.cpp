@@ -1,5 +1,5 @@
 // The per-load array table and the arena that owns the arrays.
-#include "app/per_load_arrays.h"
+#include "core/per_load_arrays.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -510,5 +510,10 @@ bool PerLoadArena::grow(PerLoad id, std::int64_t count) {
 }
 
 std::int64_t PerLoadArena::capacity(PerLoad id) const { return slots_[static_cast<std::size_t>(id)].capacity; }
+
+PerLoadArena& per_load_arena() {
+    static PerLoadArena arena;
+    return arena;
+}
 
 }  // namespace zark

@@ -1,11 +1,11 @@
-#include "app/allocation.h"
+#include "loop/allocation.h"
 
 #include <algorithm>
 #include <array>
 
 #include "analyses/state.h"
 #include "app/state.h"
-#include "app/trace.h"
+#include "loop/trace.h"
 #include "channels/state.h"
 #include "core/display_state.h"
 #include "core/state.h"
@@ -16,7 +16,7 @@
 #include "import/state.h"
 #include "loop/state.h"
 #include "markers/state.h"
-#include "ui/control_store.h"
+#include "core/control_store.h"
 #include "view3d/state.h"
 #include "vis/state.h"
 
@@ -132,11 +132,6 @@ void write_start_contents(PerLoadArena& arena, PerLoad id) {
 std::int64_t at_least_one(std::int64_t v) { return v < 1 ? 1 : v; }
 
 }  // namespace
-
-PerLoadArena& per_load_arena() {
-    static PerLoadArena arena;
-    return arena;
-}
 
 int sector_skip_length(int length) {
     if (length < 1 || length > 512) return 0;

@@ -1,15 +1,16 @@
-// Headless values of the main window's controls, by name, built from the
-// control table. The logic reads and writes controls only through this store;
-// the Qt window mirrors it into real widgets.
+// Headless values of a window's controls, by name, built from the control table
+// it is given. The logic reads and writes controls only through the store it is
+// handed; the Qt window mirrors it into real widgets.
 #pragma once
 
 #include <cstdint>
 #include <map>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "ui/control_table.h"
+#include "core/control_rows.h"
 
 namespace zark {
 
@@ -36,11 +37,18 @@ struct ControlState {
 
 class ControlStore {
 public:
-    // A store holding every control of the table at its start value.
-    ControlStore();
+    // A store holding every control of `rows` at its start value; `polled` is
+    // the change test's list, in its order (the rows must outlive the store).
+    ControlStore(std::span<const ControlRow> rows, std::span<const PolledControl> polled);
+    // The store points into itself: it is neither copied nor moved.
+    ControlStore(const ControlStore&) = delete;
+    ControlStore& operator=(const ControlStore&) = delete;
 
     // Puts every control back to its start value.
     void reset_to_start();
+
+    // The rows the store was built from, in table order.
+    std::span<const ControlRow> rows() const { return rows_; }
 
     bool has(std::string_view name) const;
     // The control's state; an unknown name throws std::out_of_range.
@@ -77,12 +85,12 @@ public:
     void set_checked_and_snapshot(std::string_view name, bool on) { set_value_and_snapshot(name, on ? 1 : 0); }
 
 private:
+    std::span<const ControlRow> rows_;
+    std::span<const PolledControl> polled_list_;
+    std::map<std::string, int, std::less<>> polled_index_;
     std::map<std::string, ControlState, std::less<>> controls_;
     std::vector<ControlState*> polled_;
     std::vector<const PolledControl*> polled_rows_;
 };
-
-// The store the program runs on (one main window).
-ControlStore& main_controls();
 
 }  // namespace zark

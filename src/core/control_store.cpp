@@ -1,16 +1,20 @@
-#include "ui/control_store.h"
+#include "core/control_store.h"
 
 #include <algorithm>
 #include <stdexcept>
-#include <unordered_map>
 
 namespace zark {
 
-ControlStore::ControlStore() { reset_to_start(); }
+ControlStore::ControlStore(std::span<const ControlRow> rows, std::span<const PolledControl> polled)
+    : rows_(rows), polled_list_(polled) {
+    for (std::size_t i = 0; i < polled_list_.size(); ++i)
+        polled_index_.emplace(std::string(polled_list_[i].name), static_cast<int>(i));
+    reset_to_start();
+}
 
 void ControlStore::reset_to_start() {
     controls_.clear();
-    for (const ControlRow& row : control_table()) {
+    for (const ControlRow& row : rows_) {
         ControlState state;
         state.row = &row;
         state.kind = row.kind;
@@ -33,7 +37,7 @@ void ControlStore::reset_to_start() {
     // Polled controls without a row of their own: a value and a snapshot only.
     polled_.clear();
     polled_rows_.clear();
-    for (const PolledControl& p : polled_controls()) {
+    for (const PolledControl& p : polled_list_) {
         auto it = controls_.find(p.name);
         if (it == controls_.end()) {
             ControlState state;
@@ -52,15 +56,8 @@ void ControlStore::reset_to_start() {
 }
 
 int ControlStore::polled_index(std::string_view name) const {
-    // Every store polls the same list in the same order.
-    static const std::unordered_map<std::string_view, int> index = [] {
-        std::unordered_map<std::string_view, int> m;
-        const auto list = polled_controls();
-        for (std::size_t i = 0; i < list.size(); ++i) m.emplace(list[i].name, static_cast<int>(i));
-        return m;
-    }();
-    const auto it = index.find(name);
-    return it == index.end() ? -1 : it->second;
+    const auto it = polled_index_.find(name);
+    return it == polled_index_.end() ? -1 : it->second;
 }
 
 int ControlStore::first_changed_polled() const {
@@ -109,11 +106,6 @@ void ControlStore::place(std::string_view name, int x, int y) {
     ControlState& state = at(name);
     state.x = x;
     state.y = y;
-}
-
-ControlStore& main_controls() {
-    static ControlStore store;
-    return store;
 }
 
 }  // namespace zark

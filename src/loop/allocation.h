@@ -1,4 +1,5 @@
-// The per-load allocation: `allocate_memory_to_arrays` sizes every per-load
+// The per-load allocation the load set-up runs (the arena itself is core's,
+// core/per_load_arrays.h): `allocate_memory_to_arrays` sizes every per-load
 // array from the load's settings, writes the start contents the loop relies
 // on, and stops the load with a message when memory runs out;
 // `initialise_combo_boxes` puts the combo boxes at their load defaults.
@@ -6,15 +7,12 @@
 
 #include <functional>
 
-#include "app/per_load_arrays.h"
+#include "core/per_load_arrays.h"
 #include "platform/ui_port.h"
 
 namespace zark {
 
 class ControlStore;
-
-// The arena holding the current load's arrays.
-PerLoadArena& per_load_arena();
 
 // The size symbols of the current settings: split length (max_events_in_one_day
 // while loading by days), instance limit, recording length, bookmark capacity...

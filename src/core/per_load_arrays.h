@@ -467,4 +467,7 @@ private:
     bool ready_ = false;
 };
 
+// The arena holding the current load's arrays (the program's one arena).
+PerLoadArena& per_load_arena();
+
 }  // namespace zark

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "analyses/state.h"
-#include "app/allocation.h"
-#include "app/per_load_arrays.h"
+#include "loop/allocation.h"
+#include "core/per_load_arrays.h"
 #include "app/state.h"
 #include "core/display_state.h"
 #include "core/state.h"
@@ -17,7 +17,8 @@
 #include "loop/state.h"
 #include "markers/state.h"
 #include "support/scripted_ui.h"
-#include "ui/control_store.h"
+#include "core/control_store.h"
+#include "ui/control_table.h"
 #include "view3d/state.h"
 #include "vis/state.h"
 
@@ -82,7 +83,7 @@ protected:
         }
     }
 
-    ControlStore controls_;
+    ControlStore controls_{control_table(), polled_controls()};
     test::ScriptedUi ui_;
     std::array<std::int64_t, 3> saved_{};
     int saved_v_ = 0, saved_g_ = 0;

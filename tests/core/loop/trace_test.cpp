@@ -5,9 +5,10 @@
 #include <vector>
 
 #include "app/state.h"
-#include "app/trace.h"
+#include "loop/trace.h"
 #include "support/scripted_ui.h"
-#include "ui/control_store.h"
+#include "core/control_store.h"
+#include "ui/control_table.h"
 
 namespace zark {
 namespace {
@@ -25,7 +26,7 @@ protected:
         debug_console_fns_val = false;
         debug_textbox_counter = 0;
     }
-    ControlStore controls_;
+    ControlStore controls_{control_table(), polled_controls()};
     test::ScriptedUi ui_;
     std::vector<std::string> console_;
 };
@@ -79,7 +80,7 @@ namespace zark {
 namespace {
 
 TEST(DebugWindow, SwitchShowsOrHidesTheTraceControls) {
-    ControlStore controls;
+    ControlStore controls{control_table(), polled_controls()};
     controls.set_checked("checkbox_debug", true);
     apply_debug_window_switch(controls);
     EXPECT_TRUE(controls.at("debug_textbox_fn_list").visible);

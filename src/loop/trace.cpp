@@ -1,4 +1,4 @@
-#include "app/trace.h"
+#include "loop/trace.h"
 
 #include <chrono>
 #include <cstdio>
@@ -6,7 +6,7 @@
 
 #include "app/state.h"
 #include "core/text_number.h"
-#include "ui/control_store.h"
+#include "core/control_store.h"
 
 namespace zark {
 namespace {

@@ -1,0 +1,90 @@
+// Announcements of what changed, from the layer that changed it to whoever
+// shows or depends on it. A lower layer never calls a higher one: logic
+// announces ("Marked Events changed between a and b"), and the view, the loop
+// and the window subscribe at start-up. A subscriber only marks what is stale;
+// its next pass or frame does the work once, however many announcements came.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace zark {
+
+enum class Notice {
+    group_channels_changed,  // the channels of one trace group were computed again (`group`)
+    marked_events_changed,   // Marked Events (channel 87) written, optionally between `first` and `last`
+    bookmarks_changed,       // the bookmark table changed
+    white_lines_moved,       // the white lines were moved outside the main window's track bars
+    split_loaded,            // a split was loaded and its post-load chain ran
+    redraw_wanted,           // what is shown is out of date: the view draws again
+};
+
+// Channel groups of the in-view traces a group_channels_changed names.
+enum class ChannelGroup { acc, mag, orientation, analogue };
+
+struct Announcement {
+    Notice what;
+    int group = -1;           // group_channels_changed: a ChannelGroup
+    std::int64_t first = -1;  // a range of data points of the recording; -1: everything
+    std::int64_t last = -1;
+};
+
+class Notifications {
+public:
+    using Handler = std::function<void(const Announcement&)>;
+
+    // Ends the subscription when it goes (or on reset()).
+    class Subscription {
+    public:
+        Subscription() = default;
+        Subscription(Subscription&&) noexcept = default;
+        Subscription& operator=(Subscription&&) noexcept;
+        ~Subscription();
+        void reset();
+        bool active() const { return static_cast<bool>(entry_); }
+
+    private:
+        friend class Notifications;
+        Subscription(Notifications* owner, std::shared_ptr<void> entry) : owner_(owner), entry_(std::move(entry)) {}
+        Notifications* owner_ = nullptr;
+        std::shared_ptr<void> entry_;
+    };
+
+    [[nodiscard]] Subscription subscribe(Notice what, Handler handler);
+    void announce(const Announcement& a);
+    void announce(Notice what) { announce(Announcement{what}); }
+    // Subscribers of one notice (for tests of the wiring).
+    int subscribers(Notice what) const;
+
+private:
+    struct Entry {
+        Notice what;
+        Handler handler;
+    };
+    void remove(const void* entry);
+    std::vector<std::shared_ptr<Entry>> entries_;
+};
+
+// The program's registry.
+Notifications& notifications();
+
+// A stale mark with the range of points it covers (the union of every range
+// announced since the last take); an announcement without a range covers all.
+class StaleRange {
+public:
+    void mark(const Announcement& a);
+    bool stale() const { return stale_; }
+    bool whole() const { return stale_ && first_ < 0; }
+    std::int64_t first() const { return first_; }
+    std::int64_t last() const { return last_; }
+    // True when it was stale; the mark is cleared.
+    bool take();
+
+private:
+    bool stale_ = false;
+    std::int64_t first_ = -1, last_ = -1;
+};
+
+}  // namespace zark
