@@ -27,12 +27,8 @@ namespace zark {
 inline std::filesystem::path ini_newDir;  // per-user settings folder (ZARK)
 inline bool check_for_resolution_file_found = false;
 inline bool debug_console_available = true;
-inline bool debug_console_fns_val = false;
 inline bool debug_console_already_created = false;
-inline int debug_textbox_counter = 0;
 inline int quick_load = 0;
-// The per-load arrays of a split exist (set by the per-load allocation).
-inline bool split_loaded_arrays_created = false;
 
 }  // namespace zark
 

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 // ---- Main window ----
 namespace zark {
@@ -25,6 +26,9 @@ inline bool disp_heading_val = true;
 inline bool disp_press_metres_val = false;
 // The 2D colour scheme (display2d/state.h) holds its defaults.
 inline bool colourscheme_2d_created = false;
+inline int image_width = 1600;  // width of the 2D trace images, in pixels
+// Overlay selections of the 2D traces in the view, filled at every load.
+inline std::vector<bool> _3d_2d_overlay_display_select_list_selected_integer;
 
 }  // namespace zark
 

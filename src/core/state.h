@@ -66,5 +66,8 @@ inline bool load_new_data = false;                   // load split selecting_dat
 inline std::int64_t selecting_data_split_value = 1;  // split to load, counted from 1 (with load_new_data)
 inline int exit_app = 0;                             // the program is asked to exit
 inline int flag = 0;
+// The 2D traces are drawn again in full at the loop's next update block (set
+// by any layer; the loop clears it when it has redrawn).
+inline bool redraw_screen = false;
 
 }  // namespace zark

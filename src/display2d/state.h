@@ -50,7 +50,6 @@ inline bool vedba_disp_mean_min_max_cb_val = true;
 inline bool vesba_disp_mean_min_max_cb_val = true;
 inline bool pitchroll_disp_mean_min_max_cb_val = true;
 inline int display_percentage_visuals_new_2d = 1;
-inline int image_width = 1600;
 inline int image_height = 1000;
 inline int line_spacing = 12;
 inline double overlay_x = 500;
@@ -84,7 +83,6 @@ inline int Centre_bar_value = 0;
 inline int target_range = 0;
 inline int white_background_val = 0;
 inline int join_up_lines = 0;
-inline bool redraw_screen = false;
 
 }  // namespace zark
 

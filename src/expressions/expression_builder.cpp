@@ -11,7 +11,6 @@
 #include "core/split_geometry.h"
 #include "core/state.h"
 #include "core/text_number.h"
-#include "display2d/state.h"
 #include "export/state.h"
 #include "expressions/expression_codes.h"
 #include "expressions/expression_pending.h"

@@ -4,20 +4,17 @@
 #include <array>
 
 #include "analyses/state.h"
-#include "app/state.h"
 #include "loop/trace.h"
 #include "channels/state.h"
 #include "core/display_state.h"
 #include "core/state.h"
 #include "core/text_number.h"
-#include "display2d/state.h"
 #include "expressions/state.h"
 #include "gps/state.h"
 #include "import/state.h"
 #include "loop/state.h"
 #include "markers/state.h"
 #include "core/control_store.h"
-#include "view3d/state.h"
 #include "vis/state.h"
 
 namespace zark {

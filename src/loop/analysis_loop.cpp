@@ -10,7 +10,6 @@
 #include "core/split_geometry.h"
 #include "core/state.h"
 #include "core/text_number.h"
-#include "display2d/state.h"
 #include "gps/state.h"
 #include "import/split_loader.h"
 #include "import/state.h"

@@ -39,7 +39,8 @@ struct LoopPorts {
     // The view's steps of the post-load chain (see PostLoadContext). Empty: headless.
     std::function<void()> enable_3d_system = {};
     std::function<void()> prepare_view_traces = {};
-    // Hands a frame to the 3D view (`call_opengl_create`). Empty: no view.
+    // Hands a frame to the 3D view (`call_opengl_create`), after which every
+    // change asked for so far counts as shown. Empty: no view.
     std::function<void()> frame = {};
     // The main window's size (width, height). Empty: the size never changes.
     std::function<std::pair<int, int>()> window_size = {};

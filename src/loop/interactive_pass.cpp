@@ -7,6 +7,7 @@
 
 #include "loop/trace.h"
 #include "audio/state.h"
+#include "core/notifications.h"
 #include "core/display_state.h"
 #include "core/state.h"
 #include "gps/state.h"
@@ -15,7 +16,6 @@
 #include "channels/dynamic_acceleration.h"
 #include "channels/state.h"
 #include "core/text_number.h"
-#include "display2d/state.h"
 #include "export/state.h"
 #include "import/state.h"
 #include "loop/analysis_loop.h"
@@ -25,7 +25,6 @@
 #include "loop/update_rules.h"
 #include "platform/ui_port.h"
 #include "core/control_store.h"
-#include "view3d/state.h"
 #include "vis/instances.h"
 #include "vis/state.h"
 
@@ -175,15 +174,15 @@ void AnalysisLoop::per_pass_steps() {
                 const Visualisation& v = myViz[static_cast<std::size_t>(i)];
                 if (v.vis_active && v.auto_spin_on) advance_instance_spin_pending(i);
             }
-            opengl_state_change = true;
+            notifications().announce(Notice::redraw_wanted);
         }
     }
     display_setup_transitions_pending();
     if (which_3d_show_2d_trace) GLpersp = false;
     if (which_3d_new_rotation_slow_counter > 1) which_3d_new_rotation_slow_counter = 0;
-    // The 3D view decides whether the frame draws.
+    // The 3D view decides whether the frame draws, and then has shown every
+    // change asked for so far.
     if (ports_.frame) ports_.frame();
-    opengl_state_change = false;
 }
 
 std::string AnalysisLoop::change_test() const {

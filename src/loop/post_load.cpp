@@ -12,7 +12,6 @@
 #include "core/fixed_point.h"
 #include "core/state.h"
 #include "core/text_number.h"
-#include "display2d/state.h"
 #include "import/mag_interpolation.h"
 #include "import/state.h"
 #include "import/time_base.h"

@@ -15,7 +15,6 @@
 #include "core/display_state.h"
 #include "core/state.h"
 #include "core/text_number.h"
-#include "display2d/state.h"
 #include "expressions/expression_builder.h"
 #include "loop/trace.h"
 #include "loop/animal_pictures.h"

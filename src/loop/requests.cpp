@@ -12,7 +12,6 @@
 #include "core/display_state.h"
 #include "core/state.h"
 #include "core/text_number.h"
-#include "display2d/state.h"
 #include "export/state.h"
 #include "import/state.h"
 #include "loop/loop_pending.h"

@@ -11,6 +11,16 @@ inline bool animate_val = false;  // snapshot of animate
 
 }  // namespace zark
 
+// ---- The per-load allocation and the diagnostic trace ----
+namespace zark {
+
+// The per-load arrays of a split exist (set by the per-load allocation).
+inline bool split_loaded_arrays_created = false;
+inline bool debug_console_fns_val = false;  // one console line per traced routine
+inline int debug_textbox_counter = 0;       // routines listed in the trace box since start-up
+
+}  // namespace zark
+
 // ---- Requests that end a pass of the interactive loop ----
 namespace zark {
 

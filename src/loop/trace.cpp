@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <ctime>
 
-#include "app/state.h"
+#include "loop/state.h"
 #include "core/text_number.h"
 #include "core/control_store.h"
 

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "channels/state.h"
+#include "core/display_state.h"
 #include "view3d/state.h"
 
 namespace zark {

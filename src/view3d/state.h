@@ -626,8 +626,6 @@ namespace zark {
 // Scratch of the sphere subdivision.
 inline std::vector<float> icosohedron_verts_temp;
 inline std::vector<float> icosohedron_inds_temp;
-// Overlay selections of the 2D traces in the view, filled at every load.
-inline std::vector<bool> _3d_2d_overlay_display_select_list_selected_integer;
 // Unused by any operation.
 inline std::vector<std::vector<std::string>> _3d_2d_overlay_display_select_list_sub;
 

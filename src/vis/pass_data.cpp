@@ -7,7 +7,6 @@
 #include "core/channel_catalogue.h"
 #include "core/fixed_point.h"
 #include "core/state.h"
-#include "display2d/state.h"
 #include "orientation/state.h"
 #include "vis/state.h"
 

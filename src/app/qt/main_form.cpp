@@ -87,6 +87,7 @@ void Form1::wire_load_buttons() {
     ports.resync = [](ControlStore& controls) { resync(controls); };
     ports.frame = [this] {
         if (view_open_ && view_) view_->call_opengl_create();
+        opengl_state_change = false;
     };
     ports.window_size = [this] { return std::pair<int, int>{width(), height()}; };
     ports.render_timer = [this](bool on) {

@@ -8,6 +8,7 @@
 #include "app/state.h"
 #include "audio/state.h"
 #include "channels/state.h"
+#include "core/display_state.h"
 #include "core/state.h"
 #include "display2d/state.h"
 #include "expressions/state.h"

@@ -7,6 +7,7 @@
 #include "app/state.h"
 #include "loop/trace.h"
 #include "support/scripted_ui.h"
+#include "loop/state.h"
 #include "core/control_store.h"
 #include "ui/control_table.h"
 
