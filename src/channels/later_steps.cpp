@@ -1,7 +1,6 @@
 #include "channels/later_steps.h"
 
 #include "core/notifications.h"
-#include "view3d/trace_buffers.h"
 #include "vis/instances.h"
 #include "vis/pass_data.h"
 
@@ -16,7 +15,8 @@ void announce_group(ChannelGroup g) {
     notifications().announce({Notice::group_channels_changed, static_cast<int>(g)});
 }
 
-// Runs a follow-up: the trace-buffer steps announce that their group's
+// Runs a follow-up: the white-line fill is announced (the view computes it at
+// once), the trace-buffer steps announce that their group's
 // channels changed (the view refreshes those buffers at its next frame), the
 // redraw announces that a redraw is wanted, the visualisation steps run their
 // builders; PPAM, differential channels, turning points and the GPS sub-range
@@ -24,7 +24,7 @@ void announce_group(ChannelGroup g) {
 void run_step(LaterStep step) {
     ++counts.runs[static_cast<std::size_t>(step)];
     switch (step) {
-        case LaterStep::white_line_fill_buffers: generate_horiz_line_acc_fill(); break;
+        case LaterStep::white_line_fill_buffers: notifications().announce(Notice::white_line_fill_wanted); break;
         case LaterStep::acc_trace_buffers: announce_group(ChannelGroup::acc); break;
         case LaterStep::mag_trace_buffers: announce_group(ChannelGroup::mag); break;
         case LaterStep::orientation_trace_buffers: announce_group(ChannelGroup::orientation); break;

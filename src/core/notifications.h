@@ -19,6 +19,9 @@ enum class Notice {
     white_lines_moved,       // the white lines were moved outside the main window's track bars
     split_loaded,            // a split was loaded and its post-load chain ran
     redraw_wanted,           // what is shown is out of date: the view draws again
+    instance_created,        // a visualisation instance was made: the view's instance menus start over
+    white_line_fill_wanted,  // the horizontal white lines' fill is computed again, at once: it writes
+                             // the Marked Events of its crossings, which what follows reads
 };
 
 // Channel groups of the in-view traces a group_channels_changed names.

@@ -6,7 +6,6 @@
 #include "core/display_state.h"
 #include "core/controls_record.h"
 #include "view3d/state.h"
-#include "view3d/state.h"
 #include "vis/state.h"
 
 namespace zark {
@@ -241,6 +240,27 @@ ViewRect control_place_rect(const ControlPlace& row, const ViewBox& box, const V
         }
     }
     return {};
+}
+
+void which_3d_reset_menu_selections() {
+    for (bool* f : {&which_3d_reset_ready, &which_3d_sphere_ready, &which_3d_vector_ready, &which_3d_cogs_ready,
+                    &which_3d_quads_ready, &which_3d_xyz_ready, &which_3d_reset_selected, &which_3d_sphere_selected,
+                    &which_3d_vector_selected, &which_3d_cogs_selected, &which_3d_quads_selected,
+                    &which_3d_xyz_selected})
+        *f = false;
+    for (bool* f : {&which_3d_selected_ready1, &which_3d_selected_ready2, &which_3d_selected_ready3,
+                    &which_3d_selected_ready4, &which_3d_selected_ready5, &which_3d_vis_height_selected_ready,
+                    &which_3d_reset_ready_hold, &which_3d_sphere_ready_hold, &which_3d_vector_ready_hold,
+                    &which_3d_cogs_ready_hold, &which_3d_quads_ready_hold, &which_3d_tracking_enabled,
+                    &which_3d_jump_to_data_ready, &which_3d_jump_to_data_hold, &which_3d_delete_ready,
+                    &which_3d_delete_hold, &which_3d_selected_reset_ready1_hold, &which_3d_bh_root_create_ready,
+                    &which_3d_channel_x_selected_ready, &which_3d_channel_y_selected_ready,
+                    &which_3d_channel_col_selected_ready, &which_3d_all_orientation_device_ready,
+                    &which_3d_axes_limits_selected_ready, &which_osphere_colour_limits_selected_ready,
+                    &which_3d_full_colour_selected_ready, &which_3d_AR_selected_ready,
+                    &which_3d_dyn_colour_selected_ready, &which_3d_dr_dyn_colour_selected_ready,
+                    &which_3d_copy_instance_ready, &which_3d_show_hide_label_ready, &which_3d_vis_link_ready})
+        *f = false;
 }
 
 }  // namespace zark

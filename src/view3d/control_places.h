@@ -92,4 +92,8 @@ ViewRect split_navigator_box(int s, std::int64_t n, std::int64_t total_points = 
 // half size 0.3465, below the perspective box.
 ViewRect three_view_box(double screen_x, double screen_y, double persp_x, double persp_y, int k);
 
+// Clears the hover, selection and hold flags of the instance menus (at start,
+// at each creation of an instance and on a right press on empty space).
+void which_3d_reset_menu_selections();
+
 }  // namespace zark

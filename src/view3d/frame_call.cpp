@@ -4,6 +4,7 @@
 #include <ctime>
 
 #include "core/display_state.h"
+#include "view3d/control_places.h"
 #include "view3d/frame_rules.h"
 #include "view3d/placement.h"
 #include "view3d/state.h"
@@ -119,6 +120,9 @@ FrameOutcome call_opengl_create(const FrameSources& sources, FrameRenderer* rend
 std::vector<Notifications::Subscription> subscribe_view(Notifications& n) {
     std::vector<Notifications::Subscription> subs = subscribe_trace_buffers(n);
     subs.push_back(n.subscribe(Notice::redraw_wanted, [](const Announcement&) { opengl_state_change = true; }));
+    subs.push_back(n.subscribe(Notice::instance_created, [](const Announcement&) { which_3d_reset_menu_selections(); }));
+    subs.push_back(
+        n.subscribe(Notice::white_line_fill_wanted, [](const Announcement&) { generate_horiz_line_acc_fill(); }));
     return subs;
 }
 

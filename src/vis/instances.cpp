@@ -18,7 +18,6 @@
 #include "markers/state.h"
 #include "orientation/state.h"
 #include "core/control_store.h"
-#include "view3d/state.h"
 #include "vis/state.h"
 
 namespace zark {
@@ -160,27 +159,6 @@ template <class T> std::span<T> load_array(PerLoad id) {
 UiPort*& vis_ui_port() {
     static UiPort* ui = nullptr;
     return ui;
-}
-
-void which_3d_reset_menu_selections() {
-    for (bool* f : {&which_3d_reset_ready, &which_3d_sphere_ready, &which_3d_vector_ready, &which_3d_cogs_ready,
-                    &which_3d_quads_ready, &which_3d_xyz_ready, &which_3d_reset_selected, &which_3d_sphere_selected,
-                    &which_3d_vector_selected, &which_3d_cogs_selected, &which_3d_quads_selected,
-                    &which_3d_xyz_selected})
-        *f = false;
-    for (bool* f : {&which_3d_selected_ready1, &which_3d_selected_ready2, &which_3d_selected_ready3,
-                    &which_3d_selected_ready4, &which_3d_selected_ready5, &which_3d_vis_height_selected_ready,
-                    &which_3d_reset_ready_hold, &which_3d_sphere_ready_hold, &which_3d_vector_ready_hold,
-                    &which_3d_cogs_ready_hold, &which_3d_quads_ready_hold, &which_3d_tracking_enabled,
-                    &which_3d_jump_to_data_ready, &which_3d_jump_to_data_hold, &which_3d_delete_ready,
-                    &which_3d_delete_hold, &which_3d_selected_reset_ready1_hold, &which_3d_bh_root_create_ready,
-                    &which_3d_channel_x_selected_ready, &which_3d_channel_y_selected_ready,
-                    &which_3d_channel_col_selected_ready, &which_3d_all_orientation_device_ready,
-                    &which_3d_axes_limits_selected_ready, &which_osphere_colour_limits_selected_ready,
-                    &which_3d_full_colour_selected_ready, &which_3d_AR_selected_ready,
-                    &which_3d_dyn_colour_selected_ready, &which_3d_dr_dyn_colour_selected_ready,
-                    &which_3d_copy_instance_ready, &which_3d_show_hide_label_ready, &which_3d_vis_link_ready})
-        *f = false;
 }
 
 const ControlStore*& vis_controls() {
@@ -336,7 +314,7 @@ int create_new_visualisation(const CreateVisualisationArgs& args, const Creation
         if (unique) break;
     }
 
-    which_3d_reset_menu_selections();
+    notifications().announce(Notice::instance_created);
     v.vis_type = type;
     ++which_3d_visual_counter;
     v.data_start_event = ctx.left_extreme;

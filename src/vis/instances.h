@@ -77,10 +77,6 @@ DotPlotInputs dot_plot_inputs_from_load();
 // the 3D view while it is open, empty otherwise.
 std::function<void()>& vis_frame_requester();
 
-// Clears the hover, selection and hold flags of the instance menus (at start,
-// at each creation and on a right press on empty space).
-void which_3d_reset_menu_selections();
-
 // Where the builders' messages go; set by the main window, null in headless use.
 UiPort*& vis_ui_port();
 

@@ -392,6 +392,22 @@ TEST_F(HorizontalLine, DownwardCrossingsBecomeMarkedEvents) {
     }
 }
 
+// The channels' later step asks for the fill by announcement; the view's
+// subscriber computes it at once, so its Marked Events are there when the
+// step returns. Without the view nothing is filled.
+TEST_F(HorizontalLine, TheLaterStepFillsAtOnceWhereTheViewListens) {
+    horiz_white_line1_f = level_at_zero();
+    horiz_white_line_controls.line1_marks_crossings = true;
+    marked_event_controls.bookmarks_me_value_tb = "2";  // crossings marked 2 + 2
+    split_.fill(87, [](auto) { return 0; });
+    request_later_step(LaterStep::white_line_fill_buffers);
+    EXPECT_EQ(graph_data.at(87, 50), 0) << "no view listening";
+    const auto view = subscribe_view(notifications());
+    request_later_step(LaterStep::white_line_fill_buffers);
+    EXPECT_EQ(graph_data.at(87, 50), 4);
+    EXPECT_EQ(graph_data.at(87, 150), 4);
+}
+
 TEST(TraceBuffers, CrossingValueFromTheBoxText) {
     struct Case { const char* text; int value; };
     const Case cases[] = {{"1", 1}, {"7", 7}, {"12", 7}, {"abc", 7}, {"", 7}, {"-3", 1}, {"0", 0}};

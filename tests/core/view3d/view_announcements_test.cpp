@@ -62,5 +62,26 @@ TEST(ViewAnnouncements, AMainWindowChangeAsksTheViewForAFrame) {
     render3d = big_loop = opengl_state_change = false;
 }
 
+// A new instance starts the view's instance menus over: a hold or a ready
+// flag of the menus left from before is cleared, but only where the view listens.
+TEST(ViewAnnouncements, ANewInstanceClearsTheViewsMenuSelections) {
+    for (const bool subscribed : {true, false}) {
+        SCOPED_TRACE(subscribed ? "view subscribed" : "no view");
+        std::vector<Notifications::Subscription> view;
+        if (subscribed) view = subscribe_view(notifications());
+        myVizCreated = 0;
+        which_3d_delete_hold = true;
+        which_3d_cogs_ready = true;
+        CreateVisualisationArgs args;
+        args.which_3d_main_menu_selected = 1;
+        ASSERT_GE(create_new_visualisation(args, creation_context_from_globals(3)), 0);
+        EXPECT_EQ(which_3d_delete_hold, !subscribed);
+        EXPECT_EQ(which_3d_cogs_ready, !subscribed);
+    }
+    myViz = {};
+    myVizCreated = 0;
+    which_3d_delete_hold = which_3d_cogs_ready = false;
+}
+
 }  // namespace
 }  // namespace zark
