@@ -1,6 +1,6 @@
-// Writes seed inputs of the file-format fuzzers with the program's own
-// writers: a few Marked Events files and time/offsets files.
-// Usage: make_format_seeds <gme|tdo> <folder>
+// Writes seed inputs of the file-format fuzzers: a few Marked Events and
+// time/offsets files from the program's own writers, and display-size templates.
+// Usage: make_format_seeds <gme|tdo|resolution> <folder>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -22,7 +22,7 @@ std::string as_text(const std::vector<std::uint8_t>& b) { return std::string(b.b
 
 int main(int argc, char** argv) {
     if (argc != 3) {
-        std::fprintf(stderr, "usage: make_format_seeds <gme|tdo> <folder>\n");
+        std::fprintf(stderr, "usage: make_format_seeds <gme|tdo|resolution> <folder>\n");
         return 2;
     }
     const std::string format = argv[1];
@@ -43,6 +43,9 @@ int main(int argc, char** argv) {
         v.points.point_year[0] = v.points.point_year[1] = 2021;
         v.acc = {0.015625, -0.1, 1.0 / 3.0};
         write(folder / "seed_tdo_corrected", zark::format_tdo(v));
+    } else if (format == "resolution") {
+        write(folder / "seed_resolution_lf", "1200\n700\n1300\n800\n1\n");
+        write(folder / "seed_resolution_crlf", "1580\r\n830\r\n1580\r\n910\r\n0\r\n");
     } else {
         std::fprintf(stderr, "make_format_seeds: no format \"%s\"\n", format.c_str());
         return 2;

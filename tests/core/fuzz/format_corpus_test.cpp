@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "../../../fuzz/format_entries.h"
+#include "../../../fuzz/resolution_entry.h"
+#include "support/temp_folder.h"
 
 namespace zark {
 namespace {
@@ -57,6 +59,12 @@ std::vector<Format> formats() {
         {"gme", fuzzing::run_gme,
          {encode_gme({}, Bytes{0, 1, 2, 9, 0}), encode_gme({"walk", "rest", "", "dive"}, Bytes(300, 4))}},
         {"tdo", fuzzing::run_tdo, {text_bytes(format_tdo(TdoValues{})), text_bytes(format_tdo(corrected))}},
+        {"resolution",
+         [](std::span<const std::uint8_t> d) {
+             static const test::TempFolder folder{"zark_resolution_corpus"};
+             return fuzzing::run_resolution(d, folder.path());
+         },
+         {text_bytes("1200\n700\n1300\n800\n1\n"), text_bytes("1580\r\n830\r\n1580\r\n910\r\n0")}},
     };
 }
 
