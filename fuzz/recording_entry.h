@@ -5,7 +5,9 @@
 // the layouts that have one, the whole-file decode runs). A few bytes of the
 // input choose the split and its length, so mutations reach every split shape;
 // byte 511 chooses the kind of file (a logger recording, or a .cap, .cat,
-// .qev, .obx or .zark file).
+// .qev, .obx or .zark file). A small recording (at most kLoadPathPoints data
+// points) is then loaded as "Load data" does: set-up, the first split, the
+// post-load chain, one interactive pass, the next split, and "Load new file".
 #pragma once
 
 #include <algorithm>
@@ -30,7 +32,11 @@
 #include "import/state.h"
 #include "import/whole_file_decode.h"
 #include "import/zark_record.h"
+#include "app/resync.h"
+#include "core/control_store.h"
+#include "loop/analysis_loop.h"
 #include "platform/silent_ui.h"
+#include "ui/control_table.h"
 
 namespace zark::fuzzing {
 
@@ -39,7 +45,33 @@ struct EntryResult {
     AnalysisOutcome outcome = AnalysisOutcome::unable_to_open;
     SplitLoadResult split;
     std::int64_t split_length = 0;
+    bool loaded = false;  // the load path ran and "Load data" loaded a split
 };
+
+// Recordings up to this many data points also take the whole load path.
+inline constexpr std::int64_t kLoadPathPoints = 4096;
+
+// "Load data" over the analysed recording at `path` with splits of `split`
+// data points, headless: the loop's set-up, the first split and its post-load
+// chain, one pass, the next split, then back to the start screen.
+inline bool run_load_path(const std::filesystem::path& path, std::int64_t split, UiPort& ui) {
+    static ControlStore controls{control_table(), polled_controls()};
+    controls.reset_to_start();
+    controls.set_text("textBox2", path.string());
+    controls.set_text("textBox4", analysis_controls.textBox4);
+    controls.set_text("eventsperfile", std::to_string(split));
+    if (!analysis_controls.freq_det_val.empty()) controls.set_text("freq_det_val", analysis_controls.freq_det_val);
+    LoopPorts ports{ui, controls, {}, {}, {}, {}};
+    ports.resync = [](ControlStore& c) { resync(c); };
+    AnalysisLoop loop(ports);
+    if (loop.analysis_loop() != LoadOutcome::loaded) return false;
+    loop.run_pass();
+    loop.next_portion_click();
+    loop.run_pass();
+    loop.reset_load_file_click();
+    loop.run_pass();
+    return true;
+}
 
 inline std::uint8_t byte_at(std::span<const std::uint8_t> d, std::size_t i) { return i < d.size() ? d[i] : 0; }
 
@@ -140,6 +172,7 @@ inline EntryResult run_recording(std::span<const std::uint8_t> data, const std::
     interpolate_mag_data_by_30_per_sector_obx();
     interpolate_mag_data_by_28_per_sector_obx();
     interpolate_mag_data_by_52_per_sector_qevobx();
+    if (t <= kLoadPathPoints) res.loaded = run_load_path(scratch, e, ui);
     return res;
 }
 

@@ -1,7 +1,8 @@
 // The recording fuzzer's corpus as a quick regression: every kept input, and
 // every input that once broke the import (fuzz/regressions, named after what
 // it broke), goes through the fuzzer's own entry (analysis, one split of the
-// selected layout, interpolation). Under the sanitizers of the CI build any
+// selected layout, interpolation, and for small recordings "Load data" with
+// its post-load chain). Under the sanitizers of the CI build any
 // out-of-range access or undefined arithmetic fails the run.
 #include <gtest/gtest.h>
 
@@ -43,7 +44,7 @@ protected:
 TEST_F(FuzzCorpus, EveryKeptInputRunsCleanly) {
     const auto corpus = files_in(fuzz_folder() / "corpus");
     ASSERT_FALSE(corpus.empty()) << "no corpus in " << fuzz_folder();
-    int seeds = 0;
+    int seeds = 0, loaded = 0;
     for (const auto& f : corpus) {
         SCOPED_TRACE(f.filename().string());
         const auto data = read_all(f);
@@ -55,9 +56,12 @@ TEST_F(FuzzCorpus, EveryKeptInputRunsCleanly) {
             EXPECT_EQ(r.outcome, AnalysisOutcome::analysed);
             EXPECT_GT(r.split.points, 0);
             EXPECT_LE(r.split.points, r.split_length);
+            loaded += r.loaded ? 1 : 0;
         }
     }
     EXPECT_GE(seeds, 15);
+    // The small seeds also go through "Load data" and its post-load chain.
+    EXPECT_EQ(loaded, seeds);
 }
 
 TEST_F(FuzzCorpus, FixedFindingsStayFixed) {
