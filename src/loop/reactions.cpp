@@ -339,9 +339,6 @@ void two_vectors(UpdateContext& u) {
     values_slider_movement_only = true;
 }
 
-constexpr std::string_view kTraceBoxes[] = {"CB1", "CB2", "CB3", "CB4", "CB6", "graph_PAM",
-                                            "graph_PPAM_smoothed", "graph_gyro_cb", "graph_euler_cb"};
-
 // The trace check boxes and their twins on the display tab.
 void trace_boxes(UpdateContext& u) {
     ControlStore& c = u.c;
