@@ -15,8 +15,8 @@
 //  - per_instance: the array has one slice per visualisation instance (the V
 //                  factor); a slice is allocated the first time its instance
 //                  asks for it, so an instance holds only what its type uses;
-//  - growable:     bookmark arrays; they start empty and grow on demand up to
-//                  their capacity (the count with B).
+//  - growable:     the array starts empty and grows on demand up to its
+//                  capacity (its count from the size symbols).
 #pragma once
 
 #include <cstddef>
