@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "app/per_load_parts.h"
 #include "app/resync.h"
 #include "core/state.h"
 #include "import/logger_analysis.h"
@@ -126,6 +127,7 @@ LoopPorts ports_with_view_steps(UiPort& ui, ControlStore& controls) {
     p.enable_3d_system = enable_3d_system_at_load;
     p.prepare_view_traces = prepare_view_traces_for_split;
     p.resync = [](ControlStore& c) { resync(c); };
+    p.view_arrays = view_per_load_parts();
     return p;
 }
 

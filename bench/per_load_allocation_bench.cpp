@@ -15,6 +15,7 @@
 
 #include "bench_support.h"
 #include "loop/allocation.h"
+#include "app/per_load_parts.h"
 #include "core/per_load_arrays.h"
 #include "core/state.h"
 #include "gps/state.h"
@@ -53,7 +54,8 @@ double resident_mb() {
 // the conditional groups off) would take, in bytes.
 double naive_bytes(const zark::SizeSymbols& s) {
     double total = 0;
-    for (const zark::ArraySpec& spec : zark::per_load_table()) {
+    for (const zark::ArraySpec* row : zark::program_per_load_table().rows()) {
+        const zark::ArraySpec& spec = *row;
         if (spec.condition != zark::ArrayCondition::always) continue;
         total += static_cast<double>(*zark::element_count(spec, s)) * static_cast<double>(zark::element_size(spec.type));
     }
@@ -71,12 +73,13 @@ BENCHMARK(BM_Baseline_ZeroFill16MB)->Unit(benchmark::kMillisecond);
 
 void BM_DefaultLoadAllocation(benchmark::State& state) {
     const zark::SizeSymbols symbols = default_load();
+    const zark::PerLoadTable table = zark::program_per_load_table();
     const double before = resident_mb();
     double growth = 0;
     double reserved = 0;
     for (auto _ : state) {
         zark::PerLoadArena arena;
-        if (arena.allocate(symbols, zark::ArrayConditions{})) state.SkipWithError("allocation failed");
+        if (arena.allocate(table, symbols, zark::ArrayConditions{})) state.SkipWithError("allocation failed");
         growth = resident_mb() - before;
         reserved = static_cast<double>(arena.reserved_bytes());
         benchmark::DoNotOptimize(&arena);
@@ -90,11 +93,12 @@ BENCHMARK(BM_DefaultLoadAllocation)->Unit(benchmark::kMillisecond);
 // A second load into the same arena frees the first load's arrays.
 void BM_Reload(benchmark::State& state) {
     const zark::SizeSymbols symbols = default_load();
+    const zark::PerLoadTable table = zark::program_per_load_table();
     zark::PerLoadArena arena;
-    arena.allocate(symbols, zark::ArrayConditions{});
+    arena.allocate(table, symbols, zark::ArrayConditions{});
     const double before = resident_mb();
     for (auto _ : state) {
-        if (arena.allocate(symbols, zark::ArrayConditions{})) state.SkipWithError("allocation failed");
+        if (arena.allocate(table, symbols, zark::ArrayConditions{})) state.SkipWithError("allocation failed");
         benchmark::DoNotOptimize(&arena);
     }
     state.counters["resident_growth_MB"] = resident_mb() - before;
@@ -112,10 +116,11 @@ void BM_AllocateMemoryToArrays(benchmark::State& state) {
     zark::ControlStore controls{zark::control_table(), zark::polled_controls()};
     controls.set_text("xfiles", "10");
     SilentUi ui;
+    const std::vector<zark::PerLoadPart> view = zark::view_per_load_parts();
     const double before = resident_mb();
     double growth = 0;
     for (auto _ : state) {
-        if (!zark::allocate_memory_to_arrays(ui, controls)) state.SkipWithError("allocation failed");
+        if (!zark::allocate_memory_to_arrays(ui, controls, view)) state.SkipWithError("allocation failed");
         growth = resident_mb() - before;
     }
     zark::per_load_arena().release();

@@ -1,5 +1,7 @@
-// The per-load arrays: one declarative table (name, element type, size formula,
-// condition, placement) and one arena that owns them.
+// The per-load arrays: the arena that owns them and the row each owner declares
+// (name, element type, size formula, condition, placement). Every subsystem
+// declares its own rows in its folder's per_load_arrays.h; the allocation step
+// puts them together into one table ordered by each row's place.
 //
 // Sizes are products of the load's size symbols (split length E, instance
 // limit V, recording length T, bookmark capacity B...) in 64-bit arithmetic.
@@ -13,8 +15,8 @@
 //  - per_instance: the array has one slice per visualisation instance (the V
 //                  factor); a slice is allocated the first time its instance
 //                  asks for it, so an instance holds only what its type uses;
-//  - growable:     bookmark arrays; they start empty and grow on demand up to
-//                  their capacity (the count with B).
+//  - growable:     the array starts empty and grows on demand up to its
+//                  capacity (its count from the size symbols).
 #pragma once
 
 #include <cstddef>
@@ -66,7 +68,16 @@ enum class ArrayCondition : std::uint8_t {
 
 enum class ArrayPlacement : std::uint8_t { load, per_instance, growable };
 
+class PerLoadArena;
+struct ArraySpec;
+
+// Writes an owner's start contents into one of its arrays right after it is allocated.
+using StartContents = void (*)(PerLoadArena& arena, const ArraySpec& spec);
+
+// One per-load array. The owning subsystem declares it (its folder's
+// per_load_arrays.h) and uses the row itself as the array's id.
 struct ArraySpec {
+    std::uint16_t order;            // place in the program's allocation order (and the arena's slot)
     std::string_view name;
     std::string_view message_name;  // the name shown when the allocation fails
     ElementType type;
@@ -77,300 +88,34 @@ struct ArraySpec {
     bool short_message;             // "Memory allocation error:  " alone, without the advice
 };
 
-// One id per per-load array, in table order.
-enum class PerLoad : std::uint16_t {
-    opengl_3d_graph_array_new_vis_second_depth_diff,
-    turning_points,
-    turning_points_detected_angle,
-    turning_points_export,
-    turning_points_detected_angle_export,
-    opengl_3d_graph_array_new_vis_second_pitch_smoothed,
-    cos_heading,
-    sin_heading,
-    kmeans_dist,
-    kmeans_dist_x,
-    kmeans_dist_y,
-    kmeans_dist_z,
-    differential_channels_array_smoothing_temp,
-    opengl_3d_dotplot_array_radius,
-    burst_data,
-    turning_points_detected,
-    turning_points_detected_export,
-    bookmark_mark_bookmarked_data,
-    temporary_integer_channel,
-    parallel_coordinates_temp_marked_events,
-    temporary_array,
-    turning_point_array,
-    kmeans_prev_node_tag,
-    graph_data_temp_for_smoothing,
-    f_graph_data_temp_for_smoothing,
-    tort_sweep_calc_array,
-    opengl_3d_graph_array_new_vis_second_smoothed_acc,
-    aav_temp_array,
-    pass_data_angle_dots,
-    new_3d_dr_array_export,
-    pass_data,
-    colour_data_angle_dots,
-    pass_fly_data,
-    fly_colour_data,
-    dr_correction_hairs_3d,
-    new_3d_data_array_dr_height_map_colour,
-    dr_correction_hairs_3d_colour,
-    new_3d_data_array_dr_stack_colour,
-    new_3d_data_colour_array,
-    vedba_gps_spd_plot_data_colour,
-    new_3d_temp_data_array_origin,
-    new_3d_temp_data_array,
-    kmeans_node_tag,
-    new_3d_data_array_info,
-    new_3d_data_array_reference,
-    new_3d_data_array,
-    new_3d_dr_timing_array,
-    vedba_gps_spd_plot_data,
-    new_3d_data_array_dr_stack,
-    new_3d_data_array_dr_height_map,
-    new_3d_data_array_dr_alternate_height,
-    which_3d_delta_to_clear_board,
-    dubai_max_array_new_vis,
-    dubai_min_array_new_vis,
-    opengl_3d_graph_array_new_vis_temp_origin,
-    opengl_3d_graph_array_new_vis_temp,
-    opengl_3d_graph_array_new_vis,
-    sky_sphere_new_vis,
-    sky_sphere_log_new_vis,
-    sky_sphere_selected_new_vis,
-    sky_sphere_log_bool_new_vis,
-    behavioural_cascade_array,
-    global_rotation_matrix,
-    global_bitwise_matrix,
-    global_rotation_matrix_marked_event_value,
-    bookmarked_values,
-    bookmarked_values_temp,
-    bookmarked_values_sorted,
-    bookmarked_values_spare,
-    bookmark_selected_mag_correction,
-    bookmark_export_all_raw_done,
-    bookmarked_values_order,
-    bookmarked_values_order_sorted,
-    bookmark_enabled_yesno,
-    bookmark_category,
-    bookmark_enabled_yesno_sorted,
-    bookmark_category_sorted,
-    bookmark_colour,
-    bookmark_colour_sorted,
-    new_3d_data_array_gps,
-    new_3d_data_array_shadow_gps,
-    dr_bearing_range_error_data,
-    new_3d_data_array_gps_colour,
-    dr_bearing_range_error_data_colour,
-    differential_channels_array_offset_slider,
-    differential_channels_array_channels,
-    differential_channels_array_divisor,
-    differential_channels_array_amplitude_slider,
-    differential_channels_array_smoothing_slider,
-    differential_channels_array_absolute,
-    differential_channels_coeffs,
-    differential_channels_coeffs_viewed,
-    differential_channels_coeffs_viewed_temp,
-    differential_channels_array_channels_colours,
-    differential_channels_left_right_whitelines_values,
-    mag_sphere_synth,
-    alpha_numeric_draw_list,
-    parallel_coordinates_hist,
-    _2d_graphs_acc_mag_corrections_acc_offset_scale_ready,
-    _2d_graphs_acc_mag_corrections_acc_offset_scale_vals,
-    _3d_2d_smoothing_channels,
-    colourscheme_2d_array,
-    colourscheme_2d_array_defaults,
-    font_array_data,
-    font_2dhist_axis_font_list,
-    _3d_2d_channels_enabled,
-    shs_orientation_array,
-    turning_point_hist_array,
-    horiz_lines,
-    which_3d_colourname_name_chars,
-    which_3d_colourname_name_chars_ascii,
-    which_3d_name_instance_chars,
-    which_3d_name_instance_chars_ascii,
-    time_series_edge_eqns_forward,
-    time_series_edge_eqns_forward_range,
-    expression_build_expression_values_backtrack,
-    expression_build_expression_string_backtrack,
-    expression_build_conditional_stack,
-    expression_build_opcode_stack,
-    expression_build_opcode_stack_precedence,
-    vedba_smooth_hist_array,
-    acc_onion,
-    split_list,
-    pitch_heading_temp,
-    osphere_array,
-    osphere_array_colour,
-    osphere_array_colour_full,
-    ball_data,
-    ball_data_full_norm,
-    ball_colour_data,
-    ball_colour_data_full_norm,
-    opengl_3d_dotplot_array,
-    opengl_3d_dotplot_array_col,
-    opengl_3d_dotplot_array_full_norm,
-    opengl_3d_dotplot_array_col_full_norm,
-    opengl_1d2d_dotplot_array,
-    opengl_1d2d_dotplot_array_col,
-    opengl_1d2d_dotplot_array_full_norm,
-    opengl_1d2d_dotplot_array_col_full_norm,
-    cumulative_heading,
-    time_series_edge_eqns_forward_end_stop,
-    expression_build_condition_stack,
-    expression_build_bookmark_or_marked_events_in_store,
-    bookmark_categ_2d_enabled,
-    bookmark_category_enable,
-    global_rotation_matrix_xyz,
-    new_3d_cog_array_colour,
-    new_3d_cog_array,
-    which_3d_colourmap_buttons_locations,
-    which_3d_colourmap_buttons_value_0_255,
-    time_histogram,
-    differential_selected_list_diff_values,
-    differential_actual_diff_values,
-    differential_selected_list_items,
-    median_array,
-    font_2dhist_axis_font_jump_list,
-    marked_events_colours_array,
-    wlzcb_list,
-    ellipsoid_panel,
-    vl_3d_drawing_array,
-    vl_3d_drawing_array_rot,
-    vl_3d_drawing_array_colour,
-    opengl_new_3d_mouse_and_buttons_array,
-    opengl_new_3d_mouse_and_buttons_array_left,
-    opengl_new_3d_mouse_and_buttons_array_middle,
-    opengl_new_3d_mouse_and_buttons_array_right,
-    differential_new_channel,
-    differential_selected_list_used,
-    vis_xy_loc_coords_en,
-    bookmark_header_parameters,
-    differential_process_selected_store,
-    differential_process_selected_store_temp,
-    time_series_store,
-    brain_data_thresholds,
-    fft_integral,
-    fft_integral_normalised,
-    time_series_etne_stop,
-    time_series_etne_tb_val,
-    time_series_etne_stop_store,
-    time_series_etne_tb_val_store,
-    brain_data_connections_amount,
-    time_series_etne_en_store,
-    time_series_etne_en,
-    time_series_markers,
-    differential_channels_remember_selected,
-    brain_data,
-    brain_data_connections,
-    brain_data_link_age,
-    brain_data_weights,
-    expression_build_expression_values,
-    expression_build_start_codes,
-    expression_build_original_start_codes,
-    expression_build_stop_codes,
-    expression_build_original_stop_codes,
-    expression_build_stack,
-    opengl_3d_graph_array_size,
-    opengl_3d_graph_array_colour,
-    opengl_3d_graph_array_size_full_norm,
-    opengl_3d_graph_array_colour_full_norm,
-    expression_build_bookmark_store,
-    expression_build_original_bookmark_store,
-    opengl_box3_XY_sliding_time_graph_array,
-    opengl_box3_XY_sliding_time_graph_array_full_norm,
-    two_vec_array,
-    wlvector_data,
-    mag_heading_array,
-    opengl_3d_dotplot_graph_array_max_min,
-    opengl_3d_dotplot_graph_array_max_min_full_norm,
-    opengl_3d_graph_array_max_min,
-    opengl_3d_graph_array_hist_max_min,
-    file_recovery_pair,
-    centroids_time_and_pressure_array,
-    centroids_array_col,
-    centroids_array,
-    values_highlight,
-    values_font_size,
-    bookmark_categ_colour_array,
-    values_selected,
-    behaviour_selected,
-    radius_range_channels,
-    radius_range_div,
-    timer_average,
-    timer_average_curve,
-    averaging_multiplier,
-    histogram_array,
-    opengl_2d_hist_max,
-    opengl_2d_hist_max2,
-    opengl_2d_hist_max3,
-    vis_xy_loc_coords,
-    main_array,
-    opengl_hist_colour,
-    vicon_data,
-    pixels,
-    opengl_hist,
-    opengl_hist2,
-    opengl_hist3,
-    loops_length_list,
-    font_jump,
-    tort_2d_array,
-    tort_2d_array_average,
-    alpha_numeric_draw_list_strips,
-    strip_counter,
-    wlcolour,
-    maxminarray,
-    sky_sphere,
-    sky_sphere_log,
-    dubai_vectors,
-    sky_sphere_log_bool,
-    sky_sphere_ring_count,
-    facet_array,
-    sky_sphere_selected,
-    tortuosity_histogram_array,
-    opengl_1d2d_hist_graph_array,
-    opengl_1d2d_hist_graph_array_full_norm,
-    opengl_1d2d_hist_graph_array_log,
-    opengl_1d2d_hist_graph_array_log_full_norm,
-    opengl_1d2d_hist_min_max,
-    opengl_1d2d_hist_min_max_full_norm,
-    opengl_1d2d_dotplot_array_max_min,
-    opengl_1d2d_dotplot_array_max_min_full_norm,
-    opengl_3d_graph_array_size_full_max_min,
-    opengl_3d_graph_array_size_max_min,
-    opengl_3d_graph_array_colour_full_max_min,
-    opengl_3d_graph_array_colour_max_min,
-    vis_xy_rot_coords,
-    xrot_mat,
-    yrot_mat,
-    zrot_mat,
-    vis_xy_loc_coords_d,
-    opengl_3d_graph_array_full_max_min,
-    colourmap_bank,
-    jet_array,
-    colourmap_bank_array,
-    colourmap_gen_values,
-    opengl_3d_graph_array_col,
-    opengl_3d_graph_array_col_full_norm,
-    opengl_3d_graph_array_store,
-    opengl_3d_graph_array_store_full_norm,
-    min_array,
-    max_array,
-    min_array_d,
-    max_array_d,
-    array_range,
-    count_
+// One owner's rows and the start contents it writes into them.
+struct PerLoadPart {
+    std::span<const ArraySpec* const> rows;
+    StartContents start_contents = nullptr;
 };
 
-inline constexpr std::size_t kPerLoadArrayCount = static_cast<std::size_t>(PerLoad::count_);
+// The per-load table of the whole program: every owner's rows in allocation
+// order. Positions must be unique; the program's table covers 0 .. size-1.
+class PerLoadTable {
+public:
+    explicit PerLoadTable(std::span<const PerLoadPart> parts);
 
-// Every row, indexed by PerLoad.
-std::span<const ArraySpec> per_load_table();
-const ArraySpec& array_spec(PerLoad id);
-std::optional<PerLoad> find_per_load_array(std::string_view name);
+    // The rows by position (absent positions are skipped).
+    std::span<const ArraySpec* const> rows() const { return rows_; }
+    std::size_t size() const { return rows_.size(); }
+    // One past the highest position: the arena's slot count.
+    std::size_t end_position() const { return end_; }
+    // Every position from 0 to size-1 present once.
+    bool complete() const { return end_ == rows_.size(); }
+    const ArraySpec* find(std::string_view name) const;
+    // The owner's start contents of `spec` (nothing for most arrays).
+    void write_start_contents(PerLoadArena& arena, const ArraySpec& spec) const;
+
+private:
+    std::vector<const ArraySpec*> rows_;
+    std::vector<StartContents> start_;  // by position
+    std::size_t end_ = 0;
+};
 
 // Element count of the whole array for the given symbols; nullopt when the
 // product overflows 64 bits or a symbol is negative. For per_instance arrays
@@ -398,42 +143,46 @@ public:
     PerLoadArena& operator=(const PerLoadArena&) = delete;
     ~PerLoadArena() { release(); }
 
-    // Frees the previous load's arrays, then allocates every `load` array whose
-    // condition holds and prepares the per-instance and growable ones. On the
-    // first failure everything of this load is freed again and the failing
-    // array is returned; nothing is half-allocated afterwards.
-    // `after_each` runs right after an array is allocated (to write its start contents).
-    std::optional<PerLoad> allocate(const SizeSymbols& symbols, const ArrayConditions& conditions,
-                                    const std::function<void(PerLoad)>& after_each = {});
+    // Frees the previous load's arrays, then allocates, in the table's order,
+    // every `load` array whose condition holds and prepares the per-instance
+    // and growable ones. On the first failure everything of this load is freed
+    // again and the failing array is returned; nothing is half-allocated
+    // afterwards. `after_each` runs right after an array is allocated (to write
+    // its start contents).
+    const ArraySpec* allocate(const PerLoadTable& table, const SizeSymbols& symbols, const ArrayConditions& conditions,
+                              const std::function<void(const ArraySpec&)>& after_each = {});
     void release();
 
     void set_refuse(Refuse refuse) { refuse_ = std::move(refuse); }
 
     bool ready() const { return ready_; }
     const SizeSymbols& symbols() const { return symbols_; }
-    bool exists(PerLoad id) const;   // allocated (load), or prepared (per_instance, growable)
+    // Allocated (load), or prepared (per_instance, growable). An array whose
+    // row was not in the allocated table does not exist.
+    bool exists(const ArraySpec& id) const;
 
     // A `load` array (or a growable one, at its current size).
-    template <class T> std::span<T> get(PerLoad id) {
-        Slot& slot = checked<T>(id);
-        return {static_cast<T*>(slot.data), static_cast<std::size_t>(slot.count)};
+    template <class T> std::span<T> get(const ArraySpec& id) {
+        Slot* slot = checked<T>(id);
+        if (slot == nullptr) return {};
+        return {static_cast<T*>(slot->data), static_cast<std::size_t>(slot->count)};
     }
 
     // One instance's slice of a per_instance array, allocated (zeroed) on first
     // use. An empty span when the allocation fails or the instance is out of range;
     // `failed` then names the array.
-    template <class T> std::span<T> instance(PerLoad id, int instance_index) {
+    template <class T> std::span<T> instance(const ArraySpec& id, int instance_index) {
         checked<T>(id);
         void* data = instance_slice(id, instance_index);
         if (data == nullptr) return {};
-        return {static_cast<T*>(data), static_cast<std::size_t>(*instance_element_count(array_spec(id), symbols_))};
+        return {static_cast<T*>(data), static_cast<std::size_t>(*instance_element_count(id, symbols_))};
     }
-    bool instance_allocated(PerLoad id, int instance_index) const;
+    bool instance_allocated(const ArraySpec& id, int instance_index) const;
 
     // Grows a growable array to at least `count` elements (new elements zero),
     // up to its capacity; false past the capacity or when memory runs out.
-    bool grow(PerLoad id, std::int64_t count);
-    std::int64_t capacity(PerLoad id) const;
+    bool grow(const ArraySpec& id, std::int64_t count);
+    std::int64_t capacity(const ArraySpec& id) const;
 
     // Bytes currently obtained from the allocator (what a naive reservation would
     // touch is larger; resident memory is smaller still, pages being lazy).
@@ -448,19 +197,21 @@ private:
         bool prepared = false;
     };
 
-    template <class T> Slot& checked(PerLoad id) {
-        const ArraySpec& spec = array_spec(id);
-        if (sizeof(T) != element_size(spec.type)) throw std::logic_error("element type mismatch: " + std::string(spec.name));
-        return slots_[static_cast<std::size_t>(id)];
+    // The array's slot; null when its place lies beyond the allocated table.
+    Slot* slot(const ArraySpec& id) { return id.order < slots_.size() ? &slots_[id.order] : nullptr; }
+    const Slot* slot(const ArraySpec& id) const { return id.order < slots_.size() ? &slots_[id.order] : nullptr; }
+    template <class T> Slot* checked(const ArraySpec& id) {
+        if (sizeof(T) != element_size(id.type)) throw std::logic_error("element type mismatch: " + std::string(id.name));
+        return slot(id);
     }
-    void* instance_slice(PerLoad id, int instance_index);
+    void* instance_slice(const ArraySpec& id, int instance_index);
     void* obtain(const ArraySpec& spec, std::int64_t count);
     void give_back(void* data);
 
     // Blocks taken straight from the system as fresh zero pages, with their sizes.
     std::unordered_map<void*, std::size_t> mapped_;
 
-    std::vector<Slot> slots_ = std::vector<Slot>(kPerLoadArrayCount);
+    std::vector<Slot> slots_;  // by the rows' places
     SizeSymbols symbols_;
     Refuse refuse_;
     std::uint64_t reserved_bytes_ = 0;

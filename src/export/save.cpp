@@ -22,6 +22,8 @@
 #include "orientation/state.h"
 #include "platform/ui_port.h"
 #include "core/controls_record.h"
+#include "markers/per_load_arrays.h"
+#include "vis/per_load_arrays.h"
 
 namespace zark {
 namespace {
@@ -48,7 +50,7 @@ std::span<const double> dead_reckoned_positions_pending() { return {}; }
 // The differential channel list and its channels.
 std::vector<std::string> differential_names_pending() { return {}; }
 
-template <class T> std::span<const T> load_array(PerLoad id) {
+template <class T> std::span<const T> load_array(const ArraySpec& id) {
     PerLoadArena& arena = per_load_arena();
     if (!arena.exists(id)) return {};
     auto s = arena.get<T>(id);
@@ -260,9 +262,9 @@ SaveOutcome save(UiPort& ui, const SaveFileOpener& open) {
     src.flywire1 = flywire1_copy_save;
     src.flywire2 = flywire2_copy_save;
     src.gps_fix_numbers = gps_fix_numbers_pending();
-    src.turning_detected = load_array<bool>(PerLoad::turning_points_detected);
-    src.turning_r = load_array<float>(PerLoad::turning_points);
-    src.turning_angle = load_array<float>(PerLoad::turning_points_detected_angle);
+    src.turning_detected = load_array<bool>(vis_arrays::turning_points_detected);
+    src.turning_r = load_array<float>(vis_arrays::turning_points);
+    src.turning_angle = load_array<float>(vis_arrays::turning_points_detected_angle);
     src.dead_reckoned = dead_reckoned_positions_pending();
 
     SaveRowRules rules;
@@ -273,7 +275,7 @@ SaveOutcome save(UiPort& ui, const SaveFileOpener& open) {
         rules.filter = SaveRowRules::Filter::marked;
     else if (export_non_bm_data) {
         rules.filter = SaveRowRules::Filter::not_bookmarked;
-        rules.bookmarked = load_array<bool>(PerLoad::bookmark_mark_bookmarked_data);
+        rules.bookmarked = load_array<bool>(markers_arrays::bookmark_mark_bookmarked_data);
     }
     rules.header = !c.save_omit_headers_cb;
 

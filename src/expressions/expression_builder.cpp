@@ -24,6 +24,7 @@
 #include "core/controls_record.h"
 #include "vis/instances.h"
 #include "vis/state.h"
+#include "expressions/per_load_arrays.h"
 
 namespace zark {
 namespace {
@@ -32,7 +33,7 @@ constexpr const char* kBadEquation = "Bad equation; halting search";
 constexpr const char* kTooManyMarkers =
     "Please lower the number of events you are trying to load. Memory allocation error:  time_series_markers";
 
-std::span<double> arena_doubles(PerLoad id) {
+std::span<double> arena_doubles(const ArraySpec& id) {
     PerLoadArena& arena = per_load_arena();
     if (!arena.exists(id)) return {};
     return arena.get<double>(id);
@@ -74,7 +75,7 @@ void show_progress(ControlStore& c, bool on) {
 }  // namespace
 
 bool store_expression_codes(std::span<const double> codes) {
-    std::span<double> store = arena_doubles(PerLoad::expression_build_original_start_codes);
+    std::span<double> store = arena_doubles(expressions_arrays::expression_build_original_start_codes);
     if (store.empty() || codes.size() + 1 > store.size()) return false;
     std::fill(store.begin(), store.end(), 0.0);
     std::copy(codes.begin(), codes.end(), store.begin());
@@ -82,13 +83,13 @@ bool store_expression_codes(std::span<const double> codes) {
 }
 
 std::vector<double> stored_expression_codes() {
-    const std::span<double> store = arena_doubles(PerLoad::expression_build_original_start_codes);
+    const std::span<double> store = arena_doubles(expressions_arrays::expression_build_original_start_codes);
     std::size_t pos = 0;
     return read_code_list(store, pos);
 }
 
 bool store_time_series(const std::vector<std::vector<std::vector<double>>>& all_series) {
-    std::span<double> store = arena_doubles(PerLoad::time_series_store);
+    std::span<double> store = arena_doubles(expressions_arrays::time_series_store);
     std::vector<double> flat{static_cast<double>(all_series.size())};
     for (const auto& series : all_series) {
         flat.push_back(static_cast<double>(series.size()));
@@ -104,7 +105,7 @@ bool store_time_series(const std::vector<std::vector<std::vector<double>>>& all_
 }
 
 std::vector<std::vector<double>> stored_time_series(int series) {
-    const std::span<double> store = arena_doubles(PerLoad::time_series_store);
+    const std::span<double> store = arena_doubles(expressions_arrays::time_series_store);
     if (store.empty() || series < 0 || series >= static_cast<int>(store[0])) return {};
     std::size_t pos = 1;
     for (int s = 0; s <= series && pos < store.size(); ++s) {
@@ -231,8 +232,8 @@ bool time_series_validate_expressions_for_live(UiPort& ui, ControlStore& control
 
 std::span<std::int32_t> time_series_marker_row(int k) {
     PerLoadArena& arena = per_load_arena();
-    if (!arena.exists(PerLoad::time_series_markers) || k < 0 || k >= kTimeSeriesMarkerRows) return {};
-    auto all = arena.get<std::int32_t>(PerLoad::time_series_markers);
+    if (!arena.exists(expressions_arrays::time_series_markers) || k < 0 || k >= kTimeSeriesMarkerRows) return {};
+    auto all = arena.get<std::int32_t>(expressions_arrays::time_series_markers);
     const auto width = static_cast<std::size_t>(std::max(time_series_markers_num_of_channels, 7));
     const std::size_t begin = static_cast<std::size_t>(k) * width;
     if (begin + width > all.size()) return {};

@@ -15,6 +15,7 @@
 #include "orientation/state.h"
 #include "core/control_store.h"
 #include "settings/state.h"
+#include "import/per_load_arrays.h"
 
 namespace zark {
 
@@ -147,8 +148,8 @@ void transfer_split(std::int64_t x) {
     TransferSources src;
     src.marked_events = marked_events_global;
     PerLoadArena& arena = per_load_arena();
-    src.cascade = arena.get<std::int32_t>(PerLoad::behavioural_cascade_array);
-    src.bitwise = arena.get<std::int16_t>(PerLoad::global_bitwise_matrix);
+    src.cascade = arena.get<std::int32_t>(import_arrays::behavioural_cascade_array);
+    src.bitwise = arena.get<std::int16_t>(import_arrays::global_bitwise_matrix);
     src.combined_analogue_local = combined_analogue_local;
     write_split_time_channels(graph_data, t, b, target_events, src);
     g_time_channels_first_point = b;

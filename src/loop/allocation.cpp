@@ -1,130 +1,38 @@
 #include "loop/allocation.h"
 
 #include <algorithm>
-#include <array>
+#include <vector>
 
+#include "analyses/per_load_arrays.h"
 #include "analyses/state.h"
 #include "loop/trace.h"
+#include "channels/per_load_arrays.h"
 #include "channels/state.h"
 #include "core/display_state.h"
 #include "core/state.h"
 #include "core/text_number.h"
+#include "expressions/per_load_arrays.h"
 #include "expressions/state.h"
+#include "gps/per_load_arrays.h"
 #include "gps/state.h"
+#include "import/per_load_arrays.h"
 #include "import/state.h"
 #include "loop/state.h"
+#include "markers/per_load_arrays.h"
 #include "markers/state.h"
+#include "orientation/per_load_arrays.h"
 #include "core/control_store.h"
+#include "vis/per_load_arrays.h"
 #include "vis/state.h"
 
 namespace zark {
 namespace {
 
-using Rgb3 = std::array<std::int32_t, 3>;
-
-// Marked Event colours 1 to 20 (red, green, blue).
-constexpr Rgb3 kMarkedEventColours[20] = {
-    {255, 0, 0},   {0, 255, 0},   {0, 0, 255},    {255, 255, 0},  {255, 0, 255}, {0, 255, 255},  {255, 128, 0},
-    {255, 0, 128}, {0, 128, 255}, {255, 0, 50},   {0, 80, 128},   {50, 0, 128},  {80, 255, 80},  {255, 80, 128},
-    {0, 50, 25},   {255, 30, 120}, {220, 0, 128}, {70, 128, 0},   {50, 0, 220},  {0, 70, 255}};
-
-// Bookmark category colours A to N.
-constexpr Rgb3 kCategoryColours[14] = {{255, 0, 0},   {0, 255, 0},   {0, 0, 255},    {255, 255, 0}, {255, 0, 255},
-                                       {0, 255, 255}, {255, 128, 0}, {255, 0, 128},  {0, 128, 255}, {90, 128, 0},
-                                       {255, 90, 128}, {90, 128, 80}, {80, 128, 255}, {128, 80, 255}};
-
-void write_triples(std::span<std::int32_t> out, std::span<const Rgb3> colours) {
-    for (std::size_t k = 0; k < colours.size() && 3 * k + 2 < out.size(); ++k) {
-        std::copy(colours[k].begin(), colours[k].end(), out.begin() + static_cast<std::ptrdiff_t>(3 * k));
-    }
-}
-
-// Start contents of the arrays that are not simply zero.
-void write_start_contents(PerLoadArena& arena, PerLoad id) {
-    switch (id) {
-        case PerLoad::turning_point_hist_array: {
-            auto a = arena.get<std::int32_t>(id);
-            std::fill(a.begin(), a.end(), 5);
-            break;
-        }
-        case PerLoad::bookmark_categ_2d_enabled: {
-            auto a = arena.get<bool>(id);
-            std::fill(a.begin(), a.end(), true);
-            break;
-        }
-        case PerLoad::which_3d_colourmap_buttons_locations: {
-            auto a = arena.get<float>(id);
-            for (int i = 0; i <= 6; ++i) {
-                const float x = static_cast<float>(i) / 6.0f * 4.0f - 2.0f;
-                const float row[6] = {x, 0.6f, x, 0.55f, x, 0.5f};
-                std::copy(row, row + 6, a.begin() + 6 * i);
-            }
-            break;
-        }
-        case PerLoad::which_3d_colourmap_buttons_value_0_255: {
-            auto a = arena.get<std::int32_t>(id);
-            std::fill(a.begin(), a.end(), 192);
-            break;
-        }
-        case PerLoad::differential_channels_coeffs: {
-            auto a = arena.get<double>(id);
-            std::fill(a.begin(), a.end(), 1.0);
-            break;
-        }
-        case PerLoad::differential_channels_array_offset_slider: {
-            auto a = arena.get<std::int32_t>(id);
-            std::fill(a.begin(), a.end(), 500);
-            break;
-        }
-        case PerLoad::differential_channels_array_amplitude_slider: {
-            auto a = arena.get<std::int32_t>(id);
-            std::fill(a.begin(), a.end(), 75);
-            break;
-        }
-        case PerLoad::differential_channels_array_smoothing_slider: {
-            auto a = arena.get<std::int32_t>(id);
-            std::fill(a.begin(), a.end(), 1);
-            break;
-        }
-        case PerLoad::differential_channels_array_channels_colours: {
-            auto a = arena.get<std::int32_t>(id);
-            std::fill(a.begin(), a.end(), 128);
-            break;
-        }
-        case PerLoad::marked_events_colours_array:
-            write_triples(arena.get<std::int32_t>(id), kMarkedEventColours);
-            break;
-        case PerLoad::bookmark_categ_colour_array:
-            write_triples(arena.get<std::int32_t>(id), kCategoryColours);
-            break;
-        case PerLoad::vis_xy_rot_coords: {
-            auto a = arena.get<double>(id);
-            for (std::size_t m = 0; m + 9 <= a.size(); m += 9) {
-                a[m] = a[m + 4] = a[m + 8] = 1.0;
-            }
-            break;
-        }
-        case PerLoad::vis_xy_loc_coords: {
-            auto a = arena.get<std::int32_t>(id);
-            a[0] = 305;
-            a[1] = 250;
-            a[2] = 806;
-            a[3] = 250;
-            for (std::size_t k = 2; k < 9; ++k) {
-                a[2 * k] = opengl_3d_width_val / 2;
-                a[2 * k + 1] = opengl_3d_height_val / 2;
-            }
-            break;
-        }
-        case PerLoad::vis_xy_loc_coords_en: {
-            auto a = arena.get<bool>(id);
-            std::fill(a.begin(), a.begin() + 9, true);
-            break;
-        }
-        default:
-            break;
-    }
-}
+// The logic subsystems' rows; the view's come from the caller.
+constexpr const PerLoadPart& (*kLogicParts[])() = {
+    &import_arrays::part, &channels_arrays::part, &markers_arrays::part, &orientation_arrays::part,
+    &vis_arrays::part,    &gps_arrays::part,      &expressions_arrays::part, &analyses_arrays::part,
+};
 
 std::int64_t at_least_one(std::int64_t v) { return v < 1 ? 1 : v; }
 
@@ -133,6 +41,13 @@ std::int64_t at_least_one(std::int64_t v) { return v < 1 ? 1 : v; }
 int sector_skip_length(int length) {
     if (length < 1 || length > 512) return 0;
     return 512 - (512 / length) * length;
+}
+
+PerLoadTable per_load_table(std::span<const PerLoadPart> view_parts) {
+    std::vector<PerLoadPart> parts;
+    for (const auto part : kLogicParts) parts.push_back(part());
+    parts.insert(parts.end(), view_parts.begin(), view_parts.end());
+    return PerLoadTable(parts);
 }
 
 SizeSymbols current_size_symbols() {
@@ -153,7 +68,7 @@ SizeSymbols current_size_symbols() {
     return s;
 }
 
-bool allocate_memory_to_arrays(UiPort& ui, ControlStore& controls) {
+bool allocate_memory_to_arrays(UiPort& ui, ControlStore& controls, std::span<const PerLoadPart> view_parts) {
     trace_step("allocate_memory_to_arrays");
     split_loaded_arrays_created = false;
     memblock.assign(512, 0);  // a fresh sector buffer; the old one is released by the vector
@@ -169,10 +84,11 @@ bool allocate_memory_to_arrays(UiPort& ui, ControlStore& controls) {
     conditions.fly_wire = fly_wire_loaded != 0;
 
     PerLoadArena& arena = per_load_arena();
-    const std::optional<PerLoad> failed =
-        arena.allocate(current_size_symbols(), conditions, [&arena](PerLoad id) { write_start_contents(arena, id); });
-    if (failed) {
-        ui.show_message(per_load_failure_message(array_spec(*failed)));
+    const PerLoadTable table = per_load_table(view_parts);
+    const ArraySpec* failed = arena.allocate(table, current_size_symbols(), conditions,
+                                             [&](const ArraySpec& spec) { table.write_start_contents(arena, spec); });
+    if (failed != nullptr) {
+        ui.show_message(per_load_failure_message(*failed));
         ui.pump_events();
         exit_app = 1;
         return false;

@@ -22,6 +22,7 @@
 #include "platform/ui_port.h"
 #include "core/control_store.h"
 #include "vis/state.h"
+#include "import/per_load_arrays.h"
 
 namespace zark {
 namespace {
@@ -136,7 +137,7 @@ LoadOutcome AnalysisLoop::set_up() {
     number_of_splits_in_file = max_halves;
     target_events = n == 1 ? t : e;
 
-    if (!allocate_memory_to_arrays(ui, c)) return LoadOutcome::allocation_failed;
+    if (!allocate_memory_to_arrays(ui, c, ports_.view_arrays)) return LoadOutcome::allocation_failed;
     speech_and_marked_events_stream_noop();
     allocate_marker_arrays();
     // The analysis sized the whole-recording Marked Events for this recording and
@@ -220,14 +221,14 @@ void AnalysisLoop::store_split_markers() {
     markers_before_split_change(w);
     PerLoadArena& arena = per_load_arena();
     const std::int64_t n = std::min<std::int64_t>(target_events, graph_data.points());
-    if (arena.exists(PerLoad::global_bitwise_matrix)) {
-        auto whole = arena.get<std::int16_t>(PerLoad::global_bitwise_matrix);
+    if (arena.exists(import_arrays::global_bitwise_matrix)) {
+        auto whole = arena.get<std::int16_t>(import_arrays::global_bitwise_matrix);
         const std::int32_t* row = graph_data.row(ch::bitwise);
         for (std::int64_t i = 0; row && i < n && w.first_point + i < static_cast<std::int64_t>(whole.size()); ++i)
             whole[w.first_point + i] = static_cast<std::int16_t>(row[i]);
     }
-    if (arena.exists(PerLoad::behavioural_cascade_array)) {
-        auto whole = arena.get<std::int32_t>(PerLoad::behavioural_cascade_array);
+    if (arena.exists(import_arrays::behavioural_cascade_array)) {
+        auto whole = arena.get<std::int32_t>(import_arrays::behavioural_cascade_array);
         const std::int32_t* row = graph_data.row(ch::cascade_bits);
         for (std::int64_t i = 0; row && i < n && w.first_point + i < static_cast<std::int64_t>(whole.size()); ++i)
             whole[w.first_point + i] = row[i];

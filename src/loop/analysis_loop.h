@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "core/notifications.h"
+#include "core/per_load_arrays.h"
 #include "loop/post_load.h"
 
 namespace zark {
@@ -53,6 +54,9 @@ struct LoopPorts {
     // The snapshot of every control into its global (`resync`, the shell's).
     // Empty: no snapshot is taken.
     std::function<void(ControlStore&)> resync = {};
+    // The view's per-load arrays, allocated with the logic's at every load
+    // (app/per_load_parts.h). Empty: headless, only the logic's arrays.
+    std::vector<PerLoadPart> view_arrays = {};
 };
 
 // What the last pass did, for tests and the program's driver.

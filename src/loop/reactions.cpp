@@ -31,6 +31,7 @@
 #include "orientation/state.h"
 #include "vis/instances.h"
 #include "vis/state.h"
+#include "vis/per_load_arrays.h"
 
 namespace zark {
 namespace {
@@ -323,8 +324,8 @@ void two_vectors(UpdateContext& u) {
     const auto q = two_vec_direction(two_vec_diff_slider1_v2, two_vec_diff_slider2_v2);
     // Entries 3 to 5 and 9 to 11 of the per-load vector array hold the two vectors.
     PerLoadArena& arena = per_load_arena();
-    if (arena.exists(PerLoad::two_vec_array)) {
-        auto v = arena.get<double>(PerLoad::two_vec_array);
+    if (arena.exists(vis_arrays::two_vec_array)) {
+        auto v = arena.get<double>(vis_arrays::two_vec_array);
         for (std::size_t k = 0; k < 3 && v.size() >= 12; ++k) {
             v[3 + k] = p[k];
             v[9 + k] = q[k];

@@ -23,6 +23,7 @@
 #include "vis/dot_plot.h"
 #include "vis/instances.h"
 #include "vis/state.h"
+#include "view3d/per_load_arrays.h"
 
 namespace zark {
 
@@ -202,8 +203,8 @@ std::vector<int> colourmap_position_bars(std::span<const float> locations) {
 bool colourmap_stop_drag(const PointerUnits& p) {
     if (which_3d_enable_colourmap_designer == 0 || !which_3d_colourmap_controls_hold) return false;
     PerLoadArena& arena = per_load_arena();
-    if (!arena.ready() || !arena.exists(PerLoad::which_3d_colourmap_buttons_locations)) return false;
-    const std::span<float> places = arena.get<float>(PerLoad::which_3d_colourmap_buttons_locations);
+    if (!arena.ready() || !arena.exists(view3d_arrays::which_3d_colourmap_buttons_locations)) return false;
+    const std::span<float> places = arena.get<float>(view3d_arrays::which_3d_colourmap_buttons_locations);
     if (!move_colourmap_stop(places, which_3d_colourmap_controls_val_selected, p.xv)) return false;
     const std::vector<int> bars = colourmap_position_bars(places);
     if (ControlStore* c = input_services().controls) {

@@ -31,6 +31,7 @@
 #include "view3d/trace_buffers.h"
 #include "vis/instances.h"
 #include "vis/state.h"
+#include "view3d/per_load_arrays.h"
 
 namespace zark {
 
@@ -724,8 +725,8 @@ void refresh_after_rotation(const PressContext& c) {
 void act_apply_to_me(const PressContext& c) {
     if (global_rotation_correction_counter < 1) return;
     PerLoadArena& arena = per_load_arena();
-    if (graph_data.empty() || !arena.exists(PerLoad::global_rotation_matrix) ||
-        !arena.exists(PerLoad::global_rotation_matrix_marked_event_value))
+    if (graph_data.empty() || !arena.exists(view3d_arrays::global_rotation_matrix) ||
+        !arena.exists(view3d_arrays::global_rotation_matrix_marked_event_value))
         return;  // nothing loaded
     Visualisation& v = *c.engaged;
     const int index = std::clamp(v.correction_index, 0, global_rotation_correction_counter - 1);
@@ -735,8 +736,8 @@ void act_apply_to_me(const PressContext& c) {
                                        rotation_correction_definitions[at + 2]};
     CorrectionTarget t;
     t.marked_events_whole = marked_events_global;
-    t.rotation_whole = arena.get<float>(PerLoad::global_rotation_matrix);
-    t.rotation_value_whole = arena.get<std::uint8_t>(PerLoad::global_rotation_matrix_marked_event_value);
+    t.rotation_whole = arena.get<float>(view3d_arrays::global_rotation_matrix);
+    t.rotation_value_whole = arena.get<std::uint8_t>(view3d_arrays::global_rotation_matrix_marked_event_value);
     t.split = &graph_data;
     t.split_first = loaded_split_window(current_split).first_point;
     t.split_points = target_events;
@@ -761,9 +762,9 @@ void act_apply_to_all(const PressContext& c) {
 // recording so that its data are unturned.
 void undo_corrections(const PressContext& c, bool all) {
     PerLoadArena& arena = per_load_arena();
-    if (!arena.exists(PerLoad::global_rotation_matrix)) return;  // nothing loaded
+    if (!arena.exists(view3d_arrays::global_rotation_matrix)) return;  // nothing loaded
     const int index = all ? -1 : std::max(0, c.engaged->correction_index);
-    if (!remove_orientation_corrections(arena.get<float>(PerLoad::global_rotation_matrix), index))
+    if (!remove_orientation_corrections(arena.get<float>(view3d_arrays::global_rotation_matrix), index))
         global_rotation_applied = false;
     selecting_data_split_value = std::max(1, current_split);
     load_new_data = true;

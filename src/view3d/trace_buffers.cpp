@@ -19,6 +19,9 @@
 #include "view3d/overlay_tables.h"
 #include "view3d/state.h"
 #include "view3d/stroke_font.h"
+#include "import/per_load_arrays.h"
+#include "view3d/per_load_arrays.h"
+#include "vis/per_load_arrays.h"
 
 namespace zark {
 namespace {
@@ -292,7 +295,7 @@ LineResult fill_line(std::vector<float>& fill, std::int32_t line_channel, double
     return r;
 }
 
-template <class T> std::span<const T> arena_span(PerLoad id) {
+template <class T> std::span<const T> arena_span(const ArraySpec& id) {
     PerLoadArena& arena = per_load_arena();
     if (!arena.ready() || !arena.exists(id)) return {};
     return arena.get<T>(id);
@@ -301,10 +304,10 @@ template <class T> std::span<const T> arena_span(PerLoad id) {
 }  // namespace
 
 void bind_trace_sources_to_load() {
-    trace_sources.burst_data = arena_span<float>(PerLoad::burst_data);
-    trace_sources.turning_points = arena_span<float>(PerLoad::turning_points);
-    trace_sources.turning_points_detected = arena_span<bool>(PerLoad::turning_points_detected);
-    trace_sources.temp_marked_events = arena_span<std::int32_t>(PerLoad::parallel_coordinates_temp_marked_events);
+    trace_sources.burst_data = arena_span<float>(import_arrays::burst_data);
+    trace_sources.turning_points = arena_span<float>(vis_arrays::turning_points);
+    trace_sources.turning_points_detected = arena_span<bool>(vis_arrays::turning_points_detected);
+    trace_sources.temp_marked_events = arena_span<std::int32_t>(view3d_arrays::parallel_coordinates_temp_marked_events);
     trace_sources.colour_scheme = std::span<const std::int32_t>(colourscheme_2d_array);
 }
 

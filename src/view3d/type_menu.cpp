@@ -14,6 +14,7 @@
 #include "view3d/trace_layout.h"
 #include "vis/instances.h"
 #include "vis/state.h"
+#include "vis/per_load_arrays.h"
 
 namespace zark {
 
@@ -52,8 +53,8 @@ void build_changed_instance(int index, int type) {
     static constexpr std::initializer_list<int> kBuilt{1, 2, 3, 4, 6, 7, 8, 9, 11, 12, 16, 17};
     if (type == 5) {
         PerLoadArena& arena = per_load_arena();
-        if (arena.ready() && arena.exists(PerLoad::sky_sphere_selected)) {
-            const std::span<bool> cells = arena.get<bool>(PerLoad::sky_sphere_selected);
+        if (arena.ready() && arena.exists(vis_arrays::sky_sphere_selected)) {
+            const std::span<bool> cells = arena.get<bool>(vis_arrays::sky_sphere_selected);
             std::fill(cells.begin(), cells.end(), true);
         }
         calculate_dubai_new_vis_pending(index);

@@ -19,6 +19,7 @@
 #include "orientation/state.h"
 #include "core/control_store.h"
 #include "vis/state.h"
+#include "vis/per_load_arrays.h"
 
 namespace zark {
 
@@ -148,7 +149,7 @@ Random15& kmeans_random() {
     return rng;
 }
 
-template <class T> std::span<T> load_array(PerLoad id) {
+template <class T> std::span<T> load_array(const ArraySpec& id) {
     PerLoadArena& arena = per_load_arena();
     if (!arena.ready() || !arena.exists(id)) return {};
     return arena.get<T>(id);
@@ -182,16 +183,16 @@ DotPlotInputs dot_plot_inputs_from_load() {
     in.right_extreme = Right_extreme_value;
     in.white_line_1 = values_slider_value;
     in.white_line_2 = values2_slider_value;
-    in.sky_selected = load_array<bool>(PerLoad::sky_sphere_selected);
-    const std::span<const double> bank = load_array<double>(PerLoad::colourmap_bank_array);
+    in.sky_selected = load_array<bool>(vis_arrays::sky_sphere_selected);
+    const std::span<const double> bank = load_array<double>(vis_arrays::colourmap_bank_array);
     const bool bank_filled = !bank.empty() && std::any_of(bank.begin(), bank.begin() + 3000, [](double x) { return x != 0.0; });
     in.colour_bank = bank_filled ? bank : std::span<const double>(builtin_maps_until_colour_bank());
-    const std::span<const double> designer = load_array<double>(PerLoad::colourmap_bank);
+    const std::span<const double> designer = load_array<double>(vis_arrays::colourmap_bank);
     in.designer_map = !designer.empty() ? designer : std::span<const double>(builtin_maps_until_colour_bank()).first(3000);
     in.marked_event_colours = marked_events_colours_array;
-    in.second.acc = load_array<float>(PerLoad::opengl_3d_graph_array_new_vis_second_smoothed_acc);
-    in.second.pitch = load_array<float>(PerLoad::opengl_3d_graph_array_new_vis_second_pitch_smoothed);
-    in.second.depth_diff = load_array<float>(PerLoad::opengl_3d_graph_array_new_vis_second_depth_diff);
+    in.second.acc = load_array<float>(vis_arrays::opengl_3d_graph_array_new_vis_second_smoothed_acc);
+    in.second.pitch = load_array<float>(vis_arrays::opengl_3d_graph_array_new_vis_second_pitch_smoothed);
+    in.second.depth_diff = load_array<float>(vis_arrays::opengl_3d_graph_array_new_vis_second_depth_diff);
     in.sampling_rate = global_sampling_freq;
     in.compass_4_neg_val = compass_4_neg_val;
     if (const ControlStore* controls = vis_controls()) {
@@ -200,7 +201,7 @@ DotPlotInputs dot_plot_inputs_from_load() {
         if (controls->has("mag_compass_final_pitch_invert_cb"))
             in.pitch_invert_checked = controls->checked("mag_compass_final_pitch_invert_cb");
     }
-    in.temporary_array = load_array<std::int32_t>(PerLoad::temporary_array);
+    in.temporary_array = load_array<std::int32_t>(vis_arrays::temporary_array);
     in.rng = &kmeans_random();
     in.draw_frame = vis_frame_requester();
     in.ui = vis_ui_port();
@@ -400,7 +401,7 @@ int create_new_visualisation(const CreateVisualisationArgs& args, const Creation
     opengl_window_enter = 1;
     // Every orientation cell is selected again, so the new instance's
     // builder sees every data point.
-    const std::span<bool> cells = load_array<bool>(PerLoad::sky_sphere_selected);
+    const std::span<bool> cells = load_array<bool>(vis_arrays::sky_sphere_selected);
     std::fill(cells.begin(), cells.end(), true);
     return index;
 }

@@ -9,6 +9,7 @@
 #include "core/state.h"
 #include "orientation/state.h"
 #include "vis/state.h"
+#include "vis/per_load_arrays.h"
 
 namespace zark {
 
@@ -140,7 +141,7 @@ void calculate_min_max_pressure(const PassDataInputs& in) {
 
 namespace {
 
-template <class T> std::span<T> load_array(PerLoad id) {
+template <class T> std::span<T> load_array(const ArraySpec& id) {
     PerLoadArena& arena = per_load_arena();
     if (!arena.ready() || !arena.exists(id)) return {};
     return arena.get<T>(id);
@@ -156,8 +157,8 @@ PassDataInputs inputs_from_load() {
     in.magspdxoff = magspdxoff;
     in.magspdyoff = magspdyoff;
     in.magspdzoff = magspdzoff;
-    in.pass_data = load_array<float>(PerLoad::pass_data);
-    in.maxminarray = load_array<double>(PerLoad::maxminarray);
+    in.pass_data = load_array<float>(vis_arrays::pass_data);
+    in.maxminarray = load_array<double>(vis_arrays::maxminarray);
     in.distance_selection = opengl_distance_selection_val;
     in.distance_invert = opengl_distance_selection_range_button_invert_val;
     in.second_sphere_radius = second_sphere_radius;
@@ -170,14 +171,14 @@ void transfer_acc_data_to_pass_data() {
     const PassDataInputs in = inputs_from_load();
     const std::int64_t line = Left_extreme_value + std::min(values_slider_value, values2_slider_value);
     const std::array<float, 3> g = transfer_acc_data_to_pass_data(in, line);
-    const std::span<double> vec = load_array<double>(PerLoad::wlvector_data);
+    const std::span<double> vec = load_array<double>(vis_arrays::wlvector_data);
     if (vec.size() >= 6) {
         vec[0] = vec[1] = vec[2] = 0.0;
         vec[3] = g[0];
         vec[4] = g[1];
         vec[5] = g[2];
     }
-    const std::span<double> colour = load_array<double>(PerLoad::wlcolour);
+    const std::span<double> colour = load_array<double>(vis_arrays::wlcolour);
     std::fill(colour.begin(), colour.begin() + static_cast<std::ptrdiff_t>(std::min<std::size_t>(colour.size(), 16)), 1.0);
     opengl_size_val = 0;
     redraw_screen = true;
@@ -193,8 +194,8 @@ void normalise_acc_data() { normalise_acc_data(graph_data, target_events); }
 
 void calculate_min_max_pressure() {
     // The load's copy of the distance-selection table.
-    const std::span<std::int32_t> channels = load_array<std::int32_t>(PerLoad::radius_range_channels);
-    const std::span<std::int32_t> divisors = load_array<std::int32_t>(PerLoad::radius_range_div);
+    const std::span<std::int32_t> channels = load_array<std::int32_t>(vis_arrays::radius_range_channels);
+    const std::span<std::int32_t> divisors = load_array<std::int32_t>(vis_arrays::radius_range_div);
     for (std::size_t s = 0; s < radius_range_table().size(); ++s) {
         if (s < channels.size()) channels[s] = std::max(radius_range_table()[s].channel, 0);
         if (s < divisors.size()) divisors[s] = static_cast<std::int32_t>(radius_range_table()[s].divisor);

@@ -11,6 +11,7 @@
 
 #include "app/contact.h"
 #include "app/first_allocations.h"
+#include "app/per_load_parts.h"
 #include "app/qt/help_forms.h"
 #include "app/qt/loop_driver.h"
 #include "app/qt/pictures.h"
@@ -97,6 +98,7 @@ void Form1::wire_load_buttons() {
     };
     ports.go_3d_function = [this] { go_no_go_3d(); };
     ports.set_opacity = [this](double opacity) { setWindowOpacity(opacity); };
+    ports.view_arrays = view_per_load_parts();
     loop_ = std::make_unique<AnalysisLoop>(std::move(ports));
     driver_ = std::make_unique<LoopDriver>(*loop_, [this] { return run_loop_pass(); });
     if (!widgets_) return;

@@ -2,12 +2,15 @@
 // failure messages, per-instance and growable arrays, reloads.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "analyses/state.h"
 #include "loop/allocation.h"
 #include "core/per_load_arrays.h"
+#include "app/per_load_parts.h"
 #include "app/state.h"
 #include "core/display_state.h"
 #include "core/state.h"
@@ -21,6 +24,7 @@
 #include "ui/control_table.h"
 #include "view3d/state.h"
 #include "vis/state.h"
+#include "vis/per_load_arrays.h"
 
 namespace zark {
 namespace {
@@ -67,15 +71,14 @@ protected:
         load_and_split_by_day_max_events = false;
         exit_app = 0;
     }
-    PerLoad id(const char* name) {
-        auto found = find_per_load_array(name);
-        EXPECT_TRUE(found.has_value()) << name;
-        return found.value_or(PerLoad::turning_points);
+    const ArraySpec& id(const char* name) {
+        const ArraySpec* found = table_.find(name);
+        EXPECT_NE(found, nullptr) << name;
+        return found != nullptr ? *found : vis_arrays::turning_points;
     }
     std::int64_t count(const char* name) {
-        PerLoad which = id(name);
-        const ArraySpec& spec = array_spec(which);
-        switch (element_size(spec.type)) {
+        const ArraySpec& which = id(name);
+        switch (element_size(which.type)) {
             case 8: return static_cast<std::int64_t>(per_load_arena().get<double>(which).size());
             case 4: return static_cast<std::int64_t>(per_load_arena().get<float>(which).size());
             case 2: return static_cast<std::int64_t>(per_load_arena().get<std::int16_t>(which).size());
@@ -85,23 +88,26 @@ protected:
 
     ControlStore controls_{control_table(), polled_controls()};
     test::ScriptedUi ui_;
+    const std::vector<PerLoadPart> view_ = view_per_load_parts();  // as the application hands them to the loop
+    const PerLoadTable table_ = program_per_load_table();
     std::array<std::int64_t, 3> saved_{};
     int saved_v_ = 0, saved_g_ = 0;
     std::int64_t saved_b_ = 0;
 };
 
 TEST_F(PerLoadTest, TableHasEveryArrayOnceWithItsElementType) {
-    EXPECT_EQ(per_load_table().size(), 283u);
+    EXPECT_EQ(table_.size(), 283u);
+    EXPECT_TRUE(table_.complete());  // every place from 0 to 282 declared by exactly one owner
     struct Case { const char* name; ElementType type; };
     const Case cases[] = {{"turning_points", ElementType::f32}, {"new_3d_data_array", ElementType::f64},
                           {"global_bitwise_matrix", ElementType::i16}, {"pixels", ElementType::byte},
                           {"split_list", ElementType::boolean}, {"kmeans_node_tag", ElementType::i32}};
-    for (const Case& c : cases) EXPECT_EQ(array_spec(id(c.name)).type, c.type) << c.name;
+    for (const Case& c : cases) EXPECT_EQ(id(c.name).type, c.type) << c.name;
 }
 
 TEST_F(PerLoadTest, LoadArraysTakeTheirCountsFromTheSizeSymbols) {
     controls_.set_text("xfiles", "3");
-    ASSERT_TRUE(allocate_memory_to_arrays(ui_, controls_));
+    ASSERT_TRUE(allocate_memory_to_arrays(ui_, controls_, view_));
     struct Case { const char* name; std::int64_t count; };
     const Case cases[] = {
         {"turning_points", 10},                 // E
@@ -128,11 +134,11 @@ TEST_F(PerLoadTest, LoadArraysTakeTheirCountsFromTheSizeSymbols) {
 }
 
 TEST_F(PerLoadTest, PerInstanceSlicesAreSizedWithoutTheInstanceFactorAndMadeOnDemand) {
-    ASSERT_TRUE(allocate_memory_to_arrays(ui_, controls_));
+    ASSERT_TRUE(allocate_memory_to_arrays(ui_, controls_, view_));
     PerLoadArena& arena = per_load_arena();
-    const PerLoad data = id("new_3d_data_array");        // V x E x 3 doubles
-    const PerLoad gps = id("dr_bearing_range_error_data_colour");  // G x V x 8 floats
-    const PerLoad sky = id("sky_sphere_new_vis");        // V x 715,000 floats
+    const ArraySpec& data = id("new_3d_data_array");        // V x E x 3 doubles
+    const ArraySpec& gps = id("dr_bearing_range_error_data_colour");  // G x V x 8 floats
+    const ArraySpec& sky = id("sky_sphere_new_vis");        // V x 715,000 floats
     EXPECT_FALSE(arena.instance_allocated(data, 0));
     EXPECT_EQ(arena.instance<double>(data, 1).size(), 30u);
     EXPECT_TRUE(arena.instance_allocated(data, 1));
@@ -146,9 +152,9 @@ TEST_F(PerLoadTest, PerInstanceSlicesAreSizedWithoutTheInstanceFactorAndMadeOnDe
 }
 
 TEST_F(PerLoadTest, BookmarkArraysGrowUpToTheirCapacity) {
-    ASSERT_TRUE(allocate_memory_to_arrays(ui_, controls_));
+    ASSERT_TRUE(allocate_memory_to_arrays(ui_, controls_, view_));
     PerLoadArena& arena = per_load_arena();
-    const PerLoad values = id("bookmarked_values");  // F x B
+    const ArraySpec& values = id("bookmarked_values");  // F x B
     EXPECT_EQ(arena.capacity(values), 14);
     EXPECT_TRUE(arena.get<std::int32_t>(values).empty());
     ASSERT_TRUE(arena.grow(values, 3));
@@ -165,7 +171,7 @@ TEST_F(PerLoadTest, BookmarkArraysGrowUpToTheirCapacity) {
 }
 
 TEST_F(PerLoadTest, ConditionalGroupsExistOnlyUnderTheirCondition) {
-    ASSERT_TRUE(allocate_memory_to_arrays(ui_, controls_));
+    ASSERT_TRUE(allocate_memory_to_arrays(ui_, controls_, view_));
     for (const char* name : {"brain_data", "brain_data_connections", "brain_data_connections_amount",
                              "brain_data_weights", "brain_data_thresholds", "brain_data_link_age", "vicon_data",
                              "pass_fly_data", "fly_colour_data"}) {
@@ -174,7 +180,7 @@ TEST_F(PerLoadTest, ConditionalGroupsExistOnlyUnderTheirCondition) {
     enable_network_cb_val = true;
     vic = true;
     fly_wire_loaded = 1;
-    ASSERT_TRUE(allocate_memory_to_arrays(ui_, controls_));
+    ASSERT_TRUE(allocate_memory_to_arrays(ui_, controls_, view_));
     EXPECT_EQ(count("brain_data_weights"), 10'000'000);
     EXPECT_EQ(count("vicon_data"), 55'500'000);
     EXPECT_EQ(count("pass_fly_data"), 120);
@@ -182,7 +188,7 @@ TEST_F(PerLoadTest, ConditionalGroupsExistOnlyUnderTheirCondition) {
 }
 
 TEST_F(PerLoadTest, StartContents) {
-    ASSERT_TRUE(allocate_memory_to_arrays(ui_, controls_));
+    ASSERT_TRUE(allocate_memory_to_arrays(ui_, controls_, view_));
     PerLoadArena& a = per_load_arena();
     auto colours = a.get<std::int32_t>(id("marked_events_colours_array"));
     EXPECT_EQ((std::array<int, 3>{colours[0], colours[1], colours[2]}), (std::array<int, 3>{255, 0, 0}));
@@ -225,7 +231,7 @@ TEST_F(PerLoadTest, SkipLengthAndSplitCount) {
     struct Split { const char* xfiles; int splits; };
     for (const Split s : {Split{"1", 1}, Split{"3", 5}, Split{"0", 1}, Split{"-4", 1}, Split{"abc", 1}}) {
         controls_.set_text("xfiles", s.xfiles);
-        ASSERT_TRUE(allocate_memory_to_arrays(ui_, controls_));
+        ASSERT_TRUE(allocate_memory_to_arrays(ui_, controls_, view_));
         EXPECT_EQ(number_of_splits_in_file, s.splits) << s.xfiles;
         EXPECT_EQ(count("split_list"), s.splits);
     }
@@ -234,7 +240,7 @@ TEST_F(PerLoadTest, SkipLengthAndSplitCount) {
 TEST_F(PerLoadTest, LoadingByDaysSizesByTheDayAndRestoresTheSplitLength) {
     load_and_split_by_day_max_events = true;
     max_events_in_one_day = 6;
-    ASSERT_TRUE(allocate_memory_to_arrays(ui_, controls_));
+    ASSERT_TRUE(allocate_memory_to_arrays(ui_, controls_, view_));
     EXPECT_EQ(count("pass_data"), 6 * 27);
     EXPECT_EQ(events_per_file, 10);
 }
@@ -257,7 +263,7 @@ TEST_F(PerLoadTest, FailuresGiveTheExactMessageAndLeaveNoArray) {
         exit_app = 0;
         const std::string refused = c.refused;
         per_load_arena().set_refuse([refused](std::string_view name, std::uint64_t) { return name == refused; });
-        EXPECT_FALSE(allocate_memory_to_arrays(ui_, controls_)) << c.refused;
+        EXPECT_FALSE(allocate_memory_to_arrays(ui_, controls_, view_)) << c.refused;
         ASSERT_EQ(ui_.of_kind("message").size(), 1u) << c.refused;
         EXPECT_EQ(ui_.of_kind("message")[0].text, c.message);
         EXPECT_EQ(exit_app, 1);
@@ -268,8 +274,50 @@ TEST_F(PerLoadTest, FailuresGiveTheExactMessageAndLeaveNoArray) {
     }
 }
 
-TEST_F(PerLoadTest, InstanceSliceFailureNamesTheArrayAsTheUserKnowsIt) {
+// The owners declare their rows apart; the allocation still runs in the one
+// program order, so the message names the array that comes first in it.
+TEST_F(PerLoadTest, TheFirstRefusedArrayInProgramOrderIsNamedWhateverItsOwner) {
+    struct Case { std::vector<std::string> refused; const char* named; };
+    const Case cases[] = {
+        {{"array_range", "opengl_3d_graph_array_new_vis_second_depth_diff"}, "opengl_3d_graph_array_new_vis_second_depth_diff"},
+        {{"marked_events_colours_array", "which_3d_colourmap_buttons_locations"}, "which_3d_colourmap_buttons_locations"},
+        {{"vis_xy_rot_coords", "pixels", "main_array"}, "main_array"},
+        {{"vis_xy_rot_coords", "pixels"}, "pixels"},
+        // bookmarked_values grows later, so the load does not ask for it
+        {{"time_series_store", "differential_channels_coeffs", "bookmarked_values"}, "differential_channels_coeffs"},
+    };
+    for (const Case& c : cases) {
+        ui_.shown.clear();
+        const std::vector<std::string> refused = c.refused;
+        per_load_arena().set_refuse([refused](std::string_view name, std::uint64_t) {
+            return std::find(refused.begin(), refused.end(), name) != refused.end();
+        });
+        EXPECT_FALSE(allocate_memory_to_arrays(ui_, controls_, view_)) << c.named;
+        ASSERT_EQ(ui_.of_kind("message").size(), 1u) << c.named;
+        const std::string& text = ui_.of_kind("message")[0].text;
+        EXPECT_EQ(text.substr(text.rfind("  ") + 2), c.named);
+    }
+}
+
+// Without the view's rows (a headless loop) the view's arrays do not exist and
+// the logic's are allocated as before; two rows at one place are refused.
+TEST_F(PerLoadTest, TheViewsArraysComeWithTheViewsRowsOnly) {
     ASSERT_TRUE(allocate_memory_to_arrays(ui_, controls_));
+    EXPECT_FALSE(per_load_arena().exists(id("pixels")));
+    EXPECT_FALSE(per_load_arena().exists(id("which_3d_colourmap_buttons_locations")));
+    EXPECT_TRUE(per_load_arena().get<std::int32_t>(id("which_3d_colourmap_buttons_value_0_255")).empty());
+    EXPECT_EQ(count("pass_data"), 270);
+    EXPECT_EQ(per_load_table().size() + view_per_load_parts()[0].rows.size() + view_per_load_parts()[1].rows.size(),
+              table_.size());
+    ASSERT_TRUE(allocate_memory_to_arrays(ui_, controls_, view_));
+    EXPECT_EQ(count("pixels"), 75'000'000);
+
+    const std::vector<PerLoadPart> twice = {view_[0], view_[0]};
+    EXPECT_THROW(PerLoadTable{twice}, std::logic_error);
+}
+
+TEST_F(PerLoadTest, InstanceSliceFailureNamesTheArrayAsTheUserKnowsIt) {
+    ASSERT_TRUE(allocate_memory_to_arrays(ui_, controls_, view_));
     per_load_arena().set_refuse([](std::string_view name, std::uint64_t) {
         return name == "opengl_3d_graph_array_new_vis" || name == "dubai_max_array_new_vis";
     });
@@ -287,19 +335,19 @@ TEST_F(PerLoadTest, SizesBeyond32BitsAreComputedAnd64BitOverflowFailsCleanly) {
     s.E = 15'000'000;
     s.V = 18;
     // V x E x 8 passes 2^31 elements.
-    EXPECT_EQ(element_count(array_spec(id("dr_correction_hairs_3d_colour")), s), 2'160'000'000LL);
+    EXPECT_EQ(element_count(id("dr_correction_hairs_3d_colour"), s), 2'160'000'000LL);
     events_per_file = std::int64_t{1} << 62;
-    EXPECT_FALSE(allocate_memory_to_arrays(ui_, controls_));
+    EXPECT_FALSE(allocate_memory_to_arrays(ui_, controls_, view_));
     ASSERT_EQ(ui_.of_kind("message").size(), 1u);
     EXPECT_EQ(ui_.of_kind("message")[0].text.rfind(kAdvice, 0), 0u);
 }
 
 TEST_F(PerLoadTest, ASecondLoadReplacesTheFirstLoadsArrays) {
-    ASSERT_TRUE(allocate_memory_to_arrays(ui_, controls_));
+    ASSERT_TRUE(allocate_memory_to_arrays(ui_, controls_, view_));
     const std::uint64_t first = per_load_arena().reserved_bytes();
     per_load_arena().instance<double>(id("new_3d_data_array"), 0);
     ASSERT_TRUE(per_load_arena().grow(id("bookmark_colour"), 10));
-    ASSERT_TRUE(allocate_memory_to_arrays(ui_, controls_));
+    ASSERT_TRUE(allocate_memory_to_arrays(ui_, controls_, view_));
     EXPECT_EQ(per_load_arena().reserved_bytes(), first);
     EXPECT_FALSE(per_load_arena().instance_allocated(id("new_3d_data_array"), 0));
     EXPECT_TRUE(per_load_arena().get<double>(id("bookmark_colour")).empty());

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "app/per_load_parts.h"
 #include "core/per_load_arrays.h"
 #include "core/channel_catalogue.h"
 #include "core/display_state.h"
@@ -24,6 +25,7 @@
 #include "view3d/input_pending.h"
 #include "view3d/state.h"
 #include "vis/state.h"
+#include "view3d/per_load_arrays.h"
 
 namespace zark {
 namespace {
@@ -196,8 +198,8 @@ protected:
         SizeSymbols s;
         s.E = s.V = s.T = s.B = s.F = s.D = s.G = 4;
         s.burst = s.splits = s.values = s.image_width = s.channels = s.marker_channels = 4;
-        EXPECT_FALSE(per_load_arena().allocate(s, {}).has_value());
-        places = per_load_arena().get<float>(PerLoad::which_3d_colourmap_buttons_locations);
+        EXPECT_EQ(per_load_arena().allocate(program_per_load_table(), s, {}), nullptr);
+        places = per_load_arena().get<float>(view3d_arrays::which_3d_colourmap_buttons_locations);
         for (int k = 0; k <= 6; ++k) {
             const float x = static_cast<float>(k) / 6.0f * 4.0f - 2.0f;
             const float row[6] = {x, 0.6f, x, 0.55f, x, 0.5f};

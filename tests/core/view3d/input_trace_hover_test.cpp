@@ -10,6 +10,7 @@
 #include <limits>
 #include <vector>
 
+#include "app/per_load_parts.h"
 #include "app/state.h"
 #include "core/per_load_arrays.h"
 #include "audio/state.h"
@@ -157,7 +158,7 @@ struct MarkerSplit : Traces {
         s.E = s.V = s.T = s.B = s.F = s.D = s.G = 4;
         s.burst = s.splits = s.values = s.image_width = s.channels = 4;
         s.marker_channels = time_series_markers_num_of_channels;
-        ok = !per_load_arena().allocate(s, {}).has_value();
+        ok = per_load_arena().allocate(program_per_load_table(), s, {}) == nullptr;
         graph_data.allocate(1000);
         for (std::int64_t i = 0; i < 1000; ++i) graph_data.set(ch::analogue, i, static_cast<std::int32_t>(i));
         SilentUi ui;

@@ -6,12 +6,14 @@
 #include <set>
 #include <vector>
 
+#include "app/per_load_parts.h"
 #include "app/state.h"
 #include "core/per_load_arrays.h"
 #include "core/channel_catalogue.h"
 #include "core/state.h"
 #include "vis/instances.h"
 #include "vis/state.h"
+#include "vis/per_load_arrays.h"
 
 namespace zark {
 namespace {
@@ -355,8 +357,8 @@ TEST_F(VisInstances, CreationSelectsEveryOrientationCell) {
     SizeSymbols s;
     s.E = s.V = s.T = s.B = s.F = s.D = s.G = 4;
     s.burst = s.splits = s.values = s.image_width = s.channels = s.marker_channels = 4;
-    ASSERT_FALSE(per_load_arena().allocate(s, {}).has_value());
-    std::span<bool> cells = per_load_arena().get<bool>(PerLoad::sky_sphere_selected);
+    ASSERT_EQ(per_load_arena().allocate(program_per_load_table(), s, {}), nullptr);
+    std::span<bool> cells = per_load_arena().get<bool>(vis_arrays::sky_sphere_selected);
     ASSERT_EQ(cells.size(), 55000u);
     cells[0] = false;
     cells[54999] = false;

@@ -1,0 +1,51 @@
+// The rows of view3d/per_load_arrays.h in allocation order, and their start contents.
+#include "view3d/per_load_arrays.h"
+
+#include <algorithm>
+
+namespace zark::view3d_arrays {
+namespace {
+
+constexpr const ArraySpec* kRows[] = {
+    &parallel_coordinates_temp_marked_events, &global_rotation_matrix, &global_rotation_matrix_marked_event_value,
+    &alpha_numeric_draw_list, &_3d_2d_smoothing_channels, &font_array_data, &font_2dhist_axis_font_list,
+    &_3d_2d_channels_enabled, &which_3d_colourname_name_chars, &which_3d_colourname_name_chars_ascii,
+    &which_3d_name_instance_chars, &which_3d_name_instance_chars_ascii, &global_rotation_matrix_xyz,
+    &which_3d_colourmap_buttons_locations, &which_3d_colourmap_buttons_value_0_255,
+    &font_2dhist_axis_font_jump_list, &vl_3d_drawing_array, &vl_3d_drawing_array_rot, &vl_3d_drawing_array_colour,
+    &opengl_new_3d_mouse_and_buttons_array, &opengl_new_3d_mouse_and_buttons_array_left,
+    &opengl_new_3d_mouse_and_buttons_array_middle, &opengl_new_3d_mouse_and_buttons_array_right, &pixels,
+    &font_jump, &alpha_numeric_draw_list_strips, &strip_counter,
+};
+
+// Start contents: the colour-map designer's seven stops spread over the bar,
+// their red, green and blue at 192.
+void write_start_contents(PerLoadArena& arena, const ArraySpec& spec) {
+    switch (spec.order) {
+        case which_3d_colourmap_buttons_locations.order: {
+            auto a = arena.get<float>(spec);
+            for (int i = 0; i <= 6; ++i) {
+                const float x = static_cast<float>(i) / 6.0f * 4.0f - 2.0f;
+                const float row[6] = {x, 0.6f, x, 0.55f, x, 0.5f};
+                std::copy(row, row + 6, a.begin() + 6 * i);
+            }
+            break;
+        }
+        case which_3d_colourmap_buttons_value_0_255.order: {
+            auto a = arena.get<std::int32_t>(spec);
+            std::fill(a.begin(), a.end(), 192);
+            break;
+        }
+        default:
+            break;
+    }
+}
+
+}  // namespace
+
+const PerLoadPart& part() {
+    static constexpr PerLoadPart kPart{kRows, &write_start_contents};
+    return kPart;
+}
+
+}  // namespace zark::view3d_arrays
