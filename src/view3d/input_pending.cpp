@@ -12,7 +12,6 @@ void count(std::string_view name) { counter().count(name); }
 int input_pending_calls(std::string_view name) { return counter().calls(name); }
 void reset_input_pending_calls() { counter().reset(); }
 
-void determine_quaternion_at_left_white_line_pending() { count("determine_quaternion_at_left_white_line"); }
 void differentials_turning_points_find_pending() { count("differentials_turning_points_find"); }
 void update_slider_bar_checkboxes_pending() { count("update_slider_bar_checkboxes"); }
 void refresh_read_outs_pending() { count("refresh_read_outs"); }

@@ -13,7 +13,6 @@ int input_pending_calls(std::string_view name);
 void reset_input_pending_calls();
 
 // White lines and the 2D traces.
-void determine_quaternion_at_left_white_line_pending();
 void differentials_turning_points_find_pending();
 void update_slider_bar_checkboxes_pending();
 void refresh_read_outs_pending();

@@ -928,7 +928,7 @@ namespace {
 
 struct TraceStaleness {
     StaleRange marked_events;
-    std::array<bool, 4> groups{};  // by ChannelGroup
+    std::array<bool, 5> groups{};  // by ChannelGroup
 };
 TraceStaleness g_stale;
 
@@ -980,6 +980,7 @@ void refresh_stale_trace_buffers() {
         transfer_graph_data_to_double_heading();
     }
     if (take(ChannelGroup::analogue)) transfer_graph_data_to_double_analogue_sm();
+    if (take(ChannelGroup::bitwise)) transfer_graph_data_to_double_bitwise();
 }
 
 }  // namespace zark

@@ -4,6 +4,11 @@
 #include <cmath>
 
 #include "core/display_state.h"
+#include "ui/control_table.h"
+#include "core/control_store.h"
+#include "core/channel_catalogue.h"
+#include "orientation/state.h"
+#include "orientation/heading.h"
 #include "core/state.h"
 #include "display2d/state.h"
 #include "import/state.h"
@@ -385,12 +390,49 @@ TEST(MarkedEventButton, MarkEveryNthKeepsValuesInsideTheColourTable) {
     marked_events_global.clear();
 }
 
+// A white line moved in the view recomputes the orientation at the left white
+// line with the main window's axis choices.
+TEST(WhiteLineDrag, RecomputesTheOrientationAtTheLeftWhiteLine) {
+    InputHarness h;
+    TraceFixture f;
+    ASSERT_TRUE(graph_data.allocate(1000));
+    // A tilted logger around point 200 (g and field units x 4096), on both
+    // magnetometer channel sets; nothing elsewhere.
+    const std::array<int, 3> acc = {800, 400, -3900}, mag = {40000, 20000, 30000};
+    for (std::int64_t i = 195; i <= 205; ++i) {
+        for (int k = 0; k < 3; ++k) {
+            graph_data.set(130 + k, i, acc[k]);
+            graph_data.set(ch::mag_smoothed_x + k, i, mag[k]);
+            graph_data.set(ch::mag_normalised_x + k, i, mag[k]);
+        }
+    }
+    ControlStore& c = main_controls();
+    c.set_value("mag_heading_combo1", 1);
+    c.set_value("mag_heading_combo2", 0);
+    float H = 0, P = 0, R = 0;
+    std::array<float, 4> q{};
+    ASSERT_TRUE(determine_quaternion_at_left_white_line(200, H, P, R, 0, 1, 2, 0, 1, q));
+    const std::array<float, 9> unswapped = dcm_3x3;
+    ASSERT_TRUE(determine_quaternion_at_left_white_line(200, H, P, R, 1, 0, 2, 0, 1, q));
+    const std::array<float, 9> expected = dcm_3x3;
+    ASSERT_NE(expected, unswapped);
+    dcm_3x3 = {};
+
+    const PixelPoint at = white_line_pixel(h, 200);
+    h.click(kLeftButton, at.x, at.y);
+    ASSERT_NEAR(static_cast<double>(values_slider_value), 200.0, 1.0);
+    EXPECT_EQ(dcm_3x3, expected);
+
+    c.reset_to_start();
+    dcm_3x3 = {};
+    graph_data.release();
+}
+
 TEST(PendingSteps, AreCalledWhereTheirStepsBelong) {
     InputHarness h;
     TraceFixture f;
     const PixelPoint at = white_line_pixel(h, 200);
     h.click(kLeftButton, at.x, at.y);
-    EXPECT_EQ(input_pending_calls("determine_quaternion_at_left_white_line"), 1);
     EXPECT_EQ(input_pending_calls("differentials_turning_points_find"), 1);
     buttons.diff_panel_open = true;
     click_control(h, "differential_add_button");
