@@ -21,7 +21,6 @@ void toggle_full_window_layout_pending() { count("toggle_full_window_layout"); }
 void colourmap_designer_colour_bars_pending() { count("colourmap_designer_colour_bars"); }
 void update_full_data_marked_events_pie_pending() { count("update_full_data_marked_events_pie"); }
 void split_navigator_histograms_pending() { count("split_navigator_histograms"); }
-void jump_to_data_two_pass_request_pending() { count("jump_to_data_two_pass_request"); }
 void convert_clusters_to_marked_events_pending() { count("convert_clusters_to_marked_events"); }
 void magnetometer_correction_press_pending() { count("magnetometer_correction_press"); }
 void parallel_coordinates_intensity_adjust_pending(int) { count("parallel_coordinates_intensity_adjust"); }

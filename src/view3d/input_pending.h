@@ -22,7 +22,6 @@ void toggle_full_window_layout_pending();
 void colourmap_designer_colour_bars_pending();
 void update_full_data_marked_events_pie_pending();
 void split_navigator_histograms_pending();
-void jump_to_data_two_pass_request_pending();
 void convert_clusters_to_marked_events_pending();
 void magnetometer_correction_press_pending();
 // Instance-side drags.

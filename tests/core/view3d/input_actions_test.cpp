@@ -3,26 +3,24 @@
 
 #include <cmath>
 
-#include "core/display_state.h"
-#include "ui/control_table.h"
-#include "core/control_store.h"
 #include "core/channel_catalogue.h"
-#include "orientation/state.h"
-#include "orientation/heading.h"
+#include "core/control_store.h"
+#include "core/display_state.h"
 #include "core/state.h"
 #include "display2d/state.h"
 #include "import/state.h"
 #include "links/state.h"
 #include "markers/state.h"
+#include "orientation/heading.h"
+#include "orientation/state.h"
 #include "support/input_harness.h"
+#include "ui/control_table.h"
 #include "view3d/arcball.h"
-#include "view3d/state.h"
 #include "view3d/input_actions.h"
 #include "view3d/input_drag.h"
 #include "view3d/input_pending.h"
 #include "view3d/input_trace_clicks.h"
 #include "view3d/settings_rows.h"
-#include "view3d/state.h"
 #include "view3d/state.h"
 #include "view3d/trace_layout.h"
 #include "vis/state.h"
@@ -247,6 +245,31 @@ TEST(PressActions, PropertyRowsSelectAndDeselect) {
     click_control(h, "which_3d_sphere_ready");
     EXPECT_EQ(myViz[0].sphere_style, 1);
     EXPECT_FALSE(which_3d_sphere_selected);
+}
+
+// Jumping to an instance's data moves the main window's extremes and asks the
+// loop's reaction to them to keep the right white line at the window's end.
+TEST(PressActions, JumpToDataMovesTheExtremesAndMarksTheInstanceForTheLoop) {
+    InputHarness h;
+    TraceFixture f;
+    h.add_instance(2, 0, 0, 0.5f);
+    Visualisation& v = myViz[0];
+    v.split_loaded = current_split;
+    v.data_start_event = 100;
+    v.data_stop_event = 300;
+    click_control(h, "which_3d_jump_to_data_ready");
+    EXPECT_EQ(Left_extreme_value, 100);
+    EXPECT_EQ(values2_slider_value, 200);
+    ControlStore& c = main_controls();
+    EXPECT_EQ(c.value("Left_extreme"), 100);
+    EXPECT_EQ(c.value("Right_extreme"), 300);
+    EXPECT_EQ(v.jump_to_data_passes, 1);
+    // Jumping to the window already shown changes no extreme: nothing for the loop to do.
+    c.take_all_snapshots();
+    v.jump_to_data_passes = 0;
+    click_control(h, "which_3d_jump_to_data_ready");
+    EXPECT_EQ(v.jump_to_data_passes, 0);
+    c.reset_to_start();
 }
 
 TEST(PressActions, CtrlDeleteRemovesEveryInstance) {
