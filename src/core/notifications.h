@@ -25,7 +25,7 @@ enum class Notice {
 };
 
 // Channel groups of the in-view traces a group_channels_changed names.
-enum class ChannelGroup { acc, mag, orientation, analogue };
+enum class ChannelGroup { acc, mag, orientation, analogue, bitwise };
 
 struct Announcement {
     Notice what;

@@ -153,7 +153,7 @@ void transfer_split(std::int64_t x) {
     src.combined_analogue_local = combined_analogue_local;
     write_split_time_channels(graph_data, t, b, target_events, src);
     g_time_channels_first_point = b;
-    pending_bitwise_channel_to_double_form();
+    notifications().announce({Notice::group_channels_changed, static_cast<int>(ChannelGroup::bitwise)});
     pending_refill_cascade_rings();
     if (global_rotation_applied) pending_reapply_global_rotation();
     notifications().announce(Notice::marked_events_changed);

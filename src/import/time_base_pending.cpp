@@ -2,7 +2,6 @@
 
 namespace zark {
 
-void pending_bitwise_channel_to_double_form() { ++time_base_pending_counts.bitwise_channel_to_double_form; }
 void pending_refill_cascade_rings() { ++time_base_pending_counts.refill_cascade_rings; }
 void pending_reapply_global_rotation() { ++time_base_pending_counts.reapply_global_rotation; }
 

@@ -6,13 +6,11 @@
 namespace zark {
 
 struct TimeBasePendingCounts {
-    int bitwise_channel_to_double_form = 0;  // channel 161 in its double form (global bitwise channel)
     int refill_cascade_rings = 0;            // cascade_rings refilled from channel 169 (behavioural cascade)
     int reapply_global_rotation = 0;         // the active global rotation applied again (rotation correction)
 };
 inline TimeBasePendingCounts time_base_pending_counts;
 
-void pending_bitwise_channel_to_double_form();
 void pending_refill_cascade_rings();
 void pending_reapply_global_rotation();
 

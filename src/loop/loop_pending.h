@@ -40,7 +40,6 @@ void colour_map_sliders_pending();
 void invert_sky_sphere_selection_pending();
 void vedba_smoothed_histogram_pending();
 void sky_sphere_range_pending();
-void pending_jump_to_data_pending();
 void data_pipe_transmit_split_pending();
 void acc_for_compass_smoothing_pending();
 

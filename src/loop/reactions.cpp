@@ -435,7 +435,16 @@ void extremes(UpdateContext& u) {
     c.set_value_and_snapshot("values2_slider", 0);
     values_slider_value = values2_slider_value = 0;
     if (c.has("opengl_even_sphere") && c.checked("opengl_even_sphere")) sky_sphere_range_pending();
-    pending_jump_to_data_pending();
+    // An instance whose data the view jumped to keeps the right white line at
+    // the window's end and is built again over it.
+    for (int i = 0; i < std::clamp(myVizCreated, 0, kMaxVisualisations); ++i) {
+        Visualisation& v = myViz[static_cast<std::size_t>(i)];
+        if (v.jump_to_data_passes <= 0) continue;
+        --v.jump_to_data_passes;
+        values2_slider_value = Right_extreme_value - Left_extreme_value;
+        c.set_value_and_snapshot("values2_slider", static_cast<int>(values2_slider_value));
+        opengl_1d2d3d_dotplot_arrays_new_vis(i);
+    }
 }
 
 void visual_averaging(UpdateContext& u) {

@@ -151,12 +151,7 @@ void white_line_animation(UpdateContext& u) {
     const int left_max = c.at("values_slider").maximum;
     const int right_max = c.at("values2_slider").maximum;
     if (values_slider_value < values2_slider_value) {
-        float h = 0, p = 0, r = 0;
-        std::array<float, 4> q{};
-        determine_quaternion_at_left_white_line(Left_extreme_value + values_slider_value, h, p, r,
-                                                c.value("mag_heading_combo1"), c.value("mag_heading_combo2"),
-                                                c.value("mag_heading_combo3"), c.value("mag_heading_pitch_combo"),
-                                                c.value("mag_heading_roll_combo"), q);
+        determine_quaternion_at_left_white_line(c);
         c.set_value("values_slider", std::min(c.value("values_slider") + step, left_max));
         for (int i = 0; i < myVizCreated; ++i) {
             const Visualisation& v = myViz[static_cast<std::size_t>(i)];

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/channel_catalogue.h"
+#include "core/state.h"
 #include "core/text_number.h"
 #include "import/state.h"
 #include "markers/marker_channels.h"
@@ -435,7 +436,9 @@ std::int64_t go_to_bookmark_split(const SplitWindow& w) {
     const int k = bookmark_combo_val;
     if (k < 0 || k >= static_cast<int>(bookmark_table.size())) return 0;
     const std::int64_t n = bookmark_split(bookmark_table[k].start, bookmark_table[k].stop, w.events_per_file);
-    request_split_load(n);
+    // The loop loads the requested split at its next pass.
+    selecting_data_split_value = n;
+    load_new_data = true;
     return n;
 }
 

@@ -85,7 +85,8 @@ void set_bookmark_category_colour(const SplitWindow& loaded);
 void bookmark_category_set(const SplitWindow& loaded);
 
 // "Go to Bookmark's split": the split of the selected bookmark (0 when none is
-// selected); asks the loop to load it.
+// selected); asks the loop to load it (`selecting_data_split_value`,
+// `load_new_data`).
 std::int64_t go_to_bookmark_split(const SplitWindow& loaded);
 
 // Overview histogram of bookmarks starting within [first, last] into 400 bins.

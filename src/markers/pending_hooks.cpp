@@ -10,7 +10,6 @@ namespace zark {
 void request_marker_redraw() { notifications().announce(Notice::redraw_wanted); }
 void refresh_marked_event_buffers() { notifications().announce(Notice::marked_events_changed); }
 void copy_bookmark_selection_to_controls(int, int) {}
-void request_split_load(std::int64_t) {}
 void mark_save_button_busy() {}
 void pending_load_bookmarks_or_ethogram() {}
 void pending_save_bookmarks() {}

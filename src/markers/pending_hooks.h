@@ -18,9 +18,6 @@ void refresh_marked_event_buffers();
 // control record (bookmark_list_selection, category_list_selection). No-op
 // until the control record has those fields.
 void copy_bookmark_selection_to_controls(int list_selection, int category_selection);
-// Asks the loop to load split n ("Go to Bookmark's split"). No-op until the
-// loop lands.
-void request_split_load(std::int64_t split_number);
 // Turns the "Save data (current split)" button red while an export runs.
 // No-op until the main window lands.
 void mark_save_button_busy();

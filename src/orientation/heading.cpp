@@ -7,6 +7,7 @@
 #include "channels/later_steps.h"
 #include "channels/state.h"
 #include "core/channel_catalogue.h"
+#include "core/control_store.h"
 #include "core/display_state.h"
 #include "core/fixed_point.h"
 #include "core/state.h"
@@ -233,6 +234,15 @@ bool determine_quaternion_at_left_white_line(std::int64_t datapoint, float& H, f
     dcm_3x3 = pt.dcm;
     pending::update_point_compass_instances(pt.q, H, P, R, graph_data.at(ch::heading_smoothed, datapoint) / 4096.0f);
     return true;
+}
+
+bool determine_quaternion_at_left_white_line(const ControlStore& c) {
+    float h = 0, p = 0, r = 0;
+    std::array<float, 4> q{};
+    return determine_quaternion_at_left_white_line(Left_extreme_value + values_slider_value, h, p, r,
+                                                   c.value("mag_heading_combo1"), c.value("mag_heading_combo2"),
+                                                   c.value("mag_heading_combo3"), c.value("mag_heading_pitch_combo"),
+                                                   c.value("mag_heading_roll_combo"), q);
 }
 
 void calc_mag_heading_at_a_point() {

@@ -20,6 +20,8 @@
 
 namespace zark {
 
+class ControlStore;
+
 // The whole pass: heading, pitch and roll (unless only the heading offset
 // changed), the heading offset, the follow-up smoothing, the angular velocity
 // and the orientation displays.
@@ -33,6 +35,11 @@ void calculate_magnetic_heading();
 // magnetometer vector is zero, or they are parallel.
 bool determine_quaternion_at_left_white_line(std::int64_t datapoint, float& H, float& P, float& R, int m1, int m2,
                                              int m3, int p1, int r1, std::array<float, 4>& return_vec4);
+
+// The same at the left white line (Left_extreme_value + values_slider_value),
+// with the axis choices of the main window's combo boxes mag_heading_combo1 to
+// mag_heading_combo3, mag_heading_pitch_combo and mag_heading_roll_combo.
+bool determine_quaternion_at_left_white_line(const ControlStore& controls);
 
 // Heading, pitch and roll at the left white line from the smoothed channels.
 void calc_mag_heading_at_a_point();

@@ -9,6 +9,7 @@
 #include "view3d/placement.h"
 #include "view3d/state.h"
 #include "view3d/trace_buffers.h"
+#include "vis/instances.h"
 
 namespace zark {
 
@@ -51,10 +52,6 @@ bool frame_due(bool autospin_ticked) {
 
 namespace {
 
-// The pixel positions of the instances (their screen slots) are computed by
-// the instance management, which is not built yet; nothing to recompute.
-void recompute_instance_pixel_positions_noop() {}
-
 std::span<Visualisation> live_instances() {
     const auto n = static_cast<std::size_t>(std::clamp(myVizCreated, 0, kMaxVisualisations));
     return {myViz.data(), n};
@@ -68,7 +65,7 @@ FrameOutcome call_opengl_create(const FrameSources& sources, FrameRenderer* rend
     // Every call, open view or not.
     refresh_stale_trace_buffers();
     clamp_instance_positions(live_instances(), opengl_3d_width_val, opengl_3d_height_val);
-    recompute_instance_pixel_positions_noop();
+    calculate_xy_object_position(opengl_3d_width_val, opengl_3d_height_val);
     _2d_trace_flags = trace_flags_from_checks(sources.trace_checks);
     split_navigation_label = split_navigation_text(
         sources.day_counter_info, sources.day_counter_points,

@@ -10,6 +10,7 @@
 
 #include "channels/dynamic_acceleration.h"
 #include "channels/state.h"
+#include "core/control_store.h"
 #include "core/display_state.h"
 #include "core/state.h"
 #include "gps/state.h"
@@ -144,7 +145,14 @@ void act_jump_to_data(const PressContext& c) {
     }
     redraw_screen = true;
     if (trace_buffers_ready()) recalc_3d_accel_trace();
-    jump_to_data_two_pass_request_pending();
+    // The main window's extremes follow. The loop's reaction to them puts both
+    // white lines back at 0, so the instance asks that reaction to put the right
+    // one at the window's end again and rebuild it.
+    if (ControlStore* controls = input_services().controls) {
+        controls->set_value("Left_extreme", static_cast<int>(Left_extreme_value));
+        controls->set_value("Right_extreme", static_cast<int>(Right_extreme_value));
+        if (controls->changed("Left_extreme") || controls->changed("Right_extreme")) v.jump_to_data_passes = 1;
+    }
     frame();
 }
 

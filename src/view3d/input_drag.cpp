@@ -8,6 +8,7 @@
 #include "core/state.h"
 #include "display2d/state.h"
 #include "links/state.h"
+#include "orientation/heading.h"
 #include "view3d/arcball.h"
 #include "view3d/state.h"
 #include "view3d/control_places.h"
@@ -249,7 +250,7 @@ int white_lines_moved(bool transmit, int transmit_mode) {
     notifications().announce(Notice::white_lines_moved);
     if ((horiz_white_line_controls.line1_on || horiz_white_line_controls.line2_on) && trace_buffers_ready())
         generate_horiz_line_acc_fill();
-    determine_quaternion_at_left_white_line_pending();
+    if (const ControlStore* c = input_services().controls) determine_quaternion_at_left_white_line(*c);
     int rebuilt = 0;
     for (int i = 0; i < myVizCreated; ++i) {
         Visualisation& v = myViz[static_cast<std::size_t>(i)];

@@ -12,7 +12,6 @@ void count(std::string_view name) { counter().count(name); }
 int input_pending_calls(std::string_view name) { return counter().calls(name); }
 void reset_input_pending_calls() { counter().reset(); }
 
-void determine_quaternion_at_left_white_line_pending() { count("determine_quaternion_at_left_white_line"); }
 void differentials_turning_points_find_pending() { count("differentials_turning_points_find"); }
 void update_slider_bar_checkboxes_pending() { count("update_slider_bar_checkboxes"); }
 void refresh_read_outs_pending() { count("refresh_read_outs"); }
@@ -22,7 +21,6 @@ void toggle_full_window_layout_pending() { count("toggle_full_window_layout"); }
 void colourmap_designer_colour_bars_pending() { count("colourmap_designer_colour_bars"); }
 void update_full_data_marked_events_pie_pending() { count("update_full_data_marked_events_pie"); }
 void split_navigator_histograms_pending() { count("split_navigator_histograms"); }
-void jump_to_data_two_pass_request_pending() { count("jump_to_data_two_pass_request"); }
 void convert_clusters_to_marked_events_pending() { count("convert_clusters_to_marked_events"); }
 void magnetometer_correction_press_pending() { count("magnetometer_correction_press"); }
 void parallel_coordinates_intensity_adjust_pending(int) { count("parallel_coordinates_intensity_adjust"); }

@@ -13,7 +13,6 @@ int input_pending_calls(std::string_view name);
 void reset_input_pending_calls();
 
 // White lines and the 2D traces.
-void determine_quaternion_at_left_white_line_pending();
 void differentials_turning_points_find_pending();
 void update_slider_bar_checkboxes_pending();
 void refresh_read_outs_pending();
@@ -23,7 +22,6 @@ void toggle_full_window_layout_pending();
 void colourmap_designer_colour_bars_pending();
 void update_full_data_marked_events_pie_pending();
 void split_navigator_histograms_pending();
-void jump_to_data_two_pass_request_pending();
 void convert_clusters_to_marked_events_pending();
 void magnetometer_correction_press_pending();
 // Instance-side drags.

@@ -931,7 +931,7 @@ namespace {
 
 struct TraceStaleness {
     StaleRange marked_events;
-    std::array<bool, 4> groups{};  // by ChannelGroup
+    std::array<bool, 5> groups{};  // by ChannelGroup
 };
 TraceStaleness g_stale;
 
@@ -983,6 +983,7 @@ void refresh_stale_trace_buffers() {
         transfer_graph_data_to_double_heading();
     }
     if (take(ChannelGroup::analogue)) transfer_graph_data_to_double_analogue_sm();
+    if (take(ChannelGroup::bitwise)) transfer_graph_data_to_double_bitwise();
 }
 
 }  // namespace zark

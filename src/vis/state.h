@@ -201,6 +201,9 @@ struct Visualisation {
     std::int32_t gps_count = 0, gps_start = 0, gps_stop = 0;
     std::int32_t device_model = 0;
     std::int32_t split_loaded = 0;   // the split the instance was created on
+    // Extremes reactions of the loop still to put the right white line at the
+    // window's end and rebuild the dot plot after a jump to this instance's data.
+    std::int32_t jump_to_data_passes = 0;
     bool split_loaded_set = false;
 
     // ---- View rotation and the mouse drag ----

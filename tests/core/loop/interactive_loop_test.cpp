@@ -14,6 +14,8 @@
 #include "orientation/state.h"
 #include "view3d/input_drag.h"
 #include "view3d/state.h"
+#include "vis/instances.h"
+#include "vis/state.h"
 
 namespace zark::test {
 namespace {
@@ -89,6 +91,31 @@ TEST_F(InteractiveLoop, DisplayOnlyChangeGivesOneLightUpdate) {
     EXPECT_EQ(loop->run_pass(), PassOutcome::updated);
     EXPECT_TRUE(loop->last_pass().full_redraw);
     EXPECT_EQ(updates_in(3), 0);
+}
+
+// After a jump to an instance's data the extremes reaction puts the white
+// lines back at 0, but the right one at the window's end for the marked
+// instance, once.
+TEST_F(InteractiveLoop, AJumpToAnInstancesDataKeepsTheRightWhiteLineAtTheWindowsEnd) {
+    CreateVisualisationArgs args;
+    args.which_3d_main_menu_selected = 2;
+    const int index = create_new_visualisation(args, creation_context_from_globals(5));
+    ASSERT_EQ(index, 0);
+    myViz[0].jump_to_data_passes = 1;
+    controls.set_value("Left_extreme", 100);
+    controls.set_value("Right_extreme", 300);
+    EXPECT_EQ(loop->run_pass(), PassOutcome::updated);
+    EXPECT_EQ(Left_extreme_value, 100);
+    EXPECT_EQ(values_slider_value, 0);
+    EXPECT_EQ(values2_slider_value, 200);
+    EXPECT_EQ(controls.value("values2_slider"), 200);
+    EXPECT_EQ(myViz[0].jump_to_data_passes, 0);
+    // The next change of the extremes is an ordinary one.
+    controls.set_value("Right_extreme", 400);
+    EXPECT_EQ(loop->run_pass(), PassOutcome::updated);
+    EXPECT_EQ(values2_slider_value, 0);
+    myViz = {};
+    myVizCreated = 0;
 }
 
 TEST_F(InteractiveLoop, AWhiteLineMovedInTheViewSurvivesTheNextSnapshot) {

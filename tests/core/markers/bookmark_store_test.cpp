@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "core/state.h"
 #include "markers/bookmarks.h"
 #include "markers/marker_channels.h"
 #include "markers/state.h"
@@ -314,14 +315,24 @@ TEST_F(BookmarkStore, SettingACategoryRebuildsTheActiveInstancesOverTheExtremes)
     Left_extreme_value = Right_extreme_value = 0;
 }
 
-TEST_F(BookmarkStore, GoToBookmarksSplit) {
+TEST_F(BookmarkStore, GoToBookmarksSplitAsksTheLoopToLoadIt) {
     add_spans({{1500, 1600, A}, {1500, 2100, A}});
+    load_new_data = false;
+    selecting_data_split_value = 1;
     bookmark_combo_val_changed(0);
     EXPECT_EQ(go_to_bookmark_split(w), 3);
+    EXPECT_TRUE(load_new_data);
+    EXPECT_EQ(selecting_data_split_value, 3);
+    load_new_data = false;
     bookmark_combo_val_changed(1);
     EXPECT_EQ(go_to_bookmark_split(w), 4);
+    EXPECT_TRUE(load_new_data);
+    EXPECT_EQ(selecting_data_split_value, 4);
+    load_new_data = false;
     bookmark_combo_val_changed(-1);
     EXPECT_EQ(go_to_bookmark_split(w), 0);
+    EXPECT_FALSE(load_new_data);  // nothing selected: no load
+    EXPECT_EQ(selecting_data_split_value, 4);
 }
 
 TEST_F(BookmarkStore, OverviewHistogramCountsBookmarksStartingInTheRange) {

@@ -164,6 +164,28 @@ TEST_F(FrameCallTest, InputsCarryTheLiveInstancesAndClampTheirPositions) {
     myVizCreated = 0;
 }
 
+// Hover and drags find an instance by its pixel centre: every call, open view
+// or not, puts it where the clamped view position now draws it.
+TEST_F(FrameCallTest, EveryCallPutsTheLiveInstancesPixelCentresWhereTheyAreDrawn) {
+    opengl_3d_width_val = 600;
+    opengl_3d_height_val = 300;  // 100 pixels per unit, x limit 3
+    myVizCreated = 2;
+    myViz[0].screen_pos_x = 5.0f;  // clamped to 3 first
+    myViz[0].screen_pos_y = 0.5f;
+    myViz[1].screen_pos_x = -1.0f;
+    myViz[1].screen_pos_y = -1.0f;
+    myViz[2].screen_slot_x = 7;  // not live: left alone
+    call_opengl_create(sources, &renderer);
+    EXPECT_EQ(renderer.renders, 0);
+    EXPECT_EQ(myViz[0].screen_slot_x, 600);
+    EXPECT_EQ(myViz[0].screen_slot_y, 100);
+    EXPECT_EQ(myViz[1].screen_slot_x, 200);
+    EXPECT_EQ(myViz[1].screen_slot_y, 250);
+    EXPECT_EQ(myViz[2].screen_slot_x, 7);
+    myViz[0] = myViz[1] = myViz[2] = Visualisation{};
+    myVizCreated = 0;
+}
+
 TEST(SplitNavigation, LabelsTheSplitStartOrHalfASplitLater) {
     EXPECT_EQ(split_navigation_point(0, 1000), 0);
     EXPECT_EQ(split_navigation_point(1, 1000), 500);

@@ -3,21 +3,24 @@
 
 #include <cmath>
 
+#include "core/channel_catalogue.h"
+#include "core/control_store.h"
 #include "core/display_state.h"
 #include "core/state.h"
 #include "display2d/state.h"
 #include "import/state.h"
 #include "links/state.h"
 #include "markers/state.h"
+#include "orientation/heading.h"
+#include "orientation/state.h"
 #include "support/input_harness.h"
+#include "ui/control_table.h"
 #include "view3d/arcball.h"
-#include "view3d/state.h"
 #include "view3d/input_actions.h"
 #include "view3d/input_drag.h"
 #include "view3d/input_pending.h"
 #include "view3d/input_trace_clicks.h"
 #include "view3d/settings_rows.h"
-#include "view3d/state.h"
 #include "view3d/state.h"
 #include "view3d/trace_layout.h"
 #include "vis/state.h"
@@ -244,6 +247,31 @@ TEST(PressActions, PropertyRowsSelectAndDeselect) {
     EXPECT_FALSE(which_3d_sphere_selected);
 }
 
+// Jumping to an instance's data moves the main window's extremes and asks the
+// loop's reaction to them to keep the right white line at the window's end.
+TEST(PressActions, JumpToDataMovesTheExtremesAndMarksTheInstanceForTheLoop) {
+    InputHarness h;
+    TraceFixture f;
+    h.add_instance(2, 0, 0, 0.5f);
+    Visualisation& v = myViz[0];
+    v.split_loaded = current_split;
+    v.data_start_event = 100;
+    v.data_stop_event = 300;
+    click_control(h, "which_3d_jump_to_data_ready");
+    EXPECT_EQ(Left_extreme_value, 100);
+    EXPECT_EQ(values2_slider_value, 200);
+    ControlStore& c = main_controls();
+    EXPECT_EQ(c.value("Left_extreme"), 100);
+    EXPECT_EQ(c.value("Right_extreme"), 300);
+    EXPECT_EQ(v.jump_to_data_passes, 1);
+    // Jumping to the window already shown changes no extreme: nothing for the loop to do.
+    c.take_all_snapshots();
+    v.jump_to_data_passes = 0;
+    click_control(h, "which_3d_jump_to_data_ready");
+    EXPECT_EQ(v.jump_to_data_passes, 0);
+    c.reset_to_start();
+}
+
 TEST(PressActions, CtrlDeleteRemovesEveryInstance) {
     InputHarness h;
     for (int i = 0; i < 3; ++i) h.add_instance(2, -1 + i, 0, 0.3f, false);
@@ -385,12 +413,49 @@ TEST(MarkedEventButton, MarkEveryNthKeepsValuesInsideTheColourTable) {
     marked_events_global.clear();
 }
 
+// A white line moved in the view recomputes the orientation at the left white
+// line with the main window's axis choices.
+TEST(WhiteLineDrag, RecomputesTheOrientationAtTheLeftWhiteLine) {
+    InputHarness h;
+    TraceFixture f;
+    ASSERT_TRUE(graph_data.allocate(1000));
+    // A tilted logger around point 200 (g and field units x 4096), on both
+    // magnetometer channel sets; nothing elsewhere.
+    const std::array<int, 3> acc = {800, 400, -3900}, mag = {40000, 20000, 30000};
+    for (std::int64_t i = 195; i <= 205; ++i) {
+        for (int k = 0; k < 3; ++k) {
+            graph_data.set(130 + k, i, acc[k]);
+            graph_data.set(ch::mag_smoothed_x + k, i, mag[k]);
+            graph_data.set(ch::mag_normalised_x + k, i, mag[k]);
+        }
+    }
+    ControlStore& c = main_controls();
+    c.set_value("mag_heading_combo1", 1);
+    c.set_value("mag_heading_combo2", 0);
+    float H = 0, P = 0, R = 0;
+    std::array<float, 4> q{};
+    ASSERT_TRUE(determine_quaternion_at_left_white_line(200, H, P, R, 0, 1, 2, 0, 1, q));
+    const std::array<float, 9> unswapped = dcm_3x3;
+    ASSERT_TRUE(determine_quaternion_at_left_white_line(200, H, P, R, 1, 0, 2, 0, 1, q));
+    const std::array<float, 9> expected = dcm_3x3;
+    ASSERT_NE(expected, unswapped);
+    dcm_3x3 = {};
+
+    const PixelPoint at = white_line_pixel(h, 200);
+    h.click(kLeftButton, at.x, at.y);
+    ASSERT_NEAR(static_cast<double>(values_slider_value), 200.0, 1.0);
+    EXPECT_EQ(dcm_3x3, expected);
+
+    c.reset_to_start();
+    dcm_3x3 = {};
+    graph_data.release();
+}
+
 TEST(PendingSteps, AreCalledWhereTheirStepsBelong) {
     InputHarness h;
     TraceFixture f;
     const PixelPoint at = white_line_pixel(h, 200);
     h.click(kLeftButton, at.x, at.y);
-    EXPECT_EQ(input_pending_calls("determine_quaternion_at_left_white_line"), 1);
     EXPECT_EQ(input_pending_calls("differentials_turning_points_find"), 1);
     buttons.diff_panel_open = true;
     click_control(h, "differential_add_button");

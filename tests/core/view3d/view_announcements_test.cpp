@@ -5,9 +5,12 @@
 
 #include <string>
 
+#include "core/channel_catalogue.h"
 #include "core/notifications.h"
 #include "core/view3d/trace_split_fixture.h"
+#include "import/time_base.h"
 #include "markers/marked_events.h"
+#include "ui/control_table.h"
 #include "view3d/frame_call.h"
 #include "view3d/state.h"
 #include "vis/instances.h"
@@ -44,6 +47,31 @@ TEST(ViewAnnouncements, WithoutTheViewSubscribedTheStripStaysAsItWas) {
     manual_create_marked_events_selected("2", false);
     call_opengl_create(FrameSources{}, nullptr);
     EXPECT_FLOAT_EQ(strip_alpha(1), 0.0f);
+}
+
+// Height of bit b's mark at window point i of the bitwise strip (0: not set).
+float bit_mark(int b, std::int64_t i) {
+    return graph_data_d4[static_cast<std::size_t>((b * trace_buffer_stride + i) * 2 + 1)];
+}
+
+// The split's time channels and its bitwise channel are copied from the whole
+// recording; the bitwise strip shows the copy from the next frame on.
+TEST(ViewAnnouncements, TheSplitsBitwiseChannelReachesTheStripAtTheNextFrame) {
+    for (const bool subscribed : {true, false}) {
+        SCOPED_TRACE(subscribed ? "view subscribed" : "no view");
+        TraceSplit split(8);
+        std::vector<Notifications::Subscription> view;
+        if (subscribed) view = subscribe_view(notifications());
+        for (std::int64_t i = 0; i < 8; ++i) graph_data.set(ch::bitwise, i, 0b101);
+        transfer_graph_data_to_double_bitwise();
+        ASSERT_GT(bit_mark(2, 5), 0.0f);
+        // No recording-wide bitwise array is loaded: the split's copy is all clear.
+        transfer_day_counter_and_create_accumulated_seconds(main_controls(), 0);
+        ASSERT_EQ(graph_data.at(ch::bitwise, 5), 0);
+        call_opengl_create(FrameSources{}, nullptr);
+        EXPECT_EQ(bit_mark(0, 5) > 0.0f, !subscribed);
+        EXPECT_EQ(bit_mark(2, 5) > 0.0f, !subscribed);
+    }
 }
 
 TEST(ViewAnnouncements, AMainWindowChangeAsksTheViewForAFrame) {
