@@ -23,42 +23,18 @@ constexpr const ArraySpec* kRows[] = {
 
 // Start contents of the differential channels: coefficient 1, offset 500,
 // amplitude 75, smoothing 1, grey colours.
-void write_start_contents(PerLoadArena& arena, const ArraySpec& spec) {
-    switch (spec.order) {
-        case differential_channels_coeffs.order: {
-            auto a = arena.get<double>(spec);
-            std::fill(a.begin(), a.end(), 1.0);
-            break;
-        }
-        case differential_channels_array_offset_slider.order: {
-            auto a = arena.get<std::int32_t>(spec);
-            std::fill(a.begin(), a.end(), 500);
-            break;
-        }
-        case differential_channels_array_amplitude_slider.order: {
-            auto a = arena.get<std::int32_t>(spec);
-            std::fill(a.begin(), a.end(), 75);
-            break;
-        }
-        case differential_channels_array_smoothing_slider.order: {
-            auto a = arena.get<std::int32_t>(spec);
-            std::fill(a.begin(), a.end(), 1);
-            break;
-        }
-        case differential_channels_array_channels_colours.order: {
-            auto a = arena.get<std::int32_t>(spec);
-            std::fill(a.begin(), a.end(), 128);
-            break;
-        }
-        default:
-            break;
-    }
-}
+constexpr StartContents kStart[] = {
+    {&differential_channels_coeffs, [](PerLoadArena& a, const ArraySpec& s) { a.fill<double>(s, 1.0); }},
+    {&differential_channels_array_offset_slider, [](PerLoadArena& a, const ArraySpec& s) { a.fill<std::int32_t>(s, 500); }},
+    {&differential_channels_array_amplitude_slider, [](PerLoadArena& a, const ArraySpec& s) { a.fill<std::int32_t>(s, 75); }},
+    {&differential_channels_array_smoothing_slider, [](PerLoadArena& a, const ArraySpec& s) { a.fill<std::int32_t>(s, 1); }},
+    {&differential_channels_array_channels_colours, [](PerLoadArena& a, const ArraySpec& s) { a.fill<std::int32_t>(s, 128); }},
+};
 
 }  // namespace
 
 const PerLoadPart& part() {
-    static constexpr PerLoadPart kPart{kRows, &write_start_contents};
+    static constexpr PerLoadPart kPart{kRows, kStart};
     return kPart;
 }
 

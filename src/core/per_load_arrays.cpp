@@ -79,7 +79,11 @@ PerLoadTable::PerLoadTable(std::span<const PerLoadPart> parts) {
             if (place >= start_.size()) start_.resize(place + 1, nullptr);
             if (end_ < place + 1) end_ = place + 1;
             rows_.push_back(spec);
-            start_[place] = part.start_contents;
+        }
+        for (const StartContents& start : part.start) {
+            const std::size_t place = start.array->order;
+            if (place >= start_.size()) start_.resize(place + 1, nullptr);
+            start_[place] = start.write;
         }
     }
     std::sort(rows_.begin(), rows_.end(), [](const ArraySpec* a, const ArraySpec* b) { return a->order < b->order; });

@@ -71,8 +71,8 @@ enum class ArrayPlacement : std::uint8_t { load, per_instance, growable };
 class PerLoadArena;
 struct ArraySpec;
 
-// Writes an owner's start contents into one of its arrays right after it is allocated.
-using StartContents = void (*)(PerLoadArena& arena, const ArraySpec& spec);
+// Writes an array's start contents right after it is allocated.
+using StartWriter = void (*)(PerLoadArena& arena, const ArraySpec& spec);
 
 // One per-load array. The owning subsystem declares it (its folder's
 // per_load_arrays.h) and uses the row itself as the array's id.
@@ -88,10 +88,16 @@ struct ArraySpec {
     bool short_message;             // "Memory allocation error:  " alone, without the advice
 };
 
-// One owner's rows and the start contents it writes into them.
+// The start contents of one array (arrays without one start at zero).
+struct StartContents {
+    const ArraySpec* array;
+    StartWriter write;
+};
+
+// One owner's rows and the start contents of those that do not start at zero.
 struct PerLoadPart {
     std::span<const ArraySpec* const> rows;
-    StartContents start_contents = nullptr;
+    std::span<const StartContents> start = {};
 };
 
 // The per-load table of the whole program: every owner's rows in allocation
@@ -113,7 +119,7 @@ public:
 
 private:
     std::vector<const ArraySpec*> rows_;
-    std::vector<StartContents> start_;  // by position
+    std::vector<StartWriter> start_;  // by position
     std::size_t end_ = 0;
 };
 
@@ -166,6 +172,11 @@ public:
         Slot* slot = checked<T>(id);
         if (slot == nullptr) return {};
         return {static_cast<T*>(slot->data), static_cast<std::size_t>(slot->count)};
+    }
+
+    // Sets every element of a `load` array to `value` (an array's start contents).
+    template <class T> void fill(const ArraySpec& id, T value) {
+        for (T& element : get<T>(id)) element = value;
     }
 
     // One instance's slice of a per_instance array, allocated (zeroed) on first

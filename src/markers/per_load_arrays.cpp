@@ -36,28 +36,18 @@ void write_triples(std::span<std::int32_t> out, std::span<const Rgb3> colours) {
 }
 
 // Start contents: every category shown in 2D, the Marked Event and category colours.
-void write_start_contents(PerLoadArena& arena, const ArraySpec& spec) {
-    switch (spec.order) {
-        case bookmark_categ_2d_enabled.order: {
-            auto a = arena.get<bool>(spec);
-            std::fill(a.begin(), a.end(), true);
-            break;
-        }
-        case marked_events_colours_array.order:
-            write_triples(arena.get<std::int32_t>(spec), kMarkedEventColours);
-            break;
-        case bookmark_categ_colour_array.order:
-            write_triples(arena.get<std::int32_t>(spec), kCategoryColours);
-            break;
-        default:
-            break;
-    }
-}
+constexpr StartContents kStart[] = {
+    {&bookmark_categ_2d_enabled, [](PerLoadArena& a, const ArraySpec& s) { a.fill<bool>(s, true); }},
+    {&marked_events_colours_array,
+     [](PerLoadArena& a, const ArraySpec& s) { write_triples(a.get<std::int32_t>(s), kMarkedEventColours); }},
+    {&bookmark_categ_colour_array,
+     [](PerLoadArena& a, const ArraySpec& s) { write_triples(a.get<std::int32_t>(s), kCategoryColours); }},
+};
 
 }  // namespace
 
 const PerLoadPart& part() {
-    static constexpr PerLoadPart kPart{kRows, &write_start_contents};
+    static constexpr PerLoadPart kPart{kRows, kStart};
     return kPart;
 }
 

@@ -12,7 +12,7 @@ constexpr const ArraySpec* kRows[] = {
 }  // namespace
 
 const PerLoadPart& part() {
-    static constexpr PerLoadPart kPart{kRows, nullptr};
+    static constexpr PerLoadPart kPart{kRows};
     return kPart;
 }
 

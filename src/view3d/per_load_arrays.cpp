@@ -20,31 +20,24 @@ constexpr const ArraySpec* kRows[] = {
 
 // Start contents: the colour-map designer's seven stops spread over the bar,
 // their red, green and blue at 192.
-void write_start_contents(PerLoadArena& arena, const ArraySpec& spec) {
-    switch (spec.order) {
-        case which_3d_colourmap_buttons_locations.order: {
-            auto a = arena.get<float>(spec);
-            for (int i = 0; i <= 6; ++i) {
-                const float x = static_cast<float>(i) / 6.0f * 4.0f - 2.0f;
-                const float row[6] = {x, 0.6f, x, 0.55f, x, 0.5f};
-                std::copy(row, row + 6, a.begin() + 6 * i);
-            }
-            break;
-        }
-        case which_3d_colourmap_buttons_value_0_255.order: {
-            auto a = arena.get<std::int32_t>(spec);
-            std::fill(a.begin(), a.end(), 192);
-            break;
-        }
-        default:
-            break;
+void spread_colour_map_stops(PerLoadArena& arena, const ArraySpec& spec) {
+    auto a = arena.get<float>(spec);
+    for (int i = 0; i <= 6; ++i) {
+        const float x = static_cast<float>(i) / 6.0f * 4.0f - 2.0f;
+        const float row[6] = {x, 0.6f, x, 0.55f, x, 0.5f};
+        std::copy(row, row + 6, a.begin() + 6 * i);
     }
 }
+
+constexpr StartContents kStart[] = {
+    {&which_3d_colourmap_buttons_locations, &spread_colour_map_stops},
+    {&which_3d_colourmap_buttons_value_0_255, [](PerLoadArena& a, const ArraySpec& s) { a.fill<std::int32_t>(s, 192); }},
+};
 
 }  // namespace
 
 const PerLoadPart& part() {
-    static constexpr PerLoadPart kPart{kRows, &write_start_contents};
+    static constexpr PerLoadPart kPart{kRows, kStart};
     return kPart;
 }
 

@@ -52,46 +52,38 @@ constexpr const ArraySpec* kRows[] = {
 
 // Start contents: the turning-point histogram at 5, the instances' rotation
 // matrices at identity and the first nine instance places.
-void write_start_contents(PerLoadArena& arena, const ArraySpec& spec) {
-    switch (spec.order) {
-        case turning_point_hist_array.order: {
-            auto a = arena.get<std::int32_t>(spec);
-            std::fill(a.begin(), a.end(), 5);
-            break;
-        }
-        case vis_xy_rot_coords.order: {
-            auto a = arena.get<double>(spec);
-            for (std::size_t m = 0; m + 9 <= a.size(); m += 9) {
-                a[m] = a[m + 4] = a[m + 8] = 1.0;
-            }
-            break;
-        }
-        case vis_xy_loc_coords.order: {
-            auto a = arena.get<std::int32_t>(spec);
-            a[0] = 305;
-            a[1] = 250;
-            a[2] = 806;
-            a[3] = 250;
-            for (std::size_t k = 2; k < 9; ++k) {
-                a[2 * k] = opengl_3d_width_val / 2;
-                a[2 * k + 1] = opengl_3d_height_val / 2;
-            }
-            break;
-        }
-        case vis_xy_loc_coords_en.order: {
-            auto a = arena.get<bool>(spec);
-            std::fill(a.begin(), a.begin() + 9, true);
-            break;
-        }
-        default:
-            break;
+void identity_rotations(PerLoadArena& arena, const ArraySpec& spec) {
+    auto a = arena.get<double>(spec);
+    for (std::size_t m = 0; m + 9 <= a.size(); m += 9) a[m] = a[m + 4] = a[m + 8] = 1.0;
+}
+
+void first_instance_places(PerLoadArena& arena, const ArraySpec& spec) {
+    auto a = arena.get<std::int32_t>(spec);
+    a[0] = 305;
+    a[1] = 250;
+    a[2] = 806;
+    a[3] = 250;
+    for (std::size_t k = 2; k < 9; ++k) {
+        a[2 * k] = opengl_3d_width_val / 2;
+        a[2 * k + 1] = opengl_3d_height_val / 2;
     }
 }
+
+constexpr StartContents kStart[] = {
+    {&turning_point_hist_array, [](PerLoadArena& a, const ArraySpec& s) { a.fill<std::int32_t>(s, 5); }},
+    {&vis_xy_rot_coords, &identity_rotations},
+    {&vis_xy_loc_coords, &first_instance_places},
+    {&vis_xy_loc_coords_en,
+     [](PerLoadArena& a, const ArraySpec& s) {
+         auto on = a.get<bool>(s);
+         std::fill(on.begin(), on.begin() + 9, true);
+     }},
+};
 
 }  // namespace
 
 const PerLoadPart& part() {
-    static constexpr PerLoadPart kPart{kRows, &write_start_contents};
+    static constexpr PerLoadPart kPart{kRows, kStart};
     return kPart;
 }
 
