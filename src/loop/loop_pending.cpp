@@ -33,7 +33,6 @@ void data_pipe_transmit_split_pending() {}
 void acc_for_compass_smoothing_pending() {}
 void view_limit_exchange_pending() {}
 void marked_events_stream_bytes_pending() {}
-void rose_interrogation_step_pending(int) {}
 void autorotate_clicked_pending() {}
 void slide_click_function_pending() {}
 void loader_control_poll_pending(const char*) {}

@@ -46,7 +46,6 @@ void acc_for_compass_smoothing_pending();
 // ---- Request flags ----
 void view_limit_exchange_pending();                  // view-sync server exchange, new extremes
 void marked_events_stream_bytes_pending();           // two bytes per animation step to the TCP stream
-void rose_interrogation_step_pending(int instance);  // one step of a rose plot's interrogation
 void autorotate_clicked_pending();                   // the automatic rotation toggled
 void slide_click_function_pending();                 // the slide started or stopped
 void loader_control_poll_pending(const char* loader);// GPS, cytometry, urchin, motion capture, fly-wire

@@ -37,7 +37,7 @@ void view_limit_exchange(UpdateContext&) {
 void stream_bytes(UpdateContext&) { marked_events_stream_bytes_pending(); }
 
 void rose_interrogation(UpdateContext& u) {
-    rose_interrogation_step_pending(which_3d_continuous_update);
+    rose_interrogation_step();
     u.frame();
     which_3d_continuous_update = 0;
     values_slider_movement_only = true;

@@ -132,22 +132,6 @@ bool older_views_rotation(const InputEvent& ev) {
 
 // ------------------------------------------------------------------ step 4
 
-bool rose_interrogation_step() {
-    if (which_3d_continuous_update == 0) return false;
-    const int index = which_3d_continuous_update - 1;
-    if (index < 0 || index >= std::min(myVizCreated, kMaxVisualisations) ||
-        myViz[static_cast<std::size_t>(index)].vis_type != 7) {
-        which_3d_continuous_update = 0;  // the instance it named is gone
-        return false;
-    }
-    Visualisation& v = myViz[static_cast<std::size_t>(index)];
-    const int target = v.rose_interrogate ? 100 : 0;
-    const int now = std::clamp(v.rose_interrogate_value, 0, 100);
-    v.rose_interrogate_value = target > now ? std::min(target, now + 7) : std::max(target, now - 7);
-    if (v.rose_interrogate_value == target) which_3d_continuous_update = 0;
-    return true;
-}
-
 // ------------------------------------------------------------------ steps 5 and 7
 
 bool wind_vector_drag(const ViewBox& box, const PointerUnits& p, const Modifiers& m) {

@@ -34,10 +34,6 @@ void remember_pointer(const InputEvent& ev);
 // movement, `opengl_rotate_z`, `opengl_rotate2_z` by the horizontal one, one
 // step per pixel) turn, wrapping within −1800 … 1800.
 bool older_views_rotation(const InputEvent& ev);
-// The rose plot named by `which_3d_continuous_update` opens (interrogation
-// on) or closes its interrogation by 7 per movement; at 100 or 0 the
-// animation stops. A name that is no live rose plot stops it at once.
-bool rose_interrogation_step();
 // Ctrl with the wind vector selected over an engaged dead-reckoning
 // instance: the pointer's bearing and range from the vector's control give
 // the wind direction (degrees) and speed (range × 3 / h / 1000); the track

@@ -165,4 +165,11 @@ void calculate_xy_object_position_initial(std::int32_t width, std::int32_t heigh
 // Returns the number of animation frames drawn.
 int which_3d_clear_the_board(int type, int spare, int mother, std::int32_t width, std::int32_t height);
 
+// One step of a rose plot's interrogation animation: the rose plot named by
+// `which_3d_continuous_update` opens (interrogation on) or closes its
+// interrogation by 7; at 100 or 0 the animation stops. A name that is no live
+// rose plot stops it at once. The view steps it on each pointer movement, the
+// loop on each pass while it is asked for. False when nothing moved.
+bool rose_interrogation_step();
+
 }  // namespace zark

@@ -118,6 +118,24 @@ TEST_F(InteractiveLoop, AJumpToAnInstancesDataKeepsTheRightWhiteLineAtTheWindows
     myVizCreated = 0;
 }
 
+// A rose plot's interrogation asked for by the view: the pass steps it by 7
+// and hands a frame to the view.
+TEST_F(InteractiveLoop, ARoseInterrogationStepsOncePerPassWithAFrame) {
+    CreateVisualisationArgs args;
+    args.which_3d_main_menu_selected = 7;
+    ASSERT_EQ(create_new_visualisation(args, creation_context_from_globals(5)), 0);
+    myViz[0].rose_interrogate = true;
+    myViz[0].rose_interrogate_value = 0;
+    which_3d_continuous_update = 1;
+    frames = 0;
+    loop->run_pass();
+    EXPECT_EQ(myViz[0].rose_interrogate_value, 7);
+    EXPECT_GE(frames, 1);
+    EXPECT_EQ(which_3d_continuous_update, 0);
+    myViz = {};
+    myVizCreated = 0;
+}
+
 TEST_F(InteractiveLoop, AWhiteLineMovedInTheViewSurvivesTheNextSnapshot) {
     const std::int64_t dragged = values_slider_value + 25;
     ASSERT_EQ(controls.value("values_slider"), values_slider_value);
