@@ -14,9 +14,8 @@ void request_marker_redraw();
 // Announces "Marked Events changed" over the whole recording: the 3D view's
 // Marked Event strip is refreshed at its next frame.
 void refresh_marked_event_buffers();
-// Copies the selected bookmark entry and its category into the 3D view's
-// control record (bookmark_list_selection, category_list_selection). No-op
-// until the control record has those fields.
+// Copies the selected bookmark entry (none: the first) and its category into
+// the 3D view's control record (bookmark_list_selection, category_list_selection).
 void copy_bookmark_selection_to_controls(int list_selection, int category_selection);
 // Turns the "Save data (current split)" button red while an export runs.
 // No-op until the main window lands.

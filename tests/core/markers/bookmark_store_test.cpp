@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "core/controls_record.h"
 #include "core/state.h"
 #include "markers/bookmarks.h"
 #include "markers/marker_channels.h"
@@ -31,6 +32,9 @@ TEST_F(BookmarkStore, SortKeepsEqualStartsInOrderAndListsEveryBookmark) {
     EXPECT_EQ(bookmark_list_entries(w.events_per_file), expected);
     for (std::size_t k = 0; k < bookmark_table.size(); ++k) EXPECT_EQ(bookmark_table[k].order, int(k));
     EXPECT_EQ(bookmark_combo_val, 3);
+    // The view's bookmark panel shows the same selection and its category.
+    EXPECT_EQ(controls.bookmark_list_selection, 3);
+    EXPECT_EQ(controls.category_list_selection, A);
 }
 
 TEST_F(BookmarkStore, EmptyTableSortsToAnEmptyListWithoutSelection) {
