@@ -294,7 +294,7 @@ TEST_F(PerLoadTest, TheFirstRefusedArrayInProgramOrderIsNamedWhateverItsOwner) {
         });
         EXPECT_FALSE(allocate_memory_to_arrays(ui_, controls_, view_)) << c.named;
         ASSERT_EQ(ui_.of_kind("message").size(), 1u) << c.named;
-        const std::string& text = ui_.of_kind("message")[0].text;
+        const std::string text = ui_.of_kind("message")[0].text;
         EXPECT_EQ(text.substr(text.rfind("  ") + 2), c.named);
     }
 }
