@@ -29,7 +29,11 @@ Notifications::Subscription Notifications::subscribe(Notice what, Handler handle
 }
 
 void Notifications::remove(const void* entry) {
-    std::erase_if(entries_, [entry](const std::shared_ptr<Entry>& e) { return e.get() == entry; });
+    std::erase_if(entries_, [entry](const std::shared_ptr<Entry>& e) {
+        if (e.get() != entry) return false;
+        e->handler = nullptr;  // an announcement under way skips it too
+        return true;
+    });
 }
 
 void Notifications::announce(const Announcement& a) {

@@ -15,9 +15,7 @@ namespace zark {
 enum class Notice {
     group_channels_changed,  // the channels of one trace group were computed again (`group`)
     marked_events_changed,   // Marked Events (channel 87) written, optionally between `first` and `last`
-    bookmarks_changed,       // the bookmark table changed
     white_lines_moved,       // the white lines were moved outside the main window's track bars
-    split_loaded,            // a split was loaded and its post-load chain ran
     redraw_wanted,           // what is shown is out of date: the view draws again
     instance_created,        // a visualisation instance was made: the view's instance menus start over
     white_line_fill_wanted,  // the horizontal white lines' fill is computed again, at once: it writes

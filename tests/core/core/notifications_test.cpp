@@ -16,7 +16,7 @@ TEST(Notifications, ReachOnlyTheSubscribersOfTheirNoticeWhileSubscribed) {
         auto b = n.subscribe(Notice::redraw_wanted, [&](const Announcement&) { ++redraws; });
         n.announce({Notice::marked_events_changed, -1, 10, 20});
         n.announce(Notice::redraw_wanted);
-        n.announce(Notice::bookmarks_changed);
+        n.announce(Notice::white_lines_moved);
         EXPECT_EQ(n.subscribers(Notice::redraw_wanted), 1);
     }
     n.announce(Notice::redraw_wanted);  // b has gone
@@ -34,17 +34,20 @@ TEST(Notifications, ReachOnlyTheSubscribersOfTheirNoticeWhileSubscribed) {
     EXPECT_FALSE(moved.active());
 }
 
-TEST(Notifications, AHandlerMayUnsubscribeItselfWhileCalled) {
+TEST(Notifications, AHandlerMayUnsubscribeItselfOrAnotherWhileCalled) {
     Notifications n;
-    int calls = 0;
-    Notifications::Subscription s;
-    s = n.subscribe(Notice::split_loaded, [&](const Announcement&) {
+    int calls = 0, other_calls = 0;
+    Notifications::Subscription s, other;
+    s = n.subscribe(Notice::instance_created, [&](const Announcement&) {
         ++calls;
         s.reset();
+        other.reset();  // ended during the announcement: not called any more
     });
-    n.announce(Notice::split_loaded);
-    n.announce(Notice::split_loaded);
+    other = n.subscribe(Notice::instance_created, [&](const Announcement&) { ++other_calls; });
+    n.announce(Notice::instance_created);
+    n.announce(Notice::instance_created);
     EXPECT_EQ(calls, 1);
+    EXPECT_EQ(other_calls, 0);
 }
 
 TEST(StaleRange, CoversTheUnionOfTheAnnouncedRangesUntilTaken) {
