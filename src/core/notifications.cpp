@@ -31,7 +31,9 @@ Notifications::Subscription Notifications::subscribe(Notice what, Handler handle
 void Notifications::remove(const void* entry) {
     std::erase_if(entries_, [entry](const std::shared_ptr<Entry>& e) {
         if (e.get() != entry) return false;
-        e->handler = nullptr;  // an announcement under way skips it too
+        // An announcement under way skips it too. The handler itself stays
+        // alive: it may be the one running now.
+        e->subscribed = false;
         return true;
     });
 }
@@ -40,7 +42,7 @@ void Notifications::announce(const Announcement& a) {
     // A handler may subscribe or unsubscribe: call a copy of the list.
     const std::vector<std::shared_ptr<Entry>> now = entries_;
     for (const auto& e : now) {
-        if (e->what == a.what && e->handler) e->handler(a);
+        if (e->subscribed && e->what == a.what && e->handler) e->handler(a);
     }
 }
 

@@ -63,6 +63,7 @@ private:
     struct Entry {
         Notice what;
         Handler handler;
+        bool subscribed = true;  // false once its subscription ended
     };
     void remove(const void* entry);
     std::vector<std::shared_ptr<Entry>> entries_;
