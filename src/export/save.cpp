@@ -252,6 +252,11 @@ SaveOutcome save(UiPort& ui, ControlStore& store, const SaveFileOpener& open) {
     sync_save_params(store);
     const SaveControls c = read_save_controls(store);
     SaveOutcome outcome;
+    if (target_events <= 0) {
+        ui.show_message(kSaveNothingLoadedMessage);
+        outcome.status = SaveStatus::nothing_loaded;
+        return outcome;
+    }
 
     const bool undersampled = c.save_undersample_cb;
     const bool halfsampled = !undersampled && controls.save_halfsampled;

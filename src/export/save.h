@@ -87,6 +87,7 @@ void select_all_save_items(ControlStore& c, bool ticked);
 // ---- The save ----
 enum class SaveStatus {
     written,
+    nothing_loaded,    // no recording is loaded: nothing to save
     no_selection,      // "Please make a white lines selection or zoom out..."
     declined,          // No to the overwrite question
     creation_failed,   // "File creation error. Disk full?"
@@ -110,6 +111,7 @@ SaveOutcome save(UiPort& ui, ControlStore& c, const SaveFileOpener& open = {});
 
 inline constexpr const char* kSaveNoSelectionMessage = "Please make a white lines selection or zoom out...";
 inline constexpr const char* kSaveCreationErrorMessage = "File creation error. Disk full?";
+inline constexpr const char* kSaveNothingLoadedMessage = "No data is loaded: load a recording before saving.";
 inline constexpr const char* kSaveRawPendingMessage =
     "Raw data export is not available yet; the other ticked columns are saved.";
 inline constexpr const char* kSaveBadFrequencyMessage =

@@ -147,6 +147,15 @@ TEST_F(SaveFileTest, EmptyRangeShowsMessageAndWritesNothing) {
     EXPECT_EQ(store.text("split_counter"), "0");
 }
 
+TEST_F(SaveFileTest, NothingLoadedSaysSoAndWritesNothing) {
+    target_events = 0;
+    EXPECT_EQ(save_now().status, SaveStatus::nothing_loaded);
+    ASSERT_EQ(ui.of_kind("message").size(), 1u);
+    EXPECT_EQ(ui.of_kind("message")[0].text, "No data is loaded: load a recording before saving.");
+    EXPECT_TRUE(std::filesystem::is_empty(folder.path()));
+    EXPECT_EQ(store.text("split_counter"), "0");
+}
+
 // An existing file is replaced only after Yes; No leaves file and counter as
 // they were. The window leaves the top while the question shows.
 TEST_F(SaveFileTest, ExistingFileNeedsYesToBeReplaced) {
