@@ -86,6 +86,8 @@ constexpr ControlRow kRows[] = {
     // The save page: "Save data (current split)", its range and options, and the
     // "What to save" columns (one check box per column group, in file order).
     {"save_button", K::button, "tab_save", "Save data (current split)", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
+    {"save_select_all_button", K::button, "tab_save", "Select all", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
+    {"save_deselect_all_button", K::button, "tab_save", "Deselect all", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
     {"save_split_cb", K::check_box, "tab_save", "Full split (all data in memory)", "", "", 1, 0, 0, {}, "", T::none, 1.0, false},
     {"extremes_cb", K::check_box, "tab_save", "Extremes (all data currently visible in main graph window)", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
     {"save_between_white_lines_cb", K::check_box, "tab_save", "Selection (save data between the white lines)", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
@@ -99,9 +101,8 @@ constexpr ControlRow kRows[] = {
     {"split_filename", K::text_box, "tab_save", "", "Partial file name", "Filename", 0, 0, 0, {}, "", T::none, 1.0, false},
     {"split_counter", K::text_box, "tab_save", "", "This is added to all output files and subsequently incremented after each successful save action", "0", 0, 0, 0, {}, "", T::none, 1.0, false},
     {"save_filename", K::label, "tab_save", "", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
-    {"save_select_all_button", K::button, "tab_save", "Select all", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
-    {"save_deselect_all_button", K::button, "tab_save", "Deselect all", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
-    {"tabControl_what_to_save", K::tab_control, "tab_save", "", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
+    {"tab_what_to_save", K::tab_page, "tabControl_input_out", "What to save", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
+    {"tabControl_what_to_save", K::tab_control, "tab_what_to_save", "", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
     {"tabPage12", K::tab_page, "tabControl_what_to_save", "General / Primary channels", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
     {"tabPage13", K::tab_page, "tabControl_what_to_save", "Additional / metrics channels", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
     {"save_counter", K::check_box, "tabPage12", "Counter", "", "", 1, 0, 0, {}, "", T::none, 1.0, false},
