@@ -15,6 +15,7 @@
 #include "app/qt/help_forms.h"
 #include "app/qt/loop_driver.h"
 #include "app/qt/pictures.h"
+#include "app/qt/save_page.h"
 #include "app/reset.h"
 #include "app/screen_limits.h"
 #include "core/state.h"
@@ -115,6 +116,7 @@ void Form1::wire_load_buttons() {
         widgets_->sync_from_store();
     });
     widgets_->on_click("go_3d", [this] { go_no_go_3d(); });
+    wire_save_page(*widgets_, services_.ui);
     widgets_->on_click("next_portion", [this] {
         loop_->next_portion_click();
         run_loop_pass();
