@@ -171,6 +171,9 @@ void Form1::load_data() {
         loop_->analysis_loop();
         return;
     }
+    // No second load while this one runs.
+    services_.controls.set_enabled("convertnow", false);
+    widgets_->sync_from_store();
     // The window may now grow to hold the 3D view below the tabs.
     setMaximumSize(8000, 8000);
     setMinimumSize(1150, 247);
