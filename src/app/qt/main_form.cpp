@@ -69,6 +69,8 @@ void Form1::wire_load_buttons() {
     c.set_enabled("next_portion", false);
     c.set_enabled("prev_split_button", false);
     c.set_enabled("set_working_directory_button", false);
+    // "Load data" waits for a file chosen and analysed.
+    c.set_enabled("convertnow", false);
 
     view_ = new View3dPanel(this, &services_.ui);
     LoopPorts ports{services_.ui, services_.controls,
@@ -129,13 +131,15 @@ void Form1::wire_load_buttons() {
         loop_->split_set_click();
         run_loop_pass();
     });
+    // Leaving or closing waits until a split being loaded is ready: the pass
+    // after the load closes the view and leaves.
     widgets_->on_click("reset_load_file_button", [this] {
-        if (!loop_->recording_open()) return;
+        if (!loop_->recording_open() || loop_->loading()) return;
         loop_->reset_load_file_click();
-        if (view_open_) go_no_go_3d();
         run_loop_pass();
     });
     widgets_->on_click("close_program_button", [this] {
+        if (loop_->loading()) return;
         const bool open = loop_->recording_open();
         const bool confirmed = loop_->close_program_button_click();
         widgets_->sync_from_store();
@@ -164,12 +168,24 @@ void Form1::quick_select_data_file() {
 }
 
 void Form1::load_data() {
+    if (loop_->loading() || loop_->recording_open()) {
+        // Refused with its message; the window stays as it is.
+        loop_->analysis_loop();
+        return;
+    }
+    // No second load while this one runs.
+    services_.controls.set_enabled("convertnow", false);
+    widgets_->sync_from_store();
     // The window may now grow to hold the 3D view below the tabs.
     setMaximumSize(8000, 8000);
     setMinimumSize(1150, 247);
     resize(1150, 247);
     const LoadOutcome outcome = loop_->analysis_loop();
-    if (outcome != LoadOutcome::loaded && outcome != LoadOutcome::refused_busy) show_start_screen_size();
+    if (outcome != LoadOutcome::loaded && outcome != LoadOutcome::refused_busy) {
+        // Nothing was loaded: the start screen as before a file was chosen.
+        setWindowTitle(date_time_string);
+        show_start_screen_size();
+    }
     widgets_->sync_from_store();
     if (exit_app && !loop_->recording_open()) {
         close();
