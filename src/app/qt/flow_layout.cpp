@@ -1,6 +1,7 @@
 #include "app/qt/flow_layout.h"
 
 #include <QWidget>
+#include <algorithm>
 
 namespace zark {
 
@@ -13,6 +14,12 @@ FlowLayout::~FlowLayout() {
 }
 
 void FlowLayout::addItem(QLayoutItem* item) { items_.append(item); }
+
+void FlowLayout::insertWidget(int index, QWidget* widget) {
+    addChildWidget(widget);
+    items_.insert(std::clamp<qsizetype>(index, 0, items_.size()), new QWidgetItem(widget));
+    invalidate();
+}
 
 QLayoutItem* FlowLayout::itemAt(int index) const {
     return index >= 0 && index < items_.size() ? items_[index] : nullptr;
