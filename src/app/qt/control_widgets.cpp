@@ -70,7 +70,7 @@ QWidget* make_page() {
     new FlowLayout(content, 5);
     scroll->setWidget(content);
     scroll->hide();  // shown once a control lands on the page
-    side->addWidget(scroll, 1);
+    side->addWidget(scroll, 2);  // the page's own controls take two thirds beside a tab control
     return page;
 }
 
@@ -222,7 +222,7 @@ void ControlWidgets::place(const ControlRow& row, Entry& entry, QWidget* window)
     } else if (kind == ControlKind::tab_page) {
         PageParts parts = page_parts(container.widget);
         if (row.kind == ControlKind::tab_control) {
-            parts.side->addWidget(entry.outer, 0);
+            parts.side->addWidget(entry.outer, 1);
         } else {
             parts.content->layout()->addWidget(entry.outer);
             parts.scroll->show();
