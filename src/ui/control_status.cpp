@@ -39,6 +39,7 @@ constexpr ControlNote kUnbuilt[] = {
     {"speech_enable_cb", "Not available yet: speech is not built"},
     {"debug_clear", "Not available yet: clearing the debug window is not connected"},
     {"debug_console", "Not available yet: the console window is not built"},
+    {"transmit_live_cb", kLinks},
     {"load_tdo_data_button", "Not available yet: loading a time/date/offsets file is not connected"},
     // 2D Display.
     {"overlay_separate", kTraces},

@@ -185,8 +185,13 @@ void ControlWidgets::add_control(const ControlRow& row, QWidget* window) {
         field_layout->setSpacing(4);
         entry.label = new QLabel(qs(row.label));
         entry.label->setToolTip(qs(tip));
-        field_layout->addWidget(entry.label);
+        // A check box reads its label on its right, as it would its caption; a box on its left.
+        const bool box_first = row.kind == ControlKind::check_box || row.kind == ControlKind::radio_button;
+        if (!box_first) field_layout->addWidget(entry.label);
         field_layout->addWidget(entry.widget);
+        if (box_first) field_layout->addWidget(entry.label);
+        field_layout->setAlignment(entry.label, Qt::AlignVCenter);
+        field_layout->setAlignment(entry.widget, Qt::AlignVCenter);
         field_layout->addStretch(1);
         entry.outer = field;
     }
@@ -273,7 +278,9 @@ bool ControlWidgets::arrange_grid(std::string_view page, std::span<const GridPla
             delete old;
             group->setLayout(stacked);
         }
-        if (entry.label && place.column_span == 1) labels_by_column[place.column].push_back(entry.label);
+        // Labels on the left of their boxes line up; a check box's label follows its box.
+        const bool label_first = entry.label && entry.outer->layout() && entry.outer->layout()->indexOf(entry.label) == 0;
+        if (label_first && place.column_span == 1) labels_by_column[place.column].push_back(entry.label);
         columns = std::max(columns, place.column + place.column_span);
     }
     for (auto& [column, labels] : labels_by_column) {

@@ -3,6 +3,7 @@
 // page is saved as a picture there.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QLabel>
 #include <QScrollArea>
@@ -75,29 +76,35 @@ TEST_F(PagesTest, EveryPageFitsWithoutScrolling) {
     EXPECT_GT(pages, 10);
 }
 
-// A box's label sits on its left, on the same line, and reads the row's label;
+// A box's label sits beside it, on the same line, and reads the row's label;
 // a control whose work is not built is disabled and says so.
-TEST_F(PagesTest, LabelsSitBesideTheirBoxesOnTheStartPage) {
-    QWidget* start = form_->findChild<QWidget*>("load_datafile_tab");
-    ASSERT_NE(start, nullptr);
-    show_page(start);
+TEST_F(PagesTest, LabelsSitBesideTheirBoxes) {
     int labelled = 0;
     for (const ControlRow& row : control_table()) {
         if (row.label.empty()) continue;
         QWidget* box = form_->controls().widget(row.name);
         ASSERT_NE(box, nullptr) << row.name;
-        if (!start->isAncestorOf(box) || !box->isVisible()) continue;
+        QWidget* page = box;
+        while (page && !qobject_cast<QTabWidget*>(page->parentWidget() ? page->parentWidget()->parentWidget() : nullptr))
+            page = page->parentWidget();
+        if (!page) continue;
+        show_page(page);
+        if (!box->isVisible()) continue;
         QLabel* beside = nullptr;
         for (auto* label : box->parentWidget()->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly))
             if (label->text() == qs(row.label)) beside = label;
         ASSERT_NE(beside, nullptr) << row.name << " has no label \"" << row.label << "\" beside it";
         EXPECT_TRUE(beside->isVisible()) << row.name;
-        EXPECT_LE(beside->geometry().right(), box->x()) << row.name << ": the label is not on the left";
+        // A check box reads its label on its right, a box on its left.
+        if (qobject_cast<QAbstractButton*>(box))
+            EXPECT_GE(beside->x(), box->geometry().right()) << row.name << ": the label is not on the right";
+        else
+            EXPECT_LE(beside->geometry().right(), box->x()) << row.name << ": the label is not on the left";
         EXPECT_GT(beside->geometry().bottom(), box->y()) << row.name << ": not on the box's line";
         EXPECT_LT(beside->y(), box->geometry().bottom()) << row.name << ": not on the box's line";
         ++labelled;
     }
-    EXPECT_GE(labelled, 12);
+    EXPECT_GE(labelled, 100);
     auto* gps = form_->controls().widget("load_gps_raw_file");
     ASSERT_NE(gps, nullptr);
     EXPECT_FALSE(gps->isEnabled());
