@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -18,6 +19,7 @@
 #include <QVariant>
 
 #include "app/qt/flow_layout.h"
+#include "ui/control_status.h"
 
 namespace zark {
 
@@ -25,8 +27,9 @@ namespace {
 
 QString qs(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 
-// Input controls without a caption of their own are shown with their name beside them.
-bool needs_name_label(const ControlRow& row) {
+// Input controls without a caption of their own are shown with their row's label beside them.
+bool needs_label(const ControlRow& row) {
+    if (row.label.empty()) return false;
     switch (row.kind) {
         case ControlKind::text_box:
         case ControlKind::multiline_text_box:
@@ -64,10 +67,10 @@ QWidget* make_page() {
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto* content = new QWidget;
     content->setObjectName(kPageContent);
-    new FlowLayout(content, 6);
+    new FlowLayout(content, 5);
     scroll->setWidget(content);
     scroll->hide();  // shown once a control lands on the page
-    side->addWidget(scroll, 1);
+    side->addWidget(scroll, 2);  // the page's own controls take two thirds beside a tab control
     return page;
 }
 
@@ -95,7 +98,7 @@ QWidget* make_widget(const ControlRow& row, const ControlState& state) {
             auto* w = new QSlider(Qt::Horizontal);
             w->setRange(state.minimum, state.maximum);
             w->setValue(state.value);
-            w->setFixedWidth(120);
+            w->setFixedWidth(72);
             return w;
         }
         case ControlKind::combo_box: {
@@ -107,7 +110,7 @@ QWidget* make_widget(const ControlRow& row, const ControlState& state) {
         }
         case ControlKind::text_box: {
             auto* w = new QLineEdit(QString::fromStdString(state.text));
-            w->setFixedWidth(90);
+            w->setFixedWidth(64);
             return w;
         }
         case ControlKind::multiline_text_box: {
@@ -170,17 +173,26 @@ void ControlWidgets::add_control(const ControlRow& row, QWidget* window) {
     Entry entry;
     entry.widget = make_widget(row, state);
     entry.widget->setObjectName(qs(row.name));
-    if (!row.tool_tip.empty()) entry.widget->setToolTip(qs(row.tool_tip));
+    const ControlNote* unbuilt = find_unbuilt(row.name);
+    entry.unbuilt = unbuilt != nullptr;
+    const std::string_view tip = unbuilt ? unbuilt->reason : row.tool_tip;
+    if (!tip.empty()) entry.widget->setToolTip(qs(tip));
     entry.outer = entry.widget;
-    if (needs_name_label(row)) {
+    if (needs_label(row)) {
         auto* field = new QWidget;
         auto* field_layout = new QHBoxLayout(field);
         field_layout->setContentsMargins(0, 0, 0, 0);
-        field_layout->setSpacing(3);
-        auto* name = new QLabel(qs(row.name));
-        name->setStyleSheet("color: #606060;");
-        field_layout->addWidget(name);
+        field_layout->setSpacing(4);
+        entry.label = new QLabel(qs(row.label));
+        entry.label->setToolTip(qs(tip));
+        // A check box reads its label on its right, as it would its caption; a box on its left.
+        const bool box_first = row.kind == ControlKind::check_box || row.kind == ControlKind::radio_button;
+        if (!box_first) field_layout->addWidget(entry.label);
         field_layout->addWidget(entry.widget);
+        if (box_first) field_layout->addWidget(entry.label);
+        field_layout->setAlignment(entry.label, Qt::AlignVCenter);
+        field_layout->setAlignment(entry.widget, Qt::AlignVCenter);
+        field_layout->addStretch(1);
         entry.outer = field;
     }
     place(row, entry, window);
@@ -226,6 +238,60 @@ void ControlWidgets::place(const ControlRow& row, Entry& entry, QWidget* window)
         entry.outer->setParent(unplaced_);
         entry.placed = false;
     }
+}
+
+bool ControlWidgets::arrange_grid(std::string_view page, std::span<const GridPlace> places) {
+    auto page_it = entries_.find(page);
+    if (page_it == entries_.end() || !page_it->second.widget) return false;
+    PageParts parts = page_parts(page_it->second.widget);
+    auto* flow = parts.content ? dynamic_cast<FlowLayout*>(parts.content->layout()) : nullptr;
+    if (!flow) return false;
+    auto* host = new QWidget;
+    host->setObjectName(QString("%1_grid").arg(qs(page)));
+    auto* grid = new QGridLayout(host);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setHorizontalSpacing(6);
+    grid->setVerticalSpacing(2);
+    std::map<int, std::vector<QLabel*>> labels_by_column;
+    int columns = 0;
+    bool all_found = true;
+    for (const GridPlace& place : places) {
+        auto it = entries_.find(place.name);
+        if (it == entries_.end() || !it->second.outer || !parts.content->isAncestorOf(it->second.outer)) {
+            all_found = false;
+            continue;
+        }
+        Entry& entry = it->second;
+        flow->removeWidget(entry.outer);
+        grid->addWidget(entry.outer, place.row, place.column, place.row_span, place.column_span,
+                        Qt::AlignLeft | Qt::AlignVCenter);
+        if (auto* group = qobject_cast<QGroupBox*>(entry.widget); group && place.row_span > 1) {
+            // Stacked: the group's controls one under the other.
+            auto* stacked = new QVBoxLayout;
+            stacked->setContentsMargins(6, 0, 6, 2);
+            stacked->setSpacing(2);
+            QLayout* old = group->layout();
+            while (QLayoutItem* item = old->takeAt(0)) {
+                if (item->widget()) stacked->addWidget(item->widget());
+                delete item;
+            }
+            delete old;
+            group->setLayout(stacked);
+        }
+        // Labels on the left of their boxes line up; a check box's label follows its box.
+        const bool label_first = entry.label && entry.outer->layout() && entry.outer->layout()->indexOf(entry.label) == 0;
+        if (label_first && place.column_span == 1) labels_by_column[place.column].push_back(entry.label);
+        columns = std::max(columns, place.column + place.column_span);
+    }
+    for (auto& [column, labels] : labels_by_column) {
+        int width = 0;
+        for (QLabel* label : labels) width = std::max(width, label->sizeHint().width());
+        for (QLabel* label : labels) label->setMinimumWidth(width);
+    }
+    grid->setColumnStretch(columns, 1);
+    flow->insertWidget(0, host);
+    parts.scroll->show();
+    return all_found;
 }
 
 void ControlWidgets::connect_to_store(const ControlRow& row, QWidget* widget) {
@@ -331,7 +397,8 @@ void ControlWidgets::show_state(const std::string& name, Entry& entry) {
     } else if (auto* w = qobject_cast<QGroupBox*>(widget)) {
         w->setTitle(QString::fromStdString(state.text));
     }
-    widget->setEnabled(state.enabled);
+    widget->setEnabled(state.enabled && !entry.unbuilt);
+    if (entry.label) entry.label->setEnabled(state.enabled && !entry.unbuilt);
     if (entry.tabs) {
         const int index = entry.tabs->indexOf(entry.outer);
         if (index >= 0) {

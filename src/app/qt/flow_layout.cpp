@@ -1,6 +1,7 @@
 #include "app/qt/flow_layout.h"
 
 #include <QWidget>
+#include <algorithm>
 
 namespace zark {
 
@@ -13,6 +14,12 @@ FlowLayout::~FlowLayout() {
 }
 
 void FlowLayout::addItem(QLayoutItem* item) { items_.append(item); }
+
+void FlowLayout::insertWidget(int index, QWidget* widget) {
+    addChildWidget(widget);
+    items_.insert(std::clamp<qsizetype>(index, 0, items_.size()), new QWidgetItem(widget));
+    invalidate();
+}
 
 QLayoutItem* FlowLayout::itemAt(int index) const {
     return index >= 0 && index < items_.size() ? items_[index] : nullptr;
@@ -44,18 +51,29 @@ int FlowLayout::arrange(const QRect& rect, bool apply) const {
     int x = area.x();
     int y = area.y();
     int row_height = 0;
+    // The items of the row being filled, placed once its height is known so
+    // that each sits centred on the row's line.
+    QList<QPair<QLayoutItem*, QPoint>> row;
+    auto place_row = [&] {
+        if (apply)
+            for (const auto& [item, at] : row)
+                item->setGeometry(QRect(at + QPoint(0, (row_height - item->sizeHint().height()) / 2), item->sizeHint()));
+        row.clear();
+    };
     for (QLayoutItem* item : items_) {
         if (item->isEmpty()) continue;
         const QSize hint = item->sizeHint();
         if (x > area.x() && x + hint.width() > area.right() + 1) {
+            place_row();
             x = area.x();
             y += row_height + spacing_;
             row_height = 0;
         }
-        if (apply) item->setGeometry(QRect(QPoint(x, y), hint));
+        row.append({item, QPoint(x, y)});
         x += hint.width() + spacing_;
         row_height = std::max(row_height, hint.height());
     }
+    place_row();
     return y + row_height - rect.y() + m.bottom();
 }
 

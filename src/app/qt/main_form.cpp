@@ -30,8 +30,40 @@
 #include "vis/instances.h"
 #include "view3d/state.h"
 #include "platform/qt/qt_ui_port.h"
+#include "ui/control_status.h"
 
 namespace zark::ketravon {
+
+namespace {
+
+using Place = ControlWidgets::GridPlace;
+
+// The start page in six rows, so that it fits the start window without
+// scrolling: the file buttons, the tool buttons, the chosen file, the load
+// settings, the window sizes with their limits, and the two group boxes.
+constexpr Place kStartPage[] = {
+    {"select_file_to_convert_button", 0, 0},  {"quick_select_file_to_convert_button", 1, 0},
+    {"set_working_directory_button", 2, 0},   {"convertnow", 3, 0},
+    {"go_3d", 4, 0},                          {"close_program_button", 5, 0},
+    {"load_gps_raw_file", 0, 1},              {"preload_elevation_data", 1, 1},
+    {"preload_imasen_file_button", 2, 1},     {"save_resolution_template_button", 3, 1},
+    {"stay_on_top", 4, 1},
+    {"textBox2", 0, 2},                       {"vl_filename_tb2", 1, 2},
+    {"vl_filename_tb", 2, 2},                 {"save_file_name_tb", 3, 2},
+    {"textBox3", 4, 2},                       {"scale_column_acc_tb", 5, 2, 1, 2},
+    {"eventsperfile", 0, 3},                  {"xfiles", 1, 3},
+    {"numvisualisations", 2, 3},              {"textBox19", 3, 3},
+    {"textBox4", 4, 3},
+    {"width_textbox", 0, 4},                  {"height_textbox", 1, 4},
+    {"main_form_max_width_tb", 2, 4},         {"main_form_max_height_tb", 3, 4},
+    {"res_width1_label", 0, 5},               {"res_height1_label", 1, 5},
+    {"res_width2_label", 2, 5},               {"res_height2_label", 3, 5},
+    {"start_network_marked_events_cb", 4, 4, 1, 2},
+    {"interpolate_cb", 5, 4, 1, 2},
+    {"window_dims", 0, 6, 3, 1},              {"finger_set_frequency_groupbox", 3, 6, 3, 1},
+};
+
+}  // namespace
 
 Form1::Form1(Services services, QWidget* parent)
     : QWidget(parent), services_(std::move(services)) {
@@ -63,9 +95,7 @@ Form1::~Form1() = default;
 
 void Form1::wire_load_buttons() {
     ControlStore& c = services_.controls;
-    // Request check boxes the loop reads; the user never sees them.
-    c.set_visible("next_portion_cb", false);
-    c.set_visible("close_app_cb", false);
+    for (const ControlNote& hidden : hidden_controls()) c.set_visible(hidden.name, false);
     c.set_enabled("next_portion", false);
     c.set_enabled("prev_split_button", false);
     c.set_enabled("set_working_directory_button", false);
@@ -244,6 +274,7 @@ void Form1::InitializeComponent() {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(2, 2, 2, 2);
     QWidget* pages = widgets_->build(this);
+    widgets_->arrange_grid("load_datafile_tab", kStartPage);
     // The tabs keep their height when the window grows; the 3D view sits below them.
     pages->setFixedHeight(208);
     layout->addWidget(pages);

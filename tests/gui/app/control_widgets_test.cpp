@@ -46,5 +46,21 @@ TEST(FlowLayout, WrapsWhenTheWidthRunsOut) {
     EXPECT_EQ(items[1]->pos(), QPoint(0, 30)) << "at 209 every item has its own row";
 }
 
+// Items of one row sit centred on the row's line, whatever their heights.
+TEST(FlowLayout, CentresItemsOnTheirRow) {
+    QWidget host;
+    auto* flow = new FlowLayout(&host, 10);
+    flow->setContentsMargins(0, 0, 0, 0);
+    auto* tall = new QWidget;
+    tall->setFixedSize(50, 30);
+    auto* short_one = new QWidget;
+    short_one->setFixedSize(50, 10);
+    flow->addWidget(tall);
+    flow->addWidget(short_one);
+    flow->setGeometry(QRect(0, 0, 200, 30));
+    EXPECT_EQ(tall->geometry(), QRect(0, 0, 50, 30));
+    EXPECT_EQ(short_one->geometry(), QRect(60, 10, 50, 10));
+}
+
 }  // namespace
 }  // namespace zark
