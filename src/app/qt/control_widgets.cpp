@@ -1,5 +1,7 @@
 #include "app/qt/control_widgets.h"
 
+#include <algorithm>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
@@ -81,6 +83,24 @@ PageParts page_parts(QWidget* page) {
     parts.content = parts.scroll ? parts.scroll->widget() : nullptr;
     return parts;
 }
+
+}  // namespace
+
+int ControlWidgets::rows_on_page(std::string_view page) const {
+    int n = 0;
+    for (const ControlRow& r : store_.rows())
+        if (r.page == page && r.kind != ControlKind::tab_control && r.kind != ControlKind::tab_page) ++n;
+    return n;
+}
+
+int ControlWidgets::fullest_page_of(std::string_view tab_control) const {
+    int most = 0;
+    for (const ControlRow& r : store_.rows())
+        if (r.page == tab_control && r.kind == ControlKind::tab_page) most = std::max(most, rows_on_page(r.name));
+    return most;
+}
+
+namespace {
 
 QWidget* make_widget(const ControlRow& row, const ControlState& state) {
     switch (row.kind) {
@@ -227,7 +247,11 @@ void ControlWidgets::place(const ControlRow& row, Entry& entry, QWidget* window)
     } else if (kind == ControlKind::tab_page) {
         PageParts parts = page_parts(container.widget);
         if (row.kind == ControlKind::tab_control) {
-            parts.side->addWidget(entry.outer, 1);
+            // The page's own controls and the tab control beside them share the
+            // width in proportion to what each holds (its fullest page, for the
+            // tab control), so neither side needs scrolling where the other has room.
+            parts.side->setStretch(0, std::max(1, rows_on_page(row.page)));
+            parts.side->addWidget(entry.outer, std::max(1, fullest_page_of(row.name)));
         } else {
             parts.content->layout()->addWidget(entry.outer);
             parts.scroll->show();

@@ -74,6 +74,11 @@ public:
     void set_change_listener(std::function<void(const std::string&)> listener) { listener_ = std::move(listener); }
 
 private:
+    // Controls of the table placed directly on a page (not tab pages or tab controls).
+    int rows_on_page(std::string_view page) const;
+    // The most controls any page of a tab control holds.
+    int fullest_page_of(std::string_view tab_control) const;
+
     struct Entry {
         QPointer<QWidget> widget;   // the control itself
         QPointer<QWidget> outer;    // what is placed (the control, or it with its name label)
