@@ -177,7 +177,8 @@ void ControlWidgets::add_control(const ControlRow& row, QWidget* window) {
         auto* field_layout = new QHBoxLayout(field);
         field_layout->setContentsMargins(0, 0, 0, 0);
         field_layout->setSpacing(3);
-        auto* name = new QLabel(qs(row.name));
+        // The caption, where the table gives one, names the box; else its own name.
+        auto* name = new QLabel(qs(row.caption.empty() ? row.name : row.caption));
         name->setStyleSheet("color: #606060;");
         field_layout->addWidget(name);
         field_layout->addWidget(entry.widget);
