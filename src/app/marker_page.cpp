@@ -250,6 +250,12 @@ bool marker_page_click(ControlStore& c, UiPort& ui, std::string_view button) {
     return true;
 }
 
+int marker_swatch_click(ControlStore& c, UiPort& ui, int swatch) {
+    const int entry = pick_marked_event_colour(ui, swatch);
+    show_marker_state(c);
+    return entry;
+}
+
 bool marker_box_changed(ControlStore& c, std::string_view name) {
     if (std::find(std::begin(kValueBoxes), std::end(kValueBoxes), name) != std::end(kValueBoxes)) {
         set_marked_event_value_boxes(c.text(name));

@@ -26,6 +26,10 @@ std::span<const std::string_view> marker_page_buttons();
 // outcome in the store. False for a button the marker pages do not hold.
 bool marker_page_click(ControlStore& c, UiPort& ui, std::string_view button);
 
+// Swatch k (1 to 20) of "Marked events colours" clicked: its colour entry is
+// selected and the user picks its colour. Returns the entry changed, or 0.
+int marker_swatch_click(ControlStore& c, UiPort& ui, int swatch);
+
 // A control of the marker pages was changed by the user: its value reaches the
 // marker operations. The three Marked Event value boxes take one value
 // together (0 to 9, anything else "1"); the label boxes rebuild the labels.

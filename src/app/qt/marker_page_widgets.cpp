@@ -1,20 +1,71 @@
 #include "app/qt/marker_page_widgets.h"
 
+#include <QEvent>
+#include <QLabel>
+#include <QObject>
 #include <string>
 
 #include "app/marker_page.h"
 #include "app/qt/control_widgets.h"
+#include "markers/state.h"
 
 namespace zark {
+namespace {
+
+std::string swatch_name(int k) { return "marked_events_cols_" + std::to_string(k); }
+
+// Each swatch shows the colour of its entry: swatches 1 to 20 show entries 1 to 20.
+void paint_swatches(ControlWidgets& widgets) {
+    for (int k = 1; k <= static_cast<int>(marked_events_colours_array.size()); ++k) {
+        auto* swatch = widgets.as<QLabel>(swatch_name(k));
+        if (!swatch) continue;
+        const auto& c = marked_events_colours_array[static_cast<std::size_t>(k - 1)];
+        swatch->setFixedSize(18, 18);
+        swatch->setStyleSheet(QString("background-color: rgb(%1, %2, %3); border: 1px solid #808080;")
+                                  .arg(c[0])
+                                  .arg(c[1])
+                                  .arg(c[2]));
+    }
+}
+
+// A press on a swatch picks the colour of its entry.
+class SwatchClicks : public QObject {
+public:
+    SwatchClicks(QObject* parent, ControlWidgets& widgets, UiPort& ui, int swatch, std::function<void()> after)
+        : QObject(parent), widgets_(widgets), ui_(ui), swatch_(swatch), after_(std::move(after)) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::MouseButtonPress) return QObject::eventFilter(watched, event);
+        marker_swatch_click(widgets_.store(), ui_, swatch_);
+        paint_swatches(widgets_);
+        if (after_) after_();
+        return true;
+    }
+
+private:
+    ControlWidgets& widgets_;
+    UiPort& ui_;
+    int swatch_;
+    std::function<void()> after_;
+};
+
+}  // namespace
 
 void wire_marker_pages(ControlWidgets& widgets, UiPort& ui, std::function<void()> after) {
     marker_pages_start(widgets.store());
     for (std::string_view button : marker_page_buttons()) {
         widgets.on_click(button, [&widgets, &ui, after, name = std::string(button)] {
             marker_page_click(widgets.store(), ui, name);
+            paint_swatches(widgets);
             if (after) after();
         });
     }
+    for (int k = 1; k <= static_cast<int>(marked_events_colours_array.size()); ++k) {
+        if (auto* swatch = widgets.as<QLabel>(swatch_name(k)))
+            swatch->installEventFilter(new SwatchClicks(swatch, widgets, ui, k, after));
+    }
+    paint_swatches(widgets);
     widgets.sync_from_store();
 }
 

@@ -320,6 +320,13 @@ TEST_F(MarkerPage, LabelBoxesAndColourPicking) {
     ui.colour_answers.push_back(std::nullopt);  // cancelled: nothing changes
     press("marked_events_pick_colour_button");
     EXPECT_EQ(marked_events_colours_array[11], (std::array<std::int32_t, 3>{10, 20, 30}));
+
+    // Swatches 10 to 18 stand for entries 1 to 9: swatch 12 picks entry 3, and
+    // the colour entry box shows it.
+    ui.colour_answers.push_back(Rgb{1, 2, 3});
+    EXPECT_EQ(marker_swatch_click(c, ui, 12), 3);
+    EXPECT_EQ(marked_events_colours_array[2], (std::array<std::int32_t, 3>{1, 2, 3}));
+    EXPECT_EQ(c.value("marked_events_cols_combo"), 2);
 }
 
 }  // namespace

@@ -166,6 +166,17 @@ TEST(MarkersWindow, MarkedEventAndBookmarkFromTheViewSurviveSplitChanges) {
         "the Marked Event drawn again after the split change"));
     test::save_screen(*form, "markers_after_split_change.png");
 
+    // "Clear all Marked Events; whole file" pressed on the page: the strip is
+    // redrawn without them at once.
+    tabs->setCurrentIndex(tabs->indexOf(me_page));
+    auto* clear_all = form->controls().as<QPushButton>("expression_build_clear_all_marked_events_button");
+    ASSERT_TRUE(test::wait_until([&] { return clear_all->isVisible(); }, "the clear button shown"));
+    QTest::mouseClick(clear_all, Qt::LeftButton);
+    EXPECT_EQ(graph_data.at(ch::marked_events, marked_point), 0);
+    ASSERT_TRUE(test::wait_until([&] { return pixels_like(window, yellow) <= before + 20; },
+                                 "the strip drawn without the Marked Event"));
+    test::save_screen(*form, "markers_cleared.png");
+
     // "Load new file": no bookmark and no Marked Event is left.
     form->controls().as<QPushButton>("reset_load_file_button")->click();
     EXPECT_FALSE(form->analysis().recording_open());
