@@ -2,6 +2,7 @@
 
 #include <QEvent>
 #include <QLabel>
+#include <QPushButton>
 #include <QObject>
 #include <string>
 
@@ -26,6 +27,19 @@ void paint_swatches(ControlWidgets& widgets) {
                                   .arg(c[1])
                                   .arg(c[2]));
     }
+}
+
+// The "<" and ">" beside each band-width clear: the chosen mode lime, the other red.
+void paint_band_modes(ControlWidgets& widgets) {
+    const auto paint = [&widgets](const char* lt, const char* gt, bool less_than) {
+        const QString lime = "background-color: rgb(0, 255, 0);", red = "background-color: rgb(255, 0, 0);";
+        if (auto* b = widgets.as<QPushButton>(lt)) b->setStyleSheet(less_than ? lime : red);
+        if (auto* b = widgets.as<QPushButton>(gt)) b->setStyleSheet(less_than ? red : lime);
+    };
+    paint("clear_me_white_lines_proximity_lt_button", "clear_me_white_lines_proximity_gt_button",
+          clear_me_white_lines_proximity_button_lt);
+    paint("clear_me_whole_file_proximity_lt_button", "clear_me_whole_file_proximity_gt_button",
+          clear_me_whole_file_proximity_button_lt);
 }
 
 // A press on a swatch picks the colour of its entry.
@@ -58,6 +72,7 @@ void wire_marker_pages(ControlWidgets& widgets, UiPort& ui, std::function<void()
         widgets.on_click(button, [&widgets, &ui, after, name = std::string(button)] {
             marker_page_click(widgets.store(), ui, name);
             paint_swatches(widgets);
+            paint_band_modes(widgets);
             if (after) after();
         });
     }
@@ -66,6 +81,7 @@ void wire_marker_pages(ControlWidgets& widgets, UiPort& ui, std::function<void()
             swatch->installEventFilter(new SwatchClicks(swatch, widgets, ui, k, after));
     }
     paint_swatches(widgets);
+    paint_band_modes(widgets);
     widgets.sync_from_store();
 }
 

@@ -89,6 +89,19 @@ TEST_F(MarkerPage, EveryButtonOfThePagesIsPlacedAndActs) {
     EXPECT_FALSE(marker_page_click(c, ui, "convertnow"));
 }
 
+// Every category starts shown in 2D: a change of any category box copies all
+// fourteen into the shown flags, so a box starting unticked would hide its
+// category's bookmarks from the traces the first time any of them is touched.
+TEST_F(MarkerPage, CategoriesStartShownIn2d) {
+    for (char x = 'a'; x <= 'n'; ++x) {
+        const std::string box = std::string("bookmark_categ_2d_cb_") + x;
+        const ControlRow* row = find_control(box);
+        ASSERT_NE(row, nullptr) << box;
+        EXPECT_EQ(row->page, "tabPage27") << box;
+        EXPECT_TRUE(c.checked(box)) << box;
+    }
+}
+
 // The four clearing buttons, with their value boxes; white lines at 2 and 4.
 TEST_F(MarkerPage, ClearingButtonsClearTheirRangeAndValue) {
     struct Case {
