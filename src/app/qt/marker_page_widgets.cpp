@@ -3,11 +3,14 @@
 #include <QEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QObject>
 #include <string>
+#include <vector>
 
 #include "app/marker_page.h"
 #include "app/qt/control_widgets.h"
+#include "app/qt/flow_layout.h"
 #include "markers/state.h"
 
 namespace zark {
@@ -42,6 +45,59 @@ void paint_band_modes(ControlWidgets& widgets) {
           clear_me_whole_file_proximity_button_lt);
 }
 
+constexpr std::string_view kPanels[] = {"marked_events_banding_panel", "marked_events_colours_groupbox",
+                                        "marked_events_channel_names_panel"};
+
+// The panels hold more than one row of the page: their controls wrap within
+// the page's width instead of running off its right edge.
+void wrap_panel(ControlWidgets& widgets, std::string_view name, int width) {
+    QWidget* panel = widgets.widget(name);
+    QLayout* row = panel ? panel->layout() : nullptr;
+    if (!row) return;
+    std::vector<QWidget*> held;
+    while (QLayoutItem* item = row->takeAt(0)) {
+        if (item->widget()) held.push_back(item->widget());
+        delete item;
+    }
+    const QMargins margins = row->contentsMargins();
+    delete row;
+    auto* flow = new FlowLayout(panel, 6);
+    flow->setContentsMargins(margins);
+    for (QWidget* w : held) flow->addWidget(w);
+    panel->setFixedWidth(width);
+}
+
+// A panel a button has just opened is scrolled into view on its page.
+void scroll_to_opened_panel(ControlWidgets& widgets, std::string_view button) {
+    struct Opens {
+        std::string_view button, panel;
+    };
+    constexpr Opens kOpens[] = {{"button36", "marked_events_banding_panel"},
+                                {"expression_build_marked_events_colours_button", "marked_events_colours_groupbox"},
+                                {"show_marked_events_names_button", "marked_events_channel_names_panel"}};
+    for (const Opens& o : kOpens) {
+        if (o.button != button) continue;
+        QWidget* panel = widgets.widget(o.panel);
+        // Shown now, its controls have their sizes: the panel is as tall as their rows.
+        if (panel && panel->layout()) {
+            const QRect inside = panel->contentsRect();
+            panel->setFixedHeight(panel->layout()->heightForWidth(inside.width()) + panel->height() - inside.height());
+        }
+        for (QWidget* up = panel ? panel->parentWidget() : nullptr; up; up = up->parentWidget()) {
+            if (auto* scroll = qobject_cast<QScrollArea*>(up)) {
+                // The page's content grows by the panel first, then scrolls to it.
+                if (QLayout* page = scroll->widget() ? scroll->widget()->layout() : nullptr) {
+                    page->invalidate();
+                    page->activate();
+                }
+                scroll->setWidgetResizable(true);
+                scroll->ensureWidgetVisible(panel);
+                break;
+            }
+        }
+    }
+}
+
 // A press on a swatch picks the colour of its entry.
 class SwatchClicks : public QObject {
 public:
@@ -74,6 +130,7 @@ void wire_marker_pages(ControlWidgets& widgets, UiPort& ui, std::function<void()
             paint_swatches(widgets);
             paint_band_modes(widgets);
             if (after) after();
+            scroll_to_opened_panel(widgets, name);
         });
     }
     for (int k = 1; k <= static_cast<int>(marked_events_colours_array.size()); ++k) {
@@ -82,6 +139,7 @@ void wire_marker_pages(ControlWidgets& widgets, UiPort& ui, std::function<void()
     }
     paint_swatches(widgets);
     paint_band_modes(widgets);
+    for (std::string_view panel : kPanels) wrap_panel(widgets, panel, 1080);
     widgets.sync_from_store();
 }
 

@@ -177,6 +177,18 @@ TEST(MarkersWindow, MarkedEventAndBookmarkFromTheViewSurviveSplitChanges) {
                                  "the strip drawn without the Marked Event"));
     test::save_screen(*form, "markers_cleared.png");
 
+    // The banding and colour panels open from their buttons.
+    QTest::mouseClick(form->controls().as<QPushButton>("button36"), Qt::LeftButton);
+    QTest::mouseClick(form->controls().as<QPushButton>("expression_build_marked_events_colours_button"), Qt::LeftButton);
+    ASSERT_TRUE(test::wait_until(
+        [&] {
+            return form->controls().widget("marked_events_banding_panel")->isVisible() &&
+                   form->controls().widget("marked_events_colours_groupbox")->isVisible();
+        },
+        "the banding and colour panels shown"));
+    form->repaint();
+    test::save_screen(*form, "markers_panels.png");
+
     // "Load new file": no bookmark and no Marked Event is left.
     form->controls().as<QPushButton>("reset_load_file_button")->click();
     EXPECT_FALSE(form->analysis().recording_open());
