@@ -1,5 +1,6 @@
 #include "app/qt/marker_page_widgets.h"
 
+#include <QComboBox>
 #include <QEvent>
 #include <QLabel>
 #include <QPushButton>
@@ -140,6 +141,10 @@ void wire_marker_pages(ControlWidgets& widgets, UiPort& ui, std::function<void()
     paint_swatches(widgets);
     paint_band_modes(widgets);
     for (std::string_view panel : kPanels) wrap_panel(widgets, panel, 1080);
+    // The lists show whole entries ("Bookmark no. 12: Split: 3 D'point 1201 to 1500", the actions).
+    for (const auto& [combo, width] : {std::pair{"bookmark_combo", 330}, std::pair{"delete_bookmark_actions_combo", 330},
+                                       std::pair{"load_save_bookmark_action_combo", 400}})
+        if (auto* w = widgets.as<QComboBox>(combo)) w->setMinimumWidth(width);
     widgets.sync_from_store();
 }
 
