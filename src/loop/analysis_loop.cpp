@@ -390,8 +390,8 @@ void AnalysisLoop::leave_recording() {
     c.set_visible("tabControl14", true);
     if (ports_.reset_defaults) ports_.reset_defaults();
     graph_data.release();
-    // The next recording starts without the Marked Events of this one.
-    marked_events_global.clear();
+    // The next recording starts without the bookmarks and Marked Events of this one.
+    markers_leave_recording();
     reset_file_type_state(c);
     // No file is chosen now: "Load data" waits for the next one.
     c.set_enabled("quick_select_file_to_convert_button", true);

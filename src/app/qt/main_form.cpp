@@ -11,6 +11,8 @@
 
 #include "app/contact.h"
 #include "app/first_allocations.h"
+#include "app/marker_page.h"
+#include "app/qt/marker_page_widgets.h"
 #include "app/per_load_parts.h"
 #include "app/qt/help_forms.h"
 #include "app/qt/loop_driver.h"
@@ -83,6 +85,9 @@ Form1::Form1(Services services, QWidget* parent)
     input_services().controls = &services_.controls;
     vis_controls() = &services_.controls;
     view_subscriptions_ = subscribe_view(notifications());
+    for (Notice what : {Notice::marked_events_changed, Notice::redraw_wanted})
+        marker_subscriptions_.push_back(
+            notifications().subscribe(what, [this](const Announcement&) { marker_state_stale_ = true; }));
     ResetPorts ports{services_.ui,    services_.controls, services_.serial_ports,
                      services_.settings, *this,           services_.view3d};
     reset_base_variables(ports);
@@ -136,6 +141,7 @@ void Form1::wire_load_buttons() {
     driver_ = std::make_unique<LoopDriver>(*loop_, [this] { return run_loop_pass(); });
     if (!widgets_) return;
     widgets_->set_change_listener([this](const std::string& name) {
+        if (marker_box_changed(services_.controls, name)) widgets_->sync_from_store();
         if (!loop_->recording_open()) return;
         loop_->text_box_changed(name);
         driver_->request_pass();
@@ -167,6 +173,10 @@ void Form1::wire_load_buttons() {
         if (!loop_->recording_open() || loop_->loading()) return;
         loop_->reset_load_file_click();
         run_loop_pass();
+    });
+    wire_marker_pages(*widgets_, services_.ui, [this] {
+        widgets_->sync_from_store();
+        if (loop_->recording_open()) driver_->request_pass();
     });
     widgets_->on_click("close_program_button", [this] {
         if (loop_->loading()) return;
@@ -216,6 +226,7 @@ void Form1::load_data() {
         setWindowTitle(date_time_string);
         show_start_screen_size();
     }
+    show_marker_state(services_.controls);
     widgets_->sync_from_store();
     if (exit_app && !loop_->recording_open()) {
         close();
@@ -233,7 +244,11 @@ PassOutcome Form1::run_loop_pass() {
     for (int more = 0; outcome == PassOutcome::split_loaded && loop_->request_pending() && more < 8; ++more)
         outcome = loop_->run_pass();
     // An idle pass changes nothing the widgets show.
-    if (outcome != PassOutcome::idle || requested) widgets_->sync_from_store();
+    if (outcome != PassOutcome::idle || requested || marker_state_stale_) {
+        marker_state_stale_ = false;
+        show_marker_state(services_.controls);
+        widgets_->sync_from_store();
+    }
     if (outcome == PassOutcome::left_recording) {
         if (view_open_) go_no_go_3d();
         setWindowTitle(date_time_string);
