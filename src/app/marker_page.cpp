@@ -106,19 +106,11 @@ void show_panel(ControlStore& c, std::string_view panel, bool on) {
     if (c.has(panel)) c.set_visible(panel, on);
 }
 
-// The output naming of the save page: its boxes where the table holds them,
-// else the save writer's record.
+// The output naming of the save page's boxes.
 ExportNaming export_naming(const ControlStore& c) {
-    auto text = [&c](std::string_view box, const std::string& fallback) {
-        return c.has(box) ? c.text(box) : fallback;
-    };
-    return {text("textBox3", save_controls.textBox3), text("split_filename", save_controls.split_filename),
-            text("split_counter", save_controls.split_counter)};
+    return {c.text("textBox3"), c.text("split_filename"), c.text("split_counter")};
 }
-void keep_counter(ControlStore& c, const std::string& counter) {
-    save_controls.split_counter = counter;
-    if (c.has("split_counter")) c.set_text("split_counter", counter);
-}
+void keep_counter(ControlStore& c, const std::string& counter) { c.set_text("split_counter", counter); }
 
 bool checked_if_held(const ControlStore& c, std::string_view name, bool fallback) {
     return c.has(name) ? c.checked(name) : fallback;
@@ -221,8 +213,7 @@ const std::vector<Action>& actions() {
          [](Act& a) {
              ExportNaming naming = export_naming(a.c);
              global_marked_events_export_actual(a.ui, a.loaded, naming, checked_if_held(a.c, "stay_on_top", true),
-                                                checked_if_held(a.c, "save_omit_headers_cb",
-                                                                save_controls.save_omit_headers_cb));
+                                                a.c.checked("save_omit_headers_cb"));
              keep_counter(a.c, naming.counter);
          }},
     };

@@ -203,8 +203,7 @@ void ControlWidgets::add_control(const ControlRow& row, QWidget* window) {
         auto* field_layout = new QHBoxLayout(field);
         field_layout->setContentsMargins(0, 0, 0, 0);
         field_layout->setSpacing(4);
-        // A text box whose caption names it shows that caption as its label.
-        entry.label = new QLabel(qs(row.label.empty() ? row.caption : row.label));
+        entry.label = new QLabel(qs(row.label));
         entry.label->setToolTip(qs(tip));
         // A check box reads its label on its right, as it would its caption; a box on its left.
         const bool box_first = row.kind == ControlKind::check_box || row.kind == ControlKind::radio_button;

@@ -286,15 +286,14 @@ TEST_F(MarkerPage, ConversionsBetweenBookmarksAndMarkedEvents) {
 TEST_F(MarkerPage, GlobalMarkedEventsFileRoundTripsThroughTheButtons) {
     test::TempFolder dir{"zark_marker_page"};
     c.set_text("textBox3", dir.path().string());
-    save_controls.textBox3 = dir.path().string();
-    save_controls.split_filename = "run";
-    save_controls.split_counter = "4";
+    c.set_text("split_filename", "run");
+    c.set_text("split_counter", "4");
     test::set_channel(ch::marked_events, 0, {3, 3, 0, 9});
     marked_events_global[250] = 7;
     press("global_marked_events_export_button");
     const auto file = dir.path() / "run_global_marked_events_4.gme";
     ASSERT_TRUE(std::filesystem::exists(file));
-    EXPECT_EQ(save_controls.split_counter, "5");
+    EXPECT_EQ(c.text("split_counter"), "5");
     const std::vector<std::uint8_t> written(marked_events_global.begin(), marked_events_global.end());
 
     // Cleared, then loaded back with Yes: the whole recording as it was.
