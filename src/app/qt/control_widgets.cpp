@@ -4,6 +4,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -57,6 +58,7 @@ struct PageParts {
 };
 
 const char* kPageContent = "zark_page_content";
+const char* kSharesWidth = "zark_shares_width";
 
 QWidget* make_page() {
     auto* page = new QWidget;
@@ -76,6 +78,21 @@ QWidget* make_page() {
     return page;
 }
 
+// Puts the controls of a group box or panel one under the other.
+void stack_contents(QWidget* box, const QMargins& margins) {
+    auto* stacked = new QVBoxLayout;
+    stacked->setContentsMargins(margins);
+    stacked->setSpacing(2);
+    if (QLayout* old = box->layout()) {
+        while (QLayoutItem* item = old->takeAt(0)) {
+            if (item->widget()) stacked->addWidget(item->widget());
+            delete item;
+        }
+        delete old;
+    }
+    box->setLayout(stacked);
+}
+
 PageParts page_parts(QWidget* page) {
     PageParts parts;
     parts.side = qobject_cast<QHBoxLayout*>(page->layout());
@@ -83,6 +100,51 @@ PageParts page_parts(QWidget* page) {
     parts.content = parts.scroll ? parts.scroll->widget() : nullptr;
     return parts;
 }
+
+// On a page with a tab control beside its own controls: whenever the page or
+// what its controls show changes, its own controls get the least width in
+// which they fit the page's height (no more than their proportional share),
+// and the tab control the rest.
+class ShareWidth : public QObject {
+public:
+    ShareWidth(QWidget* page, QScrollArea* scroll) : QObject(page), page_(page), scroll_(scroll) {
+        page->installEventFilter(this);
+        scroll->widget()->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        const auto type = event->type();
+        if (type == QEvent::Resize || type == QEvent::Show || type == QEvent::LayoutRequest) {
+            if (watched == page_ || type == QEvent::LayoutRequest) share();
+        }
+        return false;
+    }
+
+private:
+    void share() {
+        QLayout* layout = scroll_->widget()->layout();
+        if (!layout || !page_->isVisible() || sharing_) return;
+        sharing_ = true;
+        const int height = page_->height();
+        int low = layout->minimumSize().width();
+        int high = std::max(low, page_->width() * 2 / 3);
+        if (layout->hasHeightForWidth() && layout->heightForWidth(high) <= height) {
+            while (low < high) {
+                const int mid = low + (high - low) / 2;
+                if (layout->heightForWidth(mid) <= height)
+                    high = mid;
+                else
+                    low = mid + 1;
+            }
+        }
+        if (scroll_->maximumWidth() != high) scroll_->setFixedWidth(high);
+        sharing_ = false;
+    }
+
+    QWidget* page_;
+    QScrollArea* scroll_;
+    bool sharing_ = false;
+};
 
 }  // namespace
 
@@ -95,9 +157,25 @@ int ControlWidgets::rows_on_page(std::string_view page) const {
 
 int ControlWidgets::fullest_page_of(std::string_view tab_control) const {
     int most = 0;
-    for (const ControlRow& r : store_.rows())
-        if (r.page == tab_control && r.kind == ControlKind::tab_page) most = std::max(most, rows_on_page(r.name));
+    for (const ControlRow& r : store_.rows()) {
+        if (r.page != tab_control || r.kind != ControlKind::tab_page) continue;
+        // A page holds its own controls and, for a tab control on it, its fullest page.
+        int holds = rows_on_page(r.name);
+        for (const ControlRow& inner : store_.rows())
+            if (inner.page == r.name && inner.kind == ControlKind::tab_control) holds += fullest_page_of(inner.name);
+        most = std::max(most, holds);
+    }
     return most;
+}
+
+bool ControlWidgets::holds_only_check_boxes(std::string_view container) const {
+    int n = 0;
+    for (const ControlRow& r : store_.rows()) {
+        if (r.page != container) continue;
+        if (r.kind != ControlKind::check_box && r.kind != ControlKind::radio_button) return false;
+        ++n;
+    }
+    return n > 0;
 }
 
 namespace {
@@ -184,7 +262,24 @@ QWidget* ControlWidgets::build(QWidget* window) {
     unplaced_->setObjectName("zark_unplaced_controls");
     unplaced_->hide();
     for (const ControlRow& row : control_table()) add_control(row, window);
+    pack_check_boxes();
     return root_;
+}
+
+void ControlWidgets::pack_check_boxes() {
+    for (auto& [name, entry] : entries_) {
+        if (!entry.widget || !holds_only_check_boxes(name)) continue;
+        if (QWidget* content = page_parts(entry.widget).content) {
+            // A page of check boxes fills columns top to bottom, rows tight.
+            if (auto* flow = dynamic_cast<FlowLayout*>(content->layout())) {
+                flow->set_columns(0, 14);
+                flow->setContentsMargins(6, 2, 6, 2);
+            }
+        } else if (qobject_cast<QGroupBox*>(entry.widget) || qobject_cast<QFrame*>(entry.widget)) {
+            const QMargins margins = entry.widget->layout() ? entry.widget->layout()->contentsMargins() : QMargins();
+            stack_contents(entry.widget, margins);
+        }
+    }
 }
 
 void ControlWidgets::add_control(const ControlRow& row, QWidget* window) {
@@ -252,6 +347,10 @@ void ControlWidgets::place(const ControlRow& row, Entry& entry, QWidget* window)
             // tab control), so neither side needs scrolling where the other has room.
             parts.side->setStretch(0, std::max(1, rows_on_page(row.page)));
             parts.side->addWidget(entry.outer, std::max(1, fullest_page_of(row.name)));
+            if (!container.widget->property(kSharesWidth).toBool()) {
+                container.widget->setProperty(kSharesWidth, true);
+                new ShareWidth(container.widget, parts.scroll);
+            }
         } else {
             parts.content->layout()->addWidget(entry.outer);
             parts.scroll->show();
@@ -289,19 +388,8 @@ bool ControlWidgets::arrange_grid(std::string_view page, std::span<const GridPla
         flow->removeWidget(entry.outer);
         grid->addWidget(entry.outer, place.row, place.column, place.row_span, place.column_span,
                         Qt::AlignLeft | Qt::AlignVCenter);
-        if (auto* group = qobject_cast<QGroupBox*>(entry.widget); group && place.row_span > 1) {
-            // Stacked: the group's controls one under the other.
-            auto* stacked = new QVBoxLayout;
-            stacked->setContentsMargins(6, 0, 6, 2);
-            stacked->setSpacing(2);
-            QLayout* old = group->layout();
-            while (QLayoutItem* item = old->takeAt(0)) {
-                if (item->widget()) stacked->addWidget(item->widget());
-                delete item;
-            }
-            delete old;
-            group->setLayout(stacked);
-        }
+        if (auto* group = qobject_cast<QGroupBox*>(entry.widget); group && place.row_span > 1)
+            stack_contents(group, QMargins(6, 0, 6, 2));
         // Labels on the left of their boxes line up; a check box's label follows its box.
         const bool label_first = entry.label && entry.outer->layout() && entry.outer->layout()->indexOf(entry.label) == 0;
         if (label_first && place.column_span == 1) labels_by_column[place.column].push_back(entry.label);

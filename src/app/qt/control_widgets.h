@@ -4,7 +4,9 @@
 //
 // Tab controls that sit on no page are the window's own tab controls. Pages,
 // group boxes and panels lay their controls out left to right, wrapping, and a
-// tab control inside a page sits beside the page's other controls; a page can
+// tab control inside a page sits beside the page's other controls; a page that
+// holds only check boxes fills columns with them instead, and a group box or
+// panel of check boxes stacks them; a page can
 // instead be given a grid for some of its controls (`arrange_grid`). A box
 // without a caption of its own shows its row's label beside it. Controls the
 // table places on no page (and panels and group boxes outside any page) exist
@@ -76,8 +78,14 @@ public:
 private:
     // Controls of the table placed directly on a page (not tab pages or tab controls).
     int rows_on_page(std::string_view page) const;
-    // The most controls any page of a tab control holds.
+    // The most controls any page of a tab control holds (with what the tab
+    // controls on that page hold).
     int fullest_page_of(std::string_view tab_control) const;
+    // True when every control placed in `container` is a check box or radio button.
+    bool holds_only_check_boxes(std::string_view container) const;
+    // Pages of check boxes pack them in columns; group boxes and panels of
+    // check boxes stack them.
+    void pack_check_boxes();
 
     struct Entry {
         QPointer<QWidget> widget;   // the control itself

@@ -23,6 +23,7 @@
 #include "core/state.h"
 #include "loop/analysis_loop.h"
 #include "loop/select_file.h"
+#include "loop/trace.h"
 #include "app/state.h"
 #include "import/state.h"
 #include "view3d/qt/view_panel.h"
@@ -285,6 +286,8 @@ void Form1::InitializeComponent() {
     palette.setColor(QPalette::Window, Qt::white);
     setPalette(palette);
 
+    // The trace controls show only while "Show debug window" is ticked.
+    apply_debug_window_switch(services_.controls);
     widgets_ = std::make_unique<ControlWidgets>(services_.controls);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(2, 2, 2, 2);
