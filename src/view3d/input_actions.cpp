@@ -888,6 +888,14 @@ void panel1_MouseDown(const InputEvent& ev) {
         c.engaged_index = which_3d_engaged - 1;
         c.engaged = &myViz[static_cast<std::size_t>(c.engaged_index)];
     }
+    if (type_menu_modal_press(c)) {
+        if (ev.button == kLeftButton) {
+            type_change_click();
+            type_menu_click(c);
+        }
+        opengl_state_change = true;
+        return;
+    }
     const bool empty_space = !any_flag(window_control_places()) && !any_flag(instance_menu_places()) &&
                              !any_settings_flag() && which_3d_selected == 0;
 
@@ -897,16 +905,13 @@ void panel1_MouseDown(const InputEvent& ev) {
         if (which_3d_mag_corr_bm_selection != 0 && ModPattern::only(kShiftKey).matches(c.m))
             magnetometer_correction_press_pending();
         if (audio_trigger_press()) frame();
-        // A press on an entry of the type list belongs to the menu alone.
-        const bool on_type_menu_entry = type_menu_shown() && which_3d_main_menu_hover_type >= 0;
         radial_menu_click();
-        type_change_click();
-        type_menu_click(c);
+        type_menu_click(c);  // the background sphere buttons
         if (empty_space) clear_holds_and_selections();
         run_action_rows(panel_rows(), c);
         run_action_rows(press_rows(), c);
         run_action_rows(settings_row_actions(), c);
-        if (!on_type_menu_entry) trace_clicks(c);
+        trace_clicks(c);
         if (place_whole_data_histograms(c.ev, c.box, c.m)) frame();
         if (c.engaged != nullptr && ModPattern::only(kCtrlKey | kShiftKey).matches(c.m) &&
             (c.engaged->colour_bar_shown || c.engaged->correction_hairs_shown) && place_colour_bar(c.ev, c.box, c.p, c.m))

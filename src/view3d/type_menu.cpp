@@ -209,6 +209,19 @@ std::int32_t background_sphere_request() {
     return 0;
 }
 
+bool type_menu_modal_press(const PressContext& c) {
+    if (!type_menu_shown()) return false;
+    const TypeMenuLayout layout = type_menu_layout_now(c.box);
+    const bool on_entry = type_menu_entry_at(layout, c.box, c.ev.x, c.ev.y) >= 0;
+    if (c.ev.button == kLeftButton && on_entry) return true;
+    if (!pixel_rect(c.box, layout.plate).contains(c.ev.x, c.ev.y)) {
+        close_type_menu();
+        opengl_state_change = true;
+        input_services().draw_frame();
+    }
+    return true;
+}
+
 bool type_change_click() {
     if (!which_3d_change_vis_ready_enabled) return false;
     if (which_3d_engaged < 1 || which_3d_engaged > myVizCreated) {
