@@ -46,6 +46,9 @@ struct ControlPlace {
     int cells = 0;
     // The words drawn on the control (empty: none).
     std::string_view caption = {};
+    // The caption is a hint written beside the control while it is hovered,
+    // instead of on its face (small square buttons).
+    bool hint = false;
     // Whether the control is on screen now (its panel open, its mode on);
     // null: always. A control not on screen is never hovered.
     bool (*shown)() = nullptr;

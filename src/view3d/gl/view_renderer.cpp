@@ -11,6 +11,7 @@
 #include "view3d/gl/type_menu_gl.h"
 #include "view3d/control_places.h"
 #include "view3d/gl/widgets_gl.h"
+#include "view3d/gl/window_controls_gl.h"
 #include "view3d/placement.h"
 #include "view3d/settings_rows.h"
 #include "view3d/gl/text_gl.h"
@@ -166,6 +167,8 @@ bool COpenGL::Render_new_viz(const FrameInputs& in) {
     if (trace_block_due()) draw_2d_traces(trace_view_settings_from_globals(in));
     // ---- end of the 2D traces ----
 
+    // The controls at fixed places, over the traces and under the type list.
+    if (in.instance_system) draw_window_controls(in, draw_list_);
     draw_type_menu(in, draw_list_);
 
     if (!in.capture_requested) return false;
