@@ -33,10 +33,17 @@ constexpr ControlPlace window_row(std::string_view name, FlagRef flag, double x,
 }
 
 // A small square button whose caption is written beside it while hovered.
-constexpr ControlPlace hint_button(std::string_view name, FlagRef flag, double x, double y, double half,
-                                   std::string_view caption, bool (*shown)() = nullptr) {
+constexpr ControlPlace hint_button(std::string_view name, FlagRef flag, PlaceEdge edge, double x, double y,
+                                   double half, std::string_view caption, bool (*shown)() = nullptr) {
     ControlPlace p = window_row(name, flag, x, y, half, half, caption, shown);
     p.hint = true;
+    p.edge = edge;
+    return p;
+}
+
+// A row placed from the window's left edge.
+constexpr ControlPlace from_left(ControlPlace p) {
+    p.edge = PlaceEdge::Left;
     return p;
 }
 
@@ -56,82 +63,83 @@ constexpr ControlPlace text_cells(std::string_view name, FlagRef flag, double x,
 // ±1.5), so each control is on screen in any window at least that wide.
 
 // The 3D buttons: a row of small squares along the top right of the view,
-// the first one rightmost.
-constexpr double kBkgdY = 1.42, kBkgdX0 = 1.9, kBkgdStep = 0.12, kBkgdHalf = 0.05;
-constexpr double bkgd_x(int k) { return kBkgdX0 - k * kBkgdStep; }
+// the first one rightmost (x from the right edge).
+constexpr double kBkgdY = 1.42, kBkgdX0 = 0.08, kBkgdStep = 0.12, kBkgdHalf = 0.05;
+constexpr double bkgd_x(int k) { return kBkgdX0 + k * kBkgdStep; }
 
-// The panel buttons of `buttons`: a column of small squares at the left of
-// the 2D traces.
-constexpr double kPanelButtonX = -1.93, kPanelButtonY0 = 1.0, kPanelButtonStep = 0.08, kPanelButtonHalf = 0.03;
+// The panel buttons of `buttons`: a column of small squares left of the 2D
+// traces (x from the left edge; the traces start 0.34 of the strip's units,
+// at least 0.45 view units, in from it).
+constexpr double kPanelButtonX = 0.07, kPanelButtonY0 = 1.0, kPanelButtonStep = 0.08, kPanelButtonHalf = 0.03;
 constexpr double panel_button_y(int k) { return kPanelButtonY0 - k * kPanelButtonStep; }
 
 // The 2D trace group controls: a column below the panel buttons, left of
 // the traces.
-constexpr double kGroupX = -1.78, kGroupHalfWidth = 0.16, kGroupHalfHeight = 0.03;
+constexpr double kGroupX = 0.21, kGroupHalfWidth = 0.16, kGroupHalfHeight = 0.03;
 constexpr double group_y(int k) { return -0.1 - k * 0.08; }
 
 const std::array<ControlPlace, 49>& window_rows() {
     static const std::array<ControlPlace, 49> rows{{
         // ---- 3D buttons ----
-        hint_button("which_3d_bkgd_ready", &which_3d_bkgd_ready, bkgd_x(0), kBkgdY, kBkgdHalf,
+        hint_button("which_3d_bkgd_ready", &which_3d_bkgd_ready, PlaceEdge::Right, bkgd_x(0), kBkgdY, kBkgdHalf,
                     "Toggle background (Mousewheel adjusts intensity)"),
-        hint_button("which_3d_bkgd2_ready", &which_3d_bkgd2_ready, bkgd_x(1), kBkgdY, kBkgdHalf, "Toggle 3D full window "),
-        hint_button("which_3d_bkgd3_ready", &which_3d_bkgd3_ready, bkgd_x(2), kBkgdY, kBkgdHalf, "Toggle 2D graphs"),
-        hint_button("which_3d_bkgd4_ready", &which_3d_bkgd4_ready, bkgd_x(3), kBkgdY, kBkgdHalf,
+        hint_button("which_3d_bkgd2_ready", &which_3d_bkgd2_ready, PlaceEdge::Right, bkgd_x(1), kBkgdY, kBkgdHalf, "Toggle 3D full window "),
+        hint_button("which_3d_bkgd3_ready", &which_3d_bkgd3_ready, PlaceEdge::Right, bkgd_x(2), kBkgdY, kBkgdHalf, "Toggle 2D graphs"),
+        hint_button("which_3d_bkgd4_ready", &which_3d_bkgd4_ready, PlaceEdge::Right, bkgd_x(3), kBkgdY, kBkgdHalf,
                     "Capture screen non-colour invert (MW toggle)"),
-        hint_button("which_3d_bkgd5_ready", &which_3d_bkgd5_ready, bkgd_x(4), kBkgdY, kBkgdHalf, "Colour map Generator"),
-        hint_button("which_3d_bkgd6_ready", &which_3d_bkgd6_ready, bkgd_x(5), kBkgdY, kBkgdHalf, "Show 3D help"),
-        hint_button("which_3d_bkgd7_ready", &which_3d_bkgd7_ready, bkgd_x(6), kBkgdY, kBkgdHalf,
+        hint_button("which_3d_bkgd5_ready", &which_3d_bkgd5_ready, PlaceEdge::Right, bkgd_x(4), kBkgdY, kBkgdHalf, "Colour map Generator"),
+        hint_button("which_3d_bkgd6_ready", &which_3d_bkgd6_ready, PlaceEdge::Right, bkgd_x(5), kBkgdY, kBkgdHalf, "Show 3D help"),
+        hint_button("which_3d_bkgd7_ready", &which_3d_bkgd7_ready, PlaceEdge::Right, bkgd_x(6), kBkgdY, kBkgdHalf,
                     "Text colour (Ctrl: 3D cursor)"),
-        hint_button("which_3d_bkgd_pie_chart_ready", &which_3d_bkgd_pie_chart_ready, bkgd_x(7), kBkgdY, kBkgdHalf,
+        hint_button("which_3d_bkgd_pie_chart_ready", &which_3d_bkgd_pie_chart_ready, PlaceEdge::Right, bkgd_x(7), kBkgdY, kBkgdHalf,
                     "Show Marked Events pie chart(s)"),
-        hint_button("which_3d_bkgd_mag_corr_ready", &which_3d_bkgd_mag_corr_ready, bkgd_x(8), kBkgdY, kBkgdHalf,
+        hint_button("which_3d_bkgd_mag_corr_ready", &which_3d_bkgd_mag_corr_ready, PlaceEdge::Right, bkgd_x(8), kBkgdY, kBkgdHalf,
                     "Initiate magnetometer correction algorithm / Ctrl + left-click to reset / Shift + mw to adjust "
                     "vec-sum / Shift + left-click toggle vector"),
-        hint_button("which_3d_bkgd_acc_sm_sphere_ready", &which_3d_bkgd_acc_sm_sphere_ready, bkgd_x(9), kBkgdY, kBkgdHalf,
+        hint_button("which_3d_bkgd_acc_sm_sphere_ready", &which_3d_bkgd_acc_sm_sphere_ready, PlaceEdge::Right, bkgd_x(9), kBkgdY, kBkgdHalf,
                     "Create Smoothed Accel sphere (+ Ctrl gives raw channels)"),
-        hint_button("which_3d_bkgd_mag_sm_sphere_ready", &which_3d_bkgd_mag_sm_sphere_ready, bkgd_x(10), kBkgdY, kBkgdHalf,
+        hint_button("which_3d_bkgd_mag_sm_sphere_ready", &which_3d_bkgd_mag_sm_sphere_ready, PlaceEdge::Right, bkgd_x(10), kBkgdY, kBkgdHalf,
                     "Create Smoothed Mag sphere (+ Ctrl gives raw channels)"),
         // ---- 2D traces: the panel buttons of `buttons` ----
-        hint_button("me_height_hover", &buttons.me_height_hover, kPanelButtonX, panel_button_y(0), kPanelButtonHalf,
+        hint_button("me_height_hover", &buttons.me_height_hover, PlaceEdge::Left, kPanelButtonX, panel_button_y(0), kPanelButtonHalf,
                     "Marked Events controls", traces_shown),
-        hint_button("split_nav_hover", &buttons.split_nav_hover, kPanelButtonX, panel_button_y(1), kPanelButtonHalf,
+        hint_button("split_nav_hover", &buttons.split_nav_hover, PlaceEdge::Left, kPanelButtonX, panel_button_y(1), kPanelButtonHalf,
                     "Split Navigation controls", traces_shown),
-        hint_button("values_display_hover", &buttons.values_display_hover, kPanelButtonX, panel_button_y(2),
+        hint_button("values_display_hover", &buttons.values_display_hover, PlaceEdge::Left, kPanelButtonX, panel_button_y(2),
                     kPanelButtonHalf, "Values Display controls", traces_shown),
-        hint_button("graphs_2d_hover", &buttons.graphs_2d_hover, kPanelButtonX, panel_button_y(3), kPanelButtonHalf,
+        hint_button("graphs_2d_hover", &buttons.graphs_2d_hover, PlaceEdge::Left, kPanelButtonX, panel_button_y(3), kPanelButtonHalf,
                     "2D graphs controls", traces_shown),
-        hint_button("white_lines_height_hover", &buttons.white_lines_height_hover, kPanelButtonX, panel_button_y(4),
+        hint_button("white_lines_height_hover", &buttons.white_lines_height_hover, PlaceEdge::Left, kPanelButtonX, panel_button_y(4),
                     kPanelButtonHalf, "White Lines vertical controls", traces_shown),
-        hint_button("bookmarks_height_hover", &buttons.bookmarks_height_hover, kPanelButtonX, panel_button_y(5),
+        hint_button("bookmarks_height_hover", &buttons.bookmarks_height_hover, PlaceEdge::Left, kPanelButtonX, panel_button_y(5),
                     kPanelButtonHalf, "Bookmarks vertical controls", traces_shown),
-        hint_button("date_time_hover", &buttons.date_time_hover, kPanelButtonX, panel_button_y(6), kPanelButtonHalf,
+        hint_button("date_time_hover", &buttons.date_time_hover, PlaceEdge::Left, kPanelButtonX, panel_button_y(6), kPanelButtonHalf,
                     "Date / Time correction", traces_shown),
-        hint_button("mag_panel_hover", &buttons.mag_panel_hover, kPanelButtonX, panel_button_y(7), kPanelButtonHalf,
+        hint_button("mag_panel_hover", &buttons.mag_panel_hover, PlaceEdge::Left, kPanelButtonX, panel_button_y(7), kPanelButtonHalf,
                     "Mag offset corrections", traces_shown),
-        hint_button("io_panel_hover", &buttons.io_panel_hover, kPanelButtonX, panel_button_y(8), kPanelButtonHalf,
+        hint_button("io_panel_hover", &buttons.io_panel_hover, PlaceEdge::Left, kPanelButtonX, panel_button_y(8), kPanelButtonHalf,
                     "Input / Output controls", traces_shown),
-        hint_button("diff_panel_hover", &buttons.diff_panel_hover, kPanelButtonX, panel_button_y(9), kPanelButtonHalf,
+        hint_button("diff_panel_hover", &buttons.diff_panel_hover, PlaceEdge::Left, kPanelButtonX, panel_button_y(9), kPanelButtonHalf,
                     "Differentials controls", traces_shown),
-        hint_button("bookmark_panel_hover", &buttons.bookmark_panel_hover, kPanelButtonX, panel_button_y(10),
+        hint_button("bookmark_panel_hover", &buttons.bookmark_panel_hover, PlaceEdge::Left, kPanelButtonX, panel_button_y(10),
                     kPanelButtonHalf, "Bookmark controls", traces_shown),
-        hint_button("me_panel_hover", &buttons.me_panel_hover, kPanelButtonX, panel_button_y(11), kPanelButtonHalf,
+        hint_button("me_panel_hover", &buttons.me_panel_hover, PlaceEdge::Left, kPanelButtonX, panel_button_y(11), kPanelButtonHalf,
                     "Marked Events controls", traces_shown),
-        hint_button("builder_panel_hover", &buttons.builder_panel_hover, kPanelButtonX, panel_button_y(12),
+        hint_button("builder_panel_hover", &buttons.builder_panel_hover, PlaceEdge::Left, kPanelButtonX, panel_button_y(12),
                     kPanelButtonHalf, "Behaviour Builder controls", traces_shown),
         // ---- 2D traces: group controls ----
-        window_row("which_3d_2d_graphs_controls_ready", &which_3d_2d_graphs_controls_ready, kGroupX, group_y(0),
-                   kGroupHalfWidth, kGroupHalfHeight, "Channels", traces_shown),
-        window_row("_2d_graphs_controllable_ready", &_2d_graphs_controllable_ready, kGroupX, group_y(1), kGroupHalfWidth,
-                   kGroupHalfHeight, "2D / 3D", traces_shown),
-        window_row("_2d_graphs_acc_mag_corrections_ready", &_2d_graphs_acc_mag_corrections_ready, kGroupX, group_y(2),
-                   kGroupHalfWidth, kGroupHalfHeight, "Acc / Mag", traces_shown),
-        window_row("which_3d_2d_graphs_controls_amplitude_ready", &which_3d_2d_graphs_controls_amplitude_ready, kGroupX,
-                   group_y(3), kGroupHalfWidth, kGroupHalfHeight, "Amplitude", trace_group_locked),
-        window_row("which_3d_2d_graphs_controls_offset_ready", &which_3d_2d_graphs_controls_offset_ready, kGroupX,
-                   group_y(4), kGroupHalfWidth, kGroupHalfHeight, "Offset", trace_group_locked),
-        window_row("which_3d_2d_graphs_controls_smoothing_ready", &which_3d_2d_graphs_controls_smoothing_ready, kGroupX,
-                   group_y(5), kGroupHalfWidth, kGroupHalfHeight, "Smoothing", trace_group_locked),
+        from_left(window_row("which_3d_2d_graphs_controls_ready", &which_3d_2d_graphs_controls_ready, kGroupX,
+                             group_y(0), kGroupHalfWidth, kGroupHalfHeight, "Channels", traces_shown)),
+        from_left(window_row("_2d_graphs_controllable_ready", &_2d_graphs_controllable_ready, kGroupX, group_y(1),
+                             kGroupHalfWidth, kGroupHalfHeight, "2D / 3D", traces_shown)),
+        from_left(window_row("_2d_graphs_acc_mag_corrections_ready", &_2d_graphs_acc_mag_corrections_ready, kGroupX,
+                             group_y(2), kGroupHalfWidth, kGroupHalfHeight, "Acc / Mag", traces_shown)),
+        from_left(window_row("which_3d_2d_graphs_controls_amplitude_ready", &which_3d_2d_graphs_controls_amplitude_ready,
+                             kGroupX, group_y(3), kGroupHalfWidth, kGroupHalfHeight, "Amplitude", trace_group_locked)),
+        from_left(window_row("which_3d_2d_graphs_controls_offset_ready", &which_3d_2d_graphs_controls_offset_ready,
+                             kGroupX, group_y(4), kGroupHalfWidth, kGroupHalfHeight, "Offset", trace_group_locked)),
+        from_left(window_row("which_3d_2d_graphs_controls_smoothing_ready", &which_3d_2d_graphs_controls_smoothing_ready,
+                             kGroupX, group_y(5), kGroupHalfWidth, kGroupHalfHeight, "Smoothing", trace_group_locked)),
         // ---- split navigation ----
         window_row("which_3d_2d_graphs_split_navigate_left_tri_ready", &which_3d_2d_graphs_split_navigate_left_tri_ready,
                    -1.1, 0.5, 0.05, 0.05, "<", split_navigator_open),
@@ -286,6 +294,11 @@ int settings_row_slot(const ControlPlace& row) {
 ViewRect control_place_rect(const ControlPlace& row, const ViewBox& box, const Visualisation* engaged) {
     switch (row.anchor) {
         case PlaceAnchor::Window:
+            switch (row.edge) {
+                case PlaceEdge::Left: return {-box.half_width() + row.x, row.y, row.hw, row.hh};
+                case PlaceEdge::Right: return {box.half_width() - row.x, row.y, row.hw, row.hh};
+                case PlaceEdge::Centre: break;
+            }
             return {row.x, row.y, row.hw, row.hh};
         case PlaceAnchor::TextCells: {
             const double width = row.cells * row.hw;

@@ -37,6 +37,11 @@ enum class PlaceAnchor {
     SettingsColumn,  // a row of the engaged instance's settings column, right of its menu
 };
 
+// What a Window row's x is measured from: the window's centre, or its left
+// or right edge (x then counts inwards from that edge), so that a control kept
+// beside the 2D traces stays beside them in a window of any width.
+enum class PlaceEdge { Centre, Left, Right };
+
 struct ControlPlace {
     std::string_view name;  // the hover flag's name
     FlagRef flag;
@@ -44,6 +49,7 @@ struct ControlPlace {
     double x = 0, y = 0;    // centre (Window, EngagedMenu) or left-bottom (TextCells); y up
     double hw = 0, hh = 0;  // half sizes (TextCells: cell width and full height)
     int cells = 0;
+    PlaceEdge edge = PlaceEdge::Centre;  // Window rows
     // The words drawn on the control (empty: none).
     std::string_view caption = {};
     // The caption is a hint written beside the control while it is hovered,
