@@ -31,6 +31,7 @@
 #include "view3d/input_pending.h"
 #include "view3d/input_services.h"
 #include "view3d/settings_rows.h"
+#include "view3d/smoothing_actuation.h"
 #include "view3d/state.h"
 #include "view3d/state.h"
 #include "view3d/trace_buffers.h"
@@ -520,7 +521,7 @@ void act_trace_smoothing(const PressContext& c) {
     if (float* row = trace_group_row(which_3d_2d_graphs_controls_locked_val)) {
         row[5] = static_cast<float>(global_percent_along_button / 1000.0 * row[6]);
         row[29] = 1;
-        if (!c.m.alt) _3d_2d_actuate_smoothing_pending();
+        if (!c.m.alt) _3d_2d_actuate_smoothing(input_services().controls);
     }
     frame();
 }
@@ -928,7 +929,7 @@ void panel1_MouseDown(const InputEvent& ev) {
         mouse_down_sliders = 1;
         if (kAltAlone.matches(c.m)) acc_0g_line_show = acc_0g_line_show ? 0 : 1;
         if (which_3d_show_2d_trace != 0) {
-            if (kNone.matches(c.m) && which_3d_2d_graphs_controls_smoothing_ready) _3d_2d_actuate_smoothing_pending();
+            if (kNone.matches(c.m) && which_3d_2d_graphs_controls_smoothing_ready) _3d_2d_actuate_smoothing(input_services().controls);
             if ((kNone.matches(c.m) && buttons.me_height_hover) ||
                 (ModPattern::only(kAltKey | kShiftKey).matches(c.m) && traces_take_pointer())) {
                 manual_create_marked_events_selected(marked_event_controls.expression_build_marked_events_category_value_tb,
