@@ -49,6 +49,7 @@ Form1::Form1(Services services, QWidget* parent)
     // The view's drags and the instance builders work on this window's controls.
     input_services().controls = &services_.controls;
     vis_controls() = &services_.controls;
+    vis_console() = services_.console;
     view_subscriptions_ = subscribe_view(notifications());
     ResetPorts ports{services_.ui,    services_.controls, services_.serial_ports,
                      services_.settings, *this,           services_.view3d};
