@@ -79,8 +79,8 @@ const ControlPlace* find_control_place(std::string_view name);
 inline constexpr double kMenuRowOffsetX = 0.1;   // 0.06 + 0.04 beside the instance
 inline constexpr double kMenuRowOffsetY = 0.14;  // 0.06 + 0.08 above the instance
 inline constexpr double kMenuRowPitch = 0.065;
-inline constexpr double kMenuRowHalfWidth = 0.22;
-inline constexpr double kMenuRowHalfHeight = 0.028;
+inline constexpr double kMenuRowHalfWidth = 0.34;
+inline constexpr double kMenuRowHalfHeight = 0.03;
 // The settings column starts this far right of the menu column's centre.
 inline constexpr double kSettingsRowHalfWidth = 0.62;
 inline constexpr double kSettingsColumnOffsetX = kMenuRowHalfWidth + 0.04 + kSettingsRowHalfWidth;

@@ -30,8 +30,8 @@ constexpr std::array<std::string_view, kTypeMenuMaxEntries> kCaptions{
 
 double glyph_run_width(std::size_t glyphs) { return static_cast<double>(glyphs) * kGlyphAdvance * kTypeMenuEntrySize; }
 
-// Height of a glyph cell of the stroke font (its grid is 28 of 200 high).
-constexpr double kGlyphCellHeight = 0.14 * kTypeMenuEntrySize;
+// Height of a glyph cell of the menu's captions.
+constexpr double kCaptionCellHeight = kGlyphCellHeight * kTypeMenuEntrySize;
 
 bool has_live_instance_of_type(int type, int except) {
     for (int i = 0; i < myVizCreated; ++i)
@@ -129,7 +129,7 @@ TypeMenuLayout type_menu_layout_now(const ViewBox& box) {
 }
 
 CaptionOrigin type_menu_caption_origin(const ViewRect& r) {
-    return {r.left() + kTypeMenuCaptionMargin, r.cy - kGlyphCellHeight / 2};
+    return {r.left() + kTypeMenuCaptionMargin, r.cy - kCaptionCellHeight / 2};
 }
 
 bool type_menu_shown() {

@@ -11,10 +11,8 @@ namespace zark {
 
 namespace {
 
-constexpr double kCaptionMargin = 0.02;
 constexpr double kHintSize = 0.4;
 constexpr double kHintGap = 0.03;
-constexpr double kGlyphHeight = 0.14;  // glyph cell height per unit of glyph size
 
 bool row_shown(const ControlPlace& row) { return row.shown == nullptr || row.shown(); }
 
@@ -22,9 +20,7 @@ bool row_shown(const ControlPlace& row) { return row.shown == nullptr || row.sho
 
 double control_caption_size(const ControlPlace& row, const ViewRect& r) {
     if (row.caption.empty()) return 0;
-    const double by_width = (2 * r.hw - 2 * kCaptionMargin) / (static_cast<double>(row.caption.size()) * kGlyphAdvance);
-    const double by_height = 2 * r.hh * 0.7 / kGlyphHeight;
-    return std::max(0.0, std::min({kControlCaptionSize, by_width, by_height}));
+    return caption_size_to_fit(row.caption.size(), r, kControlCaptionSize);
 }
 
 HintPlacement control_hint_placement(const ControlPlace& row, const ViewRect& r, const ViewBox& box) {
@@ -35,12 +31,12 @@ HintPlacement control_hint_placement(const ControlPlace& row, const ViewRect& r,
         const double room = edge - (r.right() + kHintGap);
         h.size = std::min(kHintSize, room / (glyphs * kGlyphAdvance));
         h.x = r.right() + kHintGap;
-        h.y = r.cy - h.size * kGlyphHeight / 2;
+        h.y = r.cy - h.size * kGlyphCellHeight / 2;
     } else {
         const double room = r.right() + edge;
         h.size = std::min(kHintSize, room / (glyphs * kGlyphAdvance));
         h.x = r.right() - glyphs * kGlyphAdvance * h.size;
-        h.y = r.bottom() - kHintGap - h.size * kGlyphHeight;
+        h.y = r.bottom() - kHintGap - h.size * kGlyphCellHeight;
     }
     return h;
 }
@@ -75,7 +71,7 @@ void draw_window_controls(const FrameInputs& in, GlyphDrawList& list) {
         const double width = static_cast<double>(row.caption.size()) * kGlyphAdvance * size;
         const float shade = f.hover ? 0.0f : 1.0f;
         draw_button_label(row.caption, static_cast<float>(r.cx - width / 2),
-                          static_cast<float>(r.cy - size * kGlyphHeight / 2), static_cast<float>(kTextDepth),
+                          static_cast<float>(r.cy - size * kGlyphCellHeight / 2), static_cast<float>(kTextDepth),
                           static_cast<float>(size), GlyphAxes{}, shade, shade, shade, 1.0f, 1.0f, list);
     }
     glPopMatrix();

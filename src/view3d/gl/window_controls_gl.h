@@ -12,7 +12,7 @@ namespace zark {
 
 // Glyph size of a caption written on a control's face: at most
 // kControlCaptionSize, smaller when the caption would not fit inside the
-// face (a margin of 0.02 each side, glyphs no taller than 70 % of it).
+// face (caption_size_to_fit).
 inline constexpr double kControlCaptionSize = 0.35;
 double control_caption_size(const ControlPlace& row, const ViewRect& r);
 
