@@ -125,6 +125,8 @@ TEST(WindowControlsGl, EveryControlIsDrawnWhereTheMouseFindsIt) {
                 view.SwapOpenGLBuffers();
                 const auto green = count_inside(s, r, [](const std::array<int, 3>& c) { return c[1] > 150 && c[1] > c[0] + 60 && c[1] > c[2] + 60; });
                 EXPECT_GT(green.first * 2, green.second) << "the hovered control is not drawn highlighted";
+                if (row.name == "which_3d_bkgd_mag_corr_ready" || row.name == "split_nav_hover")
+                    EXPECT_TRUE(gltest::save_frame_png(view.pixels(), W, H, ("window_controls_hint_" + std::string(row.name) + ".png").c_str()));
             }
             checked.insert(&row);
             // The pointer leaves to an empty corner.
