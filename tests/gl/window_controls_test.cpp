@@ -117,16 +117,21 @@ TEST(WindowControlsGl, EveryControlIsDrawnWhereTheMouseFindsIt) {
             ev.y = cy + 0.5;
             panel1_MouseMove(ev);
             EXPECT_TRUE(row.flag.get());
-            for (const ControlPlace& other : window_control_places())
-                if (&other != &row) EXPECT_FALSE(other.flag.get()) << other.name << " is raised too";
+            for (const ControlPlace& other : window_control_places()) {
+                if (&other != &row) {
+                    EXPECT_FALSE(other.flag.get()) << other.name << " is raised too";
+                }
+            }
             // Highlighted: the hovered button turns green where it is drawn.
             if (row.anchor == PlaceAnchor::Window) {
                 view.Render_new_viz(in);
                 view.SwapOpenGLBuffers();
                 const auto green = count_inside(s, r, [](const std::array<int, 3>& c) { return c[1] > 150 && c[1] > c[0] + 60 && c[1] > c[2] + 60; });
                 EXPECT_GT(green.first * 2, green.second) << "the hovered control is not drawn highlighted";
-                if (row.name == "which_3d_bkgd_mag_corr_ready" || row.name == "split_nav_hover")
-                    EXPECT_TRUE(gltest::save_frame_png(view.pixels(), W, H, ("window_controls_hint_" + std::string(row.name) + ".png").c_str()));
+                if (row.name == "which_3d_bkgd_mag_corr_ready" || row.name == "split_nav_hover") {
+                    const std::string name = "window_controls_hint_" + std::string(row.name) + ".png";
+                    EXPECT_TRUE(gltest::save_frame_png(view.pixels(), W, H, name.c_str()));
+                }
             }
             checked.insert(&row);
             // The pointer leaves to an empty corner.
