@@ -7,26 +7,20 @@
 // view_controls_hovered.png and view_controls_traces_hidden.png.
 #include <gtest/gtest.h>
 
-#include <QAbstractButton>
 #include <QApplication>
 #include <QGuiApplication>
 #include <QImage>
-#include <QLineEdit>
-#include <QMessageBox>
 #include <QPixmap>
-#include <QPushButton>
 #include <QScreen>
 #include <QTest>
 #include <algorithm>
 #include <cmath>
 
 #include "app/qt/main_form.h"
+#include "gui/view3d/loaded_view.h"
 #include "core/display_state.h"
 #include "core/state.h"
 #include "gui/support/x_display.h"
-#include "loop/analysis_loop.h"
-#include "platform/qt/qt_ui_port.h"
-#include "support/temp_folder.h"
 #include "view3d/control_places.h"
 #include "view3d/placement.h"
 #include "view3d/qt/gl_view_window.h"
@@ -41,35 +35,17 @@ namespace {
 
 TEST(ViewInputEndToEnd, TheViewsOwnButtonsAndTheTypeListWorkFromTheRealWindow) {
     if (QGuiApplication::platformName() != "xcb") GTEST_SKIP() << "needs an X display (run under xvfb-run)";
-    test::TempFolder dir{"zark_view_controls"};
-    const auto path = dir / "walk.txt";
-    test::write_walking_recording(path, 3000);
-
-    QtUiPort ui;
-    test::MainWindowUnderTest main_window(ui, dir.path());
-    auto& form = main_window.form;
-    form->controls().as<QLineEdit>("eventsperfile")->setText("3000");
-    bool dialog_seen = false;
-    test::answer_file_dialog(path, "txt files (*.txt)", &dialog_seen);
-    form->controls().as<QPushButton>("select_file_to_convert_button")->click();
-    ASSERT_TRUE(dialog_seen);
-    form->controls().as<QPushButton>("convertnow")->click();
-    ASSERT_TRUE(form->analysis().recording_open());
-    GlViewWindow* window = form->view_panel()->view_window();
-    ASSERT_NE(window, nullptr);
-    opengl_new_system_enable = true;
+    test::LoadedView view("zark_view_controls", 3000, 3000);
+    ASSERT_TRUE(view.ready());
+    GlViewWindow* window = &view.window();
+    auto& form = view.form();
     which_3d_show_2d_trace = 1;
-    which_3d_engaged = 0;
     _2d_graphs_controllable = 1;
-    ASSERT_TRUE(test::wait_until([&] { return test::view_on_screen(*form); }, "the 3D view shown"));
     opengl_state_change = true;
-    form->view_panel()->call_opengl_create();
+    form.view_panel()->call_opengl_create();
 
-    const ViewBox box = ViewBox::of(opengl_3d_width_val, opengl_3d_height_val);
-    auto to_window = [&](double px, double py) {
-        return QPoint(static_cast<int>(std::lround(px * window->width() / box.width)),
-                      static_cast<int>(std::lround(py * window->height() / box.height)));
-    };
+    const ViewBox box = view.box();
+    auto to_window = [&](double px, double py) { return view.to_window(px, py); };
     auto screen_at = [&](QPoint in_window) {
         return window->screen()->grabWindow(0).toImage().pixelColor(window->mapToGlobal(in_window));
     };
@@ -104,14 +80,14 @@ TEST(ViewInputEndToEnd, TheViewsOwnButtonsAndTheTypeListWorkFromTheRealWindow) {
             return c.green() > 150 && c.green() > c.red() + 60 && c.green() > c.blue() + 60;
         },
         "the hovered button drawn green", std::chrono::seconds(10)));
-    test::save_screen(*form, "view_controls_hovered.png");
+    test::save_screen(form, "view_controls_hovered.png");
 
     // A click hides the traces, a second shows them again.
     QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, on_toggle);
     ASSERT_TRUE(test::wait_until([] { return which_3d_show_2d_trace == 0; }, "the traces switched off"));
     EXPECT_TRUE(test::wait_until([&] { return !traces_on_screen(); }, "the traces gone from the screen",
                                  std::chrono::seconds(10)));
-    test::save_screen(*form, "view_controls_traces_hidden.png");
+    test::save_screen(form, "view_controls_traces_hidden.png");
     QTest::mouseMove(window, on_toggle);
     QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, on_toggle);
     ASSERT_TRUE(test::wait_until([] { return which_3d_show_2d_trace != 0; }, "the traces switched on"));
@@ -141,16 +117,6 @@ TEST(ViewInputEndToEnd, TheViewsOwnButtonsAndTheTypeListWorkFromTheRealWindow) {
     QApplication::processEvents();
     EXPECT_EQ(values_slider_value, line1);
     EXPECT_EQ(values2_slider_value, line2);
-
-    opengl_new_system_enable = false;
-    test::answer_next_dialog([](QWidget* w) {
-        auto* box = qobject_cast<QMessageBox*>(w);
-        if (!box) return false;
-        box->button(QMessageBox::Yes)->click();
-        return true;
-    });
-    form->controls().as<QPushButton>("close_program_button")->click();
-    EXPECT_FALSE(form->analysis().recording_open());
 }
 
 }  // namespace

@@ -7,26 +7,17 @@
 // view_xyz_plot.png.
 #include <gtest/gtest.h>
 
-#include <QAbstractButton>
 #include <QApplication>
 #include <QGuiApplication>
 #include <QImage>
-#include <QLineEdit>
-#include <QMessageBox>
 #include <QPixmap>
-#include <QPushButton>
 #include <QScreen>
 #include <QTest>
 #include <algorithm>
-#include <cmath>
 
 #include "app/qt/main_form.h"
 #include "core/display_state.h"
-#include "core/state.h"
-#include "gui/support/x_display.h"
-#include "loop/analysis_loop.h"
-#include "platform/qt/qt_ui_port.h"
-#include "support/temp_folder.h"
+#include "gui/view3d/loaded_view.h"
 #include "view3d/qt/gl_view_window.h"
 #include "view3d/qt/view_panel.h"
 #include "view3d/state.h"
@@ -38,41 +29,20 @@ namespace {
 
 TEST(ViewInputEndToEnd, AnXyzPlotOfALoadedRecordingShowsManyDistinctDots) {
     if (QGuiApplication::platformName() != "xcb") GTEST_SKIP() << "needs an X display (run under xvfb-run)";
-    test::TempFolder dir{"zark_view_xyz"};
-    const auto path = dir / "walk.txt";
-    test::write_walking_recording(path, 7200);
-
-    QtUiPort ui;
-    test::MainWindowUnderTest main_window(ui, dir.path());
-    auto& form = main_window.form;
-    form->controls().as<QLineEdit>("eventsperfile")->setText("7200");
-    bool dialog_seen = false;
-    test::answer_file_dialog(path, "txt files (*.txt)", &dialog_seen);
-    form->controls().as<QPushButton>("select_file_to_convert_button")->click();
-    ASSERT_TRUE(dialog_seen);
-    form->controls().as<QPushButton>("convertnow")->click();
-    ASSERT_TRUE(form->analysis().recording_open());
-    ASSERT_TRUE(form->view_open());
-    GlViewWindow* window = form->view_panel()->view_window();
-    ASSERT_NE(window, nullptr);
-    opengl_new_system_enable = true;
+    test::LoadedView view("zark_view_xyz", 7200, 7200);
+    ASSERT_TRUE(view.ready());
+    GlViewWindow* window = &view.window();
     which_3d_show_2d_trace = 0;
-    which_3d_engaged = 0;
-    ASSERT_TRUE(test::wait_until([&] { return test::view_on_screen(*form); }, "the 3D view shown"));
 
     // The type list from a right click on free space, "XYZ plot" from a left click.
-    const ViewBox box = ViewBox::of(opengl_3d_width_val, opengl_3d_height_val);
-    auto to_window = [&](double px, double py) {
-        return QPoint(static_cast<int>(std::lround(px * window->width() / box.width)),
-                      static_cast<int>(std::lround(py * window->height() / box.height)));
-    };
+    const ViewBox box = view.box();
     const int before = myVizCreated;
-    const QPoint corner = to_window(box.width * 0.3, box.height * 0.3);
+    const QPoint corner = view.to_window(box.width * 0.3, box.height * 0.3);
     QTest::mouseMove(window, corner);
     QTest::mouseClick(window, Qt::RightButton, Qt::NoModifier, corner);
     ASSERT_TRUE(test::wait_until([] { return type_menu_shown(); }, "the type list open"));
     const PixelRect xyz = pixel_rect(box, type_menu_layout_now(box).entries[2]);
-    const QPoint on_xyz = to_window((xyz.left + xyz.right) / 2, (xyz.top + xyz.bottom) / 2);
+    const QPoint on_xyz = view.to_window((xyz.left + xyz.right) / 2, (xyz.top + xyz.bottom) / 2);
     QTest::mouseMove(window, on_xyz);
     ASSERT_TRUE(test::wait_until([] { return which_3d_main_menu_hover_type == 2; }, "XYZ plot highlighted"));
     QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, on_xyz);
@@ -84,16 +54,16 @@ TEST(ViewInputEndToEnd, AnXyzPlotOfALoadedRecordingShowsManyDistinctDots) {
     // Without its menu, only the cloud and its frame are drawn around it.
     which_3d_engaged = 0;
     opengl_state_change = true;
-    form->view_panel()->call_opengl_create();
+    view.form().view_panel()->call_opengl_create();
     QApplication::processEvents();
-    test::save_screen(*form, "view_xyz_plot.png");
+    test::save_screen(view.form(), "view_xyz_plot.png");
 
-    // The instance's surroundings, in the window's pixels on the screen.
+    // The instance's surroundings on the screen.
     const double reach = 1.0 * v.vis_scale;  // the cloud spills past its ±0.5 frame
     const PixelRect around = pixel_rect(box, ViewRect{v.screen_pos_x, v.screen_pos_y, reach, reach});
-    const QPoint top_left = window->mapToGlobal(to_window(std::max(0.0, around.left), std::max(0.0, around.top)));
+    const QPoint top_left = view.to_screen(std::max(0.0, around.left), std::max(0.0, around.top));
     const QPoint bottom_right =
-        window->mapToGlobal(to_window(std::min<double>(box.width, around.right), std::min<double>(box.height, around.bottom)));
+        view.to_screen(std::min<double>(box.width, around.right), std::min<double>(box.height, around.bottom));
     // Dots are coloured; the frame is grey and the background black.
     auto lit_pixels = [&] {
         const QImage shot = window->screen()->grabWindow(0).toImage();
@@ -109,16 +79,6 @@ TEST(ViewInputEndToEnd, AnXyzPlotOfALoadedRecordingShowsManyDistinctDots) {
     int lit = 0;
     test::wait_until([&] { return (lit = lit_pixels()) > 300; }, "the cloud on the screen", std::chrono::seconds(10));
     EXPECT_GT(lit, 300) << "distinct lit pixels of the cloud";
-
-    opengl_new_system_enable = false;
-    test::answer_next_dialog([](QWidget* w) {
-        auto* box = qobject_cast<QMessageBox*>(w);
-        if (!box) return false;
-        box->button(QMessageBox::Yes)->click();
-        return true;
-    });
-    form->controls().as<QPushButton>("close_program_button")->click();
-    EXPECT_FALSE(form->analysis().recording_open());
 }
 
 }  // namespace

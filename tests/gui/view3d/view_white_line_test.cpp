@@ -6,14 +6,10 @@
 // saved as view_white_line_dragged.png and view_white_line_from_track_bar.png.
 #include <gtest/gtest.h>
 
-#include <QAbstractButton>
 #include <QApplication>
 #include <QGuiApplication>
 #include <QImage>
-#include <QLineEdit>
-#include <QMessageBox>
 #include <QPixmap>
-#include <QPushButton>
 #include <QScreen>
 #include <QSlider>
 #include <QTest>
@@ -21,12 +17,9 @@
 #include <cmath>
 
 #include "app/qt/main_form.h"
+#include "gui/view3d/loaded_view.h"
 #include "core/display_state.h"
 #include "core/state.h"
-#include "gui/support/x_display.h"
-#include "loop/analysis_loop.h"
-#include "platform/qt/qt_ui_port.h"
-#include "support/temp_folder.h"
 #include "view3d/qt/gl_view_window.h"
 #include "view3d/qt/view_panel.h"
 #include "view3d/state.h"
@@ -39,31 +32,16 @@ namespace {
 
 TEST(ViewInputEndToEnd, TheFirstWhiteLineAndItsTrackBarMoveTogether) {
     if (QGuiApplication::platformName() != "xcb") GTEST_SKIP() << "needs an X display (run under xvfb-run)";
-    test::TempFolder dir{"zark_view_white_line"};
-    const auto path = dir / "walk.txt";
-    test::write_walking_recording(path, 4000);
-
-    QtUiPort ui;
-    test::MainWindowUnderTest main_window(ui, dir.path());
-    auto& form = main_window.form;
-    form->controls().as<QLineEdit>("eventsperfile")->setText("2000");
-    bool dialog_seen = false;
-    test::answer_file_dialog(path, "txt files (*.txt)", &dialog_seen);
-    form->controls().as<QPushButton>("select_file_to_convert_button")->click();
-    ASSERT_TRUE(dialog_seen);
-    form->controls().as<QPushButton>("convertnow")->click();
-    ASSERT_TRUE(form->analysis().recording_open());
-    GlViewWindow* window = form->view_panel()->view_window();
-    ASSERT_NE(window, nullptr);
-    opengl_new_system_enable = true;
+    test::LoadedView view("zark_view_white_line", 4000, 2000);
+    ASSERT_TRUE(view.ready());
+    GlViewWindow* window = &view.window();
+    auto& form = view.form();
     which_3d_show_2d_trace = 1;
-    which_3d_engaged = 0;
     _2d_graphs_controllable = 1;
-    ASSERT_TRUE(test::wait_until([&] { return test::view_on_screen(*form); }, "the 3D view shown"));
-    auto* track_bar = form->controls().as<QSlider>("values_slider");
+    auto* track_bar = form.controls().as<QSlider>("values_slider");
     ASSERT_NE(track_bar, nullptr);
 
-    const ViewBox box = ViewBox::of(opengl_3d_width_val, opengl_3d_height_val);
+    const ViewBox box = view.box();
     const std::int64_t L = Left_extreme_value, R = Right_extreme_value;
     ASSERT_GT(R, L + 100);
     // Where the line of a point `offset` into the window is, in the window's
@@ -71,8 +49,7 @@ TEST(ViewInputEndToEnd, TheFirstWhiteLineAndItsTrackBarMoveTogether) {
     auto window_point = [&](std::int64_t offset, double y) {
         const double xt = white_line_trace_x(offset, L, R, _3d_2d_trace_width, _3d_2d_trace_left) + 1e-6;
         const PixelPoint p = box.to_pixel(xt * box.aspect(), y);
-        return QPoint(static_cast<int>(std::lround(p.x * window->width() / box.width)),
-                      static_cast<int>(std::lround(p.y * window->height() / box.height)));
+        return view.to_window(p.x, p.y);
     };
     // Whether the screen shows a line there: most of the pixels along it,
     // between the traces' top and bottom, are light grey.
@@ -107,10 +84,10 @@ TEST(ViewInputEndToEnd, TheFirstWhiteLineAndItsTrackBarMoveTogether) {
     const double tolerance = 2.0 * static_cast<double>(R - L + 1) / strip_pixels + 1;
     EXPECT_NEAR(static_cast<double>(values_slider_value), static_cast<double>(half), tolerance);
     ASSERT_TRUE(test::wait_until([&] { return track_bar->value() == values_slider_value; }, "the track bar follows the line"));
-    EXPECT_EQ(form->controls().store().value("values_slider"), values_slider_value);
+    EXPECT_EQ(form.controls().store().value("values_slider"), values_slider_value);
     EXPECT_TRUE(test::wait_until([&] { return line_on_screen(values_slider_value); }, "the dragged line drawn",
                                  std::chrono::seconds(10)));
-    test::save_screen(*form, "view_white_line_dragged.png");
+    test::save_screen(form, "view_white_line_dragged.png");
 
     // Moving the track bar moves the line, and the next frame shows it there.
     const int target = static_cast<int>(3 * quarter);
@@ -119,17 +96,7 @@ TEST(ViewInputEndToEnd, TheFirstWhiteLineAndItsTrackBarMoveTogether) {
     EXPECT_TRUE(test::wait_until([&] { return line_on_screen(target); }, "the line drawn at the track bar's place",
                                  std::chrono::seconds(10)));
     EXPECT_FALSE(line_on_screen(half)) << "the line left its old place";
-    test::save_screen(*form, "view_white_line_from_track_bar.png");
-
-    opengl_new_system_enable = false;
-    test::answer_next_dialog([](QWidget* w) {
-        auto* box = qobject_cast<QMessageBox*>(w);
-        if (!box) return false;
-        box->button(QMessageBox::Yes)->click();
-        return true;
-    });
-    form->controls().as<QPushButton>("close_program_button")->click();
-    EXPECT_FALSE(form->analysis().recording_open());
+    test::save_screen(form, "view_white_line_from_track_bar.png");
 }
 
 }  // namespace
