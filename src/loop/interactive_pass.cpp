@@ -115,6 +115,8 @@ PassOutcome AnalysisLoop::interactive_pass() {
     report_.update_block = true;
     report_.reason = reason;
     update_block();
+    // What the update block changed is shown by the view's next frame.
+    notifications().announce(Notice::redraw_wanted);
     return PassOutcome::updated;
 }
 

@@ -232,6 +232,9 @@ std::vector<PostLoadStep> make_post_load_chain() {
     noop("magnetometer_offsets_and_normalise_noop", magnetometer_offsets_and_normalise_noop);
     real("recalc_vedba", [](Ctx&) {
         vedba_first_set = false;
+        // The split's acceleration was just read: its smoothed copy
+        // (channels 14 to 16) is computed afresh too.
+        acc_smoothing_level_adjusted = true;
         recalc_vedba();
     });
     real("magnetic_heading", [](Ctx&) { calculate_magnetic_heading(); });

@@ -21,13 +21,29 @@ bool bookmark_page_shown() { return buttons.bookmark_panel_open && controls.book
 bool date_time_box_open() { return which_3d_show_date_time_controls != 0; }
 
 constexpr ControlPlace window_row(std::string_view name, FlagRef flag, double x, double y, double hw, double hh,
-                                  bool (*shown)() = nullptr) {
+                                  std::string_view caption, bool (*shown)() = nullptr) {
     ControlPlace p;
     p.name = name;
     p.flag = flag;
     p.anchor = PlaceAnchor::Window;
     p.x = x, p.y = y, p.hw = hw, p.hh = hh;
+    p.caption = caption;
     p.shown = shown;
+    return p;
+}
+
+// A small square button whose caption is written beside it while hovered.
+constexpr ControlPlace hint_button(std::string_view name, FlagRef flag, PlaceEdge edge, double x, double y,
+                                   double half, std::string_view caption, bool (*shown)() = nullptr) {
+    ControlPlace p = window_row(name, flag, x, y, half, half, caption, shown);
+    p.hint = true;
+    p.edge = edge;
+    return p;
+}
+
+// A row placed from the window's left edge.
+constexpr ControlPlace from_left(ControlPlace p) {
+    p.edge = PlaceEdge::Left;
     return p;
 }
 
@@ -43,73 +59,131 @@ constexpr ControlPlace text_cells(std::string_view name, FlagRef flag, double x,
     return p;
 }
 
-// Background buttons: a row of small squares along the top-left of the view
-// (inside a 4:3 window).
-constexpr double kBkgdY = 1.42, kBkgdX0 = -2.1, kBkgdStep = 0.12, kBkgdHalf = 0.05;
+// Every fixed place below lies inside a 4:3 window (x within ±2.0, y within
+// ±1.5), so each control is on screen in any window at least that wide.
+
+// The 3D buttons: a row of small squares along the top right of the view,
+// the first one rightmost (x from the right edge).
+constexpr double kBkgdY = 1.42, kBkgdX0 = 0.08, kBkgdStep = 0.12, kBkgdHalf = 0.05;
 constexpr double bkgd_x(int k) { return kBkgdX0 + k * kBkgdStep; }
 
-// The 2D-trace buttons of `buttons`: a row along the top of the strip.
-constexpr double kTraceButtonY = 1.32, kTraceButtonX0 = -0.9, kTraceButtonStep = 0.24;
-constexpr double trace_button_x(int k) { return kTraceButtonX0 + k * kTraceButtonStep; }
+// The panel buttons of `buttons`: a column of small squares left of the 2D
+// traces (x from the left edge; the traces start 0.34 of the strip's units,
+// at least 0.45 view units, in from it).
+constexpr double kPanelButtonX = 0.07, kPanelButtonY0 = 1.0, kPanelButtonStep = 0.08, kPanelButtonHalf = 0.03;
+constexpr double panel_button_y(int k) { return kPanelButtonY0 - k * kPanelButtonStep; }
+
+// The 2D trace group controls: a column below the panel buttons, left of
+// the traces.
+constexpr double kGroupX = 0.21, kGroupHalfWidth = 0.16, kGroupHalfHeight = 0.03;
+constexpr double group_y(int k) { return -0.1 - k * 0.08; }
 
 const std::array<ControlPlace, 49>& window_rows() {
     static const std::array<ControlPlace, 49> rows{{
-        // ---- background buttons ----
-        window_row("which_3d_bkgd_ready", &which_3d_bkgd_ready, bkgd_x(0), kBkgdY, kBkgdHalf, kBkgdHalf),
-        window_row("which_3d_bkgd2_ready", &which_3d_bkgd2_ready, bkgd_x(1), kBkgdY, kBkgdHalf, kBkgdHalf),
-        window_row("which_3d_bkgd3_ready", &which_3d_bkgd3_ready, bkgd_x(2), kBkgdY, kBkgdHalf, kBkgdHalf),
-        window_row("which_3d_bkgd4_ready", &which_3d_bkgd4_ready, bkgd_x(3), kBkgdY, kBkgdHalf, kBkgdHalf),
-        window_row("which_3d_bkgd5_ready", &which_3d_bkgd5_ready, bkgd_x(4), kBkgdY, kBkgdHalf, kBkgdHalf),
-        window_row("which_3d_bkgd6_ready", &which_3d_bkgd6_ready, bkgd_x(5), kBkgdY, kBkgdHalf, kBkgdHalf),
-        window_row("which_3d_bkgd7_ready", &which_3d_bkgd7_ready, bkgd_x(6), kBkgdY, kBkgdHalf, kBkgdHalf),
-        window_row("which_3d_bkgd_pie_chart_ready", &which_3d_bkgd_pie_chart_ready, bkgd_x(7), kBkgdY, kBkgdHalf, kBkgdHalf),
-        window_row("which_3d_bkgd_mag_corr_ready", &which_3d_bkgd_mag_corr_ready, bkgd_x(8), kBkgdY, kBkgdHalf, kBkgdHalf),
-        window_row("which_3d_bkgd_acc_sm_sphere_ready", &which_3d_bkgd_acc_sm_sphere_ready, bkgd_x(9), kBkgdY, kBkgdHalf, kBkgdHalf),
-        window_row("which_3d_bkgd_mag_sm_sphere_ready", &which_3d_bkgd_mag_sm_sphere_ready, bkgd_x(10), kBkgdY, kBkgdHalf, kBkgdHalf),
+        // ---- 3D buttons ----
+        hint_button("which_3d_bkgd_ready", &which_3d_bkgd_ready, PlaceEdge::Right, bkgd_x(0), kBkgdY, kBkgdHalf,
+                    "Toggle background (Mousewheel adjusts intensity)"),
+        hint_button("which_3d_bkgd2_ready", &which_3d_bkgd2_ready, PlaceEdge::Right, bkgd_x(1), kBkgdY, kBkgdHalf, "Toggle 3D full window "),
+        hint_button("which_3d_bkgd3_ready", &which_3d_bkgd3_ready, PlaceEdge::Right, bkgd_x(2), kBkgdY, kBkgdHalf, "Toggle 2D graphs"),
+        hint_button("which_3d_bkgd4_ready", &which_3d_bkgd4_ready, PlaceEdge::Right, bkgd_x(3), kBkgdY, kBkgdHalf,
+                    "Capture screen non-colour invert (MW toggle)"),
+        hint_button("which_3d_bkgd5_ready", &which_3d_bkgd5_ready, PlaceEdge::Right, bkgd_x(4), kBkgdY, kBkgdHalf, "Colour map Generator"),
+        hint_button("which_3d_bkgd6_ready", &which_3d_bkgd6_ready, PlaceEdge::Right, bkgd_x(5), kBkgdY, kBkgdHalf, "Show 3D help"),
+        hint_button("which_3d_bkgd7_ready", &which_3d_bkgd7_ready, PlaceEdge::Right, bkgd_x(6), kBkgdY, kBkgdHalf,
+                    "Text colour (Ctrl: 3D cursor)"),
+        hint_button("which_3d_bkgd_pie_chart_ready", &which_3d_bkgd_pie_chart_ready, PlaceEdge::Right, bkgd_x(7), kBkgdY, kBkgdHalf,
+                    "Show Marked Events pie chart(s)"),
+        hint_button("which_3d_bkgd_mag_corr_ready", &which_3d_bkgd_mag_corr_ready, PlaceEdge::Right, bkgd_x(8), kBkgdY, kBkgdHalf,
+                    "Initiate magnetometer correction algorithm / Ctrl + left-click to reset / Shift + mw to adjust "
+                    "vec-sum / Shift + left-click toggle vector"),
+        hint_button("which_3d_bkgd_acc_sm_sphere_ready", &which_3d_bkgd_acc_sm_sphere_ready, PlaceEdge::Right, bkgd_x(9), kBkgdY, kBkgdHalf,
+                    "Create Smoothed Accel sphere (+ Ctrl gives raw channels)"),
+        hint_button("which_3d_bkgd_mag_sm_sphere_ready", &which_3d_bkgd_mag_sm_sphere_ready, PlaceEdge::Right, bkgd_x(10), kBkgdY, kBkgdHalf,
+                    "Create Smoothed Mag sphere (+ Ctrl gives raw channels)"),
         // ---- 2D traces: the panel buttons of `buttons` ----
-        window_row("me_height_hover", &buttons.me_height_hover, trace_button_x(0), kTraceButtonY, 0.12, 0.035, traces_shown),
-        window_row("split_nav_hover", &buttons.split_nav_hover, trace_button_x(1), kTraceButtonY, 0.12, 0.035, traces_shown),
-        window_row("values_display_hover", &buttons.values_display_hover, trace_button_x(2), kTraceButtonY, 0.12, 0.035, traces_shown),
-        window_row("graphs_2d_hover", &buttons.graphs_2d_hover, trace_button_x(3), kTraceButtonY, 0.12, 0.035, traces_shown),
-        window_row("white_lines_height_hover", &buttons.white_lines_height_hover, trace_button_x(4), kTraceButtonY, 0.12, 0.035, traces_shown),
-        window_row("bookmarks_height_hover", &buttons.bookmarks_height_hover, trace_button_x(5), kTraceButtonY, 0.12, 0.035, traces_shown),
-        window_row("date_time_hover", &buttons.date_time_hover, trace_button_x(6), kTraceButtonY, 0.12, 0.035, traces_shown),
-        window_row("mag_panel_hover", &buttons.mag_panel_hover, trace_button_x(7), kTraceButtonY, 0.12, 0.035, traces_shown),
-        window_row("io_panel_hover", &buttons.io_panel_hover, trace_button_x(8), kTraceButtonY, 0.12, 0.035, traces_shown),
-        window_row("diff_panel_hover", &buttons.diff_panel_hover, trace_button_x(9), kTraceButtonY, 0.12, 0.035, traces_shown),
-        window_row("bookmark_panel_hover", &buttons.bookmark_panel_hover, trace_button_x(10), kTraceButtonY, 0.12, 0.035, traces_shown),
-        window_row("me_panel_hover", &buttons.me_panel_hover, trace_button_x(11), kTraceButtonY, 0.12, 0.035, traces_shown),
-        window_row("builder_panel_hover", &buttons.builder_panel_hover, trace_button_x(12), kTraceButtonY, 0.12, 0.035, traces_shown),
+        hint_button("me_height_hover", &buttons.me_height_hover, PlaceEdge::Left, kPanelButtonX, panel_button_y(0), kPanelButtonHalf,
+                    "Marked Events controls", traces_shown),
+        hint_button("split_nav_hover", &buttons.split_nav_hover, PlaceEdge::Left, kPanelButtonX, panel_button_y(1), kPanelButtonHalf,
+                    "Split Navigation controls", traces_shown),
+        hint_button("values_display_hover", &buttons.values_display_hover, PlaceEdge::Left, kPanelButtonX, panel_button_y(2),
+                    kPanelButtonHalf, "Values Display controls", traces_shown),
+        hint_button("graphs_2d_hover", &buttons.graphs_2d_hover, PlaceEdge::Left, kPanelButtonX, panel_button_y(3), kPanelButtonHalf,
+                    "2D graphs controls", traces_shown),
+        hint_button("white_lines_height_hover", &buttons.white_lines_height_hover, PlaceEdge::Left, kPanelButtonX, panel_button_y(4),
+                    kPanelButtonHalf, "White Lines vertical controls", traces_shown),
+        hint_button("bookmarks_height_hover", &buttons.bookmarks_height_hover, PlaceEdge::Left, kPanelButtonX, panel_button_y(5),
+                    kPanelButtonHalf, "Bookmarks vertical controls", traces_shown),
+        hint_button("date_time_hover", &buttons.date_time_hover, PlaceEdge::Left, kPanelButtonX, panel_button_y(6), kPanelButtonHalf,
+                    "Date / Time correction", traces_shown),
+        hint_button("mag_panel_hover", &buttons.mag_panel_hover, PlaceEdge::Left, kPanelButtonX, panel_button_y(7), kPanelButtonHalf,
+                    "Mag offset corrections", traces_shown),
+        hint_button("io_panel_hover", &buttons.io_panel_hover, PlaceEdge::Left, kPanelButtonX, panel_button_y(8), kPanelButtonHalf,
+                    "Input / Output controls", traces_shown),
+        hint_button("diff_panel_hover", &buttons.diff_panel_hover, PlaceEdge::Left, kPanelButtonX, panel_button_y(9), kPanelButtonHalf,
+                    "Differentials controls", traces_shown),
+        hint_button("bookmark_panel_hover", &buttons.bookmark_panel_hover, PlaceEdge::Left, kPanelButtonX, panel_button_y(10),
+                    kPanelButtonHalf, "Bookmark controls", traces_shown),
+        hint_button("me_panel_hover", &buttons.me_panel_hover, PlaceEdge::Left, kPanelButtonX, panel_button_y(11), kPanelButtonHalf,
+                    "Marked Events controls", traces_shown),
+        hint_button("builder_panel_hover", &buttons.builder_panel_hover, PlaceEdge::Left, kPanelButtonX, panel_button_y(12),
+                    kPanelButtonHalf, "Behaviour Builder controls", traces_shown),
         // ---- 2D traces: group controls ----
-        window_row("which_3d_2d_graphs_controls_ready", &which_3d_2d_graphs_controls_ready, -2.0, -1.2, 0.12, 0.03, traces_shown),
-        window_row("_2d_graphs_controllable_ready", &_2d_graphs_controllable_ready, -2.0, -1.28, 0.12, 0.03, traces_shown),
-        window_row("_2d_graphs_acc_mag_corrections_ready", &_2d_graphs_acc_mag_corrections_ready, -2.0, -1.36, 0.12, 0.03, traces_shown),
-        window_row("which_3d_2d_graphs_controls_amplitude_ready", &which_3d_2d_graphs_controls_amplitude_ready, -1.65, -1.2, 0.15, 0.025, trace_group_locked),
-        window_row("which_3d_2d_graphs_controls_offset_ready", &which_3d_2d_graphs_controls_offset_ready, -1.65, -1.28, 0.15, 0.025, trace_group_locked),
-        window_row("which_3d_2d_graphs_controls_smoothing_ready", &which_3d_2d_graphs_controls_smoothing_ready, -1.65, -1.36, 0.15, 0.025, trace_group_locked),
+        from_left(window_row("which_3d_2d_graphs_controls_ready", &which_3d_2d_graphs_controls_ready, kGroupX,
+                             group_y(0), kGroupHalfWidth, kGroupHalfHeight, "Channels", traces_shown)),
+        from_left(window_row("_2d_graphs_controllable_ready", &_2d_graphs_controllable_ready, kGroupX, group_y(1),
+                             kGroupHalfWidth, kGroupHalfHeight, "2D / 3D", traces_shown)),
+        from_left(window_row("_2d_graphs_acc_mag_corrections_ready", &_2d_graphs_acc_mag_corrections_ready, kGroupX,
+                             group_y(2), kGroupHalfWidth, kGroupHalfHeight, "Acc / Mag", traces_shown)),
+        from_left(window_row("which_3d_2d_graphs_controls_amplitude_ready", &which_3d_2d_graphs_controls_amplitude_ready,
+                             kGroupX, group_y(3), kGroupHalfWidth, kGroupHalfHeight, "Amplitude", trace_group_locked)),
+        from_left(window_row("which_3d_2d_graphs_controls_offset_ready", &which_3d_2d_graphs_controls_offset_ready,
+                             kGroupX, group_y(4), kGroupHalfWidth, kGroupHalfHeight, "Offset", trace_group_locked)),
+        from_left(window_row("which_3d_2d_graphs_controls_smoothing_ready", &which_3d_2d_graphs_controls_smoothing_ready,
+                             kGroupX, group_y(5), kGroupHalfWidth, kGroupHalfHeight, "Smoothing", trace_group_locked)),
         // ---- split navigation ----
-        window_row("which_3d_2d_graphs_split_navigate_left_tri_ready", &which_3d_2d_graphs_split_navigate_left_tri_ready, -1.1, 0.5, 0.04, 0.04, split_navigator_open),
-        window_row("which_3d_2d_graphs_split_navigate_right_tri_ready", &which_3d_2d_graphs_split_navigate_right_tri_ready, 1.1, 0.5, 0.04, 0.04, split_navigator_open),
-        window_row("which_3d_2d_graphs_split_navigate_load_controls_ready", &which_3d_2d_graphs_split_navigate_load_controls_ready, -0.3, 0.2, 0.15, 0.03, split_navigator_open),
-        window_row("which_3d_2d_graphs_split_navigate_cancel_controls_ready", &which_3d_2d_graphs_split_navigate_cancel_controls_ready, 0.3, 0.2, 0.15, 0.03, split_navigator_open),
+        window_row("which_3d_2d_graphs_split_navigate_left_tri_ready", &which_3d_2d_graphs_split_navigate_left_tri_ready,
+                   -1.1, 0.5, 0.05, 0.05, "<", split_navigator_open),
+        window_row("which_3d_2d_graphs_split_navigate_right_tri_ready", &which_3d_2d_graphs_split_navigate_right_tri_ready,
+                   1.1, 0.5, 0.05, 0.05, ">", split_navigator_open),
+        window_row("which_3d_2d_graphs_split_navigate_load_controls_ready",
+                   &which_3d_2d_graphs_split_navigate_load_controls_ready, -0.3, 0.3, 0.25, 0.04, "Load split",
+                   split_navigator_open),
+        window_row("which_3d_2d_graphs_split_navigate_cancel_controls_ready",
+                   &which_3d_2d_graphs_split_navigate_cancel_controls_ready, 0.3, 0.3, 0.25, 0.04, "Cancel",
+                   split_navigator_open),
         // ---- differential-channels panel ----
-        window_row("differential_add_button", &controls.differential_add_button.hover, -0.7, 0.55, 0.26, 0.03, differential_panel_open),
-        window_row("differential_process_button", &controls.differential_process_button.hover, -0.1, 0.55, 0.28, 0.03, differential_panel_open),
-        window_row("differential_clear_button", &controls.differential_clear_button.hover, 0.52, 0.55, 0.28, 0.03, differential_panel_open),
-        window_row("differential_slider_deviation", &controls.differential_sliders[0].hover, -0.6, 0.94, 0.6, 0.05, differential_panel_open),
-        window_row("differential_slider_time_width", &controls.differential_sliders[1].hover, -0.6, 0.85, 0.6, 0.05, differential_panel_open),
-        window_row("differential_slider_broaden", &controls.differential_sliders[2].hover, -0.6, 0.76, 0.6, 0.05, differential_panel_open),
-        window_row("differential_slider_hist_bins", &controls.differential_sliders[3].hover, -0.6, 0.67, 0.6, 0.05, differential_panel_open),
-        text_cells("differential_range_hover", &controls.differential_range_hover, -1.35, 0.535, 10, 0.031875, 0.036975, differential_panel_open),
+        window_row("differential_add_button", &controls.differential_add_button.hover, -0.7, 0.55, 0.3, 0.035,
+                   "Add channel(s)", differential_panel_open),
+        window_row("differential_process_button", &controls.differential_process_button.hover, -0.05, 0.55, 0.3, 0.035,
+                   "Process channels", differential_panel_open),
+        window_row("differential_clear_button", &controls.differential_clear_button.hover, 0.6, 0.55, 0.3, 0.035,
+                   "Clear channels", differential_panel_open),
+        window_row("differential_slider_deviation", &controls.differential_sliders[0].hover, -0.6, 0.94, 0.6, 0.04,
+                   "Deviation", differential_panel_open),
+        window_row("differential_slider_time_width", &controls.differential_sliders[1].hover, -0.6, 0.85, 0.6, 0.04,
+                   "Time width", differential_panel_open),
+        window_row("differential_slider_broaden", &controls.differential_sliders[2].hover, -0.6, 0.76, 0.6, 0.04,
+                   "Broaden", differential_panel_open),
+        window_row("differential_slider_hist_bins", &controls.differential_sliders[3].hover, -0.6, 0.67, 0.6, 0.04,
+                   "Histogram bins", differential_panel_open),
+        text_cells("differential_range_hover", &controls.differential_range_hover, -1.35, 0.535, 10, 0.031875, 0.036975,
+                   differential_panel_open),
         // ---- bookmark panel ----
-        window_row("bookmark_page_bookmarks", &controls.bookmark_page_buttons[0].hover, -2.32, 1.3, 0.18, 0.03, bookmark_panel_open),
-        window_row("bookmark_page_category_labels", &controls.bookmark_page_buttons[1].hover, -1.835, 1.3, 0.28, 0.03, bookmark_panel_open),
-        window_row("bookmark_page_multisession", &controls.bookmark_page_buttons[2].hover, -1.3, 1.3, 0.23, 0.03, bookmark_panel_open),
-        window_row("bookmark_do_action_1", &controls.bookmark_do_action_buttons[0].hover, -0.84, 0.4, 0.17, 0.035, bookmark_page_shown),
-        window_row("bookmark_do_action_2", &controls.bookmark_do_action_buttons[1].hover, -0.84, 0.3, 0.17, 0.035, bookmark_page_shown),
+        window_row("bookmark_page_bookmarks", &controls.bookmark_page_buttons[0].hover, -1.75, 1.3, 0.22, 0.035,
+                   "Bookmarks", bookmark_panel_open),
+        window_row("bookmark_page_category_labels", &controls.bookmark_page_buttons[1].hover, -1.2, 1.3, 0.3, 0.035,
+                   "Category labels", bookmark_panel_open),
+        window_row("bookmark_page_multisession", &controls.bookmark_page_buttons[2].hover, -0.6, 1.3, 0.27, 0.035,
+                   "Multisession", bookmark_panel_open),
+        window_row("bookmark_do_action_1", &controls.bookmark_do_action_buttons[0].hover, -0.84, 0.4, 0.2, 0.035,
+                   "Do action", bookmark_page_shown),
+        window_row("bookmark_do_action_2", &controls.bookmark_do_action_buttons[1].hover, -0.84, 0.3, 0.2, 0.035,
+                   "Do action", bookmark_page_shown),
         // ---- date/time correction box ----
-        text_cells("date_correction_text", &controls.date_correction_text.hover, -0.55, -0.1, 10, 0.03, 0.035, date_time_box_open),
-        text_cells("time_correction_text", &controls.time_correction_text.hover, 0.05, -0.1, 8, 0.03, 0.035, date_time_box_open),
+        text_cells("date_correction_text", &controls.date_correction_text.hover, -0.55, -0.1, 10, 0.03, 0.035,
+                   date_time_box_open),
+        text_cells("time_correction_text", &controls.time_correction_text.hover, 0.05, -0.1, 8, 0.03, 0.035,
+                   date_time_box_open),
     }};
     return rows;
 }
@@ -220,6 +294,11 @@ int settings_row_slot(const ControlPlace& row) {
 ViewRect control_place_rect(const ControlPlace& row, const ViewBox& box, const Visualisation* engaged) {
     switch (row.anchor) {
         case PlaceAnchor::Window:
+            switch (row.edge) {
+                case PlaceEdge::Left: return {-box.half_width() + row.x, row.y, row.hw, row.hh};
+                case PlaceEdge::Right: return {box.half_width() - row.x, row.y, row.hw, row.hh};
+                case PlaceEdge::Centre: break;
+            }
             return {row.x, row.y, row.hw, row.hh};
         case PlaceAnchor::TextCells: {
             const double width = row.cells * row.hw;

@@ -37,6 +37,11 @@ enum class PlaceAnchor {
     SettingsColumn,  // a row of the engaged instance's settings column, right of its menu
 };
 
+// What a Window row's x is measured from: the window's centre, or its left
+// or right edge (x then counts inwards from that edge), so that a control kept
+// beside the 2D traces stays beside them in a window of any width.
+enum class PlaceEdge { Centre, Left, Right };
+
 struct ControlPlace {
     std::string_view name;  // the hover flag's name
     FlagRef flag;
@@ -44,8 +49,12 @@ struct ControlPlace {
     double x = 0, y = 0;    // centre (Window, EngagedMenu) or left-bottom (TextCells); y up
     double hw = 0, hh = 0;  // half sizes (TextCells: cell width and full height)
     int cells = 0;
+    PlaceEdge edge = PlaceEdge::Centre;  // Window rows
     // The words drawn on the control (empty: none).
     std::string_view caption = {};
+    // The caption is a hint written beside the control while it is hovered,
+    // instead of on its face (small square buttons).
+    bool hint = false;
     // Whether the control is on screen now (its panel open, its mode on);
     // null: always. A control not on screen is never hovered.
     bool (*shown)() = nullptr;
@@ -70,8 +79,8 @@ const ControlPlace* find_control_place(std::string_view name);
 inline constexpr double kMenuRowOffsetX = 0.1;   // 0.06 + 0.04 beside the instance
 inline constexpr double kMenuRowOffsetY = 0.14;  // 0.06 + 0.08 above the instance
 inline constexpr double kMenuRowPitch = 0.065;
-inline constexpr double kMenuRowHalfWidth = 0.22;
-inline constexpr double kMenuRowHalfHeight = 0.028;
+inline constexpr double kMenuRowHalfWidth = 0.34;
+inline constexpr double kMenuRowHalfHeight = 0.03;
 // The settings column starts this far right of the menu column's centre.
 inline constexpr double kSettingsRowHalfWidth = 0.62;
 inline constexpr double kSettingsColumnOffsetX = kMenuRowHalfWidth + 0.04 + kSettingsRowHalfWidth;

@@ -116,7 +116,10 @@ FrameOutcome call_opengl_create(const FrameSources& sources, FrameRenderer* rend
 
 std::vector<Notifications::Subscription> subscribe_view(Notifications& n) {
     std::vector<Notifications::Subscription> subs = subscribe_trace_buffers(n);
-    subs.push_back(n.subscribe(Notice::redraw_wanted, [](const Announcement&) { opengl_state_change = true; }));
+    // Whatever changes what the view shows asks for one frame; the frame call
+    // refreshes the stale trace buffers first.
+    for (Notice what : {Notice::redraw_wanted, Notice::marked_events_changed, Notice::group_channels_changed})
+        subs.push_back(n.subscribe(what, [](const Announcement&) { opengl_state_change = true; }));
     subs.push_back(n.subscribe(Notice::instance_created, [](const Announcement&) { which_3d_reset_menu_selections(); }));
     subs.push_back(
         n.subscribe(Notice::white_line_fill_wanted, [](const Announcement&) { generate_horiz_line_acc_fill(); }));

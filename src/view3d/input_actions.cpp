@@ -31,6 +31,7 @@
 #include "view3d/input_pending.h"
 #include "view3d/input_services.h"
 #include "view3d/settings_rows.h"
+#include "view3d/smoothing_actuation.h"
 #include "view3d/state.h"
 #include "view3d/state.h"
 #include "view3d/trace_buffers.h"
@@ -520,7 +521,7 @@ void act_trace_smoothing(const PressContext& c) {
     if (float* row = trace_group_row(which_3d_2d_graphs_controls_locked_val)) {
         row[5] = static_cast<float>(global_percent_along_button / 1000.0 * row[6]);
         row[29] = 1;
-        if (!c.m.alt) _3d_2d_actuate_smoothing_pending();
+        if (!c.m.alt) _3d_2d_actuate_smoothing(input_services().controls);
     }
     frame();
 }
@@ -888,6 +889,14 @@ void panel1_MouseDown(const InputEvent& ev) {
         c.engaged_index = which_3d_engaged - 1;
         c.engaged = &myViz[static_cast<std::size_t>(c.engaged_index)];
     }
+    if (type_menu_modal_press(c)) {
+        if (ev.button == kLeftButton) {
+            type_change_click();
+            type_menu_click(c);
+        }
+        opengl_state_change = true;
+        return;
+    }
     const bool empty_space = !any_flag(window_control_places()) && !any_flag(instance_menu_places()) &&
                              !any_settings_flag() && which_3d_selected == 0;
 
@@ -897,16 +906,13 @@ void panel1_MouseDown(const InputEvent& ev) {
         if (which_3d_mag_corr_bm_selection != 0 && ModPattern::only(kShiftKey).matches(c.m))
             magnetometer_correction_press_pending();
         if (audio_trigger_press()) frame();
-        // A press on an entry of the type list belongs to the menu alone.
-        const bool on_type_menu_entry = type_menu_shown() && which_3d_main_menu_hover_type >= 0;
         radial_menu_click();
-        type_change_click();
-        type_menu_click(c);
+        type_menu_click(c);  // the background sphere buttons
         if (empty_space) clear_holds_and_selections();
         run_action_rows(panel_rows(), c);
         run_action_rows(press_rows(), c);
         run_action_rows(settings_row_actions(), c);
-        if (!on_type_menu_entry) trace_clicks(c);
+        trace_clicks(c);
         if (place_whole_data_histograms(c.ev, c.box, c.m)) frame();
         if (c.engaged != nullptr && ModPattern::only(kCtrlKey | kShiftKey).matches(c.m) &&
             (c.engaged->colour_bar_shown || c.engaged->correction_hairs_shown) && place_colour_bar(c.ev, c.box, c.p, c.m))
@@ -923,7 +929,7 @@ void panel1_MouseDown(const InputEvent& ev) {
         mouse_down_sliders = 1;
         if (kAltAlone.matches(c.m)) acc_0g_line_show = acc_0g_line_show ? 0 : 1;
         if (which_3d_show_2d_trace != 0) {
-            if (kNone.matches(c.m) && which_3d_2d_graphs_controls_smoothing_ready) _3d_2d_actuate_smoothing_pending();
+            if (kNone.matches(c.m) && which_3d_2d_graphs_controls_smoothing_ready) _3d_2d_actuate_smoothing(input_services().controls);
             if ((kNone.matches(c.m) && buttons.me_height_hover) ||
                 (ModPattern::only(kAltKey | kShiftKey).matches(c.m) && traces_take_pointer())) {
                 manual_create_marked_events_selected(marked_event_controls.expression_build_marked_events_category_value_tb,

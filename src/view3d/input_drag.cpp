@@ -16,6 +16,7 @@
 #include "view3d/input_instance_drags.h"
 #include "view3d/input_pending.h"
 #include "view3d/input_services.h"
+#include "view3d/smoothing_actuation.h"
 #include "view3d/input_trace_hover.h"
 #include "view3d/state.h"
 #include "view3d/state.h"
@@ -86,7 +87,7 @@ bool trace_group_sliders(const ViewBox& box, const PointerUnits& p, const Modifi
     if (which_3d_2d_graphs_controls_smoothing_ready) {
         const double v = percent_on("which_3d_2d_graphs_controls_smoothing_ready") / 1000.0 * row[6];
         row[5] = static_cast<float>(std::clamp(v, 0.0, static_cast<double>(std::max(row[6], 0.0f))));
-        if (!m.alt) _3d_2d_actuate_smoothing_pending();
+        if (!m.alt) _3d_2d_actuate_smoothing(input_services().controls);
         return true;
     }
     return false;

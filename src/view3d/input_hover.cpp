@@ -268,7 +268,8 @@ void panel1_MouseMove(const InputEvent& ev) {
     changed = turning_point_marker_hover(p) || changed;
 
     if (any_button) changed = drag_step(ev, box, p, m) || changed;
-    changed = trace_hover_step(ev, box, p, m) || changed;
+    // The traces under an open type list are not hovered.
+    if (!type_menu_shown()) changed = trace_hover_step(ev, box, p, m) || changed;
     remember_pointer(ev);
     if (changed) {
         mouse_move = true;

@@ -341,11 +341,7 @@ bool three_view_placement(const ViewBox& box, const PointerUnits& p, const Modif
         if (e->point_count >= 0 && e->buffers.points.size() >= 3 * static_cast<std::size_t>(e->point_count))
             opengl_1d2d3d_dotplot_arrays_new_vis_det_sphere_percentage(*e);
         if (e->cluster_mode < 2) {
-            const KmeansOutcome k_out = _1d2d3d_dotplot_kmeans_check(*e, dot_plot_inputs_from_load());
-            if (k_out.clustering_switched_off) {
-                which_3d_selected = 0;
-                which_3d_kmeans_cluster_ready = false;
-            }
+            apply_kmeans_outcome(static_cast<int>(e - myViz.data()), _1d2d3d_dotplot_kmeans_check(*e, dot_plot_inputs_from_load()));
         }
     }
     return true;

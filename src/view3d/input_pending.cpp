@@ -15,7 +15,6 @@ void reset_input_pending_calls() { counter().reset(); }
 void differentials_turning_points_find_pending() { count("differentials_turning_points_find"); }
 void update_slider_bar_checkboxes_pending() { count("update_slider_bar_checkboxes"); }
 void refresh_read_outs_pending() { count("refresh_read_outs"); }
-void _3d_2d_actuate_smoothing_pending() { count("_3d_2d_actuate_smoothing"); }
 void create_marked_events_new_vis_press_pending() { count("create_marked_events_new_vis"); }
 void toggle_full_window_layout_pending() { count("toggle_full_window_layout"); }
 void colourmap_designer_colour_bars_pending() { count("colourmap_designer_colour_bars"); }

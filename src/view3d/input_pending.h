@@ -16,7 +16,6 @@ void reset_input_pending_calls();
 void differentials_turning_points_find_pending();
 void update_slider_bar_checkboxes_pending();
 void refresh_read_outs_pending();
-void _3d_2d_actuate_smoothing_pending();
 void create_marked_events_new_vis_press_pending();
 void toggle_full_window_layout_pending();
 void colourmap_designer_colour_bars_pending();

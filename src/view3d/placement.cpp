@@ -48,6 +48,13 @@ ViewRect text_field_frame(double x, double y, int cells, double size) {
 
 double text_width(int glyphs, double size) { return std::max(glyphs, 0) * kGlyphAdvance * size; }
 
+double caption_size_to_fit(std::size_t glyphs, const ViewRect& r, double largest) {
+    const double by_height = 2 * r.hh * 0.7 / kGlyphCellHeight;
+    double size = std::min(largest, by_height);
+    if (glyphs > 0) size = std::min(size, (2 * r.hw - 0.04) / (static_cast<double>(glyphs) * kGlyphAdvance));
+    return std::max(size, 0.0);
+}
+
 double list_row_y(double y, int row) { return y - row * kListRowPitch; }
 
 std::int32_t clamp_first_row(std::int32_t first, std::int32_t item_count) {

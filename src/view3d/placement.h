@@ -5,6 +5,7 @@
 // exactly where it is drawn.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 namespace zark {
@@ -65,6 +66,12 @@ ViewRect text_field_frame(double x, double y, int cells, double size);
 // Width of n glyphs at size s (each advances 0.12·s).
 double text_width(int glyphs, double size);
 inline constexpr double kGlyphAdvance = 0.12;
+// Height of a glyph cell per unit of glyph size.
+inline constexpr double kGlyphCellHeight = 0.14;
+// The largest glyph size, at most `largest`, at which a caption of `glyphs`
+// glyphs fits on the face of `r`: a margin of 0.02 each side, glyphs no taller
+// than 70 % of the face.
+double caption_size_to_fit(std::size_t glyphs, const ViewRect& r, double largest);
 
 // Rows of the 8-row lists: row r's baseline.
 inline constexpr double kListRowPitch = 0.07;

@@ -30,8 +30,8 @@ constexpr std::array<std::string_view, kTypeMenuMaxEntries> kCaptions{
 
 double glyph_run_width(std::size_t glyphs) { return static_cast<double>(glyphs) * kGlyphAdvance * kTypeMenuEntrySize; }
 
-// Height of a glyph cell of the stroke font (its grid is 28 of 200 high).
-constexpr double kGlyphCellHeight = 0.14 * kTypeMenuEntrySize;
+// Height of a glyph cell of the menu's captions.
+constexpr double kCaptionCellHeight = kGlyphCellHeight * kTypeMenuEntrySize;
 
 bool has_live_instance_of_type(int type, int except) {
     for (int i = 0; i < myVizCreated; ++i)
@@ -129,7 +129,7 @@ TypeMenuLayout type_menu_layout_now(const ViewBox& box) {
 }
 
 CaptionOrigin type_menu_caption_origin(const ViewRect& r) {
-    return {r.left() + kTypeMenuCaptionMargin, r.cy - kGlyphCellHeight / 2};
+    return {r.left() + kTypeMenuCaptionMargin, r.cy - kCaptionCellHeight / 2};
 }
 
 bool type_menu_shown() {
@@ -207,6 +207,19 @@ std::int32_t background_sphere_request() {
     if (which_3d_bkgd_mag_sm_sphere_ready) return which_3d_bkgd_mag_sm_sphere_ctrl_ready ? 2 : 1;
     if (which_3d_bkgd_acc_sm_sphere_ready && which_3d_bkgd_acc_sm_sphere_ctrl_ready) return 3;
     return 0;
+}
+
+bool type_menu_modal_press(const PressContext& c) {
+    if (!type_menu_shown()) return false;
+    const TypeMenuLayout layout = type_menu_layout_now(c.box);
+    const bool on_entry = type_menu_entry_at(layout, c.box, c.ev.x, c.ev.y) >= 0;
+    if (c.ev.button == kLeftButton && on_entry) return true;
+    if (!pixel_rect(c.box, layout.plate).contains(c.ev.x, c.ev.y)) {
+        close_type_menu();
+        opengl_state_change = true;
+        input_services().draw_frame();
+    }
+    return true;
 }
 
 bool type_change_click() {

@@ -29,13 +29,15 @@ inline constexpr std::string_view kTypeMenuAddTitle = "Add new visualisation";
 inline constexpr std::string_view kTypeMenuChangeTitle = "Change to visualisation";
 
 // Sizes of the menu in view units. Captions and title are written at glyph
-// size 0.43 (a glyph cell 0.0602 high, 0.0516 wide); an entry is a button
-// 0.08 high around its caption, entries 0.1 apart so that neighbours never
-// share an edge, columns as wide as the longest caption and 0.02 apart.
-inline constexpr double kTypeMenuEntrySize = 0.43;
+// size 0.6 (a glyph cell 0.084 high, 0.072 wide: 14 pixels high in a view 500
+// pixels high, as large as the text of the main window's labels); an entry is
+// a button 0.12 high around its caption, entries 0.14 apart so that
+// neighbours never share an edge, columns as wide as the longest caption and
+// 0.02 apart.
+inline constexpr double kTypeMenuEntrySize = 0.6;
 inline constexpr int kTypeMenuRowsPerColumn = 10;
-inline constexpr double kTypeMenuRowPitch = 0.1;
-inline constexpr double kTypeMenuEntryHalfHeight = 0.04;
+inline constexpr double kTypeMenuRowPitch = 0.14;
+inline constexpr double kTypeMenuEntryHalfHeight = 0.06;
 inline constexpr double kTypeMenuCaptionMargin = 0.03;  // caption to the entry's left edge
 inline constexpr double kTypeMenuColumnGap = 0.02;
 inline constexpr double kTypeMenuPlateMargin = 0.03;    // plate edge to title and entries
@@ -112,6 +114,13 @@ bool type_menu_type_available(int type, bool adding, int changing = -1);
 // creation's channel override): 1 smoothed geomagnetic, 2 raw geomagnetic
 // (with Ctrl), 3 raw acceleration (acceleration button with Ctrl), 0 none.
 std::int32_t background_sphere_request();
+
+// The list is modal while it is shown: a press of any button belongs to it.
+// A left press on an entry is left to type_change_click / type_menu_click; any
+// other press inside the plate is swallowed, and a press outside the plate
+// closes the list and is swallowed too, so no press reaches the traces or the
+// controls under or beside it. Returns whether the press belonged to the list.
+bool type_menu_modal_press(const PressContext& c);
 
 // Left press, type change: with the change armed and an entry under the
 // pointer, the engaged instance takes that type, its channel rows are reset

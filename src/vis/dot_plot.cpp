@@ -375,8 +375,8 @@ void opengl_1d2d_dotplot_arrays_col_new_vis(Visualisation& v, const DotPlotInput
 
 // ------------------------------------------------------------------- XYZ plot
 
-void opengl_1d2d3d_dotplot_arrays_new_vis(Visualisation& v, const DotPlotInputs& in) {
-    if (!v.vis_active || in.data == nullptr) return;
+KmeansOutcome opengl_1d2d3d_dotplot_arrays_new_vis(Visualisation& v, const DotPlotInputs& in) {
+    if (!v.vis_active || in.data == nullptr) return {};
     take_range(v, in);
     const int bins = std::clamp(v.hist_bins, 1, kPointHistogramCells);
     std::fill_n(v.axis_hist_x.begin(), bins, 0.0f);
@@ -561,11 +561,9 @@ void opengl_1d2d3d_dotplot_arrays_new_vis(Visualisation& v, const DotPlotInputs&
     white_line_point(v, in);
 
     if (v.exclusion_on && v.exclusion_share_on) opengl_1d2d3d_dotplot_arrays_new_vis_det_sphere_percentage(v);
-    if (v.cluster_mode < 2) {
-        _1d2d3d_dotplot_kmeans_check(v, in);
-    } else if (v.cluster_mode == 2 && v.clustering_on) {
-        _1d2d3d_dotplot_dbc_check(v, in);
-    }
+    if (v.cluster_mode < 2) return _1d2d3d_dotplot_kmeans_check(v, in);
+    if (v.cluster_mode == 2 && v.clustering_on) _1d2d3d_dotplot_dbc_check(v, in);
+    return {};
 }
 
 void opengl_1d2d3d_dotplot_colour_arrays_new_vis(Visualisation& v, const DotPlotInputs& in) {
@@ -1114,7 +1112,7 @@ KmeansOutcome _1d2d3d_dotplot_kmeans_check(Visualisation& v, const DotPlotInputs
                 const std::int32_t c = (i >= 0 && i < in.points) ? b.cluster_numbers[static_cast<std::size_t>(i)] : 0;
                 in.data->set(ch::bitwise, i, (c >= 1 && c <= 16) ? (1 << (c - 1)) : 0);
             }
-            outcome.marked_events_changed = true;
+            outcome.bitwise_changed = true;
         }
     } else {
         b.cluster_numbers.assign(static_cast<std::size_t>(std::max<std::int64_t>(in.points, 0)), 0);
@@ -1166,6 +1164,7 @@ void _1d2d3d_dotplot_dbc_check(Visualisation& v, const DotPlotInputs& in) {
     if (in.data == nullptr) return;
     const std::vector<float> pos = clustering_positions(v, in);
     for (std::size_t p = 0; p < np; ++p) check_neighbours(v, in, static_cast<std::int32_t>(p), pos);
+    if (in.console) in.console("Done!");
 }
 
 }  // namespace zark

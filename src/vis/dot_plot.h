@@ -13,6 +13,7 @@
 #include <functional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/channel_matrix.h"
@@ -77,6 +78,7 @@ struct DotPlotInputs {
     UiPort* ui = nullptr;                   // messages (none when null)
     bool stay_on_top = true;                // the main window's setting, restored after a message
     std::function<void()> draw_frame;       // live k-means and its last frame
+    std::function<void(std::string_view)> console;  // console lines (none when empty)
 };
 
 // Whether data point i passes the instance's filters (orientation cell,
@@ -92,7 +94,10 @@ std::string dot_plot_time_label(const ChannelMatrix& data, std::int64_t i);
 
 void opengl_1d2d_dotplot_arrays_new_vis(Visualisation& v, const DotPlotInputs& in);
 void opengl_1d2d_dotplot_arrays_col_new_vis(Visualisation& v, const DotPlotInputs& in);
-void opengl_1d2d3d_dotplot_arrays_new_vis(Visualisation& v, const DotPlotInputs& in);
+struct KmeansOutcome;
+// Builds the XYZ plot, then clusters it; returns what the k-means asks of the
+// rest of the program (nothing when it did not run).
+KmeansOutcome opengl_1d2d3d_dotplot_arrays_new_vis(Visualisation& v, const DotPlotInputs& in);
 void opengl_1d2d3d_dotplot_colour_arrays_new_vis(Visualisation& v, const DotPlotInputs& in);
 
 void second_smoothed_acc_loop(const Visualisation& v, const DotPlotInputs& in);
@@ -117,7 +122,8 @@ struct KmeansOutcome {
     bool ran = false;
     bool clustering_switched_off = false;   // too many excursion loops: clear the menu selection
     bool build_next_as_histogram = false;   // `kmeans_consecutive`
-    bool marked_events_changed = false;     // channel 87 or 161 written
+    bool marked_events_changed = false;     // channel 87 written
+    bool bitwise_changed = false;           // channel 161 written
 };
 KmeansOutcome _1d2d3d_dotplot_kmeans_check(Visualisation& v, const DotPlotInputs& in);
 
@@ -128,6 +134,7 @@ KmeansOutcome _1d2d3d_dotplot_kmeans_check(Visualisation& v, const DotPlotInputs
 bool excursion_analysis(Visualisation& v, const DotPlotInputs& in, const std::vector<float>& positions,
                         const std::vector<double>& raw);
 
+// The density neighbour search; ends with "Done!" on the console.
 void _1d2d3d_dotplot_dbc_check(Visualisation& v, const DotPlotInputs& in);
 bool check_neighbours(Visualisation& v, const DotPlotInputs& in, std::int32_t current_point,
                       std::span<const float> positions);

@@ -26,7 +26,11 @@ namespace zark {
 // ------------------------------------------------------------ pending builders
 
 void calculate_opengl_ball_array_new_vis_pending(int) {}
-void create_1d2d_hist_new_vis_pending(int) {}
+void create_1d2d_hist_new_vis_pending(int visual_val) { create_1d2d_hist_pending_calls().push_back(visual_val); }
+std::vector<int>& create_1d2d_hist_pending_calls() {
+    static std::vector<int> calls;
+    return calls;
+}
 void sky_scraper_adjust_range_actual_function_new_vis_pending(int) {}
 void create_osphere_arrays_new_vis_pending(int) {}
 void create_rose_plot_new_vis_pending(int) {}
@@ -204,6 +208,7 @@ DotPlotInputs dot_plot_inputs_from_load() {
     in.temporary_array = load_array<std::int32_t>(vis_arrays::temporary_array);
     in.rng = &kmeans_random();
     in.draw_frame = vis_frame_requester();
+    in.console = vis_console();
     in.ui = vis_ui_port();
     in.stay_on_top = stay_on_top_val;
     return in;
@@ -225,19 +230,29 @@ void opengl_1d2d_dotplot_arrays_new_vis(int visual_val) {
 void opengl_1d2d3d_dotplot_arrays_new_vis(int visual_val) {
     Visualisation* v = live_instance(visual_val);
     if (v == nullptr) return;
-    const DotPlotInputs in = dot_plot_inputs_from_load();
-    // The k-means runs inside the build; what it asks for afterwards:
-    const bool clustering = v->clustering_on && v->cluster_mode < 2;
-    const bool was_consecutive = v->kmeans_consecutive && clustering;
-    opengl_1d2d3d_dotplot_arrays_new_vis(*v, in);
-    if (clustering && !v->clustering_on) {
+    apply_kmeans_outcome(visual_val, opengl_1d2d3d_dotplot_arrays_new_vis(*v, dot_plot_inputs_from_load()));
+}
+
+void apply_kmeans_outcome(int visual_val, const KmeansOutcome& outcome) {
+    if (!outcome.ran) return;
+    if (outcome.clustering_switched_off) {
         // Too many excursion loops switched the clustering off.
         which_3d_selected = 0;
         which_3d_kmeans_cluster_ready = false;
     }
-    if (was_consecutive && visual_val + 1 < myVizCreated) {
+    if (outcome.build_next_as_histogram && live_instance(visual_val + 1) != nullptr)
         create_1d2d_hist_new_vis_pending(visual_val + 1);
+    if (outcome.marked_events_changed) {
+        notifications().announce(Notice::marked_events_changed);
+        create_marked_events_new_vis_pending(0);  // the Marked Event pie
     }
+    if (outcome.bitwise_changed)
+        notifications().announce({Notice::group_channels_changed, static_cast<int>(ChannelGroup::bitwise)});
+}
+
+std::function<void(std::string_view)>& vis_console() {
+    static std::function<void(std::string_view)> console;
+    return console;
 }
 
 // ------------------------------------------------------------ instances

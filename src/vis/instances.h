@@ -9,6 +9,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "vis/dot_plot.h"
 #include "vis/state.h"
@@ -53,6 +54,9 @@ int rebuild_all_instances(bool first_pass_pending = false);
 // a no-op until its builder exists.
 void calculate_opengl_ball_array_new_vis_pending(int);
 void create_1d2d_hist_new_vis_pending(int);
+// The instances the 1D/2D histogram stand-in was asked to build, in order
+// (tests see that a request reached it).
+std::vector<int>& create_1d2d_hist_pending_calls();
 void sky_scraper_adjust_range_actual_function_new_vis_pending(int);
 void create_osphere_arrays_new_vis_pending(int);
 void create_rose_plot_new_vis_pending(int);
@@ -84,9 +88,20 @@ UiPort*& vis_ui_port();
 // set by the main window, null in headless use (the builders' defaults).
 const ControlStore*& vis_controls();
 
+// Where the builders' console lines go ("Done!"); set by the main window,
+// empty in headless use.
+std::function<void(std::string_view)>& vis_console();
+
 // The dot-plot builders over the loaded split, by instance index.
 void opengl_1d2d_dotplot_arrays_new_vis(int visual_val);
 void opengl_1d2d3d_dotplot_arrays_new_vis(int visual_val);
+
+// What a k-means run of instance `visual_val` asks for afterwards: the menu's
+// clustering selection cleared when the clustering was switched off, the next
+// instance built as a 1D/2D histogram (`kmeans_consecutive`), and the Marked
+// Events or bitwise strips refreshed (announced) when clusters were written
+// into them, with the Marked Event pie.
+void apply_kmeans_outcome(int visual_val, const KmeansOutcome& outcome);
 
 // ------------------------------------------------------------ instances
 

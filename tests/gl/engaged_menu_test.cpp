@@ -37,7 +37,8 @@ TEST(EngagedMenuGl, RowsAreDrawnOnTheirHitRectangles) {
     const ControlPlace* reset = find_control_place("which_3d_reset_ready");
     ASSERT_NE(reset, nullptr);
     const PixelRect r = pixel_rect(box, control_place_rect(*reset, box, &live[0]));
-    const int cx = static_cast<int>((r.left + r.right) / 2), cy = static_cast<int>((r.top + r.bottom) / 2);
+    // On the face right of the caption, which is written from the left.
+    const int cx = static_cast<int>(r.right) - 5, cy = static_cast<int>((r.top + r.bottom) / 2);
     auto at = [&](int px, int py) { return s.pixel(px, py); };
 
     which_3d_reset_ready = false;

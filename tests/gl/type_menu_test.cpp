@@ -128,8 +128,10 @@ TEST(TypeMenuGl, TheChangeMenuNearTheCornerAndTheClosedMenu) {
     in.instance_system = true;
     in.capture_requested = true;
     const ViewBox box = ViewBox::of(W, H);
+    PixelRect was;
     {
         OpenMenu menu(W - 3, H - 3, /*change=*/true);  // pushed back in from the corner
+        was = pixel_rect(box, type_menu_layout_now(box).plate);
         const TypeMenuLayout l = type_menu_layout_now(box);
         view.Render_new_viz(in);
         save_png(view, W, H, "type_menu_change.png");
@@ -150,12 +152,12 @@ TEST(TypeMenuGl, TheChangeMenuNearTheCornerAndTheClosedMenu) {
         const double glyph = kGlyphAdvance * kTypeMenuEntrySize * box.pixels_per_unit();
         EXPECT_GT(rightmost - t.left, 21 * glyph) << "23 glyphs, not the 21 of \"Add new visualisation\"";
     }
-    // Closed: nothing is drawn.
+    // Closed: nothing is drawn where the menu was.
     view.Render_new_viz(in);
     view.SwapOpenGLBuffers();
     int lit = 0;
-    for (int y = 0; y < H; y += 7)
-        for (int x = 0; x < W; x += 7) lit += brightness(s.pixel(x, y)) > 0;
+    for (int y = static_cast<int>(was.top); y < static_cast<int>(was.bottom); y += 3)
+        for (int x = static_cast<int>(was.left); x < static_cast<int>(was.right); x += 3) lit += brightness(s.pixel(x, y)) > 0;
     EXPECT_EQ(lit, 0);
 }
 

@@ -135,7 +135,8 @@ TEST(ViewFrameGl, CaptureIsSizedForTheView) {
         EXPECT_TRUE(view.Render_new_viz(in));
         ASSERT_EQ(view.pixels().size(), static_cast<std::size_t>(w * h * 3));
         EXPECT_EQ(view.pixels()[0], 255);
-        EXPECT_EQ(view.pixels().back(), 255);
+        // The right end of the middle row (the corners hold the view's own buttons).
+        EXPECT_EQ(view.pixels()[static_cast<std::size_t>(((h / 2) * w + w - 1) * 3)], 255);
     }
 }
 

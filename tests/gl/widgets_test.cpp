@@ -31,6 +31,8 @@ protected:
         in.instance_system = true;
         in.background_mode = white ? 3 : 0;
         view.Render_new_viz(in);
+        // An empty frame of that background: the view's own controls cleared.
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     }
     static int px(double x) { return static_cast<int>(kSide / 2.0 + x * kSide / 3.0); }
     static int py(double y) { return static_cast<int>(kSide / 2.0 - y * kSide / 3.0); }

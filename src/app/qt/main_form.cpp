@@ -85,6 +85,7 @@ Form1::Form1(Services services, QWidget* parent)
     // The view's drags and the instance builders work on this window's controls.
     input_services().controls = &services_.controls;
     vis_controls() = &services_.controls;
+    vis_console() = services_.console;
     view_subscriptions_ = subscribe_view(notifications());
     for (Notice what : {Notice::marked_events_changed, Notice::redraw_wanted})
         marker_subscriptions_.push_back(

@@ -11,6 +11,7 @@
 #include "view3d/gl/type_menu_gl.h"
 #include "view3d/control_places.h"
 #include "view3d/gl/widgets_gl.h"
+#include "view3d/gl/window_controls_gl.h"
 #include "view3d/placement.h"
 #include "view3d/settings_rows.h"
 #include "view3d/gl/text_gl.h"
@@ -32,9 +33,17 @@ void draw_instance_type_content(const Visualisation& v, GlyphDrawList& list) {
 // The device-orientation step of type-13 instances (housing models): pending.
 void device_orientation_step_pending(const Visualisation&) {}
 
-// Glyph scale of row captions: letters 0.024 units tall, 0.0204 apart, so a
-// caption of about 60 letters fits a settings row.
-constexpr float kRowCaptionSize = 0.17f;
+// Largest glyph scale of row captions (letters 0.042 units tall); a longer
+// caption is written smaller so that it fits its row.
+constexpr double kRowCaptionSize = 0.3;
+
+// A row's caption, left-aligned on its face and centred on its height.
+void draw_row_caption(std::string_view caption, const ViewRect& r, GlyphDrawList& list) {
+    const double size = caption_size_to_fit(caption.size(), r, kRowCaptionSize);
+    draw_button_label(caption, static_cast<float>(r.left() + 0.02),
+                      static_cast<float>(r.cy - size * kGlyphCellHeight / 2), static_cast<float>(kTextDepth),
+                      static_cast<float>(size), GlyphAxes{}, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, list);
+}
 
 // The engaged instance's menu: one toolkit button per row of the placement
 // table, where the hit tests find it; a hovered row is drawn enlarged and
@@ -49,9 +58,7 @@ void draw_engaged_instance_menu(const Visualisation& v, const FrameInputs& in, G
         f.marked = engaged_menu_row_selected(row.name);
         button(0.25f, 0.35f, 0.6f, f, static_cast<float>(r.cx), static_cast<float>(r.cy), static_cast<float>(r.hw),
                static_cast<float>(r.hh), static_cast<float>(kTextDepth - 1));
-        draw_button_label(std::string(row.caption), static_cast<float>(r.left() + 0.02),
-                          static_cast<float>(r.cy - 0.014), static_cast<float>(kTextDepth), kRowCaptionSize,
-                          GlyphAxes{}, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, list);
+        draw_row_caption(row.caption, r, list);
     }
 }
 
@@ -69,9 +76,7 @@ void draw_engaged_settings_column(const Visualisation& v, const FrameInputs& in,
         f.hover = row.flag.get();
         button(0.35f, 0.3f, 0.15f, f, static_cast<float>(r.cx), static_cast<float>(r.cy), static_cast<float>(r.hw),
                static_cast<float>(r.hh), static_cast<float>(kTextDepth - 1));
-        draw_button_label(settings_row_caption(i, v), static_cast<float>(r.left() + 0.02),
-                          static_cast<float>(r.cy - 0.014), static_cast<float>(kTextDepth), kRowCaptionSize,
-                          GlyphAxes{}, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, list);
+        draw_row_caption(settings_row_caption(i, v), r, list);
     }
 }
 
@@ -166,6 +171,8 @@ bool COpenGL::Render_new_viz(const FrameInputs& in) {
     if (trace_block_due()) draw_2d_traces(trace_view_settings_from_globals(in));
     // ---- end of the 2D traces ----
 
+    // The controls at fixed places, over the traces and under the type list.
+    if (in.instance_system) draw_window_controls(in, draw_list_);
     draw_type_menu(in, draw_list_);
 
     if (!in.capture_requested) return false;

@@ -317,6 +317,52 @@ TEST(TypeMenuAdd, APressOnAnEntryOverTheTracesLeavesTheWhiteLines) {
     EXPECT_TRUE(type_menu_shown());
 }
 
+TEST(TypeMenuAdd, TheOpenListIsModalForEveryButton) {
+    // Presses off the entries, with the traces under and beside the list: a
+    // press on the plate is swallowed and keeps the list, a press outside it
+    // closes the list; neither moves a white line nor opens another list.
+    struct Case {
+        const char* where;
+        int button;
+        bool on_plate;
+    };
+    const Case cases[] = {
+        {"left on the title", kLeftButton, true},
+        {"right on the title", kRightButton, true},
+        {"middle on the title", kMiddleButton, true},
+        {"left on the traces outside", kLeftButton, false},
+        {"right on the traces outside", kRightButton, false},
+        {"middle on the traces outside", kMiddleButton, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.where);
+        InputHarness h;
+        MenuFixture fixture;
+        target_events = 1000;
+        Right_extreme_value = 999;
+        which_3d_show_2d_trace = 1;
+        values_slider_value = 100;
+        values2_slider_value = 900;
+        open_type_menu_for_adding(40, 20);
+        const TypeMenuLayout l = type_menu_layout_now(h.box());
+        const PixelRect title = pixel_rect(h.box(), l.title);
+        const PixelPoint strip = h.pixel_of_trace(0.97, 0.2);
+        ASSERT_FALSE(pixel_rect(h.box(), l.plate).contains(strip.x, strip.y));
+        const PixelPoint at = c.on_plate ? PixelPoint{(title.left + title.right) / 2, (title.top + title.bottom) / 2} : strip;
+        h.move(at.x, at.y);
+        h.click(c.button, at.x, at.y);
+        EXPECT_EQ(values_slider_value, 100);
+        EXPECT_EQ(values2_slider_value, 900);
+        EXPECT_EQ(Left_extreme_value, 0);
+        EXPECT_EQ(Right_extreme_value, 999);
+        EXPECT_EQ(myVizCreated, 0);
+        EXPECT_EQ(type_menu_shown(), c.on_plate);
+        if (c.on_plate) {
+            EXPECT_EQ(which_3d_main_menu_x, 40) << "the list stays where it was";
+        }
+    }
+}
+
 TEST(TypeMenuAdd, BackgroundSphereButtonsMakeXyzPlots) {
     struct Case {
         const char* button;

@@ -90,6 +90,29 @@ TEST(ViewAnnouncements, AMainWindowChangeAsksTheViewForAFrame) {
     render3d = big_loop = opengl_state_change = false;
 }
 
+TEST(ViewAnnouncements, EveryChangeOfWhatTheViewShowsAsksForOneFrame) {
+    const Announcement changes[] = {
+        {Notice::redraw_wanted},
+        {Notice::marked_events_changed, -1, 10, 20},
+        {Notice::group_channels_changed, static_cast<int>(ChannelGroup::acc)},
+        {Notice::group_channels_changed, static_cast<int>(ChannelGroup::orientation)},
+        {Notice::group_channels_changed, static_cast<int>(ChannelGroup::bitwise)},
+    };
+    render3d = true;
+    big_loop = true;
+    for (const Announcement& a : changes) {
+        SCOPED_TRACE(static_cast<int>(a.what) * 100 + a.group);
+        for (const bool subscribed : {true, false}) {
+            auto view = subscribed ? subscribe_view(notifications()) : std::vector<Notifications::Subscription>{};
+            mouse_move = _3d_menu_anim = opengl_state_change = false;
+            notifications().announce(a);
+            EXPECT_EQ(frame_due(false), subscribed);
+            refresh_stale_trace_buffers();  // no trace split: nothing is left stale for the next case
+        }
+    }
+    render3d = big_loop = opengl_state_change = false;
+}
+
 // A new instance starts the view's instance menus over: a hold or a ready
 // flag of the menus left from before is cleared, but only where the view listens.
 TEST(ViewAnnouncements, ANewInstanceClearsTheViewsMenuSelections) {

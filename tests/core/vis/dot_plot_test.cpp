@@ -492,7 +492,11 @@ TEST_F(Clusters, ClustersAboveNineAreNotWrittenAsMarkedEvents) {
     in.temporary_array = saved;
     v.clusters_to_marked_events = true;
     v.clusters_to_bitwise = true;
-    opengl_1d2d3d_dotplot_arrays_new_vis(v, in);
+    const KmeansOutcome written = opengl_1d2d3d_dotplot_arrays_new_vis(v, in);
+    EXPECT_TRUE(written.ran);
+    EXPECT_TRUE(written.marked_events_changed);
+    EXPECT_TRUE(written.bitwise_changed);
+    EXPECT_FALSE(written.build_next_as_histogram);
     EXPECT_EQ(v.buffers.cluster_numbers[kPerBlob], 10);
     EXPECT_EQ(m.at(ch::marked_events, 0), 2);
     EXPECT_EQ(m.at(ch::marked_events, kPerBlob), 0);       // cluster 10: not a Marked Event
@@ -507,7 +511,11 @@ TEST_F(Clusters, ClustersAboveNineAreNotWrittenAsMarkedEvents) {
     v.clusters_to_bitwise = false;
     v.cluster_event_node = 10;
     v.cluster_event_value = 7;
-    opengl_1d2d3d_dotplot_arrays_new_vis(v, in);
+    v.kmeans_consecutive = true;
+    const KmeansOutcome one_node = opengl_1d2d3d_dotplot_arrays_new_vis(v, in);
+    EXPECT_TRUE(one_node.marked_events_changed);
+    EXPECT_FALSE(one_node.bitwise_changed);
+    EXPECT_TRUE(one_node.build_next_as_histogram);
     EXPECT_EQ(m.at(ch::marked_events, kPerBlob + 3), 7);
     EXPECT_EQ(m.at(ch::marked_events, 3), 4);
 }
@@ -515,7 +523,10 @@ TEST_F(Clusters, ClustersAboveNineAreNotWrittenAsMarkedEvents) {
 TEST_F(Clusters, DensityNeighboursKeepFourSlotsAndQueueEachPointOnce) {
     v.cluster_mode = 2;
     v.neighbour_radius = 0.2f;
-    opengl_1d2d3d_dotplot_arrays_new_vis(v, in);
+    std::vector<std::string> console;
+    in.console = [&](std::string_view line) { console.emplace_back(line); };
+    EXPECT_FALSE(opengl_1d2d3d_dotplot_arrays_new_vis(v, in).ran) << "no k-means";
+    EXPECT_EQ(console, std::vector<std::string>{"Done!"});
     ASSERT_EQ(v.neighbour_lists.size(), static_cast<std::size_t>(3 * kPerBlob));
     for (int p = 0; p < 3 * kPerBlob; ++p) {
         const auto& l = v.neighbour_lists[p];

@@ -10,6 +10,7 @@
 #include "app/state.h"
 #include "core/per_load_arrays.h"
 #include "core/channel_catalogue.h"
+#include "core/notifications.h"
 #include "core/state.h"
 #include "vis/instances.h"
 #include "vis/state.h"
@@ -321,6 +322,53 @@ TEST_F(VisInstances, RebuildByTypeCallsItsBuilderOnce) {
     EXPECT_TRUE(rebuild_instance_by_type(0, kRebuildManualMarked));
     EXPECT_EQ(g_calls, (std::vector<std::pair<int, int>>{{1, 0}}));
     EXPECT_FALSE(rebuild_instance_by_type(7, kRebuildSweep));  // not live
+}
+
+TEST_F(VisInstances, AKmeansOutcomeIsCarriedOut) {
+    struct Case {
+        const char* what;
+        KmeansOutcome outcome;
+        int instance;
+        bool marked_events_announced, bitwise_announced, histogram_built, selection_cleared;
+    };
+    auto outcome = [](bool me, bool bits, bool next, bool off) {
+        KmeansOutcome o;
+        o.ran = true;
+        o.marked_events_changed = me;
+        o.bitwise_changed = bits;
+        o.build_next_as_histogram = next;
+        o.clustering_switched_off = off;
+        return o;
+    };
+    const Case cases[] = {
+        {"did not run", KmeansOutcome{}, 0, false, false, false, false},
+        {"clusters as Marked Events", outcome(true, false, false, false), 0, true, false, false, false},
+        {"clusters as bits", outcome(false, true, false, false), 0, false, true, false, false},
+        {"consecutive: the next instance", outcome(false, false, true, false), 0, false, false, true, false},
+        {"consecutive without a next instance", outcome(false, false, true, false), 1, false, false, false, false},
+        {"switched off", outcome(false, false, false, true), 0, false, false, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        clear();
+        create(2);
+        create(2);
+        int me = 0, bits = 0;
+        auto s1 = notifications().subscribe(Notice::marked_events_changed, [&](const Announcement&) { ++me; });
+        auto s2 = notifications().subscribe(Notice::group_channels_changed, [&](const Announcement& a) {
+            if (a.group == static_cast<int>(ChannelGroup::bitwise)) ++bits;
+        });
+        create_1d2d_hist_pending_calls().clear();
+        which_3d_selected = 1;
+        which_3d_kmeans_cluster_ready = true;
+        apply_kmeans_outcome(c.instance, c.outcome);
+        EXPECT_EQ(me, c.marked_events_announced ? 1 : 0);
+        EXPECT_EQ(bits, c.bitwise_announced ? 1 : 0);
+        EXPECT_EQ(create_1d2d_hist_pending_calls(), c.histogram_built ? std::vector<int>{c.instance + 1} : std::vector<int>{});
+        EXPECT_EQ(which_3d_kmeans_cluster_ready, !c.selection_cleared);
+    }
+    which_3d_selected = 0;
+    which_3d_kmeans_cluster_ready = false;
 }
 
 TEST_F(VisInstances, ManualMarkedEventsBetweenTheWhiteLines) {

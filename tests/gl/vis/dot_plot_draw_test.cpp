@@ -4,7 +4,9 @@
 // are drawn side by side (saved as a PNG when ZARK_SCREENSHOT_DIR is set).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <span>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -17,6 +19,9 @@
 #include "view3d/colour_ramp.h"
 #include "view3d/gl/view_renderer.h"
 #include "vis/dot_plot.h"
+#include "vis/instances.h"
+#include "vis/state.h"
+#include "view3d/placement.h"
 
 namespace zark {
 namespace {
@@ -233,6 +238,75 @@ TEST(VisDotPlotGl, TwoDotPlotsOfAGeneratedRecording) {
     EXPECT_GT(coloured_in(w / 2, w), 100);
 
     EXPECT_TRUE(gltest::save_frame_png(view.pixels(), w, h, "vis_two_dot_plots.png"));
+}
+
+}  // namespace
+}  // namespace zark
+
+namespace zark {
+namespace {
+
+// An XYZ plot as the type list makes it (its default channels: the smoothed
+// acceleration) over a split of 7,200 points of a walking animal is drawn as
+// a cloud of many distinct dots, not one: the lit pixels around the instance
+// are counted.
+TEST(VisDotPlotGl, ADefaultXyzPlotOf7200PointsShowsManyDistinctDots) {
+    constexpr std::int64_t n = 7200;
+    ChannelMatrix m;
+    ASSERT_TRUE(m.allocate(n));
+    for (std::int64_t i = 0; i < n; ++i) {
+        const double t = i / 20.0;
+        m.set(ch::acc_smoothed_x, i, static_cast<int>(4096 * 0.8 * std::sin(t * 1.3)));
+        m.set(ch::acc_smoothed_y, i, static_cast<int>(4096 * 0.3 * std::sin(t * 0.11)));
+        m.set(ch::acc_smoothed_z, i, static_cast<int>(4096 * (0.9 + 0.3 * std::cos(t * 1.3))));
+    }
+    const std::vector<double> bank = jet_bank();
+    DotPlotInputs in;
+    in.data = &m;
+    in.points = n;
+    in.colour_bank = bank;
+    in.designer_map = bank;
+
+    for (Visualisation& v : myViz) v = Visualisation{};
+    myVizCreated = 0;
+    maxNumberOfVisualisations = 18;
+    CreateVisualisationArgs args;
+    args.which_3d_main_menu_selected = 2;
+    CreationContext ctx;
+    ctx.view_width = 800;
+    ctx.view_height = 500;
+    ctx.menu_x = 400;
+    ctx.menu_y = 250;
+    ctx.right_extreme = n - 1;
+    ctx.target_events = n;
+    const int index = create_new_visualisation(args, ctx);
+    ASSERT_EQ(index, 0);
+    Visualisation& v = myViz[0];
+    opengl_1d2d3d_dotplot_arrays_new_vis(v, in);
+    ASSERT_EQ(v.point_count, n);
+
+    constexpr int w = 800, h = 500;
+    OsMesaSurface s(w, h);
+    COpenGL view(s, w, h);
+    FrameInputs frame = inputs_for(std::span<const Visualisation>(myViz.data(), 1), w, h);
+    frame.capture_requested = true;
+    ASSERT_TRUE(view.Render_new_viz(frame));
+    view.SwapOpenGLBuffers();
+    EXPECT_TRUE(gltest::save_frame_png(view.pixels(), w, h, "dot_plot_default_xyz.png"));
+
+    // Coloured pixels (the frame is grey, the background black) within the
+    // instance's reach.
+    const ViewBox box = ViewBox::of(w, h);
+    const PixelRect around = pixel_rect(box, ViewRect{v.screen_pos_x, v.screen_pos_y, v.vis_scale, v.vis_scale});
+    int lit = 0;
+    for (int y = std::max(0, static_cast<int>(around.top)); y < std::min(h, static_cast<int>(around.bottom)); ++y)
+        for (int x = std::max(0, static_cast<int>(around.left)); x < std::min(w, static_cast<int>(around.right)); ++x) {
+            const auto p = s.pixel(x, y);
+            if (std::max({p[0], p[1], p[2]}) - std::min({p[0], p[1], p[2]}) > 60) ++lit;
+        }
+    EXPECT_GT(lit, 300) << "distinct lit pixels of the cloud";
+    for (Visualisation& x : myViz) x = Visualisation{};
+    myVizCreated = 0;
 }
 
 }  // namespace
