@@ -61,12 +61,17 @@ void right_click_view_control(GlViewWindow* window, std::string_view control) {
     const ControlPlace* place = find_control_place(control);
     ASSERT_NE(place, nullptr) << control;
     const ViewBox box = ViewBox::of(opengl_3d_width_val, opengl_3d_height_val);
-    const PixelPoint p = control_centre_pixels(box, place->x, place->y);
-    const QPoint at(static_cast<int>(std::lround(p.x * window->width() / box.width)),
-                    static_cast<int>(std::lround(p.y * window->height() / box.height)));
+    // The middle of the button as drawn and hit-tested (its place follows the view's edges).
+    const PixelRect r = pixel_rect(box, control_place_rect(*place, box, nullptr));
+    const QPoint at(static_cast<int>(std::lround((r.left + r.right) / 2 * window->width() / box.width)),
+                    static_cast<int>(std::lround((r.top + r.bottom) / 2 * window->height() / box.height)));
     QTest::mouseMove(window, at);
     ASSERT_TRUE(test::wait_until([&] { return place->flag.get(); }, "the pointer over the view's button"));
     QTest::mouseClick(window, Qt::RightButton, Qt::NoModifier, at);
+    // The pointer leaves the button for an empty part of the view, so the
+    // button's hint (yellow text) is not counted with the strip's colour.
+    QTest::mouseMove(window, QPoint(window->width() / 2, window->height() / 20));
+    ASSERT_TRUE(test::wait_until([&] { return !place->flag.get(); }, "the pointer off the view's button"));
 }
 
 void draw_frame(Form1& form) {
