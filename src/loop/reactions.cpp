@@ -27,6 +27,7 @@
 #include "markers/marker_channels.h"
 #include "markers/split_window.h"
 #include "markers/state.h"
+#include "orientation/compass_acceleration.h"
 #include "orientation/heading.h"
 #include "orientation/state.h"
 #include "vis/instances.h"
@@ -224,9 +225,8 @@ void mag_find_method(UpdateContext& u) {
     values_slider_movement_only = true;
 }
 
-void compass_acc_smoothing(UpdateContext& u) {
-    orientation_controls.compass_heading_acc_smoothing_slider = u.c.value("compass_heading_acc_smoothing_slider");
-    acc_for_compass_smoothing_pending();
+void compass_acc_smoothing(UpdateContext&) {
+    smooth_acc_for_compass_heading();
     calculate_magnetic_heading();
 }
 
@@ -392,23 +392,12 @@ void bookmark_selection(UpdateContext& u) {
 void vedba_histogram(UpdateContext&) { vedba_smoothed_histogram_pending(); }
 
 // The offset sliders go to the acceleration channels: the channel code sees a
-// slider move against the positions it applied last and recomputes the
-// working acceleration (decoded - offset x 4096) and VeDBA; the offset boxes
-// then show the offsets in g.
+// slider of the store away from the position it applied last (its snapshot)
+// and recomputes the working acceleration (decoded - offset x 4096) and VeDBA;
+// the offset boxes then show the offsets in g.
 void apply_offset_sliders(UpdateContext& u) {
-    int* applied[3] = {&channel_controls.accx_offset_slider, &channel_controls.accy_offset_slider,
-                       &channel_controls.accz_offset_slider};
-    int* snapshots[3] = {&accx_offset_slider_val, &accy_offset_slider_val, &accz_offset_slider_val};
-    const std::array<std::string_view, 3> bars = {"accx_offset_slider", "accy_offset_slider", "accz_offset_slider"};
-    for (std::size_t k = 0; k < 3; ++k) {
-        *snapshots[k] = *applied[k];
-        *applied[k] = u.c.value(bars[k]);
-    }
     recalc_vedba();
     u.report.vedba_recomputed = true;
-    u.c.set_text("acc_cor_x", channel_controls.acc_cor_x);
-    u.c.set_text("acc_cor_y", channel_controls.acc_cor_y);
-    u.c.set_text("acc_cor_z", channel_controls.acc_cor_z);
 }
 
 // The 3D offset sliders (250 = 0 g) show their offsets and move the offset sliders.
