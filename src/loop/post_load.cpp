@@ -235,6 +235,8 @@ std::vector<PostLoadStep> make_post_load_chain() {
     noop("magnetometer_offsets_and_normalise_noop", magnetometer_offsets_and_normalise_noop);
     real("recalc_vedba", [](Ctx&) {
         vedba_first_set = false;
+        // The new split's smoothed magnetometer (108 to 110), which the heading reads.
+        mag_smoothing_changed = true;
         recalc_vedba();
     });
     real("magnetic_heading", [](Ctx&) { calculate_magnetic_heading(); });

@@ -1,6 +1,7 @@
 #include "orientation/compass_acceleration.h"
 
 #include <algorithm>
+#include <string>
 
 #include "channels/dynamic_acceleration.h"
 #include "channels/later_steps.h"
@@ -32,12 +33,13 @@ void smooth_acc_for_compass_heading() {
 void compass_heading_acc_smoothing_set_button_Click() {
     RecomputeScope scope;
     auto& c = orientation_controls;
-    const BoxInteger w = read_box_integer(c.compass_heading_acc_smoothing_tb.get(), 80, 2, 1000);
-    c.compass_heading_acc_smoothing_tb = w.text;
+    const auto typed = parse_integer(c.compass_heading_acc_smoothing_tb.get());
+    const int width = typed && *typed >= 2 && *typed <= 1000 ? static_cast<int>(*typed) : 80;
+    c.compass_heading_acc_smoothing_tb = std::to_string(width);
     // The track bar and its snapshot move together: this handler does the
     // work the loop would otherwise do again for a moved track bar.
     if (ControlStore* store = given_controls(); store && store->has(c.compass_heading_acc_smoothing_slider.name()))
-        store->set_value_and_snapshot(c.compass_heading_acc_smoothing_slider.name(), static_cast<int>(w.value));
+        store->set_value_and_snapshot(c.compass_heading_acc_smoothing_slider.name(), width);
     smooth_acc_for_compass_heading();
     calculate_magnetic_heading();
     request_later_step(LaterStep::redraw);
