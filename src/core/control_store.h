@@ -155,4 +155,21 @@ private:
     int start_;
 };
 
+// A check box of the given store, read and written in place.
+class GivenCheck {
+public:
+    constexpr GivenCheck(std::string_view name, bool start) : name_(name), start_(start) {}
+    bool get() const { return given_value(name_, start_ ? 1 : 0) != 0; }
+    operator bool() const { return get(); }
+    GivenCheck& operator=(bool on) {
+        set_given_value(name_, on ? 1 : 0);
+        return *this;
+    }
+    std::string_view name() const { return name_; }
+
+private:
+    std::string_view name_;
+    bool start_;
+};
+
 }  // namespace zark

@@ -278,7 +278,6 @@ void bookmark_categories(UpdateContext& u) {
                        : c.value("time_series_expression_builder_bookmark_category_combo");
         for (std::string_view combo : kCategoryCombos) c.set_value_and_snapshot(combo, category);
     }
-    bookmark_controls.bookmark_category_combo = category;
     const std::string name =
         category >= 0 && category < kBookmarkCategories ? bookmark_category_names[static_cast<std::size_t>(category)] : "";
     const auto keep_index = [&c](std::string_view combo, std::vector<std::string> items) {
