@@ -50,7 +50,6 @@ Form1::Form1(Services services, QWidget* parent)
     // The view's drags and the instance builders work on this window's controls.
     input_services().controls = &services_.controls;
     vis_controls() = &services_.controls;
-    given_controls() = &services_.controls;
     view_subscriptions_ = subscribe_view(notifications());
     ResetPorts ports{services_.ui,    services_.controls, services_.serial_ports,
                      services_.settings, *this,           services_.view3d};
@@ -117,7 +116,11 @@ void Form1::wire_load_buttons() {
         widgets_->sync_from_store();
     });
     widgets_->on_click("go_3d", [this] { go_no_go_3d(); });
-    widgets_->on_click("compass_heading_acc_smoothing_set_button", [] { compass_heading_acc_smoothing_set_button_Click(); });
+    widgets_->on_click("compass_heading_acc_smoothing_set_button", [this] {
+        compass_heading_acc_smoothing_set_button_Click();
+        widgets_->sync_from_store();
+        if (loop_->recording_open()) driver_->request_pass();
+    });
     widgets_->on_click("next_portion", [this] {
         loop_->next_portion_click();
         run_loop_pass();
