@@ -95,12 +95,12 @@ void turning_points_again(UpdateContext&) { request_later_step(LaterStep::turnin
 void smoothed_channels(UpdateContext& u) {
     RecomputeScope scope;
     if (u.was_changed("vedba_smoothing")) {
-        vedba_smooth_value = channel_controls.vedba_smoothing = u.c.value("vedba_smoothing");
+        vedba_smooth_value = u.c.value("vedba_smoothing");
         channel_controls.vedba_smooth_tb = std::to_string(vedba_smooth_value);
         calc_smooth_vedba();
     }
     if (u.was_changed("odba_smoothing")) {
-        odba_smooth_value = channel_controls.odba_smoothing = u.c.value("odba_smoothing");
+        odba_smooth_value = u.c.value("odba_smoothing");
         channel_controls.odba_smoothing_tb = std::to_string(odba_smooth_value);
         calc_smooth_odba();
     }
@@ -134,7 +134,7 @@ void angular_velocity_stepping(UpdateContext& u) {
 }
 
 void animal_g_smoothing(UpdateContext& u) {
-    animal_g_smoothing_val = channel_controls.animal_g_smoothing = u.c.value("animal_g_smoothing");
+    animal_g_smoothing_val = u.c.value("animal_g_smoothing");
     pending::smooth_pitch_roll_heading(true);
     pending::calculate_aav();
 }
@@ -232,14 +232,13 @@ void compass_acc_smoothing(UpdateContext&) {
 
 void vedba_from_settings(UpdateContext& u) {
     if (u.was_changed("magnetometer_smoothing")) {
-        magnetometer_smoothing_val = channel_controls.magnetometer_smoothing = u.c.value("magnetometer_smoothing");
+        magnetometer_smoothing_val = u.c.value("magnetometer_smoothing");
         u.c.set_text("magnetometer_smoothing_tb", std::to_string(magnetometer_smoothing_val));
-        channel_controls.magnetometer_smoothing_tb = u.c.text("magnetometer_smoothing_tb");
         normalise_mag_data_pending();
         mag_smoothing_changed = true;
     }
     if (u.was_changed("vec_sum_smooth_slider")) {
-        vec_sum_smooth_val = channel_controls.vec_sum_smooth_slider = u.c.value("vec_sum_smooth_slider");
+        vec_sum_smooth_val = u.c.value("vec_sum_smooth_slider");
         acc_smoothing_level_adjusted = true;
     }
     recalc_vedba();
