@@ -52,7 +52,7 @@ protected:
 
     // A record-mode recording (256 counts per g) of a logger held still at one
     // attitude, with its magnetometer (first, second, third = x, z, y), loaded.
-    void load_still_logger(double psi, double theta, double phi) {
+    void load_still_logger(double psi, double theta, double phi, std::int64_t split_length = 1000000) {
         RecordFormat am;
         am.mag = true;
         const Attitude a = reading(psi, theta, phi, 60);
@@ -70,7 +70,7 @@ protected:
         });
         file.erased_sectors(1);
         file.write(dir.path() / "still.txt");
-        controls.set_text("eventsperfile", "1000000");
+        controls.set_text("eventsperfile", std::to_string(split_length));
         FileDialogResult answer;
         answer.paths = {dir.path() / "still.txt"};
         answer.filter_index = 2;
@@ -104,6 +104,26 @@ TEST_F(OrientationLoad, StillLoggerReadsItsAttitudeAfterLoadData) {
         // The edge of the compass smoothing (width 20) holds 0.
         EXPECT_EQ(graph_data.at(ch::compass_acc_x, 5), 0);
     }
+}
+
+// Every split gets its own compass acceleration: the next split of a long
+// recording reads the same attitude.
+TEST_F(OrientationLoad, EverySplitReadsTheAttitude) {
+    load_still_logger(120, 30, 10, 1000);
+    AnalysisLoop loop(ports());
+    ASSERT_EQ(loop.analysis_loop(), LoadOutcome::loaded);
+    for (std::int64_t v = 1; v <= max_halves; ++v) {
+        SCOPED_TRACE("split " + std::to_string(v));
+        if (v > 1) {
+            loop.next_portion_click();
+            ASSERT_EQ(loop.run_pass(), PassOutcome::split_loaded);
+        }
+        const std::int64_t i = target_events / 2;
+        EXPECT_NEAR(graph_data.at(ch::pitch, i) / 500.0, 30, 0.5);
+        EXPECT_NEAR(graph_data.at(ch::roll, i) / 500.0, 10, 0.5);
+        EXPECT_NEAR(angle_difference(graph_data.at(ch::heading, i) / 4096.0, 120), 0, 0.5);
+    }
+    EXPECT_GE(max_halves, 3);
 }
 
 // Changing the compass smoothing width in the store is what the next pass
