@@ -57,6 +57,10 @@ struct ControlRow {
     SnapshotTransform transform = SnapshotTransform::none;
     double factor = 1.0;          // divisor, multiplier or text fallback of the transform
     bool display_only = false;    // a change only redraws; no recomputation of data
+    // Short text shown beside a box (text box, track bar, combo or list box, a
+    // check box without caption) saying what it holds; empty when the control
+    // carries its own caption or is never shown.
+    std::string_view label = {};
 };
 
 // A control the interactive loop polls: its value is compared with the

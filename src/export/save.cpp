@@ -7,6 +7,7 @@
 #include "core/per_load_arrays.h"
 #include "channels/state.h"
 #include "core/channel_catalogue.h"
+#include "core/control_store.h"
 #include "core/display_state.h"
 #include "core/export_naming.h"
 #include "export/export_prompts.h"
@@ -45,10 +46,25 @@ void append_data_multisession_rows_pending() {}
 bool raw_writer_pending() { return true; }
 // The fix number of every whole-recording data point after GPS synchronisation.
 std::span<const std::int32_t> gps_fix_numbers_pending() { return {}; }
+// GPS synchronisation fills the position channels (79 to 81, 154, 157).
+bool gps_positions_synchronised_pending() { return false; }
 // The dead-reckoned position (long, lat, alt) of every point of the split.
 std::span<const double> dead_reckoned_positions_pending() { return {}; }
 // The differential channel list and its channels.
 std::vector<std::string> differential_names_pending() { return {}; }
+// Turning-point detection on the differential channels fills its arrays.
+bool turning_points_detected_pending() { return false; }
+
+// The text of a box, or `fallback` when the table has no such control (boxes
+// of pages not built yet).
+std::string text_or(const ControlStore& c, std::string_view name, std::string_view fallback) {
+    return c.has(name) ? c.text(name) : std::string(fallback);
+}
+bool checked_or(const ControlStore& c, std::string_view name, bool fallback) {
+    return c.has(name) ? c.checked(name) : fallback;
+}
+
+constexpr std::string_view kRangeBoxes[] = {"save_split_cb", "extremes_cb", "save_between_white_lines_cb"};
 
 template <class T> std::span<const T> load_array(const ArraySpec& id) {
     PerLoadArena& arena = per_load_arena();
@@ -57,9 +73,9 @@ template <class T> std::span<const T> load_array(const ArraySpec& id) {
     return {s.data(), s.size()};
 }
 
-SaveRange chosen_range() {
-    if (save_between_white_lines_cb_val) return SaveRange::selection;
-    if (extremes_cb_value) return SaveRange::extremes;
+SaveRange chosen_range(const SaveControls& c) {
+    if (c.save_between_white_lines_cb) return SaveRange::selection;
+    if (c.extremes_cb) return SaveRange::extremes;
     return SaveRange::full_split;
 }
 
@@ -133,45 +149,133 @@ std::int64_t undersample_count(int step, double sampling_rate) {
     return whole < 1 ? 1 : whole;
 }
 
-void sync_save_params() {
-    if (!gps) save_controls.what_to_save[static_cast<std::size_t>(SaveItem::gps_long_lat_alt)] = false;
-    save_item_vals = save_controls.what_to_save;
-}
-
-void select_all_save_items(bool ticked) { save_controls.what_to_save.fill(ticked); }
-
-void check_for_save_request_checkboxes() {
-    SaveControls& c = save_controls;
-    if (c.save_split_cb && !save_split_cb_val) {
-        c.extremes_cb = c.save_between_white_lines_cb = false;
-    } else if (c.extremes_cb && !extremes_cb_value) {
-        c.save_split_cb = c.save_between_white_lines_cb = false;
-    } else if (c.save_between_white_lines_cb && !save_between_white_lines_cb_val) {
-        c.save_split_cb = c.extremes_cb = false;
+SaveControls read_save_controls(const ControlStore& c) {
+    SaveControls s;
+    for (const SaveItemInfo& info : save_item_table())
+        s.what_to_save[static_cast<std::size_t>(info.item)] = c.checked(info.check_box);
+    s.save_split_cb = c.checked("save_split_cb");
+    s.extremes_cb = c.checked("extremes_cb");
+    s.save_between_white_lines_cb = c.checked("save_between_white_lines_cb");
+    s.output_raw_cb = c.checked("output_raw_cb");
+    s.save_undersample_cb = c.checked("save_undersample_cb");
+    s.save_extended_cb = c.checked("save_extended_cb");
+    s.save_omit_headers_cb = c.checked("save_omit_headers_cb");
+    s.save_expression_builder_marked_events_cb = c.checked("save_expression_builder_marked_events_cb");
+    s.save_tagged_only_cb = c.checked("save_tagged_only_cb");
+    s.bookmarks_populate_behaviour_cb = c.checked("bookmarks_populate_behaviour_cb");
+    s.confirms = c.checked("confirms");
+    s.exclude_splitx_filename_cb = checked_or(c, "exclude_splitx_filename_cb", false);
+    s.multisession_header_file_only_cb = checked_or(c, "multisession_header_file_only_cb", false);
+    s.gps_save_single_instance_cb = checked_or(c, "gps_save_single_instance_cb", false);
+    s.stay_on_top = c.checked("stay_on_top");
+    s.data_resolution = c.value("data_resolution");
+    s.freq_det_val = c.text("freq_det_val");
+    s.textBox3 = c.text("textBox3");
+    s.split_filename = c.text("split_filename");
+    s.split_counter = c.text("split_counter");
+    s.split_loaded_tb = c.text("split_loaded_tb");
+    s.save_file_name_tb = c.text("save_file_name_tb");
+    for (std::size_t k = 0; k < s.combined_analogue_label_tb.size(); ++k) {
+        const std::string box = "combined_analogue_label" + std::to_string(k + 1) + "_tb";
+        s.combined_analogue_label_tb[k] = text_or(c, box, s.combined_analogue_label_tb[k]);
     }
-    if (!c.save_split_cb && !c.extremes_cb && !c.save_between_white_lines_cb && !c.output_raw_cb)
-        c.save_split_cb = true;
-    save_split_cb_val = c.save_split_cb;
-    extremes_cb_value = c.extremes_cb;
-    save_between_white_lines_cb_val = c.save_between_white_lines_cb;
-    save_undersample_cb_value = c.save_undersample_cb;
-    controls.save_range_split = c.save_split_cb;
-    controls.save_range_extremes = c.extremes_cb;
-    controls.save_range_white_lines = c.save_between_white_lines_cb;
+    return s;
 }
 
-SaveOutcome save(UiPort& ui, const SaveFileOpener& open) {
-    SaveControls& c = save_controls;
-    SaveOutcome outcome;
-    sync_save_params();
+std::string_view save_item_unavailable(SaveItem item) {
+    switch (item) {
+        case SaveItem::gps_long_lat_alt:
+            if (!gps_positions_synchronised_pending()) return "Not available yet: GPS synchronisation is not built";
+            break;
+        case SaveItem::DR_LLA:
+            if (dead_reckoned_positions_pending().empty()) return "Not available yet: dead reckoning is not built";
+            break;
+        case SaveItem::differentials:
+            if (differential_names_pending().empty()) return "Not available yet: differential channels are not built";
+            break;
+        case SaveItem::turning_points:
+            if (!turning_points_detected_pending()) return "Not available yet: turning-point detection is not built";
+            break;
+        default: break;
+    }
+    return {};
+}
 
-    const bool undersampled = save_undersample_cb_value;
+void offer_save_items(ControlStore& c) {
+    for (const SaveItemInfo& info : save_item_table()) {
+        const bool offered = save_item_unavailable(info.item).empty();
+        c.set_enabled(info.check_box, offered);
+        if (!offered) c.set_checked(info.check_box, false);
+    }
+}
+
+void sync_save_params(ControlStore& c) {
+    if (!gps) c.set_checked(save_item_info(SaveItem::gps_long_lat_alt).check_box, false);
+    offer_save_items(c);
+    save_item_vals = read_save_controls(c).what_to_save;
+}
+
+void select_all_save_items(ControlStore& c, bool ticked) {
+    for (const SaveItemInfo& info : save_item_table()) c.set_checked(info.check_box, ticked);
+    offer_save_items(c);
+}
+
+bool save_range_boxes_changed(const ControlStore& c) {
+    return c.checked("save_split_cb") != save_split_cb_val || c.checked("extremes_cb") != extremes_cb_value ||
+           c.checked("save_between_white_lines_cb") != save_between_white_lines_cb_val ||
+           c.checked("save_undersample_cb") != save_undersample_cb_value;
+}
+
+void check_for_save_request_checkboxes(ControlStore& c) {
+    const bool split = c.checked("save_split_cb"), extremes = c.checked("extremes_cb"),
+               selection = c.checked("save_between_white_lines_cb");
+    const auto keep_only = [&c](std::string_view ticked) {
+        for (std::string_view box : kRangeBoxes) c.set_checked(box, box == ticked);
+    };
+    if (split && !save_split_cb_val) keep_only("save_split_cb");
+    else if (extremes && !extremes_cb_value) keep_only("extremes_cb");
+    else if (selection && !save_between_white_lines_cb_val) keep_only("save_between_white_lines_cb");
+    if (!c.checked("save_split_cb") && !c.checked("extremes_cb") && !c.checked("save_between_white_lines_cb") &&
+        !c.checked("output_raw_cb"))
+        c.set_checked("save_split_cb", true);
+    save_split_cb_val = c.checked("save_split_cb");
+    extremes_cb_value = c.checked("extremes_cb");
+    save_between_white_lines_cb_val = c.checked("save_between_white_lines_cb");
+    save_undersample_cb_value = c.checked("save_undersample_cb");
+    controls.save_range_split = save_split_cb_val;
+    controls.save_range_extremes = extremes_cb_value;
+    controls.save_range_white_lines = save_between_white_lines_cb_val;
+}
+
+SaveOutcome save(UiPort& ui, ControlStore& store, const SaveFileOpener& open) {
+    check_for_save_request_checkboxes(store);
+    sync_save_params(store);
+    const SaveControls c = read_save_controls(store);
+    SaveOutcome outcome;
+    if (target_events <= 0) {
+        ui.show_message(kSaveNothingLoadedMessage);
+        outcome.status = SaveStatus::nothing_loaded;
+        return outcome;
+    }
+
+    const bool undersampled = c.save_undersample_cb;
     const bool halfsampled = !undersampled && controls.save_halfsampled;
+    // The undersample count comes from the sampling frequency box.
+    std::int64_t undersample_every = 1;
+    if (undersampled) {
+        const auto rate = parse_number(c.freq_det_val);
+        if (!rate || !(*rate > 0)) {
+            ui.show_message(kSaveBadFrequencyMessage);
+            outcome.status = SaveStatus::bad_frequency;
+            return outcome;
+        }
+        undersample_every = undersample_count(c.data_resolution, *rate);
+    }
     SaveRangeInput range_in;
-    range_in.range = chosen_range();
+    range_in.range = chosen_range(c);
     range_in.undersampled = undersampled;
     range_in.halfsampled = halfsampled;
-    range_in.step = data_resolution_value;
+    range_in.step = c.data_resolution;
     range_in.target_events = target_events;
     range_in.left_extreme = Left_extreme_value;
     range_in.right_extreme = Right_extreme_value;
@@ -191,8 +295,9 @@ SaveOutcome save(UiPort& ui, const SaveFileOpener& open) {
     const SplitWindow loaded = loaded_split_window(split_number);
     if (c.bookmarks_populate_behaviour_cb) populate_behaviour_channel72_with_bookmark_categories(loaded);
     if (c.output_raw_cb && raw_writer_pending()) {
-        outcome.status = SaveStatus::raw_writer_pending;
-        return outcome;
+        // Said before anything is written, so the user knows the .raw file will not come.
+        ui.show_message(kSaveRawPendingMessage);
+        outcome.raw_not_written = true;
     }
 
     SaveNameInput name_in;
@@ -219,7 +324,7 @@ SaveOutcome save(UiPort& ui, const SaveFileOpener& open) {
         outcome.status = SaveStatus::header_only;
         return outcome;
     }
-    if (!may_overwrite(ui, outcome.path, overwrite_question(outcome.path), stay_on_top_val)) {
+    if (!may_overwrite(ui, outcome.path, overwrite_question(outcome.path), c.stay_on_top)) {
         outcome.status = SaveStatus::declined;
         return outcome;
     }
@@ -233,7 +338,6 @@ SaveOutcome save(UiPort& ui, const SaveFileOpener& open) {
         outcome.status = SaveStatus::creation_failed;
         return outcome;
     }
-    c.save_data_button_red = true;
 
     SaveColumnContext ctx;
     ctx.extended = c.save_extended_cb;
@@ -270,7 +374,7 @@ SaveOutcome save(UiPort& ui, const SaveFileOpener& open) {
     SaveRowRules rules;
     rules.first = range.min_value;
     rules.end = range.max_value;
-    rules.every = undersampled ? undersample_count(data_resolution_value, global_sampling_freq) : (halfsampled ? 2 : 1);
+    rules.every = undersampled ? undersample_every : (halfsampled ? 2 : 1);
     if (c.save_expression_builder_marked_events_cb || c.save_tagged_only_cb)
         rules.filter = SaveRowRules::Filter::marked;
     else if (export_non_bm_data) {
@@ -281,14 +385,12 @@ SaveOutcome save(UiPort& ui, const SaveFileOpener& open) {
 
     SaveNumberStream stream;
     const auto progress = [&](double fraction) {
-        c.save_data_progress_bar = static_cast<int>(fraction * 100.0);
         controls.save_progress = static_cast<float>(fraction);
-        ui.show_progress(c.save_data_progress_bar, 100, "");
+        ui.show_progress(static_cast<int>(fraction * 100.0), 100, "");
         ui.pump_events();
     };
     const SaveWriteResult written = write_save_text(file, plan, src, rules, stream, progress);
     const bool closed = std::fclose(file) == 0;
-    c.save_data_button_red = false;
     outcome.rows = written.rows;
     if (!written.ok || !closed) {
         // A file cut short is not kept as if it were a save.
@@ -299,13 +401,12 @@ SaveOutcome save(UiPort& ui, const SaveFileOpener& open) {
         return outcome;
     }
 
-    c.save_data_progress_bar = 100;
     controls.save_progress = 1.0f;
     ui.show_progress(100, 100, "");
-    c.save_filename = outcome.path.string();
+    store.set_text("save_filename", outcome.path.string());
     append_data_multisession_rows_pending();
     if (c.confirms) ui.show_message("File created: " + outcome.path.string());
-    c.split_counter = next_counter(c.split_counter);
+    store.set_text("split_counter", next_counter(c.split_counter));
     announce_files_created(ui);
     outcome.status = SaveStatus::written;
     return outcome;

@@ -8,11 +8,14 @@
 #include <functional>
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 #include "export/save_columns.h"
+#include "export/state.h"
 
 namespace zark {
 
+class ControlStore;
 class UiPort;
 
 enum class SaveRange { full_split, extremes, selection };
@@ -60,39 +63,58 @@ SaveRangeResult save_range(const SaveRangeInput& in);
 std::int64_t undersample_count(int step, double sampling_rate);
 
 // ---- Check boxes ----
+// The save's controls as the store holds them now.
+SaveControls read_save_controls(const ControlStore& c);
+// Why an item's columns cannot be saved yet (its data is made by a subsystem
+// not built), or empty when the item is offered.
+std::string_view save_item_unavailable(SaveItem item);
+// Disables and unticks the boxes of items not offered, with the reason as tool
+// tip text; enables the others.
+void offer_save_items(ControlStore& c);
 // Copies the "What to save" ticks into their snapshots; the GPS item is
-// unticked when the recording holds no GPS data.
-void sync_save_params();
+// unticked when the recording holds no GPS data, and items not offered count
+// as unticked.
+void sync_save_params(ControlStore& c);
 // Keeps the three range check boxes exclusive (the one ticked last wins; "Full
 // split" when none is ticked and "Raw data" is not), refreshes their snapshots
 // and the in-view panel's range flags.
-void check_for_save_request_checkboxes();
-// "Select all" / "Deselect all" of the "What to save" list.
-void select_all_save_items(bool ticked);
+void check_for_save_request_checkboxes(ControlStore& c);
+// True when a range or undersampling box differs from its snapshot.
+bool save_range_boxes_changed(const ControlStore& c);
+// "Select all" / "Deselect all" of the "What to save" list (items not offered stay unticked).
+void select_all_save_items(ControlStore& c, bool ticked);
 
 // ---- The save ----
 enum class SaveStatus {
     written,
+    nothing_loaded,    // no recording is loaded: nothing to save
     no_selection,      // "Please make a white lines selection or zoom out..."
     declined,          // No to the overwrite question
     creation_failed,   // "File creation error. Disk full?"
     header_only,       // multisession header-only mode: no data file
-    raw_writer_pending,
+    bad_frequency,     // undersampling asked with a sampling frequency that is not a number
 };
 struct SaveOutcome {
     SaveStatus status = SaveStatus::written;
     std::filesystem::path path;
     std::int64_t rows = 0;
+    bool raw_not_written = false;  // "Raw data" was ticked: the text file only
 };
 
 // Opens the output file for writing; the default opens the path itself.
 using SaveFileOpener = std::function<std::FILE*(const std::filesystem::path&)>;
 
-// Saves the loaded split (`graph_data`, `target_events`) as the save
-// controls and snapshots ask.
-SaveOutcome save(UiPort& ui, const SaveFileOpener& open = {});
+// Saves the loaded split (`graph_data`, `target_events`) as the save page's
+// controls ask; writes the next suffix and the written file's name back into
+// the store.
+SaveOutcome save(UiPort& ui, ControlStore& c, const SaveFileOpener& open = {});
 
 inline constexpr const char* kSaveNoSelectionMessage = "Please make a white lines selection or zoom out...";
 inline constexpr const char* kSaveCreationErrorMessage = "File creation error. Disk full?";
+inline constexpr const char* kSaveNothingLoadedMessage = "No data is loaded: load a recording before saving.";
+inline constexpr const char* kSaveRawPendingMessage =
+    "Raw data export is not available yet; the other ticked columns are saved.";
+inline constexpr const char* kSaveBadFrequencyMessage =
+    "The sampling frequency is not a number of Hz, so the undersampled data cannot be saved.";
 
 }  // namespace zark

@@ -72,13 +72,13 @@ inline std::vector<float> flywire2_copy_save;
 
 }  // namespace zark
 
-// ---- Controls of the "What to save" pages and the save panel ----
+// ---- Controls of the "What to save" pages and the save page ----
 namespace zark {
 
-// The save's check boxes and text boxes, named after their controls; the
-// control store takes them over when the "What to save" pages are added to
-// the control table. The what_to_save ticks are the `save_` + item check
-// boxes, indexed by SaveItem (export/save_columns.h).
+// What a save reads from the save page's controls, taken from the control
+// store at the moment of saving (read_save_controls, export/save.h); the store
+// is the only home of these values. The what_to_save ticks are the `save_` +
+// item check boxes, indexed by SaveItem (export/save_columns.h).
 struct SaveControls {
     SaveChoice what_to_save = start_save_choice();
     bool save_split_cb = true;               // "Full split (all data in memory)"
@@ -95,6 +95,9 @@ struct SaveControls {
     bool exclude_splitx_filename_cb = false; // alternating-split export without "Split#" in the name
     bool multisession_header_file_only_cb = false;
     bool gps_save_single_instance_cb = false;  // single-fix GPS rows
+    bool stay_on_top = true;                 // "Keep on top", restored after the overwrite question
+    int data_resolution = 1;                 // undersample step (the data_resolution bar)
+    std::string freq_det_val = "800";        // sampling frequency box, Hz
     std::string textBox3;                    // "Output directory"
     std::string split_filename = "Filename"; // partial file name
     std::string split_counter = "0";         // suffix, raised after each save
@@ -103,12 +106,7 @@ struct SaveControls {
     std::array<std::string, 16> combined_analogue_label_tb{"BW1", "BW2", "BW3", "BW4", "BW5", "BW6",
                                                            "BW7", "BW8", "BW9", "BW10", "BW11", "BW12",
                                                            "BW13", "BW14", "BW15", "BW16"};
-    // Read-outs.
-    std::string save_filename;               // name of the last file written
-    int save_data_progress_bar = 0;          // 0 to 100
-    bool save_data_button_red = false;       // the "Save data" button while a save runs
 };
-inline SaveControls save_controls;
 
 // Snapshots of the what_to_save ticks taken by sync_save_params (indexed by SaveItem).
 inline SaveChoice save_item_vals = start_save_choice();

@@ -19,7 +19,7 @@
 #include "markers/bookmarks.h"
 #include "markers/split_refresh.h"
 #include "markers/split_window.h"
-#include "platform/ui_port.h"
+#include "platform/forwarding_ui.h"
 #include "core/control_store.h"
 #include "vis/state.h"
 #include "import/per_load_arrays.h"
@@ -69,6 +69,53 @@ void read_logger_command_strings_noop() {}
 
 }  // namespace
 
+// Progress of one split load: its first half is the decoding, reported by
+// the readers as the data points read so far; the second half is the
+// post-load chain, step by step, under the texts the steps are known by.
+class SplitProgress : public ForwardingUi {
+public:
+    SplitProgress(UiPort& ui, std::int64_t split) : ForwardingUi(ui), split_(split) {
+        to().show_progress(0, kMaximum, reading(0));
+    }
+    ~SplitProgress() override { to().hide_progress(); }
+    SplitProgress(const SplitProgress&) = delete;
+    SplitProgress& operator=(const SplitProgress&) = delete;
+
+    // The readers: `value` of `maximum`, `status` the data points read.
+    void show_progress(int value, int maximum, const std::string& status) override {
+        const int half = kMaximum / 2;
+        const int at = maximum > 0 ? static_cast<int>(std::int64_t{std::clamp(value, 0, maximum)} * half / maximum) : 0;
+        to().show_progress(at, kMaximum, reading(parse_integer(status).value_or(0)));
+    }
+    // The post-load chain: step `k` of `steps` starts.
+    void post_load_step(std::size_t k, std::size_t steps, const std::string& name) {
+        if (const char* text = post_load_status(name)) status_ = text;
+        const int half = kMaximum / 2;
+        to().show_progress(half + static_cast<int>(k * half / std::max<std::size_t>(1, steps)), kMaximum, status_);
+    }
+
+private:
+    static constexpr int kMaximum = 100;
+    std::string reading(std::int64_t points) const {
+        return "Loading split " + std::to_string(split_) + ": " + std::to_string(points) + " data points read";
+    }
+    static const char* post_load_status(const std::string& step) {
+        static const std::pair<const char*, const char*> kTexts[] = {
+            {"transfer_timing", "Transfer timing across"},
+            {"decimal_seconds", "Calculate decimal seconds for the timing"},
+            {"resync", "Resync checkboxes and sliders"},
+            {"pressure_and_geomag_filters_noop", "Pressure and geomag median filters"},
+            {"font_and_colour_maps_noop", "Create font array"},
+            {"magnetometer_offsets_and_normalise_noop", "Geomag offsets and transfer data to 3D arrays"},
+        };
+        for (const auto& [name, text] : kTexts)
+            if (step == name) return text;
+        return nullptr;
+    }
+    std::int64_t split_;
+    std::string status_ = "Preparing the split";
+};
+
 AnalysisLoop::AnalysisLoop(LoopPorts ports)
     : ports_(std::move(ports)), given_(ports_.controls), chain_(make_post_load_chain()) {
     white_lines_subscription_ = notifications().subscribe(
@@ -81,10 +128,16 @@ LoadOutcome AnalysisLoop::analysis_loop() {
         return LoadOutcome::refused_busy;
     }
     BusyGuard busy;
+    loading_ = true;
     const LoadOutcome set = set_up();
     if (set != LoadOutcome::loaded) {
         analysing_data = false;
         in_analyis_mode = 0;
+        // The file could not be loaded: the start screen waits for another.
+        graph_data.release();
+        reset_file_type_state(ports_.controls);
+        ports_.controls.set_enabled("quick_select_file_to_convert_button", true);
+        loading_ = false;
         return set;
     }
     open_ = true;
@@ -180,7 +233,11 @@ bool AnalysisLoop::load_split_number(std::int64_t v) {
     const std::int64_t e0 = initial_events_per_file;
     target_events = number_of_files == 1 ? total_events : split_points(v, e0, total_events);
     c.set_text("split_loaded_tb", std::to_string(v - 1));
-    const SplitLoadResult r = load_split(file_, v, e0, &ports_.ui);
+    // Shown while the split loads once that has lasted long enough; the
+    // window's events run between the steps.
+    loading_ = true;
+    SplitProgress progress(ports_.ui, v);
+    const SplitLoadResult r = load_split(file_, v, e0, &progress);
     ctr_1000000 = r.points;
     loaded_split_ = v;
 
@@ -198,19 +255,22 @@ bool AnalysisLoop::load_split_number(std::int64_t v) {
     toggle_overlay = true;
     reset_graphics = 1;
 
-    run_post_load();
+    run_post_load(progress);
     // The controls as the loaded split starts: the first pass compares with these.
     c.take_all_snapshots();
     c.set_enabled("prev_split_button", v > 1);
     c.set_enabled("next_portion", v < max_halves);
+    loading_ = false;
     return true;
 }
 
-void AnalysisLoop::run_post_load() {
+void AnalysisLoop::run_post_load(SplitProgress& progress) {
     steps_run_.clear();
-    PostLoadContext context{ports_.ui, ports_.controls, ports_.open_3d_view, ports_.enable_3d_system,
+    PostLoadContext context{progress, ports_.controls, ports_.open_3d_view, ports_.enable_3d_system,
                             ports_.prepare_view_traces, ports_.resync};
-    for (auto& step : chain_) {
+    for (std::size_t k = 0; k < chain_.size(); ++k) {
+        PostLoadStep& step = chain_[k];
+        progress.post_load_step(k, chain_.size(), step.name);
         steps_run_.push_back(step.name);
         step.run(context);
     }
@@ -308,12 +368,16 @@ bool AnalysisLoop::close_program_button_click() {
         exit_app = 1;
         return true;
     }
-    if (ports_.controls.has("opengl_autospin")) ports_.controls.set_checked("opengl_autospin", false);
-    if (ports_.view_open && ports_.view_open() && ports_.close_3d_view) ports_.close_3d_view();
+    // The question comes first: No leaves the recording, the view and its
+    // spin as they were.
     const bool yes = ports_.ui.ask_yes_no("Are you sure that you would like to close the program?",
                                           "Application exit?", MessageIcon::question);
-    if (yes) ports_.controls.set_checked("close_app_cb", true);
-    return yes;
+    if (!yes) return false;
+    if (ports_.controls.has("opengl_autospin")) ports_.controls.set_checked("opengl_autospin", false);
+    if (ports_.view_open && ports_.view_open() && ports_.close_3d_view) ports_.close_3d_view();
+    if (ports_.render_timer) ports_.render_timer(false);
+    ports_.controls.set_checked("close_app_cb", true);
+    return true;
 }
 
 void AnalysisLoop::close_recording_streams() { file_.clear(); }
@@ -327,11 +391,11 @@ void AnalysisLoop::leave_recording() {
     c.set_visible("tabControl14", true);
     if (ports_.reset_defaults) ports_.reset_defaults();
     graph_data.release();
-    // The next recording starts without the Marked Events of this one.
-    marked_events_global.clear();
+    // The next recording starts without the bookmarks and Marked Events of this one.
+    markers_leave_recording();
     reset_file_type_state(c);
+    // No file is chosen now: "Load data" waits for the next one.
     c.set_enabled("quick_select_file_to_convert_button", true);
-    c.set_enabled("convertnow", true);
     ports_.ui.pump_events();
     c.set_text("eventsperfile", "1000000");
     analysis_controls.eventsperfile = "1000000";

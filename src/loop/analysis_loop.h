@@ -25,6 +25,7 @@
 namespace zark {
 
 class ControlStore;
+class SplitProgress;
 class UiPort;
 
 struct LoopPorts {
@@ -116,6 +117,8 @@ public:
 
     // True between a successful load and leaving the recording.
     bool recording_open() const { return open_; }
+    // True while a split is read and prepared (the window's events still run).
+    bool loading() const { return loading_; }
     // The loaded split, counted from 1 (0 when none).
     std::int64_t loaded_split() const { return loaded_split_; }
     const std::filesystem::path& recording() const { return file_; }
@@ -145,7 +148,7 @@ private:
 
     LoadOutcome set_up();
     bool load_split_number(std::int64_t v);
-    void run_post_load();
+    void run_post_load(SplitProgress& progress);
     void store_split_markers();
     void leave_recording();
     void close_recording_streams();
@@ -156,6 +159,7 @@ private:
     std::vector<std::string> steps_run_;
     std::filesystem::path file_;
     bool open_ = false;
+    bool loading_ = false;
     std::int64_t loaded_split_ = 0;
     PassReport report_;
     std::pair<int, int> size_seen_{-1, -1};          // window size at the last update block

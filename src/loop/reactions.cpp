@@ -277,8 +277,6 @@ void bookmark_categories(UpdateContext& u) {
                        : c.value("time_series_expression_builder_bookmark_category_combo");
         for (std::string_view combo : kCategoryCombos) c.set_value_and_snapshot(combo, category);
     }
-    const std::string name =
-        category >= 0 && category < kBookmarkCategories ? bookmark_category_names[static_cast<std::size_t>(category)] : "";
     const auto keep_index = [&c](std::string_view combo, std::vector<std::string> items) {
         const int selected = c.value(combo);
         c.at(combo).items = std::move(items);
@@ -294,8 +292,9 @@ void bookmark_categories(UpdateContext& u) {
         bookmark_controls.bookmark_categ_combo_y = std::to_string(colour[1]);
         bookmark_controls.bookmark_categ_combo_z = std::to_string(colour[2]);
     }
+    // The button names the whole action for the selected category, not the category alone.
     if (c.has("bookmarks_mark_events_between_markers_as_mark_value_button"))
-        c.set_text("bookmarks_mark_events_between_markers_as_mark_value_button", name);
+        c.set_text("bookmarks_mark_events_between_markers_as_mark_value_button", mark_events_for_category_caption());
 }
 
 void force_power(UpdateContext& u) {

@@ -12,6 +12,7 @@
 #include "core/display_state.h"
 #include "core/state.h"
 #include "core/text_number.h"
+#include "export/save.h"
 #include "export/state.h"
 #include "import/state.h"
 #include "loop/loop_pending.h"
@@ -212,6 +213,10 @@ void sampling(UpdateContext& u) {
     c.set_text("data_resolution_textbox", r.text);
 }
 
+// The save page's range boxes stay exclusive; their snapshots and the in-view
+// panel's range flags follow them.
+void save_range_boxes(UpdateContext& u) { check_for_save_request_checkboxes(u.c); }
+
 const std::vector<UpdateEntry>& requests() {
     using C = const UpdateContext&;
     static const std::vector<UpdateEntry> table = {
@@ -244,6 +249,7 @@ const std::vector<UpdateEntry>& requests() {
          },
          settle_view_requests},
         {"sampling", {}, +[](C u) { return u.c.checked("set_sampling_cb"); }, sampling},
+        {"save range boxes", {}, +[](C u) { return save_range_boxes_changed(u.c); }, save_range_boxes},
     };
     return table;
 }

@@ -12,7 +12,7 @@
 #include "import/state.h"
 #include "loop/state.h"
 #include "orientation/state.h"
-#include "platform/ui_port.h"
+#include "platform/forwarding_ui.h"
 #include "core/control_store.h"
 
 namespace zark {
@@ -69,6 +69,61 @@ std::filesystem::path home_folder() {
     return home && *home ? std::filesystem::path(home) : std::filesystem::current_path();
 }
 
+constexpr const char* kIncompatibleMessage = "File incompatible with ZARK. Please select a different file";
+
+// The start page's boxes and buttons that choosing a file changes, as they
+// were before: a file that is not taken leaves the page as it found it.
+class StartPageBoxes {
+public:
+    explicit StartPageBoxes(const ControlStore& controls) {
+        for (const char* box : kBoxes) texts_.emplace_back(box, controls.text(box));
+        working_folder_enabled_ = controls.at("set_working_directory_button").enabled;
+    }
+    void restore(ControlStore& controls) const {
+        for (const auto& [box, text] : texts_) controls.set_text(box, text);
+        controls.set_enabled("set_working_directory_button", working_folder_enabled_);
+    }
+
+private:
+    static constexpr const char* kBoxes[] = {"save_file_name_tb", "vl_filename_tb", "vl_filename_tb2", "textBox2",
+                                             "textBox3",          "textBox4",       "xfiles",          "freq_det_val"};
+    std::vector<std::pair<const char*, std::string>> texts_;
+    bool working_folder_enabled_ = false;
+};
+
+// The analysis of a chosen file talks to the user through this: questions,
+// progress and events go through at once, messages wait. A file that is not
+// taken then says why in one box; a file that is taken shows its notes (a
+// recording cut short...) one by one, as they came.
+class HeldMessages : public ForwardingUi {
+public:
+    explicit HeldMessages(UiPort& ui) : ForwardingUi(ui) {}
+
+    void add(std::string text) { texts_.push_back({std::move(text), {}, MessageIcon::none}); }
+    // Every held message in one box (none when nothing is held).
+    void show_as_one(MessageIcon icon) {
+        if (texts_.empty()) return;
+        std::string text;
+        for (const auto& m : texts_) text += (text.empty() ? "" : "\n") + m.text;
+        texts_.clear();
+        to().show_message(text, "Incompatible file", icon);
+    }
+    void show_each() {
+        for (const auto& m : texts_) to().show_message(m.text, m.caption, m.icon);
+        texts_.clear();
+    }
+    void show_message(const std::string& text, const std::string& caption, MessageIcon icon) override {
+        texts_.push_back({text, caption, icon});
+    }
+
+private:
+    struct Message {
+        std::string text, caption;
+        MessageIcon icon;
+    };
+    std::vector<Message> texts_;
+};
+
 }  // namespace
 
 const std::array<DataFileFilter, 17>& data_file_filters() { return kFilters; }
@@ -101,6 +156,8 @@ void reset_file_type_state(ControlStore& controls) {
     controls.set_text("select_file_to_convert_button", "Select data file");
     controls.set_enabled("select_file_to_convert_button", true);
     controls.set_enabled("set_working_directory_button", false);
+    // No file is chosen: nothing to load.
+    controls.set_enabled("convertnow", false);
 }
 
 SelectResult select_data_file_actual(UiPort& ui, ControlStore& controls) {
@@ -118,6 +175,8 @@ SelectResult select_data_file_actual(UiPort& ui, ControlStore& controls) {
     }
     const std::filesystem::path path = chosen->paths.front();
     const int index = chosen->filter_index;
+    // What the start page shows now: a file that is not taken gives it back.
+    const StartPageBoxes before(controls);
     if (index == 7) {
         col_file = 1;
         controls.set_visible("scale_column_acc_tb", true);
@@ -130,15 +189,8 @@ SelectResult select_data_file_actual(UiPort& ui, ControlStore& controls) {
         controls.set_text("textBox3", desktop_folder().string());
         controls.set_enabled("set_working_directory_button", true);
     }
-    // The boxes that name the chosen file, as they were: a file declined as
-    // implausible gives them back.
-    std::vector<std::pair<const char*, std::string>> named;
-    for (const char* box : {"save_file_name_tb", "vl_filename_tb", "vl_filename_tb2", "textBox2", "textBox3"})
-        named.emplace_back(box, controls.text(box));
-    const bool working_folder_enabled = controls.at("set_working_directory_button").enabled;
     const std::string short_name = path.filename().string();
     controls.set_text("save_file_name_tb", short_name);
-    result.window_title = loaded_window_title(short_name);
     controls.set_text("vl_filename_tb", short_name);
     controls.set_text("vl_filename_tb2", path.parent_path().string());
     controls.set_text("textBox2", path.string());
@@ -150,40 +202,45 @@ SelectResult select_data_file_actual(UiPort& ui, ControlStore& controls) {
     analysis_controls.textBox2 = path.string();
     analysis_controls.eventsperfile = controls.text("eventsperfile");
     // Files of their own block formats have their own analysis.
-    const AnalysisOutcome analysed = block_file_kind_selected() ? analyse_block_file(ui) : analyse_textfile(ui);
+    HeldMessages held(ui);
+    const AnalysisOutcome analysed = block_file_kind_selected() ? analyse_block_file(held) : analyse_textfile(held);
+    const auto not_taken = [&](SelectOutcome outcome) {
+        reset_file_type_state(controls);
+        before.restore(controls);
+        result.outcome = outcome;
+        return result;
+    };
     if (analysed == AnalysisOutcome::refused) {
         // Declined as implausible: the start page shows what it showed before.
-        reset_file_type_state(controls);
-        for (const auto& [box, text] : named) controls.set_text(box, text);
-        controls.set_enabled("set_working_directory_button", working_folder_enabled);
-        result.window_title.clear();
-        result.outcome = SelectOutcome::refused;
+        held.show_as_one(MessageIcon::warning);
+        return not_taken(SelectOutcome::refused);
+    }
+    const std::int64_t count = parse_integer(analysis_controls.textBox4).value_or(0);
+    const bool counted = analysed == AnalysisOutcome::analysed || analysed == AnalysisOutcome::gps_recovery;
+    if (!counted || count < 1) {
+        // One box says why the file is not taken.
+        held.add(kIncompatibleMessage);
+        held.show_as_one(MessageIcon::warning);
+        return not_taken(SelectOutcome::incompatible);
+    }
+    if (dud_file != 0 || vic_this_time != 0) {
+        held.add("That file appears to contain no VL data");
+        held.show_as_one(MessageIcon::warning);
+        not_taken(SelectOutcome::empty_file);
+        controls.set_text("select_file_to_convert_button", "Select file to convert");
         return result;
     }
+    held.show_each();
     controls.set_text("textBox4", analysis_controls.textBox4);
     if (!analysis_controls.xfiles.empty()) controls.set_text("xfiles", analysis_controls.xfiles);
     if (!analysis_controls.freq_det_val.empty()) controls.set_text("freq_det_val", analysis_controls.freq_det_val);
-
-    const std::int64_t count = parse_integer(analysis_controls.textBox4).value_or(0);
-    if (count >= 1) {
-        for (const char* b : kPreloadButtons) set_if_present(controls, b, false);
-        if (dud_file == 0 && vic_this_time == 0) {
-            for (const char* b : kFileChoiceButtons) controls.set_enabled(b, false);
-            controls.set_text("select_file_to_convert_button", "File analysed");
-            controls.set_enabled("set_working_directory_button", true);
-            controls.set_enabled("convertnow", true);
-            result.outcome = SelectOutcome::analysed;
-        } else {
-            controls.set_text("select_file_to_convert_button", "Select file to convert");
-            controls.set_enabled("select_file_to_convert_button", true);
-            ui.show_message("That file appears to contain no VL data");
-            result.outcome = SelectOutcome::empty_file;
-        }
-    } else {
-        ui.show_message("File incompatible with ZARK. Please select a different file");
-        reset_file_type_state(controls);
-        result.outcome = SelectOutcome::incompatible;
-    }
+    for (const char* b : kPreloadButtons) set_if_present(controls, b, false);
+    for (const char* b : kFileChoiceButtons) controls.set_enabled(b, false);
+    controls.set_text("select_file_to_convert_button", "File analysed");
+    controls.set_enabled("set_working_directory_button", true);
+    controls.set_enabled("convertnow", true);
+    result.window_title = loaded_window_title(short_name);
+    result.outcome = SelectOutcome::analysed;
     return result;
 }
 

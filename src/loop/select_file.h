@@ -25,13 +25,16 @@ enum class SelectOutcome {
     analysed,      // a positive data-point count: ready for "Load data"
     empty_file,    // analysed but no logger data (or a motion-capture file)
     incompatible,  // no data points: "File incompatible with ZARK. ..."
-    refused,       // the user declined a file that does not look plausible: the file-type state is
-                   // reset and the start page's read-outs and the analysis results stay as they were
+    refused,       // the user declined a file that does not look plausible
 };
+// Every outcome but `analysed` leaves the start page as it was before the
+// choice (its boxes, the analysis results, the window title), with the
+// file-type state reset and "Load data" disabled. A file that is not taken
+// says why in one message box (a declined one in none).
 
 struct SelectResult {
     SelectOutcome outcome = SelectOutcome::cancelled;
-    std::string window_title;  // set when a file was chosen: the main window shows it
+    std::string window_title;  // set when a file was taken: the main window shows it
 };
 
 // Title of the main window while `short_name` is loaded.
@@ -43,7 +46,8 @@ std::string loaded_window_title(std::string_view short_name);
 bool select_file_kind_by_extension(std::string_view file_name);
 
 // Clears every file-kind flag, shows the start screen's select button as
-// "Select data file" (enabled) and disables "Set working directory".
+// "Select data file" (enabled) and disables "Set working directory" and
+// "Load data": the start screen with no file chosen.
 void reset_file_type_state(ControlStore& controls);
 
 // "Select data file": the dialog opens with the filter index

@@ -507,9 +507,13 @@ int pick_marked_event_colour(UiPort& ui, int swatch) {
     else if (swatch >= 10 && swatch <= 18) entry = swatch - 9;
     else if (swatch == 19) entry = 7;
     else if (swatch == 20) entry = 8;
-    if (entry == 0) return 0;
+    return pick_marked_event_colour_entry(ui, entry);
+}
+
+int pick_marked_event_colour_entry(UiPort& ui, int entry) {
+    if (entry < 1 || entry > static_cast<int>(marked_events_colours_array.size())) return 0;
     boxes().marked_events_cols_combo = entry;
-    auto& c = marked_events_colours_array[entry - 1];
+    auto& c = marked_events_colours_array[static_cast<std::size_t>(entry - 1)];
     const auto chosen = ui.choose_colour(Rgb{c[0], c[1], c[2]});
     if (!chosen) return 0;
     c = {chosen->red, chosen->green, chosen->blue};

@@ -75,6 +75,9 @@ void update_ME_label_array();
 // Swatch k (1 to 20) clicked: selects its colour entry and lets the user pick
 // a colour for it. Returns the entry changed (1 to 9), or 0 when none.
 int pick_marked_event_colour(UiPort& ui, int swatch);
+// "Pick colour": lets the user pick the colour of entry 1 to 20. Returns the
+// entry changed, or 0 when none.
+int pick_marked_event_colour_entry(UiPort& ui, int entry);
 // "Set visual height of Marked Events".
 void set_marked_events_visual_height(int level1, int level2);
 

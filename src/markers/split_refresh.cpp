@@ -2,6 +2,8 @@
 
 #include "markers/marked_events.h"
 #include "markers/marker_channels.h"
+#include "import/state.h"
+#include "markers/pending_hooks.h"
 #include "markers/state.h"
 
 namespace zark {
@@ -15,6 +17,18 @@ void markers_after_split_load(const SplitWindow& loaded) {
         clear_save_and_bookmark_markers(loaded);
         fill_bookmark_lines(loaded);
     }
+}
+
+void markers_leave_recording() {
+    bookmark_table.clear();
+    bookmark_combo_val = -1;
+    bookmark_controls.number_of_bookmarks_tb = "0";
+    bookmark_controls.bookmark_export_start.clear();
+    bookmark_controls.bookmark_export_stop.clear();
+    copy_bookmark_selection_to_controls(-1, 0);
+    marked_events_global.clear();
+    refresh_marked_event_buffers();
+    request_marker_redraw();
 }
 
 }  // namespace zark

@@ -19,4 +19,9 @@ void markers_before_split_change(const SplitWindow& leaving);
 // bookmark lines filled.
 void markers_after_split_load(const SplitWindow& loaded);
 
+// Leaving the recording ("Load new file", closing): the next recording starts
+// without this one's bookmarks and Marked Events; the bookmark list, its
+// selection, count and export range are emptied.
+void markers_leave_recording();
+
 }  // namespace zark

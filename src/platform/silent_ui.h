@@ -21,6 +21,7 @@ public:
     void tray_balloon(const std::string&, int, const std::string&) override {}
     void set_stay_on_top(bool) override {}
     void show_progress(int, int, const std::string&) override {}
+    void hide_progress() override {}
     void pump_events() override {}
 
 private:

@@ -49,7 +49,11 @@ public:
     // Tray balloon shown for `milliseconds`; the tray text then returns to `text_after`.
     virtual void tray_balloon(const std::string& text, int milliseconds, const std::string& text_after) = 0;
     virtual void set_stay_on_top(bool on_top) = 0;
+    // Long work (a load, a split change) reports how far it is; the user sees
+    // it once the work has lasted half a second, until `hide_progress`.
+    // Progress lets pending window events run, as pump_events does.
     virtual void show_progress(int value, int maximum, const std::string& status) = 0;
+    virtual void hide_progress() = 0;
     // Lets pending window events run so the window stays responsive during long work.
     virtual void pump_events() = 0;
 };

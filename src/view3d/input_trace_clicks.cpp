@@ -7,6 +7,7 @@
 #include "audio/state.h"
 #include "core/display_state.h"
 #include "core/state.h"
+#include "core/text_number.h"
 #include "display2d/state.h"
 #include "import/state.h"
 #include "links/state.h"
@@ -158,8 +159,11 @@ bool bookmark_from_white_lines() {
     const std::int64_t last = std::max<std::int64_t>(0, Right_extreme_value - Left_extreme_value);
     const std::int64_t lo = std::clamp<std::int64_t>(std::min(values_slider_value, values2_slider_value), 0, last);
     const std::int64_t hi = std::clamp<std::int64_t>(std::max(values_slider_value, values2_slider_value), 0, last);
+    // The count box goes up by one with the bookmark (a count that is not a number counts as 1 first).
+    const std::int64_t shown = parse_integer(bookmark_controls.number_of_bookmarks_tb).value_or(1);
     if (!add_bookmark(loaded.first_point + Left_extreme_value + lo, loaded.first_point + Left_extreme_value + hi))
         return false;
+    bookmark_controls.number_of_bookmarks_tb = std::to_string(shown + 1);
     clear_and_regenerate_channel78_with_sorted_bookmarks(loaded);
     fill_bookmarker_channel_with_markers(loaded.split_number, loaded);
     request_marker_redraw();

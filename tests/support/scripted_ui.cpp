@@ -58,6 +58,8 @@ void ScriptedUi::show_progress(int value, int maximum, const std::string& status
     shown.push_back({"progress", status, std::to_string(value) + "/" + std::to_string(maximum), MessageIcon::none});
 }
 
+void ScriptedUi::hide_progress() { shown.push_back({"progress hidden", "", "", MessageIcon::none}); }
+
 std::vector<ScriptedUi::Shown> ScriptedUi::of_kind(const std::string& kind) const {
     std::vector<Shown> out;
     for (const auto& s : shown)

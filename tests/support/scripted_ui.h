@@ -12,7 +12,7 @@ namespace zark::test {
 class ScriptedUi : public UiPort {
 public:
     struct Shown {
-        std::string kind;  // "message", "question", "balloon", "on_top", "progress", "open", "save", "folder", "colour"
+        std::string kind;  // "message", "question", "balloon", "on_top", "progress", "progress hidden", "open", "save", "folder", "colour"
         std::string text;
         std::string caption;
         MessageIcon icon = MessageIcon::none;
@@ -39,6 +39,7 @@ public:
     void tray_balloon(const std::string& text, int milliseconds, const std::string& text_after) override;
     void set_stay_on_top(bool top) override;
     void show_progress(int value, int maximum, const std::string& status) override;
+    void hide_progress() override;
     void pump_events() override { ++pumps; }
 
     // Entries of one kind, in order.

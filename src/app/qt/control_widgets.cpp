@@ -1,7 +1,11 @@
 #include "app/qt/control_widgets.h"
 
+#include <algorithm>
+
 #include <QCheckBox>
 #include <QComboBox>
+#include <QEvent>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -18,6 +22,7 @@
 #include <QVariant>
 
 #include "app/qt/flow_layout.h"
+#include "ui/control_status.h"
 
 namespace zark {
 
@@ -25,8 +30,9 @@ namespace {
 
 QString qs(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 
-// Input controls without a caption of their own are shown with their name beside them.
-bool needs_name_label(const ControlRow& row) {
+// Input controls without a caption of their own are shown with their row's label beside them.
+bool needs_label(const ControlRow& row) {
+    if (row.label.empty()) return false;
     switch (row.kind) {
         case ControlKind::text_box:
         case ControlKind::multiline_text_box:
@@ -52,6 +58,7 @@ struct PageParts {
 };
 
 const char* kPageContent = "zark_page_content";
+const char* kSharesWidth = "zark_shares_width";
 
 QWidget* make_page() {
     auto* page = new QWidget;
@@ -64,11 +71,26 @@ QWidget* make_page() {
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto* content = new QWidget;
     content->setObjectName(kPageContent);
-    new FlowLayout(content, 6);
+    new FlowLayout(content, 5);
     scroll->setWidget(content);
     scroll->hide();  // shown once a control lands on the page
-    side->addWidget(scroll, 1);
+    side->addWidget(scroll, 2);  // the page's own controls take two thirds beside a tab control
     return page;
+}
+
+// Puts the controls of a group box or panel one under the other.
+void stack_contents(QWidget* box, const QMargins& margins) {
+    auto* stacked = new QVBoxLayout;
+    stacked->setContentsMargins(margins);
+    stacked->setSpacing(2);
+    if (QLayout* old = box->layout()) {
+        while (QLayoutItem* item = old->takeAt(0)) {
+            if (item->widget()) stacked->addWidget(item->widget());
+            delete item;
+        }
+        delete old;
+    }
+    box->setLayout(stacked);
 }
 
 PageParts page_parts(QWidget* page) {
@@ -78,6 +100,85 @@ PageParts page_parts(QWidget* page) {
     parts.content = parts.scroll ? parts.scroll->widget() : nullptr;
     return parts;
 }
+
+// On a page with a tab control beside its own controls: whenever the page or
+// what its controls show changes, its own controls get the least width in
+// which they fit the page's height (no more than their proportional share),
+// and the tab control the rest.
+class ShareWidth : public QObject {
+public:
+    ShareWidth(QWidget* page, QScrollArea* scroll) : QObject(page), page_(page), scroll_(scroll) {
+        page->installEventFilter(this);
+        scroll->widget()->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        const auto type = event->type();
+        if (type == QEvent::Resize || type == QEvent::Show || type == QEvent::LayoutRequest) {
+            if (watched == page_ || type == QEvent::LayoutRequest) share();
+        }
+        return false;
+    }
+
+private:
+    void share() {
+        QLayout* layout = scroll_->widget()->layout();
+        if (!layout || !page_->isVisible() || sharing_) return;
+        sharing_ = true;
+        const int height = page_->height();
+        int low = layout->minimumSize().width();
+        int high = std::max(low, page_->width() * 2 / 3);
+        if (layout->hasHeightForWidth() && layout->heightForWidth(high) <= height) {
+            while (low < high) {
+                const int mid = low + (high - low) / 2;
+                if (layout->heightForWidth(mid) <= height)
+                    high = mid;
+                else
+                    low = mid + 1;
+            }
+        }
+        if (scroll_->maximumWidth() != high) scroll_->setFixedWidth(high);
+        sharing_ = false;
+    }
+
+    QWidget* page_;
+    QScrollArea* scroll_;
+    bool sharing_ = false;
+};
+
+}  // namespace
+
+int ControlWidgets::rows_on_page(std::string_view page) const {
+    int n = 0;
+    for (const ControlRow& r : store_.rows())
+        if (r.page == page && r.kind != ControlKind::tab_control && r.kind != ControlKind::tab_page) ++n;
+    return n;
+}
+
+int ControlWidgets::fullest_page_of(std::string_view tab_control) const {
+    int most = 0;
+    for (const ControlRow& r : store_.rows()) {
+        if (r.page != tab_control || r.kind != ControlKind::tab_page) continue;
+        // A page holds its own controls and, for a tab control on it, its fullest page.
+        int holds = rows_on_page(r.name);
+        for (const ControlRow& inner : store_.rows())
+            if (inner.page == r.name && inner.kind == ControlKind::tab_control) holds += fullest_page_of(inner.name);
+        most = std::max(most, holds);
+    }
+    return most;
+}
+
+bool ControlWidgets::holds_only_check_boxes(std::string_view container) const {
+    int n = 0;
+    for (const ControlRow& r : store_.rows()) {
+        if (r.page != container) continue;
+        if (r.kind != ControlKind::check_box && r.kind != ControlKind::radio_button) return false;
+        ++n;
+    }
+    return n > 0;
+}
+
+namespace {
 
 QWidget* make_widget(const ControlRow& row, const ControlState& state) {
     switch (row.kind) {
@@ -95,7 +196,7 @@ QWidget* make_widget(const ControlRow& row, const ControlState& state) {
             auto* w = new QSlider(Qt::Horizontal);
             w->setRange(state.minimum, state.maximum);
             w->setValue(state.value);
-            w->setFixedWidth(120);
+            w->setFixedWidth(72);
             return w;
         }
         case ControlKind::combo_box: {
@@ -107,7 +208,7 @@ QWidget* make_widget(const ControlRow& row, const ControlState& state) {
         }
         case ControlKind::text_box: {
             auto* w = new QLineEdit(QString::fromStdString(state.text));
-            w->setFixedWidth(90);
+            w->setFixedWidth(64);
             return w;
         }
         case ControlKind::multiline_text_box: {
@@ -161,7 +262,24 @@ QWidget* ControlWidgets::build(QWidget* window) {
     unplaced_->setObjectName("zark_unplaced_controls");
     unplaced_->hide();
     for (const ControlRow& row : control_table()) add_control(row, window);
+    pack_check_boxes();
     return root_;
+}
+
+void ControlWidgets::pack_check_boxes() {
+    for (auto& [name, entry] : entries_) {
+        if (!entry.widget || !holds_only_check_boxes(name)) continue;
+        if (QWidget* content = page_parts(entry.widget).content) {
+            // A page of check boxes fills columns top to bottom, rows tight.
+            if (auto* flow = dynamic_cast<FlowLayout*>(content->layout())) {
+                flow->set_columns(0, 14);
+                flow->setContentsMargins(6, 2, 6, 2);
+            }
+        } else if (qobject_cast<QGroupBox*>(entry.widget) || qobject_cast<QFrame*>(entry.widget)) {
+            const QMargins margins = entry.widget->layout() ? entry.widget->layout()->contentsMargins() : QMargins();
+            stack_contents(entry.widget, margins);
+        }
+    }
 }
 
 void ControlWidgets::add_control(const ControlRow& row, QWidget* window) {
@@ -170,17 +288,26 @@ void ControlWidgets::add_control(const ControlRow& row, QWidget* window) {
     Entry entry;
     entry.widget = make_widget(row, state);
     entry.widget->setObjectName(qs(row.name));
-    if (!row.tool_tip.empty()) entry.widget->setToolTip(qs(row.tool_tip));
+    const ControlNote* unbuilt = find_unbuilt(row.name);
+    entry.unbuilt = unbuilt != nullptr;
+    const std::string_view tip = unbuilt ? unbuilt->reason : row.tool_tip;
+    if (!tip.empty()) entry.widget->setToolTip(qs(tip));
     entry.outer = entry.widget;
-    if (needs_name_label(row)) {
+    if (needs_label(row)) {
         auto* field = new QWidget;
         auto* field_layout = new QHBoxLayout(field);
         field_layout->setContentsMargins(0, 0, 0, 0);
-        field_layout->setSpacing(3);
-        auto* name = new QLabel(qs(row.name));
-        name->setStyleSheet("color: #606060;");
-        field_layout->addWidget(name);
+        field_layout->setSpacing(4);
+        entry.label = new QLabel(qs(row.label));
+        entry.label->setToolTip(qs(tip));
+        // A check box reads its label on its right, as it would its caption; a box on its left.
+        const bool box_first = row.kind == ControlKind::check_box || row.kind == ControlKind::radio_button;
+        if (!box_first) field_layout->addWidget(entry.label);
         field_layout->addWidget(entry.widget);
+        if (box_first) field_layout->addWidget(entry.label);
+        field_layout->setAlignment(entry.label, Qt::AlignVCenter);
+        field_layout->setAlignment(entry.widget, Qt::AlignVCenter);
+        field_layout->addStretch(1);
         entry.outer = field;
     }
     place(row, entry, window);
@@ -215,7 +342,15 @@ void ControlWidgets::place(const ControlRow& row, Entry& entry, QWidget* window)
     } else if (kind == ControlKind::tab_page) {
         PageParts parts = page_parts(container.widget);
         if (row.kind == ControlKind::tab_control) {
-            parts.side->addWidget(entry.outer, 1);
+            // The page's own controls and the tab control beside them share the
+            // width in proportion to what each holds (its fullest page, for the
+            // tab control), so neither side needs scrolling where the other has room.
+            parts.side->setStretch(0, std::max(1, rows_on_page(row.page)));
+            parts.side->addWidget(entry.outer, std::max(1, fullest_page_of(row.name)));
+            if (!container.widget->property(kSharesWidth).toBool()) {
+                container.widget->setProperty(kSharesWidth, true);
+                new ShareWidth(container.widget, parts.scroll);
+            }
         } else {
             parts.content->layout()->addWidget(entry.outer);
             parts.scroll->show();
@@ -226,6 +361,49 @@ void ControlWidgets::place(const ControlRow& row, Entry& entry, QWidget* window)
         entry.outer->setParent(unplaced_);
         entry.placed = false;
     }
+}
+
+bool ControlWidgets::arrange_grid(std::string_view page, std::span<const GridPlace> places) {
+    auto page_it = entries_.find(page);
+    if (page_it == entries_.end() || !page_it->second.widget) return false;
+    PageParts parts = page_parts(page_it->second.widget);
+    auto* flow = parts.content ? dynamic_cast<FlowLayout*>(parts.content->layout()) : nullptr;
+    if (!flow) return false;
+    auto* host = new QWidget;
+    host->setObjectName(QString("%1_grid").arg(qs(page)));
+    auto* grid = new QGridLayout(host);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setHorizontalSpacing(6);
+    grid->setVerticalSpacing(2);
+    std::map<int, std::vector<QLabel*>> labels_by_column;
+    int columns = 0;
+    bool all_found = true;
+    for (const GridPlace& place : places) {
+        auto it = entries_.find(place.name);
+        if (it == entries_.end() || !it->second.outer || !parts.content->isAncestorOf(it->second.outer)) {
+            all_found = false;
+            continue;
+        }
+        Entry& entry = it->second;
+        flow->removeWidget(entry.outer);
+        grid->addWidget(entry.outer, place.row, place.column, place.row_span, place.column_span,
+                        Qt::AlignLeft | Qt::AlignVCenter);
+        if (auto* group = qobject_cast<QGroupBox*>(entry.widget); group && place.row_span > 1)
+            stack_contents(group, QMargins(6, 0, 6, 2));
+        // Labels on the left of their boxes line up; a check box's label follows its box.
+        const bool label_first = entry.label && entry.outer->layout() && entry.outer->layout()->indexOf(entry.label) == 0;
+        if (label_first && place.column_span == 1) labels_by_column[place.column].push_back(entry.label);
+        columns = std::max(columns, place.column + place.column_span);
+    }
+    for (auto& [column, labels] : labels_by_column) {
+        int width = 0;
+        for (QLabel* label : labels) width = std::max(width, label->sizeHint().width());
+        for (QLabel* label : labels) label->setMinimumWidth(width);
+    }
+    grid->setColumnStretch(columns, 1);
+    flow->insertWidget(0, host);
+    parts.scroll->show();
+    return all_found;
 }
 
 void ControlWidgets::connect_to_store(const ControlRow& row, QWidget* widget) {
@@ -331,7 +509,8 @@ void ControlWidgets::show_state(const std::string& name, Entry& entry) {
     } else if (auto* w = qobject_cast<QGroupBox*>(widget)) {
         w->setTitle(QString::fromStdString(state.text));
     }
-    widget->setEnabled(state.enabled);
+    widget->setEnabled(state.enabled && !entry.unbuilt);
+    if (entry.label) entry.label->setEnabled(state.enabled && !entry.unbuilt);
     if (entry.tabs) {
         const int index = entry.tabs->indexOf(entry.outer);
         if (index >= 0) {

@@ -1,5 +1,8 @@
 // A layout that places its items left to right and wraps to a new row when the
-// width runs out; the height follows the width.
+// width runs out; the height follows the width. In column mode it fills columns
+// instead, top to bottom, each as wide as its widest item: the height it asks
+// for a width is the least in which its columns fit that width, and it uses the
+// whole height it is given.
 #pragma once
 
 #include <QLayout>
@@ -13,6 +16,8 @@ public:
     ~FlowLayout() override;
 
     void addItem(QLayoutItem* item) override;
+    // Puts `widget` at `index` of the flow (0: first).
+    void insertWidget(int index, QWidget* widget);
     int count() const override { return static_cast<int>(items_.size()); }
     QLayoutItem* itemAt(int index) const override;
     QLayoutItem* takeAt(int index) override;
@@ -23,11 +28,22 @@ public:
     QSize sizeHint() const override;
     void setGeometry(const QRect& rect) override;
 
+    // Switches to column mode: `row_gap` between the items of a column,
+    // `column_gap` between columns.
+    void set_columns(int row_gap, int column_gap);
+    bool in_columns() const { return columns_; }
+
 private:
     int arrange(const QRect& rect, bool apply) const;
+    // Column mode: the width its columns take when they may be `height` high
+    // (inside the margins); places the items when `apply`.
+    int arrange_columns(const QRect& area, bool apply) const;
 
     QList<QLayoutItem*> items_;
     int spacing_;
+    bool columns_ = false;
+    int row_gap_ = 0;
+    int column_gap_ = 0;
 };
 
 }  // namespace zark

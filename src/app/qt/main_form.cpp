@@ -11,15 +11,19 @@
 
 #include "app/contact.h"
 #include "app/first_allocations.h"
+#include "app/marker_page.h"
+#include "app/qt/marker_page_widgets.h"
 #include "app/per_load_parts.h"
 #include "app/qt/help_forms.h"
 #include "app/qt/loop_driver.h"
 #include "app/qt/pictures.h"
+#include "app/qt/save_page.h"
 #include "app/reset.h"
 #include "app/screen_limits.h"
 #include "core/state.h"
 #include "loop/analysis_loop.h"
 #include "loop/select_file.h"
+#include "loop/trace.h"
 #include "orientation/compass_acceleration.h"
 #include "app/state.h"
 #include "import/state.h"
@@ -30,8 +34,40 @@
 #include "vis/instances.h"
 #include "view3d/state.h"
 #include "platform/qt/qt_ui_port.h"
+#include "ui/control_status.h"
 
 namespace zark::ketravon {
+
+namespace {
+
+using Place = ControlWidgets::GridPlace;
+
+// The start page in six rows, so that it fits the start window without
+// scrolling: the file buttons, the tool buttons, the chosen file, the load
+// settings, the window sizes with their limits, and the two group boxes.
+constexpr Place kStartPage[] = {
+    {"select_file_to_convert_button", 0, 0},  {"quick_select_file_to_convert_button", 1, 0},
+    {"set_working_directory_button", 2, 0},   {"convertnow", 3, 0},
+    {"go_3d", 4, 0},                          {"close_program_button", 5, 0},
+    {"load_gps_raw_file", 0, 1},              {"preload_elevation_data", 1, 1},
+    {"preload_imasen_file_button", 2, 1},     {"save_resolution_template_button", 3, 1},
+    {"stay_on_top", 4, 1},
+    {"textBox2", 0, 2},                       {"vl_filename_tb2", 1, 2},
+    {"vl_filename_tb", 2, 2},                 {"save_file_name_tb", 3, 2},
+    {"textBox3", 4, 2},                       {"scale_column_acc_tb", 5, 2, 1, 2},
+    {"eventsperfile", 0, 3},                  {"xfiles", 1, 3},
+    {"numvisualisations", 2, 3},              {"textBox19", 3, 3},
+    {"textBox4", 4, 3},
+    {"width_textbox", 0, 4},                  {"height_textbox", 1, 4},
+    {"main_form_max_width_tb", 2, 4},         {"main_form_max_height_tb", 3, 4},
+    {"res_width1_label", 0, 5},               {"res_height1_label", 1, 5},
+    {"res_width2_label", 2, 5},               {"res_height2_label", 3, 5},
+    {"start_network_marked_events_cb", 4, 4, 1, 2},
+    {"interpolate_cb", 5, 4, 1, 2},
+    {"window_dims", 0, 6, 3, 1},              {"finger_set_frequency_groupbox", 3, 6, 3, 1},
+};
+
+}  // namespace
 
 Form1::Form1(Services services, QWidget* parent)
     : QWidget(parent), services_(std::move(services)) {
@@ -51,6 +87,9 @@ Form1::Form1(Services services, QWidget* parent)
     input_services().controls = &services_.controls;
     vis_controls() = &services_.controls;
     view_subscriptions_ = subscribe_view(notifications());
+    for (Notice what : {Notice::marked_events_changed, Notice::redraw_wanted})
+        marker_subscriptions_.push_back(
+            notifications().subscribe(what, [this](const Announcement&) { marker_state_stale_ = true; }));
     ResetPorts ports{services_.ui,    services_.controls, services_.serial_ports,
                      services_.settings, *this,           services_.view3d};
     reset_base_variables(ports);
@@ -63,12 +102,12 @@ Form1::~Form1() = default;
 
 void Form1::wire_load_buttons() {
     ControlStore& c = services_.controls;
-    // Request check boxes the loop reads; the user never sees them.
-    c.set_visible("next_portion_cb", false);
-    c.set_visible("close_app_cb", false);
+    for (const ControlNote& hidden : hidden_controls()) c.set_visible(hidden.name, false);
     c.set_enabled("next_portion", false);
     c.set_enabled("prev_split_button", false);
     c.set_enabled("set_working_directory_button", false);
+    // "Load data" waits for a file chosen and analysed.
+    c.set_enabled("convertnow", false);
 
     view_ = new View3dPanel(this, &services_.ui);
     LoopPorts ports{services_.ui, services_.controls,
@@ -104,6 +143,7 @@ void Form1::wire_load_buttons() {
     driver_ = std::make_unique<LoopDriver>(*loop_, [this] { return run_loop_pass(); });
     if (!widgets_) return;
     widgets_->set_change_listener([this](const std::string& name) {
+        if (marker_box_changed(services_.controls, name)) widgets_->sync_from_store();
         if (!loop_->recording_open()) return;
         loop_->text_box_changed(name);
         driver_->request_pass();
@@ -121,6 +161,7 @@ void Form1::wire_load_buttons() {
         widgets_->sync_from_store();
         if (loop_->recording_open()) driver_->request_pass();
     });
+    wire_save_page(*widgets_, services_.ui);
     widgets_->on_click("next_portion", [this] {
         loop_->next_portion_click();
         run_loop_pass();
@@ -133,13 +174,19 @@ void Form1::wire_load_buttons() {
         loop_->split_set_click();
         run_loop_pass();
     });
+    // Leaving or closing waits until a split being loaded is ready: the pass
+    // after the load closes the view and leaves.
     widgets_->on_click("reset_load_file_button", [this] {
-        if (!loop_->recording_open()) return;
+        if (!loop_->recording_open() || loop_->loading()) return;
         loop_->reset_load_file_click();
-        if (view_open_) go_no_go_3d();
         run_loop_pass();
     });
+    wire_marker_pages(*widgets_, services_.ui, [this] {
+        widgets_->sync_from_store();
+        if (loop_->recording_open()) driver_->request_pass();
+    });
     widgets_->on_click("close_program_button", [this] {
+        if (loop_->loading()) return;
         const bool open = loop_->recording_open();
         const bool confirmed = loop_->close_program_button_click();
         widgets_->sync_from_store();
@@ -168,12 +215,25 @@ void Form1::quick_select_data_file() {
 }
 
 void Form1::load_data() {
+    if (loop_->loading() || loop_->recording_open()) {
+        // Refused with its message; the window stays as it is.
+        loop_->analysis_loop();
+        return;
+    }
+    // No second load while this one runs.
+    services_.controls.set_enabled("convertnow", false);
+    widgets_->sync_from_store();
     // The window may now grow to hold the 3D view below the tabs.
     setMaximumSize(8000, 8000);
     setMinimumSize(1150, 247);
     resize(1150, 247);
     const LoadOutcome outcome = loop_->analysis_loop();
-    if (outcome != LoadOutcome::loaded && outcome != LoadOutcome::refused_busy) show_start_screen_size();
+    if (outcome != LoadOutcome::loaded && outcome != LoadOutcome::refused_busy) {
+        // Nothing was loaded: the start screen as before a file was chosen.
+        setWindowTitle(date_time_string);
+        show_start_screen_size();
+    }
+    show_marker_state(services_.controls);
     widgets_->sync_from_store();
     if (exit_app && !loop_->recording_open()) {
         close();
@@ -191,7 +251,11 @@ PassOutcome Form1::run_loop_pass() {
     for (int more = 0; outcome == PassOutcome::split_loaded && loop_->request_pending() && more < 8; ++more)
         outcome = loop_->run_pass();
     // An idle pass changes nothing the widgets show.
-    if (outcome != PassOutcome::idle || requested) widgets_->sync_from_store();
+    if (outcome != PassOutcome::idle || requested || marker_state_stale_) {
+        marker_state_stale_ = false;
+        show_marker_state(services_.controls);
+        widgets_->sync_from_store();
+    }
     if (outcome == PassOutcome::left_recording) {
         if (view_open_) go_no_go_3d();
         setWindowTitle(date_time_string);
@@ -228,10 +292,13 @@ void Form1::InitializeComponent() {
     palette.setColor(QPalette::Window, Qt::white);
     setPalette(palette);
 
+    // The trace controls show only while "Show debug window" is ticked.
+    apply_debug_window_switch(services_.controls);
     widgets_ = std::make_unique<ControlWidgets>(services_.controls);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(2, 2, 2, 2);
     QWidget* pages = widgets_->build(this);
+    widgets_->arrange_grid("load_datafile_tab", kStartPage);
     // The tabs keep their height when the window grows; the 3D view sits below them.
     pages->setFixedHeight(208);
     layout->addWidget(pages);

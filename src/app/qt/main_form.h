@@ -125,6 +125,9 @@ private:
     // The view's subscriptions to the announcements of the logic (start-up to close).
     std::vector<Notifications::Subscription> view_subscriptions_;
     std::unique_ptr<LoopDriver> driver_;
+    // Marker state changed outside the pages (the view, the loop): the next pass shows it.
+    std::vector<Notifications::Subscription> marker_subscriptions_;
+    bool marker_state_stale_ = false;
     View3dPanel* view_ = nullptr;  // child of this window
     bool view_open_ = false;
 };

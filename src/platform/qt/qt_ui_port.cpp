@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QProgressDialog>
 #include <QSystemTrayIcon>
 #include <QTimer>
 #include <QWidget>
@@ -51,7 +52,10 @@ QStringList qt_name_filters(const std::string& filter) {
 }
 
 QtUiPort::QtUiPort() = default;
-QtUiPort::~QtUiPort() { delete balloon_timer_; }
+QtUiPort::~QtUiPort() {
+    delete balloon_timer_;
+    delete progress_.data();
+}
 
 void QtUiPort::set_main_window(QWidget* window) {
     window_ = window;
@@ -140,9 +144,37 @@ void QtUiPort::set_stay_on_top(bool on_top) {
     if (was_visible) window_->show();
 }
 
+QProgressDialog* QtUiPort::progress_dialog() const { return progress_.data(); }
+
 void QtUiPort::show_progress(int value, int maximum, const std::string& status) {
-    if (progress_sink_) progress_sink_(value, maximum, status);
+    if (!progress_) {
+        // A display only: no cancel button, and the window is kept from other
+        // input while it shows, so no second load can start under it.
+        progress_ = new QProgressDialog(window_.data());
+        progress_->setObjectName("progress");
+        progress_->setWindowTitle("ZARK");
+        progress_->setWindowModality(Qt::WindowModal);
+        progress_->setCancelButton(nullptr);
+        progress_->setAutoClose(false);
+        progress_->setAutoReset(false);
+        progress_->setMinimumWidth(360);
+        progress_->setMinimumDuration(progress_delay_ms_);
+        progress_->setRange(0, std::max(1, maximum));
+        // Its clock starts at the first value; it shows by itself once the delay has passed.
+        progress_->setValue(0);
+    }
+    progress_->setLabelText(qs(status));
+    progress_->setMaximum(std::max(1, maximum));
+    progress_->setValue(std::clamp(value, 0, std::max(1, maximum)));
     pump_events();
+}
+
+void QtUiPort::hide_progress() {
+    if (!progress_) return;
+    // Deleted later: the work that ends may run inside the dialog's own events.
+    progress_->hide();
+    progress_->deleteLater();
+    progress_ = nullptr;
 }
 
 void QtUiPort::pump_events() { QCoreApplication::processEvents(); }

@@ -1,15 +1,15 @@
 // UiPort on Qt widgets: message boxes, questions, file, folder and colour
-// dialogs, the tray balloon, the main window's stay-on-top state and event
-// pumping.
+// dialogs, the tray balloon, the main window's stay-on-top state, a progress
+// window over long work and event pumping.
 #pragma once
 
 #include <QPointer>
 #include <QString>
 #include <QStringList>
-#include <functional>
 
 #include "platform/ui_port.h"
 
+class QProgressDialog;
 class QSystemTrayIcon;
 class QTimer;
 class QWidget;
@@ -30,10 +30,11 @@ public:
     void set_main_window(QWidget* window);
     // The tray icon that shows balloons; none means balloons are only remembered.
     void set_tray(QSystemTrayIcon* tray);
-    // Where progress goes; without one, progress only lets events run.
-    void set_progress_sink(std::function<void(int, int, const std::string&)> sink) {
-        progress_sink_ = std::move(sink);
-    }
+    // How long work runs before its progress shows (half a second; tests shorten it).
+    void set_progress_delay(int milliseconds) { progress_delay_ms_ = milliseconds; }
+    // The progress window while work runs (null otherwise); it shows once the
+    // work has lasted the delay.
+    QProgressDialog* progress_dialog() const;
 
     void show_message(const std::string& text, const std::string& caption, MessageIcon icon) override;
     bool ask_yes_no(const std::string& text, const std::string& caption, MessageIcon icon) override;
@@ -45,6 +46,7 @@ public:
     void tray_balloon(const std::string& text, int milliseconds, const std::string& text_after) override;
     void set_stay_on_top(bool on_top) override;
     void show_progress(int value, int maximum, const std::string& status) override;
+    void hide_progress() override;
     void pump_events() override;
 
     // The balloon's title and its current text (the text shown when the
@@ -61,7 +63,8 @@ private:
     QTimer* balloon_timer_ = nullptr;
     std::string balloon_text_;
     bool on_top_ = false;
-    std::function<void(int, int, const std::string&)> progress_sink_;
+    QPointer<QProgressDialog> progress_;
+    int progress_delay_ms_ = 500;
 };
 
 }  // namespace zark

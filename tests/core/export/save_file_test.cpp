@@ -1,6 +1,7 @@
-// The whole save: range choice, file name, overwrite question, errors, the
-// counter and balloon, and a generated recording read back by an independent
-// reader.
+// The whole save as the save page's controls ask it: range choice, file name,
+// undersampling from the frequency box, overwrite question, errors, the
+// counter and balloon, columns not offered, the raw-data message, and a
+// generated recording read back by an independent reader.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -14,10 +15,12 @@
 #include <string>
 #include <vector>
 
+#include "core/control_store.h"
 #include "core/export_naming.h"
 #include "core/state.h"
 #include "export/save.h"
 #include "markers/state.h"
+#include "ui/control_table.h"
 #include "save_fixture.h"
 #include "support/scripted_ui.h"
 #include "support/temp_folder.h"
@@ -46,22 +49,35 @@ class SaveFileTest : public ::testing::Test {
 protected:
     void SetUp() override {
         test::reset_save_state();
-        save_controls.textBox3 = folder.path().string();
-        save_controls.what_to_save = test::only(SaveItem::local_event_number);
+        store.set_text("textBox3", folder.path().string());
+        store.set_text("split_loaded_tb", "1");
+        tick_only(test::only(SaveItem::local_event_number));
     }
     void TearDown() override {
         graph_data.release();
         test::reset_save_state();
     }
     std::filesystem::path file(const std::string& name) const { return folder.path() / name; }
+    // Ticks the "What to save" boxes of `choice` and unticks the others.
+    void tick_only(const SaveChoice& choice) {
+        for (const SaveItemInfo& info : save_item_table())
+            store.set_checked(info.check_box, chosen(choice, info.item));
+    }
+    void choose_range(bool extremes, bool selection) {
+        store.set_checked("save_split_cb", !extremes && !selection);
+        store.set_checked("extremes_cb", extremes);
+        store.set_checked("save_between_white_lines_cb", selection);
+    }
+    SaveOutcome save_now(const SaveFileOpener& opener = {}) { return save(ui, store, opener); }
 
     TempFolder folder{"zark_save"};
     ScriptedUi ui;
+    ControlStore store{control_table(), polled_controls()};
 };
 
 TEST_F(SaveFileTest, FullSplitWritesEveryPointThenRaisesCounterAndShowsBalloon) {
     test::load_generated_split(250);
-    const SaveOutcome out = save(ui);
+    const SaveOutcome out = save_now();
     ASSERT_EQ(out.status, SaveStatus::written);
     EXPECT_EQ(out.path, file("Filename_split#1_0.txt"));
     EXPECT_EQ(out.rows, 250);
@@ -72,9 +88,9 @@ TEST_F(SaveFileTest, FullSplitWritesEveryPointThenRaisesCounterAndShowsBalloon) 
     EXPECT_EQ(min_value, 0);
     EXPECT_EQ(max_value, 250);
     EXPECT_EQ(stepping_value, 1);
-    EXPECT_EQ(save_controls.split_counter, "1");
-    EXPECT_EQ(save_controls.save_filename, out.path.string());
-    EXPECT_EQ(save_controls.save_data_progress_bar, 100);
+    EXPECT_EQ(store.text("split_counter"), "1");
+    EXPECT_EQ(store.text("save_filename"), out.path.string());
+    EXPECT_EQ(ui.of_kind("progress").back().caption, "100/100");
     EXPECT_FLOAT_EQ(controls.save_progress, 1.0f);
     const auto balloons = ui.of_kind("balloon");
     ASSERT_EQ(balloons.size(), 1u);
@@ -104,13 +120,10 @@ TEST_F(SaveFileTest, RangeChoicesGiveTheirRows) {
         {"undersampled split", false, false, true, "Filename_split#1__undersampled_split#1_2.txt", "80\t", "960\t", 12},
     };
     for (const auto& c : cases) {
-        save_controls.save_split_cb = !c.extremes && !c.selection;
-        save_controls.extremes_cb = c.extremes;
-        save_controls.save_between_white_lines_cb = c.selection;
-        save_controls.save_undersample_cb = c.undersample;
+        choose_range(c.extremes, c.selection);
+        store.set_checked("save_undersample_cb", c.undersample);
         save_split_cb_val = extremes_cb_value = save_between_white_lines_cb_val = false;
-        check_for_save_request_checkboxes();
-        const SaveOutcome out = save(ui);
+        const SaveOutcome out = save_now();
         ASSERT_EQ(out.status, SaveStatus::written) << c.what;
         EXPECT_EQ(out.path.filename().string(), c.name) << c.what;
         EXPECT_EQ(out.rows, c.rows) << c.what;
@@ -125,14 +138,22 @@ TEST_F(SaveFileTest, EmptyRangeShowsMessageAndWritesNothing) {
     test::load_generated_split(100);
     Left_extreme_value = 50;
     Right_extreme_value = 10;
-    save_controls.extremes_cb = true;
-    check_for_save_request_checkboxes();
-    const SaveOutcome out = save(ui);
+    store.set_checked("extremes_cb", true);
+    const SaveOutcome out = save_now();
     EXPECT_EQ(out.status, SaveStatus::no_selection);
     ASSERT_EQ(ui.of_kind("message").size(), 1u);
     EXPECT_EQ(ui.of_kind("message")[0].text, "Please make a white lines selection or zoom out...");
     EXPECT_TRUE(std::filesystem::is_empty(folder.path()));
-    EXPECT_EQ(save_controls.split_counter, "0");
+    EXPECT_EQ(store.text("split_counter"), "0");
+}
+
+TEST_F(SaveFileTest, NothingLoadedSaysSoAndWritesNothing) {
+    target_events = 0;
+    EXPECT_EQ(save_now().status, SaveStatus::nothing_loaded);
+    ASSERT_EQ(ui.of_kind("message").size(), 1u);
+    EXPECT_EQ(ui.of_kind("message")[0].text, "No data is loaded: load a recording before saving.");
+    EXPECT_TRUE(std::filesystem::is_empty(folder.path()));
+    EXPECT_EQ(store.text("split_counter"), "0");
 }
 
 // An existing file is replaced only after Yes; No leaves file and counter as
@@ -143,17 +164,17 @@ TEST_F(SaveFileTest, ExistingFileNeedsYesToBeReplaced) {
     std::ofstream(path) << "old";
     ui.yes_no_answers = {false, true};
 
-    EXPECT_EQ(save(ui).status, SaveStatus::declined);
+    EXPECT_EQ(save_now().status, SaveStatus::declined);
     EXPECT_EQ(read_all(path), "old");
-    EXPECT_EQ(save_controls.split_counter, "0");
+    EXPECT_EQ(store.text("split_counter"), "0");
     ASSERT_EQ(ui.of_kind("question").size(), 1u);
     EXPECT_EQ(ui.of_kind("question")[0].text, "Overwrite existing file? " + path.string());
     EXPECT_EQ(ui.of_kind("question")[0].caption, "Overwrite?");
     EXPECT_TRUE(ui.of_kind("balloon").empty());
 
-    EXPECT_EQ(save(ui).status, SaveStatus::written);
+    EXPECT_EQ(save_now().status, SaveStatus::written);
     EXPECT_EQ(read_all(path), "Datapoint no.\t\n1\t\n2\t\n3\t\n");
-    EXPECT_EQ(save_controls.split_counter, "1");
+    EXPECT_EQ(store.text("split_counter"), "1");
     EXPECT_TRUE(ui.script_used_up());
     EXPECT_TRUE(ui.on_top);
 }
@@ -162,7 +183,7 @@ TEST_F(SaveFileTest, ExistingFileNeedsYesToBeReplaced) {
 // the message, no file left behind, nothing reported as saved.
 TEST_F(SaveFileTest, CreationErrorsLeaveNoFileAndReportNoSave) {
     test::load_generated_split(20000);
-    save_controls.what_to_save = start_save_choice();
+    tick_only(start_save_choice());
     const auto not_a_folder = file("plain_file");
     std::ofstream(not_a_folder) << "x";
 
@@ -179,74 +200,78 @@ TEST_F(SaveFileTest, CreationErrorsLeaveNoFileAndReportNoSave) {
     };
     for (const auto& c : cases) {
         ui.shown.clear();
-        save_controls.textBox3 = c.folder;
-        save_controls.save_filename.clear();
-        const SaveOutcome out = save(ui, c.opener);
+        store.set_text("textBox3", c.folder);
+        const SaveOutcome out = save_now(c.opener);
         EXPECT_EQ(out.status, SaveStatus::creation_failed) << c.what;
         ASSERT_EQ(ui.of_kind("message").size(), 1u) << c.what;
         EXPECT_EQ(ui.of_kind("message")[0].text, "File creation error. Disk full?") << c.what;
         EXPECT_FALSE(std::filesystem::exists(out.path)) << c.what;
         EXPECT_TRUE(ui.of_kind("balloon").empty()) << c.what;
-        EXPECT_EQ(save_controls.split_counter, "0") << c.what;
-        EXPECT_TRUE(save_controls.save_filename.empty()) << c.what;
-        EXPECT_FALSE(save_controls.save_data_button_red) << c.what;
+        EXPECT_EQ(store.text("split_counter"), "0") << c.what;
+        EXPECT_TRUE(store.text("save_filename").empty()) << c.what;
     }
 }
 
 // Confirmations show the file's name; a counter that is not a number counts as 50.
 TEST_F(SaveFileTest, ConfirmationAndCounterFallback) {
     test::load_generated_split(2);
-    save_controls.confirms = true;
-    save_controls.split_counter = "run";
-    const SaveOutcome out = save(ui);
+    store.set_checked("confirms", true);
+    store.set_text("split_counter", "run");
+    const SaveOutcome out = save_now();
     ASSERT_EQ(out.status, SaveStatus::written);
     EXPECT_EQ(out.path, file("Filename_split#1_run.txt"));
     ASSERT_EQ(ui.of_kind("message").size(), 1u);
     EXPECT_EQ(ui.of_kind("message")[0].text, "File created: " + out.path.string());
-    EXPECT_EQ(save_controls.split_counter, "51");
+    EXPECT_EQ(store.text("split_counter"), "51");
 }
 
 TEST_F(SaveFileTest, RangeCheckBoxesStayExclusive) {
-    auto& c = save_controls;
-    c.extremes_cb = true;  // ticked while "Full split" is ticked
-    check_for_save_request_checkboxes();
-    EXPECT_FALSE(c.save_split_cb);
-    EXPECT_TRUE(c.extremes_cb);
+    ControlStore& c = store;
+    c.set_checked("extremes_cb", true);  // ticked while "Full split" is ticked
+    EXPECT_TRUE(save_range_boxes_changed(c));
+    check_for_save_request_checkboxes(c);
+    EXPECT_FALSE(save_range_boxes_changed(c));
+    EXPECT_FALSE(c.checked("save_split_cb"));
+    EXPECT_TRUE(c.checked("extremes_cb"));
     EXPECT_TRUE(extremes_cb_value);
     EXPECT_TRUE(controls.save_range_extremes);
     EXPECT_FALSE(controls.save_range_split);
 
-    c.save_between_white_lines_cb = true;
-    check_for_save_request_checkboxes();
-    EXPECT_FALSE(c.extremes_cb);
-    EXPECT_TRUE(c.save_between_white_lines_cb);
+    c.set_checked("save_between_white_lines_cb", true);
+    check_for_save_request_checkboxes(c);
+    EXPECT_FALSE(c.checked("extremes_cb"));
+    EXPECT_TRUE(c.checked("save_between_white_lines_cb"));
     EXPECT_TRUE(controls.save_range_white_lines);
 
-    c.save_between_white_lines_cb = false;  // none ticked: back to the full split
-    check_for_save_request_checkboxes();
-    EXPECT_TRUE(c.save_split_cb);
+    c.set_checked("save_between_white_lines_cb", false);  // none ticked: back to the full split
+    check_for_save_request_checkboxes(c);
+    EXPECT_TRUE(c.checked("save_split_cb"));
     EXPECT_TRUE(save_split_cb_val);
 
-    c.save_split_cb = false;  // none ticked, but "Raw data" is
-    c.output_raw_cb = true;
-    check_for_save_request_checkboxes();
-    EXPECT_FALSE(c.save_split_cb);
+    c.set_checked("save_split_cb", false);  // none ticked, but "Raw data" is
+    c.set_checked("output_raw_cb", true);
+    check_for_save_request_checkboxes(c);
+    EXPECT_FALSE(c.checked("save_split_cb"));
 }
 
 // "Select all" / "Deselect all", and the GPS item, which is unticked when the
 // recording holds no GPS data.
 TEST_F(SaveFileTest, SelectAllAndGpsItemWithoutGpsData) {
-    select_all_save_items(false);
-    sync_save_params();
+    select_all_save_items(store, false);
+    sync_save_params(store);
     EXPECT_EQ(std::count(save_item_vals.begin(), save_item_vals.end(), true), 0);
-    select_all_save_items(true);
+    int offered = 0;
+    for (const SaveItemInfo& info : save_item_table()) offered += save_item_unavailable(info.item).empty() ? 1 : 0;
+    select_all_save_items(store, true);
     gps = 1;
-    sync_save_params();
-    EXPECT_EQ(std::count(save_item_vals.begin(), save_item_vals.end(), true), kSaveItemCount);
+    sync_save_params(store);
+    EXPECT_EQ(std::count(save_item_vals.begin(), save_item_vals.end(), true), offered);
+    EXPECT_GT(offered, 60);
     gps = 0;
-    sync_save_params();
+    store.set_checked("save_gps_long_lat_alt", true);
+    sync_save_params(store);
     EXPECT_FALSE(chosen(save_item_vals, SaveItem::gps_long_lat_alt));
-    EXPECT_FALSE(chosen(save_controls.what_to_save, SaveItem::gps_long_lat_alt));
+    EXPECT_FALSE(store.checked("save_gps_long_lat_alt"));
 }
 
 // "Populate behaviour channel" refills channel 72 from the bookmarks of the
@@ -254,10 +279,10 @@ TEST_F(SaveFileTest, SelectAllAndGpsItemWithoutGpsData) {
 // written, and they get 255 in channel 46.
 TEST_F(SaveFileTest, PopulatedBehaviourAndMarkedEventFilterThroughSave) {
     test::load_generated_split(10, 100);  // split 2 of 100-point splits: points 50 .. 59
-    save_controls.split_loaded_tb = "2";
-    save_controls.bookmarks_populate_behaviour_cb = true;
-    save_controls.save_expression_builder_marked_events_cb = true;
-    save_controls.what_to_save = test::only(SaveItem::total_event_number, SaveItem::behaviour);
+    store.set_text("split_loaded_tb", "2");
+    store.set_checked("bookmarks_populate_behaviour_cb", true);
+    store.set_checked("save_expression_builder_marked_events_cb", true);
+    tick_only(test::only(SaveItem::total_event_number, SaveItem::behaviour));
     const auto kept = bookmark_table;
     bookmark_table.clear();
     Bookmark b;
@@ -268,7 +293,7 @@ TEST_F(SaveFileTest, PopulatedBehaviourAndMarkedEventFilterThroughSave) {
     graph_data.set(72, 9, 77);  // stale value, cleared by the refill
     for (std::int64_t i : {1, 3, 9}) graph_data.set(87, i, 1);
 
-    const SaveOutcome out = save(ui);
+    const SaveOutcome out = save_now();
     bookmark_table = kept;
     ASSERT_EQ(out.status, SaveStatus::written);
     EXPECT_EQ(read_all(out.path), "Total Datapoint no.\tBookmark behaviour category\t\n"
@@ -292,11 +317,10 @@ TEST_F(SaveFileTest, GeneratedRecordingReadBackByIndependentReader) {
     clock.rate = kRate;
     // Split 2 of 6000-point splits: starts at data point 3000.
     test::load_generated_split(kPoints, 6000, clock);
-    save_controls.split_loaded_tb = "2";
-    save_controls.what_to_save = test::only(SaveItem::total_event_number, SaveItem::local_event_number,
-                                            SaveItem::accel_x, SaveItem::temperature, SaveItem::datetime,
-                                            SaveItem::acc_vec_sum);
-    const SaveOutcome out = save(ui);
+    store.set_text("split_loaded_tb", "2");
+    tick_only(test::only(SaveItem::total_event_number, SaveItem::local_event_number, SaveItem::accel_x,
+                         SaveItem::temperature, SaveItem::datetime, SaveItem::acc_vec_sum));
+    const SaveOutcome out = save_now();
     ASSERT_EQ(out.status, SaveStatus::written);
     EXPECT_EQ(out.path.filename().string(), "Filename_split#2_0.txt");
 
@@ -326,6 +350,138 @@ TEST_F(SaveFileTest, GeneratedRecordingReadBackByIndependentReader) {
     const int status = ::pclose(p);
     EXPECT_EQ(status, 0) << report;
     EXPECT_EQ(report, "");
+}
+
+// The undersample count comes from the sampling frequency box and the step of
+// the data-resolution bar, never from another copy of the rate; a box that
+// holds no number says so and writes nothing.
+TEST_F(SaveFileTest, UndersamplingReadsTheFrequencyBox) {
+    test::load_generated_split(2000);
+    store.set_checked("save_undersample_cb", true);
+    struct Case {
+        const char* frequency;
+        int step;
+        std::int64_t every;  // rows are the every-th, 2 every-th ... points
+    };
+    const Case cases[] = {{"40", 1, 4}, {"40", 2, 8}, {"40", 3, 20}, {"40", 5, 80}, {"800", 1, 80}, {"5", 1, 1}};
+    for (const Case& c : cases) {
+        store.set_text("freq_det_val", c.frequency);
+        store.set_value("data_resolution", c.step);
+        const SaveOutcome out = save_now();
+        const std::string what = std::string(c.frequency) + " Hz step " + std::to_string(c.step);
+        ASSERT_EQ(out.status, SaveStatus::written) << what;
+        // Rows run over 0 .. 2000 - step - 1.
+        EXPECT_EQ(out.rows, (2000 - c.step) / c.every) << what;
+        const auto lines = lines_of(read_all(out.path));
+        ASSERT_GE(lines.size(), 3u) << what;
+        EXPECT_EQ(lines[1], std::to_string(c.every) + "\t") << what;
+        EXPECT_EQ(lines[2], std::to_string(2 * c.every) + "\t") << what;
+        std::filesystem::remove(out.path);
+    }
+
+    ui.shown.clear();
+    for (const char* bad : {"fast", "", "0", "-40"}) {
+        store.set_text("freq_det_val", bad);
+        const SaveOutcome out = save_now();
+        EXPECT_EQ(out.status, SaveStatus::bad_frequency) << bad;
+        EXPECT_TRUE(std::filesystem::is_empty(folder.path())) << bad;
+    }
+    const auto messages = ui.of_kind("message");
+    ASSERT_EQ(messages.size(), 4u);
+    EXPECT_EQ(messages[0].text, kSaveBadFrequencyMessage);
+    EXPECT_EQ(store.text("split_counter"), std::to_string(std::size(cases)));
+}
+
+// The Marked Event column carries channel 87 of every written point.
+TEST_F(SaveFileTest, MarkedEventColumn) {
+    test::load_generated_split(6);
+    graph_data.set(87, 2, 3);
+    graph_data.set(87, 3, 3);
+    graph_data.set(87, 5, 1);
+    tick_only(test::only(SaveItem::local_event_number, SaveItem::exp_bldr_marked));
+    const SaveOutcome out = save_now();
+    ASSERT_EQ(out.status, SaveStatus::written);
+    EXPECT_EQ(read_all(out.path), "Datapoint no.\tMarked event\t\n1\t0\t\n2\t0\t\n3\t3\t\n4\t3\t\n5\t0\t\n6\t1\t\n");
+}
+
+// "Raw data" ticked: the .raw writer is not built, which is said plainly, and
+// the ticked columns are still written as text.
+TEST_F(SaveFileTest, RawDataTickedSaysTheRawFileIsNotWritten) {
+    test::load_generated_split(3);
+    store.set_checked("output_raw_cb", true);
+    const SaveOutcome out = save_now();
+    ASSERT_EQ(out.status, SaveStatus::written);
+    EXPECT_TRUE(out.raw_not_written);
+    ASSERT_EQ(ui.of_kind("message").size(), 1u);
+    EXPECT_EQ(ui.of_kind("message")[0].text, "Raw data export is not available yet; the other ticked columns are saved.");
+    EXPECT_EQ(read_all(out.path), "Datapoint no.\t\n1\t\n2\t\n3\t\n");
+    EXPECT_EQ(ui.of_kind("balloon").size(), 1u);
+}
+
+// Columns whose data no built part of the program makes are not offered: their
+// boxes are disabled with the reason, stay unticked through "Select all", and
+// a save of every offered column writes none of them.
+TEST_F(SaveFileTest, ColumnsWithoutDataAreNotOffered) {
+    test::load_generated_split(4);
+    gps = 1;
+    select_all_save_items(store, true);
+    const SaveItem unbuilt[] = {SaveItem::DR_LLA, SaveItem::differentials, SaveItem::turning_points,
+                                SaveItem::gps_long_lat_alt};
+    for (SaveItem item : unbuilt) {
+        const auto& box = store.at(save_item_info(item).check_box);
+        EXPECT_FALSE(box.enabled) << save_item_info(item).check_box;
+        EXPECT_EQ(box.value, 0) << save_item_info(item).check_box;
+        EXPECT_EQ(save_item_unavailable(item).substr(0, 19), "Not available yet: ");
+    }
+    EXPECT_TRUE(store.at("save_accel_x").enabled);
+    EXPECT_TRUE(store.checked("save_cyto"));
+    const SaveOutcome out = save_now();
+    ASSERT_EQ(out.status, SaveStatus::written);
+    const std::string header = lines_of(read_all(out.path)).at(0);
+    for (const char* absent : {"DR Long", "Turning point", "GPS fix present", "Diff_"})
+        EXPECT_EQ(header.find(absent), std::string::npos) << absent;
+    for (const char* present : {"Acc_x\t", "Marked event\t", "Cyto 4\t", "Pitch angle\t"})
+        EXPECT_NE(header.find(present), std::string::npos) << present;
+}
+
+// The save reads the page's boxes when it runs: a name typed into the partial
+// name box just before the save is the one used, and the store receives the
+// next suffix and the written file's name.
+TEST_F(SaveFileTest, SaveReadsTheControlsWhenItRuns) {
+    test::load_generated_split(2);
+    store.set_text("split_filename", "seal7");
+    store.set_text("split_counter", "4");
+    EXPECT_EQ(save_now().path, file("seal7_split#1_4.txt"));
+    store.set_text("split_filename", "seal8");
+    store.set_checked("save_omit_headers_cb", true);
+    const SaveOutcome out = save_now();
+    EXPECT_EQ(out.path, file("seal8_split#1_5.txt"));
+    EXPECT_EQ(read_all(out.path), "1\t\n2\t\n");
+    EXPECT_EQ(store.text("split_counter"), "6");
+    EXPECT_EQ(store.text("save_filename"), out.path.string());
+}
+
+// Every "What to save" item has its check box on one of the two "What to save"
+// pages, captioned, ticked at start as the item says.
+TEST(SavePageRows, EveryItemHasItsCaptionedBox) {
+    ControlStore store{control_table(), polled_controls()};
+    for (const SaveItemInfo& info : save_item_table()) {
+        const ControlRow* row = find_control(info.check_box);
+        ASSERT_NE(row, nullptr) << info.check_box;
+        EXPECT_EQ(row->kind, ControlKind::check_box) << info.check_box;
+        EXPECT_EQ(row->page, info.extended ? "tabPage13" : "tabPage12") << info.check_box;
+        EXPECT_FALSE(row->caption.empty()) << info.check_box;
+        EXPECT_NE(row->caption, row->name);
+        EXPECT_EQ(store.checked(info.check_box), info.start_ticked) << info.check_box;
+    }
+    EXPECT_EQ(find_control("tabPage12")->caption, "General / Primary channels");
+    EXPECT_EQ(find_control("tabPage13")->caption, "Additional / metrics channels");
+    EXPECT_TRUE(store.checked("save_extended_cb"));
+    EXPECT_TRUE(store.checked("save_split_cb"));
+    EXPECT_EQ(store.text("split_filename"), "Filename");
+    EXPECT_EQ(store.text("split_counter"), "0");
+    EXPECT_EQ(find_control("save_button")->page, "tab_save");
+    EXPECT_EQ(find_control("save_button")->caption, "Save data (current split)");
 }
 
 }  // namespace

@@ -57,9 +57,9 @@ inline void load_generated_split(std::int64_t points, std::int64_t split_length 
     }
 }
 
-// Every save setting at its start value.
+// Every save global at its start value (the save page's controls live in the
+// control store the test builds).
 inline void reset_save_state() {
-    save_controls = SaveControls{};
     save_item_vals = start_save_choice();
     save_split_cb_val = true;
     extremes_cb_value = save_between_white_lines_cb_val = save_undersample_cb_value = false;
@@ -71,14 +71,12 @@ inline void reset_save_state() {
     flywire2_copy_save.clear();
     Left_extreme_value = Right_extreme_value = 0;
     values_slider_value = values2_slider_value = 0;
-    data_resolution_value = 1;
     controls.save_halfsampled = false;
     controls.save_progress = 0;
     gps = 0;
     keller = dual_keller = new_flywire_2 = 0;
     export_non_bm_data = 0;
     export_all_splits_alternate_25_75 = 0;
-    global_sampling_freq = 800;
     stay_on_top_val = true;
 }
 

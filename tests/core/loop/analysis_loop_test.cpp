@@ -236,7 +236,7 @@ TEST_F(Loop, LoadNewFileTwiceGivesTheDefaults) {
         EXPECT_EQ(controls.text("select_file_to_convert_button"), "Select data file");
         EXPECT_TRUE(controls.at("select_file_to_convert_button").enabled);
         EXPECT_TRUE(controls.at("quick_select_file_to_convert_button").enabled);
-        EXPECT_TRUE(controls.at("convertnow").enabled);
+        EXPECT_FALSE(controls.at("convertnow").enabled) << "no file chosen: nothing to load";
         EXPECT_EQ(in_analyis_mode, 0);
         EXPECT_FALSE(first_load);  // back at its default
         EXPECT_TRUE(graph_data.empty());
@@ -256,22 +256,92 @@ TEST_F(Loop, CloseQuestionDecides) {
     choose_recording(f, 600, 1000);
     AnalysisLoop loop(ports());
     ASSERT_EQ(loop.analysis_loop(), LoadOutcome::loaded);
+    view_is_open = true;
+    controls.set_checked("opengl_autospin", true);
+    const std::int32_t first_value = graph_data.at(0, 0);
     ui.yes_no_answers = {false, true};
     EXPECT_FALSE(loop.close_program_button_click());
     const auto asked = ui.of_kind("question");
     ASSERT_EQ(asked.size(), 1u);
     EXPECT_EQ(asked[0].text, "Are you sure that you would like to close the program?");
     EXPECT_EQ(asked[0].caption, "Application exit?");
-    EXPECT_FALSE(view_is_open);  // the 3D view is closed before the question
-    EXPECT_NE(loop.run_pass(), PassOutcome::closed);  // No: the recording stays open
+    EXPECT_EQ(asked[0].icon, MessageIcon::question);
+    // No: everything as it was, the view and its spin too.
+    EXPECT_TRUE(view_is_open);
+    EXPECT_TRUE(controls.checked("opengl_autospin"));
+    EXPECT_FALSE(controls.checked("close_app_cb"));
+    EXPECT_NE(loop.run_pass(), PassOutcome::closed);
     EXPECT_TRUE(loop.recording_open());
+    EXPECT_EQ(graph_data.at(0, 0), first_value);
     EXPECT_EQ(exit_app, 0);
 
     EXPECT_TRUE(loop.close_program_button_click());
+    EXPECT_FALSE(view_is_open);
+    EXPECT_FALSE(controls.checked("opengl_autospin"));
     EXPECT_TRUE(controls.checked("close_app_cb"));
     EXPECT_EQ(loop.run_pass(), PassOutcome::closed);
     EXPECT_FALSE(loop.recording_open());
     exit_app = 0;
+}
+
+// A recording that is gone when "Load data" is pressed: one message, nothing
+// loaded, and the start screen ready to choose another file.
+TEST_F(Loop, RecordingGoneSinceItsAnalysisReturnsToTheStartScreen) {
+    RecordFormat f;
+    const auto path = choose_recording(f, 600, 1000);
+    ASSERT_TRUE(controls.at("convertnow").enabled);
+    std::filesystem::remove(path);
+    ui.shown.clear();
+    AnalysisLoop loop(ports());
+    EXPECT_EQ(loop.analysis_loop(), LoadOutcome::unable_to_open);
+    ASSERT_EQ(ui.of_kind("message").size(), 1u);
+    EXPECT_EQ(ui.of_kind("message")[0].text, "Unable to open file");
+    EXPECT_FALSE(loop.recording_open());
+    EXPECT_FALSE(loop.loading());
+    EXPECT_TRUE(graph_data.empty());
+    EXPECT_FALSE(controls.at("convertnow").enabled);
+    EXPECT_TRUE(controls.at("select_file_to_convert_button").enabled);
+    EXPECT_EQ(controls.text("select_file_to_convert_button"), "Select data file");
+    EXPECT_TRUE(controls.at("quick_select_file_to_convert_button").enabled);
+}
+
+// A split load reports its progress from the first data point read to the
+// last step after it, never going back, and ends by hiding it; a split change
+// does the same.
+TEST_F(Loop, SplitLoadsReportProgressAndHideIt) {
+    RecordFormat f;
+    choose_recording(f, 30000, 20000);
+    AnalysisLoop loop(ports());
+    for (int load = 0; load < 2; ++load) {
+        SCOPED_TRACE(load);
+        ui.shown.clear();
+        if (load == 0) ASSERT_EQ(loop.analysis_loop(), LoadOutcome::loaded);
+        else {
+            loop.next_portion_click();
+            ASSERT_EQ(loop.run_pass(), PassOutcome::split_loaded);
+        }
+        std::vector<ScriptedUi::Shown> progress;
+        for (const auto& s : ui.shown)
+            if (s.kind == "progress" || s.kind == "progress hidden") progress.push_back(s);
+        ASSERT_GE(progress.size(), 3u);
+        EXPECT_EQ(progress.back().kind, "progress hidden");
+        EXPECT_EQ(progress.front().text, "Loading split " + std::to_string(load + 1) + ": 0 data points read");
+        int last = -1;
+        bool read_all = false, resync_named = false;
+        for (std::size_t k = 0; k + 1 < progress.size(); ++k) {
+            EXPECT_EQ(progress[k].kind, "progress");
+            const int value = std::stoi(progress[k].caption);
+            EXPECT_GE(value, last) << progress[k].text;
+            EXPECT_TRUE(progress[k].caption.ends_with("/100"));
+            last = value;
+            read_all |= progress[k].text == "Loading split " + std::to_string(load + 1) + ": 20000 data points read";
+            resync_named |= progress[k].text == "Resync checkboxes and sliders";
+        }
+        EXPECT_TRUE(read_all);
+        EXPECT_TRUE(resync_named);
+        EXPECT_GT(last, 90);
+        EXPECT_FALSE(loop.loading());
+    }
 }
 
 TEST_F(Loop, NoDataPointsReturnsToTheStartScreen) {

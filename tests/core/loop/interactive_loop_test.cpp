@@ -3,6 +3,8 @@
 // between passes and the update blocks they cause are counted.
 #include "core/display_state.h"
 #include "core/state.h"
+#include "core/controls_record.h"
+#include "export/save.h"
 #include "loop_fixture.h"
 
 #include "audio/state.h"
@@ -323,6 +325,23 @@ TEST_F(InteractiveLoop, RequestsOfOtherSubsystems) {
     EXPECT_FALSE(opengl_auto_stretch_x);
     EXPECT_EQ(controls.value("opengl_rotate_x"), 0);
     EXPECT_EQ(controls.value("opengl_sphere_trans"), 80);
+    EXPECT_EQ(updates_in(3), 0);
+}
+
+// Ticking "Selection" on the save page unticks "Full split" in the next pass
+// and tells the in-view panel; nothing is left raised afterwards.
+TEST_F(InteractiveLoop, SaveRangeBoxesStayExclusiveThroughThePass) {
+    check_for_save_request_checkboxes(controls);
+    settle();
+    ASSERT_TRUE(controls.checked("save_split_cb"));
+    controls.set_checked("save_between_white_lines_cb", true);
+    EXPECT_EQ(loop->run_pass(), PassOutcome::updated);
+    EXPECT_FALSE(controls.checked("save_split_cb"));
+    EXPECT_TRUE(controls.checked("save_between_white_lines_cb"));
+    EXPECT_TRUE(zark::controls.save_range_white_lines);
+    EXPECT_FALSE(zark::controls.save_range_split);
+    EXPECT_FALSE(save_range_boxes_changed(controls));
+    settle();
     EXPECT_EQ(updates_in(3), 0);
 }
 

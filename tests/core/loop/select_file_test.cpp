@@ -90,8 +90,10 @@ TEST_F(SelectFile, FileWithoutDataIsIncompatible) {
     ui.file_answers.push_back(answer);
     EXPECT_EQ(select_data_file_actual(ui, controls).outcome, SelectOutcome::incompatible);
     const auto shown = ui.of_kind("message");
-    ASSERT_FALSE(shown.empty());
-    EXPECT_EQ(shown.back().text, "File incompatible with ZARK. Please select a different file");
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].text,
+              "The file is too short to be a logger recording: it ends inside its two header sectors.\n"
+              "File incompatible with ZARK. Please select a different file");
     EXPECT_EQ(controls.text("select_file_to_convert_button"), "Select data file");
     EXPECT_TRUE(controls.at("select_file_to_convert_button").enabled);
 }

@@ -5,6 +5,7 @@
 // the analysis results and the loaded data as they were, and a declined
 // implausible file leaves the start page's read-outs too; Yes loads it as
 // before, and a cut recording loads what it holds and says where it ends.
+// A file that is not taken says why in one box and leaves nothing to load.
 #include "loop_fixture.h"
 
 #include <cstring>
@@ -78,6 +79,9 @@ std::vector<std::uint8_t> zark_file(const ZarkFileSpec& s, std::int64_t points) 
 constexpr const char* kIncompatible = "File incompatible with ZARK. Please select a different file";
 constexpr const char* kUnableToOpen = "Unable to open file";
 
+// The one message of a file that is not taken: why, then that it is incompatible.
+std::string rejected(const std::string& why) { return why + "\n" + kIncompatible; }
+
 struct Case {
     const char* name;
     int filter;                       // dialog filter: 2 text, 11 .cap, 12 .cat, 14 .zark, 15 .obx, 17 .qev
@@ -87,6 +91,7 @@ struct Case {
     SelectOutcome outcome;
     std::vector<std::string> messages;  // every message shown, in order
     std::string question{};             // the plausibility question ("" none)
+    const char* extension = nullptr;    // the file's extension when not the filter's own
 };
 
 std::string implausible(std::initializer_list<std::string> problems) {
@@ -107,74 +112,79 @@ std::vector<Case> cases() {
     return {
         // Logger recordings (text filter).
         {"logger empty", 2, {}, false, {}, SelectOutcome::incompatible,
-         {"The file is too short to be a logger recording: it ends inside its two header sectors.", kIncompatible}},
+         {rejected("The file is too short to be a logger recording: it ends inside its two header sectors.")}},
         {"logger 1 byte", 2, {0x41}, false, {}, SelectOutcome::incompatible,
-         {"The file is too short to be a logger recording: it ends inside its two header sectors.", kIncompatible}},
-        {"logger folder", 2, {}, true, {}, SelectOutcome::incompatible, {kUnableToOpen, kIncompatible}},
+         {rejected("The file is too short to be a logger recording: it ends inside its two header sectors.")}},
+        {"logger folder", 2, {}, true, {}, SelectOutcome::incompatible, {rejected(kUnableToOpen)}},
         {"logger body cut inside a sector", 2, cut(logger_bytes(1500, false), 100), false, {},
          SelectOutcome::analysed,
          {"The file ends after 1490 complete data points; only those are loaded."}},
         {"logger header and random body", 2, header_and_noise, false, {}, SelectOutcome::incompatible,
-         {"The file holds no valid data record after its header sectors: the record after the first does not "
-          "repeat its marker bytes.",
-          kIncompatible}},
+         {rejected("The file holds no valid data record after its header sectors: the record after the first does not "
+          "repeat its marker bytes.")}},
+        {"logger header only", 2, logger_bytes(0, false), false, {}, SelectOutcome::incompatible,
+         {rejected("The file holds no complete data record after its header sectors.")}},
+        {"unknown extension, random bytes", 2, noise, false, {}, SelectOutcome::incompatible,
+         {rejected("The file holds no complete data record after its header sectors.")}, "", ".xyz"},
+        {"unknown extension, empty", 2, {}, false, {}, SelectOutcome::incompatible,
+         {rejected("The file is too short to be a logger recording: it ends inside its two header sectors.")}, "",
+         ".xyz"},
         {"logger random bytes", 2, noise, false, {}, SelectOutcome::incompatible,
-         {"The file holds no complete data record after its header sectors.", kIncompatible}},
+         {rejected("The file holds no complete data record after its header sectors.")}},
         {"logger hour 99, No", 2, logger_bytes(300, true, 99), false, {false}, SelectOutcome::refused, {},
          implausible({"the time of its first data point is at 99:00:00, not a time of day"})},
         // .cap and .cat: 40 records a block, no header.
         {".cap empty", 11, {}, false, {}, SelectOutcome::incompatible,
-         {"The file holds no complete block of 40 records.", kIncompatible}},
+         {rejected("The file holds no complete block of 40 records.")}},
         {".cap 1 byte", 11, {1}, false, {}, SelectOutcome::incompatible,
-         {"The file holds no complete block of 40 records.", kIncompatible}},
-        {".cap folder", 11, {}, true, {}, SelectOutcome::incompatible, {kUnableToOpen, kIncompatible}},
+         {rejected("The file holds no complete block of 40 records.")}},
+        {".cap folder", 11, {}, true, {}, SelectOutcome::incompatible, {rejected(kUnableToOpen)}},
         {".cap cut inside a block", 11, cut(cap_cat_bytes(400, block_point), 100), false, {},
          SelectOutcome::analysed, {"The file ends after 360 complete data points; only those are loaded."}},
         {".cap random bytes, No", 11, noise, false, {false}, SelectOutcome::refused, {}, implausible({cap_noise})},
         {".cat random bytes, No", 12, noise, false, {false}, SelectOutcome::refused, {}, implausible({cap_noise})},
         {".cat 1 byte", 12, {1}, false, {}, SelectOutcome::incompatible,
-         {"The file holds no complete block of 40 records.", kIncompatible}},
+         {rejected("The file holds no complete block of 40 records.")}},
         // .qev: two header sectors, then data and time sectors.
         {".qev empty", 17, {}, false, {}, SelectOutcome::incompatible,
-         {"The file ends inside its two header sectors.", kIncompatible}},
+         {rejected("The file ends inside its two header sectors.")}},
         {".qev 1 byte", 17, {':'}, false, {}, SelectOutcome::incompatible,
-         {"The file ends inside its two header sectors.", kIncompatible}},
-        {".qev folder", 17, {}, true, {}, SelectOutcome::incompatible, {kUnableToOpen, kIncompatible}},
+         {rejected("The file ends inside its two header sectors.")}},
+        {".qev folder", 17, {}, true, {}, SelectOutcome::incompatible, {rejected(kUnableToOpen)}},
         {".qev cut inside a sector", 17, cut(qev_rate(8), 100), false, {}, SelectOutcome::analysed,
          {"The file ends after 312 complete data points; only those are loaded. The last of them is dated "
           "13/3/2024 00:00:18."}},
         {".qev random bytes", 17, noise, false, {}, SelectOutcome::incompatible,
-         {"The file holds no complete data sector.", kIncompatible}},
+         {rejected("The file holds no complete data sector.")}},
         {".qev time bytes 0xFF, No", 17, qev_time_bytes_ff(), false, {false}, SelectOutcome::refused, {},
          implausible({ff_date})},
         {".qev rate 0, No", 17, qev_rate(0), false, {false}, SelectOutcome::refused, {},
          implausible({"it declares a rate of 0 Hz; no recording format gives less than 1 or more than 1000 Hz"})},
         // .obx: a 256-byte header, then data and time blocks.
         {".obx empty", 15, {}, false, {}, SelectOutcome::incompatible,
-         {"The file ends inside its header block.", kIncompatible}},
+         {rejected("The file ends inside its header block.")}},
         {".obx 1 byte", 15, {0}, false, {}, SelectOutcome::incompatible,
-         {"The file ends inside its header block.", kIncompatible}},
-        {".obx folder", 15, {}, true, {}, SelectOutcome::incompatible, {kUnableToOpen, kIncompatible}},
+         {rejected("The file ends inside its header block.")}},
+        {".obx folder", 15, {}, true, {}, SelectOutcome::incompatible, {rejected(kUnableToOpen)}},
         {".obx random bytes", 15, noise, false, {}, SelectOutcome::incompatible,
-         {"The file holds no complete data block.", kIncompatible}},
+         {rejected("The file holds no complete data block.")}},
         {".obx rate code and time 0xFF, No", 15, obx_header_ff(), false, {false}, SelectOutcome::refused, {},
          implausible({"its rate code 255 is not one the format defines (10, 20, 40, 200, 865 or 1000 Hz)",
                       ff_date})},
         // .zark: a header, timing, Marked Events, then records of doubles.
         {".zark empty", 14, {}, false, {}, SelectOutcome::incompatible,
-         {"The file ends inside its header.", kIncompatible}},
+         {rejected("The file ends inside its header.")}},
         {".zark 1 byte", 14, {10}, false, {}, SelectOutcome::incompatible,
-         {"The file ends inside its header.", kIncompatible}},
-        {".zark folder", 14, {}, true, {}, SelectOutcome::incompatible, {kUnableToOpen, kIncompatible}},
+         {rejected("The file ends inside its header.")}},
+        {".zark folder", 14, {}, true, {}, SelectOutcome::incompatible, {rejected(kUnableToOpen)}},
         {".zark declaring 2147483647 points", 14, zark_file(zark_spec(50, 2147483647), 30), false, {},
-         SelectOutcome::incompatible, {"The file ends inside its header.", kIncompatible}},
+         SelectOutcome::incompatible, {rejected("The file ends inside its header.")}},
         {".zark cut inside its records", 14, cut(zark_file(zark_spec(), 40), 100), false, {},
          SelectOutcome::analysed,
          {"The file ends after 36 complete data points; only those are loaded. The last of them is dated "
           "1/1/2024 23:59:44."}},
         {".zark random bytes", 14, noise, false, {}, SelectOutcome::incompatible,
-         {"This data file requires the latest version of ZARK to load. Please update and try again.",
-          kIncompatible}},
+         {rejected("This data file requires the latest version of ZARK to load. Please update and try again.")}},
         {".zark at 2147483647 Hz, No", 14, zark_file(zark_spec(2147483647), 30), false, {false},
          SelectOutcome::refused, {},
          implausible({"it declares a rate of 2147483647 Hz; no recording format gives less than 1 or more than "
@@ -191,14 +201,14 @@ struct Held {
     std::vector<std::uint8_t> marks;
     std::int64_t points = 0, events = 0;
     std::int32_t loaded = 0;
-    std::string count, rate, splits, name;
+    std::string count, rate, splits, name, path;
     bool operator==(const Held&) const = default;
 };
 
 Held held(ControlStore& c) {
     return {day_counter_info, marked_events_global, graph_data.points(), max_number_of_events,
             graph_data.at(ch::accumulated_seconds, 3), c.text("textBox4"), c.text("freq_det_val"), c.text("xfiles"),
-            c.text("vl_filename_tb")};
+            c.text("vl_filename_tb"), c.text("textBox2")};
 }
 
 TEST_F(UnreadableRecordings, EveryReaderSaysWhyAndKeepsWhatItHeld) {
@@ -215,9 +225,10 @@ TEST_F(UnreadableRecordings, EveryReaderSaysWhyAndKeepsWhatItHeld) {
         controls.set_text("freq_det_val", "800");
         controls.set_text("xfiles", "1");
         controls.set_text("vl_filename_tb", "earlier.txt");
+        controls.set_enabled("convertnow", true);
         const Held before = held(controls);
 
-        const std::string ext = c.filter == 2 ? ".txt" : c.filter == 11 ? ".cap" : c.filter == 12 ? ".cat"
+        const std::string ext = c.extension ? c.extension : c.filter == 2 ? ".txt" : c.filter == 11 ? ".cap" : c.filter == 12 ? ".cat"
                               : c.filter == 14 ? ".zark" : c.filter == 15 ? ".obx" : ".qev";
         const auto path = dir / (std::string("case") + ext);
         std::filesystem::remove_all(path);
@@ -241,16 +252,18 @@ TEST_F(UnreadableRecordings, EveryReaderSaysWhyAndKeepsWhatItHeld) {
             EXPECT_EQ(questions.back().caption, "Implausible file");
         }
         const Held after = held(controls);
-        if (c.outcome == SelectOutcome::refused) {
+        if (c.outcome == SelectOutcome::analysed) {
+            EXPECT_FALSE(r.window_title.empty());
+            EXPECT_TRUE(controls.at("convertnow").enabled);
+        } else {
+            // Not taken: at most one box, and the start page as it was, with
+            // nothing to load.
             EXPECT_EQ(after, before);
             EXPECT_TRUE(r.window_title.empty());
             EXPECT_EQ(controls.text("select_file_to_convert_button"), "Select data file");
-        } else if (c.outcome != SelectOutcome::analysed) {
-            EXPECT_EQ(after.table, before.table);
-            EXPECT_EQ(after.marks, before.marks);
-            EXPECT_EQ(after.events, before.events);
-            EXPECT_EQ(after.loaded, before.loaded);
-            EXPECT_EQ(after.points, before.points);
+            EXPECT_TRUE(controls.at("select_file_to_convert_button").enabled);
+            EXPECT_FALSE(controls.at("convertnow").enabled);
+            for (const auto& m : ui.of_kind("message")) EXPECT_EQ(m.caption, "Incompatible file");
         }
         ui.yes_no_answers.clear();
         ui.shown.clear();

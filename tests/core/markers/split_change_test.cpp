@@ -83,5 +83,23 @@ TEST(SplitWindowFromState, SharedSplitLengthAndWhiteLines) {
     total_events = 0;
 }
 
+// Leaving the recording forgets its markers: a bookmark and a Marked Event made
+// in it are gone, and a new load of the same length starts clean.
+TEST(MarkersLeaveRecording, BookmarksAndMarkedEventsAreForgotten) {
+    SplitWindow w = load_marker_fixture(100, 400, 1);
+    markers_after_split_load(w);
+    ASSERT_TRUE(add_bookmark(10, 20, 2));
+    set_channel(ch::marked_events, 10, {4});
+    markers_before_split_change(w);
+    ASSERT_EQ(marked_events_global[10], 4);
+
+    markers_leave_recording();
+    EXPECT_TRUE(bookmark_table.empty());
+    EXPECT_EQ(bookmark_combo_val, -1);
+    EXPECT_EQ(bookmark_controls.number_of_bookmarks_tb, "0");
+    EXPECT_TRUE(bookmark_controls.bookmark_export_start.empty());
+    EXPECT_TRUE(marked_events_global.empty());
+}
+
 }  // namespace
 }  // namespace zark::test

@@ -8,6 +8,7 @@
 
 #include "app/resync.h"
 #include "core/control_store.h"
+#include "ui/control_status.h"
 #include "ui/control_table.h"
 
 namespace zark {
@@ -69,6 +70,78 @@ TEST(ControlTable, StartValuesOfTheMainWindow) {
     EXPECT_EQ(find_control("diff_amp")->page, "tab_accmag_detail");
     EXPECT_EQ(find_control("tabPage31")->page, "tabControl_gps_3d");
     EXPECT_EQ(find_control("no_such_control"), nullptr);
+}
+
+// True when the row sits on a tab page, directly or inside its group boxes and panels.
+bool on_a_page(const ControlRow& row) {
+    for (const ControlRow* at = &row; at && !at->page.empty();) {
+        const ControlRow* container = find_control(at->page);
+        if (!container) return false;
+        if (container->kind == ControlKind::tab_page || container->kind == ControlKind::tab_control) return true;
+        at = container;
+    }
+    return false;
+}
+
+// What the user reads on or beside the control: its caption where it carries
+// one, else the label beside it.
+std::string_view shown_text(const ControlRow& row) {
+    switch (row.kind) {
+        case ControlKind::button:
+        case ControlKind::group_box:
+        case ControlKind::tab_page:
+            return row.caption;
+        case ControlKind::check_box:
+        case ControlKind::radio_button:
+            return row.caption.empty() ? row.label : row.caption;
+        default:
+            return row.label;
+    }
+}
+
+bool looks_like_a_code_name(std::string_view text) {
+    return text.find('_') != std::string_view::npos || find_control(text) != nullptr || find_polled(text) != nullptr;
+}
+
+// Every control a user meets on a page tells what it is in words, not by its
+// code name, or is listed among the hidden controls with the reason.
+TEST(ControlTable, EveryControlOnAPageSaysWhatItIs) {
+    std::set<std::string_view> hidden;
+    for (const ControlNote& note : hidden_controls()) {
+        EXPECT_FALSE(note.reason.empty()) << note.name;
+        hidden.insert(note.name);
+    }
+    int checked = 0;
+    for (const ControlRow& row : control_table()) {
+        if (!on_a_page(row) || hidden.count(row.name)) continue;
+        // Labels show their own text; tab controls and panels only hold others.
+        if (row.kind == ControlKind::label || row.kind == ControlKind::tab_control || row.kind == ControlKind::panel)
+            continue;
+        ++checked;
+        const std::string_view text = shown_text(row);
+        EXPECT_FALSE(text.empty()) << row.name << " sits on a page without a caption or label";
+        EXPECT_FALSE(looks_like_a_code_name(text)) << row.name << " is shown as \"" << text << "\"";
+    }
+    EXPECT_GT(checked, 100);
+}
+
+// The two lists name controls of the table, and a disabled control says why.
+TEST(ControlTable, HiddenAndUnbuiltControlsAreRowsOfTheTable) {
+    for (const ControlNote& note : hidden_controls()) {
+        const ControlRow* row = find_control(note.name);
+        ASSERT_NE(row, nullptr) << note.name;
+        EXPECT_TRUE(on_a_page(*row)) << note.name << " is hidden but sits on no page";
+    }
+    std::set<std::string_view> seen;
+    for (const ControlNote& note : unbuilt_controls()) {
+        EXPECT_TRUE(seen.insert(note.name).second) << note.name << " is listed twice";
+        const ControlRow* row = find_control(note.name);
+        ASSERT_NE(row, nullptr) << note.name;
+        EXPECT_TRUE(on_a_page(*row)) << note.name;
+        EXPECT_TRUE(note.reason.starts_with("Not available yet: ")) << note.reason;
+        EXPECT_EQ(find_unbuilt(note.name), &note);
+    }
+    EXPECT_EQ(find_unbuilt("convertnow"), nullptr) << "loading is built";
 }
 
 TEST(ControlStore, ValuesAreKeptInsideTheirRanges) {

@@ -46,5 +46,50 @@ TEST(FlowLayout, WrapsWhenTheWidthRunsOut) {
     EXPECT_EQ(items[1]->pos(), QPoint(0, 30)) << "at 209 every item has its own row";
 }
 
+// Items of one row sit centred on the row's line, whatever their heights.
+TEST(FlowLayout, CentresItemsOnTheirRow) {
+    QWidget host;
+    auto* flow = new FlowLayout(&host, 10);
+    flow->setContentsMargins(0, 0, 0, 0);
+    auto* tall = new QWidget;
+    tall->setFixedSize(50, 30);
+    auto* short_one = new QWidget;
+    short_one->setFixedSize(50, 10);
+    flow->addWidget(tall);
+    flow->addWidget(short_one);
+    flow->setGeometry(QRect(0, 0, 200, 30));
+    EXPECT_EQ(tall->geometry(), QRect(0, 0, 50, 30));
+    EXPECT_EQ(short_one->geometry(), QRect(60, 10, 50, 10));
+}
+
+// In column mode items fill columns top to bottom, each column as wide as its
+// widest item; the height asked for a width is the least whose columns fit it.
+TEST(FlowLayout, ColumnsTakeTheLeastHeightThatFitsTheWidth) {
+    QWidget host;
+    auto* flow = new FlowLayout(&host, 10);
+    flow->setContentsMargins(0, 0, 0, 0);
+    flow->set_columns(2, 10);
+    const int widths[] = {60, 100, 40, 80};
+    QWidget* items[4];
+    for (int i = 0; i < 4; ++i) {
+        items[i] = new QWidget;
+        items[i]->setFixedSize(widths[i], 20);
+        flow->addWidget(items[i]);
+    }
+    struct Case {
+        int width, height;
+    };
+    // One column: 100 wide, 86 high; two of two: 100+10+80 = 190, 42 high;
+    // four in one row: 60+100+40+80+30 = 310, 20 high. Three rows give columns
+    // of 100 and 80 as well, so two rows is the least height at 190.
+    const Case cases[] = {{100, 86}, {189, 86}, {190, 42}, {309, 42}, {310, 20}, {50, 86}};
+    for (const Case& c : cases) EXPECT_EQ(flow->heightForWidth(c.width), c.height) << c.width;
+    flow->setGeometry(QRect(0, 0, 190, 42));
+    EXPECT_EQ(items[1]->pos(), QPoint(0, 22));
+    EXPECT_EQ(items[2]->pos(), QPoint(110, 0)) << "the second column starts past the widest of the first";
+    EXPECT_EQ(items[3]->pos(), QPoint(110, 22));
+    EXPECT_EQ(flow->sizeHint(), QSize(100, 86)) << "alone, the items stand in one column";
+}
+
 }  // namespace
 }  // namespace zark

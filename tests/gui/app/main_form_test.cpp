@@ -25,6 +25,7 @@
 #include "links/state.h"
 #include "support/scripted_ui.h"
 #include "support/shell_fakes.h"
+#include "ui/control_status.h"
 
 namespace zark::ketravon {
 namespace {
@@ -121,8 +122,9 @@ TEST_F(MainFormTest, EveryControlExistsWithItsStartValue) {
         QWidget* w = form->findChild<QWidget*>(name);
         ASSERT_NE(w, nullptr) << row.name;
         EXPECT_EQ(widgets.widget(row.name), w) << row.name;
-        const QString tip = QString::fromUtf8(row.tool_tip.data(), row.tool_tip.size());
-        EXPECT_EQ(w->toolTip(), tip) << row.name;
+        const ControlNote* unbuilt = find_unbuilt(row.name);
+        const std::string_view expected_tip = unbuilt ? unbuilt->reason : row.tool_tip;
+        EXPECT_EQ(w->toolTip().toStdString(), expected_tip) << row.name;
         SCOPED_TRACE(std::string(row.name));
         switch (row.kind) {
             case ControlKind::check_box: {
@@ -222,7 +224,8 @@ TEST_F(MainFormTest, WindowShowsTheStoreAfterStartUp) {
         } else {
             continue;
         }
-        EXPECT_EQ(w->isEnabled(), state.enabled) << row.name;
+        // A control whose work is not built yet stays disabled whatever the store holds.
+        EXPECT_EQ(w->isEnabled(), state.enabled && !find_unbuilt(row.name)) << row.name;
         ++compared;
     }
     EXPECT_GT(compared, 20);

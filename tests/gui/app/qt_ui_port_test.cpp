@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
+#include <QPointer>
+#include <QProgressDialog>
+#include <QPushButton>
 #include <QWidget>
 
 #include "gui/app/gui_fixture.h"
@@ -42,13 +46,38 @@ TEST(QtUiPort, BalloonTextReturnsAfterItsTime) {
     EXPECT_EQ(ui.balloon_text(), "If minimised, double click the system tray icon to restore main control panel");
 }
 
-TEST(QtUiPort, ProgressGoesToItsSink) {
+// Progress shows only once the work has lasted the delay, as a window-modal
+// display without a cancel button that follows the values and texts it is
+// given, and goes when the work ends.
+TEST(QtUiPort, ProgressShowsAfterItsDelayUntilHidden) {
+    QWidget window;
+    window.show();
     QtUiPort ui;
-    std::vector<std::tuple<int, int, std::string>> seen;
-    ui.set_progress_sink([&](int v, int m, const std::string& s) { seen.emplace_back(v, m, s); });
+    ui.set_main_window(&window);
+    QElapsedTimer work;
+    work.start();
     ui.show_progress(3, 10, "Reading");
-    ASSERT_EQ(seen.size(), 1u);
-    EXPECT_EQ(seen[0], std::make_tuple(3, 10, std::string("Reading")));
+    QProgressDialog* shown = ui.progress_dialog();
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->windowModality(), Qt::WindowModal);
+    EXPECT_EQ(shown->findChild<QPushButton*>(), nullptr) << "no cancel button";
+    EXPECT_EQ(shown->labelText(), "Reading");
+    EXPECT_EQ(shown->value(), 3);
+    ASSERT_TRUE(test::wait_for([&] { return shown->isVisible(); }, 5000));
+    EXPECT_GE(work.elapsed(), 450) << "shown before the work lasted half a second";
+    ui.show_progress(7, 10, "Smooth pressure");
+    EXPECT_EQ(shown->labelText(), "Smooth pressure");
+    EXPECT_EQ(shown->value(), 7);
+    QPointer<QProgressDialog> gone = shown;
+    ui.hide_progress();
+    EXPECT_EQ(ui.progress_dialog(), nullptr);
+    EXPECT_FALSE(gone && gone->isVisible());
+    // The next work starts a new progress.
+    ui.set_progress_delay(0);
+    ui.show_progress(0, 100, "Loading");
+    ASSERT_NE(ui.progress_dialog(), nullptr);
+    EXPECT_TRUE(test::wait_for([&] { return ui.progress_dialog()->isVisible(); }));
+    ui.hide_progress();
 }
 
 }  // namespace

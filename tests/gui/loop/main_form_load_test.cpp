@@ -86,12 +86,16 @@ TEST_F(MainFormLoadTest, LoadChangeSplitLeaveAndLoadAgain) {
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round);
         const std::string name = "walk" + std::to_string(round) + ".txt";
+        auto* load = form_->controls().widget("convertnow");
+        EXPECT_FALSE(load->isEnabled()) << "no file chosen yet";
         choose_recording(name);
+        EXPECT_TRUE(load->isEnabled());
         EXPECT_EQ(text("textBox4"), "3000");
         EXPECT_EQ(form_->windowTitle().toStdString(),
                   "ZARK, 2025 (Ver: 11/Feb/2025) : -------->" + name + " <--------");
         click("convertnow");
         ASSERT_TRUE(form_->analysis().recording_open());
+        EXPECT_FALSE(load->isEnabled());
         EXPECT_EQ(form_->maximumWidth(), 8000);
         EXPECT_EQ(form_->minimumHeight(), 247);
         EXPECT_EQ(text("split_loaded_tb"), "1");
@@ -116,10 +120,14 @@ TEST_F(MainFormLoadTest, CloseApplicationAsksWhileARecordingIsOpen) {
     choose_recording("c.txt");
     click("convertnow");
     ASSERT_TRUE(form_->analysis().recording_open());
+    const QString title = form_->windowTitle();
     ui_.yes_no_answers = {false, true};
     click("close_program_button");
     EXPECT_TRUE(form_->isVisible());
     EXPECT_TRUE(form_->analysis().recording_open());
+    EXPECT_EQ(form_->windowTitle(), title);
+    EXPECT_EQ(text("split_loaded_tb"), "1");
+    EXPECT_FALSE(store_.checked("close_app_cb"));
     ASSERT_EQ(ui_.of_kind("question").size(), 1u);
     EXPECT_EQ(ui_.of_kind("question")[0].text, "Are you sure that you would like to close the program?");
     click("close_program_button");

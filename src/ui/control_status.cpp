@@ -1,0 +1,132 @@
+// The lists of control_status.h.
+#include "ui/control_status.h"
+
+#include <algorithm>
+
+namespace zark {
+namespace {
+
+constexpr ControlNote kHidden[] = {
+    {"next_portion_cb", "request check box the loop reads: go to the next split"},
+    {"close_app_cb", "request check box the loop reads: closing was confirmed"},
+};
+
+constexpr std::string_view kGps = "Not available yet: GPS import is not built";
+constexpr std::string_view kTraces = "Not available yet: the 2D trace renderers are not built";
+constexpr std::string_view kFft = "Not available yet: the FFT views are not built";
+constexpr std::string_view kLinks = "Not available yet: links to other programs are not built";
+constexpr std::string_view kFlyWire = "Not available yet: fly-wire channels are not built";
+constexpr std::string_view kViewSettings = "Not available yet: this 3D view setting is not built";
+constexpr std::string_view kColourMaps = "Not available yet: the colour map designer is not built";
+constexpr std::string_view kFrequency = "Not available yet: setting the sampling frequency by hand is not built";
+
+// A control is listed when what it reaches today does nothing: a button with
+// no handler, or a value that nothing reads.
+constexpr ControlNote kUnbuilt[] = {
+    // Start page.
+    {"textBox19", kLinks},
+    {"interpolate_cb", "Not available yet: interpolating undersampled data is not built"},
+    {"start_network_marked_events_cb", kLinks},
+    {"enter_frequency_tb", kFrequency},
+    {"accept_manual_frequency_button", kFrequency},
+    {"load_gps_raw_file", kGps},
+    {"preload_elevation_data", kGps},
+    {"preload_imasen_file_button", kGps},
+    {"save_resolution_template_button", "Not available yet: storing the default resolution is not connected"},
+    // Input/Output.
+    {"usb_comms_cb", "Not available yet: live capture is not built"},
+    {"enable_network_cb", "Not available yet: the neural network is not built"},
+    {"speech_enable_cb", "Not available yet: speech is not built"},
+    {"debug_clear", "Not available yet: clearing the debug window is not connected"},
+    {"debug_console", "Not available yet: the console window is not built"},
+    {"transmit_live_cb", kLinks},
+    {"load_tdo_data_button", "Not available yet: loading a time/date/offsets file is not connected"},
+    // 2D Display.
+    {"overlay_separate", kTraces},
+    {"undersample_cb", kTraces},
+    {"vicon_vl_vicon_link_cb", "Not available yet: motion-capture data are not built"},
+    {"diffs_turning_points_mark_events_cb", "Not available yet: turning points are not built"},
+    {"auto_update_fft", kFft},
+    // 2D Sliders.
+    {"slider_scale1", kTraces},
+    {"slider_scale2", kTraces},
+    {"slider_scale2b", kTraces},
+    {"slider_scale2c", kTraces},
+    {"slider_scale3", kTraces},
+    {"slider_scale4", kTraces},
+    {"slider_scale5", kTraces},
+    {"slider_scale6", kTraces},
+    {"slider_scale7", kTraces},
+    {"slider_scale8", kTraces},
+    {"slider_scale6b", kTraces},
+    {"slider_scale6c", kTraces},
+    {"slider_scale6d", kTraces},
+    {"gridlines", kTraces},
+    {"grid_range", kTraces},
+    {"grid_lines_grad", kTraces},
+    {"grad_thickness", kTraces},
+    {"data_resolution_averaging", kTraces},
+    {"light_slider_val", kTraces},
+    {"animal_labels_vert_slider", kTraces},
+    {"vedba_sm_1", "Not available yet: the VeDBA histogram is not built"},
+    {"vedba_sm_2", "Not available yet: the VeDBA histogram is not built"},
+    {"vedba_sm_3", "Not available yet: the VeDBA histogram is not built"},
+    {"vedba_sm_4", "Not available yet: the VeDBA histogram is not built"},
+    {"vedba_sm_5", "Not available yet: the VeDBA histogram is not built"},
+    {"fly_accx_offset_slider", kFlyWire},
+    {"fly_accy_offset_slider", kFlyWire},
+    {"fly_accz_offset_slider", kFlyWire},
+    {"ppam_smoothing_slider", "Not available yet: PPAM is not built"},
+    {"fft_window", kFft},
+    {"fft_slider_min", kFft},
+    {"fft_slider_max", kFft},
+    {"filter_low", kFft},
+    {"filter_high", kFft},
+    {"fft_loops_scale", kFft},
+    {"fft_scrape_vertical_multiplier", kFft},
+    // Accel and geomag detail.
+    {"diff_amp", kTraces},
+    {"diff_amp_mag", kTraces},
+    // 3D controls.
+    {"opengl_size_s2", kViewSettings},
+    {"tort_data_scale", "Not available yet: tortuosity is not built"},
+    {"opengl_even_select_3d_graph_2D_trans_scale", kViewSettings},
+    {"opengl_even_select_3d_graph_trans_scale", kViewSettings},
+    {"opengl_gs_angle", kViewSettings},
+    {"opengl_gs_angle2", kViewSettings},
+    {"onion_hist_bins", kViewSettings},
+    {"opengl_colourmap_red_slider_1", kColourMaps},
+    {"opengl_colourmap_red_slider_2", kColourMaps},
+    {"opengl_colourmap_red_slider_3", kColourMaps},
+    {"opengl_colourmap_red_slider_4", kColourMaps},
+    {"opengl_colourmap_red_slider_5", kColourMaps},
+    {"opengl_colourmap_red_slider_6", kColourMaps},
+    {"opengl_colourmap_red_slider_7", kColourMaps},
+    {"opengl_colourmap_green_slider_1", kColourMaps},
+    {"opengl_colourmap_green_slider_2", kColourMaps},
+    {"opengl_colourmap_green_slider_3", kColourMaps},
+    {"opengl_colourmap_green_slider_4", kColourMaps},
+    {"opengl_colourmap_green_slider_5", kColourMaps},
+    {"opengl_colourmap_green_slider_6", kColourMaps},
+    {"opengl_colourmap_green_slider_7", kColourMaps},
+    {"opengl_colourmap_blue_slider_1", kColourMaps},
+    {"opengl_colourmap_blue_slider_2", kColourMaps},
+    {"opengl_colourmap_blue_slider_3", kColourMaps},
+    {"opengl_colourmap_blue_slider_4", kColourMaps},
+    {"opengl_colourmap_blue_slider_5", kColourMaps},
+    {"opengl_colourmap_blue_slider_6", kColourMaps},
+    {"opengl_colourmap_blue_slider_7", kColourMaps},
+};
+
+}  // namespace
+
+std::span<const ControlNote> hidden_controls() { return kHidden; }
+std::span<const ControlNote> unbuilt_controls() { return kUnbuilt; }
+
+const ControlNote* find_unbuilt(std::string_view name) {
+    auto it = std::find_if(std::begin(kUnbuilt), std::end(kUnbuilt),
+                           [name](const ControlNote& note) { return note.name == name; });
+    return it == std::end(kUnbuilt) ? nullptr : it;
+}
+
+}  // namespace zark
