@@ -306,7 +306,7 @@ void show_marker_state(ControlStore& c) {
         ControlState& s = c.at(combo);
         if (s.items != names) s.items = names;
         if (s.value < 0 || s.value >= static_cast<int>(names.size()))
-            c.set_value_and_snapshot(combo, std::clamp(bookmark_controls.bookmark_category_combo, 0,
+            c.set_value_and_snapshot(combo, std::clamp(bookmark_controls.bookmark_category_combo.get(), 0,
                                                        static_cast<int>(names.size()) - 1));
     }
     if (c.has("delete_bookmark_actions_combo") && c.at("delete_bookmark_actions_combo").items.empty())

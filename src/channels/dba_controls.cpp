@@ -35,11 +35,13 @@ Boxes boxes_of(AxisGroup g) {
 
 // A smoothing width typed into a box: clamped to 2..200, 2 when not a number;
 // the box and its track bar take the value.
-int take_smoothing_box(std::string& box, int& track_bar) {
+// The track bar is a plain field or a control of the given store.
+template <class TrackBar>
+int take_smoothing_box(std::string& box, TrackBar& track_bar) {
     const BoxInteger v = read_box_integer(box, 2, 2, 200);
     box = v.text;
     track_bar = static_cast<int>(v.value);
-    return track_bar;
+    return static_cast<int>(v.value);
 }
 
 }  // namespace
@@ -136,10 +138,10 @@ void animal_g_smoothing_set_Click() {
 
 void take_smoothing_width_request() {
     auto& c = channel_controls;
-    const BoxInteger acc = read_box_integer(c.textBox1, 80, 2, 450);
+    const BoxInteger acc = read_box_integer(c.textBox1.get(), 80, 2, 450);
     c.textBox1 = acc.text;
     c.vedba_slider = static_cast<int>(acc.value);
-    const BoxInteger mag = read_box_integer(c.magnetometer_smoothing_tb, 10, 2, 500);
+    const BoxInteger mag = read_box_integer(c.magnetometer_smoothing_tb.get(), 10, 2, 500);
     c.magnetometer_smoothing_tb = mag.text;
     // A new magnetometer width also needs the smoothed magnetometer again.
     if (static_cast<int>(mag.value) != magnetometer_smoothing_val) mag_smoothing_changed = true;

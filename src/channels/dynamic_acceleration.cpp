@@ -52,8 +52,8 @@ void smooth_channel(int source, int destination, int width, int passes) {
 
 // An offset box read as g: not a number gives 0, values beyond the track
 // bar's range (+-0.25 g) are held to it; the box shows the value used.
-double read_offset_box(std::string& box) {
-    const BoxNumber b = read_box_number(box, 0.0, -0.25, 0.25);
+double read_offset_box(GivenText& box) {
+    const BoxNumber b = read_box_number(box.get(), 0.0, -0.25, 0.25);
     box = b.text;
     return b.value;
 }
@@ -88,9 +88,9 @@ void store_offset_scale_values(const std::array<double, 3>& offsets_g) {
 // Returns true when the working acceleration was recomputed.
 bool update_acceleration_offsets() {
     auto& c = channel_controls;
-    int* sliders[3] = {&c.accx_offset_slider, &c.accy_offset_slider, &c.accz_offset_slider};
+    GivenValue* sliders[3] = {&c.accx_offset_slider, &c.accy_offset_slider, &c.accz_offset_slider};
     int* snapshots[3] = {&accx_offset_slider_val, &accy_offset_slider_val, &accz_offset_slider_val};
-    std::string* boxes[3] = {&c.acc_cor_x, &c.acc_cor_y, &c.acc_cor_z};
+    GivenText* boxes[3] = {&c.acc_cor_x, &c.acc_cor_y, &c.acc_cor_z};
     bool changed = false;
     std::array<double, 3> offsets{};
 
@@ -120,7 +120,7 @@ bool update_acceleration_offsets() {
         // A slider moved (or offsets were reloaded): the boxes follow the sliders.
         pending::console(" Accel correction");
         for (int k = 0; k < 3; ++k) {
-            *sliders[k] = std::clamp(*sliders[k], 0, 500);
+            *sliders[k] = std::clamp(sliders[k]->get(), 0, 500);
             offsets[static_cast<std::size_t>(k)] = (*sliders[k] - 250) / 1000.0;
             *boxes[k] = format_shortest(offsets[static_cast<std::size_t>(k)]);
             *snapshots[k] = *sliders[k];
@@ -276,7 +276,7 @@ std::int64_t activity_block() {
     auto& c = channel_controls;
     const auto seconds = parse_integer(c.activity_tb);
     const std::int64_t period = seconds ? *seconds : 60;
-    const auto typed_freq = parse_number(c.freq_det_val);
+    const auto typed_freq = parse_number(c.freq_det_val.get());
     const std::int64_t freq = typed_freq ? static_cast<std::int64_t>(*typed_freq) : global_sampling_freq;
     if (period <= 0 || freq <= 0) return 0;
     return period * freq;
@@ -449,7 +449,7 @@ void recalc_vedba() {
     if (acc_changed || mag_smoothing_changed || acc_smoothing_level_adjusted || vedba_changed) {
         mag_smoothing_changed = false;
         request_later_step(LaterStep::acc_pass_data);
-        if (const auto f = parse_number(channel_controls.freq_det_val); f && *f >= 1)
+        if (const auto f = parse_number(channel_controls.freq_det_val.get()); f && *f >= 1)
             global_sampling_freq = static_cast<int>(*f);
         compute_vector_sums();
         request_later_step(LaterStep::rebuild_visualisations);

@@ -44,7 +44,7 @@ void ensure_smoothing_scratch();
 // Rows of _3d_2d_amp_offs_sliders whose passes each smoothing uses.
 namespace passes_row {
 inline constexpr int acceleration = 0, magnetometer = 1, vedba = 4, vesba = 5, odba = 6, animal_g = 7,
-                     analogue = 13;
+                     analogue = 13, compass_acceleration = 20;
 }
 
 }  // namespace zark

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "core/control_store.h"
+
 namespace zark {
 
 // ---- Scratch rows of the moving average (per load) ----
@@ -96,24 +98,29 @@ inline double vedba_smoothed_max_val = 0, vedba_smoothed_min_val = 0;
 
 // ---- Values read straight from controls ----
 // The derived channels read these controls directly (not through snapshots).
-// They live here until the control store holds the real widgets; each field
-// is named after its control and starts at the control's designer value.
+// Controls of the main window's table are read from and written to the given
+// control store in place (GivenText, GivenValue), so they cannot go stale; the
+// plain fields are boxes the table does not hold yet, whose only home is here.
+// Each is named after its control and starts at the control's designer value.
 struct ChannelControls {
-    int accx_offset_slider = 250, accy_offset_slider = 250, accz_offset_slider = 250;
-    std::string acc_cor_x = "0", acc_cor_y = "0", acc_cor_z = "0";  // offsets in g
+    GivenValue accx_offset_slider{"accx_offset_slider", 250}, accy_offset_slider{"accy_offset_slider", 250},
+        accz_offset_slider{"accz_offset_slider", 250};
+    GivenText acc_cor_x{"acc_cor_x", "0"}, acc_cor_y{"acc_cor_y", "0"}, acc_cor_z{"acc_cor_z", "0"};  // offsets in g
     std::string acc_scale_x_tb = "1", acc_scale_y_tb = "1", acc_scale_z_tb = "1";
-    int vedba_slider = 20;
-    std::string textBox1 = "80";                   // typed acceleration smoothing width
-    int vedba_window_width_slider = 80;
+    GivenValue vedba_slider{"vedba_slider", 20};
+    GivenText textBox1{"textBox1", "80"};          // typed acceleration smoothing width
+    GivenValue vedba_window_width_slider{"vedba_window_width_slider", 80};
     std::string vedba_smoothing_actual_tb = "80";  // typed VeDBA window
     std::string vedba_smooth_tb = "7", odba_smoothing_tb = "7", vesba_smoothing_tb = "7", animal_g_smoothing_tb = "7";
-    int vedba_smoothing = 7, odba_smoothing = 7, vesba_smoothing = 7, animal_g_smoothing = 7;
-    int magnetometer_smoothing = 10;
-    std::string magnetometer_smoothing_tb = "10";
-    int vec_sum_smooth_slider = 20;
+    GivenValue vedba_smoothing{"vedba_smoothing", 7}, odba_smoothing{"odba_smoothing", 7};
+    int vesba_smoothing = 7;
+    GivenValue animal_g_smoothing{"animal_g_smoothing", 7};
+    GivenValue magnetometer_smoothing{"magnetometer_smoothing", 10};
+    GivenText magnetometer_smoothing_tb{"magnetometer_smoothing_tb", "10"};
+    GivenValue vec_sum_smooth_slider{"vec_sum_smooth_slider", 20};
     std::string vec_sum_smooth_tb = "20";
     std::string activity_tb = "60";                // activity block, seconds
-    std::string freq_det_val = "800";              // sampling frequency, Hz
+    GivenText freq_det_val{"freq_det_val", "800"};  // sampling frequency, Hz
     int analogue_smoothing_slider = 20;
     std::string analogue_smoothing_tb = "10";
     std::string median_filter_window = "7";        // median filter window (pressure filters)

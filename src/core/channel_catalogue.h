@@ -55,6 +55,7 @@ inline constexpr int aav = 114;
 inline constexpr int angular_velocity = 119;
 inline constexpr int odba_smoothed = 128;
 inline constexpr int sector_flag = 129;
+inline constexpr int compass_acc_x = 130, compass_acc_y = 131, compass_acc_z = 132;  // smoothed for the compass
 inline constexpr int heading = 133;
 inline constexpr int mag_decoded_x = 134, mag_decoded_y = 135, mag_decoded_z = 136;
 inline constexpr int mag_vector_sum = 137, mag_vector_sum_smoothed = 138;

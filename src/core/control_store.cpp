@@ -108,4 +108,27 @@ void ControlStore::place(std::string_view name, int x, int y) {
     state.y = y;
 }
 
+ControlStore*& given_controls() {
+    static ControlStore* store = nullptr;
+    return store;
+}
+
+int given_value(std::string_view name, int fallback) {
+    const ControlStore* c = given_controls();
+    return c && c->has(name) ? c->value(name) : fallback;
+}
+
+std::string given_text(std::string_view name, std::string_view fallback) {
+    const ControlStore* c = given_controls();
+    return c && c->has(name) ? c->text(name) : std::string(fallback);
+}
+
+void set_given_text(std::string_view name, std::string text) {
+    if (ControlStore* c = given_controls(); c && c->has(name)) c->set_text(name, std::move(text));
+}
+
+void set_given_value(std::string_view name, int value) {
+    if (ControlStore* c = given_controls(); c && c->has(name)) c->set_value(name, value);
+}
+
 }  // namespace zark

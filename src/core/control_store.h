@@ -93,4 +93,83 @@ private:
     std::vector<const PolledControl*> polled_rows_;
 };
 
+// The store the logic reads its controls from, so that a control's value has
+// one home: the application hands over its window's store at start-up (and
+// the loop the store it runs on); a test hands over its own. Null until then.
+ControlStore*& given_controls();
+
+// Hands a store over for the scope's life and gives the previous one back at
+// its end, so no reader is left with a store that is gone.
+class GivenControlsScope {
+public:
+    explicit GivenControlsScope(ControlStore& store) : previous_(given_controls()) { given_controls() = &store; }
+    ~GivenControlsScope() { given_controls() = previous_; }
+    GivenControlsScope(const GivenControlsScope&) = delete;
+    GivenControlsScope& operator=(const GivenControlsScope&) = delete;
+
+private:
+    ControlStore* previous_;
+};
+
+// A control of the given store, or `fallback` while no store is given or the
+// store has no such control (a headless computation outside any window).
+int given_value(std::string_view name, int fallback);
+std::string given_text(std::string_view name, std::string_view fallback);
+// Writes a text box of the given store (nothing without a store or control).
+void set_given_text(std::string_view name, std::string text);
+void set_given_value(std::string_view name, int value);
+
+// A control of the given store under a name the logic uses: reading it reads
+// the store, assigning to it writes the store, so nothing is copied that could
+// drift. `start` is what it reads while no store is given. Copying one copies
+// the name it reads, not a value.
+class GivenText {
+public:
+    constexpr GivenText(std::string_view name, std::string_view start) : name_(name), start_(start) {}
+    std::string get() const { return given_text(name_, start_); }
+    operator std::string() const { return get(); }
+    GivenText& operator=(std::string text) {
+        set_given_text(name_, std::move(text));
+        return *this;
+    }
+    std::string_view name() const { return name_; }
+    friend bool operator==(const GivenText& a, std::string_view b) { return a.get() == b; }
+
+private:
+    std::string_view name_, start_;
+};
+
+class GivenValue {
+public:
+    constexpr GivenValue(std::string_view name, int start) : name_(name), start_(start) {}
+    int get() const { return given_value(name_, start_); }
+    operator int() const { return get(); }
+    GivenValue& operator=(int value) {
+        set_given_value(name_, value);
+        return *this;
+    }
+    std::string_view name() const { return name_; }
+
+private:
+    std::string_view name_;
+    int start_;
+};
+
+// A check box of the given store, read and written in place.
+class GivenCheck {
+public:
+    constexpr GivenCheck(std::string_view name, bool start) : name_(name), start_(start) {}
+    bool get() const { return given_value(name_, start_ ? 1 : 0) != 0; }
+    operator bool() const { return get(); }
+    GivenCheck& operator=(bool on) {
+        set_given_value(name_, on ? 1 : 0);
+        return *this;
+    }
+    std::string_view name() const { return name_; }
+
+private:
+    std::string_view name_;
+    bool start_;
+};
+
 }  // namespace zark

@@ -768,7 +768,8 @@ AnalysisOutcome analyse_textfile(UiPort& ui) {
 namespace zark {
 
 bool set_acc_sampled_frequency() {
-    const auto v = parse_integer(analysis_controls.freq_det_val);
+    // The frequency box as the window holds it now (the analysis handed its rate over when the file was chosen).
+    const auto v = parse_integer(channel_controls.freq_det_val.get());
     if (!v || *v <= 0 || *v > 0x7fffffff) return false;
     global_sampling_freq = static_cast<int>(*v);
     return true;

@@ -74,7 +74,7 @@ MsAfterSubtraction subtract_ms(std::int64_t ms, std::int64_t sub) {
 std::int64_t subtraction_ms(double seconds) { return std::llround(seconds * 1000.0); }
 
 double sampling_rate() {
-    return read_box_number(channel_controls.freq_det_val, 800, 1e-6, 1e12).value;
+    return read_box_number(channel_controls.freq_det_val.get(), 800, 1e-6, 1e12).value;
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "core/control_store.h"
 #include "core/text_number.h"
 #include "platform/ui_port.h"
 #include "core/controls_record.h"
@@ -144,7 +145,8 @@ void full_file_timing_hist() {
     c.timing_histogram_first = 0;
     c.timing_histogram_last = 0;
     const DayTable t = DayTable::of(day_counter_info);
-    const std::int64_t typed = parse_integer(analysis_controls.textBox4).value_or(1000);
+    // The data-point count box of the start page, as the window holds it now.
+    const std::int64_t typed = parse_integer(given_text("textBox4", analysis_controls.textBox4)).value_or(1000);
     const std::int64_t n = std::clamp<std::int64_t>(typed, 0, t.n);
     if (n <= 0) return;
     const std::int16_t* sec = t.plane(kPlaneSecond);

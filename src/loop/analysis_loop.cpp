@@ -116,7 +116,8 @@ private:
     std::string status_ = "Preparing the split";
 };
 
-AnalysisLoop::AnalysisLoop(LoopPorts ports) : ports_(std::move(ports)), chain_(make_post_load_chain()) {
+AnalysisLoop::AnalysisLoop(LoopPorts ports)
+    : ports_(std::move(ports)), given_(ports_.controls), chain_(make_post_load_chain()) {
     white_lines_subscription_ = notifications().subscribe(
         Notice::white_lines_moved, [this](const Announcement& a) { white_lines_from_view_.mark(a); });
 }

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "core/control_store.h"
 #include "core/notifications.h"
 #include "core/per_load_arrays.h"
 #include "loop/post_load.h"
@@ -153,6 +154,7 @@ private:
     void close_recording_streams();
 
     LoopPorts ports_;
+    GivenControlsScope given_;  // the logic reads its controls from this loop's store
     std::vector<PostLoadStep> chain_;
     std::vector<std::string> steps_run_;
     std::filesystem::path file_;

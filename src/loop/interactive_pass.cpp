@@ -287,8 +287,6 @@ void AnalysisLoop::update_block() {
         c.set_text("magnetometer_smoothing_tb", mag.text);
         magnetometer_smoothing_val = static_cast<int>(mag.value);
         vedba_slider_val = smooth_Range = static_cast<int>(width.value);
-        channel_controls.vedba_slider = vedba_slider_val;
-        channel_controls.textBox1 = width.text;
         acc_smoothing_level_adjusted = true;
         recalc_vedba();
         report_.vedba_recomputed = true;

@@ -30,7 +30,6 @@ void invert_sky_sphere_selection_pending() {}
 void vedba_smoothed_histogram_pending() {}
 void sky_sphere_range_pending() {}
 void data_pipe_transmit_split_pending() {}
-void acc_for_compass_smoothing_pending() {}
 void view_limit_exchange_pending() {}
 void marked_events_stream_bytes_pending() {}
 void autorotate_clicked_pending() {}

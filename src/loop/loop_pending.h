@@ -41,7 +41,6 @@ void invert_sky_sphere_selection_pending();
 void vedba_smoothed_histogram_pending();
 void sky_sphere_range_pending();
 void data_pipe_transmit_split_pending();
-void acc_for_compass_smoothing_pending();
 
 // ---- Request flags ----
 void view_limit_exchange_pending();                  // view-sync server exchange, new extremes

@@ -20,6 +20,7 @@
 #include "loop/state.h"
 #include "markers/split_refresh.h"
 #include "markers/split_window.h"
+#include "orientation/compass_acceleration.h"
 #include "orientation/heading.h"
 #include "orientation/state.h"
 #include "platform/ui_port.h"
@@ -177,6 +178,8 @@ std::vector<PostLoadStep> make_post_load_chain() {
     noop("restore_stored_mag_offsets_noop", restore_stored_mag_offsets_noop);
     noop("audio_file_sequence_noop", audio_file_sequence_noop);
     noop("magnetometer_key_points_noop", magnetometer_key_points_noop);
+    // Heading, pitch and roll read the compass acceleration (130 to 132).
+    real("smooth_acc_for_compass_heading", [](Ctx&) { smooth_acc_for_compass_heading(); });
     noop("logger_orientation_settings_noop", logger_orientation_settings_noop);
     real("magnetometer_copies", [](Ctx&) {
         for (int k = 0; k < 3; ++k) {
@@ -235,6 +238,8 @@ std::vector<PostLoadStep> make_post_load_chain() {
         // The split's acceleration was just read: its smoothed copy
         // (channels 14 to 16) is computed afresh too.
         acc_smoothing_level_adjusted = true;
+        // The new split's smoothed magnetometer (108 to 110), which the heading reads.
+        mag_smoothing_changed = true;
         recalc_vedba();
     });
     real("magnetic_heading", [](Ctx&) { calculate_magnetic_heading(); });

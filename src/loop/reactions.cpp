@@ -27,6 +27,7 @@
 #include "markers/marker_channels.h"
 #include "markers/split_window.h"
 #include "markers/state.h"
+#include "orientation/compass_acceleration.h"
 #include "orientation/heading.h"
 #include "orientation/state.h"
 #include "vis/instances.h"
@@ -94,12 +95,12 @@ void turning_points_again(UpdateContext&) { request_later_step(LaterStep::turnin
 void smoothed_channels(UpdateContext& u) {
     RecomputeScope scope;
     if (u.was_changed("vedba_smoothing")) {
-        vedba_smooth_value = channel_controls.vedba_smoothing = u.c.value("vedba_smoothing");
+        vedba_smooth_value = u.c.value("vedba_smoothing");
         channel_controls.vedba_smooth_tb = std::to_string(vedba_smooth_value);
         calc_smooth_vedba();
     }
     if (u.was_changed("odba_smoothing")) {
-        odba_smooth_value = channel_controls.odba_smoothing = u.c.value("odba_smoothing");
+        odba_smooth_value = u.c.value("odba_smoothing");
         channel_controls.odba_smoothing_tb = std::to_string(odba_smooth_value);
         calc_smooth_odba();
     }
@@ -133,7 +134,7 @@ void angular_velocity_stepping(UpdateContext& u) {
 }
 
 void animal_g_smoothing(UpdateContext& u) {
-    animal_g_smoothing_val = channel_controls.animal_g_smoothing = u.c.value("animal_g_smoothing");
+    animal_g_smoothing_val = u.c.value("animal_g_smoothing");
     pending::smooth_pitch_roll_heading(true);
     pending::calculate_aav();
 }
@@ -224,22 +225,20 @@ void mag_find_method(UpdateContext& u) {
     values_slider_movement_only = true;
 }
 
-void compass_acc_smoothing(UpdateContext& u) {
-    orientation_controls.compass_heading_acc_smoothing_slider = u.c.value("compass_heading_acc_smoothing_slider");
-    acc_for_compass_smoothing_pending();
+void compass_acc_smoothing(UpdateContext&) {
+    smooth_acc_for_compass_heading();
     calculate_magnetic_heading();
 }
 
 void vedba_from_settings(UpdateContext& u) {
     if (u.was_changed("magnetometer_smoothing")) {
-        magnetometer_smoothing_val = channel_controls.magnetometer_smoothing = u.c.value("magnetometer_smoothing");
+        magnetometer_smoothing_val = u.c.value("magnetometer_smoothing");
         u.c.set_text("magnetometer_smoothing_tb", std::to_string(magnetometer_smoothing_val));
-        channel_controls.magnetometer_smoothing_tb = u.c.text("magnetometer_smoothing_tb");
         normalise_mag_data_pending();
         mag_smoothing_changed = true;
     }
     if (u.was_changed("vec_sum_smooth_slider")) {
-        vec_sum_smooth_val = channel_controls.vec_sum_smooth_slider = u.c.value("vec_sum_smooth_slider");
+        vec_sum_smooth_val = u.c.value("vec_sum_smooth_slider");
         acc_smoothing_level_adjusted = true;
     }
     recalc_vedba();
@@ -278,7 +277,6 @@ void bookmark_categories(UpdateContext& u) {
                        : c.value("time_series_expression_builder_bookmark_category_combo");
         for (std::string_view combo : kCategoryCombos) c.set_value_and_snapshot(combo, category);
     }
-    bookmark_controls.bookmark_category_combo = category;
     const auto keep_index = [&c](std::string_view combo, std::vector<std::string> items) {
         const int selected = c.value(combo);
         c.at(combo).items = std::move(items);
@@ -391,23 +389,12 @@ void bookmark_selection(UpdateContext& u) {
 void vedba_histogram(UpdateContext&) { vedba_smoothed_histogram_pending(); }
 
 // The offset sliders go to the acceleration channels: the channel code sees a
-// slider move against the positions it applied last and recomputes the
-// working acceleration (decoded - offset x 4096) and VeDBA; the offset boxes
-// then show the offsets in g.
+// slider of the store away from the position it applied last (its snapshot)
+// and recomputes the working acceleration (decoded - offset x 4096) and VeDBA;
+// the offset boxes then show the offsets in g.
 void apply_offset_sliders(UpdateContext& u) {
-    int* applied[3] = {&channel_controls.accx_offset_slider, &channel_controls.accy_offset_slider,
-                       &channel_controls.accz_offset_slider};
-    int* snapshots[3] = {&accx_offset_slider_val, &accy_offset_slider_val, &accz_offset_slider_val};
-    const std::array<std::string_view, 3> bars = {"accx_offset_slider", "accy_offset_slider", "accz_offset_slider"};
-    for (std::size_t k = 0; k < 3; ++k) {
-        *snapshots[k] = *applied[k];
-        *applied[k] = u.c.value(bars[k]);
-    }
     recalc_vedba();
     u.report.vedba_recomputed = true;
-    u.c.set_text("acc_cor_x", channel_controls.acc_cor_x);
-    u.c.set_text("acc_cor_y", channel_controls.acc_cor_y);
-    u.c.set_text("acc_cor_z", channel_controls.acc_cor_z);
 }
 
 // The 3D offset sliders (250 = 0 g) show their offsets and move the offset sliders.

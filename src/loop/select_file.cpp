@@ -161,6 +161,7 @@ void reset_file_type_state(ControlStore& controls) {
 }
 
 SelectResult select_data_file_actual(UiPort& ui, ControlStore& controls) {
+    const GivenControlsScope given(controls);
     FileDialogRequest request;
     request.title = "Select data file";
     request.filter = filter_string();

@@ -393,7 +393,7 @@ void mark_events_for_first_nine_enabled_categories(const SplitWindow& w) {
 }
 
 bool mark_events_for_selected_category(UiPort& ui, const SplitWindow& w) {
-    const int cat = std::clamp(bookmark_controls.bookmark_category_combo, 0, kBookmarkCategories - 1);
+    const int cat = std::clamp(bookmark_controls.bookmark_category_combo.get(), 0, kBookmarkCategories - 1);
     bookmark_categ_2d_enabled[cat] = 1;
     const auto numbers = enabled_numbers();
     if (numbers[cat] > 9) {
@@ -413,7 +413,7 @@ bool mark_events_for_selected_category(UiPort& ui, const SplitWindow& w) {
 void convert_selected_category_to_marked_event_value(const SplitWindow& w) {
     const auto v = parse_integer(boxes().bookmarks_me_value_tb);
     const int value = (v && *v >= 1 && *v <= 9) ? static_cast<int>(*v) : 1;
-    const int cat = std::clamp(bookmark_controls.bookmark_category_combo, 0, kBookmarkCategories - 1);
+    const int cat = std::clamp(bookmark_controls.bookmark_category_combo.get(), 0, kBookmarkCategories - 1);
     enabled_numbers();
     const auto [first, last] = conversion_range();
     for (std::int64_t k = first; k <= last; ++k)

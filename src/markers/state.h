@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "core/control_store.h"
+
 namespace zark {
 
 // ---- Bookmark table ----
@@ -58,7 +60,10 @@ inline int bookmark_stop = 0;
 // Overview histogram of bookmarks over a range of total data points.
 inline std::array<std::int32_t, 400> hist_of_bookmarks_split{};
 
-// Texts of the bookmark page boxes the operations read and rewrite.
+// Texts of the bookmark page boxes the operations read and rewrite. Controls
+// of the main window's table are read from and written to the given control
+// store in place (GivenValue, GivenCheck); the plain fields are boxes the table
+// does not hold yet, whose only home is here.
 struct BookmarkControls {
     std::string bookmark_export_start;               // list range, 1-based
     std::string bookmark_export_stop;
@@ -69,9 +74,9 @@ struct BookmarkControls {
     std::string bookmark_categ_combo_x = "80";       // category colour boxes
     std::string bookmark_categ_combo_y = "80";
     std::string bookmark_categ_combo_z = "80";
-    int bookmark_category_combo = 0;                 // selected category, -1 none
-    int bookmark_enabled = 1;                        // combo "No" (0) / "Yes" (1)
-    bool bookmark_lock_cb = false;                   // "Lock to current Bookmark"
+    GivenValue bookmark_category_combo{"bookmark_category_combo", 0};  // selected category, -1 none
+    GivenValue bookmark_enabled{"bookmark_enabled", 1};                // combo "No" (0) / "Yes" (1)
+    GivenCheck bookmark_lock_cb{"bookmark_lock_cb", false};            // "Lock to current Bookmark"
     std::string bookmarks_merge_within_proximity_tb = "5";
     std::string bookmark_delete_less_size_tb = "50";
     int bookmarks_autocreate_hours_combo = 0;        // minutes per bookmark - 1
@@ -93,7 +98,8 @@ inline std::array<std::int32_t, 400> hist_of_marked_events_split{};
 inline bool clear_me_white_lines_proximity_button_lt = true;
 inline bool clear_me_whole_file_proximity_button_lt = true;
 
-// Texts of the Marked Event boxes the operations read and rewrite.
+// Texts of the Marked Event boxes the operations read and rewrite (the check
+// box of the main window's table is the given store's, read in place).
 struct MarkedEventControls {
     // The three value boxes that always hold the same value (0 to 9).
     std::string marked_events_category_value_tb = "1";
@@ -122,7 +128,7 @@ struct MarkedEventControls {
         "ME-1",  "ME-2",  "ME-3",  "ME-4",  "ME-5",  "ME-6",  "ME-7",  "ME-8",  "ME-9",  "ME-10",
         "ME-11", "ME-12", "ME-13", "ME-14", "ME-15", "ME-16", "ME-17", "ME-18", "ME-19", "ME-20"};
     int marked_events_cols_combo = 1;   // selected colour entry, 1 to 20
-    bool exp_builder_marked_events_cb = false;  // "Display marked events on 2D graphs"
+    GivenCheck exp_builder_marked_events_cb{"exp_builder_marked_events_cb", false};  // "Display marked events on 2D graphs"
 };
 inline MarkedEventControls marked_event_controls;
 

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <string>
 
+#include "core/control_store.h"
+
 namespace zark {
 
 // Signs (+1 or -1) of the three magnetometer axes used for the heading and of
@@ -57,14 +59,18 @@ inline std::array<float, 9> dcm_3x3{};
 inline std::int32_t magxoff = 0, magyoff = 0, magzoff = 0;
 
 // ---- Values read straight from controls ----
-// The heading reads these controls directly. They live here until the control
-// store holds the real widgets; each field is named after its control and
-// starts at the control's designer value.
+// The heading reads these controls directly. Controls of the main window's
+// table are read from and written to the given control store in place
+// (GivenText, GivenValue); the plain fields are boxes the table does not hold
+// yet, whose only home is here. Each is named after its control and starts at
+// the control's designer value.
 struct OrientationControls {
     std::string compass_heading_pitch_offset_tb = "0";
     std::string compass_heading_roll_offset_tb = "0";
     std::string orientation_scene_VL_compass_offset_tb = "0";
-    int compass_heading_acc_smoothing_slider = 20;
+    // Width of the compass acceleration smoothing (2 to 1000) and its box.
+    GivenValue compass_heading_acc_smoothing_slider{"compass_heading_acc_smoothing_slider", 20};
+    GivenText compass_heading_acc_smoothing_tb{"compass_heading_acc_smoothing_tb", "20"};
     std::string aav_dh_tb = "5", aav_dp_tb = "5", aav_dr_tb = "5";
 };
 inline OrientationControls orientation_controls;

@@ -669,7 +669,6 @@ constexpr ControlRow kRows[] = {
     {"animal_g_smoothing", K::track_bar, "", "", "", "", 7, 2, 200, {}, "", T::none, 1.0, false},
     {"vec_sum_smooth_slider", K::track_bar, "", "", "", "", 20, 2, 200, {}, "", T::none, 1.0, false},
     {"magnetometer_smoothing", K::track_bar, "", "", "", "", 10, 2, 500, {}, "", T::none, 1.0, false},
-    {"compass_heading_acc_smoothing_slider", K::track_bar, "", "", "", "", 20, 2, 500, {}, "", T::none, 1.0, false},
     {"angular_velocity_stepping_slider", K::track_bar, "", "", "", "", 100, 1, 1000, {}, "", T::none, 1.0, false},
     {"two_vec_diff_select_slider1", K::track_bar, "", "", "", "", 0, 0, 360, {}, "", T::none, 1.0, false},
     {"two_vec_diff_select_slider2", K::track_bar, "", "", "", "", 0, 0, 360, {}, "", T::none, 1.0, false},
@@ -686,6 +685,10 @@ constexpr ControlRow kRows[] = {
     {"opengl_mag_rotate_ellipse_button", K::button, "", "", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
     {"button4", K::button, "", "Apply to dataset", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
     {"opengl_mag_ellipse_correction_undo_button", K::button, "", "", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
+    // Smoothing of the acceleration that heading, pitch and roll read.
+    {"compass_heading_acc_smoothing_slider", K::track_bar, "tab_accmag_detail", "", "Smoothing of the acceleration used for pitch, roll and heading (points)", "", 20, 2, 1000, {}, "", T::none, 1.0, false, "Pitch/roll/heading acc smoothing"},
+    {"compass_heading_acc_smoothing_tb", K::text_box, "tab_accmag_detail", "", "Smoothing of the acceleration used for pitch, roll and heading (points, 2 to 1000)", "20", 0, 2, 1000, {}, "", T::none, 1.0, false, "Width (2 to 1000)"},
+    {"compass_heading_acc_smoothing_set_button", K::button, "tab_accmag_detail", "Set", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
     {"opengl_polling_interval", K::text_box, "", "", "", "30", 0, 0, 0, {}, "", T::none, 1.0, false},
 };
 

@@ -76,7 +76,7 @@ TracesShown::~TracesShown() {
     which_3d_show_2d_trace = 0;
 }
 
-InputHarness::InputHarness(int width, int height) : width_(width), height_(height) {
+InputHarness::InputHarness(int width, int height) : given_(main_controls()), width_(width), height_(height) {
     reset_input_state();
     opengl_3d_width_val = width;
     opengl_3d_height_val = height;

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/control_store.h"
 #include "view3d/control_places.h"
 #include "view3d/input_event.h"
 
@@ -58,6 +59,7 @@ public:
     int wheel_events = 0, key_events = 0;
 
 private:
+    GivenControlsScope given_;  // the logic the handlers reach reads the window's store
     int width_, height_;
     std::uint32_t buttons_ = 0;
     PixelPoint pointer_{};

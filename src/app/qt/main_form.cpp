@@ -24,6 +24,7 @@
 #include "loop/analysis_loop.h"
 #include "loop/select_file.h"
 #include "loop/trace.h"
+#include "orientation/compass_acceleration.h"
 #include "app/state.h"
 #include "import/state.h"
 #include "view3d/qt/view_panel.h"
@@ -156,6 +157,11 @@ void Form1::wire_load_buttons() {
         widgets_->sync_from_store();
     });
     widgets_->on_click("go_3d", [this] { go_no_go_3d(); });
+    widgets_->on_click("compass_heading_acc_smoothing_set_button", [this] {
+        compass_heading_acc_smoothing_set_button_Click();
+        widgets_->sync_from_store();
+        if (loop_->recording_open()) driver_->request_pass();
+    });
     wire_save_page(*widgets_, services_.ui);
     widgets_->on_click("next_portion", [this] {
         loop_->next_portion_click();

@@ -114,6 +114,8 @@ private:
     void show_start_screen_size();
 
     Services services_;
+    // The logic reads its controls from this window's store while the window lives.
+    GivenControlsScope given_controls_{services_.controls};
     std::unique_ptr<ControlWidgets> widgets_;
     QSystemTrayIcon* notifyIcon1_ = nullptr;
     QMenu* contextMenuStrip1_ = nullptr;

@@ -8,6 +8,7 @@
 
 #include "channels/later_steps.h"
 #include "channels/state.h"
+#include "core/control_store.h"
 #include "core/display_state.h"
 #include "core/state.h"
 #include "export/state.h"
@@ -15,6 +16,7 @@
 #include "import/state.h"
 #include "links/state.h"
 #include "orientation/state.h"
+#include "ui/control_table.h"
 
 namespace zark::testing_support {
 
@@ -39,6 +41,9 @@ inline void reset_derived_channel_globals() {
     accx_offset_slider_val = accy_offset_slider_val = accz_offset_slider_val = 250;
     reload_set_accel_mag_offsets = false;
     global_sampling_freq = 800;
+    // The controls the channels read live in the store the logic is given.
+    given_controls() = &main_controls();
+    main_controls().reset_to_start();
     channel_controls = ChannelControls{};
     for (auto& r : _3d_2d_amp_offs_sliders) r[31] = 1.0f;
 

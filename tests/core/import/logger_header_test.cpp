@@ -8,11 +8,13 @@
 #include <vector>
 
 #include "channels/state.h"
+#include "core/control_store.h"
 #include "import/logger_analysis.h"
 #include "import/logger_header.h"
 #include "import/state.h"
 #include "import_test_support.h"
 #include "support/scripted_ui.h"
+#include "ui/control_table.h"
 
 namespace zark {
 namespace {
@@ -246,10 +248,12 @@ namespace {
 TEST(StartPageButtons, SamplingRateAndKellerRange) {
     test::reset_import_globals();
     const int before = global_sampling_freq;
-    analysis_controls.freq_det_val = "160";
+    ControlStore store{control_table(), polled_controls()};
+    const GivenControlsScope given(store);
+    store.set_text("freq_det_val", "160");
     EXPECT_TRUE(set_acc_sampled_frequency());
     EXPECT_EQ(global_sampling_freq, 160);
-    analysis_controls.freq_det_val = "abc";
+    store.set_text("freq_det_val", "abc");
     EXPECT_FALSE(set_acc_sampled_frequency());
     EXPECT_EQ(global_sampling_freq, 160);
     global_sampling_freq = before;

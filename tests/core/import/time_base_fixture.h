@@ -79,6 +79,8 @@ protected:
         tdo_time_adjust_mode = 3;
         time_date_controls = TimeDateControls{};
         analysis_controls = AnalysisControls{};
+        given_controls() = &main_controls();
+        main_controls().reset_to_start();
         channel_controls = ChannelControls{};
         time_Correction_Points = time_correction_points{};
     }

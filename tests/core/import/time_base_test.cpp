@@ -327,7 +327,7 @@ TEST_F(TimeBaseTest, TimingHistogramCountsWholeSecondsOnly) {
     // A partial first second of 3 points, whole seconds of 5, 5 and 4 points,
     // and a last second cut by the end of the recording.
     fill_time_table({2024, 1, 1, 0, 0, 0}, {0, 0, 0, 1, 1, 1, 1, 1, 2, 2, 2, 2, 2, 3, 3, 3, 3, 4, 4});
-    analysis_controls.textBox4 = "19";
+    main_controls().set_text("textBox4", "19");
     full_file_timing_hist();
     EXPECT_EQ(controls.timing_histogram_counts[5], 2);
     EXPECT_EQ(controls.timing_histogram_counts[4], 1);

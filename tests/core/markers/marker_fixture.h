@@ -11,6 +11,7 @@
 #include "markers/bookmarks.h"
 #include "markers/split_window.h"
 #include "markers/state.h"
+#include "ui/control_table.h"
 
 namespace zark::test {
 
@@ -22,6 +23,9 @@ inline SplitWindow load_marker_fixture(std::int64_t e, std::int64_t total, std::
     target_events = e;
     marked_events_global.assign(static_cast<std::size_t>(total), 0);
     allocate_marker_arrays();
+    // The page's controls the marker operations read live in the given store.
+    given_controls() = &main_controls();
+    main_controls().reset_to_start();
     bookmark_controls = {};
     marked_event_controls = {};
     number_of_bookmarks = 25'000'000;

@@ -70,9 +70,12 @@ double angle_difference(double a, double b) {
     return d;
 }
 
-// A split with no edge band, so every point is computed.
+// A split with no edge band, so every point is computed: the smoothing widths'
+// lower limit (2) is lifted to 0 for these tests of the per-point algorithms.
 void load_orientation_split(std::int64_t points) {
     load_empty_split(points);
+    main_controls().at("compass_heading_acc_smoothing_slider").minimum = 0;
+    main_controls().at("magnetometer_smoothing").minimum = 0;
     orientation_controls.compass_heading_acc_smoothing_slider = 0;
     channel_controls.median_filter_window = "0";
     channel_controls.magnetometer_smoothing = 0;
