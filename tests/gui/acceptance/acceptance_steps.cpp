@@ -89,6 +89,8 @@ AcceptanceRun::~AcceptanceRun() = default;
 void AcceptanceRun::screenshot(const char* what) {
     char name[160];
     std::snprintf(name, sizeof name, "acceptance_%02d_%s.png", ++shot_, what);
+    // The window's widgets painted and flushed to the display before the grab.
+    window_->form->repaint();
     save_screen(*window_->form, name);
 }
 
