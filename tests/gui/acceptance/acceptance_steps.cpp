@@ -349,6 +349,28 @@ bool AcceptanceRun::traces_drawn() {
     return lit >= 3000;
 }
 
+bool AcceptanceRun::sensor_channels_known() {
+    const std::string step = "sensor_channels_known";
+    if (!loaded_) return false;
+    const std::int64_t start = split_start();
+    int wrong = 0;
+    for (std::int64_t i = 0; i < target_events; ++i) {
+        const PitchedPoint want = recording_.at(start + i);
+        for (int k = 0; k < 3; ++k) {
+            const std::int32_t acc = want.acc[k] * 16;
+            const auto mag = static_cast<std::int32_t>(want.mag[k] / PitchedRecording::kMagCountsPerGauss * 4096.0);
+            if (graph_data.at(ch::acc_x + k, i) != acc || graph_data.at(ch::mag_x + k, i) != mag) {
+                if (++wrong <= 3)
+                    ADD_FAILURE() << step << ": point " << i << " axis " << k << " reads acceleration "
+                                  << graph_data.at(ch::acc_x + k, i) << " and magnetometer " << graph_data.at(ch::mag_x + k, i)
+                                  << "; recorded " << acc << " and " << mag;
+            }
+        }
+    }
+    EXPECT_EQ(wrong, 0) << step << ": values differ from the recording";
+    return wrong == 0;
+}
+
 bool AcceptanceRun::orientation_channels_known() {
     const std::string step = "orientation_channels_known";
     if (!loaded_) return false;

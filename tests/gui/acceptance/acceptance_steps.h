@@ -59,6 +59,9 @@ public:
     // ---- the 3D view ----
     // The traces are drawn: bright pixels across the trace strip.
     bool traces_drawn();
+    // Acceleration and magnetometer channels of the loaded split at the
+    // recorded values and their scales (x 16 counts, counts / 1370 x 4096).
+    bool sensor_channels_known();
     // Heading, pitch and roll of the loaded split at the angles that made it.
     bool orientation_channels_known();
     // Drags the first white line (left button) and the second (right button)

@@ -2,8 +2,9 @@
 // xvfb-run with QT_QPA_PLATFORM=xcb; skipped on other platforms), with real
 // input events on the real windows from start to saved file: a recording of
 // a logger pitched 30 degrees is chosen in the file dialog by typing its path
-// and loaded in splits of 2000 points; its traces are drawn and its heading,
-// pitch and roll read the angles that made it; both white lines are dragged;
+// and loaded in splits of 2000 points; its traces are drawn, its sensor
+// channels hold the recorded values and its heading, pitch and roll read the
+// angles that made it; both white lines are dragged;
 // a bookmark and a Marked Event are added from the view's own buttons and
 // seen in the strip; an XYZ dot plot shows its dots; "Next" and "Previous"
 // come back to the Marked Event; columns ticked on the save page are saved
@@ -28,6 +29,7 @@ TEST(Acceptance, FromSelectingARecordingToItsSavedFile) {
     run.screenshot("loaded");
 
     run.traces_drawn();
+    run.sensor_channels_known();
     run.orientation_channels_known();
     // The bookmark over a fifth of the window, the Marked Event over another.
     if (run.drag_white_lines(0.15, 0.35)) run.add_bookmark_in_view();
