@@ -300,6 +300,21 @@ bool AcceptanceRun::click_view_control(const char* name, Qt::MouseButton button,
     const ViewRect r = control_place_rect(*place, box, nullptr);
     const QPoint at = window_point(r.cx, r.cy);
     GlViewWindow* w = window_->form->view_panel()->view_window();
+    // A user clicks what is drawn: the control's rectangle is mostly lit.
+    const QRect drawn(window_point(r.left(), r.top()), window_point(r.right(), r.bottom()));
+    int lit = 0;
+    const bool shown = wait_until(
+        [&] {
+            const QImage img = grab_view();
+            lit = 0;
+            for (int y = std::max(0, drawn.top()); y <= std::min(img.height() - 1, drawn.bottom()); ++y)
+                for (int x = std::max(0, drawn.left()); x <= std::min(img.width() - 1, drawn.right()); ++x)
+                    if (std::max({qRed(img.pixel(x, y)), qGreen(img.pixel(x, y)), qBlue(img.pixel(x, y))}) > 40) ++lit;
+            return lit * 4 >= drawn.width() * drawn.height();
+        },
+        name, std::chrono::seconds(10));
+    EXPECT_TRUE(shown) << step << ": \"" << name << "\" is not drawn where it is hit: " << lit << " of its "
+                       << drawn.width() * drawn.height() << " pixels lit";
     QTest::mouseMove(w, at);
     if (!wait_until([&] { return place->flag.get(); }, name, std::chrono::seconds(10))) {
         ADD_FAILURE() << step << ": the pointer on \"" << name << "\" does not hover it";
