@@ -182,8 +182,9 @@ bool AcceptanceRun::set_points_per_split(int points) {
 bool AcceptanceRun::select_recording() {
     const std::string step = "select_recording";
     const QString path = QString::fromStdString(file_.string());
-    bool typed = false;
-    answer_next_dialog([&typed, path](QWidget* w) {
+    // Shared with the answer, which may outlive this step when no dialog comes.
+    auto typed = std::make_shared<bool>(false);
+    answer_next_dialog([typed, path](QWidget* w) {
         auto* dialog = qobject_cast<QFileDialog*>(w);
         if (!dialog) return false;
         dialog->selectNameFilter("txt files (*.txt)");
@@ -192,12 +193,12 @@ bool AcceptanceRun::select_recording() {
         name_box->setFocus();
         QTest::keyClick(name_box, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClicks(name_box, path);
-        typed = true;
+        *typed = true;
         QTest::keyClick(name_box, Qt::Key_Return);
         return true;
     });
     if (!click("select_file_to_convert_button", step)) return false;
-    if (!wait_until([&] { return typed && !QApplication::activeModalWidget(); }, "the file dialog answered")) {
+    if (!wait_until([&] { return *typed && !QApplication::activeModalWidget(); }, "the file dialog answered")) {
         ADD_FAILURE() << step << ": the file dialog was not answered";
         return false;
     }
@@ -724,26 +725,28 @@ bool AcceptanceRun::close_through_question() {
     const std::string step = "close_through_question";
     auto& form = *window_->form;
     const bool was_open = form.analysis().recording_open();
-    auto answer = [](QMessageBox::StandardButton which, std::string* seen) {
-        answer_next_dialog([which, seen](QWidget* w) {
+    // The question's text, shared with the answer, which may outlive this step
+    // when no question comes.
+    auto question = std::make_shared<std::string>();
+    auto answer = [question](QMessageBox::StandardButton which) {
+        question->clear();
+        answer_next_dialog([which, question](QWidget* w) {
             auto* box = qobject_cast<QMessageBox*>(w);
             if (!box || !box->button(which)) return false;
-            *seen = box->text().toStdString();
+            *question = box->text().toStdString();
             QAbstractButton* b = box->button(which);
             QTest::mouseClick(b, Qt::LeftButton, Qt::NoModifier, b->rect().center());
             return true;
         });
     };
-    std::string question;
-    answer(QMessageBox::No, &question);
+    answer(QMessageBox::No);
     if (!click("close_program_button", step)) return false;
     wait_until([] { return QApplication::activeModalWidget() == nullptr; }, "the question answered");
-    EXPECT_EQ(question, "Are you sure that you would like to close the program?") << step;
+    EXPECT_EQ(*question, "Are you sure that you would like to close the program?") << step;
     EXPECT_EQ(form.analysis().recording_open(), was_open) << step << ": No kept the recording";
     EXPECT_TRUE(form.isVisible()) << step << ": No kept the window";
     screenshot("close_no");
-    question.clear();
-    answer(QMessageBox::Yes, &question);
+    answer(QMessageBox::Yes);
     if (!click("close_program_button", step)) return false;
     const bool closed = wait_until([&] { return !form.analysis().recording_open() && !form.isVisible(); },
                                    "the program closed");
