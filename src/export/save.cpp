@@ -384,6 +384,11 @@ SaveOutcome save(UiPort& ui, ControlStore& store, const SaveFileOpener& open) {
     rules.header = !c.save_omit_headers_cb;
 
     SaveNumberStream stream;
+    // The progress display goes away however the writing ends.
+    struct ProgressShown {
+        UiPort& ui;
+        ~ProgressShown() { ui.hide_progress(); }
+    } progress_shown{ui};
     const auto progress = [&](double fraction) {
         controls.save_progress = static_cast<float>(fraction);
         ui.show_progress(static_cast<int>(fraction * 100.0), 100, "");

@@ -158,7 +158,7 @@ void AnalysisLoop::per_pass_steps() {
         reset_graphics = 1;
         toggle_overlay = false;
     }
-    if (c.has("save_button")) c.set_enabled("save_button", !c.checked("save_on_load_cb"));
+    if (c.has("save_data_button")) c.set_enabled("save_data_button", !c.checked("save_on_load_cb"));
     ports_.ui.pump_events();
     const Thickness t = line_thickness_from_text(c.text("line_thickness_tb"));
     c.set_text("line_thickness_tb", t.text);

@@ -250,7 +250,7 @@ constexpr ControlRow kRows[] = {
     {"set_sampling_cb", K::check_box, "tab_save", "", "", "", 0, 0, 0, {}, "set_sampling_cb_val", T::copy, 1.0, false, "Use this resolution"},
     // The save page: "Save data (current split)", its range and options, and the
     // "What to save" columns (one check box per column group, in file order).
-    {"save_button", K::button, "tab_save", "Save data (current split)", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
+    {"save_data_button", K::button, "tab_save", "Save data (current split)", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
     {"save_select_all_button", K::button, "tab_save", "Select all", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
     {"save_deselect_all_button", K::button, "tab_save", "Deselect all", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
     {"save_tab_save_by_within_split_panel", K::panel, "tab_save", "", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},

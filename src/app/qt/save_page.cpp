@@ -62,10 +62,10 @@ void wire_save_page(ControlWidgets& widgets, UiPort& ui) {
 
     // Events are serviced while the file is written; a second press meanwhile is ignored.
     auto saving = std::make_shared<bool>(false);
-    widgets.on_click("save_button", [w, &ui, saving] {
+    widgets.on_click("save_data_button", [w, &ui, saving] {
         if (*saving) return;
         *saving = true;
-        auto* button = w->as<QPushButton>("save_button");
+        auto* button = w->as<QPushButton>("save_data_button");
         if (button) button->setStyleSheet("background-color: red;");
         save(ui, w->store());
         if (button) button->setStyleSheet("background-color: lightgrey;");

@@ -91,6 +91,8 @@ TEST_F(SaveFileTest, FullSplitWritesEveryPointThenRaisesCounterAndShowsBalloon) 
     EXPECT_EQ(store.text("split_counter"), "1");
     EXPECT_EQ(store.text("save_filename"), out.path.string());
     EXPECT_EQ(ui.of_kind("progress").back().caption, "100/100");
+    // The progress display is taken down once the file is written.
+    EXPECT_EQ(ui.of_kind("progress hidden").size(), 1u);
     EXPECT_FLOAT_EQ(controls.save_progress, 1.0f);
     const auto balloons = ui.of_kind("balloon");
     ASSERT_EQ(balloons.size(), 1u);
@@ -209,6 +211,7 @@ TEST_F(SaveFileTest, CreationErrorsLeaveNoFileAndReportNoSave) {
         EXPECT_TRUE(ui.of_kind("balloon").empty()) << c.what;
         EXPECT_EQ(store.text("split_counter"), "0") << c.what;
         EXPECT_TRUE(store.text("save_filename").empty()) << c.what;
+        EXPECT_EQ(ui.of_kind("progress").size() > 0, ui.of_kind("progress hidden").size() == 1) << c.what;
     }
 }
 
@@ -480,8 +483,8 @@ TEST(SavePageRows, EveryItemHasItsCaptionedBox) {
     EXPECT_TRUE(store.checked("save_split_cb"));
     EXPECT_EQ(store.text("split_filename"), "Filename");
     EXPECT_EQ(store.text("split_counter"), "0");
-    EXPECT_EQ(find_control("save_button")->page, "tab_save");
-    EXPECT_EQ(find_control("save_button")->caption, "Save data (current split)");
+    EXPECT_EQ(find_control("save_data_button")->page, "tab_save");
+    EXPECT_EQ(find_control("save_data_button")->caption, "Save data (current split)");
 }
 
 }  // namespace

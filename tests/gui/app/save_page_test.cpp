@@ -156,10 +156,10 @@ TEST_F(SavePageTest, TickedColumnsAreSavedAndReadBack) {
     test::save_screen(*form_, "save_what_to_save.png");
     press("output_raw_cb");
     type_into("split_filename", "seal");
-    show_widget(widgets().widget("save_button"));
+    show_widget(widgets().widget("save_data_button"));
     form_->repaint();
     test::save_screen(*form_, "save_page.png");
-    press("save_button");
+    press("save_data_button");
 
     const auto messages = ui_.of_kind("message");
     ASSERT_EQ(messages.size(), 1u);

@@ -1,0 +1,741 @@
+#include "gui/acceptance/acceptance_steps.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QProcess>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <set>
+
+#include "app/qt/main_form.h"
+#include "core/channel_catalogue.h"
+#include "core/display_state.h"
+#include "core/state.h"
+#include "gui/support/x_display.h"
+#include "loop/analysis_loop.h"
+#include "markers/state.h"
+#include "view3d/control_places.h"
+#include "view3d/placement.h"
+#include "view3d/qt/gl_view_window.h"
+#include "view3d/qt/view_panel.h"
+#include "view3d/state.h"
+#include "view3d/trace_layout.h"
+#include "view3d/type_menu.h"
+#include "vis/state.h"
+
+namespace zark::test {
+namespace {
+
+// Rows of the strip compared for the bookmark and Marked Event indicators:
+// from just below the row of panel buttons down to the window bar.
+constexpr double kStripTop = 1.25;
+// Rows that a white line always covers (it runs from the strip's upper part
+// down to the window bar).
+constexpr double kLineTop = 0.1, kLineBottom = -1.3;
+// Columns this far inside the white lines are compared (the lines themselves
+// and their anti-aliased edges stay out).
+constexpr int kLineInset = 3;
+// Coloured pixels an XYZ plot of the split's acceleration lights at least:
+// its 2000 points lie along an arc of about 70 degrees of roll.
+constexpr int kDotPixels = 100;
+// Angles checked this many points away from the split's ends, where the
+// smoothing of the compass acceleration leaves them computed.
+constexpr std::int64_t kEdge = 100;
+
+double angle_difference(double a, double b) {
+    double d = std::fmod(a - b, 360.0);
+    if (d > 180) d -= 360;
+    if (d < -180) d += 360;
+    return d;
+}
+
+bool grey(QRgb c) {
+    return std::max({qRed(c), qGreen(c), qBlue(c)}) - std::min({qRed(c), qGreen(c), qBlue(c)}) < 24;
+}
+
+bool bright(QRgb c) { return std::max({qRed(c), qGreen(c), qBlue(c)}) > 80; }
+
+std::string text_of(QWidget* w) {
+    if (auto* e = qobject_cast<QLineEdit*>(w)) return e->text().toStdString();
+    return {};
+}
+
+}  // namespace
+
+AcceptanceRun::AcceptanceRun(const char* name) : dir_(name), name_(name) {
+    file_ = dir_ / "pitched.txt";
+    recording_.write(file_);
+    window_ = std::make_unique<MainWindowUnderTest>(ui_, dir_.path());
+}
+
+AcceptanceRun::~AcceptanceRun() = default;
+
+void AcceptanceRun::screenshot(const char* what) {
+    char name[160];
+    std::snprintf(name, sizeof name, "acceptance_%02d_%s.png", ++shot_, what);
+    // The window's widgets painted and flushed to the display before the grab.
+    window_->form->repaint();
+    save_screen(*window_->form, name);
+}
+
+// ---- controls of the main window ----
+
+QWidget* AcceptanceRun::control(const char* name, const std::string& step) {
+    QWidget* w = window_->form->controls().widget(name);
+    if (!w) ADD_FAILURE() << step << ": the main window has no control \"" << name << "\"";
+    return w;
+}
+
+bool AcceptanceRun::show(QWidget* w, const std::string& step) {
+    // The tab controls holding the control, outermost first.
+    std::vector<std::pair<QTabWidget*, int>> tabs;
+    for (QWidget* p = w->parentWidget(); p; p = p->parentWidget()) {
+        auto* t = qobject_cast<QTabWidget*>(p);
+        if (!t) continue;
+        for (int i = 0; i < t->count(); ++i)
+            if (t->widget(i) == w || t->widget(i)->isAncestorOf(w)) tabs.insert(tabs.begin(), {t, i});
+    }
+    for (auto [t, i] : tabs) {
+        if (t->currentIndex() == i) continue;
+        auto* bar = t->findChild<QTabBar*>(QString(), Qt::FindDirectChildrenOnly);
+        if (!bar || !wait_until([&] { return bar->isVisible(); }, "the tab bar shown")) {
+            ADD_FAILURE() << step << ": the tabs holding \"" << w->objectName().toStdString() << "\" are not on screen";
+            return false;
+        }
+        QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->tabRect(i).center());
+        if (!wait_until([&] { return t->currentIndex() == i; }, "the tab page in front")) {
+            ADD_FAILURE() << step << ": clicking the tab \"" << t->tabText(i).toStdString() << "\" did not show its page";
+            return false;
+        }
+    }
+    // A page longer than the window scrolls; the control is scrolled into view.
+    for (QWidget* p = w->parentWidget(); p; p = p->parentWidget())
+        if (auto* scroll = qobject_cast<QScrollArea*>(p)) scroll->ensureWidgetVisible(w);
+    if (!wait_until([&] { return w->isVisible() && !w->visibleRegion().isEmpty(); }, "the control on screen",
+                    std::chrono::seconds(10))) {
+        ADD_FAILURE() << step << ": \"" << w->objectName().toStdString() << "\" is not visible on its page";
+        return false;
+    }
+    return true;
+}
+
+bool AcceptanceRun::click(QWidget* w, const std::string& step) {
+    if (!w || !show(w, step)) return false;
+    if (!w->isEnabled()) {
+        ADD_FAILURE() << step << ": \"" << w->objectName().toStdString() << "\" is disabled";
+        return false;
+    }
+    QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, w->rect().center());
+    return true;
+}
+
+bool AcceptanceRun::click(const char* name, const std::string& step) { return click(control(name, step), step); }
+
+bool AcceptanceRun::type_into(const char* name, const QString& text, const std::string& step) {
+    auto* box = qobject_cast<QLineEdit*>(control(name, step));
+    if (!box || !click(box, step)) return false;
+    QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(box, text);
+    if (box->text() != text) {
+        ADD_FAILURE() << step << ": typed \"" << text.toStdString() << "\" into \"" << name << "\", it shows \""
+                      << box->text().toStdString() << "\"";
+        return false;
+    }
+    return true;
+}
+
+bool AcceptanceRun::set_ticked(const char* name, bool ticked, const std::string& step) {
+    auto* box = qobject_cast<QAbstractButton*>(control(name, step));
+    if (!box) return false;
+    if (box->isChecked() == ticked) return show(box, step);
+    if (!click(box, step)) return false;
+    if (box->isChecked() != ticked) {
+        ADD_FAILURE() << step << ": clicking \"" << name << "\" did not " << (ticked ? "tick" : "untick") << " it";
+        return false;
+    }
+    return true;
+}
+
+// ---- start page ----
+
+bool AcceptanceRun::set_points_per_split(int points) {
+    split_points_ = points;
+    return type_into("eventsperfile", QString::number(points), "set_points_per_split");
+}
+
+bool AcceptanceRun::select_recording() {
+    const std::string step = "select_recording";
+    const QString path = QString::fromStdString(file_.string());
+    // Shared with the answer, which may outlive this step when no dialog comes.
+    auto typed = std::make_shared<bool>(false);
+    answer_next_dialog([typed, path](QWidget* w) {
+        auto* dialog = qobject_cast<QFileDialog*>(w);
+        if (!dialog) return false;
+        dialog->selectNameFilter("txt files (*.txt)");
+        auto* name_box = dialog->findChild<QLineEdit*>("fileNameEdit");
+        if (!name_box) return false;
+        name_box->setFocus();
+        QTest::keyClick(name_box, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(name_box, path);
+        *typed = true;
+        QTest::keyClick(name_box, Qt::Key_Return);
+        return true;
+    });
+    if (!click("select_file_to_convert_button", step)) return false;
+    if (!wait_until([&] { return *typed && !QApplication::activeModalWidget(); }, "the file dialog answered")) {
+        ADD_FAILURE() << step << ": the file dialog was not answered";
+        return false;
+    }
+    EXPECT_TRUE(window_->form->windowTitle().contains("pitched.txt"))
+        << step << ": the title names " << window_->form->windowTitle().toStdString();
+    EXPECT_EQ(text_of(control("textBox4", step)), std::to_string(recording_.points)) << step << ": points found";
+    return true;
+}
+
+bool AcceptanceRun::load() {
+    const std::string step = "load";
+    auto& form = *window_->form;
+    if (!click("convertnow", step)) return false;
+    if (!wait_until([&] { return form.analysis().recording_open() && form.view_open(); }, "the recording loaded")) {
+        ADD_FAILURE() << step << ": \"Load data\" did not open the recording and the 3D view";
+        return false;
+    }
+    if (!wait_until([&] { return view_on_screen(form); }, "the 3D view on screen")) {
+        ADD_FAILURE() << step << ": the 3D view is not on screen";
+        return false;
+    }
+    EXPECT_EQ(text_of(control("split_loaded_tb", step)), "1") << step;
+    EXPECT_EQ(target_events, split_points_) << step << ": points in the split";
+    loaded_ = true;
+    return true;
+}
+
+// ---- the view's window ----
+
+bool AcceptanceRun::view_ready(const std::string& step) {
+    if (!loaded_ || !view_on_screen(*window_->form)) {
+        ADD_FAILURE() << step << ": skipped, no recording shown in the 3D view";
+        return false;
+    }
+    return true;
+}
+
+QPoint AcceptanceRun::window_point(double vx, double vy) const {
+    const GlViewWindow* w = window_->form->view_panel()->view_window();
+    const ViewBox box = ViewBox::of(opengl_3d_width_val, opengl_3d_height_val);
+    const PixelPoint p = box.to_pixel(vx, vy);
+    return QPoint(static_cast<int>(std::lround(p.x * w->width() / box.width)),
+                  static_cast<int>(std::lround(p.y * w->height() / box.height)));
+}
+
+QPoint AcceptanceRun::white_line_point(std::int64_t offset, double vy) const {
+    const ViewBox box = ViewBox::of(opengl_3d_width_val, opengl_3d_height_val);
+    const double xt = white_line_trace_x(offset, Left_extreme_value, Right_extreme_value, _3d_2d_trace_width,
+                                         _3d_2d_trace_left) + 1e-6;
+    return window_point(xt * box.aspect(), vy);
+}
+
+QImage AcceptanceRun::grab_view() const {
+    GlViewWindow* w = window_->form->view_panel()->view_window();
+    const QPoint at = w->mapToGlobal(QPoint(0, 0));
+    return w->screen()->grabWindow(0, at.x(), at.y(), w->width(), w->height()).toImage();
+}
+
+std::pair<int, int> AcceptanceRun::white_line_columns() const {
+    const std::int64_t lo = std::min(values_slider_value, values2_slider_value);
+    const std::int64_t hi = std::max(values_slider_value, values2_slider_value);
+    return {white_line_point(lo, 0).x() + kLineInset, white_line_point(hi, 0).x() - kLineInset};
+}
+
+int AcceptanceRun::changed_between(const QImage& before, const QImage& after, int x0, int x1) const {
+    if (before.size() != after.size()) return 0;
+    const int top = std::max(0, window_point(0, kStripTop).y());
+    const int bottom = std::min(after.height() - 1, window_point(0, kTraceStripBottom).y() - 2);
+    x0 = std::max(0, x0);
+    x1 = std::min(after.width() - 1, x1);
+    int changed = 0;
+    for (int y = top; y <= bottom; ++y)
+        for (int x = x0; x <= x1; ++x)
+            if (before.pixel(x, y) != after.pixel(x, y)) ++changed;
+    return changed;
+}
+
+bool AcceptanceRun::wait_for_change(const QImage& before, int x0, int x1, int pixels, const char* what,
+                                    const std::string& step) {
+    int seen = 0;
+    const bool ok = wait_until(
+        [&] {
+            seen = changed_between(before, grab_view(), x0, x1);
+            return seen >= pixels;
+        },
+        what, std::chrono::seconds(10));
+    if (!ok)
+        ADD_FAILURE() << step << ": " << what << ": " << seen << " pixels of the strip changed between the white lines, "
+                      << pixels << " or more expected";
+    return ok;
+}
+
+bool AcceptanceRun::click_view_control(const char* name, Qt::MouseButton button, const std::string& step) {
+    const ControlPlace* place = find_control_place(name);
+    if (!place) {
+        ADD_FAILURE() << step << ": the view has no control \"" << name << "\"";
+        return false;
+    }
+    const ViewBox box = ViewBox::of(opengl_3d_width_val, opengl_3d_height_val);
+    const ViewRect r = control_place_rect(*place, box, nullptr);
+    const QPoint at = window_point(r.cx, r.cy);
+    GlViewWindow* w = window_->form->view_panel()->view_window();
+    // A user clicks what is drawn: the control's rectangle is mostly lit.
+    const QRect drawn(window_point(r.left(), r.top()), window_point(r.right(), r.bottom()));
+    int lit = 0;
+    const bool shown = wait_until(
+        [&] {
+            const QImage img = grab_view();
+            lit = 0;
+            for (int y = std::max(0, drawn.top()); y <= std::min(img.height() - 1, drawn.bottom()); ++y)
+                for (int x = std::max(0, drawn.left()); x <= std::min(img.width() - 1, drawn.right()); ++x)
+                    if (std::max({qRed(img.pixel(x, y)), qGreen(img.pixel(x, y)), qBlue(img.pixel(x, y))}) > 40) ++lit;
+            return lit * 4 >= drawn.width() * drawn.height();
+        },
+        name, std::chrono::seconds(10));
+    EXPECT_TRUE(shown) << step << ": \"" << name << "\" is not drawn where it is hit: " << lit << " of its "
+                       << drawn.width() * drawn.height() << " pixels lit";
+    QTest::mouseMove(w, at);
+    if (!wait_until([&] { return place->flag.get(); }, name, std::chrono::seconds(10))) {
+        ADD_FAILURE() << step << ": the pointer on \"" << name << "\" does not hover it";
+        return false;
+    }
+    QTest::mouseClick(w, button, Qt::NoModifier, at);
+    return true;
+}
+
+std::int64_t AcceptanceRun::split_start() const {
+    // Split n of length E starts at ((n - 1) div 2) E, plus E / 2 when n is even.
+    const auto* box = window_->form->controls().as<QLineEdit>("split_loaded_tb");
+    const std::int64_t n = box ? box->text().toLongLong() : 1;
+    return ((n - 1) / 2) * split_points_ + ((n % 2 == 0) ? split_points_ / 2 : 0);
+}
+
+TotalRange AcceptanceRun::white_line_range() const {
+    const std::int64_t s = split_start() + Left_extreme_value;
+    return {s + std::min(values_slider_value, values2_slider_value), s + std::max(values_slider_value, values2_slider_value)};
+}
+
+bool AcceptanceRun::traces_drawn() {
+    const std::string step = "traces_drawn";
+    if (!view_ready(step)) return false;
+    const ViewBox box = ViewBox::of(opengl_3d_width_val, opengl_3d_height_val);
+    const TraceStripSpan span = trace_strip_span(_3d_2d_trace_width, _3d_2d_trace_left);
+    const int x0 = window_point(span.left * box.aspect(), 0).x(), x1 = window_point(span.right * box.aspect(), 0).x();
+    const int top = window_point(0, kStripTop).y(), bottom = window_point(0, kTraceStripBottom).y();
+    int lit = 0;
+    std::set<int> columns;
+    // Waits for a frame: the first one after the load may still be on its way.
+    wait_until(
+        [&] {
+            const QImage img = grab_view();
+            lit = 0;
+            columns.clear();
+            for (int y = std::max(0, top); y < std::min(img.height(), bottom); ++y)
+                for (int x = std::max(0, x0); x < std::min(img.width(), x1); ++x)
+                    if (bright(img.pixel(x, y))) ++lit, columns.insert(x);
+            return lit >= 3000 && columns.size() >= static_cast<std::size_t>((x1 - x0) * 9 / 10);
+        },
+        "traces drawn", std::chrono::seconds(10));
+    EXPECT_GE(lit, 3000) << step << ": bright pixels in the trace strip";
+    EXPECT_GE(columns.size(), static_cast<std::size_t>((x1 - x0) * 9 / 10))
+        << step << ": the traces span " << columns.size() << " of the strip's " << (x1 - x0) << " columns";
+    screenshot("traces");
+    return lit >= 3000;
+}
+
+bool AcceptanceRun::sensor_channels_known() {
+    const std::string step = "sensor_channels_known";
+    if (!loaded_) return false;
+    const std::int64_t start = split_start();
+    int wrong = 0;
+    for (std::int64_t i = 0; i < target_events; ++i) {
+        const PitchedPoint want = recording_.at(start + i);
+        for (int k = 0; k < 3; ++k) {
+            const std::int32_t acc = want.acc[k] * 16;
+            const auto mag = static_cast<std::int32_t>(want.mag[k] / PitchedRecording::kMagCountsPerGauss * 4096.0);
+            if (graph_data.at(ch::acc_x + k, i) != acc || graph_data.at(ch::mag_x + k, i) != mag) {
+                if (++wrong <= 3)
+                    ADD_FAILURE() << step << ": point " << i << " axis " << k << " reads acceleration "
+                                  << graph_data.at(ch::acc_x + k, i) << " and magnetometer " << graph_data.at(ch::mag_x + k, i)
+                                  << "; recorded " << acc << " and " << mag;
+            }
+        }
+    }
+    EXPECT_EQ(wrong, 0) << step << ": values differ from the recording";
+    return wrong == 0;
+}
+
+bool AcceptanceRun::orientation_channels_known() {
+    const std::string step = "orientation_channels_known";
+    if (!loaded_) return false;
+    const std::int64_t start = split_start();
+    int wrong = 0;
+    double worst_h = 0, worst_p = 0, worst_r = 0;
+    for (std::int64_t i = kEdge; i < target_events - kEdge; ++i) {
+        const PitchedPoint want = recording_.at(start + i);
+        const double h = graph_data.at(ch::heading, i) / 4096.0;
+        const double p = graph_data.at(ch::pitch, i) / 500.0;
+        const double r = graph_data.at(ch::roll, i) / 500.0;
+        worst_h = std::max(worst_h, std::fabs(angle_difference(h, want.heading)));
+        worst_p = std::max(worst_p, std::fabs(p - want.pitch));
+        worst_r = std::max(worst_r, std::fabs(angle_difference(r, want.roll)));
+        if (std::fabs(p - want.pitch) > 1.0 || std::fabs(angle_difference(r, want.roll)) > 1.0 ||
+            std::fabs(angle_difference(h, want.heading)) > 2.0) {
+            if (++wrong <= 3)
+                ADD_FAILURE() << step << ": point " << i << " reads heading " << h << ", pitch " << p << ", roll " << r
+                              << "; made at " << want.heading << ", " << want.pitch << ", " << want.roll;
+        }
+    }
+    EXPECT_EQ(wrong, 0) << step << ": points off their angles (worst heading " << worst_h << ", pitch " << worst_p
+                        << ", roll " << worst_r << " degrees)";
+    return wrong == 0;
+}
+
+bool AcceptanceRun::drag_white_lines(double first_fraction, double second_fraction) {
+    const std::string step = "drag_white_lines";
+    if (!view_ready(step)) return false;
+    GlViewWindow* w = window_->form->view_panel()->view_window();
+    const std::int64_t span = Right_extreme_value - Left_extreme_value;
+    const ViewBox box = ViewBox::of(opengl_3d_width_val, opengl_3d_height_val);
+    // One pixel of the window spans a few data points.
+    const double strip_pixels = (_3d_2d_trace_width + 1.333) * box.aspect() * box.pixels_per_unit();
+    const double tolerance = 2.0 * static_cast<double>(span + 1) / strip_pixels + 1;
+    bool ok = true;
+    auto drag = [&](Qt::MouseButton button, std::int64_t& line, double to_fraction, const char* which) {
+        const std::int64_t from_offset = line;
+        const auto to_offset = static_cast<std::int64_t>(std::lround(to_fraction * static_cast<double>(span)));
+        const QPoint from = white_line_point(from_offset, 0.3), to = white_line_point(to_offset, 0.3);
+        QTest::mouseMove(w, from);
+        QTest::mousePress(w, button, Qt::NoModifier, from);
+        for (int k = 1; k <= 10; ++k) QTest::mouseMove(w, from + (to - from) * k / 10);
+        QTest::mouseRelease(w, button, Qt::NoModifier, to);
+        const bool there = wait_until(
+            [&] { return std::fabs(static_cast<double>(line - to_offset)) <= tolerance; }, which, std::chrono::seconds(10));
+        if (!there) {
+            ADD_FAILURE() << step << ": the " << which << " is at " << line << ", dragged to " << to_offset;
+            ok = false;
+        }
+    };
+    drag(Qt::LeftButton, values_slider_value, first_fraction, "first white line");
+    drag(Qt::RightButton, values2_slider_value, second_fraction, "second white line");
+    // The lines are drawn where they now stand: each line's column is lit.
+    const QImage img = grab_view();
+    for (std::int64_t offset : {values_slider_value, values2_slider_value}) {
+        const QPoint at = white_line_point(offset, 0.0);
+        int lit = 0;
+        for (int dx = -1; dx <= 1; ++dx)
+            for (int y = window_point(0, kLineTop).y(); y < window_point(0, kLineBottom).y(); ++y)
+                if (at.x() + dx >= 0 && at.x() + dx < img.width() && y >= 0 && y < img.height() &&
+                    bright(img.pixel(at.x() + dx, y)))
+                    ++lit;
+        EXPECT_GE(lit, window_point(0, kLineBottom).y() - window_point(0, kLineTop).y())
+            << step << ": no white line drawn at offset " << offset;
+    }
+    screenshot("white_lines");
+    return ok;
+}
+
+bool AcceptanceRun::add_bookmark_in_view() {
+    const std::string step = "add_bookmark_in_view";
+    if (!view_ready(step)) return false;
+    const auto [x0, x1] = white_line_columns();
+    const QImage before = grab_view();
+    const int count = bookmark_index;
+    bookmark_ = white_line_range();
+    if (!click_view_control("bookmarks_height_hover", Qt::RightButton, step)) return false;
+    if (!wait_until([&] { return bookmark_index == count + 1; }, "a bookmark added", std::chrono::seconds(10))) {
+        ADD_FAILURE() << step << ": no bookmark was added (" << bookmark_index << " bookmarks)";
+        return false;
+    }
+    const bool seen = wait_for_change(before, x0, x1, 200, "the bookmark drawn", step);
+    screenshot("bookmark");
+    return seen;
+}
+
+bool AcceptanceRun::add_marked_event_in_view(int value) {
+    const std::string step = "add_marked_event_in_view";
+    if (!view_ready(step)) return false;
+    if (type_into("marked_events_category_value_tb", QString::number(value), step)) marked_value_ = value;
+    const auto [x0, x1] = white_line_columns();
+    const QImage before = grab_view();
+    marked_ = white_line_range();
+    if (!click_view_control("me_height_hover", Qt::RightButton, step)) return false;
+    const std::int64_t first = marked_.first - split_start();
+    if (!wait_until([&] { return graph_data.at(ch::marked_events, first) == marked_value_; }, "a Marked Event set",
+                    std::chrono::seconds(10))) {
+        ADD_FAILURE() << step << ": the Marked Event channel holds " << graph_data.at(ch::marked_events, first)
+                      << " at the left white line, " << marked_value_ << " expected";
+        return false;
+    }
+    const bool seen = wait_for_change(before, x0, x1, 200, "the Marked Event drawn", step);
+    without_marked_ = before;
+    with_marked_ = grab_view();
+    marked_columns_ = {x0, x1};
+    screenshot("marked_event");
+    return seen;
+}
+
+bool AcceptanceRun::add_xyz_dot_plot() {
+    const std::string step = "add_xyz_dot_plot";
+    if (!view_ready(step)) return false;
+    GlViewWindow* w = window_->form->view_panel()->view_window();
+    const ViewBox box = ViewBox::of(opengl_3d_width_val, opengl_3d_height_val);
+    // The traces hidden by the view's "2D traces" button, so the plot shows on its own.
+    if (!click_view_control("which_3d_bkgd3_ready", Qt::LeftButton, step)) return false;
+    if (!wait_until([] { return which_3d_show_2d_trace == 0; }, "the traces hidden", std::chrono::seconds(10))) {
+        ADD_FAILURE() << step << ": the \"2D traces\" button did not hide the traces";
+        return false;
+    }
+    const QImage empty = grab_view();
+    const QPoint corner = window_point(-box.half_width() * 0.6, box.half_height() * 0.5);
+    QTest::mouseMove(w, corner);
+    QTest::mouseClick(w, Qt::RightButton, Qt::NoModifier, corner);
+    if (!wait_until([] { return type_menu_shown(); }, "the type list open", std::chrono::seconds(10))) {
+        ADD_FAILURE() << step << ": a right click on free space did not open the type list";
+        return false;
+    }
+    const TypeMenuLayout layout = type_menu_layout_now(box);
+    const PixelRect xyz = pixel_rect(box, layout.entries[2]);
+    const QPoint on_xyz(static_cast<int>(std::lround((xyz.left + xyz.right) / 2 * w->width() / box.width)),
+                        static_cast<int>(std::lround((xyz.top + xyz.bottom) / 2 * w->height() / box.height)));
+    QTest::mouseMove(w, on_xyz);
+    if (!wait_until([] { return which_3d_main_menu_hover_type == 2; }, "\"XYZ plot\" highlighted",
+                    std::chrono::seconds(10))) {
+        ADD_FAILURE() << step << ": the pointer on \"XYZ plot\" does not highlight it";
+        return false;
+    }
+    screenshot("type_list");
+    const int before = myVizCreated;
+    QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, on_xyz);
+    if (!wait_until([&] { return myVizCreated == before + 1; }, "an XYZ plot added", std::chrono::seconds(10))) {
+        ADD_FAILURE() << step << ": no instance was added from the type list";
+        return false;
+    }
+    const Visualisation& v = myViz[static_cast<std::size_t>(myVizCreated - 1)];
+    EXPECT_EQ(v.vis_type, 2) << step;
+    // The dots: coloured pixels inside the plot's square that the plot
+    // changed (its frame and title are grey); a plot of one dot changes a few.
+    // The square: its centre and half size in view units.
+    const int inset = 4;
+    const QPoint top_left = window_point(v.screen_pos_x - v.vis_scale, v.screen_pos_y + v.vis_scale);
+    const QPoint bottom_right = window_point(v.screen_pos_x + v.vis_scale, v.screen_pos_y - v.vis_scale);
+    const int left = top_left.x() + inset, right = bottom_right.x() - inset;
+    const int top = top_left.y() + inset, bottom = bottom_right.y() - inset;
+    // The engaged plot's menu and settings rows may cover part of the
+    // square; their pixels are left out.
+    std::vector<QRect> rows;
+    if (which_3d_engaged == myVizCreated) {
+        auto add = [&](const ControlPlace& row) {
+            if (row.shown && !row.shown()) return;
+            const ViewRect r = control_place_rect(row, box, &v);
+            rows.push_back(QRect(window_point(r.left(), r.top()), window_point(r.right(), r.bottom())).adjusted(-3, -3, 3, 3));
+        };
+        for (const ControlPlace& row : instance_menu_places()) add(row);
+        for (const ControlPlace& row : settings_menu_places()) add(row);
+    }
+    auto under_a_row = [&](int x, int y) {
+        return std::any_of(rows.begin(), rows.end(), [&](const QRect& r) { return r.contains(x, y); });
+    };
+    int dots = 0;
+    wait_until(
+        [&] {
+            const QImage img = grab_view();
+            dots = 0;
+            if (img.size() != empty.size()) return false;
+            for (int y = std::max(0, top); y < std::min(img.height(), bottom); ++y)
+                for (int x = std::max(0, left); x < std::min(img.width(), right); ++x)
+                    if (img.pixel(x, y) != empty.pixel(x, y) && !grey(img.pixel(x, y)) && !under_a_row(x, y)) ++dots;
+            return dots >= kDotPixels;
+        },
+        "the dots drawn", std::chrono::seconds(10));
+    screenshot("xyz_dot_plot");
+    EXPECT_GE(dots, kDotPixels) << step << ": pixels of dots inside the plot (box " << left << ".." << right << " x " << top
+                         << ".." << bottom << ")";
+    // The traces back for the steps that follow.
+    const bool back = click_view_control("which_3d_bkgd3_ready", Qt::LeftButton, step) &&
+                      wait_until([] { return which_3d_show_2d_trace != 0; }, "the traces shown", std::chrono::seconds(10));
+    EXPECT_TRUE(back) << step << ": the \"2D traces\" button did not show the traces again";
+    return dots >= kDotPixels && back;
+}
+
+// ---- splits ----
+
+bool AcceptanceRun::marked_event_shown(const std::string& step) {
+    if (marked_.last < marked_.first) return false;
+    const std::int64_t start = split_start();
+    int wrong = 0;
+    for (std::int64_t i = 0; i < target_events; ++i) {
+        const int want = marked_.contains(start + i) ? marked_value_ : 0;
+        if (graph_data.at(ch::marked_events, i) != want && ++wrong <= 3)
+            ADD_FAILURE() << step << ": Marked Event channel at point " << i << " of split " << start << ": "
+                          << graph_data.at(ch::marked_events, i) << ", " << want << " expected";
+    }
+    return wrong == 0;
+}
+
+bool AcceptanceRun::next_split_and_back() {
+    const std::string step = "next_split_and_back";
+    if (!loaded_) return false;
+    auto* split = window_->form->controls().as<QLineEdit>("split_loaded_tb");
+    if (!split) return false;
+    if (!click("next_portion", step)) return false;
+    if (!wait_until([&] { return split->text() == "2"; }, "split 2 loaded")) {
+        ADD_FAILURE() << step << ": \"Next\" did not load split 2 (split box \"" << split->text().toStdString() << "\")";
+        return false;
+    }
+    EXPECT_EQ(graph_data.at(13, 0), recording_.second_of_day(split_points_ / 2)) << step << ": first second of split 2";
+    screenshot("split_2");
+    // The way back: "Previous" on the same page.
+    if (!click("prev_split_button", step)) return false;
+    if (!wait_until([&] { return split->text() == "1"; }, "split 1 loaded again")) {
+        ADD_FAILURE() << step << ": \"Previous\" did not load split 1 (split box \"" << split->text().toStdString() << "\")";
+        return false;
+    }
+    EXPECT_EQ(graph_data.at(13, 0), recording_.second_of_day(0)) << step << ": first second of split 1";
+    // The Marked Event is back in its place, and drawn: the strip over it
+    // looks more like the frame that first showed it than the one before it.
+    const bool kept = marked_event_shown(step);
+    EXPECT_TRUE(kept) << step << ": the Marked Event did not survive the split change";
+    if (!with_marked_.isNull() && view_on_screen(*window_->form)) {
+        int to_with = 0, to_without = 0;
+        const bool drawn = wait_until(
+            [&] {
+                const QImage now = grab_view();
+                to_with = changed_between(with_marked_, now, marked_columns_.first, marked_columns_.second);
+                to_without = changed_between(without_marked_, now, marked_columns_.first, marked_columns_.second);
+                return to_with < to_without;
+            },
+            "the Marked Event drawn again", std::chrono::seconds(10));
+        EXPECT_TRUE(drawn) << step << ": over the Marked Event the strip differs from its first showing by " << to_with
+                           << " pixels and from the strip without it by " << to_without;
+        screenshot("split_1_again");
+    }
+    return kept;
+}
+
+// ---- save ----
+
+bool AcceptanceRun::save_columns() {
+    const std::string step = "save_columns";
+    if (!loaded_) return false;
+    bool ok = type_into("textBox3", QString::fromStdString(dir_.path().string()), step);
+    // "Deselect all" on the save page, then the columns compared with the recording.
+    ok = click("save_deselect_all_button", step) && ok;
+    for (const char* column : {"save_total_event_number", "save_local_event_number", "save_accel_x", "save_mag_x",
+                               "save_time", "save_total_time", "save_pitch", "save_mag_heading", "save_exp_bldr_marked"})
+        ok = set_ticked(column, true, step) && ok;
+    ok = set_ticked("save_extended_cb", true, step) && ok;
+    ok = set_ticked("save_split_cb", true, step) && ok;
+    screenshot("save_page");
+    saved_split_start_ = split_start();
+    saved_rows_ = target_events;
+    const auto wanted = dir_ / ("Filename_split#" + text_of(control("split_loaded_tb", step)) + "_0.txt");
+    if (!click("save_data_button", step)) return false;
+    if (!wait_until([&] { return std::filesystem::exists(wanted); }, "the saved file written", std::chrono::seconds(30))) {
+        std::string found;
+        for (const auto& e : std::filesystem::directory_iterator(dir_.path())) found += " " + e.path().filename().string();
+        ADD_FAILURE() << step << ": no file " << wanted << " (the folder holds:" << found << ")";
+        return false;
+    }
+    EXPECT_EQ(text_of(control("split_counter", step)), "1") << step << ": the suffix rises after a save";
+    saved_ = wanted;
+    return ok;
+}
+
+void AcceptanceRun::write_truth(const std::filesystem::path& path) const {
+    std::ofstream out(path);
+    out << "total,acc_x,acc_y,acc_z,mag_x,mag_y,mag_z,time,secs,heading,pitch,roll,marked\n";
+    out.precision(10);
+    for (std::int64_t i = 0; i < recording_.points; ++i) {
+        const PitchedPoint p = recording_.at(i);
+        char time[16];
+        std::snprintf(time, sizeof time, "%02d:%02d:%02d", p.t.h, p.t.m, p.t.s);
+        out << i + 1;
+        for (int k = 0; k < 3; ++k) out << ',' << p.acc[k] / PitchedRecording::kAccCountsPerG;
+        for (int k = 0; k < 3; ++k) out << ',' << p.mag[k] / PitchedRecording::kMagCountsPerGauss;
+        out << ',' << time << ',' << recording_.second_of_day(i) << ',' << p.heading << ',' << p.pitch << ',' << p.roll
+            << ',' << (marked_.contains(i) ? marked_value_ : 0) << '\n';
+    }
+}
+
+bool AcceptanceRun::saved_file_matches() {
+    const std::string step = "saved_file_matches";
+    if (saved_.empty()) {
+        ADD_FAILURE() << step << ": skipped, no file was saved";
+        return false;
+    }
+    const auto truth = dir_ / "truth.csv";
+    write_truth(truth);
+    QProcess python;
+    python.setProcessChannelMode(QProcess::MergedChannels);
+    python.start("python3", {QString(ZARK_SOURCE_DIR "/tests/gui/acceptance/compare_saved.py"),
+                             QString::fromStdString(saved_.string()), QString::fromStdString(truth.string()),
+                             QString::number(saved_split_start_), QString::number(saved_rows_), QString::number(kEdge)});
+    if (!python.waitForFinished(60000)) {
+        ADD_FAILURE() << step << ": python3 did not finish: " << python.errorString().toStdString();
+        return false;
+    }
+    const std::string said = python.readAll().toStdString();
+    EXPECT_EQ(python.exitStatus(), QProcess::NormalExit) << step;
+    EXPECT_EQ(python.exitCode(), 0) << step << ": the saved file differs from the recording:\n" << said;
+    return python.exitCode() == 0;
+}
+
+// ---- leaving ----
+
+bool AcceptanceRun::close_through_question() {
+    const std::string step = "close_through_question";
+    auto& form = *window_->form;
+    const bool was_open = form.analysis().recording_open();
+    // The question's text, shared with the answer, which may outlive this step
+    // when no question comes.
+    auto question = std::make_shared<std::string>();
+    auto answer = [question](QMessageBox::StandardButton which) {
+        question->clear();
+        answer_next_dialog([which, question](QWidget* w) {
+            auto* box = qobject_cast<QMessageBox*>(w);
+            if (!box || !box->button(which)) return false;
+            *question = box->text().toStdString();
+            QAbstractButton* b = box->button(which);
+            QTest::mouseClick(b, Qt::LeftButton, Qt::NoModifier, b->rect().center());
+            return true;
+        });
+    };
+    answer(QMessageBox::No);
+    if (!click("close_program_button", step)) return false;
+    wait_until([] { return QApplication::activeModalWidget() == nullptr; }, "the question answered");
+    EXPECT_EQ(*question, "Are you sure that you would like to close the program?") << step;
+    EXPECT_EQ(form.analysis().recording_open(), was_open) << step << ": No kept the recording";
+    EXPECT_TRUE(form.isVisible()) << step << ": No kept the window";
+    screenshot("close_no");
+    answer(QMessageBox::Yes);
+    if (!click("close_program_button", step)) return false;
+    const bool closed = wait_until([&] { return !form.analysis().recording_open() && !form.isVisible(); },
+                                   "the program closed");
+    EXPECT_TRUE(closed) << step << ": Yes did not end the program";
+    return closed;
+}
+
+}  // namespace zark::test

@@ -1,0 +1,160 @@
+// The acceptance run: the real main window on a real X display, driven only
+// by input events on its visible widgets and on the 3D view's window, one
+// small named step each. A step reports its own failures (each message starts
+// with the step's name) and returns whether it got far enough for the steps
+// that need it; the run goes on past a failed step where the next steps do
+// not need it, so one run shows every step that fails.
+//
+// Later main paths add their own steps here and their own test beside
+// acceptance_test.cpp.
+#pragma once
+
+#include <QImage>
+#include <QPoint>
+#include <QRect>
+#include <QString>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/qt/qt_ui_port.h"
+#include "support/pitched_recording.h"
+#include "support/temp_folder.h"
+
+class QWidget;
+class QLineEdit;
+class QAbstractButton;
+
+namespace zark::test {
+
+struct MainWindowUnderTest;
+
+// A range of data points counted over the whole recording, both ends included.
+struct TotalRange {
+    std::int64_t first = 0, last = -1;
+    bool contains(std::int64_t p) const { return p >= first && p <= last; }
+};
+
+class AcceptanceRun {
+public:
+    explicit AcceptanceRun(const char* name);
+    ~AcceptanceRun();
+    AcceptanceRun(const AcceptanceRun&) = delete;
+    AcceptanceRun& operator=(const AcceptanceRun&) = delete;
+
+    const PitchedRecording& recording() const { return recording_; }
+    const std::filesystem::path& folder() const { return dir_.path(); }
+
+    // ---- start page ----
+    // Types the split length into "Datapoints per split" (`eventsperfile`).
+    bool set_points_per_split(int points);
+    // "Select data file", then the path typed into the file dialog's name box.
+    bool select_recording();
+    // "Load data": the first split loaded and the 3D view on screen.
+    bool load();
+
+    // ---- the 3D view ----
+    // The traces are drawn: bright pixels across the trace strip.
+    bool traces_drawn();
+    // Acceleration and magnetometer channels of the loaded split at the
+    // recorded values and their scales (x 16 counts, counts / 1370 x 4096).
+    bool sensor_channels_known();
+    // Heading, pitch and roll of the loaded split at the angles that made it.
+    bool orientation_channels_known();
+    // Drags the first white line (left button) and the second (right button)
+    // to the given fractions of the window.
+    bool drag_white_lines(double first_fraction, double second_fraction);
+    // A bookmark between the white lines from the view's "Bookmarks vertical
+    // controls" button (right click), seen in the strip.
+    bool add_bookmark_in_view();
+    // A Marked Event between the white lines from the view's "Marked Events
+    // controls" button (right click), seen in the strip; its value is typed
+    // into the Marked Events page's value box first.
+    bool add_marked_event_in_view(int value);
+    // Hides the traces with the view's "2D traces" button, adds an "XYZ plot"
+    // from the type list and counts its dots; shows the traces again.
+    bool add_xyz_dot_plot();
+
+    // ---- splits ----
+    // "Next", then "Previous": back on the first split with the Marked Event
+    // still in its place (channel and strip).
+    bool next_split_and_back();
+
+    // ---- save ----
+    // On the save page: output folder typed, "Deselect all", the columns
+    // ticked, "Save data (current split)" pressed; the file written.
+    bool save_columns();
+    // The saved file read by python3's csv module against the generator's values.
+    bool saved_file_matches();
+
+    // ---- leaving ----
+    // "Close application": No keeps the recording, Yes ends the program.
+    bool close_through_question();
+
+    // Saves the screen as acceptance_NN_<what>.png in $ZARK_SCREENSHOT_DIR.
+    void screenshot(const char* what);
+
+private:
+    // Brings a control's page to the front by clicking the tabs that hold it
+    // and waits until the control is visible on screen.
+    bool show(QWidget* w, const std::string& step);
+    // A left click at the middle of a visible control.
+    bool click(QWidget* w, const std::string& step);
+    bool click(const char* name, const std::string& step);
+    // Selects a text box's text and types `text` in its place.
+    bool type_into(const char* name, const QString& text, const std::string& step);
+    // Ticks or unticks a check box by clicking it when it is not as wanted.
+    bool set_ticked(const char* name, bool ticked, const std::string& step);
+    QWidget* control(const char* name, const std::string& step);
+
+    // ---- the view's window ----
+    bool view_ready(const std::string& step);
+    // Window pixel of a place in view units.
+    QPoint window_point(double vx, double vy) const;
+    // Window pixel of the white-line position `offset` points after the window's left end.
+    QPoint white_line_point(std::int64_t offset, double vy) const;
+    // The view's window as on screen now.
+    QImage grab_view() const;
+    // Pixels of the strip's rows between two window columns that differ between two grabs.
+    int changed_between(const QImage& before, const QImage& after, int x0, int x1) const;
+    // Window columns of the two white lines (lower first), inset by a few pixels.
+    std::pair<int, int> white_line_columns() const;
+    // Moves the pointer onto a view control (by its hover flag's name), waits
+    // for its hover, and clicks it with `button`.
+    bool click_view_control(const char* name, Qt::MouseButton button, const std::string& step);
+    // The split's total range between the white lines now.
+    TotalRange white_line_range() const;
+    std::int64_t split_start() const;
+    // Waits for a frame that differs from `before` between the columns by at
+    // least `pixels` pixels; reports the count seen.
+    bool wait_for_change(const QImage& before, int x0, int x1, int pixels, const char* what, const std::string& step);
+    bool marked_event_shown(const std::string& step);
+
+    void write_truth(const std::filesystem::path& path) const;
+
+    TempFolder dir_;
+    PitchedRecording recording_;
+    std::filesystem::path file_;
+    QtUiPort ui_;
+    std::unique_ptr<MainWindowUnderTest> window_;
+    int shot_ = 0;
+    std::string name_;
+
+    int split_points_ = 0;
+    bool loaded_ = false;
+    TotalRange bookmark_;
+    TotalRange marked_;
+    int marked_value_ = 1;
+    // The view just before and just after the Marked Event was added, and
+    // the window columns between its white lines.
+    QImage without_marked_, with_marked_;
+    std::pair<int, int> marked_columns_{0, 0};
+    std::int64_t saved_split_start_ = 0;
+    std::int64_t saved_rows_ = 0;
+    std::filesystem::path saved_;
+};
+
+}  // namespace zark::test

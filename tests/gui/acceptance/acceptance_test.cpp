@@ -1,0 +1,45 @@
+// The acceptance run of the main path, on a real X display (run under
+// xvfb-run with QT_QPA_PLATFORM=xcb; skipped on other platforms), with real
+// input events on the real windows from start to saved file: a recording of
+// a logger pitched 30 degrees is chosen in the file dialog by typing its path
+// and loaded in splits of 2000 points; its traces are drawn, its sensor
+// channels hold the recorded values and its heading, pitch and roll read the
+// angles that made it; both white lines are dragged;
+// a bookmark and a Marked Event are added from the view's own buttons and
+// seen in the strip; an XYZ dot plot shows its dots; "Next" and "Previous"
+// come back to the Marked Event; columns ticked on the save page are saved
+// and the file read by python3's csv module equals the recording at its
+// scales; the program closes through its question. With ZARK_SCREENSHOT_DIR
+// set every step leaves a screenshot acceptance_NN_<step>.png.
+#include <gtest/gtest.h>
+
+#include <QGuiApplication>
+
+#include "gui/acceptance/acceptance_steps.h"
+
+namespace zark::test {
+namespace {
+
+TEST(Acceptance, FromSelectingARecordingToItsSavedFile) {
+    if (QGuiApplication::platformName() != "xcb") GTEST_SKIP() << "needs an X display (run under xvfb-run)";
+    AcceptanceRun run("zark_acceptance");
+    ASSERT_TRUE(run.set_points_per_split(2000));
+    ASSERT_TRUE(run.select_recording());
+    ASSERT_TRUE(run.load());
+    run.screenshot("loaded");
+
+    run.traces_drawn();
+    run.sensor_channels_known();
+    run.orientation_channels_known();
+    // The bookmark over a fifth of the window, the Marked Event over another.
+    if (run.drag_white_lines(0.15, 0.35)) run.add_bookmark_in_view();
+    if (run.drag_white_lines(0.55, 0.75)) run.add_marked_event_in_view(3);
+    run.add_xyz_dot_plot();
+    run.next_split_and_back();
+
+    if (run.save_columns()) run.saved_file_matches();
+    run.close_through_question();
+}
+
+}  // namespace
+}  // namespace zark::test

@@ -1,0 +1,48 @@
+// A generated recording of a logger held at a pitch of 30 degrees while its
+// heading and roll swing slowly: accelerometer and magnetometer values are
+// made from the known angles, so heading, pitch and roll computed from the
+// loaded file can be compared with the angles that made it, and the saved
+// columns with the raw values at their scales.
+//
+// Sensor frame: x forward, y to the left, z down; a level logger reads -1 g
+// on z. Heading clockwise from magnetic north seen from above, pitch positive
+// nose up, roll positive right side down. The Earth field points north and
+// dips below the horizon.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+
+#include "support/logger_generator.h"
+
+namespace zark::test {
+
+struct PitchedPoint {
+    double heading = 0, pitch = 0, roll = 0;  // degrees
+    std::array<std::int16_t, 3> acc{};        // counts, 256 per g (x, y, z)
+    std::array<std::int16_t, 3> mag{};        // counts, 1370 per gauss (x, y, z)
+    TimeOfDay t;
+};
+
+struct PitchedRecording {
+    static constexpr double kPitch = 30.0;           // degrees, every point
+    static constexpr double kAccCountsPerG = 256.0;  // the record's acceleration counts
+    static constexpr double kMagCountsPerGauss = 1370.0;
+    static constexpr double kFieldGauss = 0.45;
+    static constexpr double kDipDegrees = 60.0;
+
+    std::int64_t points = 6000;
+    // First point at 08:00:00, one point per second.
+    int start_h = 8, start_m = 0, start_s = 0;
+
+    // The angles of point i and the sensor values they give: the heading
+    // swings 60 +- 50 degrees over 4000 points, the roll +-35 degrees over 1500.
+    PitchedPoint at(std::int64_t i) const;
+    // Seconds of the day of point i.
+    std::int64_t second_of_day(std::int64_t i) const;
+    // Acceleration and magnetometer records with time bytes, as a logger writes them.
+    void write(const std::filesystem::path& path) const;
+};
+
+}  // namespace zark::test
