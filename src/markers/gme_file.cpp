@@ -130,7 +130,6 @@ std::optional<std::filesystem::path> global_marked_events_export_actual(UiPort& 
                                                                         bool text_copy) {
     store_split_marked_events(w);
     const std::filesystem::path path = export_path(naming, "_global_marked_events_", ".gme");
-    mark_save_button_busy();
     if (!may_overwrite(ui, path, "Overwrite existing global marked events file? " + path.string(), stay_on_top))
         return std::nullopt;
     const auto bytes = encode_gme(MarkedEvents_labels, marked_events_global);

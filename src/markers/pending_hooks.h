@@ -17,9 +17,6 @@ void refresh_marked_event_buffers();
 // Copies the selected bookmark entry (none: the first) and its category into
 // the 3D view's control record (bookmark_list_selection, category_list_selection).
 void copy_bookmark_selection_to_controls(int list_selection, int category_selection);
-// Turns the "Save data (current split)" button red while an export runs.
-// No-op until the main window lands.
-void mark_save_button_busy();
 
 // The bookmark files: loading a .bmk file or a behaviour ethogram, saving a
 // .bmk file, and exporting the bookmarks of one category in range as .raw.

@@ -1,5 +1,9 @@
 #include "app/qt/marker_page_widgets.h"
 
+#include <optional>
+
+#include "app/qt/save_page.h"
+
 #include <QComboBox>
 #include <QEvent>
 #include <QLabel>
@@ -127,7 +131,12 @@ void wire_marker_pages(ControlWidgets& widgets, UiPort& ui, std::function<void()
     marker_pages_start(widgets.store());
     for (std::string_view button : marker_page_buttons()) {
         widgets.on_click(button, [&widgets, &ui, after, name = std::string(button)] {
-            marker_page_click(widgets.store(), ui, name);
+            {
+                // An export writes a file: the save button shows it is busy.
+                std::optional<SaveButtonBusy> busy;
+                if (name == "global_marked_events_export_button") busy.emplace(widgets);
+                marker_page_click(widgets.store(), ui, name);
+            }
             paint_swatches(widgets);
             paint_band_modes(widgets);
             if (after) after();

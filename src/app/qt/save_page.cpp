@@ -65,13 +65,22 @@ void wire_save_page(ControlWidgets& widgets, UiPort& ui) {
     widgets.on_click("save_data_button", [w, &ui, saving] {
         if (*saving) return;
         *saving = true;
-        auto* button = w->as<QPushButton>("save_data_button");
-        if (button) button->setStyleSheet("background-color: red;");
-        save(ui, w->store());
-        if (button) button->setStyleSheet("background-color: lightgrey;");
+        {
+            SaveButtonBusy busy(*w);
+            save(ui, w->store());
+        }
         *saving = false;
         w->sync_from_store();
     });
+}
+
+SaveButtonBusy::SaveButtonBusy(ControlWidgets& widgets) : widgets_(widgets) {
+    if (auto* button = widgets_.as<QPushButton>("save_data_button")) button->setStyleSheet("background-color: red;");
+}
+
+SaveButtonBusy::~SaveButtonBusy() {
+    if (auto* button = widgets_.as<QPushButton>("save_data_button"))
+        button->setStyleSheet("background-color: lightgrey;");
 }
 
 }  // namespace zark

@@ -13,6 +13,8 @@
 #include "core/channels/channel_fixture.h"
 #include "orientation/heading.h"
 #include "orientation/state.h"
+#include "core/control_store.h"
+#include "ui/control_table.h"
 #include "support/pitched_recording.h"
 
 namespace zark {
@@ -28,6 +30,13 @@ double angle_difference(double a, double b) {
 TEST(PitchedRecording, SensorValuesGiveBackTheirAngles) {
     const test::PitchedRecording rec;
     testing_support::load_empty_split(rec.points);
+    // Every point computed unsmoothed: the widths' lower limit (2) is lifted
+    // to 0 for this check, and put back after it.
+    ControlState& compass = main_controls().at("compass_heading_acc_smoothing_slider");
+    ControlState& mag = main_controls().at("magnetometer_smoothing");
+    const int compass_minimum = compass.minimum, mag_minimum = mag.minimum;
+    compass.minimum = 0;
+    mag.minimum = 0;
     orientation_controls.compass_heading_acc_smoothing_slider = 0;
     channel_controls.median_filter_window = "0";
     channel_controls.magnetometer_smoothing = 0;
@@ -52,6 +61,9 @@ TEST(PitchedRecording, SensorValuesGiveBackTheirAngles) {
     EXPECT_LT(worst_p, 0.5);
     EXPECT_LT(worst_r, 0.5);
     EXPECT_LT(worst_h, 1.0);
+    compass.minimum = compass_minimum;
+    mag.minimum = mag_minimum;
+    main_controls().reset_to_start();
     graph_data.release();
 }
 
