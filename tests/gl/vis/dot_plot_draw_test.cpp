@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <numbers>
 #include <vector>
 
 
@@ -305,6 +306,102 @@ TEST(VisDotPlotGl, ADefaultXyzPlotOf7200PointsShowsManyDistinctDots) {
             if (std::max({p[0], p[1], p[2]}) - std::min({p[0], p[1], p[2]}) > 60) ++lit;
         }
     EXPECT_GT(lit, 300) << "distinct lit pixels of the cloud";
+    for (Visualisation& x : myViz) x = Visualisation{};
+    myVizCreated = 0;
+}
+
+}  // namespace
+}  // namespace zark
+
+#include "support/pitched_recording.h"
+
+namespace zark {
+namespace {
+
+// A logger held at a pitch of 30 degrees while it rolls ±35 degrees: a default
+// XYZ plot (smoothed acceleration halved, seen face on) puts every point at
+// X = sin 30 / 2 and spreads them over Y = ±cos 30 · sin 35 / 2. Drawn, the
+// cloud is a vertical stroke at that column over that height, not one dot.
+TEST(VisDotPlotGl, ADefaultXyzPlotOfAStillRollingLoggerIsAStrokeWhereTheScalingPutsIt) {
+    const test::PitchedRecording rec;
+    const std::int64_t n = 3000;  // two roll periods
+    ChannelMatrix m;
+    ASSERT_TRUE(m.allocate(n));
+    for (std::int64_t i = 0; i < n; ++i) {
+        // The loaded channels hold 16 counts per record count: 4096 per g.
+        const auto acc = rec.at(i).acc;
+        m.set(ch::acc_smoothed_x, i, acc[0] * 16);
+        m.set(ch::acc_smoothed_y, i, acc[1] * 16);
+        m.set(ch::acc_smoothed_z, i, acc[2] * 16);
+    }
+    const std::vector<double> bank = jet_bank();
+    DotPlotInputs in;
+    in.data = &m;
+    in.points = n;
+    in.colour_bank = bank;
+    in.designer_map = bank;
+
+    for (Visualisation& v : myViz) v = Visualisation{};
+    myVizCreated = 0;
+    maxNumberOfVisualisations = 18;
+    CreateVisualisationArgs args;
+    args.which_3d_main_menu_selected = 2;
+    CreationContext ctx;
+    constexpr int w = 800, h = 500;
+    ctx.view_width = w;
+    ctx.view_height = h;
+    ctx.menu_x = w / 2;
+    ctx.menu_y = h / 2;
+    ctx.right_extreme = n - 1;
+    ctx.target_events = n;
+    ASSERT_EQ(create_new_visualisation(args, ctx), 0);
+    Visualisation& v = myViz[0];
+    ASSERT_EQ(v.vis_type, 2);
+    opengl_1d2d3d_dotplot_arrays_new_vis(v, in);
+    ASSERT_EQ(v.point_count, n);
+
+    OsMesaSurface s(w, h);
+    COpenGL view(s, w, h);
+    FrameInputs frame = inputs_for(std::span<const Visualisation>(myViz.data(), 1), w, h);
+    frame.capture_requested = true;
+    ASSERT_TRUE(view.Render_new_viz(frame));
+    view.SwapOpenGLBuffers();
+    EXPECT_TRUE(gltest::save_frame_png(view.pixels(), w, h, "dot_plot_still_rolling_logger.png"));
+
+    // Where the scaling puts the stroke, in pixels.
+    const double rad = std::numbers::pi / 180.0;
+    const double x_unit = std::sin(30 * rad) * 0.5;
+    const double y_unit = std::cos(30 * rad) * std::sin(35 * rad) * 0.5;
+    const ViewBox box = ViewBox::of(w, h);
+    const PixelPoint column = box.to_pixel(v.screen_pos_x + x_unit * v.vis_scale, v.screen_pos_y);
+    const PixelPoint top = box.to_pixel(v.screen_pos_x, v.screen_pos_y + y_unit * v.vis_scale);
+    const PixelPoint bottom = box.to_pixel(v.screen_pos_x, v.screen_pos_y - y_unit * v.vis_scale);
+
+    // Coloured pixels (the frame and title are grey) within the instance's reach.
+    const PixelRect around = pixel_rect(box, ViewRect{v.screen_pos_x, v.screen_pos_y, v.vis_scale, v.vis_scale});
+    int lit = 0, off_column = 0, first_row = h, last_row = -1;
+    std::vector<bool> row_lit(h, false);
+    for (int y = std::max(0, static_cast<int>(around.top)); y < std::min(h, static_cast<int>(around.bottom)); ++y)
+        for (int x = std::max(0, static_cast<int>(around.left)); x < std::min(w, static_cast<int>(around.right)); ++x) {
+            const auto p = s.pixel(x, y);
+            if (std::max({p[0], p[1], p[2]}) - std::min({p[0], p[1], p[2]}) <= 30) continue;
+            ++lit;
+            if (std::abs(x - column.x) > 3) {
+                ++off_column;
+                continue;
+            }
+            row_lit[static_cast<std::size_t>(y)] = true;
+            first_row = std::min(first_row, y);
+            last_row = std::max(last_row, y);
+        }
+    EXPECT_GT(lit, 0) << "no dot drawn";
+    EXPECT_EQ(off_column, 0) << "lit pixels away from column " << column.x;
+    EXPECT_NEAR(first_row, top.y, 3) << "top of the stroke";
+    EXPECT_NEAR(last_row, bottom.y, 3) << "bottom of the stroke";
+    int gaps = 0;
+    for (int y = static_cast<int>(top.y) + 3; y < static_cast<int>(bottom.y) - 3; ++y)
+        if (!row_lit[static_cast<std::size_t>(y)]) ++gaps;
+    EXPECT_EQ(gaps, 0) << "rows of the stroke without a dot";
     for (Visualisation& x : myViz) x = Visualisation{};
     myVizCreated = 0;
 }

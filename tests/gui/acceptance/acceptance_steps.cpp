@@ -51,9 +51,6 @@ constexpr double kLineTop = 0.1, kLineBottom = -1.3;
 // Columns this far inside the white lines are compared (the lines themselves
 // and their anti-aliased edges stay out).
 constexpr int kLineInset = 3;
-// Coloured pixels an XYZ plot of the split's acceleration lights at least:
-// its 2000 points lie along an arc of about 70 degrees of roll.
-constexpr int kDotPixels = 100;
 // Angles checked this many points away from the split's ends, where the
 // smoothing of the compass acceleration leaves them computed.
 constexpr std::int64_t kEdge = 100;
@@ -509,7 +506,10 @@ bool AcceptanceRun::add_xyz_dot_plot() {
         return false;
     }
     const QImage empty = grab_view();
-    const QPoint corner = window_point(-box.half_width() * 0.6, box.half_height() * 0.5);
+    // Free space on the right half: the new plot is engaged, and its menu and
+    // settings column stand pinned on the view's left (their default place),
+    // where they would cover a plot made there.
+    const QPoint corner = window_point(box.half_width() * 0.5, 0.0);
     QTest::mouseMove(w, corner);
     QTest::mouseClick(w, Qt::RightButton, Qt::NoModifier, corner);
     if (!wait_until([] { return type_menu_shown(); }, "the type list open", std::chrono::seconds(10))) {
@@ -535,14 +535,22 @@ bool AcceptanceRun::add_xyz_dot_plot() {
     }
     const Visualisation& v = myViz[static_cast<std::size_t>(myVizCreated - 1)];
     EXPECT_EQ(v.vis_type, 2) << step;
-    // The dots: coloured pixels inside the plot's square that the plot
-    // changed (its frame and title are grey); a plot of one dot changes a few.
-    // The square: its centre and half size in view units.
-    const int inset = 4;
-    const QPoint top_left = window_point(v.screen_pos_x - v.vis_scale, v.screen_pos_y + v.vis_scale);
-    const QPoint bottom_right = window_point(v.screen_pos_x + v.vis_scale, v.screen_pos_y - v.vis_scale);
-    const int left = top_left.x() + inset, right = bottom_right.x() - inset;
-    const int top = top_left.y() + inset, bottom = bottom_right.y() - inset;
+    // The plot shows the smoothed acceleration halved, seen face on: the
+    // logger is held at one pitch while it rolls, so its points make a
+    // vertical stroke at X = (forward g) / 2 over Y = (sideways g) / 2, with
+    // the extremes of the recording's values in the plot's range. The stroke
+    // is looked for in a band of columns around where it belongs.
+    double forward = 0, side_min = 0, side_max = 0;
+    for (std::int64_t i = v.data_start_event; i <= v.data_stop_event; ++i) {
+        const auto acc = recording_.at(split_start() + i).acc;
+        const double side = acc[1] / PitchedRecording::kAccCountsPerG;
+        forward = acc[0] / PitchedRecording::kAccCountsPerG;
+        side_min = i == v.data_start_event ? side : std::min(side_min, side);
+        side_max = i == v.data_start_event ? side : std::max(side_max, side);
+    }
+    const int column = window_point(v.screen_pos_x + forward * 0.5 * v.vis_scale, 0).x();
+    const int top = window_point(0, v.screen_pos_y + side_max * 0.5 * v.vis_scale).y();
+    const int bottom = window_point(0, v.screen_pos_y + side_min * 0.5 * v.vis_scale).y();
     // The engaged plot's menu and settings rows may cover part of the
     // square; their pixels are left out.
     std::vector<QRect> rows;
@@ -558,26 +566,43 @@ bool AcceptanceRun::add_xyz_dot_plot() {
     auto under_a_row = [&](int x, int y) {
         return std::any_of(rows.begin(), rows.end(), [&](const QRect& r) { return r.contains(x, y); });
     };
-    int dots = 0;
+    // Rows of the stroke's span that hold a dot: coloured pixels the plot
+    // changed (its frame and title are grey) within 4 columns of the stroke.
+    int dots = 0, first = -1, last = -1, gaps = 0;
     wait_until(
         [&] {
             const QImage img = grab_view();
             dots = 0;
+            first = last = -1;
+            gaps = 0;
             if (img.size() != empty.size()) return false;
-            for (int y = std::max(0, top); y < std::min(img.height(), bottom); ++y)
-                for (int x = std::max(0, left); x < std::min(img.width(), right); ++x)
-                    if (img.pixel(x, y) != empty.pixel(x, y) && !grey(img.pixel(x, y)) && !under_a_row(x, y)) ++dots;
-            return dots >= kDotPixels;
+            for (int y = std::max(0, top - 12); y < std::min(img.height(), bottom + 12); ++y) {
+                bool lit = false;
+                for (int x = std::max(0, column - 4); x <= std::min(img.width() - 1, column + 4); ++x)
+                    if (img.pixel(x, y) != empty.pixel(x, y) && !grey(img.pixel(x, y)) && !under_a_row(x, y)) {
+                        ++dots;
+                        lit = true;
+                    }
+                if (lit) {
+                    if (first < 0) first = y;
+                    last = y;
+                } else if (y > top + 3 && y < bottom - 3) {
+                    ++gaps;
+                }
+            }
+            return std::abs(first - top) <= 3 && std::abs(last - bottom) <= 3 && gaps == 0;
         },
         "the dots drawn", std::chrono::seconds(10));
     screenshot("xyz_dot_plot");
-    EXPECT_GE(dots, kDotPixels) << step << ": pixels of dots inside the plot (box " << left << ".." << right << " x " << top
-                         << ".." << bottom << ")";
+    const bool stroke = dots > 0 && std::abs(first - top) <= 3 && std::abs(last - bottom) <= 3 && gaps == 0;
+    EXPECT_TRUE(stroke) << step << ": the dots at column " << column << " run over rows " << first << ".." << last
+                        << " with " << gaps << " empty rows (" << dots << " pixels); rows " << top << ".." << bottom
+                        << " expected";
     // The traces back for the steps that follow.
     const bool back = click_view_control("which_3d_bkgd3_ready", Qt::LeftButton, step) &&
                       wait_until([] { return which_3d_show_2d_trace != 0; }, "the traces shown", std::chrono::seconds(10));
     EXPECT_TRUE(back) << step << ": the \"2D traces\" button did not show the traces again";
-    return dots >= kDotPixels && back;
+    return stroke && back;
 }
 
 // ---- splits ----
