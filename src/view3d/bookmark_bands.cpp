@@ -1,8 +1,12 @@
 #include "view3d/bookmark_bands.h"
 
 #include <algorithm>
+#include <cstdio>
 
+#include "channels/state.h"
 #include "core/control_store.h"
+#include "core/state.h"
+#include "core/text_number.h"
 #include "markers/state.h"
 #include "view3d/state.h"
 
@@ -11,6 +15,7 @@ namespace zark {
 namespace {
 
 bool ticked(const ControlStore& store, const char* name) { return store.has(name) && store.checked(name); }
+bool ticked_store(const ControlStore* store, const char* name) { return store != nullptr && ticked(*store, name); }
 
 }  // namespace
 
@@ -76,6 +81,38 @@ double bookmark_band_x(std::int64_t i, std::int64_t left, std::int64_t right) {
 BandEdges bookmark_band_edges(double end1, double end2) {
     const double bottom = std::min(end1, end2), top = std::max(end1, end2);
     return {bottom, top == bottom ? bottom + 0.1 : top};
+}
+
+std::vector<std::string> bookmark_box_lines(const ControlStore* store) {
+    std::vector<std::string> lines;
+    const bool panel_open = buttons.mag_panel_open || buttons.io_panel_open || buttons.diff_panel_open ||
+                            buttons.bookmark_panel_open || buttons.me_panel_open || buttons.builder_panel_open;
+    if (!bookmark_2d_indicator_found || which_3d_show_date_time_controls != 0 || panel_open) return lines;
+    std::int64_t f = global_sampling_freq;
+    if (store != nullptr && store->has("freq_det_val"))
+        if (const auto typed = parse_integer(store->text("freq_det_val")); typed && *typed > 0) f = *typed;
+    f = std::max<std::int64_t>(f, 1);
+    const auto n = [](std::int64_t v) { return std::to_string(v); };
+    const int category = bookmark_2d_indicator_category;
+    const std::string name = category >= 0 && category < kBookmarkCategories
+                                 ? bookmark_category_names[static_cast<std::size_t>(category)]
+                                 : std::string();
+    char duration[64];
+    std::snprintf(duration, sizeof duration, "%.6f",
+                  static_cast<double>(bookmark_2d_indicator_stop - bookmark_2d_indicator_start) /
+                      static_cast<double>(f));
+    lines.push_back("Bookmark number: " + n(bookmark_2d_indicator_value + 1));
+    lines.push_back("Category: " + name);
+    lines.push_back("Event number in split: " + n(bookmark_2d_indicator_value_in_split_start) + " - " +
+                    n(bookmark_2d_indicator_value_in_split_stop + 1));
+    lines.push_back("Estimated duration (s): " + std::string(duration) + " (Assuming " + n(f) + " Hz)");
+    lines.push_back("Event total number: " + n(bookmark_2d_indicator_start) + " - " + n(bookmark_2d_indicator_stop));
+    lines.push_back("Current split: " + n(current_split));
+    if (ticked_store(store, "opengl_mag_find_method_enable_bookmark_selection_cb") &&
+        bookmark_2d_indicator_selected_mag_correction_found)
+        lines.push_back(bookmark_2d_indicator_selected_mag_correction != 0 ? "Mag sphere correction? Selected"
+                                                                           : "Mag sphere correction? Not Selected");
+    return lines;
 }
 
 }  // namespace zark

@@ -1,12 +1,14 @@
 // The bookmark bands of the 2D traces in the 3D view: each run of equal
 // non-zero bookmark numbers (channel 56) inside the visible window becomes a
 // translucent band across the traces, coloured by the bookmark, by its
-// category or in the plain band colour. What to draw is worked out here,
-// without GL, so the drawing (view3d/gl/trace_view_gl.cpp) only lays quads.
+// category or in the plain band colour; and the box of facts about the
+// bookmark under the pointer. What to draw is worked out here, without GL, so
+// the drawing (view3d/gl/trace_view_gl.cpp) only lays quads and text.
 #pragma once
 
 #include <cstdint>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "markers/marker_channels.h"  // kBookmarkOverlap
@@ -63,5 +65,12 @@ struct BandEdges {
     double bottom = 0, top = 0;
 };
 BandEdges bookmark_band_edges(double end1, double end2);
+
+// The text lines of the bookmark box: shown while a bookmark is under the
+// pointer (`bookmark_2d_indicator_found`) and neither the date and time panel
+// nor a large panel is open; otherwise none. The frequency is the store's
+// "freq_det_val" (the loop's sampling frequency when the box holds no
+// positive whole number).
+std::vector<std::string> bookmark_box_lines(const ControlStore* store);
 
 }  // namespace zark

@@ -6,6 +6,7 @@
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdlib>
@@ -25,6 +26,7 @@
 #include "view3d/gl/trace_view_gl.h"
 #include "view3d/gl/view_renderer.h"
 #include "view3d/input_services.h"
+#include "view3d/state.h"
 #include "view3d/trace_layout.h"
 
 namespace zark {
@@ -319,6 +321,8 @@ protected:
         bookmark_categ_2d_enabled = saved_enabled_;
         bookmark_categ_colour_array = saved_colours_;
         bookmark_combo_val = -1;
+        bookmark_2d_indicator_found = false;
+        buttons.bookmark_panel_open = false;
     }
     void add(std::int64_t first, std::int64_t last) {
         ASSERT_TRUE(add_bookmark(first, last));
@@ -404,6 +408,37 @@ TEST_F(BookmarkBands, ColouredByBookmarkOrCategoryOutlinedOrHidden) {
     store_.set_checked("bookmarks_hide_cb", false);
 }
 
+TEST_F(BookmarkBands, TheBoxShowsAtThePointerOverABookmark) {
+    add(20, 59);
+    // Yellow pixels in the quarter of the view right of and above the pointer.
+    const auto yellow_above_right_of = [&](double x, double y) {
+        const Pixel p = pixel_of(x, y);
+        int n = 0;
+        for (int py = std::max(0, p.y - kH / 2); py < p.y; ++py)
+            for (int px = std::max(0, p.x); px < std::min(kW, p.x + kW / 2); ++px) {
+                const auto c = surface_.pixel(px, py);
+                if (c[0] > 150 && c[1] > 150 && c[2] < 60) ++n;
+            }
+        return n;
+    };
+    draw();
+    const int before = yellow_above_right_of(-1.0, 0.2);
+    bookmark_2d_indicator_found = true;
+    bookmark_2d_indicator_value = 0;
+    bookmark_2d_indicator_pointer_x = -1.0;
+    bookmark_2d_indicator_pointer_y = 0.2;
+    draw();
+    EXPECT_GT(yellow_above_right_of(-1.0, 0.2), before + 50);
+    // A large panel open hides the box.
+    buttons.bookmark_panel_open = true;
+    draw();
+    EXPECT_EQ(yellow_above_right_of(-1.0, 0.2), before);
+    buttons.bookmark_panel_open = false;
+    bookmark_2d_indicator_found = false;
+    draw();
+    EXPECT_EQ(yellow_above_right_of(-1.0, 0.2), before);
+}
+
 TEST_F(BookmarkBands, CategoriesHiddenFromTheTracesDrawNoBand) {
     add(20, 59);
     draw();
@@ -418,7 +453,8 @@ TEST_F(BookmarkBands, CategoriesHiddenFromTheTracesDrawNoBand) {
 // axes of a swimming animal (strokes on X, a slow pitch cycle on Z), their
 // smoothed copies, the magnetometer turning through a slow circle, a
 // temperature falling with depth, a dive profile, VeDBA, and three Marked
-// Events. Saved as a PNG when ZARK_SCREENSHOT_DIR is set.
+// Events, two bookmarks and the box of the one under the pointer. Saved as a
+// PNG when ZARK_SCREENSHOT_DIR is set.
 TEST(TraceViewScreenshot, GeneratedSplit) {
     constexpr int w = 1111, h = 500;
     constexpr std::int64_t n = 20000;
@@ -470,6 +506,16 @@ TEST(TraceViewScreenshot, GeneratedSplit) {
     split.fill(9, [&](auto i) { return std::lround(4096 * std::fabs(stroke(i)) * 0.8); });
     split.fill(111, [&](auto) { return std::lround(4096 * 0.38); });
     split.fill(87, [&](auto i) { return i >= 3000 && i < 4200 ? 1 : (i >= 9000 && i < 9800 ? 2 : (i >= 15000 && i < 16500 ? 3 : 0)); });
+    // Two bookmarks, the pointer over the second one with its box.
+    split.fill(56, [&](auto i) { return i >= 5000 && i < 7000 ? 1 : (i >= 12500 && i < 14000 ? 2 : 0); });
+    bookmark_2d_indicator_found = true;
+    bookmark_2d_indicator_value = 1;
+    bookmark_2d_indicator_value_in_split_start = 12501;
+    bookmark_2d_indicator_value_in_split_stop = 13999;
+    bookmark_2d_indicator_start = 12501;
+    bookmark_2d_indicator_stop = 14000;
+    bookmark_2d_indicator_pointer_x = 0.3;
+    bookmark_2d_indicator_pointer_y = 0.1;
     values_slider_value = 8000;
     values2_slider_value = 12000;
 
@@ -481,6 +527,7 @@ TEST(TraceViewScreenshot, GeneratedSplit) {
     in.capture_requested = true;
     in.controls = &controls;
     ASSERT_TRUE(view.Render_new_viz(in));
+    bookmark_2d_indicator_found = false;
 
     // The raw X strokes fill a band about group 0's baseline (−0.171): the
     // red of trace 0 is found at its peaks and not far outside them.

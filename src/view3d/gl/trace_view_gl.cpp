@@ -15,7 +15,9 @@
 #include "import/state.h"
 #include "orientation/state.h"
 #include "core/controls_record.h"
+#include "view3d/gl/text_gl.h"
 #include "view3d/input_services.h"
+#include "view3d/placement.h"
 #include "view3d/state.h"
 #include "view3d/trace_buffers.h"
 #include "view3d/trace_layout.h"
@@ -483,6 +485,31 @@ TraceViewSettings trace_view_settings_from_globals(const FrameInputs& in) {
 }
 
 bool trace_block_due() { return which_3d_show_2d_trace != 0 && new_selector_menu == 0 && trace_buffers_ready(); }
+
+void draw_bookmark_box(const std::vector<std::string>& lines, double x, double y, const FrameInputs& in,
+                       GlyphDrawList& list) {
+    if (lines.empty()) return;
+    constexpr double kSize = 0.4;
+    const double line_height = kSize * kGlyphCellHeight * 1.5;
+    std::size_t longest = 0;
+    for (const std::string& l : lines) longest = std::max(longest, l.size());
+    const ViewBox box = ViewBox::of(in.width, in.height);
+    const double right_edge = box.half_width() - 0.02;
+    const double width = text_width(static_cast<int>(longest), kSize);
+    const double left = x + width > right_edge ? std::max(-box.half_width(), right_edge - width) : x;
+    // The box stands on the pointer, so the band under the pointer stays in
+    // sight; lowered where its top would leave the view.
+    const double n = static_cast<double>(lines.size());
+    const double bottom = std::min(y + 0.3 * line_height, box.half_height() - n * line_height);
+    const int style = in.background_mode == kLightStyle ? kLightStyle : 0;
+    glPushMatrix();
+    glLoadIdentity();
+    for (std::size_t k = 0; k < lines.size(); ++k)
+        write_text(style, 1.0f, lines[k], static_cast<float>(left),
+                   static_cast<float>(bottom + line_height * (n - 1.0 - static_cast<double>(k))),
+                   static_cast<float>(kTextDepth), static_cast<float>(kSize), 1.0f, 1.0f, 0.0f, list);
+    glPopMatrix();
+}
 
 void draw_2d_traces(const TraceViewSettings& s) {
     if (!trace_buffers_ready()) return;

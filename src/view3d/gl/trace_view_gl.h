@@ -7,9 +7,12 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "view3d/bookmark_bands.h"
 #include "view3d/frame_call.h"
+#include "view3d/stroke_font.h"
 
 namespace zark {
 
@@ -43,5 +46,11 @@ bool trace_block_due();
 
 // Draws the traces into the current GL context (modelview matrix restored).
 void draw_2d_traces(const TraceViewSettings& s);
+
+// Draws the bookmark box's lines (view3d/bookmark_bands.h) in yellow on
+// their backings, standing on the pointer (x, y in view units) with the
+// lines' left ends at it; moved left or down where it would leave the view.
+void draw_bookmark_box(const std::vector<std::string>& lines, double x, double y, const FrameInputs& in,
+                       GlyphDrawList& list);
 
 }  // namespace zark

@@ -6,7 +6,9 @@
 #include <array>
 #include <vector>
 
+#include "channels/state.h"
 #include "core/control_store.h"
+#include "core/state.h"
 #include "markers/state.h"
 #include "view3d/state.h"
 
@@ -147,6 +149,102 @@ TEST(BookmarkBandOptionsFromStore, ReadsTheBookmarkPageBoxesAndTheViewExtent) {
     EXPECT_FALSE(o.hide || o.by_bookmark || o.by_category || o.limit_lines);
     _3d_bookmarks_end1 = saved1;
     _3d_bookmarks_end2 = saved2;
+}
+
+// The box's facts about the bookmark under the pointer, as the hover left them.
+class BookmarkBox : public ::testing::Test {
+protected:
+    static constexpr PolledControl kPolled[] = {
+        {"freq_det_val", ControlKind::text_box},
+        {"opengl_mag_find_method_enable_bookmark_selection_cb", ControlKind::check_box},
+    };
+    void SetUp() override {
+        saved_buttons_ = buttons;
+        saved_split_ = current_split;
+        saved_freq_ = global_sampling_freq;
+        saved_name_ = bookmark_category_names[4];
+        bookmark_2d_indicator_found = true;
+        bookmark_2d_indicator_value = 2;
+        bookmark_2d_indicator_category = 4;
+        bookmark_category_names[4] = "Foraging";
+        bookmark_2d_indicator_value_in_split_start = 101;
+        bookmark_2d_indicator_value_in_split_stop = 150;
+        bookmark_2d_indicator_start = 1101;
+        bookmark_2d_indicator_stop = 1151;
+        bookmark_2d_indicator_selected_mag_correction_found = true;
+        bookmark_2d_indicator_selected_mag_correction = 1;
+        current_split = 3;
+        global_sampling_freq = 800;
+        store_.set_text("freq_det_val", "40");
+    }
+    void TearDown() override {
+        buttons = saved_buttons_;
+        current_split = saved_split_;
+        global_sampling_freq = saved_freq_;
+        bookmark_category_names[4] = saved_name_;
+        which_3d_show_date_time_controls = 0;
+        bookmark_2d_indicator_found = false;
+        bookmark_2d_indicator_selected_mag_correction_found = false;
+        bookmark_2d_indicator_selected_mag_correction = 0;
+    }
+    ControlStore store_{{}, kPolled};
+    BUTTONS saved_buttons_;
+    int saved_split_ = 0, saved_freq_ = 0;
+    std::string saved_name_;
+};
+
+TEST_F(BookmarkBox, ListsTheBookmarkUnderThePointer) {
+    const std::vector<std::string> expected{
+        "Bookmark number: 3",
+        "Category: Foraging",
+        "Event number in split: 101 - 151",
+        "Estimated duration (s): 1.250000 (Assuming 40 Hz)",
+        "Event total number: 1101 - 1151",
+        "Current split: 3",
+    };
+    EXPECT_EQ(bookmark_box_lines(&store_), expected);
+    // The magnetometer-correction line comes with its check box.
+    store_.set_checked("opengl_mag_find_method_enable_bookmark_selection_cb", true);
+    auto lines = bookmark_box_lines(&store_);
+    ASSERT_EQ(lines.size(), 7u);
+    EXPECT_EQ(lines[6], "Mag sphere correction? Selected");
+    bookmark_2d_indicator_selected_mag_correction = 0;
+    EXPECT_EQ(bookmark_box_lines(&store_).back(), "Mag sphere correction? Not Selected");
+}
+
+TEST_F(BookmarkBox, FrequencyFromTheBoxOrTheLoopsValue) {
+    struct Case { const char* typed; int loop; const char* line; };
+    const Case cases[] = {
+        {"40", 800, "Estimated duration (s): 1.250000 (Assuming 40 Hz)"},
+        {"abc", 800, "Estimated duration (s): 0.062500 (Assuming 800 Hz)"},
+        {"0", 25, "Estimated duration (s): 2.000000 (Assuming 25 Hz)"},
+        {"-5", 0, "Estimated duration (s): 50.000000 (Assuming 1 Hz)"},  // never a division by zero
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.typed);
+        store_.set_text("freq_det_val", k.typed);
+        global_sampling_freq = k.loop;
+        EXPECT_EQ(bookmark_box_lines(&store_).at(3), k.line);
+    }
+    global_sampling_freq = 800;
+    EXPECT_EQ(bookmark_box_lines(nullptr).at(3), "Estimated duration (s): 0.062500 (Assuming 800 Hz)");
+}
+
+TEST_F(BookmarkBox, NoneWithoutABookmarkOrWithAPanelOpen) {
+    ASSERT_FALSE(bookmark_box_lines(&store_).empty());
+    bookmark_2d_indicator_found = false;
+    EXPECT_TRUE(bookmark_box_lines(&store_).empty());
+    bookmark_2d_indicator_found = true;
+    which_3d_show_date_time_controls = 1;
+    EXPECT_TRUE(bookmark_box_lines(&store_).empty());
+    which_3d_show_date_time_controls = 0;
+    for (bool BUTTONS::*open : {&BUTTONS::mag_panel_open, &BUTTONS::io_panel_open, &BUTTONS::diff_panel_open,
+                                &BUTTONS::bookmark_panel_open, &BUTTONS::me_panel_open, &BUTTONS::builder_panel_open}) {
+        buttons.*open = true;
+        EXPECT_TRUE(bookmark_box_lines(&store_).empty());
+        buttons.*open = false;
+    }
+    EXPECT_FALSE(bookmark_box_lines(&store_).empty());
 }
 
 }  // namespace
