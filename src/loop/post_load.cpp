@@ -216,6 +216,9 @@ std::vector<PostLoadStep> make_post_load_chain() {
     real("split_number_and_total_loaded", [](Ctx& x) {
         const std::int64_t v = parse_integer(x.controls.text("split_loaded_tb")).value_or(0) + 1;
         x.controls.set_text("split_loaded_tb", std::to_string(v));
+        // The split in memory as the box now shows it, counted from 1: the
+        // view places new bookmarks and finds the one under the pointer by it.
+        current_split = static_cast<int>(v);
         total_loaded = total_loaded_after(v, initial_events_per_file, number_of_files, total_events);
         if (thirty_two_gb_card) set_start_date(x.controls);
     });

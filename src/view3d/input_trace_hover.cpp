@@ -272,6 +272,8 @@ void bookmark_indicator_hover(const PointerUnits& p) {
     if (k < 0) return;
     const Bookmark& b = bookmark_table[static_cast<std::size_t>(k)];
     bookmark_2d_indicator_found = true;
+    bookmark_2d_indicator_pointer_x = p.xv;
+    bookmark_2d_indicator_pointer_y = p.yv;
     bookmark_2d_indicator_value = k;
     bookmark_2d_indicator_value_in_split_start = b.start - split_first + 1;
     bookmark_2d_indicator_value_in_split_stop = b.stop - split_first;

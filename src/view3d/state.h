@@ -67,6 +67,9 @@ inline double which_3d_menu_menu_y = 0.8;
 inline double show_3d_cursor_size = 0.025;
 inline double mouse_sensitivity = 1;
 inline double mouse_y = 500;
+// Where the pointer was (view units) when it last found a bookmark under it:
+// the bookmark box is drawn there.
+inline double bookmark_2d_indicator_pointer_x = 0, bookmark_2d_indicator_pointer_y = 0;
 inline int initial_opengl_auto_stretch = 1;
 inline double opengl_size_double = 50.0;
 inline int opengl_horiz_val = 50;

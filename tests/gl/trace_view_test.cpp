@@ -6,19 +6,27 @@
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <vector>
 
+#include "core/control_store.h"
 #include "core/display_state.h"
 #include "core/state.h"
 #include "core/view3d/trace_split_fixture.h"
 #include "gl/osmesa_surface.h"
 #include "gl/view_screenshot.h"
+#include "markers/bookmarks.h"
+#include "markers/marker_channels.h"
+#include "markers/state.h"
 #include "view3d/gl/trace_view_gl.h"
 #include "view3d/gl/view_renderer.h"
+#include "view3d/input_services.h"
+#include "view3d/state.h"
 #include "view3d/trace_layout.h"
 
 namespace zark {
@@ -283,11 +291,170 @@ TEST_F(TraceView, WhiteLinesAndTheFillBetweenThem) {
     horiz_white_line_controls.line1_on = false;
 }
 
+// Bookmarks made and deleted by the bookmark table's own operations; the
+// band options from a store of the bookmark page's check boxes, as the
+// window hands it to the view.
+class BookmarkBands : public TraceView {
+protected:
+    static constexpr PolledControl kPolled[] = {
+        {"bookmarks_hide_cb", ControlKind::check_box},
+        {"colour_2D_by_bookmark_cb", ControlKind::check_box},
+        {"colour_2D_by_category_cb", ControlKind::check_box},
+        {"bookmark_limit_lines_cb", ControlKind::check_box},
+    };
+    void SetUp() override {
+        saved_table_ = bookmark_table;
+        saved_enabled_ = bookmark_categ_2d_enabled;
+        saved_colours_ = bookmark_categ_colour_array;
+        saved_store_ = input_services().controls;
+        bookmark_table.clear();
+        bookmark_combo_val = -1;
+        bookmark_categ_2d_enabled.fill(1);
+        input_services().controls = &store_;
+        prepare(200);
+        _3d_2d_channels_enabled[0] = false;
+        window_ = SplitWindow::for_split(1, 200, 200, 200);
+    }
+    void TearDown() override {
+        input_services().controls = saved_store_;
+        bookmark_table = saved_table_;
+        bookmark_categ_2d_enabled = saved_enabled_;
+        bookmark_categ_colour_array = saved_colours_;
+        bookmark_combo_val = -1;
+        bookmark_2d_indicator_found = false;
+        buttons.bookmark_panel_open = false;
+    }
+    void add(std::int64_t first, std::int64_t last) {
+        ASSERT_TRUE(add_bookmark(first, last));
+        clear_and_regenerate_channel78_with_sorted_bookmarks(window_);
+        fill_bookmarker_channel_with_markers(window_.split_number, window_);
+    }
+    // The pixel of window point i at view height y (the bands sit at
+    // 0.25 … 0.35 shifted by (K − 1.4) / 2K = −0.2: 0.05 … 0.15).
+    std::array<int, 3> band(std::int64_t i, double y = 0.1) {
+        Pixel p = at(i, 0.0);
+        p.y = pixel_of(0, y).y;
+        return surface_.pixel(p.x, p.y);
+    }
+    ControlStore store_{{}, kPolled};
+    SplitWindow window_;
+    std::vector<Bookmark> saved_table_;
+    decltype(bookmark_categ_2d_enabled) saved_enabled_{};
+    decltype(bookmark_categ_colour_array) saved_colours_{};
+    ControlStore* saved_store_ = nullptr;
+};
+
+TEST_F(BookmarkBands, ABandShowsOverTheBookmarkAndGoesWhenItIsDeleted) {
+    add(60, 99);
+    draw();
+    for (std::int64_t i : {62, 80, 97}) {
+        const auto c = band(i);
+        EXPECT_NEAR(c[2], 128, 3) << i;  // (0.2, 0.2, 1) at half strength over black
+        EXPECT_NEAR(c[0], 26, 3) << i;
+    }
+    for (std::int64_t i : {20, 50, 110, 180}) EXPECT_EQ(band(i)[2], 0) << i;
+    EXPECT_EQ(band(80, 0.25)[2], 0) << "above the band";
+    EXPECT_EQ(band(80, -0.05)[2], 0) << "below the band";
+
+    delete_current_bookmark(window_);
+    ASSERT_TRUE(bookmark_table.empty());
+    draw();
+    for (std::int64_t i : {62, 80, 97}) EXPECT_EQ(band(i)[2], 0) << i;
+}
+
+TEST_F(BookmarkBands, ColouredByBookmarkOrCategoryOutlinedOrHidden) {
+    bookmark_controls.bookmark_combo_x = "255";
+    bookmark_controls.bookmark_combo_y = "0";
+    bookmark_controls.bookmark_combo_z = "0";
+    add(20, 59);
+    bookmark_controls.bookmark_combo_x = "180";
+    bookmark_controls.bookmark_combo_y = "100";
+    bookmark_controls.bookmark_combo_z = "100";
+    bookmark_table[0].category = 2;
+    bookmark_categ_colour_array[2] = {0, 255, 0};
+    fill_bookmarker_channel_with_markers(window_.split_number, window_);
+
+    store_.set_checked("colour_2D_by_bookmark_cb", true);
+    draw();
+    EXPECT_NEAR(band(40)[0], 128, 3);
+    EXPECT_EQ(band(40)[1], 0);
+    store_.set_checked("colour_2D_by_bookmark_cb", false);
+    store_.set_checked("colour_2D_by_category_cb", true);
+    draw();
+    EXPECT_NEAR(band(40)[1], 128, 3);
+    EXPECT_EQ(band(40)[0], 0);
+    store_.set_checked("colour_2D_by_category_cb", false);
+
+    // Limit lines: a half-strength white outline at the band's ends.
+    const auto outline_near = [&](std::int64_t i) {
+        Pixel p = at(i, 0.0);
+        p.y = pixel_of(0, 0.1).y;
+        for (int dx = -1; dx <= 1; ++dx)
+            if (surface_.pixel(p.x + dx, p.y)[1] > 100) return true;
+        return false;
+    };
+    draw();
+    EXPECT_FALSE(outline_near(20));
+    store_.set_checked("bookmark_limit_lines_cb", true);
+    draw();
+    EXPECT_TRUE(outline_near(20));
+    EXPECT_TRUE(outline_near(59));
+    EXPECT_FALSE(outline_near(40));
+    store_.set_checked("bookmark_limit_lines_cb", false);
+
+    store_.set_checked("bookmarks_hide_cb", true);
+    draw();
+    EXPECT_EQ(band(40)[2], 0);
+    store_.set_checked("bookmarks_hide_cb", false);
+}
+
+TEST_F(BookmarkBands, TheBoxShowsAtThePointerOverABookmark) {
+    add(20, 59);
+    // Yellow pixels in the quarter of the view right of and above the pointer.
+    const auto yellow_above_right_of = [&](double x, double y) {
+        const Pixel p = pixel_of(x, y);
+        int n = 0;
+        for (int py = std::max(0, p.y - kH / 2); py < p.y; ++py)
+            for (int px = std::max(0, p.x); px < std::min(kW, p.x + kW / 2); ++px) {
+                const auto c = surface_.pixel(px, py);
+                if (c[0] > 150 && c[1] > 150 && c[2] < 60) ++n;
+            }
+        return n;
+    };
+    draw();
+    const int before = yellow_above_right_of(-1.0, 0.2);
+    bookmark_2d_indicator_found = true;
+    bookmark_2d_indicator_value = 0;
+    bookmark_2d_indicator_pointer_x = -1.0;
+    bookmark_2d_indicator_pointer_y = 0.2;
+    draw();
+    EXPECT_GT(yellow_above_right_of(-1.0, 0.2), before + 50);
+    // A large panel open hides the box.
+    buttons.bookmark_panel_open = true;
+    draw();
+    EXPECT_EQ(yellow_above_right_of(-1.0, 0.2), before);
+    buttons.bookmark_panel_open = false;
+    bookmark_2d_indicator_found = false;
+    draw();
+    EXPECT_EQ(yellow_above_right_of(-1.0, 0.2), before);
+}
+
+TEST_F(BookmarkBands, CategoriesHiddenFromTheTracesDrawNoBand) {
+    add(20, 59);
+    draw();
+    EXPECT_NEAR(band(40)[2], 128, 3);
+    bookmark_categ_2d_enabled[static_cast<std::size_t>(bookmark_table[0].category)] = 0;
+    fill_bookmarker_channel_with_markers(window_.split_number, window_);
+    draw();
+    EXPECT_EQ(band(40)[2], 0);
+}
+
 // A generated split as a user would see it after a load: three acceleration
 // axes of a swimming animal (strokes on X, a slow pitch cycle on Z), their
 // smoothed copies, the magnetometer turning through a slow circle, a
 // temperature falling with depth, a dive profile, VeDBA, and three Marked
-// Events. Saved as a PNG when ZARK_SCREENSHOT_DIR is set.
+// Events, two bookmarks and the box of the one under the pointer. Saved as a
+// PNG when ZARK_SCREENSHOT_DIR is set.
 TEST(TraceViewScreenshot, GeneratedSplit) {
     constexpr int w = 1111, h = 500;
     constexpr std::int64_t n = 20000;
@@ -339,6 +506,16 @@ TEST(TraceViewScreenshot, GeneratedSplit) {
     split.fill(9, [&](auto i) { return std::lround(4096 * std::fabs(stroke(i)) * 0.8); });
     split.fill(111, [&](auto) { return std::lround(4096 * 0.38); });
     split.fill(87, [&](auto i) { return i >= 3000 && i < 4200 ? 1 : (i >= 9000 && i < 9800 ? 2 : (i >= 15000 && i < 16500 ? 3 : 0)); });
+    // Two bookmarks, the pointer over the second one with its box.
+    split.fill(56, [&](auto i) { return i >= 5000 && i < 7000 ? 1 : (i >= 12500 && i < 14000 ? 2 : 0); });
+    bookmark_2d_indicator_found = true;
+    bookmark_2d_indicator_value = 1;
+    bookmark_2d_indicator_value_in_split_start = 12501;
+    bookmark_2d_indicator_value_in_split_stop = 13999;
+    bookmark_2d_indicator_start = 12501;
+    bookmark_2d_indicator_stop = 14000;
+    bookmark_2d_indicator_pointer_x = 0.3;
+    bookmark_2d_indicator_pointer_y = 0.1;
     values_slider_value = 8000;
     values2_slider_value = 12000;
 
@@ -350,6 +527,7 @@ TEST(TraceViewScreenshot, GeneratedSplit) {
     in.capture_requested = true;
     in.controls = &controls;
     ASSERT_TRUE(view.Render_new_viz(in));
+    bookmark_2d_indicator_found = false;
 
     // The raw X strokes fill a band about group 0's baseline (−0.171): the
     // red of trace 0 is found at its peaks and not far outside them.

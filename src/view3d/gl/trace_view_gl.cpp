@@ -5,13 +5,19 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <span>
+#include <vector>
 
+#include "core/channel_catalogue.h"
 #include "core/display_state.h"
 #include "core/state.h"
 #include "display2d/state.h"
 #include "import/state.h"
 #include "orientation/state.h"
 #include "core/controls_record.h"
+#include "view3d/gl/text_gl.h"
+#include "view3d/input_services.h"
+#include "view3d/placement.h"
 #include "view3d/state.h"
 #include "view3d/trace_buffers.h"
 #include "view3d/trace_layout.h"
@@ -51,6 +57,7 @@ public:
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         glEnableClientState(GL_VERTEX_ARRAY);
+        bookmark_bands();
         horizontal_lines();
         acc_mag_traces();
         fills_and_level_lines();
@@ -153,6 +160,49 @@ private:
         glVertex2d(x0, y0);
         glVertex2d(x1, y1);
         glEnd();
+    }
+
+    // Translucent bands over the bookmarked runs of the window, under the
+    // traces, with optional outlines (three pixels where bookmarks overlap).
+    void bookmark_bands() {
+        const BookmarkBandOptions& o = s_.bookmarks;
+        if (o.hide) return;
+        const std::int32_t* numbers = graph_data.row(ch::bookmark_number);
+        if (numbers == nullptr) return;
+        const std::int32_t* categories = graph_data.row(ch::bookmark_category);
+        const auto n = static_cast<std::size_t>(graph_data.points());
+        const std::vector<BookmarkBand> bands =
+            zark::bookmark_bands({numbers, n}, categories != nullptr ? std::span<const std::int32_t>(categories, n)
+                                                                      : std::span<const std::int32_t>{},
+                                 s_.left, s_.right);
+        if (bands.empty()) return;
+        glLoadIdentity();
+        glTranslated(frame_.origin, (k_ - 1.4) / (2.0 * k_), 0);
+        glScaled(frame_.scale, 1, 1);
+        const BandEdges e = bookmark_band_edges(o.end1, o.end2);
+        for (const BookmarkBand& b : bands) {
+            const double x0 = bookmark_band_x(b.first, s_.left, s_.right);
+            const double x1 = bookmark_band_x(b.last, s_.left, s_.right);
+            const BandColour c = bookmark_band_colour(b, o);
+            glColor4f(c.r, c.g, c.b, 0.5f);
+            glBegin(GL_QUADS);
+            glVertex2d(x0, e.bottom);
+            glVertex2d(x1, e.bottom);
+            glVertex2d(x1, e.top);
+            glVertex2d(x0, e.top);
+            glEnd();
+            if (!o.limit_lines) continue;
+            if (light_) glColor4f(0, 0, 0, 0.5f);
+            else glColor4f(1, 1, 1, 0.5f);
+            glLineWidth(b.value == kBookmarkOverlap ? 3.0f : 1.0f);
+            glBegin(GL_LINE_LOOP);
+            glVertex2d(x0, e.bottom);
+            glVertex2d(x1, e.bottom);
+            glVertex2d(x1, e.top);
+            glVertex2d(x0, e.top);
+            glEnd();
+        }
+        glLineWidth(1.0f);
     }
 
     void horizontal_lines() {
@@ -430,10 +480,36 @@ TraceViewSettings trace_view_settings_from_globals(const FrameInputs& in) {
     s.horiz_line2 = horiz_white_line2_f;
     s.white_end1 = _3d_white_lines_end1;
     s.white_end2 = _3d_white_lines_end2;
+    s.bookmarks = bookmark_band_options(input_services().controls);
     return s;
 }
 
 bool trace_block_due() { return which_3d_show_2d_trace != 0 && new_selector_menu == 0 && trace_buffers_ready(); }
+
+void draw_bookmark_box(const std::vector<std::string>& lines, double x, double y, const FrameInputs& in,
+                       GlyphDrawList& list) {
+    if (lines.empty()) return;
+    constexpr double kSize = 0.4;
+    const double line_height = kSize * kGlyphCellHeight * 1.5;
+    std::size_t longest = 0;
+    for (const std::string& l : lines) longest = std::max(longest, l.size());
+    const ViewBox box = ViewBox::of(in.width, in.height);
+    const double right_edge = box.half_width() - 0.02;
+    const double width = text_width(static_cast<int>(longest), kSize);
+    const double left = x + width > right_edge ? std::max(-box.half_width(), right_edge - width) : x;
+    // The box stands on the pointer, so the band under the pointer stays in
+    // sight; lowered where its top would leave the view.
+    const double n = static_cast<double>(lines.size());
+    const double bottom = std::min(y + 0.3 * line_height, box.half_height() - n * line_height);
+    const int style = in.background_mode == kLightStyle ? kLightStyle : 0;
+    glPushMatrix();
+    glLoadIdentity();
+    for (std::size_t k = 0; k < lines.size(); ++k)
+        write_text(style, 1.0f, lines[k], static_cast<float>(left),
+                   static_cast<float>(bottom + line_height * (n - 1.0 - static_cast<double>(k))),
+                   static_cast<float>(kTextDepth), static_cast<float>(kSize), 1.0f, 1.0f, 0.0f, list);
+    glPopMatrix();
+}
 
 void draw_2d_traces(const TraceViewSettings& s) {
     if (!trace_buffers_ready()) return;

@@ -1,14 +1,18 @@
-// The 2D traces drawn inside the 3D view: the horizontal lines, the
-// acceleration and magnetometer traces, the horizontal-line fills, the other
-// trace groups with their marker strips, the bitwise bits, audio-trigger
-// marks, burst channels, the window bar and the white lines. Draws only from
-// the trace buffers (view3d/trace_buffers.h) and the settings snapshot below;
-// changes nothing.
+// The 2D traces drawn inside the 3D view: the bookmark bands, the horizontal
+// lines, the acceleration and magnetometer traces, the horizontal-line fills,
+// the other trace groups with their marker strips, the bitwise bits,
+// audio-trigger marks, burst channels, the window bar and the white lines.
+// Draws from the trace buffers (view3d/trace_buffers.h), the split's marker
+// channels and the settings snapshot below; changes nothing.
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
+#include "view3d/bookmark_bands.h"
 #include "view3d/frame_call.h"
+#include "view3d/stroke_font.h"
 
 namespace zark {
 
@@ -30,6 +34,7 @@ struct TraceViewSettings {
     double horiz_line1 = 1.5, horiz_line2 = 1.5;
     double white_end1 = 0.2, white_end2 = -1.411;
     std::int32_t selected_audio_trigger = -1;  // none selected
+    BookmarkBandOptions bookmarks;
 };
 
 // The settings as the view's globals hold them now.
@@ -41,5 +46,11 @@ bool trace_block_due();
 
 // Draws the traces into the current GL context (modelview matrix restored).
 void draw_2d_traces(const TraceViewSettings& s);
+
+// Draws the bookmark box's lines (view3d/bookmark_bands.h) in yellow on
+// their backings, standing on the pointer (x, y in view units) with the
+// lines' left ends at it; moved left or down where it would leave the view.
+void draw_bookmark_box(const std::vector<std::string>& lines, double x, double y, const FrameInputs& in,
+                       GlyphDrawList& list);
 
 }  // namespace zark

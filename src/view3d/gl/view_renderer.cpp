@@ -12,6 +12,8 @@
 #include "view3d/control_places.h"
 #include "view3d/gl/widgets_gl.h"
 #include "view3d/gl/window_controls_gl.h"
+#include "view3d/bookmark_bands.h"
+#include "view3d/input_services.h"
 #include "view3d/placement.h"
 #include "view3d/settings_rows.h"
 #include "view3d/gl/text_gl.h"
@@ -168,7 +170,11 @@ bool COpenGL::Render_new_viz(const FrameInputs& in) {
     }
 
     // ---- The 2D traces of the loaded split (view3d/gl/trace_view_gl.h) ----
-    if (trace_block_due()) draw_2d_traces(trace_view_settings_from_globals(in));
+    if (trace_block_due()) {
+        draw_2d_traces(trace_view_settings_from_globals(in));
+        draw_bookmark_box(bookmark_box_lines(input_services().controls), bookmark_2d_indicator_pointer_x,
+                          bookmark_2d_indicator_pointer_y, in, draw_list_);
+    }
     // ---- end of the 2D traces ----
 
     // The controls at fixed places, over the traces and under the type list.

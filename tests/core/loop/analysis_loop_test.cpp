@@ -59,6 +59,7 @@ TEST_F(Loop, LoadsEverySplitOfSeveralLayouts) {
         EXPECT_EQ(graph_data.points(), c.n == 1 ? c.points : e);
         EXPECT_EQ(loop.loaded_split(), 1);
         EXPECT_EQ(controls.text("split_loaded_tb"), "1");
+        EXPECT_EQ(current_split, 1);  // the view places bookmarks and finds them by it
         expect_split_matches_recording(1, e, c.points);
         // Every split, last first, through the split request.
         for (std::int64_t v = max_halves; v >= 1; --v) {
@@ -68,6 +69,7 @@ TEST_F(Loop, LoadsEverySplitOfSeveralLayouts) {
             ASSERT_EQ(loop.run_pass(), PassOutcome::split_loaded);
             EXPECT_FALSE(load_new_data);
             EXPECT_EQ(controls.text("split_loaded_tb"), std::to_string(v));
+            EXPECT_EQ(current_split, v);
             EXPECT_EQ(controls.at("prev_split_button").enabled, v > 1);
             EXPECT_EQ(controls.at("next_portion").enabled, v < max_halves);
             expect_split_matches_recording(v, e, c.points);

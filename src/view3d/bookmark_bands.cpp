@@ -1,0 +1,118 @@
+#include "view3d/bookmark_bands.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "channels/state.h"
+#include "core/control_store.h"
+#include "core/state.h"
+#include "core/text_number.h"
+#include "markers/state.h"
+#include "view3d/state.h"
+
+namespace zark {
+
+namespace {
+
+bool ticked(const ControlStore& store, const char* name) { return store.has(name) && store.checked(name); }
+bool ticked_store(const ControlStore* store, const char* name) { return store != nullptr && ticked(*store, name); }
+
+}  // namespace
+
+BookmarkBandOptions bookmark_band_options(const ControlStore* store) {
+    BookmarkBandOptions o;
+    o.end1 = _3d_bookmarks_end1;
+    o.end2 = _3d_bookmarks_end2;
+    if (store == nullptr) return o;
+    o.hide = ticked(*store, "bookmarks_hide_cb");
+    o.by_bookmark = ticked(*store, "colour_2D_by_bookmark_cb");
+    o.by_category = ticked(*store, "colour_2D_by_category_cb");
+    o.limit_lines = ticked(*store, "bookmark_limit_lines_cb");
+    return o;
+}
+
+std::vector<BookmarkBand> bookmark_bands(std::span<const std::int32_t> numbers,
+                                         std::span<const std::int32_t> categories, std::int64_t left,
+                                         std::int64_t right) {
+    std::vector<BookmarkBand> bands;
+    const std::int64_t first = std::max<std::int64_t>(0, left);
+    const std::int64_t last = std::min<std::int64_t>(right, static_cast<std::int64_t>(numbers.size()) - 1);
+    std::int64_t i = first;
+    while (i <= last) {
+        const std::int32_t v = numbers[static_cast<std::size_t>(i)];
+        if (v == 0) {
+            ++i;
+            continue;
+        }
+        BookmarkBand b;
+        b.first = i;
+        b.value = v;
+        b.category = i < static_cast<std::int64_t>(categories.size()) ? categories[static_cast<std::size_t>(i)] : 0;
+        while (i + 1 <= last && numbers[static_cast<std::size_t>(i + 1)] == v) ++i;
+        b.last = i;
+        bands.push_back(b);
+        ++i;
+    }
+    return bands;
+}
+
+BandColour bookmark_band_colour(const BookmarkBand& band, const BookmarkBandOptions& options) {
+    if (options.by_bookmark) {
+        const std::int64_t k = static_cast<std::int64_t>(band.value) - 1;
+        if (band.value == kBookmarkOverlap || k < 0 || k >= static_cast<std::int64_t>(bookmark_table.size()))
+            return {1.0f, 1.0f, 1.0f};
+        const auto& c = bookmark_table[static_cast<std::size_t>(k)].colour;
+        return {static_cast<float>(c[0]), static_cast<float>(c[1]), static_cast<float>(c[2])};
+    }
+    if (options.by_category) {
+        if (band.category < 0 || band.category >= kBookmarkCategories) return {1.0f, 1.0f, 1.0f};
+        const auto& c = bookmark_categ_colour_array[static_cast<std::size_t>(band.category)];
+        return {static_cast<float>(c[0]) / 255.0f, static_cast<float>(c[1]) / 255.0f,
+                static_cast<float>(c[2]) / 255.0f};
+    }
+    return {};
+}
+
+double bookmark_band_x(std::int64_t i, std::int64_t left, std::int64_t right) {
+    if (right <= left) return 0.0;
+    return (static_cast<double>(i - left) / static_cast<double>(right - left) - 0.5) * 4.0;
+}
+
+BandEdges bookmark_band_edges(double end1, double end2) {
+    const double bottom = std::min(end1, end2), top = std::max(end1, end2);
+    return {bottom, top == bottom ? bottom + 0.1 : top};
+}
+
+std::vector<std::string> bookmark_box_lines(const ControlStore* store) {
+    std::vector<std::string> lines;
+    const bool panel_open = buttons.mag_panel_open || buttons.io_panel_open || buttons.diff_panel_open ||
+                            buttons.bookmark_panel_open || buttons.me_panel_open || buttons.builder_panel_open;
+    if (!bookmark_2d_indicator_found || which_3d_show_date_time_controls != 0 || panel_open) return lines;
+    std::int64_t f = global_sampling_freq;
+    if (store != nullptr && store->has("freq_det_val"))
+        if (const auto typed = parse_integer(store->text("freq_det_val")); typed && *typed > 0) f = *typed;
+    f = std::max<std::int64_t>(f, 1);
+    const auto n = [](std::int64_t v) { return std::to_string(v); };
+    const int category = bookmark_2d_indicator_category;
+    const std::string name = category >= 0 && category < kBookmarkCategories
+                                 ? bookmark_category_names[static_cast<std::size_t>(category)]
+                                 : std::string();
+    char duration[64];
+    std::snprintf(duration, sizeof duration, "%.6f",
+                  static_cast<double>(bookmark_2d_indicator_stop - bookmark_2d_indicator_start) /
+                      static_cast<double>(f));
+    lines.push_back("Bookmark number: " + n(bookmark_2d_indicator_value + 1));
+    lines.push_back("Category: " + name);
+    lines.push_back("Event number in split: " + n(bookmark_2d_indicator_value_in_split_start) + " - " +
+                    n(bookmark_2d_indicator_value_in_split_stop + 1));
+    lines.push_back("Estimated duration (s): " + std::string(duration) + " (Assuming " + n(f) + " Hz)");
+    lines.push_back("Event total number: " + n(bookmark_2d_indicator_start) + " - " + n(bookmark_2d_indicator_stop));
+    lines.push_back("Current split: " + n(current_split));
+    if (ticked_store(store, "opengl_mag_find_method_enable_bookmark_selection_cb") &&
+        bookmark_2d_indicator_selected_mag_correction_found)
+        lines.push_back(bookmark_2d_indicator_selected_mag_correction != 0 ? "Mag sphere correction? Selected"
+                                                                           : "Mag sphere correction? Not Selected");
+    return lines;
+}
+
+}  // namespace zark
