@@ -611,7 +611,7 @@ constexpr ControlRow kRows[] = {
     {"next_portion", K::button, "tab_file_select", "Next", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
     {"next_portion_cb", K::check_box, "tab_file_select", "", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
     {"reset_load_file_button", K::button, "tab_file_select", "Load new file", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
-    {"saving_to_file", K::label, "tab_file_select", "", "", "1", 0, 0, 0, {}, "", T::none, 1.0, false},
+    {"saving_to_file", K::label, "tab_file_select", "", "", "1", 0, 0, 0, {}, "", T::none, 1.0, false, "Save file suffix"},
     // Controls the interactive loop's reactions read or set.
     {"heading_heave_1g_correction_tb", K::text_box, "", "", "", "0.2", 0, 0, 0, {}, "", T::none, 1.0, false},
     {"offset_tb_x", K::text_box, "", "", "", "0", 0, 0, 0, {}, "", T::none, 1.0, false},

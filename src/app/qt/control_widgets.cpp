@@ -40,6 +40,7 @@ bool needs_label(const ControlRow& row) {
         case ControlKind::combo_box:
         case ControlKind::list_box:
         case ControlKind::checked_list_box:
+        case ControlKind::label:  // a read-out whose text is a bare value
             return true;
         case ControlKind::check_box:
         case ControlKind::radio_button:
