@@ -22,6 +22,7 @@
 #include "core/state.h"
 #include "export/save.h"
 #include "gui/app/gui_fixture.h"
+#include "gui/support/scripted_window.h"
 #include "gui/support/x_display.h"
 #include "import/state.h"
 #include "loop/analysis_loop.h"
@@ -42,21 +43,12 @@ std::vector<std::string> split_fields(const std::string& line) {
     return out;
 }
 
-class SavePageTest : public ::testing::Test {
+class SavePageTest : public test::ScriptedWindowTest {
 protected:
+    SavePageTest() : ScriptedWindowTest("zark_gui_save") {}
     void SetUp() override {
-        settings_.folder = dir_.path();
-        store_.reset_to_start();
-        form_ = std::make_unique<Form1>(Services{ui_, display_, serial_ports_, settings_, view3d_, links_, store_, {},
-                                                {}, /*open_3d_view_on_load=*/false});
-        form_->show();
+        ScriptedWindowTest::SetUp();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(form_.get()));
-    }
-    void TearDown() override {
-        form_.reset();
-        release_view3d_placeholder();
-        graph_data.release();
-        exit_app = 0;
     }
 
     ControlWidgets& widgets() { return form_->controls(); }
@@ -110,10 +102,7 @@ protected:
         file.erased_sectors(1);
         file.write(dir_ / "seal.txt");
         type_into("eventsperfile", "1000");
-        FileDialogResult answer;
-        answer.paths = {dir_ / "seal.txt"};
-        answer.filter_index = 2;
-        ui_.file_answers.push_back(answer);
+        answer_file_dialog_with(dir_ / "seal.txt");
         press("select_file_to_convert_button");
         // Files are written to the working folder.
         ui_.folder_answers.push_back(dir_.path());
@@ -121,16 +110,6 @@ protected:
         press("convertnow");
         ASSERT_TRUE(form_->analysis().recording_open());
     }
-
-    test::TempFolder dir_{"zark_gui_save"};
-    test::ScriptedUi ui_;
-    FixedDisplay display_{DisplaySize{1920, 1080}};
-    test::FakeSerialPorts serial_ports_;
-    test::FakeSettingsLocation settings_;
-    test::FakeView3dFactory view3d_;
-    test::RecordingLinks links_;
-    ControlStore& store_ = main_controls();
-    std::unique_ptr<Form1> form_;
 };
 
 TEST_F(SavePageTest, TickedColumnsAreSavedAndReadBack) {

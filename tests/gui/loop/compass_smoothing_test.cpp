@@ -16,6 +16,7 @@
 #include "core/channel_catalogue.h"
 #include "core/state.h"
 #include "gui/app/gui_fixture.h"
+#include "gui/support/scripted_window.h"
 #include "gui/support/x_display.h"
 #include "loop/analysis_loop.h"
 #include "support/logger_generator.h"
@@ -26,29 +27,9 @@
 namespace zark::ketravon {
 namespace {
 
-class CompassSmoothingWindow : public ::testing::Test {
+class CompassSmoothingWindow : public test::ScriptedWindowTest {
 protected:
-    void SetUp() override {
-        settings_.folder = dir_.path();
-        store_.reset_to_start();
-        form_ = std::make_unique<Form1>(Services{ui_, display_, serial_ports_, settings_, view3d_, links_, store_, {},
-                                                {}, /*open_3d_view_on_load=*/false});
-        form_->show();
-    }
-    void TearDown() override {
-        form_.reset();
-        release_view3d_placeholder();
-        graph_data.release();
-        exit_app = 0;
-    }
-
-    void click(const char* name) {
-        auto* b = form_->controls().as<QPushButton>(name);
-        ASSERT_NE(b, nullptr) << name;
-        ASSERT_TRUE(b->isEnabled()) << name;
-        b->click();
-    }
-
+    CompassSmoothingWindow() : ScriptedWindowTest("zark_gui_compass") {}
     // A logger held still, nose up 30 degrees, level otherwise, heading north
     // (256 counts per g; the magnetometer's first, second, third words are x, z, y).
     void choose_pitched_recording() {
@@ -71,22 +52,9 @@ protected:
         });
         file.erased_sectors(1);
         file.write(dir_ / "pitched.txt");
-        FileDialogResult answer;
-        answer.paths = {dir_ / "pitched.txt"};
-        answer.filter_index = 2;
-        ui_.file_answers.push_back(answer);
+        answer_file_dialog_with(dir_ / "pitched.txt");
         click("select_file_to_convert_button");
     }
-
-    test::TempFolder dir_{"zark_gui_compass"};
-    test::ScriptedUi ui_;
-    FixedDisplay display_{DisplaySize{1920, 1080}};
-    test::FakeSerialPorts serial_ports_;
-    test::FakeSettingsLocation settings_;
-    test::FakeView3dFactory view3d_;
-    test::RecordingLinks links_;
-    ControlStore& store_ = main_controls();
-    std::unique_ptr<Form1> form_;
 };
 
 TEST_F(CompassSmoothingWindow, LoadDataReadsPitchAndSetChangesTheWidth) {

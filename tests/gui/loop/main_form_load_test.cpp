@@ -15,6 +15,7 @@
 #include "core/display_state.h"
 #include "core/state.h"
 #include "gui/app/gui_fixture.h"
+#include "gui/support/scripted_window.h"
 #include "gui/support/x_display.h"
 #include "import/state.h"
 #include "loop/analysis_loop.h"
@@ -27,30 +28,9 @@
 namespace zark::ketravon {
 namespace {
 
-class MainFormLoadTest : public ::testing::Test {
+class MainFormLoadTest : public test::ScriptedWindowTest {
 protected:
-    void SetUp() override {
-        settings_.folder = dir_.path();
-        store_.reset_to_start();
-        form_ = std::make_unique<Form1>(Services{ui_, display_, serial_ports_, settings_, view3d_, links_, store_, {},
-                                                {}, /*open_3d_view_on_load=*/false});
-        form_->show();
-    }
-    void TearDown() override {
-        form_.reset();
-        release_view3d_placeholder();
-        graph_data.release();
-        exit_app = 0;
-    }
-
-    void click(const char* name) {
-        auto* b = form_->controls().as<QPushButton>(name);
-        ASSERT_NE(b, nullptr) << name;
-        ASSERT_TRUE(b->isEnabled()) << name;
-        b->click();
-    }
-    std::string text(const char* name) { return form_->controls().as<QLineEdit>(name)->text().toStdString(); }
-
+    MainFormLoadTest() : ScriptedWindowTest("zark_gui_load") {}
     // A record-mode recording of 3,000 points chosen through "Select data file".
     void choose_recording(const std::string& name) {
         test::RecordFormat f;
@@ -64,22 +44,9 @@ protected:
         file.erased_sectors(1);
         file.write(dir_ / name);
         form_->controls().as<QLineEdit>("eventsperfile")->setText("1000");
-        FileDialogResult answer;
-        answer.paths = {dir_ / name};
-        answer.filter_index = 2;
-        ui_.file_answers.push_back(answer);
+        answer_file_dialog_with(dir_ / name);
         click("select_file_to_convert_button");
     }
-
-    test::TempFolder dir_{"zark_gui_load"};
-    test::ScriptedUi ui_;
-    FixedDisplay display_{DisplaySize{1920, 1080}};
-    test::FakeSerialPorts serial_ports_;
-    test::FakeSettingsLocation settings_;
-    test::FakeView3dFactory view3d_;
-    test::RecordingLinks links_;
-    ControlStore& store_ = main_controls();  // the time base reads the split box from it
-    std::unique_ptr<Form1> form_;
 };
 
 TEST_F(MainFormLoadTest, LoadChangeSplitLeaveAndLoadAgain) {

@@ -6,6 +6,7 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QPointer>
 #include <QScreen>
 #include <QTest>
@@ -20,6 +21,7 @@
 
 #include "app/reset.h"
 #include "core/state.h"
+#include "loop/analysis_loop.h"
 #include "support/logger_generator.h"
 #include "core/control_store.h"
 #include "ui/control_table.h"
@@ -172,6 +174,16 @@ void answer_file_dialog(const std::filesystem::path& file, const char* name_filt
         static_cast<QDialog*>(dialog)->accept();
         return true;
     });
+}
+
+bool select_and_load(ketravon::Form1& form, const std::filesystem::path& file, std::int64_t per_split) {
+    form.controls().as<QLineEdit>("eventsperfile")->setText(QString::number(per_split));
+    bool dialog_seen = false;
+    answer_file_dialog(file, "txt files (*.txt)", &dialog_seen);
+    form.controls().as<QPushButton>("select_file_to_convert_button")->click();
+    if (!dialog_seen) return false;
+    form.controls().as<QPushButton>("convertnow")->click();
+    return form.analysis().recording_open();
 }
 
 bool wait_until(const std::function<bool()>& state, const char* what, std::chrono::milliseconds deadline) {

@@ -57,6 +57,11 @@ void answer_next_dialog(std::function<bool(QWidget*)> act,
 // set once the dialog has been answered.
 void answer_file_dialog(const std::filesystem::path& file, const char* name_filter, bool* seen = nullptr);
 
+// Types `per_split` into "Datapoints per split", chooses `file` (a text
+// recording) in the real file dialog through "Select data file" and presses
+// "Load data". True when the dialog was seen and the recording is open.
+bool select_and_load(ketravon::Form1& form, const std::filesystem::path& file, std::int64_t per_split);
+
 // Processes events until `state` holds; false (with `what` and the screen's
 // windows printed) when it has not held by the deadline.
 bool wait_until(const std::function<bool()>& state, const char* what,

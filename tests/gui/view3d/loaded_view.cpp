@@ -22,13 +22,7 @@ LoadedView::LoadedView(const std::string& folder, std::int64_t points, std::int6
     const auto path = dir_ / "walk.txt";
     write_walking_recording(path, points);
     auto& form = *main_window_.form;
-    form.controls().as<QLineEdit>("eventsperfile")->setText(QString::number(per_split));
-    bool dialog_seen = false;
-    answer_file_dialog(path, "txt files (*.txt)", &dialog_seen);
-    form.controls().as<QPushButton>("select_file_to_convert_button")->click();
-    if (!dialog_seen) return;
-    form.controls().as<QPushButton>("convertnow")->click();
-    if (!form.analysis().recording_open() || form.view_panel() == nullptr) return;
+    if (!select_and_load(form, path, per_split) || form.view_panel() == nullptr) return;
     window_ = form.view_panel()->view_window();
     if (window_ == nullptr) return;
     // The instance system's switch belongs to the view's life cycle; the

@@ -83,13 +83,7 @@ TEST(ViewInputEndToEnd, RealMouseEventsDragTheFirstWhiteLineAndAddAnInstance) {
     auto& form = main_window.form;
     ASSERT_FALSE(form->exit_requested());
 
-    form->controls().as<QLineEdit>("eventsperfile")->setText("2000");
-    bool dialog_seen = false;
-    test::answer_file_dialog(path, "txt files (*.txt)", &dialog_seen);
-    form->controls().as<QPushButton>("select_file_to_convert_button")->click();
-    ASSERT_TRUE(dialog_seen);
-    form->controls().as<QPushButton>("convertnow")->click();
-    ASSERT_TRUE(form->analysis().recording_open());
+    ASSERT_TRUE(test::select_and_load(*form, path, 2000));
     ASSERT_TRUE(form->view_open());
     GlViewWindow* window = form->view_panel()->view_window();
     ASSERT_NE(window, nullptr);
