@@ -185,22 +185,20 @@ private:
             const double x1 = bookmark_band_x(b.last, s_.left, s_.right);
             const BandColour c = bookmark_band_colour(b, o);
             glColor4f(c.r, c.g, c.b, 0.5f);
-            glBegin(GL_QUADS);
-            glVertex2d(x0, e.bottom);
-            glVertex2d(x1, e.bottom);
-            glVertex2d(x1, e.top);
-            glVertex2d(x0, e.top);
-            glEnd();
+            const auto band = [&](GLenum mode) {
+                glBegin(mode);
+                glVertex2d(x0, e.bottom);
+                glVertex2d(x1, e.bottom);
+                glVertex2d(x1, e.top);
+                glVertex2d(x0, e.top);
+                glEnd();
+            };
+            band(GL_QUADS);
             if (!o.limit_lines) continue;
             if (light_) glColor4f(0, 0, 0, 0.5f);
             else glColor4f(1, 1, 1, 0.5f);
             glLineWidth(b.value == kBookmarkOverlap ? 3.0f : 1.0f);
-            glBegin(GL_LINE_LOOP);
-            glVertex2d(x0, e.bottom);
-            glVertex2d(x1, e.bottom);
-            glVertex2d(x1, e.top);
-            glVertex2d(x0, e.top);
-            glEnd();
+            band(GL_LINE_LOOP);
         }
         glLineWidth(1.0f);
     }
