@@ -47,7 +47,8 @@ struct LoopPorts {
     std::function<void()> frame = {};
     // The main window's size (width, height). Empty: the size never changes.
     std::function<std::pair<int, int>()> window_size = {};
-    // The 3D view's refresh timer on or off.
+    // The 3D view's refresh clock on or off; switched on, the view runs its
+    // timer only while a tick has work, so an idle view sleeps.
     std::function<void(bool)> render_timer = {};
     // Opens the 3D view when closed, closes it when open (`go_3d_function`).
     std::function<void()> go_3d_function = {};

@@ -50,6 +50,17 @@ bool frame_due(bool autospin_ticked) {
     return autospin_ticked || mouse_move || opengl_state_change || _3d_menu_anim;
 }
 
+bool clock_wanted(bool autospin_ticked, bool can_draw) {
+    if (!render3d) return false;
+    if (!big_loop || read_pixels) return true;
+    return can_draw && (autospin_ticked || mouse_move || opengl_state_change || _3d_menu_anim);
+}
+
+std::function<void()>& view_frame_wanted() {
+    static std::function<void()> wanted;
+    return wanted;
+}
+
 namespace {
 
 std::span<Visualisation> live_instances() {
@@ -119,7 +130,10 @@ std::vector<Notifications::Subscription> subscribe_view(Notifications& n) {
     // Whatever changes what the view shows asks for one frame; the frame call
     // refreshes the stale trace buffers first.
     for (Notice what : {Notice::redraw_wanted, Notice::marked_events_changed, Notice::group_channels_changed})
-        subs.push_back(n.subscribe(what, [](const Announcement&) { opengl_state_change = true; }));
+        subs.push_back(n.subscribe(what, [](const Announcement&) {
+            opengl_state_change = true;
+            if (auto& wanted = view_frame_wanted()) wanted();
+        }));
     subs.push_back(n.subscribe(Notice::instance_created, [](const Announcement&) { which_3d_reset_menu_selections(); }));
     subs.push_back(
         n.subscribe(Notice::white_line_fill_wanted, [](const Announcement&) { generate_horiz_line_acc_fill(); }));

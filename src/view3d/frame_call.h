@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -95,6 +96,20 @@ void clamp_instance_positions(std::span<Visualisation> instances, std::int32_t w
 
 // Whether a frame is due now (the view's globals as they stand).
 bool frame_due(bool autospin_ticked);
+
+// Whether the view's refresh clock has work now: the view is open and its first
+// clock frame is still to come, a capture waits for its tick, auto-spin is
+// ticked, the radial menu animates, or a frame asked for is not drawn yet.
+// Otherwise the clock stays off and the view sleeps until a change asks for a
+// frame. A view that cannot draw (`can_draw` false: no usable context) never
+// uses up its frame requests, so they keep no clock; its first tick and a
+// capture's still come.
+bool clock_wanted(bool autospin_ticked, bool can_draw);
+
+// Called after an announcement the view follows has asked for a frame, so
+// that the window can draw it at once instead of waiting for a clock tick.
+// Empty while no view window is open.
+std::function<void()>& view_frame_wanted();
 
 // The frame call. Uses and updates the view's globals (state.h), `controls`
 // and the instance records. Every call first refreshes the trace buffers that

@@ -132,10 +132,9 @@ void Form1::wire_load_buttons() {
         opengl_state_change = false;
     };
     ports.window_size = [this] { return std::pair<int, int>{width(), height()}; };
+    // The view's clock runs only while a tick has work (the panel decides).
     ports.render_timer = [this](bool on) {
-        if (!view_) return;
-        if (on && view_open_ && !view_->timer1().isActive()) view_->timer1().start();
-        if (!on) view_->timer1().stop();
+        if (view_) view_->set_clock(on && view_open_);
     };
     ports.go_3d_function = [this] { go_no_go_3d(); };
     ports.set_opacity = [this](double opacity) { setWindowOpacity(opacity); };

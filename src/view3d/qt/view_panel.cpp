@@ -15,6 +15,9 @@ View3dPanel::View3dPanel(QWidget* host, UiPort* ui) : QObject(host), host_(host)
     sources_ = [] { return frame_sources_from_state(); };
     interval_text_ = [] { return std::string("30"); };
     connect(&timer1_, &QTimer::timeout, this, &View3dPanel::call_3d_render_routine);
+    tick_now_.setSingleShot(true);
+    tick_now_.setInterval(0);
+    connect(&tick_now_, &QTimer::timeout, this, &View3dPanel::call_3d_render_routine);
 }
 
 View3dPanel::~View3dPanel() { close_window(); }
@@ -23,12 +26,8 @@ ViewLayout View3dPanel::go_no_go_3d(std::string_view width_text, std::string_vie
     const ViewLayout layout = zark::go_no_go_3d(width_text, height_text);
     if (layout.open) open_window(layout);
     else close_window();
-    if (layout.timer_enabled) {
-        timer1_.start(layout.timer_interval_ms);
-    } else {
-        timer1_.stop();
-        timer1_.setInterval(layout.timer_interval_ms);
-    }
+    timer1_.setInterval(layout.timer_interval_ms);
+    set_clock(layout.timer_enabled);
     if (host_) host_->window()->resize(layout.window_width, layout.window_height);
     return layout;
 }
@@ -50,10 +49,19 @@ void View3dPanel::open_window(const ViewLayout& layout) {
         opengl_state_change = true;
         call_opengl_create();
     };
+    // A change announced to the view: one tick as soon as the event loop is
+    // free (several announcements, one tick).
+    view_frame_wanted() = [this] {
+        if (clock_on_) tick_now_.start();
+    };
 }
 
 void View3dPanel::close_window() {
-    if (window_) vis_frame_requester() = nullptr;
+    if (window_) {
+        vis_frame_requester() = nullptr;
+        view_frame_wanted() = nullptr;
+    }
+    tick_now_.stop();
     renderer_.reset();
     if (container_) delete container_.data();  // destroys the window with it
     container_ = nullptr;
@@ -68,14 +76,30 @@ void View3dPanel::call_opengl_create() {
     // The view draws its own cursor when asked to; the system's is hidden over it.
     if (window_) window_->setCursor(show_3d_cursor ? Qt::BlankCursor : Qt::ArrowCursor);
     handle(zark::call_opengl_create(sources_(), renderer_.get()));
+    update_clock();
 }
 
 void View3dPanel::call_3d_render_routine() {
     FrameOutcome outcome;
     const std::int32_t interval =
         zark::call_3d_render_routine(interval_text_(), sources_(), renderer_.get(), &outcome);
-    if (timer1_.isActive() && timer1_.interval() != interval) timer1_.setInterval(interval);
+    ++ticks_;
+    if (timer1_.interval() != interval) timer1_.setInterval(interval);
     handle(outcome);
+    update_clock();
+}
+
+void View3dPanel::set_clock(bool on) {
+    clock_on_ = on;
+    if (!on) tick_now_.stop();
+    update_clock();
+}
+
+void View3dPanel::update_clock() {
+    const bool can_draw = renderer_ && renderer_->usable();
+    const bool run = clock_on_ && clock_wanted(sources_().autospin_ticked, can_draw);
+    if (run && !timer1_.isActive()) timer1_.start();
+    else if (!run && timer1_.isActive()) timer1_.stop();
 }
 
 }  // namespace zark

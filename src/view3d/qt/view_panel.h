@@ -2,8 +2,11 @@
 // with itself as host and calls go_no_go_3d() from its "Show data" button:
 // the view then opens below the tab strip (at (10, 212), or (10, 2) in the
 // full layout) with the size typed into "3D window width" and "3D window
-// height", the main window takes the size for it, and the refresh timer
-// (`timer1`) starts; a second call closes it again. The main window writes
+// height", the main window takes the size for it, and the refresh clock
+// (`timer1`) is switched on; a second call closes it again. A clock switched on
+// runs only while a tick has work (`clock_wanted`: the first frame, a capture,
+// auto-spin, the radial menu's animation, a frame asked for): an idle view
+// wakes nobody. A change announced to the view draws its frame at once. The main window writes
 // the returned texts back into the size boxes and shows "Hide data" (red) or
 // "Show data" (lime) on the button by the returned layout's `open`.
 #pragma once
@@ -47,6 +50,11 @@ public:
     void call_opengl_create();
     // One tick of the refresh clock (the timer calls it; the loop may too).
     void call_3d_render_routine();
+    // Switches the refresh clock on or off (the loop's passes and update
+    // block); on, `timer1` runs only while a tick has work.
+    void set_clock(bool on);
+    // Ticks of the refresh clock so far, from the timer or a change.
+    long ticks() const { return ticks_; }
 
     QWidget* container() const { return container_; }
     GlViewWindow* view_window() const { return window_; }
@@ -57,6 +65,8 @@ private:
     void open_window(const ViewLayout& layout);
     void close_window();
     void handle(const FrameOutcome& outcome);
+    // Starts `timer1` when the clock is on and a tick has work, stops it otherwise.
+    void update_clock();
 
     QPointer<QWidget> host_;
     UiPort* ui_ = nullptr;
@@ -64,6 +74,9 @@ private:
     GlViewWindow* window_ = nullptr;  // owned by the container
     std::unique_ptr<COpenGL> renderer_;
     QTimer timer1_;
+    bool clock_on_ = false;
+    QTimer tick_now_;  // one tick as soon as the event loop is free, for a change
+    long ticks_ = 0;
     std::function<FrameSources()> sources_;
     std::function<std::string()> interval_text_;
     std::function<void()> autospin_stopped_;

@@ -137,6 +137,50 @@ TEST_F(FrameCallTest, CaptureFrameKeepsTheRegularFrameComing) {
     EXPECT_TRUE(big_loop);
 }
 
+// The refresh clock runs only while a tick has work: an open, idle view whose
+// first frame is drawn lets it sleep; each request wakes it until its frame is drawn.
+TEST_F(FrameCallTest, TheClockRunsOnlyWhileATickHasWork) {
+    mouse_move = opengl_state_change = _3d_menu_anim = read_pixels = true;
+    EXPECT_FALSE(clock_wanted(true, true));  // a closed view never ticks
+    mouse_move = opengl_state_change = _3d_menu_anim = read_pixels = false;
+    open_view("640", "480");
+    EXPECT_TRUE(clock_wanted(false, true));  // the first frame is still to come
+    call_3d_render_routine("30", sources, &renderer);
+    EXPECT_FALSE(clock_wanted(false, true));
+
+    struct Request { const char* name; bool* flag; bool used_up_by_a_frame; };
+    const Request requests[] = {{"mouse_move", &mouse_move, true},
+                                {"opengl_state_change", &opengl_state_change, true},
+                                {"_3d_menu_anim", &_3d_menu_anim, false}};
+    for (const Request& r : requests) {
+        SCOPED_TRACE(r.name);
+        *r.flag = true;
+        EXPECT_TRUE(clock_wanted(false, true));
+        call_3d_render_routine("30", sources, &renderer);
+        EXPECT_EQ(clock_wanted(false, true), !r.used_up_by_a_frame);
+        *r.flag = false;
+    }
+    // Auto-spin keeps the clock for as long as it is ticked.
+    EXPECT_TRUE(clock_wanted(true, true));
+    // A capture takes its tick, and the regular frame after it one more.
+    read_pixels = true;
+    EXPECT_TRUE(clock_wanted(false, true));
+    call_3d_render_routine("30", sources, &renderer);
+    EXPECT_TRUE(clock_wanted(false, true));
+    call_3d_render_routine("30", sources, &renderer);
+    EXPECT_FALSE(clock_wanted(false, true));
+
+    // A view without a usable context never draws its requests: they keep no
+    // clock, but its first tick and a capture's still come.
+    mouse_move = opengl_state_change = _3d_menu_anim = true;
+    EXPECT_FALSE(clock_wanted(true, false));
+    read_pixels = true;
+    EXPECT_TRUE(clock_wanted(false, false));
+    read_pixels = false;
+    big_loop = false;
+    EXPECT_TRUE(clock_wanted(false, false));
+}
+
 TEST_F(FrameCallTest, TickSetsTheTimerInterval) {
     EXPECT_EQ(call_3d_render_routine("4", sources, &renderer), 50);
     EXPECT_EQ(call_3d_render_routine("250", sources, &renderer), 250);

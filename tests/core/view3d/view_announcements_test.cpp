@@ -100,16 +100,23 @@ TEST(ViewAnnouncements, EveryChangeOfWhatTheViewShowsAsksForOneFrame) {
     };
     render3d = true;
     big_loop = true;
+    // The view's window is told at once, so that it draws without waiting for a clock.
+    int woken = 0;
+    view_frame_wanted() = [&] { ++woken; };
     for (const Announcement& a : changes) {
         SCOPED_TRACE(static_cast<int>(a.what) * 100 + a.group);
         for (const bool subscribed : {true, false}) {
             auto view = subscribed ? subscribe_view(notifications()) : std::vector<Notifications::Subscription>{};
             mouse_move = _3d_menu_anim = opengl_state_change = false;
+            woken = 0;
             notifications().announce(a);
             EXPECT_EQ(frame_due(false), subscribed);
+            EXPECT_EQ(clock_wanted(false, true), subscribed);
+            EXPECT_EQ(woken, subscribed ? 1 : 0);
             refresh_stale_trace_buffers();  // no trace split: nothing is left stale for the next case
         }
     }
+    view_frame_wanted() = nullptr;
     render3d = big_loop = opengl_state_change = false;
 }
 

@@ -12,8 +12,10 @@
 #include <gtest/gtest.h>
 
 #include "core/display_state.h"
+#include "core/notifications.h"
 #include "gui/support/x_display.h"
 #include "support/scripted_ui.h"
+#include "view3d/frame_call.h"
 #include "view3d/gl/view_renderer.h"
 #include "view3d/qt/gl_view_window.h"
 #include "view3d/qt/view_panel.h"
@@ -99,6 +101,60 @@ TEST_F(View3dPanelTest, OpensBelowTheTabsAndClosesAgain) {
     EXPECT_FALSE(panel.timer1().isActive());
     EXPECT_EQ(panel.timer1().interval(), 20);
     EXPECT_EQ(host.size(), QSize(1150, 248));
+}
+
+// The refresh clock runs only while a tick has work: after the first frame an
+// idle view stops its timer; an announced change gets its tick at once without
+// the timer, and auto-spin keeps the timer while it is ticked.
+TEST_F(View3dPanelTest, TheClockSleepsWhileNothingIsDueAndWakesForAChange) {
+    QWidget host;
+    host.resize(1150, 248);
+    host.show();
+    const auto view = subscribe_view(notifications());
+    View3dPanel panel(&host, &ui);
+    bool spinning = false;
+    panel.set_sources([&] {
+        FrameSources s;
+        s.autospin_ticked = spinning;
+        return s;
+    });
+    ASSERT_TRUE(panel.go_no_go_3d("640", "320").open);
+    ASSERT_TRUE(panel.timer1().isActive());  // the first frame is due
+    ASSERT_TRUE(test::wait_until([&] { return !panel.timer1().isActive(); }, "the clock asleep after the first frame"));
+    EXPECT_EQ(panel.ticks(), 1);
+    EXPECT_TRUE(big_loop);
+    panel.set_clock(true);  // a pass of the loop switches it on: nothing is due
+    EXPECT_FALSE(panel.timer1().isActive());
+
+    notifications().announce({Notice::redraw_wanted});
+    EXPECT_FALSE(panel.timer1().isActive());  // the change's tick comes without the timer
+    ASSERT_TRUE(test::wait_until([&] { return panel.ticks() == 2; }, "a tick for the change"));
+    EXPECT_FALSE(panel.timer1().isActive());
+    if (!panel.view_window()->valid()) {
+        // Without a context nothing is drawn; the standing request keeps no clock.
+        EXPECT_TRUE(opengl_state_change);
+        opengl_state_change = false;
+        return;
+    }
+    EXPECT_FALSE(opengl_state_change);  // drawn
+
+    spinning = true;
+    panel.set_clock(true);
+    EXPECT_TRUE(panel.timer1().isActive());
+    const long spun = panel.ticks();
+    EXPECT_TRUE(test::wait_until([&] { return panel.ticks() >= spun + 3; }, "ticks while it spins"));
+    spinning = false;
+    EXPECT_TRUE(test::wait_until([&] { return !panel.timer1().isActive(); }, "the clock asleep after the spin"));
+
+    // Switched off (the loop's update block), the clock stays off whatever is due.
+    _3d_menu_anim = true;
+    panel.set_clock(false);
+    EXPECT_FALSE(panel.timer1().isActive());
+    panel.set_clock(true);
+    EXPECT_TRUE(panel.timer1().isActive());
+    _3d_menu_anim = false;
+    panel.go_no_go_3d("", "");
+    EXPECT_FALSE(panel.timer1().isActive());
 }
 
 }  // namespace
