@@ -5,8 +5,15 @@
 // sweeps the strip, so on average half the table lies before it: both
 // lookups are linear in the worst case. Baseline in the same run: the same
 // movements with the traces hidden, where only the view's own hover tests run.
+//
+// BM_MoveOverBookmarks isolates the bookmark under the pointer (no audio
+// triggers): its counter "x_1000_bookmarks" is the time of a movement over B
+// bookmarks divided by that over 1,000, both measured in this run; the lookup
+// must keep it within 2 at 100,000.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <string_view>
 #include <vector>
 
@@ -14,6 +21,7 @@
 #include "core/display_state.h"
 #include "core/state.h"
 #include "import/state.h"
+#include "markers/bookmark_lookup.h"
 #include "markers/state.h"
 #include "view3d/input_event.h"
 #include "core/controls_record.h"
@@ -66,6 +74,7 @@ void set_up(std::int64_t bookmarks, std::int64_t triggers, bool traces) {
         b.stop = b.start + step / 2;
         b.category = static_cast<std::int32_t>(k % 4);
     }
+    bookmark_table_changed();
     bookmark_index = static_cast<int>(bookmarks);
     audio_triggers_present = true;
     audio_triggers_list.resize(static_cast<std::size_t>(triggers));
@@ -92,6 +101,26 @@ void sweep(benchmark::State& state) {
         state.SkipWithError("the bookmark indicator did not run");
 }
 
+using Clock = std::chrono::steady_clock;
+
+// Seconds per movement of the fastest of several sweeps of 1,000 movements.
+double seconds_per_move(std::int64_t bookmarks) {
+    set_up(bookmarks, 0, true);
+    zark::InputEvent ev;
+    ev.y = kHeight / 2.0;
+    double best = 1e9;
+    for (int r = 0; r < 30; ++r) {
+        const auto t0 = Clock::now();
+        for (int i = 0; i < 1000; ++i) {
+            ev.x = 150 + i * 0.98;
+            zark::panel1_MouseMove(ev);
+            benchmark::DoNotOptimize(zark::bookmark_2d_indicator_value);
+        }
+        best = std::min(best, std::chrono::duration<double>(Clock::now() - t0).count() / 1000);
+    }
+    return best;
+}
+
 void BM_Baseline_MoveTracesHidden(benchmark::State& state) {
     set_up(state.range(0), state.range(1), false);
     sweep(state);
@@ -108,6 +137,19 @@ void BM_MoveOverTraces(benchmark::State& state) {
     zark::which_3d_show_2d_trace = 0;
 }
 // Arguments: bookmarks, audio triggers.
+void BM_MoveOverBookmarks(benchmark::State& state) {
+    static const double over_1000 = seconds_per_move(1'000);
+    const double mine = seconds_per_move(state.range(0));
+    sweep(state);
+    state.counters["x_1000_bookmarks"] = mine / over_1000;
+    zark::bookmark_table.clear();
+    zark::bookmark_index = 0;
+    zark::audio_triggers_present = false;
+    zark::which_3d_show_2d_trace = 0;
+}
+// Argument: bookmarks.
+BENCHMARK(BM_MoveOverBookmarks)->Arg(1'000)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMicrosecond);
+
 BENCHMARK(BM_MoveOverTraces)
     ->Args({1'000, 0})
     ->Args({1'000, 1'000})

@@ -7,6 +7,7 @@
 #include "core/state.h"
 #include "core/text_number.h"
 #include "import/state.h"
+#include "markers/bookmark_lookup.h"
 #include "markers/marker_channels.h"
 #include "markers/pending_hooks.h"
 #include "markers/state.h"
@@ -100,6 +101,7 @@ void remove_positions(std::int64_t first, std::int64_t last, Pred remove) {
         bookmark_table[out++] = bookmark_table[k];
     }
     bookmark_table.resize(out);
+    bookmark_table_changed();
 }
 
 std::int64_t list_number(const std::string& text) {
@@ -112,6 +114,7 @@ std::int64_t list_number(const std::string& text) {
 void allocate_marker_arrays() {
     bookmark_table.clear();
     bookmark_table.shrink_to_fit();
+    bookmark_table_changed();
     bookmark_combo_val = -1;
     bookmark_index = 0;
     merging_bookmarks = false;
@@ -149,6 +152,7 @@ bool add_bookmark(std::int64_t start, std::int64_t stop, int category) {
     b.colour = {colour_box_value(boxes().bookmark_combo_x) / 255.0, colour_box_value(boxes().bookmark_combo_y) / 255.0,
                 colour_box_value(boxes().bookmark_combo_z) / 255.0, 0.5};
     bookmark_table.push_back(b);
+    bookmark_table_changed();
     set_export_range_to_all();
     select_entry(static_cast<int>(bookmark_table.size()) - 1);
     boxes().bookmark_enabled = 1;
@@ -176,6 +180,7 @@ void sort_table_by_start() {
     sorted.reserve(keys.size());
     for (const auto& key : keys) sorted.push_back(bookmark_table[key.second]);
     bookmark_table.swap(sorted);
+    bookmark_table_changed();
 }
 }  // namespace
 
@@ -229,6 +234,7 @@ void merge_bookmarks(const SplitWindow& w) {
             }
         }
         bookmark_table.resize(kept + 1);
+        bookmark_table_changed();
     }
     merging_bookmarks = false;
     for (std::size_t k = 0; k < bookmark_table.size(); ++k) bookmark_table[k].order = static_cast<std::int32_t>(k);
@@ -338,6 +344,7 @@ void clear_all_bookmarks(UiPort& ui, const SplitWindow& w, bool ask) {
                               "Delete all bookmarks in memory?", MessageIcon::question))
         return;
     bookmark_table.clear();
+    bookmark_table_changed();
     zero_channel(ch::bookmark_number, w);
     show_count();
     select_entry(-1);
@@ -350,6 +357,7 @@ void delete_current_bookmark(const SplitWindow& w) {
     const int selected = bookmark_combo_val;
     if (selected < 0 || selected >= static_cast<int>(bookmark_table.size())) return;
     bookmark_table.erase(bookmark_table.begin() + selected);
+    bookmark_table_changed();
     after_delete(w, selected);
 }
 

@@ -1,5 +1,6 @@
 #include "markers/split_refresh.h"
 
+#include "markers/bookmark_lookup.h"
 #include "markers/marked_events.h"
 #include "markers/marker_channels.h"
 #include "import/state.h"
@@ -21,6 +22,7 @@ void markers_after_split_load(const SplitWindow& loaded) {
 
 void markers_leave_recording() {
     bookmark_table.clear();
+    bookmark_table_changed();
     bookmark_combo_val = -1;
     bookmark_controls.number_of_bookmarks_tb = "0";
     bookmark_controls.bookmark_export_start.clear();

@@ -33,7 +33,8 @@ inline constexpr int kBookmarkCategories = 14;
 inline constexpr int bookmark_fields = 2;
 
 // The table, in ascending order of start after every operation; its size is
-// the bookmark count (`bookmark_index`).
+// the bookmark count (`bookmark_index`). Whoever changes a start, a stop, the
+// length or the order calls bookmark_table_changed() (markers/bookmark_lookup.h).
 inline std::vector<Bookmark> bookmark_table;
 // Capacity of the table.
 inline std::int64_t number_of_bookmarks = 25'000'000;

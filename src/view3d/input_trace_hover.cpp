@@ -15,6 +15,7 @@
 #include "expressions/expression_builder.h"
 #include "expressions/state.h"
 #include "import/state.h"
+#include "markers/bookmark_lookup.h"
 #include "markers/bookmarks.h"
 #include "markers/state.h"
 #include "platform/silent_ui.h"
@@ -244,15 +245,7 @@ void audio_trigger_hover(const PointerUnits& p, double a) {
 int bookmark_at(std::int64_t place, std::int64_t split_first, std::int64_t events_per_file) {
     const std::int64_t split_end = split_first + std::max<std::int64_t>(0, events_per_file);
     const std::size_t count = std::min(bookmark_table.size(), static_cast<std::size_t>(std::max(0, bookmark_index)));
-    for (std::size_t k = 0; k < count; ++k) {
-        const Bookmark& b = bookmark_table[k];
-        if (b.start > place) break;  // the table is in ascending order of start
-        if (b.category < 0 || b.category >= kBookmarkCategories || !bookmark_categ_2d_enabled[b.category]) continue;
-        // Any bookmark that meets the split, one that spans it whole included.
-        if (b.start > split_end || b.stop < split_first) continue;
-        if (place <= b.stop) return static_cast<int>(k);
-    }
-    return -1;
+    return first_shown_bookmark_holding(place, split_first, split_end, count);
 }
 
 void bookmark_indicator_hover(const PointerUnits& p) {

@@ -21,6 +21,8 @@
 #include "expressions/expression_codes.h"
 #include "expressions/state.h"
 #include "import/state.h"
+#include "markers/bookmark_lookup.h"
+#include "markers/bookmarks.h"
 #include "markers/state.h"
 #include "platform/silent_ui.h"
 #include "support/input_harness.h"
@@ -525,6 +527,7 @@ struct Bookmarks : Traces {
             {1400, 1600, 1, 2, 2, {}, 0},  // 2: across splits 3 and 4
             {1700, 1800, 1, 3, 3, {}, 0},  // 3
         };
+        bookmark_table_changed();
         bookmark_index = static_cast<int>(bookmark_table.size());
         bookmark_combo_val = -1;
     }
@@ -643,6 +646,30 @@ TEST(BookmarkIndicator, ARightPressOnTheBookmarksButtonBookmarksTheWhiteLines) {
     vis_ui_port() = nullptr;
 }
 
+TEST(BookmarkIndicator, ABookmarkAddedOrDeletedIsUnderThePointerAtOnce) {
+    InputHarness h;
+    Bookmarks b;
+    current_split = 3;  // starts at 1,000
+    const SplitWindow w = SplitWindow::for_split(3, 1000, 1000, 5000);
+    const PixelPoint p = h.pixel_of_trace(trace_x_of_point(320), 0.4);
+    h.move(p.x, p.y);
+    ASSERT_EQ(bookmark_2d_indicator, 1);
+    EXPECT_FALSE(bookmark_2d_indicator_found) << "between bookmarks 1 and 2";
+    ASSERT_TRUE(add_bookmark(1310, 1330, 5));
+    h.move(p.x, p.y);
+    ASSERT_TRUE(bookmark_2d_indicator_found) << "added at the end, before the sort";
+    EXPECT_EQ(bookmark_2d_indicator_value, 4);
+    clear_and_regenerate_channel78_with_sorted_bookmarks(w);
+    h.move(p.x, p.y);
+    ASSERT_TRUE(bookmark_2d_indicator_found);
+    EXPECT_EQ(bookmark_2d_indicator_value, 2);
+    EXPECT_EQ(bookmark_2d_indicator_start, 1311);
+    bookmark_combo_val_changed(2);
+    delete_current_bookmark(w);
+    h.move(p.x, p.y);
+    EXPECT_FALSE(bookmark_2d_indicator_found);
+}
+
 TEST(BookmarkIndicator, BeyondTheStripWithoutBookmarksAndAcrossTheSplit) {
     InputHarness h;
     Bookmarks b;
@@ -658,6 +685,7 @@ TEST(BookmarkIndicator, BeyondTheStripWithoutBookmarksAndAcrossTheSplit) {
     EXPECT_EQ(bookmark_2d_indicator_x, 160);
     // A bookmark that spans the whole split is under every point of it.
     bookmark_table.insert(bookmark_table.begin(), Bookmark{0, 100000, 1, 0, 5, {}, 0});
+    bookmark_table_changed();
     bookmark_index = static_cast<int>(bookmark_table.size());
     const PixelPoint between = h.pixel_of_trace(trace_x_of_point(350), 0.4);
     h.move(between.x, between.y);
@@ -665,6 +693,7 @@ TEST(BookmarkIndicator, BeyondTheStripWithoutBookmarksAndAcrossTheSplit) {
     EXPECT_EQ(bookmark_2d_indicator_value, 0);
     // Without bookmarks the indicator is off and finds nothing.
     bookmark_table.clear();
+    bookmark_table_changed();
     bookmark_index = 0;
     h.move(on.x, on.y);
     EXPECT_EQ(bookmark_2d_indicator, 0);

@@ -37,6 +37,7 @@
 #include "view3d/qt/gl_view_window.h"
 #include "view3d/qt/view_panel.h"
 #include "view3d/state.h"
+#include "view3d/trace_layout.h"
 #include "vis/state.h"
 
 namespace zark::ketravon {
@@ -142,6 +143,31 @@ TEST(MarkersWindow, MarkedEventAndBookmarkFromTheViewSurviveSplitChanges) {
     EXPECT_TRUE(list->itemText(0).startsWith("Bookmark no. 1: Split: 1"));
     EXPECT_EQ(form->controls().as<QLineEdit>("number_of_bookmarks_tb")->text(), "1");
     EXPECT_EQ(graph_data.at(56, Left_extreme_value + 500), 1);
+
+    // The pointer moved over the bookmark in the traces: it is the bookmark
+    // under the pointer, and its box is drawn there.
+    {
+        const ViewBox box = ViewBox::of(opengl_3d_width_val, opengl_3d_height_val);
+        const double xt = white_line_trace_x(500, Left_extreme_value, Right_extreme_value, _3d_2d_trace_width,
+                                             _3d_2d_trace_left);
+        const PixelPoint px = box.to_pixel(xt * box.aspect(), 0.4);
+        const QPoint at(static_cast<int>(std::lround(px.x * window->width() / box.width)),
+                        static_cast<int>(std::lround(px.y * window->height() / box.height)));
+        QTest::mouseMove(window, at);
+        ASSERT_TRUE(test::wait_until(
+            [] { return bookmark_2d_indicator_found && bookmark_2d_indicator_value == 0; },
+            "the bookmark under the pointer"));
+        EXPECT_EQ(bookmark_2d_indicator_start, Left_extreme_value + 301);
+        draw_frame(*form);
+        test::save_screen(*form, "markers_bookmark_box.png");
+        // Onto the strip before the bookmark: no bookmark, no box.
+        const double before_xt = white_line_trace_x(100, Left_extreme_value, Right_extreme_value,
+                                                    _3d_2d_trace_width, _3d_2d_trace_left);
+        const PixelPoint off = box.to_pixel(before_xt * box.aspect(), 0.4);
+        QTest::mouseMove(window, QPoint(static_cast<int>(std::lround(off.x * window->width() / box.width)),
+                                        static_cast<int>(std::lround(off.y * window->height() / box.height))));
+        ASSERT_TRUE(test::wait_until([] { return !bookmark_2d_indicator_found; }, "no bookmark under the pointer"));
+    }
     tabs->setCurrentIndex(tabs->indexOf(form->controls().widget("tab_bookmarks")));
     ASSERT_TRUE(test::wait_until([&] { return list->isVisible(); }, "the Bookmarks page shown"));
     form->repaint();
