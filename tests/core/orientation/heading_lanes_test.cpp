@@ -189,5 +189,42 @@ TEST(HeadingLanes, WholeRowPassEqualsTheSinglePointAlgorithmAtEveryPoint) {
     }
 }
 
+TEST(HeadingLanes, BasicAndWidestRegistersGiveTheSameValues) {
+    // On a processor without wide registers both runs take the basic loop.
+    const std::int64_t n = 5000;
+    write_varied_split(n);
+    std::vector<std::int32_t> zeros(static_cast<std::size_t>(n), 0);
+    QuaternionRows rows{};
+    for (int k = 0; k < 3; ++k) {
+        rows.mag[k] = graph_data.row(ch::mag_smoothed_x + k);
+        rows.mag_sign[k] = k == 1 ? 1.0f : -1.0f;
+    }
+    rows.pitch_acc = graph_data.row(130);
+    rows.roll_acc = graph_data.row(131);
+    rows.third_acc = graph_data.row(132);
+    rows.pitch_sign = rows.roll_sign = 1.0f;
+    rows.third_sign = -1.0f;
+    rows.heave = true;
+    rows.acc_sum = graph_data.row(ch::acc_vector_sum);
+    rows.heave_low = 0.8f;
+    rows.heave_high = 1.2f;
+    struct Out {
+        std::vector<std::int32_t> h, p, r;
+        std::vector<std::uint8_t> ok;
+    };
+    auto run = [&](LaneWidth w) {
+        Out o{std::vector<std::int32_t>(static_cast<std::size_t>(n)), std::vector<std::int32_t>(static_cast<std::size_t>(n)),
+              std::vector<std::int32_t>(static_cast<std::size_t>(n)), std::vector<std::uint8_t>(static_cast<std::size_t>(n - 7))};
+        quaternion_hpr_lanes(rows, 3, n - 4, 1.25, -0.5, o.h.data(), o.p.data(), o.r.data(), o.ok.data(), w);
+        return o;
+    };
+    const Out basic = run(LaneWidth::basic), widest = run(LaneWidth::widest);
+    EXPECT_EQ(basic.ok, widest.ok);
+    int differences = 0;
+    for (std::size_t i = 3; i + 4 < static_cast<std::size_t>(n); ++i)
+        if (basic.ok[i - 3]) differences += basic.h[i] != widest.h[i] || basic.p[i] != widest.p[i] || basic.r[i] != widest.r[i];
+    EXPECT_EQ(differences, 0);
+}
+
 }  // namespace
 }  // namespace zark
