@@ -124,27 +124,38 @@ void BM_HeadingPassAgainstNumpy(benchmark::State& state) {
         benchmark::DoNotOptimize(graph_data.row(ch::heading));
     }
     const double pass = total / static_cast<double>(state.iterations());
-    // Best-of figures for the split of the pass, as the model reports its best.
-    const double best_pass = best_pass_ms(true, 10);
-    const double offset_only = best_pass_ms(false, 10);
-    const NumpyTimes numpy = numpy_ms();
-    if (numpy.all <= 0 || numpy.hpr <= 0) {
+    // Best-of figures for the split of the pass and the model's times, taken
+    // once: the benchmark calls this function again as it settles the
+    // number of iterations.
+    struct Figures {
+        double best_pass, offset_only;
+        NumpyTimes numpy;
+    };
+    static const Figures f = [] {
+        Figures r{best_pass_ms(true, 10), best_pass_ms(false, 10), numpy_ms()};
+        if (r.numpy.all > 0 && r.numpy.hpr > 0) {
+            const double hpr = r.best_pass - r.offset_only;
+            std::printf("per %lld points, best of runs: pass %.1f ms (numpy %.1f ms, %.2fx); heading, pitch and "
+                        "roll %.1f ms (numpy %.1f ms, %.2fx); offset-only pass %.1f ms (numpy angular velocity "
+                        "%.1f ms)\n",
+                        static_cast<long long>(kPoints), r.best_pass, r.numpy.all, r.numpy.all / r.best_pass, hpr,
+                        r.numpy.hpr, r.numpy.hpr / hpr, r.offset_only, r.numpy.av);
+        }
+        return r;
+    }();
+    if (f.numpy.all <= 0 || f.numpy.hpr <= 0) {
         state.SkipWithError("the numpy reference (/usr/bin/python3 with numpy) could not be run");
         return;
     }
-    const double hpr = best_pass - offset_only;
+    const double hpr = f.best_pass - f.offset_only;
     state.counters["pass_ms"] = pass;
-    state.counters["numpy_ms"] = numpy.all;
-    state.counters["x_faster_than_numpy"] = numpy.all / best_pass;
-    state.counters["offset_only_ms"] = offset_only;
+    state.counters["numpy_ms"] = f.numpy.all;
+    state.counters["x_faster_than_numpy"] = f.numpy.all / f.best_pass;
+    state.counters["offset_only_ms"] = f.offset_only;
     state.counters["hpr_ms"] = hpr;
-    state.counters["numpy_hpr_ms"] = numpy.hpr;
-    state.counters["x_hpr"] = numpy.hpr / hpr;
-    state.counters["numpy_av_ms"] = numpy.av;
-    std::printf("per %lld points, best of runs: pass %.1f ms (numpy %.1f ms, %.2fx); heading, pitch and roll "
-                "%.1f ms (numpy %.1f ms, %.2fx); offset-only pass %.1f ms (numpy angular velocity %.1f ms)\n",
-                static_cast<long long>(kPoints), best_pass, numpy.all, numpy.all / best_pass, hpr, numpy.hpr,
-                numpy.hpr / hpr, offset_only, numpy.av);
+    state.counters["numpy_hpr_ms"] = f.numpy.hpr;
+    state.counters["x_hpr"] = f.numpy.hpr / hpr;
+    state.counters["numpy_av_ms"] = f.numpy.av;
 }
 BENCHMARK(BM_HeadingPassAgainstNumpy)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
