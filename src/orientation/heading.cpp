@@ -14,6 +14,7 @@
 #include "core/text_number.h"
 #include "links/state.h"
 #include "orientation/dcm_quaternion.h"
+#include "orientation/heading_lanes.h"
 #include "orientation/state.h"
 
 namespace zark {
@@ -88,6 +89,71 @@ bool quaternion_point(std::int64_t i, int m1, int m2, int m3, int p1, int r1, Qu
     return true;
 }
 
+// The rows and signs the quaternion algorithm reads under the current axis
+// choices; `zeros` receives a row of n zeros when a choice leaves an axis out.
+QuaternionRows quaternion_rows(std::vector<std::int32_t>& zeros, std::int64_t n) {
+    const int mag[3] = {mag_heading_combo1_val, mag_heading_combo2_val, mag_heading_combo3_val};
+    const int signs[3] = {compass_1_neg_val, compass_2_neg_val, compass_3_neg_val};
+    const int p1 = mag_heading_pitch_combo_val, r1 = mag_heading_roll_combo_val;
+    const bool pair_ok = valid_axis(p1) && valid_axis(r1) && p1 != r1;
+    if (!pair_ok || !valid_axis(mag[0]) || !valid_axis(mag[1]) || !valid_axis(mag[2]))
+        zeros.assign(static_cast<std::size_t>(n), 0);
+    const int mag_base = apply_median_filter_heading_mag_cb_val ? ch::mag_normalised_x : ch::mag_smoothed_x;
+    QuaternionRows r{};
+    for (int k = 0; k < 3; ++k) {
+        r.mag[k] = valid_axis(mag[k]) ? graph_data.row(mag_base + mag[k]) : zeros.data();
+        r.mag_sign[k] = static_cast<float>(signs[k]);
+    }
+    // A left-out gravity component is +0, so its zero row keeps the sign +1.
+    r.pitch_acc = valid_axis(p1) ? graph_data.row(130 + p1) : zeros.data();
+    r.pitch_sign = valid_axis(p1) ? static_cast<float>(compass_4_neg_val) : 1.0f;
+    r.roll_acc = valid_axis(r1) ? graph_data.row(130 + r1) : zeros.data();
+    r.roll_sign = valid_axis(r1) ? static_cast<float>(compass_5_neg_val) : 1.0f;
+    r.third_acc = pair_ok ? graph_data.row(130 + 3 - p1 - r1) : zeros.data();
+    r.third_sign = pair_ok && mag_compass_final_pitch_invert_cb_val ? -1.0f : 1.0f;
+    r.heave = pair_ok && heading_heave_1g_correction_cb_val;
+    r.acc_sum = graph_data.row(ch::acc_vector_sum);
+    const float tol = static_cast<float>(heading_heave_1g_correction_tb_val);
+    r.heave_low = 1.0f - tol;
+    r.heave_high = 1.0f + tol;
+    return r;
+}
+
+// Heading (unless `heading` is null), pitch and roll of points [d, n - d) by
+// the quaternion algorithm, a block at a time. A point that cannot be
+// computed keeps the previous point's values (before the first point, those
+// of zero angles). The 3D view's pitch, roll and direction-cosine matrix are
+// those of the last point computed.
+void quaternion_heading_pitch_roll(std::int64_t d, std::int64_t n, std::int32_t* heading, std::int32_t* pitch,
+                                   std::int32_t* roll, double pitch_offset, double roll_offset) {
+    std::vector<std::int32_t> zeros;
+    const QuaternionRows rows = quaternion_rows(zeros, n);
+    constexpr std::int64_t kBlock = 4096;
+    std::array<std::uint8_t, kBlock> ok{};
+    std::int64_t last_ok = -1;
+    for (std::int64_t b = d; b < n - d; b += kBlock) {
+        const std::int64_t e = std::min(b + kBlock, n - d);
+        const auto len = static_cast<std::size_t>(e - b);
+        quaternion_hpr_lanes(rows, b, e, pitch_offset, roll_offset, heading, pitch, roll, ok.data());
+        const auto last = std::find(ok.rbegin() + static_cast<std::ptrdiff_t>(kBlock - len), ok.rend(), 1);
+        if (last != ok.rend()) last_ok = b + (ok.rend() - last) - 1;
+        const auto first_bad = std::find(ok.begin(), ok.begin() + static_cast<std::ptrdiff_t>(len), 0);
+        for (auto i = b + (first_bad - ok.begin()); i < e; ++i) {
+            if (ok[static_cast<std::size_t>(i - b)]) continue;
+            if (heading) heading[i] = i > d ? heading[i - 1] : 0;
+            pitch[i] = i > d ? pitch[i - 1] : to_channel(pitch_offset * 500.0);
+            roll[i] = i > d ? roll[i - 1] : to_channel(roll_offset * 500.0);
+        }
+    }
+    QuaternionPoint pt;
+    if (last_ok >= 0)
+        quaternion_point(last_ok, mag_heading_combo1_val, mag_heading_combo2_val, mag_heading_combo3_val,
+                         mag_heading_pitch_combo_val, mag_heading_roll_combo_val, pt);
+    compass_heading_pitch = pt.P;
+    compass_heading_roll = pt.R;
+    dcm_3x3 = pt.dcm;
+}
+
 double read_offset(std::string& box, bool rewrite) {
     const auto v = parse_number(box);
     const double value = v ? *v : 0.0;
@@ -114,17 +180,8 @@ void compute_heading_pitch_roll(std::int64_t d) {
     const double roll_offset = compass_heading_roll_offset;
     if (lq) {
         pending::console("Calculating HPR using new algorithm");
-        QuaternionPoint pt;  // a point that cannot be computed keeps the previous point's values
-        for (std::int64_t i = d; i < n - d; ++i) {
-            quaternion_point(i, mag_heading_combo1_val, mag_heading_combo2_val, mag_heading_combo3_val,
-                             mag_heading_pitch_combo_val, mag_heading_roll_combo_val, pt);
-            if (heading_or_magnetometry_present) heading[i] = to_channel(static_cast<double>(pt.H) * 4096.0);
-            pitch[i] = to_channel((static_cast<double>(pt.P) + pitch_offset) * 500.0);
-            roll[i] = to_channel((static_cast<double>(pt.R) + roll_offset) * 500.0);
-        }
-        compass_heading_pitch = pt.P;
-        compass_heading_roll = pt.R;
-        dcm_3x3 = pt.dcm;
+        quaternion_heading_pitch_roll(d, n, heading_or_magnetometry_present ? heading : nullptr, pitch, roll,
+                                      pitch_offset, roll_offset);
         pending::console("Calculating HPR using new algorithm --> EXIT");
     } else {
         const double s = mag_compass_final_pitch_invert_cb_val ? -1.0 : 1.0;

@@ -1,0 +1,20 @@
+#include "orientation/heading_lanes.h"
+
+#include "orientation/heading_lanes_block.h"
+
+namespace zark {
+
+float atan2_lanes(float y, float x) { return atan2_inline(y, x); }
+float asin_lanes(float x) { return asin_inline(x); }
+
+void quaternion_hpr_lanes(const QuaternionRows& rows, std::int64_t begin, std::int64_t end, double pitch_offset,
+                          double roll_offset, std::int32_t* heading, std::int32_t* pitch, std::int32_t* roll,
+                          std::uint8_t* ok, LaneWidth width) {
+    static const bool wide_registers = __builtin_cpu_supports("avx2");
+    if (width == LaneWidth::widest && wide_registers)
+        hpr_rows_wide(rows, begin, end, pitch_offset, roll_offset, heading, pitch, roll, ok);
+    else
+        hpr_rows(rows, begin, end, pitch_offset, roll_offset, heading, pitch, roll, ok);
+}
+
+}  // namespace zark
