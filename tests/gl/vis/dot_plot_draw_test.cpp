@@ -10,6 +10,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <numbers>
 #include <vector>
 
@@ -247,53 +249,75 @@ TEST(VisDotPlotGl, TwoDotPlotsOfAGeneratedRecording) {
 namespace zark {
 namespace {
 
+constexpr int kPlotWidth = 800, kPlotHeight = 500;
+
+// A default XYZ plot as the type list makes it at the middle of the view (its
+// channels: the smoothed acceleration, which `fill` writes for n points),
+// drawn offscreen and saved as `png`. The instances are cleared when it goes.
+struct DrawnXyzPlot {
+    OsMesaSurface surface{kPlotWidth, kPlotHeight};
+    std::unique_ptr<COpenGL> view;
+    Visualisation* plot = nullptr;
+
+    DrawnXyzPlot(std::int64_t n, const std::function<void(ChannelMatrix&, std::int64_t)>& fill, const char* png) {
+        ChannelMatrix m;
+        if (!m.allocate(n)) return;
+        for (std::int64_t i = 0; i < n; ++i) fill(m, i);
+        const std::vector<double> bank = jet_bank();
+        DotPlotInputs in;
+        in.data = &m;
+        in.points = n;
+        in.colour_bank = bank;
+        in.designer_map = bank;
+
+        for (Visualisation& v : myViz) v = Visualisation{};
+        myVizCreated = 0;
+        maxNumberOfVisualisations = 18;
+        CreateVisualisationArgs args;
+        args.which_3d_main_menu_selected = 2;
+        CreationContext ctx;
+        ctx.view_width = kPlotWidth;
+        ctx.view_height = kPlotHeight;
+        ctx.menu_x = kPlotWidth / 2;
+        ctx.menu_y = kPlotHeight / 2;
+        ctx.right_extreme = n - 1;
+        ctx.target_events = n;
+        if (create_new_visualisation(args, ctx) != 0) return;
+        plot = &myViz[0];
+        opengl_1d2d3d_dotplot_arrays_new_vis(*plot, in);
+
+        view = std::make_unique<COpenGL>(surface, kPlotWidth, kPlotHeight);
+        FrameInputs frame = inputs_for(std::span<const Visualisation>(myViz.data(), 1), kPlotWidth, kPlotHeight);
+        frame.capture_requested = true;
+        if (!view->Render_new_viz(frame)) plot = nullptr;
+        view->SwapOpenGLBuffers();
+        gltest::save_frame_png(view->pixels(), kPlotWidth, kPlotHeight, png);
+    }
+    ~DrawnXyzPlot() {
+        for (Visualisation& x : myViz) x = Visualisation{};
+        myVizCreated = 0;
+    }
+    DrawnXyzPlot(const DrawnXyzPlot&) = delete;
+    DrawnXyzPlot& operator=(const DrawnXyzPlot&) = delete;
+};
+
 // An XYZ plot as the type list makes it (its default channels: the smoothed
 // acceleration) over a split of 7,200 points of a walking animal is drawn as
 // a cloud of many distinct dots, not one: the lit pixels around the instance
 // are counted.
 TEST(VisDotPlotGl, ADefaultXyzPlotOf7200PointsShowsManyDistinctDots) {
     constexpr std::int64_t n = 7200;
-    ChannelMatrix m;
-    ASSERT_TRUE(m.allocate(n));
-    for (std::int64_t i = 0; i < n; ++i) {
+    const DrawnXyzPlot drawn(n, [](ChannelMatrix& m, std::int64_t i) {
         const double t = i / 20.0;
         m.set(ch::acc_smoothed_x, i, static_cast<int>(4096 * 0.8 * std::sin(t * 1.3)));
         m.set(ch::acc_smoothed_y, i, static_cast<int>(4096 * 0.3 * std::sin(t * 0.11)));
         m.set(ch::acc_smoothed_z, i, static_cast<int>(4096 * (0.9 + 0.3 * std::cos(t * 1.3))));
-    }
-    const std::vector<double> bank = jet_bank();
-    DotPlotInputs in;
-    in.data = &m;
-    in.points = n;
-    in.colour_bank = bank;
-    in.designer_map = bank;
-
-    for (Visualisation& v : myViz) v = Visualisation{};
-    myVizCreated = 0;
-    maxNumberOfVisualisations = 18;
-    CreateVisualisationArgs args;
-    args.which_3d_main_menu_selected = 2;
-    CreationContext ctx;
-    ctx.view_width = 800;
-    ctx.view_height = 500;
-    ctx.menu_x = 400;
-    ctx.menu_y = 250;
-    ctx.right_extreme = n - 1;
-    ctx.target_events = n;
-    const int index = create_new_visualisation(args, ctx);
-    ASSERT_EQ(index, 0);
-    Visualisation& v = myViz[0];
-    opengl_1d2d3d_dotplot_arrays_new_vis(v, in);
+    }, "dot_plot_default_xyz.png");
+    ASSERT_NE(drawn.plot, nullptr);
+    const Visualisation& v = *drawn.plot;
     ASSERT_EQ(v.point_count, n);
-
-    constexpr int w = 800, h = 500;
-    OsMesaSurface s(w, h);
-    COpenGL view(s, w, h);
-    FrameInputs frame = inputs_for(std::span<const Visualisation>(myViz.data(), 1), w, h);
-    frame.capture_requested = true;
-    ASSERT_TRUE(view.Render_new_viz(frame));
-    view.SwapOpenGLBuffers();
-    EXPECT_TRUE(gltest::save_frame_png(view.pixels(), w, h, "dot_plot_default_xyz.png"));
+    constexpr int w = kPlotWidth, h = kPlotHeight;
+    const OsMesaSurface& s = drawn.surface;
 
     // Coloured pixels (the frame is grey, the background black) within the
     // instance's reach.
@@ -306,8 +330,6 @@ TEST(VisDotPlotGl, ADefaultXyzPlotOf7200PointsShowsManyDistinctDots) {
             if (std::max({p[0], p[1], p[2]}) - std::min({p[0], p[1], p[2]}) > 60) ++lit;
         }
     EXPECT_GT(lit, 300) << "distinct lit pixels of the cloud";
-    for (Visualisation& x : myViz) x = Visualisation{};
-    myVizCreated = 0;
 }
 
 }  // namespace
@@ -325,48 +347,19 @@ namespace {
 TEST(VisDotPlotGl, ADefaultXyzPlotOfAStillRollingLoggerIsAStrokeWhereTheScalingPutsIt) {
     const test::PitchedRecording rec;
     const std::int64_t n = 3000;  // two roll periods
-    ChannelMatrix m;
-    ASSERT_TRUE(m.allocate(n));
-    for (std::int64_t i = 0; i < n; ++i) {
+    const DrawnXyzPlot drawn(n, [&rec](ChannelMatrix& m, std::int64_t i) {
         // The loaded channels hold 16 counts per record count: 4096 per g.
         const auto acc = rec.at(i).acc;
         m.set(ch::acc_smoothed_x, i, acc[0] * 16);
         m.set(ch::acc_smoothed_y, i, acc[1] * 16);
         m.set(ch::acc_smoothed_z, i, acc[2] * 16);
-    }
-    const std::vector<double> bank = jet_bank();
-    DotPlotInputs in;
-    in.data = &m;
-    in.points = n;
-    in.colour_bank = bank;
-    in.designer_map = bank;
-
-    for (Visualisation& v : myViz) v = Visualisation{};
-    myVizCreated = 0;
-    maxNumberOfVisualisations = 18;
-    CreateVisualisationArgs args;
-    args.which_3d_main_menu_selected = 2;
-    CreationContext ctx;
-    constexpr int w = 800, h = 500;
-    ctx.view_width = w;
-    ctx.view_height = h;
-    ctx.menu_x = w / 2;
-    ctx.menu_y = h / 2;
-    ctx.right_extreme = n - 1;
-    ctx.target_events = n;
-    ASSERT_EQ(create_new_visualisation(args, ctx), 0);
-    Visualisation& v = myViz[0];
+    }, "dot_plot_still_rolling_logger.png");
+    ASSERT_NE(drawn.plot, nullptr);
+    const Visualisation& v = *drawn.plot;
     ASSERT_EQ(v.vis_type, 2);
-    opengl_1d2d3d_dotplot_arrays_new_vis(v, in);
     ASSERT_EQ(v.point_count, n);
-
-    OsMesaSurface s(w, h);
-    COpenGL view(s, w, h);
-    FrameInputs frame = inputs_for(std::span<const Visualisation>(myViz.data(), 1), w, h);
-    frame.capture_requested = true;
-    ASSERT_TRUE(view.Render_new_viz(frame));
-    view.SwapOpenGLBuffers();
-    EXPECT_TRUE(gltest::save_frame_png(view.pixels(), w, h, "dot_plot_still_rolling_logger.png"));
+    constexpr int w = kPlotWidth, h = kPlotHeight;
+    const OsMesaSurface& s = drawn.surface;
 
     // Where the scaling puts the stroke, in pixels.
     const double rad = std::numbers::pi / 180.0;
@@ -402,8 +395,6 @@ TEST(VisDotPlotGl, ADefaultXyzPlotOfAStillRollingLoggerIsAStrokeWhereTheScalingP
     for (int y = static_cast<int>(top.y) + 3; y < static_cast<int>(bottom.y) - 3; ++y)
         if (!row_lit[static_cast<std::size_t>(y)]) ++gaps;
     EXPECT_EQ(gaps, 0) << "rows of the stroke without a dot";
-    for (Visualisation& x : myViz) x = Visualisation{};
-    myVizCreated = 0;
 }
 
 }  // namespace
