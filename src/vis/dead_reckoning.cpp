@@ -156,8 +156,10 @@ void map_to_scene(DrResult& r, const DrInputs& in, const DrSettings& s) {
     for (std::size_t k = 0; k < fixes; ++k)
         lon_lo = std::min(lon_lo, r.overlay[3 * k]), lon_hi = std::max(lon_hi, r.overlay[3 * k]);
     m.lon_mid = n + fixes ? (lon_lo + lon_hi) / 2 : 0;
+    // Longitudes are scaled by the cosine of their latitude, so that a degree
+    // on either axis is the same distance and a circle stays round.
     const auto stretch = [&](double lon, double lat) {
-        return m.stretched ? m.lon_mid + (lon - m.lon_mid) / std::cos(lat * kRad) : lon;
+        return m.stretched ? m.lon_mid + (lon - m.lon_mid) * std::cos(lat * kRad) : lon;
     };
     double la_lo = std::numeric_limits<double>::infinity(), la_hi = -la_lo;
     double x_lo = la_lo, x_hi = -la_lo, z_lo = la_lo, z_hi = -la_lo;
@@ -187,8 +189,10 @@ void map_to_scene(DrResult& r, const DrInputs& in, const DrSettings& s) {
     widen_if_empty(z_lo, z_hi, 0.5);
     m.lon_min = x_lo, m.lon_max = x_hi, m.lat_min = la_lo, m.lat_max = la_hi, m.alt_min = z_lo, m.alt_max = z_hi;
     // Both axes at the same metres per scene unit: the narrower one shrinks.
-    const double ew = long_lat_to_distance(x_lo, la_hi, x_hi, la_hi);
-    const double ns = long_lat_to_distance(0, la_lo, 0, la_hi);
+    // Scaled longitudes are already in the latitude's measure; locked limits
+    // are measured along the top latitude.
+    const double ew = m.stretched ? x_hi - x_lo : long_lat_to_distance(x_lo, la_hi, x_hi, la_hi);
+    const double ns = m.stretched ? la_hi - la_lo : long_lat_to_distance(0, la_lo, 0, la_hi);
     const double wider = std::max(ew, ns);
     m.aspect_x = wider > 0 ? ew / wider : 1;
     m.aspect_y = wider > 0 ? ns / wider : 1;
@@ -215,7 +219,7 @@ void map_to_scene(DrResult& r, const DrInputs& in, const DrSettings& s) {
 }  // namespace
 
 std::array<double, 3> DrSceneMapping::to_scene(double lon, double lat, double third) const {
-    const double x = stretched ? lon_mid + (lon - lon_mid) / std::cos(lat * kRad) : lon;
+    const double x = stretched ? lon_mid + (lon - lon_mid) * std::cos(lat * kRad) : lon;
     const double z = inverted ? -third : third;
     return {map_axis(x, lon_min, lon_max) * aspect_x - centre_offset[0],
             map_axis(lat, lat_min, lat_max) * aspect_y - centre_offset[1],
@@ -226,7 +230,7 @@ std::array<double, 3> DrSceneMapping::from_scene(double x, double y, double z) c
     x += centre_offset[0], y += centre_offset[1], z += centre_offset[2];
     const double lat = unmap_axis(aspect_y != 0 ? y / aspect_y : y, lat_min, lat_max);
     const double xs = unmap_axis(aspect_x != 0 ? x / aspect_x : x, lon_min, lon_max);
-    const double lon = stretched ? lon_mid + (xs - lon_mid) * std::cos(lat * kRad) : xs;
+    const double lon = stretched ? lon_mid + (xs - lon_mid) / std::cos(lat * kRad) : xs;
     const double third = unmap_axis(vertical != 0 ? z / vertical : z, alt_min, alt_max);
     return {lon, lat, inverted ? -third : third};
 }

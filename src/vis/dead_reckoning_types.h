@@ -112,7 +112,7 @@ struct DrCorrection {
 // How the reckoned positions map to the scene's −1 … 1 box, and back.
 struct DrSceneMapping {
     double lon_min = 0, lon_max = 0, lat_min = 0, lat_max = 0, alt_min = 0, alt_max = 0;
-    double lon_mid = 0;           // longitudes are stretched by 1 / cos(latitude) about this
+    double lon_mid = 0;           // longitudes are scaled by cos(latitude) about this
     bool stretched = true;        // false while the limits are locked
     double aspect_x = 1, aspect_y = 1;
     double vertical = 0.6;        // vertical scale / 100
