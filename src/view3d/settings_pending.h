@@ -33,7 +33,8 @@ void behavioural_cascade_row_pending(std::string_view row);
 // Magnetometer-correction steps, by the step's flag name (for the bookmark
 // selection, "which_3d_bkgd_mag_corr_ready": its main-window controls).
 void magnetometer_correction_step_pending(std::string_view step);
-// Dead-reckoning rows of its settings column.
+// Dead-reckoning rows of its settings column: counted, then the engaged
+// instance is rebuilt (the rows themselves come with the settings panel).
 void dead_reckoning_row_pending(std::string_view row);
 
 }  // namespace zark

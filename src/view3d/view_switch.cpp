@@ -7,13 +7,13 @@
 #include "view3d/trace_buffers.h"
 #include "display2d/colour_scheme.h"
 #include "display2d/state.h"
+#include "vis/dead_reckoning_load.h"
 
 namespace zark {
 
 namespace {
-// Named no-ops until their owners land: the dead-reckoning undulation array
-// and the axis captions of the histogram, dot-plot, ball and orientation views.
-void create_new_3d_undulation_array_pending() {}
+// A named no-op until its owner lands: the axis captions of the histogram,
+// dot-plot, ball and orientation views.
 void reconstruct_instance_axes_labels_pending() {}
 }  // namespace
 
@@ -21,7 +21,7 @@ void enable_new_3d_system() {
     opengl_new_system_enable = !opengl_new_system_enable;
     opengl_auto_stretch_x = false;
     if (!opengl_new_system_enable) return;
-    create_new_3d_undulation_array_pending();
+    create_new_3d_undulation_array();
     reconstruct_instance_axes_labels_pending();
     initialise_ab_store();
     // The view keeps its window; the next frame draws with the system on.

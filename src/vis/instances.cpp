@@ -18,6 +18,7 @@
 #include "markers/state.h"
 #include "orientation/state.h"
 #include "core/control_store.h"
+#include "vis/dead_reckoning_load.h"
 #include "vis/state.h"
 #include "vis/per_load_arrays.h"
 
@@ -36,7 +37,6 @@ void create_osphere_arrays_new_vis_pending(int) {}
 void create_rose_plot_new_vis_pending(int) {}
 void determine_3d_hist_graph_arrays_new_vis_pending(int) {}
 void create_gps_graph_arrays_new_vis_pending(int) {}
-void create_dead_reckoned_arrays_new_vis_pending(int) {}
 void create_parallel_coords_pending(int) {}
 void create_centripetal_vis_pending(int) {}
 void create_node_to_node_new_vis_pending(int) {}
@@ -63,7 +63,7 @@ std::array<VisTypeEntry, 19>& vis_type_table() {
         {8, "3D histogram", &determine_3d_hist_graph_arrays_new_vis_pending, kBoth},
         {9, "GPS", &create_gps_graph_arrays_new_vis_pending, kSweep},
         {10, "Point compass", nullptr, 0},
-        {11, "Dead reckoning", &create_dead_reckoned_arrays_new_vis_pending, kBoth},
+        {11, "Dead reckoning", &create_dead_reckoned_arrays_new_vis, kBoth},
         {12, "Rotation correction", &opengl_1d2d3d_dotplot_arrays_new_vis, kBoth},
         {13, "Device orientation", nullptr, 0},
         {14, "Behavioural cascade", nullptr, 0},

@@ -62,7 +62,6 @@ void create_osphere_arrays_new_vis_pending(int);
 void create_rose_plot_new_vis_pending(int);
 void determine_3d_hist_graph_arrays_new_vis_pending(int);
 void create_gps_graph_arrays_new_vis_pending(int);
-void create_dead_reckoned_arrays_new_vis_pending(int);
 void create_parallel_coords_pending(int);
 void create_centripetal_vis_pending(int);
 void create_node_to_node_new_vis_pending(int);

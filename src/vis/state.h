@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "vis/dead_reckoning_types.h"
+
 namespace zark {
 
 // Most instances that can exist at once.
@@ -308,6 +310,9 @@ struct Visualisation {
     bool dr_turning_points = false, dr_tp_interrogate = false;
     std::int32_t dr_tp_selected = -1, dr_tp_selected_dp = 0;
     std::string dr_tp_date_label, dr_tp_time_label;
+    // Dead reckoning: the instance's settings and its last build.
+    DrSettings dr;
+    DrResult dr_built;
     // Parallel coordinates
     bool parallel_axis_histograms = false, parallel_all_points = false;
     bool parallel_to_marked_events = false, parallel_filter_on = false;

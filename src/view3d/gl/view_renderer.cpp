@@ -6,6 +6,7 @@
 #include "view3d/colour_ramp.h"
 #include "view3d/frame_rules.h"
 #include "view3d/gl/frame_gl.h"
+#include "view3d/gl/vis_dead_reckoning_gl.h"
 #include "view3d/gl/vis_dot_plot_gl.h"
 #include "view3d/gl/trace_view_gl.h"
 #include "view3d/gl/type_menu_gl.h"
@@ -26,10 +27,12 @@ namespace {
 constexpr double kPerspectiveFieldOfView = 80.0;
 
 // Drawing of each visualisation type's data comes with that type's builder:
-// types 0, 1 and 2 are drawn (vis_dot_plot_gl.h); the other types show
-// nothing inside their frame until their drawing arrives.
+// types 0, 1 and 2 (vis_dot_plot_gl.h) and 11 (vis_dead_reckoning_gl.h) are
+// drawn; the other types show nothing inside their frame until their drawing
+// arrives.
 void draw_instance_type_content(const Visualisation& v, GlyphDrawList& list) {
     if (draw_dot_plot_instance(v, list)) return;
+    if (draw_dead_reckoning_instance(v, list)) return;
 }
 
 // The device-orientation step of type-13 instances (housing models): pending.

@@ -1,0 +1,151 @@
+#include "vis/dead_reckoning_load.h"
+
+#include <algorithm>
+
+#include "channels/state.h"
+#include "core/per_load_arrays.h"
+#include "core/state.h"
+#include "core/text_number.h"
+#include "gps/state.h"
+#include "markers/state.h"
+#include "platform/ui_port.h"
+#include "vis/instances.h"
+#include "vis/per_load_arrays.h"
+#include "vis/state.h"
+
+namespace zark {
+
+namespace {
+
+Visualisation* live_dr_instance(int vis) {
+    if (vis < 0 || vis >= std::min(myVizCreated, kMaxVisualisations)) return nullptr;
+    Visualisation& v = myViz[static_cast<std::size_t>(vis)];
+    return v.vis_type == 11 ? &v : nullptr;
+}
+
+int& split_export_calls() {
+    static int calls = 0;
+    return calls;
+}
+
+}  // namespace
+
+std::vector<DrFix>& dr_fixes_loaded() {
+    static std::vector<DrFix> fixes;
+    return fixes;
+}
+
+DrInputs dr_inputs_from_load(const Visualisation& v) {
+    DrInputs in;
+    DrChannels& ch = in.channels;
+    ch.points = std::min<std::int64_t>(target_events, graph_data.points());
+    const ChannelMatrix& m = graph_data;
+    ch.vedba = m.row(9);
+    ch.vedba_smoothed = m.row(111);
+    ch.pitch = m.row(67);
+    ch.heading = m.row(69);
+    ch.pressure = m.row(32);
+    ch.marked_event = m.row(87);
+    ch.fix_number = m.row(19);
+    ch.vesba_plus = m.row(66);
+    ch.ppam = m.row(162);
+    in.fixes = dr_fixes_loaded();
+    in.start = v.data_start_event;
+    in.stop = v.data_stop_event;
+    in.white_line = Left_extreme_value + values_slider_value;
+    // The ground pressure box; a text that is no number reads (and becomes) 1000.
+    const BoxNumber p0 = read_box_number(channel_controls.ground_pressure, 1000.0, 1e-9, 1e12);
+    if (!p0.was_number) channel_controls.ground_pressure = "1000";
+    in.ground_pressure = p0.was_number ? p0.value : 1000.0;
+    const DotPlotInputs maps = dot_plot_inputs_from_load();
+    if (v.use_designer_map) {
+        in.colour_map = maps.designer_map.first(std::min<std::size_t>(3000, maps.designer_map.size()));
+    } else {
+        const std::size_t at = static_cast<std::size_t>(std::max(v.colour_map_index, 0)) * 3000;
+        if (at + 3000 <= maps.colour_bank.size()) in.colour_map = maps.colour_bank.subspan(at, 3000);
+    }
+    in.marked_event_colours = std::span<const std::array<std::int32_t, 3>>(marked_events_colours_array).first(10);
+    in.colour_by_channel = v.colour_by_channel;
+    in.mono_position = v.colour_position;
+    in.by_marked_events = v.marked_events_only;
+    in.wind_direction = v.dr_wind_direction;
+    in.wind_speed = v.dr_wind_speed;
+    return in;
+}
+
+int dr_rose_plot_slot_after(int vis) {
+    const int next = vis + 1;
+    return (vis >= 0 && next < std::min(myVizCreated, kMaxVisualisations)) ? next : -1;
+}
+
+void create_dead_reckoned_arrays_new_vis(int vis) {
+    Visualisation* v = live_dr_instance(vis);
+    if (v == nullptr || !v->vis_active || dr_continuous_export_economise_on_redraw_vis != 0) return;
+    if (v->follow_white_lines) {
+        v->data_start_event = Left_extreme_value + std::min(values_slider_value, values2_slider_value);
+        v->data_stop_event = Left_extreme_value + std::max(values_slider_value, values2_slider_value);
+    }
+    if (!dr_continuous_calc_export_to_split_x_running) v->dr.split_number = current_split;
+    v->dr_built = build_dead_reckoning(dr_inputs_from_load(*v), v->dr);
+    const DrResult& r = v->dr_built;
+    v->dr.point_count = r.point_count;
+    v->dr.correction_count = static_cast<std::int32_t>(r.corrections.size());
+    v->point_count = r.point_count;
+    v->white_line_point = r.white_line_point;
+    v->track_white_line = v->dr.show_white_line;
+    v->built = true;
+    v->first_build_done = true;
+    dr_main_array_and_transfer_long_lat_alt(vis);
+    if (const int rose = dr_rose_plot_slot_after(vis); rose >= 0) create_rose_plot_new_vis_pending(rose);
+}
+
+void dr_main_array_and_transfer_long_lat_alt(int vis) {
+    const Visualisation* v = live_dr_instance(vis);
+    if (v == nullptr) return;
+    const std::span<double> a = per_load_arena().get<double>(vis_arrays::new_3d_dr_array_export);
+    dr_main_array_and_transfer_long_lat_alt(v->dr_built, v->data_start_event, v->dr.metres_labels, a);
+}
+
+void dr_clear_main_array(int) { dr_clear_main_array(per_load_arena().get<double>(vis_arrays::new_3d_dr_array_export)); }
+
+void continuous_split_export_pending(int) { ++split_export_calls(); }
+int continuous_split_export_pending_calls() { return split_export_calls(); }
+
+bool continuous_calc_and_export_to_split_x_dr(int vis, bool continuous_run) {
+    Visualisation* v = live_dr_instance(vis);
+    if (v == nullptr) return false;
+    const std::span<double> a = per_load_arena().get<double>(vis_arrays::new_3d_dr_array_export);
+    if (continuous_run) {
+        dr_main_array_and_transfer_long_lat_alt(vis);
+        // The carry is the track's position at 75% of the split: a track
+        // ending before it, or starting after it, has none to hand on.
+        const std::int64_t at = event_75_percent;
+        const bool has_position =
+            at >= 0 && 4 * static_cast<std::size_t>(at) + 3 < a.size() && a[4 * static_cast<std::size_t>(at) + 3] != 0;
+        if (v->data_stop_event < event_75_percent || !has_position) {
+            if (UiPort* ui = vis_ui_port()) ui->show_message(kDrContinuousMessage);
+            return false;
+        }
+        const double* e = a.data() + 4 * static_cast<std::size_t>(at);
+        v->dr.carry_long = e[0];
+        v->dr.carry_lat = e[1];
+        v->dr.carry_alt = e[2];
+        v->dr.carry_event = static_cast<std::int32_t>(at);
+    }
+    dr_continuous_calc_export_to_split_x_running = true;
+    const std::int64_t initial = std::max<std::int64_t>(initial_events_per_file, 1);
+    const int most = static_cast<int>(std::max<std::int64_t>(2 * total_events / initial - 1, 1));
+    Left_extreme_value = 0;
+    Right_extreme_value = std::max<std::int64_t>(target_events - 1, 0);
+    if (continuous_run) {
+        v->data_start_event = Left_extreme_value;
+        v->data_stop_event = Right_extreme_value;
+        create_dead_reckoned_arrays_new_vis(vis);
+    }
+    continuous_split_export_pending(std::min(most, std::max(v->dr.continuous_target_split, 1)));
+    return true;
+}
+
+void create_new_3d_undulation_array() { new_3d_undulation_array = undulation_values(events_per_file); }
+
+}  // namespace zark

@@ -1,0 +1,56 @@
+// Dead reckoning over the loaded split: the instance builder of type 11, the
+// whole-split export array, the continuous split-by-split reckoning, the
+// curtain shading and the whole-file magnetometer arrays of its settings family.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "vis/dead_reckoning.h"
+#include "vis/state.h"
+
+namespace zark {
+
+// The GPS fixes the builder reckons against. Empty until the GPS import hands
+// its per-fix table over (the builder then reckons without correction).
+std::vector<DrFix>& dr_fixes_loaded();
+
+// Inputs of the builder from the loaded split for instance `v`.
+DrInputs dr_inputs_from_load(const Visualisation& v);
+
+// Builds instance `vis` (0-based) from the loaded split; nothing when the
+// instance is not a live, active dead-reckoning instance or while a
+// continuous export economises its redraws. Ends by rebuilding the export
+// array and the rose plot of the next slot, when that slot holds an instance.
+void create_dead_reckoned_arrays_new_vis(int vis);
+
+// The slot whose rose plot follows a build of `vis`: vis + 1 when an instance
+// lives there, −1 otherwise (never past the last slot).
+int dr_rose_plot_slot_after(int vis);
+
+// Rebuilds the split's export array (`new_3d_dr_array_export`) from instance
+// `vis`'s track; clears it to the sentinels.
+void dr_main_array_and_transfer_long_lat_alt(int vis);
+void dr_clear_main_array(int vis);
+
+inline constexpr const char* kDrContinuousMessage =
+    "Please ensure the end of the current dead-reckoned track is more than 75% through the split in order for its "
+    "coordinates to be passed onto subsequent splits";
+
+// "Continuous calc of DR from this point and export to split ": hands the
+// track's position at 75% of the split on as the next split's start and
+// starts the split export. Refused, with the message above, when the track
+// ends before 75% of the split or has no position there. Returns whether it ran.
+bool continuous_calc_and_export_to_split_x_dr(int vis, bool continuous_run);
+// The split export of the continuous run: a no-op until the own split writer
+// exists. Counts its calls.
+void continuous_split_export_pending(int last_split);
+int continuous_split_export_pending_calls();
+
+// The curtain shading of the split (`new_3d_undulation_array`), one value
+// 0.8 … 1.0 per data point.
+inline std::vector<double> new_3d_undulation_array;
+void create_new_3d_undulation_array();
+
+}  // namespace zark

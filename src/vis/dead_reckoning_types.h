@@ -1,0 +1,145 @@
+// The records of dead reckoning: the settings of an instance, the inputs of
+// a build and what a build leaves (kept in the instance record).
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace zark {
+
+// One GPS fix as the builder needs it. Channel 19 of a data point holds the
+// fix's index + 1 (0: no fix there).
+struct DrFix {
+    double longitude = 0;     // degrees
+    double latitude = 0;      // degrees
+    double height = 0;        // metres
+    std::int64_t data_point = 0;
+};
+
+// Settings of a dead-reckoning instance (the defaults of a new instance).
+struct DrSettings {
+    bool smoothed_vedba = true;                 // speed from channel 111, else 9
+    std::array<double, 10> threshold = {0.1, 0.1, 0.1, 0.1, 0.1, 0.1, 0.1, 0.1, 0.1, 0.1};          // g
+    std::array<double, 10> coefficient = {0.05, 0.05, 0.05, 0.05, 0.05, 0.05, 0.05, 0.05, 0.05, 0.05};  // m per point per g
+    std::array<bool, 9> dynamic_speed = {true, true, true, true, true, true, true, true, true};
+    bool vedba_limit_on = false;
+    double vedba_limit = 1.5;                   // g
+    bool three_d = true;
+    std::int32_t altitude_mode = 1;             // 1 pressure, 2 pitch share, 3 pitch and change of depth
+    std::int32_t pitch_offset = 0;              // degrees
+    std::int32_t pitch_threshold = 10;          // degrees
+    float pressure_coefficient = 10.2f;
+    std::int32_t pressure_stepping = 10;        // data points
+    bool altitude_metres = false;
+    bool pressure_inverted = false;
+    std::int32_t stack_source = 0;              // 0 altitude; otherwise smoothed VeDBA on the third axis
+    bool wind_on = false;
+    double wind_multiplier = 1.0;
+    bool gps_correction = false;
+    std::int32_t gps_undersample = 1;
+    bool gps_first_last_only = false;
+    bool ground_truth_me_only = false;
+    std::int32_t ground_truth_me_value = 1;     // 1 … 9, 10 any value above 0
+    bool inherit_start = false;
+    double start_long = 0, start_lat = 0, start_alt = 0;
+    double carry_long = 0, carry_lat = 0, carry_alt = 0;
+    std::int32_t carry_event = 0;
+    std::int32_t continuous_target_split = 0;   // last split of a continuous run
+    std::int32_t graph_mode = 0;                // 0 off, 1 time, 2 distance
+    std::int32_t colour_by = 4;                 // 0 none, 1 VeDBA, 2 VeSBA+, 3 PPAM, 4 altitude, 5 time, 6 Marked Events
+    std::int32_t vertical_scale = 60;           // %
+    bool use_manual_min_alt = false;
+    float manual_min_alt = 0;
+    bool lock_limits = false;
+    std::array<double, 4> locked_limits{};      // longitude min, max, latitude min, max (stretched)
+    bool centralise = false;
+    bool overlay_gps = false;
+    bool metres_labels = false;                 // the export array in metres east and north
+    bool show_white_line = false;
+    std::int32_t point_count = 0;               // results of the last build
+    std::int32_t correction_count = 0;
+    std::int32_t split_number = 0;
+};
+
+// The rows of the split the builder reads; each holds `points` values, a null
+// row reads 0.
+struct DrChannels {
+    std::int64_t points = 0;
+    const std::int32_t* vedba = nullptr;           // 9, g × 4096
+    const std::int32_t* vedba_smoothed = nullptr;  // 111, g × 4096
+    const std::int32_t* pitch = nullptr;           // 67, degrees × 500
+    const std::int32_t* heading = nullptr;         // 69, degrees × 4096
+    const std::int32_t* pressure = nullptr;        // 32, × 100000
+    const std::int32_t* marked_event = nullptr;    // 87
+    const std::int32_t* fix_number = nullptr;      // 19, fix + 1
+    const std::int32_t* vesba_plus = nullptr;      // 66, × 4096
+    const std::int32_t* ppam = nullptr;            // 162, × 4096
+};
+
+struct DrInputs {
+    DrChannels channels;
+    std::span<const DrFix> fixes;                  // empty: no correction
+    std::int64_t start = 0, stop = 0;              // data points, inclusive
+    std::int64_t white_line = 0;                   // the left white line's data point (centralising)
+    double ground_pressure = 1000;                 // p0
+    // 1000 RGB entries (0 … 1) of the instance's colour map; empty: grey.
+    std::span<const double> colour_map;
+    // 0-255 colours of the Marked Event values 0 … 9; empty: colour map.
+    std::span<const std::array<std::int32_t, 3>> marked_event_colours;
+    // Settings the instance record holds for every type: colours by channel
+    // or one colour of the map (0 … 999), reckoning by Marked Events only,
+    // and the wind/current vector set in the view (degrees, 0 up, clockwise;
+    // metres per data point).
+    bool colour_by_channel = true;
+    std::int32_t mono_position = 0;
+    bool by_marked_events = false;
+    double wind_direction = 0, wind_speed = 0;
+};
+
+// One correction segment.
+struct DrCorrection {
+    std::int32_t start_point = 0, stop_point = 0, mid_point = 0;  // track points
+    double bearing_error = 0, range_error = 0;                    // degrees 0 … 360, metres
+    double dr_distance = 0, gps_distance = 0;                     // chords (m)
+    double dr_bearing = 0, gps_bearing = 0;                       // degrees 0 … 360
+    std::int32_t start_fix = -1, end_fix = 0;                     // fix indices (−1: the track's start)
+    double heading_correction = 0;                                // degrees −180 … 180
+    double ratio = 0;                                             // DR / GPS distance (0: GPS distance 0)
+};
+
+// How the reckoned positions map to the scene's −1 … 1 box, and back.
+struct DrSceneMapping {
+    double lon_min = 0, lon_max = 0, lat_min = 0, lat_max = 0, alt_min = 0, alt_max = 0;
+    double lon_mid = 0;           // longitudes are scaled by cos(latitude) about this
+    bool stretched = true;        // false while the limits are locked
+    double aspect_x = 1, aspect_y = 1;
+    double vertical = 0.6;        // vertical scale / 100
+    bool inverted = false;        // third coordinate negated before mapping
+    std::array<double, 3> centre_offset{};  // subtracted when centralising
+    // Scene position of a reckoned (longitude, latitude, third coordinate).
+    std::array<double, 3> to_scene(double lon, double lat, double third) const;
+    // The reckoned position of a scene point (the exact inverse of to_scene).
+    std::array<double, 3> from_scene(double x, double y, double z) const;
+};
+
+struct DrResult {
+    std::int32_t point_count = 0;
+    std::vector<double> track;                // lon, lat (degrees), third coordinate per point
+    std::vector<double> scene;                // x, y, z (−1 … 1) per point
+    std::vector<float> colours;               // r, g, b, a per point
+    std::vector<std::int64_t> data_points;    // data point of each point
+    std::vector<std::int32_t> info;           // Marked Event that drove each point (10 without)
+    std::vector<float> alternate_height;      // altitude or depth per point
+    std::vector<double> height_map;           // graph x, 0, graph x, height (0 … 1) per point
+    std::vector<DrCorrection> corrections;
+    std::vector<double> gps_dr_correction;    // heading correction, GPS − DR distance per correction
+    std::vector<double> overlay;              // lon, lat, height (scene) per overlay fix
+    DrSceneMapping mapping;
+    double scene_width_m = 0;                 // metres across the longitude range
+    std::int32_t undersample_used = 1;
+    std::int32_t white_line_point = 0;
+};
+
+}  // namespace zark
