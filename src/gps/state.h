@@ -3,15 +3,18 @@
 
 #include <vector>
 
+#include "gps/fixes.h"
+
 namespace zark {
 
-// Fixes loaded (from the logger's GPS area or a GPS file).
+// Fixes loaded (from the logger's GPS area or a GPS file): of the first file
+// when several are loaded.
 inline int GPS_coords = 0;
-// Per fix: second of the day of the fix, distance to the next fix and seconds
-// to the next fix (filled when the fixes are loaded).
-inline std::vector<double> gps_accum_time;
-inline std::vector<double> gps_dist;
-inline std::vector<double> gps_time_diff;
+// Per fix, columns of the table in use (gps/fixes.h): second of the day,
+// distance to the next fix (km) and seconds from the previous fix.
+inline std::vector<double>& gps_accum_time = gps_fixes().accum_time;
+inline std::vector<double>& gps_dist = gps_fixes().dist;
+inline std::vector<double>& gps_time_diff = gps_fixes().time_diff;
 
 // The older 3D GPS view: shown while its check box (`gps_view_3d`) is ticked,
 // turned about x and z by dragging (tenths of a degree, 0 … 5,400).

@@ -14,6 +14,7 @@
 #include "core/split_geometry.h"
 #include "core/text_number.h"
 #include "channels/state.h"
+#include "gps/load.h"
 #include "gps/state.h"
 #include "import/analysis_results.h"
 #include "import/file_cursor.h"
@@ -596,8 +597,6 @@ void recalc_file_count() {
     analysis_controls.xfiles = std::to_string(split_count(points, events_per_file_value()));
 }
 
-void derive_gps_fix_tables_noop() {}
-
 namespace {
 
 AnalysisOutcome analyse_logger_file(UiPort& ui, FileFindings& found) {
@@ -738,7 +737,7 @@ AnalysisOutcome analyse_logger_file(UiPort& ui, FileFindings& found) {
     if (gps_transfer == 1 && !gps_data_preloaded) {
         GPS_coords = static_cast<int>(gps_array.size());
         c.number_GPS = std::to_string(GPS_coords);
-        derive_gps_fix_tables_noop();
+        derive_gps_fix_tables();
     }
     f.close();
     c.start_d = two(start_dval), c.start_h = two(start_hval), c.start_m = two(start_mval), c.start_s = two(start_sval);

@@ -44,11 +44,6 @@ void recalc_file_count();
 // Split length typed in eventsperfile, 1000000 when it is not a positive whole number.
 std::int64_t events_per_file_value();
 
-// Stand-in until GPS import lands: turning the logger's fixes (gps_array) into
-// positions, fix times, distances and time differences is done there; until
-// then the fix tables are left as they are.
-void derive_gps_fix_tables_noop();
-
 }  // namespace zark
 
 namespace zark {

@@ -12,6 +12,8 @@
 #include "core/fixed_point.h"
 #include "core/state.h"
 #include "core/text_number.h"
+#include "gps/load.h"
+#include "gps/state.h"
 #include "import/mag_interpolation.h"
 #include "import/state.h"
 #include "import/time_base.h"
@@ -71,7 +73,6 @@ void pressure_and_geomag_filters_noop(Ctx&) {}
 void font_and_colour_maps_noop(Ctx&) {}
 void slider_multiplier_and_slider_bars_noop(Ctx&) {}
 void magnetometer_offsets_and_normalise_noop(Ctx&) {}
-void gps_sync_and_speeds_noop(Ctx&) {}
 void differential_channels_noop(Ctx&) {}
 void stored_rotation_noop(Ctx&) {}
 void ppam_and_marked_event_visualisation_noop(Ctx&) {}
@@ -253,7 +254,10 @@ std::vector<PostLoadStep> make_post_load_chain() {
             vis.data_stop_event = Right_extreme_value;
         }
     });
-    noop("gps_sync_and_speeds_noop", gps_sync_and_speeds_noop);
+    // Once the split sync has run, every split load synchronises again.
+    real("gps_sync", [](Ctx& x) {
+        if (gps == 1 && gps_resync_done) sync_gps_button_actual(x.controls);
+    });
     real("first_load", [](Ctx&) { first_load = true; });
     noop("differential_channels_noop", differential_channels_noop);
     noop("stored_rotation_noop", stored_rotation_noop);

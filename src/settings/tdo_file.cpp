@@ -11,6 +11,7 @@
 #include "core/export_naming.h"
 #include "export/export_prompts.h"
 #include "core/text_number.h"
+#include "gps/load.h"
 #include "gps/state.h"
 #include "import/state.h"
 #include "import/plausibility.h"
@@ -375,7 +376,7 @@ std::optional<std::filesystem::path> export_tdo_file_actual(UiPort& ui, ExportNa
     return path;
 }
 
-bool load_tdo_actual(UiPort& ui, const ControlStore& controls, bool stay_on_top) {
+bool load_tdo_actual(UiPort& ui, ControlStore& controls, bool stay_on_top) {
     ui.set_stay_on_top(false);
     FileDialogRequest request;
     request.title = "Load TDO file";
@@ -438,7 +439,7 @@ void apply_stored_time(UiPort& ui, const ControlStore& controls, const TdoValues
 
 }  // namespace
 
-bool load_tdo_file(UiPort& ui, const ControlStore& controls, const std::filesystem::path& path, bool stay_on_top) {
+bool load_tdo_file(UiPort& ui, ControlStore& controls, const std::filesystem::path& path, bool stay_on_top) {
     const FileBytes file = read_file(path, kTdoMaxBytes);
     if (!file) {
         ui.show_message("TDO file could not be read: " + path.string() + "\n" + file.error, "", MessageIcon::error);
@@ -490,10 +491,14 @@ bool load_tdo_file(UiPort& ui, const ControlStore& controls, const std::filesyst
     pending_copy_old_ellipsoid_values_to_new();
     pending_copy_orientation_settings_old_to_new();
     if (GPS_coords > 0) {
-        pending_sync_gps_button_actual();
+        log_settings_step("sync_gps_button_actual");
+        sync_gps_button_actual(controls);
         gps_link_extremes = 1;
-        pending_link_gps_data();
-        pending_sync_total_gps();
+        if (controls.has("gps_link_extremes_cb")) controls.set_checked("gps_link_extremes_cb", true);
+        log_settings_step("link_gps_data");
+        link_gps_data(controls);
+        log_settings_step("sync_total_gps");
+        sync_total_gps(controls);
     }
     channel_controls.accx_offset_slider = acc_offset_slider_position(v.acc[0]);
     channel_controls.accy_offset_slider = acc_offset_slider_position(v.acc[1]);

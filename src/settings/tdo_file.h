@@ -99,9 +99,9 @@ std::optional<std::filesystem::path> export_tdo_file_actual(UiPort& ui, ExportNa
 
 // "Load TDO file": the window leaves top-most mode, an open dialog asks for
 // the file (a cancelled dialog changes nothing), then load_tdo_file.
-bool load_tdo_actual(UiPort& ui, const ControlStore& controls, bool stay_on_top);
+bool load_tdo_actual(UiPort& ui, ControlStore& controls, bool stay_on_top);
 // Reads the file, restores its values and runs the post-load order. A file
 // that cannot be read changes nothing and gets a message.
-bool load_tdo_file(UiPort& ui, const ControlStore& controls, const std::filesystem::path& path, bool stay_on_top);
+bool load_tdo_file(UiPort& ui, ControlStore& controls, const std::filesystem::path& path, bool stay_on_top);
 
 }  // namespace zark

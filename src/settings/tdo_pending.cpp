@@ -14,9 +14,6 @@ void pending_calculate_mean_pressure() { log_settings_step("calculate_mean_press
 void pending_copy_old_mag_offsets_to_new() { log_settings_step("copy_old_mag_offsets_to_new"); }
 void pending_copy_old_ellipsoid_values_to_new() { log_settings_step("copy_old_ellipsoid_values_to_new"); }
 void pending_copy_orientation_settings_old_to_new() { log_settings_step("copy_orientation_settings_old_to_new"); }
-void pending_sync_gps_button_actual() { log_settings_step("sync_gps_button_actual"); }
-void pending_link_gps_data() { log_settings_step("link_gps_data"); }
-void pending_sync_total_gps() { log_settings_step("sync_total_gps"); }
 void pending_do_geomag_offsets() { log_settings_step("do_geomag_offsets"); }
 void pending_do_spd_mag_offsets() { log_settings_step("do_spd_mag_offsets"); }
 void pending_go_fly_accel_offset_set(int fly_wire) {

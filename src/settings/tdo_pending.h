@@ -21,9 +21,6 @@ void pending_calculate_mean_pressure();               // pressure filters
 void pending_copy_old_mag_offsets_to_new();           // magnetometer calibration mirror
 void pending_copy_old_ellipsoid_values_to_new();      // magnetometer calibration mirror
 void pending_copy_orientation_settings_old_to_new();  // orientation settings mirror
-void pending_sync_gps_button_actual();                // GPS synchronisation
-void pending_link_gps_data();                         // GPS synchronisation
-void pending_sync_total_gps();                        // GPS whole-file synchronisation
 void pending_do_geomag_offsets();                     // magnetometer offsets
 void pending_do_spd_mag_offsets();                    // speed-magnetometer offsets
 void pending_go_fly_accel_offset_set(int fly_wire);   // fly-wire offsets (1 or 2)

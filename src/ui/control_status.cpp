@@ -11,7 +11,7 @@ constexpr ControlNote kHidden[] = {
     {"close_app_cb", "request check box the loop reads: closing was confirmed"},
 };
 
-constexpr std::string_view kGps = "Not available yet: GPS import is not built";
+constexpr std::string_view kGps = "Not available yet: GPS elevation and IMASEN files are not built";
 constexpr std::string_view kTraces = "Not available yet: the 2D trace renderers are not built";
 constexpr std::string_view kFft = "Not available yet: the FFT views are not built";
 constexpr std::string_view kLinks = "Not available yet: links to other programs are not built";
@@ -29,7 +29,6 @@ constexpr ControlNote kUnbuilt[] = {
     {"start_network_marked_events_cb", kLinks},
     {"enter_frequency_tb", kFrequency},
     {"accept_manual_frequency_button", kFrequency},
-    {"load_gps_raw_file", kGps},
     {"preload_elevation_data", kGps},
     {"preload_imasen_file_button", kGps},
     {"save_resolution_template_button", "Not available yet: storing the default resolution is not connected"},

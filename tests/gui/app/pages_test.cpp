@@ -117,10 +117,15 @@ TEST_F(PagesTest, LabelsSitBesideTheirBoxes) {
         ++labelled;
     }
     EXPECT_GE(labelled, 100);
+    auto* elevation = form_->controls().widget("preload_elevation_data");
+    ASSERT_NE(elevation, nullptr);
+    EXPECT_FALSE(elevation->isEnabled());
+    EXPECT_EQ(elevation->toolTip(), "Not available yet: GPS elevation and IMASEN files are not built");
+    // The GPS preload button is built: enabled, with its own tool tip.
     auto* gps = form_->controls().widget("load_gps_raw_file");
     ASSERT_NE(gps, nullptr);
-    EXPECT_FALSE(gps->isEnabled());
-    EXPECT_EQ(gps->toolTip(), "Not available yet: GPS import is not built");
+    EXPECT_TRUE(gps->isEnabled());
+    EXPECT_EQ(gps->toolTip(), "Pre-load a csv file of GPS data");
     EXPECT_TRUE(form_->controls().widget("convertnow")->toolTip().isEmpty());
 }
 

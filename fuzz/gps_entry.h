@@ -1,0 +1,84 @@
+// The entry of the GPS readers' fuzzer and of its regression test: the first
+// byte chooses the reader (.raw, CSV, .bab, DR positions, the IMU/Mag CSV),
+// the rest is the file. Whatever the input, the table read must hold: every
+// per-fix column of one length, counts within their limits, finite values.
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+#include <span>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "gps/readers.h"
+
+namespace zark::fuzzing {
+
+struct GpsCheck {
+    bool holds = true;
+    std::string what;
+};
+
+inline GpsCheck check_gps_table(const GpsFixes& f, std::size_t limit) {
+    GpsCheck c;
+    const auto fail = [&c](std::string what) {
+        if (c.holds) c.holds = false, c.what = std::move(what);
+    };
+    const std::size_t n = f.size();
+    for (std::size_t m : {f.latitude.size(), f.altitude.size(), f.day.size(), f.month.size(), f.year.size(),
+                          f.accum_time.size(), f.time_diff.size(), f.dist.size(), f.offset_long.size(),
+                          f.offset_lat.size(), f.ground_speed.size(), f.data_point.size()})
+        if (m != n) fail("a per-fix column has another length");
+    if (f.environ.size() != n * kGpsEnvironPlanes) fail("the environment planes have another length");
+    if (n > limit) fail("more fixes than the reader's limit");
+    std::size_t held = 0;
+    for (int k : f.file_counts) held += static_cast<std::size_t>(k);
+    if (held > n || f.file_counts.size() > static_cast<std::size_t>(kGpsMaxFiles)) fail("file counts past the table");
+    for (std::size_t i = 0; i < n; ++i) {
+        if (!std::isfinite(f.dist[i]) || f.dist[i] < 0) fail("a step distance that is not a finite distance");
+        if (f.accum_time[i] < 0 || f.accum_time[i] >= 86400) fail("a time of day out of range");
+        if (!std::isfinite(f.offset_long[i]) || !std::isfinite(f.offset_lat[i])) fail("an offset that is not finite");
+    }
+    return c;
+}
+
+inline GpsCheck run_gps(std::span<const std::uint8_t> data) {
+    if (data.empty()) return {};
+    const std::string text(reinterpret_cast<const char*>(data.data()) + 1, data.size() - 1);
+    std::istringstream in(text);
+    switch (data[0] % 5) {
+        case 0: return check_gps_table(read_gps_raw(data.subspan(1)).fixes, kGpsRawMaxRecords);
+        case 1: return check_gps_table(read_gps_csv(in).fixes, text.size());
+        case 2: return check_gps_table(read_gps_bab(in).fixes, text.size());
+        case 3: return check_gps_table(read_dr_positions(in).fixes, text.size());
+        default: return check_gps_table(read_gps_csv(in, true).fixes, text.size());
+    }
+}
+
+// Seeds: one small file of each reader.
+inline std::vector<std::pair<std::string, std::vector<std::uint8_t>>> gps_seeds() {
+    const auto seed = [](std::uint8_t reader, const std::string& body) {
+        std::vector<std::uint8_t> b = {reader};
+        b.insert(b.end(), body.begin(), body.end());
+        return b;
+    };
+    std::string raw = "GS";
+    raw += std::string("\x02\x00\x00\x00", 4);
+    raw += "101530" "095" "51" "300000" "N" "003" "540000" "E" "A" "7" "0012" "5" "0";
+    raw += "101531" "095" "51" "300000" "S" "003" "540000" "W" "A" "7" "0012" "5" "0";
+    const std::string csv = "Date,Time,Lat,Long,Alt\n12/08/2016,10:15:30,51.6,-3.9,12.5\n"
+                            "12/08/2016,10:15:31,51.7,-3.9,12.5\n30/02/2016,10:15:32,51.6,-3.9,1\n";
+    return {
+        {"raw", seed(0, raw)},
+        {"csv", seed(1, csv)},
+        {"csv_semicolons", seed(1, "\"12/08/2016\";\"23:59:55\";51.6;-3.9;1\n13/08/2016;00:00:05;51.6;-3.8;1\n")},
+        {"bab", seed(2, "Date,Time,Lat,Long,Alt,Depth,Temp\n12/08/2016,10:00:00,51.6,-3.9,1,10,5\n"
+                        "12/08/2016,10:00:01,51.7,-3.9,1,20,5\n")},
+        {"dr", seed(3, "51.5,-3.25,7,8,9\n51.6,-3.25,7,8,9\n")},
+        {"imu_mag", seed(4, "12/08/2016,10:15:30,51.6,-3.9,12.5,2500\n")},
+    };
+}
+
+}  // namespace zark::fuzzing

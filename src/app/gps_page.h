@@ -1,0 +1,28 @@
+// The GPS buttons of the main window: "Preload GPS data file" on the start
+// page and, on the "GPS" page, "Load GPS data", "Split-by-split GPS to VL data
+// sync" and "Perform full GPS sync for histogram". Each runs through the UI
+// port and the control store; the window shows the store afterwards.
+#pragma once
+
+#include <span>
+#include <string_view>
+
+namespace zark {
+
+class ControlStore;
+class UiPort;
+
+// The buttons gps_page_click runs, in table order.
+std::span<const std::string_view> gps_page_buttons();
+
+// Runs one of those buttons; `recording_open` tells whether a recording is
+// loaded. False for another button.
+bool gps_page_click(ControlStore& c, UiPort& ui, std::string_view button, bool recording_open);
+
+// "Link extremes?" was ticked or unticked.
+void gps_link_extremes_changed(ControlStore& c);
+
+// The page as a new start shows it: sync label hidden, link box off and greyed.
+void gps_page_start(ControlStore& c);
+
+}  // namespace zark

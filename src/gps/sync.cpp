@@ -1,0 +1,170 @@
+// Synchronisation of GPS fixes with the recording (see sync.h).
+#include "gps/sync.h"
+
+#include <algorithm>
+
+#include "core/fixed_point.h"
+#include "core/geometry.h"
+
+namespace zark {
+namespace {
+
+// Date and second as one ordered number.
+constexpr std::int64_t key(std::int64_t year, std::int64_t month, std::int64_t day, std::int64_t second) {
+    return ((year * 13 + month) * 32 + day) * 86400 + second;
+}
+
+std::int64_t fix_key(const GpsFixes& f, std::size_t i) {
+    return key(f.year[i], f.month[i], f.day[i], static_cast<std::int64_t>(f.accum_time[i]));
+}
+
+// Forward merge state over the fixes of the first file.
+class FixWalk {
+public:
+    explicit FixWalk(const GpsFixes& f) : f_(f), n_(std::min<std::size_t>(f.size(), std::max(0, f.first_file_count()))) {}
+    // The fix with this key, moving the search start forward; -1 when none.
+    std::int64_t match(std::int64_t k) {
+        while (start_ < n_) {
+            const std::int64_t fk = fix_key(f_, start_);
+            if (fk < k) {
+                ++start_;
+                continue;
+            }
+            return fk == k ? static_cast<std::int64_t>(start_) : -1;
+        }
+        return -1;
+    }
+
+private:
+    const GpsFixes& f_;
+    std::size_t n_;
+    std::size_t start_ = 0;
+};
+
+}  // namespace
+
+std::optional<PointRange> gps_sync_range(std::int64_t split_number, std::int64_t split_length,
+                                         std::int64_t points_in_split, std::int64_t tdo_left) {
+    const std::int64_t start = split_start(split_number, split_length);
+    const std::int64_t end = start + split_length;
+    const std::int64_t n = std::max<std::int64_t>(0, points_in_split);
+    if (tdo_left <= start) return PointRange{0, n};
+    if (tdo_left < end) return PointRange{std::min(tdo_left - start, n), n};
+    return std::nullopt;
+}
+
+SplitSyncResult sync_gps_channels(ChannelMatrix& m, PointRange range, const GpsFixes& f) {
+    SplitSyncResult out;
+    const std::int64_t from = std::max<std::int64_t>(0, range.from);
+    const std::int64_t to = std::min(range.to, m.points());
+    if (from >= to || m.channels() <= 157) return out;
+    for (int c : kGpsSyncChannels) std::fill(m.row(c) + from, m.row(c) + to, 0);
+    const std::int32_t* sod = m.row(13);
+    const std::int32_t* day = m.row(17);
+    const std::int32_t* month = m.row(58);
+    const std::int32_t* year = m.row(59);
+    std::int32_t* fix_at = m.row(18);
+    std::int32_t* fix_no = m.row(19);
+    std::int32_t* dist = m.row(20);
+    std::int32_t* step = m.row(21);
+    std::int32_t* speed = m.row(22);
+    std::int32_t* lon = m.row(79);
+    std::int32_t* lat = m.row(80);
+    std::int32_t* alt = m.row(81);
+    std::int32_t* new_second = m.row(82);
+    std::int32_t* ground = m.row(157);
+    FixWalk walk(f);
+    std::int64_t last_marked = -1, previous_fix_key = -1;
+    for (std::int64_t i = from; i < to; ++i) {
+        const std::int64_t k = key(year[i], month[i], day[i], sod[i]);
+        if (k < last_marked) last_marked = -1;  // time went backwards: a new run of seconds
+        const std::int64_t j = walk.match(k);
+        if (j < 0) continue;
+        const auto u = static_cast<std::size_t>(j);
+        fix_at[i] = 4095;
+        lon[i] = to_fixed(f.longitude[u], scale::longitude_latitude);
+        lat[i] = to_fixed(f.latitude[u], scale::longitude_latitude);
+        alt[i] = to_fixed(f.altitude[u], 4096.0);
+        ground[i] = to_fixed(f.ground_speed[u], 4096.0);
+        if (k > last_marked) {
+            last_marked = k;
+            new_second[i] = 1;
+            // The step that ended at this fix: from the previous fix of the file.
+            const double km = u > 0 ? f.dist[u - 1] : 0.0;
+            const double seconds = u > 0 ? f.time_diff[u] : 0.0;
+            dist[i] = to_channel(km * 4096000.0);
+            step[i] = to_channel(seconds);
+            speed[i] = seconds > 0 ? to_channel(km * 4096000.0 / seconds) : 0;
+        }
+        const std::int64_t fk = fix_key(f, u);
+        if (fk != previous_fix_key) {
+            previous_fix_key = fk;
+            fix_no[i] = static_cast<std::int32_t>(j + 1);
+            ++out.new_fixes;
+            if (out.first_fix == 0) out.first_fix = fix_no[i];
+            out.last_fix = fix_no[i];
+        }
+    }
+    return out;
+}
+
+std::pair<int, int> gps_fix_range(const ChannelMatrix& m, std::int64_t from, std::int64_t to) {
+    from = std::max<std::int64_t>(0, from);
+    to = std::min(to, m.points());
+    const std::int32_t* fix_at = m.row(18);
+    const std::int32_t* fix_no = m.row(19);
+    int first = 0, last = 0;
+    if (!fix_at || !fix_no) return {0, 0};
+    for (std::int64_t i = from; i < to; ++i) {
+        if (fix_at[i] <= 0 || fix_no[i] <= 0) continue;
+        if (first == 0) first = fix_no[i];
+        last = fix_no[i];
+    }
+    return {first, last};
+}
+
+GpsFullSync sync_gps_whole_file(std::span<const std::int16_t> planes, std::int64_t n, GpsFixes& f) {
+    GpsFullSync out;
+    std::fill(f.data_point.begin(), f.data_point.end(), -1);
+    if (n <= 0 || static_cast<std::int64_t>(planes.size()) < 6 * n) return out;
+    out.total_points = n;
+    const std::int16_t* day = planes.data();
+    const std::int16_t* hour = day + n;
+    const std::int16_t* minute = hour + n;
+    const std::int16_t* second = minute + n;
+    const std::int16_t* month = second + n;
+    const std::int16_t* year = month + n;
+    FixWalk walk(f);
+    std::int64_t last_marked = -1;
+    for (std::int64_t i = 0; i < n; ++i) {
+        const std::int64_t t = (hour[i] * 60 + minute[i]) * 60 + second[i];
+        const std::int64_t k = key(year[i] + 2000, month[i], day[i], t);
+        if (k < last_marked) last_marked = -1;
+        const std::int64_t j = walk.match(k);
+        if (j < 0 || k <= last_marked) continue;
+        last_marked = k;
+        out.points.push_back(i);
+        out.fixes.push_back(static_cast<std::int32_t>(j + 1));
+        if (f.data_point[static_cast<std::size_t>(j)] < 0) f.data_point[static_cast<std::size_t>(j)] = i;
+        ++out.hist[static_cast<std::size_t>(std::clamp<std::int64_t>(i * 400 / n, 0, 399))];
+    }
+    return out;
+}
+
+std::array<std::int32_t, 400> gps_full_sync_hist_between(const GpsFullSync& s, std::int64_t start,
+                                                          std::int64_t stop) {
+    std::array<std::int32_t, 400> hist{};
+    if (stop <= start) return hist;
+    const auto first = std::lower_bound(s.points.begin(), s.points.end(), start);
+    const auto last = std::lower_bound(first, s.points.end(), stop);
+    for (auto p = first; p != last; ++p)
+        ++hist[static_cast<std::size_t>(std::clamp<std::int64_t>((*p - start) * 400 / (stop - start), 0, 399))];
+    return hist;
+}
+
+GpsFullSync& gps_full_sync() {
+    static GpsFullSync s;
+    return s;
+}
+
+}  // namespace zark
