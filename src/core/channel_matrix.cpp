@@ -1,5 +1,6 @@
 #include "core/channel_matrix.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
@@ -24,6 +25,7 @@ bool ChannelMatrix::allocate(std::int64_t points, int channels) {
     const auto count = static_cast<std::size_t>(stride * channels);
     auto* p = static_cast<std::int32_t*>(std::calloc(count, sizeof(std::int32_t)));
     if (!p) return false;
+    written_ = std::make_unique<std::atomic<std::uint8_t>[]>(static_cast<std::size_t>(channels));
     data_.reset(p);
     points_ = points;
     stride_ = stride;
@@ -33,12 +35,35 @@ bool ChannelMatrix::allocate(std::int64_t points, int channels) {
 
 void ChannelMatrix::release() {
     data_.reset();
+    written_.reset();
     points_ = stride_ = 0;
     channels_ = 0;
 }
 
+namespace {
+
+// Zeroes values [0, n) of a row a page-sized block at a time, skipping blocks
+// that already read 0: a row that was handed out but only read is never
+// written, so its pages stay unbacked.
+void zero_row(std::int32_t* row, std::int64_t n) {
+    constexpr std::int64_t kBlock = 4096 / sizeof(std::int32_t);
+    for (std::int64_t a = 0; a < n; a += kBlock) {
+        const std::int64_t b = std::min(n, a + kBlock);
+        std::int32_t any = 0;
+        for (std::int64_t i = a; i < b; ++i) any |= row[i];
+        if (any) std::memset(row + a, 0, static_cast<std::size_t>(b - a) * sizeof(std::int32_t));
+    }
+}
+
+}  // namespace
+
 void ChannelMatrix::clear() {
-    if (data_) std::memset(data_.get(), 0, static_cast<std::size_t>(stride_ * channels_) * sizeof(std::int32_t));
+    if (!data_) return;
+    for (int c = 0; c < channels_; ++c) {
+        if (!written_[c].load(std::memory_order_relaxed)) continue;
+        zero_row(data_.get() + c * stride_, stride_);
+        written_[c].store(0, std::memory_order_relaxed);
+    }
 }
 
 }  // namespace zark

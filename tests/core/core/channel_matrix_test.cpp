@@ -2,6 +2,8 @@
 
 #include "core/channel_matrix.h"
 
+#include <algorithm>
+
 namespace zark {
 namespace {
 
@@ -52,6 +54,40 @@ TEST(ChannelMatrix, IndexesPastTwoToThe31) {
     EXPECT_EQ(m.at(0, 599'999'999), 0);
     EXPECT_GT(3 * m.stride() + 599'999'999, std::int64_t{1} << 31);
 #endif
+}
+
+// clear() zeroes only the rows handed out for writing since the last clear,
+// whichever way they were written, and must still leave every value at 0.
+TEST(ChannelMatrix, ClearZeroesEveryRowWrittenSinceTheLastClear) {
+    ChannelMatrix m;
+    ASSERT_TRUE(m.allocate(5000));
+    for (int c = 0; c < 179; ++c) EXPECT_FALSE(m.row_written(c));
+    m.set(3, 4999, 11);                                      // checked write
+    std::fill(m.row(40), m.row(40) + 5000, -2);               // row pointer
+    const ChannelMatrix& read_only = m;
+    EXPECT_EQ(read_only.row(41)[10], 0);                     // const reads mark nothing
+    EXPECT_EQ(m.row(42)[4000], 0);                           // handed out, only read
+    EXPECT_TRUE(m.row_written(3));
+    EXPECT_TRUE(m.row_written(40));
+    EXPECT_TRUE(m.row_written(42));
+    EXPECT_FALSE(m.row_written(41));
+    m.clear();
+    for (int c = 0; c < 179; ++c) {
+        EXPECT_FALSE(m.row_written(c)) << c;
+        for (std::int64_t p : {0, 1023, 1024, 4095, 4999}) ASSERT_EQ(m.at(c, p), 0) << c << " " << p;
+    }
+    // The next "split" writes other rows; rows of the first must stay 0 and
+    // the ones it writes are cleared by the following clear().
+    m.row(7)[0] = 5;
+    m.clear();
+    EXPECT_EQ(m.at(7, 0), 0);
+    EXPECT_EQ(m.at(40, 2500), 0);
+    // A moved matrix keeps its record of written rows.
+    m.set(100, 1, 9);
+    ChannelMatrix moved = std::move(m);
+    EXPECT_TRUE(moved.row_written(100));
+    moved.clear();
+    EXPECT_EQ(moved.at(100, 1), 0);
 }
 
 TEST(ChannelMatrix, RefusesEmptySizes) {

@@ -1,5 +1,7 @@
 // The analysis loop end to end, headless: a generated recording is chosen
 // through the file dialog, analysed, loaded split by split, and left.
+#include <algorithm>
+
 #include "core/state.h"
 #include "loop/state.h"
 #include "loop_fixture.h"
@@ -186,6 +188,33 @@ TEST_F(Loop, MarkersSurviveNextPreviousAndGo) {
     EXPECT_EQ(loop.run_pass(), PassOutcome::idle);
     EXPECT_FALSE(controls.checked("next_portion_cb"));
     EXPECT_EQ(loop.loaded_split(), 7);
+}
+
+// A split change clears only the rows the leaving split wrote, yet every row
+// the leaving split wrote and the new split's load does not must read 0.
+TEST_F(Loop, SplitChangeLeavesNoValueOfTheLeavingSplit) {
+    RecordFormat f;
+    choose_recording(f, 4000, 1000);
+    AnalysisLoop loop(ports());
+    ASSERT_EQ(loop.analysis_loop(), LoadOutcome::loaded);
+    const ChannelMatrix& m = graph_data;
+    auto all_zero = [&](int c) {
+        for (std::int64_t i = 0; i < m.points(); ++i)
+            if (m.at(c, i) != 0) return false;
+        return true;
+    };
+    int unused = -1;
+    for (int c = 0; c < m.channels() && unused < 0; ++c)
+        if (all_zero(c)) unused = c;
+    ASSERT_GE(unused, 0);
+    // A pass of split 1 writes a row this layout's load never fills.
+    std::fill(graph_data.row(unused), graph_data.row(unused) + graph_data.points(), 77);
+
+    loop.next_portion_click();
+    ASSERT_EQ(loop.run_pass(), PassOutcome::split_loaded);
+    ASSERT_EQ(loop.loaded_split(), 2);
+    EXPECT_TRUE(all_zero(unused));
+    EXPECT_EQ(graph_data.at(ch::accumulated_seconds, 0), table_time_of(500));
 }
 
 // While a split loads, events run: a second "Load data" is refused, and a

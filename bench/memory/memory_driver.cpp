@@ -1,0 +1,173 @@
+// Resident memory of a default load: writes a record-mode recording of the
+// given size, analyses it, loads its first split (1,000,000 points, the
+// default number of visualisations) with the view's own post-load steps,
+// changes to the next split once and prints VmHWM and VmRSS of this process.
+// Run it once per size, each in its own process, so that the peaks do not mix:
+//     zark_memory_driver 0.1    (gigabytes of recording)
+// The recording is written a sector at a time, never held in memory, and is
+// deleted at the end.
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "app/per_load_parts.h"
+#include "app/resync.h"
+#include "core/control_store.h"
+#include "core/state.h"
+#include "import/logger_analysis.h"
+#include "import/state.h"
+#include "loop/analysis_loop.h"
+#include "markers/state.h"
+#include "platform/silent_ui.h"
+#include "vis/state.h"
+#include "ui/control_table.h"
+#include "view3d/view_switch.h"
+
+namespace {
+
+using namespace zark;
+
+constexpr int kRecordBytes = 23;  // acceleration, magnetometer, temperature, pressure
+constexpr int kRecordsPerSector = 512 / kRecordBytes;
+constexpr std::int64_t kSplitPoints = 1000000;
+
+// kB value of a line of /proc/self/status ("VmHWM", "VmRSS").
+long status_kib(const char* key) {
+    std::ifstream in("/proc/self/status");
+    std::string line;
+    const std::string prefix = std::string(key) + ":";
+    while (std::getline(in, line))
+        if (line.rfind(prefix, 0) == 0) return std::strtol(line.c_str() + prefix.size(), nullptr, 10);
+    return -1;
+}
+
+double mib(long kib) { return kib / 1024.0; }
+
+// A record-mode recording of `points` points (20 per second), then two erased
+// sectors; returns the number of points written.
+void write_recording(const std::filesystem::path& file, std::int64_t points) {
+    std::FILE* f = std::fopen(file.c_str(), "wb");
+    if (!f) {
+        std::perror("recording");
+        std::exit(1);
+    }
+    std::vector<std::uint8_t> header(1024, 0);
+    const char* command = "AMTP";
+    std::copy(command, command + 4, header.begin());
+    header[9] = '2', header[10] = '0';
+    std::fwrite(header.data(), 1, header.size(), f);
+    constexpr int kSectorsPerChunk = 2048;
+    std::vector<std::uint8_t> chunk(512 * kSectorsPerChunk);
+    std::uint32_t noise = 7;
+    const std::int64_t sectors = (points + kRecordsPerSector - 1) / kRecordsPerSector;
+    for (std::int64_t s0 = 0; s0 < sectors; s0 += kSectorsPerChunk) {
+        std::fill(chunk.begin(), chunk.end(), 0xFF);
+        const std::int64_t in_chunk = std::min<std::int64_t>(kSectorsPerChunk, sectors - s0);
+        for (std::int64_t s = 0; s < in_chunk; ++s) {
+            for (int k = 0; k < kRecordsPerSector; ++k) {
+                const std::int64_t i = (s0 + s) * kRecordsPerSector + k;
+                if (i >= points) break;
+                std::uint8_t* r = chunk.data() + s * 512 + k * kRecordBytes;
+                r[0] = 0xAA;
+                for (int j = 1; j < 19; ++j) {
+                    noise = noise * 1664525u + 1013904223u;
+                    r[j] = static_cast<std::uint8_t>(noise >> 24);
+                }
+                const std::int64_t t = 8 * 3600 + i / 20;
+                r[19] = static_cast<std::uint8_t>(t % 60);
+                r[20] = static_cast<std::uint8_t>(t / 60 % 60);
+                r[21] = static_cast<std::uint8_t>(t / 3600 % 24);
+                r[22] = 0x55;
+            }
+        }
+        std::fwrite(chunk.data(), 1, static_cast<std::size_t>(512 * in_chunk), f);
+    }
+    std::vector<std::uint8_t> erased(1024, 0xFF);
+    std::fwrite(erased.data(), 1, erased.size(), f);
+    std::fclose(f);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const double gigabytes = argc > 1 ? std::atof(argv[1]) : 0.0;
+    if (!(gigabytes > 0)) {
+        std::fprintf(stderr, "usage: %s GIGABYTES_OF_RECORDING\n", argv[0]);
+        return 2;
+    }
+    const auto bytes = static_cast<std::int64_t>(gigabytes * 1e9);
+    const std::int64_t points = bytes / 512 * kRecordsPerSector;
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() /
+                                      ("zark-memory-driver-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    const std::filesystem::path file = dir / "recording.txt";
+    write_recording(file, points);
+    const long start_rss = status_kib("VmRSS");
+
+    SilentUi ui;
+    ControlStore controls{control_table(), polled_controls()};
+    analysis_controls.textBox2 = file.string();
+    analysis_controls.eventsperfile = std::to_string(kSplitPoints);
+    const auto analysed = analyse_textfile(ui);
+    (void)analysed;
+    controls.set_text("textBox2", file.string());
+    controls.set_text("textBox4", analysis_controls.textBox4);
+    controls.set_text("eventsperfile", std::to_string(kSplitPoints));
+    const long analysed_rss = status_kib("VmRSS");
+
+    LoopPorts ports{ui, controls, {}, {}, {}, {}};
+    ports.enable_3d_system = enable_3d_system_at_load;
+    ports.prepare_view_traces = prepare_view_traces_for_split;
+    ports.resync = [](ControlStore& c) { resync(c); };
+    ports.view_arrays = view_per_load_parts();
+    AnalysisLoop loop(ports);
+    // Resident growth of the in-view trace buffers: the step that prepares them.
+    long trace_growth = 0;
+    for (auto& step : loop.post_load_chain()) {
+        if (step.name != "trace_buffers") continue;
+        step.run = [inner = step.run, &trace_growth](PostLoadContext& c) {
+            const long before = status_kib("VmRSS");
+            inner(c);
+            trace_growth += status_kib("VmRSS") - before;
+        };
+    }
+    if (loop.analysis_loop() != LoadOutcome::loaded) {
+        std::fprintf(stderr, "the recording was not loaded\n");
+        std::filesystem::remove_all(dir);
+        return 1;
+    }
+    const long loaded_rss = status_kib("VmRSS");
+    const long trace_at_load = trace_growth;
+    loop.next_portion_click();
+    const bool changed = loop.run_pass() == PassOutcome::split_loaded;
+    const long hwm = status_kib("VmHWM"), rss = status_kib("VmRSS");
+    std::filesystem::remove_all(dir);
+    if (!changed) {
+        std::fprintf(stderr, "no split change\n");
+        return 1;
+    }
+
+    const double table_mib = (day_counter_info.capacity() * sizeof(std::int16_t) +
+                              day_counter_info_decimals.capacity() * sizeof(std::int16_t) +
+                              marked_events_global.capacity()) / 1048576.0;
+    std::printf("recording            %.2f GB, %lld points, split %lld points, %d visualisations\n", bytes / 1e9,
+                static_cast<long long>(points), static_cast<long long>(graph_data.points()),
+                maxNumberOfVisualisations);
+    std::printf("VmRSS before         %8.1f MiB\n", mib(start_rss));
+    std::printf("VmRSS analysed       %8.1f MiB\n", mib(analysed_rss));
+    std::printf("VmRSS loaded         %8.1f MiB\n", mib(loaded_rss));
+    std::printf("VmRSS split changed  %8.1f MiB\n", mib(rss));
+    std::printf("VmHWM                %8.1f MiB\n", mib(hwm));
+    std::printf("trace buffers        %8.1f MiB (resident growth of their step at load; %.1f MiB at the change)\n",
+                mib(trace_at_load), mib(trace_growth - trace_at_load));
+    std::printf("VmRSS less traces    %8.1f MiB\n", mib(rss - trace_at_load));
+    std::printf("per-point tables     %8.1f MiB (whole-recording day counters, milliseconds, Marked Events)\n",
+                table_mib);
+    return 0;
+}
