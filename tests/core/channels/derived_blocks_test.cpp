@@ -131,7 +131,8 @@ TEST(DerivedBlocks, EveryThreadCountGivesTheRowsOfOnePass) {
 }
 
 // The integer moving average on threads equals the same average taken by
-// its definition at every point, for even and odd widths and several passes.
+// its definition at every point, for even and odd widths and several passes,
+// into another row and in place.
 TEST(DerivedBlocks, IntegerSmoothingEqualsItsDefinition) {
     std::mt19937 gen(3);
     std::uniform_int_distribution<std::int32_t> value(-2000000000, 2000000000);
@@ -142,9 +143,12 @@ TEST(DerivedBlocks, IntegerSmoothingEqualsItsDefinition) {
         int width, passes;
     };
     for (const Case c : {Case{1, 1}, Case{2, 1}, Case{7, 1}, Case{10, 2}, Case{33, 3}, Case{1000, 1}}) {
-        std::vector<std::int32_t> dest(static_cast<std::size_t>(n)), scratch(static_cast<std::size_t>(n));
+        std::vector<std::int32_t> dest(static_cast<std::size_t>(n), 5), scratch(static_cast<std::size_t>(n));
         set_point_block_threads(8);
         channel_smooth_int(src.data(), 0, n, c.passes, c.width, dest.data(), scratch.data(), n);
+        // In place too: the row is its own source.
+        std::vector<std::int32_t> in_place = src;
+        channel_smooth_int(in_place.data(), 0, n, c.passes, c.width, in_place.data(), scratch.data(), n);
         set_point_block_threads(0);
         // The definition, pass by pass.
         const int w = c.width % 2 == 0 && c.passes > 1 ? c.width + 1 : c.width;
@@ -160,6 +164,7 @@ TEST(DerivedBlocks, IntegerSmoothingEqualsItsDefinition) {
             in = out;
         }
         EXPECT_TRUE(dest == out) << "width " << c.width << ", " << c.passes << " passes";
+        EXPECT_TRUE(in_place == out) << "in place, width " << c.width << ", " << c.passes << " passes";
     }
 }
 
