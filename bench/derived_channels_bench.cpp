@@ -2,7 +2,7 @@
 // recalc_vedba's cost must not depend on the VeDBA window (window 1000 within
 // 1.5x of window 20). Each figure is also given as a ratio to one plain pass
 // over the same channels (read three rows, write one), measured in this run:
-// the counter "x_plain_pass".
+// the counter "x_plain_pass". BM_Pass times each post-load pass on its own.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -10,8 +10,12 @@
 #include <cmath>
 #include <cstdint>
 #include <random>
+#include <vector>
 
 #include "channels/dynamic_acceleration.h"
+#include "import/time_base.h"
+#include "orientation/compass_acceleration.h"
+#include "vis/pass_data.h"
 #include "channels/state.h"
 #include "core/channel_catalogue.h"
 #include "core/state.h"
@@ -43,7 +47,9 @@ void load_split() {
             graph_data.set(ch::acc_x + k, i, v);
             graph_data.set(130 + k, i, v);
             graph_data.set(ch::mag_smoothed_x + k, i, static_cast<std::int32_t>(20000 * std::sin(t / (3000.0 + 700 * k))));
+            graph_data.set(ch::mag_decoded_x + k, i, static_cast<std::int32_t>(20000 * std::sin(t / (3000.0 + 700 * k))));
         }
+        graph_data.set(ch::accumulated_seconds, i, static_cast<std::int32_t>(8 * 3600 + i / 20));
     }
     ensure_smoothing_scratch();
 }
@@ -111,5 +117,59 @@ void BM_HeadingPass(benchmark::State& state) {
 }
 // 1: quaternion algorithm (the default), 0: closed form.
 BENCHMARK(BM_HeadingPass)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+
+// The post-load passes one at a time.
+std::vector<float>& pass_data_rows() {
+    static std::vector<float> rows(static_cast<std::size_t>(kPassDataBlocks * 3 * kPoints));
+    return rows;
+}
+
+PassDataInputs pass_data_inputs() {
+    static std::vector<double> ranges(2 * kDistanceSelections);
+    return PassDataInputs{&graph_data, kPoints, 1, 2, 3, 4, 5, 6, pass_data_rows(), ranges, 5, false, 1.5};
+}
+
+// A day table of 20 points a second from 08:00 on.
+DayTable day_table() {
+    static std::vector<std::int16_t> planes = [] {
+        std::vector<std::int16_t> p(static_cast<std::size_t>(6 * kPoints));
+        for (std::int64_t i = 0; i < kPoints; ++i) {
+            const std::int64_t t = 8 * 3600 + i / 20;
+            p[static_cast<std::size_t>(i)] = 1;
+            p[static_cast<std::size_t>(kPoints + i)] = static_cast<std::int16_t>(t / 3600);
+            p[static_cast<std::size_t>(2 * kPoints + i)] = static_cast<std::int16_t>(t / 60 % 60);
+            p[static_cast<std::size_t>(3 * kPoints + i)] = static_cast<std::int16_t>(t % 60);
+            p[static_cast<std::size_t>(4 * kPoints + i)] = 6;
+            p[static_cast<std::size_t>(5 * kPoints + i)] = 24;
+        }
+        return p;
+    }();
+    return DayTable::of(planes);
+}
+
+template <typename Pass>
+void BM_Pass(benchmark::State& state, Pass pass) {
+    load_split();
+    run_timed(state, pass);
+}
+BENCHMARK_CAPTURE(BM_Pass, compass_acceleration_smoothing, [] { smooth_acc_for_compass_heading(); })
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Pass, magnetometer_smoothing, [] { reset_ch108_no_offsets(); })->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Pass, acceleration_smoothing_and_dynamic_acceleration, [] {
+    acc_smoothing_level_adjusted = true;
+    recalc_vedba();
+})->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Pass, activity, [] { calculate_activity(); })->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Pass, acceleration_magnitude, [] { normalise_acc_data(graph_data, kPoints); })
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Pass, acceleration_pass_data, [] { transfer_acc_data_to_pass_data(pass_data_inputs(), 0); })
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Pass, magnetometer_pass_data_and_spheres, [] { transfer_mag_data_to_pass_data(pass_data_inputs()); })
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Pass, time_channels, [] { write_split_time_channels(graph_data, day_table(), 0, kPoints, {}); })
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Pass, milliseconds, [] {
+    spread_milliseconds(graph_data.row(ch::decimal_seconds), graph_data.row(ch::accumulated_seconds), kPoints);
+})->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,7 +1,8 @@
 // "Load data" of a 1,000,000-point split (set-up, decoding and the post-load
 // steps built so far) and a split change back to the same split (markers
 // stored, matrix cleared, decode and post-load again), each printed as a ratio
-// to one plain read of the same bytes in the same run.
+// to one plain read of the same bytes in the same run. The split change's
+// label lists the post-load steps that take 1 ms or more, with their times.
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -13,6 +14,7 @@
 #include <filesystem>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/per_load_parts.h"
@@ -156,13 +158,19 @@ void BM_SplitChangeToTheSameSplit(benchmark::State& state) {
     analyse(ui, controls);
     AnalysisLoop loop(ports_with_view_steps(ui, controls));
     if (loop.analysis_loop() != LoadOutcome::loaded) state.SkipWithError("the split was not loaded");
-    // Time spent in the post-load steps, apart from decoding.
+    // Time spent in the post-load steps, apart from decoding, in all and
+    // per step.
     double post_load = 0;
+    std::vector<std::pair<std::string, double>> per_step;
+    per_step.reserve(loop.post_load_chain().size());
     for (auto& step : loop.post_load_chain()) {
-        step.run = [inner = step.run, &post_load](PostLoadContext& c) {
+        per_step.emplace_back(step.name, 0.0);
+        step.run = [inner = step.run, &post_load, &spent = per_step.back().second](PostLoadContext& c) {
             const auto t0 = std::chrono::steady_clock::now();
             inner(c);
-            post_load += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+            const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+            post_load += s;
+            spent += s;
         };
     }
     const double baseline = best_plain_read();
@@ -180,6 +188,16 @@ void BM_SplitChangeToTheSameSplit(benchmark::State& state) {
     state.counters["points"] = static_cast<double>(kPoints);
     state.counters["ratio_to_read"] = total / static_cast<double>(state.iterations()) / baseline;
     state.counters["post_load_share"] = post_load / total;
+    // The post-load steps that take a millisecond or more, per split change.
+    std::string steps;
+    for (const auto& [name, spent] : per_step) {
+        const double ms = spent * 1000.0 / static_cast<double>(state.iterations());
+        if (ms < 1.0) continue;
+        char text[96];
+        std::snprintf(text, sizeof text, "%s%s %.1f ms", steps.empty() ? "" : ", ", name.c_str(), ms);
+        steps += text;
+    }
+    state.SetLabel(steps);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "core/display_state.h"
 #include "core/fixed_point.h"
 #include "core/geometry.h"
+#include "core/point_blocks.h"
 #include "core/smoothing.h"
 #include "core/state.h"
 #include "core/text_number.h"
@@ -69,7 +70,9 @@ void apply_acceleration_offsets(const std::array<double, 3>& offsets_g) {
         std::int32_t* dst = graph_data.row(ch::acc_x + k);
         if (!src || !dst) continue;
         const double off = offsets_g[static_cast<std::size_t>(k)] * 4096.0;
-        for (std::int64_t i = 0; i < n; ++i) dst[i] = to_channel(static_cast<double>(src[i]) - off);
+        for_point_blocks(0, n, kPointsPerThread, [&](std::int64_t b, std::int64_t e) {
+            for (std::int64_t i = b; i < e; ++i) dst[i] = to_channel(static_cast<double>(src[i]) - off);
+        });
     }
 }
 
@@ -177,40 +180,42 @@ void compute_vedba_family() {
     const std::int32_t* speed = graph_data.row(ch::gps_speed);
     std::int32_t* speed_per_vedba = graph_data.row(ch::speed_over_vedba);
 
-    // Exact 64-bit window sums, slid along the split.
-    std::int64_t sum[3] = {0, 0, 0};
-    for (int k = 0; k < 3; ++k)
-        for (std::int64_t j = first - back; j <= first + ahead; ++j) sum[k] += a[k][j];
-
+    // Exact 64-bit window sums, slid along each block of points (a block
+    // per thread, each starting its own sums).
     const float wf = static_cast<float>(w);
-    for (std::int64_t i = first; i < last; ++i) {
-        if (i > first) {
-            for (int k = 0; k < 3; ++k) sum[k] += static_cast<std::int64_t>(a[k][i + ahead]) - a[k][i - 1 - back];
+    for_point_blocks(first, last, kPointsPerThread / 4, [&](std::int64_t block_begin, std::int64_t block_end) {
+        std::int64_t sum[3] = {0, 0, 0};
+        for (int k = 0; k < 3; ++k)
+            for (std::int64_t j = block_begin - back; j <= block_begin + ahead; ++j) sum[k] += a[k][j];
+        for (std::int64_t i = block_begin; i < block_end; ++i) {
+            if (i > block_begin) {
+                for (int k = 0; k < 3; ++k) sum[k] += static_cast<std::int64_t>(a[k][i + ahead]) - a[k][i - 1 - back];
+            }
+            float s[3], d[3];
+            for (int k = 0; k < 3; ++k) {
+                s[k] = static_cast<float>(sum[k]) / wf / 4096.0f;
+                d[k] = static_cast<float>(a[k][i]) / 4096.0f - s[k];
+            }
+            const float v2 = cw[0] * d[0] * d[0] + cw[1] * d[1] * d[1] + cw[2] * d[2] * d[2];
+            const float o = ow[0] * std::fabs(d[0]) + ow[1] * std::fabs(d[1]) + ow[2] * std::fabs(d[2]);
+            const float st2 = vw[0] * s[0] * s[0] + vw[1] * s[1] * s[1] + vw[2] * s[2] * s[2];
+            const std::int32_t vedba_i = to_channel(std::sqrt(v2) * 4096.0f);
+            vedba[i] = vedba_i;
+            odba[i] = to_channel(o * 4096.0f);
+            vesba[i] = to_channel(std::sqrt(st2) * 4096.0f);
+            animal_g[i] = fold_about_1g(vesba[i]);
+            for (int k = 0; k < 3; ++k) {
+                dyn[k][i] = to_channel(d[k] * 4096.0f);
+                // Squared dynamic acceleration in raw units: the static part is
+                // truncated to a channel value before the subtraction; 64-bit
+                // product, held to the channel range.
+                const std::int64_t e = static_cast<std::int64_t>(a[k][i]) - to_channel(s[k] * 4096.0f);
+                sq[k][i] = saturate(e * e);
+            }
+            if (with_gps && fix[i] == 4095 && vedba_i != 0)
+                speed_per_vedba[i] = saturate(static_cast<std::int64_t>(speed[i]) * 4096 / vedba_i);
         }
-        float s[3], d[3];
-        for (int k = 0; k < 3; ++k) {
-            s[k] = static_cast<float>(sum[k]) / wf / 4096.0f;
-            d[k] = static_cast<float>(a[k][i]) / 4096.0f - s[k];
-        }
-        const float v2 = cw[0] * d[0] * d[0] + cw[1] * d[1] * d[1] + cw[2] * d[2] * d[2];
-        const float o = ow[0] * std::fabs(d[0]) + ow[1] * std::fabs(d[1]) + ow[2] * std::fabs(d[2]);
-        const float st2 = vw[0] * s[0] * s[0] + vw[1] * s[1] * s[1] + vw[2] * s[2] * s[2];
-        const std::int32_t vedba_i = to_channel(std::sqrt(v2) * 4096.0f);
-        vedba[i] = vedba_i;
-        odba[i] = to_channel(o * 4096.0f);
-        vesba[i] = to_channel(std::sqrt(st2) * 4096.0f);
-        animal_g[i] = fold_about_1g(vesba[i]);
-        for (int k = 0; k < 3; ++k) {
-            dyn[k][i] = to_channel(d[k] * 4096.0f);
-            // Squared dynamic acceleration in raw units: the static part is
-            // truncated to a channel value before the subtraction; 64-bit
-            // product, held to the channel range.
-            const std::int64_t e = static_cast<std::int64_t>(a[k][i]) - to_channel(s[k] * 4096.0f);
-            sq[k][i] = saturate(e * e);
-        }
-        if (with_gps && fix[i] == 4095 && vedba_i != 0)
-            speed_per_vedba[i] = saturate(static_cast<std::int64_t>(speed[i]) * 4096 / vedba_i);
-    }
+    });
 }
 
 // ---- Vector sums and force power ----
@@ -242,18 +247,20 @@ void compute_vector_sums() {
         return std::sqrt(s) * 4096.0;
     };
 
-    for (std::int64_t i = 0; i < n; ++i) {
-        if (!force_power) {
-            sum_smoothed[i] = to_channel(vector_sum(sm, i));
-        } else {
-            const std::int64_t f = fold_about_1g(to_channel(vector_sum(sm, i))) - 4096;
-            power[static_cast<std::size_t>(i)] = to_channel(mass * 9.81 * velocity * static_cast<double>(f));
-            sum_smoothed[i] = 0;
+    for_point_blocks(0, n, kPointsPerThread, [&](std::int64_t b, std::int64_t e) {
+        for (std::int64_t i = b; i < e; ++i) {
+            if (!force_power) {
+                sum_smoothed[i] = to_channel(vector_sum(sm, i));
+            } else {
+                const std::int64_t f = fold_about_1g(to_channel(vector_sum(sm, i))) - 4096;
+                power[static_cast<std::size_t>(i)] = to_channel(mass * 9.81 * velocity * static_cast<double>(f));
+                sum_smoothed[i] = 0;
+            }
+            sum_working[i] = to_channel(vector_sum(wk, i));
+            fold_smoothed[i] = fold_about_1g(sum_smoothed[i]);
+            fold_working[i] = fold_about_1g(sum_working[i]);
         }
-        sum_working[i] = to_channel(vector_sum(wk, i));
-        fold_smoothed[i] = fold_about_1g(sum_smoothed[i]);
-        fold_working[i] = fold_about_1g(sum_working[i]);
-    }
+    });
 
     if (force_power) {
         const int p = std::clamp(vecsum_force_power_post_smooth, 2, 100);
@@ -349,7 +356,10 @@ void smooth_magnetometer(const std::array<std::int64_t, 3>& offsets) {
         std::int32_t* smoothed = graph_data.row(ch::mag_smoothed_x + k);
         // The moving average clears the row first, so its edge of w/2 points
         // at each end holds 0.
-        for (std::int64_t i = 0; i < n; ++i) source[i] = saturate(decoded[i] - offsets[static_cast<std::size_t>(k)]);
+        const std::int64_t offset = offsets[static_cast<std::size_t>(k)];
+        for_point_blocks(0, n, kPointsPerThread, [&](std::int64_t b, std::int64_t e) {
+            for (std::int64_t i = b; i < e; ++i) source[i] = saturate(decoded[i] - offset);
+        });
         channel_smooth_int(source, 0, n, passes, w, smoothed, scratch, n);
     }
 }
@@ -373,12 +383,17 @@ void calculate_activity() {
     const std::int32_t* vedba = graph_data.row(ch::vedba);
     std::int32_t* activity = graph_data.row(ch::activity);
     if (!vedba || !activity) return;
-    for (std::int64_t start = 0; start < n - b; start += b) {
-        double s = 0;
-        for (std::int64_t i = start; i < start + b; ++i) s += vedba[i];
-        const std::int32_t v = to_channel(s);
-        std::fill(activity + start, activity + start + b, v);
-    }
+    // Whole blocks of b points (a last part block stays as it was); groups
+    // of blocks run on threads, each block summed in point order.
+    const std::int64_t blocks = n > b ? (n - 1) / b : 0;
+    for_point_blocks(0, blocks, std::max<std::int64_t>(1, kPointsPerThread / b), [&](std::int64_t first, std::int64_t end) {
+        for (std::int64_t start = first * b; start < end * b; start += b) {
+            double s = 0;
+            for (std::int64_t i = start; i < start + b; ++i) s += vedba[i];
+            const std::int32_t v = to_channel(s);
+            std::fill(activity + start, activity + start + b, v);
+        }
+    });
 }
 
 void activity_set_button_Click() {

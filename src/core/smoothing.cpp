@@ -1,7 +1,10 @@
 #include "core/smoothing.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
+
+#include "core/point_blocks.h"
 
 namespace zark {
 namespace {
@@ -35,6 +38,57 @@ void one_pass(const T* scratch, T* dest, std::int64_t first, std::int64_t last, 
     }
 }
 
+// Copies [begin, end) of one row into another, a block per thread.
+void copy_points(const std::int32_t* from, std::int32_t* to, std::int64_t begin, std::int64_t end) {
+    for_point_blocks(begin, end, kPointsPerThread * 4, [&](std::int64_t b, std::int64_t e) {
+        std::memcpy(to + b, from + b, static_cast<std::size_t>(e - b) * sizeof(std::int32_t));
+    });
+}
+
+// Fills [begin, end) of a row with zeros, a block per thread.
+void clear_points(std::int32_t* row, std::int64_t begin, std::int64_t end) {
+    for_point_blocks(begin, end, kPointsPerThread * 4,
+                     [&](std::int64_t b, std::int64_t e) { std::fill(row + b, row + e, 0); });
+}
+
+// The integer moving average. Its window sums are exact, so a block of
+// points starts its own sum and the blocks run on threads. The passes take
+// turns between `scratch` and `dest` so that the last one writes `dest`; the
+// first reads `src` itself unless it shares memory with `dest`.
+void smooth_exact(const std::int32_t* src, std::int64_t start, std::int64_t stop, int passes, const Window& w,
+                  std::int32_t* dest, std::int32_t* scratch) {
+    const std::int64_t first = start + w.half;
+    const std::int64_t last = stop - w.half;
+    if (passes <= 0 || first >= last) {
+        clear_points(dest, start, stop);
+        return;
+    }
+    // A source that shares memory with the destination is read from a copy.
+    const auto at = [](const std::int32_t* row, std::int64_t i) { return reinterpret_cast<std::uintptr_t>(row + i); };
+    const bool overlaps = at(src, start) < at(dest, stop) && at(dest, start) < at(src, stop);
+    if (overlaps) {
+        copy_points(src, scratch, start, stop);
+        src = scratch;
+    }
+    const auto divide = [](std::int64_t sum, int width) { return static_cast<std::int32_t>(sum / width); };
+    const std::int32_t* in = src;
+    for (int p = 0; p < passes; ++p) {
+        // Each pass writes the buffer its input is not in, timed so that
+        // the last one writes dest when the first reads src itself.
+        std::int32_t* out = overlaps ? (in == dest ? scratch : dest) : ((passes - 1 - p) % 2 == 0 ? dest : scratch);
+        // Points within half a window of either end are 0 in every pass's output.
+        clear_points(out, start, first);
+        clear_points(out, last, stop);
+        for_point_blocks(first, last, kPointsPerThread, [&](std::int64_t b, std::int64_t e) {
+            one_pass<std::int32_t, std::int64_t>(in, out, b, e, w, divide);
+        });
+        in = out;
+    }
+    if (in != dest) copy_points(in, dest, start, stop);
+}
+
+// The floating-point moving average: its sums depend on the order of the
+// additions, so each pass slides one sum along the whole row.
 template <typename T, typename Sum, typename Divide>
 void smooth(const T* src, std::int64_t start, std::int64_t stop, int passes, int width, T* dest, T* scratch,
             std::int64_t row_length, bool clear_dest, Divide divide) {
@@ -55,8 +109,8 @@ void smooth(const T* src, std::int64_t start, std::int64_t stop, int passes, int
 
 void channel_smooth_int(const std::int32_t* src, std::int64_t start, std::int64_t stop, int passes, int width,
                         std::int32_t* dest, std::int32_t* scratch, std::int64_t row_length) {
-    smooth<std::int32_t, std::int64_t>(src, start, stop, passes, width, dest, scratch, row_length, true,
-                                       [](std::int64_t s, int w) { return static_cast<std::int32_t>(s / w); });
+    if (!src || !dest || !scratch || stop <= start || start < 0) return;
+    smooth_exact(src, start, std::min(stop, row_length), passes, window_for(width, passes), dest, scratch);
 }
 
 void channel_smooth_float(const float* src, std::int64_t start, std::int64_t stop, int passes, int width,

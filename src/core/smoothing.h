@@ -14,7 +14,9 @@
 namespace zark {
 
 // Smooths src[start, stop) into dest[start, stop). `scratch` must hold
-// `row_length` values (row_length >= stop); it receives each pass's input.
+// `row_length` values (row_length >= stop); it is working room between
+// passes. Blocks of points run on threads (the sums are exact, so the result
+// is that of one pass along the row).
 // A width below 1 counts as 1. Zero passes leave dest[start, stop) all 0.
 // Sums are 64-bit, and each quotient truncates toward zero.
 void channel_smooth_int(const std::int32_t* src, std::int64_t start, std::int64_t stop, int passes, int width,
@@ -22,6 +24,7 @@ void channel_smooth_int(const std::int32_t* src, std::int64_t start, std::int64_
 
 // The same over float rows, with floating-point sums and quotients; dest is
 // not cleared first, so points that are not computed keep their values.
+// `scratch` receives each pass's input.
 void channel_smooth_float(const float* src, std::int64_t start, std::int64_t stop, int passes, int width,
                           float* dest, float* scratch, std::int64_t row_length);
 

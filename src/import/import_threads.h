@@ -13,6 +13,8 @@
 #include <thread>
 #include <vector>
 
+#include "core/point_blocks.h"
+
 namespace zark {
 
 // Threads the import uses: set_import_threads(n) for n >= 1, or the machine's
@@ -23,28 +25,6 @@ void set_import_threads(int threads);
 // Threads for `units` of work: each thread gets at least `min_units`, unless
 // set_import_threads chose a number (then that many, at most one per unit).
 int threads_for(std::int64_t units, std::int64_t min_units);
-
-// Runs body(c) for c = 0 .. chunks - 1, chunk 0 on the calling thread and the
-// others on threads of their own (on the calling thread too when the system
-// refuses a thread); returns when all have finished. The bodies must not
-// throw and must not wait for one another.
-template <typename Body>
-void run_chunks(int chunks, Body&& body) {
-    std::vector<int> refused;
-    {
-        std::vector<std::jthread> others;
-        others.reserve(static_cast<std::size_t>(std::max(0, chunks - 1)));
-        for (int c = 1; c < chunks; ++c) {
-            try {
-                others.emplace_back([&body, c] { body(c); });
-            } catch (const std::system_error&) {
-                refused.push_back(c);
-            }
-        }
-        if (chunks >= 1) body(0);
-        for (int c : refused) body(c);
-    }
-}
 
 // Runs body(c) for c = 0 .. chunks - 1, each on a thread of its own, while
 // the calling thread runs wait() every `interval` until all have finished
@@ -107,12 +87,6 @@ private:
     std::uint8_t* data_ = nullptr;
     std::size_t bytes_ = 0;
 };
-
-// Half-open range [begin, end) of chunk c when `total` units are cut into
-// `chunks` nearly equal parts.
-inline std::int64_t chunk_begin(std::int64_t total, int chunks, int c) {
-    return total / chunks * c + std::min<std::int64_t>(c, total % chunks);
-}
 
 // Reads [offset, offset + bytes) of an open file with pread; the bytes read
 // (fewer when the file ends first).

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/point_blocks.h"
 #include "core/per_load_arrays.h"
 #include "channels/state.h"
 #include "core/channel_catalogue.h"
@@ -113,16 +114,18 @@ void write_split_time_channels(ChannelMatrix& m, const DayTable& t, std::int64_t
     std::int32_t* sod = m.row(ch::accumulated_seconds);
     if (!day) return;
     const std::int16_t* p0 = covered > 0 ? t.plane(kPlaneDay) + first_point : nullptr;
-    for (std::int64_t i = 0; i < covered; ++i) {
-        const std::int64_t n = t.n;
-        day[i] = p0[i];
-        hour[i] = p0[i + n];
-        min[i] = p0[i + 2 * n];
-        sec[i] = p0[i + 3 * n];
-        month[i] = p0[i + 4 * n];
-        year[i] = p0[i + 5 * n] + 2000;
-        sod[i] = second_of_day(hour[i], min[i], sec[i]);
-    }
+    const std::int64_t n = t.n;
+    for_point_blocks(0, covered, kPointsPerThread, [&](std::int64_t b, std::int64_t e) {
+        for (std::int64_t i = b; i < e; ++i) {
+            day[i] = p0[i];
+            hour[i] = p0[i + n];
+            min[i] = p0[i + 2 * n];
+            sec[i] = p0[i + 3 * n];
+            month[i] = p0[i + 4 * n];
+            year[i] = p0[i + 5 * n] + 2000;
+            sod[i] = second_of_day(hour[i], min[i], sec[i]);
+        }
+    });
     if (src.time_only) return;
     std::int32_t* me = m.row(ch::marked_events);
     std::int32_t* cascade = m.row(ch::cascade_bits);
@@ -132,12 +135,15 @@ void write_split_time_channels(ChannelMatrix& m, const DayTable& t, std::int64_t
     };
     const int c = std::clamp(src.combined_analogue_local, 0, 16);
     const std::int32_t kept = c > 0 ? static_cast<std::int32_t>((1u << c) - 1u) : 0;
-    for (std::int64_t i = 0; i < points; ++i) {
-        me[i] = in(src.marked_events.size(), i) ? src.marked_events[first_point + i] : 0;
-        cascade[i] = in(src.cascade.size(), i) ? src.cascade[first_point + i] : 0;
-        const std::int32_t b = in(src.bitwise.size(), i) ? static_cast<std::uint16_t>(src.bitwise[first_point + i]) : 0;
-        bits[i] = c > 0 ? ((bits[i] & kept) | (b & ~kept)) : b;
-    }
+    for_point_blocks(0, points, kPointsPerThread, [&](std::int64_t begin, std::int64_t end) {
+        for (std::int64_t i = begin; i < end; ++i) {
+            me[i] = in(src.marked_events.size(), i) ? src.marked_events[first_point + i] : 0;
+            cascade[i] = in(src.cascade.size(), i) ? src.cascade[first_point + i] : 0;
+            const std::int32_t b =
+                in(src.bitwise.size(), i) ? static_cast<std::uint16_t>(src.bitwise[first_point + i]) : 0;
+            bits[i] = c > 0 ? ((bits[i] & kept) | (b & ~kept)) : b;
+        }
+    });
 }
 
 namespace {
@@ -178,14 +184,19 @@ std::int64_t time_channels_first_point() { return g_time_channels_first_point; }
 // ------------------------------------------------------------ milliseconds
 
 void spread_milliseconds(std::int32_t* ms, const std::int32_t* sod, std::int64_t points) {
-    std::int64_t start = 0;
-    while (start < points) {
-        std::int64_t end = start + 1;
-        while (end < points && sod[end] == sod[start]) ++end;
-        const std::int64_t n = end - start;
-        for (std::int64_t j = 0; j < n; ++j) ms[start + j] = static_cast<std::int32_t>(j * 1000 / n);
-        start = end;
-    }
+    // Each block of points spreads the runs of equal seconds that start in
+    // it (the last one may reach into the next block).
+    for_point_blocks(0, points, kPointsPerThread, [&](std::int64_t b, std::int64_t e) {
+        std::int64_t start = b;
+        while (start > 0 && start < e && sod[start] == sod[start - 1]) ++start;
+        while (start < e) {
+            std::int64_t end = start + 1;
+            while (end < points && sod[end] == sod[start]) ++end;
+            const std::int64_t n = end - start;
+            for (std::int64_t j = 0; j < n; ++j) ms[start + j] = static_cast<std::int32_t>(j * 1000 / n);
+            start = end;
+        }
+    });
 }
 
 void subtract_split_decimal_seconds(ChannelMatrix& m, std::int64_t points, double seconds) {

@@ -10,6 +10,7 @@
 #include "core/control_store.h"
 #include "core/display_state.h"
 #include "core/fixed_point.h"
+#include "core/point_blocks.h"
 #include "core/state.h"
 #include "core/text_number.h"
 #include "links/state.h"
@@ -126,25 +127,25 @@ QuaternionRows quaternion_rows(std::vector<std::int32_t>& zeros, std::int64_t n)
 // those of the last point computed.
 void quaternion_heading_pitch_roll(std::int64_t d, std::int64_t n, std::int32_t* heading, std::int32_t* pitch,
                                    std::int32_t* roll, double pitch_offset, double roll_offset) {
+    if (n - d <= d) return;
     std::vector<std::int32_t> zeros;
     const QuaternionRows rows = quaternion_rows(zeros, n);
-    constexpr std::int64_t kBlock = 4096;
-    std::array<std::uint8_t, kBlock> ok{};
-    std::int64_t last_ok = -1;
-    for (std::int64_t b = d; b < n - d; b += kBlock) {
-        const std::int64_t e = std::min(b + kBlock, n - d);
-        const auto len = static_cast<std::size_t>(e - b);
-        quaternion_hpr_lanes(rows, b, e, pitch_offset, roll_offset, heading, pitch, roll, ok.data());
-        const auto last = std::find(ok.rbegin() + static_cast<std::ptrdiff_t>(kBlock - len), ok.rend(), 1);
-        if (last != ok.rend()) last_ok = b + (ok.rend() - last) - 1;
-        const auto first_bad = std::find(ok.begin(), ok.begin() + static_cast<std::ptrdiff_t>(len), 0);
-        for (auto i = b + (first_bad - ok.begin()); i < e; ++i) {
-            if (ok[static_cast<std::size_t>(i - b)]) continue;
-            if (heading) heading[i] = i > d ? heading[i - 1] : 0;
-            pitch[i] = i > d ? pitch[i - 1] : to_channel(pitch_offset * 500.0);
-            roll[i] = i > d ? roll[i - 1] : to_channel(roll_offset * 500.0);
-        }
+    // Every point on its own, a block of points per thread; ok[i - d] tells
+    // whether point i could be computed.
+    std::vector<std::uint8_t> ok(static_cast<std::size_t>(n - 2 * d));
+    for_point_blocks(d, n - d, kPointsPerThread / 4, [&](std::int64_t b, std::int64_t e) {
+        quaternion_hpr_lanes(rows, b, e, pitch_offset, roll_offset, heading, pitch, roll, ok.data() + (b - d));
+    });
+    // Points that could not be computed take their predecessor's values, in
+    // point order, so a run of them repeats the last computed point.
+    for (auto it = std::find(ok.begin(), ok.end(), 0); it != ok.end(); it = std::find(it + 1, ok.end(), 0)) {
+        const std::int64_t i = d + (it - ok.begin());
+        if (heading) heading[i] = i > d ? heading[i - 1] : 0;
+        pitch[i] = i > d ? pitch[i - 1] : to_channel(pitch_offset * 500.0);
+        roll[i] = i > d ? roll[i - 1] : to_channel(roll_offset * 500.0);
     }
+    const auto last = std::find(ok.rbegin(), ok.rend(), 1);
+    const std::int64_t last_ok = last == ok.rend() ? -1 : d + (ok.rend() - last) - 1;
     QuaternionPoint pt;
     if (last_ok >= 0)
         quaternion_point(last_ok, mag_heading_combo1_val, mag_heading_combo2_val, mag_heading_combo3_val,
@@ -204,37 +205,61 @@ void apply_heading_offset(std::int64_t d) {
     std::int32_t* heading = graph_data.row(ch::heading);
     if (heading_or_magnetometry_present) {
         const double shift = heading_correction_val - old_heading_correction_val;
-        for (std::int64_t i = d; i < n - d; ++i)
-            heading[i] = to_channel(wrap_degrees(heading[i] / 4096.0 + shift) * 4096.0);
+        for_point_blocks(d, n - d, kPointsPerThread, [&](std::int64_t b, std::int64_t e) {
+            for (std::int64_t i = b; i < e; ++i)
+                heading[i] = to_channel(wrap_degrees(heading[i] / 4096.0 + shift) * 4096.0);
+        });
     }
     old_heading_correction_val = heading_correction_val;
     magnetic_heading_correction = false;
 }
 
+// Unit vector of the body's direction from smoothed heading and pitch
+// channel values.
+struct Direction {
+    double x, y, z;
+    bool operator==(const Direction&) const = default;
+};
+
+Direction direction_of(std::int32_t heading, std::int32_t pitch) {
+    const double hr = heading / 4096.0 / kDegreesPerRadian;
+    const double pr = pitch / 500.0 / kDegreesPerRadian;
+    return {std::sin(pr), std::cos(pr) * std::cos(hr), std::cos(pr) * std::sin(hr)};
+}
+
 void compute_angular_velocity() {
     const std::int64_t n = split_points();
     std::int32_t* out = graph_data.row(ch::angular_velocity);
-    std::fill(out, out + n, 0);
     const std::int64_t k = std::clamp(angular_velocity_stepping_slider_val, 1, 100);
-    if (n <= k) return;
+    if (n <= k) {
+        std::fill(out, out + n, 0);
+        return;
+    }
+    std::fill(out, out + k, 0);
     const std::int32_t* h = graph_data.row(ch::heading_smoothed);
     const std::int32_t* p = graph_data.row(ch::pitch_smoothed);
-    auto direction = [&](std::int64_t i) {
-        const double hr = h[i] / 4096.0 / kDegreesPerRadian;
-        const double pr = p[i] / 500.0 / kDegreesPerRadian;
-        return std::array<double, 3>{std::sin(pr), std::cos(pr) * std::cos(hr), std::cos(pr) * std::sin(hr)};
-    };
-    // Directions of the last k + 1 points, in a ring.
-    std::vector<std::array<double, 3>> ring(static_cast<std::size_t>(k + 1));
-    for (std::int64_t i = 0; i < n; ++i) {
-        const auto u = direction(i);
-        ring[static_cast<std::size_t>(i % (k + 1))] = u;
-        if (i < k) continue;
-        const auto& w = ring[static_cast<std::size_t>((i - k) % (k + 1))];
-        if (u == w) continue;
-        const double dot = std::clamp(u[0] * w[0] + u[1] * w[1] + u[2] * w[2], -1.0, 1.0);
-        out[i] = to_channel(std::acos(dot) * kDegreesPerRadian * 4096.0);
-    }
+    // The angle between the directions of points i - k and i. Each block
+    // works through stretches of points, with the directions of a stretch
+    // and of the k points before it at hand.
+    for_point_blocks(k, n, kPointsPerThread / 4, [&](std::int64_t b, std::int64_t e) {
+        constexpr std::int64_t kStretch = 8192;
+        std::vector<Direction> u(static_cast<std::size_t>(kStretch + k));
+        for (std::int64_t s = b; s < e; s += kStretch) {
+            const std::int64_t se = std::min(s + kStretch, e);
+            const std::int64_t first = s - k;
+            for (std::int64_t j = first; j < se; ++j) u[static_cast<std::size_t>(j - first)] = direction_of(h[j], p[j]);
+            for (std::int64_t i = s; i < se; ++i) {
+                const Direction& now = u[static_cast<std::size_t>(i - first)];
+                const Direction& then = u[static_cast<std::size_t>(i - k - first)];
+                if (now == then) {
+                    out[i] = 0;
+                    continue;
+                }
+                const double dot = std::clamp(now.x * then.x + now.y * then.y + now.z * then.z, -1.0, 1.0);
+                out[i] = to_channel(std::acos(dot) * kDegreesPerRadian * 4096.0);
+            }
+        }
+    });
 }
 
 }  // namespace

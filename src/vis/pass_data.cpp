@@ -6,6 +6,7 @@
 #include "core/per_load_arrays.h"
 #include "core/channel_catalogue.h"
 #include "core/fixed_point.h"
+#include "core/point_blocks.h"
 #include "core/state.h"
 #include "orientation/state.h"
 #include "vis/state.h"
@@ -21,10 +22,16 @@ void write_block(const PassDataInputs& in, int block, int first, std::array<std:
     const std::int64_t n = std::min(in.points, in.data->points());
     if (n <= 0 || in.pass_data.size() < static_cast<std::size_t>(kPassDataBlocks * 3 * in.points)) return;
     float* out = in.pass_data.data() + static_cast<std::size_t>(block) * static_cast<std::size_t>(in.points) * 3;
-    for (int a = 0; a < 3; ++a) {
-        const std::int32_t* row = in.data->row(first + a);
-        for (std::int64_t i = 0; i < n; ++i) out[3 * i + a] = static_cast<float>((row[i] - offsets[a]) / divisor);
-    }
+    const std::int32_t* x = in.data->row(first);
+    const std::int32_t* y = in.data->row(first + 1);
+    const std::int32_t* z = in.data->row(first + 2);
+    for_point_blocks(0, n, kPointsPerThread, [&](std::int64_t b, std::int64_t e) {
+        for (std::int64_t i = b; i < e; ++i) {
+            out[3 * i] = static_cast<float>((x[i] - offsets[0]) / divisor);
+            out[3 * i + 1] = static_cast<float>((y[i] - offsets[1]) / divisor);
+            out[3 * i + 2] = static_cast<float>((z[i] - offsets[2]) / divisor);
+        }
+    });
 }
 
 bool usable(const PassDataInputs& in) {
@@ -87,22 +94,29 @@ void opengl_pressure_range_calculate(const PassDataInputs& in) {
         hi = in.maxminarray[2 * s + 1];
     }
     const DistanceSource src = radius_range_table()[static_cast<std::size_t>(std::clamp(s, 0, kDistanceSelections - 1))];
-    for (std::int64_t i = 0; i < n; ++i) {
-        if (norm[i] == 0) continue;
-        const double m = norm[i];
-        const float u[3] = {static_cast<float>(sx[i] / m), static_cast<float>(sy[i] / m), static_cast<float>(sz[i] / m)};
-        double k = 1.0;
-        if (scaled) {
-            const double value = in.data->at(src.channel, i) / src.divisor;
-            double f = 0.0;
-            if (hi != lo) f = in.distance_invert ? (hi - value) / (hi - lo) : (value - lo) / (hi - lo);
-            k = (1.0 + f) * in.second_sphere_radius;
+    // The distance channel's row (none reads as 0).
+    const std::int32_t* distance = scaled ? in.data->row(src.channel) : nullptr;
+    const double radius = in.second_sphere_radius;
+    const bool invert = in.distance_invert;
+    for_point_blocks(0, n, kPointsPerThread, [&](std::int64_t b, std::int64_t e) {
+        for (std::int64_t i = b; i < e; ++i) {
+            if (norm[i] == 0) continue;
+            const double m = norm[i];
+            const float u[3] = {static_cast<float>(sx[i] / m), static_cast<float>(sy[i] / m),
+                                static_cast<float>(sz[i] / m)};
+            double k = 1.0;
+            if (scaled) {
+                const double value = (distance ? distance[i] : 0) / src.divisor;
+                double f = 0.0;
+                if (hi != lo) f = invert ? (hi - value) / (hi - lo) : (value - lo) / (hi - lo);
+                k = (1.0 + f) * radius;
+            }
+            for (int a = 0; a < 3; ++a) {
+                block6[3 * i + a] = u[a];
+                block5[3 * i + a] = static_cast<float>(u[a] * k);
+            }
         }
-        for (int a = 0; a < 3; ++a) {
-            block6[3 * i + a] = u[a];
-            block5[3 * i + a] = static_cast<float>(u[a] * k);
-        }
-    }
+    });
 }
 
 void normalise_acc_data(ChannelMatrix& data, std::int64_t points) {
@@ -112,10 +126,12 @@ void normalise_acc_data(ChannelMatrix& data, std::int64_t points) {
     const std::int32_t* y = data.row(ch::acc_smoothed_y);
     const std::int32_t* z = data.row(ch::acc_smoothed_z);
     if (out == nullptr) return;
-    for (std::int64_t i = 0; i < n; ++i) {
-        const double gx = x[i] / 4096.0, gy = y[i] / 4096.0, gz = z[i] / 4096.0;
-        out[i] = to_channel(std::sqrt(gx * gx + gy * gy + gz * gz) * 4096.0);
-    }
+    for_point_blocks(0, n, kPointsPerThread, [&](std::int64_t b, std::int64_t e) {
+        for (std::int64_t i = b; i < e; ++i) {
+            const double gx = x[i] / 4096.0, gy = y[i] / 4096.0, gz = z[i] / 4096.0;
+            out[i] = to_channel(std::sqrt(gx * gx + gy * gy + gz * gz) * 4096.0);
+        }
+    });
 }
 
 void calculate_min_max_pressure(const PassDataInputs& in) {

@@ -1,0 +1,74 @@
+// Work over the points of a split cut into blocks, one block per thread.
+// Passes that compute each point from its own inputs (and from a window of
+// neighbours read, never written) give the same values in any order, so the
+// blocks run at the same time and the rows come out bit for bit as from a
+// single loop over the points.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+namespace zark {
+
+// Threads a pass over point blocks uses: set_point_block_threads(n) for
+// n >= 1, or the machine's cores (at most 8) after set_point_block_threads(0),
+// the start value.
+int point_block_threads();
+void set_point_block_threads(int threads);
+
+// Runs body(c) for c = 0 .. chunks - 1, chunk 0 on the calling thread and the
+// others on threads of their own (on the calling thread too when the system
+// refuses a thread); returns when all have finished. The bodies must not
+// throw and must not wait for one another.
+template <typename Body>
+void run_chunks(int chunks, Body&& body) {
+    std::vector<int> refused;
+    {
+        std::vector<std::jthread> others;
+        others.reserve(static_cast<std::size_t>(std::max(0, chunks - 1)));
+        for (int c = 1; c < chunks; ++c) {
+            try {
+                others.emplace_back([&body, c] { body(c); });
+            } catch (const std::system_error&) {
+                refused.push_back(c);
+            }
+        }
+        if (chunks >= 1) body(0);
+        for (int c : refused) body(c);
+    }
+}
+
+// Start of chunk c when `total` units are cut into `chunks` nearly equal
+// parts (chunk c is [chunk_begin(c), chunk_begin(c + 1))).
+inline std::int64_t chunk_begin(std::int64_t total, int chunks, int c) {
+    return total / chunks * c + std::min<std::int64_t>(c, total % chunks);
+}
+
+// Blocks a pass over `points` points is cut into: one per thread, each of at
+// least `min_points` points (one block when there are fewer).
+inline int point_blocks_for(std::int64_t points, std::int64_t min_points) {
+    const std::int64_t by_size = min_points > 0 ? points / min_points : points;
+    return static_cast<int>(std::clamp<std::int64_t>(by_size, 1, point_block_threads()));
+}
+
+// Runs body(b, e) over consecutive blocks [b, e) that cover [begin, end),
+// each on a thread of its own (see point_blocks_for). Nothing runs for an
+// empty range. The bodies must write disjoint points and must not throw.
+template <typename Body>
+void for_point_blocks(std::int64_t begin, std::int64_t end, std::int64_t min_points, Body&& body) {
+    if (end <= begin) return;
+    const std::int64_t total = end - begin;
+    const int blocks = point_blocks_for(total, min_points);
+    run_chunks(blocks, [&](int c) {
+        body(begin + chunk_begin(total, blocks, c), begin + chunk_begin(total, blocks, c + 1));
+    });
+}
+
+// Blocks of fewer points than this are not worth a thread of their own for
+// the passes that cost a few nanoseconds a point.
+inline constexpr std::int64_t kPointsPerThread = 32768;
+
+}  // namespace zark

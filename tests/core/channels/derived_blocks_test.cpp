@@ -1,0 +1,172 @@
+// The derived-channel passes cut into point blocks on threads give the rows
+// of a single pass over the points, bit for bit: window sums restart at every
+// block edge, activity blocks and runs of equal seconds are never split.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <random>
+#include <vector>
+
+#include "channel_fixture.h"
+#include "channels/dynamic_acceleration.h"
+#include "core/channel_catalogue.h"
+#include "core/point_blocks.h"
+#include "core/smoothing.h"
+#include "core/state.h"
+#include "import/time_base.h"
+#include "orientation/compass_acceleration.h"
+#include "vis/pass_data.h"
+
+namespace zark {
+namespace {
+
+using testing_support::load_empty_split;
+
+constexpr std::int64_t kPoints = 150001;
+
+// A logger shaking about 1 g, a magnetometer turning, GPS fixes now and
+// then, and seconds advancing every 1 to 60 points.
+void generate_split() {
+    load_empty_split(kPoints);
+    std::mt19937 gen(11);
+    std::normal_distribution<double> shake(0.0, 0.4);
+    std::uniform_int_distribution<int> run(1, 60), fix(0, 9);
+    std::int32_t second = 0;
+    std::int64_t next_second = 0;
+    for (std::int64_t i = 0; i < kPoints; ++i) {
+        const double t = static_cast<double>(i);
+        const double acc[3] = {0.3 * std::sin(t / 50) + shake(gen), shake(gen), 1.0 + shake(gen)};
+        const double mag[3] = {std::cos(t / 700), std::sin(t / 700), 0.6 + 0.1 * shake(gen)};
+        for (int k = 0; k < 3; ++k) {
+            graph_data.set(ch::acc_decoded_x + k, i, static_cast<std::int32_t>(acc[k] * 4096));
+            graph_data.set(ch::acc_x + k, i, static_cast<std::int32_t>(acc[k] * 4096));
+            graph_data.set(ch::mag_decoded_x + k, i, static_cast<std::int32_t>(mag[k] * 20000));
+        }
+        graph_data.set(ch::gps_fix, i, fix(gen) == 0 ? 4095 : 0);
+        graph_data.set(ch::gps_speed, i, static_cast<std::int32_t>(i % 5000));
+        if (i == next_second) ++second, next_second = i + run(gen);
+        graph_data.set(ch::accumulated_seconds, i, second);
+    }
+}
+
+struct Settings {
+    const char* name;
+    int vedba_window, acc_smoothing, passes;
+    bool gps, force_power;
+};
+
+void apply(const Settings& s) {
+    vedba_window_width_val = s.vedba_window;
+    channel_controls.vedba_slider = s.acc_smoothing;
+    vedba_slider_val = s.acc_smoothing;
+    for (int row : {passes_row::acceleration, passes_row::magnetometer, passes_row::vedba, passes_row::odba})
+        _3d_2d_amp_offs_sliders[static_cast<std::size_t>(row)][31] = static_cast<float>(s.passes);
+    gps = s.gps ? 1 : 0;
+    vecsum_force_power_cb_val = s.force_power;
+    vecsum_force_power_post_smooth = 7;
+    channel_controls.activity_tb = "1";
+    channel_controls.freq_det_val = "997";  // activity blocks of 997 points
+}
+
+std::uint64_t row_hash(const std::int32_t* r, std::int64_t n) {
+    std::uint64_t h = 1469598103934665603ull;
+    for (std::int64_t i = 0; i < n; ++i) h = (h ^ static_cast<std::uint32_t>(r[i])) * 1099511628211ull;
+    return h;
+}
+
+struct Result {
+    std::vector<std::uint64_t> rows;  // a hash of every channel
+    std::vector<float> pass_data;
+    std::vector<std::int64_t> nonzero;  // points not 0 in rows every setting computes
+};
+
+// Every pass of a freshly loaded split with `threads` threads.
+Result run_passes(const Settings& s, int threads) {
+    generate_split();
+    apply(s);
+    set_point_block_threads(threads);
+    // As after a load: the compass acceleration first, then every derived
+    // channel (the heading among them).
+    smooth_acc_for_compass_heading();
+    acc_smoothing_level_adjusted = true;
+    mag_smoothing_changed = true;
+    recalc_vedba();
+    normalise_acc_data(graph_data, kPoints);
+    spread_milliseconds(graph_data.row(ch::decimal_seconds), graph_data.row(ch::accumulated_seconds), kPoints);
+    Result r;
+    r.pass_data.assign(static_cast<std::size_t>(kPassDataBlocks * 3 * kPoints), -1.0f);
+    std::vector<double> ranges(2 * kDistanceSelections);
+    PassDataInputs in{&graph_data, kPoints, 3, -5, 7, 1, 2, 3, r.pass_data, ranges, 5, true, 2.0};
+    calculate_min_max_pressure(in);
+    transfer_acc_data_to_pass_data(in, 100);
+    transfer_mag_data_to_pass_data(in);
+    set_point_block_threads(0);
+    for (int c = 0; c < graph_data.channels(); ++c) r.rows.push_back(row_hash(graph_data.row(c), kPoints));
+    for (int c : {ch::vedba, ch::vedba_smoothed, ch::activity, ch::acc_normalised, ch::mag_smoothed_x,
+                  ch::decimal_seconds, ch::acc_vector_sum, ch::heading})
+        r.nonzero.push_back(std::count_if(graph_data.row(c), graph_data.row(c) + kPoints,
+                                          [](std::int32_t v) { return v != 0; }));
+    return r;
+}
+
+TEST(DerivedBlocks, EveryThreadCountGivesTheRowsOfOnePass) {
+    const Settings table[] = {
+        {"even windows, one pass", 80, 20, 1, false, false},
+        {"odd windows, two passes, GPS, force power", 81, 21, 2, true, true},
+        {"wide windows, three passes", 401, 64, 3, true, false},
+    };
+    for (const Settings& s : table) {
+        const Result one = run_passes(s, 1);
+        for (std::int64_t count : one.nonzero) EXPECT_GT(count, kPoints / 2) << s.name;
+        for (int threads : {3, 8}) {
+            const Result many = run_passes(s, threads);
+            for (int c = 0; c < graph_data.channels(); ++c)
+                EXPECT_EQ(many.rows[static_cast<std::size_t>(c)], one.rows[static_cast<std::size_t>(c)])
+                    << s.name << ", " << threads << " threads, channel " << c;
+            EXPECT_TRUE(many.pass_data == one.pass_data) << s.name << ", " << threads << " threads";
+        }
+    }
+}
+
+// The integer moving average on threads equals the same average taken by
+// its definition at every point, for even and odd widths and several passes,
+// into another row and in place.
+TEST(DerivedBlocks, IntegerSmoothingEqualsItsDefinition) {
+    std::mt19937 gen(3);
+    std::uniform_int_distribution<std::int32_t> value(-2000000000, 2000000000);
+    const std::int64_t n = 100000;
+    std::vector<std::int32_t> src(static_cast<std::size_t>(n));
+    for (auto& v : src) v = value(gen);
+    struct Case {
+        int width, passes;
+    };
+    for (const Case c : {Case{1, 1}, Case{2, 1}, Case{7, 1}, Case{10, 2}, Case{33, 3}, Case{1000, 1}}) {
+        std::vector<std::int32_t> dest(static_cast<std::size_t>(n), 5), scratch(static_cast<std::size_t>(n));
+        set_point_block_threads(8);
+        channel_smooth_int(src.data(), 0, n, c.passes, c.width, dest.data(), scratch.data(), n);
+        // In place too: the row is its own source.
+        std::vector<std::int32_t> in_place = src;
+        channel_smooth_int(in_place.data(), 0, n, c.passes, c.width, in_place.data(), scratch.data(), n);
+        set_point_block_threads(0);
+        // The definition, pass by pass.
+        const int w = c.width % 2 == 0 && c.passes > 1 ? c.width + 1 : c.width;
+        const std::int64_t half = w / 2, back = half, ahead = w % 2 == 0 ? half - 1 : half;
+        std::vector<std::int32_t> in = src, out(static_cast<std::size_t>(n));
+        for (int p = 0; p < c.passes; ++p) {
+            std::fill(out.begin(), out.end(), 0);
+            for (std::int64_t i = half; i < n - half; ++i) {
+                std::int64_t s = 0;
+                for (std::int64_t j = i - back; j <= i + ahead; ++j) s += in[static_cast<std::size_t>(j)];
+                out[static_cast<std::size_t>(i)] = static_cast<std::int32_t>(s / w);
+            }
+            in = out;
+        }
+        EXPECT_TRUE(dest == out) << "width " << c.width << ", " << c.passes << " passes";
+        EXPECT_TRUE(in_place == out) << "in place, width " << c.width << ", " << c.passes << " passes";
+    }
+}
+
+}  // namespace
+}  // namespace zark

@@ -1,0 +1,69 @@
+#include "core/point_blocks.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+#include <thread>
+#include <utility>
+#include <vector>
+
+namespace zark {
+namespace {
+
+// Blocks cover the range once, in order, each of at least the asked size
+// (unless the range is smaller), at most one per thread.
+TEST(PointBlocks, BlocksCoverTheRangeOnceWithinTheThreadCount) {
+    struct Case {
+        std::int64_t begin, end, min_points;
+        int threads;
+        int expected_blocks;
+    };
+    const Case cases[] = {
+        {0, 0, 10, 4, 0},        {5, 6, 10, 4, 1},         {0, 100, 10, 4, 4},      {-7, 93, 30, 8, 3},
+        {10, 1000010, 32768, 8, 8}, {0, 65536, 32768, 8, 2}, {0, 100, 0, 3, 3},     {0, 2, 1, 8, 2},
+    };
+    for (const Case& c : cases) {
+        set_point_block_threads(c.threads);
+        std::mutex m;
+        std::vector<std::pair<std::int64_t, std::int64_t>> blocks;
+        for_point_blocks(c.begin, c.end, c.min_points, [&](std::int64_t b, std::int64_t e) {
+            const std::lock_guard lock(m);
+            blocks.emplace_back(b, e);
+        });
+        std::sort(blocks.begin(), blocks.end());
+        EXPECT_EQ(static_cast<int>(blocks.size()), c.expected_blocks) << c.begin << ".." << c.end;
+        std::int64_t next = c.begin;
+        for (const auto& [b, e] : blocks) {
+            EXPECT_EQ(b, next);
+            EXPECT_LT(b, e);
+            if (blocks.size() > 1) {
+                EXPECT_GE(e - b, c.min_points);
+            }
+            next = e;
+        }
+        if (!blocks.empty()) {
+            EXPECT_EQ(next, c.end);
+        }
+    }
+    set_point_block_threads(0);
+}
+
+TEST(PointBlocks, BlocksRunOnThreadsOfTheirOwn) {
+    set_point_block_threads(4);
+    std::atomic<int> inside{0}, most{0};
+    std::atomic<bool> release{false};
+    // Every block waits until all four are running at once.
+    for_point_blocks(0, 4, 1, [&](std::int64_t, std::int64_t) {
+        most = std::max(most.load(), ++inside);
+        if (inside == 4) release = true;
+        while (!release) std::this_thread::yield();
+    });
+    EXPECT_EQ(most.load(), 4);
+    set_point_block_threads(0);
+}
+
+}  // namespace
+}  // namespace zark

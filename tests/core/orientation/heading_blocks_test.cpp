@@ -1,0 +1,141 @@
+// The heading pass cut into point blocks on threads gives the rows of a
+// single pass over the points, bit for bit: dead readings at block edges take
+// their predecessor's values across the edge, and the angular velocity reads
+// the directions of points a step back in the previous block.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <random>
+#include <vector>
+
+#include "../channels/channel_fixture.h"
+#include "core/channel_catalogue.h"
+#include "core/fixed_point.h"
+#include "core/point_blocks.h"
+#include "core/state.h"
+#include "orientation/heading.h"
+#include "orientation/state.h"
+
+namespace zark {
+namespace {
+
+using testing_support::load_empty_split;
+
+constexpr std::int64_t kPoints = 200003;  // not a multiple of any block count
+
+// A tumbling logger with noise and runs of dead readings (zero vectors) of
+// up to 40 points (40 at the start), a few of them placed on every edge of 2 to 8 blocks.
+void generate_tumbling_split() {
+    load_empty_split(kPoints);
+    std::mt19937 gen(5);
+    std::normal_distribution<double> noise(0.0, 0.05);
+    for (std::int64_t i = 0; i < kPoints; ++i) {
+        const double t = static_cast<double>(i);
+        const double psi = t / 300.0, theta = 1.4 * std::sin(t / 170.0), phi = 3.0 * std::sin(t / 410.0);
+        const double acc[3] = {std::sin(theta) + noise(gen), -std::cos(theta) * std::sin(phi) + noise(gen),
+                               -std::cos(theta) * std::cos(phi) + noise(gen)};
+        const double mag[3] = {0.5 * std::cos(psi) + noise(gen), 0.5 * std::sin(psi) + noise(gen), 0.87 + noise(gen)};
+        for (int k = 0; k < 3; ++k) {
+            graph_data.set(130 + k, i, static_cast<std::int32_t>(acc[k] * 4096.0));
+            graph_data.set(ch::mag_smoothed_x + k, i, static_cast<std::int32_t>(mag[k] * 32768.0));
+        }
+        graph_data.set(ch::heading_smoothed, i, static_cast<std::int32_t>(std::fmod(t * 0.37, 360.0) * 4096));
+        graph_data.set(ch::pitch_smoothed, i, static_cast<std::int32_t>(85 * std::sin(t / 90.0) * 500));
+    }
+    std::vector<std::int64_t> starts = {0, 17};
+    for (int blocks = 2; blocks <= 8; ++blocks)
+        for (int c = 1; c < blocks; ++c) starts.push_back(chunk_begin(kPoints, blocks, c) - 1);
+    std::uniform_int_distribution<std::int64_t> anywhere(0, kPoints - 50), length(1, 40);
+    for (int k = 0; k < 200; ++k) starts.push_back(anywhere(gen));
+    for (std::int64_t s : starts) {
+        const std::int64_t e = std::min(kPoints, s + (s == 0 ? 40 : length(gen)));
+        for (std::int64_t i = s; i < e; ++i)
+            for (int c : {130, 131, 132}) graph_data.set(c, i, 0);
+    }
+    // Repeated directions, so that equal neighbours a step apart give 0.
+    for (std::int64_t i = 50000; i < 50500; ++i) {
+        graph_data.set(ch::heading_smoothed, i, 7 * 4096);
+        graph_data.set(ch::pitch_smoothed, i, 1000);
+    }
+}
+
+struct PassRows {
+    std::vector<std::int32_t> heading, pitch, roll, angular_velocity;
+    double pitch_3d, roll_3d;
+    std::array<float, 9> dcm;
+};
+
+std::vector<std::int32_t> row_of(int channel) {
+    return {graph_data.row(channel), graph_data.row(channel) + kPoints};
+}
+
+PassRows run_pass(int threads) {
+    set_point_block_threads(threads);
+    magnetic_heading_correction = false;
+    calculate_magnetic_heading();
+    set_point_block_threads(0);
+    return {row_of(ch::heading), row_of(ch::pitch), row_of(ch::roll), row_of(ch::angular_velocity),
+            compass_heading_pitch, compass_heading_roll, dcm_3x3};
+}
+
+TEST(HeadingBlocks, EveryThreadCountGivesTheRowsOfOnePass) {
+    generate_tumbling_split();
+    orientation_controls.compass_heading_acc_smoothing_slider = 20;
+    orientation_controls.compass_heading_pitch_offset_tb = "2.5";
+    orientation_controls.orientation_scene_VL_compass_offset_tb = "30";
+    angular_velocity_stepping_slider_val = 37;
+    const PassRows one = run_pass(1);
+    // The run of dead readings at the start keeps the offset angles; the
+    // pass did compute the rest.
+    const std::int64_t d = heading_edge_band();
+    EXPECT_EQ(one.pitch[static_cast<std::size_t>(d)], to_channel(2.5 * 500.0));
+    EXPECT_GT(std::count_if(one.heading.begin(), one.heading.end(), [](std::int32_t h) { return h != 0; }),
+              kPoints * 9 / 10);
+    for (int threads : {2, 3, 7, 8}) {
+        const PassRows many = run_pass(threads);
+        EXPECT_EQ(many.heading, one.heading) << threads << " threads";
+        EXPECT_EQ(many.pitch, one.pitch) << threads << " threads";
+        EXPECT_EQ(many.roll, one.roll) << threads << " threads";
+        EXPECT_EQ(many.angular_velocity, one.angular_velocity) << threads << " threads";
+        EXPECT_EQ(many.pitch_3d, one.pitch_3d);
+        EXPECT_EQ(many.roll_3d, one.roll_3d);
+        EXPECT_EQ(many.dcm, one.dcm);
+    }
+}
+
+// The angular velocity point by point from its definition: the angle between
+// the body directions of points i - step and i (0 where they are equal).
+TEST(HeadingBlocks, AngularVelocityEqualsThePointByPointDefinition) {
+    generate_tumbling_split();
+    constexpr double kDegreesPerRadian = 57.295780490442965;
+    for (int step : {1, 37, 100}) {
+        angular_velocity_stepping_slider_val = step;
+        const PassRows rows = run_pass(8);
+        const std::int32_t* h = graph_data.row(ch::heading_smoothed);
+        const std::int32_t* p = graph_data.row(ch::pitch_smoothed);
+        auto direction = [&](std::int64_t i) {
+            const double hr = h[i] / 4096.0 / kDegreesPerRadian, pr = p[i] / 500.0 / kDegreesPerRadian;
+            return std::array<double, 3>{std::sin(pr), std::cos(pr) * std::cos(hr), std::cos(pr) * std::sin(hr)};
+        };
+        std::int64_t mismatches = 0, zeros = 0;
+        for (std::int64_t i = 0; i < kPoints; ++i) {
+            std::int32_t expected = 0;
+            if (i >= step) {
+                const auto u = direction(i), w = direction(i - step);
+                if (u != w) {
+                    const double dot = std::clamp(u[0] * w[0] + u[1] * w[1] + u[2] * w[2], -1.0, 1.0);
+                    expected = to_channel(std::acos(dot) * kDegreesPerRadian * 4096.0);
+                }
+            }
+            zeros += expected == 0;
+            mismatches += rows.angular_velocity[static_cast<std::size_t>(i)] != expected;
+        }
+        EXPECT_EQ(mismatches, 0) << "step " << step;
+        EXPECT_LT(zeros, 1000) << "step " << step;
+    }
+}
+
+}  // namespace
+}  // namespace zark
