@@ -399,6 +399,27 @@ float trace_slot_x(int slot, std::int64_t point) {
     return slot_xf(slot, point);
 }
 
+std::vector<int> trace_group_slots(int group) {
+    static const std::vector<int> kFixed[kFixedTraceGroups] = {
+        {0, 1, 2, 6, 7, 8}, {3, 4, 5, 9, 10, 11}, {12}, {13, 14}, {15, 16}, {17, 18}, {19, 20}, {21, 22},
+        {23, 24}, {25, 26}, {27, 28}, {29, 49}, {}, {31, 32}, {}, {34}, {}, {}, {}, {}, {42, 43, 44}, {45},
+        {46}, {47}, {48}, {50}, {51}, {52}, {53}, {54, 55}, {56, 57}, {58}, {59, 60}, {61}};
+    if (group < 0) return {};
+    if (group < kFixedTraceGroups) return kFixed[group];
+    if (group < kFixedTraceGroups + std::max(0, num_burst_chans)) return {kTraceFixedSlots + group - kFixedTraceGroups};
+    return {};
+}
+
+std::size_t trace_buffer_bytes() {
+    std::size_t floats = 0;
+    for (const auto* v : {&graph_data_d, &graph_data_d2, &graph_data_d2c, &graph_data_d2_temp_me,
+                          &graph_data_d2_temp_me_c, &graph_data_d5, &graph_data_d5c, &graph_data_d4, &graph_data_d4c,
+                          &graph_data_d_horiz_line_fill, &graph_data_d_horiz_line2_fill,
+                          &graph_data_d_horiz_line_crossover, &graph_data_d3})
+        floats += v->capacity();
+    return floats * sizeof(float) + graph_data_d_horiz_line_crossover_bool.capacity();
+}
+
 void transfer_graph_data_to_double() {
     if (!refresh_allowed()) return;
     // Slots taken straight from one channel.

@@ -71,6 +71,11 @@ bool trace_buffers_ready();
 // Value (y) of point i of slot n; 0 outside the buffers.
 float trace_slot_value(int slot, std::int64_t point);
 float trace_slot_x(int slot, std::int64_t point);
+// Slots group g draws (raw, then smoothed or further components); empty for
+// groups drawn from strips or for no group.
+std::vector<int> trace_group_slots(int group);
+// Bytes the trace, strip and fill buffers hold at the moment.
+std::size_t trace_buffer_bytes();
 
 // The full refresh: every slot for every point, then the derived buffers and
 // the window axis.
