@@ -527,19 +527,27 @@ int current_trace_subsample_step() {
 // ---- Buffers ----
 
 bool allocate_trace_buffers() {
+    // The strips keep their memory (the next split's window is built into it
+    // again); the slots keep theirs when the next split has as many slots, and
+    // read as empty until the refresh reaches them. Reused memory spares the
+    // page faults and the kernel's zeroing of fresh pages at every split change.
     for (TraceFloats* v : {&graph_data_d2, &graph_data_d2c, &graph_data_gps, &graph_data_gps_c, &graph_data_d2_temp_me,
                            &graph_data_d2_temp_me_c, &graph_data_d5, &graph_data_d5c, &graph_data_d4, &graph_data_d4c,
                            &graph_data_d_horiz_line_fill, &graph_data_d_horiz_line2_fill,
                            &graph_data_d_horiz_line_crossover})
-        TraceFloats().swap(*v);
-    std::vector<std::uint8_t>().swap(graph_data_d_horiz_line_crossover_bool);
+        v->clear();
+    graph_data_d_horiz_line_crossover_bool.clear();
     std::vector<float>().swap(graph_data_d3);
-    try {
-        std::vector<TraceSlot>(static_cast<std::size_t>(slot_count())).swap(trace_slots);
-    } catch (const std::bad_alloc&) {
-        std::vector<TraceSlot>().swap(trace_slots);
-        trace_buffer_stride = 0;
-        return false;
+    if (trace_slots.size() == static_cast<std::size_t>(slot_count())) {
+        for (TraceSlot& t : trace_slots) t.state = TraceSlot::State::empty;
+    } else {
+        try {
+            std::vector<TraceSlot>(static_cast<std::size_t>(slot_count())).swap(trace_slots);
+        } catch (const std::bad_alloc&) {
+            std::vector<TraceSlot>().swap(trace_slots);
+            trace_buffer_stride = 0;
+            return false;
+        }
     }
     trace_buffer_stride = std::max<std::int64_t>(1, target_events);
     graph_data_d2c_count = graph_data_d5c_count = 0;

@@ -217,6 +217,23 @@ TEST(TraceBuffers, OnlyTheSlotsReadAreFilled) {
     EXPECT_FLOAT_EQ(trace_slot_value(23, 7), 0.05f);
 }
 
+// A split change of the same shape reuses the slots' memory: nothing of the
+// old split is read back, the new values are.
+TEST(TraceBuffers, ASplitChangeShowsTheNewSplitsValues) {
+    TraceSplit split(100);
+    split.fill(0, [](auto) { return 4096; });
+    ASSERT_TRUE(prepare_trace_buffers_for_load());
+    const float* before = trace_slot_values(0).data();
+    ASSERT_FLOAT_EQ(trace_slot_value(0, 50), 1.0f);
+    split.fill(0, [](auto) { return -8192; });  // the next split's data
+    ASSERT_TRUE(allocate_trace_buffers());
+    EXPECT_FALSE(trace_slot_filled(0));
+    EXPECT_FLOAT_EQ(trace_slot_value(0, 50), 0.0f);  // empty until the refresh reaches it
+    transfer_graph_data_to_double();
+    EXPECT_FLOAT_EQ(trace_slot_value(0, 50), -2.0f);
+    EXPECT_EQ(trace_slot_values(0).data(), before);  // the same memory
+}
+
 // The strips are built for the window on screen, only while their group is
 // shown, and follow a window move or a refresh at the next draw.
 TEST(TraceBuffers, ShownStripsFollowTheWindowAtTheNextDraw) {
