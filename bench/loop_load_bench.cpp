@@ -27,6 +27,8 @@
 #include "platform/ui_port.h"
 #include "core/control_store.h"
 #include "ui/control_table.h"
+#include "view3d/state.h"
+#include "view3d/trace_buffers.h"
 #include "view3d/view_switch.h"
 
 namespace {
@@ -38,6 +40,33 @@ constexpr int kRecordsPerSector = 512 / kRecordBytes;
 constexpr std::int64_t kPoints = 1000000;
 
 using SilentUi = zark::bench::QuietUi;
+
+// What the first frame reads: a value of every slot of every shown group.
+void read_shown_trace_slots() {
+    float sum = 0;
+    for (std::size_t g = 0; g < _3d_2d_channels_enabled.size(); ++g) {
+        if (!_3d_2d_channels_enabled[g]) continue;
+        for (int slot : trace_group_slots(static_cast<int>(g))) sum += trace_slot_value(slot, 0);
+    }
+    benchmark::DoNotOptimize(sum);
+}
+
+// Peak resident size of the process so far, in MiB (VmHWM).
+double peak_resident_mib() {
+    std::FILE* f = std::fopen("/proc/self/status", "r");
+    if (f == nullptr) return 0;
+    char line[256];
+    double kib = 0;
+    while (std::fgets(line, sizeof line, f) != nullptr)
+        if (std::sscanf(line, "VmHWM: %lf kB", &kib) == 1) break;
+    std::fclose(f);
+    return kib / 1024.0;
+}
+
+void trace_counters(benchmark::State& state) {
+    state.counters["trace_buffer_MiB"] = static_cast<double>(trace_buffer_bytes()) / (1024.0 * 1024.0);
+    state.counters["VmHWM_MiB"] = peak_resident_mib();
+}
 
 // A record-mode recording of exactly kPoints points, then erased sectors.
 struct LoadRecording {
@@ -143,6 +172,7 @@ void BM_LoadData(benchmark::State& state) {
         AnalysisLoop loop(ports_with_view_steps(ui, controls));
         const auto t0 = std::chrono::steady_clock::now();
         const auto outcome = loop.analysis_loop();
+        read_shown_trace_slots();
         const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         if (outcome != LoadOutcome::loaded || ctr_1000000 != kPoints) state.SkipWithError("the split was not loaded");
         state.SetIterationTime(s);
@@ -150,6 +180,7 @@ void BM_LoadData(benchmark::State& state) {
     }
     state.counters["points"] = static_cast<double>(kPoints);
     state.counters["ratio_to_read"] = total / static_cast<double>(state.iterations()) / baseline;
+    trace_counters(state);
 }
 
 void BM_SplitChangeToTheSameSplit(benchmark::State& state) {
@@ -180,6 +211,7 @@ void BM_SplitChangeToTheSameSplit(benchmark::State& state) {
         load_new_data = true;
         const auto t0 = std::chrono::steady_clock::now();
         const auto outcome = loop.run_pass();
+        read_shown_trace_slots();
         const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         if (outcome != PassOutcome::split_loaded || ctr_1000000 != kPoints) state.SkipWithError("no split change");
         state.SetIterationTime(s);
@@ -198,6 +230,7 @@ void BM_SplitChangeToTheSameSplit(benchmark::State& state) {
         steps += text;
     }
     state.SetLabel(steps);
+    trace_counters(state);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "core/display_state.h"
 #include "core/state.h"
 #include "markers/state.h"
+#include "view3d/state.h"
 #include "gl/osmesa_surface.h"
 #include "platform/gl_surface.h"
 #include "core/controls_record.h"
@@ -92,12 +93,19 @@ zark::FrameInputs inputs() {
 void BM_TraceFullRefresh1M(benchmark::State& state) {
     load_split(kSplit);
     set_window(kSplit);
-    for (auto _ : state) zark::transfer_graph_data_to_double();
+    // The refresh marks the slots stale; the first frame fills the shown ones.
+    for (auto _ : state) {
+        zark::transfer_graph_data_to_double();
+        for (std::size_t g = 0; g < zark::_3d_2d_channels_enabled.size(); ++g)
+            if (zark::_3d_2d_channels_enabled[g])
+                for (int slot : zark::trace_group_slots(static_cast<int>(g)))
+                    benchmark::DoNotOptimize(zark::trace_slot_values(slot).data());
+    }
     state.SetItemsProcessed(state.iterations() * kSplit);
 }
 BENCHMARK(BM_TraceFullRefresh1M)->Unit(benchmark::kMicrosecond);
 
-// The window moved: x of every window point in every slot, strips, ranges.
+// The window moved: the Marked Event strip and the ranges of the window.
 void BM_TraceWindowMove(benchmark::State& state) {
     load_split(kSplit);
     const std::int64_t window = state.range(0);

@@ -5,6 +5,9 @@
 #pragma once
 
 #include <array>
+#include <memory>
+#include <new>
+#include <utility>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -637,34 +640,64 @@ inline std::vector<std::vector<std::string>> _3d_2d_overlay_display_select_list_
 // ---- Trace buffers of the 2D traces drawn in the view (view3d/trace_buffers.h) ----
 namespace zark {
 
-// Points per slot of every trace buffer (at least target_events; set when the
-// buffers are allocated for a load).
+// Points the trace slots are sized for (target_events, at least 1; set when
+// the buffers are prepared for a load). Bookkeeping only: no slot memory is
+// sized by it until a slot is read.
 inline std::int64_t trace_buffer_stride = 0;
-// Trace slots: (62 + num_burst_chans) slots of trace_buffer_stride (x, value) pairs.
-inline std::vector<float> graph_data_d;
-// Marked Events strip (first half) and GPS strip (from vertex 2 × stride), and their RGBA colours.
-inline std::vector<float> graph_data_d2;
-inline std::vector<float> graph_data_d2c;
+
+// Float storage whose elements are left uninitialised: every strip is written
+// for the window before it is drawn, so no zero-fill is spent on it.
+template <class T> struct UninitialisedAllocator : std::allocator<T> {
+    using value_type = T;
+    template <class U> struct rebind { using other = UninitialisedAllocator<U>; };
+    UninitialisedAllocator() noexcept = default;
+    template <class U> UninitialisedAllocator(const UninitialisedAllocator<U>&) noexcept {}
+    template <class U> void construct(U* p) noexcept { ::new (static_cast<void*>(p)) U; }
+    template <class U, class... A> void construct(U* p, A&&... a) { ::new (static_cast<void*>(p)) U(std::forward<A>(a)...); }
+};
+using TraceFloats = std::vector<float, UninitialisedAllocator<float>>;
+
+// One trace slot: the values of the held points, one float each (x of point i
+// is trace_x(i, L, R), computed by whoever draws). `empty` reads as zeros and
+// holds no memory; `stale` is filled from its channels at the next read.
+struct TraceSlot {
+    enum class State : std::uint8_t { empty, stale, filled };
+    std::unique_ptr<float[]> values;
+    std::int64_t size = 0;  // points `values` holds
+    State state = State::empty;
+};
+// (62 + num_burst_chans) slots.
+inline std::vector<TraceSlot> trace_slots;
+// Marked Events strip of the window: per point two vertices (x, end1), (x, end2), and their RGBA colours.
+inline TraceFloats graph_data_d2;
+inline TraceFloats graph_data_d2c;
+// GPS strip of the window: per point two vertices and their RGBA colours.
+inline TraceFloats graph_data_gps;
+inline TraceFloats graph_data_gps_c;
 // Temporary Marked Events strip and its colours.
-inline std::vector<float> graph_data_d2_temp_me;
-inline std::vector<float> graph_data_d2_temp_me_c;
+inline TraceFloats graph_data_d2_temp_me;
+inline TraceFloats graph_data_d2_temp_me_c;
 // Detected-turning-point strip and its colours.
-inline std::vector<float> graph_data_d5;
-inline std::vector<float> graph_data_d5c;
-// Bitwise strip: 16 bit slots of (x, y) and RGBA per point.
-inline std::vector<float> graph_data_d4;
-inline std::vector<float> graph_data_d4c;
-// Horizontal-line fills: per point (x, trace value), (x, line level).
-inline std::vector<float> graph_data_d_horiz_line_fill;
-inline std::vector<float> graph_data_d_horiz_line2_fill;
-// Downward crossings of horizontal line 1: per point two vertices, and a flag.
-inline std::vector<float> graph_data_d_horiz_line_crossover;
+inline TraceFloats graph_data_d5;
+inline TraceFloats graph_data_d5c;
+// Bitwise strip of the window: 16 bit rows of graph_data_d4_width (x, y)
+// points and RGBA per point.
+inline TraceFloats graph_data_d4;
+inline TraceFloats graph_data_d4c;
+inline std::int64_t graph_data_d4_width = 0;
+// Horizontal-line fills: per window point (x, trace value), (x, line level),
+// from the window's first point on.
+inline TraceFloats graph_data_d_horiz_line_fill;
+inline TraceFloats graph_data_d_horiz_line2_fill;
+// Downward crossings of horizontal line 1: per window point two vertices, and a flag.
+inline TraceFloats graph_data_d_horiz_line_crossover;
 inline std::vector<std::uint8_t> graph_data_d_horiz_line_crossover_bool;
 // Differential channels: per channel a stride of (x, value) pairs.
 inline std::vector<float> graph_data_d3;
 // Vertex-pair counts of the strips filled by the trace buffers, the last one
 // of the temporary Marked Events strip.
 inline int graph_data_d2c_count = 0;
+inline std::int64_t graph_data_gps_count = 0;
 inline int graph_data_d5c_count = 0;
 inline std::int64_t graph_data_d2c_temp_me_count = 0;
 // Settings rows of the burst groups and the 100 differential groups (group

@@ -39,27 +39,6 @@ std::int64_t held_points() {
 
 int slot_count() { return kTraceFixedSlots + std::max(0, num_burst_chans); }
 
-// Value field of point i of slot n (the buffers are checked ready by callers).
-float& slot_y(int slot, std::int64_t i) {
-    return graph_data_d[static_cast<std::size_t>((slot * trace_buffer_stride + i) * 2 + 1)];
-}
-float& slot_xf(int slot, std::int64_t i) {
-    return graph_data_d[static_cast<std::size_t>((slot * trace_buffer_stride + i) * 2)];
-}
-
-// Writes value(i) into slot n for every held point.
-template <class F> void fill_slot(int slot, F value) {
-    const std::int64_t n = held_points();
-    for (std::int64_t i = 0; i < n; ++i) slot_y(slot, i) = value(i);
-}
-
-// Copies channel / divisor into a slot.
-void copy_channel(int slot, int channel, float divisor) {
-    const std::int32_t* row = graph_data.row(channel);
-    if (row == nullptr) return;
-    fill_slot(slot, [&](std::int64_t i) { return static_cast<float>(row[i]) / divisor; });
-}
-
 float sq(float v) { return v * v; }
 
 // Vector sum of the selected axes of three channels / 4096.
@@ -70,21 +49,212 @@ float selected_vector_sum(const std::int32_t* x, const std::int32_t* y, const st
     return std::sqrt(a * a + b * b + c * c);
 }
 
-// The angle form of slots 23 to 28: a fraction of a turn, or the cosine when
-// column 25 of the angle's group is set.
-void copy_angle(int slot, int channel, int group) {
+// ---- What each slot holds ----
+
+// Slots taken straight from one channel.
+struct Copy { int slot, channel; float divisor; };
+constexpr Copy kCopies[] = {
+    {0, 0, 4096}, {1, 1, 4096}, {2, 2, 4096}, {6, 14, 4096}, {7, 15, 4096}, {8, 16, 4096},
+    {9, 108, 4096}, {10, 109, 4096}, {11, 110, 4096}, {12, 6, 100}, {13, 7, 1000}, {14, 32, 1000},
+    {15, 9, 4096}, {16, 111, 4096}, {17, 28, 4096}, {18, 65, 4096}, {19, 57, 4096}, {20, 128, 4096},
+    {21, 47, 4096}, {22, 66, 4096}, {29, 156, 1000}, {30, 82, 1000}, {31, 8, 4096}, {32, 141, 4096},
+    {33, 161, 1}, {34, 38, 4096}, {42, 130, 4096}, {43, 131, 4096}, {44, 132, 4096}, {49, 171, 1000},
+    {51, 158, 4096}, {52, 159, 4096}, {53, 39, 4096}, {54, 162, 4096}, {55, 170, 4096}, {56, 173, 1000},
+    {57, 174, 1000}, {58, 175, 100}, {59, 176, 1000}, {60, 177, 1000},
+};
+// The angle slots: a fraction of a turn, or the cosine when column 25 of the
+// angle's group is set.
+struct Angle { int slot, channel, group; };
+constexpr Angle kAngles[] = {{23, 140, 8}, {24, 67, 8}, {25, 61, 9}, {26, 68, 9}, {27, 133, 10}, {28, 69, 10}};
+
+void zeros(float* out, std::int64_t n) { std::fill(out, out + n, 0.0f); }
+
+void copy_channel(float* out, std::int64_t n, int channel, float divisor) {
     const std::int32_t* row = graph_data.row(channel);
-    if (row == nullptr) return;
+    if (row == nullptr) return zeros(out, n);
+    for (std::int64_t i = 0; i < n; ++i) out[i] = static_cast<float>(row[i]) / divisor;
+}
+
+void copy_angle(float* out, std::int64_t n, int channel, int group) {
+    const std::int32_t* row = graph_data.row(channel);
+    if (row == nullptr) return zeros(out, n);
     const bool cosine = trace_group_value(group, 25) != 0.0f;
-    fill_slot(slot, [&](std::int64_t i) {
+    for (std::int64_t i = 0; i < n; ++i) {
         const float degrees = static_cast<float>(row[i]) / 500.0f;
-        return cosine ? std::cos(degrees * kPi / 180.0f) : degrees / 360.0f;
-    });
+        out[i] = cosine ? std::cos(degrees * kPi / 180.0f) : degrees / 360.0f;
+    }
+}
+
+// Magnetometry less its offsets (slots 3 to 5) and its vector sum (47).
+void magnetometry(float* out, std::int64_t n, int slot) {
+    const std::int32_t *x = graph_data.row(3), *y = graph_data.row(4), *z = graph_data.row(5);
+    if (x == nullptr || y == nullptr || z == nullptr) return zeros(out, n);
+    const auto axis = [&](int a, std::int64_t i) {
+        const std::int32_t* r = a == 0 ? x : (a == 1 ? y : z);
+        const auto off = a == 0 ? magxoff : (a == 1 ? magyoff : magzoff);
+        return static_cast<float>(r[i] - off) / 4096.0f;
+    };
+    if (slot == 47) {
+        for (std::int64_t i = 0; i < n; ++i) out[i] = std::sqrt(sq(axis(0, i)) + sq(axis(1, i)) + sq(axis(2, i)));
+        return;
+    }
+    for (std::int64_t i = 0; i < n; ++i) out[i] = axis(slot - 3, i);
+}
+
+// Vector sum of three channels / 4096, all axes.
+void vector_sum(float* out, std::int64_t n, int first_channel) {
+    const std::int32_t *x = graph_data.row(first_channel), *y = graph_data.row(first_channel + 1),
+                       *z = graph_data.row(first_channel + 2);
+    if (x == nullptr || y == nullptr || z == nullptr) return zeros(out, n);
+    for (std::int64_t i = 0; i < n; ++i) {
+        out[i] = std::sqrt(sq(static_cast<float>(x[i]) / 4096.0f) + sq(static_cast<float>(y[i]) / 4096.0f) +
+                           sq(static_cast<float>(z[i]) / 4096.0f));
+    }
+}
+
+// Slot 46: vector sum of the smoothed acceleration, or its power: mass × 9.81
+// × velocity × |vector sum − 1 g| (folded about 1 g), summed over a moving
+// window and divided by its length.
+void smoothed_vector_sum(float* out, std::int64_t n) {
+    const std::int32_t *x = graph_data.row(14), *y = graph_data.row(15), *z = graph_data.row(16);
+    if (x == nullptr || y == nullptr || z == nullptr) return zeros(out, n);
+    if (!vecsum_force_power_cb_val) {
+        for (std::int64_t i = 0; i < n; ++i) out[i] = selected_vector_sum(x, y, z, i);
+        return;
+    }
+    std::vector<float> power(static_cast<std::size_t>(n));
+    for (std::int64_t i = 0; i < n; ++i) {
+        float v = selected_vector_sum(x, y, z, i);
+        if (v < 1.0f) v = 2.0f - v;
+        v -= 1.0f;
+        power[static_cast<std::size_t>(i)] = vecsum_force_power_mass * 9.81f * vecsum_force_power_velocity * v;
+    }
+    zeros(out, n);
+    const int post = std::max(0, vecsum_force_power_post_smooth);
+    const std::int64_t h = post / 2;
+    const std::int64_t length = 2 * h;  // the window runs from −(post / 2) to h − 1
+    if (length <= 0) return;
+    double sum = 0;
+    for (std::int64_t j = -h; j < h && j < n; ++j) {
+        if (h + j >= 0 && h + j < n) sum += power[static_cast<std::size_t>(h + j)];
+    }
+    for (std::int64_t i = h; i <= n - h - 1; ++i) {
+        out[i] = static_cast<float>(sum / static_cast<double>(length));
+        // Slide the window by one point.
+        sum -= power[static_cast<std::size_t>(i - h)];
+        if (i + h < n) sum += power[static_cast<std::size_t>(i + h)];
+    }
+}
+
+// Writes the n held values of `slot` from its sources. Slots no source
+// writes (35 to 41, the audio trigger's 61) hold zeros.
+void compute_slot(int slot, float* out, std::int64_t n) {
+    for (const Copy& c : kCopies)
+        if (c.slot == slot) return copy_channel(out, n, c.channel, c.divisor);
+    for (const Angle& a : kAngles)
+        if (a.slot == slot) return copy_angle(out, n, a.channel, a.group);
+    switch (slot) {
+    case 3: case 4: case 5: case 47: return magnetometry(out, n, slot);
+    case 48: return vector_sum(out, n, 108);
+    case 45: {
+        const std::int32_t *x = graph_data.row(0), *y = graph_data.row(1), *z = graph_data.row(2);
+        if (x == nullptr || y == nullptr || z == nullptr) return zeros(out, n);
+        for (std::int64_t i = 0; i < n; ++i) out[i] = selected_vector_sum(x, y, z, i);
+        return;
+    }
+    case 46: return smoothed_vector_sum(out, n);
+    case 50: {
+        const auto& t = trace_sources.turning_points;
+        for (std::int64_t i = 0; i < n; ++i)
+            out[i] = static_cast<std::size_t>(i) < t.size() ? t[static_cast<std::size_t>(i)] : 0.0f;
+        return;
+    }
+    default: break;
+    }
+    if (slot >= kTraceFixedSlots) {
+        // Burst channels; values above 50,000,000 are shown as −20.
+        const auto& b = trace_sources.burst_data;
+        const std::int64_t k = slot - kTraceFixedSlots;
+        for (std::int64_t i = 0; i < n; ++i) {
+            const std::size_t at = static_cast<std::size_t>(k * target_events + i);
+            const float v = at < b.size() ? b[at] : 0.0f;
+            out[i] = v > 50000000.0f ? kBurstOverflowValue : v;
+        }
+        return;
+    }
+    zeros(out, n);
+}
+
+// The held values of a slot, filled from its sources at the first read after
+// it was marked stale; nullptr for an empty slot or when memory runs out.
+const TraceSlot* read_slot(int slot) {
+    if (!trace_buffers_ready() || slot < 0 || slot >= static_cast<int>(trace_slots.size())) return nullptr;
+    TraceSlot& t = trace_slots[static_cast<std::size_t>(slot)];
+    if (t.state == TraceSlot::State::empty) return nullptr;
+    const std::int64_t n = held_points();
+    if (t.state == TraceSlot::State::filled && t.size == n) return &t;
+    if (t.size != n || t.values == nullptr) {
+        t.values.reset();
+        t.size = 0;
+        if (n > 0) {
+            t.values.reset(new (std::nothrow) float[static_cast<std::size_t>(n)]);  // uninitialised
+            if (t.values == nullptr) return nullptr;
+        }
+        t.size = n;
+    }
+    compute_slot(slot, t.values.get(), n);
+    t.state = TraceSlot::State::filled;
+    return &t;
 }
 
 bool refresh_allowed() { return enable_2d_trace_cb_val && trace_buffers_ready(); }
 
+// A refresher's work: its slots are refilled at their next read.
+void mark_stale(std::initializer_list<int> slots) {
+    if (!refresh_allowed()) return;
+    for (int s : slots)
+        if (s >= 0 && s < static_cast<int>(trace_slots.size()))
+            trace_slots[static_cast<std::size_t>(s)].state = TraceSlot::State::stale;
+}
+
+// Grows or shrinks a strip buffer to n floats without filling it.
+void size_for(TraceFloats& v, std::int64_t n) {
+    const auto need = static_cast<std::size_t>(std::max<std::int64_t>(0, n));
+    if (need > v.capacity()) TraceFloats().swap(v);
+    v.resize(need);
+}
+
+// The window a strip was built for; it is rebuilt when its data was refreshed
+// or the window (or the subsample step) changed.
+struct StripKey {
+    std::int64_t left = 0, right = -1;
+    int step = 0;
+    bool operator==(const StripKey&) const = default;
+};
+struct StripState {
+    bool stale = true;
+    StripKey built;
+    void done(const StripKey& k) {
+        built = k;
+        stale = false;
+    }
+    bool due(const StripKey& k) const { return stale || !(built == k); }
+};
+StripState g_marked_events_strip, g_gps_strip, g_turning_points_strip, g_bitwise_strip;
+
+void mark_strips_stale() {
+    for (StripState* s : {&g_marked_events_strip, &g_gps_strip, &g_turning_points_strip, &g_bitwise_strip})
+        s->stale = true;
+}
+
+bool group_shown(int group) {
+    return group >= 0 && group < static_cast<int>(_3d_2d_channels_enabled.size()) &&
+           _3d_2d_channels_enabled[static_cast<std::size_t>(group)];
+}
+
 // Colour c of the 2D colour scheme as (red, green, blue), each / divisor.
+StripKey current_strip_key();
+
 std::array<float, 3> scheme_colour(int c, float divisor) {
     const auto& s = trace_sources.colour_scheme;
     const auto at = [&](std::size_t k) { return k < s.size() ? static_cast<float>(s[k]) / divisor : 0.0f; };
@@ -92,7 +262,7 @@ std::array<float, 3> scheme_colour(int c, float divisor) {
     return {at(base + 2), at(base + 1), at(base)};
 }
 
-void put_rgba(std::vector<float>& buf, std::size_t vertex, const std::array<float, 3>& rgb, float alpha) {
+void put_rgba(TraceFloats& buf, std::size_t vertex, const std::array<float, 3>& rgb, float alpha) {
     float* p = buf.data() + vertex * 4;
     p[0] = rgb[0];
     p[1] = rgb[1];
@@ -107,6 +277,12 @@ bool window(std::int64_t& left, std::int64_t& right) {
     return right >= left;
 }
 
+StripKey current_strip_key() {
+    StripKey k;
+    if (window(k.left, k.right)) k.step = current_trace_subsample_step();
+    return k;
+}
+
 // Marked Event colour of value v (1 to 20), or nothing for other values.
 bool marked_event_colour(std::int32_t v, std::array<float, 3>& rgb) {
     if (v < 1 || v > static_cast<std::int32_t>(marked_events_colours_array.size())) return false;
@@ -117,10 +293,13 @@ bool marked_event_colour(std::int32_t v, std::array<float, 3>& rgb) {
 
 // A subsampled strip of (x, low), (x, high) pairs over L, L + s, ... R.
 template <class Colour>
-std::int64_t build_subsampled_strip(std::vector<float>& xy, std::vector<float>& rgba, Colour colour) {
+std::int64_t build_subsampled_strip(TraceFloats& xy, TraceFloats& rgba, Colour colour) {
     std::int64_t left = 0, right = 0;
     if (!window(left, right)) return 0;
     const int s = current_trace_subsample_step();
+    const std::int64_t entries = (right - left) / s + 1;
+    size_for(xy, entries * 4);
+    size_for(rgba, entries * 8);
     std::int64_t k = 0;
     for (std::int64_t i = left; i <= right; i += s, ++k) {
         const float x = trace_x(i, Left_extreme_value, Right_extreme_value);
@@ -134,7 +313,7 @@ std::int64_t build_subsampled_strip(std::vector<float>& xy, std::vector<float>& 
     return k;
 }
 
-void set_strip_heights(std::vector<float>& xy, std::int64_t count, float low, float high) {
+void set_strip_heights(TraceFloats& xy, std::int64_t count, float low, float high) {
     for (std::int64_t k = 0; k < count; ++k) {
         xy[static_cast<std::size_t>(k * 4 + 1)] = low;
         xy[static_cast<std::size_t>(k * 4 + 3)] = high;
@@ -250,8 +429,8 @@ struct LineResult {
     Areas areas;
 };
 
-LineResult fill_line(std::vector<float>& fill, std::int32_t line_channel, double& level_gl, bool auto_balance,
-                     std::int64_t first, std::int64_t last) {
+LineResult fill_line(TraceFloats& fill, std::int32_t line_channel, double& level_gl, bool auto_balance,
+                     std::int64_t origin, std::int64_t first, std::int64_t last) {
     LineResult r;
     const float a0 = trace_group_value(0, 0);
     const float a2 = trace_group_value(0, 2);
@@ -280,11 +459,13 @@ LineResult fill_line(std::vector<float>& fill, std::int32_t line_channel, double
             mid = (lo + hi) / 2;
         }
     }
-    // The x fields of the whole buffer are cleared, then set for the range.
-    for (std::size_t k = 0; k < fill.size(); k += 2) fill[k] = 0.0f;
+    // The buffer runs from the window's first point: points before the range
+    // are cleared, then the range is set.
+    size_for(fill, (last - origin + 1) * 4);
+    std::fill(fill.begin(), fill.begin() + (first - origin) * 4, 0.0f);
     for (std::int64_t i = first; i <= last; ++i) {
         const float x = trace_x(i, Left_extreme_value, Right_extreme_value);
-        float* p = fill.data() + i * 4;
+        float* p = fill.data() + (i - origin) * 4;
         p[0] = x;
         p[1] = t.at(i);
         p[2] = x;
@@ -346,254 +527,137 @@ int current_trace_subsample_step() {
 // ---- Buffers ----
 
 bool allocate_trace_buffers() {
-    const std::int64_t stride = std::max<std::int64_t>(1, target_events);
-    const auto n = static_cast<std::size_t>(stride);
-    try {
-        graph_data_d.assign(static_cast<std::size_t>(slot_count()) * n * 2, 0.0f);
-        graph_data_d2.assign(n * 8, 0.0f);
-        graph_data_d2c.assign(n * 16, 0.0f);
-        graph_data_d2_temp_me.assign(n * 4, 0.0f);
-        graph_data_d2_temp_me_c.assign(n * 8, 0.0f);
-        graph_data_d5.assign(n * 4, 0.0f);
-        graph_data_d5c.assign(n * 8, 0.0f);
-        graph_data_d4.assign(n * kBitSlots * 2, 0.0f);
-        graph_data_d4c.assign(n * kBitSlots * 4, 0.0f);
-        graph_data_d_horiz_line_fill.assign(n * 4, 0.0f);
-        graph_data_d_horiz_line2_fill.assign(n * 4, 0.0f);
-        graph_data_d_horiz_line_crossover.assign(n * 4, 0.0f);
-        graph_data_d_horiz_line_crossover_bool.assign(n, 0);
-        graph_data_d3.clear();
-    } catch (const std::bad_alloc&) {
-        for (auto* v : {&graph_data_d, &graph_data_d2, &graph_data_d2c, &graph_data_d2_temp_me,
-                        &graph_data_d2_temp_me_c, &graph_data_d5, &graph_data_d5c, &graph_data_d4, &graph_data_d4c,
-                        &graph_data_d_horiz_line_fill, &graph_data_d_horiz_line2_fill,
-                        &graph_data_d_horiz_line_crossover, &graph_data_d3}) {
-            std::vector<float>().swap(*v);
+    // The strips keep their memory (the next split's window is built into it
+    // again); the slots keep theirs when the next split has as many slots, and
+    // read as empty until the refresh reaches them. Reused memory spares the
+    // page faults and the kernel's zeroing of fresh pages at every split change.
+    for (TraceFloats* v : {&graph_data_d2, &graph_data_d2c, &graph_data_gps, &graph_data_gps_c, &graph_data_d2_temp_me,
+                           &graph_data_d2_temp_me_c, &graph_data_d5, &graph_data_d5c, &graph_data_d4, &graph_data_d4c,
+                           &graph_data_d_horiz_line_fill, &graph_data_d_horiz_line2_fill,
+                           &graph_data_d_horiz_line_crossover})
+        v->clear();
+    graph_data_d_horiz_line_crossover_bool.clear();
+    std::vector<float>().swap(graph_data_d3);
+    if (trace_slots.size() == static_cast<std::size_t>(slot_count())) {
+        for (TraceSlot& t : trace_slots) t.state = TraceSlot::State::empty;
+    } else {
+        try {
+            std::vector<TraceSlot>(static_cast<std::size_t>(slot_count())).swap(trace_slots);
+        } catch (const std::bad_alloc&) {
+            std::vector<TraceSlot>().swap(trace_slots);
+            trace_buffer_stride = 0;
+            return false;
         }
-        std::vector<std::uint8_t>().swap(graph_data_d_horiz_line_crossover_bool);
-        trace_buffer_stride = 0;
-        return false;
     }
-    trace_buffer_stride = stride;
+    trace_buffer_stride = std::max<std::int64_t>(1, target_events);
     graph_data_d2c_count = graph_data_d5c_count = 0;
+    graph_data_gps_count = graph_data_d4_width = 0;
     graph_data_d2c_temp_me_count = 0;
     _3d_2d_diffs_count = 0;
+    mark_strips_stale();
     return true;
 }
 
 bool trace_buffers_ready() {
-    return trace_buffer_stride > 0 &&
-           graph_data_d.size() == static_cast<std::size_t>(slot_count()) * trace_buffer_stride * 2 &&
-           graph_data_d4.size() == static_cast<std::size_t>(trace_buffer_stride) * kBitSlots * 2;
+    return trace_buffer_stride > 0 && trace_slots.size() == static_cast<std::size_t>(slot_count());
 }
 
 float trace_slot_value(int slot, std::int64_t point) {
-    if (!trace_buffers_ready() || slot < 0 || slot >= slot_count() || point < 0 || point >= trace_buffer_stride)
-        return 0.0f;
-    return slot_y(slot, point);
+    const TraceSlot* t = read_slot(slot);
+    if (t == nullptr || point < 0 || point >= t->size) return 0.0f;
+    return t->values[static_cast<std::size_t>(point)];
+}
+
+std::span<const float> trace_slot_values(int slot) {
+    const TraceSlot* t = read_slot(slot);
+    if (t == nullptr) return {};
+    return {t->values.get(), static_cast<std::size_t>(t->size)};
+}
+
+bool trace_slot_filled(int slot) {
+    return slot >= 0 && slot < static_cast<int>(trace_slots.size()) &&
+           trace_slots[static_cast<std::size_t>(slot)].state == TraceSlot::State::filled;
 }
 
 float trace_slot_x(int slot, std::int64_t point) {
     if (!trace_buffers_ready() || slot < 0 || slot >= slot_count() || point < 0 || point >= trace_buffer_stride)
         return 0.0f;
-    return slot_xf(slot, point);
+    return trace_x(point, Left_extreme_value, Right_extreme_value);
+}
+
+std::vector<int> trace_group_slots(int group) {
+    static const std::vector<int> kFixed[kFixedTraceGroups] = {
+        {0, 1, 2, 6, 7, 8}, {3, 4, 5, 9, 10, 11}, {12}, {13, 14}, {15, 16}, {17, 18}, {19, 20}, {21, 22},
+        {23, 24}, {25, 26}, {27, 28}, {29, 49}, {}, {31, 32}, {}, {34}, {}, {}, {}, {}, {42, 43, 44}, {45},
+        {46}, {47}, {48}, {50}, {51}, {52}, {53}, {54, 55}, {56, 57}, {58}, {59, 60}, {61}};
+    if (group < 0) return {};
+    if (group < kFixedTraceGroups) return kFixed[group];
+    if (group < kFixedTraceGroups + std::max(0, num_burst_chans)) return {kTraceFixedSlots + group - kFixedTraceGroups};
+    return {};
+}
+
+std::size_t trace_buffer_bytes() {
+    std::size_t bytes = trace_slots.capacity() * sizeof(TraceSlot);
+    for (const TraceSlot& t : trace_slots)
+        if (t.values != nullptr) bytes += static_cast<std::size_t>(t.size) * sizeof(float);
+    for (const TraceFloats* v : {&graph_data_d2, &graph_data_d2c, &graph_data_gps, &graph_data_gps_c,
+                                 &graph_data_d2_temp_me, &graph_data_d2_temp_me_c, &graph_data_d5, &graph_data_d5c,
+                                 &graph_data_d4, &graph_data_d4c, &graph_data_d_horiz_line_fill,
+                                 &graph_data_d_horiz_line2_fill, &graph_data_d_horiz_line_crossover})
+        bytes += v->capacity() * sizeof(float);
+    return bytes + graph_data_d3.capacity() * sizeof(float) + graph_data_d_horiz_line_crossover_bool.capacity();
 }
 
 void transfer_graph_data_to_double() {
     if (!refresh_allowed()) return;
-    // Slots taken straight from one channel.
-    struct Copy { int slot, channel; float divisor; };
-    static constexpr Copy kCopies[] = {
-        {0, 0, 4096}, {1, 1, 4096}, {2, 2, 4096}, {6, 14, 4096}, {7, 15, 4096}, {8, 16, 4096},
-        {9, 108, 4096}, {10, 109, 4096}, {11, 110, 4096}, {12, 6, 100}, {13, 7, 1000}, {14, 32, 1000},
-        {15, 9, 4096}, {16, 111, 4096}, {17, 28, 4096}, {18, 65, 4096}, {19, 57, 4096}, {20, 128, 4096},
-        {21, 47, 4096}, {22, 66, 4096}, {30, 82, 1000}, {31, 8, 4096}, {32, 141, 4096}, {33, 161, 1},
-        {34, 38, 4096}, {42, 130, 4096}, {43, 131, 4096}, {44, 132, 4096}, {51, 158, 4096}, {52, 159, 4096},
-        {53, 39, 4096}, {54, 162, 4096}, {55, 170, 4096}, {56, 173, 1000}, {57, 174, 1000}, {58, 175, 100},
-        {59, 176, 1000}, {60, 177, 1000},
-    };
-    for (const Copy& c : kCopies) copy_channel(c.slot, c.channel, c.divisor);
-    transfer_graph_data_to_double_mag();
-    transfer_graph_data_to_double_mag_sm();
-    transfer_graph_data_to_double_turning_points();
-    // Slot 61 (audio trigger) has no writer: it reads as zero.
-    fill_slot(61, [](std::int64_t) { return 0.0f; });
-    // Burst channels; values above 50,000,000 are shown as −20.
-    const std::int64_t n = held_points();
-    for (int k = 0; k < std::max(0, num_burst_chans); ++k) {
-        const auto& b = trace_sources.burst_data;
-        fill_slot(kTraceFixedSlots + k, [&](std::int64_t i) {
-            const std::size_t at = static_cast<std::size_t>(k * target_events + i);
-            const float v = at < b.size() ? b[at] : 0.0f;
-            return v > 50000000.0f ? kBurstOverflowValue : v;
-        });
-    }
-    (void)n;
-    transfer_graph_data_to_double_pitch();
-    transfer_graph_data_to_double_roll();
-    transfer_graph_data_to_double_heading();
-    transfer_graph_data_to_double_bitwise();
-    transfer_graph_data_to_double_variance_sm();
-    transfer_graph_data_to_double_acc();
-    // Slot 46 is filled here too, so its trace is not left empty after a load.
-    transfer_graph_data_to_double_acc_sm_vecsum();
-    transfer_graph_data_to_double_analogue_sm();
-    _3d_2d_gps_graph_data_transfer();
+    for (TraceSlot& t : trace_slots) t.state = TraceSlot::State::stale;
+    mark_strips_stale();
     create_3d_2d_smoothing_channels_diffs_pending();
     recalc_3d_accel_trace();
 }
 
-void transfer_graph_data_to_double_acc() {
-    if (!refresh_allowed()) return;
-    copy_channel(0, 0, 4096);
-    copy_channel(1, 1, 4096);
-    copy_channel(2, 2, 4096);
-    const std::int32_t *x = graph_data.row(0), *y = graph_data.row(1), *z = graph_data.row(2);
-    if (x != nullptr && y != nullptr && z != nullptr)
-        fill_slot(45, [&](std::int64_t i) { return selected_vector_sum(x, y, z, i); });
-    copy_channel(51, 158, 4096);
-    copy_channel(52, 159, 4096);
-}
-
-void transfer_graph_data_to_double_acc_sm() {
-    if (!refresh_allowed()) return;
-    copy_channel(6, 14, 4096);
-    copy_channel(7, 15, 4096);
-    copy_channel(8, 16, 4096);
-    transfer_graph_data_to_double_acc_sm_vecsum();
-    copy_channel(51, 158, 4096);
-    copy_channel(52, 159, 4096);
-}
-
-void transfer_graph_data_to_double_acc_sm_vecsum() {
-    if (!refresh_allowed()) return;
-    const std::int32_t *x = graph_data.row(14), *y = graph_data.row(15), *z = graph_data.row(16);
-    if (x == nullptr || y == nullptr || z == nullptr) return;
-    if (!vecsum_force_power_cb_val) {
-        fill_slot(46, [&](std::int64_t i) { return selected_vector_sum(x, y, z, i); });
-        return;
-    }
-    // Power: mass × 9.81 × velocity × |vector sum − 1 g| (folded about 1 g),
-    // summed over a moving window and divided by its length.
-    const std::int64_t n = held_points();
-    std::vector<float> power(static_cast<std::size_t>(n));
-    for (std::int64_t i = 0; i < n; ++i) {
-        float v = selected_vector_sum(x, y, z, i);
-        if (v < 1.0f) v = 2.0f - v;
-        v -= 1.0f;
-        power[static_cast<std::size_t>(i)] = vecsum_force_power_mass * 9.81f * vecsum_force_power_velocity * v;
-        slot_y(46, i) = 0.0f;
-    }
-    const int post = std::max(0, vecsum_force_power_post_smooth);
-    const std::int64_t h = post / 2;
-    const std::int64_t length = 2 * h;  // the window runs from −(post / 2) to h − 1
-    if (length <= 0) return;
-    double sum = 0;
-    for (std::int64_t j = -h; j < h && j < n; ++j) {
-        if (h + j >= 0 && h + j < n) sum += power[static_cast<std::size_t>(h + j)];
-    }
-    for (std::int64_t i = h; i <= n - h - 1; ++i) {
-        slot_y(46, i) = static_cast<float>(sum / static_cast<double>(length));
-        // Slide the window by one point.
-        sum -= power[static_cast<std::size_t>(i - h)];
-        if (i + h < n) sum += power[static_cast<std::size_t>(i + h)];
-    }
-}
-
-void transfer_graph_data_to_double_mag() {
-    if (!refresh_allowed()) return;
-    const std::int32_t *x = graph_data.row(3), *y = graph_data.row(4), *z = graph_data.row(5);
-    if (x == nullptr || y == nullptr || z == nullptr) return;
-    fill_slot(3, [&](std::int64_t i) { return static_cast<float>(x[i] - magxoff) / 4096.0f; });
-    fill_slot(4, [&](std::int64_t i) { return static_cast<float>(y[i] - magyoff) / 4096.0f; });
-    fill_slot(5, [&](std::int64_t i) { return static_cast<float>(z[i] - magzoff) / 4096.0f; });
-    fill_slot(47, [&](std::int64_t i) { return std::sqrt(sq(slot_y(3, i)) + sq(slot_y(4, i)) + sq(slot_y(5, i))); });
-}
-
-void transfer_graph_data_to_double_mag_sm() {
-    if (!refresh_allowed()) return;
-    copy_channel(9, 108, 4096);
-    copy_channel(10, 109, 4096);
-    copy_channel(11, 110, 4096);
-    fill_slot(48, [&](std::int64_t i) { return std::sqrt(sq(slot_y(9, i)) + sq(slot_y(10, i)) + sq(slot_y(11, i))); });
-}
-
-void transfer_graph_data_to_double_pressure_sm() {
-    if (!refresh_allowed()) return;
-    copy_channel(14, 32, 1000);
-    copy_channel(57, 174, 1000);
-    copy_channel(59, 176, 1000);
-    copy_channel(60, 177, 1000);
-}
-
-void transfer_graph_data_to_double_analogue_sm() {
-    if (refresh_allowed()) copy_channel(32, 141, 4096);
-}
-
-void transfer_graph_data_to_double_turning_points() {
-    if (!refresh_allowed()) return;
-    const auto& t = trace_sources.turning_points;
-    fill_slot(50, [&](std::int64_t i) { return static_cast<std::size_t>(i) < t.size() ? t[static_cast<std::size_t>(i)] : 0.0f; });
-}
-
-void transfer_graph_data_to_double_variance_sm() {
-    if (!refresh_allowed()) return;
-    copy_channel(29, 156, 1000);
-    copy_channel(49, 171, 1000);
-}
-
-void transfer_graph_data_to_double_vedba_sm() {
-    if (!refresh_allowed()) return;
-    copy_channel(15, 9, 4096);
-    copy_channel(16, 111, 4096);
-}
-
-void transfer_graph_data_to_double_vesba_sm() {
-    if (!refresh_allowed()) return;
-    copy_channel(17, 28, 4096);
-    copy_channel(18, 65, 4096);
-}
-
-void transfer_graph_data_to_double_odba_sm() {
-    if (!refresh_allowed()) return;
-    copy_channel(19, 57, 4096);
-    copy_channel(20, 128, 4096);
-}
-
-void transfer_graph_data_to_double_vesbap_sm() {
-    if (!refresh_allowed()) return;
-    copy_channel(21, 47, 4096);
-    copy_channel(22, 66, 4096);
-}
-
-void transfer_graph_data_to_double_pitch() {
-    if (!refresh_allowed()) return;
-    copy_angle(23, 140, 8);
-    copy_angle(24, 67, 8);
-}
-
-void transfer_graph_data_to_double_roll() {
-    if (!refresh_allowed()) return;
-    copy_angle(25, 61, 9);
-    copy_angle(26, 68, 9);
-}
-
-void transfer_graph_data_to_double_heading() {
-    if (!refresh_allowed()) return;
-    copy_angle(27, 133, 10);
-    copy_angle(28, 69, 10);
-}
+void transfer_graph_data_to_double_acc() { mark_stale({0, 1, 2, 45, 51, 52}); }
+void transfer_graph_data_to_double_acc_sm() { mark_stale({6, 7, 8, 46, 51, 52}); }
+void transfer_graph_data_to_double_acc_sm_vecsum() { mark_stale({46}); }
+void transfer_graph_data_to_double_mag() { mark_stale({3, 4, 5, 47}); }
+void transfer_graph_data_to_double_mag_sm() { mark_stale({9, 10, 11, 48}); }
+void transfer_graph_data_to_double_pressure_sm() { mark_stale({14, 57, 59, 60}); }
+void transfer_graph_data_to_double_analogue_sm() { mark_stale({32}); }
+void transfer_graph_data_to_double_turning_points() { mark_stale({50}); }
+void transfer_graph_data_to_double_variance_sm() { mark_stale({29, 49}); }
+void transfer_graph_data_to_double_vedba_sm() { mark_stale({15, 16}); }
+void transfer_graph_data_to_double_vesba_sm() { mark_stale({17, 18}); }
+void transfer_graph_data_to_double_odba_sm() { mark_stale({19, 20}); }
+void transfer_graph_data_to_double_vesbap_sm() { mark_stale({21, 22}); }
+void transfer_graph_data_to_double_pitch() { mark_stale({23, 24}); }
+void transfer_graph_data_to_double_roll() { mark_stale({25, 26}); }
+void transfer_graph_data_to_double_heading() { mark_stale({27, 28}); }
+void transfer_graph_data_to_double_acccomp_sm() { mark_stale({42, 43, 44}); }
 
 void transfer_graph_data_to_double_bitwise() {
+    if (refresh_allowed()) g_bitwise_strip.stale = true;
+}
+
+void build_bitwise_strip_for_window() {
     if (!refresh_allowed()) return;
+    g_bitwise_strip.done(current_strip_key());
+    std::int64_t left = 0, right = 0;
+    if (!window(left, right)) {
+        graph_data_d4_width = 0;
+        return;
+    }
     const std::int32_t* row = graph_data.row(161);
-    if (row == nullptr) return;
-    const std::int64_t n = held_points();
+    const std::int64_t w = right - left + 1;
+    size_for(graph_data_d4, kBitSlots * w * 2);
+    size_for(graph_data_d4c, kBitSlots * w * 4);
+    graph_data_d4_width = w;
     for (int b = 0; b < kBitSlots; ++b) {
         const float value = static_cast<float>(b + 1) * 0.0001f;
-        for (std::int64_t i = 0; i < n; ++i) {
-            const std::size_t at = static_cast<std::size_t>(b * trace_buffer_stride + i);
-            const bool set = (static_cast<std::uint32_t>(row[i]) >> b) & 1u;
+        for (std::int64_t k = 0; k < w; ++k) {
+            const std::int64_t i = left + k;
+            const std::size_t at = static_cast<std::size_t>(b * w + k);
+            const bool set = row != nullptr && ((static_cast<std::uint32_t>(row[i]) >> b) & 1u);
+            graph_data_d4[at * 2] = trace_x(i, Left_extreme_value, Right_extreme_value);
             graph_data_d4[at * 2 + 1] = set ? value : 0.0f;
             put_rgba(graph_data_d4c, at, set ? kBitColours[static_cast<std::size_t>(b)] : std::array<float, 3>{},
                      set ? 1.0f : 0.0f);
@@ -601,41 +665,25 @@ void transfer_graph_data_to_double_bitwise() {
     }
 }
 
-void transfer_graph_data_to_double_acccomp_sm() {
-    if (!refresh_allowed()) return;
-    copy_channel(42, 130, 4096);
-    copy_channel(43, 131, 4096);
-    copy_channel(44, 132, 4096);
+void prepare_shown_trace_strips() {
+    if (!trace_buffers_ready()) return;
+    const StripKey k = current_strip_key();
+    if (which_3d_show_2d_trace && group_shown(19) && g_marked_events_strip.due(k))
+        _3d_2d_marked_events_graph_data_transfer();
+    if (group_shown(12) && g_gps_strip.due(k)) _3d_2d_gps_graph_data_transfer();
+    if (group_shown(25) && g_turning_points_strip.due(k)) _3d_2d_detected_turning_points_graph_data_transfer();
+    if (group_shown(14) && trace_group_value(14, 11) == 1.0f && g_bitwise_strip.due(k))
+        build_bitwise_strip_for_window();
 }
 
 void recalc_3d_accel_trace() {
     if (!refresh_allowed()) return;
     std::int64_t left = 0, right = 0;
     if (!window(left, right)) return;
-    // 1. x of every window point in every slot, bit slot and differential channel.
-    // Slot after slot, so each pass runs through one contiguous stretch.
-    // x is computed once per point and copied into every slot.
-    static std::vector<float> xs;
-    xs.resize(static_cast<std::size_t>(right - left + 1));
-    for (std::int64_t i = left; i <= right; ++i)
-        xs[static_cast<std::size_t>(i - left)] = trace_x(i, Left_extreme_value, Right_extreme_value);
-    const auto write_x = [&](float* base) {
-        float* p = base + left * 2;
-        for (std::size_t k = 0; k < xs.size(); ++k) p[k * 2] = xs[k];
-    };
-    for (int s = 0; s < slot_count(); ++s) write_x(graph_data_d.data() + s * trace_buffer_stride * 2);
-    for (int b = 0; b < kBitSlots; ++b) write_x(graph_data_d4.data() + b * trace_buffer_stride * 2);
-    for (int j = 0; j < _3d_2d_diffs_count; ++j) {
-        if (static_cast<std::size_t>((j + 1) * trace_buffer_stride * 2) <= graph_data_d3.size())
-            write_x(graph_data_d3.data() + j * trace_buffer_stride * 2);
-    }
-    // 2. The strips.
-    if (which_3d_show_2d_trace) {
-        _3d_2d_marked_events_graph_data_transfer();
-        _3d_2d_gps_graph_data_transfer();
-        _3d_2d_detected_turning_points_graph_data_transfer();
-    }
-    // 3, 4. Ranges of the groups over the window.
+    // The Marked Event strip follows the window at once (menus and crossings
+    // read it); the other strips are built for the window at their next draw.
+    if (which_3d_show_2d_trace && group_shown(19)) _3d_2d_marked_events_graph_data_transfer();
+    // Ranges of the groups over the window.
     const auto set_cols = [](int group, float c1, float c3) {
         if (float* row = trace_group_row(group)) {
             row[1] = c1;
@@ -666,11 +714,14 @@ void recalc_3d_accel_trace() {
 
 void _3d_2d_marked_events_graph_data_transfer() {
     if (!which_3d_show_2d_trace || !trace_buffers_ready()) return;
+    g_marked_events_strip.done(current_strip_key());
     std::int64_t left = 0, right = 0;
     if (!window(left, right)) {
         graph_data_d2c_count = 0;
         return;
     }
+    size_for(graph_data_d2, (right - left + 1) * 4);
+    size_for(graph_data_d2c, (right - left + 1) * 8);
     const std::int32_t* me = graph_data.row(ch::marked_events);
     std::int64_t k = 0;
     for (std::int64_t i = left; i <= right; ++i, ++k) {
@@ -712,6 +763,7 @@ void _3d_2d_temp_marked_events_graph_height_adjust() {
 
 void _3d_2d_detected_turning_points_graph_data_transfer() {
     if (!trace_buffers_ready()) return;
+    g_turning_points_strip.done(current_strip_key());
     const auto& flags = trace_sources.turning_points_detected;
     graph_data_d5c_count = static_cast<int>(build_subsampled_strip(graph_data_d5, graph_data_d5c,
         [&](std::int64_t i, std::array<float, 3>& rgb) {
@@ -729,31 +781,35 @@ void _3d_2d_turning_points_graph_height_adjust() {
 
 void _3d_2d_gps_graph_data_transfer() {
     if (!trace_buffers_ready()) return;
+    g_gps_strip.done(current_strip_key());
+    graph_data_gps_count = 0;
     std::int64_t left = 0, right = 0;
     if (!window(left, right)) return;
     const std::int32_t* fix = graph_data.row(ch::gps_fix);
     const std::int32_t* fresh = graph_data.row(ch::gps_new_second);
     if (fix == nullptr || fresh == nullptr) return;
-    const std::size_t base = static_cast<std::size_t>(trace_buffer_stride) * 2;  // first GPS vertex
+    size_for(graph_data_gps, (right - left + 1) * 4);
+    size_for(graph_data_gps_c, (right - left + 1) * 8);
     std::size_t k = 0;
     for (std::int64_t i = left; i <= right; ++i, ++k) {
         const float x = trace_x(i, Left_extreme_value, Right_extreme_value);
-        const std::size_t v = base + 2 * k;
-        float* p = graph_data_d2.data() + v * 2;
+        const std::size_t v = 2 * k;
+        float* p = graph_data_gps.data() + v * 2;
         p[0] = x;
         p[1] = 0.0f;
         p[2] = x;
         if (fix[i] >= 2000) {
             const bool second = fresh[i] == 1;
             p[3] = second ? 1.1f : 1.0f;
-            put_rgba(graph_data_d2c, v, scheme_colour(32, 500.0f), kStripAlpha);
-            put_rgba(graph_data_d2c, v + 1, second ? scheme_colour(33, 255.0f) : std::array<float, 3>{}, kStripAlpha);
+            put_rgba(graph_data_gps_c, v, scheme_colour(32, 500.0f), kStripAlpha);
+            put_rgba(graph_data_gps_c, v + 1, second ? scheme_colour(33, 255.0f) : std::array<float, 3>{}, kStripAlpha);
         } else {
             p[3] = 0.1f;
-            put_rgba(graph_data_d2c, v, scheme_colour(31, 255.0f), kStripAlpha);
-            put_rgba(graph_data_d2c, v + 1, scheme_colour(31, 255.0f), kStripAlpha);
+            put_rgba(graph_data_gps_c, v, scheme_colour(31, 255.0f), kStripAlpha);
+            put_rgba(graph_data_gps_c, v + 1, scheme_colour(31, 255.0f), kStripAlpha);
         }
     }
+    graph_data_gps_count = static_cast<std::int64_t>(k);
 }
 
 int crossing_marked_event_value(std::string_view text) {
@@ -770,35 +826,41 @@ void generate_horiz_line_acc_fill() {
     const std::int64_t n = held_points();
     const std::int64_t a = Left_extreme_value + std::min(values_slider_value, values2_slider_value);
     const std::int64_t b = Left_extreme_value + std::max(values_slider_value, values2_slider_value);
-    const std::int64_t first = std::max<std::int64_t>(0, a);
+    // The fills and crossings run from the window's first point.
+    const std::int64_t origin = std::max<std::int64_t>(0, Left_extreme_value);
+    const std::int64_t first = std::max<std::int64_t>(origin, a);
     const std::int64_t last = std::min<std::int64_t>(n - 1, b);
     if (c.line1_on) {
         c.line1_area_above = c.line1_area_below = 0;
         c.line1_balanced = false;
         const LineResult r = fill_line(graph_data_d_horiz_line_fill, c.line1_channel, horiz_white_line1_f,
-                                       c.line1_auto_balance, first, last);
+                                       c.line1_auto_balance, origin, first, last);
         if (r.drawn) {
             c.line1_area_above = r.areas.above;
             c.line1_area_below = r.areas.below;
             c.line1_balanced = balanced(area_ratio(r.areas)) && (r.areas.above != 0 || r.areas.below != 0);
             // Downward crossings of the line.
             const LineTrace t = line_trace(c.line1_channel);
+            size_for(graph_data_d_horiz_line_crossover, (last - origin + 1) * 4);
+            graph_data_d_horiz_line_crossover_bool.assign(static_cast<std::size_t>(last - origin + 1), 0);
+            std::fill(graph_data_d_horiz_line_crossover.begin(),
+                      graph_data_d_horiz_line_crossover.begin() + (first - origin + 1) * 4, 0.0f);
             for (std::int64_t i = first + 1; i <= last; ++i) {
                 const bool down = t.at(i - 1) > r.level && t.at(i) < r.level;
-                float* p = graph_data_d_horiz_line_crossover.data() + i * 4;
+                float* p = graph_data_d_horiz_line_crossover.data() + (i - origin) * 4;
                 const float x = trace_x(i, Left_extreme_value, Right_extreme_value);
                 p[0] = x;
                 p[1] = down ? r.level + 0.1f : 0.0f;
                 p[2] = x;
                 p[3] = down ? r.level - 0.1f : 0.0f;
-                graph_data_d_horiz_line_crossover_bool[static_cast<std::size_t>(i)] = down ? 1 : 0;
+                graph_data_d_horiz_line_crossover_bool[static_cast<std::size_t>(i - origin)] = down ? 1 : 0;
             }
             // Crossings become Marked Events m + 2; other values but m are cleared.
             std::int32_t* me = graph_data.row(ch::marked_events);
             if (c.line1_marks_crossings && me != nullptr) {
                 const int m = crossing_marked_event_value(marked_event_controls.bookmarks_me_value_tb);
                 for (std::int64_t i = first; i <= last; ++i) {
-                    if (graph_data_d_horiz_line_crossover_bool[static_cast<std::size_t>(i)]) me[i] = m + 2;
+                    if (graph_data_d_horiz_line_crossover_bool[static_cast<std::size_t>(i - origin)]) me[i] = m + 2;
                     else if (me[i] != m && me[i] != m + 2) me[i] = 0;
                 }
                 _3d_2d_marked_events_graph_data_transfer();
@@ -809,7 +871,7 @@ void generate_horiz_line_acc_fill() {
         c.line2_area_above = c.line2_area_below = 0;
         c.line2_balanced = false;
         const LineResult r = fill_line(graph_data_d_horiz_line2_fill, c.line2_channel, horiz_white_line2_f,
-                                       c.line2_auto_balance, first, last);
+                                       c.line2_auto_balance, origin, first, last);
         if (r.drawn) {
             c.line2_area_above = r.areas.above;
             c.line2_area_below = r.areas.below;

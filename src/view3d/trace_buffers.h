@@ -1,11 +1,15 @@
 // Ready-to-draw data of the 2D traces shown inside the 3D view: float copies
-// of the channels as interleaved (x, value) slots, the coloured marker strips,
-// the horizontal-line fills, the per-group display settings and the group
-// labels. The view never reads the channel matrix itself; the owners of the
-// channels call the refreshers here after they recompute.
+// of the channels as value slots, the coloured marker strips, the
+// horizontal-line fills, the per-group display settings and the group labels.
+// The view never reads the channel matrix itself; the owners of the channels
+// call the refreshers here after they recompute.
 //
-// Every buffer uses one stride per slot, `trace_buffer_stride`, which is at
-// least `target_events`, so a whole-recording load never indexes past a slot.
+// A slot holds one float per held point and no x (x of point i is
+// trace_x(i, L, R)). It takes memory and is filled only when something reads
+// it: the refreshers, the full refresh and the announcements only mark slots
+// stale, and the first read after that fills the slot once, so the slots of
+// hidden groups cost nothing. The strips and fills are built for the window on
+// screen (R − L + 1 points), the strips only while their group is shown.
 #pragma once
 
 #include <cstdint>
@@ -62,21 +66,33 @@ int current_trace_subsample_step();
 
 // ---- Buffers ----
 
-// Sizes every trace, strip and fill buffer for the current load (stride =
-// target_events, at least 1) and zeroes them. Returns false, leaving no
-// buffer, when memory runs out.
+// Sets the buffers up for the current load: one empty slot per trace
+// (stride = target_events, at least 1, bounds the points a slot holds) and
+// no strip. No slot memory is taken here. Returns false when memory runs out.
 bool allocate_trace_buffers();
 // The buffers are sized for the current matrix and the view keeps them.
 bool trace_buffers_ready();
-// Value (y) of point i of slot n; 0 outside the buffers.
+// Value (y) of point i of slot n, the slot filled first when stale; 0
+// outside the buffers and for a slot no refresh has reached.
 float trace_slot_value(int slot, std::int64_t point);
+// Every held value of slot n, filled first when stale; empty when the slot is
+// not available.
+std::span<const float> trace_slot_values(int slot);
+// The slot holds values filled since it was last marked stale.
+bool trace_slot_filled(int slot);
+// x of point i in the current window, for any slot.
 float trace_slot_x(int slot, std::int64_t point);
+// Slots group g draws (raw, then smoothed or further components); empty for
+// groups drawn from strips or for no group.
+std::vector<int> trace_group_slots(int group);
+// Bytes the trace, strip and fill buffers hold at the moment.
+std::size_t trace_buffer_bytes();
 
-// The full refresh: every slot for every point, then the derived buffers and
-// the window axis.
+// The full refresh: every slot and strip marked stale, then the window's
+// Marked Event strip and ranges.
 void transfer_graph_data_to_double();
 
-// Group refreshers: each rewrites only its own slots for every point.
+// Group refreshers: each marks only its own slots stale.
 void transfer_graph_data_to_double_acc();              // 0, 1, 2, 45, 51, 52
 void transfer_graph_data_to_double_acc_sm();           // 6, 7, 8, 46, 51, 52
 void transfer_graph_data_to_double_acc_sm_vecsum();    // 46
@@ -94,11 +110,16 @@ void transfer_graph_data_to_double_pitch();            // 23, 24
 void transfer_graph_data_to_double_roll();             // 25, 26
 void transfer_graph_data_to_double_heading();          // 27, 28
 void transfer_graph_data_to_double_bitwise();          // the bitwise strip
+// The bitwise strip of the window: 16 rows of graph_data_d4_width points.
+void build_bitwise_strip_for_window();
 void transfer_graph_data_to_double_acccomp_sm();       // 42, 43, 44
 
-// The window moved or was resized: x of every window point, the strips, and
-// the ranges of the auto-ranged groups.
+// The window moved or was resized: the Marked Event strip and the ranges of
+// the auto-ranged groups (the other strips follow at their next draw).
 void recalc_3d_accel_trace();
+// Before a draw: each shown strip is built for the window when its data was
+// refreshed or the window changed since it was built.
+void prepare_shown_trace_strips();
 
 // Strips of the window.
 void _3d_2d_marked_events_graph_data_transfer();

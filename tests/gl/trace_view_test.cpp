@@ -133,6 +133,23 @@ TEST_F(TraceView, RampLandsOnItsPixelsWithAndWithoutSubsampling) {
     }
 }
 
+// A frame reads only the slots of the traces it draws; a window that does not
+// start at the split's first point is drawn from the same values.
+TEST_F(TraceView, AFrameFillsOnlyTheSlotsItDrawsAndFollowsAMovedWindow) {
+    prepare(1000);
+    split_->fill(0, [](auto i) { return i < 500 ? 4096 : -4096; });  // +1 g, then −1 g
+    split_->fill(140, [](auto) { return 9000; });
+    draw();
+    for (int slot = 0; slot < kTraceFixedSlots; ++slot) EXPECT_EQ(trace_slot_filled(slot), slot == 0) << slot;
+    Left_extreme_value = 400;
+    Right_extreme_value = 999;
+    draw();
+    EXPECT_TRUE(red_near(surface_, at(450, 1.0)));
+    EXPECT_TRUE(red_near(surface_, at(700, -1.0)));
+    EXPECT_FALSE(red_near(surface_, at(700, 1.0)));
+    EXPECT_FALSE(trace_slot_filled(23));  // pitch stays hidden and unread
+}
+
 TEST_F(TraceView, SquareWaveSitsOnItsTwoLevelsAndFlipsWithTheInvertToggle) {
     prepare(400);
     split_->fill(0, [](auto i) { return (i % 100) < 50 ? 4096 : -4096; });  // ±1 g, 100-point period

@@ -42,8 +42,12 @@ Rgb3 scheme(int c) {
 
 class TraceDrawer {
 public:
-    explicit TraceDrawer(const TraceViewSettings& s)
+    // `s` holds the window clipped to the held points; x runs over the
+    // window x_left..x_right as the view places it.
+    TraceDrawer(const TraceViewSettings& s, std::int64_t x_left, std::int64_t x_right)
         : s_(s),
+          x_left_(x_left),
+          x_right_(x_right),
           aspect_(static_cast<double>(std::max(1, s.width)) / std::max(1, s.height)),
           frame_(trace_panel_frame(aspect_, s.trace_width, s.trace_left)),
           edges_(trace_panel_edges(s.trace_width, s.trace_left)),
@@ -93,35 +97,52 @@ private:
         glScaled(aspect_frame_scale(aspect_), 1, 1);
     }
 
-    // One slot of a float buffer drawn with the subsample stride.
-    void trace_from(const std::vector<float>& buffer, int slot, int step, Rgb3 c, float alpha, float width_add = 0) {
+    // The (x, value) vertices of a slot's window points with the subsample
+    // stride, into verts_; the vertex count (0 when none).
+    std::int64_t window_vertices(int slot, int step) {
         const TraceVertexRange r = trace_vertex_range(slot, trace_buffer_stride, s_.left, s_.right, step);
-        if (r.count <= 0 || static_cast<std::size_t>((r.first + (r.count - 1) * step) * 2 + 1) >= buffer.size()) return;
-        glVertexPointer(2, GL_FLOAT, static_cast<GLsizei>(step * 2 * sizeof(float)), buffer.data() + r.first * 2);
+        if (r.count <= 0) return 0;
+        const std::span<const float> values = trace_slot_values(slot);
+        const std::int64_t first = r.first - static_cast<std::int64_t>(slot) * trace_buffer_stride;
+        verts_.resize(static_cast<std::size_t>(r.count) * 2);
+        for (std::int64_t k = 0; k < r.count; ++k) {
+            const std::int64_t i = first + k * step;
+            verts_[static_cast<std::size_t>(k * 2)] = trace_x(i, x_left_, x_right_);
+            verts_[static_cast<std::size_t>(k * 2 + 1)] =
+                static_cast<std::size_t>(i) < values.size() ? values[static_cast<std::size_t>(i)] : 0.0f;
+        }
+        return r.count;
+    }
+
+    // One slot drawn with the subsample stride.
+    void trace_from(int slot, int step, Rgb3 c, float alpha, float width_add = 0) {
+        const std::int64_t count = window_vertices(slot, step);
+        if (count <= 0) return;
+        glVertexPointer(2, GL_FLOAT, 0, verts_.data());
         const float thickness = static_cast<float>(s_.line_thickness) + width_add;
         glColor4f(c.r, c.g, c.b, alpha);
         if (s_.line_dots == 1) {
             glPointSize(thickness);
-            glDrawArrays(GL_POINTS, 0, static_cast<GLsizei>(r.count));
+            glDrawArrays(GL_POINTS, 0, static_cast<GLsizei>(count));
         } else if (s_.line_dots >= 2) {
             glLineWidth(thickness + 2.0f);
-            glDrawArrays(GL_LINE_STRIP, 0, static_cast<GLsizei>(r.count));
+            glDrawArrays(GL_LINE_STRIP, 0, static_cast<GLsizei>(count));
             glPointSize(thickness);
             if (light_) glColor4f(0, 0, 0, 1);
             else glColor4f(1, 1, 1, 1);
-            glDrawArrays(GL_POINTS, 0, static_cast<GLsizei>(r.count));
+            glDrawArrays(GL_POINTS, 0, static_cast<GLsizei>(count));
         } else {
             glLineWidth(thickness);
-            glDrawArrays(GL_LINE_STRIP, 0, static_cast<GLsizei>(r.count));
+            glDrawArrays(GL_LINE_STRIP, 0, static_cast<GLsizei>(count));
         }
     }
     void trace(int slot, Rgb3 c, float alpha = 1.0f, float width_add = 0) {
-        trace_from(graph_data_d, slot, step_, c, alpha, width_add);
+        trace_from(slot, step_, c, alpha, width_add);
     }
 
     // Vertex pairs with per-vertex colours drawn as separate lines (points in
     // line mode 1).
-    void strip(const std::vector<float>& xy, const std::vector<float>& rgba, std::int64_t first_vertex,
+    void strip(const TraceFloats& xy, const TraceFloats& rgba, std::int64_t first_vertex,
                std::int64_t vertices) {
         if (vertices <= 0 || static_cast<std::size_t>((first_vertex + vertices) * 2) > xy.size() ||
             static_cast<std::size_t>((first_vertex + vertices) * 4) > rgba.size())
@@ -240,10 +261,11 @@ private:
     bool zero_g_line() const { return s_.zero_g_line; }
 
     // Fill of one horizontal line between the white lines, as a triangle strip.
-    void fill(const std::vector<float>& buffer, Rgb3 c, bool crossings) {
+    // The buffers run from the window's first point.
+    void fill(const TraceFloats& buffer, Rgb3 c, bool crossings) {
         const std::int64_t lo = std::min(s_.white1, s_.white2), hi = std::max(s_.white1, s_.white2);
         if (hi - lo <= 5) return;
-        const std::int64_t first = 2 * (s_.left + lo);
+        const std::int64_t first = 2 * lo;
         const std::int64_t count = 2 * (hi - lo + 1);
         if (first < 0 || static_cast<std::size_t>((first + count) * 2) > buffer.size()) return;
         frame(baseline(0), h_ * k_ * col(0, 0) * col(0, 1), col(0, 3));
@@ -273,14 +295,14 @@ private:
         const double height = standard_height(group) * (f == Flip::own ? flip(group) : 1.0f);
         frame(baseline(group), height, range_offset ? col(group, 3) : 0.0);
         const int use_step = step > 0 ? step : step_;
-        if (raw_slot >= 0 && col(group, 11) == 1.0f) trace_from(graph_data_d, raw_slot, use_step, scheme(raw_colour), 1.0f);
-        if (sm_slot >= 0 && col(group, 18) == 1.0f) trace_from(graph_data_d, sm_slot, use_step, scheme(sm_colour), 1.0f);
+        if (raw_slot >= 0 && col(group, 11) == 1.0f) trace_from(raw_slot, use_step, scheme(raw_colour), 1.0f);
+        if (sm_slot >= 0 && col(group, 18) == 1.0f) trace_from(sm_slot, use_step, scheme(sm_colour), 1.0f);
     }
 
     void gps_strip() {
         if (!enabled(12)) return;
         frame(baseline(12), standard_height(12));
-        strip(graph_data_d2, graph_data_d2c, 2 * trace_buffer_stride, 2 * (s_.right - s_.left + 1));
+        strip(graph_data_gps, graph_data_gps_c, 0, 2 * std::min<std::int64_t>(graph_data_gps_count, s_.right - s_.left + 1));
     }
 
     void marked_events_strip() {
@@ -296,10 +318,10 @@ private:
     void bitwise() {
         if (!enabled(14) || col(14, 11) != 1.0f) return;
         frame(baseline(14), standard_height(14));
-        const std::int64_t n = s_.right - s_.left + 1;
+        const std::int64_t n = std::min(s_.right - s_.left + 1, graph_data_d4_width);
         glPointSize(static_cast<float>(s_.line_thickness));
-        for (int b = 0; b < kBitSlots; ++b) {
-            const std::int64_t first = b * trace_buffer_stride + s_.left;
+        for (int b = 0; b < kBitSlots && n > 0; ++b) {
+            const std::int64_t first = b * graph_data_d4_width;
             if (first < 0 || static_cast<std::size_t>((first + n) * 4) > graph_data_d4c.size()) continue;
             glEnableClientState(GL_COLOR_ARRAY);
             glVertexPointer(2, GL_FLOAT, 0, graph_data_d4.data() + first * 2);
@@ -384,13 +406,13 @@ private:
             const int group = kFixedTraceGroups + k;
             if (!enabled(group)) continue;
             frame(baseline(group), standard_height(group));
-            const TraceVertexRange r = trace_vertex_range(kTraceFixedSlots + k, trace_buffer_stride, s_.left, s_.right, step_);
-            if (r.count <= 0) continue;
+            const std::int64_t count = window_vertices(kTraceFixedSlots + k, step_);
+            if (count <= 0) continue;
             const Rgb3 c = scheme(68);
             glColor4f(c.r, c.g, c.b, 1);
             glPointSize(static_cast<float>(s_.line_thickness));
-            glVertexPointer(2, GL_FLOAT, static_cast<GLsizei>(step_ * 2 * sizeof(float)), graph_data_d.data() + r.first * 2);
-            glDrawArrays(GL_POINTS, 0, static_cast<GLsizei>(r.count));
+            glVertexPointer(2, GL_FLOAT, 0, verts_.data());
+            glDrawArrays(GL_POINTS, 0, static_cast<GLsizei>(count));
         }
         // Differential groups: drawn once the differential channels fill
         // graph_data_d3 (_3d_2d_diffs_count stays 0 until then).
@@ -444,6 +466,8 @@ private:
     }
 
     const TraceViewSettings& s_;
+    std::int64_t x_left_, x_right_;
+    std::vector<float> verts_;  // the vertices of the trace being drawn
     double aspect_;
     PanelFrame frame_;
     PanelEdges edges_;
@@ -511,12 +535,13 @@ void draw_bookmark_box(const std::vector<std::string>& lines, double x, double y
 
 void draw_2d_traces(const TraceViewSettings& s) {
     if (!trace_buffers_ready()) return;
+    prepare_shown_trace_strips();
     // The window is clipped to the points the buffers hold.
     TraceViewSettings clipped = s;
     clipped.left = std::max<std::int64_t>(0, s.left);
     clipped.right = std::min<std::int64_t>(s.right, trace_buffer_stride - 1);
     if (clipped.right < clipped.left) return;
-    TraceDrawer(clipped).draw();
+    TraceDrawer(clipped, s.left, s.right).draw();
 }
 
 }  // namespace zark

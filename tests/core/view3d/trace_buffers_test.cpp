@@ -150,7 +150,7 @@ TEST(TraceBuffers, WholeRecordingStrideHoldsEveryPoint) {
 
 // Every channel a refresher may read is given a new value; the refresher
 // must change exactly its own slots.
-TEST(TraceBuffers, EachRefresherRewritesExactlyItsOwnSlots) {
+TEST(TraceBuffers, EachRefresherMarksExactlyItsOwnSlotsStale) {
     struct Case { const char* name; void (*refresh)(); std::set<int> slots; };
     const Case cases[] = {
         {"acc", transfer_graph_data_to_double_acc, {0, 1, 2, 45, 51, 52}},
@@ -177,22 +177,103 @@ TEST(TraceBuffers, EachRefresherRewritesExactlyItsOwnSlots) {
         std::vector<float> turning(6, 0.0f);
         trace_sources.turning_points = turning;
         transfer_graph_data_to_double();
+        std::vector<float> before;  // every slot read once, as a frame showing all would
+        for (int slot = 0; slot < kTraceFixedSlots; ++slot) before.push_back(trace_slot_value(slot, 5));
         for (int ch = 0; ch < kNumberOfChannels; ++ch) split.fill(ch, [&](auto i) { return 1000 * (ch + 1) + 7 * i + 3; });
         turning.assign(6, 0.25f);
-        std::vector<float> before;
-        for (int slot = 0; slot < kTraceFixedSlots; ++slot) before.push_back(trace_slot_value(slot, 5));
         c.refresh();
         for (int slot = 0; slot < kTraceFixedSlots; ++slot) {
+            SCOPED_TRACE(slot);
+            EXPECT_EQ(trace_slot_filled(slot), c.slots.count(slot) == 0);  // only its own slots marked
             const bool changed = trace_slot_value(slot, 5) != before[static_cast<std::size_t>(slot)];
-            EXPECT_EQ(changed, c.slots.count(slot) == 1) << "slot " << slot;
+            EXPECT_EQ(changed, c.slots.count(slot) == 1);  // and they read the new values
         }
     }
+}
+
+// After a load no slot holds memory; a reader fills the slots it reads (the
+// view reads those of the groups it shows), and hidden groups' slots stay
+// empty.
+TEST(TraceBuffers, OnlyTheSlotsReadAreFilled) {
+    constexpr std::int64_t kPoints = 10000;
+    TraceSplit split(kPoints);
+    split.fill(0, [](auto i) { return 4096 * (i % 2); });
+    split.fill(140, [](auto) { return 9000; });
+    Left_extreme_value = 100;
+    Right_extreme_value = 199;
+    ASSERT_TRUE(prepare_trace_buffers_for_load());
+    for (int slot = 0; slot < kTraceFixedSlots; ++slot) EXPECT_FALSE(trace_slot_filled(slot)) << slot;
+    EXPECT_LT(trace_buffer_bytes(), kPoints * sizeof(float));  // less than one slot
+    std::set<int> shown;
+    for (int g = 0; g < kFixedTraceGroups; ++g)
+        if (_3d_2d_channels_enabled[static_cast<std::size_t>(g)])
+            for (int slot : trace_group_slots(g)) shown.insert(slot);
+    ASSERT_TRUE(shown.count(0) == 1 && shown.count(23) == 0);  // acceleration shown, pitch hidden
+    for (int slot : shown) ASSERT_EQ(trace_slot_values(slot).size(), static_cast<std::size_t>(kPoints)) << slot;
+    EXPECT_FLOAT_EQ(trace_slot_values(0)[101], 1.0f);
+    for (int slot = 0; slot < kTraceFixedSlots; ++slot) EXPECT_EQ(trace_slot_filled(slot), shown.count(slot) == 1) << slot;
+    EXPECT_LT(trace_buffer_bytes(), (shown.size() + 1) * kPoints * sizeof(float));
+    // A hidden slot read later is filled from the current channels.
+    EXPECT_FLOAT_EQ(trace_slot_value(23, 7), 0.05f);
+}
+
+// A split change of the same shape reuses the slots' memory: nothing of the
+// old split is read back, the new values are.
+TEST(TraceBuffers, ASplitChangeShowsTheNewSplitsValues) {
+    TraceSplit split(100);
+    split.fill(0, [](auto) { return 4096; });
+    ASSERT_TRUE(prepare_trace_buffers_for_load());
+    const float* before = trace_slot_values(0).data();
+    ASSERT_FLOAT_EQ(trace_slot_value(0, 50), 1.0f);
+    split.fill(0, [](auto) { return -8192; });  // the next split's data
+    ASSERT_TRUE(allocate_trace_buffers());
+    EXPECT_FALSE(trace_slot_filled(0));
+    EXPECT_FLOAT_EQ(trace_slot_value(0, 50), 0.0f);  // empty until the refresh reaches it
+    transfer_graph_data_to_double();
+    EXPECT_FLOAT_EQ(trace_slot_value(0, 50), -2.0f);
+    EXPECT_EQ(trace_slot_values(0).data(), before);  // the same memory
+}
+
+// The strips are built for the window on screen, only while their group is
+// shown, and follow a window move or a refresh at the next draw.
+TEST(TraceBuffers, ShownStripsFollowTheWindowAtTheNextDraw) {
+    TraceSplit split(10);
+    split.fill(18, [](auto) { return 2000; });
+    split.fill(82, [](auto) { return 0; });
+    split.fill(161, [](auto) { return 1; });
+    transfer_graph_data_to_double();
+    prepare_shown_trace_strips();
+    EXPECT_EQ(graph_data_gps_count, 0);  // GPS and bitwise groups hidden: not built
+    EXPECT_EQ(graph_data_d4_width, 0);
+    EXPECT_EQ(graph_data_d2c_count, 10);  // Marked Events shown
+    _3d_2d_channels_enabled[12] = _3d_2d_channels_enabled[14] = true;
+    trace_group_row(14)[11] = 1;
+    prepare_shown_trace_strips();
+    EXPECT_EQ(graph_data_gps_count, 10);
+    EXPECT_EQ(graph_data_d4_width, 10);
+    Left_extreme_value = 4;
+    Right_extreme_value = 7;
+    recalc_3d_accel_trace();
+    EXPECT_EQ(graph_data_d2c_count, 4);  // the Marked Event strip at once
+    prepare_shown_trace_strips();
+    EXPECT_EQ(graph_data_gps_count, 4);
+    EXPECT_EQ(graph_data_d4_width, 4);
+    EXPECT_FLOAT_EQ(graph_data_gps[0], -2.0f);  // x of the window's first point
+    EXPECT_FLOAT_EQ(graph_data_d4[1], 0.0001f);  // bit 0 set at window point 0
+    split.fill(161, [](auto) { return 2; });
+    prepare_shown_trace_strips();
+    EXPECT_FLOAT_EQ(graph_data_d4[1], 0.0001f);  // no refresh asked: unchanged
+    transfer_graph_data_to_double_bitwise();
+    prepare_shown_trace_strips();
+    EXPECT_FLOAT_EQ(graph_data_d4[1], 0.0f);
+    EXPECT_FLOAT_EQ(graph_data_d4[(1 * 4 + 0) * 2 + 1], 0.0002f);  // bit 1 at window point 0
 }
 
 TEST(TraceBuffers, LaterStepsReachTheRefreshersAtTheNextFrame) {
     TraceSplit split(4);
     const auto view = subscribe_view(notifications());
     transfer_graph_data_to_double();
+    for (int slot : {0, 3, 23}) trace_slot_value(slot, 2);  // the frame draws them
     split.fill(0, [](auto) { return 4096; });
     split.fill(3, [](auto) { return 4096; });
     split.fill(140, [](auto) { return 9000; });
@@ -265,9 +346,10 @@ TEST(TraceBuffers, AutoRangedGroupsSpanTheWindow) {
 TEST(TraceBuffers, BitwiseStripMarksEachSetBit) {
     TraceSplit split(3);
     split.fill(161, [](auto i) { return i == 1 ? (1 << 15) | 1 : (1 << 15); });
-    transfer_graph_data_to_double_bitwise();
-    const auto value = [](int bit, std::int64_t i) { return graph_data_d4[static_cast<std::size_t>((bit * trace_buffer_stride + i) * 2 + 1)]; };
-    const auto colour = [](int bit, std::int64_t i, int c) { return graph_data_d4c[static_cast<std::size_t>((bit * trace_buffer_stride + i) * 4 + c)]; };
+    build_bitwise_strip_for_window();
+    ASSERT_EQ(graph_data_d4_width, 3);
+    const auto value = [](int bit, std::int64_t i) { return graph_data_d4[static_cast<std::size_t>((bit * 3 + i) * 2 + 1)]; };
+    const auto colour = [](int bit, std::int64_t i, int c) { return graph_data_d4c[static_cast<std::size_t>((bit * 3 + i) * 4 + c)]; };
     for (std::int64_t i = 0; i < 3; ++i) {
         EXPECT_NEAR(value(15, i), 0.0016f, 1e-7);
         EXPECT_EQ((std::vector<float>{colour(15, i, 0), colour(15, i, 1), colour(15, i, 2), colour(15, i, 3)}),
@@ -314,10 +396,10 @@ TEST(TraceBuffers, GpsStripShowsFixesAndNewSeconds) {
     split.fill(18, [](auto i) { return i == 0 ? 0 : 2000; });
     split.fill(82, [](auto i) { return i == 2 ? 1 : 0; });
     _3d_2d_gps_graph_data_transfer();
-    const std::size_t base = static_cast<std::size_t>(trace_buffer_stride) * 2;  // first GPS vertex
-    const auto y = [&](std::size_t v) { return graph_data_d2[(base + v) * 2 + 1]; };
+    ASSERT_EQ(graph_data_gps_count, 3);
+    const auto y = [&](std::size_t v) { return graph_data_gps[v * 2 + 1]; };
     const auto rgba = [&](std::size_t v) {
-        return std::vector<float>(graph_data_d2c.begin() + (base + v) * 4, graph_data_d2c.begin() + (base + v) * 4 + 4);
+        return std::vector<float>(graph_data_gps_c.begin() + v * 4, graph_data_gps_c.begin() + v * 4 + 4);
     };
     EXPECT_FLOAT_EQ(y(1), 0.1f);
     EXPECT_EQ(rgba(0), (std::vector<float>{1, 0, 0, 0.6f}));
@@ -390,6 +472,27 @@ TEST_F(HorizontalLine, DownwardCrossingsBecomeMarkedEvents) {
             generate_horiz_line_acc_fill();
         }
     }
+}
+
+// The fill and the crossings follow a window that does not start at the
+// split's first point.
+TEST_F(HorizontalLine, FillAndCrossingsOfAMovedWindow) {
+    Left_extreme_value = 100;
+    values2_slider_value = 299;
+    recalc_3d_accel_trace();
+    horiz_white_line1_f = level_at_zero();
+    horiz_white_line_controls.line1_marks_crossings = true;
+    marked_event_controls.bookmarks_me_value_tb = "2";
+    split_.fill(87, [](auto) { return 0; });
+    generate_horiz_line_acc_fill();
+    const float* p = graph_data_d_horiz_line_fill.data() + (125 - 100) * 4;  // the sine's peak
+    EXPECT_FLOAT_EQ(p[0], trace_x(125, 100, 399));
+    EXPECT_FLOAT_EQ(p[1], graph_data.at(0, 125) / 4096.0f);
+    std::vector<std::int64_t> marked;
+    for (std::int64_t i = 0; i < 400; ++i)
+        if (graph_data.at(87, i) == 4) marked.push_back(i);
+    EXPECT_EQ(marked, (std::vector<std::int64_t>{150, 250, 350}));
+    EXPECT_EQ(graph_data_d_horiz_line_fill.size(), 300u * 4);  // sized by the window
 }
 
 // The channels' later step asks for the fill by announcement; the view's

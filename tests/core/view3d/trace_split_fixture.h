@@ -46,10 +46,11 @@ public:
     }
     ~TraceSplit() {
         graph_data.release();
-        for (auto* v : {&graph_data_d, &graph_data_d2, &graph_data_d2c, &graph_data_d4, &graph_data_d4c, &graph_data_d5,
-                        &graph_data_d5c, &graph_data_d_horiz_line_fill, &graph_data_d_horiz_line2_fill,
-                        &graph_data_d_horiz_line_crossover})
-            v->clear();
+        trace_slots.clear();
+        for (auto* v : {&graph_data_d2, &graph_data_d2c, &graph_data_gps, &graph_data_gps_c, &graph_data_d4,
+                        &graph_data_d4c, &graph_data_d5, &graph_data_d5c, &graph_data_d_horiz_line_fill,
+                        &graph_data_d_horiz_line2_fill, &graph_data_d_horiz_line_crossover})
+            TraceFloats().swap(*v);  // the next test starts with no memory held
         trace_buffer_stride = 0;
         target_events = 0;
         events_per_file = 1000000;

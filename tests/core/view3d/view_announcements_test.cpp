@@ -20,7 +20,10 @@ namespace {
 
 using tracetest::TraceSplit;
 
+// Alpha of a window entry of the Marked Event strip; 0 where the strip holds
+// no entry (nothing is drawn there).
 float strip_alpha(std::int64_t window_entry) {
+    if (window_entry >= graph_data_d2c_count) return 0.0f;
     return graph_data_d2c[static_cast<std::size_t>(window_entry * 2 * 4 + 3)];
 }
 
@@ -49,9 +52,12 @@ TEST(ViewAnnouncements, WithoutTheViewSubscribedTheStripStaysAsItWas) {
     EXPECT_FLOAT_EQ(strip_alpha(1), 0.0f);
 }
 
-// Height of bit b's mark at window point i of the bitwise strip (0: not set).
+// Height of bit b's mark at window point i of the bitwise strip as the next
+// draw shows it (0: not set).
 float bit_mark(int b, std::int64_t i) {
-    return graph_data_d4[static_cast<std::size_t>((b * trace_buffer_stride + i) * 2 + 1)];
+    prepare_shown_trace_strips();
+    if (i >= graph_data_d4_width) return 0.0f;
+    return graph_data_d4[static_cast<std::size_t>((b * graph_data_d4_width + i) * 2 + 1)];
 }
 
 // The split's time channels and its bitwise channel are copied from the whole
@@ -62,6 +68,8 @@ TEST(ViewAnnouncements, TheSplitsBitwiseChannelReachesTheStripAtTheNextFrame) {
         TraceSplit split(8);
         std::vector<Notifications::Subscription> view;
         if (subscribed) view = subscribe_view(notifications());
+        _3d_2d_channels_enabled[14] = true;  // the bitwise group shown
+        trace_group_row(14)[11] = 1;
         for (std::int64_t i = 0; i < 8; ++i) graph_data.set(ch::bitwise, i, 0b101);
         transfer_graph_data_to_double_bitwise();
         ASSERT_GT(bit_mark(2, 5), 0.0f);
