@@ -4,6 +4,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <vector>
+
+#include "core/point_blocks.h"
 
 namespace zark {
 
@@ -59,11 +62,18 @@ void zero_row(std::int32_t* row, std::int64_t n) {
 
 void ChannelMatrix::clear() {
     if (!data_) return;
+    std::vector<std::int32_t*> rows;
     for (int c = 0; c < channels_; ++c) {
         if (!written_[c].load(std::memory_order_relaxed)) continue;
-        zero_row(data_.get() + c * stride_, stride_);
+        rows.push_back(data_.get() + c * stride_);
         written_[c].store(0, std::memory_order_relaxed);
     }
+    // Every thread takes the same stretch of points of each written row, so
+    // the rows are cleared side by side in whole 4 KiB blocks.
+    constexpr std::int64_t kMinPoints = 1 << 18;
+    for_point_blocks(0, stride_, kMinPoints, [&](std::int64_t b, std::int64_t e) {
+        for (std::int32_t* row : rows) zero_row(row + b, e - b);
+    });
 }
 
 }  // namespace zark
