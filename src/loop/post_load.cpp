@@ -33,6 +33,8 @@
 
 namespace zark {
 namespace {
+// Heading passes counted before the load's VeDBA step (see "magnetic_heading").
+std::uint64_t heading_passes_before_vedba = 0;
 
 using Ctx = PostLoadContext;
 
@@ -244,9 +246,15 @@ std::vector<PostLoadStep> make_post_load_chain() {
         acc_smoothing_level_adjusted = true;
         // The new split's smoothed magnetometer (108 to 110), which the heading reads.
         mag_smoothing_changed = true;
+        heading_passes_before_vedba = magnetic_heading_passes();
         recalc_vedba();
     });
-    real("magnetic_heading", [](Ctx&) { calculate_magnetic_heading(); });
+    // recalc_vedba computes the heading from the new smoothed magnetometer
+    // unless the split is undersampled raw data; a second pass over the same
+    // inputs would write the same values again.
+    real("magnetic_heading", [](Ctx&) {
+        if (magnetic_heading_passes() == heading_passes_before_vedba) calculate_magnetic_heading();
+    });
     real("instance_event_ranges", [](Ctx&) {
         for (auto& vis : myViz) {
             if (!vis.vis_active) continue;

@@ -335,8 +335,15 @@ void calc_mag_heading_at_a_point() {
     compass_heading_roll = graph_data.at(ch::roll_smoothed, i) / 500.0 / kDegreesPerRadian;
 }
 
+namespace {
+std::uint64_t heading_passes = 0;
+}  // namespace
+
+std::uint64_t magnetic_heading_passes() { return heading_passes; }
+
 void calculate_magnetic_heading() {
     RecomputeScope scope;
+    ++heading_passes;
     if (!realtime_wireless) {
         if (!do_not_calc_heading) {
             auto& c = orientation_controls;

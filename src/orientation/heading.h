@@ -26,6 +26,9 @@ class ControlStore;
 // changed), the heading offset, the follow-up smoothing, the angular velocity
 // and the orientation displays.
 void calculate_magnetic_heading();
+// Passes of calculate_magnetic_heading run so far, so a caller can tell
+// whether a step it ran computed the heading already.
+std::uint64_t magnetic_heading_passes();
 
 // Heading H, pitch P and roll R in degrees and the orientation quaternion
 // (x, y, z, w) at one data point by the quaternion algorithm, with the
