@@ -17,6 +17,7 @@
 #include "export/state.h"
 #include "export/text_writer.h"
 #include "gps/state.h"
+#include "gps/sync.h"
 #include "import/state.h"
 #include "markers/marker_channels.h"
 #include "markers/split_window.h"
@@ -24,6 +25,7 @@
 #include "platform/ui_port.h"
 #include "core/controls_record.h"
 #include "markers/per_load_arrays.h"
+#include "vis/dead_reckoning_load.h"
 #include "vis/per_load_arrays.h"
 
 namespace zark {
@@ -44,12 +46,6 @@ bool data_multisession_running_pending() { return false; }
 void append_data_multisession_rows_pending() {}
 // The own binary .raw writer takes over when "Raw data" is ticked.
 bool raw_writer_pending() { return true; }
-// The fix number of every whole-recording data point after GPS synchronisation.
-std::span<const std::int32_t> gps_fix_numbers_pending() { return {}; }
-// GPS synchronisation fills the position channels (79 to 81, 154, 157).
-bool gps_positions_synchronised_pending() { return false; }
-// The dead-reckoned position (long, lat, alt) of every point of the split.
-std::span<const double> dead_reckoned_positions_pending() { return {}; }
 // The differential channel list and its channels.
 std::vector<std::string> differential_names_pending() { return {}; }
 // Turning-point detection on the differential channels fills its arrays.
@@ -185,10 +181,11 @@ SaveControls read_save_controls(const ControlStore& c) {
 std::string_view save_item_unavailable(SaveItem item) {
     switch (item) {
         case SaveItem::gps_long_lat_alt:
-            if (!gps_positions_synchronised_pending()) return "Not available yet: GPS synchronisation is not built";
+            // The position channels (79 to 81, 154, 157) are filled by the split synchronisation.
+            if (!gps_resync_done) return "Synchronise the GPS data with the recording first (GPS page)";
             break;
         case SaveItem::DR_LLA:
-            if (dead_reckoned_positions_pending().empty()) return "Not available yet: dead reckoning is not built";
+            if (dr_export_positions().empty()) return "Add a dead-reckoning visualisation first";
             break;
         case SaveItem::differentials:
             if (differential_names_pending().empty()) return "Not available yet: differential channels are not built";
@@ -365,11 +362,12 @@ SaveOutcome save(UiPort& ui, ControlStore& store, const SaveFileOpener& open) {
     src.raw_ident = raw_ident_array;
     src.flywire1 = flywire1_copy_save;
     src.flywire2 = flywire2_copy_save;
-    src.gps_fix_numbers = gps_fix_numbers_pending();
+    src.gps_fix_points = gps_full_sync().points;
+    src.gps_fix_numbers = gps_full_sync().fixes;
     src.turning_detected = load_array<bool>(vis_arrays::turning_points_detected);
     src.turning_r = load_array<float>(vis_arrays::turning_points);
     src.turning_angle = load_array<float>(vis_arrays::turning_points_detected_angle);
-    src.dead_reckoned = dead_reckoned_positions_pending();
+    src.dead_reckoned = dr_export_positions();
 
     SaveRowRules rules;
     rules.first = range.min_value;

@@ -1,5 +1,6 @@
 #include "export/text_writer.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -97,6 +98,15 @@ template <class T> double element_or_zero(std::span<const T> s, std::int64_t k) 
     return (k >= 0 && static_cast<std::uint64_t>(k) < s.size()) ? static_cast<double>(s[static_cast<std::size_t>(k)]) : 0.0;
 }
 
+// The whole-file fix number at a whole-recording data point: a binary search
+// of the matched points, 0 where none was matched.
+std::int64_t full_sync_number(const SaveRowSources& src, std::int64_t total_point) {
+    const auto at = std::lower_bound(src.gps_fix_points.begin(), src.gps_fix_points.end(), total_point);
+    if (at == src.gps_fix_points.end() || *at != total_point) return 0;
+    const auto k = static_cast<std::size_t>(at - src.gps_fix_points.begin());
+    return k < src.gps_fix_numbers.size() ? src.gps_fix_numbers[k] : 0;
+}
+
 void write_date(Output& o, const ChannelMatrix& m, std::int64_t i) {
     o.padded(m.at(17, i), 2);
     o.ch('/');
@@ -175,9 +185,7 @@ void write_cell(Output& o, const SaveCell& c, RowContext& r, std::int64_t i) {
         case K::two_digits: o.padded(m.at(c.channel, i), 2); break;
         case K::bit: o.ch(((static_cast<std::uint32_t>(m.at(c.channel, i)) >> c.index) & 1u) ? '1' : '0'); break;
         case K::gps_fix_present: o.ch(m.at(19, i) > 0 ? '1' : '0'); break;
-        case K::gps_fix_number:
-            o.integer(static_cast<std::int64_t>(element_or_zero(r.src.gps_fix_numbers, r.src.split_first_point + i)));
-            break;
+        case K::gps_fix_number: o.integer(full_sync_number(r.src, r.src.split_first_point + i)); break;
         case K::gps_scaled:
             s.precision = c.index;
             o.real(m.at(c.channel, i) / c.divisor, s);
@@ -195,7 +203,7 @@ void write_cell(Output& o, const SaveCell& c, RowContext& r, std::int64_t i) {
         case K::turning_angle: o.real(element_or_zero(r.src.turning_angle, i), s); break;
         case K::dead_reckoned:
             s.precision = 16;
-            o.real(element_or_zero(r.src.dead_reckoned, 3 * i + c.index), s);
+            o.real(element_or_zero(r.src.dead_reckoned, 4 * i + c.index), s);
             break;
         case K::differential: {
             const auto k = static_cast<std::size_t>(c.index);

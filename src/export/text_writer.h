@@ -40,10 +40,13 @@ struct SaveRowSources {
     std::span<const std::string> merged_names;  // sources of a merged own recording
     std::span<const std::int32_t> raw_ident;    // per point: index into merged_names
     std::span<const float> flywire1, flywire2;  // x, y, z per point
-    std::span<const std::int32_t> gps_fix_numbers;  // per whole-recording data point
+    // Whole-file GPS synchronisation: the whole-recording data points (ascending)
+    // that carry a fix number, and that number (fix + 1) at each; 0 elsewhere.
+    std::span<const std::int64_t> gps_fix_points;
+    std::span<const std::int32_t> gps_fix_numbers;
     std::span<const bool> turning_detected;     // per point
     std::span<const float> turning_r, turning_angle;
-    std::span<const double> dead_reckoned;      // long, lat, alt per point
+    std::span<const double> dead_reckoned;      // long, lat, alt, flag per point
     std::vector<std::span<const float>> differentials;  // per differential, per point
     std::array<double, 10> behaviour_values{};
 };

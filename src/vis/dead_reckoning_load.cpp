@@ -6,6 +6,7 @@
 #include "core/per_load_arrays.h"
 #include "core/state.h"
 #include "core/text_number.h"
+#include "gps/fixes.h"
 #include "gps/state.h"
 #include "markers/state.h"
 #include "platform/ui_port.h"
@@ -30,12 +31,22 @@ int& split_export_calls() {
 
 }  // namespace
 
-std::vector<DrFix>& dr_fixes_loaded() {
-    static std::vector<DrFix> fixes;
+std::vector<DrFix> dr_fixes_loaded() {
+    const GpsFixes& g = gps_fixes();
+    const std::size_t n = std::min<std::size_t>(g.file_counts.empty() ? g.size() : static_cast<std::size_t>(std::max(g.first_file_count(), 0)), g.size());
+    const std::span<const double> lon = g.longitudes(), lat = g.latitudes(), height = g.heights();
+    const std::span<const std::int64_t> at = g.data_points();
+    std::vector<DrFix> fixes(n);
+    for (std::size_t k = 0; k < n; ++k) {
+        fixes[k].longitude = lon[k];
+        fixes[k].latitude = lat[k];
+        fixes[k].height = k < height.size() ? height[k] : 0.0;
+        fixes[k].data_point = k < at.size() ? at[k] : -1;
+    }
     return fixes;
 }
 
-DrInputs dr_inputs_from_load(const Visualisation& v) {
+DrInputs dr_inputs_from_load(const Visualisation& v, std::span<const DrFix> fixes) {
     DrInputs in;
     DrChannels& ch = in.channels;
     ch.points = std::min<std::int64_t>(target_events, graph_data.points());
@@ -49,7 +60,7 @@ DrInputs dr_inputs_from_load(const Visualisation& v) {
     ch.fix_number = m.row(19);
     ch.vesba_plus = m.row(66);
     ch.ppam = m.row(162);
-    in.fixes = dr_fixes_loaded();
+    in.fixes = fixes;
     in.start = v.data_start_event;
     in.stop = v.data_stop_event;
     in.white_line = Left_extreme_value + values_slider_value;
@@ -86,7 +97,8 @@ void create_dead_reckoned_arrays_new_vis(int vis) {
         v->data_stop_event = Left_extreme_value + std::max(values_slider_value, values2_slider_value);
     }
     if (!dr_continuous_calc_export_to_split_x_running) v->dr.split_number = current_split;
-    v->dr_built = build_dead_reckoning(dr_inputs_from_load(*v), v->dr);
+    const std::vector<DrFix> fixes = dr_fixes_loaded();
+    v->dr_built = build_dead_reckoning(dr_inputs_from_load(*v, fixes), v->dr);
     const DrResult& r = v->dr_built;
     v->dr.point_count = r.point_count;
     v->dr.correction_count = static_cast<std::int32_t>(r.corrections.size());
@@ -107,6 +119,14 @@ void dr_main_array_and_transfer_long_lat_alt(int vis) {
 }
 
 void dr_clear_main_array(int) { dr_clear_main_array(per_load_arena().get<double>(vis_arrays::new_3d_dr_array_export)); }
+
+std::span<const double> dr_export_positions() {
+    for (int vis = 0; vis < std::min(myVizCreated, kMaxVisualisations); ++vis) {
+        const Visualisation* v = live_dr_instance(vis);
+        if (v != nullptr && v->vis_in_use && v->built) return per_load_arena().get<double>(vis_arrays::new_3d_dr_array_export);
+    }
+    return {};
+}
 
 void continuous_split_export_pending(int) { ++split_export_calls(); }
 int continuous_split_export_pending_calls() { return split_export_calls(); }

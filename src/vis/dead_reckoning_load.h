@@ -12,12 +12,15 @@
 
 namespace zark {
 
-// The GPS fixes the builder reckons against. Empty until the GPS import hands
-// its per-fix table over (the builder then reckons without correction).
-std::vector<DrFix>& dr_fixes_loaded();
+// The GPS fixes the builder reckons against, read from the GPS per-fix table
+// in use: the fixes of its first file, the ones the split synchronisation
+// numbers in channel 19 (fix + 1). Empty while no GPS data are loaded (the
+// builder then reckons without correction).
+std::vector<DrFix> dr_fixes_loaded();
 
-// Inputs of the builder from the loaded split for instance `v`.
-DrInputs dr_inputs_from_load(const Visualisation& v);
+// Inputs of the builder from the loaded split for instance `v`, reckoning
+// against `fixes` (which must outlive the inputs).
+DrInputs dr_inputs_from_load(const Visualisation& v, std::span<const DrFix> fixes);
 
 // Builds instance `vis` (0-based) from the loaded split; nothing when the
 // instance is not a live, active dead-reckoning instance or while a
@@ -33,6 +36,10 @@ int dr_rose_plot_slot_after(int vis);
 // `vis`'s track; clears it to the sentinels.
 void dr_main_array_and_transfer_long_lat_alt(int vis);
 void dr_clear_main_array(int vis);
+// The split's export array (longitude, latitude, altitude, flag per data
+// point) once a live dead-reckoning instance has built its track; empty
+// before (no track to save).
+std::span<const double> dr_export_positions();
 
 inline constexpr const char* kDrContinuousMessage =
     "Please ensure the end of the current dead-reckoned track is more than 75% through the split in order for its "

@@ -1,6 +1,7 @@
 #include "app/qt/save_page.h"
 
 #include <QCheckBox>
+#include <QEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QString>
@@ -29,11 +30,27 @@ void show_offered_items(ControlWidgets& widgets) {
     widgets.sync_from_store();
 }
 
+// Offers the items again whenever the page comes to the front: GPS
+// synchronisation and dead-reckoning instances make theirs available later.
+class OfferOnShow : public QObject {
+public:
+    OfferOnShow(ControlWidgets& widgets, QObject* parent) : QObject(parent), widgets_(widgets) {}
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Show) show_offered_items(widgets_);
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    ControlWidgets& widgets_;
+};
+
 }  // namespace
 
 void wire_save_page(ControlWidgets& widgets, UiPort& ui) {
     ControlWidgets* w = &widgets;
     show_offered_items(widgets);
+    if (QWidget* box = widgets.widget(save_item_info(SaveItem::DR_LLA).check_box))
+        box->installEventFilter(new OfferOnShow(widgets, box));
     // The written file's whole path, wrapped at its folder separators rather than cut off.
     if (auto* written = widgets.as<QLabel>("save_filename")) {
         written->setWordWrap(true);

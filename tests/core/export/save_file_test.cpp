@@ -428,13 +428,19 @@ TEST_F(SaveFileTest, ColumnsWithoutDataAreNotOffered) {
     test::load_generated_split(4);
     gps = 1;
     select_all_save_items(store, true);
-    const SaveItem unbuilt[] = {SaveItem::DR_LLA, SaveItem::differentials, SaveItem::turning_points,
-                                SaveItem::gps_long_lat_alt};
-    for (SaveItem item : unbuilt) {
+    // Columns whose source is not built, and the GPS and dead-reckoning columns
+    // before the GPS data are synchronised and a dead-reckoning instance exists.
+    const std::pair<SaveItem, const char*> unavailable[] = {
+        {SaveItem::differentials, "Not available yet: "},
+        {SaveItem::turning_points, "Not available yet: "},
+        {SaveItem::gps_long_lat_alt, "Synchronise the GPS data with the recording first (GPS page)"},
+        {SaveItem::DR_LLA, "Add a dead-reckoning visualisation first"},
+    };
+    for (const auto& [item, reason] : unavailable) {
         const auto& box = store.at(save_item_info(item).check_box);
         EXPECT_FALSE(box.enabled) << save_item_info(item).check_box;
         EXPECT_EQ(box.value, 0) << save_item_info(item).check_box;
-        EXPECT_EQ(save_item_unavailable(item).substr(0, 19), "Not available yet: ");
+        EXPECT_TRUE(save_item_unavailable(item).starts_with(reason)) << save_item_unavailable(item);
     }
     EXPECT_TRUE(store.at("save_accel_x").enabled);
     EXPECT_TRUE(store.checked("save_cyto"));

@@ -102,20 +102,46 @@ TEST_F(SaveTextTest, GpsPrecisionCarriesIntoTheNextRow) {
     EXPECT_EQ(lines[2], "234.6\t1\t0\t12.345679\t-34.56789\t3.013916\t1.5\t0.2441\t");
 }
 
+// "GPS fix number cont" is the whole-file synchronisation's fix number at the
+// row's whole-recording data point (split start + row), 0 where none matched.
+TEST_F(SaveTextTest, GpsFixNumberIsTheWholeFileSyncAtTheTotalDataPoint) {
+    graph_data.allocate(4);
+    SaveColumnContext ctx;
+    ctx.gps = true;
+    const SavePlan plan = build_save_plan(only(SaveItem::gps_long_lat_alt), ctx);
+    const std::vector<std::int64_t> points = {3, 501, 503, 900};
+    const std::vector<std::int32_t> numbers = {1, 7, 8, 9};
+    SaveRowSources src = sources(500);  // rows are data points 500 .. 503
+    src.gps_fix_points = points;
+    src.gps_fix_numbers = numbers;
+    SaveNumberStream stream;
+    const auto lines = lines_of(save_text(plan, src, all_rows(4), stream));
+    ASSERT_EQ(lines.size(), 5u);
+    const char* want[] = {"0", "7", "0", "8"};
+    for (int r = 0; r < 4; ++r) {
+        const std::string& l = lines[static_cast<std::size_t>(r) + 1];
+        const auto a = l.find('\t') + 1;
+        EXPECT_EQ(l.substr(a, l.find('\t', a) - a), want[r]) << "row " << r;
+    }
+}
+
 // Without GPS data the GPS item writes nothing; dead-reckoned positions are
-// written at precision 16.
+// written at precision 16 from the export array's four values per point
+// (longitude, latitude, altitude, flag), the flag not written.
 TEST_F(SaveTextTest, DeadReckoningUsesSixteenDigitsAndGpsNeedsData) {
-    graph_data.allocate(1);
+    graph_data.allocate(2);
     SaveColumnContext ctx;
     ctx.gps = false;
     const SavePlan plan = build_save_plan(only(SaveItem::gps_long_lat_alt, SaveItem::DR_LLA), ctx);
     EXPECT_EQ(joined(plan.headers), "DR Long\tDR Lat\tDR Alt\t");
-    const std::vector<double> dr = {1.0 / 3.0, -2.0 / 3.0, 150.25};
+    const std::vector<double> dr = {1.0 / 3.0, -2.0 / 3.0, 150.25, 1, 999, 999, 0, 0};
     SaveRowSources src = sources();
     src.dead_reckoned = dr;
     SaveNumberStream stream;
-    const auto lines = lines_of(save_text(plan, src, all_rows(1), stream));
+    const auto lines = lines_of(save_text(plan, src, all_rows(2), stream));
+    ASSERT_EQ(lines.size(), 3u);
     EXPECT_EQ(lines[1], "0.3333333333333333\t-0.6666666666666666\t150.25\t");
+    EXPECT_EQ(lines[2], "999\t999\t0\t");
     EXPECT_EQ(stream.precision, 16);
 }
 

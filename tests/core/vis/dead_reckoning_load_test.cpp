@@ -1,14 +1,21 @@
 // The dead-reckoning instance over the loaded split: the type table's builder
 // fills the instance and the export array, the settings rows rebuild the
 // engaged instance, the rose plot after a build stays within the live slots,
-// and the continuous run refuses a track with no position at 75% of the split.
+// the continuous run refuses a track with no position at 75% of the split, and
+// a GPS track read and synchronised over the split corrects the instance.
 #include <gtest/gtest.h>
+
+#include <sstream>
 
 #include "app/per_load_parts.h"
 #include "core/channel_catalogue.h"
 #include "core/per_load_arrays.h"
 #include "core/state.h"
+#include "gps/geodesy.h"
+#include "gps/readers.h"
 #include "gps/state.h"
+#include "gps/sync.h"
+#include "vis/dead_reckoning.h"
 #include "support/scripted_ui.h"
 #include "view3d/settings_pending.h"
 #include "vis/dead_reckoning_load.h"
@@ -48,6 +55,7 @@ protected:
     }
     void TearDown() override {
         vis_ui_port() = nullptr;
+        clear_gps_fixes();
         myVizCreated = 0;
         myViz[0] = Visualisation{};
         which_3d_engaged = 0;
@@ -122,6 +130,66 @@ TEST_F(DrLoaded, ContinuousRunNeedsAPositionAt75Percent) {
         EXPECT_EQ(Right_extreme_value, kE - 1) << "the view takes the whole split";
         dr_continuous_calc_export_to_split_x_running = false;
     }
+}
+
+// A GPS CSV read by the GPS reader and synchronised over the split by second:
+// the instance with GPS correction passes through every fix, at the data point
+// the synchronisation gave it; without GPS data it reckons freely.
+TEST_F(DrLoaded, ASyncedGpsTrackCorrectsTheInstance) {
+    // One data point per second from 10:00:00 on 3 May 2021.
+    for (std::int64_t i = 0; i < kE; ++i) {
+        graph_data.set(ch::accumulated_seconds, i, static_cast<std::int32_t>(36000 + i));
+        graph_data.set(ch::day, i, 3);
+        graph_data.set(ch::month, i, 5);
+        graph_data.set(ch::year, i, 2021);
+    }
+    // Fixes drifting north-east while the reckoning heads east at 0.045 m a point.
+    const std::int64_t at[] = {0, 25, 50, 75, 99};
+    std::ostringstream csv;
+    csv.precision(12);
+    csv << "Date,Time,Latitude,Longitude,Altitude\n";
+    for (std::size_t k = 0; k < std::size(at); ++k)
+        csv << "03/05/2021,10:" << at[k] / 60 << ':' << at[k] % 60 << ',' << 51.5 + 1.5e-5 * static_cast<double>(k)
+            << ',' << -3.25 + 2e-5 * static_cast<double>(k) << ",10\n";
+    std::istringstream csv_in(csv.str());
+    GpsReadResult read = read_gps_csv(csv_in);
+    ASSERT_EQ(read.fixes.size(), std::size(at)) << csv.str();
+    install_gps_fixes(std::move(read.fixes));
+    const SplitSyncResult synced = sync_gps_channels(graph_data, PointRange{0, kE}, gps_fixes());
+    ASSERT_EQ(synced.new_fixes, 5);
+    for (std::size_t k = 0; k < std::size(at); ++k) ASSERT_EQ(graph_data.at(19, at[k]), static_cast<int>(k) + 1);
+
+    Left_extreme_value = 0;
+    Right_extreme_value = kE - 1;
+    myViz[0].dr.gps_correction = true;
+    myViz[0].dr.inherit_start = true;
+    EXPECT_TRUE(dr_export_positions().empty()) << "no track to save before the first build";
+    ASSERT_EQ(rebuild_all_instances(), 1);
+    EXPECT_EQ(dr_export_positions().size(), 4u * kE);
+    const DrResult& r = myViz[0].dr_built;
+    EXPECT_EQ(r.corrections.size(), 4u);
+    const GpsFixes& g = gps_fixes();
+    const auto point_at = [&](std::int64_t dp) {
+        std::size_t k = 0;
+        for (std::size_t j = 0; j < r.data_points.size(); ++j)
+            if (r.data_points[j] <= dp) k = j;
+        return std::array<double, 2>{r.track[3 * k], r.track[3 * k + 1]};
+    };
+    // The track starts at the first fix; each later fix is reached by the step
+    // of its own data point (a segment steps over data points (a, b]).
+    EXPECT_LT(long_lat_to_distance(r.track[0], r.track[1], g.longitude[0], g.latitude[0]), 1e-6) << "start";
+    for (std::size_t k = 1; k < std::size(at); ++k) {
+        const auto p = point_at(at[k]);
+        EXPECT_LT(long_lat_to_distance(p[0], p[1], g.longitude[k], g.latitude[k]), 1e-6) << "fix " << k;
+    }
+
+    // Without GPS data the same instance reckons freely and misses the last fix.
+    const double last_lon = g.longitude[4], last_lat = g.latitude[4];
+    clear_gps_fixes();
+    ASSERT_EQ(rebuild_all_instances(), 1);
+    EXPECT_TRUE(myViz[0].dr_built.corrections.empty());
+    const std::vector<double>& t = myViz[0].dr_built.track;
+    EXPECT_GT(long_lat_to_distance(t[t.size() - 3], t[t.size() - 2], last_lon, last_lat), 1.0);
 }
 
 }  // namespace

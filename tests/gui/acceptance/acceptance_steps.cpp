@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QFileDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QProcess>
@@ -509,30 +510,7 @@ bool AcceptanceRun::add_xyz_dot_plot() {
     // Free space on the right half: the new plot is engaged, and its menu and
     // settings column stand pinned on the view's left (their default place),
     // where they would cover a plot made there.
-    const QPoint corner = window_point(box.half_width() * 0.5, 0.0);
-    QTest::mouseMove(w, corner);
-    QTest::mouseClick(w, Qt::RightButton, Qt::NoModifier, corner);
-    if (!wait_until([] { return type_menu_shown(); }, "the type list open", std::chrono::seconds(10))) {
-        ADD_FAILURE() << step << ": a right click on free space did not open the type list";
-        return false;
-    }
-    const TypeMenuLayout layout = type_menu_layout_now(box);
-    const PixelRect xyz = pixel_rect(box, layout.entries[2]);
-    const QPoint on_xyz(static_cast<int>(std::lround((xyz.left + xyz.right) / 2 * w->width() / box.width)),
-                        static_cast<int>(std::lround((xyz.top + xyz.bottom) / 2 * w->height() / box.height)));
-    QTest::mouseMove(w, on_xyz);
-    if (!wait_until([] { return which_3d_main_menu_hover_type == 2; }, "\"XYZ plot\" highlighted",
-                    std::chrono::seconds(10))) {
-        ADD_FAILURE() << step << ": the pointer on \"XYZ plot\" does not highlight it";
-        return false;
-    }
-    screenshot("type_list");
-    const int before = myVizCreated;
-    QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, on_xyz);
-    if (!wait_until([&] { return myVizCreated == before + 1; }, "an XYZ plot added", std::chrono::seconds(10))) {
-        ADD_FAILURE() << step << ": no instance was added from the type list";
-        return false;
-    }
+    if (!add_from_type_list(2, box.half_width() * 0.5, 0.0, "XYZ plot", step)) return false;
     const Visualisation& v = myViz[static_cast<std::size_t>(myVizCreated - 1)];
     EXPECT_EQ(v.vis_type, 2) << step;
     // The plot shows the smoothed acceleration halved, seen face on: the
@@ -605,6 +583,136 @@ bool AcceptanceRun::add_xyz_dot_plot() {
     return stroke && back;
 }
 
+bool AcceptanceRun::add_from_type_list(int type, double vx, double vy, const char* what, const std::string& step) {
+    GlViewWindow* w = window_->form->view_panel()->view_window();
+    const ViewBox box = ViewBox::of(opengl_3d_width_val, opengl_3d_height_val);
+    const QPoint corner = window_point(vx, vy);
+    QTest::mouseMove(w, corner);
+    QTest::mouseClick(w, Qt::RightButton, Qt::NoModifier, corner);
+    if (!wait_until([] { return type_menu_shown(); }, "the type list open", std::chrono::seconds(10))) {
+        ADD_FAILURE() << step << ": a right click on free space did not open the type list";
+        return false;
+    }
+    const TypeMenuLayout layout = type_menu_layout_now(box);
+    const PixelRect entry = pixel_rect(box, layout.entries[static_cast<std::size_t>(type)]);
+    const QPoint on_entry(static_cast<int>(std::lround((entry.left + entry.right) / 2 * w->width() / box.width)),
+                          static_cast<int>(std::lround((entry.top + entry.bottom) / 2 * w->height() / box.height)));
+    QTest::mouseMove(w, on_entry);
+    if (!wait_until([type] { return which_3d_main_menu_hover_type == type; }, "the entry highlighted",
+                    std::chrono::seconds(10))) {
+        ADD_FAILURE() << step << ": the pointer on \"" << what << "\" does not highlight it";
+        return false;
+    }
+    screenshot("type_list");
+    const int before = myVizCreated;
+    QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, on_entry);
+    if (!wait_until([&] { return myVizCreated == before + 1; }, "an instance added", std::chrono::seconds(10))) {
+        ADD_FAILURE() << step << ": no \"" << what << "\" was added from the type list";
+        return false;
+    }
+    EXPECT_EQ(myViz[static_cast<std::size_t>(myVizCreated - 1)].vis_type, type) << step;
+    return true;
+}
+
+// ---- GPS and dead reckoning ----
+
+bool AcceptanceRun::import_and_sync_gps() {
+    const std::string step = "import_and_sync_gps";
+    if (!loaded_) return false;
+    // Fixes at the seconds of four data points of the loaded split, moving
+    // north-east; the date is the recording's, as the loaded split holds it.
+    const std::int64_t start = split_start();
+    const auto csv_path = dir_ / "track.csv";
+    {
+        std::ofstream csv(csv_path);
+        csv.precision(12);
+        csv << "Date,Time,Latitude,Longitude,Altitude\n";
+        fixes_.clear();
+        for (const std::int64_t p : {250, 500, 750, 1500}) {
+            const Fix f{start + p, -3.25 + 1e-4 * static_cast<double>(fixes_.size()),
+                        51.5 + 1e-4 * static_cast<double>(fixes_.size()), 10.0 + static_cast<double>(fixes_.size())};
+            const std::int64_t t = recording_.second_of_day(f.total);
+            csv << graph_data.at(ch::day, p) << '/' << graph_data.at(ch::month, p) << '/' << graph_data.at(ch::year, p)
+                << ',' << t / 3600 << ':' << t / 60 % 60 << ':' << t % 60 << ',' << f.lat << ',' << f.lon << ','
+                << f.alt << '\n';
+            fixes_.push_back(f);
+        }
+    }
+    bool seen = false;
+    answer_file_dialog(csv_path, "CSV files (*.csv)", &seen);
+    if (!click("load_new_gps_button", step)) return false;
+    if (!wait_until([&] { return seen && !QApplication::activeModalWidget(); }, "the GPS file dialog answered")) {
+        ADD_FAILURE() << step << ": the file dialog of \"Load GPS data\" was not answered";
+        return false;
+    }
+    auto* count = window_->form->controls().as<QLineEdit>("number_GPS");
+    if (!wait_until([&] { return count && count->text() == QString::number(fixes_.size()); }, "the fixes counted",
+                    std::chrono::seconds(10))) {
+        ADD_FAILURE() << step << ": the GPS page counts \"" << (count ? count->text().toStdString() : "?") << "\" fixes, "
+                      << fixes_.size() << " written";
+        return false;
+    }
+    if (!click("gps_sync_to_vl_button", step)) return false;
+    auto* label = window_->form->controls().as<QLabel>("gps_sync_label");
+    if (!label || !wait_until([&] { return label->isVisible() && label->text() == "Sync complete"; },
+                              "\"Sync complete\" shown", std::chrono::seconds(10))) {
+        ADD_FAILURE() << step << ": the GPS page does not show \"Sync complete\"";
+        return false;
+    }
+    screenshot("gps_synced");
+    int wrong = 0;
+    for (std::size_t k = 0; k < fixes_.size(); ++k) {
+        const std::int64_t p = fixes_[k].total - start;
+        if (graph_data.at(19, p) != static_cast<int>(k) + 1) ++wrong;
+        if (graph_data.at(80, p) != static_cast<std::int32_t>(std::lround(fixes_[k].lat * 1e7))) ++wrong;
+    }
+    EXPECT_EQ(wrong, 0) << step << ": fixes not in the GPS channels at their data points";
+    gps_synced_ = wrong == 0;
+    return gps_synced_;
+}
+
+bool AcceptanceRun::add_dead_reckoning() {
+    const std::string step = "add_dead_reckoning";
+    if (!view_ready(step)) return false;
+    const ViewBox box = ViewBox::of(opengl_3d_width_val, opengl_3d_height_val);
+    if (!click_view_control("which_3d_bkgd3_ready", Qt::LeftButton, step)) return false;
+    if (!wait_until([] { return which_3d_show_2d_trace == 0; }, "the traces hidden", std::chrono::seconds(10))) {
+        ADD_FAILURE() << step << ": the \"2D traces\" button did not hide the traces";
+        return false;
+    }
+    const QImage before = grab_view();
+    if (!add_from_type_list(11, box.half_width() * 0.5, -0.6, "Dead reckoning", step)) return false;
+    const int vis = myVizCreated - 1;
+    const Visualisation& v = myViz[static_cast<std::size_t>(vis)];
+    EXPECT_TRUE(v.built) << step << ": the track was not built";
+    EXPECT_GT(v.dr_built.point_count, 0) << step;
+    // The track: coloured pixels that changed in the instance's square. The
+    // logger is held still (its VeDBA stays below the movement threshold), so
+    // its track is the start point alone.
+    const QPoint a = window_point(v.screen_pos_x - v.vis_scale, v.screen_pos_y + v.vis_scale);
+    const QPoint b = window_point(v.screen_pos_x + v.vis_scale, v.screen_pos_y - v.vis_scale);
+    const QRect square = QRect(a, b).normalized();
+    int drawn = 0;
+    wait_until(
+        [&] {
+            const QImage img = grab_view();
+            drawn = 0;
+            if (img.size() != before.size()) return false;
+            for (int y = std::max(0, square.top()); y <= std::min(img.height() - 1, square.bottom()); ++y)
+                for (int x = std::max(0, square.left()); x <= std::min(img.width() - 1, square.right()); ++x)
+                    if (img.pixel(x, y) != before.pixel(x, y) && !grey(img.pixel(x, y))) ++drawn;
+            return drawn >= 3;
+        },
+        "the track drawn", std::chrono::seconds(10));
+    screenshot("dead_reckoning");
+    EXPECT_GE(drawn, 3) << step << ": " << drawn << " coloured pixels changed in the instance's square";
+    const bool back = click_view_control("which_3d_bkgd3_ready", Qt::LeftButton, step) &&
+                      wait_until([] { return which_3d_show_2d_trace != 0; }, "the traces shown", std::chrono::seconds(10));
+    EXPECT_TRUE(back) << step << ": the \"2D traces\" button did not show the traces again";
+    dr_added_ = v.built && drawn >= 3;
+    return dr_added_ && back;
+}
+
 // ---- splits ----
 
 bool AcceptanceRun::marked_event_shown(const std::string& step) {
@@ -671,6 +779,8 @@ bool AcceptanceRun::save_columns() {
     for (const char* column : {"save_total_event_number", "save_local_event_number", "save_accel_x", "save_mag_x",
                                "save_time", "save_total_time", "save_pitch", "save_mag_heading", "save_exp_bldr_marked"})
         ok = set_ticked(column, true, step) && ok;
+    if (gps_synced_) ok = set_ticked("save_gps_long_lat_alt", true, step) && ok;
+    if (dr_added_) ok = set_ticked("save_DR_LLA", true, step) && ok;
     ok = set_ticked("save_extended_cb", true, step) && ok;
     ok = set_ticked("save_split_cb", true, step) && ok;
     screenshot("save_page");
@@ -713,11 +823,21 @@ bool AcceptanceRun::saved_file_matches() {
     }
     const auto truth = dir_ / "truth.csv";
     write_truth(truth);
+    // The fixes synchronised (none: the GPS columns are not checked).
+    const auto gps_truth = dir_ / "gps_truth.csv";
+    {
+        std::ofstream out(gps_truth);
+        out.precision(12);
+        out << "total,lon,lat,alt\n";
+        if (gps_synced_)
+            for (const Fix& f : fixes_) out << f.total + 1 << ',' << f.lon << ',' << f.lat << ',' << f.alt << '\n';
+    }
     QProcess python;
     python.setProcessChannelMode(QProcess::MergedChannels);
     python.start("python3", {QString(ZARK_SOURCE_DIR "/tests/gui/acceptance/compare_saved.py"),
                              QString::fromStdString(saved_.string()), QString::fromStdString(truth.string()),
-                             QString::number(saved_split_start_), QString::number(saved_rows_), QString::number(kEdge)});
+                             QString::number(saved_split_start_), QString::number(saved_rows_), QString::number(kEdge),
+                             QString::fromStdString(gps_truth.string()), QString::number(dr_added_ ? 1 : 0)});
     if (!python.waitForFinished(60000)) {
         ADD_FAILURE() << step << ": python3 did not finish: " << python.errorString().toStdString();
         return false;

@@ -78,6 +78,16 @@ public:
     // from the type list and counts its dots; shows the traces again.
     bool add_xyz_dot_plot();
 
+    // ---- GPS and dead reckoning ----
+    // A GPS CSV written beside the recording with fixes at seconds of the
+    // loaded split, loaded with "Load GPS data" on the GPS page through the
+    // file dialog and synchronised with the sync button: "Sync complete" shown
+    // and the fixes in the GPS channels.
+    bool import_and_sync_gps();
+    // A "Dead reckoning" instance added from the type list on free space of
+    // the view; its track built over the split and drawn (pixels).
+    bool add_dead_reckoning();
+
     // ---- splits ----
     // "Next", then "Previous": back on the first split with the Marked Event
     // still in its place (channel and strip).
@@ -85,7 +95,8 @@ public:
 
     // ---- save ----
     // On the save page: output folder typed, "Deselect all", the columns
-    // ticked, "Save data (current split)" pressed; the file written.
+    // ticked (with the GPS and dead-reckoning columns once they exist),
+    // "Save data (current split)" pressed; the file written.
     bool save_columns();
     // The saved file read by python3's csv module against the generator's values.
     bool saved_file_matches();
@@ -134,6 +145,8 @@ private:
     bool marked_event_shown(const std::string& step);
 
     void write_truth(const std::filesystem::path& path) const;
+    // Type-list entry `type` chosen with the pointer at view place (vx, vy).
+    bool add_from_type_list(int type, double vx, double vy, const char* what, const std::string& step);
 
     TempFolder dir_;
     PitchedRecording recording_;
@@ -155,6 +168,14 @@ private:
     std::int64_t saved_split_start_ = 0;
     std::int64_t saved_rows_ = 0;
     std::filesystem::path saved_;
+    // The GPS fixes written and synchronised: whole-recording data point, longitude, latitude, altitude.
+    struct Fix {
+        std::int64_t total = 0;
+        double lon = 0, lat = 0, alt = 0;
+    };
+    std::vector<Fix> fixes_;
+    bool gps_synced_ = false;
+    bool dr_added_ = false;
 };
 
 }  // namespace zark::test

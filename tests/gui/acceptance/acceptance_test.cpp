@@ -7,9 +7,11 @@
 // angles that made it; both white lines are dragged;
 // a bookmark and a Marked Event are added from the view's own buttons and
 // seen in the strip; an XYZ dot plot shows its dots; "Next" and "Previous"
-// come back to the Marked Event; columns ticked on the save page are saved
-// and the file read by python3's csv module equals the recording at its
-// scales; the program closes through its question. With ZARK_SCREENSHOT_DIR
+// come back to the Marked Event; a GPS CSV beside the recording is loaded and
+// synchronised from the GPS page and a dead-reckoning track added and drawn;
+// columns ticked on the save page, the GPS and dead-reckoning ones with them,
+// are saved and the file read by python3's csv module equals the recording at
+// its scales and the fixes where they were synchronised; the program closes through its question. With ZARK_SCREENSHOT_DIR
 // set every step leaves a screenshot acceptance_NN_<step>.png.
 #include <gtest/gtest.h>
 
@@ -36,6 +38,8 @@ TEST(Acceptance, FromSelectingARecordingToItsSavedFile) {
     if (run.drag_white_lines(0.55, 0.75)) run.add_marked_event_in_view(3);
     run.add_xyz_dot_plot();
     run.next_split_and_back();
+    run.import_and_sync_gps();
+    run.add_dead_reckoning();
 
     if (run.save_columns()) run.saved_file_matches();
     run.close_through_question();
