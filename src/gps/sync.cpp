@@ -18,10 +18,13 @@ std::int64_t fix_key(const GpsFixes& f, std::size_t i) {
     return key(f.year[i], f.month[i], f.day[i], static_cast<std::int64_t>(f.accum_time[i]));
 }
 
-// Forward merge state over the fixes of the first file.
+// Forward merge state over the fixes of one file: elements [begin, end) of the table.
 class FixWalk {
 public:
-    explicit FixWalk(const GpsFixes& f) : f_(f), n_(std::min<std::size_t>(f.size(), std::max(0, f.first_file_count()))) {}
+    explicit FixWalk(const GpsFixes& f)
+        : f_(f), n_(std::min<std::size_t>(f.size(), std::max(0, f.first_file_count()))) {}
+    FixWalk(const GpsFixes& f, std::size_t begin, std::size_t end)
+        : f_(f), n_(std::min(end, f.size())), start_(begin) {}
     // The fix with this key, moving the search start forward; -1 when none.
     std::int64_t match(std::int64_t k) {
         while (start_ < n_) {
@@ -53,7 +56,8 @@ std::optional<PointRange> gps_sync_range(std::int64_t split_number, std::int64_t
     return std::nullopt;
 }
 
-SplitSyncResult sync_gps_channels(ChannelMatrix& m, PointRange range, const GpsFixes& f) {
+SplitSyncResult sync_gps_channels(ChannelMatrix& m, PointRange range, const GpsFixes& f,
+                                  const GpsSyncProgress& progress) {
     SplitSyncResult out;
     const std::int64_t from = std::max<std::int64_t>(0, range.from);
     const std::int64_t to = std::min(range.to, m.points());
@@ -76,6 +80,7 @@ SplitSyncResult sync_gps_channels(ChannelMatrix& m, PointRange range, const GpsF
     FixWalk walk(f);
     std::int64_t last_marked = -1, previous_fix_key = -1;
     for (std::int64_t i = from; i < to; ++i) {
+        if (progress && (i - from) % 5000 == 0) progress(i - from, to - from);
         const std::int64_t k = key(year[i], month[i], day[i], sod[i]);
         if (k < last_marked) last_marked = -1;  // time went backwards: a new run of seconds
         const std::int64_t j = walk.match(k);
@@ -123,7 +128,17 @@ std::pair<int, int> gps_fix_range(const ChannelMatrix& m, std::int64_t from, std
     return {first, last};
 }
 
-GpsFullSync sync_gps_whole_file(std::span<const std::int16_t> planes, std::int64_t n, GpsFixes& f) {
+std::int64_t gps_fix_data_point(const ChannelMatrix& m, std::int64_t points, int fix_number) {
+    const std::int32_t* fix_no = m.row(19);
+    if (!fix_no || fix_number <= 0) return -1;
+    points = std::min(points, m.points());
+    for (std::int64_t i = 0; i < points; ++i)
+        if (fix_no[i] == fix_number) return i;
+    return -1;
+}
+
+GpsFullSync sync_gps_whole_file(std::span<const std::int16_t> planes, std::int64_t n, GpsFixes& f,
+                                const GpsSyncProgress& progress) {
     GpsFullSync out;
     std::fill(f.data_point.begin(), f.data_point.end(), -1);
     if (n <= 0 || static_cast<std::int64_t>(planes.size()) < 6 * n) return out;
@@ -134,19 +149,31 @@ GpsFullSync sync_gps_whole_file(std::span<const std::int16_t> planes, std::int64
     const std::int16_t* second = minute + n;
     const std::int16_t* month = second + n;
     const std::int16_t* year = month + n;
-    FixWalk walk(f);
-    std::int64_t last_marked = -1;
+    const std::size_t files = std::max<std::size_t>(1, f.file_counts.size());
+    const std::size_t slab = f.slab > 0 ? static_cast<std::size_t>(f.slab) : f.size();
+    std::vector<FixWalk> walks;
+    walks.reserve(files);
+    for (std::size_t file = 0; file < files; ++file) {
+        const std::size_t count = file < f.file_counts.size() ? static_cast<std::size_t>(std::max(0, f.file_counts[file])) : 0;
+        walks.emplace_back(f, file * slab, file * slab + count);
+    }
+    std::vector<std::int64_t> last_marked(files, -1);
+    const std::int64_t one_percent = std::max<std::int64_t>(1, n / 100);
     for (std::int64_t i = 0; i < n; ++i) {
+        if (progress && i % one_percent == 0) progress(i, n);
         const std::int64_t t = (hour[i] * 60 + minute[i]) * 60 + second[i];
         const std::int64_t k = key(year[i] + 2000, month[i], day[i], t);
-        if (k < last_marked) last_marked = -1;
-        const std::int64_t j = walk.match(k);
-        if (j < 0 || k <= last_marked) continue;
-        last_marked = k;
-        out.points.push_back(i);
-        out.fixes.push_back(static_cast<std::int32_t>(j + 1));
-        if (f.data_point[static_cast<std::size_t>(j)] < 0) f.data_point[static_cast<std::size_t>(j)] = i;
-        ++out.hist[static_cast<std::size_t>(std::clamp<std::int64_t>(i * 400 / n, 0, 399))];
+        for (std::size_t file = 0; file < files; ++file) {
+            if (k < last_marked[file]) last_marked[file] = -1;
+            const std::int64_t j = walks[file].match(k);
+            if (j < 0 || k <= last_marked[file]) continue;
+            last_marked[file] = k;
+            if (f.data_point[static_cast<std::size_t>(j)] < 0) f.data_point[static_cast<std::size_t>(j)] = i;
+            if (file != 0) continue;
+            out.points.push_back(i);
+            out.fixes.push_back(static_cast<std::int32_t>(j + 1));
+            ++out.hist[static_cast<std::size_t>(std::clamp<std::int64_t>(i * 400 / n, 0, 399))];
+        }
     }
     return out;
 }
@@ -160,6 +187,32 @@ std::array<std::int32_t, 400> gps_full_sync_hist_between(const GpsFullSync& s, s
     for (auto p = first; p != last; ++p)
         ++hist[static_cast<std::size_t>(std::clamp<std::int64_t>((*p - start) * 400 / (stop - start), 0, 399))];
     return hist;
+}
+
+std::vector<GpsFileWindow> gps_file_windows(const GpsFixes& f, std::int64_t left, std::int64_t right) {
+    std::vector<GpsFileWindow> out(f.file_counts.size());
+    const std::size_t slab = f.slab > 0 ? static_cast<std::size_t>(f.slab) : f.size();
+    for (std::size_t file = 0; file < out.size(); ++file) {
+        const std::size_t base = file * slab;
+        const int count = std::clamp<int>(f.file_counts[file], 0, static_cast<int>(f.size() - std::min(base, f.size())));
+        GpsFileWindow& w = out[file];
+        for (int i = 0; i < count; ++i) {
+            const std::int64_t p = f.data_point[base + static_cast<std::size_t>(i)];
+            if (p >= 0 && p >= left) {
+                w.start = i;
+                w.set = true;
+                break;
+            }
+        }
+        for (int i = count - 1; i >= 0; --i) {
+            const std::int64_t p = f.data_point[base + static_cast<std::size_t>(i)];
+            if (p >= 0 && p <= right) {
+                w.stop = i;
+                break;
+            }
+        }
+    }
+    return out;
 }
 
 GpsFullSync& gps_full_sync() {
