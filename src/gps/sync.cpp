@@ -62,7 +62,6 @@ SplitSyncResult sync_gps_channels(ChannelMatrix& m, PointRange range, const GpsF
     const std::int64_t from = std::max<std::int64_t>(0, range.from);
     const std::int64_t to = std::min(range.to, m.points());
     if (from >= to || m.channels() <= 157) return out;
-    for (int c : kGpsSyncChannels) std::fill(m.row(c) + from, m.row(c) + to, 0);
     const std::int32_t* sod = m.row(13);
     const std::int32_t* day = m.row(17);
     const std::int32_t* month = m.row(58);
@@ -79,36 +78,66 @@ SplitSyncResult sync_gps_channels(ChannelMatrix& m, PointRange range, const GpsF
     std::int32_t* ground = m.row(157);
     FixWalk walk(f);
     std::int64_t last_marked = -1, previous_fix_key = -1;
-    for (std::int64_t i = from; i < to; ++i) {
-        if (progress && (i - from) % 5000 == 0) progress(i - from, to - from);
+    // The channel values of the fix last matched: the points of one fix second
+    // share them, so each fix is converted once.
+    struct Matched {
+        std::int64_t index = -1, key = 0;
+        std::int32_t lon = 0, lat = 0, alt = 0, ground = 0, dist = 0, step = 0, speed = 0;
+    } fix;
+    // The split is taken one run of points with the same date and second at a
+    // time: one walk step per run and each channel written over the run at once.
+    std::int64_t next_progress = from;
+    for (std::int64_t i = from; i < to;) {
+        if (progress && i >= next_progress) {
+            progress(i - from, to - from);
+            next_progress += 5000;
+        }
         const std::int64_t k = key(year[i], month[i], day[i], sod[i]);
+        std::int64_t e = i + 1;
+        while (e < to && sod[e] == sod[i] && day[e] == day[i] && month[e] == month[i] && year[e] == year[i]) ++e;
         if (k < last_marked) last_marked = -1;  // time went backwards: a new run of seconds
         const std::int64_t j = walk.match(k);
-        if (j < 0) continue;
-        const auto u = static_cast<std::size_t>(j);
-        fix_at[i] = 4095;
-        lon[i] = to_fixed(f.longitude[u], scale::longitude_latitude);
-        lat[i] = to_fixed(f.latitude[u], scale::longitude_latitude);
-        alt[i] = to_fixed(f.altitude[u], 4096.0);
-        ground[i] = to_fixed(f.ground_speed[u], 4096.0);
-        if (k > last_marked) {
-            last_marked = k;
-            new_second[i] = 1;
+        for (std::int32_t* row : {fix_no, dist, step, speed, new_second}) std::fill(row + i, row + e, 0);
+        if (j < 0) {
+            for (std::int32_t* row : {fix_at, lon, lat, alt, ground}) std::fill(row + i, row + e, 0);
+            i = e;
+            continue;
+        }
+        if (j != fix.index) {
+            const auto u = static_cast<std::size_t>(j);
+            fix.index = j;
+            fix.key = fix_key(f, u);
+            fix.lon = to_fixed(f.longitude[u], scale::longitude_latitude);
+            fix.lat = to_fixed(f.latitude[u], scale::longitude_latitude);
+            fix.alt = to_fixed(f.altitude[u], 4096.0);
+            fix.ground = to_fixed(f.ground_speed[u], 4096.0);
             // The step that ended at this fix: from the previous fix of the file.
             const double km = u > 0 ? f.dist[u - 1] : 0.0;
             const double seconds = u > 0 ? f.time_diff[u] : 0.0;
-            dist[i] = to_channel(km * 4096000.0);
-            step[i] = to_channel(seconds);
-            speed[i] = seconds > 0 ? to_channel(km * 4096000.0 / seconds) : 0;
+            fix.dist = to_channel(km * 4096000.0);
+            fix.step = to_channel(seconds);
+            fix.speed = seconds > 0 ? to_channel(km * 4096000.0 / seconds) : 0;
         }
-        const std::int64_t fk = fix_key(f, u);
-        if (fk != previous_fix_key) {
-            previous_fix_key = fk;
+        std::fill(fix_at + i, fix_at + e, 4095);
+        std::fill(lon + i, lon + e, fix.lon);
+        std::fill(lat + i, lat + e, fix.lat);
+        std::fill(alt + i, alt + e, fix.alt);
+        std::fill(ground + i, ground + e, fix.ground);
+        if (k > last_marked) {
+            last_marked = k;
+            new_second[i] = 1;
+            dist[i] = fix.dist;
+            step[i] = fix.step;
+            speed[i] = fix.speed;
+        }
+        if (fix.key != previous_fix_key) {
+            previous_fix_key = fix.key;
             fix_no[i] = static_cast<std::int32_t>(j + 1);
             ++out.new_fixes;
             if (out.first_fix == 0) out.first_fix = fix_no[i];
             out.last_fix = fix_no[i];
         }
+        i = e;
     }
     return out;
 }
