@@ -355,6 +355,8 @@ GpsPtpShown gps_ptp_display_data(ControlStore& c) {
     const int k = box_integer(c, "gps_ptp_current", gps_ptp_loaded_start_val);
     put_text(c, "gps_ptp_current", std::to_string(k));  // the fix used, also when the text was no number
     if (k < 1 || k > GPS_coords) return GpsPtpShown::no_such_fix;
+    if (c.has("gps_ptp_slider")) c.set_value_and_snapshot("gps_ptp_slider", k);  // the track bar follows the fix
+    gps_ptp_slider_val = k;
     const auto u = static_cast<std::size_t>(k - 1);
     const GpsFixes& f = gps_fixes();
     if (u < f.size()) {
