@@ -1,6 +1,8 @@
 // The GPS buttons of the main window (see gps_page.h).
 #include "app/gps_page.h"
 
+#include <string>
+
 #include "core/control_store.h"
 #include "gps/load.h"
 #include "gps/state.h"
@@ -11,8 +13,15 @@
 namespace zark {
 namespace {
 
-constexpr std::string_view kButtons[] = {"load_gps_raw_file", "load_new_gps_button", "gps_sync_to_vl_button",
-                                         "gps_perform_full_sync"};
+constexpr std::string_view kButtons[] = {"load_gps_raw_file",       "load_new_gps_button",     "gps_sync_to_vl_button",
+                                         "gps_perform_full_sync",   "load_dr_gps_raw_file",    "load_gps_multi_raw_file",
+                                         "preload_imu_mag_button",  "gps_ptp_set",             "gps_ptp_inc",
+                                         "gps_ptp_dec",             "gps_ptp_window_set"};
+
+// The point-to-point controls, usable while "GPS Point-to-Point" is ticked.
+constexpr std::string_view kPointToPoint[] = {"gps_ptp_current", "gps_ptp_set",           "gps_ptp_inc",
+                                              "gps_ptp_dec",     "gps_ptp_slider",        "gps_ptp_window",
+                                              "gps_ptp_window_set", "gps_ptp_slider_window"};
 
 // The per-instance GPS arrays of the 3D scene are sized by the fixes at load;
 // fixes loaded while a recording is open reach them once the GPS track arrays
@@ -31,8 +40,26 @@ bool sync_possible(UiPort& ui, bool recording_open) {
     return true;
 }
 
-void full_sync(ControlStore& c) {
-    sync_total_gps(c);
+void full_sync(ControlStore& c, UiPort& ui) {
+    sync_total_gps(c, &ui);
+}
+
+// What the point-to-point display could not show, said to the user.
+void tell_ptp(ControlStore& c, UiPort& ui, GpsPtpShown shown) {
+    if (shown == GpsPtpShown::shown) return;
+    std::string text;
+    if (GPS_coords <= 0) {
+        text = "Please load GPS data before stepping through their fixes.";
+    } else if (shown == GpsPtpShown::no_such_fix) {
+        text = "There is no GPS fix " + c.text("gps_ptp_current") + ": the fixes are numbered 1 to " +
+               std::to_string(GPS_coords) + ".";
+    } else if (!gps_resync_done) {
+        text = "Please synchronise the GPS data with the recording first (\"Split-by-split GPS to VL data sync\").";
+    } else {
+        text = "GPS fix " + c.text("gps_ptp_current") + " has no data point in the loaded split (its fixes run from " +
+               std::to_string(gps_ptp_loaded_start_val) + " to " + std::to_string(gps_ptp_loaded_stop_val) + ").";
+    }
+    ui.show_message(text, "", MessageIcon::none);
 }
 
 }  // namespace
@@ -43,7 +70,16 @@ void gps_page_start(ControlStore& c) {
     c.set_visible("gps_sync_label", false);
     c.set_checked("gps_link_extremes_cb", false);
     c.set_enabled("gps_link_extremes_cb", false);
+    c.set_checked("gps_ptp_enable", false);
+    gps_ptp_enable_changed(c);
 }
+
+void gps_ptp_enable_changed(ControlStore& c) {
+    const bool on = c.checked("gps_ptp_enable");
+    for (std::string_view name : kPointToPoint) c.set_enabled(name, on);
+}
+
+void gps_ptp_sliders_changed(ControlStore& c, UiPort& ui) { tell_ptp(c, ui, gps_ptp_sliders_moved(c)); }
 
 void gps_link_extremes_changed(ControlStore& c) {
     gps_link_extremes = c.checked("gps_link_extremes_cb") ? 1 : 0;
@@ -67,26 +103,56 @@ bool gps_page_click(ControlStore& c, UiPort& ui, std::string_view button, bool r
         }
         if (GPS_coords > 0) return true;  // only while no GPS data are present
         if (!pre_load_gps_data(ui, c, true)) return true;
-        full_sync(c);
+        full_sync(c, ui);
         c.set_visible("load_new_gps_button", false);
         resize_gps_instance_arrays_pending();
         resync_gps = 1;
-        sync_gps_button_actual(c);
+        sync_gps_button_actual(c, &ui);
         gps_link_extremes = 1;
         link_gps_data(c);
+        c.set_checked("graph_gps_vel_cb", true);
         return true;
     }
     if (button == "gps_sync_to_vl_button") {
         if (!sync_possible(ui, recording_open)) return true;
         resync_gps = 1;
-        sync_gps_button_actual(c);
+        sync_gps_button_actual(c, &ui);
         link_gps_data(c);
-        full_sync(c);
+        full_sync(c, ui);
         return true;
     }
     if (button == "gps_perform_full_sync") {
         if (!sync_possible(ui, recording_open)) return true;
-        full_sync(c);
+        full_sync(c, ui);
+        return true;
+    }
+    if (button == "load_dr_gps_raw_file") {
+        c.set_text("load_dr_gps_raw_file", "Please wait");
+        if (pre_load_dr_gps_data(ui, c)) {
+            c.set_enabled("load_dr_gps_raw_file", false);
+            c.set_text("load_dr_gps_raw_file", "DR events loaded");
+        } else {
+            c.set_text("load_dr_gps_raw_file", "Preload DR data file");  // nothing read: the user may choose again
+        }
+        return true;
+    }
+    if (button == "load_gps_multi_raw_file") {
+        if (pre_load_gps_multi_data(ui, c) && gps == 1) c.set_enabled("load_gps_multi_raw_file", false);
+        return true;
+    }
+    if (button == "preload_imu_mag_button") {
+        if (preload_imu_mag_data(ui, c)) c.set_enabled("preload_imu_mag_button", false);
+        return true;
+    }
+    if (button == "gps_ptp_set" || button == "gps_ptp_inc" || button == "gps_ptp_dec") {
+        const GpsPtpStep step = button == "gps_ptp_inc"   ? GpsPtpStep::inc
+                                : button == "gps_ptp_dec" ? GpsPtpStep::dec
+                                                          : GpsPtpStep::set;
+        tell_ptp(c, ui, gps_ptp_step(c, step));
+        return true;
+    }
+    if (button == "gps_ptp_window_set") {
+        tell_ptp(c, ui, gps_ptp_window_set(c));
         return true;
     }
     return false;

@@ -1,6 +1,7 @@
 // The GPS buttons of the main window: "Preload GPS data file" on the start
 // page and, on the "GPS" page, "Load GPS data", "Split-by-split GPS to VL data
-// sync" and "Perform full GPS sync for histogram". Each runs through the UI
+// sync", "Perform full GPS sync for histogram", the other preloads (DR
+// positions, several files, IMU/Mag) and the point-to-point stepping. Each runs through the UI
 // port and the control store; the window shows the store afterwards.
 #pragma once
 
@@ -21,6 +22,11 @@ bool gps_page_click(ControlStore& c, UiPort& ui, std::string_view button, bool r
 
 // "Link extremes?" was ticked or unticked.
 void gps_link_extremes_changed(ControlStore& c);
+
+// "GPS Point-to-Point" was ticked or unticked: its controls follow it.
+void gps_ptp_enable_changed(ControlStore& c);
+// A point-to-point track bar was moved.
+void gps_ptp_sliders_changed(ControlStore& c, UiPort& ui);
 
 // The page as a new start shows it: sync label hidden, link box off and greyed.
 void gps_page_start(ControlStore& c);

@@ -4,10 +4,15 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <limits>
+#include <optional>
 
+#include "channels/state.h"
 #include "core/control_store.h"
+#include "core/geometry.h"
 #include "core/notifications.h"
 #include "core/state.h"
+#include "core/text_number.h"
 #include "gps/readers.h"
 #include "gps/state.h"
 #include "gps/sync.h"
@@ -45,6 +50,44 @@ void show_messages(UiPort& ui, const GpsReadResult& r) {
     for (const std::string& m : r.messages) ui.show_message(m, "", MessageIcon::none);
 }
 
+// Progress of a long sync through the UI port, as a percentage.
+GpsSyncProgress progress_to(UiPort* ui, std::string status) {
+    if (!ui) return {};
+    return [ui, status = std::move(status)](std::int64_t done, std::int64_t total) {
+        ui->show_progress(total > 0 ? static_cast<int>(done * 100 / total) : 0, 100, status);
+    };
+}
+
+// A progress shown while a file is read; hidden when the scope ends.
+struct ProgressScope {
+    UiPort& ui;
+    ProgressScope(UiPort& u, const std::string& status) : ui(u) { ui.show_progress(0, 0, status); }
+    ~ProgressScope() { ui.hide_progress(); }
+};
+
+void set_items(ControlStore& c, std::string_view name, const std::vector<std::string>& items) {
+    if (!c.has(name)) return;
+    c.at(name).items = items;
+    c.set_value(name, items.empty() ? -1 : 0);
+}
+
+// The environment planes' names (a .bab header) into the three combo boxes
+// that choose a plane, and the environment controls enabled.
+void show_environ_names(ControlStore& c, const std::vector<std::string>& names) {
+    for (const char* combo : {"gps_environ_combo", "opengl_gps_colour", "gps_environ_selecting_specific_behaviour_combo"})
+        set_items(c, combo, names);
+    for (const char* control : {"gps_environ_combo", "gps_environ_col_combo", "gps_environ_col_dyn_cb",
+                                "gps_environ_selecting_specific_behaviour_values_cb"})
+        put_enabled(c, control, !names.empty());
+}
+
+int box_integer(const ControlStore& c, std::string_view name, int fallback) {
+    if (!c.has(name)) return fallback;
+    const auto v = parse_integer(c.text(name));
+    if (!v || *v < std::numeric_limits<int>::min() || *v > std::numeric_limits<int>::max()) return fallback;
+    return static_cast<int>(*v);
+}
+
 // The fixes read become the fixes in use.
 void take_fixes(ControlStore& c, GpsReadResult&& r) {
     install_gps_fixes(std::move(r.fixes));
@@ -59,6 +102,13 @@ void take_fixes(ControlStore& c, GpsReadResult&& r) {
     analysis_controls.GPS_yes_no = "Yes";
     analysis_controls.export_GPS_enabled = true;
     put_text(c, "number_GPS", std::to_string(GPS_coords));
+    gps_multi_sync_start_stop.clear();
+    gps_ground_speed_present = false;
+    show_environ_names(c, gps_fixes().environ_names);
+    if (c.has("gps_ptp_slider")) {
+        c.at("gps_ptp_slider").maximum = std::max(GPS_coords, c.at("gps_ptp_slider").minimum);
+        c.set_value("gps_ptp_slider", c.value("gps_ptp_slider"));
+    }
 }
 
 // The date of the recording's first data point, for fixes without a date.
@@ -80,7 +130,11 @@ std::int64_t loaded_split(const ControlStore& c) {
 
 }  // namespace
 
-bool pre_load_gps_data(UiPort& ui, ControlStore& c, bool from_open_recording) {
+namespace {
+
+enum class GpsLoadKind { preload, open_recording, imu_mag };
+
+bool load_gps_file(UiPort& ui, ControlStore& c, GpsLoadKind kind) {
     if (g_busy) return false;
     BusyScope busy;
     FileDialogRequest request;
@@ -96,22 +150,31 @@ bool pre_load_gps_data(UiPort& ui, ControlStore& c, bool from_open_recording) {
         ui.show_message("Unable to open file", "", MessageIcon::none);
         return false;
     }
-    put_enabled(c, "select_file_to_convert_button", false);
-    put_enabled(c, "quick_select_file_to_convert_button", false);
-    if (!from_open_recording) put_visible(c, "primary_panel", false);
-    GpsReadResult r;
-    switch (chosen->filter_index) {
-        case 1: {
-            const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-            r = read_gps_raw(bytes);
-            break;
-        }
-        case 3: r = read_gps_bab(in); break;
-        default: r = read_gps_csv(in); break;
+    const bool imu_mag = kind == GpsLoadKind::imu_mag;
+    if (!imu_mag) {
+        put_enabled(c, "select_file_to_convert_button", false);
+        put_enabled(c, "quick_select_file_to_convert_button", false);
     }
-    put_enabled(c, "select_file_to_convert_button", true);
-    put_enabled(c, "quick_select_file_to_convert_button", true);
-    if (!from_open_recording) put_visible(c, "primary_panel", true);
+    if (kind == GpsLoadKind::preload) put_visible(c, "primary_panel", false);
+    GpsReadResult r;
+    {
+        ProgressScope progress(ui, "Loading GPS data");
+        switch (chosen->filter_index) {
+            case 1: {
+                const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in),
+                                                      std::istreambuf_iterator<char>()};
+                r = read_gps_raw(bytes);
+                break;
+            }
+            case 3: r = read_gps_bab(in); break;
+            default: r = read_gps_csv(in, imu_mag); break;
+        }
+    }
+    if (!imu_mag) {
+        put_enabled(c, "select_file_to_convert_button", true);
+        put_enabled(c, "quick_select_file_to_convert_button", true);
+    }
+    if (kind == GpsLoadKind::preload) put_visible(c, "primary_panel", true);
     show_messages(ui, r);
     put_text(c, "gps_resample_tb", std::to_string(r.rejected_dates));
     if (r.fixes.first_file_count() <= 0) {
@@ -121,11 +184,23 @@ bool pre_load_gps_data(UiPort& ui, ControlStore& c, bool from_open_recording) {
         return false;
     }
     take_fixes(c, std::move(r));
-    for (const char* b : {"load_gps_raw_file", "preload_elevation_data", "preload_imasen_file_button"})
-        put_enabled(c, b, false);
+    if (imu_mag) {
+        gps_ground_speed_present = true;
+    } else {
+        for (const char* b : {"load_gps_raw_file", "preload_elevation_data", "preload_imasen_file_button"})
+            put_enabled(c, b, false);
+    }
     notifications().announce(Notice::redraw_wanted);
     return true;
 }
+
+}  // namespace
+
+bool pre_load_gps_data(UiPort& ui, ControlStore& c, bool from_open_recording) {
+    return load_gps_file(ui, c, from_open_recording ? GpsLoadKind::open_recording : GpsLoadKind::preload);
+}
+
+bool preload_imu_mag_data(UiPort& ui, ControlStore& c) { return load_gps_file(ui, c, GpsLoadKind::imu_mag); }
 
 bool pre_load_dr_gps_data(UiPort& ui, ControlStore& c) {
     if (g_busy) return false;
@@ -140,8 +215,16 @@ bool pre_load_dr_gps_data(UiPort& ui, ControlStore& c) {
         ui.show_message("Unable to open file", "", MessageIcon::none);
         return false;
     }
-    GpsReadResult r = read_dr_positions(in);
-    if (r.fixes.first_file_count() <= 0) return false;
+    GpsReadResult r;
+    {
+        ProgressScope progress(ui, "Loading dead-reckoning positions");
+        r = read_dr_positions(in);
+    }
+    if (r.fixes.first_file_count() <= 0) {
+        ui.show_message("The file " + chosen->paths.front().filename().string() +
+                            " holds no position that could be read.", "", MessageIcon::none);
+        return false;
+    }
     take_fixes(c, std::move(r));
     return true;
 }
@@ -163,10 +246,31 @@ bool pre_load_gps_multi_data(UiPort& ui, ControlStore& c) {
         streams.emplace_back(p);
         named.push_back({p.filename().string(), &streams.back()});
     }
-    GpsReadResult r = read_gps_multi_bab(named);
+    GpsReadResult r;
+    {
+        ProgressScope progress(ui, "Loading GPS files");
+        r = read_gps_multi_bab(named);
+    }
     show_messages(ui, r);
-    if (r.fixes.first_file_count() <= 0) return false;
+    if (r.fixes.first_file_count() <= 0) {
+        if (r.messages.empty())
+            ui.show_message("None of the chosen files holds a GPS fix that could be read.", "", MessageIcon::none);
+        return false;
+    }
+    // The files loaded, by number and name (files without a fix are not counted).
+    std::vector<std::string> items;
+    for (std::size_t k = 0; k < r.file_names.size(); ++k) items.push_back(std::to_string(k + 1) + ": " + r.file_names[k]);
     take_fixes(c, std::move(r));
+    set_items(c, "multi_gps_file_select_combo", items);
+    set_items(c, "multi_gps_comboBox1", items);
+    if (c.has("multi_gps_enable_cb")) c.set_checked("multi_gps_enable_cb", true);
+    put_text(c, "multi_gps_num_files_tb", std::to_string(multi_gps_files_count));
+    if (!gps_fixes().file_colour.empty()) {
+        const auto& rgb = gps_fixes().file_colour.front();
+        put_text(c, "gps_multi_plain_colour_red_tb", std::to_string(rgb[0]));
+        put_text(c, "gps_multi_plain_colour_green_tb", std::to_string(rgb[1]));
+        put_text(c, "gps_multi_plain_colour_blue_tb", std::to_string(rgb[2]));
+    }
     return true;
 }
 
@@ -176,7 +280,7 @@ void derive_gps_fix_tables() {
     install_gps_fixes(std::move(f));
 }
 
-void sync_gps_data(ControlStore& c) {
+void sync_gps_data(ControlStore& c, UiPort* ui) {
     date_undated_fixes(gps_fixes(), recording_start_date());
     const std::int64_t points = std::min(target_events, graph_data.points());
     const auto range = gps_sync_range(loaded_split(c), initial_events_per_file > 0 ? initial_events_per_file : points,
@@ -184,7 +288,12 @@ void sync_gps_data(ControlStore& c) {
     if (range) {
         gps_resync_done = true;
         put_text(c, "gps_sync_label", "Syncing GPS");
-        const SplitSyncResult s = sync_gps_channels(graph_data, *range, gps_fixes());
+        SplitSyncResult s;
+        {
+            std::optional<ProgressScope> shown;
+            if (ui) shown.emplace(*ui, "Synchronising GPS data");
+            s = sync_gps_channels(graph_data, *range, gps_fixes(), progress_to(ui, "Synchronising GPS data"));
+        }
         // determine_gps_vl_in_memory: the fix range of the split.
         gps_ptp_loaded_start_val = s.first_fix;
         gps_ptp_loaded_stop_val = s.last_fix;
@@ -192,6 +301,13 @@ void sync_gps_data(ControlStore& c) {
             put_text(c, box, std::to_string(s.first_fix));
         for (const char* box : {"gps_ptp_loaded_stop", "gps_window_range_stop"})
             put_text(c, box, std::to_string(s.last_fix));
+        if (c.has("gps_ptp_slider")) {
+            ControlState& slider = c.at("gps_ptp_slider");
+            slider.minimum = s.first_fix;
+            slider.maximum = std::max(s.first_fix, s.last_fix);
+            c.set_value_and_snapshot("gps_ptp_slider", s.first_fix);
+        }
+        gps_ptp_slider_val = s.first_fix;
     }
     put_enabled(c, "save_gps_long_lat_alt", true);
     if (c.has("save_gps_long_lat_alt")) c.set_checked("save_gps_long_lat_alt", true);
@@ -199,22 +315,33 @@ void sync_gps_data(ControlStore& c) {
     notifications().announce(Notice::redraw_wanted);
 }
 
-void sync_gps_button_actual(ControlStore& c) {
+void sync_gps_button_actual(ControlStore& c, UiPort* ui) {
     put_enabled(c, "gps_link_extremes_cb", true);
     put_visible(c, "gps_sync_label", true);
-    sync_gps_data(c);
+    sync_gps_data(c, ui);
     put_text(c, "gps_sync_label", "Sync complete");
     if (c.has("gps_link_extremes_cb")) c.set_checked("gps_link_extremes_cb", true);
     gps_link_extremes = 1;
 }
 
-void sync_total_gps(ControlStore& c) {
+void sync_total_gps(ControlStore& c, UiPort* ui) {
     date_undated_fixes(gps_fixes(), recording_start_date());
     put_text(c, "gps_perform_full_sync", "Please Wait");
     const std::int64_t n = static_cast<std::int64_t>(day_counter_info.size() / 6);
-    gps_full_sync() = sync_gps_whole_file(day_counter_info, n, gps_fixes());
+    {
+        std::optional<ProgressScope> shown;
+        if (ui) shown.emplace(*ui, "GPS full sync progress");
+        gps_full_sync() = sync_gps_whole_file(day_counter_info, n, gps_fixes(), progress_to(ui, "GPS full sync progress"));
+    }
     gps_full_sync_done = true;
     put_text(c, "gps_perform_full_sync", "Full sync complete");
+    if (multi_gps_files_count > 1) sync_multi_gps_to_extremes();
+}
+
+void sync_multi_gps_to_extremes() {
+    const std::int64_t split_length = initial_events_per_file > 0 ? initial_events_per_file : target_events;
+    const std::int64_t base = split_start(std::max(1, current_split), split_length);
+    gps_multi_sync_start_stop = gps_file_windows(gps_fixes(), base + Left_extreme_value, base + Right_extreme_value);
 }
 
 void link_gps_data(ControlStore& c) {
@@ -222,6 +349,73 @@ void link_gps_data(ControlStore& c) {
     const auto [first, last] = gps_fix_range(graph_data, Left_extreme_value, Right_extreme_value);
     for (const char* box : {"gps_3dwindow_range_start", "gps_window_range_start"}) put_text(c, box, std::to_string(first));
     for (const char* box : {"gps_3dwindow_range_stop", "gps_window_range_stop"}) put_text(c, box, std::to_string(last));
+}
+
+GpsPtpShown gps_ptp_display_data(ControlStore& c) {
+    const int k = box_integer(c, "gps_ptp_current", gps_ptp_loaded_start_val);
+    put_text(c, "gps_ptp_current", std::to_string(k));  // the fix used, also when the text was no number
+    if (k < 1 || k > GPS_coords) return GpsPtpShown::no_such_fix;
+    if (c.has("gps_ptp_slider")) c.set_value_and_snapshot("gps_ptp_slider", k);  // the track bar follows the fix
+    gps_ptp_slider_val = k;
+    const auto u = static_cast<std::size_t>(k - 1);
+    const GpsFixes& f = gps_fixes();
+    if (u < f.size()) {
+        put_text(c, "gps_ptp_longitude", format_general(f.longitude[u], 10));
+        put_text(c, "gps_ptp_latitude", format_general(f.latitude[u], 10));
+        put_text(c, "gps_ptp_altitude", format_general(f.altitude[u], 6));
+    }
+    const std::int64_t points = std::min(target_events, graph_data.points());
+    const std::int64_t p = gps_fix_data_point(graph_data, points, k);
+    if (p < 0 || points <= 0) return GpsPtpShown::outside_split;
+    const int window = box_integer(c, "gps_ptp_window", 1000);
+    put_text(c, "gps_ptp_window", std::to_string(window));
+    const std::int64_t half = std::max<std::int64_t>(1, window / 2);
+    const std::int64_t left = std::clamp<std::int64_t>(p - half, 0, points - 1);
+    const std::int64_t right = std::clamp<std::int64_t>(p + half, left + 1, points);
+    if (c.has("Left_extreme")) c.set_value("Left_extreme", static_cast<int>(left));
+    if (c.has("Right_extreme")) c.set_value("Right_extreme", static_cast<int>(right));
+    if (c.has("Centre_bar")) c.set_value("Centre_bar", static_cast<int>(left + (right - left) / 2 + 1));
+    gps_ptp_values_sliders = true;
+    notifications().announce(Notice::redraw_wanted);
+    return GpsPtpShown::shown;
+}
+
+GpsPtpShown gps_ptp_step(ControlStore& c, GpsPtpStep step) {
+    if (step == GpsPtpStep::inc) {
+        int k = box_integer(c, "gps_ptp_current", 1);
+        if (k < gps_ptp_loaded_stop_val) ++k;
+        k = std::max(1, std::min(k, GPS_coords));
+        put_text(c, "gps_ptp_current", std::to_string(k));
+    } else if (step == GpsPtpStep::dec) {
+        int k = box_integer(c, "gps_ptp_current", gps_ptp_loaded_start_val);
+        if (k > gps_ptp_loaded_start_val) --k;
+        k = std::max(1, k);
+        put_text(c, "gps_ptp_current", std::to_string(k));
+    }
+    return gps_ptp_display_data(c);
+}
+
+GpsPtpShown gps_ptp_window_set(ControlStore& c) {
+    const int window = box_integer(c, "gps_ptp_window", 1000);
+    if (c.has("gps_ptp_slider_window")) {
+        c.set_value_and_snapshot("gps_ptp_slider_window", window);
+        gps_ptp_slider_window_val = c.value("gps_ptp_slider_window");
+    } else {
+        gps_ptp_slider_window_val = window;
+    }
+    return gps_ptp_display_data(c);
+}
+
+GpsPtpShown gps_ptp_sliders_moved(ControlStore& c) {
+    if (c.has("gps_ptp_slider_window")) {
+        gps_ptp_slider_window_val = c.value("gps_ptp_slider_window");
+        put_text(c, "gps_ptp_window", std::to_string(gps_ptp_slider_window_val));
+    }
+    if (c.has("gps_ptp_slider")) {
+        gps_ptp_slider_val = c.value("gps_ptp_slider");
+        put_text(c, "gps_ptp_current", std::to_string(gps_ptp_slider_val));
+    }
+    return gps_ptp_display_data(c);
 }
 
 }  // namespace zark

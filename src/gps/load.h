@@ -17,6 +17,10 @@ class UiPort;
 // fixes changes nothing. True when fixes were loaded. Refused (false) while
 // another GPS load runs.
 bool pre_load_gps_data(UiPort& ui, ControlStore& c, bool from_open_recording = false);
+// "Preload IMU/Mag": the same dialog and readers; a CSV keeps its quotes and
+// repeated positions and gives its column 5 / 1000 as ground speed. It leaves
+// the select buttons, the start panel and the other preload buttons alone.
+bool preload_imu_mag_data(UiPort& ui, ControlStore& c);
 // "Preload DR data file": positions of an earlier dead reckoning as fixes.
 bool pre_load_dr_gps_data(UiPort& ui, ControlStore& c);
 // "Preload multi-GPS": several .bab files, each in a slab of its own.
@@ -27,12 +31,32 @@ void derive_gps_fix_tables();
 
 // Matches the fixes to the loaded split and writes its GPS channels (18 to
 // 22, 79 to 82, 157); then the fix range of the split (determine_gps_vl_in_memory).
-void sync_gps_data(ControlStore& c);
+// With `ui`, the progress of the sync is shown (and window events run).
+void sync_gps_data(ControlStore& c, UiPort* ui = nullptr);
 // The split sync as the sync button runs it: "Syncing GPS", the sync, "Sync
 // complete", "Link extremes?" ticked.
-void sync_gps_button_actual(ControlStore& c);
-// The whole-file sync and its histogram.
-void sync_total_gps(ControlStore& c);
+void sync_gps_button_actual(ControlStore& c, UiPort* ui = nullptr);
+// The whole-file sync and its histogram; every file's fixes learn their data point.
+void sync_total_gps(ControlStore& c, UiPort* ui = nullptr);
+// Per loaded file, its first and last fix inside the view window (whole-file
+// data points of the loaded split's Left_extreme_value .. Right_extreme_value).
+void sync_multi_gps_to_extremes();
+
+// Point-to-point stepping through the fixes of the loaded split on the GPS
+// page: the view window is centred on the data point of fix gps_ptp_current,
+// gps_ptp_window data points wide, and the fix's position is shown.
+// A text that is not a number reads as the split's first fix (the window: 1000
+// points) and the box shows the value used.
+enum class GpsPtpShown { shown, no_such_fix, outside_split };
+GpsPtpShown gps_ptp_display_data(ControlStore& c);
+// "Set" redisplays; "Inc" moves one fix on, not past the split's last fix;
+// "Dec" one back, not before its first fix, never below 1.
+enum class GpsPtpStep { set, inc, dec };
+GpsPtpShown gps_ptp_step(ControlStore& c, GpsPtpStep step);
+// The second "Set": the window width typed into its track bar, then the display.
+GpsPtpShown gps_ptp_window_set(ControlStore& c);
+// The two point-to-point track bars moved: their values into the boxes, then the display.
+GpsPtpShown gps_ptp_sliders_moved(ControlStore& c);
 // With "Link extremes?": the fix range of the view window into the range boxes.
 void link_gps_data(ControlStore& c);
 

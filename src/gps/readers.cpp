@@ -332,6 +332,7 @@ GpsReadResult read_gps_multi_bab(std::span<const NamedStream> files, std::uint32
         auto rows = bab_rows(*s.in, names, out.any_separator);
         if (rows.empty()) continue;  // a file without a fix is not counted as a file
         per_file.push_back(std::move(rows));
+        out.file_names.push_back(s.name);
     }
     GpsFixes& f = out.fixes;
     std::size_t slab = 0;

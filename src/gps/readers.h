@@ -19,6 +19,8 @@ struct GpsReadResult {
     std::vector<std::string> messages;  // for the user, in order
     int rejected_dates = 0;             // CSV lines refused for their date (box gps_resample_tb)
     bool any_separator = false;         // a text line held a field separator: GPS data are present
+    // Several .bab files: the names of the files loaded, in slab order.
+    std::vector<std::string> file_names;
     // Dead-reckoning position file: its rows, seven values each (fields 0 to 4 read).
     std::vector<std::array<double, 7>> dr_rows;
 };

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "gps/fixes.h"
+#include "gps/sync.h"
 
 namespace zark {
 
@@ -15,6 +16,10 @@ inline int GPS_coords = 0;
 inline std::vector<double>& gps_accum_time = gps_fixes().accum_time;
 inline std::vector<double>& gps_dist = gps_fixes().dist;
 inline std::vector<double>& gps_time_diff = gps_fixes().time_diff;
+
+// Per loaded file, its first and last fix inside the view window
+// (sync_multi_gps_to_extremes) and whether a start was found.
+inline std::vector<GpsFileWindow> gps_multi_sync_start_stop;
 
 // The older 3D GPS view: shown while its check box (`gps_view_3d`) is ticked,
 // turned about x and z by dragging (tenths of a degree, 0 … 5,400).

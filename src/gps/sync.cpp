@@ -18,10 +18,13 @@ std::int64_t fix_key(const GpsFixes& f, std::size_t i) {
     return key(f.year[i], f.month[i], f.day[i], static_cast<std::int64_t>(f.accum_time[i]));
 }
 
-// Forward merge state over the fixes of the first file.
+// Forward merge state over the fixes of one file: elements [begin, end) of the table.
 class FixWalk {
 public:
-    explicit FixWalk(const GpsFixes& f) : f_(f), n_(std::min<std::size_t>(f.size(), std::max(0, f.first_file_count()))) {}
+    explicit FixWalk(const GpsFixes& f)
+        : f_(f), n_(std::min<std::size_t>(f.size(), std::max(0, f.first_file_count()))) {}
+    FixWalk(const GpsFixes& f, std::size_t begin, std::size_t end)
+        : f_(f), n_(std::min(end, f.size())), start_(begin) {}
     // The fix with this key, moving the search start forward; -1 when none.
     std::int64_t match(std::int64_t k) {
         while (start_ < n_) {
@@ -53,12 +56,12 @@ std::optional<PointRange> gps_sync_range(std::int64_t split_number, std::int64_t
     return std::nullopt;
 }
 
-SplitSyncResult sync_gps_channels(ChannelMatrix& m, PointRange range, const GpsFixes& f) {
+SplitSyncResult sync_gps_channels(ChannelMatrix& m, PointRange range, const GpsFixes& f,
+                                  const GpsSyncProgress& progress) {
     SplitSyncResult out;
     const std::int64_t from = std::max<std::int64_t>(0, range.from);
     const std::int64_t to = std::min(range.to, m.points());
     if (from >= to || m.channels() <= 157) return out;
-    for (int c : kGpsSyncChannels) std::fill(m.row(c) + from, m.row(c) + to, 0);
     const std::int32_t* sod = m.row(13);
     const std::int32_t* day = m.row(17);
     const std::int32_t* month = m.row(58);
@@ -75,35 +78,66 @@ SplitSyncResult sync_gps_channels(ChannelMatrix& m, PointRange range, const GpsF
     std::int32_t* ground = m.row(157);
     FixWalk walk(f);
     std::int64_t last_marked = -1, previous_fix_key = -1;
-    for (std::int64_t i = from; i < to; ++i) {
+    // The channel values of the fix last matched: the points of one fix second
+    // share them, so each fix is converted once.
+    struct Matched {
+        std::int64_t index = -1, key = 0;
+        std::int32_t lon = 0, lat = 0, alt = 0, ground = 0, dist = 0, step = 0, speed = 0;
+    } fix;
+    // The split is taken one run of points with the same date and second at a
+    // time: one walk step per run and each channel written over the run at once.
+    std::int64_t next_progress = from;
+    for (std::int64_t i = from; i < to;) {
+        if (progress && i >= next_progress) {
+            progress(i - from, to - from);
+            next_progress += 5000;
+        }
         const std::int64_t k = key(year[i], month[i], day[i], sod[i]);
+        std::int64_t e = i + 1;
+        while (e < to && sod[e] == sod[i] && day[e] == day[i] && month[e] == month[i] && year[e] == year[i]) ++e;
         if (k < last_marked) last_marked = -1;  // time went backwards: a new run of seconds
         const std::int64_t j = walk.match(k);
-        if (j < 0) continue;
-        const auto u = static_cast<std::size_t>(j);
-        fix_at[i] = 4095;
-        lon[i] = to_fixed(f.longitude[u], scale::longitude_latitude);
-        lat[i] = to_fixed(f.latitude[u], scale::longitude_latitude);
-        alt[i] = to_fixed(f.altitude[u], 4096.0);
-        ground[i] = to_fixed(f.ground_speed[u], 4096.0);
-        if (k > last_marked) {
-            last_marked = k;
-            new_second[i] = 1;
+        for (std::int32_t* row : {fix_no, dist, step, speed, new_second}) std::fill(row + i, row + e, 0);
+        if (j < 0) {
+            for (std::int32_t* row : {fix_at, lon, lat, alt, ground}) std::fill(row + i, row + e, 0);
+            i = e;
+            continue;
+        }
+        if (j != fix.index) {
+            const auto u = static_cast<std::size_t>(j);
+            fix.index = j;
+            fix.key = fix_key(f, u);
+            fix.lon = to_fixed(f.longitude[u], scale::longitude_latitude);
+            fix.lat = to_fixed(f.latitude[u], scale::longitude_latitude);
+            fix.alt = to_fixed(f.altitude[u], 4096.0);
+            fix.ground = to_fixed(f.ground_speed[u], 4096.0);
             // The step that ended at this fix: from the previous fix of the file.
             const double km = u > 0 ? f.dist[u - 1] : 0.0;
             const double seconds = u > 0 ? f.time_diff[u] : 0.0;
-            dist[i] = to_channel(km * 4096000.0);
-            step[i] = to_channel(seconds);
-            speed[i] = seconds > 0 ? to_channel(km * 4096000.0 / seconds) : 0;
+            fix.dist = to_channel(km * 4096000.0);
+            fix.step = to_channel(seconds);
+            fix.speed = seconds > 0 ? to_channel(km * 4096000.0 / seconds) : 0;
         }
-        const std::int64_t fk = fix_key(f, u);
-        if (fk != previous_fix_key) {
-            previous_fix_key = fk;
+        std::fill(fix_at + i, fix_at + e, 4095);
+        std::fill(lon + i, lon + e, fix.lon);
+        std::fill(lat + i, lat + e, fix.lat);
+        std::fill(alt + i, alt + e, fix.alt);
+        std::fill(ground + i, ground + e, fix.ground);
+        if (k > last_marked) {
+            last_marked = k;
+            new_second[i] = 1;
+            dist[i] = fix.dist;
+            step[i] = fix.step;
+            speed[i] = fix.speed;
+        }
+        if (fix.key != previous_fix_key) {
+            previous_fix_key = fix.key;
             fix_no[i] = static_cast<std::int32_t>(j + 1);
             ++out.new_fixes;
             if (out.first_fix == 0) out.first_fix = fix_no[i];
             out.last_fix = fix_no[i];
         }
+        i = e;
     }
     return out;
 }
@@ -123,7 +157,17 @@ std::pair<int, int> gps_fix_range(const ChannelMatrix& m, std::int64_t from, std
     return {first, last};
 }
 
-GpsFullSync sync_gps_whole_file(std::span<const std::int16_t> planes, std::int64_t n, GpsFixes& f) {
+std::int64_t gps_fix_data_point(const ChannelMatrix& m, std::int64_t points, int fix_number) {
+    const std::int32_t* fix_no = m.row(19);
+    if (!fix_no || fix_number <= 0) return -1;
+    points = std::min(points, m.points());
+    for (std::int64_t i = 0; i < points; ++i)
+        if (fix_no[i] == fix_number) return i;
+    return -1;
+}
+
+GpsFullSync sync_gps_whole_file(std::span<const std::int16_t> planes, std::int64_t n, GpsFixes& f,
+                                const GpsSyncProgress& progress) {
     GpsFullSync out;
     std::fill(f.data_point.begin(), f.data_point.end(), -1);
     if (n <= 0 || static_cast<std::int64_t>(planes.size()) < 6 * n) return out;
@@ -134,19 +178,31 @@ GpsFullSync sync_gps_whole_file(std::span<const std::int16_t> planes, std::int64
     const std::int16_t* second = minute + n;
     const std::int16_t* month = second + n;
     const std::int16_t* year = month + n;
-    FixWalk walk(f);
-    std::int64_t last_marked = -1;
+    const std::size_t files = std::max<std::size_t>(1, f.file_counts.size());
+    const std::size_t slab = f.slab > 0 ? static_cast<std::size_t>(f.slab) : f.size();
+    std::vector<FixWalk> walks;
+    walks.reserve(files);
+    for (std::size_t file = 0; file < files; ++file) {
+        const std::size_t count = file < f.file_counts.size() ? static_cast<std::size_t>(std::max(0, f.file_counts[file])) : 0;
+        walks.emplace_back(f, file * slab, file * slab + count);
+    }
+    std::vector<std::int64_t> last_marked(files, -1);
+    const std::int64_t one_percent = std::max<std::int64_t>(1, n / 100);
     for (std::int64_t i = 0; i < n; ++i) {
+        if (progress && i % one_percent == 0) progress(i, n);
         const std::int64_t t = (hour[i] * 60 + minute[i]) * 60 + second[i];
         const std::int64_t k = key(year[i] + 2000, month[i], day[i], t);
-        if (k < last_marked) last_marked = -1;
-        const std::int64_t j = walk.match(k);
-        if (j < 0 || k <= last_marked) continue;
-        last_marked = k;
-        out.points.push_back(i);
-        out.fixes.push_back(static_cast<std::int32_t>(j + 1));
-        if (f.data_point[static_cast<std::size_t>(j)] < 0) f.data_point[static_cast<std::size_t>(j)] = i;
-        ++out.hist[static_cast<std::size_t>(std::clamp<std::int64_t>(i * 400 / n, 0, 399))];
+        for (std::size_t file = 0; file < files; ++file) {
+            if (k < last_marked[file]) last_marked[file] = -1;
+            const std::int64_t j = walks[file].match(k);
+            if (j < 0 || k <= last_marked[file]) continue;
+            last_marked[file] = k;
+            if (f.data_point[static_cast<std::size_t>(j)] < 0) f.data_point[static_cast<std::size_t>(j)] = i;
+            if (file != 0) continue;
+            out.points.push_back(i);
+            out.fixes.push_back(static_cast<std::int32_t>(j + 1));
+            ++out.hist[static_cast<std::size_t>(std::clamp<std::int64_t>(i * 400 / n, 0, 399))];
+        }
     }
     return out;
 }
@@ -160,6 +216,32 @@ std::array<std::int32_t, 400> gps_full_sync_hist_between(const GpsFullSync& s, s
     for (auto p = first; p != last; ++p)
         ++hist[static_cast<std::size_t>(std::clamp<std::int64_t>((*p - start) * 400 / (stop - start), 0, 399))];
     return hist;
+}
+
+std::vector<GpsFileWindow> gps_file_windows(const GpsFixes& f, std::int64_t left, std::int64_t right) {
+    std::vector<GpsFileWindow> out(f.file_counts.size());
+    const std::size_t slab = f.slab > 0 ? static_cast<std::size_t>(f.slab) : f.size();
+    for (std::size_t file = 0; file < out.size(); ++file) {
+        const std::size_t base = file * slab;
+        const int count = std::clamp<int>(f.file_counts[file], 0, static_cast<int>(f.size() - std::min(base, f.size())));
+        GpsFileWindow& w = out[file];
+        for (int i = 0; i < count; ++i) {
+            const std::int64_t p = f.data_point[base + static_cast<std::size_t>(i)];
+            if (p >= 0 && p >= left) {
+                w.start = i;
+                w.set = true;
+                break;
+            }
+        }
+        for (int i = count - 1; i >= 0; --i) {
+            const std::int64_t p = f.data_point[base + static_cast<std::size_t>(i)];
+            if (p >= 0 && p <= right) {
+                w.stop = i;
+                break;
+            }
+        }
+    }
+    return out;
 }
 
 GpsFullSync& gps_full_sync() {

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <vector>
@@ -15,6 +16,9 @@
 #include "gps/fixes.h"
 
 namespace zark {
+
+// Long synchronisations report how far they are: (done, total).
+using GpsSyncProgress = std::function<void(std::int64_t done, std::int64_t total)>;
 
 // Channels the split synchronisation writes.
 inline constexpr int kGpsSyncChannels[] = {18, 19, 20, 21, 22, 79, 80, 81, 82, 157};
@@ -41,11 +45,17 @@ struct SplitSyncResult {
 // 1 and 20 to 22 the step from the previous fix (distance x 4096000, seconds,
 // distance x 4096000 / seconds, 0 over 0 s; saturated); 19 = fix + 1 at the
 // first point of each new fix time.
-SplitSyncResult sync_gps_channels(ChannelMatrix& m, PointRange range, const GpsFixes& fixes);
+// `progress` hears every 5000 data points.
+SplitSyncResult sync_gps_channels(ChannelMatrix& m, PointRange range, const GpsFixes& fixes,
+                                  const GpsSyncProgress& progress = {});
 
 // First and last positive channel 19 at points [from, to) that carry a fix
 // (channel 18 > 0): the fix range of a window; 0 when none.
 std::pair<int, int> gps_fix_range(const ChannelMatrix& m, std::int64_t from, std::int64_t to);
+
+// The data point of the split [0, points) where fix `fix_number` (from 1)
+// starts (its channel 19); -1 when the fix has no data point in the split.
+std::int64_t gps_fix_data_point(const ChannelMatrix& m, std::int64_t points, int fix_number);
 
 // Whole-file synchronisation: per matched fix second, its first data point.
 struct GpsFullSync {
@@ -55,10 +65,24 @@ struct GpsFullSync {
     std::array<std::int32_t, 400> hist{};  // matched points per 1/400 of the recording
 };
 // `planes`: the six-plane date table (day, hour, minute, second, month, year -
-// 2000), `n` points per plane. Also sets each matched fix's data_point.
-GpsFullSync sync_gps_whole_file(std::span<const std::int16_t> planes, std::int64_t n, GpsFixes& fixes);
+// 2000), `n` points per plane. The points and histogram are those of the
+// first file; every file's fixes get their data_point (the first whole-file
+// data point of their date and second, -1 when none). `progress` hears each
+// 1% of the points.
+GpsFullSync sync_gps_whole_file(std::span<const std::int16_t> planes, std::int64_t n, GpsFixes& fixes,
+                                const GpsSyncProgress& progress = {});
 // Matched points per 1/400 of [start, stop): cost bounded by the fixes, not the points.
 std::array<std::int32_t, 400> gps_full_sync_hist_between(const GpsFullSync& s, std::int64_t start, std::int64_t stop);
+
+// Per loaded file, the fixes synchronised inside the whole-file window
+// [left, right]: `start` the first fix (from 0 in its file) whose data point
+// is at or after `left`, `stop` scanning back from the last fix the first at
+// or before `right`; both 0 when none. `set` when a start was found.
+struct GpsFileWindow {
+    int start = 0, stop = 0;
+    bool set = false;
+};
+std::vector<GpsFileWindow> gps_file_windows(const GpsFixes& fixes, std::int64_t left, std::int64_t right);
 
 // The whole-file synchronisation last run.
 GpsFullSync& gps_full_sync();

@@ -2,6 +2,8 @@
 
 #include <QCheckBox>
 #include <QLabel>
+#include <QPushButton>
+#include <QSlider>
 #include <string>
 
 #include "app/gps_page.h"
@@ -22,9 +24,33 @@ void wire_gps_page(ControlWidgets& widgets, UiPort& ui, std::function<bool()> re
     gps_page_start(widgets.store());
     for (std::string_view button : gps_page_buttons()) {
         widgets.on_click(button, [&widgets, &ui, button, recording_open, after] {
+            auto* pressed = widgets.as<QPushButton>(button);
+            const bool dr_file = button == "load_dr_gps_raw_file";
+            if (dr_file && pressed) {  // red "Please wait" while the file is chosen and read
+                pressed->setText("Please wait");
+                pressed->setStyleSheet("background-color: rgb(255, 0, 0);");
+            }
             gps_page_click(widgets.store(), ui, button, recording_open());
+            if (dr_file && pressed) pressed->setStyleSheet("");
             if (after) after();
             paint_gps_sync_label(widgets);
+        });
+    }
+    if (auto* box = widgets.as<QCheckBox>("gps_ptp_enable")) {
+        QObject::connect(box, &QCheckBox::toggled, box, [&widgets, after](bool on) {
+            if (widgets.store().checked("gps_ptp_enable") != on) widgets.store().set_checked("gps_ptp_enable", on);
+            gps_ptp_enable_changed(widgets.store());
+            if (after) after();
+        });
+    }
+    // Only the user's moves of the two track bars step (not the store shown on them).
+    for (std::string_view name : {std::string_view("gps_ptp_slider"), std::string_view("gps_ptp_slider_window")}) {
+        auto* slider = widgets.as<QSlider>(name);
+        if (!slider) continue;
+        QObject::connect(slider, &QAbstractSlider::actionTriggered, slider, [&widgets, &ui, after, slider, name](int) {
+            widgets.store().set_value(name, slider->sliderPosition());
+            gps_ptp_sliders_changed(widgets.store(), ui);
+            if (after) after();
         });
     }
     if (auto* box = widgets.as<QCheckBox>("gps_link_extremes_cb")) {

@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QPushButton>
+#include <QSlider>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTabWidget>
@@ -122,6 +123,47 @@ TEST_F(GpsWindow, LoadGpsDataAndSyncFromTheGpsPage) {
     QApplication::processEvents();
     if (const char* shots = std::getenv("ZARK_SCREENSHOT_DIR"))
         form_->grab().save(QString::fromStdString(std::string(shots) + "/gps_synced.png"));
+}
+
+// After the sync, "GPS Point-to-Point" ticked in the window: "Inc" steps to the
+// next fix, its position shows in the boxes and the view window is centred on
+// its data point. With ZARK_SCREENSHOT_DIR set the page is saved (gps_ptp.png).
+TEST_F(GpsWindow, PointToPointStepsFromTheWindow) {
+    load_recording();
+    const std::vector<std::int64_t> at = {200, 220, 240};
+    const auto track = write_track(at);
+    auto* tabs = form_->controls().as<QTabWidget>("tabControl14");
+    ASSERT_NE(tabs, nullptr);
+    tabs->setCurrentWidget(form_->controls().widget("tab_gps"));
+    FileDialogResult answer;
+    answer.paths = {track};
+    answer.filter_index = 2;
+    ui_.file_answers.push_back(answer);
+    click("load_new_gps_button");
+    ASSERT_EQ(GPS_coords, 3);
+    auto* inc = form_->controls().as<QPushButton>("gps_ptp_inc");
+    ASSERT_NE(inc, nullptr);
+    EXPECT_FALSE(inc->isEnabled());
+    auto* enable = form_->controls().as<QCheckBox>("gps_ptp_enable");
+    ASSERT_NE(enable, nullptr);
+    enable->click();
+    ASSERT_TRUE(test::wait_until([&] { return inc->isEnabled(); }, "\"Inc\" usable"));
+    form_->controls().as<QLineEdit>("gps_ptp_window")->setText("10");
+    click("gps_ptp_window_set");
+    click("gps_ptp_inc");
+    EXPECT_EQ(text("gps_ptp_current"), "2");
+    EXPECT_EQ(text("gps_ptp_latitude"), "51.501");
+    EXPECT_EQ(text("gps_ptp_longitude"), "-3.25");
+    EXPECT_EQ(text("gps_ptp_altitude"), "11");
+    EXPECT_EQ(form_->controls().as<QSlider>("gps_ptp_slider")->value(), 2);
+    ASSERT_TRUE(test::wait_until([&] { return Left_extreme_value == 215 && Right_extreme_value == 225; },
+                                 "the view window around fix 2"));
+    EXPECT_TRUE(ui_.of_kind("message").empty());
+    ASSERT_TRUE(test::wait_until([&] { return form_->windowHandle() && form_->windowHandle()->isExposed(); },
+                                 "the main window exposed"));
+    QApplication::processEvents();
+    if (const char* shots = std::getenv("ZARK_SCREENSHOT_DIR"))
+        form_->grab().save(QString::fromStdString(std::string(shots) + "/gps_ptp.png"));
 }
 
 TEST_F(GpsWindow, SyncWithoutGpsDataSaysWhatIsMissing) {

@@ -1,0 +1,237 @@
+// The GPS page driven as the window drives it, headless: files answered in the
+// scripted dialog, buttons pressed, then what the store shows checked. A
+// five-second split at 4 Hz (seconds 99 to 103 of 12/08/2016) with fixes at
+// seconds 100, 101 and 102.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "app/gps_page.h"
+#include "channels/state.h"
+#include "core/control_store.h"
+#include "core/state.h"
+#include "gps/load.h"
+#include "gps/state.h"
+#include "import/state.h"
+#include "support/scripted_ui.h"
+#include "support/temp_folder.h"
+#include "ui/control_table.h"
+
+namespace zark {
+namespace {
+
+using test::ScriptedUi;
+
+constexpr int kHz = 4;
+constexpr std::int64_t kPoints = 5 * kHz;
+
+class GpsPage : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(graph_data.allocate(kPoints));
+        for (std::int64_t i = 0; i < kPoints; ++i) {
+            graph_data.set(13, i, 99 + static_cast<int>(i / kHz));
+            graph_data.set(17, i, 12);
+            graph_data.set(58, i, 8);
+            graph_data.set(59, i, 2016);
+        }
+        target_events = kPoints;
+        initial_events_per_file = kPoints;
+        current_split = 1;
+        tdo_left_white_line_value = 0;
+        Left_extreme_value = 0;
+        Right_extreme_value = kPoints;
+        c.set_text("split_loaded_tb", "1");
+        gps_page_start(c);
+    }
+    void TearDown() override {
+        graph_data.release();
+        clear_gps_fixes();
+        gps = 0;
+        gps_data_preloaded = 0;
+        gps_resync_done = false;
+        gps_full_sync_done = false;
+        gps_ptp_loaded_start_val = gps_ptp_loaded_stop_val = 0;
+        gps_ground_speed_present = false;
+        target_events = 0;
+        initial_events_per_file = 0;
+    }
+
+    std::filesystem::path write(std::string_view name, const std::string& text) {
+        const auto path = dir / name;
+        std::ofstream(path) << text;
+        return path;
+    }
+    void answer(std::vector<std::filesystem::path> paths, int filter_index) {
+        FileDialogResult r;
+        r.paths = std::move(paths);
+        r.filter_index = filter_index;
+        ui.file_answers.push_back(r);
+    }
+    void press(std::string_view button) { ASSERT_TRUE(gps_page_click(c, ui, button, true)) << button; }
+    std::vector<std::string> messages() const {
+        std::vector<std::string> out;
+        for (const auto& m : ui.of_kind("message")) out.push_back(m.text);
+        return out;
+    }
+    // Fixes at seconds 100, 101 and 102 loaded with "Load GPS data" and synchronised.
+    void load_and_sync_three_fixes() {
+        answer({write("track.csv",
+                      "Date,Time,Latitude,Longitude,Altitude\n"
+                      "12/08/2016,00:01:40,51.6,-3.9,12.5\n"
+                      "12/08/2016,00:01:41,51.601,-3.9,13\n"
+                      "12/08/2016,00:01:42,51.602,-3.9,13.5\n")},
+               2);
+        press("load_new_gps_button");
+        ASSERT_EQ(GPS_coords, 3);
+        ASSERT_TRUE(gps_resync_done);
+    }
+
+    ControlStore c{control_table(), polled_controls()};
+    ScriptedUi ui;
+    test::TempFolder dir;
+};
+
+TEST_F(GpsPage, LoadGpsDataSyncsShowsProgressAndTicksTheVelocityTrace) {
+    load_and_sync_three_fixes();
+    EXPECT_EQ(c.text("gps_sync_label"), "Sync complete");
+    EXPECT_TRUE(c.checked("graph_gps_vel_cb"));
+    EXPECT_EQ(c.text("gps_ptp_loaded_start"), "1");
+    EXPECT_EQ(c.text("gps_ptp_loaded_stop"), "3");
+    EXPECT_EQ(c.text("gps_window_range_stop"), "3");
+    EXPECT_EQ(c.text("gps_3dwindow_range_stop"), "3");
+    EXPECT_EQ(c.at("gps_ptp_slider").minimum, 1);
+    EXPECT_EQ(c.at("gps_ptp_slider").maximum, 3);
+    EXPECT_EQ(c.text("gps_resample_tb"), "0");
+    // Every progress shown is hidden again, and the syncs reported theirs.
+    const auto shown = ui.of_kind("progress");
+    EXPECT_FALSE(shown.empty());
+    EXPECT_EQ(ui.of_kind("progress hidden").size() >= 1, true);
+    EXPECT_EQ(ui.shown.back().kind, "progress hidden");
+    EXPECT_TRUE(messages().empty());
+}
+
+// Point-to-point stepping: each step is the fix shown and the view window
+// around the first data point of its second (4 points wide).
+TEST_F(GpsPage, PointToPointStepsThroughTheFixesOfTheSplit) {
+    load_and_sync_three_fixes();
+    EXPECT_FALSE(c.at("gps_ptp_inc").enabled) << "usable once \"GPS Point-to-Point\" is ticked";
+    c.set_checked("gps_ptp_enable", true);
+    gps_ptp_enable_changed(c);
+    EXPECT_TRUE(c.at("gps_ptp_inc").enabled);
+    c.set_text("gps_ptp_window", "4");
+    press("gps_ptp_window_set");
+    EXPECT_EQ(c.value("gps_ptp_slider_window"), 4);
+    struct Step {
+        const char* button;
+        const char* typed;  // typed into the fix box first; nullptr: left as it is
+        int fix;
+        const char* latitude;
+    };
+    const Step steps[] = {
+        {"gps_ptp_set", nullptr, 1, "51.6"},  {"gps_ptp_inc", nullptr, 2, "51.601"},
+        {"gps_ptp_inc", nullptr, 3, "51.602"}, {"gps_ptp_inc", nullptr, 3, "51.602"},  // the split's last fix: stays
+        {"gps_ptp_dec", nullptr, 2, "51.601"}, {"gps_ptp_dec", nullptr, 1, "51.6"},
+        {"gps_ptp_dec", nullptr, 1, "51.6"},   // never before the split's first fix
+        {"gps_ptp_set", "two", 1, "51.6"},     // not a number: the split's first fix
+        {"gps_ptp_set", "3", 3, "51.602"},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(std::string(s.button) + " " + (s.typed ? s.typed : ""));
+        if (s.typed) c.set_text("gps_ptp_current", s.typed);
+        press(s.button);
+        EXPECT_EQ(c.text("gps_ptp_current"), std::to_string(s.fix));
+        EXPECT_EQ(c.text("gps_ptp_latitude"), s.latitude);
+        EXPECT_EQ(c.text("gps_ptp_longitude"), "-3.9");
+        const int point = s.fix * kHz;  // first point of the fix's second (fix k at second 99 + k)
+        EXPECT_EQ(c.value("Left_extreme"), point - 2);
+        EXPECT_EQ(c.value("Right_extreme"), point + 2);
+        EXPECT_EQ(c.value("Centre_bar"), point + 1);
+        EXPECT_TRUE(gps_ptp_values_sliders);
+    }
+    EXPECT_TRUE(messages().empty());
+    // The fix track bar moved by the user: its position is the fix shown.
+    c.set_value("gps_ptp_slider", 2);
+    gps_ptp_sliders_changed(c, ui);
+    EXPECT_EQ(c.text("gps_ptp_current"), "2");
+    EXPECT_EQ(c.value("Left_extreme"), 2 * kHz - 2);
+    // A fix that does not exist is said so, and the window stays.
+    c.set_text("gps_ptp_current", "9");
+    press("gps_ptp_set");
+    ASSERT_EQ(messages().size(), 1u);
+    EXPECT_EQ(messages()[0], "There is no GPS fix 9: the fixes are numbered 1 to 3.");
+    EXPECT_EQ(c.value("Left_extreme"), 2 * kHz - 2);
+}
+
+TEST_F(GpsPage, DeadReckoningPositionsAreLoadedOrTheButtonStaysUsable) {
+    ui.file_answers.push_back(std::nullopt);  // cancelled
+    press("load_dr_gps_raw_file");
+    EXPECT_EQ(c.text("load_dr_gps_raw_file"), "Preload DR data file");
+    EXPECT_TRUE(c.at("load_dr_gps_raw_file").enabled);
+    EXPECT_EQ(GPS_coords, 0);
+
+    answer({write("dr.csv", "lat,lon,a,b,c\n51.5,-3.25,1,2,3\n51.6,-3.2,1,2,3\n")}, 1);
+    press("load_dr_gps_raw_file");
+    EXPECT_EQ(c.text("load_dr_gps_raw_file"), "DR events loaded");
+    EXPECT_FALSE(c.at("load_dr_gps_raw_file").enabled);
+    ASSERT_EQ(GPS_coords, 2);
+    EXPECT_DOUBLE_EQ(gps_fixes().latitude[1], 51.6);
+    EXPECT_DOUBLE_EQ(gps_fixes().longitude[1], -3.2);
+    EXPECT_EQ(c.text("number_GPS"), "2");
+}
+
+TEST_F(GpsPage, SeveralEnvironmentFilesNameTheirPlanesAndFiles) {
+    const std::string header = "Date,Time,Lat,Lon,Alt,Depth,Temperature\n";
+    answer({write("a.bab", header + "12/08/2016,00:01:40,51.6,-3.9,1,5,10\n12/08/2016,00:01:41,51.7,-3.9,1,6,11\n"),
+            write("empty.bab", header), write("b.bab", header + "12/08/2016,00:01:40,52,-3,1,7,12\n")},
+           1);
+    press("load_gps_multi_raw_file");
+    EXPECT_EQ(multi_gps_files_count, 2);
+    EXPECT_EQ(GPS_coords, 2);
+    EXPECT_EQ(c.at("gps_environ_combo").items, (std::vector<std::string>{"Depth", "Temperature"}));
+    EXPECT_EQ(c.at("opengl_gps_colour").items, (std::vector<std::string>{"Depth", "Temperature"}));
+    EXPECT_EQ(c.at("gps_environ_selecting_specific_behaviour_combo").items.size(), 2u);
+    EXPECT_EQ(c.value("gps_environ_combo"), 0);
+    EXPECT_TRUE(c.checked("multi_gps_enable_cb"));
+    EXPECT_FALSE(c.at("load_gps_multi_raw_file").enabled);
+
+    // Both files learn their data points from the whole-file sync; each file's
+    // window of fixes follows the view window.
+    day_counter_info.assign(6 * kPoints, 0);
+    for (std::int64_t i = 0; i < kPoints; ++i) {
+        const int s = 99 + static_cast<int>(i / kHz);
+        day_counter_info[i] = 12, day_counter_info[2 * kPoints + i] = static_cast<std::int16_t>(s / 60);
+        day_counter_info[3 * kPoints + i] = static_cast<std::int16_t>(s % 60);
+        day_counter_info[4 * kPoints + i] = 8, day_counter_info[5 * kPoints + i] = 16;
+    }
+    press("gps_perform_full_sync");
+    day_counter_info.clear();
+    const std::size_t slab = static_cast<std::size_t>(gps_fixes().slab);
+    EXPECT_EQ(gps_fixes().data_point[0], 1 * kHz);
+    EXPECT_EQ(gps_fixes().data_point[1], 2 * kHz);
+    EXPECT_EQ(gps_fixes().data_point[slab], 1 * kHz);
+    ASSERT_EQ(gps_multi_sync_start_stop.size(), 2u);
+    EXPECT_TRUE(gps_multi_sync_start_stop[0].set);
+    EXPECT_EQ(gps_multi_sync_start_stop[0].stop, 1);
+    Left_extreme_value = 2 * kHz;
+    sync_multi_gps_to_extremes();
+    EXPECT_EQ(gps_multi_sync_start_stop[0].start, 1);
+    EXPECT_TRUE(gps_multi_sync_start_stop[0].set);
+    EXPECT_FALSE(gps_multi_sync_start_stop[1].set) << "file b's only fix lies before the window";
+}
+
+TEST_F(GpsPage, ImuMagPreloadReadsGroundSpeedAndLeavesTheOtherPreloads) {
+    answer({write("imu.csv", "12/08/2016,00:01:40,51.6,-3.9,12.5,1500\n12/08/2016,00:01:41,51.6,-3.9,12.5,2500\n")},
+           2);
+    press("preload_imu_mag_button");
+    ASSERT_EQ(GPS_coords, 2) << "repeated positions are kept";
+    EXPECT_DOUBLE_EQ(gps_fixes().ground_speed[1], 2.5);
+    EXPECT_TRUE(gps_ground_speed_present);
+    EXPECT_FALSE(c.at("preload_imu_mag_button").enabled);
+    EXPECT_TRUE(c.at("load_gps_raw_file").enabled);
+}
+
+}  // namespace
+}  // namespace zark
