@@ -19,6 +19,7 @@
 #include "view3d/overlay_tables.h"
 #include "view3d/state.h"
 #include "view3d/stroke_font.h"
+#include "view3d/trace_columns.h"
 #include "import/per_load_arrays.h"
 #include "view3d/per_load_arrays.h"
 #include "vis/per_load_arrays.h"
@@ -51,6 +52,7 @@ float& slot_xf(int slot, std::int64_t i) {
 template <class F> void fill_slot(int slot, F value) {
     const std::int64_t n = held_points();
     for (std::int64_t i = 0; i < n; ++i) slot_y(slot, i) = value(i);
+    mark_trace_slot_written(slot);
 }
 
 // Copies channel / divisor into a slot.
@@ -375,6 +377,7 @@ bool allocate_trace_buffers() {
         return false;
     }
     trace_buffer_stride = stride;
+    mark_all_trace_slots_written();
     graph_data_d2c_count = graph_data_d5c_count = 0;
     graph_data_d2c_temp_me_count = 0;
     _3d_2d_diffs_count = 0;
@@ -484,6 +487,7 @@ void transfer_graph_data_to_double_acc_sm_vecsum() {
         power[static_cast<std::size_t>(i)] = vecsum_force_power_mass * 9.81f * vecsum_force_power_velocity * v;
         slot_y(46, i) = 0.0f;
     }
+    mark_trace_slot_written(46);
     const int post = std::max(0, vecsum_force_power_post_smooth);
     const std::int64_t h = post / 2;
     const std::int64_t length = 2 * h;  // the window runs from −(post / 2) to h − 1

@@ -20,6 +20,8 @@
 #include "view3d/placement.h"
 #include "view3d/state.h"
 #include "view3d/trace_buffers.h"
+#include "view3d/trace_columns_cache.h"
+#include "view3d/trace_columns.h"
 #include "view3d/trace_layout.h"
 
 namespace zark {
@@ -38,6 +40,32 @@ Rgb3 scheme(int c) {
     if (c < 0 || base + 2 >= s.size()) return {};
     return {static_cast<float>(s[base + 2]) / 255.0f, static_cast<float>(s[base + 1]) / 255.0f,
             static_cast<float>(s[base]) / 255.0f};
+}
+
+// Where the current modelview, projection and viewport put trace units on the
+// window (x from trace x, y from the value), when that is an axis-aligned
+// scaling (no rotation, no perspective); false otherwise.
+bool window_map(WindowMap& out) {
+    GLdouble m[16], p[16];
+    GLint v[4];
+    glGetDoublev(GL_MODELVIEW_MATRIX, m);
+    glGetDoublev(GL_PROJECTION_MATRIX, p);
+    glGetIntegerv(GL_VIEWPORT, v);
+    // Row r, column k of P·M (column-major storage).
+    const auto pm = [&](int r, int k) {
+        double sum = 0;
+        for (int j = 0; j < 4; ++j) sum += p[j * 4 + r] * m[k * 4 + j];
+        return sum;
+    };
+    const double w = pm(3, 3);
+    if (pm(0, 1) != 0.0 || pm(1, 0) != 0.0 || pm(3, 0) != 0.0 || pm(3, 1) != 0.0 || !(w > 0.0) || v[2] <= 0 ||
+        v[3] <= 0)
+        return false;
+    const double half_w = v[2] / 2.0, half_h = v[3] / 2.0;
+    out.x = {pm(0, 0) / w * half_w, v[0] + (pm(0, 3) / w + 1.0) * half_w};
+    out.y = {pm(1, 1) / w * half_h, v[1] + (pm(1, 3) / w + 1.0) * half_h};
+    out.viewport = {v[0], v[1], v[2], v[3]};
+    return true;
 }
 
 class TraceDrawer {
@@ -93,30 +121,133 @@ private:
         glScaled(aspect_frame_scale(aspect_), 1, 1);
     }
 
-    // One slot of a float buffer drawn with the subsample stride.
-    void trace_from(const std::vector<float>& buffer, int slot, int step, Rgb3 c, float alpha, float width_add = 0) {
+    // One slot drawn with the subsample stride: a dense window as the rows
+    // each pixel column shows, a sparse one as a line strip through its points.
+    void trace_from(int slot, int step, Rgb3 c, float alpha, float width_add = 0) {
         const TraceVertexRange r = trace_vertex_range(slot, trace_buffer_stride, s_.left, s_.right, step);
-        if (r.count <= 0 || static_cast<std::size_t>((r.first + (r.count - 1) * step) * 2 + 1) >= buffer.size()) return;
-        glVertexPointer(2, GL_FLOAT, static_cast<GLsizei>(step * 2 * sizeof(float)), buffer.data() + r.first * 2);
-        const float thickness = static_cast<float>(s_.line_thickness) + width_add;
+        if (r.count <= 0) return;
+        const TracePoints points{r.first - static_cast<std::int64_t>(slot) * trace_buffer_stride, step, r.count};
+        const int thickness = static_cast<int>(static_cast<float>(s_.line_thickness) + width_add);
         glColor4f(c.r, c.g, c.b, alpha);
+        WindowMap map;
+        if (s_.dense_drawing != DenseTraceDrawing::line_strip && window_map(map) && dense(points, map)) {
+            if (s_.line_dots == 1) {
+                dense_squares(slot, points, map, thickness);
+            } else if (s_.line_dots >= 2) {
+                dense_spans(slot, points, map, thickness + 2);
+                if (light_) glColor4f(0, 0, 0, 1);
+                else glColor4f(1, 1, 1, 1);
+                dense_squares(slot, points, map, thickness);
+            } else {
+                dense_spans(slot, points, map, thickness);
+            }
+            return;
+        }
+        const std::vector<float>& xy = sparse_vertices(slot, points);
+        glVertexPointer(2, GL_FLOAT, 0, xy.data());
+        const auto n = static_cast<GLsizei>(points.count);
         if (s_.line_dots == 1) {
-            glPointSize(thickness);
-            glDrawArrays(GL_POINTS, 0, static_cast<GLsizei>(r.count));
+            glPointSize(static_cast<float>(thickness));
+            glDrawArrays(GL_POINTS, 0, n);
         } else if (s_.line_dots >= 2) {
-            glLineWidth(thickness + 2.0f);
-            glDrawArrays(GL_LINE_STRIP, 0, static_cast<GLsizei>(r.count));
-            glPointSize(thickness);
+            glLineWidth(static_cast<float>(thickness) + 2.0f);
+            glDrawArrays(GL_LINE_STRIP, 0, n);
+            glPointSize(static_cast<float>(thickness));
             if (light_) glColor4f(0, 0, 0, 1);
             else glColor4f(1, 1, 1, 1);
-            glDrawArrays(GL_POINTS, 0, static_cast<GLsizei>(r.count));
+            glDrawArrays(GL_POINTS, 0, n);
         } else {
-            glLineWidth(thickness);
-            glDrawArrays(GL_LINE_STRIP, 0, static_cast<GLsizei>(r.count));
+            glLineWidth(static_cast<float>(thickness));
+            glDrawArrays(GL_LINE_STRIP, 0, n);
         }
     }
-    void trace(int slot, Rgb3 c, float alpha = 1.0f, float width_add = 0) {
-        trace_from(graph_data_d, slot, step_, c, alpha, width_add);
+    void trace(int slot, Rgb3 c, float alpha = 1.0f, float width_add = 0) { trace_from(slot, step_, c, alpha, width_add); }
+
+    // The points of a sparse window as trace-unit vertices (x, value).
+    const std::vector<float>& sparse_vertices(int slot, const TracePoints& points) const {
+        static std::vector<float> xy;
+        xy.resize(static_cast<std::size_t>(points.count) * 2);
+        for (std::int64_t k = 0; k < points.count; ++k) {
+            xy[static_cast<std::size_t>(k) * 2] = trace_x(points.point(k), s_.left, s_.right);
+            xy[static_cast<std::size_t>(k) * 2 + 1] = trace_slot_value(slot, points.point(k));
+        }
+        return xy;
+    }
+
+    bool dense(const TracePoints& p, const WindowMap& map) const {
+        return dense_in_columns(p.count, map.x(trace_x(p.point(0), s_.left, s_.right)),
+                                map.x(trace_x(p.point(p.count - 1), s_.left, s_.right)));
+    }
+
+    // The cached rows of each pixel column, drawn as vertical lines of one
+    // pixel in window coordinates (each pixel blended once).
+    void dense_spans(int slot, const TracePoints& p, const WindowMap& map, int width) {
+        if (s_.dense_drawing == DenseTraceDrawing::every_segment) {
+            // Each segment's own rows, every point kept, opaque lines of the
+            // full width.
+            opaque();
+            std::vector<float>& v = scratch();
+            v.clear();
+            for_each_column_piece(
+                p.count, [&](std::int64_t k) { return map.x(trace_x(p.point(k), s_.left, s_.right)); },
+                [&](std::int64_t k) { return trace_slot_value(slot, p.point(k)); },
+                [&](std::int64_t c, float a, float b) {
+                    const RowSpan r = piece_rows(c, a, b, map.y);
+                    span_vertices({r}, piece_);
+                    v.insert(v.end(), piece_.begin(), piece_.end());
+                });
+            draw_in_window(map, v, static_cast<float>(width));
+            return;
+        }
+        const std::vector<float>& v = trace_column_cache().spans(slot, p, s_.left, s_.right, map, width);
+        draw_in_window(map, v, 1.0f);
+    }
+    // One point per distinct square the points light, drawn where it stands,
+    // or in the reference drawing every point (opaque).
+    void dense_squares(int slot, const TracePoints& p, const WindowMap& map, int size) {
+        if (s_.dense_drawing == DenseTraceDrawing::every_segment) {
+            opaque();
+            const std::vector<float>& xy = sparse_vertices(slot, p);
+            glPointSize(static_cast<float>(size));
+            glVertexPointer(2, GL_FLOAT, 0, xy.data());
+            glDrawArrays(GL_POINTS, 0, static_cast<GLsizei>(p.count));
+            return;
+        }
+        const std::vector<float>& v = trace_column_cache().squares(slot, p, s_.left, s_.right, map, size);
+        if (v.empty()) return;
+        glPointSize(static_cast<float>(size));
+        glVertexPointer(2, GL_FLOAT, 0, v.data());
+        glDrawArrays(GL_POINTS, 0, static_cast<GLsizei>(v.size() / 2));
+    }
+    static void opaque() {
+        GLfloat c[4];
+        glGetFloatv(GL_CURRENT_COLOR, c);
+        glColor4f(c[0], c[1], c[2], 1.0f);
+    }
+    static std::vector<float>& scratch() {
+        static std::vector<float> v;
+        return v;
+    }
+    std::vector<float> piece_;
+    // Vertical lines given in window pixels.
+    static void draw_in_window(const WindowMap& map, const std::vector<float>& v, float width) {
+        if (v.empty()) return;
+        glMatrixMode(GL_PROJECTION);
+        glPushMatrix();
+        glLoadIdentity();
+        // Window pixels, at the depth the traces' plane has in the view.
+        glOrtho(map.viewport[0], map.viewport[0] + map.viewport[2], map.viewport[1], map.viewport[1] + map.viewport[3],
+                kViewNear, kViewFar);
+        glMatrixMode(GL_MODELVIEW);
+        glPushMatrix();
+        glLoadIdentity();
+        glLineWidth(width);
+        glVertexPointer(2, GL_FLOAT, 0, v.data());
+        glDrawArrays(GL_LINES, 0, static_cast<GLsizei>(v.size() / 2));
+        glPopMatrix();
+        glMatrixMode(GL_PROJECTION);
+        glPopMatrix();
+        glMatrixMode(GL_MODELVIEW);
     }
 
     // Vertex pairs with per-vertex colours drawn as separate lines (points in
@@ -273,8 +404,8 @@ private:
         const double height = standard_height(group) * (f == Flip::own ? flip(group) : 1.0f);
         frame(baseline(group), height, range_offset ? col(group, 3) : 0.0);
         const int use_step = step > 0 ? step : step_;
-        if (raw_slot >= 0 && col(group, 11) == 1.0f) trace_from(graph_data_d, raw_slot, use_step, scheme(raw_colour), 1.0f);
-        if (sm_slot >= 0 && col(group, 18) == 1.0f) trace_from(graph_data_d, sm_slot, use_step, scheme(sm_colour), 1.0f);
+        if (raw_slot >= 0 && col(group, 11) == 1.0f) trace_from(raw_slot, use_step, scheme(raw_colour), 1.0f);
+        if (sm_slot >= 0 && col(group, 18) == 1.0f) trace_from(sm_slot, use_step, scheme(sm_colour), 1.0f);
     }
 
     void gps_strip() {
@@ -384,13 +515,21 @@ private:
             const int group = kFixedTraceGroups + k;
             if (!enabled(group)) continue;
             frame(baseline(group), standard_height(group));
-            const TraceVertexRange r = trace_vertex_range(kTraceFixedSlots + k, trace_buffer_stride, s_.left, s_.right, step_);
+            const int slot = kTraceFixedSlots + k;
+            const TraceVertexRange r = trace_vertex_range(slot, trace_buffer_stride, s_.left, s_.right, step_);
             if (r.count <= 0) continue;
+            const TracePoints points{r.first - static_cast<std::int64_t>(slot) * trace_buffer_stride, step_, r.count};
             const Rgb3 c = scheme(68);
             glColor4f(c.r, c.g, c.b, 1);
+            WindowMap map;
+            if (s_.dense_drawing != DenseTraceDrawing::line_strip && window_map(map) && dense(points, map)) {
+                dense_squares(slot, points, map, s_.line_thickness);
+                continue;
+            }
+            const std::vector<float>& xy = sparse_vertices(slot, points);
             glPointSize(static_cast<float>(s_.line_thickness));
-            glVertexPointer(2, GL_FLOAT, static_cast<GLsizei>(step_ * 2 * sizeof(float)), graph_data_d.data() + r.first * 2);
-            glDrawArrays(GL_POINTS, 0, static_cast<GLsizei>(r.count));
+            glVertexPointer(2, GL_FLOAT, 0, xy.data());
+            glDrawArrays(GL_POINTS, 0, static_cast<GLsizei>(points.count));
         }
         // Differential groups: drawn once the differential channels fill
         // graph_data_d3 (_3d_2d_diffs_count stays 0 until then).
