@@ -1,6 +1,7 @@
 #include "view3d/bookmark_bands.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "channels/state.h"
@@ -31,10 +32,12 @@ BookmarkBandOptions bookmark_band_options(const ControlStore* store) {
     return o;
 }
 
-std::vector<BookmarkBand> bookmark_bands(std::span<const std::int32_t> numbers,
-                                         std::span<const std::int32_t> categories, std::int64_t left,
-                                         std::int64_t right) {
-    std::vector<BookmarkBand> bands;
+namespace {
+
+// Calls keep(band) for each run of equal non-zero numbers in the window.
+template <class Keep>
+void for_each_band(std::span<const std::int32_t> numbers, std::span<const std::int32_t> categories,
+                   std::int64_t left, std::int64_t right, Keep&& keep) {
     const std::int64_t first = std::max<std::int64_t>(0, left);
     const std::int64_t last = std::min<std::int64_t>(right, static_cast<std::int64_t>(numbers.size()) - 1);
     std::int64_t i = first;
@@ -47,12 +50,46 @@ std::vector<BookmarkBand> bookmark_bands(std::span<const std::int32_t> numbers,
         BookmarkBand b;
         b.first = i;
         b.value = v;
-        b.category = i < static_cast<std::int64_t>(categories.size()) ? categories[static_cast<std::size_t>(i)] : 0;
         while (i + 1 <= last && numbers[static_cast<std::size_t>(i + 1)] == v) ++i;
         b.last = i;
-        bands.push_back(b);
+        keep(b);
         ++i;
     }
+}
+
+std::int32_t category_at(std::span<const std::int32_t> categories, std::int64_t i) {
+    return i < static_cast<std::int64_t>(categories.size()) ? categories[static_cast<std::size_t>(i)] : 0;
+}
+
+}  // namespace
+
+std::vector<BookmarkBand> bookmark_bands(std::span<const std::int32_t> numbers,
+                                         std::span<const std::int32_t> categories, std::int64_t left,
+                                         std::int64_t right) {
+    std::vector<BookmarkBand> bands;
+    for_each_band(numbers, categories, left, right, [&](BookmarkBand b) {
+        b.category = category_at(categories, b.first);
+        bands.push_back(b);
+    });
+    return bands;
+}
+
+std::vector<BookmarkBand> bookmark_bands_on_pixels(std::span<const std::int32_t> numbers,
+                                                   std::span<const std::int32_t> categories, std::int64_t left,
+                                                   std::int64_t right, const BandPixels& pixels) {
+    std::vector<BookmarkBand> bands;
+    for_each_band(numbers, categories, left, right, [&](BookmarkBand b) {
+        double x0 = pixels.scale * bookmark_band_x(b.first, left, right) + pixels.offset;
+        double x1 = pixels.scale * bookmark_band_x(b.last, left, right) + pixels.offset;
+        if (x1 < x0) std::swap(x0, x1);
+        // A centre k + 0.5 within [x0, x1], with a margin for the rasteriser
+        // snapping the edges to 1/256 pixel: bands that may light a pixel
+        // are all kept.
+        constexpr double kSnap = 1.0 / 128.0;
+        if (std::floor(x1 + kSnap - 0.5) < std::ceil(x0 - kSnap - 0.5)) return;
+        b.category = category_at(categories, b.first);
+        bands.push_back(b);
+    });
     return bands;
 }
 

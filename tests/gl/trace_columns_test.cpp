@@ -13,6 +13,7 @@
 
 #include "core/display_state.h"
 #include "core/state.h"
+#include "markers/state.h"
 #include "core/view3d/trace_split_fixture.h"
 #include "gl/osmesa_surface.h"
 #include "view3d/gl/frame_gl.h"
@@ -151,6 +152,40 @@ TEST_F(DenseTraces, ColumnRowsStayCloseToTheLineStrip) {
         if (thickness == 1) EXPECT_GE(agree, 98.0);
         EXPECT_GE(of_strip, 98.0) << "line width " << thickness;
     }
+}
+
+// Bookmark runs of one to nine points, most thinner than a pixel column: the
+// bands left out because they cover no pixel centre change no pixel.
+TEST_F(DenseTraces, BandsLeftOutForCoveringNoPixelChangeNoPixel) {
+    std::uint32_t noise = 99;
+    std::int32_t number = 0, left_in_run = 0;
+    split_.fill(56, [&](auto) {
+        if (left_in_run-- <= 0) {
+            noise = noise * 1664525u + 1013904223u;
+            left_in_run = static_cast<std::int32_t>(noise >> 28) % 9;
+            number = (noise >> 20) % 3 == 0 ? 0 : number + 1;
+        }
+        return number;
+    });
+    split_.fill(144, [&](auto i) { return static_cast<std::int32_t>(i / 700) % 14; });
+    const auto saved_colours = bookmark_categ_colour_array;
+    for (std::size_t c = 0; c < saved_colours.size(); ++c)
+        bookmark_categ_colour_array[c] = {static_cast<std::int32_t>(40 + 15 * c), 200, static_cast<std::int32_t>(240 - 12 * c)};
+    for (bool by_category : {false, true}) {
+        TraceViewSettings s = settings(1, true, 0);
+        s.bookmarks.hide = false;
+        s.bookmarks.by_category = by_category;
+        s.dense_drawing = DenseTraceDrawing::every_segment;
+        const Pixels every = render(s, false);
+        s.dense_drawing = DenseTraceDrawing::columns;
+        const Pixels culled = render(s, false);
+        int differing = 0;
+        for (std::size_t p = 0; p < every.size(); ++p) differing += every[p] != culled[p];
+        EXPECT_EQ(differing, 0) << "by category " << by_category;
+        s.bookmarks.hide = true;
+        EXPECT_NE(render(s, false), culled);  // the bands are there
+    }
+    bookmark_categ_colour_array = saved_colours;
 }
 
 TEST_F(DenseTraces, ARedrawSendsTheCachedRowsAndANewWindowOrNewValuesRecomputeThem) {

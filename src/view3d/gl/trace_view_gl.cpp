@@ -302,14 +302,20 @@ private:
         if (numbers == nullptr) return;
         const std::int32_t* categories = graph_data.row(ch::bookmark_category);
         const auto n = static_cast<std::size_t>(graph_data.points());
-        const std::vector<BookmarkBand> bands =
-            zark::bookmark_bands({numbers, n}, categories != nullptr ? std::span<const std::int32_t>(categories, n)
-                                                                      : std::span<const std::int32_t>{},
-                                 s_.left, s_.right);
-        if (bands.empty()) return;
         glLoadIdentity();
         glTranslated(frame_.origin, (k_ - 1.4) / (2.0 * k_), 0);
         glScaled(frame_.scale, 1, 1);
+        const std::span<const std::int32_t> number_row(numbers, n);
+        const std::span<const std::int32_t> category_row =
+            categories != nullptr ? std::span<const std::int32_t>(categories, n) : std::span<const std::int32_t>{};
+        // Without outlines, a band that covers no pixel centre lights nothing
+        // and is left out; outlines light their edges however thin the band.
+        WindowMap map;
+        const std::vector<BookmarkBand> bands =
+            !o.limit_lines && s_.dense_drawing != DenseTraceDrawing::every_segment && window_map(map)
+                ? bookmark_bands_on_pixels(number_row, category_row, s_.left, s_.right, {map.x.scale, map.x.offset})
+                : zark::bookmark_bands(number_row, category_row, s_.left, s_.right);
+        if (bands.empty()) return;
         const BandEdges e = bookmark_band_edges(o.end1, o.end2);
         for (const BookmarkBand& b : bands) {
             const double x0 = bookmark_band_x(b.first, s_.left, s_.right);

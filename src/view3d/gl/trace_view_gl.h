@@ -19,7 +19,7 @@ namespace zark {
 // How a trace whose window holds two or more points per pixel column is drawn.
 enum class DenseTraceDrawing {
     columns,        // the rows each pixel column shows, cached per window
-    every_segment,  // each segment's own rows, every point kept, opaque (the reference)
+    every_segment,  // each segment's own rows, every point and bookmark band kept, opaque (the reference)
     line_strip,     // a line strip through the points (as a sparse window)
 };
 
