@@ -94,6 +94,35 @@ SquareStart point_square_start(double p, int size) {
     return {below - (t % 2 == 1 ? (t - 1) / 2 : t / 2), !(from_edge < kMargin)};
 }
 
+void strip_entries_to_draw(const float* xy, const float* rgba, std::int64_t entries, const PixelAxis& x,
+                           std::vector<std::int64_t>& out) {
+    out.clear();
+    const auto visible = [&](std::int64_t e) { return rgba[e * 8 + 3] > 0.0f || rgba[e * 8 + 7] > 0.0f; };
+    const auto same_look = [&](std::int64_t e, std::int64_t f) {
+        return xy[e * 4 + 1] == xy[f * 4 + 1] && xy[e * 4 + 3] == xy[f * 4 + 3] &&
+               std::equal(rgba + e * 8, rgba + e * 8 + 8, rgba + f * 8);
+    };
+    constexpr double kMargin = 1.0 / 256.0;  // snapping to 1/256 pixel and single precision
+    std::int64_t run_first = -1, run_bin = 0;
+    int run_kept = 0;
+    for (std::int64_t e = 0; e < entries; ++e) {
+        if (!visible(e)) continue;
+        const double h = 2.0 * x(xy[e * 4]);
+        const bool certain = std::isfinite(h) && std::fabs(h - std::round(h)) >= 2.0 * kMargin;
+        const std::int64_t bin = certain ? row_of(h) : 0;
+        const bool saturates = rgba[e * 8 + 3] >= 0.5f && rgba[e * 8 + 7] >= 0.5f;
+        if (certain && saturates && run_first >= 0 && bin == run_bin && same_look(e, run_first)) {
+            if (run_kept >= kSaturatingRepeats) continue;
+        } else {
+            run_first = certain && saturates ? e : -1;
+            run_bin = bin;
+            run_kept = 0;
+        }
+        ++run_kept;
+        out.push_back(e);
+    }
+}
+
 namespace {
 struct SlotVersions {
     std::uint64_t clock = 0;     // last version handed out

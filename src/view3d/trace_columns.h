@@ -176,6 +176,25 @@ void distinct_point_squares(std::int64_t count, X&& x, Y&& y, int size, std::int
     std::sort(out.begin(), out.end());
 }
 
+// ---- Strips of vertical bars (marker strips) ----
+
+// Blending one colour over a pixel with alpha 0.5 or more stops changing its
+// 8-bit value after at most this many repeats (each blend at least halves the
+// distance to the colour, and a rounded monotone blend settles on a fixed
+// value without oscillating).
+inline constexpr int kSaturatingRepeats = 24;
+
+// The entries of a strip to draw, in order: `xy` holds (x, y) of two
+// vertices per entry, `rgba` four floats per vertex. Fully transparent
+// entries are left out (they change no pixel); of a run of consecutive
+// entries with the same heights and colours whose x falls in the same
+// half-pixel bin under `x` (lines and points of any width cover the same
+// pixels there), only the first kSaturatingRepeats are kept when the alpha
+// is 0.5 or more. Entries near a bin edge, where rounding could move them,
+// always start a run of their own. `out` is replaced by the kept entries.
+void strip_entries_to_draw(const float* xy, const float* rgba, std::int64_t entries, const PixelAxis& x,
+                           std::vector<std::int64_t>& out);
+
 // ---- Data versions of the trace slots ----
 // The writers of a slot's values mark it written; a cache of reductions keyed
 // by the version recomputes when it changes. Versions only grow.

@@ -67,9 +67,9 @@ protected:
         s.bookmarks.hide = true;
         return s;
     }
-    Pixels render(const TraceViewSettings& s, bool traces) {
+    Pixels render(const TraceViewSettings& s, bool traces, int only_group = -1) {
         for (std::size_t g = 0; g < _3d_2d_channels_enabled.size(); ++g)
-            _3d_2d_channels_enabled[g] = traces && enabled_[g];
+            _3d_2d_channels_enabled[g] = only_group >= 0 ? static_cast<int>(g) == only_group : traces && enabled_[g];
         FrameInputs in;
         in.width = kW;
         in.height = kH;
@@ -186,6 +186,44 @@ TEST_F(DenseTraces, BandsLeftOutForCoveringNoPixelChangeNoPixel) {
         EXPECT_NE(render(s, false), culled);  // the bands are there
     }
     bookmark_categ_colour_array = saved_colours;
+}
+
+// The Marked Events strip of a dense window: blocks of one to 300 points in
+// three colours with gaps. Leaving out the repeats that no longer change a
+// pixel keeps every pixel.
+TEST_F(DenseTraces, MarkerStripRepeatsLeftOutChangeNoPixel) {
+    std::uint32_t noise = 7;
+    std::int32_t value = 0, left_in_block = 0;
+    split_.fill(87, [&](auto) {
+        if (left_in_block-- <= 0) {
+            noise = noise * 1664525u + 1013904223u;
+            left_in_block = static_cast<std::int32_t>((noise >> 16) % 300);
+            value = static_cast<std::int32_t>((noise >> 8) % 4);  // 0: no mark
+        }
+        return value;
+    });
+    _3d_2d_marked_events_graph_data_transfer();
+    constexpr int kMarkedEventsGroup = 19;
+    for (int dots : {0, 1}) {
+        for (int thickness : {1, 2, 3}) {
+            for (bool subsample : {false, true}) {
+                SCOPED_TRACE(testing::Message() << "dots mode " << dots << " thickness " << thickness << " subsample "
+                                                << subsample);
+                which_3d_2d_graphs_subsample_enabled = subsample;
+                _3d_2d_marked_events_graph_data_transfer();
+                TraceViewSettings s = settings(thickness, subsample, dots);
+                s.dense_drawing = DenseTraceDrawing::every_segment;
+                const Pixels every = render(s, false, kMarkedEventsGroup);
+                s.dense_drawing = DenseTraceDrawing::columns;
+                const Pixels kept = render(s, false, kMarkedEventsGroup);
+                int differing = 0;
+                for (std::size_t p = 0; p < every.size(); ++p) differing += every[p] != kept[p];
+                EXPECT_EQ(differing, 0);
+                EXPECT_NE(render(s, false), kept);  // the strip is there
+            }
+        }
+    }
+    which_3d_2d_graphs_subsample_enabled = true;
 }
 
 TEST_F(DenseTraces, ARedrawSendsTheCachedRowsAndANewWindowOrNewValuesRecomputeThem) {

@@ -258,11 +258,33 @@ private:
             static_cast<std::size_t>((first_vertex + vertices) * 4) > rgba.size())
             return;
         glEnableClientState(GL_COLOR_ARRAY);
-        glVertexPointer(2, GL_FLOAT, 0, xy.data() + first_vertex * 2);
-        glColorPointer(4, GL_FLOAT, 0, rgba.data() + first_vertex * 4);
         glLineWidth(static_cast<float>(s_.line_thickness));
         glPointSize(static_cast<float>(s_.line_thickness));
-        draw_visible_runs(s_.line_dots == 1 ? GL_POINTS : GL_LINES, 2, rgba.data() + first_vertex * 4, vertices);
+        const GLenum mode = s_.line_dots == 1 ? GL_POINTS : GL_LINES;
+        WindowMap map;
+        if (s_.dense_drawing != DenseTraceDrawing::every_segment && window_map(map)) {
+            // Repeats that no longer change a pixel are left out.
+            static std::vector<std::int64_t> kept;
+            static std::vector<float> kept_xy, kept_rgba;
+            const float* from_xy = xy.data() + first_vertex * 2;
+            const float* from_rgba = rgba.data() + first_vertex * 4;
+            strip_entries_to_draw(from_xy, from_rgba, vertices / 2, map.x, kept);
+            kept_xy.resize(kept.size() * 4);
+            kept_rgba.resize(kept.size() * 8);
+            for (std::size_t j = 0; j < kept.size(); ++j) {
+                std::copy_n(from_xy + kept[j] * 4, 4, kept_xy.data() + j * 4);
+                std::copy_n(from_rgba + kept[j] * 8, 8, kept_rgba.data() + j * 8);
+            }
+            if (!kept.empty()) {
+                glVertexPointer(2, GL_FLOAT, 0, kept_xy.data());
+                glColorPointer(4, GL_FLOAT, 0, kept_rgba.data());
+                glDrawArrays(mode, 0, static_cast<GLsizei>(kept.size() * 2));
+            }
+        } else {
+            glVertexPointer(2, GL_FLOAT, 0, xy.data() + first_vertex * 2);
+            glColorPointer(4, GL_FLOAT, 0, rgba.data() + first_vertex * 4);
+            draw_visible_runs(mode, 2, rgba.data() + first_vertex * 4, vertices);
+        }
         glDisableClientState(GL_COLOR_ARRAY);
     }
 
