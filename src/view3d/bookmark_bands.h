@@ -55,9 +55,16 @@ struct BandPixels {
 // column under `pixels` (a filled band lights only the pixels whose centres
 // it covers, so leaving those out changes no pixel): a dense window holds at
 // most one band per column of the view.
+// It visits only the points near each pixel centre and the bands found there,
+// not every point of the window.
 std::vector<BookmarkBand> bookmark_bands_on_pixels(std::span<const std::int32_t> numbers,
                                                    std::span<const std::int32_t> categories, std::int64_t left,
                                                    std::int64_t right, const BandPixels& pixels);
+// The same answer by walking every band of the window: the rule spelled out.
+std::vector<BookmarkBand> bookmark_bands_on_pixels_by_scan(std::span<const std::int32_t> numbers,
+                                                           std::span<const std::int32_t> categories,
+                                                           std::int64_t left, std::int64_t right,
+                                                           const BandPixels& pixels);
 
 struct BandColour {
     float r = 0.2f, g = 0.2f, b = 1.0f;
