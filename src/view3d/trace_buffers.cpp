@@ -120,6 +120,7 @@ bool marked_event_colour(std::int32_t v, std::array<float, 3>& rgb) {
 // A subsampled strip of (x, low), (x, high) pairs over L, L + s, ... R.
 template <class Colour>
 std::int64_t build_subsampled_strip(std::vector<float>& xy, std::vector<float>& rgba, Colour colour) {
+    mark_trace_strips_written();
     std::int64_t left = 0, right = 0;
     if (!window(left, right)) return 0;
     const int s = current_trace_subsample_step();
@@ -137,6 +138,7 @@ std::int64_t build_subsampled_strip(std::vector<float>& xy, std::vector<float>& 
 }
 
 void set_strip_heights(std::vector<float>& xy, std::int64_t count, float low, float high) {
+    mark_trace_strips_written();
     for (std::int64_t k = 0; k < count; ++k) {
         xy[static_cast<std::size_t>(k * 4 + 1)] = low;
         xy[static_cast<std::size_t>(k * 4 + 3)] = high;
@@ -676,6 +678,7 @@ void _3d_2d_marked_events_graph_data_transfer() {
         return;
     }
     const std::int32_t* me = graph_data.row(ch::marked_events);
+    mark_trace_strips_written();
     std::int64_t k = 0;
     for (std::int64_t i = left; i <= right; ++i, ++k) {
         const float x = trace_x(i, Left_extreme_value, Right_extreme_value);
@@ -739,6 +742,7 @@ void _3d_2d_gps_graph_data_transfer() {
     const std::int32_t* fresh = graph_data.row(ch::gps_new_second);
     if (fix == nullptr || fresh == nullptr) return;
     const std::size_t base = static_cast<std::size_t>(trace_buffer_stride) * 2;  // first GPS vertex
+    mark_trace_strips_written();
     std::size_t k = 0;
     for (std::int64_t i = left; i <= right; ++i, ++k) {
         const float x = trace_x(i, Left_extreme_value, Right_extreme_value);

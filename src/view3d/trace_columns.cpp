@@ -128,6 +128,7 @@ struct SlotVersions {
     std::uint64_t clock = 0;     // last version handed out
     std::uint64_t all = 0;       // version of the last mark of every slot
     std::vector<std::uint64_t> own;  // per slot, its last own mark
+    std::uint64_t strips = 0;
 };
 SlotVersions& versions() {
     static SlotVersions v;
@@ -145,6 +146,16 @@ void mark_trace_slot_written(int slot) {
 void mark_all_trace_slots_written() {
     SlotVersions& v = versions();
     v.all = ++v.clock;
+}
+
+void mark_trace_strips_written() {
+    SlotVersions& v = versions();
+    v.strips = ++v.clock;
+}
+
+std::uint64_t trace_strips_version() {
+    const SlotVersions& v = versions();
+    return std::max(v.strips, v.all);
 }
 
 std::uint64_t trace_slot_version(int slot) {

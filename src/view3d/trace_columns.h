@@ -201,5 +201,8 @@ void strip_entries_to_draw(const float* xy, const float* rgba, std::int64_t entr
 void mark_trace_slot_written(int slot);
 void mark_all_trace_slots_written();
 std::uint64_t trace_slot_version(int slot);
+// The same for the marker strips' vertex and colour buffers, as one.
+void mark_trace_strips_written();
+std::uint64_t trace_strips_version();
 
 }  // namespace zark

@@ -68,6 +68,46 @@ bool window_map(WindowMap& out) {
     return true;
 }
 
+// The entries of a marker strip left to draw, per strip buffer.
+struct KeptStrip {
+    const float* from = nullptr;
+    std::int64_t first_vertex = 0, vertices = 0;
+    std::uint64_t version = 0;
+    PixelAxis x;
+    std::vector<float> xy, rgba;
+};
+
+const KeptStrip& kept_strip(const std::vector<float>& xy, const std::vector<float>& rgba, std::int64_t first_vertex,
+                            std::int64_t vertices, const WindowMap& map) {
+    static std::vector<KeptStrip> cache;
+    static std::vector<std::int64_t> kept;
+    const float* from = xy.data() + first_vertex * 2;
+    auto it = std::find_if(cache.begin(), cache.end(), [&](const KeptStrip& k) { return k.from == from; });
+    if (it == cache.end()) {
+        cache.emplace_back();
+        it = cache.end() - 1;
+    }
+    KeptStrip& k = *it;
+    const std::uint64_t version = trace_strips_version();
+    if (k.from == from && k.first_vertex == first_vertex && k.vertices == vertices && k.version == version &&
+        k.x == map.x)
+        return k;
+    const float* from_rgba = rgba.data() + first_vertex * 4;
+    strip_entries_to_draw(from, from_rgba, vertices / 2, map.x, kept);
+    k.xy.resize(kept.size() * 4);
+    k.rgba.resize(kept.size() * 8);
+    for (std::size_t j = 0; j < kept.size(); ++j) {
+        std::copy_n(from + kept[j] * 4, 4, k.xy.data() + j * 4);
+        std::copy_n(from_rgba + kept[j] * 8, 8, k.rgba.data() + j * 8);
+    }
+    k.from = from;
+    k.first_vertex = first_vertex;
+    k.vertices = vertices;
+    k.version = version;
+    k.x = map.x;
+    return k;
+}
+
 class TraceDrawer {
 public:
     explicit TraceDrawer(const TraceViewSettings& s)
@@ -263,22 +303,13 @@ private:
         const GLenum mode = s_.line_dots == 1 ? GL_POINTS : GL_LINES;
         WindowMap map;
         if (s_.dense_drawing != DenseTraceDrawing::every_segment && window_map(map)) {
-            // Repeats that no longer change a pixel are left out.
-            static std::vector<std::int64_t> kept;
-            static std::vector<float> kept_xy, kept_rgba;
-            const float* from_xy = xy.data() + first_vertex * 2;
-            const float* from_rgba = rgba.data() + first_vertex * 4;
-            strip_entries_to_draw(from_xy, from_rgba, vertices / 2, map.x, kept);
-            kept_xy.resize(kept.size() * 4);
-            kept_rgba.resize(kept.size() * 8);
-            for (std::size_t j = 0; j < kept.size(); ++j) {
-                std::copy_n(from_xy + kept[j] * 4, 4, kept_xy.data() + j * 4);
-                std::copy_n(from_rgba + kept[j] * 8, 8, kept_rgba.data() + j * 8);
-            }
-            if (!kept.empty()) {
-                glVertexPointer(2, GL_FLOAT, 0, kept_xy.data());
-                glColorPointer(4, GL_FLOAT, 0, kept_rgba.data());
-                glDrawArrays(mode, 0, static_cast<GLsizei>(kept.size() * 2));
+            // Repeats that no longer change a pixel are left out (kept
+            // between frames while the strip and the window map stay).
+            const KeptStrip& k = kept_strip(xy, rgba, first_vertex, vertices, map);
+            if (!k.xy.empty()) {
+                glVertexPointer(2, GL_FLOAT, 0, k.xy.data());
+                glColorPointer(4, GL_FLOAT, 0, k.rgba.data());
+                glDrawArrays(mode, 0, static_cast<GLsizei>(k.xy.size() / 2));
             }
         } else {
             glVertexPointer(2, GL_FLOAT, 0, xy.data() + first_vertex * 2);
