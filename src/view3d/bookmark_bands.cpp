@@ -86,6 +86,7 @@ double band_pixel_x(std::int64_t i, std::int64_t left, std::int64_t right, const
 
 // Whether the band's fill may cover a pixel centre k + 0.5.
 bool covers_a_centre(const BookmarkBand& b, std::int64_t left, std::int64_t right, const BandPixels& pixels) {
+    if (b.first == b.last) return false;  // a fill of no width lights nothing
     double x0 = band_pixel_x(b.first, left, right, pixels);
     double x1 = band_pixel_x(b.last, left, right, pixels);
     if (x1 < x0) std::swap(x0, x1);

@@ -53,7 +53,8 @@ struct BandPixels {
 
 // The same bands, leaving out those whose fill covers the centre of no pixel
 // column under `pixels` (a filled band lights only the pixels whose centres
-// it covers, so leaving those out changes no pixel): a dense window holds at
+// it covers, and a one-point band has no width, so leaving those out changes
+// no pixel): a dense window holds at
 // most one band per column of the view.
 // It visits only the points near each pixel centre and the bands found there,
 // not every point of the window.

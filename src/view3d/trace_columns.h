@@ -179,10 +179,10 @@ void distinct_point_squares(std::int64_t count, X&& x, Y&& y, int size, std::int
 // ---- Strips of vertical bars (marker strips) ----
 
 // Blending one colour over a pixel with alpha 0.5 or more stops changing its
-// 8-bit value after at most this many repeats (each blend at least halves the
+// 8-bit value after at most this many repeats: each blend at least halves the
 // distance to the colour, and a rounded monotone blend settles on a fixed
-// value without oscillating).
-inline constexpr int kSaturatingRepeats = 24;
+// value without oscillating (at alpha 0.6, from any start, within 7 blends).
+inline constexpr int kSaturatingRepeats = 12;
 
 // The entries of a strip to draw, in order: `xy` holds (x, y) of two
 // vertices per entry, `rgba` four floats per vertex. Fully transparent
