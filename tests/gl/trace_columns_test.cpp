@@ -16,6 +16,7 @@
 #include "markers/state.h"
 #include "core/view3d/trace_split_fixture.h"
 #include "gl/osmesa_surface.h"
+#include "gl/view_screenshot.h"
 #include "view3d/gl/frame_gl.h"
 #include "view3d/gl/trace_view_gl.h"
 #include "view3d/state.h"
@@ -82,6 +83,14 @@ protected:
             for (int x = 0; x < kW; ++x) p.push_back(surface_.pixel(x, y));
         return p;
     }
+    // Saves a frame (ZARK_SCREENSHOT_DIR set) for a person to compare.
+    static void save(const Pixels& p, const char* name) {
+        std::vector<std::uint8_t> rgb;
+        for (int y = kH - 1; y >= 0; --y)
+            for (int x = 0; x < kW; ++x)
+                for (int c : p[static_cast<std::size_t>(y * kW + x)]) rgb.push_back(static_cast<std::uint8_t>(c));
+        EXPECT_TRUE(gltest::save_frame_png(rgb, kW, kH, name));
+    }
     // The pixels the traces light: those that differ from the frame without them.
     std::vector<bool> lit(const TraceViewSettings& s) {
         const Pixels base = render(s, false);
@@ -144,6 +153,12 @@ TEST_F(DenseTraces, ColumnRowsStayCloseToTheLineStrip) {
             by_strip += strip[p];
         }
         ASSERT_GT(either, 0);
+        if (thickness == 2) {
+            s.dense_drawing = DenseTraceDrawing::line_strip;
+            save(render(s, true), "dense_traces_line_strip.png");
+            s.dense_drawing = DenseTraceDrawing::columns;
+            save(render(s, true), "dense_traces_columns.png");
+        }
         const double agree = 100.0 * both / either;
         const double of_strip = 100.0 * both / by_strip;
         std::printf("line width %d: column rows and line strip agree on %.2f %% of the %d pixels either lights; "
