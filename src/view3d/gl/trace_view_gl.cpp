@@ -233,8 +233,8 @@ private:
                 [&](std::int64_t k) { return trace_slot_value(slot, p.point(k)); },
                 [&](std::int64_t c, float a, float b) {
                     const RowSpan r = piece_rows(c, a, b, map.y);
-                    span_vertices({r}, piece_);
-                    v.insert(v.end(), piece_.begin(), piece_.end());
+                    const auto x = static_cast<float>(static_cast<double>(r.column) + 0.5);
+                    v.insert(v.end(), {x, static_cast<float>(r.row0), x, static_cast<float>(r.row1)});
                 });
             draw_in_window(map, v, static_cast<float>(width));
             return;
@@ -268,7 +268,6 @@ private:
         static std::vector<float> v;
         return v;
     }
-    std::vector<float> piece_;
     // Vertical lines given in window pixels.
     static void draw_in_window(const WindowMap& map, const std::vector<float>& v, float width) {
         if (v.empty()) return;
