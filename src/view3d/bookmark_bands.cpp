@@ -1,6 +1,7 @@
 #include "view3d/bookmark_bands.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "channels/state.h"
@@ -31,10 +32,12 @@ BookmarkBandOptions bookmark_band_options(const ControlStore* store) {
     return o;
 }
 
-std::vector<BookmarkBand> bookmark_bands(std::span<const std::int32_t> numbers,
-                                         std::span<const std::int32_t> categories, std::int64_t left,
-                                         std::int64_t right) {
-    std::vector<BookmarkBand> bands;
+namespace {
+
+// Calls keep(band) for each run of equal non-zero numbers in the window.
+template <class Keep>
+void for_each_band(std::span<const std::int32_t> numbers, std::span<const std::int32_t> categories,
+                   std::int64_t left, std::int64_t right, Keep&& keep) {
     const std::int64_t first = std::max<std::int64_t>(0, left);
     const std::int64_t last = std::min<std::int64_t>(right, static_cast<std::int64_t>(numbers.size()) - 1);
     std::int64_t i = first;
@@ -47,11 +50,111 @@ std::vector<BookmarkBand> bookmark_bands(std::span<const std::int32_t> numbers,
         BookmarkBand b;
         b.first = i;
         b.value = v;
-        b.category = i < static_cast<std::int64_t>(categories.size()) ? categories[static_cast<std::size_t>(i)] : 0;
         while (i + 1 <= last && numbers[static_cast<std::size_t>(i + 1)] == v) ++i;
         b.last = i;
-        bands.push_back(b);
+        keep(b);
         ++i;
+    }
+}
+
+std::int32_t category_at(std::span<const std::int32_t> categories, std::int64_t i) {
+    return i < static_cast<std::int64_t>(categories.size()) ? categories[static_cast<std::size_t>(i)] : 0;
+}
+
+}  // namespace
+
+std::vector<BookmarkBand> bookmark_bands(std::span<const std::int32_t> numbers,
+                                         std::span<const std::int32_t> categories, std::int64_t left,
+                                         std::int64_t right) {
+    std::vector<BookmarkBand> bands;
+    for_each_band(numbers, categories, left, right, [&](BookmarkBand b) {
+        b.category = category_at(categories, b.first);
+        bands.push_back(b);
+    });
+    return bands;
+}
+
+namespace {
+
+// Margin for the rasteriser snapping band edges to 1/256 pixel: bands that
+// may light a pixel are all kept.
+constexpr double kSnap = 1.0 / 128.0;
+
+double band_pixel_x(std::int64_t i, std::int64_t left, std::int64_t right, const BandPixels& pixels) {
+    return pixels.scale * bookmark_band_x(i, left, right) + pixels.offset;
+}
+
+// Whether the band's fill may cover a pixel centre k + 0.5.
+bool covers_a_centre(const BookmarkBand& b, std::int64_t left, std::int64_t right, const BandPixels& pixels) {
+    if (b.first == b.last) return false;  // a fill of no width lights nothing
+    double x0 = band_pixel_x(b.first, left, right, pixels);
+    double x1 = band_pixel_x(b.last, left, right, pixels);
+    if (x1 < x0) std::swap(x0, x1);
+    return std::floor(x1 + kSnap - 0.5) >= std::ceil(x0 - kSnap - 0.5);
+}
+
+}  // namespace
+
+std::vector<BookmarkBand> bookmark_bands_on_pixels_by_scan(std::span<const std::int32_t> numbers,
+                                                           std::span<const std::int32_t> categories,
+                                                           std::int64_t left, std::int64_t right,
+                                                           const BandPixels& pixels) {
+    std::vector<BookmarkBand> bands;
+    for_each_band(numbers, categories, left, right, [&](BookmarkBand b) {
+        if (!covers_a_centre(b, left, right, pixels)) return;
+        b.category = category_at(categories, b.first);
+        bands.push_back(b);
+    });
+    return bands;
+}
+
+std::vector<BookmarkBand> bookmark_bands_on_pixels(std::span<const std::int32_t> numbers,
+                                                   std::span<const std::int32_t> categories, std::int64_t left,
+                                                   std::int64_t right, const BandPixels& pixels) {
+    const std::int64_t first = std::max<std::int64_t>(0, left);
+    const std::int64_t last = std::min<std::int64_t>(right, static_cast<std::int64_t>(numbers.size()) - 1);
+    if (last < first || right <= left || !(pixels.scale > 0))
+        return bookmark_bands_on_pixels_by_scan(numbers, categories, left, right, pixels);
+    const auto number = [&](std::int64_t i) { return numbers[static_cast<std::size_t>(i)]; };
+    const auto px = [&](std::int64_t i) { return band_pixel_x(i, left, right, pixels); };
+    // Point index at pixel x, near enough to start a search from.
+    const auto index_near = [&](double x) {
+        const double t = ((x - pixels.offset) / pixels.scale / 4.0 + 0.5) * static_cast<double>(right - left);
+        return std::clamp<std::int64_t>(left + static_cast<std::int64_t>(std::floor(t)), first, last);
+    };
+    std::vector<BookmarkBand> bands;
+    std::int64_t done = first - 1;  // points up to here belong to bands already looked at
+    const std::int64_t k0 = static_cast<std::int64_t>(std::ceil(px(first) - kSnap - 0.5));
+    const std::int64_t k1 = static_cast<std::int64_t>(std::floor(px(last) + kSnap - 0.5));
+    for (std::int64_t k = k0; k <= k1; ++k) {
+        const double c = static_cast<double>(k) + 0.5;
+        // Every band covering c holds a point between j0 (the last point left
+        // of c − margin) and j1 (the first point right of c + margin).
+        std::int64_t j0 = index_near(c - kSnap);
+        while (j0 > first && px(j0) >= c - kSnap) --j0;
+        while (j0 < last && px(j0 + 1) < c - kSnap) ++j0;
+        std::int64_t j1 = std::max(j0, index_near(c + kSnap));
+        while (j1 > j0 && px(j1 - 1) > c + kSnap) --j1;
+        while (j1 < last && px(j1) <= c + kSnap) ++j1;
+        for (std::int64_t j = std::max(j0, done + 1); j <= j1; ++j) {
+            const std::int32_t v = number(j);
+            if (v == 0) {
+                done = j;
+                continue;
+            }
+            BookmarkBand b;
+            b.value = v;
+            b.first = j;
+            while (b.first > first && number(b.first - 1) == v) --b.first;
+            b.last = j;
+            while (b.last < last && number(b.last + 1) == v) ++b.last;
+            done = b.last;
+            j = b.last;
+            if (!covers_a_centre(b, left, right, pixels)) continue;
+            if (!bands.empty() && bands.back().first == b.first) continue;
+            b.category = category_at(categories, b.first);
+            bands.push_back(b);
+        }
     }
     return bands;
 }

@@ -46,6 +46,27 @@ std::vector<BookmarkBand> bookmark_bands(std::span<const std::int32_t> numbers,
                                          std::span<const std::int32_t> categories, std::int64_t left,
                                          std::int64_t right);
 
+// Window pixel x of a band x (bookmark_band_x): px = scale × x + offset.
+struct BandPixels {
+    double scale = 1, offset = 0;
+};
+
+// The same bands, leaving out those whose fill covers the centre of no pixel
+// column under `pixels` (a filled band lights only the pixels whose centres
+// it covers, and a one-point band has no width, so leaving those out changes
+// no pixel): a dense window holds at
+// most one band per column of the view.
+// It visits only the points near each pixel centre and the bands found there,
+// not every point of the window.
+std::vector<BookmarkBand> bookmark_bands_on_pixels(std::span<const std::int32_t> numbers,
+                                                   std::span<const std::int32_t> categories, std::int64_t left,
+                                                   std::int64_t right, const BandPixels& pixels);
+// The same answer by walking every band of the window: the rule spelled out.
+std::vector<BookmarkBand> bookmark_bands_on_pixels_by_scan(std::span<const std::int32_t> numbers,
+                                                           std::span<const std::int32_t> categories,
+                                                           std::int64_t left, std::int64_t right,
+                                                           const BandPixels& pixels);
+
 struct BandColour {
     float r = 0.2f, g = 0.2f, b = 1.0f;
 };

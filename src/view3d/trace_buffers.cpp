@@ -19,6 +19,7 @@
 #include "view3d/overlay_tables.h"
 #include "view3d/state.h"
 #include "view3d/stroke_font.h"
+#include "view3d/trace_columns.h"
 #include "import/per_load_arrays.h"
 #include "view3d/per_load_arrays.h"
 #include "vis/per_load_arrays.h"
@@ -213,8 +214,10 @@ bool refresh_allowed() { return enable_2d_trace_cb_val && trace_buffers_ready();
 void mark_stale(std::initializer_list<int> slots) {
     if (!refresh_allowed()) return;
     for (int s : slots)
-        if (s >= 0 && s < static_cast<int>(trace_slots.size()))
+        if (s >= 0 && s < static_cast<int>(trace_slots.size())) {
             trace_slots[static_cast<std::size_t>(s)].state = TraceSlot::State::stale;
+            mark_trace_slot_written(s);
+        }
 }
 
 // Grows or shrinks a strip buffer to n floats without filling it.
@@ -237,12 +240,14 @@ struct StripState {
     void done(const StripKey& k) {
         built = k;
         stale = false;
+        mark_trace_strips_written();
     }
     bool due(const StripKey& k) const { return stale || !(built == k); }
 };
 StripState g_marked_events_strip, g_gps_strip, g_turning_points_strip, g_bitwise_strip;
 
 void mark_strips_stale() {
+    mark_trace_strips_written();
     for (StripState* s : {&g_marked_events_strip, &g_gps_strip, &g_turning_points_strip, &g_bitwise_strip})
         s->stale = true;
 }
@@ -294,6 +299,7 @@ bool marked_event_colour(std::int32_t v, std::array<float, 3>& rgb) {
 // A subsampled strip of (x, low), (x, high) pairs over L, L + s, ... R.
 template <class Colour>
 std::int64_t build_subsampled_strip(TraceFloats& xy, TraceFloats& rgba, Colour colour) {
+    mark_trace_strips_written();
     std::int64_t left = 0, right = 0;
     if (!window(left, right)) return 0;
     const int s = current_trace_subsample_step();
@@ -314,6 +320,7 @@ std::int64_t build_subsampled_strip(TraceFloats& xy, TraceFloats& rgba, Colour c
 }
 
 void set_strip_heights(TraceFloats& xy, std::int64_t count, float low, float high) {
+    mark_trace_strips_written();
     for (std::int64_t k = 0; k < count; ++k) {
         xy[static_cast<std::size_t>(k * 4 + 1)] = low;
         xy[static_cast<std::size_t>(k * 4 + 3)] = high;
@@ -554,6 +561,7 @@ bool allocate_trace_buffers() {
     graph_data_gps_count = graph_data_d4_width = 0;
     graph_data_d2c_temp_me_count = 0;
     _3d_2d_diffs_count = 0;
+    mark_all_trace_slots_written();
     mark_strips_stale();
     return true;
 }
@@ -611,6 +619,7 @@ std::size_t trace_buffer_bytes() {
 void transfer_graph_data_to_double() {
     if (!refresh_allowed()) return;
     for (TraceSlot& t : trace_slots) t.state = TraceSlot::State::stale;
+    mark_all_trace_slots_written();
     mark_strips_stale();
     create_3d_2d_smoothing_channels_diffs_pending();
     recalc_3d_accel_trace();

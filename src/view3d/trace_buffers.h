@@ -78,6 +78,10 @@ float trace_slot_value(int slot, std::int64_t point);
 // Every held value of slot n, filled first when stale; empty when the slot is
 // not available.
 std::span<const float> trace_slot_values(int slot);
+// Value i of a slot's values, 0 outside them.
+inline float value_or_zero(std::span<const float> values, std::int64_t i) {
+    return i >= 0 && static_cast<std::size_t>(i) < values.size() ? values[static_cast<std::size_t>(i)] : 0.0f;
+}
 // The slot holds values filled since it was last marked stale.
 bool trace_slot_filled(int slot);
 // x of point i in the current window, for any slot.

@@ -20,6 +20,8 @@
 #include "view3d/placement.h"
 #include "view3d/state.h"
 #include "view3d/trace_buffers.h"
+#include "view3d/trace_columns_cache.h"
+#include "view3d/trace_columns.h"
 #include "view3d/trace_layout.h"
 
 namespace zark {
@@ -38,6 +40,72 @@ Rgb3 scheme(int c) {
     if (c < 0 || base + 2 >= s.size()) return {};
     return {static_cast<float>(s[base + 2]) / 255.0f, static_cast<float>(s[base + 1]) / 255.0f,
             static_cast<float>(s[base]) / 255.0f};
+}
+
+// Where the current modelview, projection and viewport put trace units on the
+// window (x from trace x, y from the value), when that is an axis-aligned
+// scaling (no rotation, no perspective); false otherwise.
+bool window_map(WindowMap& out) {
+    GLdouble m[16], p[16];
+    GLint v[4];
+    glGetDoublev(GL_MODELVIEW_MATRIX, m);
+    glGetDoublev(GL_PROJECTION_MATRIX, p);
+    glGetIntegerv(GL_VIEWPORT, v);
+    // Row r, column k of P·M (column-major storage).
+    const auto pm = [&](int r, int k) {
+        double sum = 0;
+        for (int j = 0; j < 4; ++j) sum += p[j * 4 + r] * m[k * 4 + j];
+        return sum;
+    };
+    const double w = pm(3, 3);
+    if (pm(0, 1) != 0.0 || pm(1, 0) != 0.0 || pm(3, 0) != 0.0 || pm(3, 1) != 0.0 || !(w > 0.0) || v[2] <= 0 ||
+        v[3] <= 0)
+        return false;
+    const double half_w = v[2] / 2.0, half_h = v[3] / 2.0;
+    out.x = {pm(0, 0) / w * half_w, v[0] + (pm(0, 3) / w + 1.0) * half_w};
+    out.y = {pm(1, 1) / w * half_h, v[1] + (pm(1, 3) / w + 1.0) * half_h};
+    out.viewport = {v[0], v[1], v[2], v[3]};
+    return true;
+}
+
+// The entries of a marker strip left to draw, per strip buffer.
+struct KeptStrip {
+    const float* from = nullptr;
+    std::int64_t first_vertex = 0, vertices = 0;
+    std::uint64_t version = 0;
+    PixelAxis x;
+    std::vector<float> xy, rgba;
+};
+
+const KeptStrip& kept_strip(const TraceFloats& xy, const TraceFloats& rgba, std::int64_t first_vertex,
+                            std::int64_t vertices, const WindowMap& map) {
+    static std::vector<KeptStrip> cache;
+    static std::vector<std::int64_t> kept;
+    const float* from = xy.data() + first_vertex * 2;
+    auto it = std::find_if(cache.begin(), cache.end(), [&](const KeptStrip& k) { return k.from == from; });
+    if (it == cache.end()) {
+        cache.emplace_back();
+        it = cache.end() - 1;
+    }
+    KeptStrip& k = *it;
+    const std::uint64_t version = trace_strips_version();
+    if (k.from == from && k.first_vertex == first_vertex && k.vertices == vertices && k.version == version &&
+        k.x == map.x)
+        return k;
+    const float* from_rgba = rgba.data() + first_vertex * 4;
+    strip_entries_to_draw(from, from_rgba, vertices / 2, map.x, kept);
+    k.xy.resize(kept.size() * 4);
+    k.rgba.resize(kept.size() * 8);
+    for (std::size_t j = 0; j < kept.size(); ++j) {
+        std::copy_n(from + kept[j] * 4, 4, k.xy.data() + j * 4);
+        std::copy_n(from_rgba + kept[j] * 8, 8, k.rgba.data() + j * 8);
+    }
+    k.from = from;
+    k.first_vertex = first_vertex;
+    k.vertices = vertices;
+    k.version = version;
+    k.x = map.x;
+    return k;
 }
 
 class TraceDrawer {
@@ -97,47 +165,134 @@ private:
         glScaled(aspect_frame_scale(aspect_), 1, 1);
     }
 
-    // The (x, value) vertices of a slot's window points with the subsample
-    // stride, into verts_; the vertex count (0 when none).
-    std::int64_t window_vertices(int slot, int step) {
-        const TraceVertexRange r = trace_vertex_range(slot, trace_buffer_stride, s_.left, s_.right, step);
-        if (r.count <= 0) return 0;
-        const std::span<const float> values = trace_slot_values(slot);
-        const std::int64_t first = r.first - static_cast<std::int64_t>(slot) * trace_buffer_stride;
-        verts_.resize(static_cast<std::size_t>(r.count) * 2);
-        for (std::int64_t k = 0; k < r.count; ++k) {
-            const std::int64_t i = first + k * step;
-            verts_[static_cast<std::size_t>(k * 2)] = trace_x(i, x_left_, x_right_);
-            verts_[static_cast<std::size_t>(k * 2 + 1)] =
-                static_cast<std::size_t>(i) < values.size() ? values[static_cast<std::size_t>(i)] : 0.0f;
-        }
-        return r.count;
-    }
-
-    // One slot drawn with the subsample stride.
+    // One slot drawn with the subsample stride: a dense window as the rows
+    // each pixel column shows, a sparse one as a line strip through its points.
     void trace_from(int slot, int step, Rgb3 c, float alpha, float width_add = 0) {
-        const std::int64_t count = window_vertices(slot, step);
-        if (count <= 0) return;
-        glVertexPointer(2, GL_FLOAT, 0, verts_.data());
-        const float thickness = static_cast<float>(s_.line_thickness) + width_add;
+        const TraceVertexRange r = trace_vertex_range(slot, trace_buffer_stride, s_.left, s_.right, step);
+        if (r.count <= 0) return;
+        const TracePoints points{r.first - static_cast<std::int64_t>(slot) * trace_buffer_stride, step, r.count};
+        const int thickness = static_cast<int>(static_cast<float>(s_.line_thickness) + width_add);
         glColor4f(c.r, c.g, c.b, alpha);
+        WindowMap map;
+        if (s_.dense_drawing != DenseTraceDrawing::line_strip && window_map(map) && dense(points, map)) {
+            if (s_.line_dots == 1) {
+                dense_squares(slot, points, map, thickness);
+            } else if (s_.line_dots >= 2) {
+                dense_spans(slot, points, map, thickness + 2);
+                if (light_) glColor4f(0, 0, 0, 1);
+                else glColor4f(1, 1, 1, 1);
+                dense_squares(slot, points, map, thickness);
+            } else {
+                dense_spans(slot, points, map, thickness);
+            }
+            return;
+        }
+        const std::vector<float>& xy = sparse_vertices(slot, points);
+        glVertexPointer(2, GL_FLOAT, 0, xy.data());
+        const auto n = static_cast<GLsizei>(points.count);
         if (s_.line_dots == 1) {
-            glPointSize(thickness);
-            glDrawArrays(GL_POINTS, 0, static_cast<GLsizei>(count));
+            glPointSize(static_cast<float>(thickness));
+            glDrawArrays(GL_POINTS, 0, n);
         } else if (s_.line_dots >= 2) {
-            glLineWidth(thickness + 2.0f);
-            glDrawArrays(GL_LINE_STRIP, 0, static_cast<GLsizei>(count));
-            glPointSize(thickness);
+            glLineWidth(static_cast<float>(thickness) + 2.0f);
+            glDrawArrays(GL_LINE_STRIP, 0, n);
+            glPointSize(static_cast<float>(thickness));
             if (light_) glColor4f(0, 0, 0, 1);
             else glColor4f(1, 1, 1, 1);
-            glDrawArrays(GL_POINTS, 0, static_cast<GLsizei>(count));
+            glDrawArrays(GL_POINTS, 0, n);
         } else {
-            glLineWidth(thickness);
-            glDrawArrays(GL_LINE_STRIP, 0, static_cast<GLsizei>(count));
+            glLineWidth(static_cast<float>(thickness));
+            glDrawArrays(GL_LINE_STRIP, 0, n);
         }
     }
-    void trace(int slot, Rgb3 c, float alpha = 1.0f, float width_add = 0) {
-        trace_from(slot, step_, c, alpha, width_add);
+    void trace(int slot, Rgb3 c, float alpha = 1.0f, float width_add = 0) { trace_from(slot, step_, c, alpha, width_add); }
+
+    // The points of a sparse window as trace-unit vertices (x, value).
+    const std::vector<float>& sparse_vertices(int slot, const TracePoints& points) const {
+        static std::vector<float> xy;
+        xy.resize(static_cast<std::size_t>(points.count) * 2);
+        const std::span<const float> values = trace_slot_values(slot);
+        for (std::int64_t k = 0; k < points.count; ++k) {
+            xy[static_cast<std::size_t>(k) * 2] = trace_x(points.point(k), x_left_, x_right_);
+            xy[static_cast<std::size_t>(k) * 2 + 1] = value_or_zero(values, points.point(k));
+        }
+        return xy;
+    }
+
+    bool dense(const TracePoints& p, const WindowMap& map) const {
+        return dense_in_columns(p.count, map.x(trace_x(p.point(0), x_left_, x_right_)),
+                                map.x(trace_x(p.point(p.count - 1), x_left_, x_right_)));
+    }
+
+    // The cached rows of each pixel column, drawn as vertical lines of one
+    // pixel in window coordinates (each pixel blended once).
+    void dense_spans(int slot, const TracePoints& p, const WindowMap& map, int width) {
+        if (s_.dense_drawing == DenseTraceDrawing::every_segment) {
+            // Each segment's own rows, every point kept, opaque lines of the
+            // full width.
+            opaque();
+            std::vector<float>& v = scratch();
+            v.clear();
+            const std::span<const float> values = trace_slot_values(slot);
+            for_each_column_piece(
+                p.count, [&](std::int64_t k) { return map.x(trace_x(p.point(k), x_left_, x_right_)); },
+                [&](std::int64_t k) { return value_or_zero(values, p.point(k)); },
+                [&](std::int64_t c, float a, float b) {
+                    const RowSpan r = piece_rows(c, a, b, map.y);
+                    const auto x = static_cast<float>(static_cast<double>(r.column) + 0.5);
+                    v.insert(v.end(), {x, static_cast<float>(r.row0), x, static_cast<float>(r.row1)});
+                });
+            draw_in_window(map, v, static_cast<float>(width));
+            return;
+        }
+        const std::vector<float>& v = trace_column_cache().spans(slot, p, x_left_, x_right_, map, width);
+        draw_in_window(map, v, 1.0f);
+    }
+    // One point per distinct square the points light, drawn where it stands,
+    // or in the reference drawing every point (opaque).
+    void dense_squares(int slot, const TracePoints& p, const WindowMap& map, int size) {
+        if (s_.dense_drawing == DenseTraceDrawing::every_segment) {
+            opaque();
+            const std::vector<float>& xy = sparse_vertices(slot, p);
+            glPointSize(static_cast<float>(size));
+            glVertexPointer(2, GL_FLOAT, 0, xy.data());
+            glDrawArrays(GL_POINTS, 0, static_cast<GLsizei>(p.count));
+            return;
+        }
+        const std::vector<float>& v = trace_column_cache().squares(slot, p, x_left_, x_right_, map, size);
+        if (v.empty()) return;
+        glPointSize(static_cast<float>(size));
+        glVertexPointer(2, GL_FLOAT, 0, v.data());
+        glDrawArrays(GL_POINTS, 0, static_cast<GLsizei>(v.size() / 2));
+    }
+    static void opaque() {
+        GLfloat c[4];
+        glGetFloatv(GL_CURRENT_COLOR, c);
+        glColor4f(c[0], c[1], c[2], 1.0f);
+    }
+    static std::vector<float>& scratch() {
+        static std::vector<float> v;
+        return v;
+    }
+    // Vertical lines given in window pixels.
+    static void draw_in_window(const WindowMap& map, const std::vector<float>& v, float width) {
+        if (v.empty()) return;
+        glMatrixMode(GL_PROJECTION);
+        glPushMatrix();
+        glLoadIdentity();
+        // Window pixels, at the depth the traces' plane has in the view.
+        glOrtho(map.viewport[0], map.viewport[0] + map.viewport[2], map.viewport[1], map.viewport[1] + map.viewport[3],
+                kViewNear, kViewFar);
+        glMatrixMode(GL_MODELVIEW);
+        glPushMatrix();
+        glLoadIdentity();
+        glLineWidth(width);
+        glVertexPointer(2, GL_FLOAT, 0, v.data());
+        glDrawArrays(GL_LINES, 0, static_cast<GLsizei>(v.size() / 2));
+        glPopMatrix();
+        glMatrixMode(GL_PROJECTION);
+        glPopMatrix();
+        glMatrixMode(GL_MODELVIEW);
     }
 
     // Vertex pairs with per-vertex colours drawn as separate lines (points in
@@ -148,11 +303,24 @@ private:
             static_cast<std::size_t>((first_vertex + vertices) * 4) > rgba.size())
             return;
         glEnableClientState(GL_COLOR_ARRAY);
-        glVertexPointer(2, GL_FLOAT, 0, xy.data() + first_vertex * 2);
-        glColorPointer(4, GL_FLOAT, 0, rgba.data() + first_vertex * 4);
         glLineWidth(static_cast<float>(s_.line_thickness));
         glPointSize(static_cast<float>(s_.line_thickness));
-        draw_visible_runs(s_.line_dots == 1 ? GL_POINTS : GL_LINES, 2, rgba.data() + first_vertex * 4, vertices);
+        const GLenum mode = s_.line_dots == 1 ? GL_POINTS : GL_LINES;
+        WindowMap map;
+        if (s_.dense_drawing != DenseTraceDrawing::every_segment && window_map(map)) {
+            // Repeats that no longer change a pixel are left out (kept
+            // between frames while the strip and the window map stay).
+            const KeptStrip& k = kept_strip(xy, rgba, first_vertex, vertices, map);
+            if (!k.xy.empty()) {
+                glVertexPointer(2, GL_FLOAT, 0, k.xy.data());
+                glColorPointer(4, GL_FLOAT, 0, k.rgba.data());
+                glDrawArrays(mode, 0, static_cast<GLsizei>(k.xy.size() / 2));
+            }
+        } else {
+            glVertexPointer(2, GL_FLOAT, 0, xy.data() + first_vertex * 2);
+            glColorPointer(4, GL_FLOAT, 0, rgba.data() + first_vertex * 4);
+            draw_visible_runs(mode, 2, rgba.data() + first_vertex * 4, vertices);
+        }
         glDisableClientState(GL_COLOR_ARRAY);
     }
 
@@ -192,14 +360,20 @@ private:
         if (numbers == nullptr) return;
         const std::int32_t* categories = graph_data.row(ch::bookmark_category);
         const auto n = static_cast<std::size_t>(graph_data.points());
-        const std::vector<BookmarkBand> bands =
-            zark::bookmark_bands({numbers, n}, categories != nullptr ? std::span<const std::int32_t>(categories, n)
-                                                                      : std::span<const std::int32_t>{},
-                                 s_.left, s_.right);
-        if (bands.empty()) return;
         glLoadIdentity();
         glTranslated(frame_.origin, (k_ - 1.4) / (2.0 * k_), 0);
         glScaled(frame_.scale, 1, 1);
+        const std::span<const std::int32_t> number_row(numbers, n);
+        const std::span<const std::int32_t> category_row =
+            categories != nullptr ? std::span<const std::int32_t>(categories, n) : std::span<const std::int32_t>{};
+        // Without outlines, a band that covers no pixel centre lights nothing
+        // and is left out; outlines light their edges however thin the band.
+        WindowMap map;
+        const std::vector<BookmarkBand> bands =
+            !o.limit_lines && s_.dense_drawing != DenseTraceDrawing::every_segment && window_map(map)
+                ? bookmark_bands_on_pixels(number_row, category_row, s_.left, s_.right, {map.x.scale, map.x.offset})
+                : zark::bookmark_bands(number_row, category_row, s_.left, s_.right);
+        if (bands.empty()) return;
         const BandEdges e = bookmark_band_edges(o.end1, o.end2);
         for (const BookmarkBand& b : bands) {
             const double x0 = bookmark_band_x(b.first, s_.left, s_.right);
@@ -406,13 +580,21 @@ private:
             const int group = kFixedTraceGroups + k;
             if (!enabled(group)) continue;
             frame(baseline(group), standard_height(group));
-            const std::int64_t count = window_vertices(kTraceFixedSlots + k, step_);
-            if (count <= 0) continue;
+            const int slot = kTraceFixedSlots + k;
+            const TraceVertexRange r = trace_vertex_range(slot, trace_buffer_stride, s_.left, s_.right, step_);
+            if (r.count <= 0) continue;
+            const TracePoints points{r.first - static_cast<std::int64_t>(slot) * trace_buffer_stride, step_, r.count};
             const Rgb3 c = scheme(68);
             glColor4f(c.r, c.g, c.b, 1);
+            WindowMap map;
+            if (s_.dense_drawing != DenseTraceDrawing::line_strip && window_map(map) && dense(points, map)) {
+                dense_squares(slot, points, map, s_.line_thickness);
+                continue;
+            }
+            const std::vector<float>& xy = sparse_vertices(slot, points);
             glPointSize(static_cast<float>(s_.line_thickness));
-            glVertexPointer(2, GL_FLOAT, 0, verts_.data());
-            glDrawArrays(GL_POINTS, 0, static_cast<GLsizei>(count));
+            glVertexPointer(2, GL_FLOAT, 0, xy.data());
+            glDrawArrays(GL_POINTS, 0, static_cast<GLsizei>(points.count));
         }
         // Differential groups: drawn once the differential channels fill
         // graph_data_d3 (_3d_2d_diffs_count stays 0 until then).
@@ -467,7 +649,6 @@ private:
 
     const TraceViewSettings& s_;
     std::int64_t x_left_, x_right_;
-    std::vector<float> verts_;  // the vertices of the trace being drawn
     double aspect_;
     PanelFrame frame_;
     PanelEdges edges_;

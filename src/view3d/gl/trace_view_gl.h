@@ -16,6 +16,13 @@
 
 namespace zark {
 
+// How a trace whose window holds two or more points per pixel column is drawn.
+enum class DenseTraceDrawing {
+    columns,        // the rows each pixel column shows, cached per window
+    every_segment,  // each segment's own rows, every point and bookmark band kept, opaque (the reference)
+    line_strip,     // a line strip through the points (as a sparse window)
+};
+
 // The view settings one frame of traces uses.
 struct TraceViewSettings {
     std::int32_t width = 1, height = 1;  // view size in pixels
@@ -35,6 +42,7 @@ struct TraceViewSettings {
     double white_end1 = 0.2, white_end2 = -1.411;
     std::int32_t selected_audio_trigger = -1;  // none selected
     BookmarkBandOptions bookmarks;
+    DenseTraceDrawing dense_drawing = DenseTraceDrawing::columns;
 };
 
 // The settings as the view's globals hold them now.

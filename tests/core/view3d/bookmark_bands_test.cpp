@@ -249,3 +249,48 @@ TEST_F(BookmarkBox, NoneWithoutABookmarkOrWithAPanelOpen) {
 
 }  // namespace
 }  // namespace zark
+
+namespace zark {
+namespace {
+
+// The bands that may light a pixel centre, found from the centres, are those
+// that walking every band of the window finds: runs of one to forty points
+// with gaps, dense and sparse windows, panels of different widths and places.
+TEST(BookmarkBandsOnPixels, FoundFromThePixelCentresAsByWalkingEveryBand) {
+    std::vector<std::int32_t> n(20000), c(20000);
+    std::uint32_t noise = 5;
+    std::int32_t value = 0;
+    for (std::size_t i = 0; i < n.size();) {
+        noise = noise * 1664525u + 1013904223u;
+        const std::size_t length = 1 + (noise >> 16) % 40;
+        value = (noise >> 8) % 3 == 0 ? 0 : value + 1;
+        for (std::size_t j = 0; j < length && i < n.size(); ++j, ++i) {
+            n[i] = value;
+            c[i] = static_cast<std::int32_t>(i / 1000);
+        }
+    }
+    struct Case {
+        std::int64_t left, right;
+        BandPixels pixels;
+    };
+    const Case cases[] = {
+        {0, 19999, {100, 200}},     // 50 points per pixel
+        {0, 19999, {37.3, 150.2}},  // about 130 points per pixel
+        {5000, 5400, {100, 200}},   // one point per pixel
+        {5000, 5040, {100, 200}},   // ten pixels per point
+        {-30, 25000, {61.7, 10.9}}, // a window reaching past the channel
+        {100, 100, {100, 200}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << k.left << ".." << k.right << " scale " << k.pixels.scale);
+        const auto expected = bookmark_bands_on_pixels_by_scan(n, c, k.left, k.right, k.pixels);
+        const auto got = bookmark_bands_on_pixels(n, c, k.left, k.right, k.pixels);
+        ASSERT_EQ(got.size(), expected.size());
+        for (std::size_t i = 0; i < got.size(); ++i)
+            EXPECT_TRUE(same(got[i], expected[i])) << "band " << i << ": " << got[i].first << ".." << got[i].last;
+        if (k.right - k.left > 1000) EXPECT_LT(expected.size(), bookmark_bands(n, c, k.left, k.right).size());
+    }
+}
+
+}  // namespace
+}  // namespace zark

@@ -1,0 +1,168 @@
+#include "view3d/trace_columns.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace zark {
+namespace {
+
+constexpr double kRowLimit = 1e9;
+
+std::int64_t row_of(double y) {
+    if (!(y > -kRowLimit)) y = -kRowLimit;  // NaN lands at the bottom
+    if (y > kRowLimit) y = kRowLimit;
+    return static_cast<std::int64_t>(std::floor(y));
+}
+
+}  // namespace
+
+bool dense_in_columns(std::int64_t count, double first_x, double last_x) {
+    if (count < 2 || !std::isfinite(first_x) || !std::isfinite(last_x) || last_x < first_x) return false;
+    const double columns = std::floor(last_x) - std::floor(first_x) + 1;
+    return static_cast<double>(count) >= 2.0 * columns;
+}
+
+RowSpan piece_rows(std::int64_t column, float a, float b, const PixelAxis& y) {
+    const double ya = y(a), yb = y(b);
+    const double lo = std::fmin(ya, yb), hi = std::fmax(ya, yb);
+    return {column, row_of(lo), row_of(hi) + 1};
+}
+
+LineReach line_reach(int width) {
+    const int w = std::max(1, width);
+    return {w / 2, (w + 1) / 2 - 1};
+}
+
+std::vector<RowSpan> widened_column_rows(const ColumnValues& columns, const PixelAxis& y, int width,
+                                         std::int64_t view_rows) {
+    std::vector<RowSpan> out;
+    const std::int64_t n = columns.columns();
+    if (n == 0) return out;
+    // Own rows of each column (empty where no piece lies).
+    std::vector<RowSpan> own(static_cast<std::size_t>(n));
+    for (std::int64_t j = 0; j < n; ++j) {
+        const auto at = static_cast<std::size_t>(j);
+        if (columns.lo[at] > columns.hi[at]) {
+            own[at] = {columns.first + j, 0, 0};
+            continue;
+        }
+        own[at] = piece_rows(columns.first + j, columns.lo[at], columns.hi[at], y);
+    }
+    const LineReach reach = line_reach(width);
+    out.reserve(static_cast<std::size_t>(n + reach.left + reach.right));
+    // Column k is lit by the lines of columns k − right … k + left.
+    for (std::int64_t k = -reach.left; k < n + reach.right; ++k) {
+        std::int64_t row0 = 0, row1 = 0;
+        bool any = false;
+        for (std::int64_t j = std::max<std::int64_t>(0, k - reach.right); j <= std::min(n - 1, k + reach.left); ++j) {
+            const RowSpan& s = own[static_cast<std::size_t>(j)];
+            if (s.row1 <= s.row0) continue;
+            row0 = any ? std::min(row0, s.row0) : s.row0;
+            row1 = any ? std::max(row1, s.row1) : s.row1;
+            any = true;
+        }
+        if (!any) continue;
+        row0 = std::clamp<std::int64_t>(row0, -1, view_rows + 1);
+        row1 = std::clamp<std::int64_t>(row1, -1, view_rows + 1);
+        if (row1 <= std::max<std::int64_t>(row0, 0) || row0 >= view_rows) continue;
+        out.push_back({columns.first + k, row0, row1});
+    }
+    return out;
+}
+
+void span_vertices(const std::vector<RowSpan>& spans, std::vector<float>& out) {
+    out.clear();
+    out.reserve(spans.size() * 4);
+    for (const RowSpan& s : spans) {
+        const auto x = static_cast<float>(static_cast<double>(s.column) + 0.5);
+        out.push_back(x);
+        out.push_back(static_cast<float>(s.row0));
+        out.push_back(x);
+        out.push_back(static_cast<float>(s.row1));
+    }
+}
+
+SquareStart point_square_start(double p, int size) {
+    const int t = std::max(1, size);
+    // The square moves where p (odd sizes) or p + 0.5 (even sizes) crosses a
+    // whole pixel; snapping moves p by up to 1/512 pixel, single precision by
+    // far less.
+    constexpr double kMargin = 1.0 / 512.0 + 1.0 / 1024.0;
+    const double d = t % 2 == 1 ? p : p + 0.5;
+    const std::int64_t below = row_of(d);
+    const double from_edge = std::fmin(d - std::floor(d), std::ceil(d) - d);
+    return {below - (t % 2 == 1 ? (t - 1) / 2 : t / 2), !(from_edge < kMargin)};
+}
+
+void strip_entries_to_draw(const float* xy, const float* rgba, std::int64_t entries, const PixelAxis& x,
+                           std::vector<std::int64_t>& out) {
+    out.clear();
+    const auto visible = [&](std::int64_t e) { return rgba[e * 8 + 3] > 0.0f || rgba[e * 8 + 7] > 0.0f; };
+    const auto same_look = [&](std::int64_t e, std::int64_t f) {
+        return xy[e * 4 + 1] == xy[f * 4 + 1] && xy[e * 4 + 3] == xy[f * 4 + 3] &&
+               std::equal(rgba + e * 8, rgba + e * 8 + 8, rgba + f * 8);
+    };
+    constexpr double kMargin = 1.0 / 256.0;  // snapping to 1/256 pixel and single precision
+    std::int64_t run_first = -1, run_bin = 0;
+    int run_kept = 0;
+    for (std::int64_t e = 0; e < entries; ++e) {
+        if (!visible(e)) continue;
+        const double h = 2.0 * x(xy[e * 4]);
+        const bool certain = std::isfinite(h) && std::fabs(h - std::round(h)) >= 2.0 * kMargin;
+        const std::int64_t bin = certain ? row_of(h) : 0;
+        const bool saturates = rgba[e * 8 + 3] >= 0.5f && rgba[e * 8 + 7] >= 0.5f;
+        if (certain && saturates && run_first >= 0 && bin == run_bin && same_look(e, run_first)) {
+            if (run_kept >= kSaturatingRepeats) continue;
+        } else {
+            run_first = certain && saturates ? e : -1;
+            run_bin = bin;
+            run_kept = 0;
+        }
+        ++run_kept;
+        out.push_back(e);
+    }
+}
+
+namespace {
+struct SlotVersions {
+    std::uint64_t clock = 0;     // last version handed out
+    std::uint64_t all = 0;       // version of the last mark of every slot
+    std::vector<std::uint64_t> own;  // per slot, its last own mark
+    std::uint64_t strips = 0;
+};
+SlotVersions& versions() {
+    static SlotVersions v;
+    return v;
+}
+}  // namespace
+
+void mark_trace_slot_written(int slot) {
+    if (slot < 0) return;
+    SlotVersions& v = versions();
+    if (static_cast<std::size_t>(slot) >= v.own.size()) v.own.resize(static_cast<std::size_t>(slot) + 1, 0);
+    v.own[static_cast<std::size_t>(slot)] = ++v.clock;
+}
+
+void mark_all_trace_slots_written() {
+    SlotVersions& v = versions();
+    v.all = ++v.clock;
+}
+
+void mark_trace_strips_written() {
+    SlotVersions& v = versions();
+    v.strips = ++v.clock;
+}
+
+std::uint64_t trace_strips_version() {
+    const SlotVersions& v = versions();
+    return std::max(v.strips, v.all);
+}
+
+std::uint64_t trace_slot_version(int slot) {
+    const SlotVersions& v = versions();
+    const std::uint64_t own =
+        slot >= 0 && static_cast<std::size_t>(slot) < v.own.size() ? v.own[static_cast<std::size_t>(slot)] : 0;
+    return std::max(own, v.all);
+}
+
+}  // namespace zark

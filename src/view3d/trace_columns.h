@@ -1,0 +1,208 @@
+// Dense 2D traces reduced to what each pixel column of the view shows.
+//
+// A window of a million points puts hundreds of points into every pixel
+// column of the trace panel. Within one column [c, c+1) the polyline through
+// the points covers, along the column, the rows from its lowest to its
+// highest value there (the points in the column and the polyline's values
+// where it crosses the column's two edges). So a dense trace is drawn as one
+// vertical run of rows per column, and the picture is the same as drawing
+// every segment's own runs.
+//
+// The rule, in window pixels (x right, y up, pixel (c, r) covers
+// [c, c+1) × [r, r+1)): a piece of the polyline inside column c whose values
+// map to window heights y0 and y1 lights the rows floor(min) up to and
+// including floor(max) — drawn as a vertical line at the column's centre
+// c + 0.5 from row floor(min) to row floor(max) + 1, which lights exactly
+// those half-open rows. A line of width w lights, besides its own column, the
+// floor(w / 2) columns on its left and the ceil(w / 2) − 1 on its right.
+//
+// Dots: a point of size t at window (x, y) lights the t × t pixel square
+// starting at floor(x) − (t − 1) / 2 for odd t and floor(x + 0.5) − t / 2 for
+// even t (the same across y); a dense trace of dots draws each distinct square
+// once.
+//
+// No GL here: the drawing (view3d/gl/trace_view_gl.cpp) maps the results to
+// vertices.
+#pragma once
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+namespace zark {
+
+// An affine map from trace units to window pixels along one axis.
+struct PixelAxis {
+    double scale = 1, offset = 0;
+    double operator()(double v) const { return scale * v + offset; }
+    bool operator==(const PixelAxis&) const = default;
+};
+
+// Calls piece(column, a, b) for every piece of the polyline through the
+// `count` vertices (x(k), value(k)) (window x non-decreasing in k) that lies
+// inside one pixel column: a and b are the polyline's values at the piece's
+// two ends, a vertex's own value or the value where the segment crosses a
+// column edge. A single vertex makes no piece.
+template <class X, class Value, class Piece>
+void for_each_column_piece(std::int64_t count, X&& x, Value&& value, Piece&& piece) {
+    if (count < 2) return;
+    double x0 = x(0);
+    float v0 = value(0);
+    for (std::int64_t k = 1; k < count; ++k) {
+        const double x1 = x(k);
+        const float v1 = value(k);
+        const double c0 = std::floor(x0), c1 = std::floor(x1);
+        if (c0 == c1 || !(c1 > c0)) {
+            piece(static_cast<std::int64_t>(c0), v0, v1);
+        } else {
+            const double dv = static_cast<double>(v1) - v0, dx = x1 - x0;
+            const auto cross = [&](double edge) { return static_cast<float>(v0 + dv * ((edge - x0) / dx)); };
+            piece(static_cast<std::int64_t>(c0), v0, cross(c0 + 1));
+            for (double c = c0 + 1; c < c1; ++c) piece(static_cast<std::int64_t>(c), cross(c), cross(c + 1));
+            piece(static_cast<std::int64_t>(c1), cross(c1), v1);
+        }
+        x0 = x1;
+        v0 = v1;
+    }
+}
+
+// Lowest and highest value of the polyline in each pixel column it crosses.
+struct ColumnValues {
+    std::int64_t first = 0;     // column of lo[0] / hi[0]
+    std::vector<float> lo, hi;  // lo > hi: no piece in that column
+    std::int64_t columns() const { return static_cast<std::int64_t>(lo.size()); }
+    bool empty() const { return lo.empty(); }
+};
+
+// The column values of the polyline (see for_each_column_piece); `out` is
+// replaced, and left empty for fewer than two vertices.
+template <class X, class Value>
+void reduce_to_columns(std::int64_t count, X&& x, Value&& value, ColumnValues& out) {
+    out.lo.clear();
+    out.hi.clear();
+    out.first = 0;
+    if (count < 2) return;
+    const double first = std::floor(x(0)), last = std::floor(x(count - 1));
+    if (!std::isfinite(first) || !std::isfinite(last) || last < first) return;
+    out.first = static_cast<std::int64_t>(first);
+    const auto n = static_cast<std::size_t>(last - first) + 1;
+    out.lo.assign(n, INFINITY);
+    out.hi.assign(n, -INFINITY);
+    for_each_column_piece(count, x, value, [&](std::int64_t c, float a, float b) {
+        const auto at = static_cast<std::size_t>(c - out.first);
+        if (at >= n) return;
+        const float lo = std::fmin(a, b), hi = std::fmax(a, b);
+        if (lo < out.lo[at]) out.lo[at] = lo;
+        if (hi > out.hi[at]) out.hi[at] = hi;
+    });
+}
+
+// Two or more vertices per pixel column between the first vertex's column
+// and the last one's: the window is drawn from its column values.
+bool dense_in_columns(std::int64_t count, double first_x, double last_x);
+
+// Rows [row0, row1) a column lights, in window pixels.
+struct RowSpan {
+    std::int64_t column = 0;
+    std::int64_t row0 = 0, row1 = 0;
+};
+
+// The rows a piece with values a and b lights under the map `y` (unclamped;
+// heights beyond ±1e9 pixels are held there).
+RowSpan piece_rows(std::int64_t column, float a, float b, const PixelAxis& y);
+
+// Columns left and right of its own that a vertical line of width w lights.
+struct LineReach {
+    int left = 0, right = 0;
+};
+LineReach line_reach(int width);
+
+// The rows each window column lights when every column's rows are drawn with
+// lines of width `width`: per column the union of the rows of the columns
+// whose lines reach it (contiguous: neighbouring columns share the value where
+// the polyline crosses their common edge). Rows are kept within
+// [−1, view_rows + 1] and columns lighting no row of the view are left out.
+std::vector<RowSpan> widened_column_rows(const ColumnValues& columns, const PixelAxis& y, int width,
+                                         std::int64_t view_rows);
+
+// The spans as GL_LINES vertex pairs (x, y): x = column + 0.5, from row0 to
+// row1. `out` is replaced.
+void span_vertices(const std::vector<RowSpan>& spans, std::vector<float>& out);
+
+// The square a point of size `size` lights along one axis, at window position
+// p: its first pixel, and whether p lies far enough from the position where
+// the square moves by a pixel that rounding (the rasteriser snaps positions
+// to 1/256 pixel, and computes them in single precision) cannot move it.
+struct SquareStart {
+    std::int64_t first = 0;
+    bool certain = true;
+};
+SquareStart point_square_start(double p, int size);
+
+// Indices k < count of the points (x(k), y(k)) of size `size` to draw so that
+// every distinct square is drawn once: the first point of each square, and
+// every point whose square is not certain (so the picture never loses a
+// pixel). Points wholly outside rows [0, view_rows) are left out. The points'
+// x is non-decreasing. `out` is replaced.
+template <class X, class Y>
+void distinct_point_squares(std::int64_t count, X&& x, Y&& y, int size, std::int64_t view_rows,
+                            std::vector<std::int64_t>& out) {
+    out.clear();
+    const int t = size < 1 ? 1 : size;
+    std::vector<std::pair<std::int64_t, std::int64_t>> rows;  // (first row, point) of the current column
+    std::int64_t column = 0;
+    const auto flush = [&] {
+        std::stable_sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        for (std::size_t j = 0; j < rows.size(); ++j)
+            if (j == 0 || rows[j].first != rows[j - 1].first) out.push_back(rows[j].second);
+        rows.clear();
+    };
+    for (std::int64_t k = 0; k < count; ++k) {
+        const double px = x(k), py = y(k);
+        if (!std::isfinite(px) || !std::isfinite(py)) continue;
+        const SquareStart c = point_square_start(px, t);
+        const SquareStart r = point_square_start(py, t);
+        if (r.first + t <= -1 || r.first > view_rows) continue;  // wholly above or below the view
+        if (!c.certain || !r.certain) {
+            out.push_back(k);
+            continue;
+        }
+        if (c.first != column && !rows.empty()) flush();
+        column = c.first;
+        rows.emplace_back(r.first, k);
+    }
+    if (!rows.empty()) flush();
+    std::sort(out.begin(), out.end());
+}
+
+// ---- Strips of vertical bars (marker strips) ----
+
+// Blending one colour over a pixel with alpha 0.5 or more stops changing its
+// 8-bit value after at most this many repeats: each blend at least halves the
+// distance to the colour, and a rounded monotone blend settles on a fixed
+// value without oscillating (at alpha 0.6, from any start, within 7 blends).
+inline constexpr int kSaturatingRepeats = 12;
+
+// The entries of a strip to draw, in order: `xy` holds (x, y) of two
+// vertices per entry, `rgba` four floats per vertex. Fully transparent
+// entries are left out (they change no pixel); of a run of consecutive
+// entries with the same heights and colours whose x falls in the same
+// half-pixel bin under `x` (lines and points of any width cover the same
+// pixels there), only the first kSaturatingRepeats are kept when the alpha
+// is 0.5 or more. Entries near a bin edge, where rounding could move them,
+// always start a run of their own. `out` is replaced by the kept entries.
+void strip_entries_to_draw(const float* xy, const float* rgba, std::int64_t entries, const PixelAxis& x,
+                           std::vector<std::int64_t>& out);
+
+// ---- Data versions of the trace slots ----
+// The writers of a slot's values mark it written; a cache of reductions keyed
+// by the version recomputes when it changes. Versions only grow.
+void mark_trace_slot_written(int slot);
+void mark_all_trace_slots_written();
+std::uint64_t trace_slot_version(int slot);
+// The same for the marker strips' vertex and colour buffers, as one.
+void mark_trace_strips_written();
+std::uint64_t trace_strips_version();
+
+}  // namespace zark

@@ -1,0 +1,59 @@
+#include "view3d/trace_columns_cache.h"
+
+#include "view3d/state.h"
+#include "view3d/trace_buffers.h"
+
+namespace zark {
+
+const std::vector<float>& TraceColumnCache::spans(int slot, const TracePoints& p, std::int64_t left,
+                                                  std::int64_t right, const WindowMap& map, int width) {
+    Entry& e = entries_[slot];
+    const ColumnKey key{trace_slot_version(slot), trace_buffer_stride, p, left, right, map.x};
+    const auto x = [&](std::int64_t k) { return map.x(trace_x(p.point(k), left, right)); };
+    if (!e.columns_valid || !(e.columns_key == key)) {
+        const std::span<const float> values = trace_slot_values(slot);
+        const auto value = [&](std::int64_t k) { return value_or_zero(values, p.point(k)); };
+        reduce_to_columns(p.count, x, value, e.columns);
+        e.columns_key = key;
+        e.columns_valid = true;
+        e.spans_valid = false;
+        ++reductions_;
+    }
+    const VertexKey vkey{key, map, width};
+    if (!e.spans_valid || !(e.spans_key == vkey)) {
+        span_vertices(widened_column_rows(e.columns, map.y, width, map.viewport[1] + map.viewport[3]), e.span_vertices);
+        e.spans_key = vkey;
+        e.spans_valid = true;
+    }
+    return e.span_vertices;
+}
+
+const std::vector<float>& TraceColumnCache::squares(int slot, const TracePoints& p, std::int64_t left,
+                                                    std::int64_t right, const WindowMap& map, int size) {
+    Entry& e = entries_[slot];
+    const VertexKey key{{trace_slot_version(slot), trace_buffer_stride, p, left, right, map.x}, map, size};
+    if (!e.squares_valid || !(e.squares_key == key)) {
+        std::vector<std::int64_t>& keep = kept_;
+        const std::span<const float> values = trace_slot_values(slot);
+        distinct_point_squares(
+            p.count, [&](std::int64_t k) { return map.x(trace_x(p.point(k), left, right)); },
+            [&](std::int64_t k) { return map.y(value_or_zero(values, p.point(k))); }, size,
+            map.viewport[1] + map.viewport[3], keep);
+        e.square_vertices.resize(keep.size() * 2);
+        for (std::size_t j = 0; j < keep.size(); ++j) {
+            e.square_vertices[j * 2] = trace_x(p.point(keep[j]), left, right);
+            e.square_vertices[j * 2 + 1] = value_or_zero(values, p.point(keep[j]));
+        }
+        e.squares_key = key;
+        e.squares_valid = true;
+        ++reductions_;
+    }
+    return e.square_vertices;
+}
+
+TraceColumnCache& trace_column_cache() {
+    static TraceColumnCache cache;
+    return cache;
+}
+
+}  // namespace zark

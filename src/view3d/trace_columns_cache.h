@@ -1,0 +1,77 @@
+// The reduced drawing of dense 2D traces (view3d/trace_columns.h), kept per
+// slot between frames: a frame that only redraws sends the vertices it sent
+// before. A slot's column values are recomputed when its data version, the
+// window, the subsample step or the horizontal pixel map change; its vertices
+// when, besides, the vertical map, the line width or the view's height change.
+// Values are read through trace_slot_value and x through trace_x only.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <vector>
+
+#include "view3d/trace_columns.h"
+
+namespace zark {
+
+// The points a trace draws: point first + k × step of its slot, k < count.
+struct TracePoints {
+    std::int64_t first = 0;
+    std::int64_t step = 1;
+    std::int64_t count = 0;
+    std::int64_t point(std::int64_t k) const { return first + k * step; }
+    bool operator==(const TracePoints&) const = default;
+};
+
+// Trace units to window pixels, and the viewport (x, y, width, height).
+struct WindowMap {
+    PixelAxis x, y;
+    std::array<int, 4> viewport{};
+    bool operator==(const WindowMap&) const = default;
+};
+
+class TraceColumnCache {
+public:
+    // GL_LINES vertices (window pixels) of the slot's widened column rows.
+    const std::vector<float>& spans(int slot, const TracePoints& points, std::int64_t left, std::int64_t right,
+                                    const WindowMap& map, int width);
+    // GL_POINTS vertices (trace units, drawn where the trace's points are) of
+    // one point per distinct square the slot's points light.
+    const std::vector<float>& squares(int slot, const TracePoints& points, std::int64_t left, std::int64_t right,
+                                      const WindowMap& map, int size);
+    // Column-value computations so far (for tests of the caching).
+    std::int64_t reductions() const { return reductions_; }
+    void clear() { entries_.clear(); }
+
+private:
+    struct ColumnKey {
+        std::uint64_t version = 0;
+        std::int64_t stride = 0;
+        TracePoints points;
+        std::int64_t left = 0, right = 0;
+        PixelAxis x;
+        bool operator==(const ColumnKey&) const = default;
+    };
+    struct VertexKey {
+        ColumnKey columns;
+        WindowMap map;
+        int size = 0;
+        bool operator==(const VertexKey&) const = default;
+    };
+    struct Entry {
+        bool columns_valid = false, spans_valid = false, squares_valid = false;
+        ColumnKey columns_key;
+        ColumnValues columns;
+        VertexKey spans_key, squares_key;
+        std::vector<float> span_vertices, square_vertices;
+    };
+    std::map<int, Entry> entries_;
+    std::vector<std::int64_t> kept_;
+    std::int64_t reductions_ = 0;
+};
+
+// The cache the view's trace drawing uses.
+TraceColumnCache& trace_column_cache();
+
+}  // namespace zark

@@ -1,0 +1,161 @@
+// The reduction of a dense trace to the rows each pixel column shows, on
+// small tables: the values of each column (its points and the edge
+// crossings), the rows a column lights under the window map and a line width,
+// the distinct squares of dots, and the slots' data versions.
+#include "view3d/trace_columns.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+namespace zark {
+namespace {
+
+struct Polyline {
+    std::vector<double> x;
+    std::vector<float> v;
+};
+
+ColumnValues columns_of(const Polyline& p) {
+    ColumnValues c;
+    reduce_to_columns(
+        static_cast<std::int64_t>(p.x.size()), [&](std::int64_t k) { return p.x[static_cast<std::size_t>(k)]; },
+        [&](std::int64_t k) { return p.v[static_cast<std::size_t>(k)]; }, c);
+    return c;
+}
+
+struct ColumnCase {
+    const char* name;
+    Polyline line;
+    std::int64_t first;
+    std::vector<float> lo, hi;
+};
+
+TEST(TraceColumns, EachColumnHoldsItsPointsAndTheEdgeCrossings) {
+    const ColumnCase cases[] = {
+        {"one column", {{3.1, 3.2, 3.5, 3.9}, {2, -1, 5, 0}}, 3, {-1}, {5}},
+        // From (0.5, 0) to (2.5, 4): crossing x = 1 at 1 and x = 2 at 3.
+        {"edge crossings", {{0.5, 2.5}, {0, 4}}, 0, {0, 1, 3}, {1, 3, 4}},
+        {"spike of one point", {{0.2, 0.6, 1.1, 1.5, 1.9, 2.4}, {0, 0, 0, 10, 0, 0}}, 0, {0, 0, 0}, {0, 10, 0}},
+        {"flat line", {{0.0, 0.5, 1.0, 1.5, 2.0}, {5, 5, 5, 5, 5}}, 0, {5, 5, 5}, {5, 5, 5}},
+        {"vertex on an edge", {{0.5, 1.0, 1.5}, {0, 2, 0}}, 0, {0, 0}, {2, 2}},
+        // Column 0 ends where the second segment crosses x = 1 at −1.
+        {"falling", {{0.0, 0.9, 1.8}, {9, 0, -9}}, 0, {-1, -9}, {9, -1}},
+    };
+    for (const ColumnCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ColumnValues got = columns_of(c.line);
+        EXPECT_EQ(got.first, c.first);
+        ASSERT_EQ(got.lo.size(), c.lo.size());
+        for (std::size_t k = 0; k < c.lo.size(); ++k) {
+            EXPECT_NEAR(got.lo[k], c.lo[k], 1e-5) << "column " << k;
+            EXPECT_NEAR(got.hi[k], c.hi[k], 1e-5) << "column " << k;
+        }
+    }
+}
+
+TEST(TraceColumns, EmptyWindowsGiveNoColumnsAndNoRows) {
+    for (const Polyline& p : {Polyline{}, Polyline{{4.5}, {1}}}) {
+        const ColumnValues c = columns_of(p);
+        EXPECT_TRUE(c.empty());
+        EXPECT_TRUE(widened_column_rows(c, {1, 0}, 3, 100).empty());
+    }
+    // A column no piece reaches (a hole no polyline leaves) lights nothing and
+    // gives no infinite or NaN row.
+    ColumnValues holes;
+    holes.first = 0;
+    holes.lo = {INFINITY};
+    holes.hi = {-INFINITY};
+    EXPECT_TRUE(widened_column_rows(holes, {1, 0}, 1, 100).empty());
+}
+
+TEST(TraceColumns, RowsAreHalfOpenFromTheLowestToTheHighestPixel) {
+    // y = 10 v + 0.5: 0 → 0.5 (row 0), 1.2 → 12.5 (row 12).
+    const PixelAxis y{10, 0.5};
+    const RowSpan up = piece_rows(7, 0, 1.2f, y);
+    EXPECT_EQ(up.column, 7);
+    EXPECT_EQ(up.row0, 0);
+    EXPECT_EQ(up.row1, 13);
+    // A flipped map lights the same rows for the mirrored values.
+    const RowSpan flipped = piece_rows(7, -1.2f, 0, {-10, 0.5});
+    EXPECT_EQ(flipped.row0, 0);
+    EXPECT_EQ(flipped.row1, 13);
+    // A flat piece lights the one row it lies in.
+    const RowSpan flat = piece_rows(0, 0.3f, 0.3f, y);
+    EXPECT_EQ(flat.row1 - flat.row0, 1);
+}
+
+TEST(TraceColumns, WideLinesReachTheirNeighbourColumnsAndRowsStayInTheView) {
+    EXPECT_EQ(line_reach(1).left, 0);
+    EXPECT_EQ(line_reach(1).right, 0);
+    EXPECT_EQ(line_reach(2).left, 1);
+    EXPECT_EQ(line_reach(2).right, 0);
+    EXPECT_EQ(line_reach(3).left, 1);
+    EXPECT_EQ(line_reach(3).right, 1);
+    ColumnValues c;
+    c.first = 10;
+    c.lo = {0, 4, 8};
+    c.hi = {4, 8, 500};  // the last column runs past the top of a 100-row view
+    const PixelAxis y{1, 0};
+    const std::vector<RowSpan> thin = widened_column_rows(c, y, 1, 100);
+    ASSERT_EQ(thin.size(), 3u);
+    EXPECT_EQ(thin[0].column, 10);
+    EXPECT_EQ(thin[0].row0, 0);
+    EXPECT_EQ(thin[0].row1, 5);
+    EXPECT_EQ(thin[2].row1, 101);  // held just past the view
+    // Width 3: each column gets the rows of both neighbours, and the lines
+    // reach one column beyond either end.
+    const std::vector<RowSpan> wide = widened_column_rows(c, y, 3, 100);
+    ASSERT_EQ(wide.size(), 5u);
+    EXPECT_EQ(wide[0].column, 9);
+    EXPECT_EQ(wide[0].row1, 5);
+    EXPECT_EQ(wide[1].row0, 0);
+    EXPECT_EQ(wide[1].row1, 9);
+    EXPECT_EQ(wide[2].row0, 0);
+    EXPECT_EQ(wide[2].row1, 101);
+    EXPECT_EQ(wide[4].column, 13);
+    std::vector<float> v;
+    span_vertices(thin, v);
+    ASSERT_EQ(v.size(), 12u);
+    EXPECT_FLOAT_EQ(v[0], 10.5f);  // the column's centre
+    EXPECT_FLOAT_EQ(v[1], 0.0f);
+    EXPECT_FLOAT_EQ(v[3], 5.0f);
+}
+
+TEST(TraceColumns, DotsKeepOnePointPerSquareAndEveryPointNearASquareEdge) {
+    EXPECT_EQ(point_square_start(20.3, 1).first, 20);
+    EXPECT_EQ(point_square_start(20.3, 3).first, 19);
+    EXPECT_EQ(point_square_start(20.3, 2).first, 19);
+    EXPECT_EQ(point_square_start(20.7, 2).first, 20);
+    EXPECT_TRUE(point_square_start(20.3, 1).certain);
+    EXPECT_FALSE(point_square_start(20.001, 1).certain);
+    EXPECT_FALSE(point_square_start(20.499, 2).certain);
+    // Three points in one square, one in the next row, one on an edge.
+    const std::vector<double> x = {5.2, 5.4, 5.6, 5.7, 5.8, 6.3};
+    const std::vector<double> y = {9.1, 9.5, 9.9, 10.2, 11.0005, 9.5};
+    std::vector<std::int64_t> keep;
+    distinct_point_squares(
+        6, [&](std::int64_t k) { return x[static_cast<std::size_t>(k)]; },
+        [&](std::int64_t k) { return y[static_cast<std::size_t>(k)]; }, 1, 100, keep);
+    EXPECT_EQ(keep, (std::vector<std::int64_t>{0, 3, 4, 5}));
+    // Dense windows: two points per column or more.
+    EXPECT_TRUE(dense_in_columns(20, 0.5, 9.5));
+    EXPECT_FALSE(dense_in_columns(19, 0.5, 9.5));
+    EXPECT_FALSE(dense_in_columns(1, 0.5, 0.5));
+}
+
+TEST(TraceColumns, WritingASlotGivesItANewerVersion) {
+    const std::uint64_t a = trace_slot_version(3), b = trace_slot_version(4);
+    mark_trace_slot_written(3);
+    EXPECT_GT(trace_slot_version(3), a);
+    EXPECT_EQ(trace_slot_version(4), b);
+    const std::uint64_t a2 = trace_slot_version(3);
+    mark_all_trace_slots_written();
+    EXPECT_GT(trace_slot_version(3), a2);
+    EXPECT_GT(trace_slot_version(4), b);
+    EXPECT_GT(trace_slot_version(300), 0u);
+}
+
+}  // namespace
+}  // namespace zark

@@ -1,0 +1,265 @@
+// A dense 2D trace drawn as the rows each pixel column shows lights exactly
+// the pixels of the reference drawing that keeps every point (each segment's
+// own rows, opaque): a noisy 10,000-point window, line widths 1 to 3, with and
+// without subsampling, lines, dots and lines with dots. It also stays close
+// to the line strip the view drew before.
+#include <GL/gl.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <vector>
+
+#include "core/display_state.h"
+#include "core/state.h"
+#include "markers/state.h"
+#include "core/view3d/trace_split_fixture.h"
+#include "gl/osmesa_surface.h"
+#include "gl/view_screenshot.h"
+#include "view3d/gl/frame_gl.h"
+#include "view3d/gl/trace_view_gl.h"
+#include "view3d/state.h"
+#include "view3d/trace_columns_cache.h"
+
+namespace zark {
+namespace {
+
+constexpr int kW = 400;
+constexpr int kH = 300;
+constexpr std::int64_t kPoints = 10000;
+
+using Pixels = std::vector<std::array<int, 3>>;
+
+class DenseTraces : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(surface_.valid());
+        scheme_.resize(5000);
+        for (std::size_t i = 0; i < scheme_.size(); ++i) scheme_[i] = static_cast<std::int32_t>(60 + (i * 37) % 190);
+        trace_sources.colour_scheme = scheme_;
+        // Noisy sines of different speeds on every channel.
+        std::uint32_t noise = 12345;
+        for (int c = 0; c < kNumberOfChannels; ++c) {
+            split_.fill(c, [&](auto i) {
+                noise = noise * 1664525u + 1013904223u;
+                const double wave = std::sin(static_cast<double>(i) * (c + 1) * 0.0007);
+                return static_cast<std::int32_t>(4096.0 * wave + static_cast<double>(noise >> 20) - 2048.0 + 100 * c);
+            });
+        }
+        split_.fill(87, [](auto) { return 0; });  // no Marked Events strip over the traces
+        transfer_graph_data_to_double();
+        enabled_ = _3d_2d_channels_enabled;
+    }
+    void TearDown() override { _3d_2d_channels_enabled = enabled_; }
+
+    TraceViewSettings settings(int thickness, bool subsample, int dots) const {
+        TraceViewSettings s;
+        s.width = kW;
+        s.height = kH;
+        s.left = 0;
+        s.right = kPoints - 1;
+        s.line_thickness = thickness;
+        s.subsample = subsample;
+        s.line_dots = dots;
+        // A narrow panel, so that the subsampled window too holds two or more
+        // points per pixel column.
+        s.trace_width = -0.3;
+        s.bookmarks.hide = true;
+        return s;
+    }
+    Pixels render(const TraceViewSettings& s, bool traces, int only_group = -1) {
+        for (std::size_t g = 0; g < _3d_2d_channels_enabled.size(); ++g)
+            _3d_2d_channels_enabled[g] = only_group >= 0 ? static_cast<int>(g) == only_group : traces && enabled_[g];
+        FrameInputs in;
+        in.width = kW;
+        in.height = kH;
+        EXPECT_TRUE(surface_.make_current());
+        begin_view_frame(in);
+        draw_2d_traces(s);
+        surface_.swap_buffers();
+        Pixels p;
+        for (int y = 0; y < kH; ++y)
+            for (int x = 0; x < kW; ++x) p.push_back(surface_.pixel(x, y));
+        return p;
+    }
+    // Saves a frame (ZARK_SCREENSHOT_DIR set) for a person to compare.
+    static void save(const Pixels& p, const char* name) {
+        std::vector<std::uint8_t> rgb;
+        for (int y = kH - 1; y >= 0; --y)
+            for (int x = 0; x < kW; ++x)
+                for (int c : p[static_cast<std::size_t>(y * kW + x)]) rgb.push_back(static_cast<std::uint8_t>(c));
+        EXPECT_TRUE(gltest::save_frame_png(rgb, kW, kH, name));
+    }
+    // The pixels the traces light: those that differ from the frame without them.
+    std::vector<bool> lit(const TraceViewSettings& s) {
+        const Pixels base = render(s, false);
+        const Pixels with = render(s, true);
+        std::vector<bool> out(with.size());
+        for (std::size_t p = 0; p < with.size(); ++p) out[p] = with[p] != base[p];
+        return out;
+    }
+
+    gltest::OsMesaSurface surface_{kW, kH};
+    tracetest::TraceSplit split_{kPoints};
+    std::vector<std::int32_t> scheme_;
+    decltype(_3d_2d_channels_enabled) enabled_{};
+};
+
+TEST_F(DenseTraces, ColumnRowsLightTheSamePixelsAsEverySegment) {
+    for (int dots : {0, 1, 2}) {
+        for (int thickness : {1, 2, 3}) {
+            for (bool subsample : {false, true}) {
+                SCOPED_TRACE(testing::Message() << "dots mode " << dots << " thickness " << thickness << " subsample "
+                                                << subsample);
+                TraceViewSettings s = settings(thickness, subsample, dots);
+                s.dense_drawing = DenseTraceDrawing::every_segment;
+                const std::vector<bool> full = lit(s);
+                s.dense_drawing = DenseTraceDrawing::columns;
+                const std::vector<bool> columns = lit(s);
+                s.dense_drawing = DenseTraceDrawing::line_strip;
+                const std::vector<bool> strip = lit(s);
+                int differing = 0, lit_pixels = 0, differs_from_strip = 0;
+                for (std::size_t p = 0; p < full.size(); ++p) {
+                    differing += full[p] != columns[p];
+                    lit_pixels += full[p];
+                    differs_from_strip += columns[p] != strip[p];
+                }
+                EXPECT_EQ(differing, 0);
+                EXPECT_GT(lit_pixels, kW * kH / 100);  // the traces are there to compare
+                // The column drawing is the one taken (not the strip's); dots
+                // alone light the same pixels either way.
+                if (dots != 1) EXPECT_GT(differs_from_strip, 0);
+            }
+        }
+    }
+}
+
+// Of the pixels either drawing lights, both light at least 98 % with lines of
+// one pixel. Wider lines differ a little more (a strip widens its flat
+// stretches up and down, a column's rows widen sideways): there the column rows
+// still light at least 98 % of the strip's pixels.
+TEST_F(DenseTraces, ColumnRowsStayCloseToTheLineStrip) {
+    for (int thickness : {1, 2, 3}) {
+        TraceViewSettings s = settings(thickness, false, 0);
+        s.dense_drawing = DenseTraceDrawing::line_strip;
+        const std::vector<bool> strip = lit(s);
+        s.dense_drawing = DenseTraceDrawing::columns;
+        const std::vector<bool> columns = lit(s);
+        int either = 0, both = 0, by_strip = 0;
+        for (std::size_t p = 0; p < strip.size(); ++p) {
+            either += strip[p] || columns[p];
+            both += strip[p] && columns[p];
+            by_strip += strip[p];
+        }
+        ASSERT_GT(either, 0);
+        if (thickness == 2) {
+            s.dense_drawing = DenseTraceDrawing::line_strip;
+            save(render(s, true), "dense_traces_line_strip.png");
+            s.dense_drawing = DenseTraceDrawing::columns;
+            save(render(s, true), "dense_traces_columns.png");
+        }
+        const double agree = 100.0 * both / either;
+        const double of_strip = 100.0 * both / by_strip;
+        std::printf("line width %d: column rows and line strip agree on %.2f %% of the %d pixels either lights; "
+                    "the column rows light %.2f %% of the strip's %d\n",
+                    thickness, agree, either, of_strip, by_strip);
+        if (thickness == 1) EXPECT_GE(agree, 98.0);
+        EXPECT_GE(of_strip, 98.0) << "line width " << thickness;
+    }
+}
+
+// Bookmark runs of one to nine points, most thinner than a pixel column: the
+// bands left out because they cover no pixel centre change no pixel.
+TEST_F(DenseTraces, BandsLeftOutForCoveringNoPixelChangeNoPixel) {
+    std::uint32_t noise = 99;
+    std::int32_t number = 0, left_in_run = 0;
+    split_.fill(56, [&](auto) {
+        if (left_in_run-- <= 0) {
+            noise = noise * 1664525u + 1013904223u;
+            left_in_run = static_cast<std::int32_t>(noise >> 28) % 9;
+            number = (noise >> 20) % 3 == 0 ? 0 : number + 1;
+        }
+        return number;
+    });
+    split_.fill(144, [&](auto i) { return static_cast<std::int32_t>(i / 700) % 14; });
+    const auto saved_colours = bookmark_categ_colour_array;
+    for (std::size_t c = 0; c < saved_colours.size(); ++c)
+        bookmark_categ_colour_array[c] = {static_cast<std::int32_t>(40 + 15 * c), 200, static_cast<std::int32_t>(240 - 12 * c)};
+    for (bool by_category : {false, true}) {
+        TraceViewSettings s = settings(1, true, 0);
+        s.bookmarks.hide = false;
+        s.bookmarks.by_category = by_category;
+        s.dense_drawing = DenseTraceDrawing::every_segment;
+        const Pixels every = render(s, false);
+        s.dense_drawing = DenseTraceDrawing::columns;
+        const Pixels culled = render(s, false);
+        int differing = 0;
+        for (std::size_t p = 0; p < every.size(); ++p) differing += every[p] != culled[p];
+        EXPECT_EQ(differing, 0) << "by category " << by_category;
+        s.bookmarks.hide = true;
+        EXPECT_NE(render(s, false), culled);  // the bands are there
+    }
+    bookmark_categ_colour_array = saved_colours;
+}
+
+// The Marked Events strip of a dense window: blocks of one to 300 points in
+// three colours with gaps. Leaving out the repeats that no longer change a
+// pixel keeps every pixel.
+TEST_F(DenseTraces, MarkerStripRepeatsLeftOutChangeNoPixel) {
+    std::uint32_t noise = 7;
+    std::int32_t value = 0, left_in_block = 0;
+    split_.fill(87, [&](auto) {
+        if (left_in_block-- <= 0) {
+            noise = noise * 1664525u + 1013904223u;
+            left_in_block = static_cast<std::int32_t>((noise >> 16) % 300);
+            value = static_cast<std::int32_t>((noise >> 8) % 4);  // 0: no mark
+        }
+        return value;
+    });
+    _3d_2d_marked_events_graph_data_transfer();
+    constexpr int kMarkedEventsGroup = 19;
+    for (int dots : {0, 1}) {
+        for (int thickness : {1, 2, 3}) {
+            for (bool subsample : {false, true}) {
+                SCOPED_TRACE(testing::Message() << "dots mode " << dots << " thickness " << thickness << " subsample "
+                                                << subsample);
+                which_3d_2d_graphs_subsample_enabled = subsample;
+                _3d_2d_marked_events_graph_data_transfer();
+                TraceViewSettings s = settings(thickness, subsample, dots);
+                s.dense_drawing = DenseTraceDrawing::every_segment;
+                const Pixels every = render(s, false, kMarkedEventsGroup);
+                s.dense_drawing = DenseTraceDrawing::columns;
+                const Pixels kept = render(s, false, kMarkedEventsGroup);
+                int differing = 0;
+                for (std::size_t p = 0; p < every.size(); ++p) differing += every[p] != kept[p];
+                EXPECT_EQ(differing, 0);
+                EXPECT_NE(render(s, false), kept);  // the strip is there
+            }
+        }
+    }
+    which_3d_2d_graphs_subsample_enabled = true;
+}
+
+TEST_F(DenseTraces, ARedrawSendsTheCachedRowsAndANewWindowOrNewValuesRecomputeThem) {
+    const TraceViewSettings s = settings(2, false, 0);
+    render(s, true);
+    const std::int64_t after_first = trace_column_cache().reductions();
+    render(s, true);
+    EXPECT_EQ(trace_column_cache().reductions(), after_first);
+    TraceViewSettings moved = s;
+    moved.left = 10;
+    render(moved, true);
+    EXPECT_GT(trace_column_cache().reductions(), after_first);
+    const std::int64_t after_move = trace_column_cache().reductions();
+    const Pixels before = render(moved, true);
+    EXPECT_EQ(trace_column_cache().reductions(), after_move);
+    split_.fill(0, [](auto i) { return static_cast<std::int32_t>((i % 50) * 300); });
+    transfer_graph_data_to_double_acc();
+    const Pixels after = render(moved, true);
+    EXPECT_GT(trace_column_cache().reductions(), after_move);
+    EXPECT_NE(before, after);
+}
+
+}  // namespace
+}  // namespace zark
