@@ -155,7 +155,7 @@ int main(int argc, char** argv) {
 
     const double table_mib = (day_counter_info.capacity() * sizeof(std::int16_t) +
                               day_counter_info_decimals.capacity() * sizeof(std::int16_t) +
-                              marked_events_global.capacity()) / 1048576.0;
+                              marked_events_global.allocated_bytes()) / 1048576.0;
     std::printf("recording            %.2f GB, %lld points, split %lld points, %d visualisations\n", bytes / 1e9,
                 static_cast<long long>(points), static_cast<long long>(graph_data.points()),
                 maxNumberOfVisualisations);
