@@ -144,7 +144,7 @@ void BM_AnalyseWholeFile(benchmark::State& state) {
         analysis_controls.textBox2 = recording().file.string();
         if (fresh_tables) {
             std::vector<std::int16_t>().swap(day_counter_info);
-            std::vector<std::uint8_t>().swap(marked_events_global);
+            marked_events_global.clear();
         }
         const auto t0 = std::chrono::steady_clock::now();
         const auto outcome = analyse_textfile(ui);

@@ -153,9 +153,10 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    const double table_mib = (day_counter_info.capacity() * sizeof(std::int16_t) +
-                              day_counter_info_decimals.capacity() * sizeof(std::int16_t) +
-                              marked_events_global.capacity()) / 1048576.0;
+    const double day_mib = day_counter_info.capacity() * sizeof(std::int16_t) / 1048576.0;
+    const double ms_mib = day_counter_info_decimals.capacity() * sizeof(std::int16_t) / 1048576.0;
+    const double marks_mib = marked_events_global.allocated_bytes() / 1048576.0;
+    const double table_mib = day_mib + ms_mib + marks_mib;
     std::printf("recording            %.2f GB, %lld points, split %lld points, %d visualisations\n", bytes / 1e9,
                 static_cast<long long>(points), static_cast<long long>(graph_data.points()),
                 maxNumberOfVisualisations);
@@ -169,5 +170,8 @@ int main(int argc, char** argv) {
     std::printf("VmRSS less traces    %8.1f MiB\n", mib(rss - trace_at_load));
     std::printf("per-point tables     %8.1f MiB (whole-recording day counters, milliseconds, Marked Events)\n",
                 table_mib);
+    std::printf("  day counters       %8.1f MiB\n", day_mib);
+    std::printf("  milliseconds       %8.1f MiB\n", ms_mib);
+    std::printf("  Marked Events      %8.3f MiB\n", marks_mib);
     return 0;
 }

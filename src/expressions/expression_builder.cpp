@@ -139,7 +139,7 @@ void expression_build_clear_marked_events_button_actual() {
 
 void expression_build_clear_all_marked_events_button_actual() {
     if (std::int32_t* row = graph_data.row(ch::marked_events)) std::fill(row, row + split_length(), 0);
-    std::fill(marked_events_global.begin(), marked_events_global.end(), 0);
+    marked_events_global.assign(marked_events_global.size());
     marked_events_cleared();
 }
 

@@ -11,7 +11,7 @@ namespace zark {
 struct AnalysisResultsKeeper::Saved {
     std::vector<std::int16_t> day_counter_info = std::move(zark::day_counter_info);
     std::vector<std::int16_t> day_counter_info_decimals = std::move(zark::day_counter_info_decimals);
-    std::vector<std::uint8_t> marked_events_global = std::move(zark::marked_events_global);
+    PagedBytes marked_events_global = std::move(zark::marked_events_global);
     std::int64_t max_number_of_events = zark::max_number_of_events;
     std::vector<std::int64_t> block_file_data_blocks = std::move(zark::block_file_data_blocks);
     ZarkHeader zark_header = zark::zark_header;

@@ -80,7 +80,7 @@ bool allocate_tables(std::int64_t n, UiPort& ui, Planes& planes) {
         return false;
     }
     try {
-        marked_events_global.assign(static_cast<std::size_t>(n), 0);
+        marked_events_global.assign(n);
     } catch (const std::bad_alloc&) {
         day_counter_info.clear();
         marked_events_global.clear();
@@ -396,7 +396,7 @@ AnalysisOutcome analyse_zark(FileCursor& f, UiPort& ui, FileFindings& found) {
         for (std::int64_t i = 0; i < n; ++i) {
             std::int32_t m = 0;
             if (!read_i32(f, m)) break;
-            marked_events_global[i] = static_cast<std::uint8_t>(m);
+            marked_events_global.set(i, static_cast<std::uint8_t>(m));
         }
     }
     if (h.timing_values > 0) check_table_dates(planes, found);  // without timing the load gives the time

@@ -96,9 +96,10 @@ struct TimeTable {
     }
 };
 
-// Sizes the time table and the whole-recording marks for n data points; the
-// caller writes every value of both (so a table of the same size is not
-// cleared first, and new memory is mapped by several threads).
+// Sizes the time table and the whole-recording marks for n data points. The
+// caller writes every value of the time table (so a table of the same size is
+// not cleared first, and new memory is mapped by several threads); the marks
+// start with none set and hold no memory until one is.
 bool allocate_tables(std::int64_t n, UiPort& ui) {
     const int threads = import_threads();
     try {
@@ -109,7 +110,7 @@ bool allocate_tables(std::int64_t n, UiPort& ui) {
         return false;
     }
     try {
-        resize_for_overwrite(marked_events_global, static_cast<std::size_t>(n), threads);
+        marked_events_global.assign(n);
     } catch (const std::bad_alloc&) {
         day_counter_info.clear();
         marked_events_global.clear();
@@ -121,13 +122,12 @@ bool allocate_tables(std::int64_t n, UiPort& ui) {
 }
 
 // Month and year planes at their constant values (layouts without a
-// calendar), no marks, and the time of points a pass could not read at 0.
+// calendar), and the time of points a pass could not read at 0.
 void complete_tables(const TimeTable& tt, std::int64_t from, std::int64_t to, std::int64_t written, bool calendar) {
     for (int p = 0; p < 4; ++p) std::fill(tt.plane[p] + std::max(from, written), tt.plane[p] + to, std::int16_t{0});
     const std::int64_t constant_from = calendar ? std::max(from, written) : from;
     std::fill(tt.plane[4] + constant_from, tt.plane[4] + to, std::int16_t{2});
     std::fill(tt.plane[5] + constant_from, tt.plane[5] + to, std::int16_t{17});
-    std::fill(marked_events_global.begin() + from, marked_events_global.begin() + to, std::uint8_t{0});
 }
 
 // First pass result.
@@ -368,7 +368,6 @@ private:
         widen_bytes(sec + ja, tt_->plane[3] + ja, jb - ja);
         fill_streaming<std::int16_t>(tt_->plane[4] + ja, jb - ja, 2);
         fill_streaming<std::int16_t>(tt_->plane[5] + ja, jb - ja, 17);
-        fill_streaming<std::uint8_t>(marked_events_global.data() + ja, jb - ja, 0);
         streaming_done();
         progress_.fetch_add(jb - ja, std::memory_order_relaxed);
     }

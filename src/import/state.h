@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "core/paged_bytes.h"
+
 namespace zark {
 
 // ---- Sensor set and record layout (command sector) ----
@@ -80,7 +82,7 @@ inline int keller_sensor_range = 30;  // bar: 10, 30 or 100
 // day counter, hour, minute, second, month, year - 2000. Held as 16-bit so a
 // recording longer than 127 days keeps counting days.
 inline std::vector<std::int16_t> day_counter_info;
-inline std::vector<std::uint8_t> marked_events_global;
+inline PagedBytes marked_events_global;
 inline std::vector<int> audio_triggers;
 inline bool audio_triggers_present = false;
 inline std::array<std::int32_t, 100> daily_duty_cycle_jump_points{};

@@ -136,8 +136,15 @@ void write_split_time_channels(ChannelMatrix& m, const DayTable& t, std::int64_t
     const int c = std::clamp(src.combined_analogue_local, 0, 16);
     const std::int32_t kept = c > 0 ? static_cast<std::int32_t>((1u << c) - 1u) : 0;
     for_point_blocks(0, points, kPointsPerThread, [&](std::int64_t begin, std::int64_t end) {
+        // Marked Events: the part of the block inside the recording's array is
+        // read from it, the rest is 0.
+        const std::int64_t size = src.marked_events ? src.marked_events->size() : 0;
+        const std::int64_t lo = std::clamp(-first_point, begin, end);
+        const std::int64_t hi = std::clamp(size - first_point, lo, end);
+        std::fill(me + begin, me + lo, 0);
+        if (hi > lo) src.marked_events->read(first_point + lo, hi - lo, me + lo);
+        std::fill(me + hi, me + end, 0);
         for (std::int64_t i = begin; i < end; ++i) {
-            me[i] = in(src.marked_events.size(), i) ? src.marked_events[first_point + i] : 0;
             cascade[i] = in(src.cascade.size(), i) ? src.cascade[first_point + i] : 0;
             const std::int32_t b =
                 in(src.bitwise.size(), i) ? static_cast<std::uint16_t>(src.bitwise[first_point + i]) : 0;
@@ -152,7 +159,7 @@ void transfer_split(std::int64_t x) {
     const std::int64_t b = time_base_split_first_point(x, events_per_file);
     DayTable t = DayTable::of(day_counter_info);
     TransferSources src;
-    src.marked_events = marked_events_global;
+    src.marked_events = &marked_events_global;
     PerLoadArena& arena = per_load_arena();
     src.cascade = arena.get<std::int32_t>(import_arrays::behavioural_cascade_array);
     src.bitwise = arena.get<std::int16_t>(import_arrays::global_bitwise_matrix);

@@ -26,6 +26,7 @@
 
 #include "core/calendar.h"
 #include "core/channel_matrix.h"
+#include "core/paged_bytes.h"
 
 namespace zark {
 
@@ -56,7 +57,7 @@ std::int64_t time_base_split_first_point(std::int64_t split_index, std::int64_t 
 
 // The whole-recording arrays copied into the split besides the time.
 struct TransferSources {
-    std::span<const std::uint8_t> marked_events;   // -> channel 87
+    const PagedBytes* marked_events = nullptr;     // -> channel 87
     std::span<const std::int32_t> cascade;         // -> channel 169
     std::span<const std::int16_t> bitwise;         // -> channel 161
     int combined_analogue_local = 0;               // c > 0: bits 0..c-1 of 161 keep the decoded bits

@@ -196,8 +196,7 @@ LoadOutcome AnalysisLoop::set_up() {
     allocate_marker_arrays();
     // The analysis sized the whole-recording Marked Events for this recording and
     // filled them where the file stores its own (a .zark file): keep those.
-    if (marked_events_global.size() != static_cast<std::size_t>(t))
-        marked_events_global.assign(static_cast<std::size_t>(t), 0);
+    if (marked_events_global.size() != t) marked_events_global.assign(t);
 
     file_ = c.text("textBox2");
     {

@@ -132,7 +132,8 @@ std::optional<std::filesystem::path> global_marked_events_export_actual(UiPort& 
     const std::filesystem::path path = export_path(naming, "_global_marked_events_", ".gme");
     if (!may_overwrite(ui, path, "Overwrite existing global marked events file? " + path.string(), stay_on_top))
         return std::nullopt;
-    const auto bytes = encode_gme(MarkedEvents_labels, marked_events_global);
+    const std::vector<std::uint8_t> values = marked_events_global.to_vector();
+    const auto bytes = encode_gme(MarkedEvents_labels, values);
     if (!write_file(path, bytes)) {
         ui.show_message("Could not write " + path.string(), "", MessageIcon::error);
         return std::nullopt;
@@ -140,7 +141,7 @@ std::optional<std::filesystem::path> global_marked_events_export_actual(UiPort& 
     if (text_copy) {
         std::filesystem::path csv = path;
         csv.replace_extension(".csv");
-        const std::string text = gme_text_copy(MarkedEvents_labels, marked_events_global, w.total_events);
+        const std::string text = gme_text_copy(MarkedEvents_labels, values, w.total_events);
         if (!write_file(csv, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()))) {
             ui.show_message("Could not write " + csv.string(), "", MessageIcon::error);
             return std::nullopt;
@@ -163,7 +164,7 @@ bool load_global_marked_events_actual(UiPort& ui, const SplitWindow& w, bool sta
 
 bool load_global_marked_events_file(UiPort& ui, const SplitWindow& w, const std::filesystem::path& path,
                                     bool stay_on_top) {
-    const std::int64_t recording = static_cast<std::int64_t>(marked_events_global.size());
+    const std::int64_t recording = marked_events_global.size();
     const FileBytes file = read_file(path, gme_max_bytes(recording));
     if (file.status == FileReadStatus::too_large) {
         // Past the most a file of this recording can hold: its count must be too.
@@ -201,8 +202,9 @@ bool load_global_marked_events_file(UiPort& ui, const SplitWindow& w, const std:
     store_split_marked_events(w);
     for (std::size_t i = 0; i < c.values.size(); ++i) {
         const std::uint8_t v = c.values[i];
+        const auto p = static_cast<std::int64_t>(i);
         if (v == 0) continue;
-        if (overwrite || marked_events_global[i] == 0) marked_events_global[i] = v;
+        if (overwrite || marked_events_global.get(p) == 0) marked_events_global.set(p, v);
     }
     refresh_split_marked_events(w);
     marked_events_changed();

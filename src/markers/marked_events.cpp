@@ -25,7 +25,7 @@ MarkedEventControls& boxes() { return marked_event_controls; }
 std::int64_t split_points(const SplitWindow& w) { return std::min(w.points, graph_data.points()); }
 // Points of the whole recording that the array holds.
 std::int64_t recording_points(const SplitWindow& w) {
-    return std::min<std::int64_t>(w.total_events, static_cast<std::int64_t>(marked_events_global.size()));
+    return std::min<std::int64_t>(w.total_events, marked_events_global.size());
 }
 
 // A box read with the usual rule and rewritten with the value used.
@@ -44,44 +44,54 @@ Range clip(std::int64_t lo, std::int64_t hi, std::int64_t points) {
     return {std::max<std::int64_t>(lo, 0), std::min(hi, points - 1)};
 }
 
-template <typename T>
-void zero_value(T* v, std::int64_t lo, std::int64_t hi, std::int64_t value, bool any) {
-    for (std::int64_t p = lo; p <= hi; ++p)
-        if (any ? v[p] != 0 : v[p] == value) v[p] = 0;
+// The operations below run over channel 87 of the loaded split (a row of
+// int32) or over the whole recording's paged array, through these two.
+int at(const std::int32_t* v, std::int64_t p) { return v[p]; }
+int at(const PagedBytes& v, std::int64_t p) { return v.get(p); }
+void put(std::int32_t* v, std::int64_t p, int x) { v[p] = x; }
+void put(PagedBytes& v, std::int64_t p, int x) { v.set(p, static_cast<std::uint8_t>(x)); }
+
+template <typename A>
+void zero_value(A&& v, std::int64_t lo, std::int64_t hi, std::int64_t value, bool any) {
+    for (std::int64_t p = lo; p <= hi; ++p) {
+        const int x = at(v, p);
+        if (any ? x != 0 : x == value) put(v, p, 0);
+    }
 }
 
 // Bands of value `y` whose first point lies in [lo, hi] are measured to their
 // end (not beyond `end`, exclusive) and cleared when narrower than x ("less
 // than") or wider than x.
-template <typename T>
-void clear_bands(T* v, std::int64_t lo, std::int64_t hi, std::int64_t end, int y, std::int64_t x, bool less_than) {
+template <typename A>
+void clear_bands(A&& v, std::int64_t lo, std::int64_t hi, std::int64_t end, int y, std::int64_t x, bool less_than) {
     std::int64_t p = lo;
-    if (p > 0 && p < end && v[p - 1] == y)
-        while (p < end && v[p] == y) ++p;  // the band started before the range
+    if (p > 0 && p < end && at(v, p - 1) == y)
+        while (p < end && at(v, p) == y) ++p;  // the band started before the range
     while (p <= hi && p < end) {
-        if (v[p] != y) {
+        if (at(v, p) != y) {
             ++p;
             continue;
         }
         std::int64_t q = p;
-        while (q < end && v[q] == y) ++q;
+        while (q < end && at(v, q) == y) ++q;
         const std::int64_t width = q - p;
-        if (less_than ? width < x : width > x) std::fill(v + p, v + q, T{0});
+        if (less_than ? width < x : width > x)
+            for (std::int64_t k = p; k < q; ++k) put(v, k, 0);
         p = q;
     }
 }
 
 // Fills with v every point below v between two points of value v that lie at
 // most `distance` apart, the first of them in [lo, hi]; `end` is exclusive.
-template <typename T>
-void merge_gaps(T* a, std::int64_t lo, std::int64_t hi, std::int64_t end, int v, std::int64_t distance) {
+template <typename A>
+void merge_gaps(A&& a, std::int64_t lo, std::int64_t hi, std::int64_t end, int v, std::int64_t distance) {
     std::int64_t previous = -1;
     const std::int64_t last = std::min(end - 1, hi + distance);
     for (std::int64_t j = std::max<std::int64_t>(lo, 0); j <= last; ++j) {
-        if (a[j] != v) continue;
+        if (at(a, j) != v) continue;
         if (previous >= 0 && j - previous <= distance)
             for (std::int64_t p = previous + 1; p < j; ++p)
-                if (a[p] < v) a[p] = static_cast<T>(v);
+                if (at(a, p) < v) put(a, p, v);
         previous = j <= hi ? j : -1;
     }
 }
@@ -91,49 +101,56 @@ struct Banding {
     int a_value, core, c_value, conflict;
 };
 
+// True when no point of [from, to) holds v.
+template <typename A>
+bool none_equal(const A& a, std::int64_t from, std::int64_t to, int v) {
+    for (std::int64_t p = from; p < to; ++p)
+        if (at(a, p) == v) return false;
+    return true;
+}
+
 // Bands around core runs found in [lo, hi) (hi exclusive). Band A is held to
 // first_point, band C to last_point. A run that reaches hi gets bands only
 // when `run_at_end_counts`.
-template <typename T>
-void band(T* v, std::int64_t lo, std::int64_t hi, std::int64_t first_point, std::int64_t last_point, const Banding& b,
+template <typename A>
+void band(A&& v, std::int64_t lo, std::int64_t hi, std::int64_t first_point, std::int64_t last_point, const Banding& b,
           bool run_at_end_counts) {
     std::int64_t p = std::max(lo, first_point);
     while (p < hi) {
-        if (v[p] != b.core) {
+        if (at(v, p) != b.core) {
             ++p;
             continue;
         }
         const std::int64_t s = p;
-        while (p < hi && v[p] == b.core) ++p;
+        while (p < hi && at(v, p) == b.core) ++p;
         const std::int64_t e = p - 1;
         if (p == hi && !run_at_end_counts) break;
         if (e - s + 1 < b.core_min) continue;
         const std::int64_t a0 = std::max(s - b.a_width, first_point);
-        if (std::none_of(v + a0, v + s, [&](T x) { return x == b.core; }))
-            for (std::int64_t q = a0; q < s; ++q) v[q] = static_cast<T>(v[q] == b.c_value ? b.conflict : b.a_value);
+        if (none_equal(v, a0, s, b.core))
+            for (std::int64_t q = a0; q < s; ++q) put(v, q, at(v, q) == b.c_value ? b.conflict : b.a_value);
         const std::int64_t c1 = std::min(e + b.c_width, last_point);
-        if (std::none_of(v + e + 1, v + c1 + 1, [&](T x) { return x == b.core; }))
-            for (std::int64_t q = e + 1; q <= c1; ++q)
-                v[q] = static_cast<T>(v[q] == b.a_value ? b.conflict : b.c_value);
+        if (none_equal(v, e + 1, c1 + 1, b.core))
+            for (std::int64_t q = e + 1; q <= c1; ++q) put(v, q, at(v, q) == b.a_value ? b.conflict : b.c_value);
     }
 }
 
 // Runs of equal values 1 to 9 whose first point lies in [lo, hi], measured to
 // `end` (exclusive); `value` 0 takes every value. f(value, first, last) returns
 // false to stop.
-template <typename T, typename F>
-void for_each_run(const T* v, std::int64_t lo, std::int64_t hi, std::int64_t end, int value, F f) {
+template <typename A, typename F>
+void for_each_run(const A& v, std::int64_t lo, std::int64_t hi, std::int64_t end, int value, F f) {
     std::int64_t p = std::max<std::int64_t>(lo, 0);
-    if (p > 0 && p < end && v[p] != 0 && v[p - 1] == v[p]) {
-        const T x = v[p];
-        while (p < end && v[p] == x) ++p;  // that run started before the range
+    if (p > 0 && p < end && at(v, p) != 0 && at(v, p - 1) == at(v, p)) {
+        const int x = at(v, p);
+        while (p < end && at(v, p) == x) ++p;  // that run started before the range
     }
     while (p <= hi && p < end) {
-        const T x = v[p];
+        const int x = at(v, p);
         std::int64_t q = p;
-        while (q < end && v[q] == x) ++q;
+        while (q < end && at(v, q) == x) ++q;
         if (x >= 1 && x <= 9 && (value == 0 || x == value))
-            if (!f(static_cast<int>(x), p, q - 1)) return;
+            if (!f(x, p, q - 1)) return;
         p = q;
     }
 }
@@ -163,9 +180,8 @@ std::pair<std::int64_t, std::int64_t> conversion_range() {
 // Marks a bookmark's points with v in the whole-recording array and in
 // channel 87 where they lie in the loaded split.
 void mark_bookmark(const Bookmark& b, int v, const SplitWindow& w) {
-    const auto n = static_cast<std::int64_t>(marked_events_global.size());
-    const std::int64_t a = std::max<std::int64_t>(b.start, 0), e = std::min(b.stop, n - 1);
-    for (std::int64_t p = a; p <= e; ++p) marked_events_global[p] = static_cast<std::uint8_t>(v);
+    const std::int64_t n = marked_events_global.size();
+    marked_events_global.fill(std::max<std::int64_t>(b.start, 0), std::min(b.stop, n - 1) + 1, static_cast<std::uint8_t>(v));
     std::int32_t* row = graph_data.row(ch::marked_events);
     if (!row) return;
     const std::int64_t sa = std::max(b.start, w.first_point), se = std::min(b.stop, w.first_point + split_points(w) - 1);
@@ -188,19 +204,17 @@ const char* kGreaterWholeFile = "Clear Marked Events whole file with band-width 
 void store_split_marked_events(const SplitWindow& w) {
     const std::int32_t* row = graph_data.row(ch::marked_events);
     if (!row) return;
-    const auto size = static_cast<std::int64_t>(marked_events_global.size());
     const std::int64_t from = std::max<std::int64_t>(0, -w.first_point);
-    const std::int64_t to = std::min(split_points(w), size - w.first_point);
-    for (std::int64_t i = from; i < to; ++i) marked_events_global[w.first_point + i] = static_cast<std::uint8_t>(row[i]);
+    const std::int64_t to = std::min(split_points(w), marked_events_global.size() - w.first_point);
+    if (to > from) marked_events_global.write(w.first_point + from, to - from, row + from);
 }
 
 void refresh_split_marked_events(const SplitWindow& w) {
     std::int32_t* row = graph_data.row(ch::marked_events);
     if (!row) return;
-    const auto size = static_cast<std::int64_t>(marked_events_global.size());
     const std::int64_t from = std::max<std::int64_t>(0, -w.first_point);
-    const std::int64_t to = std::min(split_points(w), size - w.first_point);
-    for (std::int64_t i = from; i < to; ++i) row[i] = marked_events_global[w.first_point + i];
+    const std::int64_t to = std::min(split_points(w), marked_events_global.size() - w.first_point);
+    if (to > from) marked_events_global.read(w.first_point + from, to - from, row + from);
 }
 
 void marked_events_changed() {
@@ -227,7 +241,7 @@ int marked_event_value() {
 void clear_marked_events_with_value_whole_file(const SplitWindow& w) {
     const std::int64_t value = box_integer(boxes().expression_build_clear_all_marked_events_value_tb, 1, -kAnyInteger, kAnyInteger);
     if (std::int32_t* row = graph_data.row(ch::marked_events)) zero_value(row, 0, split_points(w) - 1, value, false);
-    zero_value(marked_events_global.data(), 0, static_cast<std::int64_t>(marked_events_global.size()) - 1, value, false);
+    zero_value(marked_events_global, 0, marked_events_global.size() - 1, value, false);
     marked_events_changed();
 }
 
@@ -240,7 +254,7 @@ void clear_marked_events_with_value_between_white_lines(const SplitWindow& w, Wh
 
 void clear_all_marked_events_whole_file(const SplitWindow& w) {
     if (std::int32_t* row = graph_data.row(ch::marked_events)) zero_value(row, 0, split_points(w) - 1, 0, true);
-    std::fill(marked_events_global.begin(), marked_events_global.end(), 0);
+    marked_events_global.fill(0, marked_events_global.size(), 0);
     marked_events_changed();
 }
 
@@ -287,7 +301,7 @@ void clear_marked_event_bands_whole_file(const SplitWindow& w) {
         return;
     store_split_marked_events(w);
     const std::int64_t n = recording_points(w);
-    clear_bands(marked_events_global.data(), 0, n - 1, n, y, x, clear_me_whole_file_proximity_button_lt);
+    clear_bands(marked_events_global, 0, n - 1, n, y, x, clear_me_whole_file_proximity_button_lt);
     refresh_split_marked_events(w);
     marked_events_changed();
 }
@@ -312,7 +326,7 @@ void merge_marked_events(UiPort& ui, const SplitWindow& w, WhiteLines lines, boo
     if (whole) {
         store_split_marked_events(w);
         const std::int64_t n = recording_points(w);
-        merge_gaps(marked_events_global.data(), 0, n - 2, n, v, distance);
+        merge_gaps(marked_events_global, 0, n - 2, n, v, distance);
         refresh_split_marked_events(w);
     } else if (std::int32_t* row = graph_data.row(ch::marked_events)) {
         merge_gaps(row, lines.lower(), lines.higher(), split_points(w), v, distance);
@@ -344,8 +358,7 @@ bool mark_global_events(UiPort& ui, const SplitWindow& w) {
         return false;
     }
     store_split_marked_events(w);
-    const std::int64_t last = std::min<std::int64_t>(y - 1, static_cast<std::int64_t>(marked_events_global.size()));
-    for (std::int64_t p = x - 1; p < last; ++p) marked_events_global[p] = static_cast<std::uint8_t>(z);
+    marked_events_global.fill(x - 1, std::min<std::int64_t>(y - 1, marked_events_global.size()), static_cast<std::uint8_t>(z));
     refresh_split_marked_events(w);
     marked_events_changed();
     return true;
@@ -363,7 +376,7 @@ void band_marked_events(const SplitWindow& w, WhiteLines lines, BandingRange ran
     if (range == BandingRange::whole_file) {
         store_split_marked_events(w);
         const std::int64_t n = recording_points(w);
-        band(marked_events_global.data(), 0, n, 0, n - 1, b, true);
+        band(marked_events_global, 0, n, 0, n - 1, b, true);
         refresh_split_marked_events(w);
     } else if (std::int32_t* row = graph_data.row(ch::marked_events)) {
         const std::int64_t n = split_points(w);
@@ -474,7 +487,7 @@ std::int64_t autocreate_bookmarks_whole_file(UiPort& ui, const SplitWindow& w) {
         return b <= std::min(s + e - 1, last_point);
     };
     std::int64_t made = 0, failed = 0;
-    for_each_run(marked_events_global.data(), 0, n - 1, n, 0, [&](int v, std::int64_t a, std::int64_t b) {
+    for_each_run(marked_events_global, 0, n - 1, n, 0, [&](int v, std::int64_t a, std::int64_t b) {
         if (!fits(a, b)) {
             ++failed;
             return true;
@@ -532,9 +545,9 @@ void hist_of_marked_events(const SplitWindow& w, std::int64_t first, std::int64_
     hist_of_marked_events_split.fill(0);
     if (last <= first) return;
     const double span = static_cast<double>(last - first);
-    const std::int64_t to = std::min(last, static_cast<std::int64_t>(marked_events_global.size()));
+    const std::int64_t to = std::min(last, marked_events_global.size());
     for (std::int64_t p = std::max<std::int64_t>(first, 0); p < to; ++p) {
-        if (marked_events_global[p] == 0) continue;
+        if (marked_events_global.get(p) == 0) continue;
         const int bin = std::clamp(static_cast<int>(static_cast<double>(p - first) / span * 400.0), 0, 399);
         ++hist_of_marked_events_split[bin];
     }

@@ -313,7 +313,7 @@ std::int64_t mark_every_nth_marked_event(int value, std::int64_t step, std::int6
     std::int64_t written = 0;
     const auto n = static_cast<std::int64_t>(marked_events_global.size());
     for (std::int64_t i = std::max<std::int64_t>(0, offset); i < n; i += step) {
-        marked_events_global[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(value);
+        marked_events_global.set(i, static_cast<std::uint8_t>(value));
         ++written;
     }
     refresh_split_marked_events(loaded);
@@ -327,8 +327,9 @@ std::int64_t change_global_marked_events(int from, int to) {
     const SplitWindow loaded = loaded_split_window(current_split);
     store_split_marked_events(loaded);
     std::int64_t changed = 0;
-    for (std::uint8_t& v : marked_events_global)
-        if (v == from) v = static_cast<std::uint8_t>(to), ++changed;
+    const std::int64_t n = marked_events_global.size();
+    for (std::int64_t i = 0; i < n; ++i)
+        if (marked_events_global.get(i) == from) marked_events_global.set(i, static_cast<std::uint8_t>(to)), ++changed;
     refresh_split_marked_events(loaded);
     marked_events_changed();
     return changed;

@@ -26,19 +26,19 @@ void turn(const float* m, double x, double y, double z, double out[3]) {
 CorrectionOutcome apply_orientation_correction_to_value(const CorrectionTarget& t, int value, int index,
                                                         const std::array<double, 3>& angles_degrees) {
     CorrectionOutcome out;
-    const std::int64_t total = static_cast<std::int64_t>(
-        std::min({t.marked_events_whole.size(), t.rotation_whole.size(), t.rotation_value_whole.size()}));
-    if (t.split == nullptr || index < 0) return out;
+    if (t.split == nullptr || t.marked_events_whole == nullptr || index < 0) return out;
+    PagedBytes& marks = *t.marked_events_whole;
+    const std::int64_t total = std::min({marks.size(), static_cast<std::int64_t>(t.rotation_whole.size()),
+                                         static_cast<std::int64_t>(t.rotation_value_whole.size())});
     const std::int64_t split_points = std::min(t.split_points, t.split->points());
     // The split's Marked Events go back into the recording's array first.
     for (std::int64_t i = 0; i < split_points; ++i) {
         const std::int64_t k = t.split_first + i;
         if (k < 0 || k >= total) continue;
-        t.marked_events_whole[static_cast<std::size_t>(k)] =
-            static_cast<std::uint8_t>(std::clamp(t.split->at(kMarkedEventChannel, i), 0, 255));
+        marks.set(k, static_cast<std::uint8_t>(std::clamp(t.split->at(kMarkedEventChannel, i), 0, 255)));
     }
     for (std::int64_t k = 0; k < total; ++k)
-        if (t.marked_events_whole[static_cast<std::size_t>(k)] == value && t.rotation_whole[static_cast<std::size_t>(k)] > 0)
+        if (marks.get(k) == value && t.rotation_whole[static_cast<std::size_t>(k)] > 0)
             out.conflict_at = k;
     if (out.conflict_at >= 0) {
         out.message = "At least one conflict of rotation at (total) event number " + std::to_string(out.conflict_at) +
@@ -48,7 +48,7 @@ CorrectionOutcome apply_orientation_correction_to_value(const CorrectionTarget& 
     out.applied = true;
     const float mark = static_cast<float>(index + 1) + 0.5f;
     for (std::int64_t k = 0; k < total; ++k)
-        if (t.marked_events_whole[static_cast<std::size_t>(k)] == value) t.rotation_whole[static_cast<std::size_t>(k)] = mark;
+        if (marks.get(k) == value) t.rotation_whole[static_cast<std::size_t>(k)] = mark;
 
     const double rad = std::numbers::pi / 180.0;
     float q[4], m[16];

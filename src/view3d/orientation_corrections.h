@@ -10,12 +10,14 @@
 #include <string>
 #include <vector>
 
+#include "core/paged_bytes.h"
+
 namespace zark {
 
 class ChannelMatrix;
 
 struct CorrectionTarget {
-    std::span<std::uint8_t> marked_events_whole;  // Marked Event per point of the recording
+    PagedBytes* marked_events_whole = nullptr;    // Marked Event per point of the recording
     std::span<float> rotation_whole;              // definition number per point (0 none)
     std::span<std::uint8_t> rotation_value_whole; // Marked Event value each rotated point had
     ChannelMatrix* split = nullptr;               // the loaded split's channels

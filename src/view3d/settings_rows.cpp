@@ -735,7 +735,7 @@ void act_apply_to_me(const PressContext& c) {
     const std::array<double, 3> angles{rotation_correction_definitions[at], rotation_correction_definitions[at + 1],
                                        rotation_correction_definitions[at + 2]};
     CorrectionTarget t;
-    t.marked_events_whole = marked_events_global;
+    t.marked_events_whole = &marked_events_global;
     t.rotation_whole = arena.get<float>(view3d_arrays::global_rotation_matrix);
     t.rotation_value_whole = arena.get<std::uint8_t>(view3d_arrays::global_rotation_matrix_marked_event_value);
     t.split = &graph_data;

@@ -57,7 +57,7 @@ protected:
         return test::channel(ch::marked_events, from, to);
     }
     std::vector<std::uint8_t> global_events(std::int64_t from, std::int64_t to) {
-        return {marked_events_global.begin() + from, marked_events_global.begin() + to};
+        return marked_events_global.to_vector(from, to);
     }
 
     ControlStore c{control_table(), polled_controls()};
@@ -123,7 +123,8 @@ TEST_F(MarkerPage, ClearingButtonsClearTheirRangeAndValue) {
     for (const Case& k : cases) {
         SCOPED_TRACE(k.button);
         test::set_channel(ch::marked_events, 0, before);
-        std::copy_n(std::vector<std::uint8_t>{2, 3, 2, 1}.begin(), 4, marked_events_global.begin() + 200);
+        const std::vector<std::uint8_t> run{2, 3, 2, 1};
+    marked_events_global.write(200, 4, run.data());
         values_slider_value = 4;
         values2_slider_value = 2;
         if (k.value_box) type(k.value_box, k.typed);
@@ -198,7 +199,7 @@ TEST_F(MarkerPage, MarkGlobalEventsChecksItsBoxes) {
         ASSERT_EQ(ui.of_kind("message").size(), 1u);
         EXPECT_EQ(ui.of_kind("message")[0].text, k.message);
     }
-    EXPECT_EQ(std::count(marked_events_global.begin(), marked_events_global.end(), 0), kTotal);
+    EXPECT_EQ(marked_events_global.count(0), kTotal);
     // X = 1, Y = 2 marks exactly one point, and the split shows it.
     ui.shown.clear();
     type("mark_global_events_xyz_tbx", "1");
@@ -294,16 +295,16 @@ TEST_F(MarkerPage, GlobalMarkedEventsFileRoundTripsThroughTheButtons) {
     const auto file = dir.path() / "run_global_marked_events_4.gme";
     ASSERT_TRUE(std::filesystem::exists(file));
     EXPECT_EQ(c.text("split_counter"), "5");
-    const std::vector<std::uint8_t> written(marked_events_global.begin(), marked_events_global.end());
+    const std::vector<std::uint8_t> written = marked_events_global.to_vector();
 
     // Cleared, then loaded back with Yes: the whole recording as it was.
     press("expression_build_clear_all_marked_events_button");
-    ASSERT_EQ(std::count(marked_events_global.begin(), marked_events_global.end(), 0), kTotal);
+    ASSERT_EQ(marked_events_global.count(0), kTotal);
     ui.file_answers.push_back(FileDialogResult{{file}, 1});
     ui.yes_no_answers = {true};
     press("load_global_marked_events_button");
     EXPECT_TRUE(ui.script_used_up());
-    EXPECT_EQ(std::vector<std::uint8_t>(marked_events_global.begin(), marked_events_global.end()), written);
+    EXPECT_EQ(marked_events_global.to_vector(), written);
     EXPECT_EQ(split_events(0, 4), (std::vector<std::int32_t>{3, 3, 0, 9}));
 
     // With No, marked points keep their own value and unmarked ones take the file's.

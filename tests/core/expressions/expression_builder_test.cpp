@@ -157,10 +157,10 @@ TEST_F(Expressions, ClearingMarkedEventsBetweenTheWhiteLines) {
 
 TEST_F(Expressions, ClearingAllMarkedEvents) {
     for (std::int64_t i = 0; i < target_events; ++i) graph_data.set(ch::marked_events, i, 5);
-    std::fill(marked_events_global.begin(), marked_events_global.end(), 7);
+    marked_events_global.fill(0, marked_events_global.size(), 7);
     expression_build_clear_all_marked_events_button_actual();
     for (std::int64_t i = 0; i < target_events; ++i) ASSERT_EQ(graph_data.at(ch::marked_events, i), 0);
-    EXPECT_TRUE(std::all_of(marked_events_global.begin(), marked_events_global.end(), [](auto v) { return v == 0; }));
+    EXPECT_EQ(marked_events_global.count(0), marked_events_global.size());
 }
 
 TEST_F(Expressions, TimeSeriesMaskHasABitPerElement) {

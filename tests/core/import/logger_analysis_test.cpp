@@ -91,7 +91,7 @@ TEST_F(LoggerAnalysis, RecordModeCountsToFirstMarkerChangeAndTimesEveryPoint) {
     EXPECT_EQ(analysis_controls.xfiles, "1");
     EXPECT_EQ(analysis_controls.start_h, "10");
     EXPECT_EQ(analysis_controls.stop_s, "4");  // point 99 at 10:00:04
-    EXPECT_EQ(marked_events_global.size(), 100u);
+    EXPECT_EQ(marked_events_global.size(), 100);
     EXPECT_TRUE(ui.of_kind("message").empty());
 }
 

@@ -374,7 +374,7 @@ protected:
         AnalysisSnapshot s;
         s.outcome = analyse(p);
         s.table = day_counter_info;
-        s.marks = marked_events_global;
+        s.marks = marked_events_global.to_vector();
         s.n = max_number_of_events;
         s.day_changes = vl_day_counter;
         s.rate = freq_ctr;

@@ -134,7 +134,7 @@ TEST_F(Loop, MarkersSurviveNextPreviousAndGo) {
     AnalysisLoop loop(ports());
     ASSERT_EQ(loop.analysis_loop(), LoadOutcome::loaded);
     ASSERT_EQ(max_halves, 7);
-    ASSERT_EQ(marked_events_global.size(), 4000u);
+    ASSERT_EQ(marked_events_global.size(), 4000);
 
     loop.next_portion_click();
     ASSERT_EQ(loop.run_pass(), PassOutcome::split_loaded);

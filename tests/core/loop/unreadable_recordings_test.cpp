@@ -206,7 +206,7 @@ struct Held {
 };
 
 Held held(ControlStore& c) {
-    return {day_counter_info, marked_events_global, graph_data.points(), max_number_of_events,
+    return {day_counter_info, marked_events_global.to_vector(), graph_data.points(), max_number_of_events,
             graph_data.at(ch::accumulated_seconds, 3), c.text("textBox4"), c.text("freq_det_val"), c.text("xfiles"),
             c.text("vl_filename_tb"), c.text("textBox2")};
 }

@@ -44,13 +44,13 @@ TEST_F(GmeFile, RoundTripWithYesRestoresEveryValueAndLabel) {
     EXPECT_EQ(path, dir / "seal_global_marked_events_7.gme");
     EXPECT_EQ(naming.counter, "8");
     EXPECT_EQ(ui.of_kind("balloon").size(), 1u);
-    const std::vector<std::uint8_t> saved = marked_events_global;
+    const std::vector<std::uint8_t> saved = marked_events_global.to_vector();
     EXPECT_EQ(saved[51], 9);
 
     const auto fresh = load_marker_fixture(100, 400, 2);
     ui.yes_no_answers = {true};
     ASSERT_TRUE(load_global_marked_events_file(ui, fresh, path, true));
-    EXPECT_EQ(marked_events_global, saved);
+    EXPECT_EQ(marked_events_global.to_vector(), saved);
     EXPECT_EQ(MarkedEvents_labels[3], "rest");
     EXPECT_EQ(marked_event_controls.marked_event_label_tb[3], "rest");
     EXPECT_EQ(graph_data.at(ch::marked_events, 1), 9);  // the split refreshed
@@ -157,7 +157,7 @@ TEST_F(GmeFile, BadFilesChangeNothingAndSayWhy) {
         EXPECT_FALSE(load_global_marked_events_file(ui, w, path, true));
         ASSERT_EQ(ui.shown.size(), 1u);
         EXPECT_EQ(ui.shown[0].text, c.message);
-        EXPECT_EQ(std::count(marked_events_global.begin(), marked_events_global.end(), 0), 399);
+        EXPECT_EQ(marked_events_global.count(0), 399);
         EXPECT_EQ(MarkedEvents_labels[0], "kept");
     }
     // What is not a file of this recording's size is refused before it is read.
@@ -182,7 +182,7 @@ TEST_F(GmeFile, BadFilesChangeNothingAndSayWhy) {
         EXPECT_FALSE(load_global_marked_events_file(ui, w, c.path, true));
         ASSERT_EQ(ui.shown.size(), 1u);
         EXPECT_EQ(ui.shown[0].text, c.message);
-        EXPECT_EQ(std::count(marked_events_global.begin(), marked_events_global.end(), 0), 399);
+        EXPECT_EQ(marked_events_global.count(0), 399);
     }
 }
 

@@ -15,11 +15,13 @@ namespace {
 using Values = std::vector<std::int32_t>;
 
 Values global_values(std::int64_t from, std::int64_t to) {
-    return Values(marked_events_global.begin() + from, marked_events_global.begin() + to);
+    Values v(static_cast<std::size_t>(to - from));
+    marked_events_global.read(from, to - from, v.data());
+    return v;
 }
 
 void set_global(std::int64_t from, const Values& v) {
-    for (std::size_t i = 0; i < v.size(); ++i) marked_events_global[from + i] = static_cast<std::uint8_t>(v[i]);
+    marked_events_global.write(from, static_cast<std::int64_t>(v.size()), v.data());
 }
 
 // Runs of `value` of the given widths, separated by 5 zeros, from `from`.
@@ -54,7 +56,7 @@ TEST_F(MarkedEvents, StoreAndRefreshMoveTheSplitAtItsStart) {
     const SplitWindow last = SplitWindow::for_split(8, 100, 100, 380);
     graph_data.set(ch::marked_events, 99, 3);
     store_split_marked_events(last);
-    EXPECT_EQ(marked_events_global.size(), 400u);
+    EXPECT_EQ(marked_events_global.size(), 400);
 }
 
 TEST_F(MarkedEvents, ValueBoxesShareOneValue) {
@@ -244,8 +246,7 @@ TEST_F(MarkedEvents, MarkGlobalEventsChecksItsBoxes) {
         marked_event_controls.mark_global_events_xyz_tbz = c.z;
         ScriptedUi ui;
         const bool done = mark_global_events(ui, w);
-        const auto marked = std::count_if(marked_events_global.begin(), marked_events_global.end(),
-                                          [](std::uint8_t v) { return v != 0; });
+        const auto marked = marked_events_global.size() - marked_events_global.count(0);
         if (c.message.empty()) {
             EXPECT_TRUE(done);
             EXPECT_TRUE(ui.shown.empty());
@@ -343,9 +344,9 @@ TEST_F(MarkedEvents, RunsBecomeBookmarks) {
 TEST_F(MarkedEvents, WholeFileRunsMustFitOneSplitWindow) {
     // Windows of 100 points start every 50: a run of 60 points from 120 fits
     // (window 100..199); one from 140 to 240 fits none.
-    std::fill(marked_events_global.begin() + 120, marked_events_global.begin() + 180, 4);
-    std::fill(marked_events_global.begin() + 190, marked_events_global.begin() + 291, 6);
-    std::fill(marked_events_global.begin() + 395, marked_events_global.end(), 2);  // ends on the last point
+    marked_events_global.fill(120, 180, 4);
+    marked_events_global.fill(190, 291, 6);
+    marked_events_global.fill(395, marked_events_global.size(), 2);  // ends on the last point
     refresh_split_marked_events(w);  // the loaded split (points 50..149) shows them
     ScriptedUi ui;
     EXPECT_EQ(autocreate_bookmarks_whole_file(ui, w), 2);

@@ -21,7 +21,7 @@ inline SplitWindow load_marker_fixture(std::int64_t e, std::int64_t total, std::
     graph_data.release();
     EXPECT_TRUE(graph_data.allocate(e));
     target_events = e;
-    marked_events_global.assign(static_cast<std::size_t>(total), 0);
+    marked_events_global.assign(total);
     allocate_marker_arrays();
     // The page's controls the marker operations read live in the given store.
     given_controls() = &main_controls();

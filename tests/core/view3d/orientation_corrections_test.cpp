@@ -14,7 +14,7 @@ namespace {
 // Marked Event 2; acceleration (1 g, 0, 0), magnetometry (offset + 0.5 g, 0, 0).
 struct CorrectionFixture {
     ChannelMatrix split;
-    std::vector<std::uint8_t> me = std::vector<std::uint8_t>(100, 0);
+    PagedBytes me = PagedBytes(100);
     std::vector<float> rotation = std::vector<float>(100, 0.0f);
     std::vector<std::uint8_t> rotated_value = std::vector<std::uint8_t>(100, 0);
     CorrectionFixture() {
@@ -29,7 +29,7 @@ struct CorrectionFixture {
     }
     CorrectionTarget target() {
         CorrectionTarget t;
-        t.marked_events_whole = me;
+        t.marked_events_whole = &me;
         t.rotation_whole = rotation;
         t.rotation_value_whole = rotated_value;
         t.split = &split;
