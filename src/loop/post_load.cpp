@@ -261,6 +261,8 @@ std::vector<PostLoadStep> make_post_load_chain() {
             vis.data_start_event = Left_extreme_value;
             vis.data_stop_event = Right_extreme_value;
         }
+        // Several GPS files: each file's fixes inside the new window.
+        if (multi_gps_files_count > 1) sync_multi_gps_to_extremes();
     });
     // Once the split sync has run, every split load synchronises again.
     real("gps_sync", [](Ctx& x) {

@@ -16,6 +16,8 @@
 #include "core/state.h"
 #include "core/text_number.h"
 #include "expressions/expression_builder.h"
+#include "gps/load.h"
+#include "gps/state.h"
 #include "loop/trace.h"
 #include "loop/animal_pictures.h"
 #include "loop/loop_pending.h"
@@ -421,6 +423,10 @@ void extremes(UpdateContext& u) {
     c.set_value_and_snapshot("values2_slider", 0);
     values_slider_value = values2_slider_value = 0;
     if (c.has("opengl_even_sphere") && c.checked("opengl_even_sphere")) sky_sphere_range_pending();
+    // "Link extremes?" keeps the GPS range boxes on the window's fixes, and
+    // several GPS files follow the window.
+    link_gps_data(c);
+    if (multi_gps_files_count > 1) sync_multi_gps_to_extremes();
     // An instance whose data the view jumped to keeps the right white line at
     // the window's end and is built again over it.
     for (int i = 0; i < std::clamp(myVizCreated, 0, kMaxVisualisations); ++i) {

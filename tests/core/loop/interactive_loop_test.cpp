@@ -11,6 +11,7 @@
 #include "channels/later_steps.h"
 #include "core/channel_catalogue.h"
 #include "display2d/state.h"
+#include "gps/state.h"
 #include "loop/state.h"
 #include "markers/state.h"
 #include "orientation/state.h"
@@ -118,6 +119,25 @@ TEST_F(InteractiveLoop, AJumpToAnInstancesDataKeepsTheRightWhiteLineAtTheWindows
     EXPECT_EQ(values2_slider_value, 0);
     myViz = {};
     myVizCreated = 0;
+}
+
+// With "Link extremes?" on, moving the window puts the first and last GPS fix
+// inside it into the range boxes; off, the boxes keep their text.
+TEST_F(InteractiveLoop, MovingTheWindowFollowsTheGpsFixesWhenLinked) {
+    for (std::int64_t i : {50, 150, 250, 350}) {
+        graph_data.set(18, i, 4095);
+        graph_data.set(19, i, static_cast<std::int32_t>(i / 100 + 1));
+    }
+    gps_link_extremes = 1;
+    controls.set_value("Left_extreme", 100);
+    controls.set_value("Right_extreme", 300);
+    EXPECT_EQ(loop->run_pass(), PassOutcome::updated);
+    EXPECT_EQ(controls.text("gps_window_range_start"), "2");
+    EXPECT_EQ(controls.text("gps_window_range_stop"), "3");
+    gps_link_extremes = 0;
+    controls.set_value("Right_extreme", 400);
+    EXPECT_EQ(loop->run_pass(), PassOutcome::updated);
+    EXPECT_EQ(controls.text("gps_window_range_stop"), "3");
 }
 
 // A rose plot's interrogation asked for by the view: the pass steps it by 7
