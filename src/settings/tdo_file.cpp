@@ -497,6 +497,7 @@ bool load_tdo_file(UiPort& ui, ControlStore& controls, const std::filesystem::pa
         if (controls.has("gps_link_extremes_cb")) controls.set_checked("gps_link_extremes_cb", true);
         log_settings_step("link_gps_data");
         link_gps_data(controls);
+        if (controls.has("graph_gps_vel_cb")) controls.set_checked("graph_gps_vel_cb", true);
         log_settings_step("sync_total_gps");
         sync_total_gps(controls);
     }

@@ -353,6 +353,7 @@ TEST_F(TdoFile, LoadRunsItsStepsInOrder) {
     EXPECT_FALSE(loading_tdo_flag);
     EXPECT_EQ(magxoff, 9);
     EXPECT_EQ(gps_link_extremes, 1);
+    EXPECT_TRUE(main_controls().checked("graph_gps_vel_cb")) << "the GPS velocity trace is shown";
     const auto questions = load_ui.of_kind("question");
     ASSERT_EQ(questions.size(), 2u);
     EXPECT_EQ(questions[0].text, "Mag and Acc offsets corrected; also adjust date and time? ");
