@@ -61,6 +61,7 @@ struct GpsFixes {
     std::vector<int> file_counts;
     int slab = 0;
     std::vector<std::array<int, 3>> file_colour;  // plain colour of each file (red, green, blue)
+    std::vector<std::uint8_t> file_enabled;       // each file drawn (1) or not (0); all 1 after a load
 
     // Bounding box of every fix.
     double min_long = 0, max_long = 0, min_lat = 0, max_lat = 0;

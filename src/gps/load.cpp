@@ -263,6 +263,7 @@ bool pre_load_gps_multi_data(UiPort& ui, ControlStore& c) {
     take_fixes(c, std::move(r));
     set_items(c, "multi_gps_file_select_combo", items);
     set_items(c, "multi_gps_comboBox1", items);
+    set_items(c, "multi_gps_file_enable_combo", {"Enabled", "Disabled"});  // the first file, enabled
     if (c.has("multi_gps_enable_cb")) c.set_checked("multi_gps_enable_cb", true);
     put_text(c, "multi_gps_num_files_tb", std::to_string(multi_gps_files_count));
     if (!gps_fixes().file_colour.empty()) {

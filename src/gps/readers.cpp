@@ -346,6 +346,7 @@ GpsReadResult read_gps_multi_bab(std::span<const NamedStream> files, std::uint32
         std::array<int, 3> rgb{};
         for (int& c : rgb) c = static_cast<int>(colours.next() / 32767.0 * 255.0);
         f.file_colour.push_back(rgb);
+        f.file_enabled.push_back(1);
     }
     f.environ_names = std::move(names);
     compute_track_geometry(f);

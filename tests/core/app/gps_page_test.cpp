@@ -196,6 +196,10 @@ TEST_F(GpsPage, SeveralEnvironmentFilesNameTheirPlanesAndFiles) {
     EXPECT_EQ(c.value("gps_environ_combo"), 0);
     EXPECT_TRUE(c.checked("multi_gps_enable_cb"));
     EXPECT_FALSE(c.at("load_gps_multi_raw_file").enabled);
+    EXPECT_EQ(c.at("multi_gps_file_select_combo").items, (std::vector<std::string>{"1: a.bab", "2: b.bab"}));
+    EXPECT_EQ(c.at("multi_gps_file_enable_combo").items, (std::vector<std::string>{"Enabled", "Disabled"}));
+    EXPECT_EQ(c.value("multi_gps_file_enable_combo"), 0);
+    EXPECT_EQ(gps_fixes().file_enabled, (std::vector<std::uint8_t>{1, 1}));
 
     // Both files learn their data points from the whole-file sync; each file's
     // window of fixes follows the view window.
