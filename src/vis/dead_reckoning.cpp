@@ -514,6 +514,36 @@ void dr_main_array_and_transfer_long_lat_alt(const DrResult& r, std::int64_t ran
     a[4 * range_start + 1] = 0;
 }
 
+DrSpeedGraph dr_vedba_gps_speed_graph(const DrChannels& ch, const std::int32_t* gps_speed_smoothed,
+                                      std::int64_t start, std::int64_t stop, double threshold, bool zero_baseline) {
+    DrSpeedGraph g;
+    if (ch.points <= 0) return g;
+    const std::int64_t lo_i = std::clamp<std::int64_t>(std::min(start, stop), 0, ch.points - 1);
+    const std::int64_t hi_i = std::clamp<std::int64_t>(std::max(start, stop), 0, ch.points - 1);
+    std::vector<double> vedba, speed;
+    for (std::int64_t i = lo_i; i <= hi_i; ++i) {
+        if (read(ch.fix_number, i) <= 0) continue;
+        vedba.push_back(read(ch.vedba_smoothed, i) / 4096.0);
+        speed.push_back(read(gps_speed_smoothed, i) / 4096.0);
+    }
+    if (vedba.empty()) return g;
+    const auto scale = [zero_baseline](std::vector<double>& v) {
+        const auto [mn, mx] = std::minmax_element(v.begin(), v.end());
+        const double lo = zero_baseline ? 0.0 : *mn, hi = *mx;
+        for (double& x : v) x = hi > lo ? ((x - lo) / (hi - lo) - 0.5) * 2.0 : 0.0;
+    };
+    std::vector<bool> reaches(vedba.size());
+    for (std::size_t k = 0; k < vedba.size(); ++k) reaches[k] = vedba[k] >= threshold;
+    scale(vedba);
+    scale(speed);
+    for (std::size_t k = 0; k < vedba.size(); ++k) {
+        g.points.insert(g.points.end(), {static_cast<float>(vedba[k]), static_cast<float>(speed[k])});
+        if (reaches[k]) g.colours.insert(g.colours.end(), {0.0f, 1.0f, 0.0f, 0.26f});
+        else g.colours.insert(g.colours.end(), {1.0f, 0.0f, 0.0f, 0.26f});
+    }
+    return g;
+}
+
 std::vector<double> undulation_values(std::int64_t points) {
     std::vector<double> u(static_cast<std::size_t>(std::max<std::int64_t>(points, 0)));
     if (u.empty()) return u;

@@ -37,6 +37,16 @@ void dr_main_array_and_transfer_long_lat_alt(const DrResult& r, std::int64_t ran
                                              std::span<double> export_array);
 void dr_clear_main_array(std::span<double> export_array);
 
+// The VeDBA-versus-GPS-speed graph: one point per data point of [start,
+// stop] (clamped to the rows) that carries a fix number (channel 19 > 0):
+// smoothed VeDBA (channel 111 / 4096) against the smoothed GPS speed
+// (channel 154 / 4096), each scaled to −1 … 1 between its minimum and
+// maximum over those points (the minima 0 with `zero_baseline`; a range of
+// width 0 gives 0), green (0, 1, 0, 0.26) where VeDBA reaches `threshold`,
+// red (1, 0, 0, 0.26) below it.
+DrSpeedGraph dr_vedba_gps_speed_graph(const DrChannels& ch, const std::int32_t* gps_speed_smoothed,
+                                      std::int64_t start, std::int64_t stop, double threshold, bool zero_baseline);
+
 // The fixed shading of the track's curtain: one value 0.8 … 1.0 per data point.
 std::vector<double> undulation_values(std::int64_t points);
 

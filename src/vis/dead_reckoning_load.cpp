@@ -98,7 +98,11 @@ void create_dead_reckoned_arrays_new_vis(int vis) {
     }
     if (!dr_continuous_calc_export_to_split_x_running) v->dr.split_number = current_split;
     const std::vector<DrFix> fixes = dr_fixes_loaded();
-    v->dr_built = build_dead_reckoning(dr_inputs_from_load(*v, fixes), v->dr);
+    const DrInputs in = dr_inputs_from_load(*v, fixes);
+    v->dr_built = build_dead_reckoning(in, v->dr);
+    if (v->dr.show_speed_graph)
+        v->dr_built.speed_graph = dr_vedba_gps_speed_graph(in.channels, graph_data.row(154), in.start, in.stop,
+                                                           v->dr.threshold[0], v->dr.speed_graph_zero_baseline);
     const DrResult& r = v->dr_built;
     v->dr.point_count = r.point_count;
     v->dr.correction_count = static_cast<std::int32_t>(r.corrections.size());

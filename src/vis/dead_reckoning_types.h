@@ -58,6 +58,8 @@ struct DrSettings {
     bool overlay_gps = false;
     bool metres_labels = false;                 // the export array in metres east and north
     bool show_white_line = false;
+    bool show_speed_graph = false;              // "Show VeDBA vs GPS speed graph"
+    bool speed_graph_zero_baseline = false;     // "Zero BL": both axes from 0
     std::int32_t point_count = 0;               // results of the last build
     std::int32_t correction_count = 0;
     std::int32_t split_number = 0;
@@ -124,6 +126,12 @@ struct DrSceneMapping {
     std::array<double, 3> from_scene(double x, double y, double z) const;
 };
 
+// The VeDBA-versus-GPS-speed graph (see dr_vedba_gps_speed_graph).
+struct DrSpeedGraph {
+    std::vector<float> points;   // VeDBA, GPS speed per point (−1 … 1)
+    std::vector<float> colours;  // r, g, b, a per point
+};
+
 struct DrResult {
     std::int32_t point_count = 0;
     std::vector<double> track;                // lon, lat (degrees), third coordinate per point
@@ -140,6 +148,7 @@ struct DrResult {
     double scene_width_m = 0;                 // metres across the longitude range
     std::int32_t undersample_used = 1;
     std::int32_t white_line_point = 0;
+    DrSpeedGraph speed_graph;                 // empty unless the instance shows it
 };
 
 }  // namespace zark

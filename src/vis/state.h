@@ -306,6 +306,7 @@ struct Visualisation {
     // interrogation and the marker shown (index from 0, −1 none, its data
     // point and the date and time there).
     double dr_wind_direction = 0, dr_wind_speed = 0;
+    std::int64_t dr_whole_file_stride = 1;  // every n-th data point in the whole-file magnetometer arrays
     double dr_wind_offset_x = 0, dr_wind_offset_y = 0;
     bool dr_turning_points = false, dr_tp_interrogate = false;
     std::int32_t dr_tp_selected = -1, dr_tp_selected_dp = 0;

@@ -15,7 +15,7 @@ std::int16_t counts(double v, double per_unit) { return static_cast<std::int16_t
 PitchedPoint PitchedRecording::at(std::int64_t i) const {
     PitchedPoint p;
     const double t = static_cast<double>(i);
-    p.heading = 60.0 + 50.0 * std::sin(2.0 * kPi * t / 4000.0);
+    p.heading = 60.0 + 100.0 * std::sin(2.0 * kPi * t / 4000.0);
     p.pitch = kPitch;
     p.roll = 35.0 * std::sin(2.0 * kPi * t / 1500.0);
     // Body readings: R = Rz(heading) Ry(pitch) Rx(roll) turns the body
@@ -36,8 +36,10 @@ PitchedPoint PitchedRecording::at(std::int64_t i) const {
     };
     const auto g = body(0, 0, -1);
     const auto m = body(std::cos(rad(kDipDegrees)), 0, std::sin(rad(kDipDegrees)));
+    if (i >= kSurgeFirst && i < kSurgeEnd) p.surge = (i % 2 == 0) ? kSurge : -kSurge;
     for (int k = 0; k < 3; ++k) {
-        p.acc[k] = counts(g[k], kAccCountsPerG);
+        p.gravity[k] = g[k];
+        p.acc[k] = counts(g[k] * (1.0 + p.surge), kAccCountsPerG);
         p.mag[k] = counts(m[k] * kFieldGauss, kMagCountsPerGauss);
     }
     p.t = steady_time(start_h, start_m, start_s, 1)(i);

@@ -4,6 +4,13 @@
 // loaded file can be compared with the angles that made it, and the saved
 // columns with the raw values at their scales.
 //
+// Over one stretch of the first split the logger also surges: its
+// acceleration reading is gravity's reaction scaled by 1 + 0.3 and 1 - 0.3 at
+// alternate points. The scaling keeps the vector's direction, so any even
+// smoothing window gives back gravity's reaction (and the angles), while the
+// dynamic part, 0.3 g, lifts VeDBA well above the 0.1 g movement threshold of
+// a dead-reckoned track; the swinging heading turns that track.
+//
 // Sensor frame: x forward, y to the left, z down; a level logger reads -1 g
 // on z. Heading clockwise from magnetic north seen from above, pitch positive
 // nose up, roll positive right side down. The Earth field points north and
@@ -20,7 +27,9 @@ namespace zark::test {
 
 struct PitchedPoint {
     double heading = 0, pitch = 0, roll = 0;  // degrees
-    std::array<std::int16_t, 3> acc{};        // counts, 256 per g (x, y, z)
+    double surge = 0;                         // dynamic share of the acceleration (+-0.3 in the stretch)
+    std::array<double, 3> gravity{};          // gravity's reaction alone, g (x, y, z)
+    std::array<std::int16_t, 3> acc{};        // counts, 256 per g (x, y, z): gravity x (1 + surge)
     std::array<std::int16_t, 3> mag{};        // counts, 1370 per gauss (x, y, z)
     TimeOfDay t;
 };
@@ -31,13 +40,17 @@ struct PitchedRecording {
     static constexpr double kMagCountsPerGauss = 1370.0;
     static constexpr double kFieldGauss = 0.45;
     static constexpr double kDipDegrees = 60.0;
+    // The surging stretch: points [kSurgeFirst, kSurgeEnd), surge +kSurge at
+    // even points and -kSurge at odd ones.
+    static constexpr std::int64_t kSurgeFirst = 300, kSurgeEnd = 1700;
+    static constexpr double kSurge = 0.3;
 
     std::int64_t points = 6000;
     // First point at 08:00:00, one point per second.
     int start_h = 8, start_m = 0, start_s = 0;
 
     // The angles of point i and the sensor values they give: the heading
-    // swings 60 +- 50 degrees over 4000 points, the roll +-35 degrees over 1500.
+    // swings 60 +- 100 degrees over 4000 points, the roll +-35 degrees over 1500.
     PitchedPoint at(std::int64_t i) const;
     // Seconds of the day of point i.
     std::int64_t second_of_day(std::int64_t i) const;

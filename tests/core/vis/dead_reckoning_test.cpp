@@ -390,5 +390,43 @@ TEST(DrUndulation, FixedShadingBetweenPointEightAndOne) {
     EXPECT_EQ(u, undulation_values(5000)) << "the same shading every time";
 }
 
+// The VeDBA-versus-GPS-speed graph takes only the data points that carry a
+// fix, scales both axes to −1 … 1 (from 0 with the zero baseline) and colours
+// by the movement threshold; a constant axis sits at 0 instead of dividing by 0.
+TEST(DeadReckoning, VedbaAgainstGpsSpeedGraph) {
+    const std::vector<std::int32_t> fix = {0, 1, 0, 2, 3, 0, 4};
+    const std::vector<std::int32_t> vedba = {9999, 4096 / 10, 9999, 4096 / 5, 4096 * 3 / 10, 9999, 4096 / 2};
+    const std::vector<std::int32_t> speed = {7, 4096, 7, 2 * 4096, 3 * 4096, 7, 5 * 4096};
+    DrChannels ch;
+    ch.points = static_cast<std::int64_t>(fix.size());
+    ch.fix_number = fix.data();
+    ch.vedba_smoothed = vedba.data();
+    const DrSpeedGraph g = dr_vedba_gps_speed_graph(ch, speed.data(), 0, ch.points - 1, 0.25, false);
+    ASSERT_EQ(g.points.size(), 8u);
+    ASSERT_EQ(g.colours.size(), 16u);
+    const double v[4] = {4096 / 10 / 4096.0, 4096 / 5 / 4096.0, 4096 * 3 / 10 / 4096.0, 0.5};
+    const double s[4] = {1, 2, 3, 5};
+    for (int k = 0; k < 4; ++k) {
+        EXPECT_NEAR(g.points[2 * k], ((v[k] - v[0]) / (v[3] - v[0]) - 0.5) * 2, 1e-6) << k;
+        EXPECT_NEAR(g.points[2 * k + 1], ((s[k] - 1) / 4 - 0.5) * 2, 1e-6) << k;
+        const bool moving = v[k] >= 0.25;
+        EXPECT_EQ(g.colours[4 * k], moving ? 0.0f : 1.0f) << k;
+        EXPECT_EQ(g.colours[4 * k + 1], moving ? 1.0f : 0.0f) << k;
+        EXPECT_EQ(g.colours[4 * k + 3], 0.26f) << k;
+    }
+    // Zero baseline: both minima are 0. A range with one fix (constant axes)
+    // gives 0, not NaN; a range without fixes gives no points.
+    const DrSpeedGraph z = dr_vedba_gps_speed_graph(ch, speed.data(), 6, 1, 0.25, true);
+    ASSERT_EQ(z.points.size(), 8u);
+    EXPECT_NEAR(z.points[1], (1.0 / 5 - 0.5) * 2, 1e-6);
+    EXPECT_NEAR(z.points[6], 1.0, 1e-6);
+    const DrSpeedGraph one = dr_vedba_gps_speed_graph(ch, speed.data(), 3, 3, 0.25, false);
+    ASSERT_EQ(one.points.size(), 2u);
+    EXPECT_EQ(one.points[0], 0.0f);
+    EXPECT_EQ(one.points[1], 0.0f);
+    EXPECT_TRUE(dr_vedba_gps_speed_graph(ch, speed.data(), 5, 5, 0.25, false).points.empty());
+    EXPECT_TRUE(dr_vedba_gps_speed_graph(DrChannels{}, nullptr, 0, 10, 0.25, false).points.empty());
+}
+
 }  // namespace
 }  // namespace zark

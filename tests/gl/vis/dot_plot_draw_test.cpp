@@ -348,11 +348,10 @@ TEST(VisDotPlotGl, ADefaultXyzPlotOfAStillRollingLoggerIsAStrokeWhereTheScalingP
     const test::PitchedRecording rec;
     const std::int64_t n = 3000;  // two roll periods
     const DrawnXyzPlot drawn(n, [&rec](ChannelMatrix& m, std::int64_t i) {
-        // The loaded channels hold 16 counts per record count: 4096 per g.
-        const auto acc = rec.at(i).acc;
-        m.set(ch::acc_smoothed_x, i, acc[0] * 16);
-        m.set(ch::acc_smoothed_y, i, acc[1] * 16);
-        m.set(ch::acc_smoothed_z, i, acc[2] * 16);
+        // The smoothed acceleration is gravity's reaction (the recording's
+        // surge averages out), 4096 per g.
+        const auto g = rec.at(i).gravity;
+        for (int k = 0; k < 3; ++k) m.set(ch::acc_smoothed_x + k, i, static_cast<std::int32_t>(std::lround(g[k] * 4096)));
     }, "dot_plot_still_rolling_logger.png");
     ASSERT_NE(drawn.plot, nullptr);
     const Visualisation& v = *drawn.plot;

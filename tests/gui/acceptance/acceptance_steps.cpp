@@ -516,13 +516,14 @@ bool AcceptanceRun::add_xyz_dot_plot() {
     // The plot shows the smoothed acceleration halved, seen face on: the
     // logger is held at one pitch while it rolls, so its points make a
     // vertical stroke at X = (forward g) / 2 over Y = (sideways g) / 2, with
-    // the extremes of the recording's values in the plot's range. The stroke
-    // is looked for in a band of columns around where it belongs.
+    // the extremes of the recording's values in the plot's range (its surge
+    // alternates about gravity's reaction, which the smoothing gives back).
+    // The stroke is looked for in a band of columns around where it belongs.
     double forward = 0, side_min = 0, side_max = 0;
     for (std::int64_t i = v.data_start_event; i <= v.data_stop_event; ++i) {
-        const auto acc = recording_.at(split_start() + i).acc;
-        const double side = acc[1] / PitchedRecording::kAccCountsPerG;
-        forward = acc[0] / PitchedRecording::kAccCountsPerG;
+        const auto g = recording_.at(split_start() + i).gravity;
+        const double side = g[1];
+        forward = g[0];
         side_min = i == v.data_start_event ? side : std::min(side_min, side);
         side_max = i == v.data_start_event ? side : std::max(side_max, side);
     }
@@ -687,29 +688,42 @@ bool AcceptanceRun::add_dead_reckoning() {
     EXPECT_TRUE(v.built) << step << ": the track was not built";
     EXPECT_GT(v.dr_built.point_count, 0) << step;
     // The track: coloured pixels that changed in the instance's square. The
-    // logger is held still (its VeDBA stays below the movement threshold), so
-    // its track is the start point alone.
+    // logger surges over a stretch of the split, so the track runs some
+    // metres: its pixels span a good part of the square. (Its heading swings
+    // by 100 degrees, but the smoothed heading the track follows is not
+    // computed by the load yet, so the track runs due north.)
     const QPoint a = window_point(v.screen_pos_x - v.vis_scale, v.screen_pos_y + v.vis_scale);
     const QPoint b = window_point(v.screen_pos_x + v.vis_scale, v.screen_pos_y - v.vis_scale);
     const QRect square = QRect(a, b).normalized();
     int drawn = 0;
+    QRect spanned;
+    const auto spans = [&] {
+        return std::max(spanned.width(), spanned.height()) * 3 >= std::max(square.width(), square.height());
+    };
     wait_until(
         [&] {
             const QImage img = grab_view();
             drawn = 0;
+            spanned = QRect();
             if (img.size() != before.size()) return false;
             for (int y = std::max(0, square.top()); y <= std::min(img.height() - 1, square.bottom()); ++y)
                 for (int x = std::max(0, square.left()); x <= std::min(img.width() - 1, square.right()); ++x)
-                    if (img.pixel(x, y) != before.pixel(x, y) && !grey(img.pixel(x, y))) ++drawn;
-            return drawn >= 3;
+                    if (img.pixel(x, y) != before.pixel(x, y) && !grey(img.pixel(x, y))) {
+                        ++drawn;
+                        spanned = spanned.united(QRect(x, y, 1, 1));
+                    }
+            return drawn >= 3 && spans();
         },
         "the track drawn", std::chrono::seconds(10));
     screenshot("dead_reckoning");
     EXPECT_GE(drawn, 3) << step << ": " << drawn << " coloured pixels changed in the instance's square";
+    EXPECT_TRUE(spans()) << step << ": the track spans " << spanned.width() << " x " << spanned.height()
+                         << " pixels of a " << square.width() << " x " << square.height() << " square";
+    dr_range_ = {v.data_start_event, v.data_stop_event};
     const bool back = click_view_control("which_3d_bkgd3_ready", Qt::LeftButton, step) &&
                       wait_until([] { return which_3d_show_2d_trace != 0; }, "the traces shown", std::chrono::seconds(10));
     EXPECT_TRUE(back) << step << ": the \"2D traces\" button did not show the traces again";
-    dr_added_ = v.built && drawn >= 3;
+    dr_added_ = v.built && drawn >= 3 && spans();
     return dr_added_ && back;
 }
 
@@ -780,7 +794,9 @@ bool AcceptanceRun::save_columns() {
                                "save_time", "save_total_time", "save_pitch", "save_mag_heading", "save_exp_bldr_marked"})
         ok = set_ticked(column, true, step) && ok;
     if (gps_synced_) ok = set_ticked("save_gps_long_lat_alt", true, step) && ok;
-    if (dr_added_) ok = set_ticked("save_DR_LLA", true, step) && ok;
+    // The dead-reckoned positions with the channels they were reckoned from.
+    if (dr_added_)
+        for (const char* column : {"save_DR_LLA", "save_vedba_smoothed"}) ok = set_ticked(column, true, step) && ok;
     ok = set_ticked("save_extended_cb", true, step) && ok;
     ok = set_ticked("save_split_cb", true, step) && ok;
     screenshot("save_page");
@@ -837,7 +853,8 @@ bool AcceptanceRun::saved_file_matches() {
     python.start("python3", {QString(ZARK_SOURCE_DIR "/tests/gui/acceptance/compare_saved.py"),
                              QString::fromStdString(saved_.string()), QString::fromStdString(truth.string()),
                              QString::number(saved_split_start_), QString::number(saved_rows_), QString::number(kEdge),
-                             QString::fromStdString(gps_truth.string()), QString::number(dr_added_ ? 1 : 0)});
+                             QString::fromStdString(gps_truth.string()),
+                             dr_added_ ? QString("%1:%2").arg(dr_range_.first).arg(dr_range_.second) : QString("-")});
     if (!python.waitForFinished(60000)) {
         ADD_FAILURE() << step << ": python3 did not finish: " << python.errorString().toStdString();
         return false;

@@ -85,7 +85,8 @@ public:
     // and the fixes in the GPS channels.
     bool import_and_sync_gps();
     // A "Dead reckoning" instance added from the type list on free space of
-    // the view; its track built over the split and drawn (pixels).
+    // the view; its track built over the split and drawn, spanning the
+    // instance's square both ways.
     bool add_dead_reckoning();
 
     // ---- splits ----
@@ -176,6 +177,8 @@ private:
     std::vector<Fix> fixes_;
     bool gps_synced_ = false;
     bool dr_added_ = false;
+    // The data points of the split the track was reckoned over (first, last).
+    std::pair<std::int64_t, std::int64_t> dr_range_{0, -1};
 };
 
 }  // namespace zark::test

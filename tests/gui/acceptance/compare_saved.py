@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Compares a saved tab-separated data file with the values that made the recording.
 
-usage: compare_saved.py SAVED TRUTH SPLIT_START ROWS EDGE [GPS_TRUTH DR]
+usage: compare_saved.py SAVED TRUTH SPLIT_START ROWS EDGE [GPS_TRUTH DR_RANGE]
 
 SAVED is the program's file: one header line, every field followed by a tab.
 TRUTH is a CSV file with one line per data point of the whole recording
@@ -14,21 +14,38 @@ where the smoothing leaves them computed.
 GPS_TRUTH, when it lists fixes (columns total (1-based), lon, lat, alt), asks
 for the GPS columns: "GPS fix present" 1 and the fix's position at its data
 point, 0 everywhere else (one data point per second: no other point shares a
-fix's second). DR 1 asks for the dead-reckoning columns: every row a position
-or, only before the track's first point, the 999 sentinels; the logger is held
-still (its VeDBA stays below the movement threshold), so every reckoned
-position is the track's start.
+fix's second). DR_RANGE "FIRST:LAST" (rows of the split, 0-based, the range
+the track was reckoned over; "-" for none) asks for the dead-reckoning
+columns with "VeDBA smoothed" and "Mag heading smoothed": before FIRST the 999
+sentinels, at FIRST the track's start, then each row at the position reckoned
+here independently from the saved speed and heading columns (a step of
+(VeDBA - 0.1 g) x 0.05 m along the heading while VeDBA reaches 0.1 g, over a
+sphere of 6,378,100 m), and after LAST the last position. The track must move
+(more than a metre from its start).
+
+The saved speed and heading are printed to a few significant digits, so each
+row's reckoning is trusted only within the distance their rounding can have
+moved it: summed over the steps so far, the step length times half a unit of
+the heading's last printed digit (in radians, sideways) plus the coefficient
+times half a unit of VeDBA's last digit (along the step), plus 1e-6 m for the
+program's own round trip through scene coordinates.
 
 Prints each mismatch (the first 20) and exits 1 when there is any.
 """
 import csv
 import math
+import os
 import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "reference"))
+from dr_reference import haversine, step  # noqa: E402
 
 ACC = ["Acc_x", "Acc_y", "Acc_z"]
 MAG = ["Mag_x", "Mag_y", "Mag_z"]
 GPS = ["GPS fix present", "GPS Longitude", "GPS Latitude", "GPS Altitude"]
-DR = ["DR Long", "DR Lat", "DR Alt"]
+DR = ["DR Long", "DR Lat", "DR Alt", "VeDBA smoothed", "Mag heading smoothed"]
+DR_THRESHOLD = 0.1  # g, the movement threshold of a new track
+DR_COEFFICIENT = 0.05  # metres per data point per g above it
 REQUIRED = ["Total Datapoint no.", "Datapoint no."] + ACC + MAG + [
     "Time hh:mm:ss", "Total secs", "Pitch angle", "Roll angle", "Mag heading", "Marked event"]
 
@@ -42,6 +59,13 @@ def angle_difference(a, b):
     return d
 
 
+def half_unit(text):
+    """Half a unit of the last digit a number was printed with."""
+    mantissa, _, exponent = text.lower().partition("e")
+    decimals = len(mantissa.partition(".")[2])
+    return 0.5 * 10.0 ** ((int(exponent) if exponent else 0) - decimals)
+
+
 def main(argv):
     saved_path, truth_path = argv[1], argv[2]
     split_start, rows_expected, edge = int(argv[3]), int(argv[4]), int(argv[5])
@@ -49,7 +73,11 @@ def main(argv):
     if len(argv) > 6:
         with open(argv[6], newline="") as f:
             fixes = {int(r["total"]): r for r in csv.DictReader(f)}
-    dr = len(argv) > 7 and argv[7] == "1"
+    dr_range = None
+    if len(argv) > 7 and argv[7] != "-":
+        first, last = argv[7].split(":")
+        dr_range = (int(first), int(last))
+    dr = dr_range is not None
     with open(truth_path, newline="") as f:
         truth = {int(r["total"]): r for r in csv.DictReader(f)}
     with open(saved_path, newline="") as f:
@@ -71,6 +99,9 @@ def main(argv):
         return 1
     col = {name: header.index(name) for name in required}
     dr_start = None
+    dr_at = None  # the independent reckoning: (lat, lon) and the distance it can be off (m)
+    dr_slack = 0.0
+    dr_farthest = 0.0
     rows = lines[1:]
     if len(rows) != rows_expected:
         problems.append("%d rows, expected %d" % (len(rows), rows_expected))
@@ -100,7 +131,8 @@ def main(argv):
             for name, key in zip(MAG, ["mag_x", "mag_y", "mag_z"]):
                 # The channel holds the value x 4096, truncated.
                 want = float(t[key])
-                if not close(float(row[col[name]]), want, 1.0 / 4096 + 1e-5):
+                # Four significant digits once a column before it left the stream there.
+                if not close(float(row[col[name]]), want, 1.0 / 4096 + 1e-5 + (acc_tol if k else 0) * abs(want)):
                     problems.append("row %d %s: %s, expected %r" % (k + 1, name, row[col[name]], want))
             if row[col["Time hh:mm:ss"]] != t["time"]:
                 problems.append("row %d time: %s, expected %s" % (k + 1, row[col["Time hh:mm:ss"]], t["time"]))
@@ -124,22 +156,38 @@ def main(argv):
                     if not close(g, w, tol):
                         problems.append("row %d %s: %s, expected %r" % (k + 1, name, row[col[name]], w))
             if dr:
-                lon, lat, alt = (float(row[col[name]]) for name in DR)
+                lon, lat, alt = (float(row[col[name]]) for name in DR[:3])
+                first, last = dr_range
                 if not all(math.isfinite(v) for v in (lon, lat, alt)):
                     problems.append("row %d: dead-reckoned position not a number" % (k + 1))
-                elif lon == 999 and lat == 999:
-                    if dr_start is not None:
-                        problems.append("row %d: no dead-reckoned position after the track began" % (k + 1))
-                elif not (-180 <= lon <= 180 and -90 <= lat <= 90):
-                    problems.append("row %d: dead-reckoned position %r, %r off the globe" % (k + 1, lon, lat))
-                elif dr_start is None:
-                    dr_start = (lon, lat)
-                elif abs(lon - dr_start[0]) > 1e-12 or abs(lat - dr_start[1]) > 1e-12:
-                    problems.append("row %d: the still logger moved to %r, %r from %r" % (k + 1, lon, lat, dr_start))
+                elif k < first:
+                    if lon != 999 or lat != 999:
+                        problems.append("row %d: a position %r, %r before the track began" % (k + 1, lon, lat))
+                elif lon == 999 or lat == 999:
+                    problems.append("row %d: no dead-reckoned position after the track began" % (k + 1))
+                else:
+                    if k == first:
+                        dr_start = dr_at = (lat, lon)
+                    elif k <= last:
+                        vedba_text = row[col["VeDBA smoothed"]]
+                        heading_text = row[col["Mag heading smoothed"]]
+                        v = float(vedba_text)
+                        if v >= DR_THRESHOLD:
+                            d = (v - DR_THRESHOLD) * DR_COEFFICIENT
+                            dr_at = step(dr_at[0], dr_at[1], d, float(heading_text))
+                            dr_slack += d * math.radians(half_unit(heading_text))
+                        dr_slack += DR_COEFFICIENT * half_unit(vedba_text)
+                    off = haversine(lat, lon, dr_at[0], dr_at[1])
+                    if off > dr_slack + 1e-6:
+                        problems.append("row %d: dead-reckoned position %r, %r is %.3g m from %r reckoned here "
+                                        "(allowed %.3g m)" % (k + 1, lon, lat, off, dr_at, dr_slack + 1e-6))
+                    dr_farthest = max(dr_farthest, haversine(lat, lon, dr_start[0], dr_start[1]))
         except (ValueError, KeyError) as e:
             problems.append("row %d: unreadable (%s)" % (k + 1, e))
     if dr and dr_start is None:
         problems.append("no row holds a dead-reckoned position")
+    elif dr and dr_farthest <= 1.0:
+        problems.append("the dead-reckoned track stays within %.3g m of its start" % dr_farthest)
     for p in problems[:20]:
         print(p)
     if len(problems) > 20:

@@ -67,20 +67,24 @@ TEST(PitchedRecording, SensorValuesGiveBackTheirAngles) {
     graph_data.release();
 }
 
-// Every point's vectors have the lengths they were made with: 1 g, and the
-// field's strength, within a count.
+// Every point's vectors have the lengths they were made with: 1 g (1 +- 0.3
+// g while the logger surges), and the field's strength, within a count.
 TEST(PitchedRecording, VectorsHaveTheirLengths) {
     const test::PitchedRecording rec;
-    for (std::int64_t i : {0, 1, 777, 1999, 3000, 5999}) {
+    for (std::int64_t i : {0, 1, 299, 300, 301, 777, 1699, 1700, 1999, 3000, 5999}) {
         const test::PitchedPoint p = rec.at(i);
+        const bool surging = i >= test::PitchedRecording::kSurgeFirst && i < test::PitchedRecording::kSurgeEnd;
+        EXPECT_EQ(p.surge, surging ? (i % 2 ? -0.3 : 0.3) : 0.0) << i;
+        const double scale = 1.0 + p.surge;
         auto length = [](const std::array<std::int16_t, 3>& v) {
             return std::sqrt(double(v[0]) * v[0] + double(v[1]) * v[1] + double(v[2]) * v[2]);
         };
-        EXPECT_NEAR(length(p.acc), test::PitchedRecording::kAccCountsPerG, 1.0) << i;
+        EXPECT_NEAR(length(p.acc), test::PitchedRecording::kAccCountsPerG * scale, 1.0) << i;
         EXPECT_NEAR(length(p.mag), test::PitchedRecording::kFieldGauss * test::PitchedRecording::kMagCountsPerGauss, 1.0)
             << i;
         // A pitch of 30 degrees puts half of gravity's reaction on the forward axis.
-        EXPECT_NEAR(p.acc[0], 128, 1) << i;
+        EXPECT_NEAR(p.acc[0], 128 * scale, 1) << i;
+        EXPECT_NEAR(p.gravity[0], 0.5, 1e-12) << i;
     }
 }
 
