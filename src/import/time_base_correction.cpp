@@ -113,12 +113,29 @@ void apply_correction_points(DayCounterTable& t, time_correction_points& p) {
     const std::int64_t first = p.point_event[0], last = p.point_event[count - 1];
     DayCounterTable::Builder out;
     SecondsToValues to_values;
+    // Points [from, to) at T + floor((k - e) * S / n): each whole second is
+    // appended at once, up to the first point of the next second.
+    const auto timed = [&](std::int64_t from, std::int64_t to, std::int64_t e, std::int64_t T, std::int64_t S,
+                           std::int64_t n) {
+        for (std::int64_t k = from; k < to;) {
+            const std::int64_t q = elapsed(k - e, S, n);
+            std::int64_t end = k + 1;
+            if (S > 0) {  // the first step m with floor(m * S / n) > q: ceil((q + 1) * n / S)
+                const __int128 num = static_cast<__int128>(q + 1) * n;
+                __int128 m = num / S;
+                if (num % S != 0 && num > 0) ++m;
+                end = std::max<std::int64_t>(k + 1, static_cast<std::int64_t>(std::min<__int128>(e + m, to)));
+            }
+            out.append(end - k, to_values(T + q));
+            k = end;
+        }
+    };
     const auto segment = [&](int i, std::int64_t from, std::int64_t to) {
         const std::int64_t e0 = p.point_event[i];
         const std::int64_t T0 = calendar::to_seconds(point_time(p, i));
         const std::int64_t S = calendar::to_seconds(point_time(p, i + 1)) - T0;
         const std::int64_t n = p.point_event[i + 1] - e0;
-        for (std::int64_t k = from; k < to; ++k) out.append(to_values(T0 + elapsed(k - e0, S, n)));
+        timed(from, to, e0, T0, S, n);
     };
     const std::int64_t lo = std::clamp<std::int64_t>(first, 0, points);
     if (p.extrapolate_before)
@@ -135,7 +152,7 @@ void apply_correction_points(DayCounterTable& t, time_correction_points& p) {
         const std::int64_t S = calendar::to_seconds(point_time(p, count - 1)) -
                                calendar::to_seconds(point_time(p, count - 2));
         const std::int64_t n = last - p.point_event[count - 2];
-        for (std::int64_t k = hi; k < points; ++k) out.append(to_values(Tl + elapsed(k - last, S, n)));
+        timed(hi, points, last, Tl, S, n);
     } else {
         out.append_range(t, hi, points);
     }
