@@ -130,8 +130,8 @@ PassDataInputs pass_data_inputs() {
 }
 
 // A day table of 20 points a second from 08:00 on.
-DayTable day_table() {
-    static std::vector<std::int16_t> planes = [] {
+const DayCounterTable& day_table() {
+    static const DayCounterTable table = DayCounterTable::from_planes([] {
         std::vector<std::int16_t> p(static_cast<std::size_t>(6 * kPoints));
         for (std::int64_t i = 0; i < kPoints; ++i) {
             const std::int64_t t = 8 * 3600 + i / 20;
@@ -143,8 +143,8 @@ DayTable day_table() {
             p[static_cast<std::size_t>(5 * kPoints + i)] = 24;
         }
         return p;
-    }();
-    return DayTable::of(planes);
+    }());
+    return table;
 }
 
 template <typename Pass>

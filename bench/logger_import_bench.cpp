@@ -143,7 +143,7 @@ void BM_AnalyseWholeFile(benchmark::State& state) {
     auto analyse_once = [&] {
         analysis_controls.textBox2 = recording().file.string();
         if (fresh_tables) {
-            std::vector<std::int16_t>().swap(day_counter_info);
+            day_counter_info.clear();
             marked_events_global.clear();
         }
         const auto t0 = std::chrono::steady_clock::now();

@@ -20,21 +20,27 @@ namespace {
 constexpr std::int64_t kPoints = 10'000'000;
 constexpr std::int64_t kPerSecond = 40;
 
-zark::DayTable recording() {
+zark::DayCounterTable& recording() {
     static const bool ready = [] {
-        zark::day_counter_info.assign(static_cast<std::size_t>(6 * kPoints), 0);
-        zark::DayTable t = zark::DayTable::of(zark::day_counter_info);
+        zark::DayCounterTable::Builder b;
         const zark::calendar::DateTime start{2024, 2, 20, 6, 0, 0};
-        for (std::int64_t i = 0; i < kPoints; ++i) t.put(i, zark::calendar::add_seconds(start, i / kPerSecond));
+        for (std::int64_t i = 0; i < kPoints; ++i)
+            b.append(zark::day_values_of(zark::calendar::add_seconds(start, i / kPerSecond)));
+        zark::day_counter_info = b.finish();
         return true;
     }();
     (void)ready;
-    return zark::DayTable::of(zark::day_counter_info);
+    return zark::day_counter_info;
 }
 
-void plain_pass(const zark::DayTable& t, std::int16_t add) {
-    std::int16_t* p = t.data;
-    for (std::int64_t i = 0; i < 6 * t.n; ++i) p[i] = static_cast<std::int16_t>(p[i] + add);
+// The baseline: one pass over six planes of 16-bit values per point.
+std::vector<std::int16_t>& plain_planes() {
+    static std::vector<std::int16_t> planes = recording().to_planes();
+    return planes;
+}
+
+void plain_pass(std::vector<std::int16_t>& planes, std::int16_t add) {
+    for (std::int16_t& v : planes) v = static_cast<std::int16_t>(v + add);
 }
 
 double seconds_of(auto&& work) {
@@ -46,7 +52,7 @@ double seconds_of(auto&& work) {
 // Median time of the baseline pass, measured once per run.
 double baseline_seconds() {
     static const double s = [] {
-        const zark::DayTable t = recording();
+        std::vector<std::int16_t>& t = plain_planes();
         std::vector<double> times;
         for (int k = 0; k < 7; ++k) times.push_back(seconds_of([&] { plain_pass(t, k % 2 == 0 ? 1 : -1); }));
         std::sort(times.begin(), times.end());
@@ -61,7 +67,7 @@ void report(benchmark::State& state, double total_seconds, std::int64_t runs) {
 }
 
 void BM_Baseline_PlainTablePass(benchmark::State& state) {
-    const zark::DayTable t = recording();
+    std::vector<std::int16_t>& t = plain_planes();
     double total = 0;
     std::int64_t runs = 0;
     for (auto _ : state) {
@@ -73,7 +79,7 @@ void BM_Baseline_PlainTablePass(benchmark::State& state) {
 
 // Offset of the whole recording by state.range(0) seconds (back and forth).
 void BM_OffsetWholeRecording(benchmark::State& state) {
-    const zark::DayTable t = recording();
+    zark::DayCounterTable& t = recording();
     const std::int64_t shift = state.range(0);
     double total = 0;
     std::int64_t runs = 0;
@@ -86,7 +92,7 @@ void BM_OffsetWholeRecording(benchmark::State& state) {
 
 // Correction from three points spread over the recording, extrapolated at both ends.
 void BM_CorrectionWholeRecording(benchmark::State& state) {
-    const zark::DayTable t = recording();
+    zark::DayCounterTable& t = recording();
     zark::time_correction_points p;
     p.point_count = 3;
     const std::int64_t events[] = {1'000'000, 5'000'000, 9'000'000};

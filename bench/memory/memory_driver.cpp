@@ -153,7 +153,7 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    const double day_mib = day_counter_info.capacity() * sizeof(std::int16_t) / 1048576.0;
+    const double day_mib = day_counter_info.bytes() / 1048576.0;
     const double ms_mib = day_counter_info_decimals.capacity() * sizeof(std::int16_t) / 1048576.0;
     const double marks_mib = marked_events_global.allocated_bytes() / 1048576.0;
     const double table_mib = day_mib + ms_mib + marks_mib;

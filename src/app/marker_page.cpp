@@ -155,7 +155,7 @@ const std::vector<Action>& actions() {
         // Autocreate Bookmarks page.
         {"bookmarks_autocreate_go_button",
          [](Act& a) {
-             create_bookmarks_per_minute(a.ui, a.loaded, recording_minutes(),
+             create_bookmarks_per_minute(a.ui, a.loaded, day_counter_info,
                                          a.loaded.first_point + Left_extreme_value + values_slider_value);
          }},
         {"bookmarks_create_for_marked_events_1_9_button", [](Act& a) { autocreate_bookmarks_in_split(a.ui, a.loaded); }},

@@ -113,10 +113,9 @@ void take_fixes(ControlStore& c, GpsReadResult&& r) {
 
 // The date of the recording's first data point, for fixes without a date.
 CivilDate recording_start_date() {
-    const std::int64_t n = static_cast<std::int64_t>(day_counter_info.size() / 6);
-    if (n <= 0) return {};
-    return {day_counter_info[static_cast<std::size_t>(5 * n)] + 2000,
-            day_counter_info[static_cast<std::size_t>(4 * n)], day_counter_info[0]};
+    if (day_counter_info.empty()) return {};
+    const DayValues v = day_counter_info.values(0);
+    return {v[kPlaneYear] + 2000, v[kPlaneMonth], v[kPlaneDay]};
 }
 
 std::int64_t loaded_split(const ControlStore& c) {
@@ -328,11 +327,10 @@ void sync_gps_button_actual(ControlStore& c, UiPort* ui) {
 void sync_total_gps(ControlStore& c, UiPort* ui) {
     date_undated_fixes(gps_fixes(), recording_start_date());
     put_text(c, "gps_perform_full_sync", "Please Wait");
-    const std::int64_t n = static_cast<std::int64_t>(day_counter_info.size() / 6);
     {
         std::optional<ProgressScope> shown;
         if (ui) shown.emplace(*ui, "GPS full sync progress");
-        gps_full_sync() = sync_gps_whole_file(day_counter_info, n, gps_fixes(), progress_to(ui, "GPS full sync progress"));
+        gps_full_sync() = sync_gps_whole_file(day_counter_info, gps_fixes(), progress_to(ui, "GPS full sync progress"));
     }
     gps_full_sync_done = true;
     put_text(c, "gps_perform_full_sync", "Full sync complete");

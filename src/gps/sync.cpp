@@ -166,18 +166,12 @@ std::int64_t gps_fix_data_point(const ChannelMatrix& m, std::int64_t points, int
     return -1;
 }
 
-GpsFullSync sync_gps_whole_file(std::span<const std::int16_t> planes, std::int64_t n, GpsFixes& f,
-                                const GpsSyncProgress& progress) {
+GpsFullSync sync_gps_whole_file(const DayCounterTable& times, GpsFixes& f, const GpsSyncProgress& progress) {
     GpsFullSync out;
     std::fill(f.data_point.begin(), f.data_point.end(), -1);
-    if (n <= 0 || static_cast<std::int64_t>(planes.size()) < 6 * n) return out;
+    const std::int64_t n = times.points();
+    if (n <= 0) return out;
     out.total_points = n;
-    const std::int16_t* day = planes.data();
-    const std::int16_t* hour = day + n;
-    const std::int16_t* minute = hour + n;
-    const std::int16_t* second = minute + n;
-    const std::int16_t* month = second + n;
-    const std::int16_t* year = month + n;
     const std::size_t files = std::max<std::size_t>(1, f.file_counts.size());
     const std::size_t slab = f.slab > 0 ? static_cast<std::size_t>(f.slab) : f.size();
     std::vector<FixWalk> walks;
@@ -188,10 +182,16 @@ GpsFullSync sync_gps_whole_file(std::span<const std::int16_t> planes, std::int64
     }
     std::vector<std::int64_t> last_marked(files, -1);
     const std::int64_t one_percent = std::max<std::int64_t>(1, n / 100);
+    std::int64_t run = 0, run_end = 0, k = 0;
     for (std::int64_t i = 0; i < n; ++i) {
         if (progress && i % one_percent == 0) progress(i, n);
-        const std::int64_t t = (hour[i] * 60 + minute[i]) * 60 + second[i];
-        const std::int64_t k = key(year[i] + 2000, month[i], day[i], t);
+        if (i >= run_end) {  // the next run of equal date and time
+            run = times.run_of(i);
+            run_end = times.run_end(run);
+            const DayValues& v = times.run_values(run);
+            const std::int64_t t = (v[kPlaneHour] * 60 + v[kPlaneMinute]) * 60 + v[kPlaneSecond];
+            k = key(v[kPlaneYear] + 2000, v[kPlaneMonth], v[kPlaneDay], t);
+        }
         for (std::size_t file = 0; file < files; ++file) {
             if (k < last_marked[file]) last_marked[file] = -1;
             const std::int64_t j = walks[file].match(k);

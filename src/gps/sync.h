@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/channel_matrix.h"
+#include "core/day_counter_table.h"
 #include "gps/fixes.h"
 
 namespace zark {
@@ -69,7 +70,7 @@ struct GpsFullSync {
 // first file; every file's fixes get their data_point (the first whole-file
 // data point of their date and second, -1 when none). `progress` hears each
 // 1% of the points.
-GpsFullSync sync_gps_whole_file(std::span<const std::int16_t> planes, std::int64_t n, GpsFixes& fixes,
+GpsFullSync sync_gps_whole_file(const DayCounterTable& times, GpsFixes& fixes,
                                 const GpsSyncProgress& progress = {});
 // Matched points per 1/400 of [start, stop): cost bounded by the fixes, not the points.
 std::array<std::int32_t, 400> gps_full_sync_hist_between(const GpsFullSync& s, std::int64_t start, std::int64_t stop);

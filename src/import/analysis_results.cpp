@@ -9,7 +9,7 @@
 namespace zark {
 
 struct AnalysisResultsKeeper::Saved {
-    std::vector<std::int16_t> day_counter_info = std::move(zark::day_counter_info);
+    DayCounterTable day_counter_info = std::move(zark::day_counter_info);
     std::vector<std::int16_t> day_counter_info_decimals = std::move(zark::day_counter_info_decimals);
     PagedBytes marked_events_global = std::move(zark::marked_events_global);
     std::int64_t max_number_of_events = zark::max_number_of_events;

@@ -55,30 +55,32 @@ struct Clock {
     }
 };
 
-// Writer of the six planes of the time table.
+// Writer of the time table: points are put in order; finish() gives the
+// points never put the time 0 and makes it the recording's table.
 struct Planes {
     std::int64_t n = 0;
-    std::int16_t* p[6] = {};
-    void put(std::int64_t i, const Clock& c) const {
-        if (i < 0 || i >= n) return;
-        p[0][i] = static_cast<std::int16_t>(c.day);
-        p[1][i] = static_cast<std::int16_t>(c.hour);
-        p[2][i] = static_cast<std::int16_t>(c.minute);
-        p[3][i] = static_cast<std::int16_t>(c.second);
-        p[4][i] = static_cast<std::int16_t>(c.month);
-        p[5][i] = static_cast<std::int16_t>(c.year - 2000);
+    DayCounterTable::Builder out;
+    void put(std::int64_t i, const Clock& c) {
+        if (i < out.points() || i >= n) return;
+        out.append(i - out.points(), DayValues{});
+        DayValues v;
+        v[kPlaneDay] = static_cast<std::int16_t>(c.day);
+        v[kPlaneHour] = static_cast<std::int16_t>(c.hour);
+        v[kPlaneMinute] = static_cast<std::int16_t>(c.minute);
+        v[kPlaneSecond] = static_cast<std::int16_t>(c.second);
+        v[kPlaneMonth] = static_cast<std::int16_t>(c.month);
+        v[kPlaneYear] = static_cast<std::int16_t>(c.year - 2000);
+        out.append(v);
+    }
+    void finish() {
+        out.append(n - out.points(), DayValues{});
+        day_counter_info = out.finish();
     }
 };
 
-// The whole-recording tables for n data points.
+// The whole-recording tables for n data points (the time table at 0).
 bool allocate_tables(std::int64_t n, UiPort& ui, Planes& planes) {
-    try {
-        day_counter_info.assign(static_cast<std::size_t>(6 * n), 0);
-    } catch (const std::bad_alloc&) {
-        day_counter_info.clear();
-        ui.show_message(std::string(kAllocationMessage) + "day counter", "", MessageIcon::error);
-        return false;
-    }
+    day_counter_info.assign(n);
     try {
         marked_events_global.assign(n);
     } catch (const std::bad_alloc&) {
@@ -89,12 +91,11 @@ bool allocate_tables(std::int64_t n, UiPort& ui, Planes& planes) {
     }
     max_number_of_events = n;
     planes.n = n;
-    for (int k = 0; k < 6; ++k) planes.p[k] = day_counter_info.data() + k * n;
     return true;
 }
 
 // Record seconds of a block: a second lower than the one before advances the minute.
-void time_block(const std::uint8_t* block, std::span<const int> seconds, Clock& c, const Planes& planes,
+void time_block(const std::uint8_t* block, std::span<const int> seconds, Clock& c, Planes& planes,
                 std::int64_t& i) {
     for (const int off : seconds) {
         const int s = block[off];
@@ -111,11 +112,12 @@ void set_read_outs(std::int64_t n) {
     a.convertnow_enabled = n > 0;
     const double rate = read_box_number(a.freq_det_val, 0, 0, 1e9).value;
     a.hours_est = rate > 0 ? format_fixed(static_cast<double>(n) / rate / 3600.0, 2) : "0";
-    if (n > 0 && day_counter_info.size() == static_cast<std::size_t>(6 * n)) {
-        a.start_d = std::to_string(day_counter_info[0]), a.start_h = std::to_string(day_counter_info[n]);
-        a.start_m = std::to_string(day_counter_info[2 * n]), a.start_s = std::to_string(day_counter_info[3 * n]);
-        a.stop_d = std::to_string(day_counter_info[n - 1]), a.stop_h = std::to_string(day_counter_info[2 * n - 1]);
-        a.stop_m = std::to_string(day_counter_info[3 * n - 1]), a.stop_s = std::to_string(day_counter_info[4 * n - 1]);
+    if (n > 0 && day_counter_info.points() == n) {
+        const DayValues first = day_counter_info.values(0), last = day_counter_info.values(n - 1);
+        a.start_d = std::to_string(first[kPlaneDay]), a.start_h = std::to_string(first[kPlaneHour]);
+        a.start_m = std::to_string(first[kPlaneMinute]), a.start_s = std::to_string(first[kPlaneSecond]);
+        a.stop_d = std::to_string(last[kPlaneDay]), a.stop_h = std::to_string(last[kPlaneHour]);
+        a.stop_m = std::to_string(last[kPlaneMinute]), a.stop_s = std::to_string(last[kPlaneSecond]);
     }
 }
 
@@ -127,18 +129,20 @@ AnalysisOutcome no_data(UiPort& ui, const std::string& message) {
 }
 
 // The time of data point i of the table.
-CalendarStamp table_stamp(const Planes& planes, std::int64_t i) {
+CalendarStamp table_stamp(std::int64_t i) {
+    const DayValues v = day_counter_info.values(i);
     CalendarStamp t;
-    t.day = planes.p[0][i], t.hour = planes.p[1][i], t.minute = planes.p[2][i], t.second = planes.p[3][i];
-    t.month = planes.p[4][i], t.year = 2000 + planes.p[5][i];
+    t.day = v[kPlaneDay], t.hour = v[kPlaneHour], t.minute = v[kPlaneMinute], t.second = v[kPlaneSecond];
+    t.month = v[kPlaneMonth], t.year = 2000 + v[kPlaneYear];
     return t;
 }
 
 // The dates of the first and last data point, and the time of the last one
 // for a file cut short.
-void check_table_dates(const Planes& planes, FileFindings& found) {
-    if (planes.n < 1) return;
-    const CalendarStamp first = table_stamp(planes, 0), last = table_stamp(planes, planes.n - 1);
+void check_table_dates(FileFindings& found) {
+    const std::int64_t n = day_counter_info.points();
+    if (n < 1) return;
+    const CalendarStamp first = table_stamp(0), last = table_stamp(n - 1);
     if (auto p = date_problem("the time of its first data point", first)) found.problems.push_back(*p);
     else if (auto q = date_problem("the time of its last data point", last)) found.problems.push_back(*q);
     found.last = last;
@@ -224,7 +228,8 @@ AnalysisOutcome analyse_qev(FileCursor& f, UiPort& ui, FileFindings& found) {
         c.year = 2000 + s[6];
         time_block(s, seconds, c, planes, i);
     }
-    check_table_dates(planes, found);
+    planes.finish();
+    check_table_dates(found);
     set_read_outs(n);
     return AnalysisOutcome::analysed;
 }
@@ -283,7 +288,8 @@ AnalysisOutcome analyse_obx(FileCursor& f, UiPort& ui, FileFindings& found) {
         if (!b) break;
         time_block(b, seconds, c, planes, i);
     }
-    check_table_dates(planes, found);
+    planes.finish();
+    check_table_dates(found);
     set_read_outs(n);
     return AnalysisOutcome::analysed;
 }
@@ -318,7 +324,7 @@ std::int64_t whole(double v) {
     return static_cast<std::int64_t>(std::floor(v));
 }
 
-void fill_zark_time(FileCursor& f, const ZarkHeader& h, const Planes& planes) {
+void fill_zark_time(FileCursor& f, const ZarkHeader& h, Planes& planes) {
     int date_at = -1, time_at = -1, both_at = -1, k = 0;
     for (std::int32_t c : h.codes) {
         if (!is_timing(c)) continue;
@@ -356,6 +362,7 @@ void fill_zark_time(FileCursor& f, const ZarkHeader& h, const Planes& planes) {
         planes.put(i, c);
         day_counter_info_decimals[i] = static_cast<std::int16_t>(t.millisecond);
     }
+    planes.finish();
 }
 
 AnalysisOutcome analyse_zark(FileCursor& f, UiPort& ui, FileFindings& found) {
@@ -399,7 +406,7 @@ AnalysisOutcome analyse_zark(FileCursor& f, UiPort& ui, FileFindings& found) {
             marked_events_global.set(i, static_cast<std::uint8_t>(m));
         }
     }
-    if (h.timing_values > 0) check_table_dates(planes, found);  // without timing the load gives the time
+    if (h.timing_values > 0) check_table_dates(found);  // without timing the load gives the time
     found.truncated = cut;
     set_read_outs(n);
     return AnalysisOutcome::analysed;

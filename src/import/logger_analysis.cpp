@@ -4,9 +4,6 @@
 #include <array>
 #include <atomic>
 #include <cstring>
-#ifdef __SSE2__
-#include <emmintrin.h>
-#endif
 #include <memory>
 #include <new>
 #include <vector>
@@ -81,53 +78,35 @@ int month_length(int month, int year) {
 
 std::string two(int v) { return std::to_string(v); }
 
-// The time table writer of the second pass.
-struct TimeTable {
-    std::int64_t n = 0;
-    std::int16_t* plane[6] = {};
-    void bind() {
-        for (int p = 0; p < 6; ++p) plane[p] = day_counter_info.data() + p * n;
-    }
-    void put(std::int64_t i, int day, int h, int m, int s) const {
-        plane[0][i] = static_cast<std::int16_t>(day);
-        plane[1][i] = static_cast<std::int16_t>(h);
-        plane[2][i] = static_cast<std::int16_t>(m);
-        plane[3][i] = static_cast<std::int16_t>(s);
-    }
-};
+// A point's values in the time table of the second pass.
+DayValues time_values(int day, int h, int m, int s, int month, int year_since_2000) {
+    DayValues v;
+    v[kPlaneDay] = static_cast<std::int16_t>(day);
+    v[kPlaneHour] = static_cast<std::int16_t>(h);
+    v[kPlaneMinute] = static_cast<std::int16_t>(m);
+    v[kPlaneSecond] = static_cast<std::int16_t>(s);
+    v[kPlaneMonth] = static_cast<std::int16_t>(month);
+    v[kPlaneYear] = static_cast<std::int16_t>(year_since_2000);
+    return v;
+}
 
-// Sizes the time table and the whole-recording marks for n data points. The
-// caller writes every value of the time table (so a table of the same size is
-// not cleared first, and new memory is mapped by several threads); the marks
-// start with none set and hold no memory until one is.
+// Layouts without a calendar hold February 2017 in every point.
+constexpr int kNoCalendarMonth = 2, kNoCalendarYear = 17;
+
+// Clears the time table and sizes the whole-recording marks for n data
+// points (the second pass builds the time table); the marks start with none
+// set and hold no memory until one is.
 bool allocate_tables(std::int64_t n, UiPort& ui) {
-    const int threads = import_threads();
-    try {
-        resize_for_overwrite(day_counter_info, static_cast<std::size_t>(6 * n), threads);
-    } catch (const std::bad_alloc&) {
-        day_counter_info.clear();
-        ui.show_message(std::string(kAllocationMessage) + "day counter", "", MessageIcon::error);
-        return false;
-    }
+    day_counter_info.clear();
     try {
         marked_events_global.assign(n);
     } catch (const std::bad_alloc&) {
-        day_counter_info.clear();
         marked_events_global.clear();
         ui.show_message(std::string(kAllocationMessage) + "marked_events_global", "", MessageIcon::error);
         return false;
     }
     max_number_of_events = n;
     return true;
-}
-
-// Month and year planes at their constant values (layouts without a
-// calendar), and the time of points a pass could not read at 0.
-void complete_tables(const TimeTable& tt, std::int64_t from, std::int64_t to, std::int64_t written, bool calendar) {
-    for (int p = 0; p < 4; ++p) std::fill(tt.plane[p] + std::max(from, written), tt.plane[p] + to, std::int16_t{0});
-    const std::int64_t constant_from = calendar ? std::max(from, written) : from;
-    std::fill(tt.plane[4] + constant_from, tt.plane[4] + to, std::int16_t{2});
-    std::fill(tt.plane[5] + constant_from, tt.plane[5] + to, std::int16_t{17});
 }
 
 // First pass result.
@@ -158,41 +137,6 @@ void walk_records(FileCursor& f, int bl, Visit&& visit) {
         }
         return;
     }
-}
-
-// Table writers of the second pass. The tables are far larger than the
-// caches, so whole 16-byte lines are streamed past them (no read of the old
-// contents before each write).
-void widen_bytes(const std::uint8_t* src, std::int16_t* dst, std::int64_t n) {
-    std::int64_t i = 0;
-#ifdef __SSE2__
-    for (; i < n && (reinterpret_cast<std::uintptr_t>(dst + i) & 15) != 0; ++i) dst[i] = src[i];
-    const __m128i zero = _mm_setzero_si128();
-    for (; i + 16 <= n; i += 16) {
-        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
-        _mm_stream_si128(reinterpret_cast<__m128i*>(dst + i), _mm_unpacklo_epi8(b, zero));
-        _mm_stream_si128(reinterpret_cast<__m128i*>(dst + i + 8), _mm_unpackhi_epi8(b, zero));
-    }
-#endif
-    for (; i < n; ++i) dst[i] = src[i];
-}
-
-template <typename T>
-void fill_streaming(T* dst, std::int64_t n, T value) {
-    std::int64_t i = 0;
-#ifdef __SSE2__
-    for (; i < n && (reinterpret_cast<std::uintptr_t>(dst + i) & 15) != 0; ++i) dst[i] = value;
-    const __m128i v = sizeof(T) == 1 ? _mm_set1_epi8(static_cast<char>(value)) : _mm_set1_epi16(static_cast<short>(value));
-    constexpr std::int64_t step = 16 / sizeof(T);
-    for (; i + step <= n; i += step) _mm_stream_si128(reinterpret_cast<__m128i*>(dst + i), v);
-#endif
-    for (; i < n; ++i) dst[i] = value;
-}
-
-void streaming_done() {
-#ifdef __SSE2__
-    _mm_sfence();
-#endif
 }
 
 // Record mode, read by several threads at once: the records after the two
@@ -244,9 +188,13 @@ public:
 
     // Second pass: every record's time (kept by the first pass) into the table
     // of n points, the day counting on from where the first pass left each chunk.
-    void time(const TimeTable& tt, UiPort& ui) {
-        tt_ = &tt;
+    DayCounterTable time(UiPort& ui) {
+        builders_.assign(chunks_.size(), DayCounterTable::Builder{});
         run(ui, false, [this](int c) { time_chunk(c); });
+        DayCounterTable::Builder all;
+        for (DayCounterTable::Builder& b : builders_) all.append(std::move(b));
+        builders_.clear();
+        return all.finish();
     }
 
 private:
@@ -342,33 +290,15 @@ private:
         const std::int64_t ja = std::min(ch.j0, n_), jb = std::min(ch.j1, n_);
         if (jb <= ja) return;
         const std::uint8_t *const sec = times_->data(), *const min = sec + records_, *const hr = min + records_;
-        // Day: counting on at every hour lower than the one before, a block at
-        // a time through a small buffer that is then streamed out.
+        // Day: counting on at every hour lower than the one before.
+        DayCounterTable::Builder& out = builders_[static_cast<std::size_t>(c)];
         int day = ch.day_in, prev = ch.prev_hour_in;
-        std::int16_t block[4096];
-        for (std::int64_t a = ja; a < jb; a += 4096) {
-            const std::int64_t m = std::min<std::int64_t>(4096, jb - a);
-            for (std::int64_t k = 0; k < m; ++k) {
-                const int hour = hr[a + k];
-                day += hour < prev;
-                prev = hour;
-                block[k] = static_cast<std::int16_t>(day);
-            }
-            std::int16_t* out = tt_->plane[0] + a;
-            std::int64_t k = 0;
-#ifdef __SSE2__
-            for (; k < m && (reinterpret_cast<std::uintptr_t>(out + k) & 15) != 0; ++k) out[k] = block[k];
-            for (; k + 8 <= m; k += 8)
-                _mm_stream_si128(reinterpret_cast<__m128i*>(out + k), _mm_loadu_si128(reinterpret_cast<const __m128i*>(block + k)));
-#endif
-            for (; k < m; ++k) out[k] = block[k];
+        for (std::int64_t j = ja; j < jb; ++j) {
+            const int hour = hr[j];
+            day += hour < prev;
+            prev = hour;
+            out.append(time_values(day, hour, min[j], sec[j], kNoCalendarMonth, kNoCalendarYear));
         }
-        widen_bytes(hr + ja, tt_->plane[1] + ja, jb - ja);
-        widen_bytes(min + ja, tt_->plane[2] + ja, jb - ja);
-        widen_bytes(sec + ja, tt_->plane[3] + ja, jb - ja);
-        fill_streaming<std::int16_t>(tt_->plane[4] + ja, jb - ja, 2);
-        fill_streaming<std::int16_t>(tt_->plane[5] + ja, jb - ja, 17);
-        streaming_done();
         progress_.fetch_add(jb - ja, std::memory_order_relaxed);
     }
 
@@ -379,7 +309,7 @@ private:
     std::vector<Chunk> chunks_;
     std::atomic<std::int64_t> progress_{0};
     std::int64_t n_ = 0, end_offset_ = -1;
-    const TimeTable* tt_ = nullptr;
+    std::vector<DayCounterTable::Builder> builders_;  // one per chunk, joined in order
     std::unique_ptr<LazyBytes> times_;  // second, minute and hour planes of the records
 };
 
@@ -485,7 +415,7 @@ Count count_sectors(FileCursor& f, UiPort& ui, int records_per_sector) {
 
 // Second pass over a sector layout: the header's time for the first record,
 // then each record's second, carrying into minute, hour and day.
-void time_sectors(FileCursor& f, const TimeTable& tt, std::int64_t sectors, UiPort& ui) {
+DayCounterTable time_sectors(FileCursor& f, std::int64_t n, std::int64_t sectors, UiPort& ui) {
     const auto offsets = sector_second_offsets();
     const int r = static_cast<int>(offsets.size());
     const bool calendar = acc_mag_32gb || new_flywire_2;
@@ -499,6 +429,7 @@ void time_sectors(FileCursor& f, const TimeTable& tt, std::int64_t sectors, UiPo
         }
     };
     f.seek(1024);
+    DayCounterTable::Builder out;
     std::int64_t i = 0;
     for (std::int64_t d = 0; d < sectors; ++d) {
         const std::uint8_t* s = f.take(kSectorBytes);
@@ -519,11 +450,8 @@ void time_sectors(FileCursor& f, const TimeTable& tt, std::int64_t sectors, UiPo
                     running = sec;
                 }
             }
-            tt.put(i, day, hour, minute, sec);
-            if (calendar) {
-                tt.plane[4][i] = static_cast<std::int16_t>(month);
-                tt.plane[5][i] = static_cast<std::int16_t>(year - 2000);
-            }
+            out.append(calendar ? time_values(day, hour, minute, sec, month, year - 2000)
+                                : time_values(day, hour, minute, sec, kNoCalendarMonth, kNoCalendarYear));
             prev_hour = hour;
         }
         if ((pump -= r) <= 0) {
@@ -531,7 +459,9 @@ void time_sectors(FileCursor& f, const TimeTable& tt, std::int64_t sectors, UiPo
             ui.pump_events();
         }
     }
-    complete_tables(tt, 0, tt.n, i, calendar);
+    // Points the file did not hold: time 0.
+    out.append(n - i, time_values(0, 0, 0, 0, kNoCalendarMonth, kNoCalendarYear));
+    return out.finish();
 }
 
 // Reads the logger's GPS fixes from `start`: 14 fixes and 8 padding bytes per
@@ -707,11 +637,7 @@ AnalysisOutcome analyse_logger_file(UiPort& ui, FileFindings& found) {
             return AnalysisOutcome::allocation_failed;
         }
         c.select_file_to_convert_button = "Analysing Stage 2/2";
-        TimeTable tt;
-        tt.n = n;
-        tt.bind();
-        if (sector_mode) time_sectors(f, tt, count.units, ui);
-        else scan.time(tt, ui);
+        day_counter_info = sector_mode ? time_sectors(f, n, count.units, ui) : scan.time(ui);
         ctr = static_cast<int>(std::min<std::int64_t>(n, 0x7fffffff));
 
         c.textBox4 = std::to_string(n);
@@ -720,10 +646,11 @@ AnalysisOutcome analyse_logger_file(UiPort& ui, FileFindings& found) {
         if (rate <= 0) rate = read_box_number(c.freq_det_val, 0, 0, 1e9).value;
         c.hours_est = rate > 0 ? format_fixed(static_cast<double>(n) / rate / 3600.0, 2) : "0";
         recalc_file_count();
-        stop_dval = day_counter_info[n - 1] - 1;
-        stop_hval = day_counter_info[n + n - 1];
-        stop_mval = day_counter_info[2 * n + n - 1];
-        stop_sval = day_counter_info[3 * n + n - 1];
+        const DayValues last = day_counter_info.values(n - 1);
+        stop_dval = last[kPlaneDay] - 1;
+        stop_hval = last[kPlaneHour];
+        stop_mval = last[kPlaneMinute];
+        stop_sval = last[kPlaneSecond];
         if (gps_transfer == 1 && !gps_data_preloaded && count.end_offset >= 0) read_gps_area(f, count.end_offset);
         // The logger writes whole sectors: data running to an end of file
         // that is not a sector boundary was cut.

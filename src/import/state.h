@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/day_counter_table.h"
 #include "core/paged_bytes.h"
 
 namespace zark {
@@ -78,10 +79,10 @@ inline bool pressure_factory_values_good = false;
 inline int keller_sensor_range = 30;  // bar: 10, 30 or 100
 
 // ---- Whole-recording tables built by the analysis ----
-// Six planes of one value per data point (plane p of point i at p * N + i):
-// day counter, hour, minute, second, month, year - 2000. Held as 16-bit so a
-// recording longer than 127 days keeps counting days.
-inline std::vector<std::int16_t> day_counter_info;
+// Six values per data point: day counter, hour, minute, second, month,
+// year - 2000, held as runs of equal values (see core/day_counter_table.h).
+// 16-bit values, so a recording longer than 127 days keeps counting days.
+inline DayCounterTable day_counter_info;
 inline PagedBytes marked_events_global;
 inline std::vector<int> audio_triggers;
 inline bool audio_triggers_present = false;

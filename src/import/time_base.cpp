@@ -31,12 +31,12 @@ std::int64_t g_time_channels_first_point = 0;
 // decoded it holds the split counted from 0; the load raises it by one after.
 std::int64_t split_box_number(const ControlStore& c) { return parse_integer(c.text("split_loaded_tb")).value_or(0); }
 
-std::int64_t table_points() { return static_cast<std::int64_t>(day_counter_info.size() / 6); }
+std::int64_t table_points() { return day_counter_info.points(); }
 
 // Points of the split that the table covers.
-std::int64_t covered_points(const DayTable& t, std::int64_t first_point, std::int64_t points) {
-    if (first_point < 0 || first_point >= t.n) return 0;
-    return std::min(points, t.n - first_point);
+std::int64_t covered_points(const DayCounterTable& t, std::int64_t first_point, std::int64_t points) {
+    if (first_point < 0 || first_point >= t.points()) return 0;
+    return std::min(points, t.points() - first_point);
 }
 
 std::int32_t second_of_day(int hour, int minute, int second) { return (hour * 60 + minute) * 60 + second; }
@@ -80,18 +80,19 @@ double sampling_rate() {
 
 }  // namespace
 
-calendar::DateTime DayTable::at(std::int64_t i) const {
-    return {plane(kPlaneYear)[i] + 2000, plane(kPlaneMonth)[i], plane(kPlaneDay)[i],
-            plane(kPlaneHour)[i],        plane(kPlaneMinute)[i], plane(kPlaneSecond)[i]};
+calendar::DateTime date_time_of(const DayValues& v) {
+    return {v[kPlaneYear] + 2000, v[kPlaneMonth], v[kPlaneDay], v[kPlaneHour], v[kPlaneMinute], v[kPlaneSecond]};
 }
 
-void DayTable::put(std::int64_t i, const calendar::DateTime& t) const {
-    plane(kPlaneYear)[i] = static_cast<std::int16_t>(t.year - 2000);
-    plane(kPlaneMonth)[i] = static_cast<std::int16_t>(t.month);
-    plane(kPlaneDay)[i] = static_cast<std::int16_t>(t.day);
-    plane(kPlaneHour)[i] = static_cast<std::int16_t>(t.hour);
-    plane(kPlaneMinute)[i] = static_cast<std::int16_t>(t.minute);
-    plane(kPlaneSecond)[i] = static_cast<std::int16_t>(t.second);
+DayValues day_values_of(const calendar::DateTime& t) {
+    DayValues v;
+    v[kPlaneYear] = static_cast<std::int16_t>(t.year - 2000);
+    v[kPlaneMonth] = static_cast<std::int16_t>(t.month);
+    v[kPlaneDay] = static_cast<std::int16_t>(t.day);
+    v[kPlaneHour] = static_cast<std::int16_t>(t.hour);
+    v[kPlaneMinute] = static_cast<std::int16_t>(t.minute);
+    v[kPlaneSecond] = static_cast<std::int16_t>(t.second);
+    return v;
 }
 
 // ---------------------------------------------------------------- transfer
@@ -101,7 +102,7 @@ std::int64_t time_base_split_first_point(std::int64_t split_index, std::int64_t 
     return (split_index / 2) * events_per_file + (split_index % 2 == 1 ? events_per_file / 2 : 0);
 }
 
-void write_split_time_channels(ChannelMatrix& m, const DayTable& t, std::int64_t first_point, std::int64_t points,
+void write_split_time_channels(ChannelMatrix& m, const DayCounterTable& t, std::int64_t first_point, std::int64_t points,
                                const TransferSources& src) {
     points = std::min(points, m.points());
     const std::int64_t covered = covered_points(t, first_point, points);
@@ -113,18 +114,17 @@ void write_split_time_channels(ChannelMatrix& m, const DayTable& t, std::int64_t
     std::int32_t* year = m.row(ch::year);
     std::int32_t* sod = m.row(ch::accumulated_seconds);
     if (!day) return;
-    const std::int16_t* p0 = covered > 0 ? t.plane(kPlaneDay) + first_point : nullptr;
-    const std::int64_t n = t.n;
     for_point_blocks(0, covered, kPointsPerThread, [&](std::int64_t b, std::int64_t e) {
-        for (std::int64_t i = b; i < e; ++i) {
-            day[i] = p0[i];
-            hour[i] = p0[i + n];
-            min[i] = p0[i + 2 * n];
-            sec[i] = p0[i + 3 * n];
-            month[i] = p0[i + 4 * n];
-            year[i] = p0[i + 5 * n] + 2000;
-            sod[i] = second_of_day(hour[i], min[i], sec[i]);
-        }
+        t.for_each_run(first_point + b, first_point + e, [&](std::int64_t ra, std::int64_t re, const DayValues& v) {
+            const std::int64_t a = ra - first_point, z = re - first_point;
+            std::fill(day + a, day + z, v[kPlaneDay]);
+            std::fill(hour + a, hour + z, v[kPlaneHour]);
+            std::fill(min + a, min + z, v[kPlaneMinute]);
+            std::fill(sec + a, sec + z, v[kPlaneSecond]);
+            std::fill(month + a, month + z, v[kPlaneMonth]);
+            std::fill(year + a, year + z, v[kPlaneYear] + 2000);
+            std::fill(sod + a, sod + z, second_of_day(v[kPlaneHour], v[kPlaneMinute], v[kPlaneSecond]));
+        });
     });
     if (src.time_only) return;
     std::int32_t* me = m.row(ch::marked_events);
@@ -157,7 +157,7 @@ namespace {
 
 void transfer_split(std::int64_t x) {
     const std::int64_t b = time_base_split_first_point(x, events_per_file);
-    DayTable t = DayTable::of(day_counter_info);
+    const DayCounterTable& t = day_counter_info;
     TransferSources src;
     src.marked_events = &marked_events_global;
     PerLoadArena& arena = per_load_arena();
@@ -179,7 +179,7 @@ void transfer_day_counter_and_create_accumulated_seconds(const ControlStore& c, 
 }
 
 void transfer_day_split_time_channels(std::int64_t first_point) {
-    DayTable t = DayTable::of(day_counter_info);
+    const DayCounterTable& t = day_counter_info;
     TransferSources src;
     src.time_only = true;
     write_split_time_channels(graph_data, t, first_point, target_events, src);
@@ -288,38 +288,40 @@ void calculate_decimal_seconds_raw() {
 
 // -------------------------------------------------------------- start date
 
-std::vector<std::int64_t> set_calendar_dates(const DayTable& t, std::int64_t through_point,
+std::vector<std::int64_t> set_calendar_dates(DayCounterTable& t, std::int64_t through_point,
                                              const calendar::Date& start, const DutyCycle& duty) {
     std::vector<std::int64_t> jumps;
-    if (t.n <= 0) return jumps;
-    through_point = std::clamp<std::int64_t>(through_point, 0, t.n - 1);
-    std::int16_t* day = t.plane(kPlaneDay);
-    std::int16_t* month = t.plane(kPlaneMonth);
-    std::int16_t* year = t.plane(kPlaneYear);
+    const std::int64_t n = t.points();
+    if (n <= 0) return jumps;
+    through_point = std::clamp<std::int64_t>(through_point, 0, n - 1);
     std::int64_t current = calendar::days_from_civil(start.year, start.month, start.day);
     calendar::Date d = calendar::civil_from_days(current);
-    std::int16_t previous_logger_day = day[through_point];
+    std::int16_t previous_logger_day = t.at(kPlaneDay, through_point);
     std::int64_t new_days = 0;
-    const auto put = [&](std::int64_t i) {
-        day[i] = static_cast<std::int16_t>(d.day);
-        month[i] = static_cast<std::int16_t>(d.month);
-        year[i] = static_cast<std::int16_t>(d.year - 2000);
+    DayCounterTable::Builder out;
+    const auto put = [&](std::int64_t count, DayValues v) {
+        v[kPlaneDay] = static_cast<std::int16_t>(d.day);
+        v[kPlaneMonth] = static_cast<std::int16_t>(d.month);
+        v[kPlaneYear] = static_cast<std::int16_t>(d.year - 2000);
+        out.append(count, v);
     };
-    for (std::int64_t i = 0; i <= through_point; ++i) put(i);
-    for (std::int64_t i = through_point + 1; i < t.n; ++i) {
-        const std::int16_t logger_day = day[i];
+    t.for_each_run(0, through_point + 1, [&](std::int64_t a, std::int64_t e, const DayValues& v) { put(e - a, v); });
+    // Within a run the logger day stays: only a run's first point can start a new day.
+    t.for_each_run(through_point + 1, n, [&](std::int64_t a, std::int64_t e, const DayValues& v) {
+        const std::int16_t logger_day = v[kPlaneDay];
         if (logger_day != previous_logger_day) {
             previous_logger_day = logger_day;
             ++current;
             ++new_days;
             if (duty.on && duty.days_on > 0 && new_days % duty.days_on == 0 && duty.days_off > 0) {
                 current += duty.days_off;
-                jumps.push_back(i);
+                jumps.push_back(a);
             }
             d = calendar::civil_from_days(current);
         }
-        put(i);
-    }
+        put(e - a, v);
+    });
+    t = out.finish();
     return jumps;
 }
 
@@ -343,7 +345,7 @@ DutyCycle current_duty_cycle() {
 
 // Rewrites channels 17, 58, 59 and 13 of the loaded split (split x) from the table.
 void rewrite_split_dates(std::int64_t x) {
-    const DayTable t = DayTable::of(day_counter_info);
+    const DayCounterTable& t = day_counter_info;
     const std::int64_t b = time_base_split_first_point(x, events_per_file);
     const std::int64_t covered = covered_points(t, b, std::min(target_events, graph_data.points()));
     std::int32_t* day = graph_data.row(ch::day);
@@ -351,13 +353,13 @@ void rewrite_split_dates(std::int64_t x) {
     std::int32_t* month = graph_data.row(ch::month);
     std::int32_t* year = graph_data.row(ch::year);
     std::int32_t* sod = graph_data.row(ch::accumulated_seconds);
-    for (std::int64_t i = 0; i < covered; ++i) {
-        const std::int64_t g = b + i;
-        day[i] = t.plane(kPlaneDay)[g];
-        month[i] = t.plane(kPlaneMonth)[g];
-        year[i] = t.plane(kPlaneYear)[g] + 2000;
-        sod[i] = second_of_day(t.plane(kPlaneHour)[g], t.plane(kPlaneMinute)[g], t.plane(kPlaneSecond)[g]);
-    }
+    t.for_each_run(b, b + covered, [&](std::int64_t ra, std::int64_t re, const DayValues& v) {
+        const std::int64_t a = ra - b, z = re - b;
+        std::fill(day + a, day + z, v[kPlaneDay]);
+        std::fill(month + a, month + z, v[kPlaneMonth]);
+        std::fill(year + a, year + z, v[kPlaneYear] + 2000);
+        std::fill(sod + a, sod + z, second_of_day(v[kPlaneHour], v[kPlaneMinute], v[kPlaneSecond]));
+    });
 }
 
 }  // namespace
@@ -365,7 +367,7 @@ void rewrite_split_dates(std::int64_t x) {
 void set_start_date(const ControlStore& c) {
     if (date_has_been_set) return;
     const calendar::Date start = read_start_date_boxes();
-    set_calendar_dates(DayTable::of(day_counter_info), 0, start, current_duty_cycle());
+    set_calendar_dates(day_counter_info, 0, start, current_duty_cycle());
     date_has_been_set = 1;
     rewrite_split_dates(split_box_number(c) - 1);
 }
@@ -380,7 +382,7 @@ std::int64_t left_white_line_point(const ControlStore& c) {
 void set_start_date_actual(const ControlStore& c) {
     const calendar::Date start = read_start_date_boxes();
     if (!loading_tdo) tdo_left_white_line_value = left_white_line_point(c);
-    const std::vector<std::int64_t> jumps = set_calendar_dates(DayTable::of(day_counter_info),
+    const std::vector<std::int64_t> jumps = set_calendar_dates(day_counter_info,
                                                                tdo_left_white_line_value, start, current_duty_cycle());
     daily_duty_cycle_jump_points.fill(0);
     const std::size_t kept = std::min(jumps.size(), daily_duty_cycle_jump_points.size());
@@ -392,50 +394,61 @@ void set_start_date_actual(const ControlStore& c) {
 
 // ----------------------------------------------------------------- offsets
 
-void offset_table_time(const DayTable& t, std::int64_t seconds) {
-    if (seconds == 0) return;
-    std::int16_t* hour = t.plane(kPlaneHour);
-    std::int16_t* minute = t.plane(kPlaneMinute);
-    std::int16_t* second = t.plane(kPlaneSecond);
-    // Neighbouring points share their date: the last date moved is reused.
-    calendar::Date last_from{0, 0, 0}, last_to{};
-    std::int64_t last_days = 0;
-    for (std::int64_t i = 0; i < t.n; ++i) {
-        const std::int64_t sod = second_of_day(hour[i], minute[i], second[i]) + seconds;
-        const std::int64_t days = floor_div(sod, 86400);
-        const std::int64_t s = sod - days * 86400;
-        hour[i] = static_cast<std::int16_t>(s / 3600);
-        minute[i] = static_cast<std::int16_t>(s / 60 % 60);
-        second[i] = static_cast<std::int16_t>(s % 60);
-        if (days != 0) {
-            const calendar::Date from{t.plane(kPlaneYear)[i] + 2000, t.plane(kPlaneMonth)[i], t.plane(kPlaneDay)[i]};
-            if (!(from == last_from && days == last_days)) {
-                last_from = from;
-                last_days = days;
-                last_to = calendar::add_days(from, days);
-            }
-            const calendar::Date& d = last_to;
-            t.plane(kPlaneDay)[i] = static_cast<std::int16_t>(d.day);
-            t.plane(kPlaneMonth)[i] = static_cast<std::int16_t>(d.month);
-            t.plane(kPlaneYear)[i] = static_cast<std::int16_t>(d.year - 2000);
-        }
+namespace {
+
+// One point's values `seconds` later, with full carry or borrow.
+DayValues offset_values(DayValues v, std::int64_t seconds) {
+    const std::int64_t sod = second_of_day(v[kPlaneHour], v[kPlaneMinute], v[kPlaneSecond]) + seconds;
+    const std::int64_t days = floor_div(sod, 86400);
+    const std::int64_t s = sod - days * 86400;
+    v[kPlaneHour] = static_cast<std::int16_t>(s / 3600);
+    v[kPlaneMinute] = static_cast<std::int16_t>(s / 60 % 60);
+    v[kPlaneSecond] = static_cast<std::int16_t>(s % 60);
+    if (days != 0) {
+        const calendar::Date d =
+            calendar::add_days({v[kPlaneYear] + 2000, v[kPlaneMonth], v[kPlaneDay]}, days);
+        v[kPlaneDay] = static_cast<std::int16_t>(d.day);
+        v[kPlaneMonth] = static_cast<std::int16_t>(d.month);
+        v[kPlaneYear] = static_cast<std::int16_t>(d.year - 2000);
     }
+    return v;
 }
 
-void subtract_decimal_seconds_in_table(ChannelMatrix& m, const DayTable& t, std::int64_t first_point,
+}  // namespace
+
+void offset_table_time(DayCounterTable& t, std::int64_t seconds) {
+    if (seconds == 0) return;
+    DayCounterTable::Builder out;
+    t.for_each_run(0, t.points(), [&](std::int64_t a, std::int64_t e, const DayValues& v) {
+        out.append(e - a, offset_values(v, seconds));
+    });
+    t = out.finish();
+}
+
+void subtract_decimal_seconds_in_table(ChannelMatrix& m, DayCounterTable& t, std::int64_t first_point,
                                        std::int64_t points, double seconds) {
     const std::int64_t sub = subtraction_ms(seconds);
     std::int32_t* ms = m.row(ch::decimal_seconds);
     if (sub <= 0 || !ms) return;
     points = std::min(points, m.points());
     const std::int64_t covered = covered_points(t, first_point, points);
+    // The table is rebuilt: the points before and after the split as they
+    // are, the split's points one by one (a borrow takes a second off).
+    DayCounterTable::Builder out;
+    if (covered > 0) out.append_range(t, 0, first_point);
+    std::int64_t run = covered > 0 ? t.run_of(first_point) : 0;
     for (std::int64_t i = 0; i < points; ++i) {
         const MsAfterSubtraction r = subtract_ms(ms[i], sub);
         ms[i] = r.ms;
-        if (r.borrow != 0 && i < covered) {
-            const std::int64_t g = first_point + i;
-            t.put(g, calendar::add_seconds(t.at(g), -r.borrow));
-        }
+        if (i >= covered) continue;
+        const std::int64_t g = first_point + i;
+        while (t.run_end(run) <= g) ++run;
+        const DayValues& v = t.run_values(run);
+        out.append(r.borrow != 0 ? day_values_of(calendar::add_seconds(date_time_of(v), -r.borrow)) : v);
+    }
+    if (covered > 0) {
+        out.append_range(t, first_point + covered, t.points());
+        t = out.finish();
     }
 }
 
@@ -457,11 +470,11 @@ void prepare_time_offset(const ControlStore& controls) {
 }
 
 void do_time_offset(const ControlStore& c) {
-    const DayTable t = DayTable::of(day_counter_info);
+    DayCounterTable& t = day_counter_info;
     const bool white_line_mode = time_date_controls.time_offset_at_whiteline_cb;
     tdo_wl_checked = white_line_mode;
     tdo_time_adjust_mode = white_line_mode ? 1 : 0;
-    if (t.n > 0) {
+    if (t.points() > 0) {
         if (!white_line_mode) {
             offset_table_time(t, total_offset_val);
             if (subtract_decimal_seconds > 0) {
@@ -472,18 +485,25 @@ void do_time_offset(const ControlStore& c) {
             if (!loading_tdo) {
                 const std::int64_t wl = left_white_line_point(c);
                 tdo_left_white_line_value = wl;
-                const calendar::DateTime w = t.at(wl);
+                const calendar::DateTime w = date_time_of(t.values(wl));
                 tdo_time_difference_in_seconds =
                     static_cast<std::int64_t>(total_offset_val) - second_of_day(w.hour, w.minute, w.second);
             }
-            const std::int64_t wl = std::clamp<std::int64_t>(tdo_left_white_line_value, 0, t.n - 1);
+            const std::int64_t wl = std::clamp<std::int64_t>(tdo_left_white_line_value, 0, t.points() - 1);
             // Points before the white line show the white line's own time.
-            for (int p : {kPlaneHour, kPlaneMinute, kPlaneSecond})
-                std::fill(t.plane(p), t.plane(p) + wl, t.plane(p)[wl]);
+            const DayValues at_line = t.values(wl);
+            DayCounterTable::Builder out;
+            t.for_each_run(0, wl, [&](std::int64_t a, std::int64_t e, DayValues v) {
+                for (int p : {kPlaneHour, kPlaneMinute, kPlaneSecond}) v[p] = at_line[p];
+                out.append(e - a, v);
+            });
+            out.append_range(t, wl, t.points());
+            t = out.finish();
             offset_table_time(t, tdo_time_difference_in_seconds);
-            tdo_left_white_line_value_day = t.plane(kPlaneDay)[wl];
-            tdo_left_white_line_value_month = t.plane(kPlaneMonth)[wl];
-            tdo_left_white_line_value_year = t.plane(kPlaneYear)[wl] + 2000;
+            const DayValues moved = t.values(wl);
+            tdo_left_white_line_value_day = moved[kPlaneDay];
+            tdo_left_white_line_value_month = moved[kPlaneMonth];
+            tdo_left_white_line_value_year = moved[kPlaneYear] + 2000;
         }
     }
     // The box shows the split counted from 1: the transfer takes it lowered by one.
@@ -491,12 +511,12 @@ void do_time_offset(const ControlStore& c) {
 }
 
 void set_zero_time_fn(const ControlStore& c) {
-    const DayTable t = DayTable::of(day_counter_info);
-    if (t.n <= 0) return;
+    const DayCounterTable& t = day_counter_info;
+    if (t.points() <= 0) return;
     const std::int64_t wl = left_white_line_point(c);
     tdo_left_white_line_value = wl;
     tdo_time_adjust_mode = 2;
-    const calendar::DateTime w = t.at(wl);
+    const calendar::DateTime w = date_time_of(t.values(wl));
     time_date_controls.hour_offset = std::to_string(-w.hour);
     time_date_controls.minute_offset = std::to_string(-w.minute);
     time_date_controls.second_offset = std::to_string(-w.second);
@@ -516,26 +536,34 @@ void set_zero_time_Click(const ControlStore& c) { set_zero_time_fn(c); }
 
 // ---------------------------------------------------------------- the load
 
-void fill_synthetic_timing(const DayTable& t, double rate) {
+void fill_synthetic_timing(DayCounterTable& t, double rate) {
     if (!(rate > 0)) rate = 800;
     const calendar::DateTime start{2024, 1, 1, 0, 0, 0};
     const std::int64_t t0 = calendar::to_seconds(start);
-    std::int64_t day = INT64_MIN;
+    std::int64_t day = INT64_MIN, second = INT64_MIN;
     calendar::Date date{};
-    for (std::int64_t i = 0; i < t.n; ++i) {
+    DayValues v;
+    const std::int64_t n = t.points();
+    DayCounterTable::Builder out;
+    for (std::int64_t i = 0; i < n; ++i) {
         const auto s = static_cast<std::int64_t>(std::floor(static_cast<double>(i) / rate));
-        const std::int64_t d = floor_div(t0 + s, 86400);
-        if (d != day) {
-            day = d;
-            date = calendar::civil_from_days(d);
+        if (s != second) {
+            second = s;
+            const std::int64_t d = floor_div(t0 + s, 86400);
+            if (d != day) {
+                day = d;
+                date = calendar::civil_from_days(d);
+            }
+            const std::int64_t sod = t0 + s - d * 86400;
+            v = day_values_of({date.year, date.month, date.day, static_cast<int>(sod / 3600),
+                               static_cast<int>(sod / 60 % 60), static_cast<int>(sod % 60)});
         }
-        const std::int64_t sod = t0 + s - d * 86400;
-        t.put(i, {date.year, date.month, date.day, static_cast<int>(sod / 3600), static_cast<int>(sod / 60 % 60),
-                  static_cast<int>(sod % 60)});
+        out.append(v);
     }
+    t = out.finish();
 }
 
-void create_synthetic_timing() { fill_synthetic_timing(DayTable::of(day_counter_info), sampling_rate()); }
+void create_synthetic_timing() { fill_synthetic_timing(day_counter_info, sampling_rate()); }
 
 void time_base_after_split_decode(const ControlStore& c) {
     transfer_day_counter_and_create_accumulated_seconds(c, 0);

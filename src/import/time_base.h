@@ -26,6 +26,7 @@
 
 #include "core/calendar.h"
 #include "core/channel_matrix.h"
+#include "core/day_counter_table.h"
 #include "core/paged_bytes.h"
 
 namespace zark {
@@ -34,21 +35,9 @@ class ControlStore;
 
 class UiPort;
 
-// Planes of `day_counter_info`.
-enum DayPlane : int { kPlaneDay = 0, kPlaneHour = 1, kPlaneMinute = 2, kPlaneSecond = 3, kPlaneMonth = 4, kPlaneYear = 5 };
-
-// A view of the six planes of a date/time table of n data points.
-struct DayTable {
-    std::int16_t* data = nullptr;
-    std::int64_t n = 0;
-    std::int16_t* plane(int p) const { return data + p * n; }
-    // The table of a six-plane vector (n = size / 6).
-    static DayTable of(std::vector<std::int16_t>& planes) {
-        return DayTable{planes.data(), static_cast<std::int64_t>(planes.size() / 6)};
-    }
-    calendar::DateTime at(std::int64_t i) const;
-    void put(std::int64_t i, const calendar::DateTime& t) const;
-};
+// One point's values as a date and time, and back.
+calendar::DateTime date_time_of(const DayValues& v);
+DayValues day_values_of(const calendar::DateTime& t);
 
 // ---- Transfer of the table into the split ----
 
@@ -67,7 +56,7 @@ struct TransferSources {
 // Writes channels 10, 11, 12, 13, 17, 58, 59 (and 87, 169, 161 unless
 // time_only) of data points 0..points-1 of the split from the table starting
 // at the recording's data point `first_point`.
-void write_split_time_channels(ChannelMatrix& m, const DayTable& table, std::int64_t first_point,
+void write_split_time_channels(ChannelMatrix& m, const DayCounterTable& table, std::int64_t first_point,
                                std::int64_t points, const TransferSources& sources);
 
 // The transfer step: split x = the number in the split box (control
@@ -113,7 +102,7 @@ struct DutyCycle {
 // change of the day plane advances the calendar by one day (plus the
 // duty-cycle gap after every days_on-th change). Planes 0, 4 and 5 take the
 // calendar date. Returns the data points where a duty-cycle gap was added.
-std::vector<std::int64_t> set_calendar_dates(const DayTable& table, std::int64_t through_point,
+std::vector<std::int64_t> set_calendar_dates(DayCounterTable& table, std::int64_t through_point,
                                              const calendar::Date& start, const DutyCycle& duty);
 
 // The start date typed in the year, month and day boxes (2024, 1, 1 when not
@@ -132,10 +121,10 @@ std::int64_t left_white_line_point(const ControlStore& c);
 // Adds `seconds` to every point of the table with full carry or borrow
 // through minute, hour and the calendar date (a day beyond the month starts
 // the next month, a day of 0 is the previous month's last day).
-void offset_table_time(const DayTable& table, std::int64_t seconds);
+void offset_table_time(DayCounterTable& table, std::int64_t seconds);
 // Table version of the millisecond subtraction for the split's points: a point
 // whose milliseconds go below 0 takes one second off its table entry.
-void subtract_decimal_seconds_in_table(ChannelMatrix& m, const DayTable& table, std::int64_t first_point,
+void subtract_decimal_seconds_in_table(ChannelMatrix& m, DayCounterTable& table, std::int64_t first_point,
                                        std::int64_t points, double seconds);
 
 void prepare_time_offset(const ControlStore& c);
@@ -150,7 +139,7 @@ void set_zero_time_Click(const ControlStore& c);
 // 1 January 2024, one second every `rate` data points (800 when the rate is
 // not positive). create_synthetic_timing() fills `day_counter_info` at the
 // rate typed in freq_det_val.
-void fill_synthetic_timing(const DayTable& table, double rate);
+void fill_synthetic_timing(DayCounterTable& table, double rate);
 void create_synthetic_timing();
 
 // The transfer (argument 0) and the milliseconds of a freshly decoded split.

@@ -25,28 +25,28 @@ calendar::DateTime point_time(const time_correction_points& p, int i) {
     return {p.point_year[i], p.point_month[i], p.point_day[i], p.point_hour[i], p.point_minute[i], p.point_second[i]};
 }
 
-// Writes seconds-since-epoch values into the table, converting the date only
-// when the day changes.
-class TableWriter {
+// Turns seconds-since-epoch values into a point's values, converting the date
+// only when the day changes.
+class SecondsToValues {
 public:
-    explicit TableWriter(const DayTable& t) : t_(t) {}
-    void put(std::int64_t i, std::int64_t seconds) {
+    DayValues operator()(std::int64_t seconds) {
         const std::int64_t day = floor_div(seconds, 86400);
         if (day != day_) {
             day_ = day;
             date_ = calendar::civil_from_days(day);
         }
         const std::int64_t s = seconds - day * 86400;
-        t_.plane(kPlaneDay)[i] = static_cast<std::int16_t>(date_.day);
-        t_.plane(kPlaneMonth)[i] = static_cast<std::int16_t>(date_.month);
-        t_.plane(kPlaneYear)[i] = static_cast<std::int16_t>(date_.year - 2000);
-        t_.plane(kPlaneHour)[i] = static_cast<std::int16_t>(s / 3600);
-        t_.plane(kPlaneMinute)[i] = static_cast<std::int16_t>(s / 60 % 60);
-        t_.plane(kPlaneSecond)[i] = static_cast<std::int16_t>(s % 60);
+        DayValues v;
+        v[kPlaneDay] = static_cast<std::int16_t>(date_.day);
+        v[kPlaneMonth] = static_cast<std::int16_t>(date_.month);
+        v[kPlaneYear] = static_cast<std::int16_t>(date_.year - 2000);
+        v[kPlaneHour] = static_cast<std::int16_t>(s / 3600);
+        v[kPlaneMinute] = static_cast<std::int16_t>(s / 60 % 60);
+        v[kPlaneSecond] = static_cast<std::int16_t>(s % 60);
+        return v;
     }
 
 private:
-    DayTable t_;
     std::int64_t day_ = INT64_MIN;
     calendar::Date date_{};
 };
@@ -98,37 +98,70 @@ std::optional<std::string> correction_points_problem(const time_correction_point
     return std::nullopt;
 }
 
-void apply_correction_points(const DayTable& t, time_correction_points& p) {
+void apply_correction_points(DayCounterTable& t, time_correction_points& p) {
     const int count = p.point_count;
-    if (count < 2 || t.n <= 0) return;
-    TableWriter out(t);
-    std::int64_t S = 0, n = 0;
-    for (int i = 0; i + 1 < count; ++i) {
-        const std::int64_t e0 = p.point_event[i], e1 = p.point_event[i + 1];
+    const std::int64_t points = t.points();
+    if (count < 2 || points <= 0) return;
+    for (int i = 0; i + 1 < count; ++i)
+        p.point_seconds_per_event[i] = static_cast<double>(calendar::to_seconds(point_time(p, i + 1)) -
+                                                           calendar::to_seconds(point_time(p, i))) /
+                                       static_cast<double>(p.point_event[i + 1] - p.point_event[i]);
+    // The new table, point by point in order: before the first point (the
+    // first segment run backwards, when asked), each segment between two
+    // points, after the last point (the last segment run on, when asked);
+    // points no rule reaches keep their values.
+    const std::int64_t first = p.point_event[0], last = p.point_event[count - 1];
+    DayCounterTable::Builder out;
+    SecondsToValues to_values;
+    // Points [from, to) at T + floor((k - e) * S / n): each whole second is
+    // appended at once, up to the first point of the next second.
+    const auto timed = [&](std::int64_t from, std::int64_t to, std::int64_t e, std::int64_t T, std::int64_t S,
+                           std::int64_t n) {
+        for (std::int64_t k = from; k < to;) {
+            const std::int64_t q = elapsed(k - e, S, n);
+            std::int64_t end = k + 1;
+            if (S > 0) {  // the first step m with floor(m * S / n) > q: ceil((q + 1) * n / S)
+                const __int128 num = static_cast<__int128>(q + 1) * n;
+                __int128 m = num / S;
+                if (num % S != 0 && num > 0) ++m;
+                end = std::max<std::int64_t>(k + 1, static_cast<std::int64_t>(std::min<__int128>(e + m, to)));
+            }
+            out.append(end - k, to_values(T + q));
+            k = end;
+        }
+    };
+    const auto segment = [&](int i, std::int64_t from, std::int64_t to) {
+        const std::int64_t e0 = p.point_event[i];
         const std::int64_t T0 = calendar::to_seconds(point_time(p, i));
-        S = calendar::to_seconds(point_time(p, i + 1)) - T0;
-        n = e1 - e0;
-        p.point_seconds_per_event[i] = static_cast<double>(S) / static_cast<double>(n);
-        for (std::int64_t k = e0; k < e1; ++k) out.put(k, T0 + elapsed(k - e0, S, n));
-    }
-    if (p.extrapolate_before) {
-        const std::int64_t e0 = p.point_event[0];
-        const std::int64_t T0 = calendar::to_seconds(point_time(p, 0));
-        const std::int64_t S0 = calendar::to_seconds(point_time(p, 1)) - T0;
-        const std::int64_t n0 = p.point_event[1] - e0;
-        TableWriter back(t);
-        for (std::int64_t k = e0; k >= 0; --k) back.put(k, T0 + elapsed(k - e0, S0, n0));
-    }
+        const std::int64_t S = calendar::to_seconds(point_time(p, i + 1)) - T0;
+        const std::int64_t n = p.point_event[i + 1] - e0;
+        timed(from, to, e0, T0, S, n);
+    };
+    const std::int64_t lo = std::clamp<std::int64_t>(first, 0, points);
+    if (p.extrapolate_before)
+        segment(0, 0, lo);
+    else
+        out.append_range(t, 0, lo);
+    for (int i = 0; i + 1 < count; ++i)
+        segment(i, std::clamp<std::int64_t>(p.point_event[i], 0, points),
+                std::clamp<std::int64_t>(p.point_event[i + 1], 0, points));
+    const std::int64_t hi = std::clamp<std::int64_t>(last, 0, points);
     if (p.extrapolate_after) {
-        const std::int64_t el = p.point_event[count - 1];
+        // The run on starts at the last point with the last segment's rate.
         const std::int64_t Tl = calendar::to_seconds(point_time(p, count - 1));
-        for (std::int64_t k = el; k < t.n; ++k) out.put(k, Tl + elapsed(k - el, S, n));
+        const std::int64_t S = calendar::to_seconds(point_time(p, count - 1)) -
+                               calendar::to_seconds(point_time(p, count - 2));
+        const std::int64_t n = last - p.point_event[count - 2];
+        timed(hi, points, last, Tl, S, n);
+    } else {
+        out.append_range(t, hi, points);
     }
+    t = out.finish();
 }
 
 bool recalculate_global_timing(UiPort& ui, const ControlStore& controls) {
-    DayTable t = DayTable::of(day_counter_info);
-    if (const auto problem = correction_points_problem(time_Correction_Points, t.n)) {
+    DayCounterTable& t = day_counter_info;
+    if (const auto problem = correction_points_problem(time_Correction_Points, t.points())) {
         ui.show_message("The time correction was not applied. " + *problem, "Time correction", MessageIcon::warning);
         return false;
     }
@@ -144,22 +177,31 @@ void full_file_timing_hist() {
     c.timing_histogram_values.fill(0.0f);
     c.timing_histogram_first = 0;
     c.timing_histogram_last = 0;
-    const DayTable t = DayTable::of(day_counter_info);
+    const DayCounterTable& t = day_counter_info;
     // The data-point count box of the start page, as the window holds it now.
     const std::int64_t typed = parse_integer(given_text("textBox4", analysis_controls.textBox4)).value_or(1000);
-    const std::int64_t n = std::clamp<std::int64_t>(typed, 0, t.n);
+    const std::int64_t n = std::clamp<std::int64_t>(typed, 0, t.points());
     if (n <= 0) return;
-    const std::int16_t* sec = t.plane(kPlaneSecond);
-    std::int64_t a = 1;
-    while (a < n && sec[a] == sec[0]) ++a;  // the first, partial second
-    while (a < n) {
-        std::int64_t e = a + 1;
-        while (e < n && sec[e] == sec[a]) ++e;
-        if (e >= n) break;  // the last second may be cut by the end of the recording
-        const std::int64_t len = e - a;
-        if (len < kTimingHistogramSize) ++c.timing_histogram_counts[static_cast<std::size_t>(len)];
-        a = e;
-    }
+    // Lengths of the runs of equal seconds among points [0, n): the first
+    // (partial) second and one cut by n are not counted.
+    const std::int16_t first_second = t.at(kPlaneSecond, 0);
+    bool in_first = true;
+    std::int16_t run_second = 0;
+    std::int64_t run_start = 0;
+    t.for_each_run(1, n, [&](std::int64_t a, std::int64_t, const DayValues& v) {
+        const std::int16_t s = v[kPlaneSecond];
+        if (in_first) {
+            if (s == first_second) return;
+            in_first = false;
+        } else if (s == run_second) {
+            return;
+        } else {
+            const std::int64_t len = a - run_start;
+            if (len < kTimingHistogramSize) ++c.timing_histogram_counts[static_cast<std::size_t>(len)];
+        }
+        run_second = s;
+        run_start = a;
+    });
     double largest = 0;
     bool first = true;
     for (int k = 0; k < kTimingHistogramSize; ++k) {

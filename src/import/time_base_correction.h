@@ -34,7 +34,7 @@ std::optional<std::string> correction_points_problem(const time_correction_point
 
 // Re-times `table` from the points (already checked) and fills
 // point_seconds_per_event. Cost: one pass over the re-timed data points.
-void apply_correction_points(const DayTable& table, time_correction_points& points);
+void apply_correction_points(DayCounterTable& table, time_correction_points& points);
 
 // The box's "recalculate": checks the points (a message and no change when
 // they cannot be applied), re-times `day_counter_info`, then rewrites the

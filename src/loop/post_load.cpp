@@ -202,7 +202,7 @@ std::vector<PostLoadStep> make_post_load_chain() {
     real("synthetic_timing", [](Ctx& x) {
         if (!needs_synthetic_timing() || synthetic_timing_created) return;
         const auto t = static_cast<std::size_t>(std::max<std::int64_t>(total_events, 0));
-        if (day_counter_info.size() != 6 * t) day_counter_info.assign(6 * t, 0);
+        if (day_counter_info.points() != static_cast<std::int64_t>(t)) day_counter_info.assign(static_cast<std::int64_t>(t));
         if (marked_events_global.size() != static_cast<std::int64_t>(t)) marked_events_global.assign(static_cast<std::int64_t>(t));
         create_synthetic_timing();
         synthetic_timing_created = true;

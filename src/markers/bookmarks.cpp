@@ -249,29 +249,30 @@ void merge_bookmarks(const SplitWindow& w) {
     request_marker_redraw();
 }
 
-std::int64_t create_bookmarks_per_minute(UiPort& ui, const SplitWindow& w, std::span<const std::int16_t> minutes,
+std::int64_t create_bookmarks_per_minute(UiPort& ui, const SplitWindow& w, const DayCounterTable& times,
                                          std::int64_t p0) {
     if (!bookmark_table.empty() &&
         !ui.ask_yes_no("Recommended to pre-clear all bookmarks before this procedure. Proceed with autocreation?",
                        "Proceed?", MessageIcon::question))
         return 0;
     const int length = std::clamp(boxes().bookmarks_autocreate_hours_combo, 0, 59) + 1;
-    const auto end = static_cast<std::int64_t>(minutes.size());
+    const std::int64_t end = times.points();
     std::int64_t made = 0;
     if (p0 >= 0 && p0 < end) {
-        std::int16_t previous = minutes[p0];
+        std::int16_t previous = times.at(kPlaneMinute, p0);
         bool started = false;
         std::int64_t run_start = 0;
         int counted = 0;
-        for (std::int64_t p = p0 + 1; p < end; ++p) {
-            if (minutes[p] == previous) continue;
-            previous = minutes[p];
+        // The minute can change only where a run of the table starts.
+        times.for_each_run(p0 + 1, end, [&](std::int64_t p, std::int64_t, const DayValues& v) {
+            if (v[kPlaneMinute] == previous) return;
+            previous = v[kPlaneMinute];
             if (!started) {
                 started = true;
                 run_start = p;
-                continue;
+                return;
             }
-            if (++counted < length) continue;
+            if (++counted < length) return;
             if (add_bookmark(run_start, p - 1)) {
                 ++made;
             } else {
@@ -279,17 +280,11 @@ std::int64_t create_bookmarks_per_minute(UiPort& ui, const SplitWindow& w, std::
             }
             run_start = p;
             counted = 0;
-        }
+        });
     }
     ui.show_message("Done!");
     resort_and_redraw(w);
     return made;
-}
-
-std::span<const std::int16_t> recording_minutes() {
-    const std::size_t n = day_counter_info.size() / 6;
-    if (n == 0) return {};
-    return std::span<const std::int16_t>(day_counter_info).subspan(2 * n, n);
 }
 
 void delete_bookmarks_smaller_than(const SplitWindow& w) {

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "core/day_counter_table.h"
+
 #include "markers/split_window.h"
 
 namespace zark {
@@ -53,13 +55,8 @@ void merge_bookmarks(const SplitWindow& loaded);
 // length": `minute_of_point` holds the minute of every data point of the
 // recording; `left_line_point` is the whole-recording point of the left white
 // line. Returns the number of bookmarks made.
-std::int64_t create_bookmarks_per_minute(UiPort& ui, const SplitWindow& loaded,
-                                         std::span<const std::int16_t> minute_of_point,
+std::int64_t create_bookmarks_per_minute(UiPort& ui, const SplitWindow& loaded, const DayCounterTable& times,
                                          std::int64_t left_line_point);
-
-// The minute of every data point of the recording (the minute plane of
-// `day_counter_info`), for the per-minute creation.
-std::span<const std::int16_t> recording_minutes();
 
 // Deletes.
 void delete_bookmarks_smaller_than(const SplitWindow& loaded);

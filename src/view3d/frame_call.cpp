@@ -18,13 +18,11 @@ std::int64_t split_navigation_point(std::int32_t selection, std::int64_t split_l
     return n * split_length + ((selection % 2 != 0) ? split_length / 2 : 0);
 }
 
-std::string split_navigation_text(std::span<const std::int16_t> day, std::int64_t points,
-                                  std::int64_t point) {
+std::string split_navigation_text(const DayCounterTable* day, std::int64_t point) {
     std::string text = "Start: ";
-    if (points <= 0 || point < 0 || point >= points ||
-        static_cast<std::int64_t>(day.size()) < 6 * points)
-        return text;
-    auto plane = [&](int p) { return static_cast<int>(day[static_cast<std::size_t>(p * points + point)]); };
+    if (!day || point < 0 || point >= day->points()) return text;
+    const DayValues v = day->values(point);
+    auto plane = [&](int p) { return static_cast<int>(v[p]); };
     text += std::to_string(plane(0)) + "/" + std::to_string(plane(4)) + "/" +
             std::to_string(plane(5) + 2000) + " " + std::to_string(plane(1)) + ":" +
             std::to_string(plane(2)) + ":" + std::to_string(plane(3));
@@ -79,7 +77,7 @@ FrameOutcome call_opengl_create(const FrameSources& sources, FrameRenderer* rend
     calculate_xy_object_position(opengl_3d_width_val, opengl_3d_height_val);
     _2d_trace_flags = trace_flags_from_checks(sources.trace_checks);
     split_navigation_label = split_navigation_text(
-        sources.day_counter_info, sources.day_counter_points,
+        sources.day_counter_info,
         split_navigation_point(sources.navigate_selection, sources.split_length));
     refresh_bookmark_list(controls, {sources.bookmark_texts.begin(), sources.bookmark_texts.end()},
                           sources.bookmark_count);

@@ -5,6 +5,8 @@
 // opening, auto-spin, mouse movement, a change, or the radial-menu animation.
 #pragma once
 
+#include "core/day_counter_table.h"
+
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -59,10 +61,8 @@ struct FrameSources {
     // CB1, accx, accxs, accy, accys, accz, acczs, CB2, magx, magxsmth, magy,
     // magysmth, magz, magzsmth, smooth pressure.
     std::array<bool, 15> trace_checks{};
-    // Date and time planes of the whole recording (day, hour, minute, second,
-    // month, year − 2000; plane p of point i at p × points + i).
-    std::span<const std::int16_t> day_counter_info;
-    std::int64_t day_counter_points = 0;
+    // Date and time of every point of the whole recording (none: no recording).
+    const DayCounterTable* day_counter_info = nullptr;
     std::int64_t split_length = 0;       // data points per split
     std::int32_t navigate_selection = 0; // `which_3d_2d_graphs_split_navigate_split_hit_val_sel`
     // The main window's bookmark list and the bookmark count.
@@ -83,8 +83,7 @@ struct FrameOutcome {
 std::int64_t split_navigation_point(std::int32_t selection, std::int64_t split_length);
 // "Start: d/m/y h:m:s" of that point (plain integers, the year + 2000);
 // "Start: " alone when the point is outside the recording.
-std::string split_navigation_text(std::span<const std::int16_t> day_counter_info,
-                                  std::int64_t points, std::int64_t point);
+std::string split_navigation_text(const DayCounterTable* day_counter_info, std::int64_t point);
 
 // Bits 0 to 14 from the 15 trace check boxes.
 std::uint32_t trace_flags_from_checks(const std::array<bool, 15>& checks);

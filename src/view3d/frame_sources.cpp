@@ -33,8 +33,7 @@ FrameSources frame_sources_from_state() {
     const auto& texts = bookmark_texts_cached();
     s.bookmark_texts = texts;
     s.bookmark_count = static_cast<std::int32_t>(texts.size());
-    s.day_counter_info = day_counter_info;
-    s.day_counter_points = static_cast<std::int64_t>(day_counter_info.size() / 6);
+    s.day_counter_info = &day_counter_info;
     s.split_length = events_per_file;
     return s;
 }

@@ -203,13 +203,14 @@ TEST_F(GpsPage, SeveralEnvironmentFilesNameTheirPlanesAndFiles) {
 
     // Both files learn their data points from the whole-file sync; each file's
     // window of fixes follows the view window.
-    day_counter_info.assign(6 * kPoints, 0);
+    std::vector<std::int16_t> planes(6 * kPoints, 0);
     for (std::int64_t i = 0; i < kPoints; ++i) {
         const int s = 99 + static_cast<int>(i / kHz);
-        day_counter_info[i] = 12, day_counter_info[2 * kPoints + i] = static_cast<std::int16_t>(s / 60);
-        day_counter_info[3 * kPoints + i] = static_cast<std::int16_t>(s % 60);
-        day_counter_info[4 * kPoints + i] = 8, day_counter_info[5 * kPoints + i] = 16;
+        planes[i] = 12, planes[2 * kPoints + i] = static_cast<std::int16_t>(s / 60);
+        planes[3 * kPoints + i] = static_cast<std::int16_t>(s % 60);
+        planes[4 * kPoints + i] = 8, planes[5 * kPoints + i] = 16;
     }
+    day_counter_info = DayCounterTable::from_planes(planes);
     press("gps_perform_full_sync");
     day_counter_info.clear();
     const std::size_t slab = static_cast<std::size_t>(gps_fixes().slab);

@@ -116,7 +116,7 @@ TEST(GpsWholeFileSync, MarksTheFirstPointOfEachFixSecondAndBinsThem) {
         planes[3 * n + i] = static_cast<std::int16_t>(s % 60), planes[4 * n + i] = 8, planes[5 * n + i] = 16;
     }
     GpsFixes f = fixes_at_100_and_102();
-    const GpsFullSync s = sync_gps_whole_file(planes, n, f);
+    const GpsFullSync s = sync_gps_whole_file(DayCounterTable::from_planes(planes), f);
     EXPECT_EQ(s.points, (std::vector<std::int64_t>{4, 12}));
     EXPECT_EQ(s.fixes, (std::vector<std::int32_t>{1, 2}));
     EXPECT_EQ(f.data_point, (std::vector<std::int64_t>{4, 12}));

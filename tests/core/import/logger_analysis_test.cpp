@@ -41,7 +41,7 @@ protected:
     // The whole time table against the times the recording was written with.
     void expect_table(const std::function<TimeOfDay(std::int64_t)>& time, std::int64_t n) {
         ASSERT_EQ(max_number_of_events, n);
-        ASSERT_EQ(day_counter_info.size(), static_cast<std::size_t>(6 * n));
+        ASSERT_EQ(day_counter_info.points(), static_cast<std::int64_t>(n));
         int mismatches = 0;
         for (std::int64_t i = 0; i < n && mismatches < 5; ++i) {
             const TimeOfDay a = table_time(i), e = time(i);
@@ -377,7 +377,7 @@ TEST_F(LoggerAnalysis, HostileFilesNeverCrash) {
         if (outcome == AnalysisOutcome::analysed) {
             const std::int64_t n = max_number_of_events;
             ASSERT_GT(n, 0);
-            ASSERT_EQ(day_counter_info.size(), static_cast<std::size_t>(6 * n));
+            ASSERT_EQ(day_counter_info.points(), static_cast<std::int64_t>(n));
             ASSERT_EQ(analysis_controls.textBox4, std::to_string(n));
             if (sector_records_per_block() == 1) {
                 const std::int64_t e = std::min<std::int64_t>(n, 700);

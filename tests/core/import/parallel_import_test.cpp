@@ -373,7 +373,7 @@ protected:
     AnalysisSnapshot snapshot(const std::filesystem::path& p) {
         AnalysisSnapshot s;
         s.outcome = analyse(p);
-        s.table = day_counter_info;
+        s.table = day_counter_info.to_planes();
         s.marks = marked_events_global.to_vector();
         s.n = max_number_of_events;
         s.day_changes = vl_day_counter;

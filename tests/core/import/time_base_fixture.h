@@ -23,9 +23,9 @@ namespace zark::test {
 // Point i of the table lies `seconds_of[i]` seconds after `start`.
 inline void fill_time_table(const calendar::DateTime& start, const std::vector<std::int64_t>& seconds_of) {
     const auto n = static_cast<std::int64_t>(seconds_of.size());
-    day_counter_info.assign(static_cast<std::size_t>(6 * n), 0);
-    DayTable t = DayTable::of(day_counter_info);
-    for (std::int64_t i = 0; i < n; ++i) t.put(i, calendar::add_seconds(start, seconds_of[i]));
+    DayCounterTable::Builder b;
+    for (std::int64_t i = 0; i < n; ++i) b.append(day_values_of(calendar::add_seconds(start, seconds_of[i])));
+    day_counter_info = b.finish();
 }
 
 // `per_second` points in each of `seconds` seconds from `start`.
@@ -39,7 +39,14 @@ inline void fill_regular_table(const calendar::DateTime& start, std::int64_t sec
 // The number shown in the split box.
 inline void set_split_box(int number) { main_controls().set_text("split_loaded_tb", std::to_string(number)); }
 
-inline calendar::DateTime table_time(std::int64_t i) { return DayTable::of(day_counter_info).at(i); }
+inline calendar::DateTime table_time(std::int64_t i) { return date_time_of(day_counter_info.values(i)); }
+
+// Point i's logger day set to `day`.
+inline void set_table_day(std::int64_t i, int day) {
+    DayValues v = day_counter_info.values(i);
+    v[kPlaneDay] = static_cast<std::int16_t>(day);
+    day_counter_info.set(i, v);
+}
 
 inline calendar::DateTime split_time(std::int64_t i) {
     const ChannelMatrix& m = graph_data;
@@ -88,7 +95,7 @@ protected:
     // A loaded split of the whole table (one split of length n), as after the
     // load: the box shows the split counted from 1.
     static void load_whole_table_as_split() {
-        const auto n = static_cast<std::int64_t>(day_counter_info.size() / 6);
+        const auto n = day_counter_info.points();
         events_per_file = n;
         target_events = n;
         ASSERT_TRUE(graph_data.allocate(n));

@@ -43,9 +43,8 @@ TEST_F(TimeBaseTest, EdgeCasesGiveTheExpectedDateAndTime) {
         {"leap day: the day after 28 February 2024 is 29 February",
          [] {
              fill_time_table({2017, 2, 1, 23, 59, 58}, {0, 1, 2, 3, 86402});  // logger days 1, 1, 2, 2, 3
-             DayTable t = DayTable::of(day_counter_info);
              const std::int16_t logger_day[] = {1, 1, 2, 2, 3};
-             for (int i = 0; i < 5; ++i) t.plane(kPlaneDay)[i] = logger_day[i];
+             for (int i = 0; i < 5; ++i) set_table_day(i, logger_day[i]);
              analysis_controls.year_offset = "2024";
              analysis_controls.month_offset = "2";
              analysis_controls.day_offset = "28";
@@ -58,8 +57,7 @@ TEST_F(TimeBaseTest, EdgeCasesGiveTheExpectedDateAndTime) {
              std::vector<std::int64_t> s;
              for (int d = 0; d < 7; ++d) s.push_back(d * 86400);
              fill_time_table({2017, 2, 1, 12, 0, 0}, s);
-             DayTable t = DayTable::of(day_counter_info);
-             for (int i = 0; i < 7; ++i) t.plane(kPlaneDay)[i] = static_cast<std::int16_t>(i + 1);
+             for (int i = 0; i < 7; ++i) set_table_day(i, i + 1);
              daily_duty_cycle = 1;
              daily_duty_cycle_on = 3;
              daily_duty_cycle_off = 4;
@@ -232,7 +230,7 @@ TEST_F(TimeBaseTest, TransferCopiesTheSplitsRangeAndKeepsDecodedAnalogueBits) {
     src.bitwise = bits;
     src.combined_analogue_local = 4;
     graph_data.set(ch::bitwise, 0, 0x5);
-    write_split_time_channels(graph_data, DayTable::of(day_counter_info), 6, 4, src);
+    write_split_time_channels(graph_data, day_counter_info, 6, 4, src);
     EXPECT_EQ(graph_data.at(ch::bitwise, 0), 0xFFF5);
 
     // A split beyond the table leaves the time at 0 and reads nothing outside it.
@@ -291,7 +289,7 @@ TEST_F(TimeBaseTest, UnusableCorrectionPointsAreRefusedWithoutChange) {
         SCOPED_TRACE(c.name);
         reset();
         fill_regular_table({2024, 1, 1, 0, 0, 0}, 10, 1);
-        const std::vector<std::int16_t> before = day_counter_info;
+        const DayCounterTable before = day_counter_info;
         time_correction_points& p = time_Correction_Points;
         p.point_count = c.count;
         p.point_event[0] = c.e0;
@@ -309,16 +307,15 @@ TEST_F(TimeBaseTest, UnusableCorrectionPointsAreRefusedWithoutChange) {
 }
 
 TEST_F(TimeBaseTest, SyntheticTimingAdvancesOneSecondPerRateFromNewYear2024) {
-    day_counter_info.assign(6 * 10, 0);
-    const DayTable t = DayTable::of(day_counter_info);
-    fill_synthetic_timing(t, 4.0);
+    day_counter_info.assign(10);
+    fill_synthetic_timing(day_counter_info, 4.0);
     EXPECT_EQ(table_time(0), (DateTime{2024, 1, 1, 0, 0, 0}));
     EXPECT_EQ(table_time(3), (DateTime{2024, 1, 1, 0, 0, 0}));
     EXPECT_EQ(table_time(4), (DateTime{2024, 1, 1, 0, 0, 1}));
     EXPECT_EQ(table_time(9), (DateTime{2024, 1, 1, 0, 0, 2}));
     // A day's worth of points at 1 Hz reaches 2 January.
-    day_counter_info.assign(6 * 86401, 0);
-    fill_synthetic_timing(DayTable::of(day_counter_info), 1.0);
+    day_counter_info.assign(86401);
+    fill_synthetic_timing(day_counter_info, 1.0);
     EXPECT_EQ(table_time(86400), (DateTime{2024, 1, 2, 0, 0, 0}));
     EXPECT_EQ(table_time(86399), (DateTime{2024, 1, 1, 23, 59, 59}));
 }

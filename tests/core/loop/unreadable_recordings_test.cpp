@@ -206,7 +206,7 @@ struct Held {
 };
 
 Held held(ControlStore& c) {
-    return {day_counter_info, marked_events_global.to_vector(), graph_data.points(), max_number_of_events,
+    return {day_counter_info.to_planes(), marked_events_global.to_vector(), graph_data.points(), max_number_of_events,
             graph_data.at(ch::accumulated_seconds, 3), c.text("textBox4"), c.text("freq_det_val"), c.text("xfiles"),
             c.text("vl_filename_tb"), c.text("textBox2")};
 }
@@ -216,7 +216,7 @@ TEST_F(UnreadableRecordings, EveryReaderSaysWhyAndKeepsWhatItHeld) {
         SCOPED_TRACE(c.name);
         SetUp();
         // An earlier analysis and a loaded split, to be kept.
-        day_counter_info = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
+        day_counter_info = DayCounterTable::from_planes(std::vector<std::int16_t>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12});
         marked_events_global = {3, 4};
         max_number_of_events = 2;
         ASSERT_TRUE(graph_data.allocate(8));

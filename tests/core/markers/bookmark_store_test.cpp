@@ -199,10 +199,13 @@ TEST_F(BookmarkStore, DeleteAllAndCurrent) {
 }
 
 // Minute of each point of a 1 Hz recording starting at 10:00:30.
-std::vector<std::int16_t> minutes_from_half_past(std::int64_t points) {
-    std::vector<std::int16_t> m(points);
-    for (std::int64_t p = 0; p < points; ++p) m[p] = static_cast<std::int16_t>(((30 + p) / 60) % 60);
-    return m;
+DayCounterTable minutes_from_half_past(std::int64_t points) {
+    std::vector<std::int16_t> planes(static_cast<std::size_t>(6 * points), 0);
+    for (std::int64_t p = 0; p < points; ++p) {
+        planes[static_cast<std::size_t>(kPlaneMinute * points + p)] = static_cast<std::int16_t>(((30 + p) / 60) % 60);
+        planes[static_cast<std::size_t>(kPlaneSecond * points + p)] = static_cast<std::int16_t>((30 + p) % 60);
+    }
+    return DayCounterTable::from_planes(planes);
 }
 
 TEST_F(BookmarkStore, BookmarksPerMinuteFromTheNextWholeMinute) {
@@ -230,12 +233,18 @@ TEST_F(BookmarkStore, BookmarksPerMinuteFromTheNextWholeMinute) {
 }
 
 TEST_F(BookmarkStore, MinutesComeFromTheCalendarsMinutePlane) {
-    day_counter_info.assign(6 * 4, 0);
-    for (int i = 0; i < 4; ++i) day_counter_info[2 * 4 + i] = static_cast<std::int16_t>(10 + i);
-    const auto minutes = recording_minutes();
-    EXPECT_EQ(std::vector<std::int16_t>(minutes.begin(), minutes.end()), (std::vector<std::int16_t>{10, 11, 12, 13}));
-    day_counter_info.clear();
-    EXPECT_TRUE(recording_minutes().empty());
+    // Hour and second change at every point, the minute every other point:
+    // only the minute plane starts bookmarks.
+    std::vector<std::int16_t> planes(6 * 8, 0);
+    for (int i = 0; i < 8; ++i) {
+        planes[kPlaneHour * 8 + i] = static_cast<std::int16_t>(i);
+        planes[kPlaneSecond * 8 + i] = static_cast<std::int16_t>(7 - i);
+        planes[kPlaneMinute * 8 + i] = static_cast<std::int16_t>(10 + i / 2);
+    }
+    bookmark_controls.bookmarks_autocreate_hours_combo = 0;
+    ScriptedUi ui;
+    EXPECT_EQ(create_bookmarks_per_minute(ui, w, DayCounterTable::from_planes(planes), 0), 2);
+    EXPECT_EQ(table_spans(), (std::vector<Span>{{2, 3, A}, {4, 5, A}}));
 }
 
 TEST_F(BookmarkStore, BookmarksPerMinuteAsksFirstAndReportsAFullTable) {

@@ -158,7 +158,7 @@ TEST_F(TdoFile, RoundTripRestoresPointsLabelsAndOffsets) {
 
 TEST_F(TdoFile, CancelledDialogChangesNothing) {
     three_points();
-    const std::vector<std::int16_t> table = day_counter_info;
+    const DayCounterTable table = day_counter_info;
     ScriptedUi ui;
     ui.file_answers = {std::nullopt};
     EXPECT_FALSE(load_tdo_actual(ui, main_controls(), true));
@@ -285,7 +285,7 @@ TEST_F(TdoFile, ImplausibleFileIsLoadedOnlyOnYes) {
         SCOPED_TRACE(c.name);
         const auto path = write_text("odd.tdo", c.text);
         channel_controls.acc_cor_x = "0.05";
-        const std::vector<std::int16_t> table = day_counter_info;
+        const DayCounterTable table = day_counter_info;
         ScriptedUi no;
         no.yes_no_answers = {false};
         EXPECT_FALSE(load_tdo_file(no, main_controls(), path, true));

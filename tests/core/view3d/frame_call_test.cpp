@@ -237,11 +237,13 @@ TEST(SplitNavigation, LabelsTheSplitStartOrHalfASplitLater) {
     EXPECT_EQ(split_navigation_point(5, 1000), 2500);  // split 2 plus half a split
 
     // Three points; the planes are day, hour, minute, second, month, year − 2000.
-    const std::vector<std::int16_t> day{3, 4, 5,  1, 2, 13,  7, 8, 9,  5, 6, 59,  2, 2, 12,  19, 19, 20};
-    EXPECT_EQ(split_navigation_text(day, 3, 2), "Start: 5/12/2020 13:9:59");
-    EXPECT_EQ(split_navigation_text(day, 3, 0), "Start: 3/2/2019 1:7:5");
-    EXPECT_EQ(split_navigation_text(day, 3, 3), "Start: ");
-    EXPECT_EQ(split_navigation_text(day, 4, 0), "Start: ");  // planes too short for 4 points
+    const std::vector<std::int16_t> planes{3, 4, 5,  1, 2, 13,  7, 8, 9,  5, 6, 59,  2, 2, 12,  19, 19, 20};
+    const DayCounterTable day = DayCounterTable::from_planes(planes);
+    EXPECT_EQ(split_navigation_text(&day, 2), "Start: 5/12/2020 13:9:59");
+    EXPECT_EQ(split_navigation_text(&day, 0), "Start: 3/2/2019 1:7:5");
+    EXPECT_EQ(split_navigation_text(&day, 3), "Start: ");
+    EXPECT_EQ(split_navigation_text(&day, -1), "Start: ");
+    EXPECT_EQ(split_navigation_text(nullptr, 0), "Start: ");  // no recording
 }
 
 TEST(ViewSwitch, OpenAndCloseSetTheViewAndWindowSizes) {
