@@ -29,6 +29,7 @@ void run_step(LaterStep step) {
         case LaterStep::mag_trace_buffers: announce_group(ChannelGroup::mag); break;
         case LaterStep::orientation_trace_buffers: announce_group(ChannelGroup::orientation); break;
         case LaterStep::analogue_trace_buffer: announce_group(ChannelGroup::analogue); break;
+        case LaterStep::pressure_trace_buffers: announce_group(ChannelGroup::pressure); break;
         case LaterStep::redraw: notifications().announce(Notice::redraw_wanted); break;
         case LaterStep::normalise_acc_data: normalise_acc_data(); break;
         case LaterStep::acc_pass_data: transfer_acc_data_to_pass_data(); break;

@@ -29,6 +29,7 @@ enum class LaterStep {
     mag_trace_buffers,         // 2D-in-3D trace buffers: magnetometer
     orientation_trace_buffers, // 2D-in-3D trace buffers: pitch, roll, heading
     analogue_trace_buffer,     // 2D-in-3D trace buffer: smoothed analogue input
+    pressure_trace_buffers,    // 2D-in-3D trace buffers: pressure, smoothed pressure, depth difference
     acc_pass_data,             // acceleration pass data of the visualisations
     mag_pass_data,             // magnetometer pass data of the visualisations
     rebuild_visualisations,    // every active visualisation instance rebuilt over the visible window

@@ -123,8 +123,8 @@ struct ChannelControls {
     GivenText freq_det_val{"freq_det_val", "800"};  // sampling frequency, Hz
     int analogue_smoothing_slider = 20;
     std::string analogue_smoothing_tb = "10";
-    std::string median_filter_window = "7";        // median filter window (pressure filters)
-    std::string ground_pressure = "1000";          // mbar, for the altitude read-out
+    GivenText median_filter_window{"median_filter_window", "7"};  // running-median window (points, odd)
+    GivenText ground_pressure{"ground_pressure", "1000"};         // p0 of the altitude, sensor unit
     bool load_goose_ECG_data = false;
 };
 inline ChannelControls channel_controls;
@@ -178,7 +178,7 @@ inline int fly1zoffset_val = 0;
 inline int fly2xoffset_val = 0;
 inline int fly2yoffset_val = 0;
 inline int fly2zoffset_val = 0;
-inline int pressure_subtract_tb_val = 0;
+inline double pressure_subtract_tb_val = 0;  // taken off the pressure at load, sensor unit
 inline bool fft_auto_update_bb_cb_val = false;
 inline int graph_PPAM_smoothed_val = 0;
 inline int max_abs_diff_value = 0;

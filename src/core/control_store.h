@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/control_rows.h"
+#include "core/text_number.h"
 
 namespace zark {
 
@@ -171,5 +172,10 @@ private:
     std::string_view name_;
     bool start_;
 };
+
+// A box of the given store read by the rule for typed numbers (core/text_number.h).
+inline BoxNumber read_box_number(const GivenText& box, double fallback, double minimum, double maximum) {
+    return read_box_number(box.get(), fallback, minimum, maximum);
+}
 
 }  // namespace zark

@@ -104,7 +104,7 @@ private:
             {"transfer_timing", "Transfer timing across"},
             {"decimal_seconds", "Calculate decimal seconds for the timing"},
             {"resync", "Resync checkboxes and sliders"},
-            {"pressure_and_geomag_filters_noop", "Pressure and geomag median filters"},
+            {"pressure_and_geomag_filters", "Pressure and geomag median filters"},
             {"font_and_colour_maps_noop", "Create font array"},
             {"magnetometer_offsets_and_normalise_noop", "Geomag offsets and transfer data to 3D arrays"},
         };

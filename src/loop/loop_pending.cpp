@@ -15,8 +15,6 @@ void clear_2d_trace_image_pending(bool) {}
 void redraw_fft_window_pending() {}
 void sound_live_range_check_pending() {}
 void smooth_variance_pending() {}
-void smooth_pressure_pending() {}
-void smooth_mag_speed_pending() {}
 void gps_velocity_smoothing_pending(bool) {}
 void copy_orientation_settings_to_instances_pending() {}
 void differential_channels_pending() {}
@@ -40,6 +38,5 @@ void load_and_save_step_pending() {}
 void fft_scrape_memory_pending() {}
 void slide_step_pending() {}
 void export_all_bookmarks_as_raw_pending() {}
-void median_filters_pending() {}
 
 }  // namespace zark

@@ -26,8 +26,6 @@ void redraw_fft_window_pending();
 // ---- Reactions ----
 void sound_live_range_check_pending();
 void smooth_variance_pending();
-void smooth_pressure_pending();
-void smooth_mag_speed_pending();
 void gps_velocity_smoothing_pending(bool mean_velocity);
 void copy_orientation_settings_to_instances_pending();
 void differential_channels_pending();
@@ -53,6 +51,5 @@ void load_and_save_step_pending();                   // the batch run's load-and
 void fft_scrape_memory_pending();                    // scrape views and their arrays
 void slide_step_pending();                           // one slide step of the extremes
 void export_all_bookmarks_as_raw_pending();          // every bookmark as .raw
-void median_filters_pending();                       // pressure and magnetometer median filters
 
 }  // namespace zark

@@ -6,6 +6,7 @@
 
 #include "core/notifications.h"
 #include "channels/dynamic_acceleration.h"
+#include "channels/pressure.h"
 #include "channels/state.h"
 #include "core/channel_catalogue.h"
 #include "core/display_state.h"
@@ -70,8 +71,6 @@ void audio_file_sequence_noop(Ctx&) {}
 void magnetometer_key_points_noop(Ctx&) {}
 void logger_orientation_settings_noop(Ctx&) {}
 void ellipsoid_correction_noop(Ctx&) {}
-void pressure_offset_and_mean_noop(Ctx&) {}
-void pressure_and_geomag_filters_noop(Ctx&) {}
 void font_and_colour_maps_noop(Ctx&) {}
 void slider_multiplier_and_slider_bars_noop(Ctx&) {}
 void magnetometer_offsets_and_normalise_noop(Ctx&) {}
@@ -230,11 +229,21 @@ std::vector<PostLoadStep> make_post_load_chain() {
                                                         target_events, total_events));
         x.controls.set_enabled("convertnow", false);
     });
-    noop("pressure_offset_and_mean_noop", pressure_offset_and_mean_noop);
+    // The subtracted constant taken off the pressure, then its range; not for
+    // undersampled own recordings.
+    real("pressure_offset_and_mean", [](Ctx&) {
+        if (!undersampled_raw) pressure_offset_at_load();
+    });
     real("resync", [](Ctx& x) {
         if (x.resync) x.resync(x.controls);
     });
-    noop("pressure_and_geomag_filters_noop", pressure_and_geomag_filters_noop);
+    real("pressure_and_geomag_filters", [](Ctx&) {
+        if (!undersampled_raw) {
+            pressure_geomagnetism_median_filter();
+            smooth_pressure();
+        }
+        if (mag_speed_sensor) create_smooth_mag_speed_channel();
+    });
     // Channels 145, 158 and 159 are written by recalc_vedba in the magnetometer-offsets step.
     noop("font_and_colour_maps_noop", font_and_colour_maps_noop);
     noop("slider_multiplier_and_slider_bars_noop", slider_multiplier_and_slider_bars_noop);

@@ -10,6 +10,7 @@
 #include "core/per_load_arrays.h"
 #include "channels/dynamic_acceleration.h"
 #include "channels/later_steps.h"
+#include "channels/pressure.h"
 #include "channels/state.h"
 #include "core/channel_catalogue.h"
 #include "core/display_state.h"
@@ -108,8 +109,11 @@ void smoothed_channels(UpdateContext& u) {
     }
     if (u.was_changed("ppam_smoothing_slider")) request_later_step(LaterStep::ppam);
     if (u.was_changed("variance_smoothing_slider")) smooth_variance_pending();
-    if (u.was_changed("pressure_smoothing_slider")) smooth_pressure_pending();
-    if (u.was_changed("mag_speed_smooth_slider")) smooth_mag_speed_pending();
+    if (u.was_changed("pressure_smoothing_slider")) {
+        u.c.set_text("pressure_smoothing_tb", std::to_string(u.c.value("pressure_smoothing_slider")));
+        smooth_pressure();
+    }
+    if (u.was_changed("mag_speed_smooth_slider")) create_smooth_mag_speed_channel();
 }
 
 void gps_velocity(UpdateContext& u) {

@@ -8,6 +8,7 @@
 
 #include "analyses/state.h"
 #include "audio/state.h"
+#include "channels/pressure.h"
 #include "channels/state.h"
 #include "core/display_state.h"
 #include "core/state.h"
@@ -185,10 +186,7 @@ void redraw(UpdateContext& u) {
     u.force_full_redraw = true;
 }
 
-void median_filters(UpdateContext&) {
-    median_filters_pending();
-    apply_median_filter = false;
-}
+void median_filters(UpdateContext&) { pressure_geomagnetism_median_filter(); }
 
 void load_flags(UpdateContext&) {
     first_load = false;

@@ -265,7 +265,7 @@ void compute_angular_velocity() {
 }  // namespace
 
 std::int64_t heading_edge_band() {
-    const auto median = parse_integer(channel_controls.median_filter_window);
+    const auto median = parse_integer(channel_controls.median_filter_window.get());
     const std::int64_t e = std::max<std::int64_t>({orientation_controls.compass_heading_acc_smoothing_slider,
                                                    median ? *median : 0, channel_controls.magnetometer_smoothing});
     return std::max<std::int64_t>(0, e / 2 - (-e / 2));

@@ -6,6 +6,7 @@
 #include <span>
 #include <vector>
 
+#include "channels/pressure.h"
 #include "channels/state.h"
 #include "core/binary_io.h"
 #include "core/export_naming.h"
@@ -485,8 +486,11 @@ bool load_tdo_file(UiPort& ui, ControlStore& controls, const std::filesystem::pa
         apply_stored_time(ui, controls, v);
     ui.set_stay_on_top(stay_on_top);
     if (audio_triggers_present) pending_export_audio_triggers_timing();
-    pending_smooth_pressure();
-    pending_calculate_mean_pressure();
+    // The restored pressure settings take effect on the split in memory.
+    log_settings_step("smooth_pressure");
+    smooth_pressure();
+    log_settings_step("calculate_mean_pressure");
+    calculate_mean_pressure();
     pending_copy_old_mag_offsets_to_new();
     pending_copy_old_ellipsoid_values_to_new();
     pending_copy_orientation_settings_old_to_new();

@@ -9,8 +9,6 @@ void pending_opengl_rotate_selected_apply_whole_actual() {
     log_settings_step("opengl_rotate_selected_apply_whole_actual");
 }
 void pending_export_audio_triggers_timing() { log_settings_step("export_audio_triggers_timing"); }
-void pending_smooth_pressure() { log_settings_step("smooth_pressure"); }
-void pending_calculate_mean_pressure() { log_settings_step("calculate_mean_pressure"); }
 void pending_copy_old_mag_offsets_to_new() { log_settings_step("copy_old_mag_offsets_to_new"); }
 void pending_copy_old_ellipsoid_values_to_new() { log_settings_step("copy_old_ellipsoid_values_to_new"); }
 void pending_copy_orientation_settings_old_to_new() { log_settings_step("copy_orientation_settings_old_to_new"); }

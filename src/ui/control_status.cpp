@@ -9,6 +9,7 @@ namespace {
 constexpr ControlNote kHidden[] = {
     {"next_portion_cb", "request check box the loop reads: go to the next split"},
     {"close_app_cb", "request check box the loop reads: closing was confirmed"},
+    {"mag_speed_smooth_tb", "width of the speed sensor smoothing, 10 unless set by a settings file"},
 };
 
 constexpr std::string_view kGps = "Not available yet: GPS elevation and IMASEN files are not built";

@@ -720,6 +720,25 @@ constexpr ControlRow kRows[] = {
     {"compass_heading_acc_smoothing_tb", K::text_box, "tab_accmag_detail", "", "Smoothing of the acceleration used for pitch, roll and heading (points, 2 to 1000)", "20", 0, 2, 1000, {}, "", T::none, 1.0, false, "Width (2 to 1000)"},
     {"compass_heading_acc_smoothing_set_button", K::button, "tab_accmag_detail", "Set", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
     {"opengl_polling_interval", K::text_box, "", "", "", "30", 0, 0, 0, {}, "", T::none, 1.0, false},
+    // Pressure: smoothing, ground pressure, subtracted constant, depth sensor.
+    {"pressure_panel", K::group_box, "tab_accmag_detail", "Pressure", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
+    {"pressure_smoothing_slider", K::track_bar, "pressure_panel", "", "Pressure smoothing width (points)", "", 7, 2, 2000, {}, "", T::none, 1.0, false, "Pressure smoothing"},
+    {"pressure_smoothing_tb", K::text_box, "pressure_panel", "", "Pressure smoothing width (points, 2 to 2000)", "7", 0, 2, 2000, {}, "", T::none, 1.0, false, "Width (2 to 2000)"},
+    {"pressure_smoothing_set", K::button, "pressure_panel", "Set", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
+    {"alt_press_delta_step_tb", K::text_box, "pressure_panel", "", "Step of the pressure and altitude rates (points)", "40", 0, 0, 0, {}, "", T::none, 1.0, false, "Rate step"},
+    {"ground_pressure", K::text_box, "pressure_panel", "", "Ground pressure of the altitude, in the pressure's unit", "1000", 0, 0, 0, {}, "", T::none, 1.0, false, "Ground pressure"},
+    {"ground_pressure_set_button", K::button, "pressure_panel", "Set", "Set ground pressure", "", 0, 0, 0, {}, "", T::none, 1.0, false},
+    {"pressure_ground_air_set_button", K::button, "pressure_panel", "Set", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
+    {"pressure_subtract_tb", K::text_box, "pressure_panel", "", "Constant subtracted from the pressure, in the pressure's unit", "0", 0, 0, 0, {}, "", T::none, 1.0, false, "Subtract"},
+    {"pressure_subtract_set_button", K::button, "pressure_panel", "Set", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
+    {"pressure_is_depth_not_barometric_cb", K::check_box, "pressure_panel", "Pressure is depth not barometric", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
+    {"depth_is_metres_not_pressure_cb", K::check_box, "pressure_panel", "Depth is metres not pressure", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
+    // Running medians of pressure and magnetometer.
+    {"median_filter_window", K::text_box, "tab_accmag_detail", "", "Running-median window of pressure and magnetometer (points; an even width is raised by one)", "7", 0, 0, 0, {}, "", T::none, 1.0, false, "Median window"},
+    {"button9", K::button, "tab_accmag_detail", "Set", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
+    // Magnetic speed sensor smoothing (width 1 to 50 in the hidden box).
+    {"mag_speed_smooth_tb", K::text_box, "tab_accmag_detail", "", "", "10", 0, 0, 0, {}, "", T::none, 1.0, false, "Speed sensor smoothing"},
+    {"mag_speed_smooth_set", K::button, "tab_accmag_detail", "Set", "Smooth the magnetic speed sensor", "", 0, 0, 0, {}, "", T::none, 1.0, false},
 };
 
 }  // namespace

@@ -8,6 +8,8 @@
 #include <QSystemTrayIcon>
 #include <QVBoxLayout>
 #include <exception>
+#include <initializer_list>
+#include <utility>
 
 #include "app/contact.h"
 #include "app/first_allocations.h"
@@ -21,6 +23,7 @@
 #include "app/qt/save_page.h"
 #include "app/reset.h"
 #include "app/screen_limits.h"
+#include "channels/pressure.h"
 #include "core/state.h"
 #include "loop/analysis_loop.h"
 #include "loop/select_file.h"
@@ -145,6 +148,7 @@ void Form1::wire_load_buttons() {
     if (!widgets_) return;
     widgets_->set_change_listener([this](const std::string& name) {
         if (marker_box_changed(services_.controls, name)) widgets_->sync_from_store();
+        if (pressure_check_box_changed(name)) widgets_->sync_from_store();
         if (!loop_->recording_open()) return;
         loop_->text_box_changed(name);
         driver_->request_pass();
@@ -162,6 +166,21 @@ void Form1::wire_load_buttons() {
         widgets_->sync_from_store();
         if (loop_->recording_open()) driver_->request_pass();
     });
+    // The pressure and median-filter controls: each handler recomputes at once,
+    // then the window shows the values used and a pass draws the result.
+    for (const auto& [button, handler] : std::initializer_list<std::pair<const char*, void (*)()>>{
+             {"pressure_smoothing_set", pressure_smoothing_set_Click},
+             {"ground_pressure_set_button", ground_pressure_set_button_Click},
+             {"pressure_ground_air_set_button", pressure_ground_air_set_button_Click},
+             {"pressure_subtract_set_button", pressure_subtract_set_button_Click},
+             {"button9", median_filter_set_Click},
+             {"mag_speed_smooth_set", mag_speed_smooth_set_Click}}) {
+        widgets_->on_click(button, [this, handler] {
+            if (loop_->recording_open()) handler();
+            widgets_->sync_from_store();
+            if (loop_->recording_open()) driver_->request_pass();
+        });
+    }
     wire_save_page(*widgets_, services_.ui);
     widgets_->on_click("next_portion", [this] {
         loop_->next_portion_click();

@@ -427,7 +427,7 @@ TEST_F(Loop, PostLoadChainOrderAndAccelerationScale) {
     };
     EXPECT_LT(at("magnetometer_interpolation"), at("magnetometer_offsets_and_normalise_noop"));
     EXPECT_LT(at("transfer_timing"), at("decimal_seconds"));
-    EXPECT_LT(at("resync"), at("pressure_and_geomag_filters_noop"));
+    EXPECT_LT(at("resync"), at("pressure_and_geomag_filters"));
     EXPECT_LT(at("recalc_vedba"), at("build_instances"));
     EXPECT_LT(at("split_number_and_total_loaded"), at("markers_after_split_load"));
     EXPECT_LT(at("trace_buffers"), at("open_3d_view"));

@@ -1,0 +1,28 @@
+// Running medians over a channel row.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace zark {
+
+// The median window typed into a box: not a whole number gives 7, a value
+// below 1 gives 1 (the identity), an even value is raised by one. `text` is
+// what the box shows afterwards, the width used.
+struct MedianWindow {
+    int width = 7;
+    std::string text = "7";
+};
+MedianWindow median_window_from_text(std::string_view text);
+
+// dest[0, n) is cleared, then for each i from w/2 to n - w/2 - 1 dest[i] is
+// the middle value of the sorted src[i - w/2 .. i + w/2]. `width` must be odd
+// and at least 1 (a width of 1 copies src). A sorted copy of the window slides
+// along the row: each step removes the value leaving it and inserts the value
+// entering it, so the cost per point grows with the distance between the two
+// in the sorted order, not with a sort of the window. src and dest must not
+// overlap.
+void running_median(const std::int32_t* src, std::int64_t n, int width, std::int32_t* dest);
+
+}  // namespace zark

@@ -1,0 +1,245 @@
+// Pressure channels, the running medians and the speed sensor: hand-computed
+// tables, a reference median that sorts every window, and the pressure
+// controls' handlers over a loaded split.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <vector>
+
+#include "channels/median_filter.h"
+#include "channels/pressure.h"
+#include "channels/state.h"
+#include "core/channel_catalogue.h"
+#include "core/control_store.h"
+#include "core/state.h"
+#include "channel_fixture.h"
+#include "ui/control_table.h"
+
+namespace zark {
+namespace {
+
+using testing_support::fill;
+using testing_support::load_empty_split;
+
+std::vector<std::int32_t> median_of(const std::vector<std::int32_t>& src, int w) {
+    std::vector<std::int32_t> out(src.size(), -1);
+    running_median(src.data(), static_cast<std::int64_t>(src.size()), w, out.data());
+    return out;
+}
+
+TEST(RunningMedian, HandComputedRows) {
+    struct Case {
+        std::vector<std::int32_t> src;
+        int w;
+        std::vector<std::int32_t> expected;
+    };
+    const Case cases[] = {
+        {{0, 0, 0, 100, 0, 0, 0}, 3, {0, 0, 0, 0, 0, 0, 0}},     // the spike is gone
+        {{5, -3, 8, 100, 2, 7, 1}, 1, {5, -3, 8, 100, 2, 7, 1}},  // width 1: the identity
+        {{1, 9, 2, 8, 3, 7, 4}, 3, {0, 2, 8, 3, 7, 4, 0}},        // edges of w/2 points are 0
+        {{1, 9, 2, 8, 3, 7, 4}, 5, {0, 0, 3, 7, 4, 0, 0}},
+        {{4, 4, 4, 1, 4, 4}, 7, {0, 0, 0, 0, 0, 0}},              // wider than the row: all 0
+    };
+    for (const Case& c : cases) EXPECT_EQ(median_of(c.src, c.w), c.expected) << "w = " << c.w;
+}
+
+TEST(RunningMedian, EqualsASortOfEveryWindow) {
+    std::mt19937 gen(5);
+    std::uniform_int_distribution<std::int32_t> few(-3, 3), wide(-2'000'000'000, 2'000'000'000);
+    for (int w : {3, 5, 9, 31, 301}) {
+        for (bool repeats : {true, false}) {
+            std::vector<std::int32_t> src(2000);
+            for (auto& v : src) v = repeats ? few(gen) : wide(gen);
+            std::vector<std::int32_t> ref(src.size(), 0), win(static_cast<std::size_t>(w));
+            const int h = w / 2;
+            for (std::size_t i = h; i + h < src.size(); ++i) {
+                std::copy(src.begin() + static_cast<long>(i - h), src.begin() + static_cast<long>(i + h + 1), win.begin());
+                std::sort(win.begin(), win.end());
+                ref[i] = win[static_cast<std::size_t>(h)];
+            }
+            EXPECT_EQ(median_of(src, w), ref) << "w = " << w << (repeats ? " with repeats" : "");
+        }
+    }
+}
+
+TEST(RunningMedian, WindowFromTheBox) {
+    const std::pair<const char*, int> cases[] = {{"8", 9}, {"7", 7}, {"1", 1}, {"0", 1}, {"-4", 1},
+                                                 {"seven", 7}, {"", 7}, {"2.5", 7}};
+    for (auto [text, w] : cases) {
+        const MedianWindow m = median_window_from_text(text);
+        EXPECT_EQ(m.width, w) << text;
+        EXPECT_EQ(m.text, std::to_string(w)) << text;
+    }
+}
+
+TEST(PressureChannelFormulas, AltitudeInCentimetres) {
+    const struct {
+        double p, p0;
+        int expected, tolerance;
+    } cases[] = {
+        {1000e5, 1000, 0, 0},       // at the ground pressure
+        {990e5, 1000, 8470, 1},     // 1 % below it
+        {1013.25e5, 1013.25, 0, 0}, // a ground pressure with a fraction
+        {990e5, 0, 0, 0},           // no ground pressure: no altitude (not NaN cast to int)
+        {990e5, -5, 0, 0},
+        {0, 1000, 0, 0},            // no pressure
+        {-10, 1000, 0, 0},
+    };
+    for (const auto& c : cases) EXPECT_NEAR(altitude_cm(c.p, c.p0), c.expected, c.tolerance) << c.p << " " << c.p0;
+}
+
+TEST(PressureChannelFormulas, RangeRateAndSpeedSensorMeans) {
+    const std::vector<std::int32_t> p = {5, 9, -2, 7, 100};  // the last point is outside the range
+    const PressureRange r = pressure_range(p.data(), 5);
+    EXPECT_EQ(r.min, -2);
+    EXPECT_EQ(r.max, 9);
+    EXPECT_EQ(r.centre, 3);  // (9 - -2) / 2 + -2 in whole numbers
+
+    std::vector<std::int32_t> ramp(100), rate(100, 777);
+    for (int i = 0; i < 100; ++i) ramp[static_cast<std::size_t>(i)] = 3 * i;
+    rate_over_step(ramp.data(), 100, 40, rate.data());
+    for (int i = 0; i < 60; ++i) EXPECT_EQ(rate[static_cast<std::size_t>(i)], 120);
+    for (int i = 60; i < 100; ++i) EXPECT_EQ(rate[static_cast<std::size_t>(i)], 777) << i;  // last 40 untouched
+    std::fill(rate.begin(), rate.end(), 777);
+    rate_over_step(ramp.data(), 100, 0, rate.data());  // a step below 1 counts as 1
+    EXPECT_EQ(rate[0], 3);
+    EXPECT_EQ(rate[99], 777);
+
+    // Width 4: five points (i - 2 .. i + 2), divided by 5.
+    const std::vector<std::int32_t> s = {0, 0, 10, 0, 0, 0, 0};
+    std::vector<std::int32_t> m(s.size(), -1);
+    centred_box_mean(s.data(), 7, 4, m.data());
+    EXPECT_EQ(m, (std::vector<std::int32_t>{0, 0, 2, 2, 2, 0, 0}));
+    EXPECT_EQ(speed_magnitude(3 * 4096 + 10, 4 * 4096 + 20, 30, 10, 20, 30), 5 * 4096);
+}
+
+class PressureSplit : public ::testing::Test {
+protected:
+    void SetUp() override {
+        load_empty_split(400);
+        pressure_subtract_tb_val = 0;
+        pressure_subtract_applied = 0;
+        number_of_files = 1;
+    }
+    ControlStore& c = main_controls();
+};
+
+TEST_F(PressureSplit, ConstantPressureSmoothsExactlyAndHasAltitudeZeroAtGround) {
+    fill(ch::pressure, 101'300'000);
+    c.set_text("pressure_smoothing_tb", "100");
+    c.set_text("ground_pressure", "1013");
+    pressure_smoothing_set_Click();
+    EXPECT_EQ(c.value("pressure_smoothing_slider"), 100);
+    EXPECT_EQ(graph_data.at(ch::pressure_smoothed, 49), 0);  // edge band of w/2
+    EXPECT_EQ(graph_data.at(ch::pressure_smoothed, 50), 101'300'000);
+    EXPECT_EQ(graph_data.at(ch::pressure_smoothed, 349), 101'300'000);
+    EXPECT_EQ(graph_data.at(ch::altitude_cm, 200), 0);
+    EXPECT_EQ(graph_data.at(176, 200), 101'300'000);  // no second sensor: 32 - 0
+    EXPECT_EQ(graph_data.at(34, 100), 0);
+
+    c.set_text("ground_pressure", "1023.2323232");  // a fraction counts; the pressure is 1 % below
+    ground_pressure_set_button_Click();
+    EXPECT_NEAR(graph_data.at(ch::altitude_cm, 200), 8470, 1);
+    c.set_text("ground_pressure", "not a pressure");
+    ground_pressure_set_button_Click();
+    EXPECT_EQ(c.text("ground_pressure"), "1000");
+    EXPECT_EQ(graph_data.at(ch::altitude_cm, 200), -10909);  // 1013 against 1000: below ground
+
+    c.set_text("pressure_smoothing_tb", "2500");  // outside 2 to 2000: nothing happens
+    pressure_smoothing_set_Click();
+    EXPECT_EQ(c.value("pressure_smoothing_slider"), 100);
+    EXPECT_EQ(c.text("pressure_smoothing_tb"), "2500");
+    c.set_text("alt_press_delta_step_tb", "-3");  // no step below 1
+    c.set_text("pressure_smoothing_tb", "x");     // not a whole number: 2
+    pressure_smoothing_set_Click();
+    EXPECT_EQ(c.value("pressure_smoothing_slider"), 2);
+    EXPECT_EQ(c.text("alt_press_delta_step_tb"), "1");
+}
+
+TEST_F(PressureSplit, SubtractSetTwiceEqualsOnce) {
+    fill(ch::pressure, 101'300'000);
+    c.set_text("pressure_subtract_tb", "13");
+    pressure_subtract_set_button_Click();
+    const std::int32_t once = graph_data.at(ch::pressure, 10);
+    EXPECT_EQ(once, 100'000'000);
+    pressure_subtract_set_button_Click();
+    EXPECT_EQ(graph_data.at(ch::pressure, 10), once);
+    EXPECT_EQ(graph_data.at(ch::pressure_smoothed, 200), once);
+    c.set_text("pressure_subtract_tb", "3");  // a smaller constant gives pressure back
+    pressure_subtract_set_button_Click();
+    EXPECT_EQ(graph_data.at(ch::pressure, 10), 101'000'000);
+    EXPECT_EQ(pressure_min, 101'000'000);
+    c.set_text("pressure_subtract_tb", "three");
+    pressure_subtract_set_button_Click();
+    EXPECT_EQ(c.text("pressure_subtract_tb"), "0");
+    EXPECT_EQ(graph_data.at(ch::pressure, 10), 101'300'000);
+}
+
+TEST_F(PressureSplit, SubtractOnSeveralFilesReloadsTheSplit) {
+    number_of_files = 3;
+    current_split = 2;
+    load_new_data = false;
+    fill(ch::pressure, 500);
+    c.set_text("pressure_subtract_tb", "1");
+    pressure_subtract_set_button_Click();
+    EXPECT_TRUE(load_new_data);
+    EXPECT_EQ(selecting_data_split_value, 2);
+    EXPECT_EQ(graph_data.at(ch::pressure, 0), 500);  // the load takes it off
+    load_new_data = false;
+    pressure_offset_at_load();
+    EXPECT_EQ(graph_data.at(ch::pressure, 0), 500 - 100000);
+}
+
+TEST_F(PressureSplit, MedianFilterFillsChannels52To55AndShowsTheWidthUsed) {
+    for (std::int64_t i = 0; i < 400; ++i) {
+        graph_data.set(ch::pressure, i, i == 100 ? 9'999'999 : 1000);
+        graph_data.set(ch::mag_x, i, i == 200 ? -5000 : 7);
+    }
+    c.set_text("median_filter_window", "8");
+    median_filter_set_Click();
+    EXPECT_TRUE(apply_median_filter);
+    pressure_geomagnetism_median_filter();
+    EXPECT_FALSE(apply_median_filter);
+    EXPECT_EQ(c.text("median_filter_window"), "9");
+    EXPECT_EQ(graph_data.at(ch::pressure_median, 100), 1000);
+    EXPECT_EQ(graph_data.at(ch::pressure_median, 3), 0);
+    EXPECT_EQ(graph_data.at(ch::pressure_median, 4), 1000);
+    EXPECT_EQ(graph_data.at(ch::mag_median_x, 200), 7);
+    EXPECT_TRUE(mag_smoothing_changed);
+}
+
+TEST_F(PressureSplit, DepthAndMetresSwitches) {
+    c.set_checked("pressure_is_depth_not_barometric_cb", true);
+    pressure_is_depth_not_barometric_cb_CheckedChanged();
+    EXPECT_EQ(keller, 1);
+    EXPECT_EQ(pressure_string, "Pressure bar");
+    c.set_checked("depth_is_metres_not_pressure_cb", true);
+    depth_is_metres_not_pressure_cb_CheckedChanged();
+    EXPECT_EQ(depth_is_metres_not_pressure, 1);
+    EXPECT_EQ(pressure_string, "Depth m");
+    c.set_checked("pressure_is_depth_not_barometric_cb", false);
+    pressure_is_depth_not_barometric_cb_CheckedChanged();
+    EXPECT_EQ(keller, 0);
+    EXPECT_FALSE(c.checked("depth_is_metres_not_pressure_cb"));
+    EXPECT_EQ(depth_is_metres_not_pressure, 0);
+    EXPECT_EQ(pressure_string, "Pressure mbar");
+}
+
+TEST_F(PressureSplit, SpeedSensorSmoothedWithTheBoxWidth) {
+    for (std::int64_t i = 0; i < 400; ++i) graph_data.set(120, i, i == 100 ? 4096 * 5 : 0);
+    c.set_text("mag_speed_smooth_tb", "4");
+    mag_speed_smooth_set_Click();
+    for (std::int64_t i = 98; i <= 102; ++i) {
+        EXPECT_EQ(graph_data.at(150, i), 4096) << i;  // 5 x 4096 over five points
+        EXPECT_EQ(graph_data.at(124, i), 4096) << i;
+        EXPECT_EQ(graph_data.at(123, i), 4096) << i;  // overwritten with the smoothed magnitude
+    }
+    EXPECT_EQ(graph_data.at(150, 97), 0);
+    c.set_text("mag_speed_smooth_tb", "51");
+    mag_speed_smooth_set_Click();
+    EXPECT_EQ(c.text("mag_speed_smooth_tb"), "10");
+}
+
+}  // namespace
+}  // namespace zark
