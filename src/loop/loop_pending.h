@@ -25,7 +25,6 @@ void redraw_fft_window_pending();
 
 // ---- Reactions ----
 void sound_live_range_check_pending();
-void smooth_variance_pending();
 void smooth_pressure_pending();
 void smooth_mag_speed_pending();
 void gps_velocity_smoothing_pending(bool mean_velocity);
