@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "channels/dynamic_acceleration.h"
+#include "channels/activity_inputs.h"
 #include "channels/later_steps.h"
 #include "channels/state.h"
 #include "core/channel_catalogue.h"
@@ -18,38 +19,6 @@
 namespace zark {
 namespace {
 
-// Entries shared by both lists: the four vector lengths and the single channels.
-#define ZARK_ACTIVITY_COMMON                                                                                        \
-    {"Accel vectorial sum", 200, 4096}, {"Accel sm vectorial sum", 201, 4096}, {"Geomag vectorial sum", 202, 4096}, \
-        {"Geomag sm vectorial sum", 203, 4096}, {"Accel X", 0, 4096}, {"Accel X smoothed", 14, 4096},             \
-        {"Accel Y", 1, 4096}, {"Accel Y smoothed", 15, 4096}, {"Accel Z", 2, 4096}, {"Accel Z smoothed", 16, 4096}, \
-        {"Geomag X", 3, 4096}, {"Geomag X smoothed", 108, 4096}, {"Geomag X Normalised", 73, 4096},               \
-        {"Geomag X Median", 53, 4096}, {"Geomag Y", 4, 4096}, {"Geomag Y smoothed", 109, 4096},                   \
-        {"Geomag Y Normalised", 74, 4096}, {"Geomag Y Median", 54, 4096}, {"Geomag Z", 5, 4096},                  \
-        {"Geomag Z smoothed", 110, 4096}, {"Geomag Z Normalised", 75, 4096}, {"Geomag Z Median", 55, 4096},       \
-        {"Temperature", 6, 100}, {"Pressure", 7, 100000}, {"Pressure smoothed", 32, 100000}, {"VeDBA", 9, 4096},   \
-        {"VeDBA smoothed", 111, 4096}, {"ODBA", 57, 4096}, {"ODBA smoothed", 128, 4096}, {"VeSBA", 28, 4096},      \
-        {"VeSBA smoothed", 65, 4096}, {"VeSBA+", 47, 4096}, {"VeSBA+ smoothed", 66, 4096},                         \
-        {"Angular velocity", 119, 4096}, {"Analog", 8, 1}, {"Analog smoothed", 141, 1},                            \
-        {"Geomag vectorial sum", 137, 4096}, {"Geomag vectorial sum sm", 138, 4096}, {"Pitch", 140, 500},          \
-        {"Pitch smoothed", 67, 500}, {"Roll", 61, 500}, {"Roll smoothed", 68, 500}, {"Heading", 133, 4096},        \
-        {"Heading smoothed", 69, 4096}, {"Longitude GPS", 79, 10000000}, {"Latitude GPS", 80, 10000000},          \
-        {"Altitude GPS", 81, 4096}, {"Light level", 39, 1}
-
-constexpr std::array<ActivityInput, 64> kPpamInputs{{
-    ZARK_ACTIVITY_COMMON,
-    {"Marked events", 87, 1}, {"Second", 10, 1}, {"Minute", 11, 1}, {"Hour", 12, 1}, {"Activity", 146, 4096},
-    {"AAV", 114, 4096}, {"GPS mean velocity", 154, 4096}, {"GPS fix second", 18, 4096}, {"GPS instance", 19, 1},
-    {"Bitwise", 161, 1}, {"Gyro X", 163, 4096}, {"Gyro Y", 164, 4096}, {"Gyro Z", 165, 4096},
-    {"Euler Orientation X", 166, 4096}, {"Euler Orientation Y", 167, 4096}, {"Euler Orientation Z", 168, 4096},
-}};
-
-constexpr std::array<ActivityInput, 55> kVarianceInputs{{
-    ZARK_ACTIVITY_COMMON,
-    {"PPAM", 162, 4096}, {"Gyro X", 163, 4096}, {"Gyro Y", 164, 4096}, {"Gyro Z", 165, 4096},
-    {"Euler Orient X", 166, 4096}, {"Euler Orient Y", 167, 4096}, {"Euler Orient Z", 168, 4096},
-}};
-#undef ZARK_ACTIVITY_COMMON
 
 std::int64_t split_points() {
     return std::max<std::int64_t>(0, std::min<std::int64_t>(target_events, graph_data.points()));
@@ -69,16 +38,6 @@ double read_number_box(std::string_view name, std::string_view start) {
     const double x = v && std::isfinite(*v) ? *v : 0.0;
     if (!v) set_given_text(name, "0");
     return x;
-}
-
-// A width box: a whole number held to lo ... hi, `fallback` when it is not one;
-// box and slider show the width used.
-int read_width_box(std::string_view box, std::string_view slider, int fallback, int lo, int hi) {
-    const auto v = parse_integer(given_text(box, std::to_string(fallback)));
-    const int w = v ? static_cast<int>(std::clamp<std::int64_t>(*v, lo, hi)) : fallback;
-    set_given_text(box, std::to_string(w));
-    set_given_value(slider, w);
-    return w;
 }
 
 }  // namespace
@@ -175,7 +134,12 @@ void calculate_pam_actual() {
 }
 
 void ppam_smoothing_actual() {
-    const int w = read_width_box("ppam_smoothing_tb", "ppam_smoothing_slider", 5, 2, 200);
+    // Without its box on a page the slider's position is the width.
+    const int slider = given_value("ppam_smoothing_slider", 5);
+    const auto v = parse_integer(given_text("ppam_smoothing_tb", std::to_string(slider)));
+    const int w = v ? static_cast<int>(std::clamp<std::int64_t>(*v, 2, 200)) : 5;
+    set_given_text("ppam_smoothing_tb", std::to_string(w));
+    set_given_value("ppam_smoothing_slider", w);
     smooth_into(ch::ppam, ch::ppam_smoothed, w, smoothing_passes(passes_row::ppam_smoothed));
 }
 

@@ -12,15 +12,10 @@
 #include <string_view>
 #include <vector>
 
+#include "channels/activity_inputs.h"
+
 namespace zark {
 
-// One input of the PPAM and variance lists: a channel over a divisor, or
-// (codes 200 to 203) the vector length of channels 0-2, 14-16, 3-5, 108-110.
-struct ActivityInput {
-    std::string_view name;
-    int code;
-    double divisor;
-};
 
 // The 64 PPAM inputs and the 55 variance inputs, in list order.
 std::span<const ActivityInput> ppam_inputs();

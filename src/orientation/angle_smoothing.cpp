@@ -9,6 +9,7 @@
 #include "channels/later_steps.h"
 #include "channels/state.h"
 #include "core/channel_catalogue.h"
+#include "core/control_store.h"
 #include "core/display_state.h"
 #include "core/fixed_point.h"
 #include "core/smoothing.h"
@@ -37,6 +38,22 @@ std::int64_t circular_difference(std::int64_t a, std::int64_t b, std::int64_t fu
     if (d > full / 2) d -= full;
     if (d < -full / 2) d += full;
     return d;
+}
+
+// A width box: a whole number held to 2 ... 200, 2 when it is not one; box
+// and slider show the width used.
+int read_smoothing_width(std::string_view box, std::string_view slider, int current) {
+    const auto v = parse_integer(given_text(box, std::to_string(current)));
+    const int w = v ? static_cast<int>(std::clamp<std::int64_t>(*v, 2, 200)) : 2;
+    set_given_text(box, std::to_string(w));
+    set_given_value(slider, w);
+    return w;
+}
+
+void after_width_set() {
+    request_later_step(LaterStep::orientation_trace_buffers);
+    calculate_aav();
+    request_later_step(LaterStep::redraw);
 }
 
 std::int64_t split_points() {
@@ -207,6 +224,27 @@ void calculate_aav() {
     const int dh = step(c.aav_dh_tb), dp = step(c.aav_dp_tb), dr = step(c.aav_dr_tb);
     aav_channel(graph_data.row(ch::heading_smoothed), graph_data.row(ch::pitch_smoothed),
                 graph_data.row(ch::roll_smoothed), n, dh, dp, dr, graph_data.row(ch::aav));
+}
+
+void pitch_smoothing_set_Click() {
+    RecomputeScope scope;
+    pitch_smoothing_val = read_smoothing_width("pitch_smoothing_tb", "pitch_smoothing", pitch_smoothing_val);
+    calculate_pitch_smoothing();
+    after_width_set();
+}
+
+void roll_smoothing_set_Click() {
+    RecomputeScope scope;
+    roll_smoothing_val = read_smoothing_width("roll_smoothing_tb", "roll_smoothing", roll_smoothing_val);
+    calculate_roll_smoothing();
+    after_width_set();
+}
+
+void heading_smoothing_set_Click() {
+    RecomputeScope scope;
+    heading_smoothing_val = read_smoothing_width("heading_smoothing_tb", "heading_smoothing", heading_smoothing_val);
+    calculate_heading_smoothing();
+    after_width_set();
 }
 
 }  // namespace zark

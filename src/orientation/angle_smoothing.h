@@ -84,6 +84,11 @@ void calculate_pitch_smoothing();
 void calculate_roll_smoothing();
 void calculate_heading_smoothing();
 void run_heading_kalman_filter_channel_160();
+// "Set" of each width box: a whole number held to 2 ... 200 (2 otherwise) into
+// box and slider; the smoothing, the orientation trace buffers and AAV.
+void pitch_smoothing_set_Click();
+void roll_smoothing_set_Click();
+void heading_smoothing_set_Click();
 void calculate_aav();
 
 }  // namespace zark

@@ -6,6 +6,8 @@
 
 #include "core/control_store.h"
 
+#include "channels/activity_inputs.h"
+
 namespace zark {
 namespace {
 
@@ -22,6 +24,9 @@ constexpr std::string_view kMinutes[] = {
     "46", "47", "48", "49", "50", "51", "52", "53", "54", "55", "56", "57", "58", "59", "60"};
 constexpr std::string_view kColourEntries[] = {"1",  "2",  "3",  "4",  "5",  "6",  "7",  "8",  "9",  "10",
                                                "11", "12", "13", "14", "15", "16", "17", "18", "19", "20"};
+
+constexpr auto kPpamNames = activity_input_names(kPpamInputs);
+constexpr auto kVarianceNames = activity_input_names(kVarianceInputs);
 
 constexpr ControlRow kRows[] = {
     {"tabControl14", K::tab_control, "", "", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
@@ -462,7 +467,7 @@ constexpr ControlRow kRows[] = {
     {"save_tab_type_of_save_combo", K::combo_box, "", "", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
     {"sound_channel_combo", K::combo_box, "", "", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
     {"opengl_even_sphere_by_marked_events_combo", K::combo_box, "", "", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
-    {"variance_combo", K::combo_box, "", "", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
+    {"variance_combo", K::combo_box, "tab_accmag_detail", "", "Channel whose running variance is computed", "", 0, 0, 0, kVarianceNames, "", T::none, 1.0, false, "Variance of"},
     {"opengl_osphere_col_by_combo", K::combo_box, "", "", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
     {"opengl_osphere_col_map_combo", K::combo_box, "", "", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
     {"opengl_osphere_line_type_combo", K::combo_box, "", "", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
@@ -546,7 +551,7 @@ constexpr ControlRow kRows[] = {
     {"opengl_colour_y", K::combo_box, "", "", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
     {"opengl_colour_z", K::combo_box, "", "", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
     {"gps_combo", K::combo_box, "", "", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
-    {"ppam_combo", K::combo_box, "", "", "", "", 39, 0, 0, {}, "", T::none, 1.0, false},
+    {"ppam_combo", K::combo_box, "tab_accmag_detail", "", "Channel x of the cubic subtracted from smoothed VeDBA", "", 39, 0, 0, kPpamNames, "", T::none, 1.0, false, "PPAM input"},
     {"combo_data_set_norm_raw_or_smooth", K::combo_box, "", "", "", "", 1, 0, 0, {}, "", T::none, 1.0, false},
     {"expression_build_left_white_line_channel_combo", K::combo_box, "", "", "", "", 2, 0, 0, {}, "", T::none, 1.0, false},
     {"opengl_fft_separate_loops_combo", K::combo_box, "", "", "", "", 2, 0, 0, {}, "", T::none, 1.0, false},
@@ -719,6 +724,23 @@ constexpr ControlRow kRows[] = {
     {"compass_heading_acc_smoothing_slider", K::track_bar, "tab_accmag_detail", "", "Smoothing of the acceleration used for pitch, roll and heading (points)", "", 20, 2, 1000, {}, "", T::none, 1.0, false, "Pitch/roll/heading acc smoothing"},
     {"compass_heading_acc_smoothing_tb", K::text_box, "tab_accmag_detail", "", "Smoothing of the acceleration used for pitch, roll and heading (points, 2 to 1000)", "20", 0, 2, 1000, {}, "", T::none, 1.0, false, "Width (2 to 1000)"},
     {"compass_heading_acc_smoothing_set_button", K::button, "tab_accmag_detail", "Set", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
+    // Angle smoothing, PPAM and the variance channel.
+    {"pitch_smoothing_tb", K::text_box, "tab_accmag_detail", "", "Width of the pitch smoothing (points, 2 to 200)", "7", 0, 2, 200, {}, "", T::none, 1.0, false, "Pitch smoothing"},
+    {"pitch_smoothing_set", K::button, "tab_accmag_detail", "Set", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
+    {"roll_smoothing_tb", K::text_box, "tab_accmag_detail", "", "Width of the roll smoothing (points, 2 to 200)", "7", 0, 2, 200, {}, "", T::none, 1.0, false, "Roll smoothing"},
+    {"roll_smoothing_set", K::button, "tab_accmag_detail", "Set", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
+    {"heading_smoothing_tb", K::text_box, "tab_accmag_detail", "", "Width of the heading smoothing (points, 2 to 200)", "7", 0, 2, 200, {}, "", T::none, 1.0, false, "Heading smoothing"},
+    {"heading_smoothing_set", K::button, "tab_accmag_detail", "Set", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
+    {"ppam_invert_cb", K::check_box, "tab_accmag_detail", "Invert channel", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
+    {"pam_minimum_pitch_tb", K::text_box, "tab_accmag_detail", "", "Lowest input value that uses the cubic", "-89", 0, 0, 0, {}, "", T::none, 1.0, false, "Minimum"},
+    {"pam_minimum_pitch_vedba_val_tb", K::text_box, "tab_accmag_detail", "", "Value subtracted below the minimum", "0", 0, 0, 0, {}, "", T::none, 1.0, false, "Below minimum"},
+    {"pam_ax3_tb", K::text_box, "tab_accmag_detail", "", "", "0", 0, 0, 0, {}, "", T::none, 1.0, false, "a (x^3)"},
+    {"pam_bx2_tb", K::text_box, "tab_accmag_detail", "", "", "0", 0, 0, 0, {}, "", T::none, 1.0, false, "b (x^2)"},
+    {"pam_cx_tb", K::text_box, "tab_accmag_detail", "", "", "0", 0, 0, 0, {}, "", T::none, 1.0, false, "c (x)"},
+    {"pam_d_tb", K::text_box, "tab_accmag_detail", "", "", "0", 0, 0, 0, {}, "", T::none, 1.0, false, "d"},
+    {"calculate_pam_button", K::button, "tab_accmag_detail", "Calculate channel (PPAM)", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
+    {"variance_width_tb", K::text_box, "tab_accmag_detail", "", "Window of the running variance (points)", "100", 0, 0, 0, {}, "", T::none, 1.0, false, "Variance window"},
+    {"variance_channel_set_button", K::button, "tab_accmag_detail", "Create variance channel", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
     {"opengl_polling_interval", K::text_box, "", "", "", "30", 0, 0, 0, {}, "", T::none, 1.0, false},
 };
 

@@ -25,6 +25,8 @@
 #include "loop/analysis_loop.h"
 #include "loop/select_file.h"
 #include "loop/trace.h"
+#include "channels/ppam_variance.h"
+#include "orientation/angle_smoothing.h"
 #include "orientation/compass_acceleration.h"
 #include "app/state.h"
 #include "import/state.h"
@@ -162,6 +164,22 @@ void Form1::wire_load_buttons() {
         widgets_->sync_from_store();
         if (loop_->recording_open()) driver_->request_pass();
     });
+    // Angle smoothing, PPAM and the variance channel recompute at once.
+    const std::pair<const char*, void (*)()> channel_buttons[] = {
+        {"pitch_smoothing_set", pitch_smoothing_set_Click},
+        {"roll_smoothing_set", roll_smoothing_set_Click},
+        {"heading_smoothing_set", heading_smoothing_set_Click},
+        {"calculate_pam_button", calculate_pam_actual},
+        {"variance_channel_set_button", create_user_variance_channel_actual},
+    };
+    for (const auto& [name, handler] : channel_buttons) {
+        widgets_->on_click(name, [this, handler = handler] {
+            if (!loop_->recording_open() || loop_->loading()) return;
+            handler();
+            widgets_->sync_from_store();
+            driver_->request_pass();
+        });
+    }
     wire_save_page(*widgets_, services_.ui);
     widgets_->on_click("next_portion", [this] {
         loop_->next_portion_click();
