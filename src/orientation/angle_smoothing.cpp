@@ -214,8 +214,8 @@ void calculate_aav() {
     const std::int64_t n = split_points();
     if (n <= 0) return;
     // A step is a whole number of at least 2; anything else is 5, written back.
-    auto step = [](std::string& box) {
-        const auto v = parse_integer(box);
+    auto step = [](GivenText& box) {
+        const auto v = parse_integer(box.get());
         const int d = (v && *v >= 2 && *v <= 1000000) ? static_cast<int>(*v) : 5;
         box = std::to_string(d);
         return d;
@@ -224,6 +224,12 @@ void calculate_aav() {
     const int dh = step(c.aav_dh_tb), dp = step(c.aav_dp_tb), dr = step(c.aav_dr_tb);
     aav_channel(graph_data.row(ch::heading_smoothed), graph_data.row(ch::pitch_smoothed),
                 graph_data.row(ch::roll_smoothed), n, dh, dp, dr, graph_data.row(ch::aav));
+}
+
+void aav_stepping_set_button_Click() {
+    RecomputeScope scope;
+    calculate_aav();
+    request_later_step(LaterStep::redraw);
 }
 
 void pitch_smoothing_set_Click() {

@@ -87,6 +87,8 @@ void run_heading_kalman_filter_channel_160();
 // "Set" of each width box: a whole number held to 2 ... 200 (2 otherwise) into
 // box and slider; the smoothing, the orientation trace buffers and AAV.
 void pitch_smoothing_set_Click();
+// "Set" of the three AAV steps: AAV (the steps read as calculate_aav reads them) and a redraw.
+void aav_stepping_set_button_Click();
 void roll_smoothing_set_Click();
 void heading_smoothing_set_Click();
 void calculate_aav();

@@ -163,8 +163,8 @@ double read_offset(std::string& box, bool rewrite) {
     return value;
 }
 
-int read_aav_width(std::string& box) {
-    const auto v = parse_integer(box);
+int read_aav_width(GivenText& box) {
+    const auto v = parse_integer(box.get());
     const int w = (v && *v >= 2 && *v <= 1000000) ? static_cast<int>(*v) : 5;
     box = std::to_string(w);
     return w;

@@ -731,6 +731,10 @@ constexpr ControlRow kRows[] = {
     {"roll_smoothing_set", K::button, "tab_accmag_detail", "Set", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
     {"heading_smoothing_tb", K::text_box, "tab_accmag_detail", "", "Width of the heading smoothing (points, 2 to 200)", "7", 0, 2, 200, {}, "", T::none, 1.0, false, "Heading smoothing"},
     {"heading_smoothing_set", K::button, "tab_accmag_detail", "Set", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
+    {"aav_dh_tb", K::text_box, "tab_accmag_detail", "", "Heading step of AAV (points, at least 2)", "5", 0, 0, 0, {}, "", T::none, 1.0, false, "AAV heading step"},
+    {"aav_dp_tb", K::text_box, "tab_accmag_detail", "", "Pitch step of AAV (points, at least 2)", "5", 0, 0, 0, {}, "", T::none, 1.0, false, "pitch step"},
+    {"aav_dr_tb", K::text_box, "tab_accmag_detail", "", "Roll step of AAV (points, at least 2)", "5", 0, 0, 0, {}, "", T::none, 1.0, false, "roll step"},
+    {"aav_stepping_set_button", K::button, "tab_accmag_detail", "Set", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
     {"ppam_invert_cb", K::check_box, "tab_accmag_detail", "Invert channel", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
     {"pam_minimum_pitch_tb", K::text_box, "tab_accmag_detail", "", "Lowest input value that uses the cubic", "-89", 0, 0, 0, {}, "", T::none, 1.0, false, "Minimum"},
     {"pam_minimum_pitch_vedba_val_tb", K::text_box, "tab_accmag_detail", "", "Value subtracted below the minimum", "0", 0, 0, 0, {}, "", T::none, 1.0, false, "Below minimum"},
@@ -741,6 +745,11 @@ constexpr ControlRow kRows[] = {
     {"calculate_pam_button", K::button, "tab_accmag_detail", "Calculate channel (PPAM)", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
     {"variance_width_tb", K::text_box, "tab_accmag_detail", "", "Window of the running variance (points)", "100", 0, 0, 0, {}, "", T::none, 1.0, false, "Variance window"},
     {"variance_channel_set_button", K::button, "tab_accmag_detail", "Create variance channel", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
+    // GPS speed between fixes and its smoothing.
+    {"gps_vel_stepping_tb", K::text_box, "tab_gps", "", "GPS fixes per speed step (1 to 50)", "1", 0, 1, 50, {}, "", T::none, 1.0, false, "GPS speed step (fixes)"},
+    {"gps_vel_stepping_set_button", K::button, "tab_gps", "Set", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
+    {"gps_mean_velocity_window_tb", K::text_box, "tab_gps", "", "Smoothing window of the GPS speed (points, 3 to 10000)", "3", 0, 3, 10000, {}, "", T::none, 1.0, false, "GPS speed smoothing"},
+    {"gps_mean_velocity_window_button", K::button, "tab_gps", "Set", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
     {"opengl_polling_interval", K::text_box, "", "", "", "30", 0, 0, 0, {}, "", T::none, 1.0, false},
 };
 

@@ -344,7 +344,7 @@ TEST(Heading, StepWidthBoxesAndLiveData) {
     for (const Case c : {Case{"12", "12"}, Case{"2", "2"}, Case{"1", "5"}, Case{"abc", "5"}, Case{"3.5", "5"}}) {
         orientation_controls.aav_dh_tb = c.text;
         calculate_magnetic_heading();
-        EXPECT_EQ(orientation_controls.aav_dh_tb, c.after) << c.text;
+        EXPECT_EQ(orientation_controls.aav_dh_tb.get(), c.after) << c.text;
     }
     // With a live wireless stream the channels are left as they are.
     fill(ch::heading, 777);

@@ -1,6 +1,7 @@
 // Angle smoothing, PPAM and the variance channel in the real main window: a
 // load fills the smoothed heading and PPAM; the "Accel and geomag detail"
-// page's boxes and buttons recompute the channels at once.
+// page's boxes and buttons recompute the channels at once, and the GPS
+// speed boxes take only what they accept.
 #include <gtest/gtest.h>
 
 #include <QComboBox>
@@ -104,6 +105,20 @@ TEST_F(ActivityChannelsWindow, LoadSmoothsTheHeadingAndThePageRecomputesPpamAndV
     click("heading_smoothing_set");
     EXPECT_EQ(box("heading_smoothing_tb")->text().toStdString(), "2");
     EXPECT_NEAR(std::remainder(graph_data.at(ch::heading_smoothed, 1500) / 4096.0 - heading, 360.0), 0, 0.5);
+
+    // AAV of the slow turn: half the heading change over the step, in degrees x 4096.
+    box("aav_dh_tb")->setText("41");
+    click("aav_stepping_set_button");
+    const double turn = (graph_data.at(ch::heading_smoothed, 1520) - graph_data.at(ch::heading_smoothed, 1480)) / 4096.0;
+    EXPECT_NEAR(graph_data.at(ch::aav, 1500) / 4096.0, std::abs(turn) / 2, 0.05);
+    box("aav_dh_tb")->setText("1");
+    click("aav_stepping_set_button");
+    EXPECT_EQ(box("aav_dh_tb")->text().toStdString(), "5");
+
+    // The GPS speed window box: not a whole number gives 3, pressing twice as once.
+    box("gps_mean_velocity_window_tb")->setText("abc");
+    click("gps_mean_velocity_window_button");
+    EXPECT_EQ(box("gps_mean_velocity_window_tb")->text().toStdString(), "3");
 }
 
 }  // namespace
