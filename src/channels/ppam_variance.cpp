@@ -11,6 +11,7 @@
 #include "core/channel_catalogue.h"
 #include "core/control_store.h"
 #include "core/fixed_point.h"
+#include "core/notifications.h"
 #include "core/smoothing.h"
 #include "core/state.h"
 #include "core/text_number.h"
@@ -159,6 +160,8 @@ void variance_channel_smoothing() {
     variance_smoothing_slider_val = std::clamp(given_value("variance_smoothing_slider", variance_smoothing_slider_val), 2, 300);
     smooth_into(ch::variance, ch::variance_smoothed, variance_smoothing_slider_val,
                 smoothing_passes(passes_row::variance_smoothed));
+    // The view refreshes its variance trace buffers at its next frame.
+    notifications().announce({Notice::group_channels_changed, static_cast<int>(ChannelGroup::variance)});
     request_later_step(LaterStep::redraw);
 }
 

@@ -1002,7 +1002,7 @@ namespace {
 
 struct TraceStaleness {
     StaleRange marked_events;
-    std::array<bool, 5> groups{};  // by ChannelGroup
+    std::array<bool, 6> groups{};  // by ChannelGroup
 };
 TraceStaleness g_stale;
 
@@ -1055,6 +1055,7 @@ void refresh_stale_trace_buffers() {
     }
     if (take(ChannelGroup::analogue)) transfer_graph_data_to_double_analogue_sm();
     if (take(ChannelGroup::bitwise)) transfer_graph_data_to_double_bitwise();
+    if (take(ChannelGroup::variance)) transfer_graph_data_to_double_variance_sm();
 }
 
 }  // namespace zark

@@ -167,3 +167,31 @@ TEST(GpsSpeed, WindowSetTwiceEqualsOnce) {
 
 }  // namespace
 }  // namespace zark
+
+namespace zark {
+namespace {
+
+using namespace testing_support;
+
+TEST(Variance, HandlerReadsComboAndWidthAndRefusesWidthsBelowTwo) {
+    load_empty_split(60);
+    for (std::int64_t i = 0; i < 60; ++i) graph_data.set(ch::pitch, i, i % 2 ? 500 : -500);  // +-1 degree
+    set_given_value("variance_combo", 38);  // "Pitch"
+    struct Case {
+        const char* box;
+        const char* after;
+        std::int32_t at_30;
+    };
+    for (const Case& c : {Case{"2", "2", 4096}, Case{"1", "20", 4096}, Case{"wide", "20", 4096}, Case{"10", "10", 4096}}) {
+        set_given_text("variance_width_tb", c.box);
+        create_user_variance_channel_actual();
+        EXPECT_EQ(given_text("variance_width_tb", ""), c.after) << c.box;
+        EXPECT_EQ(graph_data.at(ch::variance, 30), c.at_30) << c.box;
+        EXPECT_EQ(graph_data.at(ch::variance, 0), 0) << c.box;
+    }
+    // The smoothed copy of a constant variance inside its edges.
+    EXPECT_EQ(graph_data.at(ch::variance_smoothed, 30), 4096);
+}
+
+}  // namespace
+}  // namespace zark

@@ -5,6 +5,9 @@
 #include <numbers>
 #include <vector>
 
+#include "../channels/channel_fixture.h"
+#include "core/channel_catalogue.h"
+#include "core/state.h"
 #include "orientation/angle_smoothing.h"
 
 namespace zark {
@@ -112,7 +115,11 @@ TEST(KalmanHeading, ConstantHeadingConvergesAndTheEdgesStayZero) {
         std::vector<std::int32_t> h(n, deg * 4096), out(n, -1);
         kalman_heading(h.data(), n, out.data());
         const double expected = (deg > 180 ? deg - 360 : deg) * 4096.0;
+        // Point i - 50 gets the filtered angle of point i, for i above 50: point 0
+        // and the last 50 points stay 0, point 1 already holds a value.
         EXPECT_EQ(out[0], 0);
+        EXPECT_NE(out[1], 0);
+        EXPECT_NE(out[n - kKalmanLag - 1], 0);
         for (std::int64_t i = n - kKalmanLag; i < n; ++i) EXPECT_EQ(out[i], 0) << i;
         for (std::int64_t i = 1000; i < n - kKalmanLag; ++i) EXPECT_NEAR(out[i], expected, 1) << deg << " at " << i;
     }
@@ -175,6 +182,30 @@ TEST(Aav, EvenStepsPairAnEarlierLaterPointAndSmallStepsCountAsTwo) {
     for (std::int64_t i = 0; i < n; ++i) EXPECT_EQ(out[i], (i >= 9 && i <= 11) ? 2 * 4096 : 0) << i;
     aav_channel(h.data(), z.data(), z.data(), n, 0, -3, 1, out.data());  // step 2: pairs (i - 1, i)
     for (std::int64_t i = 0; i < n; ++i) EXPECT_EQ(out[i], i == 10 ? 2 * 4096 : 0) << i;
+}
+
+}  // namespace
+}  // namespace zark
+
+namespace zark {
+namespace {
+
+using namespace testing_support;
+
+TEST(AngleSmoothingHandlers, HeadingSmoothingFillsChannels69And160AndRepeatsExactly) {
+    load_empty_split(400);
+    for (std::int64_t i = 0; i < 400; ++i) graph_data.set(ch::heading, i, (i % 2 ? 359 : 1) * 4096);
+    heading_smoothing_val = 7;
+    calculate_heading_smoothing();
+    const std::vector<std::int32_t> kalman(graph_data.row(ch::heading_kalman), graph_data.row(ch::heading_kalman) + 400);
+    for (std::int64_t i = 3; i < 397; ++i) {
+        const double deg = graph_data.at(ch::heading_smoothed, i) / 4096.0;
+        EXPECT_TRUE(deg < 1.0 || deg > 359.0) << i << ": " << deg;
+    }
+    EXPECT_NEAR(kalman[200] / 4096.0, 0.0, 1.0);
+    calculate_heading_smoothing();  // a second run over the same split
+    EXPECT_EQ(kalman, std::vector<std::int32_t>(graph_data.row(ch::heading_kalman),
+                                                graph_data.row(ch::heading_kalman) + 400));
 }
 
 }  // namespace
