@@ -156,6 +156,15 @@ void create_user_variance_channel_actual() {
     variance_channel_smoothing();
 }
 
+void variance_smoothing_set_button_Click() {
+    const auto v = parse_integer(given_text("variance_smoothing_set_tb", "20"));
+    const int w = !v || *v < 2 ? 2 : static_cast<int>(std::min<std::int64_t>(*v, 300));
+    set_given_text("variance_smoothing_set_tb", std::to_string(w));
+    set_given_value("variance_smoothing_slider", w);
+    variance_smoothing_slider_val = w;
+    variance_channel_smoothing();
+}
+
 void variance_channel_smoothing() {
     variance_smoothing_slider_val = std::clamp(given_value("variance_smoothing_slider", variance_smoothing_slider_val), 2, 300);
     smooth_into(ch::variance, ch::variance_smoothed, variance_smoothing_slider_val,

@@ -62,6 +62,9 @@ void ppam_smoothing_actual();
 void create_user_variance_channel_actual();
 // Channel 156 smoothed into 171 with variance_smoothing_slider_val.
 void variance_channel_smoothing();
+// "Set" of the variance smoothing: a whole number from 2 to 300 is taken,
+// above 300 gives 300, anything else 2; into slider and box, then the smoothing.
+void variance_smoothing_set_button_Click();
 
 // Differential rows as PPAM inputs (combo entries from 64 on): no
 // differential rows exist yet, so such an input reads 0.

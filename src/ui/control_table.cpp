@@ -745,6 +745,11 @@ constexpr ControlRow kRows[] = {
     {"calculate_pam_button", K::button, "tab_accmag_detail", "Calculate channel (PPAM)", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
     {"variance_width_tb", K::text_box, "tab_accmag_detail", "", "Window of the running variance (points)", "100", 0, 0, 0, {}, "", T::none, 1.0, false, "Variance window"},
     {"variance_channel_set_button", K::button, "tab_accmag_detail", "Create variance channel", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
+    {"variance_smoothing_slider", K::track_bar, "tab_accmag_detail", "", "Smoothing of the variance channel (points)", "", 20, 2, 300, {}, "", T::none, 1.0, false, "Variance smoothing"},
+    {"variance_smoothing_set_tb", K::text_box, "tab_accmag_detail", "", "Smoothing of the variance channel (points, 2 to 300)", "20", 0, 2, 300, {}, "", T::none, 1.0, false, "Width"},
+    {"variance_smoothing_set_button", K::button, "tab_accmag_detail", "Set", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
+    {"ppam_smoothing_tb", K::text_box, "tab_2d_sliders", "", "PPAM smoothing (points, 2 to 200)", "5", 0, 2, 200, {}, "", T::none, 1.0, false, "PPAM smoothing width"},
+    {"ppam_smoothing_button", K::button, "tab_2d_sliders", "Set", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
     // GPS speed between fixes and its smoothing.
     {"gps_vel_stepping_tb", K::text_box, "tab_gps", "", "GPS fixes per speed step (1 to 50)", "1", 0, 1, 50, {}, "", T::none, 1.0, false, "GPS speed step (fixes)"},
     {"gps_vel_stepping_set_button", K::button, "tab_gps", "Set", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},

@@ -173,6 +173,8 @@ void Form1::wire_load_buttons() {
         {"aav_stepping_set_button", aav_stepping_set_button_Click},
         {"calculate_pam_button", calculate_pam_actual},
         {"variance_channel_set_button", create_user_variance_channel_actual},
+        {"variance_smoothing_set_button", variance_smoothing_set_button_Click},
+        {"ppam_smoothing_button", ppam_smoothing_actual},
         {"gps_vel_stepping_set_button", gps_vel_stepping_set_button_Click},
         {"gps_mean_velocity_window_button", gps_mean_velocity_window_button_Click},
     };

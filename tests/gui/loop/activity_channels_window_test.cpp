@@ -6,6 +6,7 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QSlider>
 #include <QTabWidget>
 #include <QWindow>
 #include <cmath>
@@ -97,6 +98,13 @@ TEST_F(ActivityChannelsWindow, LoadSmoothsTheHeadingAndThePageRecomputesPpamAndV
     click("variance_channel_set_button");
     EXPECT_GT(graph_data.at(ch::variance, 1500), 0);
     EXPECT_EQ(graph_data.at(ch::variance, 5), 0);
+    // Its smoothing: 500 is above the track bar's 300.
+    box("variance_smoothing_set_tb")->setText("500");
+    click("variance_smoothing_set_button");
+    EXPECT_EQ(box("variance_smoothing_set_tb")->text().toStdString(), "300");
+    EXPECT_EQ(form_->controls().as<QSlider>("variance_smoothing_slider")->value(), 300);
+    EXPECT_GT(graph_data.at(ch::variance_smoothed, 1500), 0);
+    EXPECT_EQ(graph_data.at(ch::variance_smoothed, 100), 0);
     box("variance_width_tb")->repaint();
     test::save_screen(*form_, "activity_channels_page.png");
 
@@ -119,6 +127,10 @@ TEST_F(ActivityChannelsWindow, LoadSmoothsTheHeadingAndThePageRecomputesPpamAndV
     box("gps_mean_velocity_window_tb")->setText("abc");
     click("gps_mean_velocity_window_button");
     EXPECT_EQ(box("gps_mean_velocity_window_tb")->text().toStdString(), "3");
+    tabs->setCurrentWidget(form_->controls().widget("tab_gps"));
+    EXPECT_TRUE(test::wait_until([&] { return box("gps_mean_velocity_window_tb")->isVisible(); }, "the GPS page shown"));
+    box("gps_mean_velocity_window_tb")->repaint();
+    test::save_screen(*form_, "gps_speed_boxes.png");
 }
 
 }  // namespace
