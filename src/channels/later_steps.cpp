@@ -1,5 +1,6 @@
 #include "channels/later_steps.h"
 
+#include "channels/ppam_variance.h"
 #include "core/notifications.h"
 #include "vis/instances.h"
 #include "vis/pass_data.h"
@@ -19,7 +20,7 @@ void announce_group(ChannelGroup g) {
 // once), the trace-buffer steps announce that their group's
 // channels changed (the view refreshes those buffers at its next frame), the
 // redraw announces that a redraw is wanted, the visualisation steps run their
-// builders; PPAM, differential channels, turning points and the GPS sub-range
+// builders, PPAM recomputes its channels; differential channels, turning points and the GPS sub-range
 // only count until their subsystems exist.
 void run_step(LaterStep step) {
     ++counts.runs[static_cast<std::size_t>(step)];
@@ -35,16 +36,26 @@ void run_step(LaterStep step) {
         case LaterStep::acc_pass_data: transfer_acc_data_to_pass_data(); break;
         case LaterStep::mag_pass_data: transfer_mag_data_to_pass_data(); break;
         case LaterStep::rebuild_visualisations: rebuild_all_instances(); break;
+        case LaterStep::ppam: calculate_pam_actual(); break;
         default: break;
     }
 }
 
+// Runs the requested steps in order. A step may ask for others (PPAM asks
+// for the redraw): those join this flush instead of running on their own, so
+// each still runs once.
 void flush() {
-    for (int i = 0; i < kLaterStepCount; ++i) {
-        if (!requested[static_cast<std::size_t>(i)]) continue;
-        requested[static_cast<std::size_t>(i)] = false;
-        run_step(static_cast<LaterStep>(i));
+    ++depth;
+    for (bool again = true; again;) {
+        again = false;
+        for (int i = 0; i < kLaterStepCount; ++i) {
+            if (!requested[static_cast<std::size_t>(i)]) continue;
+            requested[static_cast<std::size_t>(i)] = false;
+            run_step(static_cast<LaterStep>(i));
+            again = true;
+        }
     }
+    --depth;
 }
 
 }  // namespace
@@ -64,11 +75,11 @@ RecomputeScope::~RecomputeScope() {
 
 const LaterStepCounts& later_step_counts() { return counts; }
 void reset_later_step_counts() { counts = LaterStepCounts{}; }
+void count_pitch_roll_heading_smoothing() { ++counts.pitch_roll_heading_smoothing; }
+void count_aav() { ++counts.aav; }
 
 namespace pending {
 void calc_smooth_fly() { ++counts.calc_smooth_fly; }
-void smooth_pitch_roll_heading(bool) { ++counts.pitch_roll_heading_smoothing; }
-void calculate_aav() { ++counts.aav; }
 std::array<int, 3> last_trial_mag_offsets() { return {0, 0, 0}; }
 void update_point_compass_instances(const std::array<float, 4>&, float, float, float, float) {
     ++counts.point_compass_updates;

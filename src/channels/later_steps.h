@@ -4,7 +4,7 @@
 // refreshes and draws at its next frame); the acceleration magnitude, the pass
 // data and the visualisation rebuilds run their subsystem's code; PPAM, the
 // differential channels, turning points and the GPS sub-range are named
-// no-ops until those subsystems are built.
+// no-ops until those subsystems are built; PPAM runs its channel.
 //
 // Side-effecting follow-ups (trace buffers, visualisation rebuilds, redraws,
 // PPAM, differential channels, turning points) are not run where they are
@@ -63,17 +63,15 @@ struct LaterStepCounts {
     int run(LaterStep s) const { return runs[static_cast<std::size_t>(s)]; }
 };
 const LaterStepCounts& later_step_counts();
+// Counted by the angle smoothing and AAV runs of the heading pass.
+void count_pitch_roll_heading_smoothing();
+void count_aav();
 void reset_later_step_counts();
 
 // ---- Direct stand-ins (their results would be read by the steps after them) ----
 namespace pending {
 // Fly-wire smoothing: no-op until the fly-wire channels exist.
 void calc_smooth_fly();
-// Smoothing of pitch, roll and (when `with_heading`) heading into channels 67,
-// 68, 69: no-op until heading smoothing exists; those channels stay as they are.
-void smooth_pitch_roll_heading(bool with_heading);
-// AAV: no-op until AAV exists.
-void calculate_aav();
 // Trial magnetometer offsets of the last visualisation instance with trial
 // offsets switched on: none until visualisation instances exist, so 0.
 std::array<int, 3> last_trial_mag_offsets();

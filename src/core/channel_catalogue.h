@@ -69,6 +69,9 @@ inline constexpr int variance = 156;
 inline constexpr int bitwise = 161;
 inline constexpr int ppam = 162;
 inline constexpr int cascade_bits = 169;
+inline constexpr int gps_speed_between_fixes = 153, gps_speed_smoothed = 154;
+inline constexpr int heading_kalman = 160;
+inline constexpr int ppam_smoothed = 170, variance_smoothed = 171;
 inline constexpr int audio_trigger = 178;
 }  // namespace ch
 

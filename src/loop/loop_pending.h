@@ -25,7 +25,6 @@ void redraw_fft_window_pending();
 
 // ---- Reactions ----
 void sound_live_range_check_pending();
-void smooth_variance_pending();
 void gps_velocity_smoothing_pending(bool mean_velocity);
 void copy_orientation_settings_to_instances_pending();
 void differential_channels_pending();

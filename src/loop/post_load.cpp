@@ -6,6 +6,8 @@
 
 #include "core/notifications.h"
 #include "channels/dynamic_acceleration.h"
+#include "channels/gps_speed.h"
+#include "channels/ppam_variance.h"
 #include "channels/pressure.h"
 #include "channels/state.h"
 #include "core/channel_catalogue.h"
@@ -76,7 +78,7 @@ void slider_multiplier_and_slider_bars_noop(Ctx&) {}
 void magnetometer_offsets_and_normalise_noop(Ctx&) {}
 void differential_channels_noop(Ctx&) {}
 void stored_rotation_noop(Ctx&) {}
-void ppam_and_marked_event_visualisation_noop(Ctx&) {}
+void marked_event_visualisation_noop(Ctx&) {}
 void burst_marked_events_noop(Ctx&) {}
 
 }  // namespace
@@ -284,7 +286,13 @@ std::vector<PostLoadStep> make_post_load_chain() {
     real("enable_3d_system", [](Ctx& x) {
         if (x.enable_3d_system) x.enable_3d_system();
     });
-    noop("ppam_and_marked_event_visualisation_noop", ppam_and_marked_event_visualisation_noop);
+    // PPAM, the variance and the GPS speed of the new split.
+    real("ppam_variance_gps_speed", [](Ctx&) {
+        calculate_pam_actual();
+        create_user_variance_channel_actual();
+        if (GPS_coords > 0) calculate_gps_mean_vel();
+    });
+    noop("marked_event_visualisation_noop", marked_event_visualisation_noop);
     // The 2D traces drawn in the 3D view keep float copies of the channels.
     real("trace_buffers", [](Ctx& x) {
         if (x.prepare_view_traces) x.prepare_view_traces();

@@ -9,7 +9,9 @@
 
 #include "core/per_load_arrays.h"
 #include "channels/dynamic_acceleration.h"
+#include "channels/gps_speed.h"
 #include "channels/later_steps.h"
+#include "channels/ppam_variance.h"
 #include "channels/pressure.h"
 #include "channels/state.h"
 #include "core/channel_catalogue.h"
@@ -22,6 +24,7 @@
 #include "loop/trace.h"
 #include "loop/animal_pictures.h"
 #include "loop/loop_pending.h"
+#include "orientation/angle_smoothing.h"
 #include "orientation/orientation_pending.h"
 #include "loop/state.h"
 #include "loop/update_context.h"
@@ -108,7 +111,7 @@ void smoothed_channels(UpdateContext& u) {
         calc_smooth_odba();
     }
     if (u.was_changed("ppam_smoothing_slider")) request_later_step(LaterStep::ppam);
-    if (u.was_changed("variance_smoothing_slider")) smooth_variance_pending();
+    if (u.was_changed("variance_smoothing_slider")) variance_channel_smoothing();
     if (u.was_changed("pressure_smoothing_slider")) {
         u.c.set_text("pressure_smoothing_tb", std::to_string(u.c.value("pressure_smoothing_slider")));
         smooth_pressure();
@@ -118,6 +121,14 @@ void smoothed_channels(UpdateContext& u) {
 
 void gps_velocity(UpdateContext& u) {
     gps_velocity_smoothing_pending(u.was_changed("gps_mean_velocity_median_window_cb"));
+    if (u.was_changed("gps_vel_stepping_slider")) {
+        gps_mean_velocity_window_slider_val = u.c.value("gps_mean_velocity_window_slider");
+        gps_vel_stepping_slider_val = u.c.value("gps_vel_stepping_slider");
+        calculate_gps_mean_vel();
+    } else if (u.was_changed("gps_mean_velocity_window_slider")) {
+        gps_mean_velocity_window_slider_val = u.c.value("gps_mean_velocity_window_slider");
+        smooth_gps_vel();
+    }
     if (u.was_changed("gps_mean_velocity_window_slider") || u.was_changed("gps_vel_stepping_slider"))
         rebuild_all_instances();
 }
@@ -141,8 +152,8 @@ void angular_velocity_stepping(UpdateContext& u) {
 
 void animal_g_smoothing(UpdateContext& u) {
     animal_g_smoothing_val = u.c.value("animal_g_smoothing");
-    pending::smooth_pitch_roll_heading(true);
-    pending::calculate_aav();
+    smooth_pitch_roll_heading(true);
+    calculate_aav();
 }
 
 constexpr std::array<std::string_view, kBookmarkCategories> kCategory2d = {

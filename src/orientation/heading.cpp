@@ -14,6 +14,7 @@
 #include "core/state.h"
 #include "core/text_number.h"
 #include "links/state.h"
+#include "orientation/angle_smoothing.h"
 #include "orientation/dcm_quaternion.h"
 #include "orientation/heading_lanes.h"
 #include "orientation/state.h"
@@ -162,8 +163,8 @@ double read_offset(std::string& box, bool rewrite) {
     return value;
 }
 
-int read_aav_width(std::string& box) {
-    const auto v = parse_integer(box);
+int read_aav_width(GivenText& box) {
+    const auto v = parse_integer(box.get());
     const int w = (v && *v >= 2 && *v <= 1000000) ? static_cast<int>(*v) : 5;
     box = std::to_string(w);
     return w;
@@ -361,10 +362,10 @@ void calculate_magnetic_heading() {
             read_aav_width(c.aav_dp_tb);
             read_aav_width(c.aav_dr_tb);
             calc_differentials = false;
-            pending::smooth_pitch_roll_heading(heading_or_magnetometry_present);
+            smooth_pitch_roll_heading(heading_or_magnetometry_present);
         }
         request_later_step(LaterStep::orientation_trace_buffers);
-        pending::calculate_aav();
+        calculate_aav();
         calc_differentials = true;
         request_later_step(LaterStep::differential_refresh);
         compute_angular_velocity();

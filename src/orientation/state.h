@@ -71,7 +71,7 @@ struct OrientationControls {
     // Width of the compass acceleration smoothing (2 to 1000) and its box.
     GivenValue compass_heading_acc_smoothing_slider{"compass_heading_acc_smoothing_slider", 20};
     GivenText compass_heading_acc_smoothing_tb{"compass_heading_acc_smoothing_tb", "20"};
-    std::string aav_dh_tb = "5", aav_dp_tb = "5", aav_dr_tb = "5";
+    GivenText aav_dh_tb{"aav_dh_tb", "5"}, aav_dp_tb{"aav_dp_tb", "5"}, aav_dr_tb{"aav_dr_tb", "5"};  // AAV steps
 };
 inline OrientationControls orientation_controls;
 

@@ -76,7 +76,6 @@ constexpr ControlNote kUnbuilt[] = {
     {"fly_accx_offset_slider", kFlyWire},
     {"fly_accy_offset_slider", kFlyWire},
     {"fly_accz_offset_slider", kFlyWire},
-    {"ppam_smoothing_slider", "Not available yet: PPAM is not built"},
     {"fft_window", kFft},
     {"fft_slider_min", kFft},
     {"fft_slider_max", kFft},

@@ -6,6 +6,8 @@
 
 #include "core/control_store.h"
 
+#include "channels/activity_inputs.h"
+
 namespace zark {
 namespace {
 
@@ -23,6 +25,9 @@ constexpr std::string_view kMinutes[] = {
 constexpr std::string_view kColourEntries[] = {"1",  "2",  "3",  "4",  "5",  "6",  "7",  "8",  "9",  "10",
                                                "11", "12", "13", "14", "15", "16", "17", "18", "19", "20"};
 
+constexpr auto kPpamNames = activity_input_names(kPpamInputs);
+constexpr auto kVarianceNames = activity_input_names(kVarianceInputs);
+
 constexpr ControlRow kRows[] = {
     {"tabControl14", K::tab_control, "", "", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
     {"primary_panel", K::panel, "", "", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
@@ -37,6 +42,8 @@ constexpr ControlRow kRows[] = {
     {"tab_mag_offsets_orient_anim", K::tab_page, "tabControl14", "Mag off's/VL Orient'n/Anim", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
     {"tabControl_mag_offsets", K::tab_control, "tab_mag_offsets_orient_anim", "", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
     {"tab_accmag_detail", K::tab_page, "tabControl_mag_offsets", "Accel and geomag detail", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
+    {"tab_pressure_detail", K::tab_page, "tabControl_mag_offsets", "Pressure and medians", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
+    {"tab_activity_detail", K::tab_page, "tabControl_mag_offsets", "Angle smoothing, AAV, PPAM and variance", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
     {"tab_3d", K::tab_page, "tabControl14", "3D controls", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
     {"tabControl7", K::tab_control, "tab_3d", "", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
     {"tab_gps_3d", K::tab_page, "tabControl7", "Unused", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
@@ -462,7 +469,6 @@ constexpr ControlRow kRows[] = {
     {"save_tab_type_of_save_combo", K::combo_box, "", "", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
     {"sound_channel_combo", K::combo_box, "", "", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
     {"opengl_even_sphere_by_marked_events_combo", K::combo_box, "", "", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
-    {"variance_combo", K::combo_box, "", "", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
     {"opengl_osphere_col_by_combo", K::combo_box, "", "", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
     {"opengl_osphere_col_map_combo", K::combo_box, "", "", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
     {"opengl_osphere_line_type_combo", K::combo_box, "", "", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
@@ -546,7 +552,6 @@ constexpr ControlRow kRows[] = {
     {"opengl_colour_y", K::combo_box, "", "", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
     {"opengl_colour_z", K::combo_box, "", "", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
     {"gps_combo", K::combo_box, "", "", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
-    {"ppam_combo", K::combo_box, "", "", "", "", 39, 0, 0, {}, "", T::none, 1.0, false},
     {"combo_data_set_norm_raw_or_smooth", K::combo_box, "", "", "", "", 1, 0, 0, {}, "", T::none, 1.0, false},
     {"expression_build_left_white_line_channel_combo", K::combo_box, "", "", "", "", 2, 0, 0, {}, "", T::none, 1.0, false},
     {"opengl_fft_separate_loops_combo", K::combo_box, "", "", "", "", 2, 0, 0, {}, "", T::none, 1.0, false},
@@ -719,26 +724,59 @@ constexpr ControlRow kRows[] = {
     {"compass_heading_acc_smoothing_slider", K::track_bar, "tab_accmag_detail", "", "Smoothing of the acceleration used for pitch, roll and heading (points)", "", 20, 2, 1000, {}, "", T::none, 1.0, false, "Pitch/roll/heading acc smoothing"},
     {"compass_heading_acc_smoothing_tb", K::text_box, "tab_accmag_detail", "", "Smoothing of the acceleration used for pitch, roll and heading (points, 2 to 1000)", "20", 0, 2, 1000, {}, "", T::none, 1.0, false, "Width (2 to 1000)"},
     {"compass_heading_acc_smoothing_set_button", K::button, "tab_accmag_detail", "Set", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
+    // Angle smoothing, PPAM and the variance channel.
+    {"pitch_smoothing_tb", K::text_box, "tab_activity_detail", "", "Width of the pitch smoothing (points, 2 to 200)", "7", 0, 2, 200, {}, "", T::none, 1.0, false, "Pitch smoothing"},
+    {"pitch_smoothing_set", K::button, "tab_activity_detail", "Set", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
+    {"roll_smoothing_tb", K::text_box, "tab_activity_detail", "", "Width of the roll smoothing (points, 2 to 200)", "7", 0, 2, 200, {}, "", T::none, 1.0, false, "Roll smoothing"},
+    {"roll_smoothing_set", K::button, "tab_activity_detail", "Set", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
+    {"heading_smoothing_tb", K::text_box, "tab_activity_detail", "", "Width of the heading smoothing (points, 2 to 200)", "7", 0, 2, 200, {}, "", T::none, 1.0, false, "Heading smoothing"},
+    {"heading_smoothing_set", K::button, "tab_activity_detail", "Set", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
+    {"aav_dh_tb", K::text_box, "tab_activity_detail", "", "Heading step of AAV (points, at least 2)", "5", 0, 0, 0, {}, "", T::none, 1.0, false, "AAV heading step"},
+    {"aav_dp_tb", K::text_box, "tab_activity_detail", "", "Pitch step of AAV (points, at least 2)", "5", 0, 0, 0, {}, "", T::none, 1.0, false, "pitch step"},
+    {"aav_dr_tb", K::text_box, "tab_activity_detail", "", "Roll step of AAV (points, at least 2)", "5", 0, 0, 0, {}, "", T::none, 1.0, false, "roll step"},
+    {"aav_stepping_set_button", K::button, "tab_activity_detail", "Set", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
+    {"mag_speed_smooth_tb", K::text_box, "tab_activity_detail", "", "", "10", 0, 0, 0, {}, "", T::none, 1.0, false, "Speed sensor smoothing"},
+    {"mag_speed_smooth_label", K::label, "tab_activity_detail", "", "", "Speed sensor smoothing", 0, 0, 0, {}, "", T::none, 1.0, false},
+    {"mag_speed_smooth_set", K::button, "tab_activity_detail", "Set", "Smooth the magnetic speed sensor", "", 0, 0, 0, {}, "", T::none, 1.0, false},
+    {"ppam_combo", K::combo_box, "tab_activity_detail", "", "Channel x of the cubic subtracted from smoothed VeDBA", "", 39, 0, 0, kPpamNames, "", T::none, 1.0, false, "PPAM input"},
+    {"ppam_invert_cb", K::check_box, "tab_activity_detail", "Invert channel", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
+    {"pam_minimum_pitch_tb", K::text_box, "tab_activity_detail", "", "Lowest input value that uses the cubic", "-89", 0, 0, 0, {}, "", T::none, 1.0, false, "Minimum"},
+    {"pam_minimum_pitch_vedba_val_tb", K::text_box, "tab_activity_detail", "", "Value subtracted below the minimum", "0", 0, 0, 0, {}, "", T::none, 1.0, false, "Below minimum"},
+    {"pam_ax3_tb", K::text_box, "tab_activity_detail", "", "", "0", 0, 0, 0, {}, "", T::none, 1.0, false, "a (x^3)"},
+    {"pam_bx2_tb", K::text_box, "tab_activity_detail", "", "", "0", 0, 0, 0, {}, "", T::none, 1.0, false, "b (x^2)"},
+    {"pam_cx_tb", K::text_box, "tab_activity_detail", "", "", "0", 0, 0, 0, {}, "", T::none, 1.0, false, "c (x)"},
+    {"pam_d_tb", K::text_box, "tab_activity_detail", "", "", "0", 0, 0, 0, {}, "", T::none, 1.0, false, "d"},
+    {"calculate_pam_button", K::button, "tab_activity_detail", "Calculate channel (PPAM)", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
+    {"variance_combo", K::combo_box, "tab_activity_detail", "", "Channel whose running variance is computed", "", 0, 0, 0, kVarianceNames, "", T::none, 1.0, false, "Variance of"},
+    {"variance_width_tb", K::text_box, "tab_activity_detail", "", "Window of the running variance (points)", "100", 0, 0, 0, {}, "", T::none, 1.0, false, "Variance window"},
+    {"variance_channel_set_button", K::button, "tab_activity_detail", "Create variance channel", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
+    {"variance_smoothing_slider", K::track_bar, "tab_activity_detail", "", "Smoothing of the variance channel (points)", "", 20, 2, 300, {}, "", T::none, 1.0, false, "Variance smoothing"},
+    {"variance_smoothing_set_tb", K::text_box, "tab_activity_detail", "", "Smoothing of the variance channel (points, 2 to 300)", "20", 0, 2, 300, {}, "", T::none, 1.0, false, "Width"},
+    {"variance_smoothing_set_button", K::button, "tab_activity_detail", "Set", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
+    {"ppam_smoothing_tb", K::text_box, "tab_2d_sliders", "", "PPAM smoothing (points, 2 to 200)", "5", 0, 2, 200, {}, "", T::none, 1.0, false, "PPAM smoothing width"},
+    {"ppam_smoothing_button", K::button, "tab_2d_sliders", "Set", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
+    // GPS speed between fixes and its smoothing.
+    {"gps_vel_stepping_tb", K::text_box, "tab_gps", "", "GPS fixes per speed step (1 to 50)", "1", 0, 1, 50, {}, "", T::none, 1.0, false, "GPS speed step (fixes)"},
+    {"gps_vel_stepping_set_button", K::button, "tab_gps", "Set", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
+    {"gps_mean_velocity_window_tb", K::text_box, "tab_gps", "", "Smoothing window of the GPS speed (points, 3 to 10000)", "3", 0, 3, 10000, {}, "", T::none, 1.0, false, "GPS speed smoothing"},
+    {"gps_mean_velocity_window_button", K::button, "tab_gps", "Set", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
     {"opengl_polling_interval", K::text_box, "", "", "", "30", 0, 0, 0, {}, "", T::none, 1.0, false},
     // Pressure: smoothing, ground pressure, subtracted constant, depth sensor.
-    {"pressure_panel", K::group_box, "tab_accmag_detail", "Pressure", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
-    {"pressure_smoothing_slider", K::track_bar, "pressure_panel", "", "Pressure smoothing width (points)", "", 7, 2, 2000, {}, "", T::none, 1.0, false, "Pressure smoothing"},
-    {"pressure_smoothing_tb", K::text_box, "pressure_panel", "", "Pressure smoothing width (points, 2 to 2000)", "7", 0, 2, 2000, {}, "", T::none, 1.0, false, "Width (2 to 2000)"},
-    {"pressure_smoothing_set", K::button, "pressure_panel", "Set", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
-    {"alt_press_delta_step_tb", K::text_box, "pressure_panel", "", "Step of the pressure and altitude rates (points)", "40", 0, 0, 0, {}, "", T::none, 1.0, false, "Rate step"},
-    {"ground_pressure", K::text_box, "pressure_panel", "", "Ground pressure of the altitude, in the pressure's unit", "1000", 0, 0, 0, {}, "", T::none, 1.0, false, "Ground pressure"},
-    {"ground_pressure_set_button", K::button, "pressure_panel", "Set", "Set ground pressure", "", 0, 0, 0, {}, "", T::none, 1.0, false},
-    {"pressure_ground_air_set_button", K::button, "pressure_panel", "Set", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
-    {"pressure_subtract_tb", K::text_box, "pressure_panel", "", "Constant subtracted from the pressure, in the pressure's unit", "0", 0, 0, 0, {}, "", T::none, 1.0, false, "Subtract"},
-    {"pressure_subtract_set_button", K::button, "pressure_panel", "Set", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
-    {"pressure_is_depth_not_barometric_cb", K::check_box, "pressure_panel", "Pressure is depth not barometric", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
-    {"depth_is_metres_not_pressure_cb", K::check_box, "pressure_panel", "Depth is metres not pressure", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
+    {"pressure_smoothing_slider", K::track_bar, "tab_pressure_detail", "", "Pressure smoothing width (points)", "", 7, 2, 2000, {}, "", T::none, 1.0, false, "Pressure smoothing"},
+    {"pressure_smoothing_tb", K::text_box, "tab_pressure_detail", "", "Pressure smoothing width (points, 2 to 2000)", "7", 0, 2, 2000, {}, "", T::none, 1.0, false, "Width (2 to 2000)"},
+    {"pressure_smoothing_set", K::button, "tab_pressure_detail", "Set", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
+    {"alt_press_delta_step_tb", K::text_box, "tab_pressure_detail", "", "Step of the pressure and altitude rates (points)", "40", 0, 0, 0, {}, "", T::none, 1.0, false, "Rate step"},
+    {"ground_pressure", K::text_box, "tab_pressure_detail", "", "Ground pressure of the altitude, in the pressure's unit", "1000", 0, 0, 0, {}, "", T::none, 1.0, false, "Ground pressure"},
+    {"ground_pressure_set_button", K::button, "tab_pressure_detail", "Set", "Set ground pressure", "", 0, 0, 0, {}, "", T::none, 1.0, false},
+    {"pressure_ground_air_set_button", K::button, "tab_pressure_detail", "Set", "Apply the typed smoothing width and recompute", "", 0, 0, 0, {}, "", T::none, 1.0, false},
+    {"pressure_subtract_tb", K::text_box, "tab_pressure_detail", "", "Constant subtracted from the pressure, in the pressure's unit", "0", 0, 0, 0, {}, "", T::none, 1.0, false, "Subtract"},
+    {"pressure_subtract_set_button", K::button, "tab_pressure_detail", "Set", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
+    {"pressure_is_depth_not_barometric_cb", K::check_box, "tab_pressure_detail", "Pressure is depth not barometric", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
+    {"depth_is_metres_not_pressure_cb", K::check_box, "tab_pressure_detail", "Depth is metres not pressure", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
     // Running medians of pressure and magnetometer.
-    {"median_filter_window", K::text_box, "tab_accmag_detail", "", "Running-median window of pressure and magnetometer (points; an even width is raised by one)", "7", 0, 0, 0, {}, "", T::none, 1.0, false, "Median window"},
-    {"button9", K::button, "tab_accmag_detail", "Set", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
+    {"median_filter_window", K::text_box, "tab_pressure_detail", "", "Running-median window of pressure and magnetometer (points; an even width is raised by one)", "7", 0, 0, 0, {}, "", T::none, 1.0, false, "Median window"},
+    {"button9", K::button, "tab_pressure_detail", "Set", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
     // Magnetic speed sensor smoothing (width 1 to 50 in the hidden box).
-    {"mag_speed_smooth_tb", K::text_box, "tab_accmag_detail", "", "", "10", 0, 0, 0, {}, "", T::none, 1.0, false, "Speed sensor smoothing"},
-    {"mag_speed_smooth_set", K::button, "tab_accmag_detail", "Set", "Smooth the magnetic speed sensor", "", 0, 0, 0, {}, "", T::none, 1.0, false},
 };
 
 }  // namespace

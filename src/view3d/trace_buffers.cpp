@@ -1059,6 +1059,7 @@ void refresh_stale_trace_buffers() {
         mark_stale({13, 56});  // pressure itself (a subtracted constant) and the second sensor
         transfer_graph_data_to_double_pressure_sm();
     }
+    if (take(ChannelGroup::variance)) transfer_graph_data_to_double_variance_sm();
 }
 
 }  // namespace zark

@@ -28,6 +28,9 @@
 #include "loop/analysis_loop.h"
 #include "loop/select_file.h"
 #include "loop/trace.h"
+#include "channels/gps_speed.h"
+#include "channels/ppam_variance.h"
+#include "orientation/angle_smoothing.h"
 #include "orientation/compass_acceleration.h"
 #include "app/state.h"
 #include "import/state.h"
@@ -179,6 +182,27 @@ void Form1::wire_load_buttons() {
             if (loop_->recording_open()) handler();
             widgets_->sync_from_store();
             if (loop_->recording_open()) driver_->request_pass();
+        });
+    }
+    // Angle smoothing, PPAM and the variance channel recompute at once.
+    const std::pair<const char*, void (*)()> channel_buttons[] = {
+        {"pitch_smoothing_set", pitch_smoothing_set_Click},
+        {"roll_smoothing_set", roll_smoothing_set_Click},
+        {"heading_smoothing_set", heading_smoothing_set_Click},
+        {"aav_stepping_set_button", aav_stepping_set_button_Click},
+        {"calculate_pam_button", calculate_pam_actual},
+        {"variance_channel_set_button", create_user_variance_channel_actual},
+        {"variance_smoothing_set_button", variance_smoothing_set_button_Click},
+        {"ppam_smoothing_button", ppam_smoothing_actual},
+        {"gps_vel_stepping_set_button", gps_vel_stepping_set_button_Click},
+        {"gps_mean_velocity_window_button", gps_mean_velocity_window_button_Click},
+    };
+    for (const auto& [name, handler] : channel_buttons) {
+        widgets_->on_click(name, [this, handler = handler] {
+            if (!loop_->recording_open() || loop_->loading()) return;
+            handler();
+            widgets_->sync_from_store();
+            driver_->request_pass();
         });
     }
     wire_save_page(*widgets_, services_.ui);

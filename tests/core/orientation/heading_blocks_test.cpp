@@ -133,7 +133,9 @@ TEST(HeadingBlocks, AngularVelocityEqualsThePointByPointDefinition) {
             mismatches += rows.angular_velocity[static_cast<std::size_t>(i)] != expected;
         }
         EXPECT_EQ(mismatches, 0) << "step " << step;
-        EXPECT_LT(zeros, 1000) << "step " << step;
+        // Equal directions (angular velocity 0) come only from the runs of
+        // dead readings, whose smoothed heading and pitch hold still: about 2%.
+        EXPECT_LT(zeros, kPoints / 40) << "step " << step;
     }
 }
 

@@ -297,6 +297,8 @@ TEST(Heading, AngularVelocity) {
     load_orientation_split(300);
     for (std::int64_t i = 0; i < 300; ++i) graph_data.set(ch::heading_smoothed, i, static_cast<std::int32_t>(i % 360 * 4096));
     angular_velocity_stepping_slider_val = 10;
+    // The recording carries its heading: the pass keeps the smoothed rows as given.
+    do_not_calc_heading = true;
     calculate_magnetic_heading();
     for (std::int64_t i = 0; i < 10; ++i) EXPECT_EQ(graph_data.at(ch::angular_velocity, i), 0);
     for (std::int64_t i = 10; i < 300; ++i) ASSERT_NEAR(graph_data.at(ch::angular_velocity, i), 10 * 4096, 1) << i;
@@ -342,7 +344,7 @@ TEST(Heading, StepWidthBoxesAndLiveData) {
     for (const Case c : {Case{"12", "12"}, Case{"2", "2"}, Case{"1", "5"}, Case{"abc", "5"}, Case{"3.5", "5"}}) {
         orientation_controls.aav_dh_tb = c.text;
         calculate_magnetic_heading();
-        EXPECT_EQ(orientation_controls.aav_dh_tb, c.after) << c.text;
+        EXPECT_EQ(orientation_controls.aav_dh_tb.get(), c.after) << c.text;
     }
     // With a live wireless stream the channels are left as they are.
     fill(ch::heading, 777);

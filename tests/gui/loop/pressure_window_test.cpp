@@ -62,7 +62,7 @@ TEST_F(PressureWindow, MedianAndSmoothingSetFromTheirPage) {
     auto* width_bar = form_->controls().as<QSlider>("pressure_smoothing_slider");
     ASSERT_TRUE(tabs && inner && median_box && width_box && width_bar);
     tabs->setCurrentWidget(form_->controls().widget("tab_mag_offsets_orient_anim"));
-    inner->setCurrentWidget(form_->controls().widget("tab_accmag_detail"));
+    inner->setCurrentWidget(form_->controls().widget("tab_pressure_detail"));
     ASSERT_TRUE(test::wait_until(
         [&] { return median_box->isVisible() && width_box->isVisible() && form_->windowHandle()->isExposed(); },
         "the pressure controls shown"));

@@ -1,0 +1,177 @@
+#include "channels/ppam_variance.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include "channels/dynamic_acceleration.h"
+#include "channels/activity_inputs.h"
+#include "channels/later_steps.h"
+#include "channels/state.h"
+#include "core/channel_catalogue.h"
+#include "core/control_store.h"
+#include "core/fixed_point.h"
+#include "core/notifications.h"
+#include "core/smoothing.h"
+#include "core/state.h"
+#include "core/text_number.h"
+#include "orientation/state.h"
+
+namespace zark {
+namespace {
+
+
+std::int64_t split_points() {
+    return std::max<std::int64_t>(0, std::min<std::int64_t>(target_events, graph_data.points()));
+}
+
+void smooth_into(int source, int destination, int width, int passes) {
+    const std::int64_t n = split_points();
+    if (n <= 0) return;
+    ensure_smoothing_scratch();
+    channel_smooth_int(graph_data.row(source), 0, n, passes, width, graph_data.row(destination),
+                       graph_data_temp_for_smoothing.data(), n);
+}
+
+// A number box: its value, or 0 when it is not a number; the box shows the value used.
+double read_number_box(std::string_view name, std::string_view start) {
+    const auto v = parse_number(given_text(name, start));
+    const double x = v && std::isfinite(*v) ? *v : 0.0;
+    if (!v) set_given_text(name, "0");
+    return x;
+}
+
+}  // namespace
+
+std::span<const ActivityInput> ppam_inputs() { return kPpamInputs; }
+std::span<const ActivityInput> variance_inputs() { return kVarianceInputs; }
+
+std::vector<double> activity_input_values(const ActivityInput& in, std::int64_t n) {
+    std::vector<double> x(static_cast<std::size_t>(std::max<std::int64_t>(n, 0)), 0.0);
+    if (in.code >= 200 && in.code <= 203) {
+        static constexpr std::array<int, 4> kFirst{ch::acc_x, ch::acc_smoothed_x, ch::mag_x, ch::mag_smoothed_x};
+        const int first = kFirst[static_cast<std::size_t>(in.code - 200)];
+        // The working magnetometer holds the hard-iron offsets: its length is taken without them.
+        const std::array<double, 3> off = in.code == 202 ? std::array<double, 3>{double(magxoff), double(magyoff),
+                                                                                 double(magzoff)}
+                                                         : std::array<double, 3>{0, 0, 0};
+        const std::int32_t* r[3] = {graph_data.row(first), graph_data.row(first + 1), graph_data.row(first + 2)};
+        if (!r[0] || !r[1] || !r[2]) return x;
+        for (std::int64_t i = 0; i < n; ++i) {
+            const double a = r[0][i] - off[0], b = r[1][i] - off[1], c = r[2][i] - off[2];
+            x[static_cast<std::size_t>(i)] = std::sqrt(a * a + b * b + c * c) / in.divisor;
+        }
+        return x;
+    }
+    const std::int32_t* r = graph_data.row(in.code);
+    if (r)
+        for (std::int64_t i = 0; i < n; ++i) x[static_cast<std::size_t>(i)] = r[i] / in.divisor;
+    return x;
+}
+
+void ppam_channel(const std::int32_t* vedba_smoothed, const double* x, std::int64_t n, const PpamSettings& s,
+                  std::int32_t* dest) {
+    for (std::int64_t i = 0; i < n; ++i) {
+        const double v = vedba_smoothed[i] / 4096.0, xi = x[i];
+        const double sub = xi >= s.minimum ? s.b * xi * xi + s.a * xi * xi * xi + s.c * xi + s.d : s.below_minimum;
+        dest[i] = to_channel((v - sub) * 4096.0);
+    }
+}
+
+void variance_channel(const double* x, std::int64_t n, int width, std::int32_t* dest) {
+    if (n <= 0) return;
+    std::fill(dest, dest + n, 0);
+    const std::int64_t half = std::max(width, 2) / 2, count = 2 * half;
+    const std::int64_t first = half, last = n - half;  // computed points: [first, last)
+    if (first >= last) return;
+    // Sums slide along the row; they are taken about the window's first value
+    // (for precision) and started afresh every block so no rounding builds up.
+    constexpr std::int64_t kBlock = 1 << 16;
+    double ref = 0, s1 = 0, s2 = 0;
+    for (std::int64_t i = first; i < last; ++i) {
+        if ((i - first) % kBlock == 0) {
+            ref = x[i - half];
+            s1 = s2 = 0;
+            for (std::int64_t j = i - half; j < i + half; ++j) {
+                const double d = x[j] - ref;
+                s1 += d;
+                s2 += d * d;
+            }
+        } else {
+            const double in = x[i + half - 1] - ref, out = x[i - half - 1] - ref;
+            s1 += in - out;
+            s2 += in * in - out * out;
+        }
+        const double mean = s1 / static_cast<double>(count);
+        const double var = std::max(0.0, s2 / static_cast<double>(count) - mean * mean);
+        dest[i] = to_channel(var * 4096.0);
+    }
+}
+
+std::vector<double> ppam_differential_input_pending(int, std::int64_t n) {
+    return std::vector<double>(static_cast<std::size_t>(std::max<std::int64_t>(n, 0)), 0.0);
+}
+
+void calculate_pam_actual() {
+    const std::int64_t n = split_points();
+    PpamSettings s;
+    s.minimum = read_number_box("pam_minimum_pitch_tb", "-89");
+    s.below_minimum = read_number_box("pam_minimum_pitch_vedba_val_tb", "0");
+    s.a = read_number_box("pam_ax3_tb", "0");
+    s.b = read_number_box("pam_bx2_tb", "0");
+    s.c = read_number_box("pam_cx_tb", "0");
+    s.d = read_number_box("pam_d_tb", "0");
+    if (n <= 0) return;
+    const int k = given_value("ppam_combo", 39);
+    std::vector<double> x = k >= 0 && k < static_cast<int>(kPpamInputs.size())
+                                ? activity_input_values(kPpamInputs[static_cast<std::size_t>(k)], n)
+                                : ppam_differential_input_pending(k - 64, n);
+    if (given_value("ppam_invert_cb", ppam_invert_cb_val ? 1 : 0) != 0)
+        for (double& v : x) v = -v;
+    ppam_channel(graph_data.row(ch::vedba_smoothed), x.data(), n, s, graph_data.row(ch::ppam));
+    ppam_smoothing_actual();
+    request_later_step(LaterStep::redraw);
+    request_later_step(LaterStep::rebuild_visualisations);
+}
+
+void ppam_smoothing_actual() {
+    // Without its box on a page the slider's position is the width.
+    const int slider = given_value("ppam_smoothing_slider", 5);
+    const auto v = parse_integer(given_text("ppam_smoothing_tb", std::to_string(slider)));
+    const int w = v ? static_cast<int>(std::clamp<std::int64_t>(*v, 2, 200)) : 5;
+    set_given_text("ppam_smoothing_tb", std::to_string(w));
+    set_given_value("ppam_smoothing_slider", w);
+    smooth_into(ch::ppam, ch::ppam_smoothed, w, smoothing_passes(passes_row::ppam_smoothed));
+}
+
+void create_user_variance_channel_actual() {
+    const auto v = parse_integer(given_text("variance_width_tb", "100"));
+    const int w = (v && *v >= 2 && *v <= 1000000) ? static_cast<int>(*v) : 20;
+    set_given_text("variance_width_tb", std::to_string(w));
+    const std::int64_t n = split_points();
+    if (n <= 0) return;
+    const int k = std::clamp(given_value("variance_combo", 0), 0, static_cast<int>(kVarianceInputs.size()) - 1);
+    const std::vector<double> x = activity_input_values(kVarianceInputs[static_cast<std::size_t>(k)], n);
+    variance_channel(x.data(), n, w, graph_data.row(ch::variance));
+    variance_channel_smoothing();
+}
+
+void variance_smoothing_set_button_Click() {
+    const auto v = parse_integer(given_text("variance_smoothing_set_tb", "20"));
+    const int w = !v || *v < 2 ? 2 : static_cast<int>(std::min<std::int64_t>(*v, 300));
+    set_given_text("variance_smoothing_set_tb", std::to_string(w));
+    set_given_value("variance_smoothing_slider", w);
+    variance_smoothing_slider_val = w;
+    variance_channel_smoothing();
+}
+
+void variance_channel_smoothing() {
+    variance_smoothing_slider_val = std::clamp(given_value("variance_smoothing_slider", variance_smoothing_slider_val), 2, 300);
+    smooth_into(ch::variance, ch::variance_smoothed, variance_smoothing_slider_val,
+                smoothing_passes(passes_row::variance_smoothed));
+    // The view refreshes its variance trace buffers at its next frame.
+    notifications().announce({Notice::group_channels_changed, static_cast<int>(ChannelGroup::variance)});
+    request_later_step(LaterStep::redraw);
+}
+
+}  // namespace zark

@@ -1,0 +1,256 @@
+#include "orientation/angle_smoothing.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <vector>
+
+#include "channels/dynamic_acceleration.h"
+#include "channels/later_steps.h"
+#include "channels/state.h"
+#include "core/channel_catalogue.h"
+#include "core/control_store.h"
+#include "core/display_state.h"
+#include "core/fixed_point.h"
+#include "core/smoothing.h"
+#include "core/state.h"
+#include "core/text_number.h"
+#include "orientation/state.h"
+
+namespace zark {
+namespace {
+
+constexpr double kDegreesPerRadian = 180.0 / std::numbers::pi;
+
+// Heading channels hold degrees x 4096, pitch and roll degrees x 500.
+constexpr double kHeadingScale = 4096.0, kAngleScale = 500.0;
+
+double wrap_360(double deg) {
+    if (deg > 359.0) deg -= 360.0;
+    if (deg < 0.0) deg += 360.0;
+    return deg;
+}
+
+// Difference b - a of two angle counts taken the short way round a circle of
+// `full` counts.
+std::int64_t circular_difference(std::int64_t a, std::int64_t b, std::int64_t full) {
+    std::int64_t d = (b - a) % full;
+    if (d > full / 2) d -= full;
+    if (d < -full / 2) d += full;
+    return d;
+}
+
+// A width box: a whole number held to 2 ... 200, 2 when it is not one; box
+// and slider show the width used.
+int read_smoothing_width(std::string_view box, std::string_view slider, int current) {
+    const auto v = parse_integer(given_text(box, std::to_string(current)));
+    const int w = v ? static_cast<int>(std::clamp<std::int64_t>(*v, 2, 200)) : 2;
+    set_given_text(box, std::to_string(w));
+    set_given_value(slider, w);
+    return w;
+}
+
+void after_width_set() {
+    request_later_step(LaterStep::orientation_trace_buffers);
+    calculate_aav();
+    request_later_step(LaterStep::redraw);
+}
+
+std::int64_t split_points() {
+    return std::max<std::int64_t>(0, std::min<std::int64_t>(target_events, graph_data.points()));
+}
+
+}  // namespace
+
+void smooth_angles_circular(const std::int32_t* src, std::int64_t n, int width, int passes, double scale,
+                            double to_radians, AngleRange range, std::int32_t* dest) {
+    if (n <= 0) return;
+    std::fill(dest, dest + n, 0);
+    int w = std::max(width, 1);
+    if (w % 2 == 0 && passes > 1) ++w;
+    const std::int64_t half = w / 2;
+    const std::int64_t back = half, ahead = (w % 2 == 0) ? half - 1 : half;
+    const std::int64_t first = half, last = n - half;  // computed points: [first, last)
+    if (passes <= 0 || first >= last) return;
+    std::vector<double> s(static_cast<std::size_t>(n)), c(static_cast<std::size_t>(n));
+    auto load = [&](const std::int32_t* row) {
+        for (std::int64_t i = 0; i < n; ++i) {
+            const double r = row[i] * to_radians;
+            s[static_cast<std::size_t>(i)] = std::sin(r);
+            c[static_cast<std::size_t>(i)] = std::cos(r);
+        }
+    };
+    load(src);
+    for (int pass = 0; pass < passes; ++pass) {
+        if (pass > 0) load(dest);
+        double ss = 0, cs = 0;
+        for (std::int64_t j = first - back; j <= first + ahead; ++j) {
+            ss += s[static_cast<std::size_t>(j)];
+            cs += c[static_cast<std::size_t>(j)];
+        }
+        for (std::int64_t i = first; i < last; ++i) {
+            if (i > first) {
+                ss += s[static_cast<std::size_t>(i + ahead)] - s[static_cast<std::size_t>(i - back - 1)];
+                cs += c[static_cast<std::size_t>(i + ahead)] - c[static_cast<std::size_t>(i - back - 1)];
+            }
+            double deg = wrap_360(std::atan2(ss, cs) * kDegreesPerRadian);
+            if (range == AngleRange::minus_180_to_180 && deg > 180.0) deg -= 360.0;
+            dest[i] = to_channel(deg * scale);
+        }
+    }
+}
+
+void shift_heading_offset(std::int32_t* heading, std::int64_t n, int width, double old_offset, double new_offset) {
+    const std::int64_t half = std::max(width, 1) / 2;
+    for (std::int64_t i = half; i < n - half; ++i)
+        heading[i] = to_channel(wrap_360(heading[i] / kHeadingScale - old_offset + new_offset) * kHeadingScale);
+}
+
+void kalman_heading(const std::int32_t* heading, std::int64_t n, std::int32_t* dest) {
+    HeadingKalman k;  // a fresh filter per run: the result depends on the input alone
+    const double to_radians = std::numbers::pi / (180.0 * kHeadingScale);
+    for (std::int64_t i = 0; i < n; ++i) {
+        dest[i] = 0;
+        const double r = heading[i] * to_radians;
+        const double x = k.KALMANx2(k.KALMANx(std::cos(r)));
+        const double y = k.KALMANy2(k.KALMANy(std::sin(r)));
+        if (i > kKalmanLag) dest[i - kKalmanLag] = to_channel(std::atan2(y, x) * kDegreesPerRadian * kHeadingScale);
+    }
+}
+
+void aav_channel(const std::int32_t* heading, const std::int32_t* pitch, const std::int32_t* roll, std::int64_t n,
+                 int heading_step, int pitch_step, int roll_step, std::int32_t* dest) {
+    if (n <= 0) return;
+    std::vector<double> sum_sq(static_cast<std::size_t>(n), 0.0);
+    // Adds the squared term of one step: `term(a, b)` of the earlier and later point.
+    auto add_term = [&](int step, auto term) {
+        const std::int64_t d = std::max(step, 2), h = d / 2;
+        const std::int64_t later = (d % 2 == 1) ? h : h - 1;
+        for (std::int64_t i = h + 1; i <= n - h - 1; ++i) {
+            const double t = term(i - h, i + later);
+            sum_sq[static_cast<std::size_t>(i)] += t * t;
+        }
+    };
+    // Half the angle between the two headings: asin(|u1 - u2| / 2) for unit
+    // vectors u1, u2, which is half the short-way difference (never above 90).
+    add_term(heading_step, [&](std::int64_t a, std::int64_t b) {
+        return std::abs(circular_difference(heading[a], heading[b], 360 * 4096)) / 2.0 / kHeadingScale;
+    });
+    add_term(pitch_step, [&](std::int64_t a, std::int64_t b) {
+        return (static_cast<double>(pitch[b]) - pitch[a]) / kAngleScale;
+    });
+    // Roll runs over -180 ... 180: a step across +-180 is the short way round.
+    add_term(roll_step, [&](std::int64_t a, std::int64_t b) {
+        return circular_difference(roll[a], roll[b], 360 * 500) / kAngleScale;
+    });
+    for (std::int64_t i = 0; i < n; ++i) dest[i] = to_channel(std::sqrt(sum_sq[static_cast<std::size_t>(i)]) * 4096.0);
+}
+
+// ---- Handlers ----
+
+void smooth_pitch_roll_heading(bool with_heading) {
+    count_pitch_roll_heading_smoothing();
+    calculate_pitch_smoothing();
+    calculate_roll_smoothing();
+    if (with_heading) calculate_heading_smoothing();
+}
+
+void calculate_pitch_smoothing() {
+    const std::int64_t n = split_points();
+    if (n <= 0) return;
+    ensure_smoothing_scratch();
+    channel_smooth_int(graph_data.row(ch::pitch), 0, n, smoothing_passes(passes_row::pitch_smoothed),
+                       std::max(pitch_smoothing_val, 2), graph_data.row(ch::pitch_smoothed),
+                       graph_data_temp_for_smoothing.data(), n);
+    request_later_step(LaterStep::ppam);
+    if (calc_differentials) request_later_step(LaterStep::differential_refresh);
+}
+
+void calculate_roll_smoothing() {
+    const std::int64_t n = split_points();
+    if (n <= 0) return;
+    const int w = std::max(roll_smoothing_val, 2);
+    const int passes = smoothing_passes(passes_row::roll_smoothed);
+    const bool circular = _3d_2d_amp_offs_sliders[passes_row::roll_smoothed][25] != 0.0f;
+    if (circular) {
+        smooth_angles_circular(graph_data.row(ch::roll), n, w, passes, kAngleScale,
+                               std::numbers::pi / (180.0 * kAngleScale), AngleRange::minus_180_to_180,
+                               graph_data.row(ch::roll_smoothed));
+    } else {
+        ensure_smoothing_scratch();
+        channel_smooth_int(graph_data.row(ch::roll), 0, n, passes, w, graph_data.row(ch::roll_smoothed),
+                           graph_data_temp_for_smoothing.data(), n);
+    }
+    if (calc_differentials) request_later_step(LaterStep::differential_refresh);
+}
+
+void calculate_heading_smoothing() {
+    const std::int64_t n = split_points();
+    if (n <= 0) return;
+    const int w = std::max(heading_smoothing_val, 2);
+    std::int32_t* smoothed = graph_data.row(ch::heading_smoothed);
+    if (magnetic_heading_correction) {
+        shift_heading_offset(smoothed, n, w, old_heading_correction_val, heading_correction_val);
+        old_heading_correction_val = heading_correction_val;
+    } else {
+        smooth_angles_circular(graph_data.row(ch::heading), n, w, smoothing_passes(passes_row::heading_smoothed),
+                               kHeadingScale, std::numbers::pi / (180.0 * kHeadingScale), AngleRange::zero_to_360,
+                               smoothed);
+        if (calc_differentials) request_later_step(LaterStep::differential_refresh);
+    }
+    run_heading_kalman_filter_channel_160();
+    request_later_step(LaterStep::redraw);
+    request_later_step(LaterStep::rebuild_visualisations);
+}
+
+void run_heading_kalman_filter_channel_160() {
+    const std::int64_t n = split_points();
+    if (n <= 0) return;
+    kalman_heading(graph_data.row(ch::heading_smoothed), n, graph_data.row(ch::heading_kalman));
+}
+
+void calculate_aav() {
+    count_aav();
+    const std::int64_t n = split_points();
+    if (n <= 0) return;
+    // A step is a whole number of at least 2; anything else is 5, written back.
+    auto step = [](GivenText& box) {
+        const auto v = parse_integer(box.get());
+        const int d = (v && *v >= 2 && *v <= 1000000) ? static_cast<int>(*v) : 5;
+        box = std::to_string(d);
+        return d;
+    };
+    auto& c = orientation_controls;
+    const int dh = step(c.aav_dh_tb), dp = step(c.aav_dp_tb), dr = step(c.aav_dr_tb);
+    aav_channel(graph_data.row(ch::heading_smoothed), graph_data.row(ch::pitch_smoothed),
+                graph_data.row(ch::roll_smoothed), n, dh, dp, dr, graph_data.row(ch::aav));
+}
+
+void aav_stepping_set_button_Click() {
+    RecomputeScope scope;
+    calculate_aav();
+    request_later_step(LaterStep::redraw);
+}
+
+void pitch_smoothing_set_Click() {
+    RecomputeScope scope;
+    pitch_smoothing_val = read_smoothing_width("pitch_smoothing_tb", "pitch_smoothing", pitch_smoothing_val);
+    calculate_pitch_smoothing();
+    after_width_set();
+}
+
+void roll_smoothing_set_Click() {
+    RecomputeScope scope;
+    roll_smoothing_val = read_smoothing_width("roll_smoothing_tb", "roll_smoothing", roll_smoothing_val);
+    calculate_roll_smoothing();
+    after_width_set();
+}
+
+void heading_smoothing_set_Click() {
+    RecomputeScope scope;
+    heading_smoothing_val = read_smoothing_width("heading_smoothing_tb", "heading_smoothing", heading_smoothing_val);
+    calculate_heading_smoothing();
+    after_width_set();
+}
+
+}  // namespace zark

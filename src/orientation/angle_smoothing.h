@@ -1,0 +1,96 @@
+// Smoothed pitch, roll and heading (channels 67, 68, 69), the Kalman-filtered
+// heading (160) and AAV (114), the combined rate of change of heading, pitch
+// and roll.
+//
+// Angles are smoothed on the circle: the mean of the sines and cosines over
+// the window, turned back into an angle, so a heading that alternates between
+// 359 and 1 degrees smooths to about 0, never to 180. The window sums slide
+// (one add and one subtract per point), so the cost does not grow with the
+// width.
+#pragma once
+
+#include <cstdint>
+
+namespace zark {
+
+// ---- Pure functions over rows ----
+
+// Range an angle is wrapped into after circular smoothing.
+enum class AngleRange { zero_to_360, minus_180_to_180 };
+
+// Circular moving average of src[0, n) into dest[0, n). Values are degrees x
+// `scale`; `to_radians` turns one count into radians. Window and edges as the
+// integer moving average (core/smoothing.h): points closer than width/2 to an
+// end are written 0; an even width with more than one pass becomes width + 1.
+// Each later pass smooths the previous pass's whole row.
+void smooth_angles_circular(const std::int32_t* src, std::int64_t n, int width, int passes, double scale,
+                            double to_radians, AngleRange range, std::int32_t* dest);
+
+// Shifts a smoothed heading row by a new heading offset: value / 4096 - old +
+// new, wrapped into 0 ... 360, over the points width/2 ... n - width/2 - 1.
+void shift_heading_offset(std::int32_t* heading, std::int64_t n, int width, double old_offset, double new_offset);
+
+// One scalar Kalman filter with measurement noise 10.
+struct ScalarKalman {
+    double estimate = 0, gain = 0, p = 0, q = 0;
+    double step(double measurement) {
+        gain = p / (p + 10.0);
+        estimate += gain * (measurement - estimate);
+        p = (1.0 - gain) * p + q;
+        return estimate;
+    }
+};
+
+// The two-stage filters of the cosine and the sine of the heading.
+struct HeadingKalman {
+    ScalarKalman x{0, 0, 0, 0.005}, y{0, 0, 0, 0.005}, x2{0, 0, 0, 10.0}, y2{0, 0, 0, 10.0};
+    double KALMANx(double m) { return x.step(m); }
+    double KALMANy(double m) { return y.step(m); }
+    double KALMANx2(double m) { return x2.step(m); }
+    double KALMANy2(double m) { return y2.step(m); }
+};
+
+// Points the Kalman output is shifted back by (its lag).
+inline constexpr std::int64_t kKalmanLag = 50;
+
+// Kalman-filtered heading of a smoothed heading row (degrees x 4096): dest at
+// i - 50 = the filtered angle at i for every i above 50, degrees x 4096 in
+// -180 ... 180. Point 0 and the last 50 points are 0. Each call starts from a
+// fresh filter, so the same input always gives the same output.
+void kalman_heading(const std::int32_t* heading, std::int64_t n, std::int32_t* dest);
+
+// AAV over rows of heading (x 4096), pitch and roll (x 500) into dest (x
+// 4096): per point the root of the summed squares of half the heading change,
+// the pitch change and the roll change (degrees) between the point pairs of
+// each step. Heading and roll changes are taken the short way round the
+// circle. Steps below 2 count as 2.
+void aav_channel(const std::int32_t* heading, const std::int32_t* pitch, const std::int32_t* roll, std::int64_t n,
+                 int heading_step, int pitch_step, int roll_step, std::int32_t* dest);
+
+// ---- Handlers over the loaded split ----
+
+// Widths of the three angle smoothings (2 to 200).
+inline int pitch_smoothing_val = 7, roll_smoothing_val = 7, heading_smoothing_val = 7;
+
+// Rows of _3d_2d_amp_offs_sliders whose passes these smoothings use; element 25
+// of the roll row chooses circular (non-zero) or linear roll smoothing.
+namespace passes_row {
+inline constexpr int pitch_smoothed = 8, roll_smoothed = 9, heading_smoothed = 10;
+}
+
+// The heading pass's smoothing: pitch and roll, and the heading when `with_heading`.
+void smooth_pitch_roll_heading(bool with_heading);
+void calculate_pitch_smoothing();
+void calculate_roll_smoothing();
+void calculate_heading_smoothing();
+void run_heading_kalman_filter_channel_160();
+// "Set" of each width box: a whole number held to 2 ... 200 (2 otherwise) into
+// box and slider; the smoothing, the orientation trace buffers and AAV.
+void pitch_smoothing_set_Click();
+// "Set" of the three AAV steps: AAV (the steps read as calculate_aav reads them) and a redraw.
+void aav_stepping_set_button_Click();
+void roll_smoothing_set_Click();
+void heading_smoothing_set_Click();
+void calculate_aav();
+
+}  // namespace zark

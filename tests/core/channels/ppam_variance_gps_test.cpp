@@ -1,0 +1,197 @@
+// PPAM, the running variance and the GPS speed channels.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "channel_fixture.h"
+#include "channels/gps_speed.h"
+#include "channels/ppam_variance.h"
+#include "core/channel_catalogue.h"
+#include "core/fixed_point.h"
+#include "gps/geodesy.h"
+
+namespace zark {
+namespace {
+
+using namespace testing_support;
+
+TEST(Ppam, ZeroCoefficientsGiveSmoothedVedbaAndBelowTheMinimumSubtractsE) {
+    struct Case {
+        const char* what;
+        double x;
+        PpamSettings s;
+        std::int32_t vedba, expected;
+    };
+    const Case cases[] = {
+        {"zero coefficients, x at the minimum", -89, {}, 4096, 4096},
+        {"zero coefficients, x above", 30, {}, 12345, 12345},
+        {"below the minimum, e = 0.1", -90, {-89, 0.1, 0, 0, 0, 0}, 4096, 3686},
+        {"cubic 1 x^3 + 2 x^2 + 3 x + 4 at x = 1", 1, {-89, 0, 1, 2, 3, 4}, 11 * 4096, 1 * 4096},
+        {"cubic at x = -2: -8 + 8 - 6 + 4 = -2", -2, {-89, 0, 1, 2, 3, 4}, 0, 2 * 4096},
+    };
+    for (const Case& c : cases) {
+        std::int32_t out = -1;
+        ppam_channel(&c.vedba, &c.x, 1, c.s, &out);
+        EXPECT_EQ(out, c.expected) << c.what;
+    }
+}
+
+TEST(Ppam, ListsHoldTheirEntriesInOrder) {
+    ASSERT_EQ(ppam_inputs().size(), 64u);
+    ASSERT_EQ(variance_inputs().size(), 55u);
+    EXPECT_EQ(ppam_inputs()[39].name, "Pitch smoothed");
+    EXPECT_EQ(ppam_inputs()[39].code, ch::pitch_smoothed);
+    EXPECT_EQ(ppam_inputs()[39].divisor, 500);
+    EXPECT_EQ(ppam_inputs()[53].code, ch::aav);
+    EXPECT_EQ(ppam_inputs()[63].name, "Euler Orientation Z");
+    EXPECT_EQ(variance_inputs()[48].code, ch::ppam);
+    EXPECT_EQ(variance_inputs()[54].name, "Euler Orient Z");
+    for (std::size_t i = 0; i < 48; ++i) EXPECT_EQ(ppam_inputs()[i].code, variance_inputs()[i].code) << i;
+}
+
+TEST(Ppam, HandlerReadsTheComboAndBoxesAndWritesBothChannels) {
+    load_empty_split(100);
+    fill(ch::vedba_smoothed, 4096);
+    fill(ch::pitch_smoothed, -45 * 500);
+    calculate_pam_actual();
+    for (std::int64_t i = 0; i < 100; ++i) EXPECT_EQ(graph_data.at(ch::ppam, i), 4096) << i;
+    // Smoothed PPAM (width 5): edges 0, inside the same constant.
+    EXPECT_EQ(graph_data.at(ch::ppam_smoothed, 0), 0);
+    EXPECT_EQ(graph_data.at(ch::ppam_smoothed, 50), 4096);
+}
+
+TEST(Ppam, MagnetometerLengthLeavesOutTheHardIronOffsets) {
+    load_empty_split(4);
+    fill(ch::mag_x, 1000 + 3 * 4096);
+    fill(ch::mag_y, -200 + 4 * 4096);
+    fill(ch::mag_z, 50);
+    magxoff = 1000, magyoff = -200, magzoff = 50;
+    const auto x = activity_input_values(ppam_inputs()[2], 4);
+    magxoff = magyoff = magzoff = 0;
+    EXPECT_DOUBLE_EQ(x[0], 5.0);
+}
+
+TEST(Variance, TableOfWindows) {
+    struct Case {
+        const char* what;
+        std::vector<double> x;
+        int width;
+        std::vector<std::int32_t> expected;
+    };
+    const Case cases[] = {
+        {"constant", {3, 3, 3, 3, 3, 3}, 4, {0, 0, 0, 0, 0, 0}},
+        {"+-1 g, W = 2", {1, -1, 1, -1, 1, -1}, 2, {0, 4096, 4096, 4096, 4096, 0}},
+        {"W below 2 counts as 2", {1, -1, 1, -1}, 1, {0, 4096, 4096, 0}},
+        {"W = 3 uses two points", {0, 2, 0, 2, 0}, 3, {0, 4096, 4096, 4096, 0}},
+        {"W = 4 over 0 0 2 2", {0, 0, 2, 2, 0, 0}, 4, {0, 0, 4096, 4096, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::int32_t> out(c.x.size(), -1);
+        variance_channel(c.x.data(), static_cast<std::int64_t>(c.x.size()), c.width, out.data());
+        EXPECT_EQ(out, c.expected) << c.what;
+    }
+}
+
+TEST(Variance, SlidingSumsMatchTwoPassVarianceOverLongRows) {
+    const std::int64_t n = 200000;
+    std::vector<double> x(n);
+    unsigned s = 3;
+    for (auto& v : x) {
+        s = s * 1103515245u + 12345u;
+        v = 1000.0 + ((s >> 8) % 10000) / 4096.0;  // a large offset: the sums must not lose the spread
+    }
+    for (int w : {2, 20, 1000}) {
+        std::vector<std::int32_t> out(n);
+        variance_channel(x.data(), n, w, out.data());
+        for (std::int64_t i = w / 2; i < n - w / 2; i += 4999) {
+            double m = 0, q = 0;
+            for (std::int64_t j = i - w / 2; j < i + w / 2; ++j) m += x[j];
+            m /= 2 * (w / 2);
+            for (std::int64_t j = i - w / 2; j < i + w / 2; ++j) q += (x[j] - m) * (x[j] - m);
+            EXPECT_NEAR(out[i], q / (2 * (w / 2)) * 4096.0, 1.0) << "w " << w << " at " << i;
+        }
+    }
+}
+
+TEST(GpsSpeed, FixesPairAsOneTwoThreeFourAndEqualTimesAreSkipped) {
+    // Fixes 1 to 5 on the equator, 0.001 degrees apart, 10 s apart; fix 4 at fix 3's time.
+    const std::vector<double> lon = {0, 0.001, 0.003, 0.006, 0.010}, lat = {0, 0, 0, 0, 0};
+    const std::vector<double> t = {0, 10, 20, 20, 40};
+    // Fix number of each point: 0 0 1 1 2 2 3 3 4 4 5 5
+    const std::vector<std::int32_t> fix = {0, 0, 1, 1, 2, 2, 3, 3, 4, 4, 5, 5};
+    const auto n = static_cast<std::int64_t>(fix.size());
+    std::vector<std::int32_t> out(n, -1);
+    gps_speed_channel(fix.data(), n, lon, lat, t, 1, out.data());
+    const std::int32_t v12 = to_channel(long_lat_to_distance(0, 0, 0.001, 0) / 10.0 * 4096.0);
+    EXPECT_GT(v12, 0);
+    // Pair (1, 2) over points 2 ... 4; pair (3, 4) has no time between: skipped; then (5, -) ends.
+    EXPECT_EQ(out, (std::vector<std::int32_t>{0, 0, v12, v12, v12, 0, 0, 0, 0, 0, 0, 0}));
+
+    // Step 2 pairs (1, 3), then (5, 7): only the first exists.
+    std::vector<std::int32_t> out2(n, -1);
+    gps_speed_channel(fix.data(), n, lon, lat, t, 2, out2.data());
+    const std::int32_t v13 = to_channel(long_lat_to_distance(0, 0, 0.003, 0) / 20.0 * 4096.0);
+    EXPECT_EQ(out2, (std::vector<std::int32_t>{0, 0, v13, v13, v13, v13, v13, 0, 0, 0, 0, 0}));
+
+    // Pair (3, 4) with a time between them.
+    std::vector<double> t2 = {0, 10, 20, 30, 40};
+    gps_speed_channel(fix.data(), n, lon, lat, t2, 1, out.data());
+    const std::int32_t v34 = to_channel(long_lat_to_distance(0, 0.003, 0, 0.006) / 10.0 * 4096.0);
+    // The pair (3, 4) starts where (1, 2) ended: points 4 ... 8.
+    EXPECT_EQ(out[3], v12);
+    EXPECT_EQ(out[4], v34);
+    EXPECT_EQ(out[8], v34);
+    EXPECT_EQ(out[9], 0);
+}
+
+TEST(GpsSpeed, SmoothingTableEvenAndOddWindows) {
+    const std::vector<std::int32_t> v = {10, 20, 30, 40, 50, 60};
+    std::vector<std::int32_t> out(6, -1);
+    smooth_gps_speed(v.data(), 6, 4, out.data());  // i = 2, 3: sums over i-2 ... i+1
+    EXPECT_EQ(out, (std::vector<std::int32_t>{0, 0, 25, 35, 0, 0}));
+    smooth_gps_speed(v.data(), 6, 3, out.data());  // i = 1 ... 3: sums over i-1 ... i+1
+    EXPECT_EQ(out, (std::vector<std::int32_t>{0, 20, 30, 40, 0, 0}));
+}
+
+TEST(GpsSpeed, WindowSetTwiceEqualsOnce) {
+    load_empty_split(50);
+    for (std::int64_t i = 0; i < 50; ++i) graph_data.set(ch::gps_speed_between_fixes, i, static_cast<std::int32_t>(i * 7));
+    gps_mean_velocity_window_button_Click();
+    std::vector<std::int32_t> once(graph_data.row(ch::gps_speed_smoothed), graph_data.row(ch::gps_speed_smoothed) + 50);
+    gps_mean_velocity_window_button_Click();
+    std::vector<std::int32_t> twice(graph_data.row(ch::gps_speed_smoothed), graph_data.row(ch::gps_speed_smoothed) + 50);
+    EXPECT_EQ(once, twice);
+    EXPECT_EQ(once[10], (63 + 70 + 77) / 3);
+}
+
+}  // namespace
+}  // namespace zark
+
+namespace zark {
+namespace {
+
+using namespace testing_support;
+
+TEST(Variance, HandlerReadsComboAndWidthAndRefusesWidthsBelowTwo) {
+    load_empty_split(60);
+    for (std::int64_t i = 0; i < 60; ++i) graph_data.set(ch::pitch, i, i % 2 ? 500 : -500);  // +-1 degree
+    set_given_value("variance_combo", 38);  // "Pitch"
+    struct Case {
+        const char* box;
+        const char* after;
+        std::int32_t at_30;
+    };
+    for (const Case& c : {Case{"2", "2", 4096}, Case{"1", "20", 4096}, Case{"wide", "20", 4096}, Case{"10", "10", 4096}}) {
+        set_given_text("variance_width_tb", c.box);
+        create_user_variance_channel_actual();
+        EXPECT_EQ(given_text("variance_width_tb", ""), c.after) << c.box;
+        EXPECT_EQ(graph_data.at(ch::variance, 30), c.at_30) << c.box;
+        EXPECT_EQ(graph_data.at(ch::variance, 0), 0) << c.box;
+    }
+    // The smoothed copy of a constant variance inside its edges.
+    EXPECT_EQ(graph_data.at(ch::variance_smoothed, 30), 4096);
+}
+
+}  // namespace
+}  // namespace zark
