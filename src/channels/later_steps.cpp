@@ -1,5 +1,6 @@
 #include "channels/later_steps.h"
 
+#include "channels/differential_page.h"
 #include "core/notifications.h"
 #include "vis/instances.h"
 #include "vis/pass_data.h"
@@ -19,7 +20,8 @@ void announce_group(ChannelGroup g) {
 // once), the trace-buffer steps announce that their group's
 // channels changed (the view refreshes those buffers at its next frame), the
 // redraw announces that a redraw is wanted, the visualisation steps run their
-// builders; PPAM, differential channels, turning points and the GPS sub-range
+// builders, the differential refresh recomputes the differential rows and the
+// turning-point step the heading change points; PPAM and the GPS sub-range
 // only count until their subsystems exist.
 void run_step(LaterStep step) {
     ++counts.runs[static_cast<std::size_t>(step)];
@@ -34,6 +36,8 @@ void run_step(LaterStep step) {
         case LaterStep::acc_pass_data: transfer_acc_data_to_pass_data(); break;
         case LaterStep::mag_pass_data: transfer_mag_data_to_pass_data(); break;
         case LaterStep::rebuild_visualisations: rebuild_all_instances(); break;
+        case LaterStep::differential_refresh: differential_refresh(); break;
+        case LaterStep::turning_point_data: calculate_turning_point_data(); break;
         default: break;
     }
 }

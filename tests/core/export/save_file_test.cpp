@@ -428,11 +428,13 @@ TEST_F(SaveFileTest, ColumnsWithoutDataAreNotOffered) {
     test::load_generated_split(4);
     gps = 1;
     select_all_save_items(store, true);
-    // Columns whose source is not built, and the GPS and dead-reckoning columns
-    // before the GPS data are synchronised and a dead-reckoning instance exists.
+    // Columns whose data are not computed: the differentials before any is
+    // processed, the turning points before the heading found them, and the GPS
+    // and dead-reckoning columns before the GPS data are synchronised and a
+    // dead-reckoning instance exists.
     const std::pair<SaveItem, const char*> unavailable[] = {
-        {SaveItem::differentials, "Not available yet: "},
-        {SaveItem::turning_points, "Not available yet: "},
+        {SaveItem::differentials, "Process differential channels first (Differential channels page)"},
+        {SaveItem::turning_points, "Turning points are found with the heading"},
         {SaveItem::gps_long_lat_alt, "Synchronise the GPS data with the recording first (GPS page)"},
         {SaveItem::DR_LLA, "Add a dead-reckoning visualisation first"},
     };
