@@ -13,9 +13,9 @@ constexpr const auto& kSources = kDifferentialSources;
 constexpr int kHeadingChannel = 133;
 constexpr int kHeadingSmoothedChannel = 69;
 
-// The walk of the differential over any source read by `v(j)`.
-template <class Value>
-void walk(Value v, std::int64_t n, int range, int step, bool absolute, bool heading, float* out) {
+// The walk of the differential over any source: `diff(p, q)` is v(p) - v(q).
+template <bool kHeading, bool kAbsolute, class Diff>
+void walk_as(Diff diff, std::int64_t n, int range, int step, float* out) {
     const std::int64_t h = range / 2;
     const bool odd = (range % 2) != 0;
     const std::int64_t a = odd ? h : h - 1;
@@ -23,13 +23,24 @@ void walk(Value v, std::int64_t n, int range, int step, bool absolute, bool head
     // odd: i < n - h; even: i <= n - h, so the read at i + a stays below n.
     const std::int64_t last = odd ? n - h - 1 : n - h;
     for (std::int64_t i = first; i <= last; i += step) {
-        double d = v(i + a) - v(i - h);
-        if (heading) {
+        double d = diff(i + a, i - h);
+        if constexpr (kHeading) {
             if (d > 180.0) d -= 360.0;
             else if (d < -180.0) d += 360.0;
         }
-        if (absolute) d = std::fabs(d);
+        if constexpr (kAbsolute) d = std::fabs(d);
         out[i] = static_cast<float>(d);
+    }
+}
+
+template <class Diff>
+void walk(Diff diff, std::int64_t n, int range, int step, bool absolute, bool heading, float* out) {
+    if (heading) {
+        if (absolute) walk_as<true, true>(diff, n, range, step, out);
+        else walk_as<true, false>(diff, n, range, step, out);
+    } else {
+        if (absolute) walk_as<false, true>(diff, n, range, step, out);
+        else walk_as<false, false>(diff, n, range, step, out);
     }
 }
 
@@ -60,8 +71,8 @@ void differential_row(const DifferentialInput& in, std::int64_t n, int range, in
     if (in.code >= 1000) {
         const std::int64_t len = std::min<std::int64_t>(n, static_cast<std::int64_t>(in.row.size()));
         const float* r = in.row.data();
-        walk([r, len](std::int64_t j) { return j < len ? static_cast<double>(r[j]) : 0.0; }, n, range, step,
-             absolute, false, o);
+        auto v = [r, len](std::int64_t j) { return j < len ? static_cast<double>(r[j]) : 0.0; };
+        walk([v](std::int64_t p, std::int64_t q) { return v(p) - v(q); }, n, range, step, absolute, false, o);
         return;
     }
     if (!in.matrix || in.matrix->empty()) return;
@@ -74,30 +85,45 @@ void differential_row(const DifferentialInput& in, std::int64_t n, int range, in
         const std::int32_t* y = m.row(ch[1]);
         const std::int32_t* z = m.row(ch[2]);
         if (!x || !y || !z) return;
-        walk(
-            [x, y, z, div](std::int64_t j) {
-                const double a = x[j], b = y[j], c = z[j];
-                return std::sqrt(a * a + b * b + c * c) / div;
-            },
-            n, range, step, absolute, false, o);
+        auto v = [x, y, z, div](std::int64_t j) {
+            const double a = x[j], b = y[j], c = z[j];
+            return std::sqrt(a * a + b * b + c * c) / div;
+        };
+        walk([v](std::int64_t p, std::int64_t q) { return v(p) - v(q); }, n, range, step, absolute, false, o);
         return;
     }
     const std::int32_t* r = m.row(in.code);
     if (!r) return;
     const bool heading = in.code == kHeadingChannel || in.code == kHeadingSmoothedChannel;
-    walk([r, div](std::int64_t j) { return static_cast<double>(r[j]) / div; }, n, range, step, absolute, heading, o);
+    // The difference of the whole numbers, divided once.
+    walk([r, div](std::int64_t p, std::int64_t q) { return static_cast<double>(std::int64_t{r[p]} - r[q]) / div; }, n,
+         range, step, absolute, heading, o);
 }
 
 std::string process_differentials(const ChannelMatrix& m, std::int64_t n, std::span<const DifferentialEntry> entries,
                                   int step, int (*passes_of)(int k), std::vector<float>& rows) {
-    n = std::max<std::int64_t>(0, n);
+    n = std::max<std::int64_t>(0, std::min(n, m.points()));
     const std::size_t un = static_cast<std::size_t>(n);
-    rows.assign(entries.size() * un, 0.0f);
+    // Rows of the same size are reused: with a step of 1 the walk writes every
+    // point between the edges, so only the edges (and rows not walked) are cleared.
+    if (rows.size() != entries.size() * un) rows.assign(entries.size() * un, 0.0f);
+    step = std::max(1, step);
     std::string refused;
     std::vector<float> scratch;
     for (std::size_t k = 0; k < entries.size(); ++k) {
         const DifferentialEntry& e = entries[k];
         std::span<float> out(rows.data() + k * un, un);
+        if (e.source_index >= kDifferentialSourceCount) {
+            std::fill(out.begin(), out.end(), 0.0f);
+            continue;
+        }
+        if (step == 1) {
+            const std::size_t edge = std::min<std::size_t>(un, static_cast<std::size_t>(std::max(1, e.range)) + 1);
+            std::fill(out.begin(), out.begin() + static_cast<std::ptrdiff_t>(edge), 0.0f);
+            std::fill(out.end() - static_cast<std::ptrdiff_t>(edge), out.end(), 0.0f);
+        } else {
+            std::fill(out.begin(), out.end(), 0.0f);
+        }
         DifferentialInput in;
         in.matrix = &m;
         if (e.source_index < 0) {
@@ -105,14 +131,18 @@ std::string process_differentials(const ChannelMatrix& m, std::int64_t n, std::s
             // already have been computed in this pass.
             if (e.source_row < 0 || static_cast<std::size_t>(e.source_row) >= k) {
                 if (refused.empty()) refused = "Not computed: " + differential_label(e) + " comes before its source";
+                std::fill(out.begin(), out.end(), 0.0f);
                 continue;
             }
             in.code = 1000 + e.source_row;
             in.divisor = 1;
             in.row = std::span<const float>(rows.data() + static_cast<std::size_t>(e.source_row) * un, un);
         } else {
-            if (e.source_index >= kDifferentialSourceCount) continue;
             in.code = kSources[static_cast<std::size_t>(e.source_index)].code;
+            if (in.code < 200 && m.row(in.code) == nullptr) {
+                std::fill(out.begin(), out.end(), 0.0f);
+                continue;
+            }
             in.divisor = kSources[static_cast<std::size_t>(e.source_index)].divisor;
         }
         differential_row(in, n, e.range, step, e.absolute, out);

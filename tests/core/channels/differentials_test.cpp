@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -128,6 +129,26 @@ TEST(ProcessDifferentials, ADiffOfBeforeItsSourceIsRefusedAndStaysZero) {
     EXPECT_NE(msg.find("comes before its source"), std::string::npos) << msg;
     for (std::int64_t i = 0; i < n; ++i) EXPECT_EQ(rows[static_cast<std::size_t>(i)], 0.0f);
     EXPECT_EQ(rows[static_cast<std::size_t>(n + 5)], 1.0f);
+}
+
+TEST(ProcessDifferentials, ProcessingAgainLeavesNothingOfTheLastProcessing) {
+    const std::int64_t n = 20;
+    const ChannelMatrix m = ramp_matrix(n);
+    std::vector<float> rows;
+    std::vector<DifferentialEntry> e = {plain(kAnalog, 2)};
+    process_differentials(m, n, e, 1, nullptr, rows);
+    ASSERT_EQ(rows[1], 1.0f);
+    struct Case { int range, step; std::vector<std::int64_t> written; float value; };
+    const Case cases[] = {{7, 1, {4, 5, 16}, 6.0f}, {3, 5, {2, 7, 12, 17}, 2.0f}};
+    for (const Case& c : cases) {
+        e[0].range = c.range;
+        process_differentials(m, n, e, c.step, nullptr, rows);
+        for (std::int64_t i = 0; i < n; ++i) {
+            const bool written = c.step == 1 ? (i >= c.written.front() && i <= c.written.back())
+                                             : std::find(c.written.begin(), c.written.end(), i) != c.written.end();
+            EXPECT_EQ(rows[static_cast<std::size_t>(i)], written ? c.value : 0.0f) << "R " << c.range << " point " << i;
+        }
+    }
 }
 
 TEST(ProcessDifferentials, SmoothingWidthAboveOneSmoothsTheRow) {

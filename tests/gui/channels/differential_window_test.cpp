@@ -57,6 +57,9 @@ TEST_F(DifferentialWindow, ProcessedDifferentialAndItsTurningPointsFromThePage) 
     auto* tabs = form_->controls().as<QTabWidget>("tabControl14");
     ASSERT_NE(tabs, nullptr);
     tabs->setCurrentWidget(form_->controls().widget("tab_differential_channels"));
+    auto* inner = form_->controls().as<QTabWidget>("tabControl_differentials");
+    ASSERT_NE(inner, nullptr);
+    inner->setCurrentWidget(form_->controls().widget("tab_differentials_select"));
     QListWidget* sources = list("differential_channels_channels_enable_cbl");
     ASSERT_NE(sources, nullptr);
     ASSERT_EQ(sources->count(), 63);
@@ -89,7 +92,17 @@ TEST_F(DifferentialWindow, ProcessedDifferentialAndItsTurningPointsFromThePage) 
         EXPECT_NEAR(row[static_cast<std::size_t>(i)], expected, 1e-6) << i;
     }
 
+    EXPECT_TRUE(test::wait_until(
+        [&] {
+            return view->isVisible() && view->visualItemRect(view->item(0)).height() > 0 &&
+                   selected->visualItemRect(selected->item(0)).height() > 0;
+        },
+        "the processed list shown with its entry"));
+    form_->repaint();
+    test::save_screen(*form_, "differential_channels.png");
+
     // Turning points between the white lines, both directions.
+    inner->setCurrentWidget(form_->controls().widget("tab_turning_points"));
     Left_extreme_value = 0;
     values_slider_value = 0;
     values2_slider_value = 1999;
@@ -101,9 +114,10 @@ TEST_F(DifferentialWindow, ProcessedDifferentialAndItsTurningPointsFromThePage) 
     // The differential (a cosine) changes sign every 100 points: 20 crossings in 2000 points.
     EXPECT_EQ(rate->text().toStdString().rfind("20 marks", 0), 0u) << rate->text().toStdString();
     EXPECT_TRUE(test::wait_until(
-        [&] { return view->isVisible() && rate->width() >= rate->sizeHint().width(); },
-        "the processed list and the turning-point read-out laid out"));
-    test::save_screen(*form_, "differential_page.png");
+        [&] { return rate->isVisible() && rate->width() >= rate->sizeHint().width(); },
+        "the turning-point read-out laid out"));
+    form_->repaint();
+    test::save_screen(*form_, "differential_turning_points.png");
 
     form_->controls().store().set_text("expression_build_marked_events_category_value_tb", "8");
     click("turning_points_convert_to_marked_events_button");
