@@ -5,7 +5,11 @@
 #include <cstdint>
 #include <vector>
 
+#include "channels/differential_page.h"
 #include "channels/differentials.h"
+#include "core/control_store.h"
+#include "core/state.h"
+#include "ui/control_table.h"
 #include "core/channel_matrix.h"
 
 namespace zark {
@@ -193,6 +197,37 @@ TEST(DifferentialSelection, HoldsAtMostOneHundredEntries) {
     EXPECT_EQ(s.entries.size(), 100u);
     s.clear();
     EXPECT_TRUE(s.entries.empty());
+}
+
+}  // namespace
+}  // namespace zark
+
+namespace zark {
+namespace {
+
+// The refresh after a source changed recomputes the rows and keeps the view
+// list's ticks of every entry, past the first 50 too.
+TEST(DifferentialRefresh, KeepsTheTicksOfEveryProcessedEntry) {
+    ControlStore c{control_table(), polled_controls()};
+    GivenControlsScope given(c);
+    graph_data.allocate(50);
+    target_events = 50;
+    for (std::int64_t i = 0; i < 50; ++i) graph_data.set(8, i, static_cast<std::int32_t>(i));
+    c.at("differential_channels_channels_enable_cbl").ticks.assign(63, 1);
+    differential_page_click(c, "differential_channels_channels_add_to_selected_button");
+    differential_page_click(c, "differential_channels_process_channels_button");
+    ASSERT_EQ(differentials.selection.processed, 63);
+    auto& view = c.at("differential_channels_channels_view_cbl");
+    ASSERT_EQ(view.items.size(), 63u);
+    view.ticks[55] = 0;
+    view.ticks[60] = 0;
+    graph_data.set(8, 10, 1000);  // the source changes
+    differential_refresh();
+    EXPECT_FLOAT_EQ(differentials.row(34)[8], 994.0f);  // "Analog" with R = 5: v(10) - v(6) after the change
+    for (std::size_t k = 0; k < 63; ++k) EXPECT_EQ(c.at("differential_channels_channels_view_cbl").ticked(k), k != 55 && k != 60) << k;
+    differential_page_click(c, "differentials_clear_selected_button");
+    EXPECT_EQ(differentials.selection.entries.size(), 0u);
+    graph_data.release();
 }
 
 }  // namespace
