@@ -1,5 +1,6 @@
 #include "channels/later_steps.h"
 
+#include "channels/differential_page.h"
 #include "channels/ppam_variance.h"
 #include "core/notifications.h"
 #include "vis/instances.h"
@@ -20,8 +21,9 @@ void announce_group(ChannelGroup g) {
 // once), the trace-buffer steps announce that their group's
 // channels changed (the view refreshes those buffers at its next frame), the
 // redraw announces that a redraw is wanted, the visualisation steps run their
-// builders, PPAM recomputes its channels; differential channels, turning points and the GPS sub-range
-// only count until their subsystems exist.
+// builders, PPAM recomputes its channels, the differential refresh recomputes
+// the differential rows and the turning-point step the heading change points;
+// the GPS sub-range only counts until its subsystem exists.
 void run_step(LaterStep step) {
     ++counts.runs[static_cast<std::size_t>(step)];
     switch (step) {
@@ -37,6 +39,8 @@ void run_step(LaterStep step) {
         case LaterStep::mag_pass_data: transfer_mag_data_to_pass_data(); break;
         case LaterStep::rebuild_visualisations: rebuild_all_instances(); break;
         case LaterStep::ppam: calculate_pam_actual(); break;
+        case LaterStep::differential_refresh: differential_refresh(); break;
+        case LaterStep::turning_point_data: calculate_turning_point_data(); break;
         default: break;
     }
 }

@@ -2,9 +2,9 @@
 // heading ask for. Each step counts its runs so tests can check how often a
 // change reaches it. The trace buffers and the redraw are announced (the view
 // refreshes and draws at its next frame); the acceleration magnitude, the pass
-// data and the visualisation rebuilds run their subsystem's code; PPAM, the
-// differential channels, turning points and the GPS sub-range are named
-// no-ops until those subsystems are built; PPAM runs its channel.
+// data, the visualisation rebuilds, PPAM, the differential refresh and the
+// heading change points run their subsystem's code; the GPS sub-range is a
+// named no-op until its subsystem is built.
 //
 // Side-effecting follow-ups (trace buffers, visualisation rebuilds, redraws,
 // PPAM, differential channels, turning points) are not run where they are
@@ -22,7 +22,7 @@ namespace zark {
 enum class LaterStep {
     ppam,                      // PPAM from smoothed VeDBA (activity and PPAM channels)
     differential_refresh,      // differential channels (runs only when the differential list has entries)
-    turning_point_data,        // turning-point data of the differential channels
+    turning_point_data,        // heading change points (dead reckoning's turning points)
     normalise_acc_data,        // acceleration magnitude channel of the visualisations
     white_line_fill_buffers,   // fill buffers of the horizontal white-line controls
     acc_trace_buffers,         // 2D-in-3D trace buffers: acceleration, VeDBA, VeSBA, ODBA, animal g

@@ -30,6 +30,8 @@ struct ControlState {
     // stepped track bar (0: every position counts).
     int snapshot = 0;
     int step = 0;
+    std::vector<char> ticks;  // checked list boxes: 1 where the item is ticked (missing = not ticked)
+    bool ticked(std::size_t item) const { return item < ticks.size() && ticks[item] != 0; }
 
     // The value the change test compares: whole steps of a stepped track bar.
     int compared(int v) const { return step > 0 ? v / step : v; }

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <system_error>
 
+#include "channels/differentials.h"
+#include "channels/turning_points.h"
 #include "core/per_load_arrays.h"
 #include "channels/state.h"
 #include "core/channel_catalogue.h"
@@ -46,10 +48,6 @@ bool data_multisession_running_pending() { return false; }
 void append_data_multisession_rows_pending() {}
 // The own binary .raw writer takes over when "Raw data" is ticked.
 bool raw_writer_pending() { return true; }
-// The differential channel list and its channels.
-std::vector<std::string> differential_names_pending() { return {}; }
-// Turning-point detection on the differential channels fills its arrays.
-bool turning_points_detected_pending() { return false; }
 
 // The text of a box, or `fallback` when the table has no such control (boxes
 // of pages not built yet).
@@ -188,10 +186,11 @@ std::string_view save_item_unavailable(SaveItem item) {
             if (dr_export_positions().empty()) return "Add a dead-reckoning visualisation first";
             break;
         case SaveItem::differentials:
-            if (differential_names_pending().empty()) return "Not available yet: differential channels are not built";
+            if (differentials.selection.view_texts().empty())
+                return "Process differential channels first (Differential channels page)";
             break;
         case SaveItem::turning_points:
-            if (!turning_points_detected_pending()) return "Not available yet: turning-point detection is not built";
+            if (!turning_point_data_ready) return "Turning points are found with the heading: load a recording with heading first";
             break;
         default: break;
     }
@@ -350,7 +349,7 @@ SaveOutcome save(UiPort& ui, ControlStore& store, const SaveFileOpener& open) {
     ctx.mag_offsets = {magxoff, magyoff, magzoff};
     ctx.pressure_label = pressure_string;
     ctx.bitwise_labels = c.combined_analogue_label_tb;
-    ctx.differential_names = differential_names_pending();
+    ctx.differential_names = differentials.selection.view_texts();
     const SavePlan plan = build_save_plan(save_item_vals, ctx);
 
     SaveRowSources src;
@@ -364,6 +363,7 @@ SaveOutcome save(UiPort& ui, ControlStore& store, const SaveFileOpener& open) {
     src.flywire2 = flywire2_copy_save;
     src.gps_fix_points = gps_full_sync().points;
     src.gps_fix_numbers = gps_full_sync().fixes;
+    for (int k = 0; k < static_cast<int>(ctx.differential_names.size()); ++k) src.differentials.push_back(differentials.row(k));
     src.turning_detected = load_array<bool>(vis_arrays::turning_points_detected);
     src.turning_r = load_array<float>(vis_arrays::turning_points);
     src.turning_angle = load_array<float>(vis_arrays::turning_points_detected_angle);

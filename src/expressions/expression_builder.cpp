@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "channels/differential_page.h"
 #include "core/per_load_arrays.h"
 #include "core/channel_catalogue.h"
 #include "core/notifications.h"
@@ -144,7 +145,7 @@ void expression_build_clear_all_marked_events_button_actual() {
 }
 
 bool expression_build_search_button_function(UiPort& ui, ControlStore& controls) {
-    differential_channels_process_actual_pending();
+    if (ControlStore* c = given_controls()) differential_channels_process_actual(*c);
     const auto compiled = CompiledExpression::compile(equation_codes(stored_expression_codes(), 0));
     if (!compiled) {
         ui.show_message(kBadEquation);

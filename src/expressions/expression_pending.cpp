@@ -7,6 +7,5 @@ namespace zark {
 double compound_term_value_pending(int, const std::vector<double>&, std::int64_t) {
     return std::numeric_limits<double>::quiet_NaN();
 }
-void differential_channels_process_actual_pending() {}
 
 }  // namespace zark

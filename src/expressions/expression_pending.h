@@ -12,6 +12,5 @@ namespace zark {
 // holds.
 double compound_term_value_pending(int code, const std::vector<double>& params, std::int64_t point);
 // The differential channels the builder recomputes before a search.
-void differential_channels_process_actual_pending();
 
 }  // namespace zark

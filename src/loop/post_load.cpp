@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "core/notifications.h"
+#include "channels/differential_page.h"
 #include "channels/dynamic_acceleration.h"
 #include "channels/gps_speed.h"
 #include "channels/ppam_variance.h"
@@ -76,7 +77,6 @@ void ellipsoid_correction_noop(Ctx&) {}
 void font_and_colour_maps_noop(Ctx&) {}
 void slider_multiplier_and_slider_bars_noop(Ctx&) {}
 void magnetometer_offsets_and_normalise_noop(Ctx&) {}
-void differential_channels_noop(Ctx&) {}
 void stored_rotation_noop(Ctx&) {}
 void marked_event_visualisation_noop(Ctx&) {}
 void burst_marked_events_noop(Ctx&) {}
@@ -280,7 +280,8 @@ std::vector<PostLoadStep> make_post_load_chain() {
         if (gps == 1 && gps_resync_done) sync_gps_button_actual(x.controls);
     });
     real("first_load", [](Ctx&) { first_load = true; });
-    noop("differential_channels_noop", differential_channels_noop);
+    // A new split: the selected differentials are computed again over it.
+    real("differential_channels", [](Ctx&) { differential_channels_after_load(); });
     noop("stored_rotation_noop", stored_rotation_noop);
     // The first load turns the view's instance system on.
     real("enable_3d_system", [](Ctx& x) {

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "core/per_load_arrays.h"
+#include "channels/differential_page.h"
 #include "channels/dynamic_acceleration.h"
 #include "channels/gps_speed.h"
 #include "channels/later_steps.h"
@@ -96,7 +97,7 @@ void save_type_panels(UpdateContext& u) {
 }
 
 void sound_live(UpdateContext&) { sound_live_range_check_pending(); }
-void turning_points_again(UpdateContext&) { request_later_step(LaterStep::turning_point_data); }
+void turning_points_again(UpdateContext& u) { differentials_turning_points_find(u.c); }
 
 void smoothed_channels(UpdateContext& u) {
     RecomputeScope scope;
@@ -276,8 +277,11 @@ void geomag_median(UpdateContext&) {
     calculate_magnetic_heading();
 }
 
-void differential_channels(UpdateContext&) { differential_channels_pending(); }
-void differential_colour(UpdateContext&) { differential_channel_colour_select_pending(); }
+void differential_channels(UpdateContext& u) { differential_entry_settings_changed(u.c); }
+void differential_colour(UpdateContext& u) {
+    differential_entry_selected(u.c);
+    differential_channel_colour_select_pending();
+}
 
 constexpr std::string_view kCategoryCombos[] = {"bookmark_category_combo", "expression_build_bookmark_categories_combo",
                                                 "time_series_expression_builder_bookmark_category_combo"};
@@ -491,7 +495,10 @@ const std::vector<UpdateEntry>& reactions() {
         {"display 2D traces", {"display_2d_traces_cb"}, nullptr, display_2d_traces},
         {"save type panels", {"save_tab_type_of_save_combo"}, nullptr, save_type_panels},
         {"live sound", {"sound_live_cb"}, nullptr, sound_live},
-        {"turning points", {"diffs_turning_points_fix_max_cb"}, nullptr, turning_points_again},
+        {"turning points",
+         {"diffs_turning_points_fix_max_cb", "diffs_turning_points_pos_cb", "diffs_turning_points_neg_cb",
+          "turning_points_deviation_slider"},
+         nullptr, turning_points_again},
         {"smoothed channels",
          {"vedba_smoothing", "odba_smoothing", "ppam_smoothing_slider", "variance_smoothing_slider",
           "pressure_smoothing_slider", "mag_speed_smooth_slider"},

@@ -45,7 +45,6 @@ constexpr ControlNote kUnbuilt[] = {
     {"overlay_separate", kTraces},
     {"undersample_cb", kTraces},
     {"vicon_vl_vicon_link_cb", "Not available yet: motion-capture data are not built"},
-    {"diffs_turning_points_mark_events_cb", "Not available yet: turning points are not built"},
     {"auto_update_fft", kFft},
     // 2D Sliders.
     {"slider_scale1", kTraces},

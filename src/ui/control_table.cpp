@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 
+#include "channels/differentials.h"
 #include "core/control_store.h"
 
 #include "channels/activity_inputs.h"
@@ -567,7 +568,6 @@ constexpr ControlRow kRows[] = {
     {"opengl_facets_combo", K::combo_box, "", "", "", "", 3, 0, 0, {}, "", T::none, 1.0, false},
     {"combo_data_set", K::combo_box, "", "", "", "", 2, 0, 0, {}, "", T::none, 1.0, false},
     {"centroid_combo", K::combo_box, "", "", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
-    {"differential_channels_channels_view_cbl", K::checked_list_box, "", "", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
     {"rect_nw", K::panel, "", "", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
     {"rect_xcorr", K::panel, "", "", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
     {"rect_pd", K::panel, "", "", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
@@ -776,7 +776,47 @@ constexpr ControlRow kRows[] = {
     // Running medians of pressure and magnetometer.
     {"median_filter_window", K::text_box, "tab_pressure_detail", "", "Running-median window of pressure and magnetometer (points; an even width is raised by one)", "7", 0, 0, 0, {}, "", T::none, 1.0, false, "Median window"},
     {"button9", K::button, "tab_pressure_detail", "Set", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
-    // Magnetic speed sensor smoothing (width 1 to 50 in the hidden box).
+    // Differential channels: sources, selection, processed entries, per-entry settings and turning points.
+    {"tab_differential_channels", K::tab_page, "tabControl14", "Differential channels", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
+    {"tabControl_differentials", K::tab_control, "tab_differential_channels", "", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
+    {"tab_differentials_select", K::tab_page, "tabControl_differentials", "Channels", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
+    {"tab_differentials_entry", K::tab_page, "tabControl_differentials", "Per channel", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
+    {"tab_turning_points", K::tab_page, "tabControl_differentials", "Turning points", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
+    {"differential_channels_channels_enable_cbl", K::checked_list_box, "tab_differentials_select", "", "", "", -1, 0, 0, kDifferentialSourceNames, "", T::none, 1.0, false, "Channels"},
+    {"differential_channels_stepping_tb", K::text_box, "tab_differentials_select", "", "", "5", 0, 0, 0, {}, "", T::none, 1.0, false, "Range (points)"},
+    {"differential_channels_channels_add_to_selected_button", K::button, "tab_differentials_select", "Add", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
+    {"differential_channels_channels_selected_cbl", K::checked_list_box, "tab_differentials_select", "", "", "", -1, 0, 0, {}, "", T::none, 1.0, false, "Selected"},
+    {"differential_channels_process_channels_button", K::button, "tab_differentials_select", "Process channels", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
+    {"differentials_clear_selected_button", K::button, "tab_differentials_select", "Clear channels", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
+    {"differential_channels_channels_view_cbl", K::checked_list_box, "tab_differentials_select", "", "", "", 0, 0, 0, {}, "", T::none, 1.0, false, "Processed (ticked: shown)"},
+    {"differential_channels_colour_select_combo", K::combo_box, "tab_differentials_entry", "", "", "", -1, 0, 0, {}, "", T::none, 1.0, false, "Channel"},
+    {"differential_channels_coeffs_tb", K::text_box, "tab_differentials_entry", "", "", "1.0", 0, 0, 0, {}, "", T::none, 1.0, false, "Amplitude coefficient"},
+    {"differential_channels_coeffs_button", K::button, "tab_differentials_entry", "Set channel amplitude coefficient", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
+    {"differentials_live_range_tb", K::text_box, "tab_differentials_entry", "", "", "5", 0, 0, 0, {}, "", T::none, 1.0, false, "Range (points)"},
+    {"differentials_live_range_set_button", K::button, "tab_differentials_entry", "Update differential's range", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
+    {"differential_channels_smoothing_tb", K::text_box, "tab_differentials_entry", "", "", "1", 0, 0, 0, {}, "", T::none, 1.0, false, "Smoothing (1 to 300)"},
+    {"differential_channels_smoothing_set_button", K::button, "tab_differentials_entry", "Set", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
+    {"differential_channels_smoothing_slider", K::track_bar, "tab_differentials_entry", "", "", "", 1, 1, 300, {}, "", T::none, 1.0, false, "Smoothing"},
+    {"differential_channels_moveon_tb", K::text_box, "", "", "", "1", 0, 0, 0, {}, "", T::none, 1.0, false},
+    {"diffs_turning_points_combo", K::combo_box, "tab_turning_points", "", "", "", -1, 0, 0, {}, "", T::none, 1.0, false, "Turning points of"},
+    {"turning_points_deviation_slider", K::track_bar, "tab_turning_points", "", "", "", 10, 0, 100, {}, "", T::none, 1.0, false, "Threshold (% of max)"},
+    {"turning_points_width_tb", K::text_box, "tab_turning_points", "", "", "10", 0, 0, 0, {}, "", T::none, 1.0, false, "Width (points)"},
+    {"turning_points_width_set_button", K::button, "tab_turning_points", "Set", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
+    {"turning_points_width_slider", K::track_bar, "", "", "", "", 10, 0, 1000, {}, "", T::none, 1.0, false},
+    {"turning_points_broaden_tb", K::text_box, "tab_turning_points", "", "", "1", 0, 0, 0, {}, "", T::none, 1.0, false, "Broaden"},
+    {"turning_points_broaden_set_button", K::button, "tab_turning_points", "Set", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
+    {"turning_points_broaden_slider", K::track_bar, "", "", "", "", 1, 0, 99, {}, "", T::none, 1.0, false},
+    {"turning_points_hist_bins_tb", K::text_box, "tab_turning_points", "", "", "1", 0, 0, 0, {}, "", T::none, 1.0, false, "Histogram bins"},
+    {"turning_points_hist_bins_set_button", K::button, "tab_turning_points", "Set", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
+    {"turning_points_hist_bins_slider", K::track_bar, "", "", "", "", 50, 0, 100, {}, "", T::none, 1.0, false},
+    {"diffs_turning_points_pos_cb", K::check_box, "tab_turning_points", "Identify -ve turning points", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
+    {"diffs_turning_points_neg_cb", K::check_box, "tab_turning_points", "Identify +ve turning points", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
+    {"diffs_turning_points_fix_max_cb", K::check_box, "tab_turning_points", "Fix abs max diff", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
+    {"turning_points_find_button", K::button, "tab_turning_points", "Turning points", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
+    {"turning_points_convert_to_marked_events_button", K::button, "tab_turning_points", "Convert to Marked Events", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
+    {"diff_deviation_percent", K::label, "tab_turning_points", "", "", "10", 0, 0, 0, {}, "", T::none, 1.0, false, "Threshold %"},
+    {"diff_deviation_max_value", K::label, "tab_turning_points", "", "", "0", 0, 0, 0, {}, "", T::none, 1.0, false, "Max abs diff"},
+    {"turning_points_rate_label", K::label, "tab_turning_points", "", "", "", 0, 0, 0, {}, "", T::none, 1.0, false, "Turning points"},
 };
 
 }  // namespace

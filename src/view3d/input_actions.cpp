@@ -8,9 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "channels/differential_page.h"
+#include "core/control_store.h"
 #include "channels/dynamic_acceleration.h"
 #include "channels/state.h"
-#include "core/control_store.h"
 #include "core/display_state.h"
 #include "core/state.h"
 #include "gps/state.h"
@@ -737,9 +738,13 @@ void act_bookmark_page(const PressContext&) {
     controls.bookmark_panel_page = {Page == 0, Page == 1, Page == 2};
     frame();
 }
-void act_differential_add(const PressContext&) { differential_channels_channels_add_to_selected_button_actual_fn_pending(); }
-void act_differential_process(const PressContext&) { differential_channels_process_actual_pending(); }
-void act_differential_clear(const PressContext&) { differentials_clear_all_selected_channels_pending(); }
+// The differential panel's buttons act on the window's store, as the page's do.
+void differential_button(std::string_view name) {
+    if (ControlStore* c = given_controls()) differential_page_click(*c, name);
+}
+void act_differential_add(const PressContext&) { differential_button("differential_channels_channels_add_to_selected_button"); }
+void act_differential_process(const PressContext&) { differential_button("differential_channels_process_channels_button"); }
+void act_differential_clear(const PressContext&) { differential_button("differentials_clear_selected_button"); }
 
 const std::vector<ActionRow>& panel_rows() {
     static const std::vector<ActionRow> rows{

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "channels/differential_page.h"
+#include "core/control_store.h"
 #include "core/display_state.h"
 #include "core/notifications.h"
 #include "core/state.h"
@@ -261,7 +263,7 @@ int white_lines_moved(bool transmit, int transmit_mode) {
         ++rebuilt;
     }
     if (transmit) input_services().transmit(transmit_mode);
-    differentials_turning_points_find_pending();
+    if (ControlStore* c = given_controls()) differentials_turning_points_find(*c);
     refresh_read_outs_pending();
     return rebuilt;
 }

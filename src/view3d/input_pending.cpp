@@ -12,7 +12,6 @@ void count(std::string_view name) { counter().count(name); }
 int input_pending_calls(std::string_view name) { return counter().calls(name); }
 void reset_input_pending_calls() { counter().reset(); }
 
-void differentials_turning_points_find_pending() { count("differentials_turning_points_find"); }
 void update_slider_bar_checkboxes_pending() { count("update_slider_bar_checkboxes"); }
 void refresh_read_outs_pending() { count("refresh_read_outs"); }
 void create_marked_events_new_vis_press_pending() { count("create_marked_events_new_vis"); }
@@ -25,9 +24,5 @@ void magnetometer_correction_press_pending() { count("magnetometer_correction_pr
 void parallel_coordinates_intensity_adjust_pending(int) { count("parallel_coordinates_intensity_adjust"); }
 void redraw_colourmap_bands_assign_to_colourmap_pending() { count("redraw_colourmap_bands_assign_to_colourmap"); }
 void opengl_gps_rotate_track_bars_pending() { count("opengl_gps_rotate_track_bars"); }
-void differential_channels_channels_add_to_selected_button_actual_fn_pending() {
-    count("differential_channels_channels_add_to_selected_button_actual_fn");
-}
-void differentials_clear_all_selected_channels_pending() { count("differentials_clear_all_selected_channels"); }
 
 }  // namespace zark

@@ -13,7 +13,6 @@ int input_pending_calls(std::string_view name);
 void reset_input_pending_calls();
 
 // White lines and the 2D traces.
-void differentials_turning_points_find_pending();
 void update_slider_bar_checkboxes_pending();
 void refresh_read_outs_pending();
 void create_marked_events_new_vis_press_pending();
@@ -29,7 +28,5 @@ void redraw_colourmap_bands_assign_to_colourmap_pending();
 // The main window's track bars of the older GPS view's rotation.
 void opengl_gps_rotate_track_bars_pending();
 // Panels.
-void differential_channels_channels_add_to_selected_button_actual_fn_pending();
-void differentials_clear_all_selected_channels_pending();
 
 }  // namespace zark

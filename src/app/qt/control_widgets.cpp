@@ -452,6 +452,15 @@ void ControlWidgets::connect_to_store(const ControlRow& row, QWidget* widget) {
             store_.set_value(name, v);
             if (listener_) listener_(name);
         });
+        QObject::connect(w, &QListWidget::itemChanged, [this, name, guard, w](QListWidgetItem* item) {
+            if (!guard() || !(item->flags() & Qt::ItemIsUserCheckable)) return;
+            ControlState& state = store_.at(name);
+            const int row = w->row(item);
+            if (row < 0) return;
+            if (state.ticks.size() <= static_cast<std::size_t>(row)) state.ticks.resize(static_cast<std::size_t>(row) + 1, 0);
+            state.ticks[static_cast<std::size_t>(row)] = item->checkState() == Qt::Checked ? 1 : 0;
+            if (listener_) listener_(name);
+        });
     }
 }
 
@@ -497,6 +506,22 @@ void ControlWidgets::show_state(const std::string& name, Entry& entry) {
             w->addItems(items);
         }
         w->setCurrentIndex(state.value < w->count() ? state.value : -1);
+    } else if (auto* w = qobject_cast<QListWidget*>(widget)) {
+        // Items and their ticks follow the store.
+        const bool checkable = state.kind == ControlKind::checked_list_box;
+        bool same = w->count() == static_cast<int>(state.items.size());
+        for (int i = 0; same && i < w->count(); ++i) same = w->item(i)->text().toStdString() == state.items[static_cast<std::size_t>(i)];
+        if (!same) {
+            w->clear();
+            for (const std::string& item : state.items) new QListWidgetItem(QString::fromStdString(item), w);
+        }
+        if (checkable) {
+            for (int i = 0; i < w->count(); ++i) {
+                const Qt::CheckState want = state.ticked(static_cast<std::size_t>(i)) ? Qt::Checked : Qt::Unchecked;
+                if (!w->item(i)->data(Qt::CheckStateRole).isValid() || w->item(i)->checkState() != want)
+                    w->item(i)->setCheckState(want);
+            }
+        }
     } else if (auto* w = qobject_cast<QLineEdit*>(widget)) {
         if (w->text().toStdString() != state.text) w->setText(QString::fromStdString(state.text));
     } else if (auto* w = qobject_cast<QPlainTextEdit*>(widget)) {

@@ -17,6 +17,7 @@
 
 #include "core/control_store.h"
 #include "core/export_naming.h"
+#include "channels/differential_page.h"
 #include "core/state.h"
 #include "export/save.h"
 #include "markers/state.h"
@@ -407,6 +408,34 @@ TEST_F(SaveFileTest, MarkedEventColumn) {
     EXPECT_EQ(read_all(out.path), "Datapoint no.\tMarked event\t\n1\t0\t\n2\t0\t\n3\t3\t\n4\t3\t\n5\t0\t\n6\t1\t\n");
 }
 
+// A differential processed from its page is offered and saved as its own
+// column, headed "Diff_" and its label, with the row's values.
+TEST_F(SaveFileTest, ProcessedDifferentialIsSavedAsItsColumn) {
+    test::load_generated_split(6);
+    for (std::int64_t i = 0; i < 6; ++i) graph_data.set(8, i, static_cast<std::int32_t>(10 * i * i));  // analog
+    store.set_text("differential_channels_stepping_tb", "2");
+    store.at("differential_channels_channels_enable_cbl").ticks.assign(63, 0);
+    store.at("differential_channels_channels_enable_cbl").ticks[34] = 1;  // "Analog"
+    ASSERT_TRUE(differential_page_click(store, "differential_channels_channels_add_to_selected_button"));
+    ASSERT_TRUE(differential_page_click(store, "differential_channels_process_channels_button"));
+    EXPECT_EQ(save_item_unavailable(SaveItem::differentials), "");
+    tick_only(test::only(SaveItem::local_event_number, SaveItem::differentials));
+    const SaveOutcome out = save_now();
+    differential_page_click(store, "differentials_clear_selected_button");
+    ASSERT_EQ(out.status, SaveStatus::written);
+    const auto lines = lines_of(read_all(out.path));
+    ASSERT_EQ(lines.size(), 7u);
+    EXPECT_EQ(lines[0], "Datapoint no.\tDiff_Analog (R=2)\t");
+    // v(i) - v(i - 1) of 10 i^2: 0 at point 0, then 10, 30, 50, 70, 90.
+    const double expected[] = {0, 10, 30, 50, 70, 90};
+    for (std::size_t i = 0; i < 6; ++i) {
+        const std::string& l = lines[i + 1];
+        const auto tab = l.find('\t');
+        ASSERT_NE(tab, std::string::npos) << l;
+        EXPECT_DOUBLE_EQ(std::stod(l.substr(tab + 1)), expected[i]) << l;
+    }
+}
+
 // "Raw data" ticked: the .raw writer is not built, which is said plainly, and
 // the ticked columns are still written as text.
 TEST_F(SaveFileTest, RawDataTickedSaysTheRawFileIsNotWritten) {
@@ -428,11 +457,13 @@ TEST_F(SaveFileTest, ColumnsWithoutDataAreNotOffered) {
     test::load_generated_split(4);
     gps = 1;
     select_all_save_items(store, true);
-    // Columns whose source is not built, and the GPS and dead-reckoning columns
-    // before the GPS data are synchronised and a dead-reckoning instance exists.
+    // Columns whose data are not computed: the differentials before any is
+    // processed, the turning points before the heading found them, and the GPS
+    // and dead-reckoning columns before the GPS data are synchronised and a
+    // dead-reckoning instance exists.
     const std::pair<SaveItem, const char*> unavailable[] = {
-        {SaveItem::differentials, "Not available yet: "},
-        {SaveItem::turning_points, "Not available yet: "},
+        {SaveItem::differentials, "Process differential channels first (Differential channels page)"},
+        {SaveItem::turning_points, "Turning points are found with the heading"},
         {SaveItem::gps_long_lat_alt, "Synchronise the GPS data with the recording first (GPS page)"},
         {SaveItem::DR_LLA, "Add a dead-reckoning visualisation first"},
     };

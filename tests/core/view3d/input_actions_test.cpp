@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "channels/differentials.h"
 #include "core/channel_catalogue.h"
 #include "core/control_store.h"
 #include "core/display_state.h"
@@ -454,12 +455,23 @@ TEST(WhiteLineDrag, RecomputesTheOrientationAtTheLeftWhiteLine) {
 TEST(PendingSteps, AreCalledWhereTheirStepsBelong) {
     InputHarness h;
     TraceFixture f;
+    ControlStore& c = main_controls();
+    GivenControlsScope given(c);
+    // A white line moved in the view searches the turning points again: the
+    // threshold read-out shows the track bar's value.
+    c.set_value("turning_points_deviation_slider", 37);
     const PixelPoint at = white_line_pixel(h, 200);
     h.click(kLeftButton, at.x, at.y);
-    EXPECT_EQ(input_pending_calls("differentials_turning_points_find"), 1);
+    EXPECT_EQ(c.text("diff_deviation_percent"), "37");
+    // The panel's "Add" adds the ticked sources of the page's list.
+    c.at("differential_channels_channels_enable_cbl").ticks.assign(63, 0);
+    c.at("differential_channels_channels_enable_cbl").ticks[4] = 1;
     buttons.diff_panel_open = true;
     click_control(h, "differential_add_button");
-    EXPECT_EQ(input_pending_calls("differential_channels_channels_add_to_selected_button_actual_fn"), 1);
+    ASSERT_EQ(differentials.selection.entries.size(), 1u);
+    EXPECT_EQ(differentials.selection.entries[0].name, "Accel X");
+    differentials.selection.clear();
+    c.reset_to_start();
 }
 
 }  // namespace

@@ -1,0 +1,14 @@
+// The buttons of the differential-channels page on the real window: each runs
+// its action on the store (channels/differential_page.h) and the window then
+// shows what changed.
+#pragma once
+
+#include <functional>
+
+namespace zark {
+
+class ControlWidgets;
+
+void wire_differential_page(ControlWidgets& widgets, std::function<void()> after);
+
+}  // namespace zark

@@ -1,0 +1,349 @@
+#include "channels/differential_page.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "channels/differentials.h"
+#include "channels/dynamic_acceleration.h"
+#include "channels/later_steps.h"
+#include "channels/state.h"
+#include "channels/turning_points.h"
+#include "core/channel_catalogue.h"
+#include "core/control_store.h"
+#include "core/notifications.h"
+#include "core/per_load_arrays.h"
+#include "core/state.h"
+#include "core/text_number.h"
+#include "markers/marked_events.h"
+#include "vis/per_load_arrays.h"
+
+namespace zark {
+namespace {
+
+constexpr std::string_view kEnable = "differential_channels_channels_enable_cbl";
+constexpr std::string_view kSelected = "differential_channels_channels_selected_cbl";
+constexpr std::string_view kView = "differential_channels_channels_view_cbl";
+constexpr std::string_view kColourCombo = "differential_channels_colour_select_combo";
+constexpr std::string_view kTurningCombo = "diffs_turning_points_combo";
+constexpr std::string_view kTurningBoxes[] = {"diffs_turning_points_pos_cb", "diffs_turning_points_neg_cb",
+                                              "diffs_turning_points_mark_events_cb", "diffs_turning_points_fix_max_cb"};
+
+constexpr std::string_view kButtons[] = {
+    "differential_channels_channels_add_to_selected_button",
+    "differential_channels_process_channels_button",
+    "differentials_clear_selected_button",
+    "differential_channels_coeffs_button",
+    "differentials_live_range_set_button",
+    "differential_channels_smoothing_set_button",
+    "turning_points_find_button",
+    "turning_points_width_set_button",
+    "turning_points_broaden_set_button",
+    "turning_points_hist_bins_set_button",
+    "turning_points_convert_to_marked_events_button",
+};
+
+// The smoothing passes of entry k come from the in-view trace row after the
+// fixed trace rows.
+constexpr int kFirstDifferentialTraceRow = 34;
+int passes_of(int k) { return smoothing_passes(kFirstDifferentialTraceRow + k); }
+
+bool has(const ControlStore& c, std::string_view n) { return c.has(n); }
+
+// A whole number from a box within [lo, hi], else `fallback`; written back.
+int whole_box(ControlStore& c, std::string_view box, int fallback, int lo, int hi) {
+    if (!has(c, box)) return fallback;
+    const auto v = parse_integer(c.text(box));
+    int out = fallback;
+    if (v && *v >= lo && *v <= hi) out = static_cast<int>(*v);
+    else if (v) out = static_cast<int>(std::clamp<std::int64_t>(*v, lo, hi));
+    c.set_text(box, std::to_string(out));
+    return out;
+}
+
+std::vector<char> ticks_of(const ControlStore& c, std::string_view list) {
+    return has(c, list) ? c.at(list).ticks : std::vector<char>{};
+}
+
+void set_list(ControlStore& c, std::string_view list, std::vector<std::string> items, std::vector<char> ticks) {
+    if (!has(c, list)) return;
+    ControlState& s = c.at(list);
+    s.items = std::move(items);
+    ticks.resize(s.items.size(), 0);
+    s.ticks = std::move(ticks);
+}
+
+void set_combo(ControlStore& c, std::string_view combo, std::vector<std::string> items) {
+    if (!has(c, combo)) return;
+    ControlState& s = c.at(combo);
+    const int keep = s.value;
+    s.items = std::move(items);
+    s.value = s.items.empty() ? -1 : (keep >= 0 && keep < static_cast<int>(s.items.size()) ? keep : 0);
+}
+
+void announce_changed() {
+    notifications().announce({Notice::group_channels_changed, static_cast<int>(ChannelGroup::differentials)});
+    notifications().announce(Notice::redraw_wanted);
+}
+
+int selected_entry(const ControlStore& c, std::string_view combo) {
+    if (!has(c, combo)) return -1;
+    const int v = c.value(combo);
+    return v >= 0 && v < differentials.selection.processed ? v : -1;
+}
+
+void rewrite_page_lists(ControlStore& c, bool tick_all_views) {
+    DifferentialSelection& s = differentials.selection;
+    std::vector<std::string> enable;
+    for (const auto& item : s.enable_items()) enable.push_back(item.text);
+    set_list(c, kEnable, std::move(enable), {});
+    set_list(c, kSelected, s.selected_texts(), std::vector<char>(s.entries.size(), 1));
+    const std::vector<std::string> views = s.view_texts();
+    std::vector<char> view_ticks = tick_all_views ? std::vector<char>(views.size(), 1) : ticks_of(c, kView);
+    set_list(c, kView, views, std::move(view_ticks));
+    set_combo(c, kColourCombo, views);
+    set_combo(c, kTurningCombo, views);
+}
+
+void add_clicked(ControlStore& c) {
+    const int range = whole_box(c, "differential_channels_stepping_tb", 5, 1, 1'000'000);
+    std::vector<int> ticked;
+    const std::vector<char> t = ticks_of(c, kEnable);
+    for (std::size_t i = 0; i < t.size(); ++i)
+        if (t[i]) ticked.push_back(static_cast<int>(i));
+    differentials.selection.add(ticked, range);
+    pending::console("Selected differential channels");
+    rewrite_page_lists(c, false);
+}
+
+void clear_clicked(ControlStore& c) {
+    differentials.selection.clear();
+    differentials.rows.clear();
+    differentials.points = 0;
+    rewrite_page_lists(c, false);
+    differential_channels_used_val = 0;
+    differential_selected_list_items_count = 0;
+    differential_channels_how_many_val = differential_channels_how_many_val_def;
+    announce_changed();
+}
+
+void per_entry_clicked(ControlStore& c, std::string_view button) {
+    const int k = selected_entry(c, kColourCombo);
+    if (k < 0) return;
+    DifferentialEntry& e = differentials.selection.entries[static_cast<std::size_t>(k)];
+    if (button == "differential_channels_coeffs_button") {
+        const auto v = has(c, "differential_channels_coeffs_tb") ? parse_number(c.text("differential_channels_coeffs_tb"))
+                                                                 : std::nullopt;
+        e.coefficient = v ? *v : 1.0;
+        announce_changed();
+    } else if (button == "differentials_live_range_set_button") {
+        e.range = whole_box(c, "differentials_live_range_tb", 5, 1, 1'000'000);
+        differential_channels_process_actual(c);
+    } else if (button == "differential_channels_smoothing_set_button") {
+        e.smoothing_width = whole_box(c, "differential_channels_smoothing_tb", 1, 1, 300);
+        if (has(c, "differential_channels_smoothing_slider")) c.set_value("differential_channels_smoothing_slider", e.smoothing_width);
+        differential_channels_process_actual(c);
+    }
+}
+
+void turning_point_set_clicked(ControlStore& c, std::string_view button) {
+    if (button == "turning_points_width_set_button") {
+        const int v = whole_box(c, "turning_points_width_tb", 1, 1, 999);
+        if (has(c, "turning_points_width_slider")) c.set_value("turning_points_width_slider", v);
+    } else if (button == "turning_points_broaden_set_button") {
+        int v = 1;
+        if (const auto t = parse_integer(c.text("turning_points_broaden_tb"))) v = static_cast<int>(std::clamp<std::int64_t>(*t, 1, 99));
+        if (v % 2 == 0) v = std::min(v + 1, 99);  // the marks are centred: odd widths only
+        c.set_text("turning_points_broaden_tb", std::to_string(v));
+        if (has(c, "turning_points_broaden_slider")) c.set_value("turning_points_broaden_slider", v);
+    } else if (button == "turning_points_hist_bins_set_button") {
+        int v = 100;
+        if (const auto t = parse_integer(c.text("turning_points_hist_bins_tb"))) v = static_cast<int>(std::clamp<std::int64_t>(*t, 5, 100));
+        c.set_text("turning_points_hist_bins_tb", std::to_string(v));
+        if (has(c, "turning_points_hist_bins_slider")) c.set_value("turning_points_hist_bins_slider", v);
+    }
+    differentials_turning_points_find(c);
+}
+
+double frequency(const ControlStore& c) {
+    if (has(c, "freq_det_val"))
+        if (const auto f = parse_number(c.text("freq_det_val")); f && *f > 0) return *f;
+    return global_sampling_freq > 0 ? global_sampling_freq : 1;
+}
+
+template <class T> std::span<T> arena_array(const ArraySpec& spec, std::int64_t n) {
+    PerLoadArena& arena = per_load_arena();
+    if (!arena.exists(spec)) return {};
+    std::span<T> s = arena.get<T>(spec);
+    return s.first(std::min<std::size_t>(s.size(), static_cast<std::size_t>(std::max<std::int64_t>(0, n))));
+}
+
+std::vector<std::int32_t> turning_point_marks;  // turning_point_array of the loaded split
+
+}  // namespace
+
+std::span<const std::string_view> differential_page_buttons() { return kButtons; }
+
+bool differential_page_click(ControlStore& c, std::string_view button) {
+    if (button == "differential_channels_channels_add_to_selected_button") add_clicked(c);
+    else if (button == "differential_channels_process_channels_button") differential_channels_process_actual(c);
+    else if (button == "differentials_clear_selected_button") clear_clicked(c);
+    else if (button == "differential_channels_coeffs_button" || button == "differentials_live_range_set_button" ||
+             button == "differential_channels_smoothing_set_button")
+        per_entry_clicked(c, button);
+    else if (button == "turning_points_find_button") differentials_turning_points_find(c);
+    else if (button == "turning_points_width_set_button" || button == "turning_points_broaden_set_button" ||
+             button == "turning_points_hist_bins_set_button")
+        turning_point_set_clicked(c, button);
+    else if (button == "turning_points_convert_to_marked_events_button")
+        turning_points_convert_to_marked_events_button_actual(c);
+    else return false;
+    return true;
+}
+
+void differential_channels_process_actual(ControlStore& c) {
+    DifferentialSelection& s = differentials.selection;
+    const int step = has(c, "differential_channels_moveon_tb") ? whole_box(c, "differential_channels_moveon_tb", 1, 1, 1'000'000) : 1;
+    const std::int64_t n = std::min<std::int64_t>(target_events, graph_data.points());
+    const std::string refused = process_differentials(graph_data, n, s.entries, step, passes_of, differentials.rows);
+    if (!refused.empty()) pending::console(refused);
+    differentials.points = std::max<std::int64_t>(0, n);
+    s.processed = static_cast<int>(s.entries.size());
+    differential_channels_used_val = s.processed;
+    differential_selected_list_items_count = static_cast<int>(s.entries.size());
+    differential_channels_how_many_val = differential_channels_how_many_val_def;
+    for (const DifferentialEntry& e : s.entries)
+        if (e.source_index >= 0) ++differential_channels_how_many_val;
+    rewrite_page_lists(c, true);
+    for (std::string_view box : kTurningBoxes)
+        if (has(c, box)) c.set_checked(box, false);
+    if (!s.entries.empty() && has(c, "differential_channels_coeffs_tb")) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%.1f", s.entries.front().coefficient);
+        c.set_text("differential_channels_coeffs_tb", text);
+    }
+    announce_changed();
+}
+
+void differential_entry_settings_changed(ControlStore& c) {
+    const int k = selected_entry(c, kColourCombo);
+    if (k < 0) return;
+    DifferentialEntry& e = differentials.selection.entries[static_cast<std::size_t>(k)];
+    if (has(c, "differential_channels_smoothing_slider")) {
+        e.smoothing_width = std::clamp(c.value("differential_channels_smoothing_slider"), 1, 300);
+        if (has(c, "differential_channels_smoothing_tb")) c.set_text("differential_channels_smoothing_tb", std::to_string(e.smoothing_width));
+    }
+    if (has(c, "differential_channels_absolute_cb")) e.absolute = c.checked("differential_channels_absolute_cb");
+    differential_channels_process_actual(c);
+}
+
+void differential_entry_selected(ControlStore& c) {
+    const int k = selected_entry(c, kColourCombo);
+    if (k < 0) return;
+    const DifferentialEntry& e = differentials.selection.entries[static_cast<std::size_t>(k)];
+    if (has(c, "differential_channels_smoothing_slider"))
+        c.set_value_and_snapshot("differential_channels_smoothing_slider", e.smoothing_width);
+    if (has(c, "differential_channels_smoothing_tb")) c.set_text("differential_channels_smoothing_tb", std::to_string(e.smoothing_width));
+    if (has(c, "differentials_live_range_tb")) c.set_text("differentials_live_range_tb", std::to_string(e.range));
+}
+
+void differential_refresh() {
+    ControlStore* c = given_controls();
+    if (!c || !calc_differentials || differentials.selection.processed == 0) return;
+    // The view list's ticks survive the recomputation, for all 100 entries.
+    const std::vector<char> ticks = ticks_of(*c, kView);
+    differential_channels_process_actual(*c);
+    if (has(*c, kView)) {
+        std::vector<char> kept = ticks;
+        kept.resize(c->at(kView).items.size(), 1);
+        c->at(kView).ticks = std::move(kept);
+    }
+}
+
+void differential_channels_after_load() {
+    if (differentials.selection.entries.empty()) return;
+    if (ControlStore* c = given_controls()) differential_channels_process_actual(*c);
+}
+
+void differentials_turning_points_find(ControlStore& c) {
+    SignChangeSettings s;
+    s.deviation_percent = has(c, "turning_points_deviation_slider") ? c.value("turning_points_deviation_slider") : 10;
+    if (has(c, "diff_deviation_percent")) c.set_text("diff_deviation_percent", std::to_string(static_cast<int>(s.deviation_percent)));
+    s.width = has(c, "turning_points_width_slider") ? std::max(1, c.value("turning_points_width_slider")) : 10;
+    s.broaden = has(c, "turning_points_broaden_slider") ? c.value("turning_points_broaden_slider") : 1;
+    s.bins = has(c, "turning_points_hist_bins_slider") ? c.value("turning_points_hist_bins_slider") : 50;
+    s.negative = has(c, "diffs_turning_points_pos_cb") && c.checked("diffs_turning_points_pos_cb");
+    s.positive = has(c, "diffs_turning_points_neg_cb") && c.checked("diffs_turning_points_neg_cb");
+    s.fix_max = has(c, "diffs_turning_points_fix_max_cb") && c.checked("diffs_turning_points_fix_max_cb");
+    s.previous_max = max_abs_diff_value;
+    s.frequency = frequency(c);
+    const int k = selected_entry(c, kTurningCombo);
+    const std::int64_t n = differentials.points;
+    turning_point_marks.assign(static_cast<std::size_t>(std::max<std::int64_t>(0, n)), 0);
+    std::span<std::int32_t> marks = arena_array<std::int32_t>(vis_arrays::turning_point_array, n);
+    if (k < 0) {
+        std::fill(marks.begin(), marks.end(), 0);
+        return;
+    }
+    std::vector<std::int32_t> hist;
+    const std::int64_t a = values_slider_value + Left_extreme_value;
+    const std::int64_t b = values2_slider_value + Left_extreme_value;
+    const SignChangeResult r = find_sign_change_turning_points(differentials.row(k), a, b, s, turning_point_marks, hist);
+    std::copy_n(turning_point_marks.begin(), std::min(marks.size(), turning_point_marks.size()), marks.begin());
+    std::span<std::int32_t> h = arena_array<std::int32_t>(vis_arrays::turning_point_hist_array, 1000);
+    std::fill(h.begin(), h.end(), 0);
+    std::copy_n(hist.begin(), std::min(h.size(), hist.size()), h.begin());
+    max_abs_diff_value = static_cast<int>(r.max_abs);
+    diffs_turning_point_threshold = static_cast<int>(r.threshold);
+    diffs_turning_points_min_gap = r.min_gap;
+    diffs_turning_points_max_gap = r.max_gap;
+    diffs_turning_points_max = r.max_count;
+    if (has(c, "diff_deviation_max_value")) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%.4g", r.max_abs);
+        c.set_text("diff_deviation_max_value", text);
+    }
+    if (has(c, "turning_points_rate_label")) {
+        char text[96];
+        if (r.histogram) std::snprintf(text, sizeof text, "%d marks, rate %.3g/s (SD %.3g)", r.marks, r.mean, r.stddev);
+        else std::snprintf(text, sizeof text, "%d marks", r.marks);
+        c.set_text("turning_points_rate_label", text);
+    }
+    if (has(c, "diffs_turning_points_mark_events_cb") && c.checked("diffs_turning_points_mark_events_cb"))
+        turning_points_convert_to_marked_events_button_actual(c);
+    notifications().announce(Notice::redraw_wanted);
+}
+
+void turning_points_convert_to_marked_events_button_actual(ControlStore& c) {
+    constexpr std::string_view box = "expression_build_marked_events_category_value_tb";
+    int m = 1;
+    if (has(c, box)) {
+        if (const auto v = parse_integer(c.text(box))) m = static_cast<int>(std::clamp<std::int64_t>(*v, 0, 8));
+        c.set_text(box, std::to_string(m));
+    }
+    const bool clear = has(c, "diffs_turning_points_mark_events_cb") && c.checked("diffs_turning_points_mark_events_cb");
+    std::int32_t* events = graph_data.row(ch::marked_events);
+    if (!events) return;
+    const std::size_t n = std::min<std::size_t>(turning_point_marks.size(), static_cast<std::size_t>(graph_data.points()));
+    convert_turning_points_to_marked_events({turning_point_marks.data(), n}, m, clear, {events, n});
+    marked_events_changed();
+}
+
+void calculate_turning_point_data() {
+    const std::int64_t n = std::min<std::int64_t>(target_events, graph_data.points());
+    const std::int32_t* heading = graph_data.row(ch::heading_smoothed);
+    std::span<float> dispersion = arena_array<float>(vis_arrays::turning_points, n);
+    std::span<bool> detected = arena_array<bool>(vis_arrays::turning_points_detected, n);
+    std::span<float> angle = arena_array<float>(vis_arrays::turning_points_detected_angle, n);
+    if (!heading || n <= 0 || dispersion.empty() || detected.empty() || angle.empty()) return;
+    const HeadingChangePoints r = calculate_heading_change_points({heading, static_cast<std::size_t>(n)},
+                                                                  static_cast<int>(turning_point_window_width),
+                                                                  turning_point_angle_threshold, dispersion, detected, angle);
+    chgpt_array = r.change_points;
+    turning_point_data_ready = true;
+    average_circ_sd = static_cast<float>(r.average);
+}
+
+}  // namespace zark

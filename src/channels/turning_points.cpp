@@ -1,0 +1,198 @@
+#include "channels/turning_points.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace zark {
+
+SignChangeResult find_sign_change_turning_points(std::span<const float> d, std::int64_t a, std::int64_t b,
+                                                 const SignChangeSettings& s, std::span<std::int32_t> marks,
+                                                 std::vector<std::int32_t>& hist) {
+    SignChangeResult r;
+    const std::int64_t n = std::min<std::int64_t>(static_cast<std::int64_t>(d.size()),
+                                                  static_cast<std::int64_t>(marks.size()));
+    std::fill(marks.begin(), marks.end(), 0);
+    const int bins = std::clamp(s.bins, 0, 1000);
+    hist.assign(static_cast<std::size_t>(std::max(bins, 1)), 0);
+    a = std::max<std::int64_t>(0, a);
+    b = std::min<std::int64_t>(n - 1, b);
+    if (n <= 0 || a > b) return r;
+
+    if (s.fix_max) {
+        r.max_abs = s.previous_max;
+    } else {
+        for (std::int64_t i = a; i <= b; ++i) r.max_abs = std::max(r.max_abs, static_cast<double>(std::fabs(d[i])));
+    }
+    r.threshold = s.deviation_percent / 100.0 * r.max_abs;
+
+    // The walk: a point of the other sign arms a candidate (when its direction
+    // is searched); the sign flips with a mark at the candidate once |d|
+    // passes the threshold, or silently after `width` points below it.
+    bool current_negative = d[a] < 0;
+    bool armed = false;
+    std::int64_t c = a;
+    int count = 0;
+    for (std::int64_t i = a; i <= b; ++i) {
+        const bool negative = d[i] < 0;
+        if (negative == current_negative) {
+            armed = false;
+            c = i;
+            continue;
+        }
+        const bool towards_non_negative = !negative;
+        if (!armed && ((towards_non_negative && s.negative) || (!towards_non_negative && s.positive))) {
+            armed = true;
+            c = i;
+            count = 0;
+        }
+        if (std::fabs(d[i]) > r.threshold) {
+            current_negative = negative;
+            armed = false;
+            marks[c] = towards_non_negative ? -2 : 2;
+            ++i;  // one extra point skipped
+        } else if (++count >= s.width) {
+            current_negative = negative;
+            count = 0;
+        }
+    }
+
+    // Broaden: neighbours within broaden / 2 of each mark, the mark doubled.
+    const std::int64_t half = std::max(0, s.broaden) / 2;
+    for (std::int64_t i = a; i <= b; ++i) {
+        const std::int32_t v = marks[i];
+        if (v != 2 && v != -2) continue;
+        const bool write = v < 0 ? s.negative : s.positive;
+        if (write) {
+            for (std::int64_t j = std::max<std::int64_t>(0, i - half); j <= std::min(n - 1, i + half); ++j)
+                if (j != i) marks[j] = v < 0 ? -1 : 1;
+        }
+        marks[i] = v * 2;
+    }
+    for (std::int64_t i = a; i <= b; ++i)
+        if ((marks[i] < 0 && !s.negative) || (marks[i] > 0 && !s.positive)) marks[i] = 0;
+
+    // Gap statistics over the mark centres.
+    std::vector<std::int64_t> centres;
+    for (std::int64_t i = a; i <= b; ++i)
+        if (std::abs(marks[i]) > 1) centres.push_back(i);
+    r.marks = static_cast<int>(centres.size());
+    if (centres.size() < 2 || bins < 2) return r;
+    std::int64_t lo = centres[1] - centres[0], hi = lo;
+    for (std::size_t k = 1; k < centres.size(); ++k) {
+        lo = std::min(lo, centres[k] - centres[k - 1]);
+        hi = std::max(hi, centres[k] - centres[k - 1]);
+    }
+    r.min_gap = static_cast<int>(lo);
+    r.max_gap = static_cast<int>(hi);
+    if (lo == hi) return r;
+    const double span = static_cast<double>(hi - lo);
+    for (std::size_t k = 1; k < centres.size(); ++k) {
+        const double g = static_cast<double>(centres[k] - centres[k - 1]);
+        const int bin = static_cast<int>(std::floor((g - static_cast<double>(lo)) / span * (bins - 1)));
+        ++hist[static_cast<std::size_t>(std::clamp(bin, 0, bins - 1))];
+    }
+    r.histogram = true;
+    for (int j = 0; j < bins; ++j) {
+        if (hist[static_cast<std::size_t>(j)] > r.max_count) {
+            r.max_count = hist[static_cast<std::size_t>(j)];
+            r.peak_at = j;
+        }
+    }
+    const double w = span / (bins - 1);
+    double total = 0, sum = 0;
+    for (int j = 0; j < bins; ++j) {
+        const double cnt = hist[static_cast<std::size_t>(j)];
+        total += cnt;
+        sum += cnt * (s.frequency / (j * w + static_cast<double>(lo)));
+    }
+    r.mean = sum / total;
+    double var = 0;
+    for (int j = 0; j < bins; ++j) {
+        const double rate = s.frequency / (j * w + static_cast<double>(lo));
+        var += hist[static_cast<std::size_t>(j)] * (rate - r.mean) * (rate - r.mean);
+    }
+    r.stddev = std::sqrt(var / total);
+    return r;
+}
+
+void convert_turning_points_to_marked_events(std::span<const std::int32_t> marks, int m, bool clear_first,
+                                             std::span<std::int32_t> events) {
+    m = std::clamp(m, 0, 8);
+    const std::size_t n = std::min(marks.size(), events.size());
+    for (std::size_t i = 0; i < n; ++i) {
+        if (clear_first) events[i] = 0;
+        if (marks[i] < 0) events[i] = m;
+        else if (marks[i] > 0) events[i] = m + 1;
+    }
+}
+
+HeadingChangePoints calculate_heading_change_points(std::span<const std::int32_t> heading, int window,
+                                                    double angle_threshold, std::span<float> dispersion,
+                                                    std::span<bool> detected, std::span<float> detected_angle) {
+    HeadingChangePoints out;
+    const std::int64_t n = static_cast<std::int64_t>(
+        std::min({heading.size(), dispersion.size(), detected.size(), detected_angle.size()}));
+    std::fill(dispersion.begin(), dispersion.end(), 0.0f);
+    std::fill(detected.begin(), detected.end(), false);
+    std::fill(detected_angle.begin(), detected_angle.end(), 0.0f);
+    const std::int64_t h = window / 2;
+    if (h < 1 || n < 2 * h + 1) return out;
+
+    // Running sums of the unit heading vectors, before each point (double, so
+    // long splits keep their precision).
+    constexpr double kRad = std::numbers::pi / 180.0;
+    std::vector<double> cs(static_cast<std::size_t>(n) + 1, 0.0), sn(static_cast<std::size_t>(n) + 1, 0.0);
+    for (std::int64_t i = 0; i < n; ++i) {
+        const double t = heading[static_cast<std::size_t>(i)] / 4096.0 * kRad;
+        cs[static_cast<std::size_t>(i) + 1] = cs[static_cast<std::size_t>(i)] + std::cos(t);
+        sn[static_cast<std::size_t>(i) + 1] = sn[static_cast<std::size_t>(i)] + std::sin(t);
+    }
+    double total = 0;
+    for (std::int64_t i = h; i <= n - h - 1; ++i) {
+        const double dc = cs[static_cast<std::size_t>(i + h)] - cs[static_cast<std::size_t>(i - h)];
+        const double ds = sn[static_cast<std::size_t>(i + h)] - sn[static_cast<std::size_t>(i - h)];
+        // rho of 0 (opposite headings cancelling) is kept finite.
+        const double rho = std::max(std::hypot(dc, ds) / (2.0 * static_cast<double>(h)), 1e-12);
+        const double v = std::max(0.0, -2.0 * std::log(rho));
+        dispersion[static_cast<std::size_t>(i)] = static_cast<float>(v);
+        total += v;
+    }
+    out.average = total / static_cast<double>(n);
+
+    std::int64_t start = -1;
+    for (std::int64_t i = h; i <= n - h - 1; ++i) {
+        const bool above = dispersion[static_cast<std::size_t>(i)] > out.average;
+        if (above && start < 0) start = i;
+        if (!above && start >= 0) {
+            out.change_points.push_back(static_cast<std::int32_t>((start + i) / 2));
+            start = -1;
+        }
+    }
+    if (start >= 0) out.change_points.push_back(static_cast<std::int32_t>((start + n - h - 1) / 2));
+    const std::size_t cp = out.change_points.size();
+    if (cp < 3) return out;
+
+    auto direction = [&](std::size_t k) {
+        const auto p = static_cast<std::size_t>(out.change_points[k]);
+        const auto q = static_cast<std::size_t>(out.change_points[k + 1]);
+        return std::atan2(sn[q] - sn[p], cs[q] - cs[p]) / kRad;
+    };
+    double accepted = direction(0);
+    // Segments that start at the second up to the third-last change point.
+    for (std::size_t k = 1; k + 2 < cp; ++k) {
+        const double dir = direction(k);
+        double turn = std::fabs(dir - accepted);
+        if (turn > 180.0) turn = 360.0 - turn;
+        if (turn > angle_threshold) {
+            const auto at = static_cast<std::size_t>(out.change_points[k]);
+            detected[at] = true;
+            detected_angle[at] = static_cast<float>(turn);
+            accepted = dir;
+            ++out.detected;
+        }
+    }
+    return out;
+}
+
+}  // namespace zark

@@ -1,0 +1,234 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+#include "channels/differential_page.h"
+#include "channels/differentials.h"
+#include "core/control_store.h"
+#include "core/state.h"
+#include "ui/control_table.h"
+#include "core/channel_matrix.h"
+
+namespace zark {
+namespace {
+
+constexpr int kAnalog = 34;        // source index: channel 8, divisor 1
+constexpr int kHeading = 42;       // channel 133, divisor 4096
+constexpr int kTemperature = 22;   // channel 6, divisor 100
+
+ChannelMatrix ramp_matrix(std::int64_t n) {
+    ChannelMatrix m;
+    m.allocate(n);
+    for (std::int64_t i = 0; i < n; ++i) {
+        m.set(8, i, static_cast<std::int32_t>(i));
+        m.set(6, i, static_cast<std::int32_t>(100 * i * i));  // temperature i^2 degrees
+    }
+    return m;
+}
+
+DifferentialEntry plain(int source, int range) {
+    DifferentialEntry e;
+    e.source_index = source;
+    e.range = range;
+    e.name = std::string(differential_sources()[static_cast<std::size_t>(source)].name);
+    return e;
+}
+
+TEST(DifferentialSources, TableHasSixtyThreeEntriesWithTheirCodesAndDivisors) {
+    const auto& t = differential_sources();
+    ASSERT_EQ(t.size(), 63u);
+    struct Row { int index; std::string_view name; int code; int divisor; };
+    const Row rows[] = {{0, "Accel vectorial sum", 200, 4096}, {3, "Geomag sm vectorial sum", 203, 4096},
+                        {5, "Accel X smoothed", 14, 4096},     {13, "Geomag X Median", 53, 4096},
+                        {21, "Geomag Z Median", 55, 4096},     {23, "Pressure", 7, 100000},
+                        {35, "Analog smoothed", 141, 1},       {38, "Pitch", 140, 500},
+                        {43, "Heading smoothed", 69, 4096},    {44, "Longitude GPS", 79, 10000000},
+                        {53, "PPAM", 162, 4096},               {62, "Pressure diff (P1-P2) sm", 177, 100000}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.index);
+        EXPECT_EQ(t[static_cast<std::size_t>(r.index)].name, r.name);
+        EXPECT_EQ(t[static_cast<std::size_t>(r.index)].code, r.code);
+        EXPECT_EQ(t[static_cast<std::size_t>(r.index)].divisor, r.divisor);
+    }
+}
+
+TEST(DifferentialRow, RampGivesRangeMinusOneFromItsFirstPoint) {
+    const std::int64_t n = 20;
+    const ChannelMatrix m = ramp_matrix(n);
+    struct Case { int range; float value; std::int64_t first; std::int64_t last; };
+    // odd R: i = h+1 ... < n-h; even R: i = h ... <= n-h.
+    const Case cases[] = {{1, 0.0f, 1, 19}, {2, 1.0f, 1, 19}, {3, 2.0f, 2, 18}, {4, 3.0f, 2, 18}, {7, 6.0f, 4, 16}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.range);
+        std::vector<float> out(n, -99.0f);
+        differential_row({&m, 8, 1, {}}, n, c.range, 1, false, out);
+        for (std::int64_t i = 0; i < n; ++i) {
+            if (i >= c.first && i <= c.last) EXPECT_EQ(out[i], c.value) << i;
+            else EXPECT_EQ(out[i], -99.0f) << "point " << i << " must stay unwritten";
+        }
+    }
+}
+
+TEST(DifferentialRow, HeadingWrapsTheShortWayAndAbsoluteTakesTheMagnitude) {
+    ChannelMatrix m;
+    m.allocate(4);
+    struct Case { int from, to; bool absolute; float expected; };
+    const Case cases[] = {{350, 10, false, 20.0f}, {10, 350, false, -20.0f}, {10, 350, true, 20.0f},
+                          {90, 100, false, 10.0f}};
+    for (const Case& c : cases) {
+        m.set(133, 0, c.from * 4096);
+        m.set(133, 1, c.to * 4096);
+        m.set(133, 2, c.to * 4096);
+        std::vector<float> out(4, 0.0f);
+        differential_row({&m, 133, 4096, {}}, 4, 2, 1, c.absolute, out);
+        EXPECT_FLOAT_EQ(out[1], c.expected) << c.from << " -> " << c.to;
+    }
+}
+
+TEST(DifferentialRow, MagnitudeSourcesAndDivisorsAndStepsBelowOne) {
+    ChannelMatrix m;
+    m.allocate(6);
+    for (std::int64_t i = 0; i < 6; ++i) {
+        m.set(0, i, static_cast<std::int32_t>(3 * 4096 * i));
+        m.set(1, i, static_cast<std::int32_t>(4 * 4096 * i));
+    }
+    std::vector<float> out(6, 0.0f);
+    differential_row({&m, 200, 4096, {}}, 6, 2, 0, false, out);  // step 0 must still end
+    EXPECT_FLOAT_EQ(out[1], 5.0f);
+    EXPECT_FLOAT_EQ(out[5], 5.0f);
+}
+
+TEST(ProcessDifferentials, DiffOfEntriesReadTheirOwnSourceRowWhenInterleaved) {
+    const std::int64_t n = 30;
+    const ChannelMatrix m = ramp_matrix(n);
+    // [A, Diff of A, B, Diff of B]: the second "Diff of" must read row 2, not
+    // the second plain entry counted among plain entries only.
+    std::vector<DifferentialEntry> e = {plain(kTemperature, 2), {}, plain(kAnalog, 3), {}};
+    e[1].source_index = -1, e[1].source_row = 0, e[1].range = 2, e[1].name = "Diff of A";
+    e[3].source_index = -1, e[3].source_row = 2, e[3].range = 2, e[3].name = "Diff of B";
+    std::vector<float> rows;
+    EXPECT_EQ(process_differentials(m, n, e, 1, nullptr, rows), "");
+    ASSERT_EQ(rows.size(), 4u * n);
+    auto at = [&](int k, std::int64_t i) { return rows[static_cast<std::size_t>(k * n + i)]; };
+    // A: i^2 - (i-1)^2 = 2i - 1; Diff of A: 2.
+    EXPECT_FLOAT_EQ(at(0, 10), 19.0f);
+    EXPECT_FLOAT_EQ(at(1, 10), 2.0f);
+    // B: ramp with R = 3 gives 2 from i = 2; Diff of B with R = 2: 0 inside, 2 at its first point.
+    EXPECT_FLOAT_EQ(at(2, 10), 2.0f);
+    EXPECT_FLOAT_EQ(at(3, 10), 0.0f);
+    EXPECT_FLOAT_EQ(at(3, 2), 2.0f);
+}
+
+TEST(ProcessDifferentials, ADiffOfBeforeItsSourceIsRefusedAndStaysZero) {
+    const std::int64_t n = 10;
+    const ChannelMatrix m = ramp_matrix(n);
+    std::vector<DifferentialEntry> e(2);
+    e[0].source_index = -1, e[0].source_row = 1, e[0].range = 2, e[0].name = "Diff of Analog (R=2)";
+    e[1] = plain(kAnalog, 2);
+    std::vector<float> rows;
+    const std::string msg = process_differentials(m, n, e, 1, nullptr, rows);
+    EXPECT_NE(msg.find("comes before its source"), std::string::npos) << msg;
+    for (std::int64_t i = 0; i < n; ++i) EXPECT_EQ(rows[static_cast<std::size_t>(i)], 0.0f);
+    EXPECT_EQ(rows[static_cast<std::size_t>(n + 5)], 1.0f);
+}
+
+TEST(ProcessDifferentials, ProcessingAgainLeavesNothingOfTheLastProcessing) {
+    const std::int64_t n = 20;
+    const ChannelMatrix m = ramp_matrix(n);
+    std::vector<float> rows;
+    std::vector<DifferentialEntry> e = {plain(kAnalog, 2)};
+    process_differentials(m, n, e, 1, nullptr, rows);
+    ASSERT_EQ(rows[1], 1.0f);
+    struct Case { int range, step; std::vector<std::int64_t> written; float value; };
+    const Case cases[] = {{7, 1, {4, 5, 16}, 6.0f}, {3, 5, {2, 7, 12, 17}, 2.0f}};
+    for (const Case& c : cases) {
+        e[0].range = c.range;
+        process_differentials(m, n, e, c.step, nullptr, rows);
+        for (std::int64_t i = 0; i < n; ++i) {
+            const bool written = c.step == 1 ? (i >= c.written.front() && i <= c.written.back())
+                                             : std::find(c.written.begin(), c.written.end(), i) != c.written.end();
+            EXPECT_EQ(rows[static_cast<std::size_t>(i)], written ? c.value : 0.0f) << "R " << c.range << " point " << i;
+        }
+    }
+}
+
+TEST(ProcessDifferentials, SmoothingWidthAboveOneSmoothsTheRow) {
+    const std::int64_t n = 40;
+    ChannelMatrix m;
+    m.allocate(n);
+    m.set(8, 20, 9);  // a spike: R = 2 gives +9 at 20 and -9 at 21
+    std::vector<DifferentialEntry> e = {plain(kAnalog, 2)};
+    e[0].smoothing_width = 3;
+    std::vector<float> rows;
+    process_differentials(m, n, e, 1, [](int) { return 1; }, rows);
+    EXPECT_FLOAT_EQ(rows[19], 3.0f);
+    EXPECT_FLOAT_EQ(rows[20], 0.0f);
+    EXPECT_FLOAT_EQ(rows[22], -3.0f);
+}
+
+TEST(DifferentialSelection, DiffOfItemsFollowProcessedPlainEntriesAndStoreTheirRow) {
+    DifferentialSelection s;
+    const int a[] = {kAnalog, kHeading};
+    ASSERT_TRUE(s.add(a, 4));
+    EXPECT_EQ(s.selected_texts(), (std::vector<std::string>{"Analog Range: 4", "Heading Range: 4"}));
+    EXPECT_EQ(s.enable_items().size(), 63u);  // nothing processed yet
+    s.processed = 2;
+    const auto items = s.enable_items();
+    ASSERT_EQ(items.size(), 65u);
+    EXPECT_EQ(items[64].text, "Diff of Heading (R=4)");
+    const int b[] = {64};
+    s.add(b, 2);
+    EXPECT_EQ(s.entries[2].source_row, 1);
+    EXPECT_EQ(s.entries[2].name, "Diff of Heading (R=4)");
+    s.processed = 3;
+    EXPECT_EQ(s.enable_items().size(), 65u);  // a "Diff of" entry offers no further "Diff of"
+    EXPECT_EQ(s.view_texts().back(), "Diff of Heading (R=4) (R=2)");
+}
+
+TEST(DifferentialSelection, HoldsAtMostOneHundredEntries) {
+    DifferentialSelection s;
+    std::vector<int> all(63);
+    for (int i = 0; i < 63; ++i) all[static_cast<std::size_t>(i)] = i;
+    EXPECT_TRUE(s.add(all, 5));
+    EXPECT_FALSE(s.add(all, 5));
+    EXPECT_EQ(s.entries.size(), 100u);
+    s.clear();
+    EXPECT_TRUE(s.entries.empty());
+}
+
+}  // namespace
+}  // namespace zark
+
+namespace zark {
+namespace {
+
+// The refresh after a source changed recomputes the rows and keeps the view
+// list's ticks of every entry, past the first 50 too.
+TEST(DifferentialRefresh, KeepsTheTicksOfEveryProcessedEntry) {
+    ControlStore c{control_table(), polled_controls()};
+    GivenControlsScope given(c);
+    graph_data.allocate(50);
+    target_events = 50;
+    for (std::int64_t i = 0; i < 50; ++i) graph_data.set(8, i, static_cast<std::int32_t>(i));
+    c.at("differential_channels_channels_enable_cbl").ticks.assign(63, 1);
+    differential_page_click(c, "differential_channels_channels_add_to_selected_button");
+    differential_page_click(c, "differential_channels_process_channels_button");
+    ASSERT_EQ(differentials.selection.processed, 63);
+    auto& view = c.at("differential_channels_channels_view_cbl");
+    ASSERT_EQ(view.items.size(), 63u);
+    view.ticks[55] = 0;
+    view.ticks[60] = 0;
+    graph_data.set(8, 10, 1000);  // the source changes
+    differential_refresh();
+    EXPECT_FLOAT_EQ(differentials.row(34)[8], 994.0f);  // "Analog" with R = 5: v(10) - v(6) after the change
+    for (std::size_t k = 0; k < 63; ++k) EXPECT_EQ(c.at("differential_channels_channels_view_cbl").ticked(k), k != 55 && k != 60) << k;
+    differential_page_click(c, "differentials_clear_selected_button");
+    EXPECT_EQ(differentials.selection.entries.size(), 0u);
+    graph_data.release();
+}
+
+}  // namespace
+}  // namespace zark

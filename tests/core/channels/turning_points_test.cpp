@@ -1,0 +1,175 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <memory>
+#include <numbers>
+#include <vector>
+
+#include "channels/turning_points.h"
+
+namespace zark {
+namespace {
+
+// A sine of period 100 points: it crosses to negative at 50, 150, ... and
+// back to non-negative at 100, 200, ...
+std::vector<float> sine(std::int64_t n) {
+    std::vector<float> d(static_cast<std::size_t>(n));
+    for (std::int64_t i = 0; i < n; ++i)
+        d[static_cast<std::size_t>(i)] = static_cast<float>(std::sin(2.0 * std::numbers::pi * (i + 0.5) / 100.0));
+    return d;
+}
+
+std::vector<std::int64_t> centres(const std::vector<std::int32_t>& marks, int value) {
+    std::vector<std::int64_t> out;
+    for (std::size_t i = 0; i < marks.size(); ++i)
+        if (marks[i] == value) out.push_back(static_cast<std::int64_t>(i));
+    return out;
+}
+
+TEST(SignChangeTurningPoints, SineMarksItsCrossingsWithTheirSignsAndBroadens) {
+    const auto d = sine(1000);
+    std::vector<std::int32_t> marks(d.size());
+    std::vector<std::int32_t> hist;
+    SignChangeSettings s;
+    s.negative = s.positive = true;
+    s.broaden = 3;
+    s.frequency = 100;
+    const SignChangeResult r = find_sign_change_turning_points(d, 0, 999, s, marks, hist);
+    EXPECT_NEAR(r.max_abs, 1.0, 1e-3);
+    EXPECT_NEAR(r.threshold, 0.1, 1e-4);
+    // Towards negative: +2 doubled to +4 at 50, 150, ...; towards non-negative: -4 at 100, 200, ...
+    EXPECT_EQ(centres(marks, 4), (std::vector<std::int64_t>{50, 150, 250, 350, 450, 550, 650, 750, 850, 950}));
+    EXPECT_EQ(centres(marks, -4), (std::vector<std::int64_t>{100, 200, 300, 400, 500, 600, 700, 800, 900}));
+    EXPECT_EQ(marks[49], 1);
+    EXPECT_EQ(marks[51], 1);
+    EXPECT_EQ(marks[99], -1);
+    EXPECT_EQ(marks[101], -1);
+    EXPECT_EQ(marks[52], 0);
+    // Every gap is 50 points: no histogram and no rate.
+    EXPECT_EQ(r.min_gap, 50);
+    EXPECT_EQ(r.max_gap, 50);
+    EXPECT_FALSE(r.histogram);
+    EXPECT_EQ(r.mean, 0.0);
+}
+
+TEST(SignChangeTurningPoints, DirectionBoxesChooseWhichMarksStay) {
+    const auto d = sine(400);
+    std::vector<std::int32_t> marks(d.size());
+    std::vector<std::int32_t> hist;
+    struct Case { bool negative, positive; std::size_t minus, plus; };
+    const Case cases[] = {{false, false, 0, 0}, {true, false, 3, 0}, {false, true, 0, 4}, {true, true, 3, 4}};
+    for (const Case& c : cases) {
+        SignChangeSettings s;
+        s.negative = c.negative;
+        s.positive = c.positive;
+        find_sign_change_turning_points(d, 0, 399, s, marks, hist);
+        // Broadening 1 doubles the centres and writes no neighbours.
+        EXPECT_EQ(centres(marks, -4).size(), c.minus) << c.negative << c.positive;
+        EXPECT_EQ(centres(marks, 4).size(), c.plus) << c.negative << c.positive;
+        std::size_t any = 0;
+        for (auto m : marks) any += m != 0;
+        EXPECT_EQ(any, c.minus + c.plus);
+    }
+}
+
+TEST(SignChangeTurningPoints, UnequalGapsGiveHistogramAndRateAndSmallBinCountsStayInBounds) {
+    // Sign changes every 10 then every 20 points alternately.
+    std::vector<float> d;
+    for (int block = 0; block < 10; ++block)
+        for (int k = 0; k < (block % 2 ? 20 : 10); ++k) d.push_back(block % 2 ? -1.0f : 1.0f);
+    std::vector<std::int32_t> marks(d.size());
+    std::vector<std::int32_t> hist;
+    SignChangeSettings s;
+    s.negative = s.positive = true;
+    s.bins = 5;
+    s.frequency = 100;
+    const auto last = static_cast<std::int64_t>(d.size()) - 1;
+    SignChangeResult r = find_sign_change_turning_points(d, 0, last, s, marks, hist);
+    ASSERT_TRUE(r.histogram);
+    EXPECT_EQ(r.min_gap, 10);
+    EXPECT_EQ(r.max_gap, 20);
+    // Gaps alternate 20, 10, 20, ...: 4 in bin 4 (20) and 4 in bin 0 (10).
+    EXPECT_EQ(hist[0], 4);
+    EXPECT_EQ(hist[4], 4);
+    EXPECT_EQ(r.peak_at, 0);
+    // Rates 10/s and 5/s, four each.
+    EXPECT_DOUBLE_EQ(r.mean, 7.5);
+    EXPECT_DOUBLE_EQ(r.stddev, 2.5);
+    for (int bins : {0, 1}) {
+        s.bins = bins;
+        r = find_sign_change_turning_points(d, 0, last, s, marks, hist);
+        EXPECT_FALSE(r.histogram) << bins;
+        EXPECT_TRUE(std::isfinite(r.mean));
+    }
+}
+
+TEST(TurningPointConversion, NegativeMarksWriteMPositiveMPlusOne) {
+    const std::vector<std::int32_t> marks = {0, -1, -4, -1, 0, 1, 4, 1, 0};
+    struct Case { int m; bool clear; std::vector<std::int32_t> expected; };
+    const Case cases[] = {
+        {8, false, {7, 8, 8, 8, 7, 9, 9, 9, 7}},
+        {8, true, {0, 8, 8, 8, 0, 9, 9, 9, 0}},
+        {20, true, {0, 8, 8, 8, 0, 9, 9, 9, 0}},  // m above 8 counts as 8
+        {1, true, {0, 1, 1, 1, 0, 2, 2, 2, 0}},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::int32_t> events(marks.size(), 7);
+        convert_turning_points_to_marked_events(marks, c.m, c.clear, events);
+        EXPECT_EQ(events, c.expected) << c.m;
+    }
+}
+
+std::vector<std::int32_t> blocks(std::initializer_list<int> degrees, int each) {
+    std::vector<std::int32_t> h;
+    for (int deg : degrees)
+        for (int k = 0; k < each; ++k) h.push_back(deg * 4096);
+    return h;
+}
+
+struct HeadingRun {
+    HeadingChangePoints r;
+    std::vector<float> dispersion, angle;
+    std::unique_ptr<bool[]> detected;
+};
+
+HeadingRun run(const std::vector<std::int32_t>& h) {
+    HeadingRun out;
+    out.dispersion.assign(h.size(), 0);
+    out.angle.assign(h.size(), 0);
+    out.detected = std::make_unique<bool[]>(h.size());
+    out.r = calculate_heading_change_points(h, 26, 30, out.dispersion, {out.detected.get(), h.size()}, out.angle);
+    return out;
+}
+
+TEST(HeadingChangePoints, ZigZagGivesChangePointsAndTurnsOneTurnNone) {
+    const HeadingRun zig = run(blocks({0, 90, 0, 90}, 500));
+    EXPECT_GE(zig.r.change_points.size(), 3u);
+    for (std::size_t k = 0; k < 3; ++k) EXPECT_NEAR(zig.r.change_points[k], 500 * (k + 1), 2);
+
+    const HeadingRun longer = run(blocks({0, 90, 0, 90, 0, 90, 0, 90}, 500));
+    ASSERT_EQ(longer.r.change_points.size(), 7u);
+    EXPECT_EQ(longer.r.detected, 4);  // segments from the second to the third-last change point
+    const auto at = static_cast<std::size_t>(longer.r.change_points[1]);
+    EXPECT_TRUE(longer.detected[at]);
+    EXPECT_NEAR(longer.angle[at], 90.0f, 1e-3);
+
+    const HeadingRun one = run(blocks({0, 90}, 500));
+    EXPECT_LT(one.r.change_points.size(), 3u);
+    EXPECT_EQ(one.r.detected, 0);
+}
+
+TEST(HeadingChangePoints, OppositeHeadingsStayFiniteAndTinyWindowsDoNothing) {
+    // 0 and 180 alternating: every window cancels to rho = 0.
+    std::vector<std::int32_t> h(200);
+    for (std::size_t i = 0; i < h.size(); ++i) h[i] = (i % 2 ? 180 : 0) * 4096;
+    const HeadingRun r = run(h);
+    for (float v : r.dispersion) EXPECT_TRUE(std::isfinite(v));
+    std::vector<float> disp(10), ang(10);
+    auto det = std::make_unique<bool[]>(10);
+    const std::vector<std::int32_t> small(10, 0);
+    EXPECT_TRUE(calculate_heading_change_points(small, 1, 30, disp, {det.get(), 10}, ang).change_points.empty());
+}
+
+}  // namespace
+}  // namespace zark
