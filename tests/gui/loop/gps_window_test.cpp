@@ -40,6 +40,15 @@ protected:
         gps_resync_done = false;
         ScriptedWindowTest::TearDown();
     }
+    // The page as the user sees it, once the window has been exposed and
+    // painted, saved as `name` when ZARK_SCREENSHOT_DIR is set.
+    void save_page(const std::string& name) {
+        ASSERT_TRUE(test::wait_until([&] { return form_->windowHandle() && form_->windowHandle()->isExposed(); },
+                                     "the main window exposed"));
+        QApplication::processEvents();
+        if (const char* shots = std::getenv("ZARK_SCREENSHOT_DIR"))
+            form_->grab().save(QString::fromStdString(std::string(shots) + "/" + name));
+    }
     void load_recording() {
         test::RecordFormat f;
         test::LoggerFile file;
@@ -117,12 +126,7 @@ TEST_F(GpsWindow, LoadGpsDataAndSyncFromTheGpsPage) {
     auto* link = form_->controls().as<QCheckBox>("gps_link_extremes_cb");
     ASSERT_NE(link, nullptr);
     EXPECT_TRUE(link->isChecked());
-    // The page as the user sees it, once the window has been exposed and painted.
-    ASSERT_TRUE(test::wait_until([&] { return form_->windowHandle() && form_->windowHandle()->isExposed(); },
-                                 "the main window exposed"));
-    QApplication::processEvents();
-    if (const char* shots = std::getenv("ZARK_SCREENSHOT_DIR"))
-        form_->grab().save(QString::fromStdString(std::string(shots) + "/gps_synced.png"));
+    save_page("gps_synced.png");
 }
 
 // After the sync, "GPS Point-to-Point" ticked in the window: "Inc" steps to the
@@ -159,11 +163,7 @@ TEST_F(GpsWindow, PointToPointStepsFromTheWindow) {
     ASSERT_TRUE(test::wait_until([&] { return Left_extreme_value == 215 && Right_extreme_value == 225; },
                                  "the view window around fix 2"));
     EXPECT_TRUE(ui_.of_kind("message").empty());
-    ASSERT_TRUE(test::wait_until([&] { return form_->windowHandle() && form_->windowHandle()->isExposed(); },
-                                 "the main window exposed"));
-    QApplication::processEvents();
-    if (const char* shots = std::getenv("ZARK_SCREENSHOT_DIR"))
-        form_->grab().save(QString::fromStdString(std::string(shots) + "/gps_ptp.png"));
+    save_page("gps_ptp.png");
 }
 
 TEST_F(GpsWindow, SyncWithoutGpsDataSaysWhatIsMissing) {
