@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "channels/activity_inputs.h"
 #include "channels/differentials.h"
 #include "channels/dynamic_acceleration.h"
 #include "channels/later_steps.h"
@@ -18,6 +19,7 @@
 #include "core/state.h"
 #include "core/text_number.h"
 #include "markers/marked_events.h"
+#include "markers/state.h"
 #include "vis/per_load_arrays.h"
 
 namespace zark {
@@ -31,6 +33,10 @@ constexpr std::string_view kTurningCombo = "diffs_turning_points_combo";
 constexpr std::string_view kTurningBoxes[] = {"diffs_turning_points_pos_cb", "diffs_turning_points_neg_cb",
                                               "diffs_turning_points_mark_events_cb", "diffs_turning_points_fix_max_cb"};
 
+// While the bookmarks of the split are searched one by one, the conversion
+// adds to the Marked Events instead of clearing them first.
+bool bookmark_mode = false;
+
 constexpr std::string_view kButtons[] = {
     "differential_channels_channels_add_to_selected_button",
     "differential_channels_process_channels_button",
@@ -43,6 +49,7 @@ constexpr std::string_view kButtons[] = {
     "turning_points_broaden_set_button",
     "turning_points_hist_bins_set_button",
     "turning_points_convert_to_marked_events_button",
+    "diffs_turning_points_mark_events_bookmark_button",
 };
 
 // The smoothing passes of entry k come from the in-view trace row after the
@@ -105,6 +112,12 @@ void rewrite_page_lists(ControlStore& c, bool tick_all_views) {
     set_list(c, kView, views, std::move(view_ticks));
     set_combo(c, kColourCombo, views);
     set_combo(c, kTurningCombo, views);
+    // The PPAM input list: its own 64 entries, then "Diff " and the label of
+    // every processed entry (input 64 + k reads row k).
+    std::vector<std::string> ppam;
+    for (const ActivityInput& in : kPpamInputs) ppam.emplace_back(in.name);
+    for (const std::string& v : views) ppam.push_back("Diff " + v);
+    set_combo(c, "ppam_combo", std::move(ppam));
 }
 
 void add_clicked(ControlStore& c) {
@@ -199,6 +212,8 @@ bool differential_page_click(ControlStore& c, std::string_view button) {
         turning_point_set_clicked(c, button);
     else if (button == "turning_points_convert_to_marked_events_button")
         turning_points_convert_to_marked_events_button_actual(c);
+    else if (button == "diffs_turning_points_mark_events_bookmark_button")
+        mark_events_current_bookmark_diff_tp(c);
     else return false;
     return true;
 }
@@ -323,7 +338,8 @@ void turning_points_convert_to_marked_events_button_actual(ControlStore& c) {
         if (const auto v = parse_integer(c.text(box))) m = static_cast<int>(std::clamp<std::int64_t>(*v, 0, 8));
         c.set_text(box, std::to_string(m));
     }
-    const bool clear = has(c, "diffs_turning_points_mark_events_cb") && c.checked("diffs_turning_points_mark_events_cb");
+    const bool clear = !bookmark_mode && has(c, "diffs_turning_points_mark_events_cb") &&
+                       c.checked("diffs_turning_points_mark_events_cb");
     std::int32_t* events = graph_data.row(ch::marked_events);
     if (!events) return;
     const std::size_t n = std::min<std::size_t>(turning_point_marks.size(), static_cast<std::size_t>(graph_data.points()));
@@ -344,6 +360,38 @@ void calculate_turning_point_data() {
     chgpt_array = r.change_points;
     turning_point_data_ready = true;
     average_circ_sd = static_cast<float>(r.average);
+}
+
+SplitRange bookmark_search_range(std::int64_t split, std::int64_t events_per_file) {
+    const std::int64_t n = std::max<std::int64_t>(split, 1), e = std::max<std::int64_t>(events_per_file, 0);
+    const std::int64_t first = (n - 1) / 2 * e + (n % 2 == 0 ? e / 2 : 0);
+    return {first, first + e};
+}
+
+int mark_events_current_bookmark_diff_tp(ControlStore& c) {
+    const std::int64_t n = std::min<std::int64_t>(target_events, graph_data.points());
+    if (n <= 0) return 0;
+    // The whole split becomes the visible window.
+    Left_extreme_value = 0;
+    Right_extreme_value = n - 1;
+    const SplitRange range = bookmark_search_range(current_split, initial_events_per_file);
+    const bool dynamic = has(c, "diffs_turning_points_mark_events_cb") && c.checked("diffs_turning_points_mark_events_cb");
+    bookmark_mode = true;
+    int searched = 0;
+    for (const Bookmark& b : bookmark_table) {
+        const bool shown = b.category >= 0 && b.category < kBookmarkCategories &&
+                           bookmark_categ_2d_enabled[static_cast<std::size_t>(b.category)] != 0;
+        if (!shown || b.start < range.first || b.stop >= range.end || b.stop < b.start) continue;
+        // Bookmarks count whole-recording points; the white lines count split points.
+        values_slider_value = std::clamp<std::int64_t>(b.start - range.first, 0, n - 1);
+        values2_slider_value = std::clamp<std::int64_t>(b.stop - range.first, 0, n - 1);
+        white_lines_changed = true;
+        ++searched;
+        if (dynamic) differentials_turning_points_find(c);  // the search converts while the box is ticked
+    }
+    bookmark_mode = false;
+    notifications().announce(Notice::redraw_wanted);
+    return searched;
 }
 
 }  // namespace zark

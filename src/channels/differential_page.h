@@ -4,6 +4,7 @@
 // given control store; the lists on the page are written back into it.
 #pragma once
 
+#include <cstdint>
 #include <span>
 #include <string_view>
 
@@ -24,6 +25,18 @@ void differential_refresh();
 void differentials_turning_points_find(ControlStore& c);
 // Marks -> Marked Events (value from the Marked Events value box).
 void turning_points_convert_to_marked_events_button_actual(ControlStore& c);
+// The range of whole-recording points the bookmarks of loaded split n are
+// taken from: [(n - 1) / 2 x E, + E), shifted by E / 2 for even n.
+struct SplitRange {
+    std::int64_t first = 0, end = 0;
+};
+SplitRange bookmark_search_range(std::int64_t split, std::int64_t events_per_file);
+// "Mark Events current Bookmark Category": the visible window becomes the
+// whole split; for every bookmark of a category shown in 2D inside the split,
+// the white lines go to its ends and, with "Dynamic clear/Mark Events"
+// ticked, the search runs and its marks are added to the Marked Events (the
+// events already there stay). Returns the number of bookmarks taken.
+int mark_events_current_bookmark_diff_tp(ControlStore& c);
 // The chosen entry's smoothing track bar moved: its width changes and the
 // rows are computed again.
 void differential_entry_settings_changed(ControlStore& c);

@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "channels/later_steps.h"
+#include "channels/median_filter.h"
+#include "channels/state.h"
 #include "core/channel_catalogue.h"
 #include "core/control_store.h"
 #include "core/fixed_point.h"
@@ -99,6 +101,32 @@ void gps_vel_stepping_set_button_Click() {
     set_given_value("gps_vel_stepping_slider", s);
     gps_vel_stepping_slider_val = s;
     calculate_gps_mean_vel();
+}
+
+int gps_median_window_from_text(std::string_view text) {
+    const auto v = parse_integer(text);
+    if (!v) return 7;
+    std::int64_t w = *v;
+    if (w % 2 == 0) ++w;
+    return static_cast<int>(std::clamp<std::int64_t>(w, 3, 199));
+}
+
+void gps_mean_velocity_median_filter_actual() {
+    const int w = gps_median_window_from_text(given_text("gps_mean_velocity_median_window_tb", "7"));
+    set_given_text("gps_mean_velocity_median_window_tb", std::to_string(w));
+    set_given_value("gps_mean_velocity_median_window_slider", w);
+    channel_controls.median_filter_window = std::to_string(w);
+    const std::int64_t n = split_points();
+    if (n <= 0) return;
+    RecomputeScope scope;
+    // Pressure and the three magnetometer axes into their median channels.
+    constexpr int kSources[4] = {ch::pressure, ch::mag_x, ch::mag_y, ch::mag_z};
+    for (int k = 0; k < 4; ++k) {
+        const std::int32_t* src = graph_data.row(kSources[k]);
+        std::int32_t* dest = graph_data.row(ch::pressure_median + k);
+        if (src && dest) running_median(src, n, w, dest);
+    }
+    request_later_step(LaterStep::redraw);
 }
 
 }  // namespace zark

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 namespace zark {
@@ -36,5 +37,13 @@ void gps_mean_velocity_window_button_Click();
 // "Set" of the GPS step: box (1 ... 50, anything else 1) into box and slider,
 // then the speed.
 void gps_vel_stepping_set_button_Click();
+
+// The window of the GPS page's median filter from its box: 7 when not a whole
+// number, an even value raised by one, then held to 3 ... 199.
+int gps_median_window_from_text(std::string_view text);
+// The running medians of pressure and magnetometer (channels 52 to 55) again,
+// with the window of the GPS page's median box, which is written back into
+// that box, its slider and the pressure page's median window.
+void gps_mean_velocity_median_filter_actual();
 
 }  // namespace zark

@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <array>
+#include <climits>
 #include <cmath>
 
 #include "channels/dynamic_acceleration.h"
 #include "channels/activity_inputs.h"
+#include "channels/differentials.h"
 #include "channels/later_steps.h"
 #include "channels/state.h"
 #include "core/channel_catalogue.h"
@@ -108,8 +110,13 @@ void variance_channel(const double* x, std::int64_t n, int width, std::int32_t* 
     }
 }
 
-std::vector<double> ppam_differential_input_pending(int, std::int64_t n) {
-    return std::vector<double>(static_cast<std::size_t>(std::max<std::int64_t>(n, 0)), 0.0);
+std::vector<double> ppam_differential_input(int row, std::int64_t n) {
+    std::vector<double> x(static_cast<std::size_t>(std::max<std::int64_t>(n, 0)), 0.0);
+    const std::span<const float> r = row < differentials.selection.processed ? differentials.row(row)
+                                                                             : std::span<const float>{};
+    const std::size_t m = std::min(x.size(), r.size());
+    for (std::size_t i = 0; i < m; ++i) x[i] = r[i];
+    return x;
 }
 
 void calculate_pam_actual() {
@@ -125,13 +132,25 @@ void calculate_pam_actual() {
     const int k = given_value("ppam_combo", 39);
     std::vector<double> x = k >= 0 && k < static_cast<int>(kPpamInputs.size())
                                 ? activity_input_values(kPpamInputs[static_cast<std::size_t>(k)], n)
-                                : ppam_differential_input_pending(k - 64, n);
+                                : ppam_differential_input(k - 64, n);
     if (given_value("ppam_invert_cb", ppam_invert_cb_val ? 1 : 0) != 0)
         for (double& v : x) v = -v;
     ppam_channel(graph_data.row(ch::vedba_smoothed), x.data(), n, s, graph_data.row(ch::ppam));
     ppam_smoothing_actual();
     request_later_step(LaterStep::redraw);
     request_later_step(LaterStep::rebuild_visualisations);
+}
+
+void pam_amplitude_scale_tb_TextChanged() {
+    const auto v = parse_integer(given_text("pam_amplitude_scale_tb", std::to_string(pam_amplitude_scale_tb_val)));
+    pam_amplitude_scale_tb_val = v && *v >= INT32_MIN && *v <= INT32_MAX ? static_cast<int>(*v) : 1;
+    request_later_step(LaterStep::redraw);
+}
+
+bool ppam_box_changed(std::string_view name) {
+    if (name != "pam_amplitude_scale_tb") return false;
+    pam_amplitude_scale_tb_TextChanged();
+    return true;
 }
 
 void ppam_smoothing_actual() {

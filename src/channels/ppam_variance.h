@@ -66,8 +66,14 @@ void variance_channel_smoothing();
 // above 300 gives 300, anything else 2; into slider and box, then the smoothing.
 void variance_smoothing_set_button_Click();
 
-// Differential rows as PPAM inputs (combo entries from 64 on): no
-// differential rows exist yet, so such an input reads 0.
-std::vector<double> ppam_differential_input_pending(int row, std::int64_t n);
+// The PPAM display scale box changed: pam_amplitude_scale_tb_val = its whole
+// number (1 when it is not one), then a redraw.
+void pam_amplitude_scale_tb_TextChanged();
+// Runs the handler when `name` is that box; false for another control.
+bool ppam_box_changed(std::string_view name);
+
+// Differential row `row` as a PPAM input (combo entries from 64 on), in its
+// physical unit; 0 at every point when no such row has been processed.
+std::vector<double> ppam_differential_input(int row, std::int64_t n);
 
 }  // namespace zark

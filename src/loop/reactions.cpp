@@ -121,7 +121,8 @@ void smoothed_channels(UpdateContext& u) {
 }
 
 void gps_velocity(UpdateContext& u) {
-    gps_velocity_smoothing_pending(u.was_changed("gps_mean_velocity_median_window_cb"));
+    if (u.was_changed("gps_mean_velocity_median_window_cb") || u.was_changed("gps_mean_velocity_median_window_slider"))
+        gps_mean_velocity_median_filter_actual();
     if (u.was_changed("gps_vel_stepping_slider")) {
         gps_mean_velocity_window_slider_val = u.c.value("gps_mean_velocity_window_slider");
         gps_vel_stepping_slider_val = u.c.value("gps_vel_stepping_slider");
@@ -504,7 +505,9 @@ const std::vector<UpdateEntry>& reactions() {
           "pressure_smoothing_slider", "mag_speed_smooth_slider"},
          nullptr, smoothed_channels},
         {"GPS velocity",
-         {"gps_mean_velocity_window_slider", "gps_vel_stepping_slider", "gps_mean_velocity_median_window_cb"}, nullptr,
+         {"gps_mean_velocity_window_slider", "gps_vel_stepping_slider", "gps_mean_velocity_median_window_cb",
+          "gps_mean_velocity_median_window_slider"},
+         nullptr,
          gps_velocity},
         {"orientation settings",
          {"mag_compass_final_pitch_invert_cb", "mag_compass_final_roll_invert_cb", "mag_heading_combo3"}, nullptr,

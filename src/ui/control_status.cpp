@@ -10,6 +10,8 @@ constexpr ControlNote kHidden[] = {
     {"next_portion_cb", "request check box the loop reads: go to the next split"},
     {"close_app_cb", "request check box the loop reads: closing was confirmed"},
     {"mag_speed_smooth_tb", "width of the speed sensor smoothing, 10 unless set by a settings file"},
+    {"kalman_filter_smoothed_heading_cb", "hidden switch: traces of the smoothed heading show the Kalman-filtered heading"},
+    {"gps_mean_velocity_median_window_tb", "window of the median filter the loop runs when its hidden switch or slider changes"},
 };
 
 constexpr std::string_view kGps = "Not available yet: GPS elevation and IMASEN files are not built";
@@ -28,6 +30,7 @@ constexpr ControlNote kUnbuilt[] = {
     {"textBox19", kLinks},
     {"interpolate_cb", "Not available yet: interpolating undersampled data is not built"},
     {"start_network_marked_events_cb", kLinks},
+    {"pam_amplitude_scale_tb", kTraces},
     {"enter_frequency_tb", kFrequency},
     {"accept_manual_frequency_button", kFrequency},
     {"preload_elevation_data", kGps},

@@ -33,6 +33,7 @@
 #include "channels/ppam_variance.h"
 #include "orientation/angle_smoothing.h"
 #include "orientation/compass_acceleration.h"
+#include "orientation/kalman_switch.h"
 #include "app/state.h"
 #include "import/state.h"
 #include "view3d/qt/view_panel.h"
@@ -153,6 +154,7 @@ void Form1::wire_load_buttons() {
     widgets_->set_change_listener([this](const std::string& name) {
         if (marker_box_changed(services_.controls, name)) widgets_->sync_from_store();
         if (pressure_check_box_changed(name)) widgets_->sync_from_store();
+        if (ppam_box_changed(name) || kalman_switch_changed(name)) widgets_->sync_from_store();
         if (!loop_->recording_open()) return;
         loop_->text_box_changed(name);
         driver_->request_pass();

@@ -7,6 +7,9 @@
 
 #include "channels/differential_page.h"
 #include "channels/differentials.h"
+#include "channels/ppam_variance.h"
+#include "core/channel_catalogue.h"
+#include "markers/state.h"
 #include "core/control_store.h"
 #include "core/state.h"
 #include "ui/control_table.h"
@@ -227,6 +230,120 @@ TEST(DifferentialRefresh, KeepsTheTicksOfEveryProcessedEntry) {
     for (std::size_t k = 0; k < 63; ++k) EXPECT_EQ(c.at("differential_channels_channels_view_cbl").ticked(k), k != 55 && k != 60) << k;
     differential_page_click(c, "differentials_clear_selected_button");
     EXPECT_EQ(differentials.selection.entries.size(), 0u);
+    graph_data.release();
+}
+
+
+// A processed entry is offered to PPAM as "Diff " and its label after the 64
+// inputs of its own list; choosing it reads the entry's row (undivided).
+TEST(DifferentialRefresh, PpamOffersAndReadsEveryProcessedEntry) {
+    ControlStore c{control_table(), polled_controls()};
+    GivenControlsScope given(c);
+    graph_data.allocate(40);
+    target_events = 40;
+    for (std::int64_t i = 0; i < 40; ++i) {
+        graph_data.set(8, i, static_cast<std::int32_t>(3 * i));  // "Analog", divisor 1
+        graph_data.set(ch::vedba_smoothed, i, 10 * 4096);
+    }
+    auto& enable = c.at("differential_channels_channels_enable_cbl");
+    enable.ticks.assign(enable.items.size(), 0);
+    enable.ticks[kTemperature] = 1;
+    enable.ticks[kAnalog] = 1;
+    c.set_text("differential_channels_stepping_tb", "2");
+    differential_page_click(c, "differential_channels_channels_add_to_selected_button");
+    differential_page_click(c, "differential_channels_process_channels_button");
+    const auto& combo = c.at("ppam_combo");
+    ASSERT_EQ(combo.items.size(), 66u);
+    EXPECT_EQ(combo.items[63], "Euler Orientation Z");
+    EXPECT_EQ(combo.items[64], "Diff Temperature (R=2)");
+    EXPECT_EQ(combo.items[65], "Diff Analog (R=2)");
+    EXPECT_EQ(combo.value, 39) << "the previous choice stays while it is valid";
+
+    struct Case {
+        const char* what;
+        int input;
+        std::int64_t point;
+        std::int32_t expected;  // (10 - x) x 4096 with the cubic reduced to x
+    };
+    const Case cases[] = {
+        {"Analog R = 2 from point 1: x = 3", 65, 20, 7 * 4096},
+        {"Analog at point 0 is not computed: x = 0", 65, 0, 10 * 4096},
+        {"Temperature (row 0) is constant: x = 0", 64, 20, 10 * 4096},
+    };
+    c.set_text("pam_cx_tb", "1");
+    c.set_text("pam_minimum_pitch_tb", "-1000");
+    for (const Case& k : cases) {
+        c.set_value("ppam_combo", k.input);
+        calculate_pam_actual();
+        EXPECT_EQ(graph_data.at(ch::ppam, k.point), k.expected) << k.what;
+    }
+    differential_page_click(c, "differentials_clear_selected_button");
+    EXPECT_EQ(c.at("ppam_combo").items.size(), 64u);
+    graph_data.release();
+}
+
+
+TEST(BookmarkTurningPoints, SplitRangeOfOddAndEvenSplits) {
+    struct Case {
+        std::int64_t split, e, first, end;
+    };
+    for (const Case& c : {Case{1, 100, 0, 100}, Case{2, 100, 50, 150}, Case{3, 100, 100, 200}, Case{4, 100, 150, 250},
+                          Case{0, 100, 0, 100}}) {
+        const SplitRange r = bookmark_search_range(c.split, c.e);
+        EXPECT_EQ(r.first, c.first) << c.split;
+        EXPECT_EQ(r.end, c.end) << c.split;
+    }
+}
+
+// Each bookmark of a category shown in 2D is searched between its ends and
+// its marks are added to the Marked Events; bookmarks of a hidden category and
+// the events already there are left alone.
+TEST(BookmarkTurningPoints, SearchesEveryShownBookmarkAndKeepsTheEventsThere) {
+    ControlStore c{control_table(), polled_controls()};
+    GivenControlsScope given(c);
+    const std::int64_t n = 200;
+    graph_data.allocate(n);
+    target_events = n;
+    current_split = 2;  // an even split: it starts half a split in, at whole-recording point 100
+    initial_events_per_file = n;
+    for (std::int64_t i = 0; i < n; ++i) {
+        const std::int64_t p = i % 20;
+        graph_data.set(8, i, static_cast<std::int32_t>(p < 10 ? p : 20 - p));  // a triangle: slopes +1, -1
+    }
+    graph_data.set(ch::marked_events, 100, 5);
+    auto& enable = c.at("differential_channels_channels_enable_cbl");
+    enable.ticks.assign(enable.items.size(), 0);
+    enable.ticks[kAnalog] = 1;
+    c.set_text("differential_channels_stepping_tb", "2");
+    differential_page_click(c, "differential_channels_channels_add_to_selected_button");
+    differential_page_click(c, "differential_channels_process_channels_button");
+    c.set_checked("diffs_turning_points_pos_cb", true);
+    c.set_checked("diffs_turning_points_neg_cb", true);
+    c.set_checked("diffs_turning_points_mark_events_cb", true);
+    bookmark_categ_2d_enabled.fill(1);
+    bookmark_categ_2d_enabled[1] = 0;
+    bookmark_table.clear();
+    bookmark_table.push_back(Bookmark{.start = 120, .stop = 160, .category = 0});
+    bookmark_table.push_back(Bookmark{.start = 220, .stop = 260, .category = 1});  // hidden category
+    bookmark_table.push_back(Bookmark{.start = 20, .stop = 40, .category = 0});    // before the split
+    EXPECT_TRUE(differential_page_click(c, "diffs_turning_points_mark_events_bookmark_button"));
+    EXPECT_EQ(Left_extreme_value, 0);
+    EXPECT_EQ(Right_extreme_value, n - 1);
+    EXPECT_EQ(values_slider_value, 20);
+    EXPECT_EQ(values2_slider_value, 60);
+    int inside = 0;
+    for (std::int64_t i = 0; i < n; ++i) {
+        const std::int32_t e = graph_data.at(ch::marked_events, i);
+        if (i >= 20 && i <= 60) inside += e != 0;
+        else if (i == 100) EXPECT_EQ(e, 5) << "the event already there stays";
+        else EXPECT_EQ(e, 0) << i;
+    }
+    EXPECT_GT(inside, 0);
+    bookmark_table.clear();
+    current_split = 0;
+    initial_events_per_file = 0;
+    Left_extreme_value = Right_extreme_value = values_slider_value = values2_slider_value = 0;
+    differential_page_click(c, "differentials_clear_selected_button");
     graph_data.release();
 }
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "channel_fixture.h"
+#include "channels/differentials.h"
 #include "channels/gps_speed.h"
 #include "channels/ppam_variance.h"
 #include "core/channel_catalogue.h"
@@ -47,7 +48,15 @@ TEST(Ppam, ListsHoldTheirEntriesInOrder) {
     EXPECT_EQ(ppam_inputs()[63].name, "Euler Orientation Z");
     EXPECT_EQ(variance_inputs()[48].code, ch::ppam);
     EXPECT_EQ(variance_inputs()[54].name, "Euler Orient Z");
-    for (std::size_t i = 0; i < 48; ++i) EXPECT_EQ(ppam_inputs()[i].code, variance_inputs()[i].code) << i;
+    // Entries 0 to 47 of both lists are those of the differential source table.
+    for (std::size_t i = 0; i < 48; ++i) {
+        const DifferentialSource& d = differential_sources()[i];
+        for (const auto& list : {ppam_inputs(), variance_inputs()}) {
+            EXPECT_EQ(list[i].name, d.name) << i;
+            EXPECT_EQ(list[i].code, d.code) << i;
+            EXPECT_EQ(list[i].divisor, d.divisor) << i;
+        }
+    }
 }
 
 TEST(Ppam, HandlerReadsTheComboAndBoxesAndWritesBothChannels) {
@@ -191,6 +200,53 @@ TEST(Variance, HandlerReadsComboAndWidthAndRefusesWidthsBelowTwo) {
     }
     // The smoothed copy of a constant variance inside its edges.
     EXPECT_EQ(graph_data.at(ch::variance_smoothed, 30), 4096);
+}
+
+
+TEST(GpsMedian, WindowFromTheBoxIsOddAndHeldToThreeTo199) {
+    struct Case {
+        const char* box;
+        int width;
+    };
+    for (const Case& c : {Case{"abc", 7}, Case{"", 7}, Case{"2.5", 7}, Case{"8", 9}, Case{"5", 5}, Case{"1", 3},
+                          Case{"-4", 3}, Case{"198", 199}, Case{"199", 199}, Case{"500", 199}})
+        EXPECT_EQ(gps_median_window_from_text(c.box), c.width) << c.box;
+}
+
+// The GPS page's median filter recomputes the pressure and magnetometer
+// medians with its own window, written back into its box and slider and into
+// the pressure page's median window; the spike of width one goes.
+TEST(GpsMedian, RecomputesTheFourMediansAndWritesTheWindowBack) {
+    load_empty_split(9);
+    const std::int32_t spike[9] = {0, 0, 0, 0, 100, 0, 0, 0, 0};
+    for (int c : {ch::pressure, ch::mag_x, ch::mag_y, ch::mag_z})
+        for (std::int64_t i = 0; i < 9; ++i) graph_data.set(c, i, spike[i] + c);
+    set_given_text("gps_mean_velocity_median_window_tb", "4");
+    gps_mean_velocity_median_filter_actual();
+    EXPECT_EQ(given_text("gps_mean_velocity_median_window_tb", ""), "5");
+    EXPECT_EQ(given_value("gps_mean_velocity_median_window_slider", 0), 5);
+    EXPECT_EQ(channel_controls.median_filter_window.get(), "5");
+    const int sources[4] = {ch::pressure, ch::mag_x, ch::mag_y, ch::mag_z};
+    for (int k = 0; k < 4; ++k) {
+        EXPECT_EQ(graph_data.at(ch::pressure_median + k, 4), sources[k]) << k;
+        EXPECT_EQ(graph_data.at(ch::pressure_median + k, 1), 0) << "edge " << k;
+    }
+}
+
+// The display scale of PPAM: the box's whole number, 1 when it is not one.
+TEST(Ppam, DisplayScaleBoxTable) {
+    load_empty_split(4);
+    struct Case {
+        const char* box;
+        int scale;
+    };
+    for (const Case& c : {Case{"100", 100}, Case{"250", 250}, Case{"1.5", 1}, Case{"x", 1}, Case{"-3", -3}}) {
+        set_given_text("pam_amplitude_scale_tb", c.box);
+        EXPECT_TRUE(ppam_box_changed("pam_amplitude_scale_tb"));
+        EXPECT_EQ(pam_amplitude_scale_tb_val, c.scale) << c.box;
+    }
+    EXPECT_FALSE(ppam_box_changed("pam_ax3_tb"));
+    pam_amplitude_scale_tb_val = 100;
 }
 
 }  // namespace

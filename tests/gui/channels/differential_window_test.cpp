@@ -15,7 +15,10 @@
 #include <cmath>
 #include <numbers>
 
+#include "channels/differential_page.h"
 #include "channels/differentials.h"
+#include "markers/bookmark_lookup.h"
+#include "markers/state.h"
 #include "core/channel_catalogue.h"
 #include "core/state.h"
 #include "gui/support/scripted_window.h"
@@ -120,6 +123,46 @@ TEST_F(DifferentialWindow, ProcessedDifferentialAndItsTurningPointsFromThePage) 
     test::save_screen(*form_, "differential_turning_points.png");
 
     form_->controls().store().set_text("expression_build_marked_events_category_value_tb", "8");
+    auto count_events = [](std::int64_t from, std::int64_t to, std::int32_t value) {
+        int k = 0;
+        for (std::int64_t i = from; i < to; ++i) k += graph_data.at(ch::marked_events, i) == value;
+        return k;
+    };
+
+    // "Mark Events current Bookmark Category" with "Dynamic clear/Mark Events"
+    // ticked: only the bookmark over the first 1000 points of the split is searched.
+    const SplitRange split = bookmark_search_range(current_split, initial_events_per_file);
+    bookmark_table = {Bookmark{.start = split.first, .stop = split.first + 999, .category = 0}};
+    bookmark_table_changed();
+    form_->controls().as<QCheckBox>("diffs_turning_points_mark_events_cb")->setChecked(true);
+    click("diffs_turning_points_mark_events_bookmark_button");
+    EXPECT_EQ(values_slider_value, 0);
+    EXPECT_EQ(values2_slider_value, 999);
+    EXPECT_EQ(count_events(0, 1000, 8), 5);
+    EXPECT_EQ(count_events(0, 1000, 9), 5);
+    EXPECT_EQ(count_events(1000, 2000, 8) + count_events(1000, 2000, 9), 0);
+    form_->controls().as<QCheckBox>("diffs_turning_points_mark_events_cb")->setChecked(false);
+    bookmark_table.clear();
+    bookmark_table_changed();
+
+    // The PPAM input list offers the processed entry; choosing it makes PPAM
+    // smoothed VeDBA minus the differential.
+    auto* ppam = form_->controls().as<QComboBox>("ppam_combo");
+    ASSERT_NE(ppam, nullptr);
+    ASSERT_EQ(ppam->count(), 65);
+    EXPECT_EQ(ppam->itemText(64).toStdString(), "Diff Accel X (R=2)");
+    ppam->setCurrentIndex(64);
+    form_->controls().as<QLineEdit>("pam_cx_tb")->setText("1");
+    form_->controls().as<QLineEdit>("pam_minimum_pitch_tb")->setText("-1000");
+    click("calculate_pam_button");
+    for (std::int64_t i : {std::int64_t{10}, std::int64_t{150}}) {
+        const double expected = (graph_data.at(ch::vedba_smoothed, i) / 4096.0 - row[static_cast<std::size_t>(i)]) * 4096.0;
+        EXPECT_NEAR(graph_data.at(ch::ppam, i), expected, 1.0) << i;
+    }
+
+    values_slider_value = 0;
+    values2_slider_value = 1999;
+    click("turning_points_find_button");
     click("turning_points_convert_to_marked_events_button");
     int eights = 0, nines = 0;
     for (std::int64_t i = 0; i < 2000; ++i) {
