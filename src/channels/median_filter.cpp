@@ -21,6 +21,20 @@ MedianWindow median_window_from_text(std::string_view text) {
 
 namespace {
 
+// Position of the first value not below `value` in the sorted win[0, w), w >= 1.
+// The halving steps choose by a conditional move, not a branch: on noisy
+// data the branch of a plain binary search is a coin toss at every step.
+inline std::int64_t lower_bound_branchless(const std::int32_t* win, std::int64_t w, std::int32_t value) {
+    const std::int32_t* first = win;
+    std::int64_t len = w;
+    while (len > 1) {
+        const std::int64_t half = len / 2;
+        first += (first[half - 1] < value) ? half : 0;
+        len -= half;
+    }
+    return (first - win) + (*first < value ? 1 : 0);
+}
+
 // dest[i] for i in [begin, end) (all inside [half, n - half)) from a sorted
 // window started at begin.
 void median_over(const std::int32_t* src, std::int64_t half, std::int64_t begin, std::int64_t end,
@@ -35,8 +49,8 @@ void median_over(const std::int32_t* src, std::int64_t half, std::int64_t begin,
         const std::int32_t out = src[i - half - 1];
         const std::int32_t in = src[i + half];
         if (out != in) {
-            const std::int64_t po = std::lower_bound(win, win + w, out) - win;
-            const std::int64_t pi = std::lower_bound(win, win + w, in) - win;
+            const std::int64_t po = lower_bound_branchless(win, w, out);
+            const std::int64_t pi = lower_bound_branchless(win, w, in);
             if (pi > po) {
                 // The values between move down over the one leaving.
                 std::memmove(win + po, win + po + 1, static_cast<std::size_t>(pi - 1 - po) * sizeof(std::int32_t));
