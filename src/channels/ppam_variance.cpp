@@ -14,6 +14,7 @@
 #include "core/control_store.h"
 #include "core/fixed_point.h"
 #include "core/notifications.h"
+#include "core/point_blocks.h"
 #include "core/smoothing.h"
 #include "core/state.h"
 #include "core/text_number.h"
@@ -59,10 +60,12 @@ std::vector<double> activity_input_values(const ActivityInput& in, std::int64_t 
                                                          : std::array<double, 3>{0, 0, 0};
         const std::int32_t* r[3] = {graph_data.row(first), graph_data.row(first + 1), graph_data.row(first + 2)};
         if (!r[0] || !r[1] || !r[2]) return x;
-        for (std::int64_t i = 0; i < n; ++i) {
-            const double a = r[0][i] - off[0], b = r[1][i] - off[1], c = r[2][i] - off[2];
-            x[static_cast<std::size_t>(i)] = std::sqrt(a * a + b * b + c * c) / in.divisor;
-        }
+        for_point_blocks(0, n, kPointsPerThread, [&](std::int64_t from, std::int64_t to) {
+            for (std::int64_t i = from; i < to; ++i) {
+                const double a = r[0][i] - off[0], b = r[1][i] - off[1], c = r[2][i] - off[2];
+                x[static_cast<std::size_t>(i)] = std::sqrt(a * a + b * b + c * c) / in.divisor;
+            }
+        });
         return x;
     }
     const std::int32_t* r = graph_data.row(in.code);
@@ -73,11 +76,14 @@ std::vector<double> activity_input_values(const ActivityInput& in, std::int64_t 
 
 void ppam_channel(const std::int32_t* vedba_smoothed, const double* x, std::int64_t n, const PpamSettings& s,
                   std::int32_t* dest) {
-    for (std::int64_t i = 0; i < n; ++i) {
-        const double v = vedba_smoothed[i] / 4096.0, xi = x[i];
-        const double sub = xi >= s.minimum ? s.b * xi * xi + s.a * xi * xi * xi + s.c * xi + s.d : s.below_minimum;
-        dest[i] = to_channel((v - sub) * 4096.0);
-    }
+    for_point_blocks(0, n, kPointsPerThread, [&](std::int64_t from, std::int64_t to) {
+        for (std::int64_t i = from; i < to; ++i) {
+            const double v = vedba_smoothed[i] / 4096.0, xi = x[i];
+            const double sub =
+                xi >= s.minimum ? s.b * xi * xi + s.a * xi * xi * xi + s.c * xi + s.d : s.below_minimum;
+            dest[i] = to_channel((v - sub) * 4096.0);
+        }
+    });
 }
 
 void variance_channel(const double* x, std::int64_t n, int width, std::int32_t* dest) {
@@ -88,26 +94,32 @@ void variance_channel(const double* x, std::int64_t n, int width, std::int32_t* 
     if (first >= last) return;
     // Sums slide along the row; they are taken about the window's first value
     // (for precision) and started afresh every block so no rounding builds up.
+    // The blocks are independent, so they run on threads of their own.
     constexpr std::int64_t kBlock = 1 << 16;
-    double ref = 0, s1 = 0, s2 = 0;
-    for (std::int64_t i = first; i < last; ++i) {
-        if ((i - first) % kBlock == 0) {
-            ref = x[i - half];
-            s1 = s2 = 0;
-            for (std::int64_t j = i - half; j < i + half; ++j) {
+    const std::int64_t blocks = (last - first + kBlock - 1) / kBlock;
+    const int per_thread_chunks = static_cast<int>(std::min<std::int64_t>(blocks, point_block_threads()));
+    run_chunks(per_thread_chunks, [&](int chunk) {
+        for (std::int64_t block = chunk; block < blocks; block += per_thread_chunks) {
+            const std::int64_t begin = first + block * kBlock, end = std::min(last, begin + kBlock);
+            const double ref = x[begin - half];
+            double s1 = 0, s2 = 0;
+            for (std::int64_t j = begin - half; j < begin + half; ++j) {
                 const double d = x[j] - ref;
                 s1 += d;
                 s2 += d * d;
             }
-        } else {
-            const double in = x[i + half - 1] - ref, out = x[i - half - 1] - ref;
-            s1 += in - out;
-            s2 += in * in - out * out;
+            for (std::int64_t i = begin; i < end; ++i) {
+                if (i > begin) {
+                    const double in = x[i + half - 1] - ref, out = x[i - half - 1] - ref;
+                    s1 += in - out;
+                    s2 += in * in - out * out;
+                }
+                const double mean = s1 / static_cast<double>(count);
+                const double var = std::max(0.0, s2 / static_cast<double>(count) - mean * mean);
+                dest[i] = to_channel(var * 4096.0);
+            }
         }
-        const double mean = s1 / static_cast<double>(count);
-        const double var = std::max(0.0, s2 / static_cast<double>(count) - mean * mean);
-        dest[i] = to_channel(var * 4096.0);
-    }
+    });
 }
 
 std::vector<double> ppam_differential_input(int row, std::int64_t n) {

@@ -13,6 +13,7 @@
 #include "core/control_store.h"
 #include "core/display_state.h"
 #include "core/fixed_point.h"
+#include "core/point_blocks.h"
 #include "core/smoothing.h"
 #include "core/state.h"
 #include "core/text_number.h"
@@ -130,10 +131,12 @@ void smooth_pressure() {
     clear(sm, n);
     channel_smooth_int(p, 0, n, passes, w, sm, scratch, n);
     if (p2 && sm2) channel_smooth_int(p2, 0, n, passes, w, sm2, scratch, n);
-    for (std::int64_t i = w / 2; i <= n - w / 2 - 1; ++i) {
-        if (diff && sm2) diff[i] = to_channel(static_cast<double>(sm[i]) - sm2[i]);
-        if (alt) alt[i] = altitude_cm(sm[i], p0);
-    }
+    for_point_blocks(w / 2, n - w / 2, kPointsPerThread, [&](std::int64_t b, std::int64_t e) {
+        if (diff && sm2)
+            for (std::int64_t i = b; i < e; ++i) diff[i] = to_channel(static_cast<double>(sm[i]) - sm2[i]);
+        if (alt)
+            for (std::int64_t i = b; i < e; ++i) alt[i] = altitude_cm(sm[i], p0);
+    });
     if (diff && diff_sm) {
         const auto& row = _3d_2d_amp_offs_sliders[kDifferenceTraceRow];
         channel_smooth_int(diff, 0, n, static_cast<int>(row[31]), static_cast<int>(row[5]), diff_sm, scratch, n);

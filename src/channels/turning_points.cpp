@@ -4,6 +4,8 @@
 #include <cmath>
 #include <numbers>
 
+#include "core/point_blocks.h"
+
 namespace zark {
 
 SignChangeResult find_sign_change_turning_points(std::span<const float> d, std::int64_t a, std::int64_t b,
@@ -140,24 +142,37 @@ HeadingChangePoints calculate_heading_change_points(std::span<const std::int32_t
     if (h < 1 || n < 2 * h + 1) return out;
 
     // Running sums of the unit heading vectors, before each point (double, so
-    // long splits keep their precision).
+    // long splits keep their precision). The sines and cosines and the
+    // dispersions run over point blocks; the running sums and the total,
+    // whose rounding depends on their order, along the row.
     constexpr double kRad = std::numbers::pi / 180.0;
-    std::vector<double> cs(static_cast<std::size_t>(n) + 1, 0.0), sn(static_cast<std::size_t>(n) + 1, 0.0);
-    for (std::int64_t i = 0; i < n; ++i) {
-        const double t = heading[static_cast<std::size_t>(i)] / 4096.0 * kRad;
-        cs[static_cast<std::size_t>(i) + 1] = cs[static_cast<std::size_t>(i)] + std::cos(t);
-        sn[static_cast<std::size_t>(i) + 1] = sn[static_cast<std::size_t>(i)] + std::sin(t);
+    const auto un = static_cast<std::size_t>(n);
+    std::vector<double> cs(un + 1, 0.0), sn(un + 1, 0.0);
+    for_point_blocks(0, n, kPointsPerThread, [&](std::int64_t b, std::int64_t e) {
+        for (std::int64_t i = b; i < e; ++i) {
+            const double t = heading[static_cast<std::size_t>(i)] / 4096.0 * kRad;
+            cs[static_cast<std::size_t>(i) + 1] = std::cos(t);
+            sn[static_cast<std::size_t>(i) + 1] = std::sin(t);
+        }
+    });
+    for (std::size_t i = 1; i <= un; ++i) {
+        cs[i] += cs[i - 1];
+        sn[i] += sn[i - 1];
     }
+    std::vector<double> values(un, 0.0);
+    for_point_blocks(h, n - h, kPointsPerThread, [&](std::int64_t b, std::int64_t e) {
+        for (std::int64_t i = b; i < e; ++i) {
+            const double dc = cs[static_cast<std::size_t>(i + h)] - cs[static_cast<std::size_t>(i - h)];
+            const double ds = sn[static_cast<std::size_t>(i + h)] - sn[static_cast<std::size_t>(i - h)];
+            // rho of 0 (opposite headings cancelling) is kept finite.
+            const double rho = std::max(std::hypot(dc, ds) / (2.0 * static_cast<double>(h)), 1e-12);
+            const double v = std::max(0.0, -2.0 * std::log(rho));
+            dispersion[static_cast<std::size_t>(i)] = static_cast<float>(v);
+            values[static_cast<std::size_t>(i)] = v;
+        }
+    });
     double total = 0;
-    for (std::int64_t i = h; i <= n - h - 1; ++i) {
-        const double dc = cs[static_cast<std::size_t>(i + h)] - cs[static_cast<std::size_t>(i - h)];
-        const double ds = sn[static_cast<std::size_t>(i + h)] - sn[static_cast<std::size_t>(i - h)];
-        // rho of 0 (opposite headings cancelling) is kept finite.
-        const double rho = std::max(std::hypot(dc, ds) / (2.0 * static_cast<double>(h)), 1e-12);
-        const double v = std::max(0.0, -2.0 * std::log(rho));
-        dispersion[static_cast<std::size_t>(i)] = static_cast<float>(v);
-        total += v;
-    }
+    for (std::int64_t i = h; i <= n - h - 1; ++i) total += values[static_cast<std::size_t>(i)];
     out.average = total / static_cast<double>(n);
 
     std::int64_t start = -1;

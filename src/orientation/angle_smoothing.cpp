@@ -12,6 +12,7 @@
 #include "core/control_store.h"
 #include "core/display_state.h"
 #include "core/fixed_point.h"
+#include "core/point_blocks.h"
 #include "core/smoothing.h"
 #include "core/state.h"
 #include "core/text_number.h"
@@ -34,7 +35,8 @@ double wrap_360(double deg) {
 // Difference b - a of two angle counts taken the short way round a circle of
 // `full` counts.
 std::int64_t circular_difference(std::int64_t a, std::int64_t b, std::int64_t full) {
-    std::int64_t d = (b - a) % full;
+    std::int64_t d = b - a;
+    if (d <= -full || d >= full) d %= full;  // the remainder only where it changes the value
     if (d > full / 2) d -= full;
     if (d < -full / 2) d += full;
     return d;
@@ -72,78 +74,143 @@ void smooth_angles_circular(const std::int32_t* src, std::int64_t n, int width, 
     const std::int64_t back = half, ahead = (w % 2 == 0) ? half - 1 : half;
     const std::int64_t first = half, last = n - half;  // computed points: [first, last)
     if (passes <= 0 || first >= last) return;
-    std::vector<double> s(static_cast<std::size_t>(n)), c(static_cast<std::size_t>(n));
+    // Sine and cosine once per point and the angles back from the window sums
+    // run over point blocks; only the sliding sums, whose rounding depends on
+    // their order, run along the row in one pass.
+    const auto un = static_cast<std::size_t>(n);
+    std::vector<double> s(un), c(un), ss(un), cs(un);
     auto load = [&](const std::int32_t* row) {
-        for (std::int64_t i = 0; i < n; ++i) {
-            const double r = row[i] * to_radians;
-            s[static_cast<std::size_t>(i)] = std::sin(r);
-            c[static_cast<std::size_t>(i)] = std::cos(r);
-        }
+        for_point_blocks(0, n, kPointsPerThread, [&](std::int64_t b, std::int64_t e) {
+            for (std::int64_t i = b; i < e; ++i) {
+                const double r = row[i] * to_radians;
+                s[static_cast<std::size_t>(i)] = std::sin(r);
+                c[static_cast<std::size_t>(i)] = std::cos(r);
+            }
+        });
     };
+    const bool signed_range = range == AngleRange::minus_180_to_180;
     load(src);
     for (int pass = 0; pass < passes; ++pass) {
         if (pass > 0) load(dest);
-        double ss = 0, cs = 0;
+        double sum_s = 0, sum_c = 0;
         for (std::int64_t j = first - back; j <= first + ahead; ++j) {
-            ss += s[static_cast<std::size_t>(j)];
-            cs += c[static_cast<std::size_t>(j)];
+            sum_s += s[static_cast<std::size_t>(j)];
+            sum_c += c[static_cast<std::size_t>(j)];
         }
-        for (std::int64_t i = first; i < last; ++i) {
-            if (i > first) {
-                ss += s[static_cast<std::size_t>(i + ahead)] - s[static_cast<std::size_t>(i - back - 1)];
-                cs += c[static_cast<std::size_t>(i + ahead)] - c[static_cast<std::size_t>(i - back - 1)];
+        ss[static_cast<std::size_t>(first)] = sum_s;
+        cs[static_cast<std::size_t>(first)] = sum_c;
+        for (std::int64_t i = first + 1; i < last; ++i) {
+            sum_s += s[static_cast<std::size_t>(i + ahead)] - s[static_cast<std::size_t>(i - back - 1)];
+            sum_c += c[static_cast<std::size_t>(i + ahead)] - c[static_cast<std::size_t>(i - back - 1)];
+            ss[static_cast<std::size_t>(i)] = sum_s;
+            cs[static_cast<std::size_t>(i)] = sum_c;
+        }
+        for_point_blocks(first, last, kPointsPerThread, [&](std::int64_t b, std::int64_t e) {
+            for (std::int64_t i = b; i < e; ++i) {
+                double deg = wrap_360(std::atan2(ss[static_cast<std::size_t>(i)], cs[static_cast<std::size_t>(i)]) *
+                                      kDegreesPerRadian);
+                if (signed_range && deg > 180.0) deg -= 360.0;
+                dest[i] = to_channel(deg * scale);
             }
-            double deg = wrap_360(std::atan2(ss, cs) * kDegreesPerRadian);
-            if (range == AngleRange::minus_180_to_180 && deg > 180.0) deg -= 360.0;
-            dest[i] = to_channel(deg * scale);
-        }
+        });
     }
 }
 
 void shift_heading_offset(std::int32_t* heading, std::int64_t n, int width, double old_offset, double new_offset) {
     const std::int64_t half = std::max(width, 1) / 2;
-    for (std::int64_t i = half; i < n - half; ++i)
-        heading[i] = to_channel(wrap_360(heading[i] / kHeadingScale - old_offset + new_offset) * kHeadingScale);
+    for_point_blocks(half, n - half, kPointsPerThread, [&](std::int64_t b, std::int64_t e) {
+        for (std::int64_t i = b; i < e; ++i)
+            heading[i] = to_channel(wrap_360(heading[i] / kHeadingScale - old_offset + new_offset) * kHeadingScale);
+    });
 }
 
 void kalman_heading(const std::int32_t* heading, std::int64_t n, std::int32_t* dest) {
-    HeadingKalman k;  // a fresh filter per run: the result depends on the input alone
+    if (n <= 0) return;
     const double to_radians = std::numbers::pi / (180.0 * kHeadingScale);
-    for (std::int64_t i = 0; i < n; ++i) {
-        dest[i] = 0;
-        const double r = heading[i] * to_radians;
-        const double x = k.KALMANx2(k.KALMANx(std::cos(r)));
-        const double y = k.KALMANy2(k.KALMANy(std::sin(r)));
-        if (i > kKalmanLag) dest[i - kKalmanLag] = to_channel(std::atan2(y, x) * kDegreesPerRadian * kHeadingScale);
+    // The unit vector of every heading, over point blocks.
+    const auto un = static_cast<std::size_t>(n);
+    std::vector<double> xs(un), ys(un);
+    for_point_blocks(0, n, kPointsPerThread, [&](std::int64_t b, std::int64_t e) {
+        for (std::int64_t i = b; i < e; ++i) {
+            const double r = heading[i] * to_radians;
+            xs[static_cast<std::size_t>(i)] = std::cos(r);
+            ys[static_cast<std::size_t>(i)] = std::sin(r);
+        }
+    });
+    // The filters run along the row (each estimate follows the one before).
+    // A fresh filter per run: the result depends on the input alone. The
+    // cosine's and the sine's filters of a stage share their noise, so their
+    // gains are the same numbers and are worked out once; the gain depends on
+    // the step alone, and once it stops changing it is not worked out again.
+    HeadingKalman k;
+    auto next_gain = [](ScalarKalman& f, bool& settled) {
+        if (settled) return f.gain;
+        const double p = f.p, gain = f.gain;
+        f.gain = f.p / (f.p + 10.0);
+        f.p = (1.0 - f.gain) * f.p + f.q;
+        settled = f.p == p && f.gain == gain;
+        return f.gain;
+    };
+    bool first_settled = false, second_settled = false;
+    double ex = k.x.estimate, ey = k.y.estimate, ex2 = k.x2.estimate, ey2 = k.y2.estimate;
+    for (std::size_t i = 0; i < un; ++i) {
+        const double g1 = next_gain(k.x, first_settled);
+        ex += g1 * (xs[i] - ex);
+        ey += g1 * (ys[i] - ey);
+        const double g2 = next_gain(k.x2, second_settled);
+        ex2 += g2 * (ex - ex2);
+        ey2 += g2 * (ey - ey2);
+        xs[i] = ex2;
+        ys[i] = ey2;
     }
+    // The angle of each filtered vector, over point blocks, shifted back by the lag.
+    dest[0] = 0;
+    std::fill(dest + std::max<std::int64_t>(1, n - kKalmanLag), dest + n, 0);
+    for_point_blocks(kKalmanLag + 1, n, kPointsPerThread, [&](std::int64_t b, std::int64_t e) {
+        for (std::int64_t i = b; i < e; ++i)
+            dest[i - kKalmanLag] = to_channel(std::atan2(ys[static_cast<std::size_t>(i)], xs[static_cast<std::size_t>(i)]) *
+                                              kDegreesPerRadian * kHeadingScale);
+    });
 }
 
 void aav_channel(const std::int32_t* heading, const std::int32_t* pitch, const std::int32_t* roll, std::int64_t n,
                  int heading_step, int pitch_step, int roll_step, std::int32_t* dest) {
     if (n <= 0) return;
-    std::vector<double> sum_sq(static_cast<std::size_t>(n), 0.0);
-    // Adds the squared term of one step: `term(a, b)` of the earlier and later point.
-    auto add_term = [&](int step, auto term) {
-        const std::int64_t d = std::max(step, 2), h = d / 2;
-        const std::int64_t later = (d % 2 == 1) ? h : h - 1;
-        for (std::int64_t i = h + 1; i <= n - h - 1; ++i) {
-            const double t = term(i - h, i + later);
-            sum_sq[static_cast<std::size_t>(i)] += t * t;
-        }
+    // The points and pair offsets of one step: its term is taken at points
+    // [from, to] between i - back and i + later.
+    struct Step {
+        std::int64_t back, later, from, to;
     };
-    // Half the angle between the two headings: asin(|u1 - u2| / 2) for unit
-    // vectors u1, u2, which is half the short-way difference (never above 90).
-    add_term(heading_step, [&](std::int64_t a, std::int64_t b) {
-        return std::abs(circular_difference(heading[a], heading[b], 360 * 4096)) / 2.0 / kHeadingScale;
+    auto step_of = [n](int step) {
+        const std::int64_t d = std::max(step, 2), h = d / 2;
+        return Step{h, (d % 2 == 1) ? h : h - 1, h + 1, n - h - 1};
+    };
+    const Step sh = step_of(heading_step), sp = step_of(pitch_step), sr = step_of(roll_step);
+    // Every point's sum is its own: the squares are added in the same order
+    // (heading, pitch, roll) as one pass per term would add them.
+    for_point_blocks(0, n, kPointsPerThread, [&](std::int64_t b, std::int64_t e) {
+        for (std::int64_t i = b; i < e; ++i) {
+            double sum_sq = 0.0;
+            if (i >= sh.from && i <= sh.to) {
+                // Half the angle between the two headings: half the short-way
+                // difference (never above 90).
+                const double t =
+                    std::abs(circular_difference(heading[i - sh.back], heading[i + sh.later], 360 * 4096)) / 2.0 /
+                    kHeadingScale;
+                sum_sq += t * t;
+            }
+            if (i >= sp.from && i <= sp.to) {
+                const double t = (static_cast<double>(pitch[i + sp.later]) - pitch[i - sp.back]) / kAngleScale;
+                sum_sq += t * t;
+            }
+            if (i >= sr.from && i <= sr.to) {
+                // Roll runs over -180 ... 180: a step across +-180 is the short way round.
+                const double t = circular_difference(roll[i - sr.back], roll[i + sr.later], 360 * 500) / kAngleScale;
+                sum_sq += t * t;
+            }
+            dest[i] = to_channel(std::sqrt(sum_sq) * 4096.0);
+        }
     });
-    add_term(pitch_step, [&](std::int64_t a, std::int64_t b) {
-        return (static_cast<double>(pitch[b]) - pitch[a]) / kAngleScale;
-    });
-    // Roll runs over -180 ... 180: a step across +-180 is the short way round.
-    add_term(roll_step, [&](std::int64_t a, std::int64_t b) {
-        return circular_difference(roll[a], roll[b], 360 * 500) / kAngleScale;
-    });
-    for (std::int64_t i = 0; i < n; ++i) dest[i] = to_channel(std::sqrt(sum_sq[static_cast<std::size_t>(i)]) * 4096.0);
 }
 
 // ---- Handlers ----

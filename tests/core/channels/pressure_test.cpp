@@ -22,9 +22,9 @@ namespace {
 using testing_support::fill;
 using testing_support::load_empty_split;
 
-std::vector<std::int32_t> median_of(const std::vector<std::int32_t>& src, int w) {
+std::vector<std::int32_t> median_of(const std::vector<std::int32_t>& src, int w, int blocks = 0) {
     std::vector<std::int32_t> out(src.size(), -1);
-    running_median(src.data(), static_cast<std::int64_t>(src.size()), w, out.data());
+    running_median(src.data(), static_cast<std::int64_t>(src.size()), w, out.data(), blocks);
     return out;
 }
 
@@ -47,7 +47,7 @@ TEST(RunningMedian, HandComputedRows) {
 TEST(RunningMedian, EqualsASortOfEveryWindow) {
     std::mt19937 gen(5);
     std::uniform_int_distribution<std::int32_t> few(-3, 3), wide(-2'000'000'000, 2'000'000'000);
-    for (int w : {3, 5, 9, 31, 301}) {
+    for (int w : {1, 3, 5, 9, 31, 301}) {
         for (bool repeats : {true, false}) {
             std::vector<std::int32_t> src(2000);
             for (auto& v : src) v = repeats ? few(gen) : wide(gen);
@@ -58,7 +58,11 @@ TEST(RunningMedian, EqualsASortOfEveryWindow) {
                 std::sort(win.begin(), win.end());
                 ref[i] = win[static_cast<std::size_t>(h)];
             }
-            EXPECT_EQ(median_of(src, w), ref) << "w = " << w << (repeats ? " with repeats" : "");
+            // One window over the row, and windows of their own over blocks
+            // (block edges nearer than a window to each other included).
+            for (int blocks : {0, 1, 3, 7, 1000})
+                EXPECT_EQ(median_of(src, w, blocks), ref)
+                    << "w = " << w << ", blocks " << blocks << (repeats ? " with repeats" : "");
         }
     }
 }

@@ -1,0 +1,273 @@
+// The angle passes that run over point blocks on threads (circular smoothing,
+// the Kalman heading, AAV, the heading change points, PPAM and the running
+// variance) give, point for point and bit for bit, the rows of the plain
+// single loops they replaced. Those loops are kept here as the references and
+// run on rows long enough to be cut into blocks, at 1, 3 and 8 threads.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <memory>
+#include <numbers>
+#include <random>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "channels/ppam_variance.h"
+#include "channels/turning_points.h"
+#include "core/fixed_point.h"
+#include "core/point_blocks.h"
+#include "orientation/angle_smoothing.h"
+
+namespace zark {
+namespace {
+
+constexpr std::int64_t kPoints = 200003;  // several blocks, not a multiple of any block count
+constexpr double kDeg = 180.0 / std::numbers::pi;
+
+// ---- The single loops ----
+
+double wrap_360(double deg) {
+    if (deg > 359.0) deg -= 360.0;
+    if (deg < 0.0) deg += 360.0;
+    return deg;
+}
+
+std::int64_t circular_difference(std::int64_t a, std::int64_t b, std::int64_t full) {
+    std::int64_t d = (b - a) % full;
+    if (d > full / 2) d -= full;
+    if (d < -full / 2) d += full;
+    return d;
+}
+
+void reference_smooth_circular(const std::int32_t* src, std::int64_t n, int width, int passes, double scale,
+                               double to_radians, AngleRange range, std::int32_t* dest) {
+    std::fill(dest, dest + n, 0);
+    int w = std::max(width, 1);
+    if (w % 2 == 0 && passes > 1) ++w;
+    const std::int64_t half = w / 2, back = half, ahead = (w % 2 == 0) ? half - 1 : half;
+    const std::int64_t first = half, last = n - half;
+    if (passes <= 0 || first >= last) return;
+    std::vector<double> s(static_cast<std::size_t>(n)), c(static_cast<std::size_t>(n));
+    auto load = [&](const std::int32_t* row) {
+        for (std::int64_t i = 0; i < n; ++i) {
+            s[static_cast<std::size_t>(i)] = std::sin(row[i] * to_radians);
+            c[static_cast<std::size_t>(i)] = std::cos(row[i] * to_radians);
+        }
+    };
+    load(src);
+    for (int pass = 0; pass < passes; ++pass) {
+        if (pass > 0) load(dest);
+        double ss = 0, cs = 0;
+        for (std::int64_t j = first - back; j <= first + ahead; ++j) {
+            ss += s[static_cast<std::size_t>(j)];
+            cs += c[static_cast<std::size_t>(j)];
+        }
+        for (std::int64_t i = first; i < last; ++i) {
+            if (i > first) {
+                ss += s[static_cast<std::size_t>(i + ahead)] - s[static_cast<std::size_t>(i - back - 1)];
+                cs += c[static_cast<std::size_t>(i + ahead)] - c[static_cast<std::size_t>(i - back - 1)];
+            }
+            double deg = wrap_360(std::atan2(ss, cs) * kDeg);
+            if (range == AngleRange::minus_180_to_180 && deg > 180.0) deg -= 360.0;
+            dest[i] = to_channel(deg * scale);
+        }
+    }
+}
+
+void reference_kalman(const std::int32_t* heading, std::int64_t n, std::int32_t* dest) {
+    HeadingKalman k;
+    const double to_radians = std::numbers::pi / (180.0 * 4096.0);
+    for (std::int64_t i = 0; i < n; ++i) {
+        dest[i] = 0;
+        const double r = heading[i] * to_radians;
+        const double x = k.KALMANx2(k.KALMANx(std::cos(r)));
+        const double y = k.KALMANy2(k.KALMANy(std::sin(r)));
+        if (i > kKalmanLag) dest[i - kKalmanLag] = to_channel(std::atan2(y, x) * kDeg * 4096.0);
+    }
+}
+
+void reference_aav(const std::int32_t* heading, const std::int32_t* pitch, const std::int32_t* roll, std::int64_t n,
+                   int hs, int ps, int rs, std::int32_t* dest) {
+    std::vector<double> sum_sq(static_cast<std::size_t>(n), 0.0);
+    auto add_term = [&](int step, auto term) {
+        const std::int64_t d = std::max(step, 2), h = d / 2, later = (d % 2 == 1) ? h : h - 1;
+        for (std::int64_t i = h + 1; i <= n - h - 1; ++i) {
+            const double t = term(i - h, i + later);
+            sum_sq[static_cast<std::size_t>(i)] += t * t;
+        }
+    };
+    add_term(hs, [&](std::int64_t a, std::int64_t b) {
+        return std::abs(circular_difference(heading[a], heading[b], 360 * 4096)) / 2.0 / 4096.0;
+    });
+    add_term(ps, [&](std::int64_t a, std::int64_t b) { return (static_cast<double>(pitch[b]) - pitch[a]) / 500.0; });
+    add_term(rs, [&](std::int64_t a, std::int64_t b) { return circular_difference(roll[a], roll[b], 360 * 500) / 500.0; });
+    for (std::int64_t i = 0; i < n; ++i) dest[i] = to_channel(std::sqrt(sum_sq[static_cast<std::size_t>(i)]) * 4096.0);
+}
+
+// Dispersion and its average of the change-point detector.
+double reference_dispersion(const std::vector<std::int32_t>& heading, int window, std::vector<float>& dispersion) {
+    const auto n = static_cast<std::int64_t>(heading.size());
+    const std::int64_t h = window / 2;
+    dispersion.assign(heading.size(), 0.0f);
+    constexpr double kRad = std::numbers::pi / 180.0;
+    std::vector<double> cs(heading.size() + 1, 0.0), sn(heading.size() + 1, 0.0);
+    for (std::int64_t i = 0; i < n; ++i) {
+        const double t = heading[static_cast<std::size_t>(i)] / 4096.0 * kRad;
+        cs[static_cast<std::size_t>(i) + 1] = cs[static_cast<std::size_t>(i)] + std::cos(t);
+        sn[static_cast<std::size_t>(i) + 1] = sn[static_cast<std::size_t>(i)] + std::sin(t);
+    }
+    double total = 0;
+    for (std::int64_t i = h; i <= n - h - 1; ++i) {
+        const double dc = cs[static_cast<std::size_t>(i + h)] - cs[static_cast<std::size_t>(i - h)];
+        const double ds = sn[static_cast<std::size_t>(i + h)] - sn[static_cast<std::size_t>(i - h)];
+        const double rho = std::max(std::hypot(dc, ds) / (2.0 * static_cast<double>(h)), 1e-12);
+        const double v = std::max(0.0, -2.0 * std::log(rho));
+        dispersion[static_cast<std::size_t>(i)] = static_cast<float>(v);
+        total += v;
+    }
+    return total / static_cast<double>(n);
+}
+
+void reference_variance(const double* x, std::int64_t n, int width, std::int32_t* dest) {
+    std::fill(dest, dest + n, 0);
+    const std::int64_t half = std::max(width, 2) / 2, count = 2 * half, first = half, last = n - half;
+    constexpr std::int64_t kBlock = 1 << 16;
+    double ref = 0, s1 = 0, s2 = 0;
+    for (std::int64_t i = first; i < last; ++i) {
+        if ((i - first) % kBlock == 0) {
+            ref = x[i - half];
+            s1 = s2 = 0;
+            for (std::int64_t j = i - half; j < i + half; ++j) {
+                s1 += x[j] - ref;
+                s2 += (x[j] - ref) * (x[j] - ref);
+            }
+        } else {
+            const double in = x[i + half - 1] - ref, out = x[i - half - 1] - ref;
+            s1 += in - out;
+            s2 += in * in - out * out;
+        }
+        const double mean = s1 / static_cast<double>(count);
+        dest[i] = to_channel(std::max(0.0, s2 / static_cast<double>(count) - mean * mean) * 4096.0);
+    }
+}
+
+// ---- Rows ----
+
+struct Rows {
+    std::vector<std::int32_t> heading, pitch, roll;  // heading x 4096 in 0 ... 360, pitch and roll x 500
+};
+
+// A turning animal with noise, headings crossing 0/360, rolls crossing +-180,
+// and a few values far outside the ranges (hostile input).
+Rows generate_rows() {
+    Rows r;
+    r.heading.resize(kPoints);
+    r.pitch.resize(kPoints);
+    r.roll.resize(kPoints);
+    std::mt19937 gen(29);
+    std::normal_distribution<double> noise(0.0, 4.0);
+    std::uniform_int_distribution<std::int64_t> anywhere(0, kPoints - 1);
+    for (std::int64_t i = 0; i < kPoints; ++i) {
+        const double t = static_cast<double>(i);
+        const double heading = std::fmod(720.0 + 200.0 * std::sin(t / 900.0) + noise(gen), 360.0);
+        const auto u = static_cast<std::size_t>(i);
+        r.heading[u] = static_cast<std::int32_t>(heading * 4096.0);
+        r.pitch[u] = static_cast<std::int32_t>((60.0 * std::sin(t / 300.0) + noise(gen)) * 500.0);
+        r.roll[u] = static_cast<std::int32_t>(std::remainder(170.0 + 30.0 * std::sin(t / 70.0) + noise(gen), 360.0) * 500.0);
+    }
+    for (int k = 0; k < 20; ++k) {
+        r.heading[static_cast<std::size_t>(anywhere(gen))] = 2'000'000'000;
+        r.roll[static_cast<std::size_t>(anywhere(gen))] = -2'000'000'000;
+    }
+    return r;
+}
+
+class AnglePassesInBlocks : public testing::TestWithParam<int> {
+protected:
+    void SetUp() override { set_point_block_threads(GetParam()); }
+    void TearDown() override { set_point_block_threads(0); }
+    Rows rows = generate_rows();
+    std::vector<std::int32_t> got = std::vector<std::int32_t>(kPoints, -7), want = std::vector<std::int32_t>(kPoints, -7);
+};
+
+TEST_P(AnglePassesInBlocks, CircularSmoothingEqualsTheSingleLoop) {
+    struct Case {
+        int width, passes;
+        bool heading;
+    };
+    for (const Case c : {Case{7, 1, true}, Case{8, 1, true}, Case{8, 3, true}, Case{201, 2, false}, Case{2, 1, false}}) {
+        const std::int32_t* src = c.heading ? rows.heading.data() : rows.roll.data();
+        const double scale = c.heading ? 4096.0 : 500.0;
+        const AngleRange range = c.heading ? AngleRange::zero_to_360 : AngleRange::minus_180_to_180;
+        smooth_angles_circular(src, kPoints, c.width, c.passes, scale, std::numbers::pi / (180.0 * scale), range,
+                               got.data());
+        reference_smooth_circular(src, kPoints, c.width, c.passes, scale, std::numbers::pi / (180.0 * scale), range,
+                                  want.data());
+        EXPECT_EQ(got, want) << "width " << c.width << ", passes " << c.passes;
+    }
+}
+
+TEST_P(AnglePassesInBlocks, KalmanHeadingEqualsTheSingleLoop) {
+    for (const std::int64_t n : {kPoints, std::int64_t{kKalmanLag}, std::int64_t{kKalmanLag + 2}, std::int64_t{1}}) {
+        std::fill(got.begin(), got.end(), -7);
+        std::fill(want.begin(), want.end(), -7);
+        kalman_heading(rows.heading.data(), n, got.data());
+        reference_kalman(rows.heading.data(), n, want.data());
+        EXPECT_EQ(got, want) << n << " points";
+    }
+}
+
+TEST_P(AnglePassesInBlocks, AavEqualsTheSingleLoop) {
+    struct Case {
+        int h, p, r;
+    };
+    for (const Case c : {Case{5, 5, 5}, Case{2, 9, 40}, Case{101, 2, 3}, Case{1000000, 5, 5}}) {
+        aav_channel(rows.heading.data(), rows.pitch.data(), rows.roll.data(), kPoints, c.h, c.p, c.r, got.data());
+        reference_aav(rows.heading.data(), rows.pitch.data(), rows.roll.data(), kPoints, c.h, c.p, c.r, want.data());
+        EXPECT_EQ(got, want) << "steps " << c.h << ", " << c.p << ", " << c.r;
+    }
+}
+
+TEST_P(AnglePassesInBlocks, HeadingChangePointDispersionEqualsTheSingleLoop) {
+    for (const int window : {3, 40, 2001}) {
+        std::vector<float> dispersion(kPoints), angle(kPoints), want_dispersion;
+        std::unique_ptr<bool[]> detected(new bool[kPoints]);
+        const HeadingChangePoints r = calculate_heading_change_points(
+            rows.heading, window, 30.0, dispersion, {detected.get(), static_cast<std::size_t>(kPoints)}, angle);
+        const double average = reference_dispersion(rows.heading, window, want_dispersion);
+        EXPECT_EQ(r.average, average) << "window " << window;
+        EXPECT_EQ(dispersion, want_dispersion) << "window " << window;
+        EXPECT_FALSE(r.change_points.empty()) << "window " << window;
+    }
+}
+
+TEST_P(AnglePassesInBlocks, VarianceAndPpamEqualTheSingleLoops) {
+    std::vector<double> x(kPoints);
+    for (std::size_t i = 0; i < x.size(); ++i) x[i] = rows.pitch[i] / 500.0 + 1e6;  // far from 0: rounding shows
+    for (const int width : {2, 21, 100, 140000}) {
+        variance_channel(x.data(), kPoints, width, got.data());
+        reference_variance(x.data(), kPoints, width, want.data());
+        EXPECT_EQ(got, want) << "width " << width;
+    }
+    PpamSettings s;
+    s.minimum = -20;
+    s.below_minimum = 0.25;
+    s.a = 1e-5, s.b = -3e-3, s.c = 0.01, s.d = 0.3;
+    for (std::size_t i = 0; i < x.size(); ++i) x[i] = rows.pitch[i] / 500.0;
+    ppam_channel(rows.roll.data(), x.data(), kPoints, s, got.data());
+    for (std::int64_t i = 0; i < kPoints; ++i) {
+        const double v = rows.roll[static_cast<std::size_t>(i)] / 4096.0, xi = x[static_cast<std::size_t>(i)];
+        const double sub = xi >= s.minimum ? s.b * xi * xi + s.a * xi * xi * xi + s.c * xi + s.d : s.below_minimum;
+        want[static_cast<std::size_t>(i)] = to_channel((v - sub) * 4096.0);
+    }
+    EXPECT_EQ(got, want);
+}
+
+INSTANTIATE_TEST_SUITE_P(Threads, AnglePassesInBlocks, testing::Values(1, 3, 8),
+                         [](const testing::TestParamInfo<int>& p) { return std::to_string(p.param) + "Threads"; });
+
+}  // namespace
+}  // namespace zark
