@@ -7,7 +7,11 @@
 //   hpr_ms, numpy_hpr_ms, x_hpr: heading, pitch and roll alone; in the pass
 //     that is the whole pass less a pass that only applies a heading offset
 //     (offset_only_ms, which keeps the angular velocity and the rest);
-//   numpy_av_ms: the model's angular velocity.
+//   numpy_av_ms: the model's angular velocity;
+//   follow_ups_ms: the smoothed pitch, roll and heading, the Kalman heading
+//     and AAV that the pass also writes and the model does not compute;
+//     same_channels_ms and x_same_channels compare the pass less them (the
+//     four channels the model computes) with the model.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -23,6 +27,7 @@
 
 #include "core/channel_catalogue.h"
 #include "core/state.h"
+#include "orientation/angle_smoothing.h"
 #include "orientation/heading.h"
 #include "orientation/state.h"
 
@@ -99,6 +104,20 @@ NumpyTimes numpy_ms() {
     return ms;
 }
 
+// Best of `runs` timings of the follow-ups the pass runs after its own four
+// channels (smoothing, Kalman heading, AAV), in ms.
+double best_follow_ups_ms(int runs) {
+    double best = 1e300;
+    for (int r = 0; r < runs; ++r) {
+        const auto t0 = Clock::now();
+        smooth_pitch_roll_heading(heading_or_magnetometry_present);
+        calculate_aav();
+        best = std::min(best, std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+        benchmark::DoNotOptimize(graph_data.row(ch::heading));
+    }
+    return best;
+}
+
 // Best of `runs` timings of one call of calculate_magnetic_heading, in ms;
 // `recompute` false applies only the heading offset.
 double best_pass_ms(bool recompute, int runs) {
@@ -128,13 +147,17 @@ void BM_HeadingPassAgainstNumpy(benchmark::State& state) {
     // once: the benchmark calls this function again as it settles the
     // number of iterations.
     struct Figures {
-        double best_pass, offset_only;
+        double best_pass, offset_only, follow_ups;
         NumpyTimes numpy;
     };
     static const Figures f = [] {
-        Figures r{best_pass_ms(true, 10), best_pass_ms(false, 10), numpy_ms()};
+        Figures r{best_pass_ms(true, 10), best_pass_ms(false, 10), best_follow_ups_ms(10), numpy_ms()};
         if (r.numpy.all > 0 && r.numpy.hpr > 0) {
             const double hpr = r.best_pass - r.offset_only;
+            const double same = r.best_pass - r.follow_ups;
+            std::printf("per %lld points, best of runs: the four channels the model computes %.1f ms (numpy %.1f ms, "
+                        "%.2fx); the follow-ups the model does not compute %.1f ms\n",
+                        static_cast<long long>(kPoints), same, r.numpy.all, r.numpy.all / same, r.follow_ups);
             std::printf("per %lld points, best of runs: pass %.1f ms (numpy %.1f ms, %.2fx); heading, pitch and "
                         "roll %.1f ms (numpy %.1f ms, %.2fx); offset-only pass %.1f ms (numpy angular velocity "
                         "%.1f ms)\n",
@@ -156,6 +179,9 @@ void BM_HeadingPassAgainstNumpy(benchmark::State& state) {
     state.counters["numpy_hpr_ms"] = f.numpy.hpr;
     state.counters["x_hpr"] = f.numpy.hpr / hpr;
     state.counters["numpy_av_ms"] = f.numpy.av;
+    state.counters["follow_ups_ms"] = f.follow_ups;
+    state.counters["same_channels_ms"] = f.best_pass - f.follow_ups;
+    state.counters["x_same_channels"] = f.numpy.all / (f.best_pass - f.follow_ups);
 }
 BENCHMARK(BM_HeadingPassAgainstNumpy)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
