@@ -666,7 +666,7 @@ struct TraceSlot {
     std::int64_t size = 0;  // points `values` holds
     State state = State::empty;
 };
-// (62 + num_burst_chans) slots.
+// (62 + num_burst_chans + 100) slots: fixed, burst, then differential.
 inline std::vector<TraceSlot> trace_slots;
 // Marked Events strip of the window: per point two vertices (x, end1), (x, end2), and their RGBA colours.
 inline TraceFloats graph_data_d2;
@@ -692,8 +692,6 @@ inline TraceFloats graph_data_d_horiz_line2_fill;
 // Downward crossings of horizontal line 1: per window point two vertices, and a flag.
 inline TraceFloats graph_data_d_horiz_line_crossover;
 inline std::vector<std::uint8_t> graph_data_d_horiz_line_crossover_bool;
-// Differential channels: per channel a stride of (x, value) pairs.
-inline std::vector<float> graph_data_d3;
 // Vertex-pair counts of the strips filled by the trace buffers, the last one
 // of the temporary Marked Events strip.
 inline int graph_data_d2c_count = 0;

@@ -7,6 +7,8 @@
 #include <new>
 
 #include "core/per_load_arrays.h"
+#include "channels/differentials.h"
+#include "channels/per_load_arrays.h"
 #include "channels/state.h"
 #include "core/channel_catalogue.h"
 #include "core/display_state.h"
@@ -38,7 +40,7 @@ std::int64_t held_points() {
     return std::max<std::int64_t>(0, std::min({trace_buffer_stride, target_events, graph_data.points()}));
 }
 
-int slot_count() { return kTraceFixedSlots + std::max(0, num_burst_chans); }
+int slot_count() { return kTraceFixedSlots + std::max(0, num_burst_chans) + kDifferentialGroupRows; }
 
 float sq(float v) { return v * v; }
 
@@ -171,6 +173,17 @@ void compute_slot(int slot, float* out, std::int64_t n) {
         return;
     }
     default: break;
+    }
+    const int diff = slot - differential_trace_slot(0);
+    if (diff >= 0 && diff < kDifferentialGroupRows) {
+        // Differential entry: its row scaled by its amplitude coefficient.
+        const std::span<const float> row = differentials.row(diff);
+        const auto& entries = differentials.selection.entries;
+        const double coefficient =
+            static_cast<std::size_t>(diff) < entries.size() ? entries[static_cast<std::size_t>(diff)].coefficient : 0.0;
+        const auto scale = static_cast<float>(coefficient * 0.01);
+        for (std::int64_t i = 0; i < n; ++i) out[i] = value_or_zero(row, i) * scale;
+        return;
     }
     if (slot >= kTraceFixedSlots) {
         // Burst channels; values above 50,000,000 are shown as −20.
@@ -544,7 +557,6 @@ bool allocate_trace_buffers() {
                            &graph_data_d_horiz_line_crossover})
         v->clear();
     graph_data_d_horiz_line_crossover_bool.clear();
-    std::vector<float>().swap(graph_data_d3);
     if (trace_slots.size() == static_cast<std::size_t>(slot_count())) {
         for (TraceSlot& t : trace_slots) t.state = TraceSlot::State::empty;
     } else {
@@ -600,7 +612,8 @@ std::vector<int> trace_group_slots(int group) {
         {46}, {47}, {48}, {50}, {51}, {52}, {53}, {54, 55}, {56, 57}, {58}, {59, 60}, {61}};
     if (group < 0) return {};
     if (group < kFixedTraceGroups) return kFixed[group];
-    if (group < kFixedTraceGroups + std::max(0, num_burst_chans)) return {kTraceFixedSlots + group - kFixedTraceGroups};
+    if (group < first_differential_group()) return {kTraceFixedSlots + group - kFixedTraceGroups};
+    if (group < first_differential_group() + _3d_2d_diffs_count) return {differential_trace_slot(group - first_differential_group())};
     return {};
 }
 
@@ -613,7 +626,7 @@ std::size_t trace_buffer_bytes() {
                                  &graph_data_d4, &graph_data_d4c, &graph_data_d_horiz_line_fill,
                                  &graph_data_d_horiz_line2_fill, &graph_data_d_horiz_line_crossover})
         bytes += v->capacity() * sizeof(float);
-    return bytes + graph_data_d3.capacity() * sizeof(float) + graph_data_d_horiz_line_crossover_bool.capacity();
+    return bytes + graph_data_d_horiz_line_crossover_bool.capacity();
 }
 
 void transfer_graph_data_to_double() {
@@ -621,7 +634,7 @@ void transfer_graph_data_to_double() {
     for (TraceSlot& t : trace_slots) t.state = TraceSlot::State::stale;
     mark_all_trace_slots_written();
     mark_strips_stale();
-    create_3d_2d_smoothing_channels_diffs_pending();
+    create_3d_2d_smoothing_channels_diffs();
     recalc_3d_accel_trace();
 }
 
@@ -937,7 +950,7 @@ void initialise_3d_2d_amp_offs_sliders() {
         r[30] = 10;
     }
     for (int j = 0; j < kDifferentialGroupRows; ++j) {
-        float* r = trace_group_row(kFixedTraceGroups + bursts + j);
+        float* r = trace_group_row(first_differential_group() + j);
         const float head[] = {1, 0.1f, 0.243f, 3200, 1, 1, 1000, 1};
         std::copy(std::begin(head), std::end(head), r);
         for (int c : {11, 18, 28, 30, 31}) r[c] = 1;
@@ -981,7 +994,43 @@ std::string trace_group_label(int group) {
     return text;
 }
 
-void create_3d_2d_smoothing_channels_diffs_pending() {}
+int first_differential_group() { return kFixedTraceGroups + std::max(0, num_burst_chans); }
+
+int differential_trace_slot(int j) { return kTraceFixedSlots + std::max(0, num_burst_chans) + j; }
+
+void create_3d_2d_smoothing_channels_diffs() {
+    const std::vector<std::string> items = differentials.selection.view_texts();
+    const int count = std::min<int>(static_cast<int>(items.size()), kDifferentialGroupRows);
+    const int first = first_differential_group();
+    for (int j = 0; j < count; ++j) translate_3d_2d_chars_to_number_array(items[static_cast<std::size_t>(j)], first + j);
+    // Entries processed since the last rebuild start shown.
+    for (int j = std::max(0, _3d_2d_diffs_count); j < count; ++j)
+        if (first + j < static_cast<int>(_3d_2d_channels_enabled.size()))
+            _3d_2d_channels_enabled[static_cast<std::size_t>(first + j)] = true;
+    _3d_2d_diffs_count = count;
+    if (trace_buffers_ready()) {
+        for (int j = 0; j < kDifferentialGroupRows; ++j) {
+            TraceSlot& t = trace_slots[static_cast<std::size_t>(differential_trace_slot(j))];
+            t.state = TraceSlot::State::stale;
+            mark_trace_slot_written(differential_trace_slot(j));
+        }
+    }
+    rebuild_overlay_select_list(trace_sources.burst_names, std::span<const std::string>(items.data(), static_cast<std::size_t>(count)));
+}
+
+DifferentialTraceStyle differential_trace_style(int j) {
+    DifferentialTraceStyle style;
+    const auto amplitude = arena_span<std::int32_t>(channels_arrays::differential_channels_array_amplitude_slider);
+    const auto colours = arena_span<std::int32_t>(channels_arrays::differential_channels_array_channels_colours);
+    const auto at = static_cast<std::size_t>(std::max(0, j));
+    if (at < amplitude.size()) style.amplitude = static_cast<float>(amplitude[at]);
+    if (3 * at + 2 < colours.size()) {
+        style.red = static_cast<float>(colours[3 * at]) / 255.0f;
+        style.green = static_cast<float>(colours[3 * at + 1]) / 255.0f;
+        style.blue = static_cast<float>(colours[3 * at + 2]) / 255.0f;
+    }
+    return style;
+}
 
 void create_3d_2d_smoothing_channels() {
     for (int g = 0; g < kFixedTraceGroups; ++g) translate_3d_2d_chars_to_number_array(fixed_trace_group_label(g), g);
@@ -991,8 +1040,10 @@ void create_3d_2d_smoothing_channels() {
                                      : std::string();
         translate_3d_2d_chars_to_number_array("User Ch " + name, kFixedTraceGroups + k);
     }
-    create_3d_2d_smoothing_channels_diffs_pending();
-    const int first = std::max(0, which_3d_2d_graphs_controls_total);
+    _3d_2d_diffs_count = 0;  // a load starts its differential groups afresh, every one enabled
+    create_3d_2d_smoothing_channels_diffs();
+    const int first = first_differential_group();
+    which_3d_2d_graphs_controls_total = first;
     for (int g = first; g < first + 500 && g < static_cast<int>(_3d_2d_channels_enabled.size()); ++g)
         _3d_2d_channels_enabled[static_cast<std::size_t>(g)] = true;
     create_3d_2d_smoothing_channels_enables();
@@ -1002,7 +1053,7 @@ namespace {
 
 struct TraceStaleness {
     StaleRange marked_events;
-    std::array<bool, 6> groups{};  // by ChannelGroup
+    std::array<bool, static_cast<std::size_t>(ChannelGroup::differentials) + 1> groups{};  // by ChannelGroup
 };
 TraceStaleness g_stale;
 
@@ -1060,6 +1111,7 @@ void refresh_stale_trace_buffers() {
         transfer_graph_data_to_double_pressure_sm();
     }
     if (take(ChannelGroup::variance)) transfer_graph_data_to_double_variance_sm();
+    if (take(ChannelGroup::differentials)) create_3d_2d_smoothing_channels_diffs();
 }
 
 }  // namespace zark

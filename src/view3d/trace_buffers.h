@@ -158,9 +158,25 @@ void create_3d_2d_smoothing_channels();
 void translate_3d_2d_chars_to_number_array(std::string_view label, int row, int axis = 0);
 // Label text of group r as shown ("" when none).
 std::string trace_group_label(int group);
-// Differential groups: no differential channel exists until the differential
-// subsystem lands, so nothing is written and _3d_2d_diffs_count stays 0.
-void create_3d_2d_smoothing_channels_diffs_pending();
+// ---- Differential groups ----
+
+// Group of differential j: after the fixed and the burst groups.
+int first_differential_group();
+// Slot of differential j: after the fixed and the burst slots (kDifferentialGroupRows of them).
+int differential_trace_slot(int j);
+// The differential groups follow the processed entries: one labelled group
+// per entry (its list label), _3d_2d_diffs_count set to their number, groups
+// of entries new since the last call enabled, their slots marked stale (a
+// slot holds the entry's row × its amplitude coefficient × 0.01) and the
+// overlay name list rebuilt.
+void create_3d_2d_smoothing_channels_diffs();
+// How differential j is drawn: the amplitude track-bar value stored for it
+// and its colour (red, green, blue, 0 to 1).
+struct DifferentialTraceStyle {
+    float amplitude = 75.0f;
+    float red = 0.5f, green = 0.5f, blue = 0.5f;
+};
+DifferentialTraceStyle differential_trace_style(int j);
 
 // ---- Announcements ----
 

@@ -14,8 +14,10 @@
 #include <memory>
 #include <vector>
 
+#include "channels/differentials.h"
 #include "core/control_store.h"
 #include "core/display_state.h"
+#include "core/notifications.h"
 #include "core/state.h"
 #include "core/view3d/trace_split_fixture.h"
 #include "gl/osmesa_surface.h"
@@ -218,6 +220,68 @@ TEST_F(TraceView, HiddenComponentOrGroupDrawsNothing) {
     which_3d_show_2d_trace = 1;
     draw();
     EXPECT_TRUE(red_near(surface_, at(100, 1.0)));
+}
+
+// Whether a pixel within ±2 rows of `p` is the differentials' default grey.
+bool grey_near(const OsMesaSurface& s, Pixel p) {
+    for (int dy = -2; dy <= 2; ++dy) {
+        const auto c = s.pixel(p.x, p.y + dy);
+        if (c[0] > 100 && c[0] < 160 && std::abs(c[0] - c[1]) < 12 && std::abs(c[0] - c[2]) < 12) return true;
+    }
+    return false;
+}
+
+// A processed differential of a ramp (a constant 1 g over R = 4) is drawn in
+// its group from the differential slot: at the height its amplitude
+// coefficient gives, under its list label, and not while its group is off or
+// its trace hidden.
+TEST_F(TraceView, AProcessedDifferentialShowsInItsGroupAtItsCoefficient) {
+    prepare(400);
+    _3d_2d_channels_enabled[0] = false;  // the ramp itself runs off the panel
+    split_->fill(0, [](auto i) { return std::lround(4096.0 * static_cast<double>(i) / 3.0); });
+    DifferentialEntry e;
+    e.source_index = 4;  // "Accel X"
+    e.range = 4;
+    e.name = "Accel X";
+    e.coefficient = 100;  // × 0.01: one trace unit per g
+    differentials.selection.entries = {e};
+    differentials.selection.processed = 1;
+    differentials.points = 400;
+    ASSERT_EQ(process_differentials(graph_data, 400, differentials.selection.entries, 1, [](int) { return 1; },
+                                    differentials.rows), "");
+    create_3d_2d_smoothing_channels_diffs();
+    const int group = first_differential_group();
+    EXPECT_EQ(_3d_2d_diffs_count, 1);
+    EXPECT_TRUE(_3d_2d_channels_enabled[static_cast<std::size_t>(group)]);  // a new entry starts shown
+    EXPECT_EQ(trace_group_label(group), "Accel X (R=4)");
+    EXPECT_EQ(trace_group_slots(group), std::vector<int>{differential_trace_slot(0)});
+    float* row = trace_group_row(group);
+    row[0] = 0.5f / differential_trace_style(0).amplitude;  // 0.5 view units per trace unit
+    row[2] = 0.5f;                                          // baseline at 0
+    draw();
+    for (std::int64_t i : {100, 200, 300}) {
+        SCOPED_TRACE(i);
+        EXPECT_TRUE(grey_near(surface_, at(i, 1.0)));
+        EXPECT_FALSE(grey_near(surface_, at(i, 2.0)));
+    }
+    // A new coefficient, announced as the page does, moves the trace.
+    const auto subscriptions = subscribe_trace_buffers(notifications());
+    differentials.selection.entries[0].coefficient = 200;
+    notifications().announce({Notice::group_channels_changed, static_cast<int>(ChannelGroup::differentials)});
+    refresh_stale_trace_buffers();
+    draw();
+    EXPECT_TRUE(grey_near(surface_, at(200, 2.0)));
+    EXPECT_FALSE(grey_near(surface_, at(200, 1.0)));
+    row[11] = 0;
+    draw();
+    EXPECT_FALSE(grey_near(surface_, at(200, 2.0)));
+    row[11] = 1;
+    _3d_2d_channels_enabled[static_cast<std::size_t>(group)] = false;
+    draw();
+    EXPECT_FALSE(grey_near(surface_, at(200, 2.0)));
+    differentials = DifferentialState{};
+    create_3d_2d_smoothing_channels_diffs();
+    EXPECT_EQ(_3d_2d_diffs_count, 0);
 }
 
 TEST_F(TraceView, MarkedEventsBandShowsTheMarkedPointsInTheirColour) {

@@ -135,6 +135,7 @@ public:
         fills_and_level_lines();
         groups();
         bursts();
+        differentials();
         window_bar_and_white_lines();
         glDisableClientState(GL_VERTEX_ARRAY);
         glDisableClientState(GL_COLOR_ARRAY);
@@ -596,8 +597,17 @@ private:
             glVertexPointer(2, GL_FLOAT, 0, xy.data());
             glDrawArrays(GL_POINTS, 0, static_cast<GLsizei>(points.count));
         }
-        // Differential groups: drawn once the differential channels fill
-        // graph_data_d3 (_3d_2d_diffs_count stays 0 until then).
+    }
+
+    // One trace per processed differential, in its own colour and amplitude.
+    void differentials() {
+        for (int j = 0; j < std::min(_3d_2d_diffs_count, kDifferentialGroupRows); ++j) {
+            const int group = first_differential_group() + j;
+            if (!enabled(group) || col(group, 11) != 1.0f) continue;
+            const DifferentialTraceStyle style = differential_trace_style(j);
+            frame(baseline(group), h_ * k_ * style.amplitude * col(group, 0));
+            trace(differential_trace_slot(j), {style.red, style.green, style.blue});
+        }
     }
 
     void window_bar_and_white_lines() {
