@@ -18,6 +18,7 @@
 #include "core/per_load_arrays.h"
 #include "core/state.h"
 #include "core/text_number.h"
+#include "import/state.h"
 #include "markers/marked_events.h"
 #include "markers/state.h"
 #include "vis/per_load_arrays.h"
@@ -54,8 +55,8 @@ constexpr std::string_view kButtons[] = {
 
 // The smoothing passes of entry k come from the in-view trace row after the
 // fixed trace rows.
-constexpr int kFirstDifferentialTraceRow = 34;
-int passes_of(int k) { return smoothing_passes(kFirstDifferentialTraceRow + k); }
+// The differential groups follow the 34 fixed groups and the burst channels'.
+int passes_of(int k) { return smoothing_passes(34 + std::max(0, num_burst_chans) + k); }
 
 bool has(const ControlStore& c, std::string_view n) { return c.has(n); }
 
