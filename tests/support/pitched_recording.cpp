@@ -42,6 +42,8 @@ PitchedPoint PitchedRecording::at(std::int64_t i) const {
         p.acc[k] = counts(g[k] * (1.0 + p.surge), kAccCountsPerG);
         p.mag[k] = counts(m[k] * kFieldGauss, kMagCountsPerGauss);
     }
+    p.pressure = static_cast<std::uint32_t>(std::lround(kPressureLevel + kPressureSwing * std::sin(2.0 * kPi * t / 700.0))) +
+                 (i % kSpikeEvery >= 5 && i % kSpikeEvery <= 8 ? kPressureSpike : 0);
     p.t = steady_time(start_h, start_m, start_s, 1)(i);
     return p;
 }
@@ -53,6 +55,8 @@ std::int64_t PitchedRecording::second_of_day(std::int64_t i) const {
 void PitchedRecording::write(const std::filesystem::path& path) const {
     RecordFormat f;
     f.mag = true;
+    f.tmp = true;
+    f.prs = true;
     LoggerFile file;
     file.command_for(f);
     file.records(f, points, [this](std::int64_t i) {
@@ -62,6 +66,7 @@ void PitchedRecording::write(const std::filesystem::path& path) const {
         // magnetometer words come as x, z, y.
         v.acc = p.acc;
         v.mag = {p.mag[0], p.mag[2], p.mag[1]};
+        v.pressure = p.pressure;
         v.t = p.t;
         return v;
     });

@@ -11,6 +11,10 @@
 // dynamic part, 0.3 g, lifts VeDBA well above the 0.1 g movement threshold of
 // a dead-reckoned track; the swinging heading turns that track.
 //
+// The record also carries a pressure word: a slow wave with a burst of four
+// high points every kSpikeEvery points, which a running median of 9 points
+// takes out and one of 7 keeps.
+//
 // Sensor frame: x forward, y to the left, z down; a level logger reads -1 g
 // on z. Heading clockwise from magnetic north seen from above, pitch positive
 // nose up, roll positive right side down. The Earth field points north and
@@ -31,6 +35,7 @@ struct PitchedPoint {
     std::array<double, 3> gravity{};          // gravity's reaction alone, g (x, y, z)
     std::array<std::int16_t, 3> acc{};        // counts, 256 per g (x, y, z): gravity x (1 + surge)
     std::array<std::int16_t, 3> mag{};        // counts, 1370 per gauss (x, y, z)
+    std::uint32_t pressure = 0;               // the record's pressure word
     TimeOfDay t;
 };
 
@@ -44,6 +49,10 @@ struct PitchedRecording {
     // even points and -kSurge at odd ones.
     static constexpr std::int64_t kSurgeFirst = 300, kSurgeEnd = 1700;
     static constexpr double kSurge = 0.3;
+    // Pressure word: kPressureLevel +- kPressureSwing over 700 points, plus
+    // kPressureSpike at every point i with i % kSpikeEvery in 5 to 8.
+    static constexpr std::uint32_t kPressureLevel = 1000, kPressureSwing = 20, kPressureSpike = 400;
+    static constexpr std::int64_t kSpikeEvery = 37;
 
     std::int64_t points = 6000;
     // First point at 08:00:00, one point per second.

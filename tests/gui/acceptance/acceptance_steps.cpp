@@ -10,6 +10,7 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
@@ -25,6 +26,7 @@
 #include <set>
 
 #include "app/qt/main_form.h"
+#include "channels/differentials.h"
 #include "core/channel_catalogue.h"
 #include "core/display_state.h"
 #include "core/state.h"
@@ -727,6 +729,95 @@ bool AcceptanceRun::add_dead_reckoning() {
     return dr_added_ && back;
 }
 
+// ---- derived channels from their pages ----
+
+bool AcceptanceRun::median_and_differential_from_their_pages(int median_width, int range) {
+    const std::string step = "median_and_differential_from_their_pages";
+    if (!view_ready(step)) return false;
+    // The median: an even width runs as the next odd one, and the box says so.
+    const int used = median_width % 2 == 0 ? median_width + 1 : median_width;
+    auto* box = window_->form->controls().as<QLineEdit>("median_filter_window");
+    // The default width leaves the bursts of four high pressures in the median.
+    const std::int64_t spike = PitchedRecording::kSpikeEvery * 10 + 6;
+    const std::int32_t before_set = graph_data.at(ch::pressure_median, spike);
+    bool median_ok = box && type_into("median_filter_window", QString::number(median_width), step) && click("button9", step);
+    const std::int64_t n = target_events;
+    // The running median of the pressure as this step computes it: zero within
+    // half a window of either end.
+    auto median_at = [&](std::int64_t i) {
+        const std::int64_t h = used / 2;
+        if (i < h || i >= n - h) return std::int32_t{0};
+        std::vector<std::int32_t> w;
+        for (std::int64_t j = i - h; j <= i + h; ++j) w.push_back(graph_data.at(ch::pressure, j));
+        std::nth_element(w.begin(), w.begin() + h, w.end());
+        return w[static_cast<std::size_t>(h)];
+    };
+    int wrong = 0;
+    median_ok = median_ok && wait_until(
+        [&] {
+            if (box->text() != QString::number(used)) return false;
+            wrong = 0;
+            for (std::int64_t i = 0; i < n; ++i) wrong += graph_data.at(ch::pressure_median, i) != median_at(i);
+            return wrong == 0;
+        },
+        "the median channel refilled", std::chrono::seconds(10));
+    EXPECT_TRUE(median_ok) << step << ": after \"Set\" the median box shows \"" << (box ? box->text().toStdString() : "?")
+                           << "\" (" << used << " expected) and " << wrong << " points of the median channel differ "
+                           << "from a running median of width " << used;
+    // The bursts are in the pressure and now out of its median.
+    EXPECT_GT(graph_data.at(ch::pressure, spike), graph_data.at(ch::pressure, spike - 2)) << step << ": no pressure spike";
+    EXPECT_LT(graph_data.at(ch::pressure_median, spike), graph_data.at(ch::pressure, spike)) << step;
+    EXPECT_NE(graph_data.at(ch::pressure_median, spike), before_set) << step << ": \"Set\" left the median as it was";
+    if (median_ok) median_width_ = used;
+    screenshot("median_set");
+
+    // The differential of Accel X from its page.
+    QListWidget* sources = window_->form->controls().as<QListWidget>("differential_channels_channels_enable_cbl");
+    QListWidget* processed = window_->form->controls().as<QListWidget>("differential_channels_channels_view_cbl");
+    if (!sources || !processed || !show(sources, step)) {
+        ADD_FAILURE() << step << ": the differential page's lists are not on screen";
+        return false;
+    }
+    QListWidgetItem* accel_x = nullptr;
+    for (int i = 0; i < sources->count(); ++i)
+        if (sources->item(i)->text() == "Accel X") accel_x = sources->item(i);
+    if (!accel_x) {
+        ADD_FAILURE() << step << ": the sources list has no \"Accel X\"";
+        return false;
+    }
+    if (!type_into("differential_channels_stepping_tb", QString::number(range), step)) return false;
+    // Ticked as a user does: the entry clicked, then the space bar.
+    sources->scrollToItem(accel_x);
+    if (!wait_until([&] { return sources->visualItemRect(accel_x).height() > 0; }, "\"Accel X\" in view")) {
+        ADD_FAILURE() << step << ": \"Accel X\" is not shown in the sources list";
+        return false;
+    }
+    QTest::mouseClick(sources->viewport(), Qt::LeftButton, Qt::NoModifier, sources->visualItemRect(accel_x).center());
+    if (accel_x->checkState() != Qt::Checked) QTest::keyClick(sources->viewport(), Qt::Key_Space);
+    if (accel_x->checkState() != Qt::Checked) {
+        ADD_FAILURE() << step << ": clicking \"Accel X\" and pressing space did not tick it";
+        return false;
+    }
+    if (!click("differential_channels_channels_add_to_selected_button", step)) return false;
+    const ViewBox vbox = ViewBox::of(opengl_3d_width_val, opengl_3d_height_val);
+    const TraceStripSpan span = trace_strip_span(_3d_2d_trace_width, _3d_2d_trace_left);
+    const int x0 = window_point(span.left * vbox.aspect(), 0).x(), x1 = window_point(span.right * vbox.aspect(), 0).x();
+    const QImage before = grab_view();
+    if (!click("differential_channels_process_channels_button", step)) return false;
+    const QString label = QString("Accel X (R=%1)").arg(range);
+    if (!wait_until([&] { return processed->count() == 1 && processed->item(0)->text() == label; },
+                    "the processed entry listed", std::chrono::seconds(10))) {
+        ADD_FAILURE() << step << ": \"Process channels\" did not list \"" << label.toStdString() << "\" ("
+                      << processed->count() << " entries)";
+        return false;
+    }
+    // The new trace group drawn at once.
+    const bool drawn = wait_for_change(before, x0, x1, 500, "the differential drawn", step);
+    screenshot("differential_processed");
+    if (drawn) diff_range_ = range;
+    return median_ok && drawn;
+}
+
 // ---- splits ----
 
 bool AcceptanceRun::marked_event_shown(const std::string& step) {
@@ -797,6 +888,10 @@ bool AcceptanceRun::save_columns() {
     // The dead-reckoned positions with the channels they were reckoned from.
     if (dr_added_)
         for (const char* column : {"save_DR_LLA", "save_vedba_smoothed"}) ok = set_ticked(column, true, step) && ok;
+    // The pressure with its median, and the processed differentials.
+    if (median_width_ > 0)
+        for (const char* column : {"save_pressure", "save_median_pressure"}) ok = set_ticked(column, true, step) && ok;
+    if (diff_range_ > 0) ok = set_ticked("save_differentials", true, step) && ok;
     ok = set_ticked("save_extended_cb", true, step) && ok;
     ok = set_ticked("save_split_cb", true, step) && ok;
     screenshot("save_page");
@@ -854,7 +949,8 @@ bool AcceptanceRun::saved_file_matches() {
                              QString::fromStdString(saved_.string()), QString::fromStdString(truth.string()),
                              QString::number(saved_split_start_), QString::number(saved_rows_), QString::number(kEdge),
                              QString::fromStdString(gps_truth.string()),
-                             dr_added_ ? QString("%1:%2").arg(dr_range_.first).arg(dr_range_.second) : QString("-")});
+                             dr_added_ ? QString("%1:%2").arg(dr_range_.first).arg(dr_range_.second) : QString("-"),
+                             QString::number(median_width_), QString::number(diff_range_)});
     if (!python.waitForFinished(60000)) {
         ADD_FAILURE() << step << ": python3 did not finish: " << python.errorString().toStdString();
         return false;

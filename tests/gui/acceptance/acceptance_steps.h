@@ -89,6 +89,14 @@ public:
     // instance's square both ways.
     bool add_dead_reckoning();
 
+    // ---- derived channels from their pages ----
+    // On "Pressure and medians" a median window typed (an even width, shown
+    // back raised by one) and "Set" pressed: the median channel holds the
+    // running median of the pressure at once. On "Differential channels"
+    // "Accel X" ticked, the range typed, "Add" and "Process channels": the
+    // processed entry listed and drawn as a new trace group in the view.
+    bool median_and_differential_from_their_pages(int median_width, int range);
+
     // ---- splits ----
     // "Next", then "Previous": back on the first split with the Marked Event
     // still in its place (channel and strip).
@@ -177,6 +185,9 @@ private:
     std::vector<Fix> fixes_;
     bool gps_synced_ = false;
     bool dr_added_ = false;
+    // The median width set on its page and the differential's range (0: not done).
+    int median_width_ = 0;
+    int diff_range_ = 0;
     // The data points of the split the track was reckoned over (first, last).
     std::pair<std::int64_t, std::int64_t> dr_range_{0, -1};
 };

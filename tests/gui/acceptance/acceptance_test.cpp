@@ -9,9 +9,12 @@
 // seen in the strip; an XYZ dot plot shows its dots; "Next" and "Previous"
 // come back to the Marked Event; a GPS CSV beside the recording is loaded and
 // synchronised from the GPS page and a dead-reckoning track added and drawn;
+// a pressure median set and an Accel X differential processed from their
+// pages, the differential drawn at once;
 // columns ticked on the save page, the GPS and dead-reckoning ones with them,
 // are saved and the file read by python3's csv module equals the recording at
-// its scales and the fixes where they were synchronised; the program closes through its question. With ZARK_SCREENSHOT_DIR
+// its scales, the fixes where they were synchronised, and the median and
+// differential columns computed again from the saved pressure and Accel X; the program closes through its question. With ZARK_SCREENSHOT_DIR
 // set every step leaves a screenshot acceptance_NN_<step>.png.
 #include <gtest/gtest.h>
 
@@ -40,6 +43,9 @@ TEST(Acceptance, FromSelectingARecordingToItsSavedFile) {
     run.next_split_and_back();
     run.import_and_sync_gps();
     run.add_dead_reckoning();
+    // The median of the pressure over 9 points (typed as 8) and the
+    // differential of Accel X over a range of 2.
+    run.median_and_differential_from_their_pages(8, 2);
 
     if (run.save_columns()) run.saved_file_matches();
     run.close_through_question();

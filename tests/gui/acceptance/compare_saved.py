@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Compares a saved tab-separated data file with the values that made the recording.
 
-usage: compare_saved.py SAVED TRUTH SPLIT_START ROWS EDGE [GPS_TRUTH DR_RANGE]
+usage: compare_saved.py SAVED TRUTH SPLIT_START ROWS EDGE [GPS_TRUTH DR_RANGE [MEDIAN_WIDTH DIFF_RANGE]]
 
 SAVED is the program's file: one header line, every field followed by a tab.
 TRUTH is a CSV file with one line per data point of the whole recording
@@ -30,6 +30,14 @@ the heading's last printed digit (in radians, sideways) plus the coefficient
 times half a unit of VeDBA's last digit (along the step), plus 1e-6 m for the
 program's own round trip through scene coordinates.
 
+MEDIAN_WIDTH, when above 0, asks for the pressure and "Median pressure"
+columns: each row holds the middle value of the saved pressure over the
+MEDIAN_WIDTH rows centred on it, 0 within half a window of either end.
+DIFF_RANGE R, when above 0, asks for "Diff_Accel X (R=R)": with h = R div 2,
+the saved Acc_x at row i + h (i + h - 1 for an even R) minus the one at row
+i - h, 0 on the rows where that reaches past either end. Both are compared
+within the rounding of the printed values they are made from.
+
 Prints each mismatch (the first 20) and exits 1 when there is any.
 """
 import csv
@@ -46,6 +54,9 @@ GPS = ["GPS fix present", "GPS Longitude", "GPS Latitude", "GPS Altitude"]
 DR = ["DR Long", "DR Lat", "DR Alt", "VeDBA smoothed", "Mag heading smoothed"]
 DR_THRESHOLD = 0.1  # g, the movement threshold of a new track
 DR_COEFFICIENT = 0.05  # metres per data point per g above it
+# The pressure column's caption follows the sensor's unit.
+PRESSURE = ["Pressure hbar", "Pressure bar", "Pressure mbar", "Depth m"]
+MEDIAN = "Median pressure"
 REQUIRED = ["Total Datapoint no.", "Datapoint no."] + ACC + MAG + [
     "Time hh:mm:ss", "Total secs", "Pitch angle", "Roll angle", "Mag heading", "Marked event"]
 
@@ -66,6 +77,59 @@ def half_unit(text):
     return 0.5 * 10.0 ** ((int(exponent) if exponent else 0) - decimals)
 
 
+def check_median(rows, p_col, m_col, width):
+    """The median column against a running median of the saved pressure."""
+    problems = []
+    half = width // 2
+    texts = [row[p_col] for row in rows]
+    values = [float(t) for t in texts]
+    if max(values) - min(values) <= 0:
+        problems.append("the saved pressure does not vary: the median is not tested")
+    changed = 0
+    for i, row in enumerate(rows):
+        got_text = row[m_col]
+        got = float(got_text)
+        if i < half or i >= len(rows) - half:
+            want, slack = 0.0, 0.0
+        else:
+            window = values[i - half:i + half + 1]
+            want = sorted(window)[half]
+            # Each printed pressure and the printed median within half a unit of their last digit.
+            slack = half_unit(got_text) + max(half_unit(t) for t in texts[i - half:i + half + 1])
+            changed += abs(values[i] - want) > slack
+        if abs(got - want) > slack + 1e-12:
+            problems.append("row %d %s: %s, a running median of %d gives %r" % (i + 1, MEDIAN, got_text, width, want))
+    if changed == 0:
+        problems.append("the median of %d leaves every saved pressure as it was: the filter is not tested" % width)
+    return problems
+
+
+def check_differential(rows, x_col, d_col, r):
+    """The differential column against differences of the saved Acc_x."""
+    problems = []
+    h = r // 2
+    ahead = h if r % 2 else h - 1
+    first, last = (h + 1, len(rows) - h - 1) if r % 2 else (h, len(rows) - h)
+    texts = [row[x_col] for row in rows]
+    moving = 0
+    for i, row in enumerate(rows):
+        got_text = row[d_col]
+        got = float(got_text)
+        if first <= i <= last:
+            a, b = i + ahead, i - h
+            want = float(texts[a]) - float(texts[b])
+            # The channel's difference is divided once and kept as a float.
+            slack = half_unit(got_text) + half_unit(texts[a]) + half_unit(texts[b]) + 1e-6
+            moving += abs(want) > 0.1
+        else:
+            want, slack = 0.0, 0.0
+        if abs(got - want) > slack:
+            problems.append("row %d %s: %s, the saved Acc_x gives %r" % (i + 1, "Diff_Accel X (R=%d)" % r, got_text, want))
+    if moving == 0:
+        problems.append("Acc_x never moves by 0.1 g over the range: the differential is not tested")
+    return problems
+
+
 def main(argv):
     saved_path, truth_path = argv[1], argv[2]
     split_start, rows_expected, edge = int(argv[3]), int(argv[4]), int(argv[5])
@@ -78,6 +142,9 @@ def main(argv):
         first, last = argv[7].split(":")
         dr_range = (int(first), int(last))
     dr = dr_range is not None
+    median_width = int(argv[8]) if len(argv) > 8 else 0
+    diff_range = int(argv[9]) if len(argv) > 9 else 0
+    diff_name = "Diff_Accel X (R=%d)" % diff_range
     with open(truth_path, newline="") as f:
         truth = {int(r["total"]): r for r in csv.DictReader(f)}
     with open(saved_path, newline="") as f:
@@ -92,7 +159,14 @@ def main(argv):
         header = header[:-1]
     else:
         problems.append("the header line does not end with a tab")
-    required = REQUIRED + (GPS if fixes else []) + (DR if dr else [])
+    required = REQUIRED + (GPS if fixes else []) + (DR if dr else []) + ([MEDIAN] if median_width > 0 else []) + (
+        [diff_name] if diff_range > 0 else [])
+    if median_width > 0:
+        pressure = [name for name in PRESSURE if name in header]
+        if not pressure:
+            print("no pressure column in the header: %s" % header)
+            return 1
+        required.append(pressure[0])
     missing = [name for name in required if name not in header]
     if missing:
         print("columns missing from the header: %s (header: %s)" % (missing, header))
@@ -184,6 +258,11 @@ def main(argv):
                     dr_farthest = max(dr_farthest, haversine(lat, lon, dr_start[0], dr_start[1]))
         except (ValueError, KeyError) as e:
             problems.append("row %d: unreadable (%s)" % (k + 1, e))
+    whole = [row for row in rows if len(row) == len(header) + 1]
+    if median_width > 0 and len(whole) == len(rows):
+        problems += check_median(whole, col[pressure[0]], col[MEDIAN], median_width)
+    if diff_range > 0 and len(whole) == len(rows):
+        problems += check_differential(whole, col["Acc_x"], col[diff_name], diff_range)
     if dr and dr_start is None:
         problems.append("no row holds a dead-reckoned position")
     elif dr and dr_farthest <= 1.0:
