@@ -4,6 +4,7 @@
 
 #include "channels/later_steps.h"
 #include "channels/median_filter.h"
+#include "channels/pressure.h"
 #include "channels/state.h"
 #include "core/channel_catalogue.h"
 #include "core/control_store.h"
@@ -116,16 +117,9 @@ void gps_mean_velocity_median_filter_actual() {
     set_given_text("gps_mean_velocity_median_window_tb", std::to_string(w));
     set_given_value("gps_mean_velocity_median_window_slider", w);
     channel_controls.median_filter_window = std::to_string(w);
-    const std::int64_t n = split_points();
-    if (n <= 0) return;
+    if (split_points() <= 0) return;
     RecomputeScope scope;
-    // Pressure and the three magnetometer axes into their median channels.
-    constexpr int kSources[4] = {ch::pressure, ch::mag_x, ch::mag_y, ch::mag_z};
-    for (int k = 0; k < 4; ++k) {
-        const std::int32_t* src = graph_data.row(kSources[k]);
-        std::int32_t* dest = graph_data.row(ch::pressure_median + k);
-        if (src && dest) running_median(src, n, w, dest);
-    }
+    median_filter_channels(w);
     request_later_step(LaterStep::redraw);
 }
 

@@ -147,6 +147,17 @@ void smooth_pressure() {
     after_pressure_channels_changed();
 }
 
+void median_filter_channels(int width) {
+    const std::int64_t n = split_points();
+    if (n <= 0) return;
+    constexpr int kSources[4] = {ch::pressure, ch::mag_x, ch::mag_y, ch::mag_z};
+    for (int k = 0; k < 4; ++k) {
+        const std::int32_t* src = graph_data.row(kSources[k]);
+        std::int32_t* dest = graph_data.row(ch::pressure_median + k);
+        if (src && dest) running_median(src, n, width, dest);
+    }
+}
+
 void pressure_geomagnetism_median_filter() {
     apply_median_filter = false;
     const MedianWindow w = median_window_from_text(channel_controls.median_filter_window.get());
@@ -154,12 +165,7 @@ void pressure_geomagnetism_median_filter() {
     const std::int64_t n = split_points();
     if (n <= 0) return;
     RecomputeScope scope;
-    constexpr int kSources[4] = {ch::pressure, ch::mag_x, ch::mag_y, ch::mag_z};
-    for (int k = 0; k < 4; ++k) {
-        const std::int32_t* src = graph_data.row(kSources[k]);
-        std::int32_t* dest = graph_data.row(ch::pressure_median + k);
-        if (src && dest) running_median(src, n, w.width, dest);
-    }
+    median_filter_channels(w.width);
     normalise_mag_data_pending();
     mag_smoothing_changed = true;
     request_later_step(LaterStep::rebuild_visualisations);

@@ -50,6 +50,9 @@ void centred_box_mean(const std::int32_t* src, std::int64_t n, int width, std::i
 // ---- Whole-split steps (read their widths from the control store) ----
 void calculate_mean_pressure();
 void smooth_pressure();
+// Running medians of width `width` of pressure and the three magnetometer
+// axes into their median channels (52 to 55) over the split.
+void median_filter_channels(int width);
 void pressure_geomagnetism_median_filter();
 void create_smooth_mag_speed_channel();
 // After a split is read: the subtracted constant taken off channel 7, then the range.
