@@ -63,7 +63,7 @@ constexpr Copy kCopies[] = {
     {21, 47, 4096}, {22, 66, 4096}, {29, 156, 1000}, {30, 82, 1000}, {31, 8, 4096}, {32, 141, 4096},
     {33, 161, 1}, {34, 38, 4096}, {42, 130, 4096}, {43, 131, 4096}, {44, 132, 4096}, {49, 171, 1000},
     {51, 158, 4096}, {52, 159, 4096}, {53, 39, 4096}, {54, 162, 4096}, {55, 170, 4096}, {56, 173, 1000},
-    {57, 174, 1000}, {58, 175, 100}, {59, 176, 1000}, {60, 177, 1000},
+    {57, 174, 1000}, {58, 175, 100}, {59, 176, 1000}, {60, 177, 1000}, {35, 52, 1000},
 };
 // The angle slots: a fraction of a turn, or the cosine when column 25 of the
 // angle's group is set.
@@ -150,7 +150,7 @@ void smoothed_vector_sum(float* out, std::int64_t n) {
 }
 
 // Writes the n held values of `slot` from its sources. Slots no source
-// writes (35 to 41, the audio trigger's 61) hold zeros.
+// writes (36 to 41, the audio trigger's 61) hold zeros.
 void compute_slot(int slot, float* out, std::int64_t n) {
     for (const Copy& c : kCopies)
         if (c.slot == slot) return copy_channel(out, n, c.channel, c.divisor);
@@ -607,7 +607,7 @@ float trace_slot_x(int slot, std::int64_t point) {
 
 std::vector<int> trace_group_slots(int group) {
     static const std::vector<int> kFixed[kFixedTraceGroups] = {
-        {0, 1, 2, 6, 7, 8}, {3, 4, 5, 9, 10, 11}, {12}, {13, 14}, {15, 16}, {17, 18}, {19, 20}, {21, 22},
+        {0, 1, 2, 6, 7, 8}, {3, 4, 5, 9, 10, 11}, {12}, {13, 14, 35}, {15, 16}, {17, 18}, {19, 20}, {21, 22},
         {23, 24}, {25, 26}, {27, 28}, {29, 49}, {}, {31, 32}, {}, {34}, {}, {}, {}, {}, {42, 43, 44}, {45},
         {46}, {47}, {48}, {50}, {51}, {52}, {53}, {54, 55}, {56, 57}, {58}, {59, 60}, {61}};
     if (group < 0) return {};
@@ -643,7 +643,11 @@ void transfer_graph_data_to_double_acc_sm() { mark_stale({6, 7, 8, 46, 51, 52});
 void transfer_graph_data_to_double_acc_sm_vecsum() { mark_stale({46}); }
 void transfer_graph_data_to_double_mag() { mark_stale({3, 4, 5, 47}); }
 void transfer_graph_data_to_double_mag_sm() { mark_stale({9, 10, 11, 48}); }
-void transfer_graph_data_to_double_pressure_sm() { mark_stale({14, 57, 59, 60}); }
+void transfer_graph_data_to_double_pressure_sm() { mark_stale({14, 35, 57, 59, 60}); }
+
+void show_pressure_median_trace() {
+    if (float* row = trace_group_row(3)) row[12] = 1.0f;
+}
 void transfer_graph_data_to_double_analogue_sm() { mark_stale({32}); }
 void transfer_graph_data_to_double_turning_points() { mark_stale({50}); }
 void transfer_graph_data_to_double_variance_sm() { mark_stale({29, 49}); }

@@ -102,7 +102,11 @@ void transfer_graph_data_to_double_acc_sm();           // 6, 7, 8, 46, 51, 52
 void transfer_graph_data_to_double_acc_sm_vecsum();    // 46
 void transfer_graph_data_to_double_mag();              // 3, 4, 5, 47
 void transfer_graph_data_to_double_mag_sm();           // 9, 10, 11, 48
-void transfer_graph_data_to_double_pressure_sm();      // 14, 57, 59, 60
+void transfer_graph_data_to_double_pressure_sm();      // 14, 35, 57, 59, 60
+// Slot 35 holds the running median of the pressure (channel 52 / 1000); the
+// pressure group draws it once a median width has been set (column 12 of its
+// row, 0 at every load).
+void show_pressure_median_trace();
 void transfer_graph_data_to_double_analogue_sm();      // 32
 void transfer_graph_data_to_double_turning_points();   // 50
 void transfer_graph_data_to_double_variance_sm();      // 29, 49

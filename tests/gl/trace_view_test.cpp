@@ -50,6 +50,7 @@ std::vector<std::int32_t> test_scheme() {
     };
     set(0, 255, 0, 0);     // acceleration X raw
     set(3, 255, 255, 0);   // acceleration X smoothed
+    set(22, 0, 255, 0);    // the pressure's running median
     set(75, 0, 0, 0);      // horizontal lines: black, out of the way
     set(76, 0, 0, 0);
     return s;
@@ -115,6 +116,60 @@ protected:
     std::unique_ptr<TraceSplit> split_;
     std::vector<std::int32_t> scheme_;
 };
+
+// Pixels of the pressure median's colour (pure green in the test scheme) in
+// the trace panel right of the group labels, and the rows they span.
+struct GreenPixels {
+    int count = 0, top = kH, bottom = -1;
+};
+GreenPixels median_pixels(const OsMesaSurface& s) {
+    GreenPixels g;
+    for (int y = 0; y < kH; ++y)
+        for (int x = kW / 5; x < kW; ++x) {
+            const auto c = s.pixel(x, y);
+            if (c[1] > 200 && c[0] < 60 && c[2] < 60) {
+                ++g.count;
+                g.top = std::min(g.top, y);
+                g.bottom = std::max(g.bottom, y);
+            }
+        }
+    return g;
+}
+
+// The pressure group draws the running median of the pressure (channel 52)
+// once a median width has been set; before that only the raw and smoothed
+// pressure (grey here) are drawn. A new median shows at the next frame after
+// the pressure group's refresh.
+TEST_F(TraceView, PressureMedianDrawnOnceAWidthWasSet) {
+    constexpr std::int64_t kPoints = 2000;
+    prepare(kPoints);
+    _3d_2d_channels_enabled[0] = false;
+    _3d_2d_channels_enabled[3] = true;
+    const auto ramp = [&](auto i) { return 99'900'000 + static_cast<std::int32_t>(200'000 * i / (kPoints - 1)); };
+    split_->fill(7, ramp);  // 999 to 1001 mbar
+    split_->fill(32, ramp);
+    split_->fill(52, [&](auto i) { return ramp(kPoints - 1 - i); });  // 1001 down to 999
+    draw();
+    EXPECT_EQ(trace_group_value(3, 12), 0.0f) << "a load starts with the median hidden";
+    EXPECT_EQ(median_pixels(surface_).count, 0);
+    show_pressure_median_trace();
+    draw();
+    const GreenPixels falling = median_pixels(surface_);
+    EXPECT_GT(falling.count, 100) << "the median is drawn";
+    EXPECT_GT(falling.bottom - falling.top, 8) << "as a ramp across the group's height";
+    std::vector<std::uint8_t> rgb;  // bottom row first, as the file writer takes it
+    for (int y = kH - 1; y >= 0; --y)
+        for (int x = 0; x < kW; ++x)
+            for (int c : surface_.pixel(x, y)) rgb.push_back(static_cast<std::uint8_t>(c));
+    EXPECT_TRUE(gltest::save_frame_png(rgb, kW, kH, "traces_pressure_median.png"));
+
+    split_->fill(52, [](auto) { return 100'000'000; });
+    transfer_graph_data_to_double_pressure_sm();
+    draw();
+    const GreenPixels flat = median_pixels(surface_);
+    EXPECT_GT(flat.count, 100);
+    EXPECT_LE(flat.bottom - flat.top, 3) << "the flat median replaced the ramp";
+}
 
 TEST_F(TraceView, RampLandsOnItsPixelsWithAndWithoutSubsampling) {
     for (std::int64_t points : {200, 20000}) {

@@ -536,6 +536,10 @@ private:
     void groups() {
         if (enabled(2)) group_traces(2, 12, light_ ? 18 : 19, -1, 0, Flip::own, true);
         group_traces(3, 13, 20, 14, 21, Flip::own, true);
+        if (enabled(3) && col(3, 12) == 1.0f) {  // the pressure's running median, once a width was set
+            frame(baseline(3), standard_height(3) * flip(3), col(3, 3));
+            trace_from(35, step_, scheme(22), 1.0f);
+        }
         group_traces(4, 15, 25, 16, 26, Flip::none, false);
         group_traces(5, 17, 27, 18, 101, Flip::none, false);
         group_traces(6, 19, 29, 20, 103, Flip::none, false);

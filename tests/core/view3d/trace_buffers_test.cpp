@@ -158,7 +158,7 @@ TEST(TraceBuffers, EachRefresherMarksExactlyItsOwnSlotsStale) {
         {"acc_sm_vecsum", transfer_graph_data_to_double_acc_sm_vecsum, {46}},
         {"mag", transfer_graph_data_to_double_mag, {3, 4, 5, 47}},
         {"mag_sm", transfer_graph_data_to_double_mag_sm, {9, 10, 11, 48}},
-        {"pressure_sm", transfer_graph_data_to_double_pressure_sm, {14, 57, 59, 60}},
+        {"pressure_sm", transfer_graph_data_to_double_pressure_sm, {14, 35, 57, 59, 60}},
         {"analogue_sm", transfer_graph_data_to_double_analogue_sm, {32}},
         {"variance_sm", transfer_graph_data_to_double_variance_sm, {29, 49}},
         {"vedba_sm", transfer_graph_data_to_double_vedba_sm, {15, 16}},
