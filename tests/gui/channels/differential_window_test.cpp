@@ -95,14 +95,24 @@ TEST_F(DifferentialWindow, ProcessedDifferentialAndItsTurningPointsFromThePage) 
         EXPECT_NEAR(row[static_cast<std::size_t>(i)], expected, 1e-6) << i;
     }
 
-    EXPECT_TRUE(test::wait_until(
-        [&] {
-            return view->isVisible() && view->visualItemRect(view->item(0)).height() > 0 &&
-                   selected->visualItemRect(selected->item(0)).height() > 0;
-        },
-        "the processed list shown with its entry"));
+    EXPECT_TRUE(test::wait_until([&] { return selected->visualItemRect(selected->item(0)).height() > 0; },
+                                 "the selected list shown with its entry"));
+    // The source list shows six whole entries at a time, inside the page.
+    const QRect sixth = sources->visualItemRect(sources->item(5));
+    EXPECT_TRUE(sources->viewport()->rect().contains(sixth)) << "the sixth source is cut off";
+    QWidget* page = form_->controls().widget("tab_differentials_select");
+    EXPECT_TRUE(page->rect().contains(QRect(sources->mapTo(page, QPoint(0, 0)), sources->size())))
+        << "the source list reaches past its page";
     form_->repaint();
     test::save_screen(*form_, "differential_channels.png");
+
+    // The processed entries sit with the per-entry settings.
+    inner->setCurrentWidget(form_->controls().widget("tab_differentials_entry"));
+    EXPECT_TRUE(test::wait_until(
+        [&] { return view->isVisible() && view->visualItemRect(view->item(0)).height() > 0; },
+        "the processed list shown with its entry"));
+    form_->repaint();
+    test::save_screen(*form_, "differential_entry.png");
 
     // Turning points between the white lines, both directions.
     inner->setCurrentWidget(form_->controls().widget("tab_turning_points"));
