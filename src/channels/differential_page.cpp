@@ -22,6 +22,7 @@
 #include "markers/marked_events.h"
 #include "markers/state.h"
 #include "vis/per_load_arrays.h"
+#include "vis/state.h"
 
 namespace zark {
 namespace {
@@ -355,12 +356,39 @@ void calculate_turning_point_data() {
     std::span<bool> detected = arena_array<bool>(vis_arrays::turning_points_detected, n);
     std::span<float> angle = arena_array<float>(vis_arrays::turning_points_detected_angle, n);
     if (!heading || n <= 0 || dispersion.empty() || detected.empty() || angle.empty()) return;
+    // The first dead-reckoning instance finding turning points decides the Marked Events.
+    const auto finds_turning_points = [](const Visualisation& v) {
+        return v.vis_in_use && v.vis_type == 11 && v.dr_turning_points;  // 11: dead reckoning
+    };
+    const Visualisation* noted = nullptr;
+    for (const Visualisation& v : myViz)
+        if (finds_turning_points(v)) {
+            noted = &v;
+            break;
+        }
     const HeadingChangePoints r = calculate_heading_change_points({heading, static_cast<std::size_t>(n)},
                                                                   static_cast<int>(turning_point_window_width),
                                                                   turning_point_angle_threshold, dispersion, detected, angle);
     chgpt_array = r.change_points;
     turning_point_data_ready = true;
     average_circ_sd = static_cast<float>(r.average);
+
+    // Points without a time of day count as seconds of their own.
+    const auto second_of_day = [](std::int64_t i) -> std::int64_t {
+        if (i >= day_counter_info.points()) return -1 - i;
+        const DayValues t = day_counter_info.values(i);
+        return t[kPlaneHour] * 3600 + t[kPlaneMinute] * 60 + t[kPlaneSecond];
+    };
+    for (const Visualisation& v : myViz)
+        if (finds_turning_points(v) && v.dr_tp_one_per_second) keep_one_turning_point_per_second(detected, dispersion, second_of_day);
+    notifications().announce({Notice::group_channels_changed, static_cast<int>(ChannelGroup::turning_points)});
+
+    std::int32_t* events = graph_data.row(ch::marked_events);
+    if (noted && noted->dr_tp_mark_events && events) {
+        mark_turning_point_events(detected, noted->dr_tp_mark_value, noted->marked_events_only, Left_extreme_value,
+                                  Right_extreme_value, {events, static_cast<std::size_t>(n)});
+        marked_events_changed();
+    }
 }
 
 SplitRange bookmark_search_range(std::int64_t split, std::int64_t events_per_file) {

@@ -649,7 +649,10 @@ void show_pressure_median_trace() {
     if (float* row = trace_group_row(3)) row[12] = 1.0f;
 }
 void transfer_graph_data_to_double_analogue_sm() { mark_stale({32}); }
-void transfer_graph_data_to_double_turning_points() { mark_stale({50}); }
+void transfer_graph_data_to_double_turning_points() {
+    mark_stale({50});
+    if (refresh_allowed()) g_turning_points_strip.stale = true;  // the detected marks
+}
 void transfer_graph_data_to_double_variance_sm() { mark_stale({29, 49}); }
 void transfer_graph_data_to_double_vedba_sm() { mark_stale({15, 16}); }
 void transfer_graph_data_to_double_vesba_sm() { mark_stale({17, 18}); }
@@ -1057,7 +1060,7 @@ namespace {
 
 struct TraceStaleness {
     StaleRange marked_events;
-    std::array<bool, static_cast<std::size_t>(ChannelGroup::differentials) + 1> groups{};  // by ChannelGroup
+    std::array<bool, static_cast<std::size_t>(ChannelGroup::turning_points) + 1> groups{};  // by ChannelGroup
 };
 TraceStaleness g_stale;
 
@@ -1116,6 +1119,7 @@ void refresh_stale_trace_buffers() {
     }
     if (take(ChannelGroup::variance)) transfer_graph_data_to_double_variance_sm();
     if (take(ChannelGroup::differentials)) create_3d_2d_smoothing_channels_diffs();
+    if (take(ChannelGroup::turning_points)) transfer_graph_data_to_double_turning_points();
 }
 
 }  // namespace zark

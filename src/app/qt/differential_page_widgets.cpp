@@ -1,5 +1,8 @@
 #include "app/qt/differential_page_widgets.h"
 
+#include <QTabWidget>
+#include <memory>
+
 #include "app/qt/control_widgets.h"
 #include "channels/differential_page.h"
 
@@ -12,6 +15,20 @@ void wire_differential_page(ControlWidgets& widgets, std::function<void()> after
             if (after) after();
         });
     }
+    // "Turning points" shows the turning-point page (after the search above
+    // has run), "Close" goes back to the page shown before it.
+    auto* tabs = widgets.as<QTabWidget>("tabControl_differentials");
+    QWidget* panel = widgets.widget("tab_turning_points");
+    if (!tabs || !panel) return;
+    auto previous = std::make_shared<QWidget*>(widgets.widget("tab_differentials_select"));
+    QObject::connect(tabs, &QTabWidget::currentChanged, tabs, [tabs, panel, previous, last = tabs->currentWidget()]() mutable {
+        if (last != panel && last != nullptr) *previous = last;
+        last = tabs->currentWidget();
+    });
+    widgets.on_click("turning_points_find_button", [tabs, panel] { tabs->setCurrentWidget(panel); });
+    widgets.on_click("turning_points_close_button", [tabs, panel, previous] {
+        if (tabs->currentWidget() == panel && *previous != nullptr) tabs->setCurrentWidget(*previous);
+    });
 }
 
 }  // namespace zark

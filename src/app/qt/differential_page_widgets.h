@@ -1,6 +1,7 @@
 // The buttons of the differential-channels page on the real window: each runs
 // its action on the store (channels/differential_page.h) and the window then
-// shows what changed.
+// shows what changed. "Turning points" also brings the turning-point page
+// forward and its "Close" returns to the page shown before.
 #pragma once
 
 #include <functional>

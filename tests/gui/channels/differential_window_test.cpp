@@ -115,13 +115,16 @@ TEST_F(DifferentialWindow, ProcessedDifferentialAndItsTurningPointsFromThePage) 
     test::save_screen(*form_, "differential_entry.png");
 
     // Turning points between the white lines, both directions.
-    inner->setCurrentWidget(form_->controls().widget("tab_turning_points"));
+    // "Turning points" on the channels page searches and brings the
+    // turning-point page forward.
+    inner->setCurrentWidget(form_->controls().widget("tab_differentials_select"));
     Left_extreme_value = 0;
     values_slider_value = 0;
     values2_slider_value = 1999;
     form_->controls().as<QCheckBox>("diffs_turning_points_pos_cb")->setChecked(true);
     form_->controls().as<QCheckBox>("diffs_turning_points_neg_cb")->setChecked(true);
     click("turning_points_find_button");
+    EXPECT_EQ(inner->currentWidget(), form_->controls().widget("tab_turning_points"));
     auto* rate = form_->controls().as<QLabel>("turning_points_rate_label");
     ASSERT_NE(rate, nullptr);
     // The differential (a cosine) changes sign every 100 points: 20 crossings in 2000 points.
@@ -181,6 +184,15 @@ TEST_F(DifferentialWindow, ProcessedDifferentialAndItsTurningPointsFromThePage) 
     }
     EXPECT_EQ(eights, 10);
     EXPECT_EQ(nines, 10);
+
+    // "Close" goes back to the page shown before the turning points.
+    click("turning_points_close_button");
+    EXPECT_EQ(inner->currentWidget(), form_->controls().widget("tab_differentials_select"));
+    inner->setCurrentWidget(form_->controls().widget("tab_differentials_entry"));
+    click("turning_points_find_button");
+    EXPECT_EQ(inner->currentWidget(), form_->controls().widget("tab_turning_points"));
+    click("turning_points_close_button");
+    EXPECT_EQ(inner->currentWidget(), form_->controls().widget("tab_differentials_entry"));
 
     // "Clear channels" empties the lists and gives back the 63 sources.
     click("differentials_clear_selected_button");
