@@ -10,6 +10,7 @@
 #include "channels/differentials.h"
 #include "channels/dynamic_acceleration.h"
 #include "channels/later_steps.h"
+#include "channels/per_load_arrays.h"
 #include "channels/state.h"
 #include "channels/turning_points.h"
 #include "core/channel_catalogue.h"
@@ -264,6 +265,31 @@ void differential_entry_selected(ControlStore& c) {
         c.set_value_and_snapshot("differential_channels_smoothing_slider", e.smoothing_width);
     if (has(c, "differential_channels_smoothing_tb")) c.set_text("differential_channels_smoothing_tb", std::to_string(e.smoothing_width));
     if (has(c, "differentials_live_range_tb")) c.set_text("differentials_live_range_tb", std::to_string(e.range));
+}
+
+Rgb differential_entry_colour(const ControlStore& c) {
+    const int k = selected_entry(c, kColourCombo);
+    const std::span<std::int32_t> colours = arena_array<std::int32_t>(channels_arrays::differential_channels_array_channels_colours,
+                                                                      3 * kMaxDifferentialEntries);
+    if (k < 0 || static_cast<std::size_t>(3 * k + 2) >= colours.size()) return {128, 128, 128};
+    const auto at = static_cast<std::size_t>(3 * k);
+    return {colours[at], colours[at + 1], colours[at + 2]};
+}
+
+bool differential_channels_colour_select_button_Click(ControlStore& c, UiPort& ui) {
+    const int k = selected_entry(c, kColourCombo);
+    const std::span<std::int32_t> colours = arena_array<std::int32_t>(channels_arrays::differential_channels_array_channels_colours,
+                                                                      3 * kMaxDifferentialEntries);
+    if (k < 0 || static_cast<std::size_t>(3 * k + 2) >= colours.size()) return false;
+    const std::optional<Rgb> chosen = ui.choose_colour(differential_entry_colour(c));
+    if (chosen) {
+        const auto at = static_cast<std::size_t>(3 * k);
+        colours[at] = std::clamp(chosen->red, 0, 255);
+        colours[at + 1] = std::clamp(chosen->green, 0, 255);
+        colours[at + 2] = std::clamp(chosen->blue, 0, 255);
+    }
+    announce_changed();
+    return chosen.has_value();
 }
 
 void differential_refresh() {

@@ -793,6 +793,8 @@ constexpr ControlRow kRows[] = {
     {"differentials_clear_selected_button", K::button, "tab_differentials_select", "Clear channels", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
     {"differential_channels_channels_view_cbl", K::checked_list_box, "tab_differentials_entry", "", "", "", 0, 0, 0, {}, "", T::none, 1.0, false, "Processed (ticked: shown)"},
     {"differential_channels_colour_select_combo", K::combo_box, "tab_differentials_entry", "", "", "", -1, 0, 0, {}, "", T::none, 1.0, false, "Channel"},
+    {"differential_channels_colour_select_button", K::button, "tab_differentials_entry", "Pick colour", "Colour of the chosen differential's trace", "", 0, 0, 0, {}, "", T::none, 1.0, false},
+    {"differential_channels_colour_select_rect", K::label, "tab_differentials_entry", "", "Colour of the chosen differential's trace", "", 0, 0, 0, {}, "", T::none, 1.0, false},
     {"differential_channels_coeffs_tb", K::text_box, "tab_differentials_entry", "", "", "1.0", 0, 0, 0, {}, "", T::none, 1.0, false, "Amplitude coefficient"},
     {"differential_channels_coeffs_button", K::button, "tab_differentials_entry", "Set channel amplitude coefficient", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
     {"differentials_live_range_tb", K::text_box, "tab_differentials_entry", "", "", "5", 0, 0, 0, {}, "", T::none, 1.0, false, "Range (points)"},

@@ -9,7 +9,10 @@
 namespace zark {
 
 class ControlWidgets;
+class UiPort;
 
-void wire_differential_page(ControlWidgets& widgets, std::function<void()> after);
+// "Pick colour" asks `ui` for the chosen entry's colour and shows it beside
+// the button.
+void wire_differential_page(ControlWidgets& widgets, UiPort& ui, std::function<void()> after);
 
 }  // namespace zark

@@ -242,7 +242,7 @@ void Form1::wire_load_buttons() {
             widgets_->sync_from_store();
             if (loop_->recording_open()) driver_->request_pass();
         });
-    wire_differential_page(*widgets_, [this] {
+    wire_differential_page(*widgets_, services_.ui, [this] {
         widgets_->sync_from_store();
         if (loop_->recording_open()) driver_->request_pass();
     });

@@ -8,6 +8,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QImage>
 #include <QLabel>
 #include <QListWidget>
 #include <QTabWidget>
@@ -25,6 +26,7 @@
 #include "gui/support/x_display.h"
 #include "loop/analysis_loop.h"
 #include "support/logger_generator.h"
+#include "view3d/trace_buffers.h"
 
 namespace zark::ketravon {
 namespace {
@@ -111,6 +113,18 @@ TEST_F(DifferentialWindow, ProcessedDifferentialAndItsTurningPointsFromThePage) 
     EXPECT_TRUE(test::wait_until(
         [&] { return view->isVisible() && view->visualItemRect(view->item(0)).height() > 0; },
         "the processed list shown with its entry"));
+    // "Pick colour" gives the entry the colour chosen in the dialog; the
+    // sample beside it shows it.
+    ui_.colour_answers.push_back(Rgb{10, 200, 30});
+    click("differential_channels_colour_select_button");
+    EXPECT_TRUE(ui_.colour_answers.empty()) << "the colour dialog was asked";
+    EXPECT_FLOAT_EQ(differential_trace_style(0).green, 200 / 255.0f);
+    auto* sample = form_->controls().as<QLabel>("differential_channels_colour_select_rect");
+    ASSERT_NE(sample, nullptr);
+    EXPECT_TRUE(test::wait_until([&] { return sample->isVisible(); }, "the colour sample shown"));
+    const QImage shown = sample->grab().toImage();
+    const QColor middle = shown.pixelColor(shown.width() / 2, shown.height() / 2);
+    EXPECT_EQ(middle, QColor(10, 200, 30)) << middle.name().toStdString();
     form_->repaint();
     test::save_screen(*form_, "differential_entry.png");
 
