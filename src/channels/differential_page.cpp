@@ -22,6 +22,7 @@
 #include "import/state.h"
 #include "markers/marked_events.h"
 #include "markers/state.h"
+#include "vis/dot_plot.h"
 #include "vis/per_load_arrays.h"
 #include "vis/state.h"
 
@@ -121,6 +122,15 @@ void rewrite_page_lists(ControlStore& c, bool tick_all_views) {
     for (const ActivityInput& in : kPpamInputs) ppam.emplace_back(in.name);
     for (const std::string& v : views) ppam.push_back("Diff " + v);
     set_combo(c, "ppam_combo", std::move(ppam));
+    // The 3D histogram's three channel lists: the 48 rows of the
+    // visualisation channel table, then "Diff " and the label of every
+    // processed entry.
+    std::vector<std::string> rows;
+    for (const VisChannelRow& r : vis_channel_table()) rows.emplace_back(r.name);
+    for (const std::string& v : views) rows.push_back("Diff " + v);
+    for (std::string_view combo : {"opengl_even_select_3d_graph_combo_x", "opengl_even_select_3d_graph_combo_y",
+                                   "opengl_even_select_3d_graph_combo_z"})
+        if (has(c, combo)) set_combo(c, combo, rows);
 }
 
 void add_clicked(ControlStore& c) {

@@ -261,6 +261,16 @@ TEST(DifferentialRefresh, PpamOffersAndReadsEveryProcessedEntry) {
     EXPECT_EQ(combo.items[63], "Euler Orientation Z");
     EXPECT_EQ(combo.items[64], "Diff Temperature (R=2)");
     EXPECT_EQ(combo.items[65], "Diff Analog (R=2)");
+    // The 3D histogram's channel lists offer them after their 48 rows.
+    for (const char* name : {"opengl_even_select_3d_graph_combo_x", "opengl_even_select_3d_graph_combo_y",
+                             "opengl_even_select_3d_graph_combo_z"}) {
+        const auto& items = c.at(name).items;
+        ASSERT_EQ(items.size(), 50u) << name;
+        EXPECT_EQ(items[0], "Accel vectorial sum") << name;
+        EXPECT_EQ(items[47], "Light level") << name;
+        EXPECT_EQ(items[48], "Diff Temperature (R=2)") << name;
+        EXPECT_EQ(items[49], "Diff Analog (R=2)") << name;
+    }
     EXPECT_EQ(combo.value, 39) << "the previous choice stays while it is valid";
 
     struct Case {
@@ -281,8 +291,11 @@ TEST(DifferentialRefresh, PpamOffersAndReadsEveryProcessedEntry) {
         calculate_pam_actual();
         EXPECT_EQ(graph_data.at(ch::ppam, k.point), k.expected) << k.what;
     }
+    c.set_value("opengl_even_select_3d_graph_combo_z", 49);
     differential_page_click(c, "differentials_clear_selected_button");
     EXPECT_EQ(c.at("ppam_combo").items.size(), 64u);
+    EXPECT_EQ(c.at("opengl_even_select_3d_graph_combo_x").items.size(), 48u) << "the entries leave with \"Clear channels\"";
+    EXPECT_EQ(c.value("opengl_even_select_3d_graph_combo_z"), 0) << "a choice that left falls back to the first row";
     graph_data.release();
 }
 
