@@ -122,15 +122,23 @@ void rewrite_page_lists(ControlStore& c, bool tick_all_views) {
     for (const ActivityInput& in : kPpamInputs) ppam.emplace_back(in.name);
     for (const std::string& v : views) ppam.push_back("Diff " + v);
     set_combo(c, "ppam_combo", std::move(ppam));
-    // The 3D histogram's three channel lists: the 48 rows of the
-    // visualisation channel table, then "Diff " and the label of every
-    // processed entry.
+    // The histograms' channel lists: the 48 rows of the visualisation channel
+    // table (the 1D/2D histogram's Y list with the two PPAM rows, its X list
+    // also with "Time" and "Consecutiveness of nodes"), then "Diff " and the
+    // label of every processed entry.
     std::vector<std::string> rows;
     for (const VisChannelRow& r : vis_channel_table()) rows.emplace_back(r.name);
-    for (const std::string& v : views) rows.push_back("Diff " + v);
+    const auto with_diffs = [&views](std::vector<std::string> list) {
+        for (const std::string& v : views) list.push_back("Diff " + v);
+        return list;
+    };
     for (std::string_view combo : {"opengl_even_select_3d_graph_combo_x", "opengl_even_select_3d_graph_combo_y",
                                    "opengl_even_select_3d_graph_combo_z"})
-        if (has(c, combo)) set_combo(c, combo, rows);
+        if (has(c, combo)) set_combo(c, combo, with_diffs(rows));
+    rows.insert(rows.end(), {"PPAM", "PPAM Smoothed"});
+    if (has(c, "opengl_box4_1d2d_histplot_y")) set_combo(c, "opengl_box4_1d2d_histplot_y", with_diffs(rows));
+    rows.insert(rows.end(), {"Time", "Consecutiveness of nodes"});
+    if (has(c, "opengl_box4_1d2d_histplot_x")) set_combo(c, "opengl_box4_1d2d_histplot_x", with_diffs(rows));
 }
 
 void add_clicked(ControlStore& c) {

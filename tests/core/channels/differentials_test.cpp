@@ -261,15 +261,23 @@ TEST(DifferentialRefresh, PpamOffersAndReadsEveryProcessedEntry) {
     EXPECT_EQ(combo.items[63], "Euler Orientation Z");
     EXPECT_EQ(combo.items[64], "Diff Temperature (R=2)");
     EXPECT_EQ(combo.items[65], "Diff Analog (R=2)");
-    // The 3D histogram's channel lists offer them after their 48 rows.
-    for (const char* name : {"opengl_even_select_3d_graph_combo_x", "opengl_even_select_3d_graph_combo_y",
-                             "opengl_even_select_3d_graph_combo_z"}) {
-        const auto& items = c.at(name).items;
-        ASSERT_EQ(items.size(), 50u) << name;
-        EXPECT_EQ(items[0], "Accel vectorial sum") << name;
-        EXPECT_EQ(items[47], "Light level") << name;
-        EXPECT_EQ(items[48], "Diff Temperature (R=2)") << name;
-        EXPECT_EQ(items[49], "Diff Analog (R=2)") << name;
+    // The histograms' channel lists offer them after their own rows.
+    struct Histogram {
+        const char* combo;
+        std::size_t own;
+        const char* last_own;
+    };
+    for (const Histogram& h : {Histogram{"opengl_even_select_3d_graph_combo_x", 48, "Light level"},
+                               Histogram{"opengl_even_select_3d_graph_combo_y", 48, "Light level"},
+                               Histogram{"opengl_even_select_3d_graph_combo_z", 48, "Light level"},
+                               Histogram{"opengl_box4_1d2d_histplot_y", 50, "PPAM Smoothed"},
+                               Histogram{"opengl_box4_1d2d_histplot_x", 52, "Consecutiveness of nodes"}}) {
+        const auto& items = c.at(h.combo).items;
+        ASSERT_EQ(items.size(), h.own + 2) << h.combo;
+        EXPECT_EQ(items[0], "Accel vectorial sum") << h.combo;
+        EXPECT_EQ(items[h.own - 1], h.last_own) << h.combo;
+        EXPECT_EQ(items[h.own], "Diff Temperature (R=2)") << h.combo;
+        EXPECT_EQ(items[h.own + 1], "Diff Analog (R=2)") << h.combo;
     }
     EXPECT_EQ(combo.value, 39) << "the previous choice stays while it is valid";
 
@@ -295,6 +303,7 @@ TEST(DifferentialRefresh, PpamOffersAndReadsEveryProcessedEntry) {
     differential_page_click(c, "differentials_clear_selected_button");
     EXPECT_EQ(c.at("ppam_combo").items.size(), 64u);
     EXPECT_EQ(c.at("opengl_even_select_3d_graph_combo_x").items.size(), 48u) << "the entries leave with \"Clear channels\"";
+    EXPECT_EQ(c.at("opengl_box4_1d2d_histplot_x").items.size(), 52u);
     EXPECT_EQ(c.value("opengl_even_select_3d_graph_combo_z"), 0) << "a choice that left falls back to the first row";
     graph_data.release();
 }
