@@ -182,7 +182,7 @@ void Form1::wire_load_buttons() {
              {"pressure_subtract_set_button", pressure_subtract_set_button_Click},
              {"button9", +[] {
                   median_filter_set_Click();
-                  show_pressure_median_trace();  // the view draws the median from now on
+                  show_median_traces();  // the view draws the medians from now on
               }},
              {"mag_speed_smooth_set", mag_speed_smooth_set_Click}}) {
         widgets_->on_click(button, [this, handler] {

@@ -156,7 +156,7 @@ TEST(TraceBuffers, EachRefresherMarksExactlyItsOwnSlotsStale) {
         {"acc", transfer_graph_data_to_double_acc, {0, 1, 2, 45, 51, 52}},
         {"acc_sm", transfer_graph_data_to_double_acc_sm, {6, 7, 8, 46, 51, 52}},
         {"acc_sm_vecsum", transfer_graph_data_to_double_acc_sm_vecsum, {46}},
-        {"mag", transfer_graph_data_to_double_mag, {3, 4, 5, 47}},
+        {"mag", transfer_graph_data_to_double_mag, {3, 4, 5, 36, 37, 38, 47}},
         {"mag_sm", transfer_graph_data_to_double_mag_sm, {9, 10, 11, 48}},
         {"pressure_sm", transfer_graph_data_to_double_pressure_sm, {14, 35, 57, 59, 60}},
         {"analogue_sm", transfer_graph_data_to_double_analogue_sm, {32}},

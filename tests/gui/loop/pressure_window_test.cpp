@@ -52,7 +52,7 @@ TEST_F(PressureWindow, MedianAndSmoothingSetFromTheirPage) {
     click("convertnow");
     ASSERT_TRUE(form_->analysis().recording_open());
     const std::int32_t spike = graph_data.at(ch::pressure, 1025), level = graph_data.at(ch::pressure, 1024);
-    EXPECT_EQ(trace_group_value(3, 12), 0.0f) << "the view's pressure group starts without the median";
+    EXPECT_FALSE(median_traces_shown()) << "the view starts without the median traces";
     ASSERT_NE(spike, level) << "the recording's pressure spikes are read";
     // At load the median (width 7) already removes single-point spikes.
     EXPECT_EQ(graph_data.at(ch::pressure_median, 1025), level);
@@ -74,7 +74,7 @@ TEST_F(PressureWindow, MedianAndSmoothingSetFromTheirPage) {
     click("button9");
     ASSERT_TRUE(test::wait_until([&] { return graph_data.at(ch::pressure_median, 1025) == spike; },
                                  "the width-1 median copies the spike"));
-    EXPECT_EQ(trace_group_value(3, 12), 1.0f) << "\"Set\" shows the median in the view's pressure group";
+    EXPECT_TRUE(median_traces_shown()) << "\"Set\" shows the medians in the view";
     median_box->setText("8");
     click("button9");
     ASSERT_TRUE(test::wait_until([&] { return median_box->text() == "9"; }, "the box shows the width used"));
