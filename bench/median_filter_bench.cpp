@@ -1,6 +1,7 @@
 // Running median over a 1,000,000-point split at widths 3 and 301, over point
 // blocks on threads. Width 3 takes the middle of three values directly; wider
-// windows slide a sorted copy of the window. The baseline is a sort of every
+// windows rank the points of short stretches and slide a set of ranks, so
+// width 301 should stay within 4x of width 3. The baseline is a sort of every
 // window (nth_element, one thread), run at width 3 beside it.
 #include <benchmark/benchmark.h>
 

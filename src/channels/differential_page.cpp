@@ -10,6 +10,7 @@
 #include "channels/differentials.h"
 #include "channels/dynamic_acceleration.h"
 #include "channels/later_steps.h"
+#include "channels/per_load_arrays.h"
 #include "channels/state.h"
 #include "channels/turning_points.h"
 #include "core/channel_catalogue.h"
@@ -21,7 +22,9 @@
 #include "import/state.h"
 #include "markers/marked_events.h"
 #include "markers/state.h"
+#include "vis/dot_plot.h"
 #include "vis/per_load_arrays.h"
+#include "vis/state.h"
 
 namespace zark {
 namespace {
@@ -119,6 +122,23 @@ void rewrite_page_lists(ControlStore& c, bool tick_all_views) {
     for (const ActivityInput& in : kPpamInputs) ppam.emplace_back(in.name);
     for (const std::string& v : views) ppam.push_back("Diff " + v);
     set_combo(c, "ppam_combo", std::move(ppam));
+    // The histograms' channel lists: the 48 rows of the visualisation channel
+    // table (the 1D/2D histogram's Y list with the two PPAM rows, its X list
+    // also with "Time" and "Consecutiveness of nodes"), then "Diff " and the
+    // label of every processed entry.
+    std::vector<std::string> rows;
+    for (const VisChannelRow& r : vis_channel_table()) rows.emplace_back(r.name);
+    const auto with_diffs = [&views](std::vector<std::string> list) {
+        for (const std::string& v : views) list.push_back("Diff " + v);
+        return list;
+    };
+    for (std::string_view combo : {"opengl_even_select_3d_graph_combo_x", "opengl_even_select_3d_graph_combo_y",
+                                   "opengl_even_select_3d_graph_combo_z"})
+        if (has(c, combo)) set_combo(c, combo, with_diffs(rows));
+    rows.insert(rows.end(), {"PPAM", "PPAM Smoothed"});
+    if (has(c, "opengl_box4_1d2d_histplot_y")) set_combo(c, "opengl_box4_1d2d_histplot_y", with_diffs(rows));
+    rows.insert(rows.end(), {"Time", "Consecutiveness of nodes"});
+    if (has(c, "opengl_box4_1d2d_histplot_x")) set_combo(c, "opengl_box4_1d2d_histplot_x", with_diffs(rows));
 }
 
 void add_clicked(ControlStore& c) {
@@ -265,6 +285,31 @@ void differential_entry_selected(ControlStore& c) {
     if (has(c, "differentials_live_range_tb")) c.set_text("differentials_live_range_tb", std::to_string(e.range));
 }
 
+Rgb differential_entry_colour(const ControlStore& c) {
+    const int k = selected_entry(c, kColourCombo);
+    const std::span<std::int32_t> colours = arena_array<std::int32_t>(channels_arrays::differential_channels_array_channels_colours,
+                                                                      3 * kMaxDifferentialEntries);
+    if (k < 0 || static_cast<std::size_t>(3 * k + 2) >= colours.size()) return {128, 128, 128};
+    const auto at = static_cast<std::size_t>(3 * k);
+    return {colours[at], colours[at + 1], colours[at + 2]};
+}
+
+bool differential_channels_colour_select_button_Click(ControlStore& c, UiPort& ui) {
+    const int k = selected_entry(c, kColourCombo);
+    const std::span<std::int32_t> colours = arena_array<std::int32_t>(channels_arrays::differential_channels_array_channels_colours,
+                                                                      3 * kMaxDifferentialEntries);
+    if (k < 0 || static_cast<std::size_t>(3 * k + 2) >= colours.size()) return false;
+    const std::optional<Rgb> chosen = ui.choose_colour(differential_entry_colour(c));
+    if (chosen) {
+        const auto at = static_cast<std::size_t>(3 * k);
+        colours[at] = std::clamp(chosen->red, 0, 255);
+        colours[at + 1] = std::clamp(chosen->green, 0, 255);
+        colours[at + 2] = std::clamp(chosen->blue, 0, 255);
+    }
+    announce_changed();
+    return chosen.has_value();
+}
+
 void differential_refresh() {
     ControlStore* c = given_controls();
     if (!c || !calc_differentials || differentials.selection.processed == 0) return;
@@ -355,12 +400,39 @@ void calculate_turning_point_data() {
     std::span<bool> detected = arena_array<bool>(vis_arrays::turning_points_detected, n);
     std::span<float> angle = arena_array<float>(vis_arrays::turning_points_detected_angle, n);
     if (!heading || n <= 0 || dispersion.empty() || detected.empty() || angle.empty()) return;
+    // The first dead-reckoning instance finding turning points decides the Marked Events.
+    const auto finds_turning_points = [](const Visualisation& v) {
+        return v.vis_in_use && v.vis_type == 11 && v.dr_turning_points;  // 11: dead reckoning
+    };
+    const Visualisation* noted = nullptr;
+    for (const Visualisation& v : myViz)
+        if (finds_turning_points(v)) {
+            noted = &v;
+            break;
+        }
     const HeadingChangePoints r = calculate_heading_change_points({heading, static_cast<std::size_t>(n)},
                                                                   static_cast<int>(turning_point_window_width),
                                                                   turning_point_angle_threshold, dispersion, detected, angle);
     chgpt_array = r.change_points;
     turning_point_data_ready = true;
     average_circ_sd = static_cast<float>(r.average);
+
+    // Points without a time of day count as seconds of their own.
+    const auto second_of_day = [](std::int64_t i) -> std::int64_t {
+        if (i >= day_counter_info.points()) return -1 - i;
+        const DayValues t = day_counter_info.values(i);
+        return t[kPlaneHour] * 3600 + t[kPlaneMinute] * 60 + t[kPlaneSecond];
+    };
+    for (const Visualisation& v : myViz)
+        if (finds_turning_points(v) && v.dr_tp_one_per_second) keep_one_turning_point_per_second(detected, dispersion, second_of_day);
+    notifications().announce({Notice::group_channels_changed, static_cast<int>(ChannelGroup::turning_points)});
+
+    std::int32_t* events = graph_data.row(ch::marked_events);
+    if (noted && noted->dr_tp_mark_events && events) {
+        mark_turning_point_events(detected, noted->dr_tp_mark_value, noted->marked_events_only, Left_extreme_value,
+                                  Right_extreme_value, {events, static_cast<std::size_t>(n)});
+        marked_events_changed();
+    }
 }
 
 SplitRange bookmark_search_range(std::int64_t split, std::int64_t events_per_file) {

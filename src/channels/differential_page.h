@@ -8,6 +8,8 @@
 #include <span>
 #include <string_view>
 
+#include "platform/ui_port.h"
+
 namespace zark {
 
 class ControlStore;
@@ -42,6 +44,13 @@ int mark_events_current_bookmark_diff_tp(ControlStore& c);
 void differential_entry_settings_changed(ControlStore& c);
 // Another entry chosen: its settings are shown in the boxes.
 void differential_entry_selected(ControlStore& c);
+// The colour of the entry chosen in the combo (grey while none is stored or
+// no entry is chosen), 0 to 255 per component.
+Rgb differential_entry_colour(const ControlStore& c);
+// "Pick colour": the colour dialog opens on the chosen entry's colour; on OK
+// the entry's trace takes the new colour. In every case the in-view groups
+// and their labels are rebuilt. Returns whether a colour was stored.
+bool differential_channels_colour_select_button_Click(ControlStore& c, UiPort& ui);
 // After a load: a new split, so the rows are computed again over it.
 void differential_channels_after_load();
 // The heading change points for dead reckoning, over smoothed heading (channel 69).

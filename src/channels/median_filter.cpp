@@ -1,7 +1,7 @@
 #include "channels/median_filter.h"
 
 #include <algorithm>
-#include <cstring>
+#include <bit>
 #include <vector>
 
 #include "core/point_blocks.h"
@@ -10,8 +10,8 @@
 namespace zark {
 
 MedianWindow median_window_from_text(std::string_view text) {
-    // The window's values are copied per point; a width past a million points
-    // would only clear the row, so it is capped there.
+    // A width past a million points would only clear the row (no split is
+    // that long), so it is capped there; the window keeps its places in 32 bits.
     constexpr std::int64_t kWidest = 1000001;
     const auto typed = parse_integer(text);
     std::int64_t w = typed ? std::clamp<std::int64_t>(*typed, 1, kWidest) : 7;
@@ -21,47 +21,150 @@ MedianWindow median_window_from_text(std::string_view text) {
 
 namespace {
 
-// Position of the first value not below `value` in the sorted win[0, w), w >= 1.
-// The halving steps choose by a conditional move, not a branch: on noisy
-// data the branch of a plain binary search is a coin toss at every step.
-inline std::int64_t lower_bound_branchless(const std::int32_t* win, std::int64_t w, std::int32_t value) {
-    const std::int32_t* first = win;
-    std::int64_t len = w;
-    while (len > 1) {
-        const std::int64_t half = len / 2;
-        first += (first[half - 1] < value) ? half : 0;
-        len -= half;
+// Space reused by the stretches of one block.
+struct RankScratch {
+    std::vector<std::uint64_t> keys, spare;
+    std::vector<std::int32_t> rank, sorted;
+};
+
+// The values of a stretch of the row replaced by their ranks: rank[j] is the
+// place of v[j] in the sorted stretch (equal values in the order of their
+// points, so every rank is taken once) and sorted[r] the value of rank r.
+// A least-significant-digit radix sort of the values less the smallest, over
+// as many 11-bit digits as the spread of the stretch needs (two for a slowly
+// moving signal, three at most).
+void rank_values(const std::int32_t* v, std::int64_t m, RankScratch& s) {
+    constexpr int kBits = 11;
+    constexpr std::size_t kBuckets = std::size_t{1} << kBits;
+    const auto count = static_cast<std::size_t>(m);
+    const auto [lowest, highest] = std::minmax_element(v, v + m);
+    const auto spread = static_cast<std::uint32_t>(static_cast<std::int64_t>(*highest) - *lowest);
+    const int digits = (static_cast<int>(std::bit_width(spread)) + kBits - 1) / kBits;  // 0: all equal, in order
+    // Offset from the smallest in the high 32 bits, the point in the low 32.
+    s.keys.resize(count);
+    s.spare.resize(count);
+    std::uint64_t* keys = s.keys.data();
+    std::uint64_t* spare = s.spare.data();
+    std::int64_t histogram[3][kBuckets] = {};
+    for (std::size_t j = 0; j < count; ++j) {
+        const auto key = static_cast<std::uint32_t>(static_cast<std::int64_t>(v[j]) - *lowest);
+        keys[j] = (std::uint64_t{key} << 32) | j;
+        for (int d = 0; d < digits; ++d) ++histogram[d][(key >> (d * kBits)) & (kBuckets - 1)];
     }
-    return (first - win) + (*first < value ? 1 : 0);
+    for (int d = 0; d < digits; ++d) {
+        std::int64_t start = 0;
+        for (std::int64_t& h : histogram[d]) {
+            const std::int64_t c = h;
+            h = start;
+            start += c;
+        }
+        const int shift = 32 + d * kBits;
+        for (std::size_t j = 0; j < count; ++j) {
+            const std::uint64_t k = keys[j];
+            spare[histogram[d][(k >> shift) & (kBuckets - 1)]++] = k;
+        }
+        std::swap(keys, spare);
+    }
+    s.rank.resize(count);
+    s.sorted.resize(count);
+    for (std::size_t p = 0; p < count; ++p) {
+        s.sorted[p] = static_cast<std::int32_t>(static_cast<std::int64_t>(keys[p] >> 32) + *lowest);
+        s.rank[static_cast<std::uint32_t>(keys[p])] = static_cast<std::int32_t>(p);
+    }
 }
 
-// dest[i] for i in [begin, end) (all inside [half, n - half)) from a sorted
-// window started at begin.
+// The ranks inside the window as bits, with a second level of one bit per
+// non-empty word, so the next or previous rank present is found by scanning
+// at most a few words whatever the gap between two values.
+class RankSet {
+public:
+    void clear(std::int64_t ranks) {
+        words_.assign(static_cast<std::size_t>(ranks / 64 + 1), 0);
+        summary_.assign(words_.size() / 64 + 1, 0);
+    }
+    void insert(std::int64_t r) {
+        const auto w = static_cast<std::size_t>(r >> 6);
+        words_[w] |= std::uint64_t{1} << (r & 63);
+        summary_[w >> 6] |= std::uint64_t{1} << (w & 63);
+    }
+    void erase(std::int64_t r) {
+        const auto w = static_cast<std::size_t>(r >> 6);
+        words_[w] &= ~(std::uint64_t{1} << (r & 63));
+        const std::uint64_t mark = std::uint64_t{1} << (w & 63);
+        summary_[w >> 6] = (summary_[w >> 6] & ~mark) | (words_[w] != 0 ? mark : 0);
+    }
+    // The smallest rank present above r; one must be.
+    std::int64_t next_after(std::int64_t r) const {
+        auto w = static_cast<std::size_t>(r >> 6);
+        const int bit = static_cast<int>(r & 63);
+        const std::uint64_t here = bit == 63 ? 0 : words_[w] & (~std::uint64_t{0} << (bit + 1));
+        if (here != 0) return static_cast<std::int64_t>(w * 64) + std::countr_zero(here);
+        std::size_t s = w >> 6;
+        std::uint64_t marks = (w & 63) == 63 ? 0 : summary_[s] & (~std::uint64_t{0} << ((w & 63) + 1));
+        while (marks == 0) marks = summary_[++s];
+        w = s * 64 + static_cast<std::size_t>(std::countr_zero(marks));
+        return static_cast<std::int64_t>(w * 64) + std::countr_zero(words_[w]);
+    }
+    // The largest rank present below r; one must be.
+    std::int64_t previous_before(std::int64_t r) const {
+        auto w = static_cast<std::size_t>(r >> 6);
+        const int bit = static_cast<int>(r & 63);
+        const std::uint64_t here = bit == 0 ? 0 : words_[w] & (~std::uint64_t{0} >> (64 - bit));
+        if (here != 0) return static_cast<std::int64_t>(w * 64) + 63 - std::countl_zero(here);
+        std::size_t s = w >> 6;
+        std::uint64_t marks = (w & 63) == 0 ? 0 : summary_[s] & (~std::uint64_t{0} >> (64 - (w & 63)));
+        while (marks == 0) marks = summary_[--s];
+        w = s * 64 + 63 - static_cast<std::size_t>(std::countl_zero(marks));
+        return static_cast<std::int64_t>(w * 64) + 63 - std::countl_zero(words_[w]);
+    }
+
+private:
+    std::vector<std::uint64_t> words_, summary_;
+};
+
+// dest[i] for i in [begin, end) from one window started at begin, half >= 2.
+// The points the windows cover are ranked once; the window is then a set of
+// ranks with the median's rank, half of them below it: a step moves one rank
+// in and one out, which leaves half - 1, half or half + 1 below the median, and
+// the median moves to the rank present next below or above it. With at least
+// two ranks on either side of the median both neighbours exist, and both are
+// found every step so that the choice is a selection, not a branch.
+void median_over_stretch(const std::int32_t* src, std::int64_t half, std::int64_t begin, std::int64_t end,
+                         std::int32_t* dest, RankScratch& scratch, RankSet& window) {
+    const std::int64_t w = 2 * half + 1, lo = begin - half, m = end - begin + 2 * half;
+    rank_values(src + lo, m, scratch);
+    const std::int32_t* rank = scratch.rank.data();  // rank[j - lo] for row point j
+    const std::int32_t* sorted = scratch.sorted.data();
+    window.clear(m);
+    std::vector<std::int32_t> first(rank, rank + w);
+    for (const std::int32_t r : first) window.insert(r);
+    std::nth_element(first.begin(), first.begin() + half, first.end());
+    std::int64_t median = first[static_cast<std::size_t>(half)];
+    dest[begin] = sorted[median];
+    for (std::int64_t i = begin + 1; i < end; ++i) {
+        const std::int64_t in = rank[i + half - lo], out = rank[i - half - 1 - lo];
+        window.insert(in);
+        window.erase(out);
+        // +1: one more below the median than above it, so it moves down.
+        const int shift = (in < median ? 1 : 0) - (out < median ? 1 : 0);
+        if (out == median) median = window.next_after(median);  // as many below as before
+        const std::int64_t up = window.next_after(median), down = window.previous_before(median);
+        median = shift > 0 ? down : shift < 0 ? up : median;
+        dest[i] = sorted[median];
+    }
+}
+
+// dest[i] for i in [begin, end) (all inside [half, n - half)), half >= 2, in
+// stretches of a few thousand points (more for wide windows): the ranks of a
+// short stretch sort in cache and lie close together, so the median moves
+// within a word or two of bits.
 void median_over(const std::int32_t* src, std::int64_t half, std::int64_t begin, std::int64_t end,
                  std::int32_t* dest) {
-    if (begin >= end) return;
-    const std::int64_t w = 2 * half + 1;
-    std::vector<std::int32_t> window(src + begin - half, src + begin + half + 1);
-    std::sort(window.begin(), window.end());
-    std::int32_t* const win = window.data();
-    dest[begin] = win[half];
-    for (std::int64_t i = begin + 1; i < end; ++i) {
-        const std::int32_t out = src[i - half - 1];
-        const std::int32_t in = src[i + half];
-        if (out != in) {
-            const std::int64_t po = lower_bound_branchless(win, w, out);
-            const std::int64_t pi = lower_bound_branchless(win, w, in);
-            if (pi > po) {
-                // The values between move down over the one leaving.
-                std::memmove(win + po, win + po + 1, static_cast<std::size_t>(pi - 1 - po) * sizeof(std::int32_t));
-                win[pi - 1] = in;
-            } else {
-                std::memmove(win + pi + 1, win + pi, static_cast<std::size_t>(po - pi) * sizeof(std::int32_t));
-                win[pi] = in;
-            }
-        }
-        dest[i] = win[half];
-    }
+    const std::int64_t stretch = std::max<std::int64_t>(8192, 16 * half);
+    RankScratch scratch;
+    RankSet window;
+    for (std::int64_t b = begin; b < end; b += stretch)
+        median_over_stretch(src, half, b, std::min(end, b + stretch), dest, scratch, window);
 }
 
 // Width 3: the middle of three values, no window kept.

@@ -168,6 +168,8 @@ void pressure_geomagnetism_median_filter() {
     median_filter_channels(w.width);
     normalise_mag_data_pending();
     mag_smoothing_changed = true;
+    request_later_step(LaterStep::pressure_trace_buffers);  // the medians' traces
+    request_later_step(LaterStep::mag_trace_buffers);
     request_later_step(LaterStep::rebuild_visualisations);
     request_later_step(LaterStep::redraw);
 }

@@ -129,6 +129,47 @@ void convert_turning_points_to_marked_events(std::span<const std::int32_t> marks
     }
 }
 
+int keep_one_turning_point_per_second(std::span<bool> detected, std::span<const float> dispersion,
+                                      const std::function<std::int64_t(std::int64_t)>& second_of_day) {
+    const std::size_t n = std::min(detected.size(), dispersion.size());
+    std::vector<std::size_t> group;  // the marks of the current second
+    int removed = 0;
+    const auto settle = [&] {
+        if (group.size() < 2) return;
+        std::size_t keep = group.front();
+        for (const std::size_t i : group)
+            if (dispersion[i] > dispersion[keep]) keep = i;
+        for (const std::size_t i : group)
+            if (i != keep) {
+                detected[i] = false;
+                ++removed;
+            }
+    };
+    std::int64_t second = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        if (!detected[i]) continue;
+        const std::int64_t s = second_of_day(static_cast<std::int64_t>(i));
+        if (!group.empty() && s != second) {
+            settle();
+            group.clear();
+        }
+        second = s;
+        group.push_back(i);
+    }
+    return removed;  // the last group stays as it is
+}
+
+void mark_turning_point_events(std::span<const bool> detected, std::int32_t v, bool window_only, std::int64_t left,
+                               std::int64_t right, std::span<std::int32_t> events) {
+    const auto n = static_cast<std::int64_t>(std::min(detected.size(), events.size()));
+    const std::int64_t a = std::max<std::int64_t>(0, left), b = std::min(n - 1, right);
+    for (std::int64_t i = a; i <= b; ++i)
+        if (events[static_cast<std::size_t>(i)] == v) events[static_cast<std::size_t>(i)] = 0;
+    const std::int64_t from = window_only ? a : 0, to = window_only ? b : n - 1;
+    for (std::int64_t i = from; i <= to; ++i)
+        if (detected[static_cast<std::size_t>(i)]) events[static_cast<std::size_t>(i)] = v;
+}
+
 HeadingChangePoints calculate_heading_change_points(std::span<const std::int32_t> heading, int window,
                                                     double angle_threshold, std::span<float> dispersion,
                                                     std::span<bool> detected, std::span<float> detected_angle) {

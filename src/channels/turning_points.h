@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <vector>
 
@@ -59,6 +60,21 @@ inline std::vector<std::int32_t> chgpt_array;
 inline float average_circ_sd = 0;
 // The heading change points were computed for the loaded split.
 inline bool turning_point_data_ready = false;
+
+// Keeps at most one heading turning point per second: consecutive marks in
+// `detected` whose points share a second of day (second_of_day(i)) form a
+// group, and of a group of two or more only the mark with the largest
+// dispersion stays (the first on ties). The split's last group is left as it
+// is. Returns the marks removed.
+int keep_one_turning_point_per_second(std::span<bool> detected, std::span<const float> dispersion,
+                                      const std::function<std::int64_t(std::int64_t)>& second_of_day);
+
+// Writes the heading turning points as Marked Events of value v. Events equal
+// to v in the visible window [left, right] are cleared first; then the marked
+// points get v: only those inside the window when `window_only`, else every
+// marked point of the split.
+void mark_turning_point_events(std::span<const bool> detected, std::int32_t v, bool window_only, std::int64_t left,
+                               std::int64_t right, std::span<std::int32_t> events);
 
 HeadingChangePoints calculate_heading_change_points(std::span<const std::int32_t> heading, int window,
                                                     double angle_threshold, std::span<float> dispersion,

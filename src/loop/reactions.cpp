@@ -279,10 +279,8 @@ void geomag_median(UpdateContext&) {
 }
 
 void differential_channels(UpdateContext& u) { differential_entry_settings_changed(u.c); }
-void differential_colour(UpdateContext& u) {
-    differential_entry_selected(u.c);
-    differential_channel_colour_select_pending();
-}
+// The window shows the chosen entry's colour beside "Pick colour" itself.
+void differential_colour(UpdateContext& u) { differential_entry_selected(u.c); }
 
 constexpr std::string_view kCategoryCombos[] = {"bookmark_category_combo", "expression_build_bookmark_categories_combo",
                                                 "time_series_expression_builder_bookmark_category_combo"};

@@ -791,8 +791,10 @@ constexpr ControlRow kRows[] = {
     {"differential_channels_channels_selected_cbl", K::checked_list_box, "tab_differentials_select", "", "", "", -1, 0, 0, {}, "", T::none, 1.0, false, "Selected"},
     {"differential_channels_process_channels_button", K::button, "tab_differentials_select", "Process channels", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
     {"differentials_clear_selected_button", K::button, "tab_differentials_select", "Clear channels", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
-    {"differential_channels_channels_view_cbl", K::checked_list_box, "tab_differentials_select", "", "", "", 0, 0, 0, {}, "", T::none, 1.0, false, "Processed (ticked: shown)"},
+    {"differential_channels_channels_view_cbl", K::checked_list_box, "tab_differentials_entry", "", "", "", 0, 0, 0, {}, "", T::none, 1.0, false, "Processed (ticked: shown)"},
     {"differential_channels_colour_select_combo", K::combo_box, "tab_differentials_entry", "", "", "", -1, 0, 0, {}, "", T::none, 1.0, false, "Channel"},
+    {"differential_channels_colour_select_button", K::button, "tab_differentials_entry", "Pick colour", "Colour of the chosen differential's trace", "", 0, 0, 0, {}, "", T::none, 1.0, false},
+    {"differential_channels_colour_select_rect", K::label, "tab_differentials_entry", "", "Colour of the chosen differential's trace", "", 0, 0, 0, {}, "", T::none, 1.0, false},
     {"differential_channels_coeffs_tb", K::text_box, "tab_differentials_entry", "", "", "1.0", 0, 0, 0, {}, "", T::none, 1.0, false, "Amplitude coefficient"},
     {"differential_channels_coeffs_button", K::button, "tab_differentials_entry", "Set channel amplitude coefficient", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
     {"differentials_live_range_tb", K::text_box, "tab_differentials_entry", "", "", "5", 0, 0, 0, {}, "", T::none, 1.0, false, "Range (points)"},
@@ -815,12 +817,13 @@ constexpr ControlRow kRows[] = {
     {"diffs_turning_points_pos_cb", K::check_box, "tab_turning_points", "Identify -ve turning points", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
     {"diffs_turning_points_neg_cb", K::check_box, "tab_turning_points", "Identify +ve turning points", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
     {"diffs_turning_points_fix_max_cb", K::check_box, "tab_turning_points", "Fix abs max diff", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
-    {"turning_points_find_button", K::button, "tab_turning_points", "Turning points", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
+    {"turning_points_find_button", K::button, "tab_differentials_select", "Turning points", "Show the turning points of the processed differentials", "", 0, 0, 0, {}, "", T::none, 1.0, false},
     {"turning_points_convert_to_marked_events_button", K::button, "tab_turning_points", "Convert to Marked Events", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
     {"diffs_turning_points_mark_events_bookmark_button", K::button, "tab_turning_points", "Mark Events current Bookmark Category", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
     {"diff_deviation_percent", K::label, "tab_turning_points", "", "", "10", 0, 0, 0, {}, "", T::none, 1.0, false, "Threshold %"},
     {"diff_deviation_max_value", K::label, "tab_turning_points", "", "", "0", 0, 0, 0, {}, "", T::none, 1.0, false, "Max abs diff"},
     {"turning_points_rate_label", K::label, "tab_turning_points", "", "", "", 0, 0, 0, {}, "", T::none, 1.0, false, "Turning points"},
+    {"turning_points_close_button", K::button, "tab_turning_points", "Close", "Back to the page shown before the turning points", "", 0, 0, 0, {}, "", T::none, 1.0, false},
 };
 
 }  // namespace

@@ -63,7 +63,7 @@ constexpr Copy kCopies[] = {
     {21, 47, 4096}, {22, 66, 4096}, {29, 156, 1000}, {30, 82, 1000}, {31, 8, 4096}, {32, 141, 4096},
     {33, 161, 1}, {34, 38, 4096}, {42, 130, 4096}, {43, 131, 4096}, {44, 132, 4096}, {49, 171, 1000},
     {51, 158, 4096}, {52, 159, 4096}, {53, 39, 4096}, {54, 162, 4096}, {55, 170, 4096}, {56, 173, 1000},
-    {57, 174, 1000}, {58, 175, 100}, {59, 176, 1000}, {60, 177, 1000},
+    {57, 174, 1000}, {58, 175, 100}, {59, 176, 1000}, {60, 177, 1000}, {35, 52, 1000},
 };
 // The angle slots: a fraction of a turn, or the cosine when column 25 of the
 // angle's group is set.
@@ -88,9 +88,11 @@ void copy_angle(float* out, std::int64_t n, int channel, int group) {
     }
 }
 
-// Magnetometry less its offsets (slots 3 to 5) and its vector sum (47).
+// Magnetometry less its offsets (slots 3 to 5), its vector sum (47) and its
+// running medians less the same offsets (36 to 38).
 void magnetometry(float* out, std::int64_t n, int slot) {
-    const std::int32_t *x = graph_data.row(3), *y = graph_data.row(4), *z = graph_data.row(5);
+    const int first = slot >= 36 && slot <= 38 ? 53 : 3;
+    const std::int32_t *x = graph_data.row(first), *y = graph_data.row(first + 1), *z = graph_data.row(first + 2);
     if (x == nullptr || y == nullptr || z == nullptr) return zeros(out, n);
     const auto axis = [&](int a, std::int64_t i) {
         const std::int32_t* r = a == 0 ? x : (a == 1 ? y : z);
@@ -101,7 +103,8 @@ void magnetometry(float* out, std::int64_t n, int slot) {
         for (std::int64_t i = 0; i < n; ++i) out[i] = std::sqrt(sq(axis(0, i)) + sq(axis(1, i)) + sq(axis(2, i)));
         return;
     }
-    for (std::int64_t i = 0; i < n; ++i) out[i] = axis(slot - 3, i);
+    const int a = first == 53 ? slot - 36 : slot - 3;
+    for (std::int64_t i = 0; i < n; ++i) out[i] = axis(a, i);
 }
 
 // Vector sum of three channels / 4096, all axes.
@@ -150,7 +153,7 @@ void smoothed_vector_sum(float* out, std::int64_t n) {
 }
 
 // Writes the n held values of `slot` from its sources. Slots no source
-// writes (35 to 41, the audio trigger's 61) hold zeros.
+// writes (39 to 41, the audio trigger's 61) hold zeros.
 void compute_slot(int slot, float* out, std::int64_t n) {
     for (const Copy& c : kCopies)
         if (c.slot == slot) return copy_channel(out, n, c.channel, c.divisor);
@@ -158,6 +161,7 @@ void compute_slot(int slot, float* out, std::int64_t n) {
         if (a.slot == slot) return copy_angle(out, n, a.channel, a.group);
     switch (slot) {
     case 3: case 4: case 5: case 47: return magnetometry(out, n, slot);
+    case 36: case 37: case 38: return magnetometry(out, n, slot);
     case 48: return vector_sum(out, n, 108);
     case 45: {
         const std::int32_t *x = graph_data.row(0), *y = graph_data.row(1), *z = graph_data.row(2);
@@ -607,7 +611,7 @@ float trace_slot_x(int slot, std::int64_t point) {
 
 std::vector<int> trace_group_slots(int group) {
     static const std::vector<int> kFixed[kFixedTraceGroups] = {
-        {0, 1, 2, 6, 7, 8}, {3, 4, 5, 9, 10, 11}, {12}, {13, 14}, {15, 16}, {17, 18}, {19, 20}, {21, 22},
+        {0, 1, 2, 6, 7, 8}, {3, 4, 5, 9, 10, 11, 36, 37, 38}, {12}, {13, 14, 35}, {15, 16}, {17, 18}, {19, 20}, {21, 22},
         {23, 24}, {25, 26}, {27, 28}, {29, 49}, {}, {31, 32}, {}, {34}, {}, {}, {}, {}, {42, 43, 44}, {45},
         {46}, {47}, {48}, {50}, {51}, {52}, {53}, {54, 55}, {56, 57}, {58}, {59, 60}, {61}};
     if (group < 0) return {};
@@ -641,11 +645,20 @@ void transfer_graph_data_to_double() {
 void transfer_graph_data_to_double_acc() { mark_stale({0, 1, 2, 45, 51, 52}); }
 void transfer_graph_data_to_double_acc_sm() { mark_stale({6, 7, 8, 46, 51, 52}); }
 void transfer_graph_data_to_double_acc_sm_vecsum() { mark_stale({46}); }
-void transfer_graph_data_to_double_mag() { mark_stale({3, 4, 5, 47}); }
+void transfer_graph_data_to_double_mag() { mark_stale({3, 4, 5, 36, 37, 38, 47}); }
 void transfer_graph_data_to_double_mag_sm() { mark_stale({9, 10, 11, 48}); }
-void transfer_graph_data_to_double_pressure_sm() { mark_stale({14, 57, 59, 60}); }
+void transfer_graph_data_to_double_pressure_sm() { mark_stale({14, 35, 57, 59, 60}); }
+
+namespace {
+bool g_median_traces_shown = false;
+}  // namespace
+void show_median_traces() { g_median_traces_shown = true; }
+bool median_traces_shown() { return g_median_traces_shown; }
 void transfer_graph_data_to_double_analogue_sm() { mark_stale({32}); }
-void transfer_graph_data_to_double_turning_points() { mark_stale({50}); }
+void transfer_graph_data_to_double_turning_points() {
+    mark_stale({50});
+    if (refresh_allowed()) g_turning_points_strip.stale = true;  // the detected marks
+}
 void transfer_graph_data_to_double_variance_sm() { mark_stale({29, 49}); }
 void transfer_graph_data_to_double_vedba_sm() { mark_stale({15, 16}); }
 void transfer_graph_data_to_double_vesba_sm() { mark_stale({17, 18}); }
@@ -920,6 +933,7 @@ float trace_group_value(int group, int column) {
 
 void initialise_3d_2d_amp_offs_sliders() {
     const int bursts = std::max(0, num_burst_chans);
+    g_median_traces_shown = false;
     // Rows are replaced, not appended: every load starts from the initial rows.
     _3d_2d_amp_offs_sliders_more_rows.assign(static_cast<std::size_t>(bursts + kDifferentialGroupRows) * kTraceGroupFields,
                                             0.0f);
@@ -1053,7 +1067,7 @@ namespace {
 
 struct TraceStaleness {
     StaleRange marked_events;
-    std::array<bool, static_cast<std::size_t>(ChannelGroup::differentials) + 1> groups{};  // by ChannelGroup
+    std::array<bool, static_cast<std::size_t>(ChannelGroup::turning_points) + 1> groups{};  // by ChannelGroup
 };
 TraceStaleness g_stale;
 
@@ -1112,6 +1126,7 @@ void refresh_stale_trace_buffers() {
     }
     if (take(ChannelGroup::variance)) transfer_graph_data_to_double_variance_sm();
     if (take(ChannelGroup::differentials)) create_3d_2d_smoothing_channels_diffs();
+    if (take(ChannelGroup::turning_points)) transfer_graph_data_to_double_turning_points();
 }
 
 }  // namespace zark

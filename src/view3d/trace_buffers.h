@@ -100,9 +100,15 @@ void transfer_graph_data_to_double();
 void transfer_graph_data_to_double_acc();              // 0, 1, 2, 45, 51, 52
 void transfer_graph_data_to_double_acc_sm();           // 6, 7, 8, 46, 51, 52
 void transfer_graph_data_to_double_acc_sm_vecsum();    // 46
-void transfer_graph_data_to_double_mag();              // 3, 4, 5, 47
+void transfer_graph_data_to_double_mag();              // 3, 4, 5, 36, 37, 38, 47
 void transfer_graph_data_to_double_mag_sm();           // 9, 10, 11, 48
-void transfer_graph_data_to_double_pressure_sm();      // 14, 57, 59, 60
+void transfer_graph_data_to_double_pressure_sm();      // 14, 35, 57, 59, 60
+// Slots 35 to 38 hold the running medians of the pressure (channel 52 / 1000)
+// and of the magnetometer X, Y, Z (channels 53 to 55 less the offsets,
+// / 4096). The pressure and magnetometry groups draw them once a median
+// width has been set; a load starts with them hidden.
+void show_median_traces();
+bool median_traces_shown();
 void transfer_graph_data_to_double_analogue_sm();      // 32
 void transfer_graph_data_to_double_turning_points();   // 50
 void transfer_graph_data_to_double_variance_sm();      // 29, 49

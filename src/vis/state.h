@@ -309,6 +309,10 @@ struct Visualisation {
     std::int64_t dr_whole_file_stride = 1;  // every n-th data point in the whole-file magnetometer arrays
     double dr_wind_offset_x = 0, dr_wind_offset_y = 0;
     bool dr_turning_points = false, dr_tp_interrogate = false;
+    // The heading turning points found for this instance: at most one per
+    // second, and written as Marked Events of value dr_tp_mark_value.
+    bool dr_tp_one_per_second = false, dr_tp_mark_events = false;
+    std::int32_t dr_tp_mark_value = 1;
     std::int32_t dr_tp_selected = -1, dr_tp_selected_dp = 0;
     std::string dr_tp_date_label, dr_tp_time_label;
     // Dead reckoning: the instance's settings and its last build.

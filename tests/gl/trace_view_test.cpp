@@ -50,6 +50,8 @@ std::vector<std::int32_t> test_scheme() {
     };
     set(0, 255, 0, 0);     // acceleration X raw
     set(3, 255, 255, 0);   // acceleration X smoothed
+    set(22, 0, 255, 0);    // the pressure's running median
+    set(15, 0, 255, 0);    // the magnetometer X running median
     set(75, 0, 0, 0);      // horizontal lines: black, out of the way
     set(76, 0, 0, 0);
     return s;
@@ -115,6 +117,90 @@ protected:
     std::unique_ptr<TraceSplit> split_;
     std::vector<std::int32_t> scheme_;
 };
+
+// Pixels of the medians' colour (pure green in the test scheme, drawn at
+// `alpha` over black) in the trace panel right of the group labels, and the
+// rows they span.
+struct GreenPixels {
+    int count = 0, top = kH, bottom = -1;
+};
+GreenPixels median_pixels(const OsMesaSurface& s, double alpha = 1.0) {
+    GreenPixels g;
+    for (int y = 0; y < kH; ++y)
+        for (int x = kW / 5; x < kW; ++x) {
+            const auto c = s.pixel(x, y);
+            if (c[1] > 200 * alpha && c[0] < 60 && c[2] < 60) {
+                ++g.count;
+                g.top = std::min(g.top, y);
+                g.bottom = std::max(g.bottom, y);
+            }
+        }
+    return g;
+}
+
+// The pressure group draws the running median of the pressure (channel 52)
+// once a median width has been set; before that only the raw and smoothed
+// pressure (grey here) are drawn. A new median shows at the next frame after
+// the pressure group's refresh.
+TEST_F(TraceView, PressureMedianDrawnOnceAWidthWasSet) {
+    constexpr std::int64_t kPoints = 2000;
+    prepare(kPoints);
+    _3d_2d_channels_enabled[0] = false;
+    _3d_2d_channels_enabled[3] = true;
+    const auto ramp = [&](auto i) { return 99'900'000 + static_cast<std::int32_t>(200'000 * i / (kPoints - 1)); };
+    split_->fill(7, ramp);  // 999 to 1001 mbar
+    split_->fill(32, ramp);
+    split_->fill(52, [&](auto i) { return ramp(kPoints - 1 - i); });  // 1001 down to 999
+    draw();
+    EXPECT_FALSE(median_traces_shown()) << "a load starts with the median hidden";
+    EXPECT_EQ(median_pixels(surface_).count, 0);
+    show_median_traces();
+    draw();
+    const GreenPixels falling = median_pixels(surface_);
+    EXPECT_GT(falling.count, 100) << "the median is drawn";
+    EXPECT_GT(falling.bottom - falling.top, 8) << "as a ramp across the group's height";
+    std::vector<std::uint8_t> rgb;  // bottom row first, as the file writer takes it
+    for (int y = kH - 1; y >= 0; --y)
+        for (int x = 0; x < kW; ++x)
+            for (int c : surface_.pixel(x, y)) rgb.push_back(static_cast<std::uint8_t>(c));
+    EXPECT_TRUE(gltest::save_frame_png(rgb, kW, kH, "traces_pressure_median.png"));
+
+    split_->fill(52, [](auto) { return 100'000'000; });
+    transfer_graph_data_to_double_pressure_sm();
+    draw();
+    const GreenPixels flat = median_pixels(surface_);
+    EXPECT_GT(flat.count, 100);
+    EXPECT_LE(flat.bottom - flat.top, 3) << "the flat median replaced the ramp";
+}
+
+// The magnetometry group draws the running median of each raw axis it shows
+// (channels 53 to 55 less the offsets) once a median width has been set, and
+// a new load hides them again.
+TEST_F(TraceView, MagnetometerMediansDrawnWithTheirRawAxes) {
+    constexpr std::int64_t kPoints = 2000;
+    prepare(kPoints);
+    _3d_2d_channels_enabled[0] = false;
+    _3d_2d_channels_enabled[1] = true;
+    float* g = trace_group_row(1);
+    g[11] = 1;  // raw X shown, Y and Z not
+    g[12] = g[13] = g[18] = g[19] = g[20] = 0;
+    magxoff = 1000;
+    split_->fill(3, [](auto) { return 1000; });  // raw X flat at 0 once the offset is taken off
+    split_->fill(53, [&](auto i) { return 1000 + static_cast<std::int32_t>(4096 * i / (kPoints - 1)); });
+    draw();
+    EXPECT_EQ(median_pixels(surface_, 0.7).count, 0);
+    show_median_traces();
+    draw();
+    const GreenPixels rising = median_pixels(surface_, 0.7);
+    EXPECT_GT(rising.count, 100) << "the X median is drawn";
+    EXPECT_GT(rising.bottom - rising.top, 8) << "as a ramp";
+    g[11] = 0;  // raw X hidden: its median goes with it
+    draw();
+    EXPECT_EQ(median_pixels(surface_, 0.7).count, 0);
+    g[11] = 1;
+    initialise_3d_2d_amp_offs_sliders();  // what a new load does
+    EXPECT_FALSE(median_traces_shown());
+}
 
 TEST_F(TraceView, RampLandsOnItsPixelsWithAndWithoutSubsampling) {
     for (std::int64_t points : {200, 20000}) {

@@ -229,7 +229,15 @@ QWidget* make_widget(const ControlRow& row, const ControlState& state) {
                 if (row.kind == ControlKind::checked_list_box) entry->setCheckState(Qt::Unchecked);
             }
             if (state.value >= 0 && state.value < w->count()) w->setCurrentRow(state.value);
-            w->setFixedSize(160, 60);
+            // Tall enough to read and tick several entries at a time, within
+            // the height of a page; longer lists scroll.
+            constexpr int kVisibleRows = 6;
+            QListWidgetItem probe(QStringLiteral("Xg"));
+            if (row.kind == ControlKind::checked_list_box) probe.setCheckState(Qt::Unchecked);
+            const int row_height = std::max(w->fontMetrics().height() + 2, probe.sizeHint().height());
+            w->setUniformItemSizes(true);
+            w->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+            w->setFixedSize(200, kVisibleRows * row_height + 2 * w->frameWidth());
             return w;
         }
         case ControlKind::group_box: {

@@ -1,6 +1,7 @@
 // The buttons of the differential-channels page on the real window: each runs
 // its action on the store (channels/differential_page.h) and the window then
-// shows what changed.
+// shows what changed. "Turning points" also brings the turning-point page
+// forward and its "Close" returns to the page shown before.
 #pragma once
 
 #include <functional>
@@ -8,7 +9,10 @@
 namespace zark {
 
 class ControlWidgets;
+class UiPort;
 
-void wire_differential_page(ControlWidgets& widgets, std::function<void()> after);
+// "Pick colour" asks `ui` for the chosen entry's colour and shows it beside
+// the button.
+void wire_differential_page(ControlWidgets& widgets, UiPort& ui, std::function<void()> after);
 
 }  // namespace zark

@@ -42,6 +42,7 @@
 #include "view3d/view_switch.h"
 #include "vis/instances.h"
 #include "view3d/state.h"
+#include "view3d/trace_buffers.h"
 #include "platform/qt/qt_ui_port.h"
 #include "ui/control_status.h"
 
@@ -179,7 +180,10 @@ void Form1::wire_load_buttons() {
              {"ground_pressure_set_button", ground_pressure_set_button_Click},
              {"pressure_ground_air_set_button", pressure_ground_air_set_button_Click},
              {"pressure_subtract_set_button", pressure_subtract_set_button_Click},
-             {"button9", median_filter_set_Click},
+             {"button9", +[] {
+                  median_filter_set_Click();
+                  show_median_traces();  // the view draws the medians from now on
+              }},
              {"mag_speed_smooth_set", mag_speed_smooth_set_Click}}) {
         widgets_->on_click(button, [this, handler] {
             if (loop_->recording_open()) handler();
@@ -238,7 +242,7 @@ void Form1::wire_load_buttons() {
             widgets_->sync_from_store();
             if (loop_->recording_open()) driver_->request_pass();
         });
-    wire_differential_page(*widgets_, [this] {
+    wire_differential_page(*widgets_, services_.ui, [this] {
         widgets_->sync_from_store();
         if (loop_->recording_open()) driver_->request_pass();
     });

@@ -432,6 +432,12 @@ private:
                 line(-2, 0, 2, 0);
             }
         }
+        // The magnetometer's running medians with their raw axes, once a width was set.
+        for (int c = 0; c < 3 && enabled(1) && median_traces_shown(); ++c) {
+            if (col(1, 11 + c) == 0.0f) continue;
+            frame(baseline(1), h_ * k_ * col(1, 0) * flip(1, 25 + c) * 3);
+            trace(36 + c, scheme(15 + c), 0.7f);
+        }
     }
     bool zero_g_line() const { return s_.zero_g_line; }
 
@@ -536,6 +542,10 @@ private:
     void groups() {
         if (enabled(2)) group_traces(2, 12, light_ ? 18 : 19, -1, 0, Flip::own, true);
         group_traces(3, 13, 20, 14, 21, Flip::own, true);
+        if (enabled(3) && median_traces_shown()) {  // the pressure's running median, once a width was set
+            frame(baseline(3), standard_height(3) * flip(3), col(3, 3));
+            trace_from(35, step_, scheme(22), 1.0f);
+        }
         group_traces(4, 15, 25, 16, 26, Flip::none, false);
         group_traces(5, 17, 27, 18, 101, Flip::none, false);
         group_traces(6, 19, 29, 20, 103, Flip::none, false);

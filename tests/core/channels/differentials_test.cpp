@@ -14,6 +14,10 @@
 #include "core/state.h"
 #include "ui/control_table.h"
 #include "core/channel_matrix.h"
+#include "channels/per_load_arrays.h"
+#include "core/per_load_arrays.h"
+#include "support/scripted_ui.h"
+#include "view3d/trace_buffers.h"
 
 namespace zark {
 namespace {
@@ -257,6 +261,24 @@ TEST(DifferentialRefresh, PpamOffersAndReadsEveryProcessedEntry) {
     EXPECT_EQ(combo.items[63], "Euler Orientation Z");
     EXPECT_EQ(combo.items[64], "Diff Temperature (R=2)");
     EXPECT_EQ(combo.items[65], "Diff Analog (R=2)");
+    // The histograms' channel lists offer them after their own rows.
+    struct Histogram {
+        const char* combo;
+        std::size_t own;
+        const char* last_own;
+    };
+    for (const Histogram& h : {Histogram{"opengl_even_select_3d_graph_combo_x", 48, "Light level"},
+                               Histogram{"opengl_even_select_3d_graph_combo_y", 48, "Light level"},
+                               Histogram{"opengl_even_select_3d_graph_combo_z", 48, "Light level"},
+                               Histogram{"opengl_box4_1d2d_histplot_y", 50, "PPAM Smoothed"},
+                               Histogram{"opengl_box4_1d2d_histplot_x", 52, "Consecutiveness of nodes"}}) {
+        const auto& items = c.at(h.combo).items;
+        ASSERT_EQ(items.size(), h.own + 2) << h.combo;
+        EXPECT_EQ(items[0], "Accel vectorial sum") << h.combo;
+        EXPECT_EQ(items[h.own - 1], h.last_own) << h.combo;
+        EXPECT_EQ(items[h.own], "Diff Temperature (R=2)") << h.combo;
+        EXPECT_EQ(items[h.own + 1], "Diff Analog (R=2)") << h.combo;
+    }
     EXPECT_EQ(combo.value, 39) << "the previous choice stays while it is valid";
 
     struct Case {
@@ -277,8 +299,12 @@ TEST(DifferentialRefresh, PpamOffersAndReadsEveryProcessedEntry) {
         calculate_pam_actual();
         EXPECT_EQ(graph_data.at(ch::ppam, k.point), k.expected) << k.what;
     }
+    c.set_value("opengl_even_select_3d_graph_combo_z", 49);
     differential_page_click(c, "differentials_clear_selected_button");
     EXPECT_EQ(c.at("ppam_combo").items.size(), 64u);
+    EXPECT_EQ(c.at("opengl_even_select_3d_graph_combo_x").items.size(), 48u) << "the entries leave with \"Clear channels\"";
+    EXPECT_EQ(c.at("opengl_box4_1d2d_histplot_x").items.size(), 52u);
+    EXPECT_EQ(c.value("opengl_even_select_3d_graph_combo_z"), 0) << "a choice that left falls back to the first row";
     graph_data.release();
 }
 
@@ -344,6 +370,54 @@ TEST(BookmarkTurningPoints, SearchesEveryShownBookmarkAndKeepsTheEventsThere) {
     initial_events_per_file = 0;
     Left_extreme_value = Right_extreme_value = values_slider_value = values2_slider_value = 0;
     differential_page_click(c, "differentials_clear_selected_button");
+    graph_data.release();
+}
+
+// "Pick colour" gives the entry chosen in the combo the colour picked in the
+// dialog, which its trace then draws with; a cancelled dialog or no chosen
+// entry changes nothing.
+TEST(DifferentialColour, PickColourStoresTheChosenEntrysColour) {
+    ControlStore c{control_table(), polled_controls()};
+    GivenControlsScope given(c);
+    graph_data.allocate(40);
+    target_events = 40;
+    static constexpr const ArraySpec* kRows[] = {&channels_arrays::differential_channels_array_channels_colours};
+    const PerLoadPart part{kRows};
+    const PerLoadTable table{std::span<const PerLoadPart>(&part, 1)};
+    SizeSymbols symbols;
+    symbols.D = 63;
+    ASSERT_EQ(per_load_arena().allocate(table, symbols, {}), nullptr);
+    per_load_arena().fill<std::int32_t>(channels_arrays::differential_channels_array_channels_colours, 128);
+    test::ScriptedUi ui;
+
+    // No entry yet: no dialog.
+    ui.colour_answers.push_back(Rgb{1, 2, 3});
+    EXPECT_FALSE(differential_channels_colour_select_button_Click(c, ui));
+    EXPECT_EQ(ui.colour_answers.size(), 1u);
+    ui.colour_answers.clear();
+
+    auto& enable = c.at("differential_channels_channels_enable_cbl");
+    enable.ticks.assign(enable.items.size(), 0);
+    enable.ticks[kTemperature] = 1;
+    enable.ticks[kAnalog] = 1;
+    differential_page_click(c, "differential_channels_channels_add_to_selected_button");
+    differential_page_click(c, "differential_channels_process_channels_button");
+    c.set_value("differential_channels_colour_select_combo", 1);  // "Analog"
+    ui.colour_answers.push_back(Rgb{10, 200, 30});
+    EXPECT_TRUE(differential_channels_colour_select_button_Click(c, ui));
+    EXPECT_EQ(differential_entry_colour(c).green, 200);
+    const DifferentialTraceStyle analog = differential_trace_style(1), temperature = differential_trace_style(0);
+    EXPECT_FLOAT_EQ(analog.red, 10 / 255.0f);
+    EXPECT_FLOAT_EQ(analog.green, 200 / 255.0f);
+    EXPECT_FLOAT_EQ(analog.blue, 30 / 255.0f);
+    EXPECT_FLOAT_EQ(temperature.green, 128 / 255.0f) << "the other entry keeps its colour";
+
+    ui.colour_answers.push_back(std::nullopt);  // cancelled
+    EXPECT_FALSE(differential_channels_colour_select_button_Click(c, ui));
+    EXPECT_EQ(differential_entry_colour(c).red, 10);
+
+    differential_page_click(c, "differentials_clear_selected_button");
+    per_load_arena().release();
     graph_data.release();
 }
 

@@ -67,6 +67,39 @@ TEST(RunningMedian, EqualsASortOfEveryWindow) {
     }
 }
 
+// Rows longer than the stretches the filter ranks at a time (a few thousand
+// points), so windows cross from one stretch into the next: a drifting noisy
+// row like a pressure record, a rising and a falling ramp, and a row of a few
+// repeated values.
+TEST(RunningMedian, LongRowsEqualASortOfEveryWindow) {
+    constexpr std::size_t kPoints = 40'000;
+    std::mt19937 gen(17);
+    std::normal_distribution<double> noise(0, 3000);
+    std::uniform_int_distribution<std::int32_t> few(0, 2);
+    std::vector<std::vector<std::int32_t>> rows(4, std::vector<std::int32_t>(kPoints));
+    double level = 101'300'000;
+    for (std::size_t i = 0; i < kPoints; ++i) {
+        level += noise(gen) * 0.05;
+        rows[0][i] = static_cast<std::int32_t>(level + noise(gen));
+        rows[1][i] = static_cast<std::int32_t>(i) * 7 - 100'000;
+        rows[2][i] = 2'000'000'000 - static_cast<std::int32_t>(i) * 50'000;
+        rows[3][i] = few(gen);
+    }
+    for (int w : {5, 301, 2001}) {
+        const std::size_t h = static_cast<std::size_t>(w / 2);
+        for (std::size_t r = 0; r < rows.size(); ++r) {
+            const auto& src = rows[r];
+            std::vector<std::int32_t> ref(src.size(), 0), win(static_cast<std::size_t>(w));
+            for (std::size_t i = h; i + h < src.size(); ++i) {
+                std::copy(src.begin() + static_cast<long>(i - h), src.begin() + static_cast<long>(i + h + 1), win.begin());
+                std::nth_element(win.begin(), win.begin() + static_cast<long>(h), win.end());
+                ref[i] = win[h];
+            }
+            for (int blocks : {0, 1, 5}) EXPECT_EQ(median_of(src, w, blocks), ref) << "w = " << w << ", row " << r << ", blocks " << blocks;
+        }
+    }
+}
+
 TEST(RunningMedian, WindowFromTheBox) {
     const std::pair<const char*, int> cases[] = {{"8", 9}, {"7", 7}, {"1", 1}, {"0", 1}, {"-4", 1},
                                                  {"seven", 7}, {"", 7}, {"2.5", 7}};

@@ -6,7 +6,17 @@
 #include <numbers>
 #include <vector>
 
+#include "channels/differential_page.h"
 #include "channels/turning_points.h"
+#include "core/channel_catalogue.h"
+#include "core/per_load_arrays.h"
+#include "core/state.h"
+#include "core/day_counter_table.h"
+#include "channel_fixture.h"
+#include "channels/state.h"
+#include "import/state.h"
+#include "vis/per_load_arrays.h"
+#include "vis/state.h"
 
 namespace zark {
 namespace {
@@ -169,6 +179,121 @@ TEST(HeadingChangePoints, OppositeHeadingsStayFiniteAndTinyWindowsDoNothing) {
     auto det = std::make_unique<bool[]>(10);
     const std::vector<std::int32_t> small(10, 0);
     EXPECT_TRUE(calculate_heading_change_points(small, 1, 30, disp, {det.get(), 10}, ang).change_points.empty());
+}
+
+// Marks grouped by their second: of two or more in one second only the one
+// with the largest dispersion stays (the first on ties); the split's last
+// group is left as it is.
+TEST(HeadingTurningPointsPerSecond, OneMarkPerSecondExceptTheLastGroup) {
+    struct Case {
+        const char* what;
+        std::vector<int> seconds;       // per point
+        std::vector<float> dispersion;  // per point
+        std::vector<bool> marks, kept;
+    };
+    const Case cases[] = {
+        {"largest dispersion stays", {0, 0, 0, 1, 1}, {1, 3, 2, 0, 0}, {1, 1, 1, 0, 1}, {0, 1, 0, 0, 1}},
+        {"ties keep the first", {0, 0, 0, 1, 1}, {2, 2, 1, 0, 0}, {1, 1, 1, 0, 1}, {1, 0, 0, 0, 1}},
+        {"the last group stays whole", {0, 1, 1, 1, 1}, {5, 1, 2, 3, 4}, {1, 1, 1, 0, 1}, {1, 1, 1, 0, 1}},
+        {"single marks stay", {0, 1, 2, 3, 3}, {1, 1, 1, 1, 1}, {1, 1, 0, 1, 0}, {1, 1, 0, 1, 0}},
+        {"groups split by the second, not by gaps", {4, 4, 5, 5, 6}, {1, 2, 2, 1, 0}, {1, 1, 1, 1, 1},
+         {0, 1, 1, 0, 1}},
+    };
+    for (const Case& c : cases) {
+        const std::size_t n = c.marks.size();
+        auto detected = std::make_unique<bool[]>(n);
+        for (std::size_t i = 0; i < n; ++i) detected[i] = c.marks[i];
+        const int removed = keep_one_turning_point_per_second(
+            {detected.get(), n}, c.dispersion, [&](std::int64_t i) { return c.seconds[static_cast<std::size_t>(i)]; });
+        int expected_removed = 0;
+        for (std::size_t i = 0; i < n; ++i) {
+            EXPECT_EQ(detected[i], c.kept[i]) << c.what << ", point " << i;
+            expected_removed += c.marks[i] && !c.kept[i];
+        }
+        EXPECT_EQ(removed, expected_removed) << c.what;
+    }
+}
+
+// Events equal to the value are cleared in the window; marked points get it
+// everywhere, or only inside the window when dead-reckoning by Marked Events.
+TEST(HeadingTurningPointsPerSecond, MarkedEventsInTheWindowOrTheWholeSplit) {
+    const bool marks[8] = {false, true, false, false, false, true, false, true};
+    const std::vector<std::int32_t> before = {5, 0, 5, 3, 5, 0, 5, 0};
+    std::vector<std::int32_t> split = before, window = before;
+    mark_turning_point_events(marks, 5, false, 2, 5, split);
+    EXPECT_EQ(split, (std::vector<std::int32_t>{5, 5, 0, 3, 0, 5, 5, 5}));
+    mark_turning_point_events(marks, 5, true, 2, 5, window);
+    EXPECT_EQ(window, (std::vector<std::int32_t>{5, 0, 0, 3, 0, 5, 5, 0}));
+}
+
+// The heading pass's turning points with a dead-reckoning instance that
+// filters them to one per second and marks them as Marked Events.
+TEST(HeadingTurningPointsPerSecond, DeadReckoningInstanceFiltersAndMarks) {
+    const std::vector<std::int32_t> heading = blocks({0, 90, 0, 90, 0, 90, 0, 90}, 500);
+    const auto n = static_cast<std::int64_t>(heading.size());
+    testing_support::load_empty_split(n);
+    for (std::int64_t i = 0; i < n; ++i) graph_data.set(ch::heading_smoothed, i, heading[static_cast<std::size_t>(i)]);
+    // Seconds of 1800 points: the turns near 1000 and 1500 share second 0.
+    std::vector<std::int16_t> planes(static_cast<std::size_t>(6 * n), 0);
+    for (std::int64_t i = 0; i < n; ++i) planes[static_cast<std::size_t>(3 * n + i)] = static_cast<std::int16_t>(i / 1800);
+    const DayCounterTable saved_times = day_counter_info;
+    day_counter_info = DayCounterTable::from_planes(planes);
+    graph_data.set(ch::marked_events, 100, 5);   // in the window: cleared
+    graph_data.set(ch::marked_events, 3900, 5);  // outside it: kept
+    const std::int64_t saved_left = Left_extreme_value, saved_right = Right_extreme_value;
+    Left_extreme_value = 0;
+    Right_extreme_value = 999;
+    // The load's turning-point arrays, alone.
+    static constexpr const ArraySpec* kRows[] = {&vis_arrays::turning_points, &vis_arrays::turning_points_detected_angle,
+                                                 &vis_arrays::turning_points_detected};
+    const PerLoadPart part{kRows};
+    const PerLoadTable table{std::span<const PerLoadPart>(&part, 1)};
+    SizeSymbols symbols;
+    symbols.E = n;
+    ASSERT_EQ(per_load_arena().allocate(table, symbols, {}), nullptr);
+    const Visualisation saved_instance = myViz[0];
+    const bool saved_ready = turning_point_data_ready;
+    Visualisation& dr = myViz[0];
+    dr.vis_type = 11;
+    dr.vis_in_use = true;
+    dr.dr_turning_points = true;
+    turning_point_window_width = 26;
+    turning_point_angle_threshold = 30;
+
+    calculate_turning_point_data();
+    const auto detected = per_load_arena().get<bool>(vis_arrays::turning_points_detected);
+    const auto dispersion = per_load_arena().get<float>(vis_arrays::turning_points);
+    std::vector<std::int64_t> all;
+    for (std::int64_t i = 0; i < n; ++i)
+        if (detected[static_cast<std::size_t>(i)]) all.push_back(i);
+    ASSERT_EQ(all.size(), 4u) << "four turns without the filter";
+    ASSERT_LT(all[1], 1800);
+    ASSERT_GE(all[2], 1800);
+    EXPECT_EQ(graph_data.at(ch::marked_events, 100), 5) << "no Marked Events without the instance asking";
+
+    dr.dr_tp_one_per_second = true;
+    dr.dr_tp_mark_events = true;
+    dr.dr_tp_mark_value = 5;
+    calculate_turning_point_data();
+    const std::int64_t first_kept =
+        dispersion[static_cast<std::size_t>(all[1])] > dispersion[static_cast<std::size_t>(all[0])] ? all[1] : all[0];
+    std::vector<std::int64_t> kept;
+    for (std::int64_t i = 0; i < n; ++i)
+        if (detected[static_cast<std::size_t>(i)]) kept.push_back(i);
+    EXPECT_EQ(kept, (std::vector<std::int64_t>{first_kept, all[2], all[3]}));
+    for (const std::int64_t i : kept) EXPECT_EQ(graph_data.at(ch::marked_events, i), 5) << i;
+    EXPECT_EQ(graph_data.at(ch::marked_events, 100), 0);
+    EXPECT_EQ(graph_data.at(ch::marked_events, 3900), 5);
+
+    myViz[0] = saved_instance;
+    turning_point_data_ready = saved_ready;
+    chgpt_array.clear();
+    per_load_arena().release();
+    day_counter_info = saved_times;
+    Left_extreme_value = saved_left;
+    Right_extreme_value = saved_right;
+    graph_data.release();
+    target_events = 0;
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QImage>
 #include <QLabel>
 #include <QListWidget>
 #include <QTabWidget>
@@ -25,6 +26,7 @@
 #include "gui/support/x_display.h"
 #include "loop/analysis_loop.h"
 #include "support/logger_generator.h"
+#include "view3d/trace_buffers.h"
 
 namespace zark::ketravon {
 namespace {
@@ -95,23 +97,48 @@ TEST_F(DifferentialWindow, ProcessedDifferentialAndItsTurningPointsFromThePage) 
         EXPECT_NEAR(row[static_cast<std::size_t>(i)], expected, 1e-6) << i;
     }
 
-    EXPECT_TRUE(test::wait_until(
-        [&] {
-            return view->isVisible() && view->visualItemRect(view->item(0)).height() > 0 &&
-                   selected->visualItemRect(selected->item(0)).height() > 0;
-        },
-        "the processed list shown with its entry"));
+    EXPECT_TRUE(test::wait_until([&] { return selected->visualItemRect(selected->item(0)).height() > 0; },
+                                 "the selected list shown with its entry"));
+    // The source list shows six whole entries at a time, inside the page.
+    const QRect sixth = sources->visualItemRect(sources->item(5));
+    EXPECT_TRUE(sources->viewport()->rect().contains(sixth)) << "the sixth source is cut off";
+    QWidget* page = form_->controls().widget("tab_differentials_select");
+    EXPECT_TRUE(page->rect().contains(QRect(sources->mapTo(page, QPoint(0, 0)), sources->size())))
+        << "the source list reaches past its page";
     form_->repaint();
     test::save_screen(*form_, "differential_channels.png");
 
+    // The processed entries sit with the per-entry settings.
+    inner->setCurrentWidget(form_->controls().widget("tab_differentials_entry"));
+    EXPECT_TRUE(test::wait_until(
+        [&] { return view->isVisible() && view->visualItemRect(view->item(0)).height() > 0; },
+        "the processed list shown with its entry"));
+    // "Pick colour" gives the entry the colour chosen in the dialog; the
+    // sample beside it shows it.
+    ui_.colour_answers.push_back(Rgb{10, 200, 30});
+    click("differential_channels_colour_select_button");
+    EXPECT_TRUE(ui_.colour_answers.empty()) << "the colour dialog was asked";
+    EXPECT_FLOAT_EQ(differential_trace_style(0).green, 200 / 255.0f);
+    auto* sample = form_->controls().as<QLabel>("differential_channels_colour_select_rect");
+    ASSERT_NE(sample, nullptr);
+    EXPECT_TRUE(test::wait_until([&] { return sample->isVisible(); }, "the colour sample shown"));
+    const QImage shown = sample->grab().toImage();
+    const QColor middle = shown.pixelColor(shown.width() / 2, shown.height() / 2);
+    EXPECT_EQ(middle, QColor(10, 200, 30)) << middle.name().toStdString();
+    form_->repaint();
+    test::save_screen(*form_, "differential_entry.png");
+
     // Turning points between the white lines, both directions.
-    inner->setCurrentWidget(form_->controls().widget("tab_turning_points"));
+    // "Turning points" on the channels page searches and brings the
+    // turning-point page forward.
+    inner->setCurrentWidget(form_->controls().widget("tab_differentials_select"));
     Left_extreme_value = 0;
     values_slider_value = 0;
     values2_slider_value = 1999;
     form_->controls().as<QCheckBox>("diffs_turning_points_pos_cb")->setChecked(true);
     form_->controls().as<QCheckBox>("diffs_turning_points_neg_cb")->setChecked(true);
     click("turning_points_find_button");
+    EXPECT_EQ(inner->currentWidget(), form_->controls().widget("tab_turning_points"));
     auto* rate = form_->controls().as<QLabel>("turning_points_rate_label");
     ASSERT_NE(rate, nullptr);
     // The differential (a cosine) changes sign every 100 points: 20 crossings in 2000 points.
@@ -171,6 +198,15 @@ TEST_F(DifferentialWindow, ProcessedDifferentialAndItsTurningPointsFromThePage) 
     }
     EXPECT_EQ(eights, 10);
     EXPECT_EQ(nines, 10);
+
+    // "Close" goes back to the page shown before the turning points.
+    click("turning_points_close_button");
+    EXPECT_EQ(inner->currentWidget(), form_->controls().widget("tab_differentials_select"));
+    inner->setCurrentWidget(form_->controls().widget("tab_differentials_entry"));
+    click("turning_points_find_button");
+    EXPECT_EQ(inner->currentWidget(), form_->controls().widget("tab_turning_points"));
+    click("turning_points_close_button");
+    EXPECT_EQ(inner->currentWidget(), form_->controls().widget("tab_differentials_entry"));
 
     // "Clear channels" empties the lists and gives back the 63 sources.
     click("differentials_clear_selected_button");

@@ -18,6 +18,7 @@
 #include "gui/support/x_display.h"
 #include "loop/analysis_loop.h"
 #include "support/logger_generator.h"
+#include "view3d/trace_buffers.h"
 
 namespace zark::ketravon {
 namespace {
@@ -51,6 +52,7 @@ TEST_F(PressureWindow, MedianAndSmoothingSetFromTheirPage) {
     click("convertnow");
     ASSERT_TRUE(form_->analysis().recording_open());
     const std::int32_t spike = graph_data.at(ch::pressure, 1025), level = graph_data.at(ch::pressure, 1024);
+    EXPECT_FALSE(median_traces_shown()) << "the view starts without the median traces";
     ASSERT_NE(spike, level) << "the recording's pressure spikes are read";
     // At load the median (width 7) already removes single-point spikes.
     EXPECT_EQ(graph_data.at(ch::pressure_median, 1025), level);
@@ -72,6 +74,7 @@ TEST_F(PressureWindow, MedianAndSmoothingSetFromTheirPage) {
     click("button9");
     ASSERT_TRUE(test::wait_until([&] { return graph_data.at(ch::pressure_median, 1025) == spike; },
                                  "the width-1 median copies the spike"));
+    EXPECT_TRUE(median_traces_shown()) << "\"Set\" shows the medians in the view";
     median_box->setText("8");
     click("button9");
     ASSERT_TRUE(test::wait_until([&] { return median_box->text() == "9"; }, "the box shows the width used"));
