@@ -198,7 +198,14 @@ void map_to_scene(DrResult& r, const DrInputs& in, const DrSettings& s) {
     m.aspect_y = wider > 0 ? ns / wider : 1;
     if (!(m.aspect_x > 0)) m.aspect_x = 1;
     if (!(m.aspect_y > 0)) m.aspect_y = 1;
-    r.scene_width_m = long_lat_to_distance(x_lo, (la_lo + la_hi) / 2, x_hi, (la_lo + la_hi) / 2);
+    // The box spans `wider` on both axes: in degrees of latitude (a meridian's
+    // measure) while stretched, in metres while locked.
+    m.extent_m = m.stretched ? long_lat_to_distance(0, 0, 0, wider) : wider;
+    m.grid_extent_m = dr_grid_extent(m.extent_m);
+    // With the metres scale the box spans the rounded extent, so the track
+    // shrinks by exact / rounded and each grid line lands on a round distance.
+    m.metres_scale = s.metres_labels && m.grid_extent_m > 0 ? m.extent_m / m.grid_extent_m : 1;
+    r.scene_width_m = s.metres_labels && m.grid_extent_m > 0 ? m.grid_extent_m : m.extent_m;
     m.centre_offset = {0, 0, 0};
     if (s.centralise && n > 0) {
         const auto k = static_cast<std::size_t>(std::clamp(r.white_line_point, 0, r.point_count - 1));
@@ -221,13 +228,14 @@ void map_to_scene(DrResult& r, const DrInputs& in, const DrSettings& s) {
 std::array<double, 3> DrSceneMapping::to_scene(double lon, double lat, double third) const {
     const double x = stretched ? lon_mid + (lon - lon_mid) * std::cos(lat * kRad) : lon;
     const double z = inverted ? -third : third;
-    return {map_axis(x, lon_min, lon_max) * aspect_x - centre_offset[0],
-            map_axis(lat, lat_min, lat_max) * aspect_y - centre_offset[1],
+    return {map_axis(x, lon_min, lon_max) * aspect_x * metres_scale - centre_offset[0],
+            map_axis(lat, lat_min, lat_max) * aspect_y * metres_scale - centre_offset[1],
             map_axis(z, alt_min, alt_max) * vertical - centre_offset[2]};
 }
 
 std::array<double, 3> DrSceneMapping::from_scene(double x, double y, double z) const {
     x += centre_offset[0], y += centre_offset[1], z += centre_offset[2];
+    if (metres_scale != 0) x /= metres_scale, y /= metres_scale;
     const double lat = unmap_axis(aspect_y != 0 ? y / aspect_y : y, lat_min, lat_max);
     const double xs = unmap_axis(aspect_x != 0 ? x / aspect_x : x, lon_min, lon_max);
     const double lon = stretched ? lon_mid + (xs - lon_mid) / std::cos(lat * kRad) : xs;
@@ -542,6 +550,16 @@ DrSpeedGraph dr_vedba_gps_speed_graph(const DrChannels& ch, const std::int32_t* 
         else g.colours.insert(g.colours.end(), {1.0f, 0.0f, 0.0f, 0.26f});
     }
     return g;
+}
+
+double dr_grid_extent(double metres) {
+    if (!(metres > 0) || !std::isfinite(metres)) return 0;
+    // A hair of slack so that an extent already round (1300.0000001 from the
+    // arithmetic of the limits) is not pushed to the next step.
+    constexpr double kSlack = 1e-9;
+    if (metres < 10) return 2 * std::ceil(metres / 2 - kSlack);
+    const double unit = std::pow(10.0, std::floor(std::log10(metres)) - 1);
+    return std::ceil(metres / unit - kSlack) * unit;
 }
 
 std::vector<double> undulation_values(std::int64_t points) {

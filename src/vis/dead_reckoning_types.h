@@ -120,6 +120,12 @@ struct DrSceneMapping {
     double vertical = 0.6;        // vertical scale / 100
     bool inverted = false;        // third coordinate negated before mapping
     std::array<double, 3> centre_offset{};  // subtracted when centralising
+    // Metres the box spans across (both axes span the same distance), and
+    // that distance rounded up for the labelled grid (dr_grid_extent).
+    double extent_m = 0, grid_extent_m = 0;
+    // Factor on x and y: extent / rounded extent with the metres scale, so a
+    // grid line falls on a round number of metres; 1 otherwise.
+    double metres_scale = 1;
     // Scene position of a reckoned (longitude, latitude, third coordinate).
     std::array<double, 3> to_scene(double lon, double lat, double third) const;
     // The reckoned position of a scene point (the exact inverse of to_scene).
@@ -145,7 +151,7 @@ struct DrResult {
     std::vector<double> gps_dr_correction;    // heading correction, GPS − DR distance per correction
     std::vector<double> overlay;              // lon, lat, height (scene) per overlay fix
     DrSceneMapping mapping;
-    double scene_width_m = 0;                 // metres across the longitude range
+    double scene_width_m = 0;                 // metres across the box (the scale bar's measure)
     std::int32_t undersample_used = 1;
     std::int32_t white_line_point = 0;
     DrSpeedGraph speed_graph;                 // empty unless the instance shows it

@@ -690,17 +690,16 @@ bool AcceptanceRun::add_dead_reckoning() {
     EXPECT_TRUE(v.built) << step << ": the track was not built";
     EXPECT_GT(v.dr_built.point_count, 0) << step;
     // The track: coloured pixels that changed in the instance's square. The
-    // logger surges over a stretch of the split, so the track runs some
-    // metres: its pixels span a good part of the square. (Its heading swings
-    // by 100 degrees, but the smoothed heading the track follows is not
-    // computed by the load yet, so the track runs due north.)
+    // logger surges over a stretch of the split while its heading swings by
+    // 100 degrees, so the track curves: its pixels span a good part of the
+    // square both across and down.
     const QPoint a = window_point(v.screen_pos_x - v.vis_scale, v.screen_pos_y + v.vis_scale);
     const QPoint b = window_point(v.screen_pos_x + v.vis_scale, v.screen_pos_y - v.vis_scale);
     const QRect square = QRect(a, b).normalized();
     int drawn = 0;
     QRect spanned;
     const auto spans = [&] {
-        return std::max(spanned.width(), spanned.height()) * 3 >= std::max(square.width(), square.height());
+        return spanned.width() * 3 >= square.width() && spanned.height() * 3 >= square.height();
     };
     wait_until(
         [&] {
