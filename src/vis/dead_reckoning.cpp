@@ -7,6 +7,7 @@
 
 #include "core/random15.h"
 #include "gps/geodesy.h"
+#include "vis/dead_reckoning_outputs.h"
 
 namespace zark {
 
@@ -465,6 +466,14 @@ DrResult build_dead_reckoning(const DrInputs& in, const DrSettings& s) {
     fill_height_map(r, s, graph_x);
     fill_colours(r, in, s);
     map_to_scene(r, in, s);
+    r.timing = dr_timing_array(ch, r.data_points);
+    r.start_label = dr_time_label(ch, start);
+    r.stop_label = dr_time_label(ch, stop);
+    // Cheap beside the track, so built whatever the instance shows: switching
+    // the hairs, the error graph or the badges on shows them at once.
+    r.error_graph = dr_bearing_range_error_graph(r.corrections);
+    dr_correction_hairs(r, s.hairs_length);
+    r.badges = dr_show_bookmark_categs(ch, r, start, stop, s.label_height);
     return r;
 }
 
@@ -535,15 +544,17 @@ DrSpeedGraph dr_vedba_gps_speed_graph(const DrChannels& ch, const std::int32_t* 
         speed.push_back(read(gps_speed_smoothed, i) / 4096.0);
     }
     if (vedba.empty()) return g;
-    const auto scale = [zero_baseline](std::vector<double>& v) {
+    const auto scale = [zero_baseline](std::vector<double>& v, double* limits) {
         const auto [mn, mx] = std::minmax_element(v.begin(), v.end());
         const double lo = zero_baseline ? 0.0 : *mn, hi = *mx;
+        limits[0] = lo;
+        limits[1] = hi;
         for (double& x : v) x = hi > lo ? ((x - lo) / (hi - lo) - 0.5) * 2.0 : 0.0;
     };
     std::vector<bool> reaches(vedba.size());
     for (std::size_t k = 0; k < vedba.size(); ++k) reaches[k] = vedba[k] >= threshold;
-    scale(vedba);
-    scale(speed);
+    scale(vedba, g.limits.data());
+    scale(speed, g.limits.data() + 2);
     for (std::size_t k = 0; k < vedba.size(); ++k) {
         g.points.insert(g.points.end(), {static_cast<float>(vedba[k]), static_cast<float>(speed[k])});
         if (reaches[k]) g.colours.insert(g.colours.end(), {0.0f, 1.0f, 0.0f, 0.26f});
