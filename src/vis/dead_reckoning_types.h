@@ -62,6 +62,7 @@ struct DrSettings {
     bool show_speed_graph = false;              // "Show VeDBA vs GPS speed graph"
     bool speed_graph_zero_baseline = true;      // "Zero BL": both axes from 0
     bool error_graph = false;                   // "Graph Bearing / Range error"
+    double error_graph_offset = 0, error_graph_scale = 1, error_graph_aspect = 1;  // its place, size and x stretch
     bool correction_hairs = false;              // draw the correction hairs
     double hairs_length = 0.3;                  // scene units of the longest hair
     bool bookmark_badges = false;               // badges of bookmark categories along the track
