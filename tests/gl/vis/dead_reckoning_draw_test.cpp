@@ -113,6 +113,33 @@ TEST(VisDeadReckoningGl, TrackIsDrawnAsALineInItsColours) {
         EXPECT_NEAR(hi - lo, 2.0, 0.01) << "axis " << axis;
     }
 
+    // With the metres scale the box spans the loop's extent rounded up for
+    // the grid (about 63.6 m to 64 m): the loop shrinks by exact / rounded,
+    // stays round and is drawn where its scene points say.
+    v.dr.metres_labels = true;
+    v.dr_built = build_dead_reckoning(in, v.dr);
+    const DrSceneMapping& m = v.dr_built.mapping;
+    EXPECT_DOUBLE_EQ(m.grid_extent_m, 64.0) << m.extent_m << " m";
+    EXPECT_NEAR(m.metres_scale, m.extent_m / 64.0, 1e-12);
+    for (int axis : {0, 1}) {
+        double lo = 1, hi = -1;
+        for (std::int32_t k = 0; k < r.point_count; ++k)
+            lo = std::min(lo, r.scene[3 * k + axis]), hi = std::max(hi, r.scene[3 * k + axis]);
+        EXPECT_NEAR(hi - lo, 2.0 * m.metres_scale, 0.01) << "axis " << axis;
+    }
+    ASSERT_TRUE(view.Render_new_viz(frame));
+    EXPECT_TRUE(gltest::save_frame_png(view.pixels(), view.captured_width(), view.captured_height(),
+                                       "dead_reckoning_track_metres.png"));
+    view.SwapOpenGLBuffers();
+    for (std::int32_t k = 50; k < r.point_count; k += 100) {
+        const auto [x, y] = pixel_of(r.scene[3 * k], r.scene[3 * k + 1]);
+        EXPECT_TRUE(colour_near(surface, x, y, 1, {static_cast<int>(std::lround(r.colours[4 * k] * 255)),
+                                                   static_cast<int>(std::lround(r.colours[4 * k + 1] * 255)),
+                                                   static_cast<int>(std::lround(r.colours[4 * k + 2] * 255))},
+                                12))
+            << "metres-scaled track point " << k;
+    }
+
     // A type that is no dead-reckoning instance draws nothing from the track.
     v.vis_type = 10;
     view.Render_new_viz(frame);
