@@ -123,4 +123,12 @@ DrBadges dr_show_bookmark_categs(const DrChannels& ch, const DrResult& r, std::i
     return b;
 }
 
+std::string dr_scale_bar_label(double scene_width_m, double length) {
+    const double metres = scene_width_m * length / 4;
+    if (!std::isfinite(metres)) return "0 m";
+    char text[64];
+    std::snprintf(text, sizeof text, metres > 100 ? "%.0f m" : "%.2f m", metres);
+    return text;
+}
+
 }  // namespace zark

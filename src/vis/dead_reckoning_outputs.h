@@ -42,4 +42,9 @@ void dr_correction_hairs(DrResult& r, double length);
 DrBadges dr_show_bookmark_categs(const DrChannels& ch, const DrResult& r, std::int64_t start, std::int64_t stop,
                                  float label_height);
 
+// The scale bar's label: the metres a bar of `length` (scene units × 2)
+// spans in a box `scene_width_m` wide, followed by " m"; a whole number
+// above 100, two decimals otherwise.
+std::string dr_scale_bar_label(double scene_width_m, double length);
+
 }  // namespace zark

@@ -66,6 +66,8 @@ struct DrSettings {
     bool correction_hairs = false;              // draw the correction hairs
     double hairs_length = 0.3;                  // scene units of the longest hair
     bool bookmark_badges = false;               // badges of bookmark categories along the track
+    bool scale_bar = true;                      // the scale bar on the box's floor
+    float scale_bar_length = 1.0f;              // its length in scene units × 2 (0.2 … 4)
     float label_height = 0.7f;                  // height of the badges' label points (scene units)
     std::int32_t point_count = 0;               // results of the last build
     std::int32_t correction_count = 0;

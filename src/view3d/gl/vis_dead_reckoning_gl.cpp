@@ -9,6 +9,7 @@
 #include <string>
 
 #include "markers/state.h"
+#include "vis/dead_reckoning_outputs.h"
 #include "view3d/gl/text_gl.h"
 #include "view3d/state.h"
 
@@ -214,6 +215,23 @@ void draw_error_graph(const Visualisation& v, GlyphDrawList& list) {
     draw_button_label("Range (R) error", -1.0f, 1.18f, 0, kGraphText, GlyphAxes{}, 0.8f, 0.2f, 0.3f, 1, 1, list);
 }
 
+// The scale bar along the front of the floor, labelled with the metres it spans.
+void draw_scale_bar(const Visualisation& v, GlyphDrawList& list) {
+    if (!v.dr.scale_bar || v.dr_built.point_count <= 0) return;
+    const float length = std::clamp(v.dr.scale_bar_length, 0.2f, 4.0f);
+    const float floor = -static_cast<float>(v.dr.vertical_scale) / 100.0f;
+    const float w = text_grey(1.0f);
+    glLineWidth(3);
+    glColor4f(w, w, w, 1.0f);
+    glBegin(GL_LINES);
+    glVertex3f(-1.0f, -0.95f, floor);
+    glVertex3f(-1.0f + length / 2, -0.95f, floor);
+    glEnd();
+    glLineWidth(1);
+    draw_button_label(dr_scale_bar_label(v.dr_built.scene_width_m, length), -1.0f, -1.05f, floor, 0.4f, GlyphAxes{},
+                      w, w, w, 1, 1, list);
+}
+
 // The date and time of the range's ends under the box: start on the left,
 // stop on the right a line lower.
 void draw_time_labels(const Visualisation& v, GlyphDrawList& list) {
@@ -232,6 +250,7 @@ void draw_time_labels(const Visualisation& v, GlyphDrawList& list) {
 bool draw_dead_reckoning_instance(const Visualisation& v, GlyphDrawList& list) {
     if (v.vis_type != 11) return false;
     draw_track(v);
+    draw_scale_bar(v, list);
     draw_correction_hairs(v);
     draw_bookmark_badges(v);
     draw_speed_graph(v, list);

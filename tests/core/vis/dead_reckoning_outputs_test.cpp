@@ -190,5 +190,16 @@ TEST(DrOutputs, BadgesAtTheMiddleOfEachCategoryRun) {
     EXPECT_TRUE(dr_show_bookmark_categs(ch, r, 0, 11, 0.7f).data_point.empty());
 }
 
+TEST(DrOutputs, ScaleBarLabels) {
+    const struct {
+        double width, length;
+        const char* label;
+    } cases[] = {
+        {1000, 2, "500 m"}, {100, 2, "50.00 m"}, {400, 1, "100.00 m"}, {404, 1, "101 m"},
+        {64, 1, "16.00 m"}, {12345.6, 4, "12346 m"}, {0, 1, "0.00 m"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(dr_scale_bar_label(c.width, c.length), c.label) << c.width << " m, " << c.length;
+}
+
 }  // namespace
 }  // namespace zark
