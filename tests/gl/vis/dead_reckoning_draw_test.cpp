@@ -252,8 +252,9 @@ TEST(VisDeadReckoningGl, HairsBadgesAndSideGraphsShowWhenSwitchedOn) {
     // Badges stand up from the floor: the box tilted by 75° about x, as a
     // new instance is seen.
     const double c = std::cos(-75.0 * std::numbers::pi / 180), sn = std::sin(-75.0 * std::numbers::pi / 180);
-    v.view_rotation = {1, 0, 0, 0, 0, static_cast<float>(c), static_cast<float>(sn), 0,
-                       0, static_cast<float>(-sn), static_cast<float>(c), 0, 0, 0, 0, 1};
+    const std::array<float, 16> tilted = {1, 0, 0, 0, 0, static_cast<float>(c), static_cast<float>(sn), 0,
+                                          0, static_cast<float>(-sn), static_cast<float>(c), 0, 0, 0, 0, 1};
+    v.view_rotation = tilted;
     render();
     EXPECT_EQ(count_near(surface, box_l, box_t - 40, box_r, box_b, magenta, 20), 0);
     v.dr.bookmark_badges = true;
@@ -274,7 +275,14 @@ TEST(VisDeadReckoningGl, HairsBadgesAndSideGraphsShowWhenSwitchedOn) {
     EXPECT_TRUE(gltest::save_frame_png(view.pixels(), view.captured_width(), view.captured_height(),
                                        "dead_reckoning_speed_graph.png"));
     // The green points: VeDBA at or above the threshold (0.1 g).
-    EXPECT_GT(count_near(surface, side_l, side_t, side_r, side_b, {0, 66, 0}, 20), 10) << "speed graph points";
+    const int upright = count_near(surface, side_l, side_t, side_r, side_b, {0, 66, 0}, 20);
+    EXPECT_GT(upright, 10) << "speed graph points";
+    // The side graphs do not turn with the instance.
+    const auto turned = v.view_rotation;
+    v.view_rotation = tilted;
+    render();
+    EXPECT_EQ(count_near(surface, side_l, side_t, side_r, side_b, {0, 66, 0}, 20), upright) << "tilted instance";
+    v.view_rotation = turned;
     v.dr.show_speed_graph = false;
 
     v.dr.error_graph = true;
