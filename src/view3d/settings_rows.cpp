@@ -14,6 +14,7 @@
 #include "core/state.h"
 #include "display2d/state.h"
 #include "export/state.h"
+#include "gps/state.h"
 #include "orientation/orientation_pending.h"
 #include "markers/split_window.h"
 #include "orientation/heading.h"
@@ -104,6 +105,14 @@ std::string divide_words(const Visualisation& v) {
     return v.selection_mode == 1 ? "(enabled): line division" : "(enabled): island division";
 }
 std::string buffered_words(const Visualisation& v) { return std::to_string(v.buffered_track_points.size()); }
+template <bool DrSettings::*F>
+std::string dr_words(const Visualisation& v) {
+    return enabled(v.dr.*F);
+}
+std::string dr_speed_graph_words(const Visualisation& v) {
+    if (!v.dr.show_speed_graph) return enabled(false);
+    return enabled(true) + (v.dr.speed_graph_zero_baseline ? " Zero BL" : "");
+}
 
 const std::vector<ControlPlace>& places_and_captions(std::vector<std::pair<std::string_view, Caption>>** captions_out) {
     static std::vector<std::pair<std::string_view, Caption>> captions;
@@ -289,6 +298,17 @@ const std::vector<ControlPlace>& places_and_captions(std::vector<std::pair<std::
                "Show white line position ", state_words<&Visualisation::track_white_line>},
               {"which_3d_marked_events_pie_full_ready", &which_3d_marked_events_pie_full_ready,
                "Marked Events pie of the whole recording ", state_words<&Visualisation::whole_recording_pie_on>}}},
+            {settings_of<11>,
+             {{"which_3d_dr_gps_correction_ready", &which_3d_dr_gps_correction_ready, "GPS correction ",
+               dr_words<&DrSettings::gps_correction>},
+              {"which_3d_dr_gps_vedba_gps_spd_ready", &which_3d_dr_gps_vedba_gps_spd_ready,
+               "Show VeDBA vs GPS speed graph ", dr_speed_graph_words},
+              {"which_3d_dr_graph_bearing_range_error_ready", &which_3d_dr_graph_bearing_range_error_ready,
+               "Graph Bearing / Range error ", dr_words<&DrSettings::error_graph>},
+              {"which_3d_dr_correction_hairs_ready", &which_3d_dr_correction_hairs_ready,
+               "Left click to toggle correction hairs ", dr_words<&DrSettings::correction_hairs>},
+              {"which_3d_dr_show_bookmark_categories_ready", &which_3d_dr_show_bookmark_categories_ready,
+               "Show bookmark category markers ", dr_words<&DrSettings::bookmark_badges>}}},
         };
         // Rows stack down the column in the order above; a shown row takes
         // the next place below the rows shown before it, so each type's
@@ -643,6 +663,15 @@ void act_device_orientation(const PressContext& c) { device_orientation_remap_pe
 
 // ---- dead reckoning by Marked Events, cascade link ----
 
+// Dead-reckoning options: those that compare with GPS fixes act only while
+// fixes are loaded.
+template <bool DrSettings::*F, bool NeedsGps, bool Rebuild>
+void dr_flip(const PressContext& c) {
+    if (c.engaged->vis_type != 11 || (NeedsGps && GPS_coords <= 0)) return;
+    c.engaged->dr.*F = !(c.engaged->dr.*F);
+    if (Rebuild) build(c.engaged_index);
+}
+
 void act_dr_marked_events(const PressContext& c) {
     if (c.engaged->vis_type != 7) flip<&Visualisation::marked_events_only>(c);
     if (is_type(c, {2, 4})) behavioural_cascade_row_pending("which_3d_dr_marked_events_ready");
@@ -971,6 +1000,12 @@ const std::vector<ActionRow>& action_rows() {
         row("which_3d_bh_export_structure_ready", &which_3d_bh_export_structure_ready, L, kAny, false, raise<&export_bh_structure_go>),
         row("which_3d_bh_import_structure_ready", &which_3d_bh_import_structure_ready, L, kAny, false, raise<&import_bh_structure_go>),
         row("which_3d_dr_marked_events_ready", &which_3d_dr_marked_events_ready, L, kAny, true, act_dr_marked_events),
+        // ---- dead reckoning ----
+        row("which_3d_dr_gps_correction_ready", &which_3d_dr_gps_correction_ready, L, kNone, true, dr_flip<&DrSettings::gps_correction, true, true>),
+        row("which_3d_dr_gps_vedba_gps_spd_ready", &which_3d_dr_gps_vedba_gps_spd_ready, L, kNone, true, dr_flip<&DrSettings::show_speed_graph, true, true>),
+        row("which_3d_dr_graph_bearing_range_error_ready", &which_3d_dr_graph_bearing_range_error_ready, L, kNone, true, dr_flip<&DrSettings::error_graph, true, true>),
+        row("which_3d_dr_correction_hairs_ready", &which_3d_dr_correction_hairs_ready, L, kNone, true, dr_flip<&DrSettings::correction_hairs, false, false>),
+        row("which_3d_dr_show_bookmark_categories_ready", &which_3d_dr_show_bookmark_categories_ready, L, kNone, true, dr_flip<&DrSettings::bookmark_badges, false, true>),
         // ---- parallel coordinates ----
         row("which_3d_parallel_coords_opacity_ready", &which_3d_parallel_coords_opacity_ready, L, kAny, true, act_parallel_reset),
         row("which_3d_parallel_coords_histograms_ready", &which_3d_parallel_coords_histograms_ready, L, kAny, true, flip<&V::parallel_axis_histograms>),

@@ -7,6 +7,7 @@
 
 #include "core/random15.h"
 #include "gps/geodesy.h"
+#include "vis/dead_reckoning_outputs.h"
 
 namespace zark {
 
@@ -198,7 +199,14 @@ void map_to_scene(DrResult& r, const DrInputs& in, const DrSettings& s) {
     m.aspect_y = wider > 0 ? ns / wider : 1;
     if (!(m.aspect_x > 0)) m.aspect_x = 1;
     if (!(m.aspect_y > 0)) m.aspect_y = 1;
-    r.scene_width_m = long_lat_to_distance(x_lo, (la_lo + la_hi) / 2, x_hi, (la_lo + la_hi) / 2);
+    // The box spans `wider` on both axes: in degrees of latitude (a meridian's
+    // measure) while stretched, in metres while locked.
+    m.extent_m = m.stretched ? long_lat_to_distance(0, 0, 0, wider) : wider;
+    m.grid_extent_m = dr_grid_extent(m.extent_m);
+    // With the metres scale the box spans the rounded extent, so the track
+    // shrinks by exact / rounded and each grid line lands on a round distance.
+    m.metres_scale = s.metres_labels && m.grid_extent_m > 0 ? m.extent_m / m.grid_extent_m : 1;
+    r.scene_width_m = s.metres_labels && m.grid_extent_m > 0 ? m.grid_extent_m : m.extent_m;
     m.centre_offset = {0, 0, 0};
     if (s.centralise && n > 0) {
         const auto k = static_cast<std::size_t>(std::clamp(r.white_line_point, 0, r.point_count - 1));
@@ -221,13 +229,14 @@ void map_to_scene(DrResult& r, const DrInputs& in, const DrSettings& s) {
 std::array<double, 3> DrSceneMapping::to_scene(double lon, double lat, double third) const {
     const double x = stretched ? lon_mid + (lon - lon_mid) * std::cos(lat * kRad) : lon;
     const double z = inverted ? -third : third;
-    return {map_axis(x, lon_min, lon_max) * aspect_x - centre_offset[0],
-            map_axis(lat, lat_min, lat_max) * aspect_y - centre_offset[1],
+    return {map_axis(x, lon_min, lon_max) * aspect_x * metres_scale - centre_offset[0],
+            map_axis(lat, lat_min, lat_max) * aspect_y * metres_scale - centre_offset[1],
             map_axis(z, alt_min, alt_max) * vertical - centre_offset[2]};
 }
 
 std::array<double, 3> DrSceneMapping::from_scene(double x, double y, double z) const {
     x += centre_offset[0], y += centre_offset[1], z += centre_offset[2];
+    if (metres_scale != 0) x /= metres_scale, y /= metres_scale;
     const double lat = unmap_axis(aspect_y != 0 ? y / aspect_y : y, lat_min, lat_max);
     const double xs = unmap_axis(aspect_x != 0 ? x / aspect_x : x, lon_min, lon_max);
     const double lon = stretched ? lon_mid + (xs - lon_mid) / std::cos(lat * kRad) : xs;
@@ -457,6 +466,14 @@ DrResult build_dead_reckoning(const DrInputs& in, const DrSettings& s) {
     fill_height_map(r, s, graph_x);
     fill_colours(r, in, s);
     map_to_scene(r, in, s);
+    r.timing = dr_timing_array(ch, r.data_points);
+    r.start_label = dr_time_label(ch, start);
+    r.stop_label = dr_time_label(ch, stop);
+    // Cheap beside the track, so built whatever the instance shows: switching
+    // the hairs, the error graph or the badges on shows them at once.
+    r.error_graph = dr_bearing_range_error_graph(r.corrections);
+    dr_correction_hairs(r, s.hairs_length);
+    r.badges = dr_show_bookmark_categs(ch, r, start, stop, s.label_height);
     return r;
 }
 
@@ -527,21 +544,33 @@ DrSpeedGraph dr_vedba_gps_speed_graph(const DrChannels& ch, const std::int32_t* 
         speed.push_back(read(gps_speed_smoothed, i) / 4096.0);
     }
     if (vedba.empty()) return g;
-    const auto scale = [zero_baseline](std::vector<double>& v) {
+    const auto scale = [zero_baseline](std::vector<double>& v, double* limits) {
         const auto [mn, mx] = std::minmax_element(v.begin(), v.end());
         const double lo = zero_baseline ? 0.0 : *mn, hi = *mx;
+        limits[0] = lo;
+        limits[1] = hi;
         for (double& x : v) x = hi > lo ? ((x - lo) / (hi - lo) - 0.5) * 2.0 : 0.0;
     };
     std::vector<bool> reaches(vedba.size());
     for (std::size_t k = 0; k < vedba.size(); ++k) reaches[k] = vedba[k] >= threshold;
-    scale(vedba);
-    scale(speed);
+    scale(vedba, g.limits.data());
+    scale(speed, g.limits.data() + 2);
     for (std::size_t k = 0; k < vedba.size(); ++k) {
         g.points.insert(g.points.end(), {static_cast<float>(vedba[k]), static_cast<float>(speed[k])});
         if (reaches[k]) g.colours.insert(g.colours.end(), {0.0f, 1.0f, 0.0f, 0.26f});
         else g.colours.insert(g.colours.end(), {1.0f, 0.0f, 0.0f, 0.26f});
     }
     return g;
+}
+
+double dr_grid_extent(double metres) {
+    if (!(metres > 0) || !std::isfinite(metres)) return 0;
+    // A hair of slack so that an extent already round (1300.0000001 from the
+    // arithmetic of the limits) is not pushed to the next step.
+    constexpr double kSlack = 1e-9;
+    if (metres < 10) return 2 * std::ceil(metres / 2 - kSlack);
+    const double unit = std::pow(10.0, std::floor(std::log10(metres)) - 1);
+    return std::ceil(metres / unit - kSlack) * unit;
 }
 
 std::vector<double> undulation_values(std::int64_t points) {

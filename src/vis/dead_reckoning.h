@@ -47,6 +47,11 @@ void dr_clear_main_array(std::span<double> export_array);
 DrSpeedGraph dr_vedba_gps_speed_graph(const DrChannels& ch, const std::int32_t* gps_speed_smoothed,
                                       std::int64_t start, std::int64_t stop, double threshold, bool zero_baseline);
 
+// An extent (m) rounded up for the labelled grid: below 10 to the next even
+// integer (7.3 → 8, 4 → 4), larger at its second significant digit
+// (1234 → 1300, 99.2 → 100). 0 and below give 0.
+double dr_grid_extent(double metres);
+
 // The fixed shading of the track's curtain: one value 0.8 … 1.0 per data point.
 std::vector<double> undulation_values(std::int64_t points);
 

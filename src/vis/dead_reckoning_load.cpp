@@ -3,11 +3,14 @@
 #include <algorithm>
 
 #include "channels/state.h"
+#include "core/channel_catalogue.h"
 #include "core/per_load_arrays.h"
 #include "core/state.h"
 #include "core/text_number.h"
 #include "gps/fixes.h"
 #include "gps/state.h"
+#include "markers/marker_channels.h"
+#include "markers/split_window.h"
 #include "markers/state.h"
 #include "platform/ui_port.h"
 #include "vis/instances.h"
@@ -60,6 +63,9 @@ DrInputs dr_inputs_from_load(const Visualisation& v, std::span<const DrFix> fixe
     ch.fix_number = m.row(19);
     ch.vesba_plus = m.row(66);
     ch.ppam = m.row(162);
+    ch.timing = {m.row(ch::second), m.row(ch::minute), m.row(ch::hour), m.row(ch::decimal_seconds),
+                 m.row(ch::day),    m.row(ch::month),  m.row(ch::year)};
+    ch.bookmark_category = m.row(ch::behaviour_category);
     in.fixes = fixes;
     in.start = v.data_start_event;
     in.stop = v.data_stop_event;
@@ -97,6 +103,8 @@ void create_dead_reckoned_arrays_new_vis(int vis) {
         v->data_stop_event = Left_extreme_value + std::max(values_slider_value, values2_slider_value);
     }
     if (!dr_continuous_calc_export_to_split_x_running) v->dr.split_number = current_split;
+    // The bookmarks' categories into channel 72, where the badges find them.
+    populate_behaviour_channel72_with_bookmark_categories(loaded_split_window(current_split));
     const std::vector<DrFix> fixes = dr_fixes_loaded();
     const DrInputs in = dr_inputs_from_load(*v, fixes);
     v->dr_built = build_dead_reckoning(in, v->dr);
@@ -107,6 +115,8 @@ void create_dead_reckoned_arrays_new_vis(int vis) {
     v->dr.point_count = r.point_count;
     v->dr.correction_count = static_cast<std::int32_t>(r.corrections.size());
     v->point_count = r.point_count;
+    v->start_label = r.start_label;
+    v->stop_label = r.stop_label;
     v->white_line_point = r.white_line_point;
     v->track_white_line = v->dr.show_white_line;
     v->built = true;

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <span>
+#include <string>
 #include <vector>
 
 namespace zark {
@@ -59,7 +60,15 @@ struct DrSettings {
     bool metres_labels = false;                 // the export array in metres east and north
     bool show_white_line = false;
     bool show_speed_graph = false;              // "Show VeDBA vs GPS speed graph"
-    bool speed_graph_zero_baseline = false;     // "Zero BL": both axes from 0
+    bool speed_graph_zero_baseline = true;      // "Zero BL": both axes from 0
+    bool error_graph = false;                   // "Graph Bearing / Range error"
+    double error_graph_offset = 0, error_graph_scale = 1, error_graph_aspect = 1;  // its place, size and x stretch
+    bool correction_hairs = false;              // draw the correction hairs
+    double hairs_length = 0.3;                  // scene units of the longest hair
+    bool bookmark_badges = false;               // badges of bookmark categories along the track
+    bool scale_bar = true;                      // the scale bar on the box's floor
+    float scale_bar_length = 1.0f;              // its length in scene units × 2 (0.2 … 4)
+    float label_height = 0.7f;                  // height of the badges' label points (scene units)
     std::int32_t point_count = 0;               // results of the last build
     std::int32_t correction_count = 0;
     std::int32_t split_number = 0;
@@ -78,6 +87,10 @@ struct DrChannels {
     const std::int32_t* fix_number = nullptr;      // 19, fix + 1
     const std::int32_t* vesba_plus = nullptr;      // 66, × 4096
     const std::int32_t* ppam = nullptr;            // 162, × 4096
+    // Time and date of each data point: second, minute, hour, millisecond,
+    // day, month, year (channels 10, 11, 12, 40, 17, 58, 59).
+    std::array<const std::int32_t*, 7> timing{};
+    const std::int32_t* bookmark_category = nullptr;  // 72, category + 1 of the bookmark there (0: none)
 };
 
 struct DrInputs {
@@ -120,6 +133,12 @@ struct DrSceneMapping {
     double vertical = 0.6;        // vertical scale / 100
     bool inverted = false;        // third coordinate negated before mapping
     std::array<double, 3> centre_offset{};  // subtracted when centralising
+    // Metres the box spans across (both axes span the same distance), and
+    // that distance rounded up for the labelled grid (dr_grid_extent).
+    double extent_m = 0, grid_extent_m = 0;
+    // Factor on x and y: extent / rounded extent with the metres scale, so a
+    // grid line falls on a round number of metres; 1 otherwise.
+    double metres_scale = 1;
     // Scene position of a reckoned (longitude, latitude, third coordinate).
     std::array<double, 3> to_scene(double lon, double lat, double third) const;
     // The reckoned position of a scene point (the exact inverse of to_scene).
@@ -130,6 +149,29 @@ struct DrSceneMapping {
 struct DrSpeedGraph {
     std::vector<float> points;   // VeDBA, GPS speed per point (−1 … 1)
     std::vector<float> colours;  // r, g, b, a per point
+    // Axis limits: VeDBA minimum and maximum (g), GPS speed minimum and
+    // maximum (m/s), the minima 0 with the zero baseline.
+    std::array<double, 4> limits{};
+};
+
+// The bearing and range error graph of the corrections: series 0 (bearing)
+// then series 1 (range), `count` points of (x, error) each, all −1 … 1.
+struct DrErrorGraph {
+    std::int32_t count = 0;
+    std::vector<float> points;   // 2 × count points of 2 floats
+    std::vector<float> colours;  // r, g, b, a per point
+    // Heights of the two reference lines: the mean errors, scaled as the points.
+    double mean_bearing = 0, mean_range = 0;
+};
+
+// Badges of bookmark categories: one per run of one category in channel 72
+// within the range.
+struct DrBadges {
+    std::vector<std::int64_t> data_point;  // the run's middle data point
+    std::vector<std::int32_t> category;    // category + 1, as channel 72 holds it
+    // Two scene points per badge: the track point there, and the same point
+    // at the label height.
+    std::vector<float> x, y, z;
 };
 
 struct DrResult {
@@ -145,10 +187,16 @@ struct DrResult {
     std::vector<double> gps_dr_correction;    // heading correction, GPS − DR distance per correction
     std::vector<double> overlay;              // lon, lat, height (scene) per overlay fix
     DrSceneMapping mapping;
-    double scene_width_m = 0;                 // metres across the longitude range
+    double scene_width_m = 0;                 // metres across the box (the scale bar's measure)
     std::int32_t undersample_used = 1;
     std::int32_t white_line_point = 0;
     DrSpeedGraph speed_graph;                 // empty unless the instance shows it
+    std::vector<float> timing;                // 7 per point: second, minute, hour, millisecond, day, month, year
+    std::string start_label, stop_label;      // date and time of the range's first and last data point
+    DrErrorGraph error_graph;                 // empty without corrections
+    std::vector<float> hairs;                 // 6 per correction: a line from the segment's middle point
+    std::vector<float> hair_colours;          // 8 per correction: r, g, b, a at each end
+    DrBadges badges;
 };
 
 }  // namespace zark

@@ -10,6 +10,7 @@
 #include "core/display_state.h"
 #include "display2d/state.h"
 #include "export/state.h"
+#include "gps/state.h"
 #include "import/state.h"
 #include "orientation/state.h"
 #include "core/view3d/trace_split_fixture.h"
@@ -222,7 +223,7 @@ TEST(SettingsRows, RowsAreHoveredStrictlyInsideAndOnlyForTheEngagedType) {
 
 TEST(SettingsRows, EveryTypesColumnStacksItsRowsWithoutGapsOrOverlaps) {
     InputHarness h;
-    for (int type : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 12, 13, 14, 16, 17}) {
+    for (int type : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 12, 13, 14, 16, 17, 11}) {
         SCOPED_TRACE(type);
         test::reset_input_state();
         const int i = h.add_instance(type, -1.6, 0.6, 0.3f);
@@ -595,6 +596,63 @@ TEST(SettingsRows, RowsNeedAnEngagedInstance) {
     h.release(kLeftButton, c.x, c.y);
     EXPECT_FALSE(myViz[static_cast<std::size_t>(i)].hist_log_on);
     EXPECT_TRUE(h.builds.empty());
+}
+
+// The dead-reckoning rows: each flips its own option of the engaged
+// instance, the ones that compare with GPS fixes only while fixes are
+// loaded; the caption follows; the hairs are drawn without a rebuild.
+TEST(SettingsRows, DeadReckoningRowsFlipTheirOptionsAndNeedGpsWhereTheyCompareWithIt) {
+    struct DrCase {
+        const char* row;
+        bool DrSettings::*field;
+        bool needs_gps;
+        int builds;
+        const char* on_caption;
+    };
+    const DrCase cases[] = {
+        {"which_3d_dr_gps_correction_ready", &DrSettings::gps_correction, true, 1, "GPS correction (enabled)"},
+        {"which_3d_dr_gps_vedba_gps_spd_ready", &DrSettings::show_speed_graph, true, 1,
+         "Show VeDBA vs GPS speed graph (enabled) Zero BL"},
+        {"which_3d_dr_graph_bearing_range_error_ready", &DrSettings::error_graph, true, 1,
+         "Graph Bearing / Range error (enabled)"},
+        {"which_3d_dr_correction_hairs_ready", &DrSettings::correction_hairs, false, 0,
+         "Left click to toggle correction hairs (enabled)"},
+        {"which_3d_dr_show_bookmark_categories_ready", &DrSettings::bookmark_badges, false, 1,
+         "Show bookmark category markers (enabled)"},
+    };
+    const auto caption_of = [](const char* row, const Visualisation& v) {
+        const auto rows = settings_menu_places();
+        for (std::size_t i = 0; i < rows.size(); ++i)
+            if (rows[i].name == row && rows[i].shown && rows[i].shown()) return settings_row_caption(i, v);
+        return std::string("(not shown)");
+    };
+    const int gps_before = GPS_coords;
+    for (const DrCase& k : cases) {
+        for (const int fixes : {0, 4}) {
+            SCOPED_TRACE(std::string(k.row) + " with " + std::to_string(fixes) + " fixes");
+            GPS_coords = fixes;
+            InputHarness h;
+            const int i = h.add_instance(11, -1.6, 0.6, 0.3f);
+            Visualisation& v = myViz[static_cast<std::size_t>(i)];
+            const DrSettings before = v.dr;
+            click_row(h, k.row);
+            const bool acts = fixes > 0 || !k.needs_gps;
+            EXPECT_EQ(v.dr.*k.field, acts ? !(before.*k.field) : before.*k.field);
+            EXPECT_EQ(static_cast<int>(h.builds.size()), acts ? k.builds : 0);
+            if (acts) { EXPECT_EQ(caption_of(k.row, v), k.on_caption); }
+            for (const DrCase& other : cases)
+                if (other.field != k.field) { EXPECT_EQ(v.dr.*other.field, before.*other.field) << other.row; }
+        }
+    }
+    // Off, and the speed graph's axes not from zero.
+    InputHarness h;
+    Visualisation& v = myViz[static_cast<std::size_t>(h.add_instance(11, -1.6, 0.6, 0.3f))];
+    EXPECT_EQ(caption_of("which_3d_dr_gps_vedba_gps_spd_ready", v), "Show VeDBA vs GPS speed graph (disabled)");
+    v.dr.show_speed_graph = true;
+    v.dr.speed_graph_zero_baseline = false;
+    EXPECT_EQ(caption_of("which_3d_dr_gps_vedba_gps_spd_ready", v), "Show VeDBA vs GPS speed graph (enabled)");
+    EXPECT_EQ(caption_of("which_3d_dr_correction_hairs_ready", v), "Left click to toggle correction hairs (disabled)");
+    GPS_coords = gps_before;
 }
 
 }  // namespace

@@ -15,6 +15,9 @@
 #include "gps/readers.h"
 #include "gps/state.h"
 #include "gps/sync.h"
+#include "markers/bookmark_lookup.h"
+#include "markers/split_window.h"
+#include "markers/state.h"
 #include "vis/dead_reckoning.h"
 #include "support/scripted_ui.h"
 #include "view3d/settings_pending.h"
@@ -88,6 +91,40 @@ TEST_F(DrLoaded, TheTypeTableBuildsTheInstanceAndItsExportArray) {
     myViz[0].dr.coefficient.fill(0);
     dead_reckoning_row_pending("dr_row");
     EXPECT_EQ(myViz[0].dr_built.point_count, 1) << "no movement with a coefficient of 0";
+}
+
+// A build over the loaded split: the bookmarks' categories reach channel 72
+// and become badges, the range's ends become the instance's time labels.
+TEST_F(DrLoaded, ABuildLabelsItsRangeAndBadgesTheBookmarks) {
+    for (std::int64_t i = 0; i < kE; ++i) {
+        graph_data.set(ch::hour, i, 13);
+        graph_data.set(ch::minute, i, 5);
+        graph_data.set(ch::second, i, static_cast<std::int32_t>(i / 4));
+        graph_data.set(ch::decimal_seconds, i, static_cast<std::int32_t>(250 * (i % 4)));
+        graph_data.set(ch::day, i, 7);
+        graph_data.set(ch::month, i, 11);
+        graph_data.set(ch::year, i, 2016);
+    }
+    const SplitWindow w = loaded_split_window(current_split);
+    Bookmark b;
+    b.start = w.first_point + 40;
+    b.stop = w.first_point + 49;
+    b.category = 2;
+    bookmark_table = {b};
+    bookmark_table_changed();
+    Left_extreme_value = 10;
+    Right_extreme_value = 59;
+    ASSERT_EQ(rebuild_all_instances(), 1);
+    const Visualisation& v = myViz[0];
+    EXPECT_EQ(v.start_label, "07/11/2016 13:05:02.500");
+    EXPECT_EQ(v.stop_label, "07/11/2016 13:05:14.750");
+    EXPECT_EQ(graph_data.at(ch::behaviour_category, 45), 3) << "category + 1 in channel 72";
+    EXPECT_EQ(v.dr_built.badges.category, (std::vector<std::int32_t>{3}));
+    EXPECT_EQ(v.dr_built.badges.data_point, (std::vector<std::int64_t>{44}));
+    ASSERT_EQ(v.dr_built.timing.size(), 7u * static_cast<std::size_t>(v.dr_built.point_count));
+    EXPECT_EQ(v.dr_built.timing[7 * 1 + 2], 13.0f) << "hour of the first step";
+    bookmark_table.clear();
+    bookmark_table_changed();
 }
 
 TEST_F(DrLoaded, RosePlotAfterABuildStaysWithinTheLiveSlots) {

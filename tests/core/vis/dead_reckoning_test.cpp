@@ -335,6 +335,60 @@ TEST(DrExport, FlagsSentinelsMetresAndTheSceneInverse) {
     EXPECT_NEAR(a[4 * 9 + 1], 0, 1e-6);
 }
 
+TEST(DrScene, GridExtentRounding) {
+    const std::pair<double, double> cases[] = {
+        {7.3, 8},     {4, 4},         {0.3, 2},       {9.99, 10},  {10, 10},      {10.5, 11},
+        {99.2, 100},  {1234, 1300},   {1300, 1300},   {1300.0000001, 1300},       {0, 0},
+        {-5, 0},      {56780, 57000}, {150000, 150000},
+    };
+    for (const auto& [metres, rounded] : cases) EXPECT_DOUBLE_EQ(dr_grid_extent(metres), rounded) << metres << " m";
+}
+
+// A track of known extent: 730 m east then 200 m north at 50° north. Both
+// axes span the same metres, the track lies inside the box, the metres scale
+// shrinks it by exact / rounded extent, and the scene maps back to the
+// reckoned positions.
+TEST(DrScene, TrackOfKnownExtentFitsItsBoxInDegreesAndMetres) {
+    Split sp(931);
+    for (std::size_t i = 0; i < 931; ++i) sp.heading[i] = i < 730 ? 90 * 4096 : 0;
+    DrSettings s = flat_constant_speed(1.0);
+    s.start_long = 7.0;
+    s.start_lat = 50.0;
+    for (const bool metres : {false, true}) {
+        s.metres_labels = metres;
+        const DrResult r = build_dead_reckoning(sp.in, s);
+        ASSERT_EQ(r.point_count, 932);
+        const DrSceneMapping& m = r.mapping;
+        // The box spans the wider (east-west) extent, measured as reckoned.
+        const double east = long_lat_to_distance(r.track[0], 50.0, r.track[3 * 730], 50.0);
+        EXPECT_NEAR(m.extent_m, east, 1e-3 * east) << "metres " << metres;
+        EXPECT_DOUBLE_EQ(m.grid_extent_m, dr_grid_extent(m.extent_m));
+        EXPECT_DOUBLE_EQ(m.grid_extent_m, 730) << "728 m of reckoned track rounds to 730";
+        const double shrink = metres ? m.extent_m / m.grid_extent_m : 1.0;
+        EXPECT_DOUBLE_EQ(m.metres_scale, shrink);
+        EXPECT_NEAR(r.scene_width_m, metres ? 730 : m.extent_m, 1e-9);
+        double lo[2] = {9, 9}, hi[2] = {-9, -9};
+        for (std::int32_t k = 0; k < r.point_count; ++k)
+            for (int a = 0; a < 2; ++a) {
+                lo[a] = std::min(lo[a], r.scene[3 * k + a]);
+                hi[a] = std::max(hi[a], r.scene[3 * k + a]);
+            }
+        EXPECT_GE(lo[0], -1.0);
+        EXPECT_LE(hi[0], 1.0);
+        EXPECT_NEAR(hi[0] - lo[0], 2.0 * shrink, 1e-9) << "east-west fills the box (times the metres shrink)";
+        // North-south: 200 m of a box of `extent` metres.
+        const double north = long_lat_to_distance(0, r.track[3 * 730 + 1], 0, r.track[3 * 931 + 1]);
+        EXPECT_NEAR(hi[1] - lo[1], 2.0 * north / m.extent_m * shrink, 1e-6) << "metres " << metres;
+        EXPECT_GE(lo[1], -1.0);
+        EXPECT_LE(hi[1], 1.0);
+        for (std::int32_t k = 0; k < r.point_count; k += 7) {
+            const auto p = m.from_scene(r.scene[3 * k], r.scene[3 * k + 1], r.scene[3 * k + 2]);
+            EXPECT_NEAR(p[0], r.track[3 * k], 1e-9) << k;
+            EXPECT_NEAR(p[1], r.track[3 * k + 1], 1e-9) << k;
+        }
+    }
+}
+
 // Guards of the builder against input that made it write past its arrays or
 // produce NaN.
 TEST(DrFaults, StationaryTracksConstantChannelsAndGraphs) {

@@ -7,12 +7,15 @@
 #include <array>
 #include <cmath>
 #include <cstdlib>
+#include <numbers>
 #include <vector>
 
 #include "gl/osmesa_surface.h"
 #include "gl/view_screenshot.h"
 #include "view3d/colour_ramp.h"
 #include "view3d/gl/view_renderer.h"
+#include "markers/state.h"
+#include "gps/geodesy.h"
 #include "vis/dead_reckoning.h"
 #include "vis/state.h"
 
@@ -110,6 +113,33 @@ TEST(VisDeadReckoningGl, TrackIsDrawnAsALineInItsColours) {
         EXPECT_NEAR(hi - lo, 2.0, 0.01) << "axis " << axis;
     }
 
+    // With the metres scale the box spans the loop's extent rounded up for
+    // the grid (about 63.6 m to 64 m): the loop shrinks by exact / rounded,
+    // stays round and is drawn where its scene points say.
+    v.dr.metres_labels = true;
+    v.dr_built = build_dead_reckoning(in, v.dr);
+    const DrSceneMapping& m = v.dr_built.mapping;
+    EXPECT_DOUBLE_EQ(m.grid_extent_m, 64.0) << m.extent_m << " m";
+    EXPECT_NEAR(m.metres_scale, m.extent_m / 64.0, 1e-12);
+    for (int axis : {0, 1}) {
+        double lo = 1, hi = -1;
+        for (std::int32_t k = 0; k < r.point_count; ++k)
+            lo = std::min(lo, r.scene[3 * k + axis]), hi = std::max(hi, r.scene[3 * k + axis]);
+        EXPECT_NEAR(hi - lo, 2.0 * m.metres_scale, 0.01) << "axis " << axis;
+    }
+    ASSERT_TRUE(view.Render_new_viz(frame));
+    EXPECT_TRUE(gltest::save_frame_png(view.pixels(), view.captured_width(), view.captured_height(),
+                                       "dead_reckoning_track_metres.png"));
+    view.SwapOpenGLBuffers();
+    for (std::int32_t k = 50; k < r.point_count; k += 100) {
+        const auto [x, y] = pixel_of(r.scene[3 * k], r.scene[3 * k + 1]);
+        EXPECT_TRUE(colour_near(surface, x, y, 1, {static_cast<int>(std::lround(r.colours[4 * k] * 255)),
+                                                   static_cast<int>(std::lround(r.colours[4 * k + 1] * 255)),
+                                                   static_cast<int>(std::lround(r.colours[4 * k + 2] * 255))},
+                                12))
+            << "metres-scaled track point " << k;
+    }
+
     // A type that is no dead-reckoning instance draws nothing from the track.
     v.vis_type = 10;
     view.Render_new_viz(frame);
@@ -117,6 +147,157 @@ TEST(VisDeadReckoningGl, TrackIsDrawnAsALineInItsColours) {
     const auto [x0, y0] = pixel_of(r.scene[3 * 550], r.scene[3 * 550 + 1]);
     for (int dy = -1; dy <= 1; ++dy)
         for (int dx = -1; dx <= 1; ++dx) EXPECT_PIXEL_NEAR(surface, x0 + dx, y0 + dy, 0, 0, 0);
+}
+
+// Pixels of a rectangle (view pixels, rows from the top) within `tol` of a colour.
+int count_near(const OsMesaSurface& s, int x0, int y0, int x1, int y1, std::array<int, 3> want, int tol) {
+    int n = 0;
+    for (int y = std::max(y0, 0); y <= y1; ++y)
+        for (int x = std::max(x0, 0); x <= x1; ++x) {
+            const auto p = s.pixel(x, y);
+            if (std::abs(p[0] - want[0]) <= tol && std::abs(p[1] - want[1]) <= tol && std::abs(p[2] - want[2]) <= tol)
+                ++n;
+        }
+    return n;
+}
+
+// The layers beside the track: correction hairs, bookmark badges, the VeDBA
+// against GPS speed graph and the bearing and range error graph, each drawn
+// only while its option is on and where it belongs.
+TEST(VisDeadReckoningGl, HairsBadgesAndSideGraphsShowWhenSwitchedOn) {
+    constexpr int W = 640, H = 360;  // one view unit = 120 px
+    const auto px = [](double x, double y) {
+        return std::pair<int, int>{static_cast<int>(std::lround(W / 2.0 + x * H / 3.0)),
+                                   static_cast<int>(std::lround(H / 2.0 - y * H / 3.0))};
+    };
+    // 400 data points heading east at 0.5 m each, fixes every 100 points a
+    // little north of the reckoned line (so each segment is corrected), GPS
+    // speed rising with VeDBA, a bookmark of category 3 over 150 … 249.
+    constexpr std::int64_t n = 400;
+    std::vector<std::int32_t> vedba(n), heading(n, 90 * 4096), fix(n, 0), speed(n), categ(n, 0);
+    for (std::int64_t i = 0; i < n; ++i) {
+        const double step = static_cast<double>((i / 50) % 8) / 8.0;  // varies from fix to fix
+        vedba[i] = static_cast<std::int32_t>(4096 * (0.05 + 0.5 * step));
+        speed[i] = static_cast<std::int32_t>(4096 * (0.2 + 1.5 * step));
+        if (i >= 150 && i < 250) categ[i] = 3;
+    }
+    std::vector<DrFix> fixes;
+    for (std::int64_t i = 0; i < n; i += 50) {
+        const LongLat at = dr_step(0, 0, 0.5 * static_cast<double>(i), 80.0 + static_cast<double>(i % 100) / 10.0);
+        fixes.push_back({at.longitude, at.latitude, 0, i});
+        fix[i] = static_cast<std::int32_t>(fixes.size());
+    }
+    DrInputs in;
+    in.channels.points = n;
+    in.channels.vedba_smoothed = vedba.data();
+    in.channels.heading = heading.data();
+    in.channels.fix_number = fix.data();
+    in.channels.bookmark_category = categ.data();
+    in.fixes = fixes;
+    in.start = 0;
+    in.stop = n - 1;
+    DrSettings s;
+    s.three_d = false;
+    s.dynamic_speed.fill(false);
+    s.coefficient.fill(0.5);
+    s.gps_correction = true;
+    s.colour_by = 0;
+
+    std::array<Visualisation, 1> viz{};
+    Visualisation& v = viz[0];
+    v.vis_type = 11;
+    v.vis_active = true;
+    v.vis_scale = 0.6f;
+    v.screen_pos_x = 0.9f;
+    v.point_size = 1;
+    v.dr = s;
+    v.dr_built = build_dead_reckoning(in, s);
+    v.dr_built.speed_graph = dr_vedba_gps_speed_graph(in.channels, speed.data(), 0, n - 1, 0.1, true);
+    ASSERT_GE(v.dr_built.corrections.size(), 6u);
+    ASSERT_EQ(v.dr_built.badges.category.size(), 1u);
+    bookmark_categ_colour_array[2] = {255, 0, 255};
+    bookmark_categ_2d_enabled[2] = 1;
+
+    OsMesaSurface surface(W, H);
+    COpenGL view(surface, W, H);
+    ASSERT_TRUE(view.usable());
+    FrameInputs frame;
+    frame.width = W;
+    frame.height = H;
+    frame.instance_system = true;
+    frame.instances = viz;
+    frame.capture_requested = true;
+    const auto render = [&] {
+        EXPECT_TRUE(view.Render_new_viz(frame));
+        view.SwapOpenGLBuffers();
+    };
+    // The box spans 0.3 … 1.5 across; the side graphs stand 2.7 × 0.6 units
+    // to the left of its centre, 0.6 units each way.
+    const auto [box_l, box_t] = px(0.3, 0.6);
+    const auto [box_r, box_b] = px(1.5, -0.6);
+    const auto [side_l, side_t] = px(0.9 - 1.62 - 0.6, 0.6);
+    const auto [side_r, side_b] = px(0.9 - 1.62 + 0.66, -0.6);
+    const std::array<int, 3> magenta{255, 0, 255}, yellow{255, 255, 51}, green{0, 255, 0};
+
+    render();
+    EXPECT_EQ(count_near(surface, box_l, box_t - 40, box_r, box_b, magenta, 20), 0);
+    EXPECT_EQ(count_near(surface, box_l, box_t, box_r, box_b, yellow, 40), 0);
+    EXPECT_EQ(count_near(surface, side_l, side_t, side_r, side_b, green, 60), 0) << "no side graph while off";
+
+    v.dr.correction_hairs = true;
+    render();
+    EXPECT_GT(count_near(surface, box_l, box_t, box_r, box_b, yellow, 40), 6) << "a hair per corrected segment";
+    v.dr.correction_hairs = false;
+
+    // Badges stand up from the floor: the box tilted by 75° about x, as a
+    // new instance is seen.
+    const double c = std::cos(-75.0 * std::numbers::pi / 180), sn = std::sin(-75.0 * std::numbers::pi / 180);
+    const std::array<float, 16> tilted = {1, 0, 0, 0, 0, static_cast<float>(c), static_cast<float>(sn), 0,
+                                          0, static_cast<float>(-sn), static_cast<float>(c), 0, 0, 0, 0, 1};
+    v.view_rotation = tilted;
+    render();
+    EXPECT_EQ(count_near(surface, box_l, box_t - 40, box_r, box_b, magenta, 20), 0);
+    v.dr.bookmark_badges = true;
+    render();
+    EXPECT_TRUE(gltest::save_frame_png(view.pixels(), view.captured_width(), view.captured_height(),
+                                       "dead_reckoning_badge.png"));
+    const int badge = count_near(surface, box_l, box_t - 40, box_r, box_b, magenta, 20);
+    EXPECT_GT(badge, 0) << "the badge of category 3";
+    bookmark_categ_2d_enabled[2] = 0;
+    render();
+    EXPECT_EQ(count_near(surface, box_l, box_t - 40, box_r, box_b, magenta, 20), 0) << "a hidden category shows no badge";
+    bookmark_categ_2d_enabled[2] = 1;
+    v.dr.bookmark_badges = false;
+    v.view_rotation = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+
+    v.dr.show_speed_graph = true;
+    render();
+    EXPECT_TRUE(gltest::save_frame_png(view.pixels(), view.captured_width(), view.captured_height(),
+                                       "dead_reckoning_speed_graph.png"));
+    // The green points: VeDBA at or above the threshold (0.1 g).
+    const int upright = count_near(surface, side_l, side_t, side_r, side_b, {0, 66, 0}, 20);
+    EXPECT_GT(upright, 10) << "speed graph points";
+    // The side graphs do not turn with the instance.
+    const auto turned = v.view_rotation;
+    v.view_rotation = tilted;
+    render();
+    EXPECT_EQ(count_near(surface, side_l, side_t, side_r, side_b, {0, 66, 0}, 20), upright) << "tilted instance";
+    v.view_rotation = turned;
+    v.dr.show_speed_graph = false;
+
+    v.dr.error_graph = true;
+    render();
+    EXPECT_GT(count_near(surface, side_l, side_t - 30, side_r, side_b, green, 60), 10) << "bearing series and its line";
+    EXPECT_GT(count_near(surface, side_l, side_t - 30, side_r, side_b, {255, 0, 0}, 60), 10) << "range reference line";
+
+    // Everything on at once, for a look.
+    v.dr.correction_hairs = v.dr.bookmark_badges = v.dr.show_speed_graph = true;
+    v.dr.error_graph_offset = 1.4;
+    render();
+    EXPECT_TRUE(gltest::save_frame_png(view.pixels(), view.captured_width(), view.captured_height(),
+                                       "dead_reckoning_layers.png"));
+    bookmark_categ_colour_array[2] = {0, 0, 0};
+    bookmark_categ_2d_enabled[2] = 0;
 }
 
 }  // namespace

@@ -28,6 +28,7 @@
 #include "app/qt/main_form.h"
 #include "channels/differentials.h"
 #include "core/channel_catalogue.h"
+#include "core/controls_record.h"
 #include "core/display_state.h"
 #include "core/state.h"
 #include "gui/support/x_display.h"
@@ -37,6 +38,7 @@
 #include "view3d/placement.h"
 #include "view3d/qt/gl_view_window.h"
 #include "view3d/qt/view_panel.h"
+#include "view3d/settings_rows.h"
 #include "view3d/state.h"
 #include "view3d/trace_layout.h"
 #include "view3d/type_menu.h"
@@ -690,17 +692,16 @@ bool AcceptanceRun::add_dead_reckoning() {
     EXPECT_TRUE(v.built) << step << ": the track was not built";
     EXPECT_GT(v.dr_built.point_count, 0) << step;
     // The track: coloured pixels that changed in the instance's square. The
-    // logger surges over a stretch of the split, so the track runs some
-    // metres: its pixels span a good part of the square. (Its heading swings
-    // by 100 degrees, but the smoothed heading the track follows is not
-    // computed by the load yet, so the track runs due north.)
+    // logger surges over a stretch of the split while its heading swings by
+    // 100 degrees, so the track curves: its pixels span a good part of the
+    // square both across and down.
     const QPoint a = window_point(v.screen_pos_x - v.vis_scale, v.screen_pos_y + v.vis_scale);
     const QPoint b = window_point(v.screen_pos_x + v.vis_scale, v.screen_pos_y - v.vis_scale);
     const QRect square = QRect(a, b).normalized();
     int drawn = 0;
     QRect spanned;
     const auto spans = [&] {
-        return std::max(spanned.width(), spanned.height()) * 3 >= std::max(square.width(), square.height());
+        return spanned.width() * 3 >= square.width() && spanned.height() * 3 >= square.height();
     };
     wait_until(
         [&] {
@@ -727,6 +728,135 @@ bool AcceptanceRun::add_dead_reckoning() {
     EXPECT_TRUE(back) << step << ": the \"2D traces\" button did not show the traces again";
     dr_added_ = v.built && drawn >= 3 && spans();
     return dr_added_ && back;
+}
+
+// ---- dead-reckoning graphs from the instance's settings rows ----
+
+bool AcceptanceRun::dead_reckoning_graphs_from_settings_rows() {
+    const std::string step = "dead_reckoning_graphs_from_settings_rows";
+    if (!dr_added_ || !view_ready(step)) return false;
+    int vis = -1;
+    for (int i = 0; i < myVizCreated; ++i)
+        if (myViz[static_cast<std::size_t>(i)].vis_type == 11) vis = i;
+    if (vis < 0) {
+        ADD_FAILURE() << step << ": no dead-reckoning instance";
+        return false;
+    }
+    const Visualisation& v = myViz[static_cast<std::size_t>(vis)];
+    const ViewBox box = ViewBox::of(opengl_3d_width_val, opengl_3d_height_val);
+    GlViewWindow* w = window_->form->view_panel()->view_window();
+    if (!click_view_control("which_3d_bkgd3_ready", Qt::LeftButton, step) ||
+        !wait_until([] { return which_3d_show_2d_trace == 0; }, "the traces hidden", std::chrono::seconds(10))) {
+        ADD_FAILURE() << step << ": the \"2D traces\" button did not hide the traces";
+        return false;
+    }
+    // A right press on the instance engages it; its settings column shows.
+    const QPoint centre = window_point(v.screen_pos_x, v.screen_pos_y);
+    QTest::mouseMove(w, centre);
+    if (!wait_until([&] { return which_3d_selected == vis + 1; }, "the instance under the pointer", std::chrono::seconds(10))) {
+        ADD_FAILURE() << step << ": the pointer on the track does not select its instance (" << which_3d_selected << ")";
+        return false;
+    }
+    QTest::mouseClick(w, Qt::RightButton, Qt::NoModifier, centre);
+    if (!wait_until([&] { return which_3d_engaged == vis + 1 && controls.settings_menu_shown; }, "the instance engaged",
+                    std::chrono::seconds(10))) {
+        ADD_FAILURE() << step << ": a right click did not engage the instance with its settings shown (engaged "
+                      << which_3d_engaged << ", settings " << controls.settings_menu_shown << ")";
+        return false;
+    }
+    // A settings row of the engaged instance: its caption now, and a click on it.
+    const auto row_index = [&](const char* name) -> std::ptrdiff_t {
+        const auto rows = settings_menu_places();
+        for (std::size_t i = 0; i < rows.size(); ++i)
+            if (rows[i].name == name && (!rows[i].shown || rows[i].shown())) return static_cast<std::ptrdiff_t>(i);
+        return -1;
+    };
+    const auto caption = [&](const char* name) {
+        const std::ptrdiff_t i = row_index(name);
+        return i < 0 ? std::string("(no such row)") : settings_row_caption(static_cast<std::size_t>(i), v);
+    };
+    const auto click_row = [&](const char* name) {
+        const std::ptrdiff_t i = row_index(name);
+        if (i < 0) {
+            ADD_FAILURE() << step << ": the settings column shows no row " << name;
+            return false;
+        }
+        const ControlPlace& row = settings_menu_places()[static_cast<std::size_t>(i)];
+        const ViewRect r = control_place_rect(row, box, &v);
+        const QPoint at = window_point(r.cx, r.cy);
+        QTest::mouseMove(w, at);
+        if (!wait_until([&] { return row.flag.get(); }, name, std::chrono::seconds(10))) {
+            ADD_FAILURE() << step << ": the pointer on " << name << " does not hover it";
+            return false;
+        }
+        QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, at);
+        return true;
+    };
+    // Coloured pixels that changed between two grabs in a rectangle of view units.
+    const auto changed = [&](const QImage& before, double x0, double y0, double x1, double y1) {
+        const QImage img = grab_view();
+        if (img.size() != before.size()) return 0;
+        const QRect rect = QRect(window_point(x0, y0), window_point(x1, y1)).normalized();
+        int n = 0;
+        for (int y = std::max(0, rect.top()); y <= std::min(img.height() - 1, rect.bottom()); ++y)
+            for (int x = std::max(0, rect.left()); x <= std::min(img.width() - 1, rect.right()); ++x)
+                if (img.pixel(x, y) != before.pixel(x, y) && !grey(img.pixel(x, y))) ++n;
+        return n;
+    };
+    // The side graphs stand 2.7 instance scales left of the instance's centre.
+    const double gx = v.screen_pos_x - 2.7 * v.vis_scale, gy = v.screen_pos_y, half = 1.15 * v.vis_scale;
+
+    bool ok = true;
+    EXPECT_EQ(caption("which_3d_dr_gps_vedba_gps_spd_ready"), "Show VeDBA vs GPS speed graph (disabled)") << step;
+    QImage before = grab_view();
+    int lit = 0;
+    ok = click_row("which_3d_dr_gps_vedba_gps_spd_ready") &&
+         wait_until(
+             [&] {
+                 lit = changed(before, gx - half, gy + half, gx + half, gy - half);
+                 return v.dr.show_speed_graph && !v.dr_built.speed_graph.points.empty() && lit >= 8;
+             },
+             "the speed graph drawn", std::chrono::seconds(10));
+    screenshot("dr_speed_graph");
+    EXPECT_TRUE(ok) << step << ": after its row, the speed graph has " << v.dr_built.speed_graph.points.size() / 2
+                    << " points and " << lit << " coloured pixels changed left of the instance";
+    EXPECT_EQ(caption("which_3d_dr_gps_vedba_gps_spd_ready"), "Show VeDBA vs GPS speed graph (enabled) Zero BL") << step;
+
+    // GPS correction, then the error graph and the hairs.
+    EXPECT_EQ(caption("which_3d_dr_gps_correction_ready"), "GPS correction (disabled)") << step;
+    const bool corrected = click_row("which_3d_dr_gps_correction_ready") &&
+                           wait_until([&] { return v.dr.gps_correction && !v.dr_built.corrections.empty(); },
+                                      "the track corrected", std::chrono::seconds(10));
+    EXPECT_TRUE(corrected) << step << ": \"GPS correction\" left " << v.dr_built.corrections.size() << " corrections";
+    EXPECT_EQ(caption("which_3d_dr_gps_correction_ready"), "GPS correction (enabled)") << step;
+    ok = ok && corrected;
+    if (click_row("which_3d_dr_gps_vedba_gps_spd_ready")) {
+        EXPECT_TRUE(wait_until([&] { return !v.dr.show_speed_graph; }, "the speed graph off", std::chrono::seconds(10)));
+    }
+    before = grab_view();
+    const bool errors = click_row("which_3d_dr_graph_bearing_range_error_ready") &&
+                        wait_until(
+                            [&] {
+                                lit = changed(before, gx - half, gy + half, gx + half, gy - half);
+                                return v.dr.error_graph && v.dr_built.error_graph.count > 0 && lit >= 8;
+                            },
+                            "the error graph drawn", std::chrono::seconds(10));
+    EXPECT_TRUE(errors) << step << ": the error graph has " << v.dr_built.error_graph.count << " points a series and "
+                        << lit << " coloured pixels changed";
+    EXPECT_EQ(caption("which_3d_dr_graph_bearing_range_error_ready"), "Graph Bearing / Range error (enabled)") << step;
+    const double s = v.vis_scale;
+    before = grab_view();
+    const bool hairs = click_row("which_3d_dr_correction_hairs_ready") &&
+                       wait_until(
+                           [&] {
+                               lit = changed(before, v.screen_pos_x - 1.5 * s, v.screen_pos_y + 1.5 * s,
+                                             v.screen_pos_x + 1.5 * s, v.screen_pos_y - 1.5 * s);
+                               return v.dr.correction_hairs && lit >= 3;
+                           },
+                           "the hairs drawn", std::chrono::seconds(10));
+    EXPECT_TRUE(hairs) << step << ": " << v.dr_built.hairs.size() / 6 << " hairs, " << lit << " pixels changed";
+    screenshot("dr_error_graph_and_hairs");
+    return ok && errors && hairs;
 }
 
 // ---- derived channels from their pages ----

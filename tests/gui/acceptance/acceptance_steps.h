@@ -110,6 +110,14 @@ public:
     // The saved file read by python3's csv module against the generator's values.
     bool saved_file_matches();
 
+    // ---- dead-reckoning graphs from the instance's settings rows ----
+    // With the traces hidden and the dead-reckoning instance engaged, its
+    // settings rows clicked with the pointer: "Show VeDBA vs GPS speed graph"
+    // draws the graph left of the instance, "GPS correction" corrects the
+    // track against the fixes, "Graph Bearing / Range error" and the
+    // correction hairs draw the corrections; each row's caption follows.
+    bool dead_reckoning_graphs_from_settings_rows();
+
     // ---- leaving ----
     // "Close application": No keeps the recording, Yes ends the program.
     bool close_through_question();

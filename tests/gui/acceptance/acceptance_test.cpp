@@ -48,6 +48,7 @@ TEST(Acceptance, FromSelectingARecordingToItsSavedFile) {
     run.median_and_differential_from_their_pages(8, 2);
 
     if (run.save_columns()) run.saved_file_matches();
+    run.dead_reckoning_graphs_from_settings_rows();
     run.close_through_question();
 }
 
