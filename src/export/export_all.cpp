@@ -1,0 +1,183 @@
+#include "export/export_all.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <span>
+
+#include "core/control_store.h"
+#include "core/per_load_arrays.h"
+#include "core/state.h"
+#include "core/text_number.h"
+#include "export/save.h"
+#include "export/split_list.h"
+#include "export/state.h"
+#include "import/per_load_arrays.h"
+#include "import/state.h"
+#include "platform/ui_port.h"
+
+namespace zark {
+
+namespace {
+
+// The marks of the run; the arena's split_list holds them for the loaded
+// recording when it was allocated with room for them.
+std::vector<std::uint8_t>& run_marks() {
+    static std::vector<std::uint8_t> marks;
+    return marks;
+}
+int& run_origin() {
+    static int origin = 0;
+    return origin;
+}
+
+void console(const std::string& line) {
+    if (export_console_sink) export_console_sink(line);
+    else std::fprintf(stderr, "%s\n", line.c_str());
+}
+
+bool marked(int split) {
+    const auto& m = run_marks();
+    return split >= 1 && split <= static_cast<int>(m.size()) && m[static_cast<std::size_t>(split - 1)] != 0;
+}
+
+// The first marked split after `split`, or 0 when none is left.
+int next_marked(int split) {
+    for (int s = std::max(split + 1, 1); s <= static_cast<int>(run_marks().size()); ++s)
+        if (marked(s)) return s;
+    return 0;
+}
+
+void copy_marks_to_arena(const std::vector<std::uint8_t>& marks) {
+    PerLoadArena& arena = per_load_arena();
+    if (!arena.exists(import_arrays::split_list)) return;
+    const std::span<bool> list = arena.get<bool>(import_arrays::split_list);
+    for (std::size_t i = 0; i < list.size(); ++i) list[i] = i < marks.size() && marks[i] != 0;
+}
+
+void set_white_lines(ControlStore& c, std::int64_t left, std::int64_t right) {
+    values_slider_value = left;
+    values2_slider_value = right;
+    for (const auto& [bar, v] : {std::pair{"values_slider", left}, std::pair{"values2_slider", right}}) {
+        if (!c.has(bar)) continue;
+        ControlState& s = c.at(bar);
+        if (v > s.maximum) s.maximum = static_cast<int>(std::min<std::int64_t>(v, 2147483647));
+        c.set_value_and_snapshot(bar, static_cast<int>(v));
+    }
+}
+
+void end_run(UiPort& ui, ControlStore& c) {
+    load_new_data = false;
+    load_and_save_all_data = false;
+    actual_load_save_all_selective = 0;
+    export_all_data_by_split_list = 0;
+    export_all_splits_alternate_25_75 = 0;
+    export_all_data_first_pass = 0;
+    selecting_data_split_value = std::max<std::int64_t>(selecting_data_split_value_store, 1);
+    run_marks().clear();
+    run_origin() = 0;
+    if (c.has("export_all_tb1")) c.set_text("export_all_tb1", "1");
+    ui.hide_progress();
+    ui.show_message(kExportAllDoneMessage);
+}
+
+}  // namespace
+
+BatchSelection batch_selection(bool alternating, int split, int origin, int last_split, std::int64_t target_events,
+                               std::int64_t event_25, std::int64_t event_75) {
+    const std::int64_t end = std::max<std::int64_t>(target_events - 1, 0);
+    if (!alternating) return {0, end};
+    if (split == origin) return {0, std::min(event_75, end)};
+    // The left white line moves one point on: the previous split's piece ends at its 75%.
+    if (event_25 >= end) return {0, 0, true};
+    const std::int64_t right = split >= last_split ? end : std::min(event_75, end);
+    return {event_25 + 1, right};
+}
+
+bool split_list_run_active() { return actual_load_save_all_selective != 0 && load_and_save_all_data; }
+
+bool export_all_data_actual(UiPort& ui, ControlStore& c) {
+    SplitListInput in;
+    in.splits = number_of_splits_in_file;
+    in.current = static_cast<int>(parse_integer(c.text("split_loaded_tb")).value_or(1));
+    in.total_events = total_events;
+    in.events_per_split = initial_events_per_file;
+    const SplitList list = parse_split_list(c.text("textBox15"), in);
+    if (!list.syntax_ok) {
+        ui.show_message(kSplitListSyntaxMessage);
+        return false;
+    }
+    run_marks() = list.marked;
+    copy_marks_to_arena(list.marked);
+    export_all_splits_alternate_25_75 = list.alternating ? 1 : 0;
+    run_origin() = list.first;
+    event_25_percent = initial_events_per_file / 4;
+    event_75_percent = 3 * event_25_percent;
+    // The view shows the whole split; the saves take the selection the batch sets.
+    Left_extreme_value = 0;
+    c.set_checked("save_split_cb", false);
+    c.set_checked("extremes_cb", false);
+    c.set_checked("save_between_white_lines_cb", true);
+    check_for_save_request_checkboxes(c);
+
+    console("Export list");
+    for (int s = 1; s <= static_cast<int>(list.marked.size()); ++s)
+        console("Split " + std::to_string(s) + " " + std::to_string(list.marked[static_cast<std::size_t>(s - 1)]));
+
+    load_and_save_all_data = true;
+    load_and_save_all_data_done = false;
+    actual_load_save_all_selective = 1;
+    export_all_data_by_split_list = 1;
+    export_all_data_first_pass = 0;
+    selecting_data_split_value_store = static_cast<int>(selecting_data_split_value);
+    selecting_data_split_value = -1;
+    return true;
+}
+
+BatchStepResult load_and_save_step(UiPort& ui, ControlStore& c) {
+    if (!split_list_run_active() || load_and_save_all_data_done) return BatchStepResult::idle;
+    const int splits = static_cast<int>(run_marks().size());
+    int next = 0;
+    if (export_all_data_first_pass == 0) {
+        // The first step only chooses the first marked split.
+        export_all_data_first_pass = 1;
+        next = next_marked(0);
+    } else {
+        const int n = static_cast<int>(selecting_data_split_value);
+        const int loaded = static_cast<int>(parse_integer(c.text("split_loaded_tb")).value_or(0));
+        const BatchSelection w = batch_selection(export_all_splits_alternate_25_75 != 0, n, run_origin(),
+                                                 number_of_splits_in_file, target_events, event_25_percent,
+                                                 event_75_percent);
+        if (marked(n) && loaded == n && !w.skip) {
+            const std::int64_t left_extreme = Left_extreme_value;
+            Left_extreme_value = 0;
+            c.set_checked("save_split_cb", false);
+            c.set_checked("extremes_cb", false);
+            c.set_checked("save_between_white_lines_cb", true);
+            check_for_save_request_checkboxes(c);
+            set_white_lines(c, w.left, w.right);
+            const SaveOutcome saved = save(ui, c);
+            Left_extreme_value = left_extreme;
+            set_white_lines(c, 0, 0);
+            // A save that could not write (no folder, the disk full) ends the run.
+            if (saved.status == SaveStatus::creation_failed || saved.status == SaveStatus::nothing_loaded) {
+                end_run(ui, c);
+                return BatchStepResult::done;
+            }
+        }
+        next = next_marked(n);
+    }
+    if (next == 0 || next > splits) {
+        end_run(ui, c);
+        return BatchStepResult::done;
+    }
+    const int done_count = static_cast<int>(
+        std::count_if(run_marks().begin(), run_marks().begin() + (next - 1), [](std::uint8_t m) { return m != 0; }));
+    ui.show_progress(done_count, std::max(1, static_cast<int>(std::count(run_marks().begin(), run_marks().end(), 1))),
+                     "Exporting split " + std::to_string(next));
+    if (c.has("export_all_tb1")) c.set_text("export_all_tb1", std::to_string((next + 1) / 2));
+    selecting_data_split_value = next;
+    load_new_data = true;
+    return BatchStepResult::next_split;
+}
+
+}  // namespace zark
