@@ -16,7 +16,16 @@
 namespace zark::test {
 namespace {
 
-using WholeFileLoop = LoopTest;
+class WholeFileLoop : public LoopTest {
+protected:
+    void TearDown() override {
+        LoopTest::TearDown();
+        col_file = csv = finger_acc = old = lidar = 0;
+        col_store.clear();
+        whole_file_rows = WholeFileRows{};
+        lidar_cloud = LidarCloud{};
+    }
+};
 
 void write_text(const std::filesystem::path& p, const std::string& s) { std::ofstream(p, std::ios::binary) << s; }
 
@@ -87,6 +96,58 @@ TEST_F(WholeFileLoop, EverySplitHoldsItsPartOfTheFile) {
         loop.reset_load_file_click();
         loop.run_pass();
     }
+}
+
+// .old: the data points are the records the file holds (two sectors and
+// three records), with their acceleration and time of day; .ldat: a point
+// cloud loads as a recording of 1000000 data points with the cloud kept.
+TEST_F(WholeFileLoop, OldFilesAndPointClouds) {
+    std::string old_file;
+    for (int r = 0; r < 19; ++r) {
+        std::string rec(62, 'A');
+        rec[1] = static_cast<char>('A' + r % 16);  // x: digit 1 x 16
+        rec[39] = static_cast<char>('A' + r % 10);  // the second's units
+        old_file += rec;
+        if (r % 8 == 7) old_file += std::string(16, 'Z');
+    }
+    write_text(dir / "rec.old", old_file);
+    controls.set_text("eventsperfile", "8");
+    FileDialogResult answer;
+    answer.paths = {dir / "rec.old"};
+    answer.filter_index = 4;
+    ui.file_answers.push_back(answer);
+    ASSERT_EQ(select_data_file_actual(ui, controls).outcome, SelectOutcome::analysed);
+    EXPECT_EQ(controls.text("textBox4"), "19");
+    {
+        AnalysisLoop loop(ports());
+        ASSERT_EQ(loop.analysis_loop(), LoadOutcome::loaded);
+        ASSERT_EQ(total_events, 19);
+        loop.next_portion_click();
+        ASSERT_EQ(loop.run_pass(), PassOutcome::split_loaded);  // split 2 starts at record 4
+        for (std::int64_t i = 0; i < target_events; ++i) {
+            ASSERT_EQ(graph_data.at(ch::acc_decoded_x, i), 16 * ((4 + i) % 16)) << i;
+            ASSERT_EQ(graph_data.at(ch::second, i), (4 + i) % 10) << i;
+        }
+        loop.reset_load_file_click();
+        loop.run_pass();
+    }
+
+    SetUp();
+    std::string ldat;
+    const auto put = [&ldat](const void* v) { ldat.append(static_cast<const char*>(v), 4); };
+    const std::int32_t header[3] = {2, 1, 2};
+    for (const auto& h : header) put(&h);
+    const float xyz[6] = {0, 0, 0, 2, 4, 8};
+    for (const auto& f : xyz) put(&f);
+    write_text(dir / "cloud.ldat", ldat);
+    answer.paths = {dir / "cloud.ldat"};
+    answer.filter_index = 16;
+    ui.file_answers.push_back(answer);
+    ASSERT_EQ(select_data_file_actual(ui, controls).outcome, SelectOutcome::analysed);
+    EXPECT_EQ(lidar, 1);
+    EXPECT_EQ(controls.text("textBox4"), "1000000");
+    EXPECT_EQ(lidar_cloud.points, 2);
+    EXPECT_FLOAT_EQ(lidar_cloud.store[5], 0.2f);
 }
 
 TEST_F(WholeFileLoop, ACsvSetWithoutItsZFileIsNotTaken) {
