@@ -29,8 +29,10 @@ float float_at(std::span<const std::uint8_t> b, std::size_t at) {
 // Bin of `z` among 200 over [lo, hi]; everything in bin 0 when the range is empty.
 int bin_of(float z, float lo, float hi) {
     if (!(hi > lo)) return 0;
+    // Clamped before the conversion: a chunk whose points are not in height
+    // order puts heights far outside its own range.
     const double b = (static_cast<double>(z) - lo) / (static_cast<double>(hi) - lo) * (kLidarHistogramBins - 1);
-    return std::clamp(static_cast<int>(b), 0, kLidarHistogramBins - 1);
+    return static_cast<int>(std::clamp(b, 0.0, static_cast<double>(kLidarHistogramBins - 1)));
 }
 
 }  // namespace

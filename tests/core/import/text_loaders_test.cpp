@@ -249,6 +249,19 @@ TEST(Lidar, NormalisedPointsColoursAndChunkHistograms) {
     EXPECT_EQ(own(3, 200), 0);
 }
 
+TEST(Lidar, AChunkOutOfHeightOrderKeepsItsCountsInTheHistogram) {
+    // Chunk 0 holds heights 1, 9, 2: its range is taken from its first and
+    // last point (1 to 2), so the 9 lies far above it and counts in the top bin.
+    const std::string file = ldat(4, 2, {3, 1, 0, 0}, {0, 0, 1, 1, 1, 9, 2, 2, 2, 4, 4, 0});
+    LidarCloud c;
+    std::string why;
+    ASSERT_TRUE(read_lidar(bytes(file), c, why)) << why;
+    int counted = 0;
+    for (int slot = 0; slot < 200; ++slot) counted += c.indiv_hist_bins[slot];
+    EXPECT_EQ(counted, 3);
+    EXPECT_EQ(c.indiv_hist_bins[199], 2);  // the 9 and the last point
+}
+
 TEST(Lidar, HostileCloudsAreRefused) {
     struct Case {
         const char* what;
