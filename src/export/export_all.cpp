@@ -13,6 +13,8 @@
 #include "export/state.h"
 #include "import/per_load_arrays.h"
 #include "import/state.h"
+#include "markers/bookmarks.h"
+#include "markers/state.h"
 #include "platform/ui_port.h"
 
 namespace zark {
@@ -65,6 +67,31 @@ void set_white_lines(ControlStore& c, std::int64_t left, std::int64_t right) {
     }
 }
 
+// Bookmarks of the list range (1-based positions; the start 1 when not a
+// number), held to the table, as table indices first .. last.
+std::pair<std::int64_t, std::int64_t> bookmark_run_range() {
+    const auto b = static_cast<std::int64_t>(bookmark_table.size());
+    const std::int64_t first = std::clamp<std::int64_t>(
+        parse_integer(bookmark_controls.bookmark_export_start).value_or(1), 1, std::max<std::int64_t>(b, 1));
+    const std::int64_t last = std::clamp<std::int64_t>(
+        parse_integer(bookmark_controls.bookmark_export_stop).value_or(b), first, std::max<std::int64_t>(b, 1));
+    return {first - 1, last - 1};
+}
+
+// The split of the first bookmark of the range whose split lies after `split`
+// (0 when none). Bookmarks are in order of start, so one whose split is not
+// after the loaded one lies wholly in it and was exported with it.
+int next_bookmark_split(int split) {
+    const auto [first, last] = bookmark_run_range();
+    const std::int64_t e = std::max<std::int64_t>(initial_events_per_file, 2);
+    for (std::int64_t k = first; k <= last && k < static_cast<std::int64_t>(bookmark_table.size()); ++k) {
+        const Bookmark& b = bookmark_table[static_cast<std::size_t>(k)];
+        const auto s = static_cast<int>(std::max<std::int64_t>(bookmark_split(b.start, b.stop, e), 1));
+        if (s > split) return s;
+    }
+    return 0;
+}
+
 void end_run(UiPort& ui, ControlStore& c) {
     load_new_data = false;
     load_and_save_all_data = false;
@@ -76,8 +103,25 @@ void end_run(UiPort& ui, ControlStore& c) {
     run_marks().clear();
     run_origin() = 0;
     if (c.has("export_all_tb1")) c.set_text("export_all_tb1", "1");
+    if (export_all_bookmarks_all_splits) {
+        export_all_bookmarks_all_splits = 0;
+        terminate_export_all_bookmarks_function = 1;
+    }
     ui.hide_progress();
     ui.show_message(kExportAllDoneMessage);
+}
+
+// Asks the loop for split `next`, or ends the run when there is none.
+BatchStepResult go_to(UiPort& ui, ControlStore& c, int next, int last_split, const std::string& status) {
+    if (next < 1 || next > last_split) {
+        end_run(ui, c);
+        return BatchStepResult::done;
+    }
+    ui.show_progress(next, std::max(last_split, 1), status + std::to_string(next));
+    if (c.has("export_all_tb1")) c.set_text("export_all_tb1", std::to_string((next + 1) / 2));
+    selecting_data_split_value = next;
+    load_new_data = true;
+    return BatchStepResult::next_split;
 }
 
 }  // namespace
@@ -166,18 +210,27 @@ BatchStepResult load_and_save_step(UiPort& ui, ControlStore& c) {
         }
         next = next_marked(n);
     }
-    if (next == 0 || next > splits) {
+    return go_to(ui, c, next, splits, "Exporting split ");
+}
+
+bool bookmark_run_active() { return export_all_bookmarks_all_splits != 0 && load_and_save_all_data; }
+
+BatchStepResult bookmark_run_step(UiPort& ui, ControlStore& c, const BookmarkSplitExport& export_split) {
+    if (!bookmark_run_active() || load_and_save_all_data_done) return BatchStepResult::idle;
+    const int last_split = number_of_splits_in_file;
+    if (export_all_data_first_pass == 0) {
+        export_all_data_first_pass = 1;
+        selecting_data_split_value_store = static_cast<int>(std::max<std::int64_t>(selecting_data_split_value, 1));
+        terminate_export_all_bookmarks_function = 0;
+        return go_to(ui, c, next_bookmark_split(0), last_split, "Exporting the bookmarks of split ");
+    }
+    const int n = static_cast<int>(selecting_data_split_value);
+    const bool finished = export_split ? export_split(ui, c) : true;
+    if (finished || terminate_export_all_bookmarks_function) {
         end_run(ui, c);
         return BatchStepResult::done;
     }
-    const int done_count = static_cast<int>(
-        std::count_if(run_marks().begin(), run_marks().begin() + (next - 1), [](std::uint8_t m) { return m != 0; }));
-    ui.show_progress(done_count, std::max(1, static_cast<int>(std::count(run_marks().begin(), run_marks().end(), 1))),
-                     "Exporting split " + std::to_string(next));
-    if (c.has("export_all_tb1")) c.set_text("export_all_tb1", std::to_string((next + 1) / 2));
-    selecting_data_split_value = next;
-    load_new_data = true;
-    return BatchStepResult::next_split;
+    return go_to(ui, c, next_bookmark_split(n), last_split, "Exporting the bookmarks of split ");
 }
 
 }  // namespace zark

@@ -44,6 +44,10 @@ BatchSelection batch_selection(bool alternating, int split, int origin, int last
 // ends at its first step.
 bool export_all_data_actual(UiPort& ui, ControlStore& c);
 
+// The bookmark run's export of the loaded split: the bookmarks of the list
+// range lying wholly in it are written; true when the last one is done.
+using BookmarkSplitExport = std::function<bool(UiPort&, ControlStore&)>;
+
 enum class BatchStepResult {
     idle,        // no split-list run
     next_split,  // a split was saved (or skipped); the loop loads the next one
@@ -53,7 +57,17 @@ enum class BatchStepResult {
 // One step of the split-list run after a split load.
 BatchStepResult load_and_save_step(UiPort& ui, ControlStore& c);
 
+// One step of the bookmark run (`export_all_bookmarks_all_splits` with the
+// batch flag): the first step asks for the split of the first bookmark of the
+// list range ("From bookmark" box, 1 when not a number); each later one runs
+// `export_split` over the loaded split and asks for the split of the first
+// bookmark of the range that lies beyond it. The run ends, with "All done!",
+// when `export_split` reports the last bookmark done or no bookmark is left.
+BatchStepResult bookmark_run_step(UiPort& ui, ControlStore& c, const BookmarkSplitExport& export_split);
+
 // True while a split-list run is going on.
 bool split_list_run_active();
+// True while a bookmark run is going on.
+bool bookmark_run_active();
 
 }  // namespace zark

@@ -6,6 +6,9 @@
 
 namespace zark {
 
+class ControlStore;
+class UiPort;
+
 // ---- Steps of a pass ----
 void close_cascade_first_message_pending();          // the behavioural cascade's first message
 void compute_dubai_plot_pending(int visual_val);     // sky-sphere (Dubai plot) instance, once
@@ -48,5 +51,8 @@ void statistics_and_expression_runs_pending();       // the batch run's statisti
 void fft_scrape_memory_pending();                    // scrape views and their arrays
 void slide_step_pending();                           // one slide step of the extremes
 void export_all_bookmarks_as_raw_pending();          // every bookmark as .raw
+// The bookmark run's export of the loaded split's bookmarks as .raw: nothing is
+// written until that writer lands, and the run ends at its first split (true).
+bool export_bookmarks_of_loaded_split_pending(UiPort& ui, ControlStore& c);
 
 }  // namespace zark

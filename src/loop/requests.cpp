@@ -125,10 +125,14 @@ void opening_animation(UpdateContext& u) {
     values_slider_movement_only = true;
 }
 
-// The batch run's step after a split load. The splits-list run is built; the
-// statistics, by-day and expression runs are not, so a request of theirs is
-// dropped here and cannot keep the loop updating.
+// The batch run's step after a split load. The splits-list and bookmark runs
+// are built; the statistics, by-day and expression runs are not, so a request
+// of theirs is dropped here and cannot keep the loop updating.
 void load_and_save(UpdateContext& u) {
+    if (bookmark_run_active()) {
+        bookmark_run_step(u.ui, u.c, export_bookmarks_of_loaded_split_pending);
+        return;
+    }
     if (split_list_run_active()) {
         load_and_save_step(u.ui, u.c);
         return;

@@ -3,7 +3,16 @@
 // its start and the last to its end, so that the pieces join without overlap.
 #include <gtest/gtest.h>
 
+#include <vector>
+
+#include "core/control_store.h"
+#include "core/state.h"
 #include "export/export_all.h"
+#include "export/state.h"
+#include "import/state.h"
+#include "markers/state.h"
+#include "support/scripted_ui.h"
+#include "ui/control_table.h"
 
 namespace zark {
 namespace {
@@ -49,6 +58,84 @@ TEST(BatchSelection, AlternatingPiecesJoinWithoutOverlap) {
         next = start + w.right + 1;
     }
     EXPECT_EQ(next, 3000);
+}
+
+// The bookmark run visits, in order, the split of each bookmark of the list
+// range that the splits visited so far do not hold, runs the export over each,
+// and ends with "All done!" when none is left or the export says it is done.
+class BookmarkRun : public ::testing::Test {
+protected:
+    void SetUp() override {
+        controls.reset_to_start();
+        initial_events_per_file = 1000;
+        number_of_splits_in_file = 9;
+        bookmark_table.clear();
+        // Splits that hold them wholly: 1, 1, 2, 3, 7.
+        for (auto [start, stop] : {std::pair{100, 200}, {600, 700}, {600, 1200}, {1100, 1200}, {3600, 3700}}) {
+            Bookmark b;
+            b.start = start, b.stop = stop;
+            bookmark_table.push_back(b);
+        }
+        bookmark_controls.bookmark_export_start = "x";  // not a number: from the first
+        bookmark_controls.bookmark_export_stop = "5";
+        selecting_data_split_value = 4;
+    }
+    void TearDown() override {
+        bookmark_table.clear();
+        export_all_bookmarks_all_splits = 0;
+        load_and_save_all_data = false;
+        load_new_data = false;
+        export_all_data_first_pass = 0;
+    }
+    // Runs the run to its end; the loop's load of each asked split is the
+    // selection taken as loaded. Returns the splits the export ran over.
+    std::vector<int> run(int finish_after = 100) {
+        export_all_bookmarks_all_splits = 1;
+        load_and_save_all_data = true;
+        std::vector<int> exported;
+        const BookmarkSplitExport exporter = [&](UiPort&, ControlStore&) {
+            exported.push_back(static_cast<int>(selecting_data_split_value));
+            return static_cast<int>(exported.size()) >= finish_after;
+        };
+        for (int step = 0; step < 20; ++step) {
+            const BatchStepResult r = bookmark_run_step(ui, controls, exporter);
+            if (r != BatchStepResult::next_split) break;
+            EXPECT_TRUE(load_new_data);
+            load_new_data = false;
+        }
+        return exported;
+    }
+    test::ScriptedUi ui;
+    ControlStore controls{control_table(), polled_controls()};
+};
+
+TEST_F(BookmarkRun, VisitsTheSplitOfEachBookmarkDue) {
+    EXPECT_EQ(run(), (std::vector<int>{1, 2, 3, 7}));
+    EXPECT_FALSE(bookmark_run_active());
+    EXPECT_EQ(terminate_export_all_bookmarks_function, 1);
+    EXPECT_EQ(selecting_data_split_value, 4);  // the selection before the run
+    ASSERT_FALSE(ui.of_kind("message").empty());
+    EXPECT_EQ(ui.of_kind("message").back().text, "All done!");
+}
+
+TEST_F(BookmarkRun, KeepsToTheListRangeAndStopsWhenTheExportIsDone) {
+    bookmark_controls.bookmark_export_start = "4";
+    bookmark_controls.bookmark_export_stop = "40";  // held to the table
+    EXPECT_EQ(run(), (std::vector<int>{3, 7}));
+    bookmark_controls.bookmark_export_start = "2";
+    bookmark_controls.bookmark_export_stop = "3";
+    EXPECT_EQ(run(), (std::vector<int>{1, 2}));
+    bookmark_controls.bookmark_export_start = "1";
+    bookmark_controls.bookmark_export_stop = "5";
+    EXPECT_EQ(run(2), (std::vector<int>{1, 2}));
+    EXPECT_EQ(ui.of_kind("message").size(), 3u);
+}
+
+TEST_F(BookmarkRun, NoBookmarksEndsAtOnce) {
+    bookmark_table.clear();
+    EXPECT_TRUE(run().empty());
+    EXPECT_FALSE(bookmark_run_active());
+    EXPECT_EQ(ui.of_kind("message").size(), 1u);
 }
 
 }  // namespace
