@@ -11,6 +11,7 @@
 #include "export/save.h"
 #include "export/split_list.h"
 #include "export/state.h"
+#include "gps/state.h"
 #include "import/per_load_arrays.h"
 #include "import/state.h"
 #include "markers/bookmarks.h"
@@ -154,6 +155,8 @@ bool export_all_data_actual(UiPort& ui, ControlStore& c) {
     copy_marks_to_arena(list.marked);
     export_all_splits_alternate_25_75 = list.alternating ? 1 : 0;
     run_origin() = list.first;
+    // The continuous dead-reckoning export ends where the alternating export does.
+    if (list.alternating) dr_continuous_calc_export_to_split_x = list.last;
     event_25_percent = initial_events_per_file / 4;
     event_75_percent = 3 * event_25_percent;
     // The view shows the whole split; the saves take the selection the batch sets.

@@ -165,7 +165,9 @@ SplitList parse_split_list(std::string_view text, const SplitListInput& in) {
         r.to = std::min<std::int64_t>(r.to, n);
         if (r.alternating) {
             out.alternating = true;
-            if (whole > 0 && r.to == 2 * whole - 1 && in.total_events - whole * e < e / 2) --r.to;
+            // The recording's last split is saved to its end, so lowering it
+            // would lose that end: only an end with splits after it is lowered.
+            if (whole > 0 && r.to == 2 * whole - 1 && r.to < n && in.total_events - whole * e < e / 2) --r.to;
         }
         for (std::int64_t s = r.from; s <= r.to; ++s) {
             const bool odd = s % 2 == 1;

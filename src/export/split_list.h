@@ -55,8 +55,9 @@ struct SplitList {
 // syntax error: `syntax_ok` false and nothing marked.
 //
 // In the alternating export the end is lowered by one when it is the last
-// whole split 2k - 1 (k = total_events div E) and what follows it is less
-// than half a split.
+// whole split 2k - 1 (k = total_events div E), what follows it is less than
+// half a split, and it is not the recording's last split (which is saved to
+// its end).
 SplitList parse_split_list(std::string_view text, const SplitListInput& in);
 
 }  // namespace zark

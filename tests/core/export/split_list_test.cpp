@@ -133,6 +133,11 @@ TEST(SplitList, AlternatingEndStopsBeforeAShortRemainder) {
     EXPECT_EQ(parse_split_list("1-5", in).last, 5);  // not alternating
     in.total_events = 3600;                          // 600 points follow: half a split or more
     EXPECT_EQ(parse_split_list("a-5", in).last, 5);
+    // Three whole splits and nothing more: split 5 is the last and keeps its end.
+    in.splits = 5;
+    in.total_events = 3000;
+    EXPECT_EQ(parse_split_list("a-", in).last, 5);
+    EXPECT_EQ(parse_split_list("a-5", in).last, 5);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTabWidget>
 #include <QWindow>
 #include <algorithm>
@@ -76,6 +77,9 @@ protected:
         auto* list = form_->controls().as<QLineEdit>("textBox15");
         ASSERT_TRUE(test::wait_until([&] { return list->isVisible() && form_->windowHandle()->isExposed(); },
                                      "the split list shown on the save page"));
+        // The page scrolls: bring the list into view, as a user does.
+        for (QWidget* w = list->parentWidget(); w; w = w->parentWidget())
+            if (auto* area = qobject_cast<QScrollArea*>(w)) area->ensureWidgetVisible(list);
     }
 };
 
@@ -104,6 +108,8 @@ TEST_F(SplitListExportWindow, ExportsTheListedSplitsWhole) {
     load_counting_recording();
     show_save_page();
     form_->controls().as<QLineEdit>("textBox15")->setText("1,3");
+    form_->repaint();
+    test::save_screen(*form_, "split_list_page.png");
     click("export_all_data");
     ASSERT_TRUE(test::wait_until([&] { return all_done_shown(); }, "All done! after the listed splits"));
     EXPECT_FALSE(split_list_run_active());
@@ -119,6 +125,27 @@ TEST_F(SplitListExportWindow, ExportsTheListedSplitsWhole) {
     EXPECT_EQ(form_->controls().as<QLineEdit>("split_loaded_tb")->text().toStdString(), "3");
     form_->repaint();
     test::save_screen(*form_, "split_list_export_done.png");
+}
+
+// "a-": every split's middle half, the first from its start and the last to
+// its end, so the saved pieces hold the recording once.
+TEST_F(SplitListExportWindow, AlternatingExportSavesEveryPointOnce) {
+    load_counting_recording();
+    show_save_page();
+    form_->controls().as<QLineEdit>("textBox15")->setText("a-");
+    click("export_all_data");
+    ASSERT_TRUE(test::wait_until([&] { return all_done_shown(); }, "All done! after the alternating export"));
+    const auto files = saved_files();
+    ASSERT_EQ(files.size(), 5u);
+    std::vector<std::size_t> rows;
+    std::size_t total = 0;
+    for (const auto& f : files) {
+        rows.push_back(read_rows(f).rows);
+        total += rows.back();
+    }
+    std::sort(rows.begin(), rows.end());
+    EXPECT_EQ(rows, (std::vector<std::size_t>{500, 500, 500, 749, 751}));
+    EXPECT_EQ(total, 3000u);
 }
 
 TEST_F(SplitListExportWindow, ASemicolonIsRefusedAndStartsNothing) {
