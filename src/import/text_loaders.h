@@ -123,9 +123,16 @@ bool whole_file_kind_selected();
 AnalysisOutcome analyse_whole_file(UiPort& ui);
 
 // Split v of split length E of the recording read by the analysis into
-// graph_data: acceleration into channels 0-2 and 49-51 (column text and the
-// CSV set undivided: the load divides them), the format's other channels.
+// graph_data, by the chosen format's loader below.
 SplitLoadResult load_whole_file_split(std::int64_t v, std::int64_t split_length);
+// Column text and the CSV set: acceleration x 4096 into channels 0-2 and
+// 49-51, undivided (the load divides them by the divisor box), and the CSV
+// set's heart rate, temperature and altitude channels.
+SplitLoadResult load_accel_text(std::int64_t v, std::int64_t split_length);
+// Hexadecimal .dat: acceleration into channels 0-2 and 49-51.
+SplitLoadResult load_finger_data_into_array(std::int64_t v, std::int64_t split_length);
+// .old: acceleration, magnetic field, temperature, pressure and time of day.
+SplitLoadResult load_old_data_into_array(std::int64_t v, std::int64_t split_length);
 
 // The "Divide acc column data by this value:" number: 9.81 when the text is
 // not a number other than 0.

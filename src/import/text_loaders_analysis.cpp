@@ -18,6 +18,8 @@ namespace zark {
 
 namespace {
 
+SplitLoadResult copy_split(std::int64_t v, std::int64_t split_length);
+
 // Data points the start page shows for a point cloud (its points are not a recording).
 constexpr std::int64_t kLidarDataPoints = 1000000;
 
@@ -125,6 +127,25 @@ AnalysisOutcome analyse_whole_file(UiPort& ui) {
 }
 
 SplitLoadResult load_whole_file_split(std::int64_t v, std::int64_t split_length) {
+    if (col_file || csv) return load_accel_text(v, split_length);
+    if (finger_acc) return load_finger_data_into_array(v, split_length);
+    if (old) return load_old_data_into_array(v, split_length);
+    return copy_split(v, split_length);
+}
+
+SplitLoadResult load_accel_text(std::int64_t v, std::int64_t split_length) { return copy_split(v, split_length); }
+SplitLoadResult load_finger_data_into_array(std::int64_t v, std::int64_t split_length) {
+    return copy_split(v, split_length);
+}
+SplitLoadResult load_old_data_into_array(std::int64_t v, std::int64_t split_length) {
+    return copy_split(v, split_length);
+}
+
+namespace {
+
+// The split's part of what the analysis kept (col_store, whole_file_rows);
+// a point cloud's split stays at 0.
+SplitLoadResult copy_split(std::int64_t v, std::int64_t split_length) {
     SplitLoadResult res;
     const std::int64_t total = lidar ? 0 : std::max<std::int64_t>(whole_file_rows.points, static_cast<std::int64_t>(col_store.size() / 3));
     const std::int64_t e = std::max<std::int64_t>(split_length, 1);
@@ -158,5 +179,7 @@ SplitLoadResult load_whole_file_split(std::int64_t v, std::int64_t split_length)
     ctr_1000000 = res.points = n;
     return res;
 }
+
+}  // namespace
 
 }  // namespace zark

@@ -139,7 +139,7 @@ TEST(HexDat, RecordsBetweenLineEnds) {
 }
 
 TEST(HexDat, AFileWithoutRecordsIsRefused) {
-    for (const std::string file : {std::string(), std::string("8000 0004 FFF0 "), std::string(100, '\n'),
+    for (const std::string& file : {std::string(), std::string("8000 0004 FFF0 "), std::string(100, '\n'),
                                    std::string("\r\n8000 0004 FFF0")}) {
         const TextReadResult r = read_hex_dat(bytes(file));
         EXPECT_FALSE(r.ok);
