@@ -161,6 +161,7 @@ bool export_all_data_actual(UiPort& ui, ControlStore& c) {
     event_75_percent = 3 * event_25_percent;
     // The view shows the whole split; the saves take the selection the batch sets.
     Left_extreme_value = 0;
+    Right_extreme_value = std::max<std::int64_t>(target_events - 1, 0);
     c.set_checked("save_split_cb", false);
     c.set_checked("extremes_cb", false);
     c.set_checked("save_between_white_lines_cb", true);

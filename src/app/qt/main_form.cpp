@@ -28,6 +28,7 @@
 #include "channels/pressure.h"
 #include "core/state.h"
 #include "export/export_all.h"
+#include "export/save.h"
 #include "loop/analysis_loop.h"
 #include "loop/select_file.h"
 #include "loop/trace.h"
@@ -246,7 +247,11 @@ void Form1::wire_load_buttons() {
     });
     // "Export splits list": red while its run loads and saves the listed splits.
     widgets_->on_click("export_all_data", [this] {
-        if (!loop_->recording_open() || loop_->loading() || split_list_run_active()) return;
+        if (loop_->loading() || split_list_run_active()) return;
+        if (!loop_->recording_open()) {
+            services_.ui.show_message(kSaveNothingLoadedMessage);
+            return;
+        }
         export_all_data_actual(services_.ui, services_.controls);
         show_split_list_run();
         widgets_->sync_from_store();

@@ -19,6 +19,7 @@
 #include "core/channel_catalogue.h"
 #include "core/state.h"
 #include "export/export_all.h"
+#include "export/save.h"
 #include "export/state.h"
 #include "gui/support/scripted_window.h"
 #include "gui/support/x_display.h"
@@ -146,6 +147,14 @@ TEST_F(SplitListExportWindow, AlternatingExportSavesEveryPointOnce) {
     std::sort(rows.begin(), rows.end());
     EXPECT_EQ(rows, (std::vector<std::size_t>{500, 500, 500, 749, 751}));
     EXPECT_EQ(total, 3000u);
+}
+
+TEST_F(SplitListExportWindow, NothingLoadedSaysSo) {
+    click("export_all_data");
+    const auto messages = ui_.of_kind("message");
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].text, kSaveNothingLoadedMessage);
+    EXPECT_FALSE(load_and_save_all_data);
 }
 
 TEST_F(SplitListExportWindow, ASemicolonIsRefusedAndStartsNothing) {
