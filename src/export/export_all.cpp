@@ -22,11 +22,11 @@ namespace zark {
 
 namespace {
 
-// The marks of the run; the arena's split_list holds them for the loaded
-// recording when it was allocated with room for them.
-std::vector<std::uint8_t>& run_marks() {
-    static std::vector<std::uint8_t> marks;
-    return marks;
+// The marks of the run: the loaded recording's split_list, one per split.
+std::span<bool> run_marks() {
+    PerLoadArena& arena = per_load_arena();
+    if (!arena.exists(import_arrays::split_list)) return {};
+    return arena.get<bool>(import_arrays::split_list);
 }
 int& run_origin() {
     static int origin = 0;
@@ -39,8 +39,8 @@ void console(const std::string& line) {
 }
 
 bool marked(int split) {
-    const auto& m = run_marks();
-    return split >= 1 && split <= static_cast<int>(m.size()) && m[static_cast<std::size_t>(split - 1)] != 0;
+    const std::span<bool> m = run_marks();
+    return split >= 1 && split <= static_cast<int>(m.size()) && m[static_cast<std::size_t>(split - 1)];
 }
 
 // The first marked split after `split`, or 0 when none is left.
@@ -48,13 +48,6 @@ int next_marked(int split) {
     for (int s = std::max(split + 1, 1); s <= static_cast<int>(run_marks().size()); ++s)
         if (marked(s)) return s;
     return 0;
-}
-
-void copy_marks_to_arena(const std::vector<std::uint8_t>& marks) {
-    PerLoadArena& arena = per_load_arena();
-    if (!arena.exists(import_arrays::split_list)) return;
-    const std::span<bool> list = arena.get<bool>(import_arrays::split_list);
-    for (std::size_t i = 0; i < list.size(); ++i) list[i] = i < marks.size() && marks[i] != 0;
 }
 
 void set_white_lines(ControlStore& c, std::int64_t left, std::int64_t right) {
@@ -101,7 +94,6 @@ void end_run(UiPort& ui, ControlStore& c) {
     export_all_splits_alternate_25_75 = 0;
     export_all_data_first_pass = 0;
     selecting_data_split_value = std::max<std::int64_t>(selecting_data_split_value_store, 1);
-    run_marks().clear();
     run_origin() = 0;
     if (c.has("export_all_tb1")) c.set_text("export_all_tb1", "1");
     if (export_all_bookmarks_all_splits) {
@@ -151,8 +143,8 @@ bool export_all_data_actual(UiPort& ui, ControlStore& c) {
         ui.show_message(kSplitListSyntaxMessage);
         return false;
     }
-    run_marks() = list.marked;
-    copy_marks_to_arena(list.marked);
+    const std::span<bool> marks = run_marks();
+    for (std::size_t i = 0; i < marks.size(); ++i) marks[i] = i < list.marked.size() && list.marked[i] != 0;
     export_all_splits_alternate_25_75 = list.alternating ? 1 : 0;
     run_origin() = list.first;
     // The continuous dead-reckoning export ends where the alternating export does.
