@@ -99,6 +99,8 @@ Form1::Form1(Services services, QWidget* parent)
     input_services().controls = &services_.controls;
     vis_controls() = &services_.controls;
     vis_console() = services_.console;
+    if (services_.console)
+        export_console_sink = [console = services_.console](const std::string& line) { console(line); };
     view_subscriptions_ = subscribe_view(notifications());
     for (Notice what : {Notice::marked_events_changed, Notice::redraw_wanted})
         marker_subscriptions_.push_back(
