@@ -66,6 +66,8 @@ AnalysisOutcome refuse(UiPort& ui, const std::string& message) {
 }
 
 AnalysisOutcome analyse_kept(UiPort& ui) {
+    // No logger layout or sensor of an earlier recording applies to these files.
+    reset_logger_flags();
     dud_file = 0;
     analysis_controls.textBox4 = "0";
     const std::filesystem::path path = analysis_controls.textBox2;

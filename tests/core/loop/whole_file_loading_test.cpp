@@ -11,6 +11,7 @@
 #include "analyses/state.h"
 #include "core/channel_catalogue.h"
 #include "core/split_geometry.h"
+#include "import/state.h"
 #include "import/text_loaders.h"
 
 namespace zark::test {
@@ -69,6 +70,8 @@ TEST_F(WholeFileLoop, EverySplitHoldsItsPartOfTheFile) {
         }
         controls.set_text("eventsperfile", "250");
         controls.set_text("scale_column_acc_tb", "1");
+        // A sector layout left by an earlier recording would round the split to its sectors.
+        acc_mag_32gb = 1;
         FileDialogResult answer;
         answer.paths = {dir / c.name};
         answer.filter_index = c.filter;
@@ -80,6 +83,7 @@ TEST_F(WholeFileLoop, EverySplitHoldsItsPartOfTheFile) {
         ASSERT_EQ(loop.analysis_loop(), LoadOutcome::loaded);
         const std::int64_t t = total_events, e = events_per_file;
         ASSERT_EQ(t, points);
+        EXPECT_EQ(e, 250);
         ASSERT_GE(max_halves, 3);
         for (std::int64_t v = 1; v <= max_halves; ++v) {
             SCOPED_TRACE("split " + std::to_string(v));
