@@ -143,12 +143,17 @@ bool export_all_data_actual(UiPort& ui, ControlStore& c) {
         ui.show_message(kSplitListSyntaxMessage);
         return false;
     }
-    const std::span<bool> marks = run_marks();
-    for (std::size_t i = 0; i < marks.size(); ++i) marks[i] = i < list.marked.size() && list.marked[i] != 0;
     export_all_splits_alternate_25_75 = list.alternating ? 1 : 0;
     run_origin() = list.first;
-    // The continuous dead-reckoning export ends where the alternating export does.
+    // The continuous dead-reckoning export ends where the alternating export
+    // does; one that runs keeps the splits up to its end split.
     if (list.alternating) dr_continuous_calc_export_to_split_x = list.last;
+    const int xfiles = static_cast<int>(parse_integer(c.text("xfiles")).value_or(1));
+    const auto dr_end = static_cast<std::size_t>(std::max(0.0, dr_continuous_calc_export_to_split_x));
+    const bool dr_limit = xfiles > 1 && dr_continuous_calc_export_to_split_x_running;
+    const std::span<bool> marks = run_marks();
+    for (std::size_t i = 0; i < marks.size(); ++i)
+        marks[i] = i < list.marked.size() && list.marked[i] != 0 && !(dr_limit && i + 1 > dr_end);
     event_25_percent = initial_events_per_file / 4;
     event_75_percent = 3 * event_25_percent;
     // The view shows the whole split; the saves take the selection the batch sets.
@@ -160,8 +165,8 @@ bool export_all_data_actual(UiPort& ui, ControlStore& c) {
     check_for_save_request_checkboxes(c);
 
     console("Export list");
-    for (int s = 1; s <= static_cast<int>(list.marked.size()); ++s)
-        console("Split " + std::to_string(s) + " " + std::to_string(list.marked[static_cast<std::size_t>(s - 1)]));
+    for (std::size_t s = 0; s < marks.size(); ++s)
+        console("Split " + std::to_string(s + 1) + " " + (marks[s] ? "1" : "0"));
 
     load_and_save_all_data = true;
     load_and_save_all_data_done = false;

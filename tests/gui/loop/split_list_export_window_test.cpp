@@ -21,6 +21,7 @@
 #include "export/export_all.h"
 #include "export/save.h"
 #include "export/state.h"
+#include "gps/state.h"
 #include "gui/support/scripted_window.h"
 #include "gui/support/x_display.h"
 #include "loop/analysis_loop.h"
@@ -32,6 +33,11 @@ namespace {
 class SplitListExportWindow : public test::ScriptedWindowTest {
 protected:
     SplitListExportWindow() : ScriptedWindowTest("zark_gui_split_list") {}
+    void TearDown() override {
+        dr_continuous_calc_export_to_split_x_running = false;
+        dr_continuous_calc_export_to_split_x = 0;
+        ScriptedWindowTest::TearDown();
+    }
 
     // 3000 records whose X acceleration counts the record, in splits of 1000:
     // splits 1, 3 and 5 are whole and follow one another.
@@ -147,6 +153,20 @@ TEST_F(SplitListExportWindow, AlternatingExportSavesEveryPointOnce) {
     std::sort(rows.begin(), rows.end());
     EXPECT_EQ(rows, (std::vector<std::size_t>{500, 500, 500, 749, 751}));
     EXPECT_EQ(total, 3000u);
+}
+
+// A continuous dead-reckoning export that runs to split 2 keeps the list to it.
+TEST_F(SplitListExportWindow, ARunningContinuousExportEndsTheListAtItsEndSplit) {
+    load_counting_recording();
+    show_save_page();
+    dr_continuous_calc_export_to_split_x_running = true;
+    dr_continuous_calc_export_to_split_x = 2;
+    form_->controls().as<QLineEdit>("textBox15")->setText("1,3");
+    click("export_all_data");
+    ASSERT_TRUE(test::wait_until([&] { return all_done_shown(); }, "All done! after split 1"));
+    const auto files = saved_files();
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_NE(files[0].filename().string().find("split#1"), std::string::npos) << files[0];
 }
 
 TEST_F(SplitListExportWindow, NothingLoadedSaysSo) {
