@@ -71,8 +71,9 @@ std::filesystem::path home_folder() {
 }
 
 // Column text and point clouds hold acceleration (or points) only: the
-// displays of the channels they do not hold are unticked.
-void hide_unread_channels(ControlStore& controls) {
+// displays of the channels they do not hold are unticked. None of these
+// display boxes is in the window yet, so this changes nothing until they are.
+void untick_unread_channel_displays_pending(ControlStore& controls) {
     for (const char* box : {"display_tab_mag_cb", "display_tab_temp_cb", "display_tab_press_cb", "CB2", "CB3", "CB4",
                             "CB5", "disp_mag", "disp_dr_data", "disp_temp", "disp_behav_cascade", "disp_press",
                             "disp_anlg", "disp_anlg_sm", "disp_activity"})
@@ -243,7 +244,7 @@ SelectResult select_data_file_actual(UiPort& ui, ControlStore& controls) {
         return result;
     }
     held.show_each();
-    if (col_file || lidar) hide_unread_channels(controls);
+    if (col_file || lidar) untick_unread_channel_displays_pending(controls);
     if (csv) controls.set_visible("scale_column_acc_tb", true);
     controls.set_text("textBox4", analysis_controls.textBox4);
     if (!analysis_controls.xfiles.empty()) controls.set_text("xfiles", analysis_controls.xfiles);
