@@ -43,6 +43,26 @@ inline std::vector<Seed> format_seeds(std::string_view format) {
         return {{"seed_resolution_lf", seed_bytes("1200\n700\n1300\n800\n1\n")},
                 {"seed_resolution_crlf", seed_bytes("1580\r\n830\r\n1580\r\n910\r\n0\r\n")}};
     }
+    if (format == "whole_file") {
+        // Byte 0: 0 column text, 1 CSV set (parts cut at 0x1E), 2 hexadecimal .dat, 3 .old, 4 .ldat.
+        std::string old_file(512 + 62, 'A');
+        for (std::size_t k = 0; k < old_file.size(); k += 7) old_file[k] = static_cast<char>('A' + k % 16);
+        std::vector<std::uint8_t> ldat;
+        const auto put = [&ldat](const void* v) {
+            const auto* b = static_cast<const std::uint8_t*>(v);
+            ldat.insert(ldat.end(), b, b + 4);
+        };
+        const std::int32_t header[6] = {4, 2, 2, 1, 1, 0};
+        for (const std::int32_t& h : header) put(&h);
+        const float xyz[12] = {0, 0, 0, 1, 1, 1, 2, 2, 2, 4, 4, 4};
+        for (const float& f : xyz) put(&f);
+        ldat.insert(ldat.begin(), 4);
+        return {{"seed_whole_column_text", seed_bytes(std::string(1, '\0') + "1 2 3\n-0.5 0.25 4\n7 8 9.125\n")},
+                {"seed_whole_csv_set", seed_bytes(std::string(1, '\1') + "1,2,3\x1e" "0.5 0.5 0.5\x1e" "0 0 1\x1e" "60\x1e" "20.5")},
+                {"seed_whole_hex_dat", seed_bytes(std::string(1, '\2') + "x\r\n8000 0004 FFF0 \r\n0010 7FFF 0000 \r\n")},
+                {"seed_whole_old", seed_bytes(std::string(1, '\3') + old_file)},
+                {"seed_whole_ldat", ldat}};
+    }
     return {};
 }
 

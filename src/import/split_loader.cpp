@@ -10,6 +10,7 @@
 #include "import/logger_header.h"
 #include "import/sector_layouts.h"
 #include "import/state.h"
+#include "import/text_loaders.h"
 #include "import/zark_record.h"
 
 namespace zark {
@@ -167,6 +168,7 @@ SplitLoadResult load_layout_split(const LayoutDescriptor& d, const std::filesyst
 
 SplitLoadResult load_split(const std::filesystem::path& file, std::int64_t v, std::int64_t split_length,
                            UiPort* ui) {
+    if (whole_file_kind_selected()) return load_whole_file_split(v, split_length);
     const LayoutDescriptor& d = selected_layout();
     if (d.kind == SectorKind::record_mode) return load_record_mode_split(file, v, split_length, ui);
     return load_layout_split(d, file, v, split_length, ui);

@@ -30,9 +30,10 @@ void autorotate_clicked_pending() {}
 void slide_click_function_pending() {}
 void loader_control_poll_pending(const char*) {}
 void capture_view_pixels_pending() {}
-void load_and_save_step_pending() {}
+void statistics_and_expression_runs_pending() {}
 void fft_scrape_memory_pending() {}
 void slide_step_pending() {}
 void export_all_bookmarks_as_raw_pending() {}
+bool export_bookmarks_of_loaded_split_pending(UiPort&, ControlStore&) { return true; }
 
 }  // namespace zark

@@ -6,6 +6,9 @@
 
 namespace zark {
 
+class ControlStore;
+class UiPort;
+
 // ---- Steps of a pass ----
 void close_cascade_first_message_pending();          // the behavioural cascade's first message
 void compute_dubai_plot_pending(int visual_val);     // sky-sphere (Dubai plot) instance, once
@@ -43,9 +46,12 @@ void autorotate_clicked_pending();                   // the automatic rotation t
 void slide_click_function_pending();                 // the slide started or stopped
 void loader_control_poll_pending(const char* loader);// GPS, cytometry, urchin, motion capture, fly-wire
 void capture_view_pixels_pending();                  // one render tick, pixels into the capture image
-void load_and_save_step_pending();                   // the batch run's load-and-save step
+void statistics_and_expression_runs_pending();       // the batch run's statistics, by-day and expression runs
 void fft_scrape_memory_pending();                    // scrape views and their arrays
 void slide_step_pending();                           // one slide step of the extremes
 void export_all_bookmarks_as_raw_pending();          // every bookmark as .raw
+// The bookmark run's export of the loaded split's bookmarks as .raw: nothing is
+// written until that writer lands, and the run ends at its first split (true).
+bool export_bookmarks_of_loaded_split_pending(UiPort& ui, ControlStore& c);
 
 }  // namespace zark

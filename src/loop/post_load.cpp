@@ -20,6 +20,7 @@
 #include "gps/state.h"
 #include "import/mag_interpolation.h"
 #include "import/state.h"
+#include "import/text_loaders.h"
 #include "import/time_base.h"
 #include "analyses/state.h"
 #include "links/state.h"
@@ -158,6 +159,17 @@ std::vector<PostLoadStep> make_post_load_chain() {
         if (!(zark_file || obx_file || qev_file) || scale_acc_to_use == 0.0) return;
         const int rows[6] = {ch::acc_x, ch::acc_y, ch::acc_z, ch::acc_decoded_x, ch::acc_decoded_y, ch::acc_decoded_z};
         scale_rows(rows, 6, 1.0 / scale_acc_to_use);
+    });
+    // Column text and the accelerometer CSV set: acceleration x 4096 over the
+    // "Divide acc column data by this value:" number (9.81 when not a number).
+    real("divide_column_acceleration", [](Ctx& x) {
+        if (!(col_file || csv)) return;
+        const double divisor = column_divisor(x.controls.text("scale_column_acc_tb"));
+        const std::int64_t n = std::min<std::int64_t>(target_events, graph_data.points());
+        for (int c : {ch::acc_x, ch::acc_y, ch::acc_z, ch::acc_decoded_x, ch::acc_decoded_y, ch::acc_decoded_z}) {
+            std::int32_t* row = graph_data.row(c);
+            for (std::int64_t i = 0; row && i < n; ++i) row[i] = static_cast<std::int32_t>(row[i] / divisor);
+        }
     });
     real("acceleration_median_filter", [](Ctx&) {
         if (apply_accel_median_filter_val) acceleration_median_filter();

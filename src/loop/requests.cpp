@@ -13,6 +13,7 @@
 #include "core/display_state.h"
 #include "core/state.h"
 #include "core/text_number.h"
+#include "export/export_all.h"
 #include "export/save.h"
 #include "export/state.h"
 #include "import/state.h"
@@ -124,9 +125,19 @@ void opening_animation(UpdateContext& u) {
     values_slider_movement_only = true;
 }
 
-void load_and_save(UpdateContext&) {
-    load_and_save_step_pending();
-    // Until the batch run is built its request is dropped here, so it cannot keep the loop updating.
+// The batch run's step after a split load. The splits-list and bookmark runs
+// are built; the statistics, by-day and expression runs are not, so a request
+// of theirs is dropped here and cannot keep the loop updating.
+void load_and_save(UpdateContext& u) {
+    if (bookmark_run_active()) {
+        bookmark_run_step(u.ui, u.c, export_bookmarks_of_loaded_split_pending);
+        return;
+    }
+    if (split_list_run_active()) {
+        load_and_save_step(u.ui, u.c);
+        return;
+    }
+    statistics_and_expression_runs_pending();
     load_and_save_all_data = false;
 }
 

@@ -10,6 +10,7 @@
 #include "import/block_files.h"
 #include "import/logger_analysis.h"
 #include "import/state.h"
+#include "import/text_loaders.h"
 #include "loop/state.h"
 #include "orientation/state.h"
 #include "platform/forwarding_ui.h"
@@ -67,6 +68,16 @@ std::filesystem::path desktop_folder() {
 std::filesystem::path home_folder() {
     const char* home = std::getenv("HOME");
     return home && *home ? std::filesystem::path(home) : std::filesystem::current_path();
+}
+
+// Column text and point clouds hold acceleration (or points) only: the
+// displays of the channels they do not hold are unticked. None of these
+// display boxes is in the window yet, so this changes nothing until they are.
+void untick_unread_channel_displays_pending(ControlStore& controls) {
+    for (const char* box : {"display_tab_mag_cb", "display_tab_temp_cb", "display_tab_press_cb", "CB2", "CB3", "CB4",
+                            "CB5", "disp_mag", "disp_dr_data", "disp_temp", "disp_behav_cascade", "disp_press",
+                            "disp_anlg", "disp_anlg_sm", "disp_activity"})
+        if (controls.has(box)) controls.set_checked(box, false);
 }
 
 constexpr const char* kIncompatibleMessage = "File incompatible with ZARK. Please select a different file";
@@ -203,7 +214,9 @@ SelectResult select_data_file_actual(UiPort& ui, ControlStore& controls) {
     analysis_controls.eventsperfile = controls.text("eventsperfile");
     // Files of their own block formats have their own analysis.
     HeldMessages held(ui);
-    const AnalysisOutcome analysed = block_file_kind_selected() ? analyse_block_file(held) : analyse_textfile(held);
+    const AnalysisOutcome analysed = whole_file_kind_selected()  ? analyse_whole_file(held)
+                                     : block_file_kind_selected() ? analyse_block_file(held)
+                                                                  : analyse_textfile(held);
     const auto not_taken = [&](SelectOutcome outcome) {
         reset_file_type_state(controls);
         before.restore(controls);
@@ -231,6 +244,8 @@ SelectResult select_data_file_actual(UiPort& ui, ControlStore& controls) {
         return result;
     }
     held.show_each();
+    if (col_file || lidar) untick_unread_channel_displays_pending(controls);
+    if (csv) controls.set_visible("scale_column_acc_tb", true);
     controls.set_text("textBox4", analysis_controls.textBox4);
     if (!analysis_controls.xfiles.empty()) controls.set_text("xfiles", analysis_controls.xfiles);
     if (!analysis_controls.freq_det_val.empty()) controls.set_text("freq_det_val", analysis_controls.freq_det_val);

@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QPushButton>
 #include <QSystemTrayIcon>
 #include <QVBoxLayout>
 #include <exception>
@@ -26,6 +27,8 @@
 #include "app/screen_limits.h"
 #include "channels/pressure.h"
 #include "core/state.h"
+#include "export/export_all.h"
+#include "export/save.h"
 #include "loop/analysis_loop.h"
 #include "loop/select_file.h"
 #include "loop/trace.h"
@@ -97,6 +100,8 @@ Form1::Form1(Services services, QWidget* parent)
     input_services().controls = &services_.controls;
     vis_controls() = &services_.controls;
     vis_console() = services_.console;
+    if (services_.console)
+        export_console_sink = [console = services_.console](const std::string& line) { console(line); };
     view_subscriptions_ = subscribe_view(notifications());
     for (Notice what : {Notice::marked_events_changed, Notice::redraw_wanted})
         marker_subscriptions_.push_back(
@@ -246,6 +251,18 @@ void Form1::wire_load_buttons() {
         widgets_->sync_from_store();
         if (loop_->recording_open()) driver_->request_pass();
     });
+    // "Export splits list": red while its run loads and saves the listed splits.
+    widgets_->on_click("export_all_data", [this] {
+        if (loop_->loading() || split_list_run_active()) return;
+        if (!loop_->recording_open()) {
+            services_.ui.show_message(kSaveNothingLoadedMessage);
+            return;
+        }
+        export_all_data_actual(services_.ui, services_.controls);
+        show_split_list_run();
+        widgets_->sync_from_store();
+        driver_->request_pass();
+    });
     widgets_->on_click("close_program_button", [this] {
         if (loop_->loading()) return;
         const bool open = loop_->recording_open();
@@ -311,6 +328,7 @@ PassOutcome Form1::run_loop_pass() {
     // Requests raised while that split loaded (a few at most: each pass clears its own).
     for (int more = 0; outcome == PassOutcome::split_loaded && loop_->request_pending() && more < 8; ++more)
         outcome = loop_->run_pass();
+    show_split_list_run();
     // An idle pass changes nothing the widgets show.
     if (outcome != PassOutcome::idle || requested || marker_state_stale_) {
         marker_state_stale_ = false;
@@ -326,6 +344,13 @@ PassOutcome Form1::run_loop_pass() {
         close();
     }
     return outcome;
+}
+
+void Form1::show_split_list_run() {
+    auto* button = widgets_ ? widgets_->as<QPushButton>("export_all_data") : nullptr;
+    if (!button) return;
+    const QString style = split_list_run_active() ? "background-color: red;" : "background-color: lime;";
+    if (button->styleSheet() != style) button->setStyleSheet(style);
 }
 
 void Form1::show_start_screen_size() {

@@ -112,6 +112,8 @@ private:
     void read_display();
     void wire_load_buttons();
     void show_start_screen_size();
+    // "Export splits list" red while its run goes on, lime otherwise.
+    void show_split_list_run();
 
     Services services_;
     // The logic reads its controls from this window's store while the window lives.

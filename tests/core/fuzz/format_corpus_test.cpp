@@ -14,6 +14,7 @@
 
 #include "../../../fuzz/format_entries.h"
 #include "../../../fuzz/format_seeds.h"
+#include "../../../fuzz/whole_file_entry.h"
 #include "../../../fuzz/resolution_entry.h"
 #include "support/temp_folder.h"
 
@@ -46,6 +47,7 @@ std::vector<Format> formats() {
     return {
         {"gme", fuzzing::run_gme},
         {"tdo", fuzzing::run_tdo},
+        {"whole_file", fuzzing::run_whole_file},
         {"resolution",
          [](std::span<const std::uint8_t> d) {
              static const test::TempFolder folder{"zark_resolution_corpus"};

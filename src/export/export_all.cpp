@@ -1,0 +1,237 @@
+#include "export/export_all.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <span>
+
+#include "core/control_store.h"
+#include "core/per_load_arrays.h"
+#include "core/state.h"
+#include "core/text_number.h"
+#include "export/save.h"
+#include "export/split_list.h"
+#include "export/state.h"
+#include "gps/state.h"
+#include "import/per_load_arrays.h"
+#include "import/state.h"
+#include "markers/bookmarks.h"
+#include "markers/state.h"
+#include "platform/ui_port.h"
+
+namespace zark {
+
+namespace {
+
+// The marks of the run: the loaded recording's split_list, one per split.
+std::span<bool> run_marks() {
+    PerLoadArena& arena = per_load_arena();
+    if (!arena.exists(import_arrays::split_list)) return {};
+    return arena.get<bool>(import_arrays::split_list);
+}
+int& run_origin() {
+    static int origin = 0;
+    return origin;
+}
+
+void console(const std::string& line) {
+    if (export_console_sink) export_console_sink(line);
+    else std::fprintf(stderr, "%s\n", line.c_str());
+}
+
+bool marked(int split) {
+    const std::span<bool> m = run_marks();
+    return split >= 1 && split <= static_cast<int>(m.size()) && m[static_cast<std::size_t>(split - 1)];
+}
+
+// The first marked split after `split`, or 0 when none is left.
+int next_marked(int split) {
+    for (int s = std::max(split + 1, 1); s <= static_cast<int>(run_marks().size()); ++s)
+        if (marked(s)) return s;
+    return 0;
+}
+
+void set_white_lines(ControlStore& c, std::int64_t left, std::int64_t right) {
+    values_slider_value = left;
+    values2_slider_value = right;
+    for (const auto& [bar, v] : {std::pair{"values_slider", left}, std::pair{"values2_slider", right}}) {
+        if (!c.has(bar)) continue;
+        ControlState& s = c.at(bar);
+        if (v > s.maximum) s.maximum = static_cast<int>(std::min<std::int64_t>(v, 2147483647));
+        c.set_value_and_snapshot(bar, static_cast<int>(v));
+    }
+}
+
+// Bookmarks of the list range (1-based positions; the start 1 when not a
+// number), held to the table, as table indices first .. last.
+std::pair<std::int64_t, std::int64_t> bookmark_run_range() {
+    const auto b = static_cast<std::int64_t>(bookmark_table.size());
+    const std::int64_t first = std::clamp<std::int64_t>(
+        parse_integer(bookmark_controls.bookmark_export_start).value_or(1), 1, std::max<std::int64_t>(b, 1));
+    const std::int64_t last = std::clamp<std::int64_t>(
+        parse_integer(bookmark_controls.bookmark_export_stop).value_or(b), first, std::max<std::int64_t>(b, 1));
+    return {first - 1, last - 1};
+}
+
+// The split of the first bookmark of the range whose split lies after `split`
+// (0 when none). Bookmarks are in order of start, so one whose split is not
+// after the loaded one lies wholly in it and was exported with it.
+int next_bookmark_split(int split) {
+    const auto [first, last] = bookmark_run_range();
+    const std::int64_t e = std::max<std::int64_t>(initial_events_per_file, 2);
+    for (std::int64_t k = first; k <= last && k < static_cast<std::int64_t>(bookmark_table.size()); ++k) {
+        const Bookmark& b = bookmark_table[static_cast<std::size_t>(k)];
+        const auto s = static_cast<int>(std::max<std::int64_t>(bookmark_split(b.start, b.stop, e), 1));
+        if (s > split) return s;
+    }
+    return 0;
+}
+
+void end_run(UiPort& ui, ControlStore& c) {
+    load_new_data = false;
+    load_and_save_all_data = false;
+    actual_load_save_all_selective = 0;
+    export_all_data_by_split_list = 0;
+    export_all_splits_alternate_25_75 = 0;
+    export_all_data_first_pass = 0;
+    selecting_data_split_value = std::max<std::int64_t>(selecting_data_split_value_store, 1);
+    run_origin() = 0;
+    if (c.has("export_all_tb1")) c.set_text("export_all_tb1", "1");
+    if (export_all_bookmarks_all_splits) {
+        export_all_bookmarks_all_splits = 0;
+        terminate_export_all_bookmarks_function = 1;
+    }
+    ui.hide_progress();
+    ui.show_message(kExportAllDoneMessage);
+}
+
+// Asks the loop for split `next`, or ends the run when there is none.
+BatchStepResult go_to(UiPort& ui, ControlStore& c, int next, int last_split, const std::string& status) {
+    if (next < 1 || next > last_split) {
+        end_run(ui, c);
+        return BatchStepResult::done;
+    }
+    ui.show_progress(next, std::max(last_split, 1), status + std::to_string(next));
+    if (c.has("export_all_tb1")) c.set_text("export_all_tb1", std::to_string((next + 1) / 2));
+    selecting_data_split_value = next;
+    load_new_data = true;
+    return BatchStepResult::next_split;
+}
+
+}  // namespace
+
+BatchSelection batch_selection(bool alternating, int split, int origin, int last_split, std::int64_t target_events,
+                               std::int64_t event_25, std::int64_t event_75) {
+    const std::int64_t end = std::max<std::int64_t>(target_events - 1, 0);
+    if (!alternating) return {0, end};
+    if (split == origin) return {0, std::min(event_75, end)};
+    // The left white line moves one point on: the previous split's piece ends at its 75%.
+    if (event_25 >= end) return {0, 0, true};
+    const std::int64_t right = split >= last_split ? end : std::min(event_75, end);
+    return {event_25 + 1, right};
+}
+
+bool split_list_run_active() { return actual_load_save_all_selective != 0 && load_and_save_all_data; }
+
+bool export_all_data_actual(UiPort& ui, ControlStore& c) {
+    SplitListInput in;
+    in.splits = number_of_splits_in_file;
+    in.current = static_cast<int>(parse_integer(c.text("split_loaded_tb")).value_or(1));
+    in.total_events = total_events;
+    in.events_per_split = initial_events_per_file;
+    const SplitList list = parse_split_list(c.text("textBox15"), in);
+    if (!list.syntax_ok) {
+        ui.show_message(kSplitListSyntaxMessage);
+        return false;
+    }
+    export_all_splits_alternate_25_75 = list.alternating ? 1 : 0;
+    run_origin() = list.first;
+    // The continuous dead-reckoning export ends where the alternating export
+    // does; one that runs keeps the splits up to its end split.
+    if (list.alternating) dr_continuous_calc_export_to_split_x = list.last;
+    const int xfiles = static_cast<int>(parse_integer(c.text("xfiles")).value_or(1));
+    const auto dr_end = static_cast<std::size_t>(std::max(0.0, dr_continuous_calc_export_to_split_x));
+    const bool dr_limit = xfiles > 1 && dr_continuous_calc_export_to_split_x_running;
+    const std::span<bool> marks = run_marks();
+    for (std::size_t i = 0; i < marks.size(); ++i)
+        marks[i] = i < list.marked.size() && list.marked[i] != 0 && !(dr_limit && i + 1 > dr_end);
+    event_25_percent = initial_events_per_file / 4;
+    event_75_percent = 3 * event_25_percent;
+    // The view shows the whole split; the saves take the selection the batch sets.
+    Left_extreme_value = 0;
+    Right_extreme_value = std::max<std::int64_t>(target_events - 1, 0);
+    c.set_checked("save_split_cb", false);
+    c.set_checked("extremes_cb", false);
+    c.set_checked("save_between_white_lines_cb", true);
+    check_for_save_request_checkboxes(c);
+
+    console("Export list");
+    for (std::size_t s = 0; s < marks.size(); ++s)
+        console("Split " + std::to_string(s + 1) + " " + (marks[s] ? "1" : "0"));
+
+    load_and_save_all_data = true;
+    load_and_save_all_data_done = false;
+    actual_load_save_all_selective = 1;
+    export_all_data_by_split_list = 1;
+    export_all_data_first_pass = 0;
+    selecting_data_split_value_store = static_cast<int>(selecting_data_split_value);
+    selecting_data_split_value = -1;
+    return true;
+}
+
+BatchStepResult load_and_save_step(UiPort& ui, ControlStore& c) {
+    if (!split_list_run_active() || load_and_save_all_data_done) return BatchStepResult::idle;
+    const int splits = static_cast<int>(run_marks().size());
+    int next = 0;
+    if (export_all_data_first_pass == 0) {
+        // The first step only chooses the first marked split.
+        export_all_data_first_pass = 1;
+        next = next_marked(0);
+    } else {
+        const int n = static_cast<int>(selecting_data_split_value);
+        const int loaded = static_cast<int>(parse_integer(c.text("split_loaded_tb")).value_or(0));
+        const BatchSelection w = batch_selection(export_all_splits_alternate_25_75 != 0, n, run_origin(),
+                                                 number_of_splits_in_file, target_events, event_25_percent,
+                                                 event_75_percent);
+        if (marked(n) && loaded == n && !w.skip) {
+            const std::int64_t left_extreme = Left_extreme_value;
+            Left_extreme_value = 0;
+            c.set_checked("save_split_cb", false);
+            c.set_checked("extremes_cb", false);
+            c.set_checked("save_between_white_lines_cb", true);
+            check_for_save_request_checkboxes(c);
+            set_white_lines(c, w.left, w.right);
+            const SaveOutcome saved = save(ui, c);
+            Left_extreme_value = left_extreme;
+            set_white_lines(c, 0, 0);
+            // A save that could not write (no folder, the disk full) ends the run.
+            if (saved.status == SaveStatus::creation_failed || saved.status == SaveStatus::nothing_loaded) {
+                end_run(ui, c);
+                return BatchStepResult::done;
+            }
+        }
+        next = next_marked(n);
+    }
+    return go_to(ui, c, next, splits, "Exporting split ");
+}
+
+bool bookmark_run_active() { return export_all_bookmarks_all_splits != 0 && load_and_save_all_data; }
+
+BatchStepResult bookmark_run_step(UiPort& ui, ControlStore& c, const BookmarkSplitExport& export_split) {
+    if (!bookmark_run_active() || load_and_save_all_data_done) return BatchStepResult::idle;
+    const int last_split = number_of_splits_in_file;
+    if (export_all_data_first_pass == 0) {
+        export_all_data_first_pass = 1;
+        selecting_data_split_value_store = static_cast<int>(std::max<std::int64_t>(selecting_data_split_value, 1));
+        terminate_export_all_bookmarks_function = 0;
+        return go_to(ui, c, next_bookmark_split(0), last_split, "Exporting the bookmarks of split ");
+    }
+    const int n = static_cast<int>(selecting_data_split_value);
+    const bool finished = export_split ? export_split(ui, c) : true;
+    if (finished || terminate_export_all_bookmarks_function) {
+        end_run(ui, c);
+        return BatchStepResult::done;
+    }
+    return go_to(ui, c, next_bookmark_split(n), last_split, "Exporting the bookmarks of split ");
+}
+
+}  // namespace zark

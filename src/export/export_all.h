@@ -1,0 +1,73 @@
+// "Export splits list": the splits named in "Split list:" are loaded one
+// after the other and each is saved through the save page's own save (text or
+// .raw as ticked there), whole or, for the alternating export, its middle
+// half, so that consecutive saved pieces join without overlap.
+//
+// The start (export_all_data_actual) marks the splits and raises the batch
+// flags; the interactive loop then calls load_and_save_step once per pass
+// while `load_and_save_all_data` is raised. A step saves the split just loaded
+// when it is marked and asks the loop for the next marked split
+// (`load_new_data`, `selecting_data_split_value`); after the last one the run
+// ends with "All done!".
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace zark {
+
+class ControlStore;
+class UiPort;
+
+inline constexpr const char* kExportAllDoneMessage = "All done!";
+
+// Where the "Export list" console lines go when set (standard error otherwise).
+inline std::function<void(const std::string&)> export_console_sink;
+
+// The loaded split's whole range or, alternating, its middle half, as the
+// white lines the batch sets before saving it (offsets in the split,
+// inclusive).
+struct BatchSelection {
+    std::int64_t left = 0, right = 0;
+    bool skip = false;  // a later alternating split with no point past its 25%: nothing to save
+};
+// `split` of a recording whose last split is `last_split`; `origin`: the
+// first split of the alternating run.
+BatchSelection batch_selection(bool alternating, int split, int origin, int last_split, std::int64_t target_events,
+                               std::int64_t event_25, std::int64_t event_75);
+
+// "Export splits list". A list that cannot be read shows "Please check your
+// syntax" and starts nothing (false). Otherwise the marked splits go to
+// `split_list`, "Export list" and one "Split s flag" line per split go to the
+// console, and the run starts (true), even when no split is marked: it then
+// ends at its first step.
+bool export_all_data_actual(UiPort& ui, ControlStore& c);
+
+// The bookmark run's export of the loaded split: the bookmarks of the list
+// range lying wholly in it are written; true when the last one is done.
+using BookmarkSplitExport = std::function<bool(UiPort&, ControlStore&)>;
+
+enum class BatchStepResult {
+    idle,        // no split-list run
+    next_split,  // a split was saved (or skipped); the loop loads the next one
+    done,        // the run ended: "All done!"
+};
+
+// One step of the split-list run after a split load.
+BatchStepResult load_and_save_step(UiPort& ui, ControlStore& c);
+
+// One step of the bookmark run (`export_all_bookmarks_all_splits` with the
+// batch flag): the first step asks for the split of the first bookmark of the
+// list range ("From bookmark" box, 1 when not a number); each later one runs
+// `export_split` over the loaded split and asks for the split of the first
+// bookmark of the range that lies beyond it. The run ends, with "All done!",
+// when `export_split` reports the last bookmark done or no bookmark is left.
+BatchStepResult bookmark_run_step(UiPort& ui, ControlStore& c, const BookmarkSplitExport& export_split);
+
+// True while a split-list run is going on.
+bool split_list_run_active();
+// True while a bookmark run is going on.
+bool bookmark_run_active();
+
+}  // namespace zark
