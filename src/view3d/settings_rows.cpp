@@ -709,42 +709,21 @@ void act_store_correction(const PressContext& c) {
 
 // The refresh after the split's acceleration or magnetometry changed.
 void refresh_after_rotation(const PressContext& c) {
-    acc_smoothing_level_adjusted = true;
-    mag_smoothing_changed = true;
-    normalise_mag_data_pending();
-    if (target_events > 0 && !graph_data.empty()) {
-        recalc_vedba();
-        calculate_magnetic_heading();
-    }
-    orientation_refresh_transfers_pending();
-    redraw_screen = true;
+    zark::refresh_after_rotation();
     rebuild_all_instances();
     build(c.engaged_index);  // the XYZ plot of the rotation-correction instance
 }
 
 void act_apply_to_me(const PressContext& c) {
     if (global_rotation_correction_counter < 1) return;
-    PerLoadArena& arena = per_load_arena();
-    if (graph_data.empty() || !arena.exists(view3d_arrays::global_rotation_matrix) ||
-        !arena.exists(view3d_arrays::global_rotation_matrix_marked_event_value))
-        return;  // nothing loaded
+    const CorrectionTarget t = loaded_split_correction_target();
+    if (t.split == nullptr) return;  // nothing loaded
     Visualisation& v = *c.engaged;
     const int index = std::clamp(v.correction_index, 0, global_rotation_correction_counter - 1);
     const std::size_t at = static_cast<std::size_t>(index) * 3;
     if (rotation_correction_definitions.size() < at + 3) return;
-    const std::array<double, 3> angles{rotation_correction_definitions[at], rotation_correction_definitions[at + 1],
-                                       rotation_correction_definitions[at + 2]};
-    CorrectionTarget t;
-    t.marked_events_whole = &marked_events_global;
-    t.rotation_whole = arena.get<float>(view3d_arrays::global_rotation_matrix);
-    t.rotation_value_whole = arena.get<std::uint8_t>(view3d_arrays::global_rotation_matrix_marked_event_value);
-    t.split = &graph_data;
-    t.split_first = loaded_split_window(current_split).first_point;
-    t.split_points = target_events;
-    t.mag_offset[0] = magxoff;
-    t.mag_offset[1] = magyoff;
-    t.mag_offset[2] = magzoff;
-    const CorrectionOutcome out = apply_orientation_correction_to_value(t, v.correction_marked_event, index, angles);
+    const CorrectionOutcome out =
+        apply_orientation_correction_to_value(t, v.correction_marked_event, index, rotation_definition(index + 1));
     if (!out.applied) {
         which_3d_apply_to_me_orientation_corrections_ready = false;
         console(out.message);
@@ -761,10 +740,10 @@ void act_apply_to_all(const PressContext& c) {
 // Removing corrections: the marks go, and the split is read again from the
 // recording so that its data are unturned.
 void undo_corrections(const PressContext& c, bool all) {
-    PerLoadArena& arena = per_load_arena();
-    if (!arena.exists(view3d_arrays::global_rotation_matrix)) return;  // nothing loaded
+    const CorrectionTarget t = loaded_split_correction_target();
+    if (t.split == nullptr) return;  // nothing loaded
     const int index = all ? -1 : std::max(0, c.engaged->correction_index);
-    if (!remove_orientation_corrections(arena.get<float>(view3d_arrays::global_rotation_matrix), index))
+    if (!remove_orientation_corrections(t.rotation_whole, index))
         global_rotation_applied = false;
     selecting_data_split_value = std::max(1, current_split);
     load_new_data = true;
