@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "markers/gme_file.h"
+#include "orientation/grm_file.h"
 #include "settings/tdo_file.h"
 
 namespace zark::fuzzing {
@@ -42,6 +43,13 @@ inline std::vector<Seed> format_seeds(std::string_view format) {
     if (format == "resolution") {
         return {{"seed_resolution_lf", seed_bytes("1200\n700\n1300\n800\n1\n")},
                 {"seed_resolution_crlf", seed_bytes("1580\r\n830\r\n1580\r\n910\r\n0\r\n")}};
+    }
+    if (format == "grm") {
+        const std::vector<float> rotation = {0, 1, 1, 2, 0, 2};
+        const std::vector<std::uint8_t> values = {0, 3, 3, 9, 0, 9};
+        return {{"seed_grm_two", encode_grm({{90, 0, 45.5}, {-10.25, 1.5, 30}}, {"(1)   turn - X = 90.0", "\xc3\xa9"},
+                                            rotation, values)},
+                {"seed_grm_definitions_only", encode_grm({{0.000001, -359.5, 12}}, {""}, {}, {})}};
     }
     return {};
 }

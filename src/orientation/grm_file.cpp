@@ -45,7 +45,11 @@ std::string latin1_from_utf8(std::string_view s) {
 }
 
 std::int32_t millionths(double degrees) {
-    const double v = std::trunc(degrees * 1000000.0);
+    // Truncated, except that an angle read from a file (a whole number of
+    // millionths divided by a million) gives back its own number.
+    const double x = degrees * 1000000.0;
+    const double nearest = std::round(x);
+    const double v = std::abs(x - nearest) < 1e-6 ? nearest : std::trunc(x);
     return static_cast<std::int32_t>(std::clamp(v, -2147483648.0, 2147483647.0));
 }
 
