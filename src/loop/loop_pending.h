@@ -25,7 +25,6 @@ void redraw_fft_window_pending();
 
 // ---- Reactions ----
 void sound_live_range_check_pending();
-void copy_orientation_settings_to_instances_pending();
 void differential_channel_colour_select_pending();
 void ellipsoid_colourise_by_range_pending();
 void update_second_ellipsoid_pending();

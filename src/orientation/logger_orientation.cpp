@@ -102,6 +102,15 @@ void orientation_scene_apply_button_actual() {
     recompute_heading();
 }
 
+void logger_orientation_settings_after_load() {
+    if (!vl_orientation_auto) return;
+    apply_orientation_row(orientation_row_index(given_value("orientation_scene_VL_orient", 0),
+                                                given_value("orientation_scene_VL_flip1_cb", 0) != 0,
+                                                given_value("orientation_scene_VL_flip2_cb", 0) != 0,
+                                                given_value("orientation_scene_VL_flip3_cb", 0) != 0));
+    copy_orientation_settings_old_to_new();
+}
+
 void neg_button(int which) {
     int* sign = sign_home(which);
     if (!sign) return;
@@ -116,6 +125,23 @@ void neg2_button() { neg_button(2); }
 void neg3_button() { neg_button(3); }
 void neg4_button() { neg_button(4); }
 void neg5_button() { neg_button(5); }
+
+bool orientation_axis_combo_changed(std::string_view name, int index) {
+    int* home = name == "mag_heading_combo1"        ? &mag_heading_combo1_val
+                : name == "mag_heading_combo2"      ? &mag_heading_combo2_val
+                : name == "mag_heading_combo3"      ? &mag_heading_combo3_val
+                : name == "mag_heading_pitch_combo" ? &mag_heading_pitch_combo_val
+                : name == "mag_heading_roll_combo"  ? &mag_heading_roll_combo_val
+                                                    : nullptr;
+    if (!home) return false;
+    *home = std::clamp(index, 0, 2);
+    if (home == &mag_heading_pitch_combo_val) CB1_pitch_channel_val = *home;
+    show_in_window(name, *home);
+    vl_orientation_auto = 0;
+    copy_orientation_settings_old_to_new();
+    recompute_heading();
+    return true;
+}
 
 int orientation_sign(int which) {
     const int* sign = sign_home(which);

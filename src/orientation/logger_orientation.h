@@ -44,6 +44,10 @@ void apply_orientation_row(int row);
 // the heading recomputed.
 void orientation_scene_apply_button_actual();
 
+// After a split load: while the settings come from the table, the chosen
+// row is applied again and mirrored (the heading is computed later in the load).
+void logger_orientation_settings_after_load();
+
 // Sign buttons 1 to 5: the sign is negated (a manual change, so the settings
 // no longer come from the table), mirrored, and the heading recomputed.
 void neg_button(int which);
@@ -52,6 +56,12 @@ void neg2_button();
 void neg3_button();
 void neg4_button();
 void neg5_button();
+// One of the axis combo boxes chosen by hand ("mag_heading_combo1",
+// "mag_heading_combo2", "mag_heading_combo3", "mag_heading_pitch_combo",
+// "mag_heading_roll_combo"): the axis is taken, the settings no longer come
+// from the table, the panel is mirrored and the heading recomputed. False for
+// another name.
+bool orientation_axis_combo_changed(std::string_view name, int index);
 // Sign `which` (1 to 5) now: +1 (the button shows lime) or -1 (red).
 int orientation_sign(int which);
 
