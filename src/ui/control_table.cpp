@@ -50,6 +50,8 @@ constexpr ControlRow kRows[] = {
     {"tab_accmag_detail", K::tab_page, "tabControl_mag_offsets", "Accel and geomag detail", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
     {"tab_pressure_detail", K::tab_page, "tabControl_mag_offsets", "Pressure and medians", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
     {"tab_activity_detail", K::tab_page, "tabControl_mag_offsets", "Angle smoothing, AAV, PPAM and variance", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
+    {"tab_logger_orientation", K::tab_page, "tabControl_mag_offsets", "Logger orientation", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
+    {"tab_acc_mag_rot_corr", K::tab_page, "tabControl_mag_offsets", "Acc/Mag rotation correction", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
     {"tab_3d", K::tab_page, "tabControl14", "3D controls", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
     {"tabControl7", K::tab_control, "tab_3d", "", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
     {"tab_gps_3d", K::tab_page, "tabControl7", "Unused", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
@@ -827,7 +829,6 @@ constexpr ControlRow kRows[] = {
     {"diff_deviation_max_value", K::label, "tab_turning_points", "", "", "0", 0, 0, 0, {}, "", T::none, 1.0, false, "Max abs diff"},
     {"turning_points_rate_label", K::label, "tab_turning_points", "", "", "", 0, 0, 0, {}, "", T::none, 1.0, false, "Turning points"},
     // Logger orientation: the mounting table, the sign buttons, the offsets of the heading pass, the acceleration offsets.
-    {"tab_logger_orientation", K::tab_page, "tabControl_mag_offsets", "Logger orientation", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
     {"orientation_scene_VL_flip1_cb", K::check_box, "tab_logger_orientation", "Rot X -90", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
     {"orientation_scene_VL_flip2_cb", K::check_box, "tab_logger_orientation", "Rot Y +180", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
     {"orientation_scene_VL_flip3_cb", K::check_box, "tab_logger_orientation", "Rot Y +90", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
@@ -849,7 +850,6 @@ constexpr ControlRow kRows[] = {
     {"acc_offsets_set", K::button, "tab_logger_orientation", "Set", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
     {"calibrate_offsets", K::button, "tab_logger_orientation", "Auto-calibrate offsets", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
     // Rotation correction: stored rotations, their application to the recording, the direct rotation of a range.
-    {"tab_acc_mag_rot_corr", K::tab_page, "tabControl_mag_offsets", "Acc/Mag rotation correction", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
     {"opengl_rotate_selected_adjust_rotx", K::track_bar, "tab_acc_mag_rot_corr", "", "", "", 0, 0, 5400, {}, "", T::none, 1.0, false, "Rotation X (0.1 degree)"},
     {"opengl_rotate_selected_adjust_rotx_tb", K::text_box, "tab_acc_mag_rot_corr", "", "", "0.0", 0, 0, 0, {}, "", T::none, 1.0, false, "X (degrees)"},
     {"opengl_rotate_selected_adjust_roty", K::track_bar, "tab_acc_mag_rot_corr", "", "", "", 0, 0, 5400, {}, "", T::none, 1.0, false, "Rotation Y (0.1 degree)"},

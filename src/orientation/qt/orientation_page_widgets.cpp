@@ -25,10 +25,33 @@ void paint_sign_buttons(ControlWidgets& widgets) {
     }
 }
 
+// The logger orientation page in rows: the mounting table, the axes with
+// their sign buttons below them, the offsets of the heading pass, and the
+// acceleration offsets.
+constexpr ControlWidgets::GridPlace kLoggerPage[] = {
+    {"orientation_scene_VL_orient", 0, 0},       {"orientation_scene_VL_flip1_cb", 0, 1},
+    {"orientation_scene_VL_flip2_cb", 0, 2},     {"orientation_scene_VL_flip3_cb", 0, 3},
+    {"orientation_scene_apply_button", 0, 4},    {"mag_heading_combo1", 1, 0},
+    {"mag_heading_combo2", 1, 1},                {"mag_heading_combo3", 1, 2},
+    {"mag_heading_pitch_combo", 1, 3},           {"mag_heading_roll_combo", 1, 4},
+    {"compass_1_neg_button", 2, 0},              {"compass_2_neg_button", 2, 1},
+    {"compass_3_neg_button", 2, 2},              {"compass_4_neg_button", 2, 3},
+    {"compass_5_neg_button", 2, 4},              {"mag_compass_final_pitch_invert_cb", 3, 3},
+    {"mag_compass_final_roll_invert_cb", 3, 4},  {"compass_heading_pitch_offset_tb", 3, 0},
+    {"CB1_pitch_offset_button", 3, 1},           {"compass_heading_roll_offset_tb", 4, 0},
+    {"CB1_roll_offset_button", 4, 1},            {"orientation_scene_VL_compass_offset_tb", 5, 0},
+    {"Compass_offset_set_button", 5, 1},         {"override_imported_heading_button", 5, 2, 1, 2},
+    {"acc_cor_x", 6, 0},                         {"acc_cor_y", 6, 1},
+    {"acc_cor_z", 6, 2},                         {"acc_offsets_set", 6, 3},
+    {"calibrate_offsets", 6, 4},                 {"accx_offset_slider", 7, 0},
+    {"accy_offset_slider", 7, 1},                {"accz_offset_slider", 7, 2},
+};
+
 }  // namespace
 
 void wire_orientation_pages(ControlWidgets& widgets, UiPort& ui, std::function<bool()> recording_open,
                             std::function<void()> after) {
+    widgets.arrange_grid("tab_logger_orientation", kLoggerPage);
     paint_sign_buttons(widgets);
     for (std::string_view button : logger_orientation_buttons()) {
         widgets.on_click(button, [&widgets, &ui, button, recording_open, after] {
