@@ -26,25 +26,29 @@ void paint_sign_buttons(ControlWidgets& widgets) {
 }
 
 // The logger orientation page in rows: the mounting table, the axes with
-// their sign buttons below them, the offsets of the heading pass, and the
-// acceleration offsets.
+// their sign buttons below them, and the offsets of the heading pass.
 constexpr ControlWidgets::GridPlace kLoggerPage[] = {
-    {"orientation_scene_VL_orient", 0, 0},       {"orientation_scene_VL_flip1_cb", 0, 1},
-    {"orientation_scene_VL_flip2_cb", 0, 2},     {"orientation_scene_VL_flip3_cb", 0, 3},
-    {"orientation_scene_apply_button", 0, 4},    {"mag_heading_combo1", 1, 0},
-    {"mag_heading_combo2", 1, 1},                {"mag_heading_combo3", 1, 2},
-    {"mag_heading_pitch_combo", 1, 3},           {"mag_heading_roll_combo", 1, 4},
-    {"compass_1_neg_button", 2, 0},              {"compass_2_neg_button", 2, 1},
-    {"compass_3_neg_button", 2, 2},              {"compass_4_neg_button", 2, 3},
-    {"compass_5_neg_button", 2, 4},              {"mag_compass_final_pitch_invert_cb", 3, 3},
-    {"mag_compass_final_roll_invert_cb", 3, 4},  {"compass_heading_pitch_offset_tb", 3, 0},
-    {"CB1_pitch_offset_button", 3, 1},           {"compass_heading_roll_offset_tb", 4, 0},
-    {"CB1_roll_offset_button", 4, 1},            {"orientation_scene_VL_compass_offset_tb", 5, 0},
-    {"Compass_offset_set_button", 5, 1},         {"override_imported_heading_button", 5, 2, 1, 2},
-    {"acc_cor_x", 6, 0},                         {"acc_cor_y", 6, 1},
-    {"acc_cor_z", 6, 2},                         {"acc_offsets_set", 6, 3},
-    {"calibrate_offsets", 6, 4},                 {"accx_offset_slider", 7, 0},
-    {"accy_offset_slider", 7, 1},                {"accz_offset_slider", 7, 2},
+    {"orientation_scene_VL_orient", 0, 0},            {"orientation_scene_VL_flip1_cb", 0, 1},
+    {"orientation_scene_VL_flip2_cb", 0, 2},          {"orientation_scene_VL_flip3_cb", 0, 3},
+    {"orientation_scene_apply_button", 0, 4},         {"mag_heading_combo1", 1, 0},
+    {"mag_heading_combo2", 1, 1},                     {"mag_heading_combo3", 1, 2},
+    {"mag_heading_pitch_combo", 1, 3},                {"mag_heading_roll_combo", 1, 4},
+    {"compass_1_neg_button", 2, 0},                   {"compass_2_neg_button", 2, 1},
+    {"compass_3_neg_button", 2, 2},                   {"compass_4_neg_button", 2, 3},
+    {"compass_5_neg_button", 2, 4},                   {"compass_heading_pitch_offset_tb", 3, 0},
+    {"CB1_pitch_offset_button", 3, 1},                {"compass_heading_roll_offset_tb", 3, 2},
+    {"CB1_roll_offset_button", 3, 3},                 {"mag_compass_final_pitch_invert_cb", 3, 4},
+    {"orientation_scene_VL_compass_offset_tb", 4, 0}, {"Compass_offset_set_button", 4, 1},
+    {"override_imported_heading_button", 4, 2, 1, 2}, {"mag_compass_final_roll_invert_cb", 4, 4},
+};
+
+// The acceleration page: the compass acceleration smoothing, then the
+// acceleration offsets with their "Set" and the auto-calibration.
+constexpr ControlWidgets::GridPlace kAccelerationPage[] = {
+    {"compass_heading_acc_smoothing_slider", 0, 0}, {"compass_heading_acc_smoothing_tb", 0, 1},
+    {"compass_heading_acc_smoothing_set_button", 0, 2}, {"acc_cor_x", 1, 0},
+    {"acc_cor_y", 1, 1},                            {"acc_cor_z", 1, 2},
+    {"acc_offsets_set", 1, 3},                      {"calibrate_offsets", 1, 4},
 };
 
 }  // namespace
@@ -52,6 +56,7 @@ constexpr ControlWidgets::GridPlace kLoggerPage[] = {
 void wire_orientation_pages(ControlWidgets& widgets, UiPort& ui, std::function<bool()> recording_open,
                             std::function<void()> after) {
     widgets.arrange_grid("tab_logger_orientation", kLoggerPage);
+    widgets.arrange_grid("tab_accmag_detail", kAccelerationPage);
     paint_sign_buttons(widgets);
     for (std::string_view button : logger_orientation_buttons()) {
         widgets.on_click(button, [&widgets, &ui, button, recording_open, after] {
