@@ -75,7 +75,7 @@ void BM_Baseline_MatrixPerPoint(benchmark::State& state) {
     for (auto _ : state) {
         for (std::int64_t i = 0; i < kPoints; ++i) {
             const auto n = static_cast<std::size_t>(s.marks[static_cast<std::size_t>(i)]);
-            const zark::Rotation3 m = zark::quaternion_rotation(
+            const zark::Rotation3 m = zark::quaternion_form(
                 {s.definitions[3 * (n - 1)], s.definitions[3 * (n - 1) + 1], s.definitions[3 * (n - 1) + 2]});
             zark::rotate_split_point(s.data, i, m, off, true);
         }

@@ -2,12 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 
 #include "channels/dynamic_acceleration.h"
 #include "channels/state.h"
 #include "core/channel_catalogue.h"
 #include "core/channel_matrix.h"
+#include "core/geometry.h"
 #include "core/notifications.h"
 #include "core/per_load_arrays.h"
 #include "core/state.h"
@@ -20,12 +20,6 @@
 #include "orientation/state.h"
 
 namespace zark {
-
-namespace {
-
-constexpr double kRad = std::numbers::pi / 180.0;
-
-}  // namespace
 
 // ---- The stored rotations ----
 
@@ -54,41 +48,19 @@ void clear_rotation_definitions() {
 
 // ---- The two compositions ----
 
-Rotation3 sequential_rotation(const std::array<double, 3>& deg) {
-    const double a = deg[0] * kRad, b = deg[1] * kRad, c = deg[2] * kRad;
-    const double ca = std::cos(a), sa = std::sin(a), cb = std::cos(b), sb = std::sin(b), cc = std::cos(c),
-                 sc = std::sin(c);
-    // Rx(a) Ry(b) Rz(c), with Ry turning z towards x (x2 = z sin b + x1 cos b).
-    const Rotation3 rx{1, 0, 0, 0, ca, -sa, 0, sa, ca};
-    const Rotation3 ry{cb, 0, sb, 0, 1, 0, -sb, 0, cb};
-    const Rotation3 rz{cc, -sc, 0, sc, cc, 0, 0, 0, 1};
-    auto mul = [](const Rotation3& p, const Rotation3& q) {
-        Rotation3 r{};
-        for (int i = 0; i < 3; ++i)
-            for (int j = 0; j < 3; ++j)
-                for (int k = 0; k < 3; ++k) r[3 * i + j] += p[3 * i + k] * q[3 * k + j];
-        return r;
-    };
-    return mul(rx, mul(ry, rz));
+Rotation3 sequential_form(const std::array<double, 3>& deg) {
+    // The columns are the turned unit vectors.
+    const double a = degrees_to_radians(deg[0]), b = degrees_to_radians(deg[1]), c = degrees_to_radians(deg[2]);
+    const Vec3d ex = rotate_sequential({1, 0, 0}, a, b, c), ey = rotate_sequential({0, 1, 0}, a, b, c),
+                ez = rotate_sequential({0, 0, 1}, a, b, c);
+    return {ex.x, ey.x, ez.x, ex.y, ey.y, ez.y, ex.z, ey.z, ez.z};
 }
 
-Rotation3 quaternion_rotation(const std::array<double, 3>& deg) {
-    // Half angles: r from x, p from y, y from z; the quaternion is kept in
-    // single precision, normalised, and turned into its matrix.
-    const double a = deg[0] * kRad, b = deg[1] * kRad, c = deg[2] * kRad;
-    const double cr = std::cos(a / 2), sr = std::sin(a / 2), cp = std::cos(b / 2), sp = std::sin(b / 2),
-                 cy = std::cos(c / 2), sy = std::sin(c / 2);
-    float q[4] = {static_cast<float>(sy * cp * cr - cy * sp * sr), static_cast<float>(cy * sp * cr + sy * cp * sr),
-                  static_cast<float>(sr * cy * cp - cr * sy * sp), static_cast<float>(cr * cy * cp + sr * sy * sp)};
-    const float norm = std::sqrt(q[0] * q[0] + q[1] * q[1] + q[2] * q[2] + q[3] * q[3]);
-    if (norm > 0)
-        for (float& v : q) v /= norm;
-    const float q0 = q[0], q1 = q[1], q2 = q[2], w = q[3];
-    const float m0 = 2 * (q0 * q0 + w * w) - 1, m1 = 2 * (q2 * w + q1 * q0), m2 = 2 * (q2 * q0 - q1 * w);
-    const float m4 = 2 * (q1 * q0 - q2 * w), m5 = 2 * (q1 * q1 + w * w) - 1, m6 = 2 * (q0 * w + q2 * q1);
-    const float m8 = 2 * (q1 * w + q2 * q0), m9 = 2 * (q2 * q1 - q0 * w), m10 = 2 * (q2 * q2 + w * w) - 1;
-    // Column-major m[4 column + row] as rows of v' = m v.
-    return {m0, m4, m8, m1, m5, m9, m2, m6, m10};
+Rotation3 quaternion_form(const std::array<double, 3>& deg) {
+    const QuaternionRotation r =
+        quaternion_rotation(degrees_to_radians(deg[0]), degrees_to_radians(deg[1]), degrees_to_radians(deg[2]));
+    const auto& m = r.m;  // column-major m[4 column + row]
+    return {m[0], m[4], m[8], m[1], m[5], m[9], m[2], m[6], m[10]};
 }
 
 std::array<std::int32_t, 3> rotate_counts(const Rotation3& m, const std::array<std::int32_t, 3>& v) {
@@ -159,7 +131,7 @@ CorrectionOutcome apply_orientation_correction_to_value(const CorrectionTarget& 
         if (marks.get(k) == value) t.rotation_whole[static_cast<std::size_t>(k)] = number;
     // None of these points was rotated before (no conflict), so turning them
     // now gives what a reload of the split gives.
-    const Rotation3 m = quaternion_rotation(angles_degrees);
+    const Rotation3 m = quaternion_form(angles_degrees);
     for (std::int64_t i = 0; i < split_points; ++i) {
         const std::int64_t k = t.split_first + i;
         if (k < 0 || k >= total || marks.get(k) != value) continue;
@@ -208,7 +180,7 @@ std::int64_t reapply_rotation_marks(const CorrectionTarget& t, std::span<const f
         const auto n = static_cast<std::size_t>(r);
         if (n > count) continue;
         if (!built[n - 1]) {
-            cache[n - 1] = quaternion_rotation({definitions[3 * (n - 1)], definitions[3 * (n - 1) + 1],
+            cache[n - 1] = quaternion_form({definitions[3 * (n - 1)], definitions[3 * (n - 1) + 1],
                                                 definitions[3 * (n - 1) + 2]});
             built[n - 1] = 1;
         }
@@ -264,7 +236,7 @@ void rotate_range_sequential(ChannelMatrix& s, std::int64_t start, std::int64_t 
                              bool whole_split) {
     const std::int64_t first = std::max<std::int64_t>(0, std::min(start, stop));
     const std::int64_t last = std::min(std::max(start, stop), s.points() - 1);
-    const Rotation3 m = sequential_rotation(angles_degrees);
+    const Rotation3 m = sequential_form(angles_degrees);
     for (std::int64_t i = first; i <= last; ++i) rotate_split_point(s, i, m, off, !whole_split);
 }
 

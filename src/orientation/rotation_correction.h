@@ -42,8 +42,9 @@ void clear_rotation_definitions();
 // ---- The two compositions ----
 // Row-major 3 x 3: v' = m v.
 using Rotation3 = std::array<double, 9>;
-Rotation3 sequential_rotation(const std::array<double, 3>& angles_degrees);
-Rotation3 quaternion_rotation(const std::array<double, 3>& angles_degrees);
+// The two forms of core/geometry.h as matrices, from angles in degrees.
+Rotation3 sequential_form(const std::array<double, 3>& angles_degrees);
+Rotation3 quaternion_form(const std::array<double, 3>& angles_degrees);
 // A vector in counts of 1/4096 turned by `m`, the results truncated to counts.
 std::array<std::int32_t, 3> rotate_counts(const Rotation3& m, const std::array<std::int32_t, 3>& v);
 

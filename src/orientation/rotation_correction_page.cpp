@@ -200,6 +200,18 @@ void rotation_track_bar_moved(ControlStore& c, std::string_view track_bar) {
         if (kBars[k] == track_bar) c.set_text(kBoxes[k], one_decimal(c.value(kBars[k]) / 10.0));
 }
 
+void add_rotation_label(const std::string& label) {
+    ControlStore* c = given_controls();
+    if (c && c->has(kList)) c->at(kList).items.push_back(label);
+}
+
+void reset_rotation_correction_page(ControlStore& c) {
+    clear_rotation_definitions();
+    if (!c.has(kList)) return;
+    c.at(kList).items.clear();
+    c.at(kList).value = -1;
+}
+
 std::span<const std::string_view> rotation_correction_buttons() {
     static constexpr std::string_view kButtons[] = {
         "rotation_correction_store_button",        "rotation_correction_recall_button",

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <span>
+#include <string>
 #include <string_view>
 
 namespace zark {
@@ -37,6 +38,13 @@ void restore_offsets_before_whole_split_rotation(ControlStore& c);
 void rotation_range_from_white_lines(ControlStore& c);
 // A rotation track bar moved: its box shows the angle in degrees.
 void rotation_track_bar_moved(ControlStore& c, std::string_view track_bar);
+
+// Adds the label of a definition just stored elsewhere (the 3D view) to the
+// main window's list, which holds one label per definition.
+void add_rotation_label(const std::string& label);
+
+// Reset: no stored rotation is left, in the table or in the list.
+void reset_rotation_correction_page(ControlStore& c);
 
 // The page's buttons, and what a click on one does. True when the split is to
 // be loaded again or the data changed (the window then runs a pass).

@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "orientation/grm_file.h"
+#include "orientation/rotation_correction_page.h"
 #include "core/per_load_arrays.h"
 #include "channels/dynamic_acceleration.h"
 #include "channels/state.h"
@@ -349,11 +351,7 @@ bool any_settings_flag() {
     return false;
 }
 
-std::string orientation_correction_text(double a1, double a2, double a3) {
-    char buf[160];
-    std::snprintf(buf, sizeof buf, " R = %.6f, P = %.6f, Y = %.6f", a3, a2, a1);
-    return buf;
-}
+std::string orientation_correction_text(double a1, double a2, double a3) { return grm_definition_label({a1, a2, a3}); }
 
 // ------------------------------------------------------------ actions
 
@@ -694,15 +692,14 @@ void act_centripetal_clear(const PressContext& c) {
 
 void act_store_correction(const PressContext& c) {
     Visualisation& v = *c.engaged;
-    if (global_rotation_correction_counter < 0 || global_rotation_correction_counter >= kMaxRotationDefinitions)
-        return;  // the definition table is full
     const auto& a = v.correction_angles;
-    rotation_correction_strings.push_back(orientation_correction_text(a[0], a[1], a[2]));
-    const std::size_t at = static_cast<std::size_t>(global_rotation_correction_counter) * 3;
-    if (rotation_correction_definitions.size() < at + 3) rotation_correction_definitions.resize(at + 3, 0.0f);
-    for (std::size_t k = 0; k < 3; ++k) rotation_correction_definitions[at + k] = static_cast<float>(a[k]);
-    v.correction_index = global_rotation_correction_counter;
-    ++global_rotation_correction_counter;
+    const int index = global_rotation_correction_counter;
+    if (!store_rotation_definition({a[0], a[1], a[2]})) return;  // the definition table is full
+    // The main window's list holds one label per definition, in step with the table.
+    const std::string label = orientation_correction_text(a[0], a[1], a[2]);
+    rotation_correction_strings.push_back(label);
+    add_rotation_label(label);
+    v.correction_index = index;
     ++v.stored_corrections;
     build(c.engaged_index);  // the XYZ plot of the rotation-correction instance
 }

@@ -42,8 +42,8 @@ TEST(RotationForms, QuarterTurnsAndTheOneAngleOnWhichBothAgree) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.angles[0] << " " << c.angles[1] << " " << c.angles[2]);
-        const auto s = rotate_counts(sequential_rotation(c.angles), c.in);
-        const auto q = rotate_counts(quaternion_rotation(c.angles), c.in);
+        const auto s = rotate_counts(sequential_form(c.angles), c.in);
+        const auto q = rotate_counts(quaternion_form(c.angles), c.in);
         for (std::size_t k = 0; k < 3; ++k) {
             EXPECT_NEAR(s[k], c.sequential[k], 1) << k;
             EXPECT_NEAR(q[k], c.quaternion[k], 1) << k;
@@ -154,6 +154,14 @@ TEST(RotationStore, LabelsSelectionRecallAndTheTableLimit) {
     EXPECT_EQ(list.items.size(), 2u);
     ASSERT_EQ(r.ui.of_kind("message").size(), 1u);
     EXPECT_NE(r.ui.of_kind("message")[0].text.find("3333"), std::string::npos);
+
+    // A reset leaves neither definitions nor their labels.
+    reset_rotation_correction_page(main_controls());
+    EXPECT_EQ(global_rotation_correction_counter, 0);
+    EXPECT_TRUE(list.items.empty());
+    EXPECT_EQ(list.value, -1);
+    r.store(100, 0, 0);
+    EXPECT_EQ(list.items.at(0).rfind("(1)   ", 0), 0u) << "numbering starts again";
 }
 
 TEST(RotationApply, AMarkedEventValueTurnsExactlyItsPointsAndReadsTheSameWhenLoadedAgain) {
@@ -175,7 +183,7 @@ TEST(RotationApply, AMarkedEventValueTurnsExactlyItsPointsAndReadsTheSameWhenLoa
         }
     // The turned points: the canonical form on the acceleration, the
     // magnetometry about its offsets.
-    const Rotation3 m = quaternion_rotation({90, 30, 0});
+    const Rotation3 m = quaternion_form({90, 30, 0});
     const auto acc = rotate_counts(m, {r.source[155][0], r.source[155][1], r.source[155][2]});
     const auto mag = rotate_counts(m, {r.source[155][3] - 300, r.source[155][4] + 200, r.source[155][5] - 100});
     EXPECT_EQ(graph_data.at(ch::acc_decoded_y, 155), acc[1]);
@@ -225,7 +233,7 @@ TEST(RotationApply, WholeRecordingTurnsEveryPointOnceAndUndoSelectedKeepsTheRest
     apply_rotation_to_whole_dataset(main_controls(), r.ui);
     EXPECT_TRUE(load_new_data) << "the split is read again";
     r.reload_if_asked();
-    const Rotation3 m = quaternion_rotation({45, 0, 0});
+    const Rotation3 m = quaternion_form({45, 0, 0});
     for (std::int64_t i : {0, 15, 199}) {
         SCOPED_TRACE(i);
         const auto& p = r.source[static_cast<std::size_t>(i)];
@@ -320,7 +328,7 @@ TEST(DirectRotation, ARangeTurnsExactlyItsPointsAndKeepsTheOffsets) {
             else EXPECT_EQ(after[at], original[at]) << "channel " << kTurned[k] << " point " << i;
         }
     const auto& p = r.source[15];
-    const auto mag = rotate_counts(sequential_rotation({90, 0, 45}), {p[3] - 300, p[4] + 200, p[5] - 100});
+    const auto mag = rotate_counts(sequential_form({90, 0, 45}), {p[3] - 300, p[4] + 200, p[5] - 100});
     EXPECT_EQ(graph_data.at(ch::mag_decoded_y, 15), mag[1] - 200) << "the offsets stay in the data";
     EXPECT_EQ(magxoff, 300);
     for (auto box : {"opengl_rotate_selected_adjust_rotx_tb", "opengl_rotate_selected_adjust_roty_tb"})
@@ -339,7 +347,7 @@ TEST(DirectRotation, TheWholeSplitTakesTheOffsetsOutAndEveryLoadPutsThemBack) {
     EXPECT_EQ(magxoff_pres, 300);
     EXPECT_EQ(tdo_controls.geomag_offset_x_tb, "0");
     const auto& p = r.source[199];
-    const auto mag = rotate_counts(sequential_rotation({0, 30, 0}), {p[3] - 300, p[4] + 200, p[5] - 100});
+    const auto mag = rotate_counts(sequential_form({0, 30, 0}), {p[3] - 300, p[4] + 200, p[5] - 100});
     EXPECT_EQ(graph_data.at(ch::mag_decoded_x, 199), mag[0]) << "without the offsets";
     const std::vector<std::int32_t> first = r.turned_channels();
     // The next load: offsets restored first, the rotation run again after the channels.
