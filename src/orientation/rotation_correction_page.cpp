@@ -140,13 +140,20 @@ void undo_all_rotations(ControlStore&) {
     reload_current_split();
 }
 
-void opengl_rotate_selected_apply_actual(ControlStore& c) {
+namespace {
+
+// The direct rotation of the range in the boxes. Only the whole-split rotation
+// of the settings file takes the magnetometer offsets out of the data (and
+// keeps them to restore before the next split's rotation); a rotation from the
+// page keeps them in the data, so the next split, read with its offsets,
+// agrees with them.
+void direct_rotation(ControlStore& c, bool whole_split_rotation) {
     if (graph_data.empty() || target_events <= 0) return;
     std::array<double, 3> angles{};
     for (std::size_t k = 0; k < 3; ++k) angles[k] = read_box_number(c.text(kBoxes[k]), 0.0, -1e6, 1e6).value;
     const std::int64_t start = read_box_integer(c.text("opengl_rotate_selected_adjust_start"), 0, 0, target_events - 1).value;
     const std::int64_t stop = read_box_integer(c.text("opengl_rotate_selected_adjust_stop"), 0, 0, target_events - 1).value;
-    const bool whole = std::min(start, stop) == 0 && std::max(start, stop) >= target_events - 1;
+    const bool whole = whole_split_rotation;
     const std::array<std::int32_t, 3> off{magxoff, magyoff, magzoff};
     rotate_range_sequential(graph_data, start, stop, angles, off, whole);
     if (whole) {
@@ -166,6 +173,10 @@ void opengl_rotate_selected_apply_actual(ControlStore& c) {
     refresh_after_rotation();
 }
 
+}  // namespace
+
+void opengl_rotate_selected_apply_actual(ControlStore& c) { direct_rotation(c, false); }
+
 void opengl_rotate_selected_apply_whole_actual(ControlStore& c) {
     if (graph_data.empty() || target_events <= 0) return;
     rotate_correct_whole = 1;
@@ -174,7 +185,7 @@ void opengl_rotate_selected_apply_whole_actual(ControlStore& c) {
     c.set_text(kBoxes[0], format_shortest(rotate_correct_x_val));
     c.set_text(kBoxes[1], format_shortest(rotate_correct_y_val));
     c.set_text(kBoxes[2], format_shortest(rotate_correct_z_val));
-    opengl_rotate_selected_apply_actual(c);
+    direct_rotation(c, true);
 }
 
 void restore_offsets_before_whole_split_rotation(ControlStore&) {

@@ -26,10 +26,12 @@ void apply_rotation_to_whole_dataset(ControlStore& c, UiPort& ui);
 void undo_selected_rotation(ControlStore& c);
 void undo_all_rotations(ControlStore& c);
 
-// The direct rotation of the range in the rotation boxes (sequential form).
+// The direct rotation of the range in the rotation boxes (sequential form);
+// the magnetometer offsets stay in the data.
 void opengl_rotate_selected_apply_actual(ControlStore& c);
 // The same over the whole split with the stored whole-split angles (the
-// settings file's, kept in force for every split loaded later).
+// settings file's, kept in force for every split loaded later); the offsets
+// are taken out of the data and kept to be restored before the next split.
 void opengl_rotate_selected_apply_whole_actual(ControlStore& c);
 // Before a split's channels are computed while the whole-split rotation is in
 // force: the magnetometer offsets of before that rotation come back.

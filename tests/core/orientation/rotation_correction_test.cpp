@@ -334,6 +334,14 @@ TEST(DirectRotation, ARangeTurnsExactlyItsPointsAndKeepsTheOffsets) {
     for (auto box : {"opengl_rotate_selected_adjust_rotx_tb", "opengl_rotate_selected_adjust_roty_tb"})
         EXPECT_EQ(c.text(box), "0");
     EXPECT_EQ(c.value("opengl_rotate_selected_adjust_rotx"), 0);
+
+    // The whole split from the page: the offsets stay, in the data and in force.
+    c.set_text("opengl_rotate_selected_adjust_rotz_tb", "45");
+    c.set_text("opengl_rotate_selected_adjust_start", "0");
+    c.set_text("opengl_rotate_selected_adjust_stop", "199");
+    opengl_rotate_selected_apply_actual(c);
+    EXPECT_EQ(magxoff, 300);
+    EXPECT_EQ(rotate_correct_whole, 0);
 }
 
 TEST(DirectRotation, TheWholeSplitTakesTheOffsetsOutAndEveryLoadPutsThemBack) {
