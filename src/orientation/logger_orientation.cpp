@@ -178,6 +178,14 @@ void copy_orientation_settings_old_to_new() {
     c.final_pitch_invert = mag_compass_final_pitch_invert_cb_val;
     c.final_roll_invert = mag_compass_final_roll_invert_cb_val;
     c.compass_offset_text = offset_mirror_text(heading_correction_val);
+    // The window's boxes show the same settings (after a settings file, too).
+    show_in_window("mag_heading_combo1", mag_heading_combo1_val);
+    show_in_window("mag_heading_combo2", mag_heading_combo2_val);
+    show_in_window("mag_heading_combo3", mag_heading_combo3_val);
+    show_in_window("mag_heading_pitch_combo", mag_heading_pitch_combo_val);
+    show_in_window("mag_heading_roll_combo", mag_heading_roll_combo_val);
+    show_in_window("mag_compass_final_pitch_invert_cb", mag_compass_final_pitch_invert_cb_val ? 1 : 0);
+    show_in_window("mag_compass_final_roll_invert_cb", mag_compass_final_roll_invert_cb_val ? 1 : 0);
 }
 
 AccOffsetPositions acc_offsets_between(const ChannelMatrix& data, std::int64_t from, std::int64_t to) {

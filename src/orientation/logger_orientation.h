@@ -75,7 +75,8 @@ void Compass_offset_set_button_actual();
 std::string offset_mirror_text(double value);
 
 // Mirrors the signs, axis choices, invert flags and the heading offset into
-// the in-view panel's record.
+// the in-view panel's record, and shows the axis choices and invert flags in
+// the window's boxes.
 void copy_orientation_settings_old_to_new();
 
 // Accelerometer offsets from the decoded acceleration (channels 49 to 51)

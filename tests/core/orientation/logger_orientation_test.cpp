@@ -135,6 +135,27 @@ TEST(LoggerOrientationSigns, ASignChangeRecomputesTheHeading) {
     EXPECT_EQ(graph_data.at(ch::heading, 200), heading_before);
 }
 
+TEST(LoggerOrientationMirror, SettingsRestoredElsewhereShowInPanelAndWindow) {
+    load_empty_split(10);
+    // As a settings file leaves them.
+    mag_heading_combo1_val = 2, mag_heading_combo2_val = 0, mag_heading_combo3_val = 1;
+    mag_heading_roll_combo_val = 2;
+    compass_2_neg_val = 1;
+    mag_compass_final_pitch_invert_cb_val = true;
+    heading_correction_val = -123.4;
+    copy_orientation_settings_old_to_new();
+    ControlStore& c = main_controls();
+    EXPECT_EQ(c.value("mag_heading_combo1"), 2);
+    EXPECT_EQ(c.value("mag_heading_combo3"), 1);
+    EXPECT_EQ(c.value("mag_heading_roll_combo"), 2);
+    EXPECT_TRUE(c.checked("mag_compass_final_pitch_invert_cb"));
+    EXPECT_FALSE(c.changed("mag_heading_combo3")) << "not taken for a user's change";
+    EXPECT_EQ(controls.heading_axis_choice, (std::array<std::int32_t, 5>{2, 0, 1, 0, 2}));
+    EXPECT_EQ(controls.compass_axis_signs[1], 1);
+    EXPECT_TRUE(controls.final_pitch_invert);
+    EXPECT_EQ(controls.compass_offset_text, "-0123");
+}
+
 TEST(LoggerOrientationOffsets, MirrorTextOfAnOffset) {
     const std::pair<double, const char*> cases[] = {
         {-123, "-0123"}, {42, "00042"}, {0, "00000"}, {-7.9, "-0007"}, {12345.6, "12345"}, {-99999, "-9999"},
