@@ -4,6 +4,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSlider>
+#include <QTabWidget>
 #include <string>
 
 #include "app/qt/control_widgets.h"
@@ -58,6 +59,11 @@ void wire_orientation_pages(ControlWidgets& widgets, UiPort& ui, std::function<b
     widgets.arrange_grid("tab_logger_orientation", kLoggerPage);
     widgets.arrange_grid("tab_accmag_detail", kAccelerationPage);
     paint_sign_buttons(widgets);
+    // Signs set elsewhere (a settings file, a load following the table) show
+    // when the page is opened.
+    for (const char* tabs : {"tabControl14", "tabControl_mag_offsets"})
+        if (auto* t = widgets.as<QTabWidget>(tabs))
+            QObject::connect(t, &QTabWidget::currentChanged, t, [&widgets](int) { paint_sign_buttons(widgets); });
     for (std::string_view button : logger_orientation_buttons()) {
         widgets.on_click(button, [&widgets, &ui, button, recording_open, after] {
             logger_orientation_click(ui, button, recording_open());

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QGuiApplication>
 #include <QImage>
@@ -149,6 +150,21 @@ TEST(RotationWindow, AStoredRotationTurnsTheWholeDatasetAndUndoBringsItBack) {
     save(*form, "rotation_logger_orientation.png");
     sign->click();
     EXPECT_EQ(compass_4_neg_val, 1);
+
+    // A mounting orientation from the table: "Rotate Z 90" with "Rot X -90" and
+    // "Rot Y +90" is row 13 (signs +1, -1, -1, -1, +1; axes Mag X, Mag Z, Mag Y).
+    form->controls().as<QComboBox>("orientation_scene_VL_orient")->setCurrentIndex(1);
+    form->controls().as<QCheckBox>("orientation_scene_VL_flip1_cb")->setChecked(true);
+    form->controls().as<QCheckBox>("orientation_scene_VL_flip3_cb")->setChecked(true);
+    form->controls().as<QPushButton>("orientation_scene_apply_button")->click();
+    const bool lime[] = {true, false, false, false, true};
+    for (int k = 1; k <= 5; ++k) {
+        auto* b = form->controls().as<QPushButton>(QString("compass_%1_neg_button").arg(k).toStdString());
+        EXPECT_NE(b->styleSheet().indexOf(lime[k - 1] ? "0, 255, 0" : "255, 0, 0"), -1) << k;
+    }
+    EXPECT_EQ(form->controls().as<QComboBox>("mag_heading_combo2")->currentText(), "Mag Z");
+    EXPECT_TRUE(form->controls().as<QCheckBox>("mag_compass_final_roll_invert_cb")->isChecked());
+    save(*form, "rotation_mounting_row_13.png");
 }
 
 }  // namespace
