@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "markers/gme_file.h"
+#include "orientation/grm_file.h"
 #include "settings/tdo_file.h"
 
 namespace zark::fuzzing {
@@ -62,6 +63,48 @@ inline RoundTrip run_tdo(std::span<const std::uint8_t> data) {
     } else if (format_tdo(*again.values) != written) {
         r.same = false;
         r.what = "writing the file read back gave other text";
+    }
+    return r;
+}
+
+// Global rotation correction matrix (.grm): decode (the pairs too, against a
+// recording of the file's own length), encode, decode again, encode again.
+inline RoundTrip run_grm(std::span<const std::uint8_t> data) {
+    RoundTrip r;
+    const std::int64_t own_points =
+        data.size() >= 4 ? static_cast<std::int32_t>(data[0] | (data[1] << 8) | (data[2] << 16) |
+                                                     (static_cast<std::uint32_t>(data[3]) << 24))
+                         : -1;
+    const GrmRead first = decode_grm(data, own_points);
+    if (first.status != GrmStatus::read) return r;
+    r.accepted = true;
+    auto write = [](const GrmContents& c) {
+        std::vector<std::string> labels;  // the writer takes UTF-8
+        for (const std::string& l : c.labels) {
+            std::string u;
+            for (unsigned char ch : l) {
+                if (ch < 0x80) u.push_back(static_cast<char>(ch));
+                else u += {static_cast<char>(0xC0 | (ch >> 6)), static_cast<char>(0x80 | (ch & 0x3F))};
+            }
+            labels.push_back(u);
+        }
+        std::vector<float> rotation(c.rotation.begin(), c.rotation.end());
+        std::vector<std::uint8_t> values(c.marked_event_value.begin(), c.marked_event_value.end());
+        return encode_grm(c.angles, labels, rotation, values);
+    };
+    const std::vector<std::uint8_t> written = write(first.contents);
+    const GrmRead again = decode_grm(written, static_cast<std::int64_t>(first.contents.rotation.size()));
+    if (again.status != GrmStatus::read) {
+        r.same = false;
+        r.what = "the written file was refused";
+    } else if (again.contents.angles != first.contents.angles || again.contents.labels != first.contents.labels ||
+               again.contents.rotation != first.contents.rotation ||
+               again.contents.marked_event_value != first.contents.marked_event_value) {
+        r.same = false;
+        r.what = "the definitions or the matrix changed";
+    } else if (write(again.contents) != written) {
+        r.same = false;
+        r.what = "writing the file read back gave other bytes";
     }
     return r;
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "markers/gme_file.h"
+#include "orientation/grm_file.h"
 #include "settings/tdo_file.h"
 
 namespace zark::fuzzing {
@@ -62,6 +63,13 @@ inline std::vector<Seed> format_seeds(std::string_view format) {
                 {"seed_whole_hex_dat", seed_bytes(std::string(1, '\2') + "x\r\n8000 0004 FFF0 \r\n0010 7FFF 0000 \r\n")},
                 {"seed_whole_old", seed_bytes(std::string(1, '\3') + old_file)},
                 {"seed_whole_ldat", ldat}};
+    }
+    if (format == "grm") {
+        const std::vector<float> rotation = {0, 1, 1, 2, 0, 2};
+        const std::vector<std::uint8_t> values = {0, 3, 3, 9, 0, 9};
+        return {{"seed_grm_two", encode_grm({{90, 0, 45.5}, {-10.25, 1.5, 30}}, {"(1)   turn - X = 90.0", "\xc3\xa9"},
+                                            rotation, values)},
+                {"seed_grm_definitions_only", encode_grm({{0.000001, -359.5, 12}}, {""}, {}, {})}};
     }
     return {};
 }

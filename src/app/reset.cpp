@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "app/reset_defaults.h"
+#include "orientation/rotation_correction_page.h"
 #include "app/resolution_template.h"
 #include "app/state.h"
 #include "loop/trace.h"
@@ -87,6 +88,7 @@ void reset_base_variables(ResetPorts& ports) {
     reset_zero_globals();
     set_control_derived_defaults(controls);
     reset_records();
+    reset_rotation_correction_page(controls);
 
     // 2. No system menu or close button on the main window.
     ports.window.set_control_box(false);

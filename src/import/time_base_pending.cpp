@@ -3,6 +3,5 @@
 namespace zark {
 
 void pending_refill_cascade_rings() { ++time_base_pending_counts.refill_cascade_rings; }
-void pending_reapply_global_rotation() { ++time_base_pending_counts.reapply_global_rotation; }
 
 }  // namespace zark

@@ -7,11 +7,9 @@ namespace zark {
 
 struct TimeBasePendingCounts {
     int refill_cascade_rings = 0;            // cascade_rings refilled from channel 169 (behavioural cascade)
-    int reapply_global_rotation = 0;         // the active global rotation applied again (rotation correction)
 };
 inline TimeBasePendingCounts time_base_pending_counts;
 
 void pending_refill_cascade_rings();
-void pending_reapply_global_rotation();
 
 }  // namespace zark

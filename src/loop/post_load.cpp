@@ -27,6 +27,8 @@
 #include "loop/state.h"
 #include "markers/split_refresh.h"
 #include "markers/split_window.h"
+#include "orientation/logger_orientation.h"
+#include "orientation/rotation_correction_page.h"
 #include "orientation/compass_acceleration.h"
 #include "orientation/heading.h"
 #include "orientation/state.h"
@@ -73,12 +75,10 @@ void fly_wire_copies_noop(Ctx&) {}
 void restore_stored_mag_offsets_noop(Ctx&) {}
 void audio_file_sequence_noop(Ctx&) {}
 void magnetometer_key_points_noop(Ctx&) {}
-void logger_orientation_settings_noop(Ctx&) {}
 void ellipsoid_correction_noop(Ctx&) {}
 void font_and_colour_maps_noop(Ctx&) {}
 void slider_multiplier_and_slider_bars_noop(Ctx&) {}
 void magnetometer_offsets_and_normalise_noop(Ctx&) {}
-void stored_rotation_noop(Ctx&) {}
 void marked_event_visualisation_noop(Ctx&) {}
 void burst_marked_events_noop(Ctx&) {}
 
@@ -192,11 +192,14 @@ std::vector<PostLoadStep> make_post_load_chain() {
     // Held magnetometer samples of sector layouts become straight-line blends.
     real("magnetometer_interpolation", [](Ctx&) { interpolate_loaded_split(); });
     noop("restore_stored_mag_offsets_noop", restore_stored_mag_offsets_noop);
+    // While the whole-split rotation is in force, the offsets it took out come back first.
+    real("whole_split_rotation_offsets", [](Ctx& x) { restore_offsets_before_whole_split_rotation(x.controls); });
     noop("audio_file_sequence_noop", audio_file_sequence_noop);
     noop("magnetometer_key_points_noop", magnetometer_key_points_noop);
     // Heading, pitch and roll read the compass acceleration (130 to 132).
     real("smooth_acc_for_compass_heading", [](Ctx&) { smooth_acc_for_compass_heading(); });
-    noop("logger_orientation_settings_noop", logger_orientation_settings_noop);
+    // Settings chosen from the mounting table follow the table's row.
+    real("logger_orientation_settings", [](Ctx&) { logger_orientation_settings_after_load(); });
     real("magnetometer_copies", [](Ctx&) {
         for (int k = 0; k < 3; ++k) {
             const std::int32_t* from = graph_data.row(ch::mag_x + k);
@@ -294,7 +297,10 @@ std::vector<PostLoadStep> make_post_load_chain() {
     real("first_load", [](Ctx&) { first_load = true; });
     // A new split: the selected differentials are computed again over it.
     real("differential_channels", [](Ctx&) { differential_channels_after_load(); });
-    noop("stored_rotation_noop", stored_rotation_noop);
+    // The whole-split rotation of the settings file, run again on the new split.
+    real("stored_rotation", [](Ctx& x) {
+        if (rotate_correct_whole) opengl_rotate_selected_apply_whole_actual(x.controls);
+    });
     // The first load turns the view's instance system on.
     real("enable_3d_system", [](Ctx& x) {
         if (x.enable_3d_system) x.enable_3d_system();

@@ -25,6 +25,7 @@
 #include "loop/trace.h"
 #include "loop/animal_pictures.h"
 #include "loop/loop_pending.h"
+#include "orientation/logger_orientation.h"
 #include "orientation/angle_smoothing.h"
 #include "orientation/orientation_pending.h"
 #include "loop/state.h"
@@ -139,7 +140,7 @@ void orientation_settings(UpdateContext& u) {
     mag_compass_final_pitch_invert_cb_val = u.c.checked("mag_compass_final_pitch_invert_cb");
     mag_compass_final_roll_invert_cb_val = u.c.checked("mag_compass_final_roll_invert_cb");
     mag_heading_combo3_val = u.c.value("mag_heading_combo3");
-    copy_orientation_settings_to_instances_pending();
+    copy_orientation_settings_old_to_new();
     calculate_magnetic_heading();
 }
 

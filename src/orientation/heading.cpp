@@ -156,8 +156,8 @@ void quaternion_heading_pitch_roll(std::int64_t d, std::int64_t n, std::int32_t*
     dcm_3x3 = pt.dcm;
 }
 
-double read_offset(std::string& box, bool rewrite) {
-    const auto v = parse_number(box);
+double read_offset(GivenText& box, bool rewrite) {
+    const auto v = parse_number(box.get());
     const double value = v ? *v : 0.0;
     if (rewrite) box = format_shortest(value);
     return value;

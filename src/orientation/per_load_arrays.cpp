@@ -5,7 +5,7 @@ namespace zark::orientation_arrays {
 namespace {
 
 constexpr const ArraySpec* kRows[] = {
-    &cos_heading, &sin_heading, &mag_sphere_synth, &shs_orientation_array, &pitch_heading_temp, &cumulative_heading,
+    &cos_heading, &sin_heading, &global_rotation_matrix, &global_rotation_matrix_marked_event_value, &mag_sphere_synth, &shs_orientation_array, &pitch_heading_temp, &cumulative_heading,
     &mag_heading_array,
 };
 

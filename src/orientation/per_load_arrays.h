@@ -11,6 +11,10 @@ namespace zark::orientation_arrays {
 
 inline constexpr ArraySpec cos_heading{6, "cos_heading", "cos_heading", ElementType::f32, kE, 1, ArrayCondition::always, ArrayPlacement::load, false};
 inline constexpr ArraySpec sin_heading{7, "sin_heading", "sin_heading", ElementType::f32, kE, 1, ArrayCondition::always, ArrayPlacement::load, false};
+// The definition (from 1; 0 none) applied to each data point of the recording,
+// and the Marked Event value under which it was applied.
+inline constexpr ArraySpec global_rotation_matrix{62, "global_rotation_matrix", "global_rotation_matrix", ElementType::f32, kT, 1, ArrayCondition::always, ArrayPlacement::load, false};
+inline constexpr ArraySpec global_rotation_matrix_marked_event_value{64, "global_rotation_matrix_marked_event_value", "global_rotation_matrix_marked_event_value", ElementType::byte, kT, 1, ArrayCondition::always, ArrayPlacement::load, false};
 inline constexpr ArraySpec mag_sphere_synth{95, "mag_sphere_synth", "mag_sphere_synth", ElementType::f32, 0, 1000000, ArrayCondition::always, ArrayPlacement::load, false};
 inline constexpr ArraySpec shs_orientation_array{106, "shs_orientation_array", "shs_orientation_array", ElementType::i32, 0, 7, ArrayCondition::always, ArrayPlacement::load, false};
 inline constexpr ArraySpec pitch_heading_temp{123, "pitch_heading_temp", "pitch_heading_temp", ElementType::f64, 0, 100, ArrayCondition::always, ArrayPlacement::load, false};

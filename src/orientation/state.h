@@ -65,9 +65,9 @@ inline std::int32_t magxoff = 0, magyoff = 0, magzoff = 0;
 // yet, whose only home is here. Each is named after its control and starts at
 // the control's designer value.
 struct OrientationControls {
-    std::string compass_heading_pitch_offset_tb = "0";
-    std::string compass_heading_roll_offset_tb = "0";
-    std::string orientation_scene_VL_compass_offset_tb = "0";
+    GivenText compass_heading_pitch_offset_tb{"compass_heading_pitch_offset_tb", "0"};
+    GivenText compass_heading_roll_offset_tb{"compass_heading_roll_offset_tb", "0"};
+    GivenText orientation_scene_VL_compass_offset_tb{"orientation_scene_VL_compass_offset_tb", "0"};
     // Width of the compass acceleration smoothing (2 to 1000) and its box.
     GivenValue compass_heading_acc_smoothing_slider{"compass_heading_acc_smoothing_slider", 20};
     GivenText compass_heading_acc_smoothing_tb{"compass_heading_acc_smoothing_tb", "20"};

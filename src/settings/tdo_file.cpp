@@ -18,6 +18,8 @@
 #include "import/plausibility.h"
 #include "import/time_base.h"
 #include "import/time_base_correction.h"
+#include "orientation/logger_orientation.h"
+#include "orientation/rotation_correction_page.h"
 #include "orientation/state.h"
 #include "platform/ui_port.h"
 #include "settings/state.h"
@@ -473,7 +475,10 @@ bool load_tdo_file(UiPort& ui, ControlStore& controls, const std::filesystem::pa
         pending_ellipsoid_correction_other_splits();
         loading_tdo_flag = false;
     }
-    if (rotate_correct_whole != 0) pending_opengl_rotate_selected_apply_whole_actual();
+    if (rotate_correct_whole != 0) {
+        log_settings_step("opengl_rotate_selected_apply_whole_actual");
+        opengl_rotate_selected_apply_whole_actual(controls);
+    }
     if (full_timing_correction != 0) {
         log_settings_step("recalculate_global_timing");
         if (recalculate_global_timing(ui, controls)) {
@@ -493,7 +498,8 @@ bool load_tdo_file(UiPort& ui, ControlStore& controls, const std::filesystem::pa
     calculate_mean_pressure();
     pending_copy_old_mag_offsets_to_new();
     pending_copy_old_ellipsoid_values_to_new();
-    pending_copy_orientation_settings_old_to_new();
+    log_settings_step("copy_orientation_settings_old_to_new");
+    copy_orientation_settings_old_to_new();
     if (GPS_coords > 0) {
         log_settings_step("sync_gps_button_actual");
         sync_gps_button_actual(controls);

@@ -22,7 +22,6 @@ void device_orientation_remap_pending(int) { count("device_orientation_remap"); 
 void apply_orientation_correction_pending(int, bool to_all) {
     count(to_all ? "apply_orientation_correction_all" : "apply_orientation_correction_marked_events");
 }
-void orientation_refresh_transfers_pending() { count("orientation_refresh_transfers"); }
 void flywire_store_rotation_pending(int) { count("flywire_store_rotation"); }
 void flywire_copy_and_smooth_pending() { count("flywire_copy_and_smooth"); }
 void behavioural_cascade_row_pending(std::string_view row) { count(row); }

@@ -21,9 +21,6 @@ void device_orientation_remap_pending(int index);
 // An orientation correction applied to every data point of the recording
 // (it needs the split read again first, so that no point is turned twice).
 void apply_orientation_correction_pending(int index, bool to_all);
-// After a rotation: the smoothed acceleration for the compass heading and
-// the acceleration and magnetometer trace buffers of the 3D view.
-void orientation_refresh_transfers_pending();
 // Fly-wire store (the rotation-correction instance's difference matrices for
 // the device or the selected fly-wire) and smoothing.
 void flywire_store_rotation_pending(int index);

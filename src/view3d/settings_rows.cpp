@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "orientation/grm_file.h"
+#include "orientation/rotation_correction_page.h"
 #include "core/per_load_arrays.h"
 #include "channels/dynamic_acceleration.h"
 #include "channels/state.h"
@@ -369,11 +371,7 @@ bool any_settings_flag() {
     return false;
 }
 
-std::string orientation_correction_text(double a1, double a2, double a3) {
-    char buf[160];
-    std::snprintf(buf, sizeof buf, " R = %.6f, P = %.6f, Y = %.6f", a3, a2, a1);
-    return buf;
-}
+std::string orientation_correction_text(double a1, double a2, double a3) { return grm_definition_label({a1, a2, a3}); }
 
 // ------------------------------------------------------------ actions
 
@@ -723,57 +721,35 @@ void act_centripetal_clear(const PressContext& c) {
 
 void act_store_correction(const PressContext& c) {
     Visualisation& v = *c.engaged;
-    if (global_rotation_correction_counter < 0 || global_rotation_correction_counter >= kMaxRotationDefinitions)
-        return;  // the definition table is full
     const auto& a = v.correction_angles;
-    rotation_correction_strings.push_back(orientation_correction_text(a[0], a[1], a[2]));
-    const std::size_t at = static_cast<std::size_t>(global_rotation_correction_counter) * 3;
-    if (rotation_correction_definitions.size() < at + 3) rotation_correction_definitions.resize(at + 3, 0.0f);
-    for (std::size_t k = 0; k < 3; ++k) rotation_correction_definitions[at + k] = static_cast<float>(a[k]);
-    v.correction_index = global_rotation_correction_counter;
-    ++global_rotation_correction_counter;
+    const int index = global_rotation_correction_counter;
+    if (!store_rotation_definition({a[0], a[1], a[2]})) return;  // the definition table is full
+    // The main window's list holds one label per definition, in step with the table.
+    const std::string label = orientation_correction_text(a[0], a[1], a[2]);
+    rotation_correction_strings.push_back(label);
+    add_rotation_label(label);
+    v.correction_index = index;
     ++v.stored_corrections;
     build(c.engaged_index);  // the XYZ plot of the rotation-correction instance
 }
 
 // The refresh after the split's acceleration or magnetometry changed.
 void refresh_after_rotation(const PressContext& c) {
-    acc_smoothing_level_adjusted = true;
-    mag_smoothing_changed = true;
-    normalise_mag_data_pending();
-    if (target_events > 0 && !graph_data.empty()) {
-        recalc_vedba();
-        calculate_magnetic_heading();
-    }
-    orientation_refresh_transfers_pending();
-    redraw_screen = true;
+    zark::refresh_after_rotation();
     rebuild_all_instances();
     build(c.engaged_index);  // the XYZ plot of the rotation-correction instance
 }
 
 void act_apply_to_me(const PressContext& c) {
     if (global_rotation_correction_counter < 1) return;
-    PerLoadArena& arena = per_load_arena();
-    if (graph_data.empty() || !arena.exists(view3d_arrays::global_rotation_matrix) ||
-        !arena.exists(view3d_arrays::global_rotation_matrix_marked_event_value))
-        return;  // nothing loaded
+    const CorrectionTarget t = loaded_split_correction_target();
+    if (t.split == nullptr) return;  // nothing loaded
     Visualisation& v = *c.engaged;
     const int index = std::clamp(v.correction_index, 0, global_rotation_correction_counter - 1);
     const std::size_t at = static_cast<std::size_t>(index) * 3;
     if (rotation_correction_definitions.size() < at + 3) return;
-    const std::array<double, 3> angles{rotation_correction_definitions[at], rotation_correction_definitions[at + 1],
-                                       rotation_correction_definitions[at + 2]};
-    CorrectionTarget t;
-    t.marked_events_whole = &marked_events_global;
-    t.rotation_whole = arena.get<float>(view3d_arrays::global_rotation_matrix);
-    t.rotation_value_whole = arena.get<std::uint8_t>(view3d_arrays::global_rotation_matrix_marked_event_value);
-    t.split = &graph_data;
-    t.split_first = loaded_split_window(current_split).first_point;
-    t.split_points = target_events;
-    t.mag_offset[0] = magxoff;
-    t.mag_offset[1] = magyoff;
-    t.mag_offset[2] = magzoff;
-    const CorrectionOutcome out = apply_orientation_correction_to_value(t, v.correction_marked_event, index, angles);
+    const CorrectionOutcome out =
+        apply_orientation_correction_to_value(t, v.correction_marked_event, index, rotation_definition(index + 1));
     if (!out.applied) {
         which_3d_apply_to_me_orientation_corrections_ready = false;
         console(out.message);
@@ -790,10 +766,10 @@ void act_apply_to_all(const PressContext& c) {
 // Removing corrections: the marks go, and the split is read again from the
 // recording so that its data are unturned.
 void undo_corrections(const PressContext& c, bool all) {
-    PerLoadArena& arena = per_load_arena();
-    if (!arena.exists(view3d_arrays::global_rotation_matrix)) return;  // nothing loaded
+    const CorrectionTarget t = loaded_split_correction_target();
+    if (t.split == nullptr) return;  // nothing loaded
     const int index = all ? -1 : std::max(0, c.engaged->correction_index);
-    if (!remove_orientation_corrections(arena.get<float>(view3d_arrays::global_rotation_matrix), index))
+    if (!remove_orientation_corrections(t.rotation_whole, index))
         global_rotation_applied = false;
     selecting_data_split_value = std::max(1, current_split);
     load_new_data = true;

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "orientation/rotation_correction.h"
 #include "view3d/control_places.h"
 #include "view3d/input_actions.h"
 
@@ -33,12 +34,8 @@ inline bool which_3d_view_2d_orientation_corrections_ready = false;
 // Whether the rotation-correction view shows the 2D traces of the
 // corrected data (and its check box).
 inline bool rotation_correction_view_cb_val = false;
-// Texts of the stored orientation corrections, as the list shows them.
-inline std::vector<std::string> rotation_correction_strings;
-// Definitions of the stored orientation corrections: three angles each
-// (degrees), at most kMaxRotationDefinitions.
-inline constexpr int kMaxRotationDefinitions = 3333;
-inline std::vector<float> rotation_correction_definitions;
+// The stored rotations themselves (definitions and labels) are
+// orientation/rotation_correction.h's.
 
 // The caption of settings place row `index` for instance `v`, with its
 // state words.

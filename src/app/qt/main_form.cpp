@@ -16,6 +16,7 @@
 #include "app/first_allocations.h"
 #include "app/marker_page.h"
 #include "app/qt/differential_page_widgets.h"
+#include "orientation/qt/orientation_page_widgets.h"
 #include "app/qt/gps_page_widgets.h"
 #include "app/qt/marker_page_widgets.h"
 #include "app/per_load_parts.h"
@@ -263,6 +264,12 @@ void Form1::wire_load_buttons() {
         widgets_->sync_from_store();
         driver_->request_pass();
     });
+    wire_orientation_pages(
+        *widgets_, services_.ui, [this] { return loop_->recording_open() && !loop_->loading(); },
+        [this] {
+            widgets_->sync_from_store();
+            if (loop_->recording_open()) driver_->request_pass();
+        });
     widgets_->on_click("close_program_button", [this] {
         if (loop_->loading()) return;
         const bool open = loop_->recording_open();

@@ -48,6 +48,7 @@ std::vector<Format> formats() {
         {"gme", fuzzing::run_gme},
         {"tdo", fuzzing::run_tdo},
         {"whole_file", fuzzing::run_whole_file},
+        {"grm", fuzzing::run_grm},
         {"resolution",
          [](std::span<const std::uint8_t> d) {
              static const test::TempFolder folder{"zark_resolution_corpus"};

@@ -339,6 +339,7 @@ TEST_F(TdoFile, LoadRunsItsStepsInOrder) {
     ASSERT_TRUE(load_tdo_file(load_ui, main_controls(), path, true));
     const std::vector<std::string> expected = {
         "ellipsoid_correction_other_splits", "opengl_rotate_selected_apply_whole_actual",
+        "copy_old_mag_offsets_to_new",      // the whole-split rotation takes the offsets out of the data
         "recalculate_global_timing",        "full_file_timing_hist",
         "set_start_date_actual",            "prepare_time_offset",
         "export_audio_triggers_timing",     "smooth_pressure",
@@ -351,7 +352,8 @@ TEST_F(TdoFile, LoadRunsItsStepsInOrder) {
     EXPECT_EQ(settings_step_log, expected);
     EXPECT_TRUE(ellipsoid_correction_required);
     EXPECT_FALSE(loading_tdo_flag);
-    EXPECT_EQ(magxoff, 9);
+    EXPECT_EQ(magxoff_pres, 9) << "kept from before the whole-split rotation";
+    EXPECT_EQ(magxoff, 0);
     EXPECT_EQ(gps_link_extremes, 1);
     EXPECT_TRUE(main_controls().checked("graph_gps_vel_cb")) << "the GPS velocity trace is shown";
     const auto questions = load_ui.of_kind("question");
