@@ -147,18 +147,24 @@ bool update_acceleration_offsets() {
 
 void compute_vedba_family() {
     const std::int64_t n = split_points();
-    for (int c : {ch::vedba, ch::dynamic_x, ch::dynamic_y, ch::dynamic_z, ch::odba, ch::odba_smoothed,
-                  ch::vesba_plus})
-        clear_row(c);
     vedba_first_set = true;
-    if (n <= 0) return;
-
     const int w = std::max(vedba_window_width_val, 1);
     const std::int64_t half = w / 2;
     const std::int64_t back = half;
     const std::int64_t ahead = (w % 2 == 0) ? half - 1 : half;
     const std::int64_t first = half, last = n - half;  // computed points: [first, last)
-    if (first >= last) return;
+    // These rows hold 0 wherever the window does not fit; the loop below
+    // writes every other point of all but the smoothed ODBA.
+    clear_row(ch::odba_smoothed);
+    for (int c : {ch::vedba, ch::dynamic_x, ch::dynamic_y, ch::dynamic_z, ch::odba, ch::vesba_plus}) {
+        if (first >= last) {
+            clear_row(c);
+        } else if (std::int32_t* r = graph_data.row(c)) {
+            std::fill(r, r + first, 0);
+            std::fill(r + last, r + n, 0);
+        }
+    }
+    if (n <= 0 || first >= last) return;
 
     const float cw[3] = {vedba_component_x_cb_val ? 1.0f : 0.0f, vedba_component_y_cb_val ? 1.0f : 0.0f,
                          vedba_component_z_cb_val ? 1.0f : 0.0f};
