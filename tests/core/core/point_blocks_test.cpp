@@ -65,5 +65,28 @@ TEST(PointBlocks, BlocksRunOnThreadsOfTheirOwn) {
     set_point_block_threads(0);
 }
 
+// Chunks that ask for chunks of their own, and callers on several threads at
+// once, each get every one of their chunks run exactly once.
+TEST(PointBlocks, NestedAndConcurrentCallersRunEveryChunkOnce) {
+    set_point_block_threads(8);
+    constexpr int kOuter = 6, kInner = 5, kCallers = 4, kRounds = 50;
+    std::vector<std::atomic<int>> runs(kCallers * kRounds * kOuter * kInner);
+    std::vector<std::thread> callers;
+    for (int t = 0; t < kCallers; ++t) {
+        callers.emplace_back([&, t] {
+            for (int round = 0; round < kRounds; ++round) {
+                run_chunks(kOuter, [&](int outer) {
+                    run_chunks(kInner, [&](int inner) {
+                        ++runs[static_cast<std::size_t>(((t * kRounds + round) * kOuter + outer) * kInner + inner)];
+                    });
+                });
+            }
+        });
+    }
+    for (auto& c : callers) c.join();
+    EXPECT_TRUE(std::all_of(runs.begin(), runs.end(), [](const std::atomic<int>& r) { return r.load() == 1; }));
+    set_point_block_threads(0);
+}
+
 }  // namespace
 }  // namespace zark
