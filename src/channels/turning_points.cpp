@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <numbers>
 
 #include "core/point_blocks.h"
@@ -150,13 +151,15 @@ HeadingChangePoints calculate_heading_change_points(std::span<const std::int32_t
     constexpr double kRad = std::numbers::pi / 180.0;
     const auto un = static_cast<std::size_t>(n);
     const HeadingUnitVectors u = heading_unit_vectors(heading.data(), n);
-    std::vector<double> cs(un + 1), sn(un + 1);
+    // Rows written in full before they are read: not cleared first.
+    const auto cs = std::make_unique_for_overwrite<double[]>(un + 1);
+    const auto sn = std::make_unique_for_overwrite<double[]>(un + 1);
     cs[0] = sn[0] = 0.0;
     for (std::size_t i = 1; i <= un; ++i) {
         cs[i] = u.cos[i - 1] + cs[i - 1];
         sn[i] = u.sin[i - 1] + sn[i - 1];
     }
-    std::vector<double> values(un, 0.0);
+    const auto values = std::make_unique_for_overwrite<double[]>(un);
     for_point_blocks(h, n - h, kPointsPerThread, [&](std::int64_t b, std::int64_t e) {
         for (std::int64_t i = b; i < e; ++i) {
             const double dc = cs[static_cast<std::size_t>(i + h)] - cs[static_cast<std::size_t>(i - h)];
