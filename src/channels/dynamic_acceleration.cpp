@@ -362,11 +362,14 @@ void smooth_magnetometer(const std::array<std::int64_t, 3>& offsets) {
         std::int32_t* smoothed = graph_data.row(ch::mag_smoothed_x + k);
         // The moving average clears the row first, so its edge of w/2 points
         // at each end holds 0.
+        // Without an offset the decoded row is smoothed as it stands.
         const std::int64_t offset = offsets[static_cast<std::size_t>(k)];
-        for_point_blocks(0, n, kPointsPerThread, [&](std::int64_t b, std::int64_t e) {
-            for (std::int64_t i = b; i < e; ++i) source[i] = saturate(decoded[i] - offset);
-        });
-        channel_smooth_int(source, 0, n, passes, w, smoothed, scratch, n);
+        if (offset != 0) {
+            for_point_blocks(0, n, kPointsPerThread, [&](std::int64_t b, std::int64_t e) {
+                for (std::int64_t i = b; i < e; ++i) source[i] = saturate(decoded[i] - offset);
+            });
+        }
+        channel_smooth_int(offset != 0 ? source : decoded, 0, n, passes, w, smoothed, scratch, n);
     }
 }
 
