@@ -186,10 +186,10 @@ void compute_vedba_family() {
     const std::int32_t* speed = graph_data.row(ch::gps_speed);
     std::int32_t* speed_per_vedba = graph_data.row(ch::speed_over_vedba);
 
-    // Exact 64-bit window sums, slid along each block of points (a block
-    // per thread, each starting its own sums).
+    // Exact 64-bit window sums, slid along each piece of points (pieces run
+    // on threads, each starting its own sums).
     const float wf = static_cast<float>(w);
-    for_point_blocks(first, last, kPointsPerThread / 4, [&](std::int64_t block_begin, std::int64_t block_end) {
+    for_point_pieces(first, last, kPointsPerThread / 4, [&](std::int64_t block_begin, std::int64_t block_end) {
         std::int64_t sum[3] = {0, 0, 0};
         for (int k = 0; k < 3; ++k)
             for (std::int64_t j = block_begin - back; j <= block_begin + ahead; ++j) sum[k] += a[k][j];
@@ -253,7 +253,7 @@ void compute_vector_sums() {
         return std::sqrt(s) * 4096.0;
     };
 
-    for_point_blocks(0, n, kPointsPerThread, [&](std::int64_t b, std::int64_t e) {
+    for_point_pieces(0, n, kPointsPerThread, [&](std::int64_t b, std::int64_t e) {
         for (std::int64_t i = b; i < e; ++i) {
             if (!force_power) {
                 sum_smoothed[i] = to_channel(vector_sum(sm, i));

@@ -87,6 +87,26 @@ void for_point_blocks(std::int64_t begin, std::int64_t end, std::int64_t min_poi
     });
 }
 
+// The same as for_point_blocks with the range cut into several pieces per
+// thread (each of at least `min_points` points), which the threads take one
+// at a time as they come free: on a busy machine a thread the system holds
+// back delays the pass by a smaller piece. With one thread the whole range is
+// one piece. For passes of tens of nanoseconds a point, where one block per
+// thread would leave the others waiting on the slowest.
+template <typename Body>
+void for_point_pieces(std::int64_t begin, std::int64_t end, std::int64_t min_points, Body&& body) {
+    if (end <= begin) return;
+    constexpr int kPiecesPerThread = 4;
+    const std::int64_t total = end - begin;
+    const int threads = point_block_threads();
+    const std::int64_t by_size = min_points > 0 ? total / min_points : total;
+    const int pieces =
+        static_cast<int>(std::clamp<std::int64_t>(by_size, 1, threads == 1 ? 1 : threads * kPiecesPerThread));
+    run_chunks(pieces, [&](int c) {
+        body(begin + chunk_begin(total, pieces, c), begin + chunk_begin(total, pieces, c + 1));
+    });
+}
+
 // Blocks of fewer points than this are not worth a thread of their own for
 // the passes that cost a few nanoseconds a point.
 inline constexpr std::int64_t kPointsPerThread = 32768;

@@ -118,7 +118,7 @@ void smooth_angles_circular(const std::int32_t* src, std::int64_t n, int width, 
             c[i - back - 1] = sum_c;
         }
         dest[first] = angle(first_s, first_c);
-        for_point_blocks(first + 1, last, kPointsPerThread, [&](std::int64_t b, std::int64_t e) {
+        for_point_pieces(first + 1, last, kPointsPerThread, [&](std::int64_t b, std::int64_t e) {
             for (std::int64_t i = b; i < e; ++i) dest[i] = angle(s[i - back - 1], c[i - back - 1]);
         });
     }
@@ -180,7 +180,7 @@ void kalman_heading(const std::int32_t* heading, std::int64_t n, std::int32_t* d
     // The angle of each filtered vector, over point blocks, shifted back by the lag.
     dest[0] = 0;
     std::fill(dest + std::max<std::int64_t>(1, n - kKalmanLag), dest + n, 0);
-    for_point_blocks(kKalmanLag + 1, n, kPointsPerThread, [&](std::int64_t b, std::int64_t e) {
+    for_point_pieces(kKalmanLag + 1, n, kPointsPerThread, [&](std::int64_t b, std::int64_t e) {
         for (std::int64_t j = b; j < e; ++j)
             dest[j - kKalmanLag] = to_channel(std::atan2(ys[j], xs[j]) * kDegreesPerRadian * kHeadingScale);
     });

@@ -70,7 +70,7 @@ SinCosTable sin_cos_table(const std::int32_t* row, std::int64_t n, std::int64_t 
     t.lo = range.lo;
     t.s.resize(static_cast<std::size_t>(span));
     t.c.resize(static_cast<std::size_t>(span));
-    for_point_blocks(0, span, kPointsPerThread, [&](std::int64_t b, std::int64_t e) {
+    for_point_pieces(0, span, kPointsPerThread, [&](std::int64_t b, std::int64_t e) {
         for (std::int64_t k = b; k < e; ++k) {
             const double r = radians(static_cast<std::int32_t>(t.lo + k));
             t.s[static_cast<std::size_t>(k)] = std::sin(r);
@@ -85,7 +85,7 @@ SinCosTable sin_cos_table(const std::int32_t* row, std::int64_t n, std::int64_t 
 template <typename Radians>
 void sines_and_cosines(const std::int32_t* row, std::int64_t n, Radians radians, double* s, double* c) {
     const SinCosTable t = sin_cos_table(row, n, n / 2, radians);
-    for_point_blocks(0, n, kPointsPerThread, [&](std::int64_t b, std::int64_t e) {
+    for_point_pieces(0, n, kPointsPerThread, [&](std::int64_t b, std::int64_t e) {
         if (!t.empty()) {
             for (std::int64_t i = b; i < e; ++i) {
                 s[i] = t.sin_of(row[i]);

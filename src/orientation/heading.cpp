@@ -132,10 +132,10 @@ void quaternion_heading_pitch_roll(std::int64_t d, std::int64_t n, std::int32_t*
     if (n - d <= d) return;
     std::vector<std::int32_t> zeros;
     const QuaternionRows rows = quaternion_rows(zeros, n);
-    // Every point on its own, a block of points per thread; ok[i - d] tells
+    // Every point on its own, pieces of points on threads; ok[i - d] tells
     // whether point i could be computed.
     std::vector<std::uint8_t> ok(static_cast<std::size_t>(n - 2 * d));
-    for_point_blocks(d, n - d, kPointsPerThread / 4, [&](std::int64_t b, std::int64_t e) {
+    for_point_pieces(d, n - d, kPointsPerThread / 4, [&](std::int64_t b, std::int64_t e) {
         quaternion_hpr_lanes(rows, b, e, pitch_offset, roll_offset, heading, pitch, roll, ok.data() + (b - d));
     });
     // Points that could not be computed take their predecessor's values, in
@@ -257,7 +257,7 @@ void compute_angular_velocity() {
     // The angle between the directions of points i - k and i. Each block
     // works through stretches of points, with the directions of a stretch
     // and of the k points before it at hand.
-    for_point_blocks(k, n, kPointsPerThread / 4, [&](std::int64_t b, std::int64_t e) {
+    for_point_pieces(k, n, kPointsPerThread / 4, [&](std::int64_t b, std::int64_t e) {
         constexpr std::int64_t kStretch = 8192;
         std::vector<Direction> u(static_cast<std::size_t>(kStretch + k));
         for (std::int64_t s = b; s < e; s += kStretch) {
