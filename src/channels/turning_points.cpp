@@ -160,7 +160,7 @@ HeadingChangePoints calculate_heading_change_points(std::span<const std::int32_t
         sn[i] = u.sin[i - 1] + sn[i - 1];
     }
     const auto values = std::make_unique_for_overwrite<double[]>(un);
-    for_point_blocks(h, n - h, kPointsPerThread, [&](std::int64_t b, std::int64_t e) {
+    for_point_pieces(h, n - h, kPointsPerThread, [&](std::int64_t b, std::int64_t e) {
         for (std::int64_t i = b; i < e; ++i) {
             const double dc = cs[static_cast<std::size_t>(i + h)] - cs[static_cast<std::size_t>(i - h)];
             const double ds = sn[static_cast<std::size_t>(i + h)] - sn[static_cast<std::size_t>(i - h)];
