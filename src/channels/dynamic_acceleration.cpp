@@ -147,18 +147,24 @@ bool update_acceleration_offsets() {
 
 void compute_vedba_family() {
     const std::int64_t n = split_points();
-    for (int c : {ch::vedba, ch::dynamic_x, ch::dynamic_y, ch::dynamic_z, ch::odba, ch::odba_smoothed,
-                  ch::vesba_plus})
-        clear_row(c);
     vedba_first_set = true;
-    if (n <= 0) return;
-
     const int w = std::max(vedba_window_width_val, 1);
     const std::int64_t half = w / 2;
     const std::int64_t back = half;
     const std::int64_t ahead = (w % 2 == 0) ? half - 1 : half;
     const std::int64_t first = half, last = n - half;  // computed points: [first, last)
-    if (first >= last) return;
+    // These rows hold 0 wherever the window does not fit; the loop below
+    // writes every other point of all but the smoothed ODBA.
+    clear_row(ch::odba_smoothed);
+    for (int c : {ch::vedba, ch::dynamic_x, ch::dynamic_y, ch::dynamic_z, ch::odba, ch::vesba_plus}) {
+        if (first >= last) {
+            clear_row(c);
+        } else if (std::int32_t* r = graph_data.row(c)) {
+            std::fill(r, r + first, 0);
+            std::fill(r + last, r + n, 0);
+        }
+    }
+    if (n <= 0 || first >= last) return;
 
     const float cw[3] = {vedba_component_x_cb_val ? 1.0f : 0.0f, vedba_component_y_cb_val ? 1.0f : 0.0f,
                          vedba_component_z_cb_val ? 1.0f : 0.0f};
@@ -180,10 +186,10 @@ void compute_vedba_family() {
     const std::int32_t* speed = graph_data.row(ch::gps_speed);
     std::int32_t* speed_per_vedba = graph_data.row(ch::speed_over_vedba);
 
-    // Exact 64-bit window sums, slid along each block of points (a block
-    // per thread, each starting its own sums).
+    // Exact 64-bit window sums, slid along each piece of points (pieces run
+    // on threads, each starting its own sums).
     const float wf = static_cast<float>(w);
-    for_point_blocks(first, last, kPointsPerThread / 4, [&](std::int64_t block_begin, std::int64_t block_end) {
+    for_point_pieces(first, last, kPointsPerThread / 4, [&](std::int64_t block_begin, std::int64_t block_end) {
         std::int64_t sum[3] = {0, 0, 0};
         for (int k = 0; k < 3; ++k)
             for (std::int64_t j = block_begin - back; j <= block_begin + ahead; ++j) sum[k] += a[k][j];
@@ -247,7 +253,7 @@ void compute_vector_sums() {
         return std::sqrt(s) * 4096.0;
     };
 
-    for_point_blocks(0, n, kPointsPerThread, [&](std::int64_t b, std::int64_t e) {
+    for_point_pieces(0, n, kPointsPerThread, [&](std::int64_t b, std::int64_t e) {
         for (std::int64_t i = b; i < e; ++i) {
             if (!force_power) {
                 sum_smoothed[i] = to_channel(vector_sum(sm, i));
@@ -356,11 +362,14 @@ void smooth_magnetometer(const std::array<std::int64_t, 3>& offsets) {
         std::int32_t* smoothed = graph_data.row(ch::mag_smoothed_x + k);
         // The moving average clears the row first, so its edge of w/2 points
         // at each end holds 0.
+        // Without an offset the decoded row is smoothed as it stands.
         const std::int64_t offset = offsets[static_cast<std::size_t>(k)];
-        for_point_blocks(0, n, kPointsPerThread, [&](std::int64_t b, std::int64_t e) {
-            for (std::int64_t i = b; i < e; ++i) source[i] = saturate(decoded[i] - offset);
-        });
-        channel_smooth_int(source, 0, n, passes, w, smoothed, scratch, n);
+        if (offset != 0) {
+            for_point_blocks(0, n, kPointsPerThread, [&](std::int64_t b, std::int64_t e) {
+                for (std::int64_t i = b; i < e; ++i) source[i] = saturate(decoded[i] - offset);
+            });
+        }
+        channel_smooth_int(offset != 0 ? source : decoded, 0, n, passes, w, smoothed, scratch, n);
     }
 }
 

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <numbers>
 
 #include "core/point_blocks.h"
+#include "orientation/heading_unit_vectors.h"
 
 namespace zark {
 
@@ -183,25 +185,23 @@ HeadingChangePoints calculate_heading_change_points(std::span<const std::int32_t
     if (h < 1 || n < 2 * h + 1) return out;
 
     // Running sums of the unit heading vectors, before each point (double, so
-    // long splits keep their precision). The sines and cosines and the
-    // dispersions run over point blocks; the running sums and the total,
-    // whose rounding depends on their order, along the row.
+    // long splits keep their precision). The unit vectors (shared with the
+    // Kalman-filtered heading of the same row) and the dispersions run over
+    // point blocks; the running sums and the total, whose rounding depends on
+    // their order, along the row.
     constexpr double kRad = std::numbers::pi / 180.0;
     const auto un = static_cast<std::size_t>(n);
-    std::vector<double> cs(un + 1, 0.0), sn(un + 1, 0.0);
-    for_point_blocks(0, n, kPointsPerThread, [&](std::int64_t b, std::int64_t e) {
-        for (std::int64_t i = b; i < e; ++i) {
-            const double t = heading[static_cast<std::size_t>(i)] / 4096.0 * kRad;
-            cs[static_cast<std::size_t>(i) + 1] = std::cos(t);
-            sn[static_cast<std::size_t>(i) + 1] = std::sin(t);
-        }
-    });
+    const HeadingUnitVectors u = heading_unit_vectors(heading.data(), n);
+    // Rows written in full before they are read: not cleared first.
+    const auto cs = std::make_unique_for_overwrite<double[]>(un + 1);
+    const auto sn = std::make_unique_for_overwrite<double[]>(un + 1);
+    cs[0] = sn[0] = 0.0;
     for (std::size_t i = 1; i <= un; ++i) {
-        cs[i] += cs[i - 1];
-        sn[i] += sn[i - 1];
+        cs[i] = u.cos[i - 1] + cs[i - 1];
+        sn[i] = u.sin[i - 1] + sn[i - 1];
     }
-    std::vector<double> values(un, 0.0);
-    for_point_blocks(h, n - h, kPointsPerThread, [&](std::int64_t b, std::int64_t e) {
+    const auto values = std::make_unique_for_overwrite<double[]>(un);
+    for_point_pieces(h, n - h, kPointsPerThread, [&](std::int64_t b, std::int64_t e) {
         for (std::int64_t i = b; i < e; ++i) {
             const double dc = cs[static_cast<std::size_t>(i + h)] - cs[static_cast<std::size_t>(i - h)];
             const double ds = sn[static_cast<std::size_t>(i + h)] - sn[static_cast<std::size_t>(i - h)];

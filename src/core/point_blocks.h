@@ -7,8 +7,10 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <system_error>
 #include <thread>
+#include <type_traits>
 #include <vector>
 
 namespace zark {
@@ -19,16 +21,34 @@ namespace zark {
 int point_block_threads();
 void set_point_block_threads(int threads);
 
-// Runs body(c) for c = 0 .. chunks - 1, chunk 0 on the calling thread and the
-// others on threads of their own (on the calling thread too when the system
-// refuses a thread); returns when all have finished. The bodies must not
+namespace detail {
+// Runs call(context, c) for every c in [0, chunks) on the calling thread and
+// the threads of a pool kept for the process: each thread takes the next
+// chunk not yet taken, so a thread the system is slow to schedule holds up
+// no chunk it has not started. Returns false, having run nothing, when the
+// pool is busy with another caller's chunks or the call comes from inside a
+// chunk; the caller then runs the chunks on threads of their own.
+bool run_on_pool(int chunks, void (*call)(void*, int), void* context);
+}  // namespace detail
+
+// Runs body(c) for c = 0 .. chunks - 1 at the same time on the calling
+// thread and other threads (on the calling thread alone when the system
+// refuses threads); returns when all have finished. The bodies must not
 // throw and must not wait for one another.
 template <typename Body>
 void run_chunks(int chunks, Body&& body) {
+    if (chunks <= 1) {
+        if (chunks == 1) body(0);
+        return;
+    }
+    using Callable = std::remove_reference_t<Body>;
+    const auto call = [](void* context, int c) { (*static_cast<Callable*>(context))(c); };
+    if (detail::run_on_pool(chunks, call, const_cast<void*>(static_cast<const void*>(std::addressof(body)))))
+        return;
     std::vector<int> refused;
     {
         std::vector<std::jthread> others;
-        others.reserve(static_cast<std::size_t>(std::max(0, chunks - 1)));
+        others.reserve(static_cast<std::size_t>(chunks - 1));
         for (int c = 1; c < chunks; ++c) {
             try {
                 others.emplace_back([&body, c] { body(c); });
@@ -36,7 +56,7 @@ void run_chunks(int chunks, Body&& body) {
                 refused.push_back(c);
             }
         }
-        if (chunks >= 1) body(0);
+        body(0);
         for (int c : refused) body(c);
     }
 }
@@ -64,6 +84,26 @@ void for_point_blocks(std::int64_t begin, std::int64_t end, std::int64_t min_poi
     const int blocks = point_blocks_for(total, min_points);
     run_chunks(blocks, [&](int c) {
         body(begin + chunk_begin(total, blocks, c), begin + chunk_begin(total, blocks, c + 1));
+    });
+}
+
+// The same as for_point_blocks with the range cut into several pieces per
+// thread (each of at least `min_points` points), which the threads take one
+// at a time as they come free: on a busy machine a thread the system holds
+// back delays the pass by a smaller piece. With one thread the whole range is
+// one piece. For passes of tens of nanoseconds a point, where one block per
+// thread would leave the others waiting on the slowest.
+template <typename Body>
+void for_point_pieces(std::int64_t begin, std::int64_t end, std::int64_t min_points, Body&& body) {
+    if (end <= begin) return;
+    constexpr int kPiecesPerThread = 4;
+    const std::int64_t total = end - begin;
+    const int threads = point_block_threads();
+    const std::int64_t by_size = min_points > 0 ? total / min_points : total;
+    const int pieces =
+        static_cast<int>(std::clamp<std::int64_t>(by_size, 1, threads == 1 ? 1 : threads * kPiecesPerThread));
+    run_chunks(pieces, [&](int c) {
+        body(begin + chunk_begin(total, pieces, c), begin + chunk_begin(total, pieces, c + 1));
     });
 }
 

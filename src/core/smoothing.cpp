@@ -38,6 +38,31 @@ void one_pass(const T* scratch, T* dest, std::int64_t first, std::int64_t last, 
     }
 }
 
+// Window sums divided by the width, truncated toward zero, as a multiply by
+// the width's reciprocal and a correction of at most one instead of a 64-bit
+// division per point. A sum of `width` 32-bit values is below 2^31 x width in
+// size; for widths up to 2^21 it is an exact double, and the product with the
+// rounded reciprocal is within 2^-20 of the true quotient, so truncating it
+// gives the quotient or a neighbour, which the remainder then tells apart.
+class WidthDivision {
+public:
+    explicit WidthDivision(int width) : width_(width), reciprocal_(1.0 / width) {}
+    bool exact() const { return width_ >= 1 && width_ <= (1 << 21); }
+    std::int32_t quotient(std::int64_t sum) const {
+        std::int64_t q = static_cast<std::int64_t>(static_cast<double>(sum) * reciprocal_);
+        const std::int64_t r = sum - q * width_;
+        // The remainder of a truncating division has the sign of the sum and
+        // is smaller than the width.
+        q += sum >= 0 ? static_cast<std::int64_t>(r >= width_) - static_cast<std::int64_t>(r < 0)
+                      : static_cast<std::int64_t>(r > 0) - static_cast<std::int64_t>(r <= -width_);
+        return static_cast<std::int32_t>(q);
+    }
+
+private:
+    std::int64_t width_;
+    double reciprocal_;
+};
+
 // Copies [begin, end) of one row into another, a block per thread.
 void copy_points(const std::int32_t* from, std::int32_t* to, std::int64_t begin, std::int64_t end) {
     for_point_blocks(begin, end, kPointsPerThread * 4, [&](std::int64_t b, std::int64_t e) {
@@ -71,6 +96,8 @@ void smooth_exact(const std::int32_t* src, std::int64_t start, std::int64_t stop
         src = scratch;
     }
     const auto divide = [](std::int64_t sum, int width) { return static_cast<std::int32_t>(sum / width); };
+    const WidthDivision by_width(w.width);
+    const auto divide_fast = [&by_width](std::int64_t sum, int) { return by_width.quotient(sum); };
     const std::int32_t* in = src;
     for (int p = 0; p < passes; ++p) {
         // Each pass writes the buffer its input is not in, timed so that
@@ -80,7 +107,10 @@ void smooth_exact(const std::int32_t* src, std::int64_t start, std::int64_t stop
         clear_points(out, start, first);
         clear_points(out, last, stop);
         for_point_blocks(first, last, kPointsPerThread, [&](std::int64_t b, std::int64_t e) {
-            one_pass<std::int32_t, std::int64_t>(in, out, b, e, w, divide);
+            if (by_width.exact())
+                one_pass<std::int32_t, std::int64_t>(in, out, b, e, w, divide_fast);
+            else
+                one_pass<std::int32_t, std::int64_t>(in, out, b, e, w, divide);
         });
         in = out;
     }

@@ -16,6 +16,8 @@
 #include "core/smoothing.h"
 #include "core/state.h"
 #include "core/text_number.h"
+#include "orientation/angle_tables.h"
+#include "orientation/heading_unit_vectors.h"
 #include "orientation/state.h"
 
 namespace zark {
@@ -62,56 +64,62 @@ std::int64_t split_points() {
     return std::max<std::int64_t>(0, std::min<std::int64_t>(target_events, graph_data.points()));
 }
 
+// Rows of doubles the passes work in, kept from one pass to the next so
+// that a pass over a split reuses pages instead of fresh zeroed ones.
+double* scratch_row(int k, std::int64_t n) {
+    static std::vector<double> rows[2];
+    std::vector<double>& r = rows[k];
+    if (r.size() < static_cast<std::size_t>(n)) r.resize(static_cast<std::size_t>(n));
+    return r.data();
+}
+
 }  // namespace
 
 void smooth_angles_circular(const std::int32_t* src, std::int64_t n, int width, int passes, double scale,
                             double to_radians, AngleRange range, std::int32_t* dest) {
     if (n <= 0) return;
-    std::fill(dest, dest + n, 0);
     int w = std::max(width, 1);
     if (w % 2 == 0 && passes > 1) ++w;
     const std::int64_t half = w / 2;
     const std::int64_t back = half, ahead = (w % 2 == 0) ? half - 1 : half;
     const std::int64_t first = half, last = n - half;  // computed points: [first, last)
-    if (passes <= 0 || first >= last) return;
-    // Sine and cosine once per point and the angles back from the window sums
-    // run over point blocks; only the sliding sums, whose rounding depends on
-    // their order, run along the row in one pass.
-    const auto un = static_cast<std::size_t>(n);
-    std::vector<double> s(un), c(un), ss(un), cs(un);
-    auto load = [&](const std::int32_t* row) {
-        for_point_blocks(0, n, kPointsPerThread, [&](std::int64_t b, std::int64_t e) {
-            for (std::int64_t i = b; i < e; ++i) {
-                const double r = row[i] * to_radians;
-                s[static_cast<std::size_t>(i)] = std::sin(r);
-                c[static_cast<std::size_t>(i)] = std::cos(r);
-            }
-        });
-    };
+    if (passes <= 0 || first >= last) {
+        std::fill(dest, dest + n, 0);
+        return;
+    }
+    std::fill(dest, dest + first, 0);
+    std::fill(dest + last, dest + n, 0);
+    // Sines and cosines (from a table of the row's counts where it is short)
+    // and the angles back from the window sums run over point blocks; only
+    // the sliding sums, whose rounding depends on their order, run along the
+    // row in one pass. That pass writes the sum of point i > first over the
+    // sine and cosine of point i - back - 1, which no later window reads.
+    double* s = scratch_row(0, n);
+    double* c = scratch_row(1, n);
+    const auto radians = [to_radians](std::int32_t v) { return v * to_radians; };
     const bool signed_range = range == AngleRange::minus_180_to_180;
-    load(src);
+    const auto angle = [signed_range, scale](double sum_s, double sum_c) {
+        double deg = wrap_360(std::atan2(sum_s, sum_c) * kDegreesPerRadian);
+        if (signed_range && deg > 180.0) deg -= 360.0;
+        return to_channel(deg * scale);
+    };
     for (int pass = 0; pass < passes; ++pass) {
-        if (pass > 0) load(dest);
+        sines_and_cosines(pass == 0 ? src : dest, n, radians, s, c);
         double sum_s = 0, sum_c = 0;
         for (std::int64_t j = first - back; j <= first + ahead; ++j) {
-            sum_s += s[static_cast<std::size_t>(j)];
-            sum_c += c[static_cast<std::size_t>(j)];
+            sum_s += s[j];
+            sum_c += c[j];
         }
-        ss[static_cast<std::size_t>(first)] = sum_s;
-        cs[static_cast<std::size_t>(first)] = sum_c;
+        const double first_s = sum_s, first_c = sum_c;
         for (std::int64_t i = first + 1; i < last; ++i) {
-            sum_s += s[static_cast<std::size_t>(i + ahead)] - s[static_cast<std::size_t>(i - back - 1)];
-            sum_c += c[static_cast<std::size_t>(i + ahead)] - c[static_cast<std::size_t>(i - back - 1)];
-            ss[static_cast<std::size_t>(i)] = sum_s;
-            cs[static_cast<std::size_t>(i)] = sum_c;
+            sum_s += s[i + ahead] - s[i - back - 1];
+            sum_c += c[i + ahead] - c[i - back - 1];
+            s[i - back - 1] = sum_s;
+            c[i - back - 1] = sum_c;
         }
-        for_point_blocks(first, last, kPointsPerThread, [&](std::int64_t b, std::int64_t e) {
-            for (std::int64_t i = b; i < e; ++i) {
-                double deg = wrap_360(std::atan2(ss[static_cast<std::size_t>(i)], cs[static_cast<std::size_t>(i)]) *
-                                      kDegreesPerRadian);
-                if (signed_range && deg > 180.0) deg -= 360.0;
-                dest[i] = to_channel(deg * scale);
-            }
+        dest[first] = angle(first_s, first_c);
+        for_point_pieces(first + 1, last, kPointsPerThread, [&](std::int64_t b, std::int64_t e) {
+            for (std::int64_t i = b; i < e; ++i) dest[i] = angle(s[i - back - 1], c[i - back - 1]);
         });
     }
 }
@@ -126,22 +134,18 @@ void shift_heading_offset(std::int32_t* heading, std::int64_t n, int width, doub
 
 void kalman_heading(const std::int32_t* heading, std::int64_t n, std::int32_t* dest) {
     if (n <= 0) return;
-    const double to_radians = std::numbers::pi / (180.0 * kHeadingScale);
-    // The unit vector of every heading, over point blocks.
+    // The unit vector of every heading, shared with the other passes over
+    // the same row.
     const auto un = static_cast<std::size_t>(n);
-    std::vector<double> xs(un), ys(un);
-    for_point_blocks(0, n, kPointsPerThread, [&](std::int64_t b, std::int64_t e) {
-        for (std::int64_t i = b; i < e; ++i) {
-            const double r = heading[i] * to_radians;
-            xs[static_cast<std::size_t>(i)] = std::cos(r);
-            ys[static_cast<std::size_t>(i)] = std::sin(r);
-        }
-    });
+    const HeadingUnitVectors u = heading_unit_vectors(heading, n);
+    double* xs = scratch_row(0, n);
+    double* ys = scratch_row(1, n);
     // The filters run along the row (each estimate follows the one before).
     // A fresh filter per run: the result depends on the input alone. The
     // cosine's and the sine's filters of a stage share their noise, so their
     // gains are the same numbers and are worked out once; the gain depends on
-    // the step alone, and once it stops changing it is not worked out again.
+    // the step alone, and once both stages' gains stop changing the rest of
+    // the row runs with them fixed.
     HeadingKalman k;
     auto next_gain = [](ScalarKalman& f, bool& settled) {
         if (settled) return f.gain;
@@ -153,11 +157,21 @@ void kalman_heading(const std::int32_t* heading, std::int64_t n, std::int32_t* d
     };
     bool first_settled = false, second_settled = false;
     double ex = k.x.estimate, ey = k.y.estimate, ex2 = k.x2.estimate, ey2 = k.y2.estimate;
-    for (std::size_t i = 0; i < un; ++i) {
+    std::size_t i = 0;
+    for (; i < un && !(first_settled && second_settled); ++i) {
         const double g1 = next_gain(k.x, first_settled);
-        ex += g1 * (xs[i] - ex);
-        ey += g1 * (ys[i] - ey);
+        ex += g1 * (u.cos[i] - ex);
+        ey += g1 * (u.sin[i] - ey);
         const double g2 = next_gain(k.x2, second_settled);
+        ex2 += g2 * (ex - ex2);
+        ey2 += g2 * (ey - ey2);
+        xs[i] = ex2;
+        ys[i] = ey2;
+    }
+    const double g1 = k.x.gain, g2 = k.x2.gain;
+    for (; i < un; ++i) {
+        ex += g1 * (u.cos[i] - ex);
+        ey += g1 * (u.sin[i] - ey);
         ex2 += g2 * (ex - ex2);
         ey2 += g2 * (ey - ey2);
         xs[i] = ex2;
@@ -166,10 +180,9 @@ void kalman_heading(const std::int32_t* heading, std::int64_t n, std::int32_t* d
     // The angle of each filtered vector, over point blocks, shifted back by the lag.
     dest[0] = 0;
     std::fill(dest + std::max<std::int64_t>(1, n - kKalmanLag), dest + n, 0);
-    for_point_blocks(kKalmanLag + 1, n, kPointsPerThread, [&](std::int64_t b, std::int64_t e) {
-        for (std::int64_t i = b; i < e; ++i)
-            dest[i - kKalmanLag] = to_channel(std::atan2(ys[static_cast<std::size_t>(i)], xs[static_cast<std::size_t>(i)]) *
-                                              kDegreesPerRadian * kHeadingScale);
+    for_point_pieces(kKalmanLag + 1, n, kPointsPerThread, [&](std::int64_t b, std::int64_t e) {
+        for (std::int64_t j = b; j < e; ++j)
+            dest[j - kKalmanLag] = to_channel(std::atan2(ys[j], xs[j]) * kDegreesPerRadian * kHeadingScale);
     });
 }
 

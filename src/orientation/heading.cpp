@@ -15,6 +15,7 @@
 #include "core/text_number.h"
 #include "links/state.h"
 #include "orientation/angle_smoothing.h"
+#include "orientation/angle_tables.h"
 #include "orientation/dcm_quaternion.h"
 #include "orientation/heading_lanes.h"
 #include "orientation/state.h"
@@ -131,10 +132,10 @@ void quaternion_heading_pitch_roll(std::int64_t d, std::int64_t n, std::int32_t*
     if (n - d <= d) return;
     std::vector<std::int32_t> zeros;
     const QuaternionRows rows = quaternion_rows(zeros, n);
-    // Every point on its own, a block of points per thread; ok[i - d] tells
+    // Every point on its own, pieces of points on threads; ok[i - d] tells
     // whether point i could be computed.
     std::vector<std::uint8_t> ok(static_cast<std::size_t>(n - 2 * d));
-    for_point_blocks(d, n - d, kPointsPerThread / 4, [&](std::int64_t b, std::int64_t e) {
+    for_point_pieces(d, n - d, kPointsPerThread / 4, [&](std::int64_t b, std::int64_t e) {
         quaternion_hpr_lanes(rows, b, e, pitch_offset, roll_offset, heading, pitch, roll, ok.data() + (b - d));
     });
     // Points that could not be computed take their predecessor's values, in
@@ -206,10 +207,18 @@ void apply_heading_offset(std::int64_t d) {
     std::int32_t* heading = graph_data.row(ch::heading);
     if (heading_or_magnetometry_present) {
         const double shift = heading_correction_val - old_heading_correction_val;
-        for_point_blocks(d, n - d, kPointsPerThread, [&](std::int64_t b, std::int64_t e) {
-            for (std::int64_t i = b; i < e; ++i)
-                heading[i] = to_channel(wrap_degrees(heading[i] / 4096.0 + shift) * 4096.0);
-        });
+        // A zero shift leaves every count of [0, 360 x 4096) as it is: the
+        // pass runs for a shift, or for counts outside that range.
+        const auto all_in_circle = [&] {
+            const CountRange r = count_range(heading + d, std::max<std::int64_t>(0, n - 2 * d));
+            return r.span() == 0 || (r.lo >= 0 && r.hi < 360 * 4096);
+        };
+        if (shift != 0.0 || !all_in_circle()) {
+            for_point_blocks(d, n - d, kPointsPerThread, [&](std::int64_t b, std::int64_t e) {
+                for (std::int64_t i = b; i < e; ++i)
+                    heading[i] = to_channel(wrap_degrees(heading[i] / 4096.0 + shift) * 4096.0);
+            });
+        }
     }
     old_heading_correction_val = heading_correction_val;
     magnetic_heading_correction = false;
@@ -222,10 +231,13 @@ struct Direction {
     bool operator==(const Direction&) const = default;
 };
 
-Direction direction_of(std::int32_t heading, std::int32_t pitch) {
-    const double hr = heading / 4096.0 / kDegreesPerRadian;
-    const double pr = pitch / 500.0 / kDegreesPerRadian;
-    return {std::sin(pr), std::cos(pr) * std::cos(hr), std::cos(pr) * std::sin(hr)};
+double heading_radians(std::int32_t heading) { return heading / 4096.0 / kDegreesPerRadian; }
+double pitch_radians(std::int32_t pitch) { return pitch / 500.0 / kDegreesPerRadian; }
+
+// The direction from the sine and cosine of the pitch and the heading's count.
+Direction direction_of(double sin_pitch, double cos_pitch, std::int32_t heading) {
+    const double hr = heading_radians(heading);
+    return {sin_pitch, cos_pitch * std::cos(hr), cos_pitch * std::sin(hr)};
 }
 
 void compute_angular_velocity() {
@@ -239,19 +251,31 @@ void compute_angular_velocity() {
     std::fill(out, out + k, 0);
     const std::int32_t* h = graph_data.row(ch::heading_smoothed);
     const std::int32_t* p = graph_data.row(ch::pitch_smoothed);
+    // The pitch row spans few counts (degrees x 500): their sines and
+    // cosines come from a table where it is shorter than the split.
+    const SinCosTable pitch_table = sin_cos_table(p, n, n / 2, pitch_radians);
     // The angle between the directions of points i - k and i. Each block
     // works through stretches of points, with the directions of a stretch
     // and of the k points before it at hand.
-    for_point_blocks(k, n, kPointsPerThread / 4, [&](std::int64_t b, std::int64_t e) {
+    for_point_pieces(k, n, kPointsPerThread / 4, [&](std::int64_t b, std::int64_t e) {
         constexpr std::int64_t kStretch = 8192;
         std::vector<Direction> u(static_cast<std::size_t>(kStretch + k));
         for (std::int64_t s = b; s < e; s += kStretch) {
             const std::int64_t se = std::min(s + kStretch, e);
             const std::int64_t first = s - k;
-            for (std::int64_t j = first; j < se; ++j) u[static_cast<std::size_t>(j - first)] = direction_of(h[j], p[j]);
+            const auto d = [&u, first](std::int64_t j) -> Direction& { return u[static_cast<std::size_t>(j - first)]; };
+            if (pitch_table.empty()) {
+                for (std::int64_t j = first; j < se; ++j) {
+                    const double pr = pitch_radians(p[j]);
+                    d(j) = direction_of(std::sin(pr), std::cos(pr), h[j]);
+                }
+            } else {
+                for (std::int64_t j = first; j < se; ++j)
+                    d(j) = direction_of(pitch_table.sin_of(p[j]), pitch_table.cos_of(p[j]), h[j]);
+            }
             for (std::int64_t i = s; i < se; ++i) {
-                const Direction& now = u[static_cast<std::size_t>(i - first)];
-                const Direction& then = u[static_cast<std::size_t>(i - k - first)];
+                const Direction& now = d(i);
+                const Direction& then = d(i - k);
                 if (now == then) {
                     out[i] = 0;
                     continue;

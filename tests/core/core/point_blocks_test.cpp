@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstdint>
 #include <mutex>
+#include <span>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -13,42 +14,51 @@
 namespace zark {
 namespace {
 
-// Blocks cover the range once, in order, each of at least the asked size
-// (unless the range is smaller), at most one per thread.
-TEST(PointBlocks, BlocksCoverTheRangeOnceWithinTheThreadCount) {
-    struct Case {
-        std::int64_t begin, end, min_points;
-        int threads;
-        int expected_blocks;
-    };
-    const Case cases[] = {
-        {0, 0, 10, 4, 0},        {5, 6, 10, 4, 1},         {0, 100, 10, 4, 4},      {-7, 93, 30, 8, 3},
-        {10, 1000010, 32768, 8, 8}, {0, 65536, 32768, 8, 2}, {0, 100, 0, 3, 3},     {0, 2, 1, 8, 2},
-    };
-    for (const Case& c : cases) {
+struct SplitCase {
+    std::int64_t begin, end, min_points;
+    int threads;
+    int expected_parts;
+};
+
+// Each case's range, cut by split(begin, end, min_points, body), comes back
+// once, in order, as the expected number of parts, each of at least
+// min_points points unless there is only one.
+template <typename Split>
+void expect_cover_in_order(std::span<const SplitCase> cases, Split split) {
+    for (const SplitCase& c : cases) {
         set_point_block_threads(c.threads);
         std::mutex m;
-        std::vector<std::pair<std::int64_t, std::int64_t>> blocks;
-        for_point_blocks(c.begin, c.end, c.min_points, [&](std::int64_t b, std::int64_t e) {
+        std::vector<std::pair<std::int64_t, std::int64_t>> parts;
+        split(c.begin, c.end, c.min_points, [&](std::int64_t b, std::int64_t e) {
             const std::lock_guard lock(m);
-            blocks.emplace_back(b, e);
+            parts.emplace_back(b, e);
         });
-        std::sort(blocks.begin(), blocks.end());
-        EXPECT_EQ(static_cast<int>(blocks.size()), c.expected_blocks) << c.begin << ".." << c.end;
+        std::sort(parts.begin(), parts.end());
+        EXPECT_EQ(static_cast<int>(parts.size()), c.expected_parts) << c.begin << ".." << c.end;
         std::int64_t next = c.begin;
-        for (const auto& [b, e] : blocks) {
+        for (const auto& [b, e] : parts) {
             EXPECT_EQ(b, next);
             EXPECT_LT(b, e);
-            if (blocks.size() > 1) {
+            if (parts.size() > 1) {
                 EXPECT_GE(e - b, c.min_points);
             }
             next = e;
         }
-        if (!blocks.empty()) {
+        if (!parts.empty()) {
             EXPECT_EQ(next, c.end);
         }
     }
     set_point_block_threads(0);
+}
+
+// Blocks cover the range once, in order, each of at least the asked size
+// (unless the range is smaller), at most one per thread.
+TEST(PointBlocks, BlocksCoverTheRangeOnceWithinTheThreadCount) {
+    const SplitCase cases[] = {
+        {0, 0, 10, 4, 0},        {5, 6, 10, 4, 1},         {0, 100, 10, 4, 4},      {-7, 93, 30, 8, 3},
+        {10, 1000010, 32768, 8, 8}, {0, 65536, 32768, 8, 2}, {0, 100, 0, 3, 3},     {0, 2, 1, 8, 2},
+    };
+    expect_cover_in_order(cases, [](auto b, auto e, auto min, auto body) { for_point_blocks(b, e, min, body); });
 }
 
 TEST(PointBlocks, BlocksRunOnThreadsOfTheirOwn) {
@@ -62,6 +72,39 @@ TEST(PointBlocks, BlocksRunOnThreadsOfTheirOwn) {
         while (!release) std::this_thread::yield();
     });
     EXPECT_EQ(most.load(), 4);
+    set_point_block_threads(0);
+}
+
+// Pieces cover the range once, in order, each of at least the asked size
+// (unless the range is smaller), up to four per thread, and one with one thread.
+TEST(PointBlocks, PiecesCoverTheRangeOnceUpToFourPerThread) {
+    const SplitCase cases[] = {
+        {0, 0, 10, 4, 0},    {5, 6, 10, 4, 1},           {0, 100, 10, 4, 10},          {-7, 93, 30, 8, 3},
+        {0, 1000, 1, 1, 1},  {10, 1000010, 8192, 8, 32}, {0, 1000003, 32768, 3, 12},   {0, 65536, 32768, 8, 2},
+    };
+    expect_cover_in_order(cases, [](auto b, auto e, auto min, auto body) { for_point_pieces(b, e, min, body); });
+}
+
+// Chunks that ask for chunks of their own, and callers on several threads at
+// once, each get every one of their chunks run exactly once.
+TEST(PointBlocks, NestedAndConcurrentCallersRunEveryChunkOnce) {
+    set_point_block_threads(8);
+    constexpr int kOuter = 6, kInner = 5, kCallers = 4, kRounds = 50;
+    std::vector<std::atomic<int>> runs(kCallers * kRounds * kOuter * kInner);
+    std::vector<std::thread> callers;
+    for (int t = 0; t < kCallers; ++t) {
+        callers.emplace_back([&, t] {
+            for (int round = 0; round < kRounds; ++round) {
+                run_chunks(kOuter, [&](int outer) {
+                    run_chunks(kInner, [&](int inner) {
+                        ++runs[static_cast<std::size_t>(((t * kRounds + round) * kOuter + outer) * kInner + inner)];
+                    });
+                });
+            }
+        });
+    }
+    for (auto& c : callers) c.join();
+    EXPECT_TRUE(std::all_of(runs.begin(), runs.end(), [](const std::atomic<int>& r) { return r.load() == 1; }));
     set_point_block_threads(0);
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <vector>
 
@@ -71,6 +72,37 @@ TEST(MovingAverage, MatchesDirectWindowSumsOnRandomData) {
     for (int width : {1, 2, 3, 4, 7, 10, 33, 100, 499, 500})
         for (int passes : {1, 2, 3}) EXPECT_EQ(smooth_int(src, passes, width), reference(src, passes, width))
                                          << "width " << width << " passes " << passes;
+}
+
+// Window sums that are whole multiples of the width, one either side of one,
+// and the extremes of the 32-bit range, for narrow and very wide windows:
+// every quotient truncates toward zero as a plain integer division does.
+TEST(MovingAverage, QuotientsAtAndBesideWholeMultiplesOfTheWidth) {
+    constexpr std::int32_t kMax = 2147483647, kMin = -2147483647 - 1;
+    // 49 x (1 / 49 rounded) falls short of 1: whole multiples of 49 need the correction.
+    for (const int width : {3, 7, 49, 98, 1000, (1 << 21) - 1, (1 << 21) + 1}) {
+        const std::size_t n = static_cast<std::size_t>(width) + 64;
+        for (const std::int32_t base : {kMax, kMin, -7 * 1000, 0}) {
+            for (const int step : {-1, 0, 1}) {
+                // One point off by step in a row of base: sums of width x base,
+                // width x base + step, and neighbours of whole multiples.
+                Row src(n, base);
+                for (std::size_t i = 0; i < n; i += 5) {
+                    const std::int64_t v = std::int64_t{base} + step;
+                    src[i] = static_cast<std::int32_t>(std::clamp<std::int64_t>(v, kMin, kMax));
+                }
+                const Row got = smooth_int(src, 1, width);
+                const std::int64_t half = width / 2, back = half, ahead = (width % 2 == 0) ? half - 1 : half;
+                std::int64_t sum = 0;
+                for (std::int64_t k = 0; k <= back + ahead; ++k) sum += src[static_cast<std::size_t>(k)];
+                for (std::int64_t i = half; i < static_cast<std::int64_t>(n) - half; ++i) {
+                    if (i > half) sum += src[static_cast<std::size_t>(i + ahead)] - src[static_cast<std::size_t>(i - back - 1)];
+                    ASSERT_EQ(got[static_cast<std::size_t>(i)], static_cast<std::int32_t>(sum / width))
+                        << "width " << width << ", base " << base << ", step " << step << ", point " << i;
+                }
+            }
+        }
+    }
 }
 
 TEST(MovingAverage, FloatRowsKeepTheirEdges) {

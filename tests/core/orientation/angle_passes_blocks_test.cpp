@@ -220,6 +220,47 @@ TEST_P(AnglePassesInBlocks, KalmanHeadingEqualsTheSingleLoop) {
     }
 }
 
+// Rows whose counts span fewer values than half their points (a pitch or a
+// roll that stays within some 80 degrees) take their sines and cosines from
+// a table of those counts: the same values as the single loop's, in every pass.
+TEST_P(AnglePassesInBlocks, CircularSmoothingOfANarrowRowEqualsTheSingleLoop) {
+    std::vector<std::int32_t> narrow(rows.roll.size());
+    for (std::size_t i = 0; i < narrow.size(); ++i) narrow[i] = rows.pitch[i] / 2 + 10 * 500;
+    const auto [lo, hi] = std::minmax_element(narrow.begin(), narrow.end());
+    ASSERT_LE(*hi - *lo + 1, kPoints / 2);
+    for (const int passes : {1, 3}) {
+        smooth_angles_circular(narrow.data(), kPoints, 9, passes, 500.0, std::numbers::pi / (180.0 * 500.0),
+                               AngleRange::minus_180_to_180, got.data());
+        reference_smooth_circular(narrow.data(), kPoints, 9, passes, 500.0, std::numbers::pi / (180.0 * 500.0),
+                                  AngleRange::minus_180_to_180, want.data());
+        EXPECT_EQ(got, want) << passes << " passes";
+    }
+}
+
+// The Kalman heading and the change points share the unit vectors of the row
+// they read: each pass, on another row or on the same row changed in place,
+// still gives its single loop's values.
+TEST_P(AnglePassesInBlocks, SharedUnitVectorsFollowTheRowTheyAreAskedFor) {
+    std::vector<std::int32_t> heading = rows.heading;
+    std::vector<float> dispersion(kPoints), angle(kPoints), want_dispersion;
+    std::unique_ptr<bool[]> detected(new bool[kPoints]);
+    auto check_both = [&](const std::string& what) {
+        kalman_heading(heading.data(), kPoints, got.data());
+        reference_kalman(heading.data(), kPoints, want.data());
+        EXPECT_EQ(got, want) << what;
+        const HeadingChangePoints r = calculate_heading_change_points(
+            heading, 40, 30.0, dispersion, {detected.get(), static_cast<std::size_t>(kPoints)}, angle);
+        EXPECT_EQ(r.average, reference_dispersion(heading, 40, want_dispersion)) << what;
+        EXPECT_EQ(dispersion, want_dispersion) << what;
+    };
+    check_both("first row");
+    heading[kPoints / 2] += 90 * 4096;  // one point turned round, in the same buffer
+    heading[kPoints - 1] = 0;
+    check_both("row changed in place");
+    for (auto& h : heading) h = 360 * 4096 - 1 - h % (360 * 4096);
+    check_both("another row");
+}
+
 TEST_P(AnglePassesInBlocks, AavEqualsTheSingleLoop) {
     struct Case {
         int h, p, r;
