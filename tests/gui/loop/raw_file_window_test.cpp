@@ -1,0 +1,127 @@
+// The own .raw file in the real main window: a generated recording loaded,
+// "Raw data" ticked on the save page and "Save data (current split)" pressed
+// writes a .raw file (its name shown with ".raw"); "Load new file", the file
+// chosen in the file dialog and "Load data" load it again with every stored
+// channel equal to the first load's (the magnetometer without its offsets).
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QWindow>
+
+#include <map>
+#include <vector>
+
+#include "app/qt/main_form.h"
+#include "core/state.h"
+#include "gui/support/scripted_window.h"
+#include "gui/support/x_display.h"
+#include "import/raw_reader.h"
+#include "import/state.h"
+#include "loop/analysis_loop.h"
+#include "orientation/state.h"
+#include "support/logger_generator.h"
+
+namespace zark::ketravon {
+namespace {
+
+class RawFileWindow : public test::ScriptedWindowTest {
+protected:
+    RawFileWindow() : ScriptedWindowTest("zark_gui_raw") {}
+    void choose_recording() {
+        test::RecordFormat f;
+        f.mag = true;
+        f.tmp = true;
+        f.prs = true;
+        test::LoggerFile file;
+        file.command_for(f);
+        file.records(f, 3000, [](std::int64_t i) {
+            test::PointValues v;
+            v.acc = {static_cast<std::int16_t>(i % 97 - 40), static_cast<std::int16_t>(200 - i % 53),
+                     static_cast<std::int16_t>(-256 + i % 11)};
+            v.mag = {static_cast<std::int16_t>(300 + i % 31), static_cast<std::int16_t>(-120 + i % 17),
+                     static_cast<std::int16_t>(40 - i % 23)};
+            v.temp = static_cast<std::int16_t>(500 + i % 7);
+            v.pressure = 1000 + static_cast<std::uint32_t>(i % 13);
+            v.t = test::steady_time(23, 59, 50, 10)(i);
+            return v;
+        });
+        file.erased_sectors(1);
+        file.write(dir_ / "walk.txt");
+        answer_file_dialog_with(dir_ / "walk.txt");
+        click("select_file_to_convert_button");
+    }
+    // Brings the pages that hold `control` to the front (every tab widget
+    // above it) and waits until it is on screen.
+    void show_control(const char* control) {
+        QWidget* w = form_->controls().widget(control);
+        ASSERT_NE(w, nullptr) << control;
+        for (QWidget* p = w; p && p->parentWidget(); p = p->parentWidget())
+            if (auto* tabs = qobject_cast<QTabWidget*>(p->parentWidget()->parentWidget()); tabs && tabs->indexOf(p) >= 0)
+                tabs->setCurrentWidget(p);
+        ASSERT_TRUE(test::wait_until([&] { return w->isVisible() && form_->windowHandle()->isExposed(); },
+                                     "the control's page shown"));
+        form_->repaint();
+    }
+    // The channels a .raw file stores, as the loaded split holds them.
+    std::map<int, std::vector<std::int32_t>> stored_channels() const {
+        std::map<int, std::vector<std::int32_t>> out;
+        for (const int c : raw_channels_of('V')) {
+            auto& v = out[c];
+            for (std::int64_t i = 0; i < target_events; ++i) v.push_back(graph_data.at(c, i));
+        }
+        return out;
+    }
+};
+
+TEST_F(RawFileWindow, SavedAsRawAndLoadedAgainThroughTheFileDialog) {
+    choose_recording();
+    click("convertnow");
+    ASSERT_TRUE(form_->analysis().recording_open());
+    const std::int64_t points = target_events;
+    ASSERT_EQ(points, 3000);
+    auto first = stored_channels();
+    const std::array<std::int32_t, 3> offsets{magxoff, magyoff, magzoff};
+    for (int c = 3; c <= 5; ++c)
+        for (auto& v : first[c]) v -= offsets[static_cast<std::size_t>(c - 3)];
+    ASSERT_NE(first[0], std::vector<std::int32_t>(3000, 0)) << "the recording's acceleration is read";
+    ASSERT_NE(first[17][0], first[17][2999]) << "the recording crosses midnight";
+
+    form_->controls().as<QLineEdit>("textBox3")->setText(QString::fromStdString(dir_.path().string()));
+    auto* raw_box = form_->controls().as<QCheckBox>("output_raw_cb");
+    ASSERT_NE(raw_box, nullptr);
+    raw_box->setChecked(true);
+    click("save_data_button");
+    std::filesystem::path saved;
+    ASSERT_TRUE(test::wait_until(
+        [&] {
+            for (const auto& e : std::filesystem::directory_iterator(dir_.path()))
+                if (e.path().extension() == ".raw") saved = e.path();
+            return !saved.empty();
+        },
+        "the .raw file written"));
+    const std::string shown = form_->controls().as<QLabel>("save_filename")->text().toStdString();
+    EXPECT_EQ(shown, saved.string());
+    EXPECT_EQ(std::filesystem::file_size(saved), 2u + 4 + 4 + 8 + 18u * 3000 * 4) << "header, name walk.txt, 18 arrays";
+    show_control("save_filename");
+    test::save_screen(*form_, "raw_saved.png");
+
+    click("reset_load_file_button");
+    ASSERT_FALSE(form_->analysis().recording_open());
+    answer_file_dialog_with(saved);
+    click("select_file_to_convert_button");
+    EXPECT_EQ(text("textBox4"), "3000");
+    click("convertnow");
+    ASSERT_TRUE(form_->analysis().recording_open());
+    EXPECT_EQ(raw, 1);
+    EXPECT_EQ(target_events, points);
+    const auto again = stored_channels();
+    for (const auto& [c, values] : first) EXPECT_EQ(again.at(c), values) << "channel " << c;
+    EXPECT_EQ(graph_data.at(13, 5), graph_data.at(12, 5) * 3600 + graph_data.at(11, 5) * 60 + graph_data.at(10, 5));
+}
+
+}  // namespace
+}  // namespace zark::ketravon
