@@ -34,6 +34,5 @@ void capture_view_pixels_pending() {}
 void load_and_save_step_pending() {}
 void fft_scrape_memory_pending() {}
 void slide_step_pending() {}
-void export_all_bookmarks_as_raw_pending() {}
 
 }  // namespace zark

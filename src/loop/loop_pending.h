@@ -47,6 +47,5 @@ void capture_view_pixels_pending();                  // one render tick, pixels 
 void load_and_save_step_pending();                   // the batch run's load-and-save step
 void fft_scrape_memory_pending();                    // scrape views and their arrays
 void slide_step_pending();                           // one slide step of the extremes
-void export_all_bookmarks_as_raw_pending();          // every bookmark as .raw
 
 }  // namespace zark
