@@ -12,6 +12,7 @@
 
 #include "markers/gme_file.h"
 #include "settings/tdo_file.h"
+#include "raw_entry.h"
 
 namespace zark::fuzzing {
 
@@ -43,6 +44,7 @@ inline std::vector<Seed> format_seeds(std::string_view format) {
         return {{"seed_resolution_lf", seed_bytes("1200\n700\n1300\n800\n1\n")},
                 {"seed_resolution_crlf", seed_bytes("1580\r\n830\r\n1580\r\n910\r\n0\r\n")}};
     }
+    if (format == "raw") return raw_seeds();
     return {};
 }
 

@@ -1,5 +1,5 @@
 // Writes the seed inputs of a file-format fuzzer (fuzz/format_seeds.h).
-// Usage: make_format_seeds <gme|tdo|resolution> <folder>
+// Usage: make_format_seeds <gme|tdo|resolution|raw> <folder>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>

@@ -11,8 +11,9 @@ namespace {
 
 static_assert(std::endian::native == std::endian::little, "the .raw layouts are little-endian");
 
-// Values go out in chunks of this many, which is also the progress step.
-constexpr std::size_t kChunk = 10000;
+// Values go out in chunks of kChunk; the progress moves every kProgressStep values.
+constexpr std::size_t kChunk = 1 << 18;
+constexpr std::size_t kProgressStep = 10000;
 
 class RawOut {
 public:
@@ -38,19 +39,39 @@ std::int32_t offset_of(int channel, const RawMagOffsets& offsets) {
     return channel >= 3 && channel <= 5 ? offsets[static_cast<std::size_t>(channel - 3)] : 0;
 }
 
-// One channel's values at `rows`, in chunks.
+void report(const std::function<void(std::size_t)>& done, std::size_t n) {
+    if (!done) return;
+    for (std::size_t j = 0; j < n; j += kProgressStep) done(std::min(kProgressStep, n - j));
+}
+
+// One channel's values at `rows` (strictly increasing), in chunks.
 bool write_channel(RawOut& out, const ChannelMatrix& m, int channel, std::span<const std::int64_t> rows,
                    std::int32_t offset, std::vector<std::int32_t>& buffer, const std::function<void(std::size_t)>& done) {
     const std::int32_t* row = m.row(channel);
     for (std::size_t k = 0; k < rows.size(); k += kChunk) {
         const std::size_t n = std::min(kChunk, rows.size() - k);
+        const std::int64_t first = rows[k], last = rows[k + n - 1];
+        const bool run = row && first >= 0 && last < m.points() && last - first == static_cast<std::int64_t>(n) - 1;
+        if (run && offset == 0) {
+            // Consecutive points with no offset go out from the split itself.
+            if (!out.bytes(row + first, n * 4)) return false;
+        } else if (run) {
+            const auto off = static_cast<std::uint32_t>(offset);
+            for (std::size_t j = 0; j < n; ++j)
+                buffer[j] = static_cast<std::int32_t>(static_cast<std::uint32_t>(row[first + static_cast<std::int64_t>(j)]) - off);
+            if (!out.bytes(buffer.data(), n * 4)) return false;
+        }
+        if (run) {
+            report(done, n);
+            continue;
+        }
         for (std::size_t j = 0; j < n; ++j) {
             const std::int64_t i = rows[k + j];
             const std::int32_t v = row && i >= 0 && i < m.points() ? row[i] : 0;
             buffer[j] = static_cast<std::int32_t>(static_cast<std::uint32_t>(v) - static_cast<std::uint32_t>(offset));
         }
         if (!out.bytes(buffer.data(), n * 4)) return false;
-        if (done) done(n);
+        report(done, n);
     }
     return true;
 }

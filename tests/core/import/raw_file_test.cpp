@@ -239,6 +239,37 @@ TEST_F(RawFileTest, MergedFileReadsSplitBySplitAndShortensTheLast) {
     }
 }
 
+// The merged file through the program's load: the analysis counts its splits
+// of the box's length, and split 5 of 4-point splits loads the 2 points left
+// with their source numbers, source names and the whole time table.
+TEST_F(RawFileTest, MergedFileLoadsItsLastSplitShortened) {
+    const auto path = folder / "merged.raw";
+    write_file(path, merged_file(false));
+    test::ScriptedUi ui;
+    ControlStore store{control_table(), polled_controls()};
+    analysis_controls.textBox2 = path.string();
+    analysis_controls.eventsperfile = "4";
+    store.set_text("textBox2", path.string());
+    ASSERT_TRUE(analyse_raw_file(ui));
+    EXPECT_FALSE(raw_file_loaded_whole());
+    EXPECT_EQ(analysis_controls.textBox4, "10");
+    EXPECT_EQ(analysis_controls.xfiles, "3");
+    EXPECT_EQ(rawpartial, 1);
+    ASSERT_TRUE(graph_data.allocate(4));
+    ASSERT_TRUE(load_raw_data_into_array_partial_initial(ui, store, 5, 4));
+    EXPECT_EQ(target_events, 2);
+    EXPECT_EQ(graph_data.at(0, 0), 8);
+    EXPECT_EQ(graph_data.at(0, 1), 9);
+    EXPECT_EQ(graph_data.at(0, 2), 0);
+    EXPECT_EQ(graph_data.at(49, 1), 9);
+    EXPECT_EQ(graph_data.at(13, 0), 28 * 3600 + 18 * 60 + 8);
+    EXPECT_EQ(raw_ident_array, (std::vector<std::int32_t>{1, 1}));
+    EXPECT_EQ(merged_raw_file_filename_strings, (std::vector<std::string>{"a.bin", "b.bin"}));
+    EXPECT_EQ(day_counter_info.points(), 10);
+    EXPECT_TRUE(ui.shown.empty());
+    analysis_controls.eventsperfile = "1000000";
+}
+
 // Two bookmarks of 3 and 2 points ([0, 2] and [5, 6] of the split), the first
 // category's name holding ",": the collection byte for byte, with the comma
 // stored as ";" so the fourteen names read back whole.
