@@ -10,6 +10,7 @@
 #include <span>
 #include <vector>
 
+#include "export/save.h"
 #include "markers/split_window.h"
 
 namespace zark {
@@ -40,10 +41,27 @@ BookmarkExportOutcome export_all_bookmarks_all_splits_function(UiPort& ui, Contr
 // "Export bookmarked data in range (*.raw format)" and its category variant:
 // clears the exported flags, runs the export over the loaded split and says
 // "All done!". A recording of several splits exports the bookmarks its loaded
-// split holds; loading every split in turn for the others is the batch run's.
+// split holds; loading every other split in turn for the rest is the batch
+// run's (export_bookmarks_of_other_splits_pending until it is built).
 BookmarkExportOutcome export_all_bookmarks_as_raw(UiPort& ui, ControlStore& c, const SplitWindow& loaded,
                                                   bool category_only);
 
+// "Export \"in-between data\" in range": the points of the loaded split from
+// the first bookmark's start to the last bookmark's start of the list range
+// that no bookmark of the range covers, saved as one .raw file (Yes to the
+// format question) or as text (No), with the save page's name and columns.
+struct NonBookmarkedExport {
+    SaveStatus status = SaveStatus::nothing_loaded;
+    bool as_raw = false;
+    std::int64_t first = 0, last = 0;  // the export range in the split
+    std::filesystem::path path;
+    std::int64_t rows = 0;
+};
+NonBookmarkedExport export_non_bookmarked_data(UiPort& ui, ControlStore& c, const SplitWindow& loaded);
+
+inline constexpr const char* kExportFormatQuestion = "Export as a single raw file (YES) or as column text (NO)?";
+inline constexpr const char* kNoBookmarksToExportBetweenMessage =
+    "No bookmarks in the list range: there is no in-between data to export.";
 inline constexpr const char* kBookmarkRawOverwriteQuestion = "Overwrite existing raw bookmark file? ";
 inline constexpr const char* kAllDoneMessage = "All done!";
 

@@ -821,6 +821,7 @@ constexpr ControlRow kRows[] = {
     {"diff_deviation_percent", K::label, "tab_turning_points", "", "", "10", 0, 0, 0, {}, "", T::none, 1.0, false, "Threshold %"},
     {"diff_deviation_max_value", K::label, "tab_turning_points", "", "", "0", 0, 0, 0, {}, "", T::none, 1.0, false, "Max abs diff"},
     {"turning_points_rate_label", K::label, "tab_turning_points", "", "", "", 0, 0, 0, {}, "", T::none, 1.0, false, "Turning points"},
+    {"bookmark_export_non_bookmarked_data_button", K::button, "tabPage26", "Export \"in-between data\" in range", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
 };
 
 }  // namespace

@@ -11,7 +11,9 @@
 #include "core/control_store.h"
 #include "core/per_load_arrays.h"
 #include "core/state.h"
+#include "core/display_state.h"
 #include "export/bookmark_raw_export.h"
+#include "export/state.h"
 #include "import/raw_reader.h"
 #include "import/state.h"
 #include "markers/per_load_arrays.h"
@@ -133,6 +135,56 @@ TEST_F(BookmarkRawExport, WritesTheCollectionFlagsItAndAsksBeforeReplacing) {
     EXPECT_EQ(ui.of_kind("question")[0].text, "Overwrite existing raw bookmark file? " + out.path.string());
     EXPECT_EQ(std::filesystem::file_size(out.path), size_before);
     EXPECT_EQ(store.text("split_counter"), "0");
+}
+
+// "In-between data": from the first bookmark's start to the last one's start
+// of the range, the points no bookmark covers, as one .raw file (Yes) or text
+// (No); the extremes come back afterwards.
+TEST_F(BookmarkRawExport, InBetweenDataIsSavedWithoutTheBookmarkedPoints) {
+    bookmark_table = {bookmark(10, 12, 0), bookmark(20, 25, 1), bookmark(40, 41, 0)};
+    store.set_text("bookmark_export_stop", "3");
+    store.set_text("split_loaded_tb", "1");
+    events_per_file = 100;
+    total_events = 100;
+    Left_extreme_value = 5, Right_extreme_value = 90;
+    const SplitWindow first_split = SplitWindow::for_split(1, 100, 100, 100);
+    ui.yes_no_answers.push_back(true);
+    const NonBookmarkedExport out = export_non_bookmarked_data(ui, store, first_split);
+    ASSERT_EQ(out.status, SaveStatus::written);
+    EXPECT_TRUE(out.as_raw);
+    EXPECT_EQ(out.first, 10);
+    EXPECT_EQ(out.last, 40);
+    ASSERT_EQ(ui.of_kind("question").size(), 1u);
+    EXPECT_EQ(ui.of_kind("question")[0].text, "Export as a single raw file (YES) or as column text (NO)?");
+    const auto messages = ui.of_kind("message");
+    ASSERT_GE(messages.size(), 2u);
+    EXPECT_EQ(messages[0].text, "Exporting all non-bookmarked data in-range as a single .raw file");
+    EXPECT_EQ(messages[1].text, "Exporting from: 10 to 40");
+    EXPECT_EQ(Left_extreme_value, 5);
+    EXPECT_EQ(Right_extreme_value, 90);
+    EXPECT_EQ(export_non_bm_data, 0);
+
+    // Points 13-19 and 26-39: the 21 points between the bookmarks.
+    RawHeader h;
+    std::string message;
+    ASSERT_TRUE(read_raw_header(out.path, h, message)) << message;
+    ASSERT_EQ(h.points, 21);
+    ChannelMatrix back;
+    ASSERT_TRUE(back.allocate(21));
+    ASSERT_TRUE(read_raw_points(out.path, h, 0, 21, back, nullptr, message)) << message;
+    std::vector<std::int32_t> points;
+    for (int i = 0; i < 21; ++i) points.push_back(back.at(0, i));
+    std::vector<std::int32_t> expected;
+    for (int p = 13; p <= 19; ++p) expected.push_back(p);
+    for (int p = 26; p <= 39; ++p) expected.push_back(p);
+    EXPECT_EQ(points, expected);
+
+    // No: the same points as text.
+    ui.yes_no_answers.push_back(false);
+    const NonBookmarkedExport text = export_non_bookmarked_data(ui, store, first_split);
+    ASSERT_EQ(text.status, SaveStatus::written);
+    EXPECT_EQ(text.path.extension(), ".txt");
+    EXPECT_EQ(text.rows, 21);
 }
 
 }  // namespace
