@@ -6,9 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTabWidget>
 #include <QWindow>
 
@@ -22,6 +24,7 @@
 #include "import/raw_reader.h"
 #include "import/state.h"
 #include "loop/analysis_loop.h"
+#include "markers/bookmarks.h"
 #include "orientation/state.h"
 #include "support/logger_generator.h"
 
@@ -62,6 +65,8 @@ protected:
         for (QWidget* p = w; p && p->parentWidget(); p = p->parentWidget())
             if (auto* tabs = qobject_cast<QTabWidget*>(p->parentWidget()->parentWidget()); tabs && tabs->indexOf(p) >= 0)
                 tabs->setCurrentWidget(p);
+        for (QWidget* p = w->parentWidget(); p; p = p->parentWidget())
+            if (auto* area = qobject_cast<QScrollArea*>(p)) area->ensureWidgetVisible(w);
         ASSERT_TRUE(test::wait_until([&] { return w->isVisible() && form_->windowHandle()->isExposed(); },
                                      "the control's page shown"));
         form_->repaint();
@@ -121,6 +126,49 @@ TEST_F(RawFileWindow, SavedAsRawAndLoadedAgainThroughTheFileDialog) {
     const auto again = stored_channels();
     for (const auto& [c, values] : first) EXPECT_EQ(again.at(c), values) << "channel " << c;
     EXPECT_EQ(graph_data.at(13, 5), graph_data.at(12, 5) * 3600 + graph_data.at(11, 5) * 60 + graph_data.at(10, 5));
+
+    // Two bookmarks exported from the bookmarks page's action list as a
+    // bookmark collection, which loads again as those two bookmarks.
+    form_->controls().as<QLineEdit>("textBox3")->setText(QString::fromStdString(dir_.path().string()));
+    ASSERT_TRUE(add_bookmark(100, 102));
+    ASSERT_TRUE(add_bookmark(200, 201));
+    show_control("load_save_bookmark_action_button");
+    auto* actions = form_->controls().as<QComboBox>("load_save_bookmark_action_combo");
+    ASSERT_NE(actions, nullptr);
+    actions->setCurrentIndex(2);  // "Export bookmarked data in range (*.raw format)"
+    click("load_save_bookmark_action_button");
+    std::filesystem::path collection;
+    const bool exported = test::wait_until(
+        [&] {
+            for (const auto& e : std::filesystem::directory_iterator(dir_.path()))
+                if (e.path().filename().string().find("_multi_raw_from_bookmarks_") != std::string::npos) collection = e.path();
+            return !collection.empty();
+        },
+        "the bookmark collection written", std::chrono::seconds(10));
+    std::string said;
+    for (const auto& m : ui_.shown) said += " [" + m.kind + ": " + m.text + "]";
+    ASSERT_TRUE(exported) << "shown:" << said;
+    ASSERT_TRUE(test::wait_until(
+        [&] {
+            for (const auto& m : ui_.of_kind("message"))
+                if (m.text == "All done!") return true;
+            return false;
+        },
+        "\"All done!\" shown"));
+    show_control("bookmark_export_non_bookmarked_data_button");
+    test::save_screen(*form_, "raw_bookmarks_page.png");
+
+    click("reset_load_file_button");
+    answer_file_dialog_with(collection);
+    click("select_file_to_convert_button");
+    EXPECT_EQ(text("textBox4"), "5");
+    click("convertnow");
+    ASSERT_TRUE(form_->analysis().recording_open());
+    auto* list = form_->controls().as<QComboBox>("bookmark_combo");
+    ASSERT_TRUE(test::wait_until([&] { return list->count() == 2; }, "the two bookmarks listed"));
+    EXPECT_EQ(list->itemText(0).toStdString(), "Bookmark no. 1: Split: 1 D'point 1 to 3");
+    EXPECT_EQ(list->itemText(1).toStdString(), "Bookmark no. 2: Split: 1 D'point 4 to 5");
+    EXPECT_EQ(graph_data.at(0, 3), again.at(0)[200]);
 }
 
 }  // namespace
