@@ -245,6 +245,9 @@ SelectResult select_data_file_actual(UiPort& ui, ControlStore& controls) {
         // A .raw file stores no rate: the box to enter one is shown.
         controls.set_visible("finger_set_frequency_groupbox", true);
     }
+    // Files held whole or without the logger's split geometry have no bookmark split to go to.
+    if (controls.has("go_to_bookmark_split"))
+        controls.set_enabled("go_to_bookmark_split", !(raw || zark_file || obx_file || qev_file));
     for (const char* b : kPreloadButtons) set_if_present(controls, b, false);
     for (const char* b : kFileChoiceButtons) controls.set_enabled(b, false);
     controls.set_text("select_file_to_convert_button", "File analysed");

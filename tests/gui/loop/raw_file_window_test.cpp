@@ -168,6 +168,7 @@ TEST_F(RawFileWindow, SavedAsRawAndLoadedAgainThroughTheFileDialog) {
     ASSERT_TRUE(test::wait_until([&] { return list->count() == 2; }, "the two bookmarks listed"));
     EXPECT_EQ(list->itemText(0).toStdString(), "Bookmark no. 1: Split: 1 D'point 1 to 3");
     EXPECT_EQ(list->itemText(1).toStdString(), "Bookmark no. 2: Split: 1 D'point 4 to 5");
+    EXPECT_FALSE(form_->controls().as<QPushButton>("go_to_bookmark_split")->isEnabled());
     EXPECT_EQ(graph_data.at(0, 3), again.at(0)[200]);
 }
 
