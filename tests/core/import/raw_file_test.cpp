@@ -455,6 +455,11 @@ TEST_F(RawFileTest, HostileHeadersAreRefusedWithAMessage) {
     RawHeader h;
     std::string message;
     EXPECT_TRUE(read_raw_header(plain(2, 36), h, message)) << message;
+    // A name with control bytes is shown with "_" in their place.
+    Bytes named;
+    put_text(named, "RV"), put32(named, 0), put32(named, 5), put_text(named, std::string("a\x01" "b\n\x7f", 5));
+    ASSERT_TRUE(read_raw_header(named, h, message)) << message;
+    EXPECT_EQ(h.name, "a_b__");
     EXPECT_TRUE(read_raw_header(collection(1, 1, 1, true, 18), h, message)) << message;
 }
 
