@@ -14,11 +14,13 @@
 #include <QTabWidget>
 #include <QWindow>
 
+#include <fstream>
 #include <map>
 #include <vector>
 
 #include "app/qt/main_form.h"
 #include "core/state.h"
+#include "export/state.h"
 #include "gui/support/scripted_window.h"
 #include "gui/support/x_display.h"
 #include "import/raw_reader.h"
@@ -170,6 +172,49 @@ TEST_F(RawFileWindow, SavedAsRawAndLoadedAgainThroughTheFileDialog) {
     EXPECT_EQ(list->itemText(1).toStdString(), "Bookmark no. 2: Split: 1 D'point 4 to 5");
     EXPECT_FALSE(form_->controls().as<QPushButton>("go_to_bookmark_split")->isEnabled());
     EXPECT_EQ(graph_data.at(0, 3), again.at(0)[200]);
+}
+
+// A merged file of 2,500 points from two sources (channel 0 holds the point
+// number) loaded in splits of 1,000: "Next" steps half a split at a time, and
+// the fifth split holds the 500 points left.
+TEST_F(RawFileWindow, MergedFileLoadsSplitBySplit) {
+    constexpr std::int32_t n = 2500;
+    const auto path = dir_ / "merged.raw";
+    {
+        std::ofstream out(path, std::ios::binary);
+        const auto put32 = [&out](std::int32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
+        out.write("RW", 2);
+        put32(n), put32(2);
+        put32(5), out.write("a.bin", 5), put32(1500);
+        put32(5), out.write("b.bin", 5), put32(1000);
+        for (int c = 0; c < 10; ++c)
+            for (std::int32_t i = 0; i < n; ++i) put32(c == 0 ? i : 100 * c);
+        for (int plane = 0; plane < 6; ++plane)  // seconds, minutes, hours, day, month, year - 2000
+            for (std::int32_t i = 0; i < n; ++i)
+                out.put(static_cast<char>(plane == 0 ? (i / 10) % 60 : plane == 1 ? (i / 600) % 60 : plane == 2 ? 8 : plane == 5 ? 25 : 3));
+        for (int c = 0; c < 2; ++c)
+            for (std::int32_t i = 0; i < n; ++i) put32(7);
+    }
+    form_->controls().as<QLineEdit>("eventsperfile")->setText("1000");
+    answer_file_dialog_with(path);
+    click("select_file_to_convert_button");
+    EXPECT_EQ(text("textBox4"), "2500");
+    click("convertnow");
+    ASSERT_TRUE(form_->analysis().recording_open());
+    ASSERT_EQ(target_events, 1000);
+    EXPECT_EQ(graph_data.at(0, 999), 999);
+    EXPECT_EQ(raw_ident_array.size(), 1000u);
+    for (int split = 2; split <= 5; ++split) {
+        click("next_portion");
+        ASSERT_EQ(text("split_loaded_tb"), std::to_string(split));
+        const std::int64_t first = (split - 1) * 500;
+        EXPECT_EQ(graph_data.at(0, 0), first) << "split " << split;
+        EXPECT_EQ(graph_data.at(12, 0), 8);
+        EXPECT_EQ(raw_ident_array.at(0), first < 1500 ? 0 : 1) << "split " << split;
+    }
+    EXPECT_EQ(target_events, 500);
+    EXPECT_EQ(graph_data.at(0, 499), 2499);
+    EXPECT_EQ(graph_data.at(59, 499), 2025);
 }
 
 }  // namespace
