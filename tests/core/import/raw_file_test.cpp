@@ -14,6 +14,7 @@
 #include "core/control_store.h"
 #include "core/state.h"
 #include "export/raw_writer.h"
+#include "export/save.h"
 #include "export/state.h"
 #include "import/raw_reader.h"
 #include "import/state.h"
@@ -364,6 +365,38 @@ TEST_F(RawFileTest, BookmarkCollectionLoadsAsBookmarks) {
     EXPECT_EQ(graph_data.at(49, 3), graph_data.at(0, 3));
     EXPECT_EQ(day_counter_info.points(), 5);
     raw = 0;
+}
+
+// A plain file loaded again and saved as text with the acceleration: each row
+// names the source file the point came from.
+TEST_F(RawFileTest, LoadedFileSavesItsSourceNameColumn) {
+    ChannelMatrix m;
+    ASSERT_TRUE(m.allocate(3));
+    const auto path = folder / "v.raw";
+    write_file(path, written_bytes(folder, [&](std::FILE* f) {
+                   return write_raw_records(f, RawLayout::plain, m, all_rows(3), kOffsets, "seal_07.bin");
+               }));
+    test::ScriptedUi ui;
+    ControlStore store{control_table(), polled_controls()};
+    analysis_controls.textBox2 = path.string();
+    store.set_text("textBox2", path.string());
+    raw = 1;
+    ASSERT_TRUE(analyse_raw_file(ui));
+    ASSERT_TRUE(graph_data.allocate(3));
+    target_events = events_per_file = 3;
+    ASSERT_TRUE(load_raw_data_into_array(ui, store));
+    for (const SaveItemInfo& info : save_item_table()) store.set_checked(info.check_box, info.item == SaveItem::accel_x);
+    store.set_text("textBox3", folder.path().string());
+    store.set_text("split_loaded_tb", "1");
+    const SaveOutcome out = save(ui, store);
+    raw = 0;
+    ASSERT_EQ(out.status, SaveStatus::written);
+    std::ifstream in(out.path);
+    std::string header, row;
+    std::getline(in, header);
+    std::getline(in, row);
+    EXPECT_NE(header.find("Raw file ident"), std::string::npos) << header;
+    EXPECT_NE(row.find("seal_07.bin"), std::string::npos) << row;
 }
 
 // An undersampled file asks whether to make smoothed magnetometer channels;
