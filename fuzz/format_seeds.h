@@ -13,6 +13,7 @@
 #include "markers/gme_file.h"
 #include "orientation/grm_file.h"
 #include "settings/tdo_file.h"
+#include "raw_entry.h"
 
 namespace zark::fuzzing {
 
@@ -71,6 +72,7 @@ inline std::vector<Seed> format_seeds(std::string_view format) {
                                             rotation, values)},
                 {"seed_grm_definitions_only", encode_grm({{0.000001, -359.5, 12}}, {""}, {}, {})}};
     }
+    if (format == "raw") return raw_seeds();
     return {};
 }
 

@@ -9,6 +9,7 @@
 #include "core/control_store.h"
 #include "core/export_naming.h"
 #include "core/state.h"
+#include "export/bookmark_raw_export.h"
 #include "export/state.h"
 #include "import/state.h"
 #include "markers/bookmarks.h"
@@ -216,6 +217,8 @@ const std::vector<Action>& actions() {
                                                 a.c.checked("save_omit_headers_cb"));
              keep_counter(a.c, naming.counter);
          }},
+        {"bookmark_export_non_bookmarked_data_button",
+         [](Act& a) { export_non_bookmarked_data(a.ui, a.c, a.loaded); }},
     };
     return table;
 }

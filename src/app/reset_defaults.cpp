@@ -607,7 +607,8 @@ void reset_zero_globals() {
     first_3d_show = {};
     slide_skyscraper = {};
     cell_count_value = {};
-    render3d = {};
+    // render3d is not reset: it says whether the 3D view's window is open, and
+    // the window closes itself (leaving a recording closes it after this reset).
     disp_acc_CH_val = {};
     read_pixels = {};
     realtime_calibration_complete = {};

@@ -13,6 +13,7 @@
 #include "core/display_state.h"
 #include "core/export_naming.h"
 #include "export/export_prompts.h"
+#include "export/raw_writer.h"
 #include "core/geometry.h"
 #include "core/state.h"
 #include "core/text_number.h"
@@ -46,8 +47,6 @@ std::string split_tag(std::string_view head, const std::string& n) {
 bool data_multisession_running_pending() { return false; }
 // Appends the save's summary and master rows to the multisession files.
 void append_data_multisession_rows_pending() {}
-// The own binary .raw writer takes over when "Raw data" is ticked.
-bool raw_writer_pending() { return true; }
 
 // The text of a box, or `fallback` when the table has no such control (boxes
 // of pages not built yet).
@@ -65,6 +64,55 @@ template <class T> std::span<const T> load_array(const ArraySpec& id) {
     if (!arena.exists(id)) return {};
     auto s = arena.get<T>(id);
     return {s.data(), s.size()};
+}
+
+// The rows of a .raw save: the range, less the points a filter leaves out.
+std::vector<std::int64_t> raw_rows(const ChannelMatrix& m, const SaveRowRules& rules) {
+    std::vector<std::int64_t> rows;
+    const std::int64_t end = std::min(rules.end, m.points());
+    rows.reserve(static_cast<std::size_t>(std::max<std::int64_t>(0, end - rules.first)));
+    for (std::int64_t i = std::max<std::int64_t>(0, rules.first); i < end; ++i) {
+        if (rules.filter == SaveRowRules::Filter::marked && m.at(86, i) == 0 && m.at(87, i) == 0) continue;
+        if (rules.filter == SaveRowRules::Filter::not_bookmarked && i < static_cast<std::int64_t>(rules.bookmarked.size()) &&
+            rules.bookmarked[static_cast<std::size_t>(i)])
+            continue;
+        rows.push_back(i);
+    }
+    return rows;
+}
+
+// Writes the .raw file of a save whose file is open, then what every save
+// does at its end (name, confirmation, suffix, balloon). A failed write keeps
+// no file.
+SaveOutcome finish_raw_save(UiPort& ui, ControlStore& store, const SaveControls& c, std::FILE* file, RawLayout layout,
+                            std::span<const std::int64_t> rows, SaveOutcome outcome) {
+    struct ProgressShown {
+        UiPort& ui;
+        ~ProgressShown() { ui.hide_progress(); }
+    } progress_shown{ui};
+    const auto progress = [&](double fraction) {
+        controls.save_progress = static_cast<float>(fraction);
+        ui.show_progress(static_cast<int>(fraction * 100.0), 100, "");
+        ui.pump_events();
+    };
+    const bool written = write_raw_records(file, layout, graph_data, rows, {magxoff, magyoff, magzoff},
+                                           raw_source_name(store.text("textBox2")), progress);
+    const bool closed = std::fclose(file) == 0;
+    outcome.rows = static_cast<std::int64_t>(rows.size());
+    if (!written || !closed) {
+        std::error_code ec;
+        std::filesystem::remove(outcome.path, ec);
+        ui.show_message(kSaveCreationErrorMessage);
+        outcome.status = SaveStatus::creation_failed;
+        return outcome;
+    }
+    controls.save_progress = 1.0f;
+    announce_files_created(ui);
+    store.set_text("save_filename", outcome.path.string());
+    if (c.confirms) ui.show_message("File created: " + outcome.path.string());
+    store.set_text("split_counter", next_counter(c.split_counter));
+    outcome.status = SaveStatus::written;
+    return outcome;
 }
 
 SaveRange chosen_range(const SaveControls& c) {
@@ -290,11 +338,8 @@ SaveOutcome save(UiPort& ui, ControlStore& store, const SaveFileOpener& open) {
     const std::int64_t split_number = std::max<std::int64_t>(1, parse_integer(c.split_loaded_tb).value_or(1));
     const SplitWindow loaded = loaded_split_window(split_number);
     if (c.bookmarks_populate_behaviour_cb) populate_behaviour_channel72_with_bookmark_categories(loaded);
-    if (c.output_raw_cb && raw_writer_pending()) {
-        // Said before anything is written, so the user knows the .raw file will not come.
-        ui.show_message(kSaveRawPendingMessage);
-        outcome.raw_not_written = true;
-    }
+    // "Raw data" writes the own binary file instead of the text (half sampling keeps the text).
+    const bool as_raw = c.output_raw_cb && !halfsampled;
 
     SaveNameInput name_in;
     name_in.folder = c.textBox3;
@@ -310,6 +355,7 @@ SaveOutcome save(UiPort& ui, ControlStore& store, const SaveFileOpener& open) {
     name_in.day = graph_data.at(ch::day, 0);
     name_in.month = graph_data.at(ch::month, 0);
     name_in.year = graph_data.at(ch::year, 0);
+    if (as_raw) name_in.extension = ".raw";
     outcome.path = save_file_path(name_in);
 
     const bool header_only = c.multisession_header_file_only_cb;
@@ -333,6 +379,24 @@ SaveOutcome save(UiPort& ui, ControlStore& store, const SaveFileOpener& open) {
         }
         outcome.status = SaveStatus::creation_failed;
         return outcome;
+    }
+
+    if (as_raw) {
+        SaveRowRules rules;
+        rules.first = range.min_value;
+        rules.end = range.max_value;
+        if (c.save_expression_builder_marked_events_cb || c.save_tagged_only_cb)
+            rules.filter = SaveRowRules::Filter::marked;
+        else if (export_non_bm_data) {
+            rules.filter = SaveRowRules::Filter::not_bookmarked;
+            rules.bookmarked = load_array<bool>(markers_arrays::bookmark_mark_bookmarked_data);
+        }
+        const std::vector<std::int64_t> rows = undersampled
+                                                   ? undersampled_raw_rows(graph_data, rules.first, rules.end, stepping_value)
+                                                   : raw_rows(graph_data, rules);
+        const RawLayout layout =
+            undersampled ? RawLayout::undersampled : (fly_wire_loaded ? RawLayout::fly_wire : RawLayout::plain);
+        return finish_raw_save(ui, store, c, file, layout, rows, std::move(outcome));
     }
 
     SaveColumnContext ctx;

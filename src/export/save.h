@@ -98,7 +98,6 @@ struct SaveOutcome {
     SaveStatus status = SaveStatus::written;
     std::filesystem::path path;
     std::int64_t rows = 0;
-    bool raw_not_written = false;  // "Raw data" was ticked: the text file only
 };
 
 // Opens the output file for writing; the default opens the path itself.
@@ -112,8 +111,6 @@ SaveOutcome save(UiPort& ui, ControlStore& c, const SaveFileOpener& open = {});
 inline constexpr const char* kSaveNoSelectionMessage = "Please make a white lines selection or zoom out...";
 inline constexpr const char* kSaveCreationErrorMessage = "File creation error. Disk full?";
 inline constexpr const char* kSaveNothingLoadedMessage = "No data is loaded: load a recording before saving.";
-inline constexpr const char* kSaveRawPendingMessage =
-    "Raw data export is not available yet; the other ticked columns are saved.";
 inline constexpr const char* kSaveBadFrequencyMessage =
     "The sampling frequency is not a number of Hz, so the undersampled data cannot be saved.";
 

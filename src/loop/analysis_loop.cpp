@@ -11,6 +11,7 @@
 #include "core/state.h"
 #include "core/text_number.h"
 #include "gps/state.h"
+#include "import/raw_reader.h"
 #include "import/split_loader.h"
 #include "import/state.h"
 #include "loop/load_tables.h"
@@ -53,9 +54,21 @@ std::int64_t box_integer(ControlStore& controls, std::string_view name, std::int
 // The split length to load: T when the recording is shorter than the length
 // asked for, else that length rounded down to the layout's blocks.
 std::int64_t load_split_length(std::int64_t asked, std::int64_t t) {
-    if (raw) return t;
+    // An own .raw file is held whole, except a merged one, which is read split by split.
+    if (raw && raw_file_loaded_whole()) return t;
+    if (raw) return std::min(asked, t);
     if (t <= asked) return t;
     return rounded_split_length(asked, t, loaded_recording_layout());
+}
+
+// An own .raw file: held whole, or split v of a merged one.
+SplitLoadResult load_own_raw_split(UiPort& ui, ControlStore& c, std::int64_t v, std::int64_t e0) {
+    SplitLoadResult r;
+    const bool ok = raw_file_loaded_whole() ? load_raw_data_into_array(ui, c)
+                                            : load_raw_data_into_array_partial_initial(ui, c, v, e0);
+    r.points = ok ? target_events : 0;
+    r.end_of_file = !ok;
+    return r;
 }
 
 // ---- Named no-ops of the set-up: each stands in for a subsystem not built yet ----
@@ -236,7 +249,7 @@ bool AnalysisLoop::load_split_number(std::int64_t v) {
     // window's events run between the steps.
     loading_ = true;
     SplitProgress progress(ports_.ui, v);
-    const SplitLoadResult r = load_split(file_, v, e0, &progress);
+    const SplitLoadResult r = raw ? load_own_raw_split(ports_.ui, c, v, e0) : load_split(file_, v, e0, &progress);
     ctr_1000000 = r.points;
     loaded_split_ = v;
 

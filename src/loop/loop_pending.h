@@ -48,7 +48,6 @@ void capture_view_pixels_pending();                  // one render tick, pixels 
 void statistics_and_expression_runs_pending();       // the batch run's statistics, by-day and expression runs
 void fft_scrape_memory_pending();                    // scrape views and their arrays
 void slide_step_pending();                           // one slide step of the extremes
-void export_all_bookmarks_as_raw_pending();          // every bookmark as .raw
 // The bookmark run's export of the loaded split's bookmarks as .raw: nothing is
 // written until that writer lands, and the run ends at its first split (true).
 bool export_bookmarks_of_loaded_split_pending(UiPort& ui, ControlStore& c);

@@ -13,7 +13,9 @@
 #include "core/display_state.h"
 #include "core/state.h"
 #include "core/text_number.h"
+#include "export/bookmark_raw_export.h"
 #include "export/export_all.h"
+#include "markers/split_window.h"
 #include "export/save.h"
 #include "export/state.h"
 #include "import/state.h"
@@ -182,8 +184,11 @@ void white_line_animation(UpdateContext& u) {
     values_slider_movement_only = true;
 }
 
-void export_bookmarks(UpdateContext&) {
-    export_all_bookmarks_as_raw_pending();
+void export_bookmarks(UpdateContext& u) {
+    const SplitWindow loaded =
+        SplitWindow::for_split(u.loaded_split, initial_events_per_file, target_events, total_events);
+    export_all_bookmarks_as_raw(u.ui, u.c, loaded, bookmark_export_in_range_and_category != 0);
+    bookmark_export_in_range_and_category = 0;
     export_all_bookmarks_as_raw_val = 0;
     saving_bookmarks_notification = 0;
 }

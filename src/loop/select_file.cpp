@@ -9,6 +9,7 @@
 #include "core/text_number.h"
 #include "import/block_files.h"
 #include "import/logger_analysis.h"
+#include "import/raw_reader.h"
 #include "import/state.h"
 #include "import/text_loaders.h"
 #include "loop/state.h"
@@ -135,6 +136,10 @@ private:
     std::vector<Message> texts_;
 };
 
+AnalysisOutcome analyse_own_raw_file(UiPort& ui) {
+    return analyse_raw_file(ui) ? AnalysisOutcome::analysed : AnalysisOutcome::no_data;
+}
+
 }  // namespace
 
 const std::array<DataFileFilter, 17>& data_file_filters() { return kFilters; }
@@ -214,7 +219,8 @@ SelectResult select_data_file_actual(UiPort& ui, ControlStore& controls) {
     analysis_controls.eventsperfile = controls.text("eventsperfile");
     // Files of their own block formats have their own analysis.
     HeldMessages held(ui);
-    const AnalysisOutcome analysed = whole_file_kind_selected()  ? analyse_whole_file(held)
+    const AnalysisOutcome analysed = raw                          ? analyse_own_raw_file(held)
+                                     : whole_file_kind_selected() ? analyse_whole_file(held)
                                      : block_file_kind_selected() ? analyse_block_file(held)
                                                                   : analyse_textfile(held);
     const auto not_taken = [&](SelectOutcome outcome) {
@@ -249,6 +255,13 @@ SelectResult select_data_file_actual(UiPort& ui, ControlStore& controls) {
     controls.set_text("textBox4", analysis_controls.textBox4);
     if (!analysis_controls.xfiles.empty()) controls.set_text("xfiles", analysis_controls.xfiles);
     if (!analysis_controls.freq_det_val.empty()) controls.set_text("freq_det_val", analysis_controls.freq_det_val);
+    if (raw) {
+        // A .raw file stores no rate: the box to enter one is shown.
+        controls.set_visible("finger_set_frequency_groupbox", true);
+    }
+    // Files held whole or without the logger's split geometry have no bookmark split to go to.
+    if (controls.has("go_to_bookmark_split"))
+        controls.set_enabled("go_to_bookmark_split", !(raw || zark_file || obx_file || qev_file));
     for (const char* b : kPreloadButtons) set_if_present(controls, b, false);
     for (const char* b : kFileChoiceButtons) controls.set_enabled(b, false);
     controls.set_text("select_file_to_convert_button", "File analysed");

@@ -385,7 +385,10 @@ void run_load_save_bookmark_action(int item) {
         case 0: pending_load_bookmarks_or_ethogram(); break;
         case 1: pending_save_bookmarks(); break;
         case 2: export_all_bookmarks_as_raw_val = 1; break;  // the loop runs the export
-        case 3: pending_export_bookmarks_in_range_and_category_as_raw(); break;
+        case 3:  // the loop runs the export of the selected category
+            bookmark_export_in_range_and_category = 1;
+            export_all_bookmarks_as_raw_val = 1;
+            break;
         default: break;
     }
 }

@@ -17,7 +17,6 @@ void copy_bookmark_selection_to_controls(int list_selection, int category_select
 }
 void pending_load_bookmarks_or_ethogram() {}
 void pending_save_bookmarks() {}
-void pending_export_bookmarks_in_range_and_category_as_raw() {}
 
 void marker_console(const std::string& line) {
     if (marker_console_sink) {

@@ -18,12 +18,10 @@ void refresh_marked_event_buffers();
 // the 3D view's control record (bookmark_list_selection, category_list_selection).
 void copy_bookmark_selection_to_controls(int list_selection, int category_selection);
 
-// The bookmark files: loading a .bmk file or a behaviour ethogram, saving a
-// .bmk file, and exporting the bookmarks of one category in range as .raw.
-// No-ops until the bookmark files land.
+// The bookmark files: loading a .bmk file or a behaviour ethogram and saving a
+// .bmk file. No-ops until the bookmark files land.
 void pending_load_bookmarks_or_ethogram();
 void pending_save_bookmarks();
-void pending_export_bookmarks_in_range_and_category_as_raw();
 
 // A line for the console. Goes to standard error unless `marker_console_sink`
 // (markers/state.h) is set.

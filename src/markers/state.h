@@ -193,6 +193,8 @@ inline bool go_all_bb_expr = false;
 inline int dynamic_marked_events_2d = 0;
 inline int bb_run_counter = 0;
 inline int export_all_bookmarks_as_raw_val = 0;
+// The raised export takes only the bookmarks of the selected category.
+inline int bookmark_export_in_range_and_category = 0;
 inline int saving_bookmarks_notification = 0;
 inline int marker_established = 0;
 inline int multi_session = 0;

@@ -877,6 +877,7 @@ constexpr ControlRow kRows[] = {
     {"rotation_correction_view_cb", K::check_box, "tab_acc_mag_rot_corr", "View rotated Datapoint on 2D", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
     {"export_global_rotation_matrix_button", K::button, "tab_save", "Export Global Rotation (correction) Matrix", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
     {"load_global_rotation_button", K::button, "tab_file_select", "Load Global Rotation matrix", "A matrix file defined by the user that helps to correct collar roll in sections of data", "", 0, 0, 0, {}, "", T::none, 1.0, false},
+    {"bookmark_export_non_bookmarked_data_button", K::button, "tabPage26", "Export \"in-between data\" in range", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
 };
 
 }  // namespace

@@ -1,6 +1,6 @@
 // The whole save as the save page's controls ask it: range choice, file name,
 // undersampling from the frequency box, overwrite question, errors, the
-// counter and balloon, columns not offered, the raw-data message, and a
+// counter and balloon, columns not offered, the .raw file, and a
 // generated recording read back by an independent reader.
 #include <gtest/gtest.h>
 
@@ -436,17 +436,22 @@ TEST_F(SaveFileTest, ProcessedDifferentialIsSavedAsItsColumn) {
     }
 }
 
-// "Raw data" ticked: the .raw writer is not built, which is said plainly, and
-// the ticked columns are still written as text.
-TEST_F(SaveFileTest, RawDataTickedSaysTheRawFileIsNotWritten) {
+// "Raw data" ticked: the split goes out as a .raw file named as the save's
+// text would be, with ".raw"; the text columns are not written, and the name
+// box shows the .raw file.
+TEST_F(SaveFileTest, RawDataTickedWritesTheRawFileInsteadOfText) {
     test::load_generated_split(3);
     store.set_checked("output_raw_cb", true);
     const SaveOutcome out = save_now();
     ASSERT_EQ(out.status, SaveStatus::written);
-    EXPECT_TRUE(out.raw_not_written);
-    ASSERT_EQ(ui.of_kind("message").size(), 1u);
-    EXPECT_EQ(ui.of_kind("message")[0].text, "Raw data export is not available yet; the other ticked columns are saved.");
-    EXPECT_EQ(read_all(out.path), "Datapoint no.\t\n1\t\n2\t\n3\t\n");
+    EXPECT_EQ(out.path.extension(), ".raw");
+    EXPECT_EQ(store.text("save_filename"), out.path.string());
+    EXPECT_TRUE(ui.of_kind("message").empty());
+    const std::string bytes = read_all(out.path);
+    ASSERT_GE(bytes.size(), 6u);
+    EXPECT_EQ(bytes.substr(0, 2), "RV");
+    // Header, empty name, 18 arrays of 3 values.
+    EXPECT_EQ(bytes.size(), 2u + 4 + 4 + 18 * 3 * 4);
     EXPECT_EQ(ui.of_kind("balloon").size(), 1u);
 }
 

@@ -15,6 +15,7 @@
 #include "../../../fuzz/format_entries.h"
 #include "../../../fuzz/format_seeds.h"
 #include "../../../fuzz/whole_file_entry.h"
+#include "../../../fuzz/raw_entry.h"
 #include "../../../fuzz/resolution_entry.h"
 #include "support/temp_folder.h"
 
@@ -54,6 +55,7 @@ std::vector<Format> formats() {
              static const test::TempFolder folder{"zark_resolution_corpus"};
              return fuzzing::run_resolution(d, folder.path());
          }},
+        {"raw", fuzzing::run_raw},
     };
 }
 

@@ -109,6 +109,10 @@ public:
     bool save_columns();
     // The saved file read by python3's csv module against the generator's values.
     bool saved_file_matches();
+    // The split saved as a .raw file ("Raw data" ticked), "Load new file", the
+    // file chosen in the file dialog and loaded: its traces drawn and its
+    // stored channels equal to the first load's.
+    bool save_raw_and_load_again();
 
     // ---- dead-reckoning graphs from the instance's settings rows ----
     // With the traces hidden and the dead-reckoning instance engaged, its

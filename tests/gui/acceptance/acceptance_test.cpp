@@ -14,7 +14,9 @@
 // columns ticked on the save page, the GPS and dead-reckoning ones with them,
 // are saved and the file read by python3's csv module equals the recording at
 // its scales, the fixes where they were synchronised, and the median and
-// differential columns computed again from the saved pressure and Accel X; the program closes through its question. With ZARK_SCREENSHOT_DIR
+// differential columns computed again from the saved pressure and Accel X; the
+// split saved as a .raw file and loaded again through the file dialog draws its
+// traces with the channels of the first load; the program closes through its question. With ZARK_SCREENSHOT_DIR
 // set every step leaves a screenshot acceptance_NN_<step>.png.
 #include <gtest/gtest.h>
 
@@ -49,6 +51,7 @@ TEST(Acceptance, FromSelectingARecordingToItsSavedFile) {
 
     if (run.save_columns()) run.saved_file_matches();
     run.dead_reckoning_graphs_from_settings_rows();
+    run.save_raw_and_load_again();
     run.close_through_question();
 }
 

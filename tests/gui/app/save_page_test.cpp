@@ -133,16 +133,13 @@ TEST_F(SavePageTest, TickedColumnsAreSavedAndReadBack) {
     EXPECT_FALSE(widgets().widget("save_DR_LLA")->isEnabled());
     form_->repaint();
     test::save_screen(*form_, "save_what_to_save.png");
-    press("output_raw_cb");
     type_into("split_filename", "seal");
     show_widget(widgets().widget("save_data_button"));
     form_->repaint();
     test::save_screen(*form_, "save_page.png");
     press("save_data_button");
 
-    const auto messages = ui_.of_kind("message");
-    ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0].text, "Raw data export is not available yet; the other ticked columns are saved.");
+    EXPECT_TRUE(ui_.of_kind("message").empty());
     const auto path = dir_ / "seal_split#1_0.txt";
     EXPECT_EQ(widgets().as<QLabel>("save_filename")->text().toStdString(), path.string());
     EXPECT_EQ(widgets().as<QLineEdit>("split_counter")->text(), "1");

@@ -1,0 +1,148 @@
+// The .raw load on the program's state: analysis at file choice, whole load
+// (every type but W) and split load (W).
+#include <algorithm>
+#include <string>
+
+#include "core/control_store.h"
+#include "core/geometry.h"
+#include "core/state.h"
+#include "core/text_number.h"
+#include "export/state.h"
+#include "import/raw_reader.h"
+#include "import/state.h"
+#include "markers/bookmark_lookup.h"
+#include "markers/state.h"
+#include "platform/ui_port.h"
+
+namespace zark {
+namespace {
+
+RawHeader g_header;
+
+constexpr const char* kCategoryBoxes[14] = {"bm_categ_a", "bm_categ_b", "bm_categ_c", "bm_categ_d", "bm_categ_e",
+                                            "bm_categ_f", "bm_categ_g", "bm_categ_h", "bm_categ_i", "bm_categ_j",
+                                            "bm_categ_k", "bm_categ_l", "bm_categ_m", "bm_categ_n"};
+
+void set_text_if_present(ControlStore& c, std::string_view name, const std::string& text) {
+    if (c.has(name)) c.set_text(name, text);
+}
+
+// The bookmarks of an M or F file into the table, with the category names and colours.
+void take_bookmarks(ControlStore& c, const RawHeader& h) {
+    bookmark_table.clear();
+    for (const RawBookmarkEntry& e : h.bookmarks) {
+        Bookmark b;
+        b.start = e.first;
+        b.stop = e.first + std::max<std::int64_t>(e.length, 1) - 1;
+        b.enabled = e.enabled;
+        b.category = e.category;
+        b.order = static_cast<std::int32_t>(bookmark_table.size());
+        b.colour = e.colour;
+        bookmark_table.push_back(b);
+    }
+    bookmark_index = static_cast<int>(bookmark_table.size());
+    bookmark_table_changed();
+    for (std::size_t k = 0; k < 14; ++k) {
+        bookmark_category_names[k] = h.category_names[k];
+        set_text_if_present(c, kCategoryBoxes[k], h.category_names[k]);
+        for (std::size_t j = 0; j < 3; ++j) bookmark_categ_colour_array[k][j] = h.category_colours[k][j];
+    }
+    const std::string count = std::to_string(bookmark_table.size());
+    set_text_if_present(c, "number_of_bookmarks_tb", count);
+    set_text_if_present(c, "bookmark_export_start", bookmark_table.empty() ? "" : "1");
+    set_text_if_present(c, "bookmark_export_stop", bookmark_table.empty() ? "" : count);
+    bookmark_combo_val = bookmark_table.empty() ? -1 : 0;
+}
+
+// The channels every .raw load derives, and the state both loads share.
+void finish_split(const RawHeader& h, std::int64_t first, std::int64_t points) {
+    derive_raw_channels(graph_data, points, h.fly_wire);
+    raw_ident_array.clear();
+    if (h.type == raw_v || h.type == raw_w) {
+        const std::vector<int> ids = raw_source_numbers(h, first, points);
+        raw_ident_array.assign(ids.begin(), ids.end());
+    }
+    merged_raw_file_filename_strings.clear();
+    if (h.type == raw_v) merged_raw_file_filename_strings.push_back(h.name);
+    if (h.type == raw_w) merged_raw_file_filename_strings = h.sources;
+    merged_raw_file_sizes = h.source_sizes;
+    fly_wire_loaded = h.fly_wire ? 1 : 0;
+}
+
+}  // namespace
+
+const RawHeader& analysed_raw_header() { return g_header; }
+
+bool raw_file_loaded_whole() { return g_header.type != raw_w; }
+
+bool analyse_raw_file(UiPort& ui) {
+    std::string message;
+    RawHeader h;
+    if (!read_raw_header(std::filesystem::path(analysis_controls.textBox2), h, message)) {
+        ui.show_message(message, "Incompatible file", MessageIcon::warning);
+        g_header = RawHeader{};
+        analysis_controls.textBox4 = "0";
+        return false;
+    }
+    g_header = std::move(h);
+    raw_type = g_header.type;
+    rawpartial = g_header.type == raw_w ? 1 : 0;
+    analysis_controls.textBox4 = std::to_string(g_header.points);
+    if (g_header.type == raw_w) {
+        std::int64_t e = parse_integer(analysis_controls.eventsperfile).value_or(0);
+        if (e < 1) e = 1000000;
+        analysis_controls.xfiles = std::to_string(g_header.points <= 0 ? 0 : (g_header.points + e - 1) / e);
+    } else {
+        // Held whole: one split of N points.
+        analysis_controls.xfiles = "1";
+    }
+    return true;
+}
+
+bool load_raw_data_into_array(UiPort& ui, ControlStore& c) {
+    const RawHeader& h = g_header;
+    const std::int64_t n = std::min(h.points, graph_data.points());
+    std::string message;
+    graph_data.clear();
+    if (!read_raw_points(std::filesystem::path(c.text("textBox2")), h, 0, n, graph_data, nullptr, message)) {
+        // Nothing of the file stays half-loaded.
+        graph_data.clear();
+        ui.show_message(message, "Incompatible file", MessageIcon::warning);
+        return false;
+    }
+    finish_split(h, 0, n);
+    day_counter_info = raw_day_table(graph_data, n);
+    if (marked_events_global.size() != n) marked_events_global.assign(n);
+    max_number_of_events = n;
+    undersampled_raw = 0;
+    if (h.type == raw_u && !ui.ask_yes_no(kRawSmoothedMagQuestion, kRawSmoothedMagCaption, MessageIcon::question))
+        undersampled_raw = 1;
+    if (h.type == raw_m || h.type == raw_f) take_bookmarks(c, h);
+    if (c.has("offset_set")) c.set_enabled("offset_set", true);
+    return true;
+}
+
+bool load_raw_data_into_array_partial_initial(UiPort& ui, ControlStore& c, std::int64_t v, std::int64_t split_length) {
+    const RawHeader& h = g_header;
+    const std::int64_t e = std::max<std::int64_t>(1, split_length);
+    const std::int64_t first = split_start(std::max<std::int64_t>(1, v), e);
+    const std::int64_t count = std::clamp<std::int64_t>(std::min(h.points - first, e), 0, graph_data.points());
+    std::string message;
+    graph_data.clear();
+    const std::filesystem::path path(c.text("textBox2"));
+    DayCounterTable days;
+    if (!read_raw_points(path, h, first, count, graph_data, nullptr, message) ||
+        !read_raw_merged_days(path, h, days, message)) {
+        graph_data.clear();
+        ui.show_message(message, "Incompatible file", MessageIcon::warning);
+        return false;
+    }
+    finish_split(h, first, count);
+    day_counter_info = std::move(days);
+    max_number_of_events = h.points;
+    target_events = count;
+    if (c.has("offset_set")) c.set_enabled("offset_set", true);
+    return true;
+}
+
+}  // namespace zark
