@@ -28,6 +28,8 @@
 #include "markers/split_window.h"
 #include "orientation/compass_acceleration.h"
 #include "orientation/heading.h"
+#include "orientation/mag_calibration_steps.h"
+#include "orientation/mag_offsets.h"
 #include "orientation/state.h"
 #include "platform/ui_port.h"
 #include "core/control_store.h"
@@ -69,14 +71,10 @@ bool takes_time_transfer() {
 
 // ---- Named no-ops: each stands in for work of a subsystem not built yet ----
 void fly_wire_copies_noop(Ctx&) {}
-void restore_stored_mag_offsets_noop(Ctx&) {}
 void audio_file_sequence_noop(Ctx&) {}
-void magnetometer_key_points_noop(Ctx&) {}
 void logger_orientation_settings_noop(Ctx&) {}
-void ellipsoid_correction_noop(Ctx&) {}
 void font_and_colour_maps_noop(Ctx&) {}
 void slider_multiplier_and_slider_bars_noop(Ctx&) {}
-void magnetometer_offsets_and_normalise_noop(Ctx&) {}
 void stored_rotation_noop(Ctx&) {}
 void marked_event_visualisation_noop(Ctx&) {}
 void burst_marked_events_noop(Ctx&) {}
@@ -179,9 +177,20 @@ std::vector<PostLoadStep> make_post_load_chain() {
     });
     // Held magnetometer samples of sector layouts become straight-line blends.
     real("magnetometer_interpolation", [](Ctx&) { interpolate_loaded_split(); });
-    noop("restore_stored_mag_offsets_noop", restore_stored_mag_offsets_noop);
+    // A whole-split rotation keeps the offsets stored before it.
+    real("restore_stored_mag_offsets", [](Ctx&) {
+        if (rotate_correct_whole == 0) return;
+        magxoff = magxoff_pres;
+        magyoff = magyoff_pres;
+        magzoff = magzoff_pres;
+        show_mag_offsets();
+    });
     noop("audio_file_sequence_noop", audio_file_sequence_noop);
-    noop("magnetometer_key_points_noop", magnetometer_key_points_noop);
+    real("magnetometer_key_points", [](Ctx& x) {
+        if (!all_mag_offsets_complete) return;
+        add_magnetometer_key_points(parse_integer(x.controls.text("split_loaded_tb")).value_or(0) *
+                                    initial_events_per_file / 2);
+    });
     // Heading, pitch and roll read the compass acceleration (130 to 132).
     real("smooth_acc_for_compass_heading", [](Ctx&) { smooth_acc_for_compass_heading(); });
     noop("logger_orientation_settings_noop", logger_orientation_settings_noop);
@@ -194,7 +203,9 @@ std::vector<PostLoadStep> make_post_load_chain() {
         event_25_percent = initial_events_per_file / 4;
         event_75_percent = 3 * event_25_percent;
     });
-    noop("ellipsoid_correction_noop", ellipsoid_correction_noop);
+    real("ellipsoid_correction", [](Ctx&) {
+        if (ellipsoid_correction_required) apply_stored_ellipsoid_to_split();
+    });
     real("redraw_and_current_split", [](Ctx& x) {
         redraw_screen = true;
         Left_extreme_value = 0;
@@ -249,7 +260,13 @@ std::vector<PostLoadStep> make_post_load_chain() {
     // Channels 145, 158 and 159 are written by recalc_vedba in the magnetometer-offsets step.
     noop("font_and_colour_maps_noop", font_and_colour_maps_noop);
     noop("slider_multiplier_and_slider_bars_noop", slider_multiplier_and_slider_bars_noop);
-    noop("magnetometer_offsets_and_normalise_noop", magnetometer_offsets_and_normalise_noop);
+    // Channels 83 to 85 and 137 from the offsets; the normalised channels
+    // from the working or median magnetometer (the smoothed one follows).
+    real("magnetometer_offsets_and_normalise", [](Ctx&) {
+        offset_corrected_channels(graph_data, 0, std::min<std::int64_t>(target_events, graph_data.points()),
+                                  {magxoff, magyoff, magzoff});
+        normalise_mag_data();
+    });
     real("recalc_vedba", [](Ctx&) {
         vedba_first_set = false;
         // The split's acceleration was just read: its smoothed copy
@@ -259,6 +276,18 @@ std::vector<PostLoadStep> make_post_load_chain() {
         mag_smoothing_changed = true;
         heading_passes_before_vedba = magnetic_heading_passes();
         recalc_vedba();
+    });
+    // The normalised channels of a source read from the smoothed magnetometer
+    // (or its median mode) need the new split's smoothing; in median mode the
+    // heading reads them.
+    real("normalise_smoothed_magnetometer", [](Ctx& x) {
+        const bool median = x.controls.has("apply_median_filter_heading_mag_cb") &&
+                            x.controls.checked("apply_median_filter_heading_mag_cb");
+        if (!median && !(x.controls.has("combo_data_set_norm_raw_or_smooth") &&
+                         x.controls.value("combo_data_set_norm_raw_or_smooth") == 1))
+            return;
+        normalise_mag_data();
+        if (median) calculate_magnetic_heading();
     });
     // recalc_vedba computes the heading from the new smoothed magnetometer
     // unless the split is undersampled raw data; a second pass over the same

@@ -26,7 +26,8 @@
 #include "loop/animal_pictures.h"
 #include "loop/loop_pending.h"
 #include "orientation/angle_smoothing.h"
-#include "orientation/orientation_pending.h"
+#include "orientation/mag_calibration_steps.h"
+#include "orientation/mag_offsets.h"
 #include "loop/state.h"
 #include "loop/update_context.h"
 #include "loop/update_rules.h"
@@ -62,7 +63,7 @@ void reload_current_split(UpdateContext& u) {
 }
 
 void magnetometer_medians(UpdateContext&) {
-    normalise_mag_data_pending();
+    normalise_mag_data();
     calculate_magnetic_heading();
 }
 
@@ -195,8 +196,8 @@ void ellipsoid_colour(UpdateContext&) {
     values_slider_movement_only = true;
 }
 
-void second_ellipsoid(UpdateContext&) {
-    update_second_ellipsoid_pending();
+void second_ellipsoid(UpdateContext& u) {
+    update_second_ellipsoid_now(u.ui);
     values_slider_movement_only = true;
 }
 
@@ -253,7 +254,7 @@ void vedba_from_settings(UpdateContext& u) {
     if (u.was_changed("magnetometer_smoothing")) {
         magnetometer_smoothing_val = u.c.value("magnetometer_smoothing");
         u.c.set_text("magnetometer_smoothing_tb", std::to_string(magnetometer_smoothing_val));
-        normalise_mag_data_pending();
+        normalise_mag_data();
         mag_smoothing_changed = true;
     }
     if (u.was_changed("vec_sum_smooth_slider")) {
@@ -274,7 +275,7 @@ void vedba_window(UpdateContext& u) {
 
 void geomag_median(UpdateContext&) {
     apply_median_filter = true;
-    normalise_mag_data_pending();
+    normalise_mag_data();
     calculate_magnetic_heading();
 }
 

@@ -14,7 +14,7 @@
 #include "core/state.h"
 #include "display2d/state.h"
 #include "export/state.h"
-#include "orientation/orientation_pending.h"
+#include "orientation/mag_offsets.h"
 #include "markers/split_window.h"
 #include "orientation/heading.h"
 #include "import/state.h"
@@ -711,7 +711,7 @@ void act_store_correction(const PressContext& c) {
 void refresh_after_rotation(const PressContext& c) {
     acc_smoothing_level_adjusted = true;
     mag_smoothing_changed = true;
-    normalise_mag_data_pending();
+    normalise_mag_data();
     if (target_events > 0 && !graph_data.empty()) {
         recalc_vedba();
         calculate_magnetic_heading();
