@@ -234,11 +234,16 @@ void do_geomag_offsets() {
 std::vector<MagRange> selected_correction_ranges() {
     const SplitWindow w = loaded_split_window(current_split);
     const std::int64_t s = w.first_point, e = s + initial_events_per_file;
+    // The smoothed magnetometer holds 0 in its edge of w/2 points at each end
+    // of the split: those points are no readings and are left out.
+    const std::int64_t edge = std::max(magnetometer_smoothing_val, 1) / 2;
+    const std::int64_t lowest = edge, highest = loaded_points() - 1 - edge;
     std::vector<MagRange> ranges;
     for (const Bookmark& b : bookmark_table) {
         if (!b.selected_mag_correction) continue;
         if (b.start < s || b.start >= e || b.stop <= s || b.stop >= e) continue;
-        ranges.push_back({b.start - s, b.stop - s});
+        const MagRange r{std::max(b.start - s, lowest), std::min(b.stop - s, highest)};
+        if (r.first <= r.last) ranges.push_back(r);
     }
     return ranges;
 }

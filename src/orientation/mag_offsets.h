@@ -89,7 +89,8 @@ bool determine_mag_speed_centroid(UiPort& ui);
 
 // The bookmarks chosen for magnetometer correction whose start lies in the
 // loaded split and whose stop lies after the start of the split and before its
-// end, as ranges of the split's points.
+// end, as ranges of the split's points (without the smoothing's edge, where
+// the smoothed magnetometer holds no readings).
 std::vector<MagRange> selected_correction_ranges();
 
 // Writes the offsets into the offset boxes.
