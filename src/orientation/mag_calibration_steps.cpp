@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "channels/dynamic_acceleration.h"
 #include "channels/pressure.h"
@@ -62,6 +63,14 @@ void store_ellipsoid(const Ellipsoid& e) {
     ellipsoid_ratio_yz_bool = e.ratio_yz_bool;
 }
 
+// Seven significant digits: the boxes stay readable, and values typed back
+// from them correct to a ten-millionth.
+std::string box_text(double v) {
+    char b[32];
+    std::snprintf(b, sizeof b, "%.7g", v);
+    return b;
+}
+
 double box_or_zero(std::string_view name) { return parse_number(given_text(name, "0")).value_or(0.0); }
 
 // The derived channels after the magnetometer changed: smoothed magnetometer,
@@ -93,14 +102,14 @@ Ellipsoid current_ellipsoid() {
 }
 
 void show_ellipsoid_values() {
-    set_given_text("geomag_ellipsoid_maxx_tb", format_shortest(ellipsoid_maxx));
-    set_given_text("geomag_ellipsoid_maxy_tb", format_shortest(ellipsoid_maxy));
-    set_given_text("geomag_ellipsoid_maxz_tb", format_shortest(ellipsoid_maxz));
-    set_given_text("geomag_max_ellipse_x_tb", format_shortest(max_ellipse_x));
-    set_given_text("geomag_max_ellipse_y_tb", format_shortest(max_ellipse_y));
-    set_given_text("geomag_max_ellipse_z_tb", format_shortest(max_ellipse_z));
-    set_given_text("geomag_ellipsoid_ratio_xy_tb", format_shortest(ellipsoid_ratio_xy));
-    set_given_text("geomag_ellipsoid_ratio_yz_tb", format_shortest(ellipsoid_ratio_yz));
+    set_given_text("geomag_ellipsoid_maxx_tb", box_text(ellipsoid_maxx));
+    set_given_text("geomag_ellipsoid_maxy_tb", box_text(ellipsoid_maxy));
+    set_given_text("geomag_ellipsoid_maxz_tb", box_text(ellipsoid_maxz));
+    set_given_text("geomag_max_ellipse_x_tb", box_text(max_ellipse_x));
+    set_given_text("geomag_max_ellipse_y_tb", box_text(max_ellipse_y));
+    set_given_text("geomag_max_ellipse_z_tb", box_text(max_ellipse_z));
+    set_given_text("geomag_ellipsoid_ratio_xy_tb", box_text(ellipsoid_ratio_xy));
+    set_given_text("geomag_ellipsoid_ratio_yz_tb", box_text(ellipsoid_ratio_yz));
     set_given_value("geomag_ellipsoid_ratio_xy_bool_cb", ellipsoid_ratio_xy_bool ? 1 : 0);
     set_given_value("geomag_ellipsoid_ratio_yz_bool_cb", ellipsoid_ratio_yz_bool ? 1 : 0);
 }

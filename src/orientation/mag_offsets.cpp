@@ -7,6 +7,7 @@
 
 #include "channels/dynamic_acceleration.h"
 #include "channels/later_steps.h"
+#include "channels/pressure.h"
 #include "channels/state.h"
 #include "core/channel_catalogue.h"
 #include "core/channel_matrix.h"
@@ -288,6 +289,19 @@ void do_spd_mag_offsets() {
         const double z = (s[2][i] - static_cast<double>(magspdzoff)) / 4096.0;
         len[i] = to_channel(std::sqrt(x * x + y * y + z * z) * 4096.0);
     }
+}
+
+void transfer_acc_to_mag(UiPort& ui) {
+    if (graph_data.empty()) return;
+    const std::int64_t n = loaded_points();
+    for (int k = 0; k < 3; ++k) {
+        const std::int32_t* from = graph_data.row(ch::acc_x + k);
+        std::int32_t* to = graph_data.row(ch::mag_x + k);
+        if (from && to) std::copy(from, from + n, to);
+    }
+    pressure_geomagnetism_median_filter();
+    normalise_mag_data();
+    ui.show_message("Acc transferred to Mag channels");
 }
 
 bool determine_mag_speed_centroid(UiPort& ui) {

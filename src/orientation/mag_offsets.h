@@ -87,6 +87,10 @@ void normalise_mag_data();
 void do_spd_mag_offsets();
 bool determine_mag_speed_centroid(UiPort& ui);
 
+// "Copy Acc channels data --> Mag channels": channels 0 to 2 into 3 to 5,
+// then the running medians and the normalisation.
+void transfer_acc_to_mag(UiPort& ui);
+
 // The bookmarks chosen for magnetometer correction whose start lies in the
 // loaded split and whose stop lies after the start of the split and before its
 // end, as ranges of the split's points (without the smoothing's edge, where

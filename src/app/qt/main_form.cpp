@@ -34,6 +34,8 @@
 #include "orientation/angle_smoothing.h"
 #include "orientation/compass_acceleration.h"
 #include "orientation/kalman_switch.h"
+#include "orientation/mag_calibration_steps.h"
+#include "orientation/mag_offsets.h"
 #include "app/state.h"
 #include "import/state.h"
 #include "view3d/qt/view_panel.h"
@@ -204,6 +206,25 @@ void Form1::wire_load_buttons() {
         widgets_->on_click(name, [this, handler = handler] {
             if (!loop_->recording_open() || loop_->loading()) return;
             handler();
+            widgets_->sync_from_store();
+            driver_->request_pass();
+        });
+    }
+    // The magnetometer calibration page: each step changes the loaded split's
+    // magnetometer at once; the boxes show the values found and a pass draws.
+    const std::pair<const char*, std::function<void(UiPort&)>> mag_buttons[] = {
+        {"geomag_offset_set_button", [](UiPort&) { do_geomag_offsets(); }},
+        {"opengl_mag_centroid", [](UiPort& ui) { determine_mag_centroid(ui); }},
+        {"opengl_mag_find_max_r_button", [](UiPort& ui) { opengl_mag_find_r_button_actual(ui); }},
+        {"opengl_mag_rotate_ellipse_button", [](UiPort& ui) { opengl_mag_rotate_ellipse_button_actual(ui); }},
+        {"apply_ellipsoid_values_button", [](UiPort&) { apply_ellipsoid_values_actual(); }},
+        {"transfer_acc_to_mag_button", [](UiPort& ui) { transfer_acc_to_mag(ui); }},
+    };
+    for (const auto& [name, handler] : mag_buttons) {
+        widgets_->on_click(name, [this, handler = handler] {
+            if (!loop_->recording_open() || loop_->loading()) return;
+            handler(services_.ui);
+            redraw_screen = true;
             widgets_->sync_from_store();
             driver_->request_pass();
         });
