@@ -573,7 +573,7 @@ constexpr ControlRow kRows[] = {
     {"fft_scrape_line_type", K::combo_box, "", "", "", "", 2, 0, 0, {}, "", T::none, 1.0, false},
     {"opengl_facets_combo", K::combo_box, "", "", "", "", 3, 0, 0, {}, "", T::none, 1.0, false},
     {"combo_data_set", K::combo_box, "", "", "", "", 2, 0, 0, {}, "", T::none, 1.0, false},
-    {"centroid_combo", K::combo_box, "", "", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
+    {"centroid_combo", K::combo_box, "tab_mag_calibration", "", "", "", 0, 0, 0, {}, "", T::none, 1.0, false, "Centroids"},
     {"rect_nw", K::panel, "", "", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
     {"rect_xcorr", K::panel, "", "", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
     {"rect_pd", K::panel, "", "", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
@@ -859,6 +859,13 @@ constexpr ControlRow kRows[] = {
     {"geomag_spd_offset_x_tb", K::text_box, "", "", "", "0", 0, 0, 0, {}, "", T::none, 1.0, false},
     {"geomag_spd_offset_y_tb", K::text_box, "", "", "", "0", 0, 0, 0, {}, "", T::none, 1.0, false},
     {"geomag_spd_offset_z_tb", K::text_box, "", "", "", "0", 0, 0, 0, {}, "", T::none, 1.0, false},
+    {"centroid_x_tb", K::text_box, "tab_mag_calibration", "", "", "0", 0, 0, 0, {}, "", T::none, 1.0, false, "Centroid X"},
+    {"centroid_y_tb", K::text_box, "tab_mag_calibration", "", "", "0", 0, 0, 0, {}, "", T::none, 1.0, false, "Centroid Y"},
+    {"centroid_z_tb", K::text_box, "tab_mag_calibration", "", "", "0", 0, 0, 0, {}, "", T::none, 1.0, false, "Centroid Z"},
+    {"find_centroid_button", K::button, "tab_mag_calibration", "Find centroid", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
+    {"store_centroid_button", K::button, "tab_mag_calibration", "Store centroid", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
+    {"export_centroids_button", K::button, "tab_mag_calibration", "Save centroids", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
+    {"load_centroids_button", K::button, "tab_mag_calibration", "Load centroids", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
     {"transfer_acc_to_mag_button", K::button, "tab_mag_calibration", "Copy Acc channels data --> Mag channels", "Use this when mag data loaded in on the .col file to transfer it across to the mag channels", "", 0, 0, 0, {}, "", T::none, 1.0, false},
 };
 

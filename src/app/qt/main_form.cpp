@@ -34,6 +34,7 @@
 #include "orientation/angle_smoothing.h"
 #include "orientation/compass_acceleration.h"
 #include "orientation/kalman_switch.h"
+#include "orientation/mag_calibration_centroids.h"
 #include "orientation/mag_calibration_steps.h"
 #include "orientation/mag_offsets.h"
 #include "app/state.h"
@@ -219,6 +220,10 @@ void Form1::wire_load_buttons() {
         {"opengl_mag_rotate_ellipse_button", [](UiPort& ui) { opengl_mag_rotate_ellipse_button_actual(ui); }},
         {"apply_ellipsoid_values_button", [](UiPort&) { apply_ellipsoid_values_actual(); }},
         {"transfer_acc_to_mag_button", [](UiPort& ui) { transfer_acc_to_mag(ui); }},
+        {"find_centroid_button", [](UiPort& ui) { find_centroid(ui); }},
+        {"store_centroid_button", [](UiPort& ui) { store_centroid(ui); }},
+        {"export_centroids_button", [](UiPort& ui) { export_centroids(ui); }},
+        {"load_centroids_button", [](UiPort& ui) { load_centroids(ui); }},
     };
     for (const auto& [name, handler] : mag_buttons) {
         widgets_->on_click(name, [this, handler = handler] {

@@ -46,6 +46,7 @@ std::vector<Format> formats() {
     return {
         {"gme", fuzzing::run_gme},
         {"tdo", fuzzing::run_tdo},
+        {"centroids", fuzzing::run_centroids},
         {"resolution",
          [](std::span<const std::uint8_t> d) {
              static const test::TempFolder folder{"zark_resolution_corpus"};
