@@ -19,6 +19,7 @@
 #include "core/state.h"
 #include "markers/state.h"
 #include "orientation/mag_calibration.h"
+#include "orientation/mag_calibration_multi_sphere.h"
 #include "orientation/mag_calibration_steps.h"
 #include "orientation/mag_offsets.h"
 #include "orientation/state.h"
@@ -450,6 +451,59 @@ TEST(MagSynthSphere, FiftyOneByOneHundredAndTwoPointsAroundTheCentre) {
     ASSERT_EQ(s.size(), 51u * 102u);
     for (const MagVec& v : s) EXPECT_NEAR(length(MagVec{v.x + 0.1, v.y - 0.2, v.z + 0.3}), 1.0, 1e-12);
     EXPECT_NEAR(s[0].x, 1.0 - 0.1, 1e-12);
+}
+
+}  // namespace
+}  // namespace zark
+
+namespace zark {
+namespace {
+
+TEST(MagMultiSphere, ChosenChunksListedAndCopiedOutWithTheirDisplacement) {
+    WholeMagnetometer all;
+    all.chunk_size = 10;
+    all.point_count = 25;  // chunks of 10, 10 and 5 points
+    for (int i = 0; i < 25; ++i) all.points.insert(all.points.end(), {float(i), float(100 + i), float(200 + i)});
+    all.selected = {1, 0, 1};
+    all.spacing = 1.5f;
+    all_mag_loaded_select_short_list_which_3d_mag_synth_x = {7.0f};
+    all_mag_loaded_select_short_list_which_3d_mag_synth_y = {8.0f};
+    all_mag_loaded_select_short_list_which_3d_mag_synth_z = {9.0f};
+    struct Case {
+        int axis;
+        double dx, dy, dz;
+    };
+    for (const Case c : {Case{0, 3, 0, 0}, Case{1, 0, 3, 0}, Case{2, 0, 0, 3}}) {
+        SCOPED_TRACE(c.axis);
+        all.displacement_axis = c.axis;
+        all_mag_loaded_select_short_list_which_3d_mag_synth_x.resize(1);
+        all_mag_loaded_select_short_list_which_3d_mag_synth_y.resize(1);
+        all_mag_loaded_select_short_list_which_3d_mag_synth_z.resize(1);
+        all_mag_send_to_offset_algorithm(all);
+        EXPECT_EQ(multi_sphere_work.short_list, (std::vector<std::int32_t>{0, 2}));
+        EXPECT_EQ(all_mag_loaded_select_short_list_which_3d_mag_synth_x, (std::vector<float>{7, 0, 0}));
+        ASSERT_EQ(multi_sphere_work.single.size(), 10u);
+        EXPECT_EQ(multi_sphere_work.single[4].y, 104);
+        // The last, shorter chunk, displaced by twice the spacing along the axis.
+        multi_sphere_work.final_selected = 1;
+        ASSERT_EQ(transfer_all_mag_to_single(all), 5u);
+        const MagVec v = multi_sphere_work.single[0];
+        EXPECT_DOUBLE_EQ(v.x, 20 + c.dx);
+        EXPECT_DOUBLE_EQ(v.y, 120 + c.dy);
+        EXPECT_DOUBLE_EQ(v.z, 220 + c.dz);
+    }
+    all_mag_loaded_select_short_list_which_3d_mag_synth_x.clear();
+    all_mag_loaded_select_short_list_which_3d_mag_synth_y.clear();
+    all_mag_loaded_select_short_list_which_3d_mag_synth_z.clear();
+}
+
+TEST(MagMultiSphere, ARecordingWithoutAWholeDecoderLoadsNothing) {
+    test::ScriptedUi ui;
+    WholeMagnetometer all;
+    EXPECT_FALSE(load_all_channel_data(ui, "/nonexistent/recording.txt", 10, all));
+    ASSERT_EQ(ui.shown.size(), 1u);
+    EXPECT_NE(ui.shown[0].text.find("Please send the file"), std::string::npos);
+    EXPECT_EQ(all.point_count, 0);
 }
 
 }  // namespace
