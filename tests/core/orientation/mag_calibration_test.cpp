@@ -508,3 +508,37 @@ TEST(MagMultiSphere, ARecordingWithoutAWholeDecoderLoadsNothing) {
 
 }  // namespace
 }  // namespace zark
+
+namespace zark {
+namespace {
+
+TEST(MagSpeedSensor, CalibratedBetweenTheWhiteLinesAndItsLengthRecomputed) {
+    load_empty_split(50);
+    test::ScriptedUi ui;
+    for (std::int64_t i = 0; i < 50; ++i) {
+        graph_data.set(ch::mag_speed_x, i, 100 + static_cast<std::int32_t>(i));  // 100 .. 149
+        graph_data.set(ch::mag_speed_y, i, -40);
+        graph_data.set(ch::mag_speed_z, i, i == 45 ? 9999 : 4096);  // a spike outside the lines
+    }
+    Left_extreme_value = 0;
+    values_slider_value = values2_slider_value = 10;
+    EXPECT_FALSE(determine_mag_speed_centroid(ui));
+    EXPECT_EQ(ui.shown.back().text,
+              "Please set the white lines to the two extremes to define correction range and try again...");
+    values2_slider_value = 30;
+    ASSERT_TRUE(determine_mag_speed_centroid(ui));
+    EXPECT_EQ(magspdxoff, 120);  // 110 + (130 - 110) / 2
+    EXPECT_EQ(magspdyoff, -40);
+    EXPECT_EQ(magspdzoff, 4096);
+    EXPECT_EQ(tdo_controls.geomag_spd_offset_x_tb.get(), "120");
+    EXPECT_EQ(graph_data.at(ch::mag_speed_length, 30), 10);  // (130 - 120, 0, 0)
+    // "Set" takes the boxes; text that is not a whole number counts as 0.
+    tdo_controls.geomag_spd_offset_x_tb = "x";
+    do_spd_mag_offsets();
+    EXPECT_EQ(magspdxoff, 0);
+    EXPECT_EQ(graph_data.at(ch::mag_speed_length, 0), 100);
+    Left_extreme_value = values_slider_value = values2_slider_value = 0;
+}
+
+}  // namespace
+}  // namespace zark
