@@ -265,7 +265,7 @@ std::vector<PostLoadStep> make_post_load_chain() {
     real("magnetometer_offsets_and_normalise", [](Ctx&) {
         offset_corrected_channels(graph_data, 0, std::min<std::int64_t>(target_events, graph_data.points()),
                                   {magxoff, magyoff, magzoff});
-        normalise_mag_data();
+        if (!normalise_reads_smoothed()) normalise_mag_data();
     });
     real("recalc_vedba", [](Ctx&) {
         vedba_first_set = false;
@@ -281,13 +281,10 @@ std::vector<PostLoadStep> make_post_load_chain() {
     // (or its median mode) need the new split's smoothing; in median mode the
     // heading reads them.
     real("normalise_smoothed_magnetometer", [](Ctx& x) {
-        const bool median = x.controls.has("apply_median_filter_heading_mag_cb") &&
-                            x.controls.checked("apply_median_filter_heading_mag_cb");
-        if (!median && !(x.controls.has("combo_data_set_norm_raw_or_smooth") &&
-                         x.controls.value("combo_data_set_norm_raw_or_smooth") == 1))
-            return;
+        if (!normalise_reads_smoothed()) return;
         normalise_mag_data();
-        if (median) calculate_magnetic_heading();
+        if (x.controls.has("apply_median_filter_heading_mag_cb") && x.controls.checked("apply_median_filter_heading_mag_cb"))
+            calculate_magnetic_heading();
     });
     // recalc_vedba computes the heading from the new smoothed magnetometer
     // unless the split is undersampled raw data; a second pass over the same

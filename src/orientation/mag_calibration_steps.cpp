@@ -230,12 +230,12 @@ void apply_stored_ellipsoid_to_split() {
     const std::int64_t n = loaded_points();
     const std::int32_t off[3] = {magxoff, magyoff, magzoff};
     apply_ellipsoid_to_channels(graph_data, n, off, current_ellipsoid(), true);
-    offset_corrected_channels(graph_data, 0, n, {magxoff, magyoff, magzoff});
 }
 
 void ellipsoid_correction_other_splits() {
     if (graph_data.empty() || target_events <= 0) return;
     apply_stored_ellipsoid_to_split();
+    offset_corrected_channels(graph_data, 0, loaded_points(), {magxoff, magyoff, magzoff});
     refresh_after_correction();
 }
 

@@ -203,6 +203,11 @@ void show_mag_offsets() {
     tdo_controls.geomag_offset_z_tb = std::to_string(magzoff);
 }
 
+bool normalise_reads_smoothed() {
+    return given_value("apply_median_filter_heading_mag_cb", 0) != 0 ||
+           given_value("combo_data_set_norm_raw_or_smooth", 1) == static_cast<int>(NormSource::smoothed);
+}
+
 void normalise_mag_data() {
     if (graph_data.empty()) return;
     const std::int64_t n = loaded_points();

@@ -82,6 +82,9 @@ bool determine_mag_centroid(UiPort& ui);
 // The normalised magnetometer (73 to 75) of the loaded split, from the source
 // and median settings of the magnetometer page.
 void normalise_mag_data();
+// Whether the normalisation reads the smoothed magnetometer (its source, or
+// the median mode), which a new split has only after its smoothing.
+bool normalise_reads_smoothed();
 
 // "Set" and "Calibrate" of the magnetic speed sensor.
 void do_spd_mag_offsets();

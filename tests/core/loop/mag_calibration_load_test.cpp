@@ -54,6 +54,17 @@ TEST_F(MagCalibrationLoad, AReloadedSplitIsCorrectedOnceAndReadsTheTrueHeading) 
     ASSERT_EQ(loop.analysis_loop(), LoadOutcome::loaded);
     ASSERT_EQ(target_events, logger.tumble + logger.rest);
     const std::vector<std::int32_t> decoded = magnetometer();
+    // The normalised channels (source "Norm smoothed mag") follow the loaded
+    // split's smoothed magnetometer, and the offset-corrected ones its offsets.
+    for (std::int64_t i : {std::int64_t{500}, logger.tumble + 1000}) {
+        double m[3], len = 0;
+        for (int k = 0; k < 3; ++k) len += (m[k] = graph_data.at(ch::mag_smoothed_x + k, i)) * m[k];
+        len = std::sqrt(len);
+        for (int k = 0; k < 3; ++k) {
+            EXPECT_NEAR(graph_data.at(ch::mag_normalised_x + k, i), m[k] / len * 4096, 1) << "point " << i;
+            EXPECT_EQ(graph_data.at(83 + k, i), graph_data.at(ch::mag_x + k, i)) << "no offsets yet";
+        }
+    }
     EXPECT_GT(std::fabs(heading_difference(resting_heading(), logger.heading)), 5);
 
     Bookmark b;
