@@ -12,6 +12,7 @@
 #include "core/channel_catalogue.h"
 #include "core/channel_matrix.h"
 #include "core/control_store.h"
+#include "core/controls_record.h"
 #include "core/fixed_point.h"
 #include "core/state.h"
 #include "core/text_number.h"
@@ -197,10 +198,20 @@ void normalise_median_into(ChannelMatrix& m, std::int64_t n, int window, const s
 
 // ---- Steps over the loaded split ----
 
+void copy_old_mag_offsets_to_new() {
+    const GivenText* boxes[3] = {&tdo_controls.geomag_offset_x_tb, &tdo_controls.geomag_offset_y_tb,
+                                 &tdo_controls.geomag_offset_z_tb};
+    for (std::size_t k = 0; k < 3; ++k) {
+        const auto v = parse_number(boxes[k]->get());
+        controls.mag_offset_texts[k] = mirror_string(v && std::isfinite(*v) ? static_cast<std::int64_t>(to_channel(*v)) : 0);
+    }
+}
+
 void show_mag_offsets() {
     tdo_controls.geomag_offset_x_tb = std::to_string(magxoff);
     tdo_controls.geomag_offset_y_tb = std::to_string(magyoff);
     tdo_controls.geomag_offset_z_tb = std::to_string(magzoff);
+    copy_old_mag_offsets_to_new();
 }
 
 bool normalise_reads_smoothed() {

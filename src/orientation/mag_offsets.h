@@ -100,7 +100,10 @@ void transfer_acc_to_mag(UiPort& ui);
 // the smoothed magnetometer holds no readings).
 std::vector<MagRange> selected_correction_ranges();
 
-// Writes the offsets into the offset boxes.
+// Writes the offsets into the offset boxes and mirrors them to the 3D view's
+// panel.
 void show_mag_offsets();
+// The offset boxes mirrored into the 3D view's panel (mirror_string).
+void copy_old_mag_offsets_to_new();
 
 }  // namespace zark

@@ -494,7 +494,8 @@ bool load_tdo_file(UiPort& ui, ControlStore& controls, const std::filesystem::pa
     smooth_pressure();
     log_settings_step("calculate_mean_pressure");
     calculate_mean_pressure();
-    pending_copy_old_mag_offsets_to_new();
+    log_settings_step("copy_old_mag_offsets_to_new");
+    copy_old_mag_offsets_to_new();
     pending_copy_old_ellipsoid_values_to_new();
     pending_copy_orientation_settings_old_to_new();
     if (GPS_coords > 0) {

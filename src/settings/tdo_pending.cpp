@@ -8,7 +8,6 @@ void pending_opengl_rotate_selected_apply_whole_actual() {
     log_settings_step("opengl_rotate_selected_apply_whole_actual");
 }
 void pending_export_audio_triggers_timing() { log_settings_step("export_audio_triggers_timing"); }
-void pending_copy_old_mag_offsets_to_new() { log_settings_step("copy_old_mag_offsets_to_new"); }
 void pending_copy_old_ellipsoid_values_to_new() { log_settings_step("copy_old_ellipsoid_values_to_new"); }
 void pending_copy_orientation_settings_old_to_new() { log_settings_step("copy_orientation_settings_old_to_new"); }
 void pending_go_fly_accel_offset_set(int fly_wire) {

@@ -15,7 +15,6 @@ void log_settings_step(const std::string& name);
 
 void pending_opengl_rotate_selected_apply_whole_actual();  // rotation correction
 void pending_export_audio_triggers_timing();          // audio triggers
-void pending_copy_old_mag_offsets_to_new();           // magnetometer calibration mirror
 void pending_copy_old_ellipsoid_values_to_new();      // magnetometer calibration mirror
 void pending_copy_orientation_settings_old_to_new();  // orientation settings mirror
 void pending_go_fly_accel_offset_set(int fly_wire);   // fly-wire offsets (1 or 2)

@@ -16,6 +16,7 @@
 
 #include "../channels/channel_fixture.h"
 #include "core/channel_catalogue.h"
+#include "core/controls_record.h"
 #include "core/state.h"
 #include "markers/state.h"
 #include "orientation/mag_calibration.h"
@@ -384,6 +385,7 @@ TEST_F(MagChannels, OffsetBoxesTakeWholeNumbersOnly) {
         do_geomag_offsets();
         EXPECT_EQ(magxoff, c.offset) << c.text;
         EXPECT_EQ(tdo_controls.geomag_offset_x_tb.get(), c.shown) << c.text;
+        EXPECT_EQ(controls.mag_offset_texts[0], mirror_string(c.offset)) << "the 3D view's panel mirrors the offset";
     }
 }
 
