@@ -251,10 +251,10 @@ void compass_acc_smoothing(UpdateContext&) {
 }
 
 void vedba_from_settings(UpdateContext& u) {
-    if (u.was_changed("magnetometer_smoothing")) {
+    const bool magnetometer = u.was_changed("magnetometer_smoothing");
+    if (magnetometer) {
         magnetometer_smoothing_val = u.c.value("magnetometer_smoothing");
         u.c.set_text("magnetometer_smoothing_tb", std::to_string(magnetometer_smoothing_val));
-        normalise_mag_data();
         mag_smoothing_changed = true;
     }
     if (u.was_changed("vec_sum_smooth_slider")) {
@@ -262,6 +262,13 @@ void vedba_from_settings(UpdateContext& u) {
         acc_smoothing_level_adjusted = true;
     }
     recalc_vedba();
+    // The normalised magnetometer follows the new smoothing (and the heading,
+    // which reads it in median mode).
+    if (magnetometer) {
+        normalise_mag_data();
+        if (u.c.has("apply_median_filter_heading_mag_cb") && u.c.checked("apply_median_filter_heading_mag_cb"))
+            calculate_magnetic_heading();
+    }
     u.report.vedba_recomputed = true;
 }
 

@@ -99,5 +99,28 @@ TEST_F(MagCalibrationLoad, AReloadedSplitIsCorrectedOnceAndReadsTheTrueHeading) 
     }
 }
 
+// A new magnetometer smoothing set on its page: the normalised channels
+// follow the new smoothed magnetometer at the same pass.
+TEST_F(MagCalibrationLoad, NormalisedChannelsFollowANewSmoothing) {
+    logger.write(dir.path() / "distorted.txt");
+    controls.set_text("eventsperfile", "1000000");
+    FileDialogResult answer;
+    answer.paths = {dir.path() / "distorted.txt"};
+    answer.filter_index = 2;
+    ui.file_answers.push_back(answer);
+    ASSERT_EQ(select_data_file_actual(ui, controls).outcome, SelectOutcome::analysed);
+    AnalysisLoop loop(ports());
+    ASSERT_EQ(loop.analysis_loop(), LoadOutcome::loaded);
+    const std::int64_t i = 3000;
+    const std::int32_t before = graph_data.at(ch::mag_smoothed_x, i);
+    controls.set_value("magnetometer_smoothing", 200);
+    loop.run_pass();
+    ASSERT_NE(graph_data.at(ch::mag_smoothed_x, i), before) << "the smoothing changed";
+    double m[3], len = 0;
+    for (int k = 0; k < 3; ++k) len += (m[k] = graph_data.at(ch::mag_smoothed_x + k, i)) * m[k];
+    len = std::sqrt(len);
+    for (int k = 0; k < 3; ++k) EXPECT_NEAR(graph_data.at(ch::mag_normalised_x + k, i), m[k] / len * 4096, 1);
+}
+
 }  // namespace
 }  // namespace zark::test
