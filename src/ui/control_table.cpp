@@ -867,6 +867,7 @@ constexpr ControlRow kRows[] = {
     {"export_centroids_button", K::button, "tab_mag_calibration", "Save centroids", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
     {"load_centroids_button", K::button, "tab_mag_calibration", "Load centroids", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
     {"transfer_acc_to_mag_button", K::button, "tab_mag_calibration", "Copy Acc channels data --> Mag channels", "Use this when mag data loaded in on the .col file to transfer it across to the mag channels", "", 0, 0, 0, {}, "", T::none, 1.0, false},
+    {"clean_mag_y_button", K::button, "tab_mag_calibration", "MagY clean - specific to 1 datafile", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
 };
 
 }  // namespace

@@ -29,6 +29,7 @@
 #include "loop/analysis_loop.h"
 #include "loop/select_file.h"
 #include "loop/trace.h"
+#include "loop/state.h"
 #include "channels/gps_speed.h"
 #include "channels/ppam_variance.h"
 #include "orientation/angle_smoothing.h"
@@ -37,6 +38,7 @@
 #include "orientation/mag_calibration_centroids.h"
 #include "orientation/mag_calibration_steps.h"
 #include "orientation/mag_offsets.h"
+#include "orientation/state.h"
 #include "app/state.h"
 #include "import/state.h"
 #include "view3d/qt/view_panel.h"
@@ -234,6 +236,18 @@ void Form1::wire_load_buttons() {
             driver_->request_pass();
         });
     }
+    // "MagY clean": the repair of the magnetometer's Y axis switched on or
+    // off, the window noted, and the split loaded again (the load repairs it).
+    widgets_->on_click("clean_mag_y_button", [this] {
+        if (!loop_->recording_open() || loop_->loading()) return;
+        clean_mag_y_data_val = clean_mag_y_data_val ? 0 : 1;
+        acc_scale_set_extreme_left = static_cast<double>(Left_extreme_value);
+        acc_scale_set_extreme_right = static_cast<int>(Right_extreme_value);
+        clean_mag_y_data_val_switch = 1;
+        selecting_data_split_value = std::max(current_split, 1);
+        load_new_data = true;
+        driver_->request_pass();
+    });
     wire_save_page(*widgets_, services_.ui);
     widgets_->on_click("next_portion", [this] {
         loop_->next_portion_click();

@@ -97,5 +97,25 @@ TEST_F(MagCalibrationWindow, HardAndSoftIronCorrectedFromThePage) {
     test::save_screen(*form_, "mag_calibration_page.png");
 }
 
+// "MagY clean - specific to 1 datafile" loads the split again with the Y
+// axis repaired wherever it reads below -10,000 (rebuilt from X and Z), and
+// pressed again loads it as recorded.
+TEST_F(MagCalibrationWindow, MagYCleanReloadsTheSplitRepaired) {
+    choose_distorted_recording();
+    click("convertnow");
+    ASSERT_TRUE(form_->analysis().recording_open());
+    std::int64_t low = -1;
+    for (std::int64_t i = 0; i < target_events && low < 0; ++i)
+        if (graph_data.at(ch::mag_y, i) < -10000) low = i;
+    ASSERT_GE(low, 0) << "the recording has Y readings below -10,000";
+    const std::int32_t recorded = graph_data.at(ch::mag_y, low);
+    click("clean_mag_y_button");
+    ASSERT_TRUE(test::wait_until([&] { return graph_data.at(ch::mag_y, low) != recorded; }, "the split loaded repaired"));
+    EXPECT_GE(graph_data.at(ch::mag_y, low), -10000);
+    EXPECT_EQ(graph_data.at(ch::mag_decoded_y, low), graph_data.at(ch::mag_y, low));
+    click("clean_mag_y_button");
+    ASSERT_TRUE(test::wait_until([&] { return graph_data.at(ch::mag_y, low) == recorded; }, "the split loaded as recorded"));
+}
+
 }  // namespace
 }  // namespace zark::ketravon
