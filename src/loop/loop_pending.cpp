@@ -16,7 +16,6 @@ void redraw_fft_window_pending() {}
 void sound_live_range_check_pending() {}
 void copy_orientation_settings_to_instances_pending() {}
 void differential_channel_colour_select_pending() {}
-void ellipsoid_colourise_by_range_pending() {}
 void channel_labels_2d_in_3d_pending() {}
 void centroid_selection_pending(int) {}
 void colour_map_sliders_pending() {}

@@ -192,7 +192,7 @@ void ellipsoid_panel(UpdateContext& u) {
 }
 
 void ellipsoid_colour(UpdateContext&) {
-    ellipsoid_colourise_by_range_pending();
+    ellipsoid_colourise_by_range();
     values_slider_movement_only = true;
 }
 

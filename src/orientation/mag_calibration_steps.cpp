@@ -164,8 +164,23 @@ bool opengl_mag_find_r_button_actual(UiPort& ui, bool synthetic_sphere_shown) {
     w.first_datapoint = base + split_first;
     w.last_datapoint = base + split_last;
     w.end_found = true;
+    ellipsoid_colourise_by_range();
     update_second_ellipsoid_now(ui);
     return true;
+}
+
+void ellipsoid_colourise_by_range() {
+    MagCalibrationWork& w = mag_calibration_work;
+    const double subtract = given_value("opengl_mag_find_method_ellipsoid_colour_subtract_slider", 0) / 100.0;
+    const double amplify = given_value("opengl_mag_find_method_ellipsoid_colour_amplify_slider", 300) / 100.0;
+    const double range = w.global_max - w.global_min;
+    w.colour.assign(w.radius.size() * 4, 0.0f);
+    for (std::size_t i = 0; i < w.radius.size(); ++i) {
+        // One radius for every reading: none is further out than another.
+        const double where = range > 0 ? (w.radius[i] - w.global_min) / range : 0.0;
+        w.colour[i * 4] = static_cast<float>((where - subtract) * amplify);
+        w.colour[i * 4 + 3] = 1.0f;
+    }
 }
 
 void update_second_ellipsoid_now(UiPort& ui) {

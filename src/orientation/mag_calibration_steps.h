@@ -21,6 +21,7 @@ struct MagCalibrationWork {
     std::vector<MagVec> points;       // ellipsoid_origin_range: selected readings, offsets removed, / 4096
     std::vector<double> radius;       // ellipsoid_origin_range_stored_value
     std::vector<MagVec> corrected;    // the copy the second stage corrects
+    std::vector<float> colour;        // ellipsoid_origin_range_colour: r, g, b, a per reading
     MagVec found_end;                 // max_ellipse_x2, _y2, _z2: the longest reading
     bool end_found = false;           // max_ellipse
     double global_min = 0, global_max = 0;
@@ -80,6 +81,10 @@ void apply_ellipsoid_values_actual();
 
 // The ellipsoid values into the magnetometer page's boxes.
 void show_ellipsoid_values();
+
+// The readings coloured by radius: red = ((r - min) / (max - min) - subtract
+// / 100) x amplify / 100 (the two hidden track bars), green and blue 0, alpha 1.
+void ellipsoid_colourise_by_range();
 
 // The wizard's synthetic sphere from its scale and centre.
 void which_3d_mag_synth_go(double scale, const MagVec& centre);

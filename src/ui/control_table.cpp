@@ -845,6 +845,8 @@ constexpr ControlRow kRows[] = {
     {"opengl_mag_find_method_resize_cb", K::check_box, "", "Resize", "", "", 1, 0, 0, {}, "", T::none, 1.0, false},
     {"opengl_mag_find_method_xy_correct_slider", K::track_bar, "", "", "", "", 0, -179, 179, {}, "", T::none, 1.0, false},
     {"opengl_mag_find_method_xz_correct_slider", K::track_bar, "", "", "", "", 0, -179, 179, {}, "", T::none, 1.0, false},
+    {"opengl_mag_find_method_ellipsoid_colour_subtract_slider", K::track_bar, "", "", "", "", 0, 0, 100, {}, "", T::none, 1.0, false},
+    {"opengl_mag_find_method_ellipsoid_colour_amplify_slider", K::track_bar, "", "", "", "", 300, 0, 1000, {}, "", T::none, 1.0, false},
     {"geomag_ellipsoid_maxx_tb", K::text_box, "tab_mag_calibration", "", "", "0.0", 0, 0, 0, {}, "", T::none, 1.0, false, "Max X"},
     {"geomag_ellipsoid_maxy_tb", K::text_box, "tab_mag_calibration", "", "", "0.0", 0, 0, 0, {}, "", T::none, 1.0, false, "Max Y"},
     {"geomag_ellipsoid_maxz_tb", K::text_box, "tab_mag_calibration", "", "", "0.0", 0, 0, 0, {}, "", T::none, 1.0, false, "Max Z"},

@@ -269,6 +269,23 @@ TEST_F(MagChannels, CalibrationMakesTheReadingsASphereAndASecondLoadIsCorrectedO
     }
     ASSERT_TRUE(opengl_mag_find_r_button_actual(ui));
     ASSERT_TRUE(apply_ellipsoid);
+    {
+        // The readings coloured by radius: the longest full red at amplify
+        // 100, the shortest black; with subtract 50 half of it.
+        const MagCalibrationWork& w = mag_calibration_work;
+        main_controls().set_value("opengl_mag_find_method_ellipsoid_colour_amplify_slider", 100);
+        ellipsoid_colourise_by_range();
+        const auto far = static_cast<std::size_t>(std::max_element(w.radius.begin(), w.radius.end()) - w.radius.begin());
+        const auto near = static_cast<std::size_t>(std::min_element(w.radius.begin(), w.radius.end()) - w.radius.begin());
+        EXPECT_FLOAT_EQ(w.colour[far * 4], 1.0f);
+        EXPECT_FLOAT_EQ(w.colour[near * 4], 0.0f);
+        EXPECT_FLOAT_EQ(w.colour[far * 4 + 3], 1.0f);
+        main_controls().set_value("opengl_mag_find_method_ellipsoid_colour_subtract_slider", 50);
+        ellipsoid_colourise_by_range();
+        EXPECT_FLOAT_EQ(w.colour[far * 4], 0.5f);
+        main_controls().set_value("opengl_mag_find_method_ellipsoid_colour_subtract_slider", 0);
+        main_controls().set_value("opengl_mag_find_method_ellipsoid_colour_amplify_slider", 300);
+    }
     opengl_mag_rotate_ellipse_button_actual(ui);
     EXPECT_EQ(ui.shown.back().text, "Magnetic correction complete");
     EXPECT_TRUE(ellipsoid_correction_required);
