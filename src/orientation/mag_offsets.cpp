@@ -17,6 +17,7 @@
 #include "core/state.h"
 #include "core/text_number.h"
 #include "markers/split_window.h"
+#include "links/state.h"
 #include "markers/state.h"
 #include "orientation/state.h"
 #include "platform/ui_port.h"
@@ -265,8 +266,44 @@ std::vector<MagRange> selected_correction_ranges() {
     return ranges;
 }
 
+namespace {
+
+// During live capture the offsets come from the running medians (53 to 55)
+// from point 0 to the window's right end (that point left out), and the
+// readings still to come are filled with them.
+bool mag_centroid_from_white_lines(UiPort& ui) {
+    const std::int64_t last = Right_extreme_value - 1;
+    if (last <= 0) {
+        ui.show_message("Please set the white lines to the two extremes to define correction range and try again...");
+        return false;
+    }
+    const std::int64_t n = loaded_points();
+    const MagRange range{0, last - 1};
+    const auto off = mid_range_offsets(graph_data, n, ch::mag_median_x, {&range, 1});
+    if (!off) return false;
+    magxoff = (*off)[0];
+    magyoff = (*off)[1];
+    magzoff = (*off)[2];
+    offset_corrected_channels(graph_data, 0, n, *off);
+    const std::int64_t end = std::min<std::int64_t>(events_per_file, graph_data.points());
+    for (int k = 0; k < 3; ++k) {
+        std::int32_t* w = graph_data.row(ch::mag_x + k);
+        std::int32_t* m = graph_data.row(ch::mag_median_x + k);
+        for (std::int64_t i = std::max<std::int64_t>(realtime_calibration_index, 0); i < end; ++i)
+            w[i] = m[i] = (*off)[static_cast<std::size_t>(k)];
+    }
+    show_mag_offsets();
+    mag_smoothing_changed = true;
+    recalc_vedba();
+    normalise_mag_data();
+    return true;
+}
+
+}  // namespace
+
 bool determine_mag_centroid(UiPort& ui) {
     if (graph_data.empty() || target_events <= 0) return false;
+    if (realtime_wireless) return mag_centroid_from_white_lines(ui);
     const std::vector<MagRange> ranges = selected_correction_ranges();
     if (ranges.empty()) {
         ui.show_message(

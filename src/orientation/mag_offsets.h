@@ -76,7 +76,9 @@ void do_geomag_offsets();
 // magnetometer (without offsets) over the bookmarks chosen for magnetometer
 // correction inside the loaded split. Without such a bookmark it shows the
 // message of the correction's first stage and changes nothing; returns
-// whether offsets were found.
+// whether offsets were found. During live capture the running medians from
+// the start to the window's right end give them instead, and the points still
+// to come are filled with them.
 bool determine_mag_centroid(UiPort& ui);
 
 // The normalised magnetometer (73 to 75) of the loaded split, from the source

@@ -559,5 +559,36 @@ TEST(MagSpeedSensor, CalibratedBetweenTheWhiteLinesAndItsLengthRecomputed) {
     Left_extreme_value = values_slider_value = values2_slider_value = 0;
 }
 
+TEST(MagLiveCapture, OffsetsFromTheMediansUpToTheWindowsEnd) {
+    load_empty_split(100);
+    test::ScriptedUi ui;
+    realtime_wireless = true;
+    realtime_calibration_index = 60;
+    events_per_file = 80;
+    for (std::int64_t i = 0; i < 100; ++i)
+        for (int k = 0; k < 3; ++k) {
+            // 0 .. 49 around 1000 * (k + 1), a wild value at point 50.
+            const std::int32_t v = i == 50 ? 99999 : 1000 * (k + 1) + static_cast<std::int32_t>(i % 10) * 10;
+            graph_data.set(ch::mag_median_x + k, i, v);
+            graph_data.set(ch::mag_x + k, i, v);
+        }
+    Right_extreme_value = 0;
+    EXPECT_FALSE(determine_mag_centroid(ui));
+    EXPECT_EQ(ui.shown.back().text,
+              "Please set the white lines to the two extremes to define correction range and try again...");
+    Right_extreme_value = 51;  // up to point 49: the wild point 50 is left out
+    ASSERT_TRUE(determine_mag_centroid(ui));
+    EXPECT_EQ(magxoff, 1045);
+    EXPECT_EQ(magzoff, 3045);
+    EXPECT_EQ(graph_data.at(ch::mag_x, 59), 1000 + 90);
+    EXPECT_EQ(graph_data.at(ch::mag_x, 60), 1045) << "the points to come hold the offsets";
+    EXPECT_EQ(graph_data.at(ch::mag_median_z, 79), 3045);
+    EXPECT_EQ(graph_data.at(ch::mag_x, 80), 1000) << "from the split length on, nothing is filled";
+    realtime_wireless = false;
+    realtime_calibration_index = 0;
+    events_per_file = 1000000;
+    Right_extreme_value = 0;
+}
+
 }  // namespace
 }  // namespace zark
