@@ -71,7 +71,11 @@ std::string box_text(double v) {
     return b;
 }
 
-double box_or_zero(std::string_view name) { return parse_number(given_text(name, "0")).value_or(0.0); }
+// A typed value, 0 when the text is not a finite number.
+double box_or_zero(std::string_view name) {
+    const auto v = parse_number(given_text(name, "0"));
+    return v && std::isfinite(*v) ? *v : 0.0;
+}
 
 // The derived channels after the magnetometer changed: smoothed magnetometer,
 // vector sums, running medians, normalised channels and the heading.

@@ -590,5 +590,25 @@ TEST(MagLiveCapture, OffsetsFromTheMediansUpToTheWindowsEnd) {
     Right_extreme_value = 0;
 }
 
+TEST(MagEllipsoidValues, TypedValuesThatAreNoNumbersCountAsZero) {
+    load_empty_split(10);
+    struct Case {
+        const char* text;
+        double value;
+    };
+    for (const Case c : {Case{"1.25", 1.25}, Case{"abc", 0}, Case{"nan", 0}, Case{"inf", 0}, Case{"-1e400", 0}, Case{"", 0}}) {
+        main_controls().set_text("geomag_ellipsoid_ratio_xy_tb", c.text);
+        main_controls().set_text("geomag_max_ellipse_x_tb", c.text);
+        apply_ellipsoid_values_actual();
+        EXPECT_EQ(ellipsoid_ratio_xy, c.value) << c.text;
+        EXPECT_EQ(max_ellipse_x, c.value) << c.text;
+        EXPECT_TRUE(ellipsoid_correction_required);
+        EXPECT_TRUE(load_new_data) << "the split is loaded again";
+    }
+    load_new_data = false;
+    ellipsoid_correction_required = false;
+    max_ellipse_x = ellipsoid_ratio_xy = 0;
+}
+
 }  // namespace
 }  // namespace zark
