@@ -1,6 +1,7 @@
 #include "orientation/mag_calibration.h"
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <limits>
@@ -30,20 +31,25 @@ inline void turn(double& a, double& b, double c, double s) {
 
 double length(const MagVec& p) { return std::sqrt(p.x * p.x + p.y * p.y + p.z * p.z); }
 
-// Mean length of the points whose direction is within the cone of an axis
-// (0 X, 1 Y, 2 Z); NaN when the group is empty.
-double cone_mean(std::span<const MagVec> p, int axis) {
-    double sum = 0;
-    std::int64_t count = 0;
+// Mean lengths of the points whose direction is within the cone of the X, Y
+// and Z axes, in one pass; NaN for an empty group.
+std::array<double, 3> cone_means(std::span<const MagVec> p) {
+    std::array<double, 3> sum{};
+    std::array<std::int64_t, 3> count{};
     for (const MagVec& v : p) {
         const double r = length(v);
-        const double along = axis == 0 ? v.x : axis == 1 ? v.y : v.z;
-        if (r > 0 && std::fabs(along) / r > kConeCosine) {
-            sum += r;
-            ++count;
-        }
+        if (!(r > 0)) continue;
+        const double along[3] = {v.x, v.y, v.z};
+        for (std::size_t k = 0; k < 3; ++k)
+            if (std::fabs(along[k]) / r > kConeCosine) {
+                sum[k] += r;
+                ++count[k];
+            }
     }
-    return count ? sum / static_cast<double>(count) : std::numeric_limits<double>::quiet_NaN();
+    std::array<double, 3> mean;
+    for (std::size_t k = 0; k < 3; ++k)
+        mean[k] = count[k] ? sum[k] / static_cast<double>(count[k]) : std::numeric_limits<double>::quiet_NaN();
+    return mean;
 }
 
 }  // namespace
@@ -125,9 +131,10 @@ Stage2Result update_second_ellipsoid(std::span<const MagVec> points, const MagVe
 
     // Mean radii near the axes; an empty group ends the correction before any
     // ratio is divided.
-    e.maxx = cone_mean(p, 0);
-    e.maxy = cone_mean(p, 1);
-    e.maxz = cone_mean(p, 2);
+    const std::array<double, 3> radii = cone_means(p);
+    e.maxx = radii[0];
+    e.maxy = radii[1];
+    e.maxz = radii[2];
     if (std::isnan(e.maxx) || std::isnan(e.maxy) || std::isnan(e.maxz)) {
         r.ellipsoid = Ellipsoid{};
         r.complete = false;
@@ -145,8 +152,9 @@ Stage2Result update_second_ellipsoid(std::span<const MagVec> points, const MagVe
         }
         // Y is measured again after the division, or a divided Y would be
         // divided twice against Z.
-        e.maxy = cone_mean(p, 1);
-        e.maxz = cone_mean(p, 2);
+        const std::array<double, 3> again = cone_means(p);
+        e.maxy = again[1];
+        e.maxz = again[2];
         if (e.maxz > e.maxy) {
             e.ratio_yz = e.maxz / e.maxy;
             e.ratio_yz_bool = true;
