@@ -11,6 +11,7 @@
 
 #include "markers/gme_file.h"
 #include "orientation/grm_file.h"
+#include "orientation/mag_calibration_centroids.h"
 #include "settings/tdo_file.h"
 
 namespace zark::fuzzing {
@@ -105,6 +106,27 @@ inline RoundTrip run_grm(std::span<const std::uint8_t> data) {
     } else if (write(again.contents) != written) {
         r.same = false;
         r.what = "writing the file read back gave other bytes";
+    }
+    return r;
+}
+
+// Centroids (CSV): parse, format, parse again; the written text must read
+// back to itself (values keep 8 significant digits from the first write on).
+inline RoundTrip run_centroids(std::span<const std::uint8_t> data) {
+    RoundTrip r;
+    const std::string_view text(reinterpret_cast<const char*>(data.data()), data.size());
+    if (data.size() > kMaxCentroidFileBytes) return r;  // the loader refuses larger files unread
+    const CentroidFile first = parse_centroids_csv(text);
+    if (!first.error.empty()) return r;
+    r.accepted = true;
+    const std::string written = format_centroids_csv(first.centroids);
+    const CentroidFile again = parse_centroids_csv(written);
+    if (!again.error.empty()) {
+        r.same = false;
+        r.what = "the written file was refused: " + again.error;
+    } else if (format_centroids_csv(again.centroids) != written) {
+        r.same = false;
+        r.what = "writing the file read back gave other text";
     }
     return r;
 }

@@ -12,6 +12,7 @@
 
 #include "markers/gme_file.h"
 #include "orientation/grm_file.h"
+#include "orientation/mag_calibration_centroids.h"
 #include "settings/tdo_file.h"
 #include "raw_entry.h"
 
@@ -40,6 +41,13 @@ inline std::vector<Seed> format_seeds(std::string_view format) {
         corrected.compass_offset = -12.5;
         return {{"seed_tdo_default", seed_bytes(format_tdo(TdoValues{}))},
                 {"seed_tdo_corrected", seed_bytes(format_tdo(corrected))}};
+    }
+    if (format == "centroids") {
+        Centroid c;
+        c.v = {0.26726124, -0.53452248, 0.80178373};
+        c.when = {10, 5, 59, 101325, 11, 0, 3, 99000};
+        return {{"seed_centroids_none", seed_bytes(format_centroids_csv({}))},
+                {"seed_centroids_two", seed_bytes(format_centroids_csv(std::vector<Centroid>{c, Centroid{}}))}};
     }
     if (format == "resolution") {
         return {{"seed_resolution_lf", seed_bytes("1200\n700\n1300\n800\n1\n")},

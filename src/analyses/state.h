@@ -35,9 +35,10 @@ inline int centroid_time_stop_hour = 0;
 inline int centroid_time_stop_minute = 0;
 inline int centroid_time_stop_second = 0;
 inline int centroid_pressure_stop = 0;
-inline int centroid_x_val = 0;
-inline int centroid_y_val = 0;
-inline int centroid_z_val = 0;
+// The last centroid found: a unit vector.
+inline double centroid_x_val = 0;
+inline double centroid_y_val = 0;
+inline double centroid_z_val = 0;
 inline int centroids = 0;
 inline double vicon_full_vertical_offset = 0;
 inline double vicon_sub_vertical_offset = 0;

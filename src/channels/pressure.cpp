@@ -18,7 +18,7 @@
 #include "core/state.h"
 #include "core/text_number.h"
 #include "import/state.h"
-#include "orientation/orientation_pending.h"
+#include "orientation/mag_offsets.h"
 #include "orientation/state.h"
 
 namespace zark {
@@ -166,7 +166,7 @@ void pressure_geomagnetism_median_filter() {
     if (n <= 0) return;
     RecomputeScope scope;
     median_filter_channels(w.width);
-    normalise_mag_data_pending();
+    normalise_mag_data();
     mag_smoothing_changed = true;
     request_later_step(LaterStep::pressure_trace_buffers);  // the medians' traces
     request_later_step(LaterStep::mag_trace_buffers);

@@ -119,7 +119,7 @@ private:
             {"resync", "Resync checkboxes and sliders"},
             {"pressure_and_geomag_filters", "Pressure and geomag median filters"},
             {"font_and_colour_maps_noop", "Create font array"},
-            {"magnetometer_offsets_and_normalise_noop", "Geomag offsets and transfer data to 3D arrays"},
+            {"magnetometer_offsets_and_normalise", "Geomag offsets and transfer data to 3D arrays"},
         };
         for (const auto& [name, text] : kTexts)
             if (step == name) return text;

@@ -28,8 +28,6 @@ void redraw_fft_window_pending();
 
 // ---- Reactions ----
 void sound_live_range_check_pending();
-void ellipsoid_colourise_by_range_pending();
-void update_second_ellipsoid_pending();
 void channel_labels_2d_in_3d_pending();
 void centroid_selection_pending(int centroid);
 void colour_map_sliders_pending();

@@ -31,6 +31,8 @@
 #include "orientation/rotation_correction_page.h"
 #include "orientation/compass_acceleration.h"
 #include "orientation/heading.h"
+#include "orientation/mag_calibration_steps.h"
+#include "orientation/mag_offsets.h"
 #include "orientation/state.h"
 #include "platform/ui_port.h"
 #include "core/control_store.h"
@@ -72,13 +74,9 @@ bool takes_time_transfer() {
 
 // ---- Named no-ops: each stands in for work of a subsystem not built yet ----
 void fly_wire_copies_noop(Ctx&) {}
-void restore_stored_mag_offsets_noop(Ctx&) {}
 void audio_file_sequence_noop(Ctx&) {}
-void magnetometer_key_points_noop(Ctx&) {}
-void ellipsoid_correction_noop(Ctx&) {}
 void font_and_colour_maps_noop(Ctx&) {}
 void slider_multiplier_and_slider_bars_noop(Ctx&) {}
-void magnetometer_offsets_and_normalise_noop(Ctx&) {}
 void marked_event_visualisation_noop(Ctx&) {}
 void burst_marked_events_noop(Ctx&) {}
 
@@ -191,11 +189,14 @@ std::vector<PostLoadStep> make_post_load_chain() {
     });
     // Held magnetometer samples of sector layouts become straight-line blends.
     real("magnetometer_interpolation", [](Ctx&) { interpolate_loaded_split(); });
-    noop("restore_stored_mag_offsets_noop", restore_stored_mag_offsets_noop);
     // While the whole-split rotation is in force, the offsets it took out come back first.
-    real("whole_split_rotation_offsets", [](Ctx& x) { restore_offsets_before_whole_split_rotation(x.controls); });
+    real("restore_stored_mag_offsets", [](Ctx& x) { restore_offsets_before_whole_split_rotation(x.controls); });
     noop("audio_file_sequence_noop", audio_file_sequence_noop);
-    noop("magnetometer_key_points_noop", magnetometer_key_points_noop);
+    real("magnetometer_key_points", [](Ctx& x) {
+        if (!all_mag_offsets_complete) return;
+        add_magnetometer_key_points(parse_integer(x.controls.text("split_loaded_tb")).value_or(0) *
+                                    initial_events_per_file / 2);
+    });
     // Heading, pitch and roll read the compass acceleration (130 to 132).
     real("smooth_acc_for_compass_heading", [](Ctx&) { smooth_acc_for_compass_heading(); });
     // Settings chosen from the mounting table follow the table's row.
@@ -209,7 +210,9 @@ std::vector<PostLoadStep> make_post_load_chain() {
         event_25_percent = initial_events_per_file / 4;
         event_75_percent = 3 * event_25_percent;
     });
-    noop("ellipsoid_correction_noop", ellipsoid_correction_noop);
+    real("ellipsoid_correction", [](Ctx&) {
+        if (ellipsoid_correction_required) apply_stored_ellipsoid_to_split();
+    });
     real("redraw_and_current_split", [](Ctx& x) {
         redraw_screen = true;
         Left_extreme_value = 0;
@@ -264,7 +267,13 @@ std::vector<PostLoadStep> make_post_load_chain() {
     // Channels 145, 158 and 159 are written by recalc_vedba in the magnetometer-offsets step.
     noop("font_and_colour_maps_noop", font_and_colour_maps_noop);
     noop("slider_multiplier_and_slider_bars_noop", slider_multiplier_and_slider_bars_noop);
-    noop("magnetometer_offsets_and_normalise_noop", magnetometer_offsets_and_normalise_noop);
+    // Channels 83 to 85 and 137 from the offsets; the normalised channels
+    // from the working or median magnetometer (the smoothed one follows).
+    real("magnetometer_offsets_and_normalise", [](Ctx&) {
+        offset_corrected_channels(graph_data, 0, std::min<std::int64_t>(target_events, graph_data.points()),
+                                  {magxoff, magyoff, magzoff});
+        if (!normalise_reads_smoothed()) normalise_mag_data();
+    });
     real("recalc_vedba", [](Ctx&) {
         vedba_first_set = false;
         // The split's acceleration was just read: its smoothed copy
@@ -274,6 +283,15 @@ std::vector<PostLoadStep> make_post_load_chain() {
         mag_smoothing_changed = true;
         heading_passes_before_vedba = magnetic_heading_passes();
         recalc_vedba();
+    });
+    // The normalised channels of a source read from the smoothed magnetometer
+    // (or its median mode) need the new split's smoothing; in median mode the
+    // heading reads them.
+    real("normalise_smoothed_magnetometer", [](Ctx& x) {
+        if (!normalise_reads_smoothed()) return;
+        normalise_mag_data();
+        if (x.controls.has("apply_median_filter_heading_mag_cb") && x.controls.checked("apply_median_filter_heading_mag_cb"))
+            calculate_magnetic_heading();
     });
     // recalc_vedba computes the heading from the new smoothed magnetometer
     // unless the split is undersampled raw data; a second pass over the same

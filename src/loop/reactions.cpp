@@ -27,7 +27,8 @@
 #include "loop/loop_pending.h"
 #include "orientation/logger_orientation.h"
 #include "orientation/angle_smoothing.h"
-#include "orientation/orientation_pending.h"
+#include "orientation/mag_calibration_steps.h"
+#include "orientation/mag_offsets.h"
 #include "loop/state.h"
 #include "loop/update_context.h"
 #include "loop/update_rules.h"
@@ -63,7 +64,7 @@ void reload_current_split(UpdateContext& u) {
 }
 
 void magnetometer_medians(UpdateContext&) {
-    normalise_mag_data_pending();
+    normalise_mag_data();
     calculate_magnetic_heading();
 }
 
@@ -192,12 +193,12 @@ void ellipsoid_panel(UpdateContext& u) {
 }
 
 void ellipsoid_colour(UpdateContext&) {
-    ellipsoid_colourise_by_range_pending();
+    ellipsoid_colourise_by_range();
     values_slider_movement_only = true;
 }
 
-void second_ellipsoid(UpdateContext&) {
-    update_second_ellipsoid_pending();
+void second_ellipsoid(UpdateContext& u) {
+    update_second_ellipsoid_now(u.ui);
     values_slider_movement_only = true;
 }
 
@@ -251,10 +252,10 @@ void compass_acc_smoothing(UpdateContext&) {
 }
 
 void vedba_from_settings(UpdateContext& u) {
-    if (u.was_changed("magnetometer_smoothing")) {
+    const bool magnetometer = u.was_changed("magnetometer_smoothing");
+    if (magnetometer) {
         magnetometer_smoothing_val = u.c.value("magnetometer_smoothing");
         u.c.set_text("magnetometer_smoothing_tb", std::to_string(magnetometer_smoothing_val));
-        normalise_mag_data_pending();
         mag_smoothing_changed = true;
     }
     if (u.was_changed("vec_sum_smooth_slider")) {
@@ -262,6 +263,13 @@ void vedba_from_settings(UpdateContext& u) {
         acc_smoothing_level_adjusted = true;
     }
     recalc_vedba();
+    // The normalised magnetometer follows the new smoothing (and the heading,
+    // which reads it in median mode).
+    if (magnetometer) {
+        normalise_mag_data();
+        if (u.c.has("apply_median_filter_heading_mag_cb") && u.c.checked("apply_median_filter_heading_mag_cb"))
+            calculate_magnetic_heading();
+    }
     u.report.vedba_recomputed = true;
 }
 
@@ -275,7 +283,7 @@ void vedba_window(UpdateContext& u) {
 
 void geomag_median(UpdateContext&) {
     apply_median_filter = true;
-    normalise_mag_data_pending();
+    normalise_mag_data();
     calculate_magnetic_heading();
 }
 

@@ -15,7 +15,7 @@
 #include "markers/split_window.h"
 #include "orientation/compass_acceleration.h"
 #include "orientation/heading.h"
-#include "orientation/orientation_pending.h"
+#include "orientation/mag_offsets.h"
 #include "orientation/per_load_arrays.h"
 #include "orientation/state.h"
 
@@ -218,7 +218,7 @@ void apply_global_rotation_matrices(std::int64_t split_first) {
 void refresh_after_rotation() {
     acc_smoothing_level_adjusted = true;
     mag_smoothing_changed = true;
-    normalise_mag_data_pending();
+    normalise_mag_data();
     if (target_events > 0 && !graph_data.empty()) {
         recalc_vedba();
         smooth_acc_for_compass_heading();

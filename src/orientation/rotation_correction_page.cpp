@@ -10,11 +10,11 @@
 #include "core/text_number.h"
 #include "markers/split_window.h"
 #include "orientation/grm_file.h"
+#include "orientation/mag_offsets.h"
 #include "orientation/rotation_correction.h"
 #include "orientation/state.h"
 #include "platform/ui_port.h"
 #include "settings/state.h"
-#include "settings/tdo_pending.h"
 
 namespace zark {
 
@@ -162,8 +162,7 @@ void direct_rotation(ControlStore& c, bool whole_split_rotation) {
         magyoff_pres = magyoff;
         magzoff_pres = magzoff;
         magxoff = magyoff = magzoff = 0;
-        tdo_controls.geomag_offset_x_tb = tdo_controls.geomag_offset_y_tb = tdo_controls.geomag_offset_z_tb = "0";
-        pending_copy_old_mag_offsets_to_new();
+        show_mag_offsets();
     }
     for (std::size_t k = 0; k < 3; ++k) {
         c.set_value_and_snapshot(kBars[k], 0);
@@ -193,10 +192,7 @@ void restore_offsets_before_whole_split_rotation(ControlStore&) {
     magxoff = magxoff_pres;
     magyoff = magyoff_pres;
     magzoff = magzoff_pres;
-    tdo_controls.geomag_offset_x_tb = std::to_string(magxoff);
-    tdo_controls.geomag_offset_y_tb = std::to_string(magyoff);
-    tdo_controls.geomag_offset_z_tb = std::to_string(magzoff);
-    pending_copy_old_mag_offsets_to_new();
+    show_mag_offsets();
 }
 
 void rotation_range_from_white_lines(ControlStore& c) {

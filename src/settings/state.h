@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "core/control_store.h"
+
 namespace zark {
 
 // Set around the ellipsoid correction that a .tdo load runs.
@@ -17,10 +19,13 @@ inline bool loading_tdo_flag = false;
 // latter text file...": the stored offset then applies from data point 0.
 inline bool tdo_offset_for_later_file = false;
 
-// Magnetometer offset boxes (raw units) and speed-magnetometer offset boxes.
+// Magnetometer offset boxes (raw units) and speed-magnetometer offset boxes,
+// read from and written to the given control store in place.
 struct TdoControls {
-    std::string geomag_offset_x_tb = "0", geomag_offset_y_tb = "0", geomag_offset_z_tb = "0";
-    std::string geomag_spd_offset_x_tb = "0", geomag_spd_offset_y_tb = "0", geomag_spd_offset_z_tb = "0";
+    GivenText geomag_offset_x_tb{"geomag_offset_x_tb", "0"}, geomag_offset_y_tb{"geomag_offset_y_tb", "0"},
+        geomag_offset_z_tb{"geomag_offset_z_tb", "0"};
+    GivenText geomag_spd_offset_x_tb{"geomag_spd_offset_x_tb", "0"},
+        geomag_spd_offset_y_tb{"geomag_spd_offset_y_tb", "0"}, geomag_spd_offset_z_tb{"geomag_spd_offset_z_tb", "0"};
 };
 inline TdoControls tdo_controls;
 

@@ -24,6 +24,8 @@
 #include "platform/ui_port.h"
 #include "settings/state.h"
 #include "settings/tdo_pending.h"
+#include "orientation/mag_calibration_steps.h"
+#include "orientation/mag_offsets.h"
 
 namespace zark {
 
@@ -472,7 +474,8 @@ bool load_tdo_file(UiPort& ui, ControlStore& controls, const std::filesystem::pa
     if (v.max_ellipse[0] != 0 || v.max_ellipse[1] != 0 || v.max_ellipse[2] != 0) {
         ellipsoid_correction_required = true;
         loading_tdo_flag = true;
-        pending_ellipsoid_correction_other_splits();
+        log_settings_step("ellipsoid_correction_other_splits");
+        ellipsoid_correction_other_splits();
         loading_tdo_flag = false;
     }
     if (rotate_correct_whole != 0) {
@@ -496,7 +499,8 @@ bool load_tdo_file(UiPort& ui, ControlStore& controls, const std::filesystem::pa
     smooth_pressure();
     log_settings_step("calculate_mean_pressure");
     calculate_mean_pressure();
-    pending_copy_old_mag_offsets_to_new();
+    log_settings_step("copy_old_mag_offsets_to_new");
+    copy_old_mag_offsets_to_new();
     pending_copy_old_ellipsoid_values_to_new();
     log_settings_step("copy_orientation_settings_old_to_new");
     copy_orientation_settings_old_to_new();
@@ -514,8 +518,12 @@ bool load_tdo_file(UiPort& ui, ControlStore& controls, const std::filesystem::pa
     channel_controls.accx_offset_slider = acc_offset_slider_position(v.acc[0]);
     channel_controls.accy_offset_slider = acc_offset_slider_position(v.acc[1]);
     channel_controls.accz_offset_slider = acc_offset_slider_position(v.acc[2]);
-    pending_do_geomag_offsets();
-    pending_do_spd_mag_offsets();
+    // A .raw recording keeps the offsets in force: the boxes show them, not the file's.
+    if (raw != 0) show_mag_offsets();
+    log_settings_step("do_geomag_offsets");
+    do_geomag_offsets();
+    log_settings_step("do_spd_mag_offsets");
+    do_spd_mag_offsets();
     if (fly_wire_loaded != 0) {
         pending_go_fly_accel_offset_set(1);
         pending_go_fly_accel_offset_set(2);

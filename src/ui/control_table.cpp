@@ -30,6 +30,10 @@ constexpr std::string_view kColourEntries[] = {"1",  "2",  "3",  "4",  "5",  "6"
 constexpr std::string_view kRotateZ[] = {"Rotate Z 0", "Rotate Z 90", "Rotate Z 180", "Rotate Z 270"};
 constexpr std::string_view kMagAxes[] = {"Mag X", "Mag Y", "Mag Z"};
 constexpr std::string_view kAccAxes[] = {"Acc X", "Acc Y", "Acc Z"};
+// Source of the normalised magnetometer channels.
+constexpr std::string_view kMagNormSources[] = {"Norm raw mag", "Norm smoothed mag", "Norm median mag"};
+constexpr std::string_view kMagFindMethods[] = {"Use white lines to define mag sphere",
+                                                "Use selected bookmarks to define mag sphere"};
 
 constexpr auto kPpamNames = activity_input_names(kPpamInputs);
 constexpr auto kVarianceNames = activity_input_names(kVarianceInputs);
@@ -52,6 +56,7 @@ constexpr ControlRow kRows[] = {
     {"tab_activity_detail", K::tab_page, "tabControl_mag_offsets", "Angle smoothing, AAV, PPAM and variance", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
     {"tab_logger_orientation", K::tab_page, "tabControl_mag_offsets", "Logger orientation", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
     {"tab_acc_mag_rot_corr", K::tab_page, "tabControl_mag_offsets", "Acc/Mag rotation correction", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
+    {"tab_mag_calibration", K::tab_page, "tabControl_mag_offsets", "Mag calibration", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
     {"tab_3d", K::tab_page, "tabControl14", "3D controls", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
     {"tabControl7", K::tab_control, "tab_3d", "", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
     {"tab_gps_3d", K::tab_page, "tabControl7", "Unused", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
@@ -482,7 +487,7 @@ constexpr ControlRow kRows[] = {
     {"opengl_osphere_line_type_combo", K::combo_box, "", "", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
     {"expression_builder_adjust_values_eqn_snippet_combo", K::combo_box, "", "", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
     {"expression_builder_adjust_values_eqn_select_combo", K::combo_box, "", "", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
-    {"opengl_mag_find_method_combo", K::combo_box, "", "", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
+    {"opengl_mag_find_method_combo", K::combo_box, "", "", "", "", 0, 0, 0, kMagFindMethods, "", T::none, 1.0, false},
     {"orientation_scene_VL_orient", K::combo_box, "tab_logger_orientation", "", "", "", 0, 0, 0, kRotateZ, "", T::none, 1.0, false, "Orientation"},
     {"clock_layout_combo", K::combo_box, "", "", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
     {"opengl_gps_elevation_colourmap_combo", K::combo_box, "", "", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
@@ -560,7 +565,7 @@ constexpr ControlRow kRows[] = {
     {"opengl_colour_y", K::combo_box, "", "", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
     {"opengl_colour_z", K::combo_box, "", "", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
     {"gps_combo", K::combo_box, "", "", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
-    {"combo_data_set_norm_raw_or_smooth", K::combo_box, "", "", "", "", 1, 0, 0, {}, "", T::none, 1.0, false},
+    {"combo_data_set_norm_raw_or_smooth", K::combo_box, "tab_mag_calibration", "", "", "", 1, 0, 0, kMagNormSources, "", T::none, 1.0, false, "Norm source"},
     {"expression_build_left_white_line_channel_combo", K::combo_box, "", "", "", "", 2, 0, 0, {}, "", T::none, 1.0, false},
     {"opengl_fft_separate_loops_combo", K::combo_box, "", "", "", "", 2, 0, 0, {}, "", T::none, 1.0, false},
     {"combo_data_set2", K::combo_box, "", "", "", "", 1, 0, 0, {}, "", T::none, 1.0, false},
@@ -574,7 +579,7 @@ constexpr ControlRow kRows[] = {
     {"fft_scrape_line_type", K::combo_box, "", "", "", "", 2, 0, 0, {}, "", T::none, 1.0, false},
     {"opengl_facets_combo", K::combo_box, "", "", "", "", 3, 0, 0, {}, "", T::none, 1.0, false},
     {"combo_data_set", K::combo_box, "", "", "", "", 2, 0, 0, {}, "", T::none, 1.0, false},
-    {"centroid_combo", K::combo_box, "", "", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
+    {"centroid_combo", K::combo_box, "tab_mag_calibration", "", "", "", 0, 0, 0, {}, "", T::none, 1.0, false, "Centroids"},
     {"rect_nw", K::panel, "", "", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
     {"rect_xcorr", K::panel, "", "", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
     {"rect_pd", K::panel, "", "", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
@@ -725,8 +730,8 @@ constexpr ControlRow kRows[] = {
     {"expression_builder_adjust_values_tb", K::text_box, "", "", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
     {"time_series_progress_bar", K::panel, "", "", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
     {"time_series_progress_bar_full", K::panel, "", "", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
-    {"opengl_mag_find_max_r_button", K::button, "", "", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
-    {"opengl_mag_rotate_ellipse_button", K::button, "", "", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
+    {"opengl_mag_find_max_r_button", K::button, "tab_mag_calibration", "Correct offset and locate ellipsoid end", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
+    {"opengl_mag_rotate_ellipse_button", K::button, "tab_mag_calibration", "Apply ellipsoid correction", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
     {"button4", K::button, "", "Apply to dataset", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
     {"opengl_mag_ellipse_correction_undo_button", K::button, "", "", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
     // Smoothing of the acceleration that heading, pitch and roll read.
@@ -878,6 +883,49 @@ constexpr ControlRow kRows[] = {
     {"export_global_rotation_matrix_button", K::button, "tab_save", "Export Global Rotation (correction) Matrix", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
     {"load_global_rotation_button", K::button, "tab_file_select", "Load Global Rotation matrix", "A matrix file defined by the user that helps to correct collar roll in sections of data", "", 0, 0, 0, {}, "", T::none, 1.0, false},
     {"bookmark_export_non_bookmarked_data_button", K::button, "tabPage26", "Export \"in-between data\" in range", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
+    // Magnetometer calibration: offsets, clip rebuilding, normalisation, the ellipsoid correction.
+    {"geomag_offset_x_tb", K::text_box, "tab_mag_calibration", "", "Magnetometer X offset (counts)", "0", 0, 0, 0, {}, "", T::none, 1.0, false, "Offset X"},
+    {"geomag_offset_y_tb", K::text_box, "tab_mag_calibration", "", "Magnetometer Y offset (counts)", "0", 0, 0, 0, {}, "", T::none, 1.0, false, "Offset Y"},
+    {"geomag_offset_z_tb", K::text_box, "tab_mag_calibration", "", "Magnetometer Z offset (counts)", "0", 0, 0, 0, {}, "", T::none, 1.0, false, "Offset Z"},
+    {"geomag_offset_set_button", K::button, "tab_mag_calibration", "Set using above values", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
+    {"mag_clip_correct_cb", K::check_box, "tab_mag_calibration", "Attempt mag clip correction (load TDO to apply)", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
+    {"opengl_mag_centroid", K::button, "tab_mag_calibration", "Calc primary mag offsets", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
+    {"apply_median_filter_heading_mag_cb", K::check_box, "tab_mag_calibration", "Apply median filter to heading mag data", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
+    {"apply_mag_med_x_cb", K::check_box, "tab_mag_calibration", "X", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
+    {"apply_mag_med_y_cb", K::check_box, "tab_mag_calibration", "Y", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
+    {"apply_mag_med_z_cb", K::check_box, "tab_mag_calibration", "Z", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
+    {"geomag_median_filter_slider", K::track_bar, "tab_mag_calibration", "", "Width of the running median of the heading's magnetometer (points)", "", 5, 3, 50, {}, "", T::none, 1.0, false, "Median width"},
+    {"opengl_mag_find_method_1st_rot_cb", K::check_box, "", "First rotation", "", "", 1, 0, 0, {}, "", T::none, 1.0, false},
+    {"opengl_mag_find_method_2nd_rot_cb", K::check_box, "", "Second rotation", "", "", 1, 0, 0, {}, "", T::none, 1.0, false},
+    {"opengl_mag_find_method_rev_cb", K::check_box, "", "Reverse", "", "", 1, 0, 0, {}, "", T::none, 1.0, false},
+    {"opengl_mag_find_method_resize_cb", K::check_box, "", "Resize", "", "", 1, 0, 0, {}, "", T::none, 1.0, false},
+    {"opengl_mag_find_method_xy_correct_slider", K::track_bar, "", "", "", "", 0, -179, 179, {}, "", T::none, 1.0, false},
+    {"opengl_mag_find_method_xz_correct_slider", K::track_bar, "", "", "", "", 0, -179, 179, {}, "", T::none, 1.0, false},
+    {"opengl_mag_find_method_ellipsoid_colour_subtract_slider", K::track_bar, "", "", "", "", 0, 0, 100, {}, "", T::none, 1.0, false},
+    {"opengl_mag_find_method_ellipsoid_colour_amplify_slider", K::track_bar, "", "", "", "", 300, 0, 1000, {}, "", T::none, 1.0, false},
+    {"geomag_ellipsoid_maxx_tb", K::text_box, "tab_mag_calibration", "", "", "0.0", 0, 0, 0, {}, "", T::none, 1.0, false, "Max X"},
+    {"geomag_ellipsoid_maxy_tb", K::text_box, "tab_mag_calibration", "", "", "0.0", 0, 0, 0, {}, "", T::none, 1.0, false, "Max Y"},
+    {"geomag_ellipsoid_maxz_tb", K::text_box, "tab_mag_calibration", "", "", "0.0", 0, 0, 0, {}, "", T::none, 1.0, false, "Max Z"},
+    {"geomag_max_ellipse_x_tb", K::text_box, "tab_mag_calibration", "", "", "0.0", 0, 0, 0, {}, "", T::none, 1.0, false, "End X"},
+    {"geomag_max_ellipse_y_tb", K::text_box, "tab_mag_calibration", "", "", "0.0", 0, 0, 0, {}, "", T::none, 1.0, false, "End Y"},
+    {"geomag_max_ellipse_z_tb", K::text_box, "tab_mag_calibration", "", "", "0.0", 0, 0, 0, {}, "", T::none, 1.0, false, "End Z"},
+    {"geomag_ellipsoid_ratio_xy_tb", K::text_box, "tab_mag_calibration", "", "", "0.0", 0, 0, 0, {}, "", T::none, 1.0, false, "Ratio XY"},
+    {"geomag_ellipsoid_ratio_yz_tb", K::text_box, "tab_mag_calibration", "", "", "0.0", 0, 0, 0, {}, "", T::none, 1.0, false, "Ratio YZ"},
+    {"geomag_ellipsoid_ratio_xy_bool_cb", K::check_box, "tab_mag_calibration", "Ellipsoid ratio XY?", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
+    {"geomag_ellipsoid_ratio_yz_bool_cb", K::check_box, "tab_mag_calibration", "Ellipsoid ratio YZ?", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
+    {"apply_ellipsoid_values_button", K::button, "tab_mag_calibration", "Apply ellipsoid values", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
+    {"geomag_spd_offset_x_tb", K::text_box, "", "", "", "0", 0, 0, 0, {}, "", T::none, 1.0, false},
+    {"geomag_spd_offset_y_tb", K::text_box, "", "", "", "0", 0, 0, 0, {}, "", T::none, 1.0, false},
+    {"geomag_spd_offset_z_tb", K::text_box, "", "", "", "0", 0, 0, 0, {}, "", T::none, 1.0, false},
+    {"centroid_x_tb", K::text_box, "tab_mag_calibration", "", "", "0", 0, 0, 0, {}, "", T::none, 1.0, false, "X"},
+    {"centroid_y_tb", K::text_box, "tab_mag_calibration", "", "", "0", 0, 0, 0, {}, "", T::none, 1.0, false, "Y"},
+    {"centroid_z_tb", K::text_box, "tab_mag_calibration", "", "", "0", 0, 0, 0, {}, "", T::none, 1.0, false, "Z"},
+    {"find_centroid_button", K::button, "tab_mag_calibration", "Find centroid", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
+    {"store_centroid_button", K::button, "tab_mag_calibration", "Store centroid", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
+    {"export_centroids_button", K::button, "tab_mag_calibration", "Save centroids", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
+    {"load_centroids_button", K::button, "tab_mag_calibration", "Load centroids", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
+    {"transfer_acc_to_mag_button", K::button, "tab_mag_calibration", "Copy Acc channels data --> Mag channels", "Use this when mag data loaded in on the .col file to transfer it across to the mag channels", "", 0, 0, 0, {}, "", T::none, 1.0, false},
+    {"clean_mag_y_button", K::button, "tab_mag_calibration", "MagY clean - specific to 1 datafile", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
 };
 
 }  // namespace

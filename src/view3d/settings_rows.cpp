@@ -17,7 +17,8 @@
 #include "display2d/state.h"
 #include "export/state.h"
 #include "gps/state.h"
-#include "orientation/orientation_pending.h"
+#include "orientation/mag_calibration_steps.h"
+#include "orientation/mag_offsets.h"
 #include "markers/split_window.h"
 #include "orientation/heading.h"
 #include "import/state.h"
@@ -837,8 +838,6 @@ void mag_step(const PressContext&) {
 }
 constexpr char kMagSelect[] = "which_3d_bkgd_mag_corr_ready";
 constexpr char kMagUndo[] = "which_3d_bkgd_mag_corr_ready_undo";
-constexpr char kMagStage2[] = "which_3d_mag_corr_stage2_ready";
-constexpr char kMagStage3[] = "which_3d_mag_corr_stage3_ready";
 constexpr char kMagSynth[] = "which_3d_mag_corr_synth_ready";
 constexpr char kMagStage2Synth[] = "which_3d_mag_corr_stage2_synth_ready";
 constexpr char kMagMultiSynth[] = "which_3d_mag_corr_stage2_multi_synth_ready";
@@ -865,6 +864,23 @@ void act_mag_select(const PressContext&) {
     }
     which_3d_engaged = 0;
     magnetometer_correction_step_pending(kMagSelect);
+}
+
+// The wizard's second button: the ellipsoid fit over the selected bookmarks.
+void act_mag_fit(const PressContext&) {
+    if (UiPort* ui = vis_ui_port()) opengl_mag_find_r_button_actual(*ui);
+}
+// Its third button: the correction applied, the wizard's selection ended.
+void act_mag_apply(const PressContext&) {
+    UiPort* ui = vis_ui_port();
+    if (!ui) return;
+    opengl_mag_rotate_ellipse_button_actual(*ui);
+    apply_ellipsoid = false;
+    which_3d_mag_corr_bm_selection = 0;
+    ellipsoid_mag_variance_calculating = 0;
+    ellipsoid_mag_variance = 0;
+    which_3d_mag_corr_stage3_ready = false;
+    mouse_sensitivity = 1;
 }
 
 void act_mag_clip_vector(const PressContext&) {
@@ -1010,8 +1026,8 @@ const std::vector<ActionRow>& action_rows() {
         row("which_3d_bkgd_mag_corr_ready", &which_3d_bkgd_mag_corr_ready, L, kNone, false, act_mag_select),
         row("which_3d_bkgd_mag_corr_ready", &which_3d_bkgd_mag_corr_ready, L, kCtrlAlone, false, mag_step<kMagUndo>),
         row("which_3d_bkgd_mag_corr_ready", &which_3d_bkgd_mag_corr_ready, L, kShiftAlone, false, act_mag_clip_vector),
-        row("which_3d_mag_corr_stage2_ready", &which_3d_mag_corr_stage2_ready, L, kAny, false, mag_step<kMagStage2>),
-        row("which_3d_mag_corr_stage3_ready", &which_3d_mag_corr_stage3_ready, L, kAny, false, mag_step<kMagStage3>),
+        row("which_3d_mag_corr_stage2_ready", &which_3d_mag_corr_stage2_ready, L, kAny, false, act_mag_fit),
+        row("which_3d_mag_corr_stage3_ready", &which_3d_mag_corr_stage3_ready, L, kAny, false, act_mag_apply),
         row("which_3d_mag_corr_synth_ready", &which_3d_mag_corr_synth_ready, L, kAny, false, mag_step<kMagSynth>),
         row("which_3d_mag_corr_stage2_synth_ready", &which_3d_mag_corr_stage2_synth_ready, L, kAny, false, mag_step<kMagStage2Synth>),
         row("which_3d_mag_corr_stage2_multi_synth_ready", &which_3d_mag_corr_stage2_multi_synth_ready, L, kAny, false, mag_step<kMagMultiSynth>),

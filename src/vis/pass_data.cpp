@@ -27,9 +27,10 @@ void write_block(const PassDataInputs& in, int block, int first, std::array<std:
     const std::int32_t* z = in.data->row(first + 2);
     for_point_blocks(0, n, kPointsPerThread, [&](std::int64_t b, std::int64_t e) {
         for (std::int64_t i = b; i < e; ++i) {
-            out[3 * i] = static_cast<float>((x[i] - offsets[0]) / divisor);
-            out[3 * i + 1] = static_cast<float>((y[i] - offsets[1]) / divisor);
-            out[3 * i + 2] = static_cast<float>((z[i] - offsets[2]) / divisor);
+            // In double: a reading minus an offset at the ends of the 32-bit range overflows int.
+            out[3 * i] = static_cast<float>((static_cast<double>(x[i]) - offsets[0]) / divisor);
+            out[3 * i + 1] = static_cast<float>((static_cast<double>(y[i]) - offsets[1]) / divisor);
+            out[3 * i + 2] = static_cast<float>((static_cast<double>(z[i]) - offsets[2]) / divisor);
         }
     });
 }

@@ -33,11 +33,16 @@
 #include "loop/analysis_loop.h"
 #include "loop/select_file.h"
 #include "loop/trace.h"
+#include "loop/state.h"
 #include "channels/gps_speed.h"
 #include "channels/ppam_variance.h"
 #include "orientation/angle_smoothing.h"
 #include "orientation/compass_acceleration.h"
 #include "orientation/kalman_switch.h"
+#include "orientation/mag_calibration_centroids.h"
+#include "orientation/mag_calibration_steps.h"
+#include "orientation/mag_offsets.h"
+#include "orientation/state.h"
 #include "app/state.h"
 #include "import/state.h"
 #include "view3d/qt/view_panel.h"
@@ -218,6 +223,41 @@ void Form1::wire_load_buttons() {
             driver_->request_pass();
         });
     }
+    // The magnetometer calibration page: each step changes the loaded split's
+    // magnetometer at once; the boxes show the values found and a pass draws.
+    const std::pair<const char*, std::function<void(UiPort&)>> mag_buttons[] = {
+        {"geomag_offset_set_button", [](UiPort&) { do_geomag_offsets(); }},
+        {"opengl_mag_centroid", [](UiPort& ui) { determine_mag_centroid(ui); }},
+        {"opengl_mag_find_max_r_button", [](UiPort& ui) { opengl_mag_find_r_button_actual(ui); }},
+        {"opengl_mag_rotate_ellipse_button", [](UiPort& ui) { opengl_mag_rotate_ellipse_button_actual(ui); }},
+        {"apply_ellipsoid_values_button", [](UiPort&) { apply_ellipsoid_values_actual(); }},
+        {"transfer_acc_to_mag_button", [](UiPort& ui) { transfer_acc_to_mag(ui); }},
+        {"find_centroid_button", [](UiPort& ui) { find_centroid(ui); }},
+        {"store_centroid_button", [](UiPort& ui) { store_centroid(ui); }},
+        {"export_centroids_button", [](UiPort& ui) { export_centroids(ui); }},
+        {"load_centroids_button", [](UiPort& ui) { load_centroids(ui); }},
+    };
+    for (const auto& [name, handler] : mag_buttons) {
+        widgets_->on_click(name, [this, handler = handler] {
+            if (!loop_->recording_open() || loop_->loading()) return;
+            handler(services_.ui);
+            redraw_screen = true;
+            widgets_->sync_from_store();
+            driver_->request_pass();
+        });
+    }
+    // "MagY clean": the repair of the magnetometer's Y axis switched on or
+    // off, the window noted, and the split loaded again (the load repairs it).
+    widgets_->on_click("clean_mag_y_button", [this] {
+        if (!loop_->recording_open() || loop_->loading()) return;
+        clean_mag_y_data_val = clean_mag_y_data_val ? 0 : 1;
+        acc_scale_set_extreme_left = static_cast<double>(Left_extreme_value);
+        acc_scale_set_extreme_right = static_cast<int>(Right_extreme_value);
+        clean_mag_y_data_val_switch = 1;
+        selecting_data_split_value = std::max(current_split, 1);
+        load_new_data = true;
+        driver_->request_pass();
+    });
     wire_save_page(*widgets_, services_.ui);
     widgets_->on_click("next_portion", [this] {
         loop_->next_portion_click();

@@ -50,6 +50,7 @@ std::vector<Format> formats() {
         {"tdo", fuzzing::run_tdo},
         {"whole_file", fuzzing::run_whole_file},
         {"grm", fuzzing::run_grm},
+        {"centroids", fuzzing::run_centroids},
         {"resolution",
          [](std::span<const std::uint8_t> d) {
              static const test::TempFolder folder{"zark_resolution_corpus"};

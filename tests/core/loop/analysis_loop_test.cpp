@@ -425,7 +425,7 @@ TEST_F(Loop, PostLoadChainOrderAndAccelerationScale) {
         EXPECT_NE(it, run.end()) << name;
         return it - run.begin();
     };
-    EXPECT_LT(at("magnetometer_interpolation"), at("magnetometer_offsets_and_normalise_noop"));
+    EXPECT_LT(at("magnetometer_interpolation"), at("magnetometer_offsets_and_normalise"));
     EXPECT_LT(at("transfer_timing"), at("decimal_seconds"));
     EXPECT_LT(at("resync"), at("pressure_and_geomag_filters"));
     EXPECT_LT(at("recalc_vedba"), at("build_instances"));

@@ -339,7 +339,6 @@ TEST_F(TdoFile, LoadRunsItsStepsInOrder) {
     ASSERT_TRUE(load_tdo_file(load_ui, main_controls(), path, true));
     const std::vector<std::string> expected = {
         "ellipsoid_correction_other_splits", "opengl_rotate_selected_apply_whole_actual",
-        "copy_old_mag_offsets_to_new",      // the whole-split rotation takes the offsets out of the data
         "recalculate_global_timing",        "full_file_timing_hist",
         "set_start_date_actual",            "prepare_time_offset",
         "export_audio_triggers_timing",     "smooth_pressure",

@@ -1,0 +1,85 @@
+// The magnetometer wizard's buttons in the 3D view run the calibration: the
+// second button fits the ellipsoid of the selected bookmark's readings, the
+// third applies it and ends the selection.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "../channels/channel_fixture.h"
+#include "core/channel_catalogue.h"
+#include "markers/state.h"
+#include "orientation/mag_calibration_steps.h"
+#include "orientation/state.h"
+#include "settings/state.h"
+#include "support/input_harness.h"
+#include "support/scripted_ui.h"
+#include "view3d/input_actions.h"
+#include "view3d/state.h"
+#include "vis/instances.h"
+
+namespace zark {
+namespace {
+
+// The wizard's buttons are drawn by the wizard, not placed in the hover
+// table: its row is run as a left press runs it while its flag is raised.
+void click_row(test::InputHarness&, std::string_view name) {
+    for (const ActionRow& row : settings_row_actions())
+        if (row.name == name) {
+            ASSERT_NE(row.act, nullptr);
+            row.act(PressContext{});
+            return;
+        }
+    ADD_FAILURE() << "no row " << name;
+}
+
+TEST(MagnetometerWizard, FitAndApplyButtonsRunTheCalibration) {
+    test::InputHarness h;
+    h.add_instance(6, -1.6, 0.6, 0.3f);
+    test::ScriptedUi ui;
+    UiPort* before = vis_ui_port();
+    vis_ui_port() = &ui;
+    // Readings on a sphere of 8000 counts around (300, -200, 100), one
+    // bookmark over them chosen for the correction.
+    testing_support::load_empty_split(7200);
+    const double pi = 3.14159265358979323846;
+    for (std::int64_t i = 0; i < 7200; ++i) {
+        const double t = pi * static_cast<double>(i) / 7199, f = 2 * pi * 40 * static_cast<double>(i) / 7199;
+        const double v[3] = {std::cos(t) * 8000 + 300, std::sin(t) * std::cos(f) * 8000 - 200,
+                             std::sin(t) * std::sin(f) * 8000 + 100};
+        for (int k = 0; k < 3; ++k) {
+            graph_data.set(ch::mag_x + k, i, static_cast<std::int32_t>(v[k]));
+            graph_data.set(ch::mag_decoded_x + k, i, static_cast<std::int32_t>(v[k]));
+        }
+    }
+    initial_events_per_file = total_events = 7200;
+    current_split = 1;
+    bookmark_table.clear();
+    Bookmark b;
+    b.start = 10;
+    b.stop = 7000;
+    b.selected_mag_correction = 1;
+    bookmark_table.push_back(b);
+    apply_ellipsoid = ellipsoid_correction_required = false;
+    which_3d_mag_corr_bm_selection = 1;
+
+    which_3d_mag_corr_stage2_ready = true;
+    click_row(h, "which_3d_mag_corr_stage2_ready");
+    EXPECT_NEAR(magxoff, 300, 20);
+    EXPECT_NEAR(magyoff, -200, 20);
+    EXPECT_TRUE(apply_ellipsoid) << "the fit found an ellipsoid";
+
+    which_3d_mag_corr_stage3_ready = true;
+    click_row(h, "which_3d_mag_corr_stage3_ready");
+    EXPECT_TRUE(ellipsoid_correction_required);
+    EXPECT_FALSE(apply_ellipsoid);
+    EXPECT_EQ(which_3d_mag_corr_bm_selection, 0);
+    ASSERT_FALSE(ui.shown.empty());
+    EXPECT_EQ(ui.shown.back().text, "Magnetic correction complete");
+
+    bookmark_table.clear();
+    ellipsoid_correction_required = false;
+    vis_ui_port() = before;
+}
+
+}  // namespace
+}  // namespace zark
