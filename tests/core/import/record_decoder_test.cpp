@@ -79,6 +79,9 @@ TEST_F(RecordDecoding, RoundTripOverSensorCombinations) {
         const std::int64_t n = 3 * (512 / f.byte_length()) + 7;  // ends inside a sector
         file.records(f, n, known_point);
         ASSERT_EQ(load(file), n);
+        // The time, GPS, light and battery rows and at most 4 + 7 + 2 + 4 + 1 sensor rows.
+        test::expect_decoded_rows_marked(graph_data, n, 12 + 6 + (c.mag ? 7 : 0) + (c.tmp ? 1 : 0) + (c.prs ? 1 : 0) +
+                                                            (c.speed ? 4 : 0) + (c.anlg ? 1 : 0));
         for (std::int64_t i = 0; i < n; ++i) {
             const PointValues v = known_point(i);
             const int k = static_cast<int>(i % 5 - 2);
