@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "analyses/state.h"
@@ -112,12 +113,14 @@ void calculate_mean_pressure() {
 
 void smooth_pressure() {
     const std::int64_t n = split_points();
-    std::int32_t* p = graph_data.row(ch::pressure);
-    std::int32_t* p2 = graph_data.row(173);
-    std::int32_t* sm = graph_data.row(ch::pressure_smoothed);
-    std::int32_t* sm2 = graph_data.row(174);
+    // The second sensor's rows are read only; the smoothed rows are written
+    // over the whole split.
+    const std::int32_t* p = std::as_const(graph_data).row(ch::pressure);
+    const std::int32_t* p2 = std::as_const(graph_data).row(173);
+    std::int32_t* sm = graph_data.row_for_overwrite(ch::pressure_smoothed, n);
+    std::int32_t* sm2 = graph_data.row_for_overwrite(174, n);
     std::int32_t* diff = graph_data.row(176);
-    std::int32_t* diff_sm = graph_data.row(177);
+    std::int32_t* diff_sm = graph_data.row_for_overwrite(177, n);
     std::int32_t* alt = graph_data.row(ch::altitude_cm);
     std::int32_t* rate_p = graph_data.row(34);
     std::int32_t* rate_alt = graph_data.row(35);
@@ -153,7 +156,8 @@ void median_filter_channels(int width) {
     constexpr int kSources[4] = {ch::pressure, ch::mag_x, ch::mag_y, ch::mag_z};
     for (int k = 0; k < 4; ++k) {
         const std::int32_t* src = graph_data.row(kSources[k]);
-        std::int32_t* dest = graph_data.row(ch::pressure_median + k);
+        // Every point of the median rows is written.
+        std::int32_t* dest = graph_data.row_for_overwrite(ch::pressure_median + k, n);
         if (src && dest) running_median(src, n, width, dest);
     }
 }
@@ -176,7 +180,7 @@ void create_smooth_mag_speed_channel() {
     const std::int64_t n = split_points();
     std::int32_t* axes[3] = {graph_data.row(120), graph_data.row(121), graph_data.row(122)};
     std::int32_t* magnitude = graph_data.row(123);
-    std::int32_t* smoothed = graph_data.row(124);
+    std::int32_t* smoothed = graph_data.row_for_overwrite(124, n);
     if (n <= 0 || !axes[0] || !axes[1] || !axes[2] || !magnitude || !smoothed) return;
     for (std::int64_t i = 0; i < n; ++i)
         magnitude[i] = speed_magnitude(axes[0][i], axes[1][i], axes[2][i], magspdxoff, magspdyoff, magspdzoff);
@@ -185,7 +189,7 @@ void create_smooth_mag_speed_channel() {
     if (!typed || *typed < 1 || *typed > 50) set_given_text("mag_speed_smooth_tb", "10");
     centred_box_mean(magnitude, n, w, smoothed);
     for (int k = 0; k < 3; ++k) {
-        std::int32_t* dest = graph_data.row(150 + k);
+        std::int32_t* dest = graph_data.row_for_overwrite(150 + k, n);
         if (dest) centred_box_mean(axes[k], n, w, dest);
     }
     std::copy(smoothed, smoothed + n, magnitude);

@@ -133,10 +133,13 @@ std::vector<int> channels_written(const RecordPlan& pl) {
 // Row pointers of the channels the plan writes, taken once so the record loop
 // writes without looking rows up again. The other rows stay null and are not
 // counted as written by the matrix, so a split change clears only these.
+// `overwritten` > 0: the caller writes every value of [0, overwritten) of
+// each row, so a row left over from the previous split is zeroed only past it.
 struct Rows {
     std::array<std::int32_t*, kNumberOfChannels> r{};
-    Rows(ChannelMatrix& m, const RecordPlan& pl) {
-        for (int c : channels_written(pl)) r[static_cast<std::size_t>(c)] = m.row(c);
+    Rows(ChannelMatrix& m, const RecordPlan& pl, std::int64_t overwritten = 0) {
+        for (int c : channels_written(pl))
+            r[static_cast<std::size_t>(c)] = overwritten > 0 ? m.row_for_overwrite(c, overwritten) : m.row(c);
     }
 };
 
@@ -696,14 +699,19 @@ SplitLoadResult load_record_mode_split(const std::filesystem::path& file, std::i
         res.end_of_file = target_events > 0;
         return res;
     }
-    const Rows rows(graph_data, pl);
+    // Every chunk writes each of its rows over all its points, and light and
+    // battery up to the split's end.
+    const Rows rows(graph_data, pl, points);
     RecordSplitDecode decode(pl, rows.r.data(), fd, seek.byte_offset, seek.drop_records, points, target_events, bytes,
                              pl.gps_matching ? &g_index : nullptr);
     const int n = threads >= 1 ? std::min(threads, 64) : threads_for(points, 65536);
     const std::int64_t mismatch = decode.run(n, first[0], first[bl - 1]);
     // The file may have been cut since its size was read: the decode ends at
-    // the first point it could not read.
+    // the first point it could not read, and the rest of the rows reads 0.
     res.points = decode.points_read();
+    if (res.points < points)
+        for (int c : channels_written(pl))
+            if (c != 38 && c != 39) std::fill(rows.r[c] + res.points, rows.r[c] + points, 0);
     res.marker_change = mismatch < res.points;
     res.end_of_file = res.points < target_events;
     gps_coord_counter = decode.counter_end();
