@@ -5,6 +5,8 @@
 #include <cmath>
 #include <limits>
 #include <new>
+#include <utility>
+#include <vector>
 
 #include "core/per_load_arrays.h"
 #include "channels/differentials.h"
@@ -12,6 +14,7 @@
 #include "channels/state.h"
 #include "core/channel_catalogue.h"
 #include "core/display_state.h"
+#include "core/point_blocks.h"
 #include "core/state.h"
 #include "core/text_number.h"
 #include "display2d/state.h"
@@ -719,13 +722,23 @@ void recalc_3d_accel_trace() {
     static constexpr Ranged kRanged[] = {{2, 6, 100}, {3, 7, 1000}, {13, 8, 4096},
                                          {30, 173, 1000}, {31, 175, 100}, {32, 177, 1000}};
     for (const Ranged& r : kRanged) {
-        const std::int32_t* row = graph_data.row(r.channel);
+        const std::int32_t* row = std::as_const(graph_data).row(r.channel);
         if (row == nullptr) continue;
-        std::int32_t mn = row[left], mx = row[left];
-        for (std::int64_t i = left; i <= right; ++i) {
-            mn = std::min(mn, row[i]);
-            mx = std::max(mx, row[i]);
-        }
+        // Extremes per block of the window on threads, then over the blocks.
+        const int blocks = point_blocks_for(right - left + 1, kPointsPerThread);
+        std::vector<std::pair<std::int32_t, std::int32_t>> part(static_cast<std::size_t>(blocks));
+        run_chunks(blocks, [&](int c) {
+            const std::int64_t b = left + chunk_begin(right - left + 1, blocks, c);
+            const std::int64_t e = left + chunk_begin(right - left + 1, blocks, c + 1);
+            std::int32_t lo = row[b], hi = row[b];
+            for (std::int64_t i = b; i < e; ++i) {
+                lo = std::min(lo, row[i]);
+                hi = std::max(hi, row[i]);
+            }
+            part[static_cast<std::size_t>(c)] = {lo, hi};
+        });
+        std::int32_t mn = part[0].first, mx = part[0].second;
+        for (const auto& [lo, hi] : part) mn = std::min(mn, lo), mx = std::max(mx, hi);
         float scale = 0;
         if (mx != mn) scale = 1.0f / ((static_cast<float>(mx) - static_cast<float>(mn)) / r.divisor);
         else if (mx != 0) scale = 1.0f / static_cast<float>(mx);
@@ -742,21 +755,30 @@ void _3d_2d_marked_events_graph_data_transfer() {
         graph_data_d2c_count = 0;
         return;
     }
-    size_for(graph_data_d2, (right - left + 1) * 4);
-    size_for(graph_data_d2c, (right - left + 1) * 8);
-    const std::int32_t* me = graph_data.row(ch::marked_events);
-    std::int64_t k = 0;
-    for (std::int64_t i = left; i <= right; ++i, ++k) {
-        const float x = trace_x(i, Left_extreme_value, Right_extreme_value);
-        graph_data_d2[static_cast<std::size_t>(k * 4)] = x;
-        graph_data_d2[static_cast<std::size_t>(k * 4 + 2)] = x;
-        std::array<float, 3> rgb{};
-        const bool shown = me != nullptr && marked_event_colour(me[i], rgb);
-        put_rgba(graph_data_d2c, static_cast<std::size_t>(k * 2), rgb, shown ? kStripAlpha : 0.0f);
-        put_rgba(graph_data_d2c, static_cast<std::size_t>(k * 2 + 1), rgb, shown ? kStripAlpha : 0.0f);
-    }
-    graph_data_d2c_count = static_cast<int>(k);
-    _3d_2d_marked_events_graph_height_adjust();
+    const std::int64_t count = right - left + 1;
+    size_for(graph_data_d2, count * 4);
+    size_for(graph_data_d2c, count * 8);
+    const std::int32_t* me = std::as_const(graph_data).row(ch::marked_events);
+    // Each entry is (x, low), (x, high) with the strip's heights, and its two
+    // colours; entries depend on their own point only, so blocks of them are
+    // built on threads.
+    const float low = static_cast<float>(_3d_marked_events_end1), high = static_cast<float>(_3d_marked_events_end2);
+    const std::int64_t l = Left_extreme_value, r = Right_extreme_value;
+    float* xy = graph_data_d2.data();
+    for_point_blocks(0, count, kPointsPerThread, [&](std::int64_t b, std::int64_t e) {
+        for (std::int64_t k = b; k < e; ++k) {
+            const std::int64_t i = left + k;
+            const float x = trace_x(i, l, r);
+            float* p = xy + k * 4;
+            p[0] = x, p[1] = low, p[2] = x, p[3] = high;
+            std::array<float, 3> rgb{};
+            const bool shown = me != nullptr && marked_event_colour(me[i], rgb);
+            put_rgba(graph_data_d2c, static_cast<std::size_t>(k * 2), rgb, shown ? kStripAlpha : 0.0f);
+            put_rgba(graph_data_d2c, static_cast<std::size_t>(k * 2 + 1), rgb, shown ? kStripAlpha : 0.0f);
+        }
+    });
+    graph_data_d2c_count = static_cast<int>(count);
+    mark_trace_strips_written();
 }
 
 void _3d_2d_marked_events_graph_height_adjust() {
