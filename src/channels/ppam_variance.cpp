@@ -60,7 +60,8 @@ std::vector<double> activity_input_values(const ActivityInput& in, std::int64_t 
         const std::array<double, 3> off = in.code == 202 ? std::array<double, 3>{double(magxoff), double(magyoff),
                                                                                  double(magzoff)}
                                                          : std::array<double, 3>{0, 0, 0};
-        const std::int32_t* r[3] = {graph_data.row(first), graph_data.row(first + 1), graph_data.row(first + 2)};
+        const ChannelMatrix& m = graph_data;
+        const std::int32_t* r[3] = {m.row(first), m.row(first + 1), m.row(first + 2)};
         if (!r[0] || !r[1] || !r[2]) return x;
         for_point_blocks(0, n, kPointsPerThread, [&](std::int64_t from, std::int64_t to) {
             for (std::int64_t i = from; i < to; ++i) {
@@ -70,9 +71,11 @@ std::vector<double> activity_input_values(const ActivityInput& in, std::int64_t 
         });
         return x;
     }
-    const std::int32_t* r = graph_data.row(in.code);
+    const std::int32_t* r = std::as_const(graph_data).row(in.code);
     if (r)
-        for (std::int64_t i = 0; i < n; ++i) x[static_cast<std::size_t>(i)] = r[i] / in.divisor;
+        for_point_blocks(0, n, kPointsPerThread, [&](std::int64_t from, std::int64_t to) {
+            for (std::int64_t i = from; i < to; ++i) x[static_cast<std::size_t>(i)] = r[i] / in.divisor;
+        });
     return x;
 }
 
