@@ -75,59 +75,66 @@ constexpr Angle kAngles[] = {{23, 140, 8}, {24, 67, 8}, {25, 61, 9}, {26, 68, 9}
 
 void zeros(float* out, std::int64_t n) { std::fill(out, out + n, 0.0f); }
 
+// The slots read the matrix only (a row taken for reading is not counted as
+// written, so the next split change need not clear it).
+const ChannelMatrix& matrix() { return graph_data; }
+
+// out[i] = value(i) for every held point, a block of points per thread.
+template <typename Value>
+void each_point(float* out, std::int64_t n, Value value) {
+    for_point_blocks(0, n, kPointsPerThread, [&](std::int64_t b, std::int64_t e) {
+        for (std::int64_t i = b; i < e; ++i) out[i] = value(i);
+    });
+}
+
 void copy_channel(float* out, std::int64_t n, int channel, float divisor) {
-    const std::int32_t* row = graph_data.row(channel);
+    const std::int32_t* row = matrix().row(channel);
     if (row == nullptr) return zeros(out, n);
-    for (std::int64_t i = 0; i < n; ++i) out[i] = static_cast<float>(row[i]) / divisor;
+    each_point(out, n, [&](std::int64_t i) { return static_cast<float>(row[i]) / divisor; });
 }
 
 void copy_angle(float* out, std::int64_t n, int channel, int group) {
-    const std::int32_t* row = graph_data.row(channel);
+    const std::int32_t* row = matrix().row(channel);
     if (row == nullptr) return zeros(out, n);
     const bool cosine = trace_group_value(group, 25) != 0.0f;
-    for (std::int64_t i = 0; i < n; ++i) {
+    each_point(out, n, [&](std::int64_t i) {
         const float degrees = static_cast<float>(row[i]) / 500.0f;
-        out[i] = cosine ? std::cos(degrees * kPi / 180.0f) : degrees / 360.0f;
-    }
+        return cosine ? std::cos(degrees * kPi / 180.0f) : degrees / 360.0f;
+    });
 }
 
 // Magnetometry less its offsets (slots 3 to 5) and its vector sum (47).
 void magnetometry(float* out, std::int64_t n, int slot) {
-    const std::int32_t *x = graph_data.row(3), *y = graph_data.row(4), *z = graph_data.row(5);
+    const std::int32_t *x = matrix().row(3), *y = matrix().row(4), *z = matrix().row(5);
     if (x == nullptr || y == nullptr || z == nullptr) return zeros(out, n);
     const auto axis = [&](int a, std::int64_t i) {
         const std::int32_t* r = a == 0 ? x : (a == 1 ? y : z);
         const auto off = a == 0 ? magxoff : (a == 1 ? magyoff : magzoff);
         return static_cast<float>(r[i] - off) / 4096.0f;
     };
-    if (slot == 47) {
-        for (std::int64_t i = 0; i < n; ++i) out[i] = std::sqrt(sq(axis(0, i)) + sq(axis(1, i)) + sq(axis(2, i)));
-        return;
-    }
-    for (std::int64_t i = 0; i < n; ++i) out[i] = axis(slot - 3, i);
+    if (slot == 47)
+        return each_point(out, n, [&](std::int64_t i) { return std::sqrt(sq(axis(0, i)) + sq(axis(1, i)) + sq(axis(2, i))); });
+    each_point(out, n, [&](std::int64_t i) { return axis(slot - 3, i); });
 }
 
 // Vector sum of three channels / 4096, all axes.
 void vector_sum(float* out, std::int64_t n, int first_channel) {
-    const std::int32_t *x = graph_data.row(first_channel), *y = graph_data.row(first_channel + 1),
-                       *z = graph_data.row(first_channel + 2);
+    const std::int32_t *x = matrix().row(first_channel), *y = matrix().row(first_channel + 1),
+                       *z = matrix().row(first_channel + 2);
     if (x == nullptr || y == nullptr || z == nullptr) return zeros(out, n);
-    for (std::int64_t i = 0; i < n; ++i) {
-        out[i] = std::sqrt(sq(static_cast<float>(x[i]) / 4096.0f) + sq(static_cast<float>(y[i]) / 4096.0f) +
-                           sq(static_cast<float>(z[i]) / 4096.0f));
-    }
+    each_point(out, n, [&](std::int64_t i) {
+        return std::sqrt(sq(static_cast<float>(x[i]) / 4096.0f) + sq(static_cast<float>(y[i]) / 4096.0f) +
+                         sq(static_cast<float>(z[i]) / 4096.0f));
+    });
 }
 
 // Slot 46: vector sum of the smoothed acceleration, or its power: mass × 9.81
 // × velocity × |vector sum − 1 g| (folded about 1 g), summed over a moving
 // window and divided by its length.
 void smoothed_vector_sum(float* out, std::int64_t n) {
-    const std::int32_t *x = graph_data.row(14), *y = graph_data.row(15), *z = graph_data.row(16);
+    const std::int32_t *x = matrix().row(14), *y = matrix().row(15), *z = matrix().row(16);
     if (x == nullptr || y == nullptr || z == nullptr) return zeros(out, n);
-    if (!vecsum_force_power_cb_val) {
-        for (std::int64_t i = 0; i < n; ++i) out[i] = selected_vector_sum(x, y, z, i);
-        return;
-    }
+    if (!vecsum_force_power_cb_val) return each_point(out, n, [&](std::int64_t i) { return selected_vector_sum(x, y, z, i); });
     std::vector<float> power(static_cast<std::size_t>(n));
     for (std::int64_t i = 0; i < n; ++i) {
         float v = selected_vector_sum(x, y, z, i);
@@ -163,10 +170,9 @@ void compute_slot(int slot, float* out, std::int64_t n) {
     case 3: case 4: case 5: case 47: return magnetometry(out, n, slot);
     case 48: return vector_sum(out, n, 108);
     case 45: {
-        const std::int32_t *x = graph_data.row(0), *y = graph_data.row(1), *z = graph_data.row(2);
+        const std::int32_t *x = matrix().row(0), *y = matrix().row(1), *z = matrix().row(2);
         if (x == nullptr || y == nullptr || z == nullptr) return zeros(out, n);
-        for (std::int64_t i = 0; i < n; ++i) out[i] = selected_vector_sum(x, y, z, i);
-        return;
+        return each_point(out, n, [&](std::int64_t i) { return selected_vector_sum(x, y, z, i); });
     }
     case 46: return smoothed_vector_sum(out, n);
     case 50: {

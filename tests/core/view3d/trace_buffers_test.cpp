@@ -410,6 +410,21 @@ TEST(TraceBuffers, LongWindowsBuiltInBlocksMatchTheirPoints) {
         ASSERT_EQ(graph_data_d2c[static_cast<std::size_t>(k * 8 + 3)], alpha) << i;
         ASSERT_EQ(graph_data_d2c[static_cast<std::size_t>(k * 8 + 7)], alpha) << i;
     }
+    // Slots of the channels, filled in blocks too: each value from its own point.
+    split.fill(3, [](auto i) { return static_cast<std::int32_t>(i * 3 % 70001) - 35000; });
+    split.fill(4, [](auto i) { return static_cast<std::int32_t>(i % 4096); });
+    split.fill(5, [](auto) { return 4096; });
+    magxoff = magyoff = magzoff = 0;
+    transfer_graph_data_to_double();
+    const std::span<const float> sum = trace_slot_values(47), x = trace_slot_values(3), heat = trace_slot_values(12);
+    ASSERT_EQ(static_cast<std::int64_t>(sum.size()), kPoints);
+    ASSERT_EQ(static_cast<std::int64_t>(heat.size()), kPoints);
+    for (std::int64_t i = 0; i < kPoints; i += 7) {
+        const float a = static_cast<float>(graph_data.at(3, i)) / 4096.0f, b = static_cast<float>(i % 4096) / 4096.0f;
+        ASSERT_EQ(x[static_cast<std::size_t>(i)], a) << i;
+        ASSERT_EQ(sum[static_cast<std::size_t>(i)], std::sqrt(a * a + b * b + 1.0f)) << i;
+        ASSERT_EQ(heat[static_cast<std::size_t>(i)], static_cast<float>(graph_data.at(6, i)) / 100.0f) << i;
+    }
     recalc_3d_accel_trace();
     EXPECT_FLOAT_EQ(trace_group_value(2, 1), 0.02f);  // 1 / ((4500 + 500) / 100)
     EXPECT_FLOAT_EQ(trace_group_value(2, 3), -5.0f);
