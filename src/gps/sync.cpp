@@ -2,9 +2,7 @@
 #include "gps/sync.h"
 
 #include <algorithm>
-#include <vector>
 
-#include "core/point_blocks.h"
 #include "core/fixed_point.h"
 #include "core/geometry.h"
 
@@ -58,59 +56,36 @@ std::optional<PointRange> gps_sync_range(std::int64_t split_number, std::int64_t
     return std::nullopt;
 }
 
-namespace {
-
-// A run of split points with one date and second, as the walk over the fixes
-// settled it: the fix it matched (-1: none), whether it starts a new second
-// of the recording and whether it starts a new fix time.
-struct SyncRun {
-    std::int64_t begin = 0, end = 0;
-    std::int64_t fix = -1;
-    std::int32_t values = -1;  // the fix's channel values among the converted ones
-    bool new_second = false, new_fix = false;
-};
-
-// The channel values of one fix: the points of its runs share them.
-struct FixValues {
-    std::int32_t lon = 0, lat = 0, alt = 0, ground = 0, dist = 0, step = 0, speed = 0;
-};
-
-FixValues fix_values(const GpsFixes& f, std::size_t u) {
-    FixValues v;
-    v.lon = to_fixed(f.longitude[u], scale::longitude_latitude);
-    v.lat = to_fixed(f.latitude[u], scale::longitude_latitude);
-    v.alt = to_fixed(f.altitude[u], 4096.0);
-    v.ground = to_fixed(f.ground_speed[u], 4096.0);
-    // The step that ended at this fix: from the previous fix of the file.
-    const double km = u > 0 ? f.dist[u - 1] : 0.0;
-    const double seconds = u > 0 ? f.time_diff[u] : 0.0;
-    v.dist = to_channel(km * 4096000.0);
-    v.step = to_channel(seconds);
-    v.speed = seconds > 0 ? to_channel(km * 4096000.0 / seconds) : 0;
-    return v;
-}
-
-}  // namespace
-
 SplitSyncResult sync_gps_channels(ChannelMatrix& m, PointRange range, const GpsFixes& f,
                                   const GpsSyncProgress& progress) {
     SplitSyncResult out;
     const std::int64_t from = std::max<std::int64_t>(0, range.from);
     const std::int64_t to = std::min(range.to, m.points());
     if (from >= to || m.channels() <= 157) return out;
-    const ChannelMatrix& read = m;
-    const std::int32_t* sod = read.row(13);
-    const std::int32_t* day = read.row(17);
-    const std::int32_t* month = read.row(58);
-    const std::int32_t* year = read.row(59);
-    // First the walk: the split is taken one run of points with the same date
-    // and second at a time, one walk step per run. It reads the four date and
-    // time channels only.
-    std::vector<SyncRun> runs;
-    runs.reserve(static_cast<std::size_t>(std::min<std::int64_t>(to - from, 1 << 16)));
-    std::vector<FixValues> values;  // converted whenever the match moves on to another fix
+    const std::int32_t* sod = m.row(13);
+    const std::int32_t* day = m.row(17);
+    const std::int32_t* month = m.row(58);
+    const std::int32_t* year = m.row(59);
+    std::int32_t* fix_at = m.row(18);
+    std::int32_t* fix_no = m.row(19);
+    std::int32_t* dist = m.row(20);
+    std::int32_t* step = m.row(21);
+    std::int32_t* speed = m.row(22);
+    std::int32_t* lon = m.row(79);
+    std::int32_t* lat = m.row(80);
+    std::int32_t* alt = m.row(81);
+    std::int32_t* new_second = m.row(82);
+    std::int32_t* ground = m.row(157);
     FixWalk walk(f);
-    std::int64_t last_marked = -1, previous_fix_key = -1, previous_fix = -1;
+    std::int64_t last_marked = -1, previous_fix_key = -1;
+    // The channel values of the fix last matched: the points of one fix second
+    // share them, so each fix is converted once.
+    struct Matched {
+        std::int64_t index = -1, key = 0;
+        std::int32_t lon = 0, lat = 0, alt = 0, ground = 0, dist = 0, step = 0, speed = 0;
+    } fix;
+    // The split is taken one run of points with the same date and second at a
+    // time: one walk step per run and each channel written over the run at once.
     std::int64_t next_progress = from;
     for (std::int64_t i = from; i < to;) {
         if (progress && i >= next_progress) {
@@ -129,64 +104,49 @@ SplitSyncResult sync_gps_channels(ChannelMatrix& m, PointRange range, const GpsF
         }
         while (e < to && differs(e) == 0) ++e;
         if (k < last_marked) last_marked = -1;  // time went backwards: a new run of seconds
-        SyncRun run{i, e, walk.match(k), -1, false, false};
-        if (run.fix >= 0) {
-            if (run.fix != previous_fix) values.push_back(fix_values(f, static_cast<std::size_t>(run.fix)));
-            run.values = static_cast<std::int32_t>(values.size()) - 1;
-            if (k > last_marked) last_marked = k, run.new_second = true;
-            const std::int64_t fk =
-                run.fix == previous_fix ? previous_fix_key : fix_key(f, static_cast<std::size_t>(run.fix));
-            previous_fix = run.fix;
-            if (fk != previous_fix_key) {
-                previous_fix_key = fk;
-                run.new_fix = true;
-                const auto number = static_cast<std::int32_t>(run.fix + 1);
-                ++out.new_fixes;
-                if (out.first_fix == 0) out.first_fix = number;
-                out.last_fix = number;
-            }
+        const std::int64_t j = walk.match(k);
+        for (std::int32_t* row : {fix_no, dist, step, speed, new_second}) std::fill(row + i, row + e, 0);
+        if (j < 0) {
+            for (std::int32_t* row : {fix_at, lon, lat, alt, ground}) std::fill(row + i, row + e, 0);
+            i = e;
+            continue;
         }
-        runs.push_back(run);
+        if (j != fix.index) {
+            const auto u = static_cast<std::size_t>(j);
+            fix.index = j;
+            fix.key = fix_key(f, u);
+            fix.lon = to_fixed(f.longitude[u], scale::longitude_latitude);
+            fix.lat = to_fixed(f.latitude[u], scale::longitude_latitude);
+            fix.alt = to_fixed(f.altitude[u], 4096.0);
+            fix.ground = to_fixed(f.ground_speed[u], 4096.0);
+            // The step that ended at this fix: from the previous fix of the file.
+            const double km = u > 0 ? f.dist[u - 1] : 0.0;
+            const double seconds = u > 0 ? f.time_diff[u] : 0.0;
+            fix.dist = to_channel(km * 4096000.0);
+            fix.step = to_channel(seconds);
+            fix.speed = seconds > 0 ? to_channel(km * 4096000.0 / seconds) : 0;
+        }
+        std::fill(fix_at + i, fix_at + e, 4095);
+        std::fill(lon + i, lon + e, fix.lon);
+        std::fill(lat + i, lat + e, fix.lat);
+        std::fill(alt + i, alt + e, fix.alt);
+        std::fill(ground + i, ground + e, fix.ground);
+        if (k > last_marked) {
+            last_marked = k;
+            new_second[i] = 1;
+            dist[i] = fix.dist;
+            step[i] = fix.step;
+            speed[i] = fix.speed;
+        }
+        if (fix.key != previous_fix_key) {
+            previous_fix_key = fix.key;
+            fix_no[i] = static_cast<std::int32_t>(j + 1);
+            ++out.new_fixes;
+            if (out.first_fix == 0) out.first_fix = fix_no[i];
+            out.last_fix = fix_no[i];
+        }
         i = e;
     }
-    // Then the ten channels, a block of points per thread, each block from
-    // the run that holds its first point, one channel after another.
-    std::int32_t* fix_at = m.row(18);
-    std::int32_t* fix_no = m.row(19);
-    std::int32_t* dist = m.row(20);
-    std::int32_t* step = m.row(21);
-    std::int32_t* speed = m.row(22);
-    std::int32_t* new_second = m.row(82);
-    std::int32_t* lon = m.row(79);
-    std::int32_t* lat = m.row(80);
-    std::int32_t* alt = m.row(81);
-    std::int32_t* ground = m.row(157);
-    for_point_blocks(from, to, kPointsPerThread, [&](std::int64_t b, std::int64_t e) {
-        const auto first = std::upper_bound(runs.begin(), runs.end(), b,
-                                            [](std::int64_t p, const SyncRun& x) { return p < x.begin; }) - 1;
-        const auto last = std::lower_bound(first, runs.end(), e, [](const SyncRun& x, std::int64_t p) { return x.begin < p; });
-        // Each run's value of a channel over its points inside the block.
-        const auto fill = [&](std::int32_t* row, auto value_of) {
-            for (auto r = first; r != last; ++r) {
-                const std::int32_t v = r->fix < 0 ? 0 : value_of(values[static_cast<std::size_t>(r->values)]);
-                std::fill(row + std::max(r->begin, b), row + std::min(r->end, e), v);
-            }
-        };
-        fill(fix_at, [](const FixValues&) { return std::int32_t{4095}; });
-        fill(lon, [](const FixValues& v) { return v.lon; });
-        fill(lat, [](const FixValues& v) { return v.lat; });
-        fill(alt, [](const FixValues& v) { return v.alt; });
-        fill(ground, [](const FixValues& v) { return v.ground; });
-        // The marks at the first point of a run, 0 elsewhere.
-        for (std::int32_t* row : {fix_no, dist, step, speed, new_second}) std::fill(row + b, row + e, 0);
-        for (auto r = first; r != last; ++r) {
-            if (r->fix < 0 || r->begin < b) continue;  // a run begun in the block before is marked there
-            const std::int64_t i = r->begin;
-            const FixValues& v = values[static_cast<std::size_t>(r->values)];
-            if (r->new_second) new_second[i] = 1, dist[i] = v.dist, step[i] = v.step, speed[i] = v.speed;
-            if (r->new_fix) fix_no[i] = static_cast<std::int32_t>(r->fix + 1);
-        }
-    });
     return out;
 }
 
