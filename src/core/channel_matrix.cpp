@@ -31,6 +31,7 @@ bool ChannelMatrix::allocate(std::int64_t points, int channels) {
     if (!p) return false;
     written_ = std::make_unique<std::atomic<std::uint8_t>[]>(static_cast<std::size_t>(channels));
     stale_ = std::make_unique<std::atomic<std::uint8_t>[]>(static_cast<std::size_t>(channels));
+    overwritten_ = std::make_unique<std::atomic<std::uint8_t>[]>(static_cast<std::size_t>(channels));
     data_.reset(p);
     points_ = points;
     stride_ = stride;
@@ -42,6 +43,7 @@ void ChannelMatrix::release() {
     data_.reset();
     written_.reset();
     stale_.reset();
+    overwritten_.reset();
     points_ = stride_ = 0;
     channels_ = 0;
 }
@@ -65,27 +67,33 @@ void zero_row(std::int32_t* row, std::int64_t n) {
 
 void ChannelMatrix::clear() {
     if (!data_) return;
+    std::vector<std::int32_t*> rows;
     for (int c = 0; c < channels_; ++c) {
         if (!written_[c].load(std::memory_order_relaxed)) continue;
         written_[c].store(0, std::memory_order_relaxed);
-        stale_[c].store(1, std::memory_order_release);
+        // A row its writer fills whole waits for its next use; the others
+        // are zeroed now, side by side.
+        if (overwritten_[c].load(std::memory_order_relaxed)) {
+            overwritten_[c].store(0, std::memory_order_relaxed);
+            stale_[c].store(1, std::memory_order_release);
+        } else if (!stale_[c].load(std::memory_order_relaxed)) {
+            rows.push_back(data_.get() + c * stride_);
+        }
     }
+    // Every thread takes the same stretch of points of each row, so the rows
+    // are cleared side by side in whole 4 KiB blocks.
+    constexpr std::int64_t kMinPoints = 1 << 18;
+    if (!rows.empty())
+        for_point_blocks(0, stride_, kMinPoints, [&](std::int64_t b, std::int64_t e) {
+            for (std::int32_t* row : rows) zero_row(row + b, e - b);
+        });
 }
 
 void ChannelMatrix::settle_stale(int channel, std::int64_t from) const {
     static std::mutex lock;
     const std::lock_guard<std::mutex> hold(lock);
     if (!stale_[channel].load(std::memory_order_relaxed)) return;
-    std::int32_t* row = data_.get() + channel * stride_;
-    // The threads take neighbouring stretches of the row in whole 4 KiB blocks.
-    constexpr std::int64_t kMinPoints = 1 << 18;
-    constexpr std::int64_t kBlock = 4096 / sizeof(std::int32_t);
-    const std::int64_t begin = from / kBlock * kBlock;
-    const std::int64_t blocks = (points_ - begin + kBlock - 1) / kBlock;
-    for_point_blocks(0, blocks, kMinPoints / kBlock, [&](std::int64_t b, std::int64_t e) {
-        const std::int64_t a = std::max(from, begin + b * kBlock);
-        zero_row(row + a, std::min(points_, begin + e * kBlock) - a);
-    });
+    if (from < points_) zero_row(data_.get() + channel * stride_ + from, points_ - from);
     stale_[channel].store(0, std::memory_order_release);
 }
 
@@ -93,6 +101,7 @@ std::int32_t* ChannelMatrix::row_for_overwrite(int channel, std::int64_t n) {
     if (channel < 0 || channel >= channels_ || !data_) return nullptr;
     if (stale_[channel].load(std::memory_order_acquire)) settle_stale(channel, std::clamp<std::int64_t>(n, 0, points_));
     mark_written(channel);
+    overwritten_[channel].store(1, std::memory_order_relaxed);
     return data_.get() + channel * stride_;
 }
 

@@ -16,12 +16,12 @@ inline constexpr int kNumberOfChannels = 179;
 // the caches alias across the 179 rows and slow every row-wise pass).
 // Memory comes from calloc, so untouched pages cost nothing and start at 0.
 // Every row handed out for writing (row() on a mutable matrix, set(),
-// row_for_overwrite()) is remembered. clear() zeroes none of them at once: it
-// marks them stale, and a stale row is zeroed (only its pages that hold a
-// value other than 0) when it is next read or written in any way, except
-// through row_for_overwrite(), which zeroes only what its caller will not
-// write. A split change then costs what the new split reads of the old rows,
-// not all 179 rows, and pages nothing wrote stay unbacked.
+// row_for_overwrite()) is remembered, and clear() zeroes those rows only, and
+// in them only the pages that hold a value other than 0: a split change costs
+// what the previous split wrote, and pages nothing wrote stay unbacked. A row
+// that was taken with row_for_overwrite() (its writer fills it whole) is not
+// zeroed by clear() but marked stale: it is zeroed when next used in any other
+// way, and through row_for_overwrite() only past what its caller writes.
 class ChannelMatrix {
 public:
     ChannelMatrix() = default;
@@ -34,8 +34,7 @@ public:
     // leaves the matrix empty) when the memory cannot be had.
     bool allocate(std::int64_t points, int channels = kNumberOfChannels);
     void release();
-    // Every value of every row reads 0 from now on, without allocating again
-    // (the rows written since the last clear() are zeroed when next used).
+    // Every value of every row reads 0 from now on, without allocating again.
     void clear();
     // Whether the channel's row was handed out for writing since the last
     // allocate() or clear().
@@ -94,8 +93,8 @@ private:
     void settle(int channel) const {
         if (stale_[channel].load(std::memory_order_acquire)) settle_stale(channel, 0);
     }
-    // Zeroes values [from, points) of a stale row and ends its staleness
-    // (under a lock: rows are read from several threads at once).
+    // Zeroes values [from, points) of a stale row on the calling thread and
+    // ends its staleness (under a lock: rows are read from several threads).
     void settle_stale(int channel, std::int64_t from) const;
 
     struct FreeDeleter {
@@ -104,6 +103,7 @@ private:
     std::unique_ptr<std::int32_t[], FreeDeleter> data_;
     std::unique_ptr<std::atomic<std::uint8_t>[]> written_;
     std::unique_ptr<std::atomic<std::uint8_t>[]> stale_;
+    std::unique_ptr<std::atomic<std::uint8_t>[]> overwritten_;  // taken with row_for_overwrite() since clear()
     std::int64_t points_ = 0;
     std::int64_t stride_ = 0;
     int channels_ = 0;

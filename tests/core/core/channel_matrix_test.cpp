@@ -93,14 +93,19 @@ TEST(ChannelMatrix, ClearZeroesEveryRowWrittenSinceTheLastClear) {
     EXPECT_EQ(moved.at(100, 1), 0);
 }
 
-// A cleared row keeps its old values in memory until it is next used; every
-// way of reading it must see 0, also from several threads at once, and a row
-// taken for overwriting is zeroed past the caller's range only.
+// A cleared row that was taken for overwriting keeps its old values in memory
+// until it is next used; every way of reading it must see 0, also from several
+// threads at once, and taken for overwriting again it is zeroed past the
+// caller's range only.
 TEST(ChannelMatrix, ClearedRowsReadZeroHoweverTheyAreReachedNext) {
     constexpr std::int64_t kPoints = 600000;  // several blocks of the zeroing threads
     ChannelMatrix m;
     ASSERT_TRUE(m.allocate(kPoints));
-    for (int c : {1, 2, 3, 4, 5, 6}) std::fill(m.row(c), m.row(c) + kPoints, c);
+    // Rows taken for overwriting keep their values in memory past clear().
+    for (int c : {1, 2, 3, 4, 5, 6}) {
+        std::int32_t* row = m.row_for_overwrite(c, kPoints);
+        std::fill(row, row + kPoints, c);
+    }
     m.clear();
     const ChannelMatrix& read_only = m;
     EXPECT_EQ(read_only.at(1, kPoints - 1), 0);       // checked read
