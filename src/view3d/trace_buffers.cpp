@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <iterator>
 #include <limits>
 #include <new>
 #include <utility>
@@ -727,24 +728,33 @@ void recalc_3d_accel_trace() {
     struct Ranged { int group, channel; float divisor; };
     static constexpr Ranged kRanged[] = {{2, 6, 100}, {3, 7, 1000}, {13, 8, 4096},
                                          {30, 173, 1000}, {31, 175, 100}, {32, 177, 1000}};
-    for (const Ranged& r : kRanged) {
-        const std::int32_t* row = std::as_const(graph_data).row(r.channel);
-        if (row == nullptr) continue;
-        // Extremes per block of the window on threads, then over the blocks.
-        const int blocks = point_blocks_for(right - left + 1, kPointsPerThread);
-        std::vector<std::pair<std::int32_t, std::int32_t>> part(static_cast<std::size_t>(blocks));
-        run_chunks(blocks, [&](int c) {
-            const std::int64_t b = left + chunk_begin(right - left + 1, blocks, c);
-            const std::int64_t e = left + chunk_begin(right - left + 1, blocks, c + 1);
+    constexpr std::size_t kRows = std::size(kRanged);
+    std::array<const std::int32_t*, kRows> rows{};
+    for (std::size_t k = 0; k < kRows; ++k) rows[k] = std::as_const(graph_data).row(kRanged[k].channel);
+    // Extremes of every row per block of the window, the blocks on threads,
+    // then over the blocks.
+    using Extremes = std::array<std::pair<std::int32_t, std::int32_t>, kRows>;
+    const std::int64_t count = right - left + 1;
+    const int blocks = point_blocks_for(count, kPointsPerThread);
+    std::vector<Extremes> part(static_cast<std::size_t>(blocks));
+    run_chunks(blocks, [&](int c) {
+        const std::int64_t b = left + chunk_begin(count, blocks, c), e = left + chunk_begin(count, blocks, c + 1);
+        for (std::size_t k = 0; k < kRows; ++k) {
+            const std::int32_t* row = rows[k];
+            if (row == nullptr) continue;
             std::int32_t lo = row[b], hi = row[b];
             for (std::int64_t i = b; i < e; ++i) {
                 lo = std::min(lo, row[i]);
                 hi = std::max(hi, row[i]);
             }
-            part[static_cast<std::size_t>(c)] = {lo, hi};
-        });
-        std::int32_t mn = part[0].first, mx = part[0].second;
-        for (const auto& [lo, hi] : part) mn = std::min(mn, lo), mx = std::max(mx, hi);
+            part[static_cast<std::size_t>(c)][k] = {lo, hi};
+        }
+    });
+    for (std::size_t k = 0; k < kRows; ++k) {
+        const Ranged& r = kRanged[k];
+        if (rows[k] == nullptr) continue;
+        std::int32_t mn = part[0][k].first, mx = part[0][k].second;
+        for (const Extremes& p : part) mn = std::min(mn, p[k].first), mx = std::max(mx, p[k].second);
         float scale = 0;
         if (mx != mn) scale = 1.0f / ((static_cast<float>(mx) - static_cast<float>(mn)) / r.divisor);
         else if (mx != 0) scale = 1.0f / static_cast<float>(mx);
