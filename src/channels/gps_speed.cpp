@@ -1,6 +1,7 @@
 #include "channels/gps_speed.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "channels/later_steps.h"
 #include "channels/median_filter.h"
@@ -72,16 +73,16 @@ void calculate_gps_mean_vel() {
     const std::int64_t n = split_points();
     if (n <= 0) return;
     const GpsFixes& f = gps_fixes();
-    gps_speed_channel(graph_data.row(ch::gps_fix_number), n, f.longitude, f.latitude, f.accum_time,
-                      gps_vel_stepping_slider_val, graph_data.row(ch::gps_speed_between_fixes));
+    gps_speed_channel(std::as_const(graph_data).row(ch::gps_fix_number), n, f.longitude, f.latitude, f.accum_time,
+                      gps_vel_stepping_slider_val, graph_data.row_for_overwrite(ch::gps_speed_between_fixes, n));
     smooth_gps_vel();
 }
 
 void smooth_gps_vel() {
     const std::int64_t n = split_points();
     if (n <= 0) return;
-    smooth_gps_speed(graph_data.row(ch::gps_speed_between_fixes), n, gps_mean_velocity_window_slider_val,
-                     graph_data.row(ch::gps_speed_smoothed));
+    smooth_gps_speed(std::as_const(graph_data).row(ch::gps_speed_between_fixes), n,
+                     gps_mean_velocity_window_slider_val, graph_data.row_for_overwrite(ch::gps_speed_smoothed, n));
     request_later_step(LaterStep::rebuild_visualisations);
     request_later_step(LaterStep::redraw);
 }

@@ -4,6 +4,7 @@
 #include <array>
 #include <climits>
 #include <cmath>
+#include <utility>
 
 #include "channels/dynamic_acceleration.h"
 #include "channels/activity_inputs.h"
@@ -32,8 +33,9 @@ void smooth_into(int source, int destination, int width, int passes) {
     const std::int64_t n = split_points();
     if (n <= 0) return;
     ensure_smoothing_scratch();
-    channel_smooth_int(graph_data.row(source), 0, n, passes, width, graph_data.row(destination),
-                       graph_data_temp_for_smoothing.data(), n);
+    // The smoothing writes every point of the destination.
+    channel_smooth_int(std::as_const(graph_data).row(source), 0, n, passes, width,
+                       graph_data.row_for_overwrite(destination, n), graph_data_temp_for_smoothing.data(), n);
 }
 
 // A number box: its value, or 0 when it is not a number; the box shows the value used.
@@ -58,7 +60,8 @@ std::vector<double> activity_input_values(const ActivityInput& in, std::int64_t 
         const std::array<double, 3> off = in.code == 202 ? std::array<double, 3>{double(magxoff), double(magyoff),
                                                                                  double(magzoff)}
                                                          : std::array<double, 3>{0, 0, 0};
-        const std::int32_t* r[3] = {graph_data.row(first), graph_data.row(first + 1), graph_data.row(first + 2)};
+        const ChannelMatrix& m = graph_data;
+        const std::int32_t* r[3] = {m.row(first), m.row(first + 1), m.row(first + 2)};
         if (!r[0] || !r[1] || !r[2]) return x;
         for_point_blocks(0, n, kPointsPerThread, [&](std::int64_t from, std::int64_t to) {
             for (std::int64_t i = from; i < to; ++i) {
@@ -68,9 +71,11 @@ std::vector<double> activity_input_values(const ActivityInput& in, std::int64_t 
         });
         return x;
     }
-    const std::int32_t* r = graph_data.row(in.code);
+    const std::int32_t* r = std::as_const(graph_data).row(in.code);
     if (r)
-        for (std::int64_t i = 0; i < n; ++i) x[static_cast<std::size_t>(i)] = r[i] / in.divisor;
+        for_point_blocks(0, n, kPointsPerThread, [&](std::int64_t from, std::int64_t to) {
+            for (std::int64_t i = from; i < to; ++i) x[static_cast<std::size_t>(i)] = r[i] / in.divisor;
+        });
     return x;
 }
 
@@ -147,7 +152,8 @@ void calculate_pam_actual() {
                                 : ppam_differential_input(k - 64, n);
     if (given_value("ppam_invert_cb", ppam_invert_cb_val ? 1 : 0) != 0)
         for (double& v : x) v = -v;
-    ppam_channel(graph_data.row(ch::vedba_smoothed), x.data(), n, s, graph_data.row(ch::ppam));
+    ppam_channel(std::as_const(graph_data).row(ch::vedba_smoothed), x.data(), n, s,
+                 graph_data.row_for_overwrite(ch::ppam, n));
     ppam_smoothing_actual();
     request_later_step(LaterStep::redraw);
     request_later_step(LaterStep::rebuild_visualisations);
@@ -183,7 +189,7 @@ void create_user_variance_channel_actual() {
     if (n <= 0) return;
     const int k = std::clamp(given_value("variance_combo", 0), 0, static_cast<int>(kVarianceInputs.size()) - 1);
     const std::vector<double> x = activity_input_values(kVarianceInputs[static_cast<std::size_t>(k)], n);
-    variance_channel(x.data(), n, w, graph_data.row(ch::variance));
+    variance_channel(x.data(), n, w, graph_data.row_for_overwrite(ch::variance, n));
     variance_channel_smoothing();
 }
 

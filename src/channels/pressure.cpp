@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "analyses/state.h"
@@ -77,8 +78,10 @@ std::int32_t altitude_cm(double p, double p0) {
 
 void rate_over_step(const std::int32_t* row, std::int64_t n, std::int64_t step, std::int32_t* out) {
     step = std::max<std::int64_t>(step, 1);
-    for (std::int64_t i = 0; i < n - step; ++i)
-        out[i] = to_channel(static_cast<double>(row[i + step]) - static_cast<double>(row[i]));
+    for_point_blocks(0, n - step, kPointsPerThread, [&](std::int64_t b, std::int64_t e) {
+        for (std::int64_t i = b; i < e; ++i)
+            out[i] = to_channel(static_cast<double>(row[i + step]) - static_cast<double>(row[i]));
+    });
 }
 
 std::int32_t speed_magnitude(std::int32_t x, std::int32_t y, std::int32_t z, std::int32_t xoff, std::int32_t yoff,
@@ -112,12 +115,18 @@ void calculate_mean_pressure() {
 
 void smooth_pressure() {
     const std::int64_t n = split_points();
-    std::int32_t* p = graph_data.row(ch::pressure);
-    std::int32_t* p2 = graph_data.row(173);
-    std::int32_t* sm = graph_data.row(ch::pressure_smoothed);
-    std::int32_t* sm2 = graph_data.row(174);
+    // The second sensor's rows are read only; the smoothed rows are written
+    // over the whole split.
+    const std::int32_t* p = std::as_const(graph_data).row(ch::pressure);
+    const std::int32_t* p2 = std::as_const(graph_data).row(173);
+    std::int32_t* sm = graph_data.row_for_overwrite(ch::pressure_smoothed, n);
+    // Without a second sensor (its row never written, so all 0) its smoothed
+    // row is 0 too: it is left as it reads unless something wrote it.
+    const bool second_sensor = graph_data.row_written(173) || graph_data.row_written(174);
+    std::int32_t* sm2 = second_sensor ? graph_data.row_for_overwrite(174, n) : nullptr;
+    const std::int32_t* sm2_values = std::as_const(graph_data).row(174);
     std::int32_t* diff = graph_data.row(176);
-    std::int32_t* diff_sm = graph_data.row(177);
+    std::int32_t* diff_sm = graph_data.row_for_overwrite(177, n);
     std::int32_t* alt = graph_data.row(ch::altitude_cm);
     std::int32_t* rate_p = graph_data.row(34);
     std::int32_t* rate_alt = graph_data.row(35);
@@ -132,10 +141,17 @@ void smooth_pressure() {
     channel_smooth_int(p, 0, n, passes, w, sm, scratch, n);
     if (p2 && sm2) channel_smooth_int(p2, 0, n, passes, w, sm2, scratch, n);
     for_point_blocks(w / 2, n - w / 2, kPointsPerThread, [&](std::int64_t b, std::int64_t e) {
-        if (diff && sm2)
-            for (std::int64_t i = b; i < e; ++i) diff[i] = to_channel(static_cast<double>(sm[i]) - sm2[i]);
-        if (alt)
-            for (std::int64_t i = b; i < e; ++i) alt[i] = altitude_cm(sm[i], p0);
+        if (diff && sm2_values)
+            for (std::int64_t i = b; i < e; ++i) diff[i] = to_channel(static_cast<double>(sm[i]) - sm2_values[i]);
+        if (alt) {
+            // Smoothed pressure often holds one value over many points: the
+            // altitude of the previous point is reused for an equal value.
+            std::int32_t last_pressure = 0, last_altitude = altitude_cm(0, p0);
+            for (std::int64_t i = b; i < e; ++i) {
+                if (sm[i] != last_pressure) last_pressure = sm[i], last_altitude = altitude_cm(sm[i], p0);
+                alt[i] = last_altitude;
+            }
+        }
     });
     if (diff && diff_sm) {
         const auto& row = _3d_2d_amp_offs_sliders[kDifferenceTraceRow];
@@ -153,7 +169,8 @@ void median_filter_channels(int width) {
     constexpr int kSources[4] = {ch::pressure, ch::mag_x, ch::mag_y, ch::mag_z};
     for (int k = 0; k < 4; ++k) {
         const std::int32_t* src = graph_data.row(kSources[k]);
-        std::int32_t* dest = graph_data.row(ch::pressure_median + k);
+        // Every point of the median rows is written.
+        std::int32_t* dest = graph_data.row_for_overwrite(ch::pressure_median + k, n);
         if (src && dest) running_median(src, n, width, dest);
     }
 }
@@ -178,7 +195,7 @@ void create_smooth_mag_speed_channel() {
     const std::int64_t n = split_points();
     std::int32_t* axes[3] = {graph_data.row(120), graph_data.row(121), graph_data.row(122)};
     std::int32_t* magnitude = graph_data.row(123);
-    std::int32_t* smoothed = graph_data.row(124);
+    std::int32_t* smoothed = graph_data.row_for_overwrite(124, n);
     if (n <= 0 || !axes[0] || !axes[1] || !axes[2] || !magnitude || !smoothed) return;
     for (std::int64_t i = 0; i < n; ++i)
         magnitude[i] = speed_magnitude(axes[0][i], axes[1][i], axes[2][i], magspdxoff, magspdyoff, magspdzoff);
@@ -187,7 +204,7 @@ void create_smooth_mag_speed_channel() {
     if (!typed || *typed < 1 || *typed > 50) set_given_text("mag_speed_smooth_tb", "10");
     centred_box_mean(magnitude, n, w, smoothed);
     for (int k = 0; k < 3; ++k) {
-        std::int32_t* dest = graph_data.row(150 + k);
+        std::int32_t* dest = graph_data.row_for_overwrite(150 + k, n);
         if (dest) centred_box_mean(axes[k], n, w, dest);
     }
     std::copy(smoothed, smoothed + n, magnitude);

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <mutex>
 #include <vector>
 
 #include "core/point_blocks.h"
@@ -29,6 +30,8 @@ bool ChannelMatrix::allocate(std::int64_t points, int channels) {
     auto* p = static_cast<std::int32_t*>(std::calloc(count, sizeof(std::int32_t)));
     if (!p) return false;
     written_ = std::make_unique<std::atomic<std::uint8_t>[]>(static_cast<std::size_t>(channels));
+    stale_ = std::make_unique<std::atomic<std::uint8_t>[]>(static_cast<std::size_t>(channels));
+    overwritten_ = std::make_unique<std::atomic<std::uint8_t>[]>(static_cast<std::size_t>(channels));
     data_.reset(p);
     points_ = points;
     stride_ = stride;
@@ -39,6 +42,8 @@ bool ChannelMatrix::allocate(std::int64_t points, int channels) {
 void ChannelMatrix::release() {
     data_.reset();
     written_.reset();
+    stale_.reset();
+    overwritten_.reset();
     points_ = stride_ = 0;
     channels_ = 0;
 }
@@ -65,15 +70,39 @@ void ChannelMatrix::clear() {
     std::vector<std::int32_t*> rows;
     for (int c = 0; c < channels_; ++c) {
         if (!written_[c].load(std::memory_order_relaxed)) continue;
-        rows.push_back(data_.get() + c * stride_);
         written_[c].store(0, std::memory_order_relaxed);
+        // A row its writer fills whole waits for its next use; the others
+        // are zeroed now, side by side.
+        if (overwritten_[c].load(std::memory_order_relaxed)) {
+            overwritten_[c].store(0, std::memory_order_relaxed);
+            stale_[c].store(1, std::memory_order_release);
+        } else if (!stale_[c].load(std::memory_order_relaxed)) {
+            rows.push_back(data_.get() + c * stride_);
+        }
     }
-    // Every thread takes the same stretch of points of each written row, so
-    // the rows are cleared side by side in whole 4 KiB blocks.
+    // Every thread takes the same stretch of points of each row, so the rows
+    // are cleared side by side in whole 4 KiB blocks.
     constexpr std::int64_t kMinPoints = 1 << 18;
-    for_point_blocks(0, stride_, kMinPoints, [&](std::int64_t b, std::int64_t e) {
-        for (std::int32_t* row : rows) zero_row(row + b, e - b);
-    });
+    if (!rows.empty())
+        for_point_blocks(0, stride_, kMinPoints, [&](std::int64_t b, std::int64_t e) {
+            for (std::int32_t* row : rows) zero_row(row + b, e - b);
+        });
+}
+
+void ChannelMatrix::settle_stale(int channel, std::int64_t from) const {
+    static std::mutex lock;
+    const std::lock_guard<std::mutex> hold(lock);
+    if (!stale_[channel].load(std::memory_order_relaxed)) return;
+    if (from < points_) zero_row(data_.get() + channel * stride_ + from, points_ - from);
+    stale_[channel].store(0, std::memory_order_release);
+}
+
+std::int32_t* ChannelMatrix::row_for_overwrite(int channel, std::int64_t n) {
+    if (channel < 0 || channel >= channels_ || !data_) return nullptr;
+    if (stale_[channel].load(std::memory_order_acquire)) settle_stale(channel, std::clamp<std::int64_t>(n, 0, points_));
+    mark_written(channel);
+    overwritten_[channel].store(1, std::memory_order_relaxed);
+    return data_.get() + channel * stride_;
 }
 
 }  // namespace zark

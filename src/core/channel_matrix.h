@@ -15,10 +15,13 @@ inline constexpr int kNumberOfChannels = 179;
 // distance between two rows is never a multiple of 4 KiB (such strides make
 // the caches alias across the 179 rows and slow every row-wise pass).
 // Memory comes from calloc, so untouched pages cost nothing and start at 0.
-// Every row handed out for writing (row() on a mutable matrix, set()) is
-// remembered, and clear() zeroes only those rows, and in them only the pages
-// that hold a value other than 0: a split change then costs what the previous
-// split wrote, not all 179 rows, and pages nothing wrote stay unbacked.
+// Every row handed out for writing (row() on a mutable matrix, set(),
+// row_for_overwrite()) is remembered, and clear() zeroes those rows only, and
+// in them only the pages that hold a value other than 0: a split change costs
+// what the previous split wrote, and pages nothing wrote stay unbacked. A row
+// that was taken with row_for_overwrite() (its writer fills it whole) is not
+// zeroed by clear() but marked stale: it is zeroed when next used in any other
+// way, and through row_for_overwrite() only past what its caller writes.
 class ChannelMatrix {
 public:
     ChannelMatrix() = default;
@@ -31,8 +34,7 @@ public:
     // leaves the matrix empty) when the memory cannot be had.
     bool allocate(std::int64_t points, int channels = kNumberOfChannels);
     void release();
-    // Sets every value of every row to 0 without allocating again (only the
-    // rows written since the last clear() hold anything but 0).
+    // Every value of every row reads 0 from now on, without allocating again.
     void clear();
     // Whether the channel's row was handed out for writing since the last
     // allocate() or clear().
@@ -48,11 +50,13 @@ public:
     // Checked read: a channel or data point outside the matrix reads 0.
     std::int32_t at(int channel, std::int64_t point) const {
         if (channel < 0 || channel >= channels_ || point < 0 || point >= points_) return 0;
+        settle(channel);
         return data_.get()[channel * stride_ + point];
     }
     // Checked write: outside the matrix nothing is written.
     void set(int channel, std::int64_t point, std::int32_t value) {
         if (channel < 0 || channel >= channels_ || point < 0 || point >= points_) return;
+        settle(channel);
         mark_written(channel);
         data_.get()[channel * stride_ + point] = value;
     }
@@ -62,12 +66,20 @@ public:
     // row counts as written.
     std::int32_t* row(int channel) {
         if (channel < 0 || channel >= channels_ || !data_) return nullptr;
+        settle(channel);
         mark_written(channel);
         return data_.get() + channel * stride_;
     }
     const std::int32_t* row(int channel) const {
-        return (channel < 0 || channel >= channels_ || !data_) ? nullptr : data_.get() + channel * stride_;
+        if (channel < 0 || channel >= channels_ || !data_) return nullptr;
+        settle(channel);
+        return data_.get() + channel * stride_;
     }
+    // A mutable row whose caller writes every value of [0, n) before anything
+    // reads them: a row cleared since its last use is zeroed from n on only,
+    // not where the caller writes anyway. Take it on one thread before
+    // handing it to others.
+    std::int32_t* row_for_overwrite(int channel, std::int64_t n);
 
     static std::int64_t padded_stride(std::int64_t points);
 
@@ -77,12 +89,21 @@ private:
         // is enough, clear() runs between passes.
         if (!written_[channel].load(std::memory_order_relaxed)) written_[channel].store(1, std::memory_order_relaxed);
     }
+    // Zeroes a row cleared since its last use before it is used again.
+    void settle(int channel) const {
+        if (stale_[channel].load(std::memory_order_acquire)) settle_stale(channel, 0);
+    }
+    // Zeroes values [from, points) of a stale row on the calling thread and
+    // ends its staleness (under a lock: rows are read from several threads).
+    void settle_stale(int channel, std::int64_t from) const;
 
     struct FreeDeleter {
         void operator()(std::int32_t* p) const noexcept;
     };
     std::unique_ptr<std::int32_t[], FreeDeleter> data_;
     std::unique_ptr<std::atomic<std::uint8_t>[]> written_;
+    std::unique_ptr<std::atomic<std::uint8_t>[]> stale_;
+    std::unique_ptr<std::atomic<std::uint8_t>[]> overwritten_;  // taken with row_for_overwrite() since clear()
     std::int64_t points_ = 0;
     std::int64_t stride_ = 0;
     int channels_ = 0;

@@ -92,9 +92,17 @@ SplitSyncResult sync_gps_channels(ChannelMatrix& m, PointRange range, const GpsF
             progress(i - from, to - from);
             next_progress += 5000;
         }
-        const std::int64_t k = key(year[i], month[i], day[i], sod[i]);
+        const std::int32_t s = sod[i], d = day[i], mo = month[i], y = year[i];
+        const std::int64_t k = key(y, mo, d, s);
+        const auto differs = [&](std::int64_t p) { return (sod[p] ^ s) | (day[p] ^ d) | (month[p] ^ mo) | (year[p] ^ y); };
         std::int64_t e = i + 1;
-        while (e < to && sod[e] == sod[i] && day[e] == day[i] && month[e] == month[i] && year[e] == year[i]) ++e;
+        // Eight points at a time while all eight keep the run's date and second.
+        for (; e + 8 <= to; e += 8) {
+            std::int32_t any = 0;
+            for (int q = 0; q < 8; ++q) any |= differs(e + q);
+            if (any != 0) break;
+        }
+        while (e < to && differs(e) == 0) ++e;
         if (k < last_marked) last_marked = -1;  // time went backwards: a new run of seconds
         const std::int64_t j = walk.match(k);
         for (std::int32_t* row : {fix_no, dist, step, speed, new_second}) std::fill(row + i, row + e, 0);

@@ -113,12 +113,33 @@ void GpsMatchIndex::build(std::span<const double> fix_times) {
 
 namespace {
 
-// Row pointers of every channel, taken once so the record loop writes without
-// looking rows up again.
+// The channels a record of the plan writes: the fields it holds, the time,
+// the GPS match channels and light and battery (cleared, or filled from the
+// sector tails).
+std::vector<int> channels_written(const RecordPlan& pl) {
+    std::vector<int> c = {10, 11, 12, 13, 18, 19, 20, 21, 22, 82, 38, 39};
+    auto add = [&c](std::initializer_list<int> more) { c.insert(c.end(), more); };
+    if (pl.acc_at >= 0) add({0, 1, 2, 49, 50, 51});
+    if (pl.flywire_at >= 0)
+        for (int k = 90; k < 102; ++k) c.push_back(k);
+    if (pl.mag_at >= 0) add({3, 4, 5, 134, 135, 136, 137});
+    if (pl.tmp_at >= 0 || pl.keller_at >= 0) c.push_back(6);
+    if (pl.prs_at >= 0 || pl.keller_at >= 0) c.push_back(7);
+    if (pl.speed_at >= 0) add({120, 121, 122, 123});
+    if (pl.anlg_at >= 0) c.push_back(8);
+    return c;
+}
+
+// Row pointers of the channels the plan writes, taken once so the record loop
+// writes without looking rows up again. The other rows stay null and are not
+// counted as written by the matrix, so a split change clears only these.
+// `overwritten` > 0: the caller writes every value of [0, overwritten) of
+// each row, so a row left over from the previous split is zeroed only past it.
 struct Rows {
     std::array<std::int32_t*, kNumberOfChannels> r{};
-    explicit Rows(ChannelMatrix& m) {
-        for (int c = 0; c < kNumberOfChannels; ++c) r[c] = m.row(c);
+    Rows(ChannelMatrix& m, const RecordPlan& pl, std::int64_t overwritten = 0) {
+        for (int c : channels_written(pl))
+            r[static_cast<std::size_t>(c)] = overwritten > 0 ? m.row_for_overwrite(c, overwritten) : m.row(c);
     }
 };
 
@@ -213,7 +234,7 @@ inline std::int32_t trunc32(double v) { return static_cast<std::int32_t>(v); }
 void decode_record(const RecordPlan& pl, const std::uint8_t* r, ChannelMatrix& m, std::int64_t i,
                    const GpsMatchIndex* gps_index) {
     if (i < 0 || i >= m.points() || m.channels() < kNumberOfChannels) return;
-    const Rows rows(m);
+    const Rows rows(m, pl);
     decode_into(pl, r, rows.r.data(), i, gps_index);
 }
 
@@ -678,14 +699,19 @@ SplitLoadResult load_record_mode_split(const std::filesystem::path& file, std::i
         res.end_of_file = target_events > 0;
         return res;
     }
-    const Rows rows(graph_data);
+    // Every chunk writes each of its rows over all its points, and light and
+    // battery up to the split's end.
+    const Rows rows(graph_data, pl, points);
     RecordSplitDecode decode(pl, rows.r.data(), fd, seek.byte_offset, seek.drop_records, points, target_events, bytes,
                              pl.gps_matching ? &g_index : nullptr);
     const int n = threads >= 1 ? std::min(threads, 64) : threads_for(points, 65536);
     const std::int64_t mismatch = decode.run(n, first[0], first[bl - 1]);
     // The file may have been cut since its size was read: the decode ends at
-    // the first point it could not read.
+    // the first point it could not read, and the rest of the rows reads 0.
     res.points = decode.points_read();
+    if (res.points < points)
+        for (int c : channels_written(pl))
+            if (c != 38 && c != 39) std::fill(rows.r[c] + res.points, rows.r[c] + points, 0);
     res.marker_change = mismatch < res.points;
     res.end_of_file = res.points < target_events;
     gps_coord_counter = decode.counter_end();

@@ -23,9 +23,12 @@ inline std::uint16_t be16u(const std::uint8_t* p) { return static_cast<std::uint
 inline std::int32_t le16(const std::uint8_t* p) { return static_cast<std::int16_t>(p[0] | (p[1] << 8)); }
 
 // Where a sector's data points go: record k is data point base + k, written
-// only inside [0, limit).
+// only inside [0, limit). A row is taken from the matrix at its first write,
+// so the matrix counts as written only the rows the layout fills (a split
+// change then clears those alone).
 struct Sink {
-    std::array<std::int32_t*, kNumberOfChannels> rows{};
+    ChannelMatrix* matrix = nullptr;
+    mutable std::array<std::int32_t*, kNumberOfChannels> rows{};
     std::int64_t base = 0;
     std::int64_t limit = 0;
     bool inside(int k) const {
@@ -33,7 +36,10 @@ struct Sink {
         return i >= 0 && i < limit;
     }
     void put(int ch, int k, std::int32_t v) const {
-        if (inside(k)) rows[ch][base + k] = v;
+        if (!inside(k)) return;
+        std::int32_t*& row = rows[ch];
+        if (!row) row = matrix->row(ch);
+        row[base + k] = v;
     }
 };
 
@@ -708,7 +714,7 @@ int decode_sector(SectorKind kind, const std::uint8_t* sector, ChannelMatrix& m,
                   std::int64_t limit) {
     if (!sector || m.channels() < kNumberOfChannels) return find(kind).records_per_block;
     Sink s;
-    for (int c = 0; c < kNumberOfChannels; ++c) s.rows[c] = m.row(c);
+    s.matrix = &m;
     s.base = first_point;
     s.limit = std::min(limit, m.points());
     return decode_into(kind, sector, s);

@@ -107,13 +107,15 @@ void write_split_time_channels(ChannelMatrix& m, const DayCounterTable& t, std::
                                const TransferSources& src) {
     points = std::min(points, m.points());
     const std::int64_t covered = covered_points(t, first_point, points);
-    std::int32_t* day = m.row(ch::day);
-    std::int32_t* sec = m.row(ch::second);
-    std::int32_t* min = m.row(ch::minute);
-    std::int32_t* hour = m.row(ch::hour);
-    std::int32_t* month = m.row(ch::month);
-    std::int32_t* year = m.row(ch::year);
-    std::int32_t* sod = m.row(ch::accumulated_seconds);
+    // The time rows are written over every covered point, so a row left from
+    // the previous split is zeroed only past them.
+    std::int32_t* day = m.row_for_overwrite(ch::day, covered);
+    std::int32_t* sec = m.row_for_overwrite(ch::second, covered);
+    std::int32_t* min = m.row_for_overwrite(ch::minute, covered);
+    std::int32_t* hour = m.row_for_overwrite(ch::hour, covered);
+    std::int32_t* month = m.row_for_overwrite(ch::month, covered);
+    std::int32_t* year = m.row_for_overwrite(ch::year, covered);
+    std::int32_t* sod = m.row_for_overwrite(ch::accumulated_seconds, covered);
     if (!day) return;
     for_point_blocks(0, covered, kPointsPerThread, [&](std::int64_t b, std::int64_t e) {
         t.for_each_run(first_point + b, first_point + e, [&](std::int64_t ra, std::int64_t re, const DayValues& v) {
@@ -128,8 +130,8 @@ void write_split_time_channels(ChannelMatrix& m, const DayCounterTable& t, std::
         });
     });
     if (src.time_only) return;
-    std::int32_t* me = m.row(ch::marked_events);
-    std::int32_t* cascade = m.row(ch::cascade_bits);
+    std::int32_t* me = m.row_for_overwrite(ch::marked_events, points);
+    std::int32_t* cascade = m.row_for_overwrite(ch::cascade_bits, points);
     std::int32_t* bits = m.row(ch::bitwise);
     const auto in = [&](std::size_t size, std::int64_t i) {
         return first_point + i >= 0 && static_cast<std::uint64_t>(first_point + i) < size;
@@ -249,8 +251,10 @@ void spread_milliseconds_at_rate(std::int32_t* ms, const std::int32_t* seconds, 
 void calculate_decimal_seconds() {
     ChannelMatrix& m = graph_data;
     const std::int64_t points = std::min(target_events, m.points());
-    std::int32_t* ms = m.row(ch::decimal_seconds);
-    if (!ms || points <= 0) return;
+    if (points <= 0) return;
+    // Both ways below write every point of the split.
+    std::int32_t* ms = m.row_for_overwrite(ch::decimal_seconds, points);
+    if (!ms) return;
     if (zark_file != 0 && zark_file_time_present) {
         const std::int64_t b = g_time_channels_first_point;
         const auto size = static_cast<std::int64_t>(day_counter_info_decimals.size());

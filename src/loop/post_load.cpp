@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <utility>
 
 #include "core/notifications.h"
 #include "channels/differential_page.h"
@@ -178,7 +179,7 @@ std::vector<PostLoadStep> make_post_load_chain() {
         for (int i = 0; p && i < 20; ++i) p[i] = p[20];
     });
     real("clear_channel_113", [](Ctx&) {
-        if (std::int32_t* r = graph_data.row(113)) std::fill(r, r + graph_data.points(), 0);
+        if (std::int32_t* r = graph_data.row_for_overwrite(113, graph_data.points())) std::fill(r, r + graph_data.points(), 0);
     });
     real("sd_card_reset_message", [](Ctx& x) {
         if (!sd_card_resets_detected) return;
@@ -203,8 +204,8 @@ std::vector<PostLoadStep> make_post_load_chain() {
     real("logger_orientation_settings", [](Ctx&) { logger_orientation_settings_after_load(); });
     real("magnetometer_copies", [](Ctx&) {
         for (int k = 0; k < 3; ++k) {
-            const std::int32_t* from = graph_data.row(ch::mag_x + k);
-            std::int32_t* to = graph_data.row(125 + k);
+            const std::int32_t* from = std::as_const(graph_data).row(ch::mag_x + k);
+            std::int32_t* to = graph_data.row_for_overwrite(125 + k, graph_data.points());
             if (from && to) std::copy(from, from + graph_data.points(), to);
         }
         event_25_percent = initial_events_per_file / 4;

@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <iterator>
 #include <limits>
 #include <new>
+#include <utility>
+#include <vector>
 
 #include "core/per_load_arrays.h"
 #include "channels/differentials.h"
@@ -12,6 +15,7 @@
 #include "channels/state.h"
 #include "core/channel_catalogue.h"
 #include "core/display_state.h"
+#include "core/point_blocks.h"
 #include "core/state.h"
 #include "core/text_number.h"
 #include "display2d/state.h"
@@ -72,62 +76,69 @@ constexpr Angle kAngles[] = {{23, 140, 8}, {24, 67, 8}, {25, 61, 9}, {26, 68, 9}
 
 void zeros(float* out, std::int64_t n) { std::fill(out, out + n, 0.0f); }
 
+// The slots read the matrix only (a row taken for reading is not counted as
+// written, so the next split change need not clear it).
+const ChannelMatrix& matrix() { return graph_data; }
+
+// out[i] = value(i) for every held point, a block of points per thread.
+template <typename Value>
+void each_point(float* out, std::int64_t n, Value value) {
+    for_point_blocks(0, n, kPointsPerThread, [&](std::int64_t b, std::int64_t e) {
+        for (std::int64_t i = b; i < e; ++i) out[i] = value(i);
+    });
+}
+
 void copy_channel(float* out, std::int64_t n, int channel, float divisor) {
-    const std::int32_t* row = graph_data.row(channel);
+    const std::int32_t* row = matrix().row(channel);
     if (row == nullptr) return zeros(out, n);
-    for (std::int64_t i = 0; i < n; ++i) out[i] = static_cast<float>(row[i]) / divisor;
+    each_point(out, n, [&](std::int64_t i) { return static_cast<float>(row[i]) / divisor; });
 }
 
 void copy_angle(float* out, std::int64_t n, int channel, int group) {
-    const std::int32_t* row = graph_data.row(channel);
+    const std::int32_t* row = matrix().row(channel);
     if (row == nullptr) return zeros(out, n);
     const bool cosine = trace_group_value(group, 25) != 0.0f;
-    for (std::int64_t i = 0; i < n; ++i) {
+    each_point(out, n, [&](std::int64_t i) {
         const float degrees = static_cast<float>(row[i]) / 500.0f;
-        out[i] = cosine ? std::cos(degrees * kPi / 180.0f) : degrees / 360.0f;
-    }
+        return cosine ? std::cos(degrees * kPi / 180.0f) : degrees / 360.0f;
+    });
 }
 
 // Magnetometry less its offsets (slots 3 to 5), its vector sum (47) and its
 // running medians less the same offsets (36 to 38).
 void magnetometry(float* out, std::int64_t n, int slot) {
     const int first = slot >= 36 && slot <= 38 ? 53 : 3;
-    const std::int32_t *x = graph_data.row(first), *y = graph_data.row(first + 1), *z = graph_data.row(first + 2);
+    const std::int32_t *x = matrix().row(first), *y = matrix().row(first + 1), *z = matrix().row(first + 2);
     if (x == nullptr || y == nullptr || z == nullptr) return zeros(out, n);
     const auto axis = [&](int a, std::int64_t i) {
         const std::int32_t* r = a == 0 ? x : (a == 1 ? y : z);
         const auto off = a == 0 ? magxoff : (a == 1 ? magyoff : magzoff);
         return static_cast<float>(r[i] - off) / 4096.0f;
     };
-    if (slot == 47) {
-        for (std::int64_t i = 0; i < n; ++i) out[i] = std::sqrt(sq(axis(0, i)) + sq(axis(1, i)) + sq(axis(2, i)));
-        return;
-    }
+    if (slot == 47)
+        return each_point(out, n, [&](std::int64_t i) { return std::sqrt(sq(axis(0, i)) + sq(axis(1, i)) + sq(axis(2, i))); });
     const int a = first == 53 ? slot - 36 : slot - 3;
-    for (std::int64_t i = 0; i < n; ++i) out[i] = axis(a, i);
+    each_point(out, n, [&](std::int64_t i) { return axis(a, i); });
 }
 
 // Vector sum of three channels / 4096, all axes.
 void vector_sum(float* out, std::int64_t n, int first_channel) {
-    const std::int32_t *x = graph_data.row(first_channel), *y = graph_data.row(first_channel + 1),
-                       *z = graph_data.row(first_channel + 2);
+    const std::int32_t *x = matrix().row(first_channel), *y = matrix().row(first_channel + 1),
+                       *z = matrix().row(first_channel + 2);
     if (x == nullptr || y == nullptr || z == nullptr) return zeros(out, n);
-    for (std::int64_t i = 0; i < n; ++i) {
-        out[i] = std::sqrt(sq(static_cast<float>(x[i]) / 4096.0f) + sq(static_cast<float>(y[i]) / 4096.0f) +
-                           sq(static_cast<float>(z[i]) / 4096.0f));
-    }
+    each_point(out, n, [&](std::int64_t i) {
+        return std::sqrt(sq(static_cast<float>(x[i]) / 4096.0f) + sq(static_cast<float>(y[i]) / 4096.0f) +
+                         sq(static_cast<float>(z[i]) / 4096.0f));
+    });
 }
 
 // Slot 46: vector sum of the smoothed acceleration, or its power: mass × 9.81
 // × velocity × |vector sum − 1 g| (folded about 1 g), summed over a moving
 // window and divided by its length.
 void smoothed_vector_sum(float* out, std::int64_t n) {
-    const std::int32_t *x = graph_data.row(14), *y = graph_data.row(15), *z = graph_data.row(16);
+    const std::int32_t *x = matrix().row(14), *y = matrix().row(15), *z = matrix().row(16);
     if (x == nullptr || y == nullptr || z == nullptr) return zeros(out, n);
-    if (!vecsum_force_power_cb_val) {
-        for (std::int64_t i = 0; i < n; ++i) out[i] = selected_vector_sum(x, y, z, i);
-        return;
-    }
+    if (!vecsum_force_power_cb_val) return each_point(out, n, [&](std::int64_t i) { return selected_vector_sum(x, y, z, i); });
     std::vector<float> power(static_cast<std::size_t>(n));
     for (std::int64_t i = 0; i < n; ++i) {
         float v = selected_vector_sum(x, y, z, i);
@@ -164,10 +175,9 @@ void compute_slot(int slot, float* out, std::int64_t n) {
     case 36: case 37: case 38: return magnetometry(out, n, slot);
     case 48: return vector_sum(out, n, 108);
     case 45: {
-        const std::int32_t *x = graph_data.row(0), *y = graph_data.row(1), *z = graph_data.row(2);
+        const std::int32_t *x = matrix().row(0), *y = matrix().row(1), *z = matrix().row(2);
         if (x == nullptr || y == nullptr || z == nullptr) return zeros(out, n);
-        for (std::int64_t i = 0; i < n; ++i) out[i] = selected_vector_sum(x, y, z, i);
-        return;
+        return each_point(out, n, [&](std::int64_t i) { return selected_vector_sum(x, y, z, i); });
     }
     case 46: return smoothed_vector_sum(out, n);
     case 50: {
@@ -415,7 +425,7 @@ LineTrace line_trace(std::int32_t line_channel) {
     const int lc = std::clamp(line_channel, 0, 5);
     const int channel = lc < 3 ? lc : lc + 11;
     LineTrace t;
-    t.row = graph_data.row(channel);
+    t.row = matrix().row(channel);
     t.sign = trace_group_value(0, 25 + lc % 3) == 1.0f ? -1.0f : 1.0f;
     return t;
 }
@@ -731,14 +741,33 @@ void recalc_3d_accel_trace() {
     struct Ranged { int group, channel; float divisor; };
     static constexpr Ranged kRanged[] = {{2, 6, 100}, {3, 7, 1000}, {13, 8, 4096},
                                          {30, 173, 1000}, {31, 175, 100}, {32, 177, 1000}};
-    for (const Ranged& r : kRanged) {
-        const std::int32_t* row = graph_data.row(r.channel);
-        if (row == nullptr) continue;
-        std::int32_t mn = row[left], mx = row[left];
-        for (std::int64_t i = left; i <= right; ++i) {
-            mn = std::min(mn, row[i]);
-            mx = std::max(mx, row[i]);
+    constexpr std::size_t kRows = std::size(kRanged);
+    std::array<const std::int32_t*, kRows> rows{};
+    for (std::size_t k = 0; k < kRows; ++k) rows[k] = std::as_const(graph_data).row(kRanged[k].channel);
+    // Extremes of every row per block of the window, the blocks on threads,
+    // then over the blocks.
+    using Extremes = std::array<std::pair<std::int32_t, std::int32_t>, kRows>;
+    const std::int64_t count = right - left + 1;
+    const int blocks = point_blocks_for(count, kPointsPerThread);
+    std::vector<Extremes> part(static_cast<std::size_t>(blocks));
+    run_chunks(blocks, [&](int c) {
+        const std::int64_t b = left + chunk_begin(count, blocks, c), e = left + chunk_begin(count, blocks, c + 1);
+        for (std::size_t k = 0; k < kRows; ++k) {
+            const std::int32_t* row = rows[k];
+            if (row == nullptr) continue;
+            std::int32_t lo = row[b], hi = row[b];
+            for (std::int64_t i = b; i < e; ++i) {
+                lo = std::min(lo, row[i]);
+                hi = std::max(hi, row[i]);
+            }
+            part[static_cast<std::size_t>(c)][k] = {lo, hi};
         }
+    });
+    for (std::size_t k = 0; k < kRows; ++k) {
+        const Ranged& r = kRanged[k];
+        if (rows[k] == nullptr) continue;
+        std::int32_t mn = part[0][k].first, mx = part[0][k].second;
+        for (const Extremes& p : part) mn = std::min(mn, p[k].first), mx = std::max(mx, p[k].second);
         float scale = 0;
         if (mx != mn) scale = 1.0f / ((static_cast<float>(mx) - static_cast<float>(mn)) / r.divisor);
         else if (mx != 0) scale = 1.0f / static_cast<float>(mx);
@@ -755,21 +784,30 @@ void _3d_2d_marked_events_graph_data_transfer() {
         graph_data_d2c_count = 0;
         return;
     }
-    size_for(graph_data_d2, (right - left + 1) * 4);
-    size_for(graph_data_d2c, (right - left + 1) * 8);
-    const std::int32_t* me = graph_data.row(ch::marked_events);
-    std::int64_t k = 0;
-    for (std::int64_t i = left; i <= right; ++i, ++k) {
-        const float x = trace_x(i, Left_extreme_value, Right_extreme_value);
-        graph_data_d2[static_cast<std::size_t>(k * 4)] = x;
-        graph_data_d2[static_cast<std::size_t>(k * 4 + 2)] = x;
-        std::array<float, 3> rgb{};
-        const bool shown = me != nullptr && marked_event_colour(me[i], rgb);
-        put_rgba(graph_data_d2c, static_cast<std::size_t>(k * 2), rgb, shown ? kStripAlpha : 0.0f);
-        put_rgba(graph_data_d2c, static_cast<std::size_t>(k * 2 + 1), rgb, shown ? kStripAlpha : 0.0f);
-    }
-    graph_data_d2c_count = static_cast<int>(k);
-    _3d_2d_marked_events_graph_height_adjust();
+    const std::int64_t count = right - left + 1;
+    size_for(graph_data_d2, count * 4);
+    size_for(graph_data_d2c, count * 8);
+    const std::int32_t* me = std::as_const(graph_data).row(ch::marked_events);
+    // Each entry is (x, low), (x, high) with the strip's heights, and its two
+    // colours; entries depend on their own point only, so blocks of them are
+    // built on threads.
+    const float low = static_cast<float>(_3d_marked_events_end1), high = static_cast<float>(_3d_marked_events_end2);
+    const std::int64_t l = Left_extreme_value, r = Right_extreme_value;
+    float* xy = graph_data_d2.data();
+    for_point_blocks(0, count, kPointsPerThread, [&](std::int64_t b, std::int64_t e) {
+        for (std::int64_t k = b; k < e; ++k) {
+            const std::int64_t i = left + k;
+            const float x = trace_x(i, l, r);
+            float* p = xy + k * 4;
+            p[0] = x, p[1] = low, p[2] = x, p[3] = high;
+            std::array<float, 3> rgb{};
+            const bool shown = me != nullptr && marked_event_colour(me[i], rgb);
+            put_rgba(graph_data_d2c, static_cast<std::size_t>(k * 2), rgb, shown ? kStripAlpha : 0.0f);
+            put_rgba(graph_data_d2c, static_cast<std::size_t>(k * 2 + 1), rgb, shown ? kStripAlpha : 0.0f);
+        }
+    });
+    graph_data_d2c_count = static_cast<int>(count);
+    mark_trace_strips_written();
 }
 
 void _3d_2d_marked_events_graph_height_adjust() {

@@ -194,6 +194,30 @@ TEST_F(PressureSplit, ConstantPressureSmoothsExactlyAndHasAltitudeZeroAtGround) 
     EXPECT_EQ(c.text("alt_press_delta_step_tb"), "1");
 }
 
+// The second sensor's channels follow it across split changes: smoothed and
+// subtracted while it is there, 0 once a split without it is loaded.
+TEST_F(PressureSplit, SecondSensorRowsFollowTheSplitThatHasIt) {
+    fill(ch::pressure, 101'300'000);
+    for (std::int64_t i = 0; i < 400; ++i) graph_data.set(173, i, 100'000'000 + static_cast<std::int32_t>(i % 9) * 1000);
+    c.set_text("pressure_smoothing_tb", "3");
+    c.set_text("alt_press_delta_step_tb", "4");
+    pressure_smoothing_set_Click();
+    EXPECT_EQ(graph_data.at(174, 200), 100'000'000 + 2000);  // the mean of 3 values around 200 (1, 2, 3 x 1000)
+    EXPECT_EQ(graph_data.at(176, 200), 1'300'000 - 2000);
+    EXPECT_EQ(graph_data.at(ch::altitude_cm, 200), graph_data.at(ch::altitude_cm, 300));
+    EXPECT_EQ(graph_data.at(34, 100), 0);  // the first sensor's pressure is constant
+    // A split without the second sensor.
+    graph_data.clear();
+    fill(ch::pressure, 101'300'000);
+    pressure_smoothing_set_Click();
+    for (std::int64_t i : {0, 1, 200, 398, 399}) {
+        EXPECT_EQ(graph_data.at(173, i), 0) << i;
+        EXPECT_EQ(graph_data.at(174, i), 0) << i;
+    }
+    EXPECT_EQ(graph_data.at(176, 200), 101'300'000);
+    EXPECT_EQ(graph_data.at(177, 200), 101'300'000);
+}
+
 TEST_F(PressureSplit, SubtractSetTwiceEqualsOnce) {
     fill(ch::pressure, 101'300'000);
     c.set_text("pressure_subtract_tb", "13");

@@ -3,6 +3,9 @@
 #include "core/channel_matrix.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <thread>
+#include <vector>
 
 namespace zark {
 namespace {
@@ -88,6 +91,57 @@ TEST(ChannelMatrix, ClearZeroesEveryRowWrittenSinceTheLastClear) {
     EXPECT_TRUE(moved.row_written(100));
     moved.clear();
     EXPECT_EQ(moved.at(100, 1), 0);
+}
+
+// A cleared row that was taken for overwriting keeps its old values in memory
+// until it is next used; every way of reading it must see 0, also from several
+// threads at once, and taken for overwriting again it is zeroed past the
+// caller's range only.
+TEST(ChannelMatrix, ClearedRowsReadZeroHoweverTheyAreReachedNext) {
+    constexpr std::int64_t kPoints = 600000;  // several blocks of the zeroing threads
+    ChannelMatrix m;
+    ASSERT_TRUE(m.allocate(kPoints));
+    // Rows taken for overwriting keep their values in memory past clear().
+    for (int c : {1, 2, 3, 4, 5, 6}) {
+        std::int32_t* row = m.row_for_overwrite(c, kPoints);
+        std::fill(row, row + kPoints, c);
+    }
+    m.clear();
+    const ChannelMatrix& read_only = m;
+    EXPECT_EQ(read_only.at(1, kPoints - 1), 0);       // checked read
+    EXPECT_EQ(read_only.row(2)[kPoints / 2], 0);      // const row
+    EXPECT_FALSE(m.row_written(2));                   // reading a cleared row writes nothing
+    m.set(3, 0, 9);                                   // checked write: the rest reads 0
+    EXPECT_EQ(m.at(3, 0), 9);
+    EXPECT_EQ(m.at(3, 1), 0);
+    EXPECT_EQ(m.at(3, kPoints - 1), 0);
+    EXPECT_EQ(m.row(4)[kPoints - 1], 0);              // mutable row
+    // Overwritten up to 1000: the values past it read 0, the ones before are the caller's.
+    std::int32_t* five = m.row_for_overwrite(5, 1000);
+    ASSERT_NE(five, nullptr);
+    std::fill(five, five + 1000, -1);
+    EXPECT_TRUE(m.row_written(5));
+    EXPECT_EQ(m.at(5, 999), -1);
+    for (std::int64_t p : {std::int64_t{1000}, std::int64_t{1024}, std::int64_t{4096}, kPoints - 1})
+        EXPECT_EQ(m.at(5, p), 0) << p;
+    // Eight threads reach the same cleared row at once.
+    std::vector<std::int64_t> sums(8, -1);
+    {
+        std::vector<std::jthread> readers;
+        for (int t = 0; t < 8; ++t)
+            readers.emplace_back([&, t] {
+                const std::int32_t* r = read_only.row(6);
+                std::int64_t sum = 0;
+                for (std::int64_t i = 0; i < kPoints; ++i) sum += r[i];
+                sums[static_cast<std::size_t>(t)] = sum;
+            });
+    }
+    for (std::int64_t sum : sums) EXPECT_EQ(sum, 0);
+    // A row overwritten after a clear is cleared again by the next one.
+    m.clear();
+    EXPECT_EQ(m.at(5, 0), 0);
+    EXPECT_EQ(m.row_for_overwrite(-1, 10), nullptr);
+    EXPECT_EQ(m.row_for_overwrite(179, 10), nullptr);
 }
 
 TEST(ChannelMatrix, RefusesEmptySizes) {

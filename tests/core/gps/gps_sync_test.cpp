@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "core/channel_matrix.h"
+#include "core/fixed_point.h"
 #include "gps/readers.h"
 #include "gps/sync.h"
 
@@ -70,6 +71,92 @@ TEST(GpsSplitSync, FourHertzWithFixesAtSeconds100And102) {
     EXPECT_EQ(m.at(20, first_of(102)), static_cast<std::int32_t>(km * 4096000.0));
     EXPECT_EQ(m.at(21, first_of(102)), 2);
     EXPECT_EQ(m.at(22, first_of(102)), static_cast<std::int32_t>(km * 4096000.0 / 2));
+}
+
+// The split sync written point by point, as its rules read: a run of points
+// with one date and second takes one step of the walk over the fixes.
+void sync_point_by_point(ChannelMatrix& m, std::int64_t from, std::int64_t to, const GpsFixes& f) {
+    const auto key_at = [&](std::int64_t i) {
+        return ((std::int64_t{m.at(59, i)} * 13 + m.at(58, i)) * 32 + m.at(17, i)) * 86400 + m.at(13, i);
+    };
+    const auto fix_key = [&](std::size_t u) {
+        return ((std::int64_t{f.year[u]} * 13 + f.month[u]) * 32 + f.day[u]) * 86400 +
+               static_cast<std::int64_t>(f.accum_time[u]);
+    };
+    const std::size_t fixes = static_cast<std::size_t>(f.first_file_count());
+    std::size_t walk = 0;
+    std::int64_t last_marked = -1, previous_key = -1, j = -1;
+    for (std::int64_t i = from; i < to; ++i) {
+        const std::int64_t k = key_at(i);
+        const bool first = i == from || k != key_at(i - 1);
+        if (first) {
+            if (k < last_marked) last_marked = -1;
+            while (walk < fixes && fix_key(walk) < k) ++walk;
+            j = walk < fixes && fix_key(walk) == k ? static_cast<std::int64_t>(walk) : -1;
+        }
+        for (int c : kGpsSyncChannels) m.set(c, i, 0);
+        if (j < 0) continue;
+        const auto u = static_cast<std::size_t>(j);
+        m.set(18, i, 4095);
+        m.set(79, i, to_fixed(f.longitude[u], scale::longitude_latitude));
+        m.set(80, i, to_fixed(f.latitude[u], scale::longitude_latitude));
+        m.set(81, i, to_fixed(f.altitude[u], 4096.0));
+        m.set(157, i, to_fixed(f.ground_speed[u], 4096.0));
+        if (!first) continue;
+        if (k > last_marked) {
+            last_marked = k;
+            const double km = u > 0 ? f.dist[u - 1] : 0.0, seconds = u > 0 ? f.time_diff[u] : 0.0;
+            m.set(82, i, 1);
+            m.set(20, i, to_channel(km * 4096000.0));
+            m.set(21, i, to_channel(seconds));
+            m.set(22, i, seconds > 0 ? to_channel(km * 4096000.0 / seconds) : 0);
+        }
+        if (fix_key(u) != previous_key) previous_key = fix_key(u), m.set(19, i, static_cast<std::int32_t>(j + 1));
+    }
+}
+
+// A split long enough for the sync to cut it into blocks, with runs of every
+// length (also across block edges), a fix given twice, unmatched seconds, a
+// clock that steps back and a new day: every channel as the point-by-point sync gives it.
+TEST(GpsSplitSync, LongSplitEqualsThePointByPointSync) {
+    constexpr std::int64_t kPoints = 300001;
+    ChannelMatrix synced, reference;
+    ASSERT_TRUE(synced.allocate(kPoints));
+    ASSERT_TRUE(reference.allocate(kPoints));
+    std::int64_t second = 86400 - 3000;  // the day changes inside the split
+    std::int64_t left_in_run = 1;
+    for (std::int64_t i = 0; i < kPoints; ++i) {
+        if (--left_in_run == 0) {
+            ++second;
+            left_in_run = 1 + (second * 7919) % 53;  // runs of 1 to 53 points
+            if (i == kPoints / 2) second -= 40;      // the clock steps back
+        }
+        for (ChannelMatrix* m : {&synced, &reference}) {
+            m->set(13, i, static_cast<std::int32_t>(second % 86400));
+            m->set(17, i, static_cast<std::int32_t>(12 + second / 86400));
+            m->set(58, i, 8);
+            m->set(59, i, 2016);
+            for (int c : kGpsSyncChannels) m->set(c, i, 7);
+        }
+    }
+    std::ostringstream csv;
+    for (std::int64_t t = 86400 - 3000; t < second + 10; t += 1 + t % 3) {
+        const std::int64_t s = t % 86400;
+        csv << (t < 86400 ? "12" : "13") << "/08/2016," << s / 3600 << ':' << s / 60 % 60 << ':' << s % 60 << ','
+            << 51.5 + t * 1e-5 << ",-3.25," << t % 11 << '\n';
+        if (t % 17 == 0)  // the same fix time twice
+            csv << (t < 86400 ? "12" : "13") << "/08/2016," << s / 3600 << ':' << s / 60 % 60 << ':' << s % 60
+                << ",51.5,-3.5,1\n";
+    }
+    std::istringstream in(csv.str());
+    const GpsFixes f = read_gps_csv(in).fixes;
+    ASSERT_GT(f.size(), 1000u);
+    const SplitSyncResult r = sync_gps_channels(synced, {5, kPoints - 3}, f);
+    sync_point_by_point(reference, 5, kPoints - 3, f);
+    EXPECT_GT(r.new_fixes, 500);
+    for (int c : kGpsSyncChannels)
+        for (std::int64_t i = 0; i < kPoints; ++i)
+            ASSERT_EQ(synced.at(c, i), reference.at(c, i)) << "channel " << c << " point " << i;
 }
 
 TEST(GpsSplitSync, RangeFollowsTheTimeValidPoint) {

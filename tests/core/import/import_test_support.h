@@ -1,6 +1,11 @@
 // Shared set-up of the import tests: every test starts from the same globals.
 #pragma once
 
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "core/channel_matrix.h"
 #include "core/state.h"
 #include "gps/state.h"
 #include "import/block_files.h"
@@ -38,6 +43,28 @@ inline void reset_import_globals() {
     zark_header = ZarkHeader{};
     zark_file_codes.clear();
     cyph_fail = cyph_tested = 0;
+}
+
+// A split change clears only the rows the matrix counts as written: a decoder
+// must mark every row it fills, and should mark no more than its layout's
+// rows. Checks that every row holding a value over the first n points is
+// marked, and that at most `most_rows` rows are.
+inline void expect_decoded_rows_marked(const ChannelMatrix& m, std::int64_t n, int most_rows) {
+    int marked = 0;
+    std::string unmarked;
+    for (int c = 0; c < m.channels(); ++c) {
+        if (m.row_written(c)) {
+            ++marked;
+            continue;
+        }
+        for (std::int64_t i = 0; i < n; ++i)
+            if (m.at(c, i) != 0) {
+                unmarked += " " + std::to_string(c);
+                break;
+            }
+    }
+    EXPECT_EQ(unmarked, "") << "rows holding values but not counted as written";
+    EXPECT_LE(marked, most_rows) << "rows counted as written";
 }
 
 }  // namespace zark::test

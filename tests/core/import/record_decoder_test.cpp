@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <random>
 #include <string>
 #include <vector>
@@ -79,6 +80,9 @@ TEST_F(RecordDecoding, RoundTripOverSensorCombinations) {
         const std::int64_t n = 3 * (512 / f.byte_length()) + 7;  // ends inside a sector
         file.records(f, n, known_point);
         ASSERT_EQ(load(file), n);
+        // The time, GPS, light and battery rows and at most 4 + 7 + 2 + 4 + 1 sensor rows.
+        test::expect_decoded_rows_marked(graph_data, n, 12 + 6 + (c.mag ? 7 : 0) + (c.tmp ? 1 : 0) + (c.prs ? 1 : 0) +
+                                                            (c.speed ? 4 : 0) + (c.anlg ? 1 : 0));
         for (std::int64_t i = 0; i < n; ++i) {
             const PointValues v = known_point(i);
             const int k = static_cast<int>(i % 5 - 2);
@@ -112,6 +116,33 @@ TEST_F(RecordDecoding, RoundTripOverSensorCombinations) {
             ASSERT_EQ(at(18, i), 0);
             ASSERT_EQ(at(38, i), 0);  // no tail values without the issue flag
         }
+    }
+}
+
+// A split decoded into the rows of a previous, longer one (cleared between,
+// as a split change does): the points the file no longer holds read 0 in
+// every row, and the decoded ones hold the new values.
+TEST_F(RecordDecoding, AShorterSplitLeavesNothingOfThePreviousOne) {
+    RecordFormat f;
+    f.mag = f.tmp = f.prs = f.anlg = true;
+    LoggerFile file;
+    file.command_for(f);
+    const std::int64_t per_sector = 512 / f.byte_length();
+    const std::int64_t n = 6 * per_sector;
+    file.records(f, n, known_point);
+    ASSERT_EQ(load(file), n);
+    ASSERT_NE(at(3, n - 1), 0);
+    graph_data.clear();
+    // The file cut after two sectors: the same split now ends early.
+    std::filesystem::resize_file(dir / "r.txt", 1024 + 2 * 512);
+    const auto r = load_record_mode_split(dir / "r.txt", 1, n, &ui);
+    ASSERT_EQ(r.points, 2 * per_sector);
+    EXPECT_TRUE(r.end_of_file);
+    for (int c = 0; c < kNumberOfChannels; ++c)
+        for (std::int64_t i = r.points; i < n; ++i) ASSERT_EQ(at(c, i), 0) << "channel " << c << " point " << i;
+    for (std::int64_t i = 0; i < r.points; ++i) {
+        ASSERT_EQ(at(6, i), 10 * known_point(i).temp) << i;
+        ASSERT_EQ(at(8, i), known_point(i).anlg) << i;
     }
 }
 

@@ -224,6 +224,8 @@ TEST_F(SectorLayouts, RoundTripWithHoldCoverage) {
         ASSERT_TRUE(graph_data.allocate(t));
         const SplitLoadResult r = load_split(dir / "r.txt", 1, t, &ui);
         ASSERT_EQ(r.points, t);
+        // No layout fills more than about a fifth of the matrix.
+        test::expect_decoded_rows_marked(graph_data, t, 40);
         for (std::int64_t p = 0; p < t; ++p) {
             SCOPED_TRACE("point " + std::to_string(p));
             const std::int64_t d = p / l.records;

@@ -386,6 +386,54 @@ TEST(TraceBuffers, MarkedEventsStripColoursEachMarkedPoint) {
     EXPECT_FLOAT_EQ(graph_data_d2[0], -2.0f);
 }
 
+// Windows long enough to be built in blocks on threads: every entry of the
+// Marked Event strip belongs to its own point, and the ranges find extremes
+// that lie in different blocks.
+TEST(TraceBuffers, LongWindowsBuiltInBlocksMatchTheirPoints) {
+    constexpr std::int64_t kPoints = 250000;
+    TraceSplit split(kPoints);
+    split.fill(87, [](auto i) { return i % 997 == 0 ? 1 + static_cast<std::int32_t>(i / 997 % 7) : 0; });
+    split.fill(6, [](auto i) { return i == 9 ? -500 : (i == 240001 ? 4500 : static_cast<std::int32_t>(i % 1000)); });
+    Left_extreme_value = 7;
+    Right_extreme_value = kPoints - 2;
+    _3d_2d_marked_events_graph_data_transfer();
+    const std::int64_t count = kPoints - 8;
+    ASSERT_EQ(graph_data_d2c_count, count);
+    for (std::int64_t k = 0; k < count; ++k) {
+        const std::int64_t i = k + 7;
+        const float x = trace_x(i, Left_extreme_value, Right_extreme_value);
+        ASSERT_EQ(graph_data_d2[static_cast<std::size_t>(k * 4)], x) << i;
+        ASSERT_EQ(graph_data_d2[static_cast<std::size_t>(k * 4 + 2)], x) << i;
+        ASSERT_FLOAT_EQ(graph_data_d2[static_cast<std::size_t>(k * 4 + 1)], 0.2f) << i;  // band ends
+        ASSERT_FLOAT_EQ(graph_data_d2[static_cast<std::size_t>(k * 4 + 3)], 0.0f) << i;
+        const float alpha = i % 997 == 0 ? 0.6f : 0.0f;
+        ASSERT_EQ(graph_data_d2c[static_cast<std::size_t>(k * 8 + 3)], alpha) << i;
+        ASSERT_EQ(graph_data_d2c[static_cast<std::size_t>(k * 8 + 7)], alpha) << i;
+    }
+    // Slots of the channels, filled in blocks too: each value from its own point.
+    split.fill(3, [](auto i) { return static_cast<std::int32_t>(i * 3 % 70001) - 35000; });
+    split.fill(4, [](auto i) { return static_cast<std::int32_t>(i % 4096); });
+    split.fill(5, [](auto) { return 4096; });
+    magxoff = magyoff = magzoff = 0;
+    transfer_graph_data_to_double();
+    const std::span<const float> sum = trace_slot_values(47), x = trace_slot_values(3), heat = trace_slot_values(12);
+    ASSERT_EQ(static_cast<std::int64_t>(sum.size()), kPoints);
+    ASSERT_EQ(static_cast<std::int64_t>(heat.size()), kPoints);
+    for (std::int64_t i = 0; i < kPoints; i += 7) {
+        const float a = static_cast<float>(graph_data.at(3, i)) / 4096.0f, b = static_cast<float>(i % 4096) / 4096.0f;
+        ASSERT_EQ(x[static_cast<std::size_t>(i)], a) << i;
+        ASSERT_EQ(sum[static_cast<std::size_t>(i)], std::sqrt(a * a + b * b + 1.0f)) << i;
+        ASSERT_EQ(heat[static_cast<std::size_t>(i)], static_cast<float>(graph_data.at(6, i)) / 100.0f) << i;
+    }
+    recalc_3d_accel_trace();
+    EXPECT_FLOAT_EQ(trace_group_value(2, 1), 0.02f);  // 1 / ((4500 + 500) / 100)
+    EXPECT_FLOAT_EQ(trace_group_value(2, 3), -5.0f);
+    Left_extreme_value = 10;  // the minimum leaves the window
+    recalc_3d_accel_trace();
+    EXPECT_FLOAT_EQ(trace_group_value(2, 1), 1.0f / 45.0f);
+    EXPECT_FLOAT_EQ(trace_group_value(2, 3), 0.0f);
+}
+
 TEST(TraceBuffers, GpsStripShowsFixesAndNewSeconds) {
     TraceSplit split(3);
     std::vector<std::int32_t> scheme(5000, 0);
