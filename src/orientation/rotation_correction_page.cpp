@@ -82,20 +82,37 @@ void recall_orientation(ControlStore& c) {
     }
 }
 
-void apply_selected_to_marked_events(ControlStore& c, UiPort& ui) {
+// What both "Apply selected ..." buttons need: the typed Marked Event value,
+// the chosen definition (1-based) and the loaded split; a message and nothing
+// when the value is unreadable or no definition is chosen.
+struct ApplyRequest {
+    int value = 0;
+    int definition = 0;
+    CorrectionTarget target;
+};
+
+std::optional<ApplyRequest> apply_request(ControlStore& c, UiPort& ui) {
     const std::optional<int> v = marked_event_value(c);
     if (!v) {
         ui.show_message(std::string(kBadValue));
-        return;
+        return std::nullopt;
     }
     const int n = selected_definition(c);
     if (n == 0) {
         ui.show_message(std::string(kNoneSelected));
-        return;
+        return std::nullopt;
     }
-    const CorrectionTarget t = loaded_split_correction_target();
-    if (t.split == nullptr) return;
-    const CorrectionOutcome out = apply_orientation_correction_to_value(t, *v, n - 1, rotation_definition(n));
+    ApplyRequest r{*v, n, loaded_split_correction_target()};
+    if (r.target.split == nullptr) return std::nullopt;
+    return r;
+}
+
+void apply_selected_to_marked_events(ControlStore& c, UiPort& ui) {
+    const std::optional<ApplyRequest> r = apply_request(c, ui);
+    if (!r) return;
+    const int n = r->definition;
+    const CorrectionTarget& t = r->target;
+    const CorrectionOutcome out = apply_orientation_correction_to_value(t, r->value, n - 1, rotation_definition(n));
     if (!out.applied) {
         ui.show_message(out.message);
         return;
@@ -105,19 +122,11 @@ void apply_selected_to_marked_events(ControlStore& c, UiPort& ui) {
 }
 
 void apply_rotation_to_whole_dataset(ControlStore& c, UiPort& ui) {
-    const std::optional<int> v = marked_event_value(c);
-    if (!v) {
-        ui.show_message(std::string(kBadValue));
-        return;
-    }
-    const int n = selected_definition(c);
-    if (n == 0) {
-        ui.show_message(std::string(kNoneSelected));
-        return;
-    }
-    const CorrectionTarget t = loaded_split_correction_target();
-    if (t.split == nullptr) return;
-    mark_whole_recording(t, *v, n - 1);
+    const std::optional<ApplyRequest> r = apply_request(c, ui);
+    if (!r) return;
+    const int n = r->definition;
+    const CorrectionTarget& t = r->target;
+    mark_whole_recording(t, r->value, n - 1);
     global_rotation_applied = true;
     // Points of this split may carry another rotation already: the split is
     // read again and turned once, by the new marks.

@@ -181,15 +181,16 @@ bool AcceptanceRun::set_points_per_split(int points) {
     return type_into("eventsperfile", QString::number(points), "set_points_per_split");
 }
 
-bool AcceptanceRun::select_recording() {
-    const std::string step = "select_recording";
-    const QString path = QString::fromStdString(file_.string());
+bool AcceptanceRun::choose_in_file_dialog(const std::filesystem::path& file, const char* name_filter,
+                                          const std::string& step) {
+    const QString path = QString::fromStdString(file.string());
+    const QString filter = QString::fromUtf8(name_filter);
     // Shared with the answer, which may outlive this step when no dialog comes.
     auto typed = std::make_shared<bool>(false);
-    answer_next_dialog([typed, path](QWidget* w) {
+    answer_next_dialog([typed, path, filter](QWidget* w) {
         auto* dialog = qobject_cast<QFileDialog*>(w);
         if (!dialog) return false;
-        dialog->selectNameFilter("txt files (*.txt)");
+        dialog->selectNameFilter(filter);
         auto* name_box = dialog->findChild<QLineEdit*>("fileNameEdit");
         if (!name_box) return false;
         name_box->setFocus();
@@ -204,6 +205,12 @@ bool AcceptanceRun::select_recording() {
         ADD_FAILURE() << step << ": the file dialog was not answered";
         return false;
     }
+    return true;
+}
+
+bool AcceptanceRun::select_recording() {
+    const std::string step = "select_recording";
+    if (!choose_in_file_dialog(file_, "txt files (*.txt)", step)) return false;
     EXPECT_TRUE(window_->form->windowTitle().contains("pitched.txt"))
         << step << ": the title names " << window_->form->windowTitle().toStdString();
     EXPECT_EQ(text_of(control("textBox4", step)), std::to_string(recording_.points)) << step << ": points found";
@@ -502,7 +509,6 @@ bool AcceptanceRun::add_marked_event_in_view(int value) {
 bool AcceptanceRun::add_xyz_dot_plot() {
     const std::string step = "add_xyz_dot_plot";
     if (!view_ready(step)) return false;
-    GlViewWindow* w = window_->form->view_panel()->view_window();
     const ViewBox box = ViewBox::of(opengl_3d_width_val, opengl_3d_height_val);
     // The traces hidden by the view's "2D traces" button, so the plot shows on its own.
     if (!click_view_control("which_3d_bkgd3_ready", Qt::LeftButton, step)) return false;

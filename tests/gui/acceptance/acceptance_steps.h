@@ -141,6 +141,10 @@ private:
     // Ticks or unticks a check box by clicking it when it is not as wanted.
     bool set_ticked(const char* name, bool ticked, const std::string& step);
     QWidget* control(const char* name, const std::string& step);
+    // Presses "Select data file" and answers its file dialog as a user does:
+    // picks `name_filter`, types the whole path into the name box and presses
+    // Return. True once the dialog has been answered and closed.
+    bool choose_in_file_dialog(const std::filesystem::path& file, const char* name_filter, const std::string& step);
 
     // ---- the view's window ----
     bool view_ready(const std::string& step);

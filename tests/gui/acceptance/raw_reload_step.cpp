@@ -75,26 +75,7 @@ bool AcceptanceRun::save_raw_and_load_again() {
         ADD_FAILURE() << step << ": \"Load new file\" did not close the recording";
         return false;
     }
-    const QString path = QString::fromStdString(saved.string());
-    auto typed = std::make_shared<bool>(false);
-    answer_next_dialog([typed, path](QWidget* w) {
-        auto* dialog = qobject_cast<QFileDialog*>(w);
-        if (!dialog) return false;
-        dialog->selectNameFilter("raw files (*.raw)");
-        auto* name_box = dialog->findChild<QLineEdit*>("fileNameEdit");
-        if (!name_box) return false;
-        name_box->setFocus();
-        QTest::keyClick(name_box, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClicks(name_box, path);
-        *typed = true;
-        QTest::keyClick(name_box, Qt::Key_Return);
-        return true;
-    });
-    if (!click("select_file_to_convert_button", step)) return false;
-    if (!wait_until([&] { return *typed && !QApplication::activeModalWidget(); }, "the file dialog answered")) {
-        ADD_FAILURE() << step << ": the file dialog was not answered";
-        return false;
-    }
+    if (!choose_in_file_dialog(saved, "raw files (*.raw)", step)) return false;
     auto* points_box = qobject_cast<QLineEdit*>(control("textBox4", step));
     EXPECT_EQ(points_box ? points_box->text().toStdString() : std::string(), std::to_string(rows)) << step << ": points found in the .raw file";
     if (!click("convertnow", step)) return false;
