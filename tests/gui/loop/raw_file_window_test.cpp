@@ -6,7 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QColor>
 #include <QComboBox>
+#include <QImage>
+#include <QScreen>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -98,6 +101,7 @@ TEST_F(RawFileWindow, SavedAsRawAndLoadedAgainThroughTheFileDialog) {
         for (auto& v : first[c]) v -= offsets[static_cast<std::size_t>(c - 3)];
     ASSERT_NE(first[0], std::vector<std::int32_t>(3000, 0)) << "the recording's acceleration is read";
     ASSERT_NE(first[17][0], first[17][2999]) << "the recording crosses midnight";
+    EXPECT_FALSE(form_->controls().widget("disp_raw_ident")->isVisible()) << "a logger file has no source names";
 
     form_->controls().as<QLineEdit>("textBox3")->setText(QString::fromStdString(dir_.path().string()));
     auto* raw_box = form_->controls().as<QCheckBox>("output_raw_cb");
@@ -130,6 +134,22 @@ TEST_F(RawFileWindow, SavedAsRawAndLoadedAgainThroughTheFileDialog) {
     const auto again = stored_channels();
     for (const auto& [c, values] : first) EXPECT_EQ(again.at(c), values) << "channel " << c;
     EXPECT_EQ(graph_data.at(13, 5), graph_data.at(12, 5) * 3600 + graph_data.at(11, 5) * 60 + graph_data.at(10, 5));
+    // The file names its source: "Raw identifier" is shown ticked on the load page.
+    auto* ident = form_->controls().as<QCheckBox>("disp_raw_ident");
+    ASSERT_NE(ident, nullptr);
+    show_control("disp_raw_ident");
+    EXPECT_TRUE(ident->isChecked());
+    EXPECT_EQ(ident->text().toStdString(), "Raw identifier");
+    // The server shows the page again after the load: wait until the box is on the screen's pixels.
+    const QPoint centre = ident->mapToGlobal(ident->rect().center());
+    EXPECT_TRUE(test::wait_until(
+        [&] {
+            form_->repaint();
+            const QImage shot = form_->screen()->grabWindow(0).toImage();
+            return shot.valid(centre) && shot.pixelColor(centre) != QColor(Qt::black);
+        },
+        "the load page drawn on the screen"));
+    test::save_screen(*form_, "raw_loaded_load_page.png");
 
     // Two bookmarks exported from the bookmarks page's action list as a
     // bookmark collection, which loads again as those two bookmarks.
