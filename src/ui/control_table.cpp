@@ -929,6 +929,7 @@ constexpr ControlRow kRows[] = {
     // The bookmark .raw export's progress text; the source-name read-out of a merged .raw recording.
     {"bookmarks_processing_tb", K::text_box, "tabPage26", "", "", "", 0, 0, 0, {}, "", T::none, 1.0, false, "Bookmark export"},
     {"disp_raw_ident", K::check_box, "load_datafile_tab", "Raw identifier", "", "", 0, 0, 0, {}, "", T::none, 1.0, true},
+    {"load_goose_ECG_data", K::check_box, "tab_file_select", "Goose ECG data", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
 };
 
 }  // namespace
