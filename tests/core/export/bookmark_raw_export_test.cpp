@@ -201,6 +201,26 @@ TEST_F(BookmarkRawExport, SeveralSplitsAreExportedSplitBySplit) {
     EXPECT_EQ(starts_and_categories,
               (std::vector<std::pair<std::int32_t, int>>{{10, 0}, {95, 1}, {160, 0}, {330, 2}, {350, 0}}));
     EXPECT_EQ(points, 3 + 26 + 11 + 4 + 2);
+
+    // The category export keeps its category over the whole run and drops it at the end.
+    store.set_value("bookmark_category_combo", 1);
+    EXPECT_EQ(export_all_bookmarks_as_raw(ui, store, loaded, true).status, BookmarkExportStatus::run_started);
+    EXPECT_EQ(bookmark_export_in_range_and_category, 1);
+    for (int step = 0; step < 20; ++step) {
+        const BatchStepResult r = bookmark_run_step(ui, store, [&](UiPort& u, ControlStore& c) {
+            const int split = static_cast<int>(selecting_data_split_value);
+            return export_bookmarks_of_loaded_split(u, c, SplitWindow::for_split(split, 100, 100, 400));
+        });
+        if (r != BatchStepResult::next_split) break;
+    }
+    // Only the bookmark of category 1 is written, to a fifth file.
+    const auto done = per_load_arena().get<bool>(markers_arrays::bookmark_export_all_raw_done);
+    ASSERT_GE(done.size(), 5u);
+    EXPECT_EQ((std::vector<bool>(done.begin(), done.begin() + 5)), (std::vector<bool>{false, true, false, false, false}));
+    EXPECT_TRUE(std::filesystem::exists(folder.path() / "Filename_multi_raw_from_bookmarks_4.raw"));
+    EXPECT_FALSE(std::filesystem::exists(folder.path() / "Filename_multi_raw_from_bookmarks_5.raw"));
+    EXPECT_EQ(bookmark_export_in_range_and_category, 0);
+    EXPECT_FALSE(bookmark_run_active());
 }
 
 // "In-between data": from the first bookmark's start to the last one's start
