@@ -125,7 +125,7 @@ struct ChannelControls {
     std::string analogue_smoothing_tb = "10";
     GivenText median_filter_window{"median_filter_window", "7"};  // running-median window (points, odd)
     GivenText ground_pressure{"ground_pressure", "1000"};         // p0 of the altitude, sensor unit
-    bool load_goose_ECG_data = false;
+    GivenCheck load_goose_ECG_data{"load_goose_ECG_data", false};  // "Goose ECG data": an accelerometer CSV set
 };
 inline ChannelControls channel_controls;
 

@@ -11,6 +11,7 @@
 #include "core/per_load_arrays.h"
 #include "core/state.h"
 #include "core/text_number.h"
+#include "export/export_all.h"
 #include "export/export_prompts.h"
 #include "export/save.h"
 #include "export/state.h"
@@ -122,20 +123,31 @@ BookmarkExportOutcome export_all_bookmarks_all_splits_function(UiPort& ui, Contr
     return outcome;
 }
 
-// Loading every other split in turn and exporting its bookmarks after each
-// load belongs to the batch run of the loop, which is not built yet.
-void export_bookmarks_of_other_splits_pending() {}
-
 BookmarkExportOutcome export_all_bookmarks_as_raw(UiPort& ui, ControlStore& c, const SplitWindow& loaded,
                                                   bool category_only) {
     std::span<bool> done = exported_flags();
     std::fill(done.begin(), done.end(), false);
     terminate_export_all_bookmarks_function = 0;
-    BookmarkExportOutcome outcome = export_all_bookmarks_all_splits_function(ui, c, loaded, category_only);
-    if (!raw && number_of_files > 1 && !terminate_export_all_bookmarks_function) export_bookmarks_of_other_splits_pending();
+    BookmarkExportOutcome outcome;
+    if (!raw && number_of_files > 1) {
+        // The loop loads the split of each bookmark due in turn and exports
+        // what it holds (export_bookmarks_of_loaded_split); the run ends with "All done!".
+        bookmark_export_in_range_and_category = category_only ? 1 : 0;
+        start_bookmark_run();
+        outcome.status = BookmarkExportStatus::run_started;
+        return outcome;
+    }
+    outcome = export_all_bookmarks_all_splits_function(ui, c, loaded, category_only);
     if (outcome.status == BookmarkExportStatus::written || outcome.status == BookmarkExportStatus::none_to_export)
         ui.show_message(kAllDoneMessage);
     return outcome;
+}
+
+bool export_bookmarks_of_loaded_split(UiPort& ui, ControlStore& c, const SplitWindow& loaded) {
+    const BookmarkExportOutcome outcome =
+        export_all_bookmarks_all_splits_function(ui, c, loaded, bookmark_export_in_range_and_category != 0);
+    // A file that could not be written ends the run: the later splits would fail alike.
+    return outcome.status == BookmarkExportStatus::failed || terminate_export_all_bookmarks_function != 0;
 }
 
 // The cumulative heading percentage of the export range is computed with the

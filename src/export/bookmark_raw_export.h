@@ -18,7 +18,13 @@ namespace zark {
 class ControlStore;
 class UiPort;
 
-enum class BookmarkExportStatus { written, none_to_export, declined, failed };
+enum class BookmarkExportStatus {
+    written,
+    none_to_export,
+    declined,
+    failed,
+    run_started,  // several splits: the batch run exports them split by split
+};
 struct BookmarkExportOutcome {
     BookmarkExportStatus status = BookmarkExportStatus::none_to_export;
     std::filesystem::path path;
@@ -39,12 +45,18 @@ BookmarkExportOutcome export_all_bookmarks_all_splits_function(UiPort& ui, Contr
                                                                bool category_only);
 
 // "Export bookmarked data in range (*.raw format)" and its category variant:
-// clears the exported flags, runs the export over the loaded split and says
-// "All done!". A recording of several splits exports the bookmarks its loaded
-// split holds; loading every other split in turn for the rest is the batch
-// run's (export_bookmarks_of_other_splits_pending until it is built).
+// clears the exported flags. A recording held whole (a .raw file, or one
+// split) is exported at once and "All done!" shown; for one of several splits
+// the batch run is started, which loads the split of each bookmark due in turn
+// and runs export_bookmarks_of_loaded_split after each load, one file per
+// split holding bookmarks, and ends with "All done!".
 BookmarkExportOutcome export_all_bookmarks_as_raw(UiPort& ui, ControlStore& c, const SplitWindow& loaded,
                                                   bool category_only);
+
+// The batch run's export of the loaded split (in range, and in the selected
+// category for the category export); true when the run is to end: the last
+// bookmark of the range is written, or the file could not be written.
+bool export_bookmarks_of_loaded_split(UiPort& ui, ControlStore& c, const SplitWindow& loaded);
 
 // "Export \"in-between data\" in range": the points of the loaded split from
 // the first bookmark's start to the last bookmark's start of the list range

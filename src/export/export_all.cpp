@@ -61,22 +61,23 @@ void set_white_lines(ControlStore& c, std::int64_t left, std::int64_t right) {
     }
 }
 
-// Bookmarks of the list range (1-based positions; the start 1 when not a
-// number), held to the table, as table indices first .. last.
-std::pair<std::int64_t, std::int64_t> bookmark_run_range() {
+// Bookmarks of the list range (1-based positions in "Range from" and "to";
+// the start 1 when not a number), held to the table, as table indices first .. last.
+std::pair<std::int64_t, std::int64_t> bookmark_run_range(const ControlStore& c) {
     const auto b = static_cast<std::int64_t>(bookmark_table.size());
-    const std::int64_t first = std::clamp<std::int64_t>(
-        parse_integer(bookmark_controls.bookmark_export_start).value_or(1), 1, std::max<std::int64_t>(b, 1));
-    const std::int64_t last = std::clamp<std::int64_t>(
-        parse_integer(bookmark_controls.bookmark_export_stop).value_or(b), first, std::max<std::int64_t>(b, 1));
+    const auto box = [&](std::string_view name, std::int64_t fallback) {
+        return c.has(name) ? parse_integer(c.text(name)).value_or(fallback) : fallback;
+    };
+    const std::int64_t first = std::clamp<std::int64_t>(box("bookmark_export_start", 1), 1, std::max<std::int64_t>(b, 1));
+    const std::int64_t last = std::clamp<std::int64_t>(box("bookmark_export_stop", b), first, std::max<std::int64_t>(b, 1));
     return {first - 1, last - 1};
 }
 
 // The split of the first bookmark of the range whose split lies after `split`
 // (0 when none). Bookmarks are in order of start, so one whose split is not
 // after the loaded one lies wholly in it and was exported with it.
-int next_bookmark_split(int split) {
-    const auto [first, last] = bookmark_run_range();
+int next_bookmark_split(const ControlStore& c, int split) {
+    const auto [first, last] = bookmark_run_range(c);
     const std::int64_t e = std::max<std::int64_t>(initial_events_per_file, 2);
     for (std::int64_t k = first; k <= last && k < static_cast<std::int64_t>(bookmark_table.size()); ++k) {
         const Bookmark& b = bookmark_table[static_cast<std::size_t>(k)];
@@ -99,6 +100,7 @@ void end_run(UiPort& ui, ControlStore& c) {
     if (export_all_bookmarks_all_splits) {
         export_all_bookmarks_all_splits = 0;
         terminate_export_all_bookmarks_function = 1;
+        bookmark_export_in_range_and_category = 0;
     }
     ui.hide_progress();
     ui.show_message(kExportAllDoneMessage);
@@ -214,6 +216,14 @@ BatchStepResult load_and_save_step(UiPort& ui, ControlStore& c) {
     return go_to(ui, c, next, splits, "Exporting split ");
 }
 
+void start_bookmark_run() {
+    export_all_bookmarks_all_splits = 1;
+    terminate_export_all_bookmarks_function = 0;
+    load_and_save_all_data = true;
+    load_and_save_all_data_done = false;
+    export_all_data_first_pass = 0;
+}
+
 bool bookmark_run_active() { return export_all_bookmarks_all_splits != 0 && load_and_save_all_data; }
 
 BatchStepResult bookmark_run_step(UiPort& ui, ControlStore& c, const BookmarkSplitExport& export_split) {
@@ -223,7 +233,7 @@ BatchStepResult bookmark_run_step(UiPort& ui, ControlStore& c, const BookmarkSpl
         export_all_data_first_pass = 1;
         selecting_data_split_value_store = static_cast<int>(std::max<std::int64_t>(selecting_data_split_value, 1));
         terminate_export_all_bookmarks_function = 0;
-        return go_to(ui, c, next_bookmark_split(0), last_split, "Exporting the bookmarks of split ");
+        return go_to(ui, c, next_bookmark_split(c, 0), last_split, "Exporting the bookmarks of split ");
     }
     const int n = static_cast<int>(selecting_data_split_value);
     const bool finished = export_split ? export_split(ui, c) : true;
@@ -231,7 +241,7 @@ BatchStepResult bookmark_run_step(UiPort& ui, ControlStore& c, const BookmarkSpl
         end_run(ui, c);
         return BatchStepResult::done;
     }
-    return go_to(ui, c, next_bookmark_split(n), last_split, "Exporting the bookmarks of split ");
+    return go_to(ui, c, next_bookmark_split(c, n), last_split, "Exporting the bookmarks of split ");
 }
 
 }  // namespace zark

@@ -67,6 +67,9 @@ BatchStepResult bookmark_run_step(UiPort& ui, ControlStore& c, const BookmarkSpl
 
 // True while a split-list run is going on.
 bool split_list_run_active();
+// Starts the bookmark run: the loop's next pass asks for the split of the
+// first bookmark of the list range.
+void start_bookmark_run();
 // True while a bookmark run is going on.
 bool bookmark_run_active();
 

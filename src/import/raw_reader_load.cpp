@@ -12,6 +12,7 @@
 #include "import/state.h"
 #include "markers/bookmark_lookup.h"
 #include "markers/state.h"
+#include "orientation/mag_offsets.h"
 #include "platform/ui_port.h"
 
 namespace zark {
@@ -54,8 +55,9 @@ void take_bookmarks(ControlStore& c, const RawHeader& h) {
     bookmark_combo_val = bookmark_table.empty() ? -1 : 0;
 }
 
-// The channels every .raw load derives, and the state both loads share.
-void finish_split(const RawHeader& h, std::int64_t first, std::int64_t points) {
+// The channels every .raw load derives, and the state both loads share. A
+// file that names its sources shows "Raw identifier" ticked.
+void finish_split(ControlStore& c, const RawHeader& h, std::int64_t first, std::int64_t points) {
     derive_raw_channels(graph_data, points, h.fly_wire);
     raw_ident_array.clear();
     if (h.type == raw_v || h.type == raw_w) {
@@ -67,6 +69,12 @@ void finish_split(const RawHeader& h, std::int64_t first, std::int64_t points) {
     if (h.type == raw_w) merged_raw_file_filename_strings = h.sources;
     merged_raw_file_sizes = h.source_sizes;
     fly_wire_loaded = h.fly_wire ? 1 : 0;
+    const bool named = std::any_of(merged_raw_file_filename_strings.begin(), merged_raw_file_filename_strings.end(),
+                                   [](const std::string& name) { return !name.empty(); });
+    if (c.has("disp_raw_ident")) {
+        c.set_visible("disp_raw_ident", named);
+        if (named) c.set_checked("disp_raw_ident", true);
+    }
 }
 
 }  // namespace
@@ -110,13 +118,17 @@ bool load_raw_data_into_array(UiPort& ui, ControlStore& c) {
         ui.show_message(message, "Incompatible file", MessageIcon::warning);
         return false;
     }
-    finish_split(h, 0, n);
+    finish_split(c, h, 0, n);
     day_counter_info = raw_day_table(graph_data, n);
     if (marked_events_global.size() != n) marked_events_global.assign(n);
     max_number_of_events = n;
     undersampled_raw = 0;
     if (h.type == raw_u && !ui.ask_yes_no(kRawSmoothedMagQuestion, kRawSmoothedMagCaption, MessageIcon::question))
         undersampled_raw = 1;
+    // No smoothed magnetometer is made for it: the normalised magnetometer is
+    // taken from the raw magnetometer instead.
+    if (undersampled_raw && c.has("combo_data_set_norm_raw_or_smooth"))
+        c.set_value("combo_data_set_norm_raw_or_smooth", static_cast<int>(NormSource::raw));
     if (h.type == raw_m || h.type == raw_f) take_bookmarks(c, h);
     if (c.has("offset_set")) c.set_enabled("offset_set", true);
     return true;
@@ -137,7 +149,7 @@ bool load_raw_data_into_array_partial_initial(UiPort& ui, ControlStore& c, std::
         ui.show_message(message, "Incompatible file", MessageIcon::warning);
         return false;
     }
-    finish_split(h, first, count);
+    finish_split(c, h, first, count);
     day_counter_info = std::move(days);
     max_number_of_events = h.points;
     target_events = count;

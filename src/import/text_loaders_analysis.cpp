@@ -6,6 +6,7 @@
 #include <new>
 
 #include "core/channel_catalogue.h"
+#include "core/control_store.h"
 #include "core/split_geometry.h"
 #include "core/state.h"
 #include "analyses/state.h"
@@ -111,6 +112,8 @@ AnalysisOutcome analyse_kept(UiPort& ui) {
     max_number_of_events = n;
     for (const std::string& note : r.notes) ui.show_message(note, "", MessageIcon::information);
     if (csv) analysis_controls.freq_det_val = "100";
+    // An accelerometer CSV set is taken as goose ECG data; any other kind is not.
+    set_given_value("load_goose_ECG_data", csv ? 1 : 0);
     analysis_controls.textBox4 = std::to_string(n);
     recalc_file_count();
     analysis_controls.convertnow_enabled = true;

@@ -30,6 +30,5 @@ void capture_view_pixels_pending() {}
 void statistics_and_expression_runs_pending() {}
 void fft_scrape_memory_pending() {}
 void slide_step_pending() {}
-bool export_bookmarks_of_loaded_split_pending(UiPort&, ControlStore&) { return true; }
 
 }  // namespace zark

@@ -6,9 +6,6 @@
 
 namespace zark {
 
-class ControlStore;
-class UiPort;
-
 // ---- Steps of a pass ----
 void close_cascade_first_message_pending();          // the behavioural cascade's first message
 void compute_dubai_plot_pending(int visual_val);     // sky-sphere (Dubai plot) instance, once
@@ -46,8 +43,5 @@ void capture_view_pixels_pending();                  // one render tick, pixels 
 void statistics_and_expression_runs_pending();       // the batch run's statistics, by-day and expression runs
 void fft_scrape_memory_pending();                    // scrape views and their arrays
 void slide_step_pending();                           // one slide step of the extremes
-// The bookmark run's export of the loaded split's bookmarks as .raw: nothing is
-// written until that writer lands, and the run ends at its first split (true).
-bool export_bookmarks_of_loaded_split_pending(UiPort& ui, ControlStore& c);
 
 }  // namespace zark

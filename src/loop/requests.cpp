@@ -132,7 +132,11 @@ void opening_animation(UpdateContext& u) {
 // of theirs is dropped here and cannot keep the loop updating.
 void load_and_save(UpdateContext& u) {
     if (bookmark_run_active()) {
-        bookmark_run_step(u.ui, u.c, export_bookmarks_of_loaded_split_pending);
+        const SplitWindow loaded =
+            SplitWindow::for_split(u.loaded_split, initial_events_per_file, target_events, total_events);
+        bookmark_run_step(u.ui, u.c, [&loaded](UiPort& ui, ControlStore& c) {
+            return export_bookmarks_of_loaded_split(ui, c, loaded);
+        });
         return;
     }
     if (split_list_run_active()) {
@@ -188,7 +192,8 @@ void export_bookmarks(UpdateContext& u) {
     const SplitWindow loaded =
         SplitWindow::for_split(u.loaded_split, initial_events_per_file, target_events, total_events);
     export_all_bookmarks_as_raw(u.ui, u.c, loaded, bookmark_export_in_range_and_category != 0);
-    bookmark_export_in_range_and_category = 0;
+    // A run over several splits keeps the category choice until it ends.
+    if (!bookmark_run_active()) bookmark_export_in_range_and_category = 0;
     export_all_bookmarks_as_raw_val = 0;
     saving_bookmarks_notification = 0;
 }

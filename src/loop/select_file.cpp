@@ -169,6 +169,8 @@ void reset_file_type_state(ControlStore& controls) {
         zark_file = cat_file = raw = 0;
     heading_or_magnetometry_present = true;
     controls.set_visible("scale_column_acc_tb", false);
+    controls.set_visible("disp_raw_ident", false);
+    controls.set_checked("load_goose_ECG_data", false);
     controls.set_text("select_file_to_convert_button", "Select data file");
     controls.set_enabled("select_file_to_convert_button", true);
     controls.set_enabled("set_working_directory_button", false);

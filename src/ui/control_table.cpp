@@ -926,6 +926,10 @@ constexpr ControlRow kRows[] = {
     {"load_centroids_button", K::button, "tab_mag_calibration", "Load centroids", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
     {"transfer_acc_to_mag_button", K::button, "tab_mag_calibration", "Copy Acc channels data --> Mag channels", "Use this when mag data loaded in on the .col file to transfer it across to the mag channels", "", 0, 0, 0, {}, "", T::none, 1.0, false},
     {"clean_mag_y_button", K::button, "tab_mag_calibration", "MagY clean - specific to 1 datafile", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
+    // The bookmark .raw export's progress text; the source-name read-out of a merged .raw recording.
+    {"bookmarks_processing_tb", K::text_box, "tabPage26", "", "", "", 0, 0, 0, {}, "", T::none, 1.0, false, "Bookmark export"},
+    {"disp_raw_ident", K::check_box, "load_datafile_tab", "Raw identifier", "", "", 0, 0, 0, {}, "", T::none, 1.0, true},
+    {"load_goose_ECG_data", K::check_box, "tab_file_select", "Goose ECG data", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
 };
 
 }  // namespace

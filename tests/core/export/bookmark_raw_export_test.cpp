@@ -13,6 +13,7 @@
 #include "core/state.h"
 #include "core/display_state.h"
 #include "export/bookmark_raw_export.h"
+#include "export/export_all.h"
 #include "export/state.h"
 #include "import/raw_reader.h"
 #include "import/state.h"
@@ -46,6 +47,8 @@ protected:
         for (int c = 0; c < 60; ++c)
             for (int i = 0; i < 100; ++i) graph_data.set(c, i, 1000 * c + i);
         fly_wire_loaded = 0;
+        raw = false;
+        number_of_files = 1;  // held whole unless a test says otherwise
         store.set_text("textBox3", folder.path().string());
         store.set_text("split_filename", "Filename");
         store.set_text("split_counter", "0");
@@ -135,6 +138,89 @@ TEST_F(BookmarkRawExport, WritesTheCollectionFlagsItAndAsksBeforeReplacing) {
     EXPECT_EQ(ui.of_kind("question")[0].text, "Overwrite existing raw bookmark file? " + out.path.string());
     EXPECT_EQ(std::filesystem::file_size(out.path), size_before);
     EXPECT_EQ(store.text("split_counter"), "0");
+}
+
+// A recording of several splits: the export starts the batch run, which loads
+// the split holding each bookmark due and writes that split's bookmarks, one
+// collection per split, and says "All done!" once at the end. The recording's
+// point p holds 1000 x channel + p in every channel, so each bookmark read
+// back shows where it came from.
+TEST_F(BookmarkRawExport, SeveralSplitsAreExportedSplitBySplit) {
+    number_of_files = 4;
+    number_of_splits_in_file = 7;
+    initial_events_per_file = 100;
+    total_events = 400;
+    store.set_text("bookmark_export_stop", "");  // not a number: to the last
+    // Splits holding them wholly (100 points from (s - 1) x 50): 1; 2; 3 or 4; 7 (two).
+    bookmark_table = {bookmark(10, 12, 0), bookmark(95, 120, 1), bookmark(160, 170, 0), bookmark(330, 333, 2),
+                      bookmark(350, 351, 0)};
+    const BookmarkExportOutcome started = export_all_bookmarks_as_raw(ui, store, loaded, false);
+    EXPECT_EQ(started.status, BookmarkExportStatus::run_started);
+    EXPECT_TRUE(bookmark_run_active());
+    EXPECT_TRUE(ui.of_kind("message").empty());
+
+    std::vector<int> visited;
+    for (int step = 0; step < 20; ++step) {
+        const BatchStepResult r = bookmark_run_step(ui, store, [&](UiPort& u, ControlStore& c) {
+            // The loop has loaded the split asked for.
+            const int split = static_cast<int>(selecting_data_split_value);
+            visited.push_back(split);
+            const SplitWindow window = SplitWindow::for_split(split, 100, 100, 400);
+            for (int ch = 0; ch < 60; ++ch)
+                for (int i = 0; i < 100; ++i) graph_data.set(ch, i, 1000 * ch + window.first_point + i);
+            return export_bookmarks_of_loaded_split(u, c, window);
+        });
+        if (r != BatchStepResult::next_split) break;
+        load_new_data = false;
+    }
+    EXPECT_FALSE(bookmark_run_active());
+    EXPECT_EQ(visited, (std::vector<int>{1, 2, 3, 7}));
+    ASSERT_EQ(ui.of_kind("message").size(), 1u);
+    EXPECT_EQ(ui.of_kind("message")[0].text, "All done!");
+    EXPECT_EQ(store.text("split_counter"), "4");
+
+    // Every bookmark once, with its points and category, over the four files.
+    std::vector<std::pair<std::int32_t, int>> starts_and_categories;
+    std::int64_t points = 0;
+    for (int k = 0; k < 4; ++k) {
+        const auto path = folder.path() / ("Filename_multi_raw_from_bookmarks_" + std::to_string(k) + ".raw");
+        RawHeader h;
+        std::string message;
+        ASSERT_TRUE(read_raw_header(path, h, message)) << path << ": " << message;
+        ChannelMatrix back;
+        ASSERT_TRUE(back.allocate(std::max<std::int64_t>(h.points, 1)));
+        ASSERT_TRUE(read_raw_points(path, h, 0, h.points, back, nullptr, message)) << message;
+        std::int64_t offset = 0;
+        for (const auto& b : h.bookmarks) {
+            starts_and_categories.emplace_back(back.at(0, offset), b.category);
+            EXPECT_EQ(back.at(7, offset + b.length - 1) - 7000, back.at(0, offset) + b.length - 1);
+            offset += b.length;
+        }
+        points += h.points;
+    }
+    EXPECT_EQ(starts_and_categories,
+              (std::vector<std::pair<std::int32_t, int>>{{10, 0}, {95, 1}, {160, 0}, {330, 2}, {350, 0}}));
+    EXPECT_EQ(points, 3 + 26 + 11 + 4 + 2);
+
+    // The category export keeps its category over the whole run and drops it at the end.
+    store.set_value("bookmark_category_combo", 1);
+    EXPECT_EQ(export_all_bookmarks_as_raw(ui, store, loaded, true).status, BookmarkExportStatus::run_started);
+    EXPECT_EQ(bookmark_export_in_range_and_category, 1);
+    for (int step = 0; step < 20; ++step) {
+        const BatchStepResult r = bookmark_run_step(ui, store, [&](UiPort& u, ControlStore& c) {
+            const int split = static_cast<int>(selecting_data_split_value);
+            return export_bookmarks_of_loaded_split(u, c, SplitWindow::for_split(split, 100, 100, 400));
+        });
+        if (r != BatchStepResult::next_split) break;
+    }
+    // Only the bookmark of category 1 is written, to a fifth file.
+    const auto done = per_load_arena().get<bool>(markers_arrays::bookmark_export_all_raw_done);
+    ASSERT_GE(done.size(), 5u);
+    EXPECT_EQ((std::vector<bool>(done.begin(), done.begin() + 5)), (std::vector<bool>{false, true, false, false, false}));
+    EXPECT_TRUE(std::filesystem::exists(folder.path() / "Filename_multi_raw_from_bookmarks_4.raw"));
+    EXPECT_FALSE(std::filesystem::exists(folder.path() / "Filename_multi_raw_from_bookmarks_5.raw"));
+    EXPECT_EQ(bookmark_export_in_range_and_category, 0);
+    EXPECT_FALSE(bookmark_run_active());
 }
 
 // "In-between data": from the first bookmark's start to the last one's start

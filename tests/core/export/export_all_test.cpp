@@ -76,8 +76,8 @@ protected:
             b.start = start, b.stop = stop;
             bookmark_table.push_back(b);
         }
-        bookmark_controls.bookmark_export_start = "x";  // not a number: from the first
-        bookmark_controls.bookmark_export_stop = "5";
+        controls.set_text("bookmark_export_start", "x");  // not a number: from the first
+        controls.set_text("bookmark_export_stop", "5");
         selecting_data_split_value = 4;
     }
     void TearDown() override {
@@ -119,14 +119,14 @@ TEST_F(BookmarkRun, VisitsTheSplitOfEachBookmarkDue) {
 }
 
 TEST_F(BookmarkRun, KeepsToTheListRangeAndStopsWhenTheExportIsDone) {
-    bookmark_controls.bookmark_export_start = "4";
-    bookmark_controls.bookmark_export_stop = "40";  // held to the table
+    controls.set_text("bookmark_export_start", "4");
+    controls.set_text("bookmark_export_stop", "40");  // held to the table
     EXPECT_EQ(run(), (std::vector<int>{3, 7}));
-    bookmark_controls.bookmark_export_start = "2";
-    bookmark_controls.bookmark_export_stop = "3";
+    controls.set_text("bookmark_export_start", "2");
+    controls.set_text("bookmark_export_stop", "3");
     EXPECT_EQ(run(), (std::vector<int>{1, 2}));
-    bookmark_controls.bookmark_export_start = "1";
-    bookmark_controls.bookmark_export_stop = "5";
+    controls.set_text("bookmark_export_start", "1");
+    controls.set_text("bookmark_export_stop", "5");
     EXPECT_EQ(run(2), (std::vector<int>{1, 2}));
     EXPECT_EQ(ui.of_kind("message").size(), 3u);
 }

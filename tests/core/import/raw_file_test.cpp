@@ -18,6 +18,7 @@
 #include "export/state.h"
 #include "import/raw_reader.h"
 #include "import/state.h"
+#include "orientation/mag_offsets.h"
 #include "markers/bookmarks.h"
 #include "markers/state.h"
 #include "support/scripted_ui.h"
@@ -266,6 +267,7 @@ TEST_F(RawFileTest, MergedFileLoadsItsLastSplitShortened) {
     EXPECT_EQ(graph_data.at(13, 0), 28 * 3600 + 18 * 60 + 8);
     EXPECT_EQ(raw_ident_array, (std::vector<std::int32_t>{1, 1}));
     EXPECT_EQ(merged_raw_file_filename_strings, (std::vector<std::string>{"a.bin", "b.bin"}));
+    EXPECT_TRUE(store.at("disp_raw_ident").visible && store.checked("disp_raw_ident"));
     EXPECT_EQ(day_counter_info.points(), 10);
     EXPECT_TRUE(ui.shown.empty());
     analysis_controls.eventsperfile = "1000000";
@@ -354,6 +356,7 @@ TEST_F(RawFileTest, BookmarkCollectionLoadsAsBookmarks) {
     ASSERT_TRUE(graph_data.allocate(5));
     target_events = events_per_file = 5;
     ASSERT_TRUE(load_raw_data_into_array(ui, store));
+    EXPECT_FALSE(store.at("disp_raw_ident").visible) << "a collection names no source";
     ASSERT_EQ(bookmark_table.size(), 2u);
     EXPECT_EQ(bookmark_table[1].start, 3);
     EXPECT_EQ(bookmark_table[1].stop, 4);
@@ -384,7 +387,10 @@ TEST_F(RawFileTest, LoadedFileSavesItsSourceNameColumn) {
     ASSERT_TRUE(analyse_raw_file(ui));
     ASSERT_TRUE(graph_data.allocate(3));
     target_events = events_per_file = 3;
+    store.set_visible("disp_raw_ident", false);
     ASSERT_TRUE(load_raw_data_into_array(ui, store));
+    EXPECT_TRUE(store.at("disp_raw_ident").visible);
+    EXPECT_TRUE(store.checked("disp_raw_ident"));
     for (const SaveItemInfo& info : save_item_table()) store.set_checked(info.check_box, info.item == SaveItem::accel_x);
     store.set_text("textBox3", folder.path().string());
     store.set_text("split_loaded_tb", "1");
@@ -417,10 +423,14 @@ TEST_F(RawFileTest, UndersampledFileAsksAboutSmoothedMagnetometer) {
         ASSERT_TRUE(analyse_raw_file(ui));
         ASSERT_TRUE(graph_data.allocate(20));
         target_events = 20;
+        store.set_value("combo_data_set_norm_raw_or_smooth", static_cast<int>(NormSource::smoothed));
         ASSERT_TRUE(load_raw_data_into_array(ui, store));
         ASSERT_EQ(ui.of_kind("question").size(), 1u);
         EXPECT_EQ(ui.of_kind("question")[0].text, "Create smoothed Mag channels?");
         EXPECT_EQ(undersampled_raw, yes ? 0 : 1);
+        // Without smoothed channels the normalised magnetometer comes from the raw one.
+        EXPECT_EQ(store.value("combo_data_set_norm_raw_or_smooth"),
+                  static_cast<int>(yes ? NormSource::smoothed : NormSource::raw));
     }
 }
 

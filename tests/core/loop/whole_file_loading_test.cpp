@@ -79,6 +79,7 @@ TEST_F(WholeFileLoop, EverySplitHoldsItsPartOfTheFile) {
         ASSERT_EQ(select_data_file_actual(ui, controls).outcome, SelectOutcome::analysed);
         const std::int64_t points = c.filter == 8 ? 3 * 700 : 700;
         EXPECT_EQ(controls.text("textBox4"), std::to_string(points));
+        EXPECT_EQ(controls.checked("load_goose_ECG_data"), c.filter == 8) << "an accelerometer CSV set is goose ECG data";
         AnalysisLoop loop(ports());
         ASSERT_EQ(loop.analysis_loop(), LoadOutcome::loaded);
         const std::int64_t t = total_events, e = events_per_file;

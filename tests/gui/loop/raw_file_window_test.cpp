@@ -6,7 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QColor>
 #include <QComboBox>
+#include <QImage>
+#include <QScreen>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -14,6 +17,7 @@
 #include <QTabWidget>
 #include <QWindow>
 
+#include <algorithm>
 #include <fstream>
 #include <map>
 #include <vector>
@@ -27,6 +31,7 @@
 #include "import/state.h"
 #include "loop/analysis_loop.h"
 #include "markers/bookmarks.h"
+#include "markers/state.h"
 #include "orientation/state.h"
 #include "support/logger_generator.h"
 
@@ -96,6 +101,7 @@ TEST_F(RawFileWindow, SavedAsRawAndLoadedAgainThroughTheFileDialog) {
         for (auto& v : first[c]) v -= offsets[static_cast<std::size_t>(c - 3)];
     ASSERT_NE(first[0], std::vector<std::int32_t>(3000, 0)) << "the recording's acceleration is read";
     ASSERT_NE(first[17][0], first[17][2999]) << "the recording crosses midnight";
+    EXPECT_FALSE(form_->controls().widget("disp_raw_ident")->isVisible()) << "a logger file has no source names";
 
     form_->controls().as<QLineEdit>("textBox3")->setText(QString::fromStdString(dir_.path().string()));
     auto* raw_box = form_->controls().as<QCheckBox>("output_raw_cb");
@@ -128,6 +134,22 @@ TEST_F(RawFileWindow, SavedAsRawAndLoadedAgainThroughTheFileDialog) {
     const auto again = stored_channels();
     for (const auto& [c, values] : first) EXPECT_EQ(again.at(c), values) << "channel " << c;
     EXPECT_EQ(graph_data.at(13, 5), graph_data.at(12, 5) * 3600 + graph_data.at(11, 5) * 60 + graph_data.at(10, 5));
+    // The file names its source: "Raw identifier" is shown ticked on the load page.
+    auto* ident = form_->controls().as<QCheckBox>("disp_raw_ident");
+    ASSERT_NE(ident, nullptr);
+    show_control("disp_raw_ident");
+    EXPECT_TRUE(ident->isChecked());
+    EXPECT_EQ(ident->text().toStdString(), "Raw identifier");
+    // The server shows the page again after the load: wait until the box is on the screen's pixels.
+    const QPoint centre = ident->mapToGlobal(ident->rect().center());
+    EXPECT_TRUE(test::wait_until(
+        [&] {
+            form_->repaint();
+            const QImage shot = form_->screen()->grabWindow(0).toImage();
+            return shot.valid(centre) && shot.pixelColor(centre) != QColor(Qt::black);
+        },
+        "the load page drawn on the screen"));
+    test::save_screen(*form_, "raw_loaded_load_page.png");
 
     // Two bookmarks exported from the bookmarks page's action list as a
     // bookmark collection, which loads again as those two bookmarks.
@@ -215,6 +237,81 @@ TEST_F(RawFileWindow, MergedFileLoadsSplitBySplit) {
     EXPECT_EQ(target_events, 500);
     EXPECT_EQ(graph_data.at(0, 499), 2499);
     EXPECT_EQ(graph_data.at(59, 499), 2025);
+}
+
+// A recording of three splits of 1,000 points with bookmarks in splits 1 and
+// 3: "Export bookmarked data in range (*.raw format)" loads split 1, then
+// split 3, writes one bookmark collection for each and says "All done!"; each
+// file loads again with its bookmarks, their list texts, categories and points.
+TEST_F(RawFileWindow, BookmarksOfSeveralSplitsAreExportedSplitBySplit) {
+    choose_recording();
+    form_->controls().as<QLineEdit>("eventsperfile")->setText("1000");
+    click("convertnow");
+    ASSERT_TRUE(form_->analysis().recording_open());
+    ASSERT_EQ(number_of_files, 3);
+    ASSERT_EQ(text("split_loaded_tb"), "1");
+    std::vector<std::int32_t> first_values;
+    for (int i = 100; i <= 110; ++i) first_values.push_back(graph_data.at(0, i));
+    const auto out = dir_.path() / "bookmarks";
+    std::filesystem::create_directories(out);
+    form_->controls().as<QLineEdit>("textBox3")->setText(QString::fromStdString(out.string()));
+    // Recording points: 100-110 lie in split 1, 1100-1120 and 1500-1502 in split 3 (points 1000-1999).
+    ASSERT_TRUE(add_bookmark(100, 110, 2));
+    ASSERT_TRUE(add_bookmark(1100, 1120, 0));
+    ASSERT_TRUE(add_bookmark(1500, 1502, 5));
+    show_control("load_save_bookmark_action_button");
+    auto* actions = form_->controls().as<QComboBox>("load_save_bookmark_action_combo");
+    ASSERT_NE(actions, nullptr);
+    ASSERT_EQ(actions->itemText(2).toStdString(), "Export bookmarked data in range (*.raw format)");
+    actions->setCurrentIndex(2);
+    click("load_save_bookmark_action_button");
+    const auto all_done = [&] {
+        for (const auto& m : ui_.of_kind("message"))
+            if (m.text == "All done!") return true;
+        return false;
+    };
+    ASSERT_TRUE(test::wait_until(all_done, "\"All done!\" after the splits", std::chrono::seconds(30)));
+    EXPECT_EQ(text("split_loaded_tb"), "3");
+    std::vector<std::int32_t> third_values;
+    for (int i : {100, 120, 500, 502}) third_values.push_back(graph_data.at(0, i));
+    show_control("load_save_bookmark_action_button");
+    test::save_screen(*form_, "raw_bookmarks_of_splits.png");
+
+    std::vector<std::filesystem::path> files;
+    for (const auto& e : std::filesystem::directory_iterator(out)) files.push_back(e.path());
+    std::sort(files.begin(), files.end());
+    ASSERT_EQ(files.size(), 2u);
+    for (const auto& f : files) EXPECT_NE(f.filename().string().find("_multi_raw_from_bookmarks_"), std::string::npos) << f;
+
+    struct Expected {
+        std::string points;
+        std::vector<std::string> list;
+        std::vector<int> categories;
+        std::vector<std::pair<int, std::int32_t>> values;  // point in the file, channel 0
+    } expected[] = {
+        {"11", {"Bookmark no. 1: Split: 1 D'point 1 to 11"}, {2}, {{0, first_values[0]}, {10, first_values[10]}}},
+        {"24",
+         {"Bookmark no. 1: Split: 1 D'point 1 to 21", "Bookmark no. 2: Split: 1 D'point 22 to 24"},
+         {0, 5},
+         {{0, third_values[0]}, {20, third_values[1]}, {21, third_values[2]}, {23, third_values[3]}}},
+    };
+    for (std::size_t k = 0; k < 2; ++k) {
+        click("reset_load_file_button");
+        answer_file_dialog_with(files[k]);
+        click("select_file_to_convert_button");
+        EXPECT_EQ(text("textBox4"), expected[k].points) << files[k];
+        click("convertnow");
+        ASSERT_TRUE(form_->analysis().recording_open()) << files[k];
+        auto* list = form_->controls().as<QComboBox>("bookmark_combo");
+        const auto& want = expected[k].list;
+        ASSERT_TRUE(test::wait_until([&] { return list->count() == static_cast<int>(want.size()); },
+                                     "the file's bookmarks listed"));
+        for (int i = 0; i < list->count(); ++i) EXPECT_EQ(list->itemText(i).toStdString(), want[static_cast<std::size_t>(i)]);
+        ASSERT_EQ(bookmark_table.size(), expected[k].categories.size());
+        for (std::size_t i = 0; i < bookmark_table.size(); ++i)
+            EXPECT_EQ(bookmark_table[i].category, expected[k].categories[i]) << files[k] << " bookmark " << i;
+        for (const auto& [point, value] : expected[k].values) EXPECT_EQ(graph_data.at(0, point), value) << point;
+    }
 }
 
 }  // namespace
