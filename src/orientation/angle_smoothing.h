@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <thread>
 
 namespace zark {
 
@@ -78,12 +79,22 @@ namespace passes_row {
 inline constexpr int pitch_smoothed = 8, roll_smoothed = 9, heading_smoothed = 10;
 }
 
+// Whether the heading smoothing runs the Kalman channel (160) itself or
+// leaves it to its caller, who then runs it (start_heading_kalman_filter_channel_160).
+enum class KalmanRun { with_smoothing, by_caller };
+
 // The heading pass's smoothing: pitch and roll, and the heading when `with_heading`.
-void smooth_pitch_roll_heading(bool with_heading);
+void smooth_pitch_roll_heading(bool with_heading, KalmanRun kalman = KalmanRun::with_smoothing);
 void calculate_pitch_smoothing();
 void calculate_roll_smoothing();
-void calculate_heading_smoothing();
+void calculate_heading_smoothing(KalmanRun kalman = KalmanRun::with_smoothing);
 void run_heading_kalman_filter_channel_160();
+// The same Kalman channel on a thread of its own, which the returned thread
+// object joins when it goes (on the calling thread, finished, when the
+// system refuses a thread). Its filter runs point after point along the row,
+// so the caller can work meanwhile on passes that neither write the smoothed
+// heading nor read or write channel 160 (the angular velocities).
+std::jthread start_heading_kalman_filter_channel_160();
 // "Set" of each width box: a whole number held to 2 ... 200 (2 otherwise) into
 // box and slider; the smoothing, the orientation trace buffers and AAV.
 void pitch_smoothing_set_Click();
