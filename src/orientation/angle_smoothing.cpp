@@ -5,6 +5,7 @@
 #include <numbers>
 #include <system_error>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "channels/dynamic_acceleration.h"
@@ -292,18 +293,33 @@ void run_heading_kalman_filter_channel_160() {
     kalman_heading(graph_data.row(ch::heading_smoothed), n, graph_data.row_for_overwrite(ch::heading_kalman, n));
 }
 
-std::jthread start_heading_kalman_filter_channel_160() {
+KalmanChannelBeside::KalmanChannelBeside() {
     const std::int64_t n = split_points();
-    if (n <= 0) return {};
+    if (n <= 0) return;
     // The rows are taken here, on the calling thread, before the filter's thread reads them.
     const std::int32_t* heading = graph_data.row(ch::heading_smoothed);
     std::int32_t* dest = graph_data.row_for_overwrite(ch::heading_kalman, n);  // written whole
+    const auto run = [this, heading, n, dest] {
+        try {
+            kalman_heading(heading, n, dest);
+        } catch (...) {
+            error_ = std::current_exception();
+        }
+    };
     try {
-        return std::jthread([heading, n, dest] { kalman_heading(heading, n, dest); });
+        thread_ = std::thread(run);
     } catch (const std::system_error&) {
-        kalman_heading(heading, n, dest);
-        return {};
+        run();
     }
+}
+
+KalmanChannelBeside::~KalmanChannelBeside() {
+    if (thread_.joinable()) thread_.join();
+}
+
+void KalmanChannelBeside::finish() {
+    if (thread_.joinable()) thread_.join();
+    if (error_) std::rethrow_exception(std::exchange(error_, nullptr));
 }
 
 void calculate_aav() {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <thread>
+#include <optional>
 #include <vector>
 
 #include "channels/later_steps.h"
@@ -404,11 +404,13 @@ void calculate_magnetic_heading() {
             // The Kalman filter of the smoothed heading runs beside AAV and
             // the angular velocity, which read the same smoothed rows and
             // write rows of their own.
-            const std::jthread kalman = kalman_left ? start_heading_kalman_filter_channel_160() : std::jthread();
+            std::optional<KalmanChannelBeside> kalman;
+            if (kalman_left) kalman.emplace();
             calculate_aav();
             calc_differentials = true;
             request_later_step(LaterStep::differential_refresh);
             compute_angular_velocity();
+            if (kalman) kalman->finish();
         }
         request_later_step(LaterStep::turning_point_data);
     }

@@ -18,6 +18,7 @@
 #include "core/smoothing.h"
 #include "core/state.h"
 #include "import/time_base.h"
+#include "orientation/angle_smoothing.h"
 #include "orientation/compass_acceleration.h"
 #include "vis/pass_data.h"
 
@@ -161,6 +162,25 @@ TEST(DerivedBlocks, ASplitChangeLeavesNothingOfThePreviousSplit) {
     for (int c = 0; c < graph_data.channels(); ++c)
         EXPECT_EQ(changed.rows[static_cast<std::size_t>(c)], fresh.rows[static_cast<std::size_t>(c)]) << "channel " << c;
     EXPECT_TRUE(changed.pass_data == fresh.pass_data);
+}
+
+// The heading pass runs the Kalman filter of the smoothed heading on a thread
+// beside AAV and the angular velocity: when it returns, channel 160 is the
+// filter of the smoothed heading it computed, and AAV and the angular
+// velocity are there too.
+TEST(DerivedBlocks, TheHeadingPassLeavesTheKalmanChannelOfItsSmoothedHeading) {
+    run_passes({"even windows, one pass", 80, 20, 1, false, false}, 8);
+    std::vector<std::int32_t> want(static_cast<std::size_t>(kPoints), -1);
+    kalman_heading(graph_data.row(ch::heading_smoothed), kPoints, want.data());
+    const std::int32_t* kalman = graph_data.row(ch::heading_kalman);
+    EXPECT_TRUE(std::equal(want.begin(), want.end(), kalman));
+    const auto nonzero = [](int channel) {
+        return std::count_if(graph_data.row(channel), graph_data.row(channel) + kPoints,
+                             [](std::int32_t v) { return v != 0; });
+    };
+    EXPECT_GT(nonzero(ch::heading_kalman), kPoints / 2);
+    EXPECT_GT(nonzero(ch::aav), kPoints / 2);
+    EXPECT_GT(nonzero(ch::angular_velocity), kPoints / 2);
 }
 
 // The VeDBA family, worked out over runs of points in vector registers,
