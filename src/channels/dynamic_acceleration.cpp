@@ -6,6 +6,7 @@
 #include <limits>
 #include <vector>
 
+#include "channels/dynamic_acceleration_lanes.h"
 #include "channels/later_steps.h"
 #include "channels/state.h"
 #include "core/channel_catalogue.h"
@@ -19,6 +20,7 @@
 #include "export/state.h"
 #include "gps/state.h"
 #include "import/state.h"
+#include "orientation/angle_tables.h"
 #include "orientation/heading.h"
 #include "orientation/state.h"
 
@@ -28,11 +30,6 @@ namespace {
 // Points of the split that the matrix really holds.
 std::int64_t split_points() {
     return std::max<std::int64_t>(0, std::min<std::int64_t>(target_events, graph_data.points()));
-}
-
-void clear_row(int channel) {
-    std::int32_t* r = graph_data.row(channel);
-    if (r) std::fill(r, r + split_points(), 0);
 }
 
 std::int32_t saturate(std::int64_t v) {
@@ -45,7 +42,10 @@ void smooth_channel(int source, int destination, int width, int passes) {
     const std::int64_t n = split_points();
     if (n <= 0) return;
     ensure_smoothing_scratch();
-    channel_smooth_int(graph_data.row(source), 0, n, passes, width, graph_data.row(destination),
+    // The moving average writes every point of the destination (0 where the
+    // window does not fit).
+    const std::int32_t* from = graph_data.row(source);
+    channel_smooth_int(from, 0, n, passes, width, from ? graph_data.row_for_overwrite(destination, n) : nullptr,
                        graph_data_temp_for_smoothing.data(), n);
 }
 
@@ -67,8 +67,9 @@ void apply_acceleration_offsets(const std::array<double, 3>& offsets_g) {
     const std::int64_t n = split_points();
     for (int k = 0; k < 3; ++k) {
         const std::int32_t* src = graph_data.row(ch::acc_decoded_x + k);
-        std::int32_t* dst = graph_data.row(ch::acc_x + k);
-        if (!src || !dst) continue;
+        if (!src) continue;
+        std::int32_t* dst = graph_data.row_for_overwrite(ch::acc_x + k, n);
+        if (!dst) continue;
         const double off = offsets_g[static_cast<std::size_t>(k)] * 4096.0;
         for_point_blocks(0, n, kPointsPerThread, [&](std::int64_t b, std::int64_t e) {
             for (std::int64_t i = b; i < e; ++i) dst[i] = to_channel(static_cast<double>(src[i]) - off);
@@ -153,13 +154,15 @@ void compute_vedba_family() {
     const std::int64_t back = half;
     const std::int64_t ahead = (w % 2 == 0) ? half - 1 : half;
     const std::int64_t first = half, last = n - half;  // computed points: [first, last)
-    // These rows hold 0 wherever the window does not fit; the loop below
-    // writes every other point of all but the smoothed ODBA.
-    clear_row(ch::odba_smoothed);
+    // These rows hold 0 wherever the window does not fit, and the loop below
+    // writes every other point. (The smoothed ODBA that follows writes its
+    // row whole.)
     for (int c : {ch::vedba, ch::dynamic_x, ch::dynamic_y, ch::dynamic_z, ch::odba, ch::vesba_plus}) {
+        std::int32_t* r = graph_data.row_for_overwrite(c, n);
+        if (!r || n <= 0) continue;
         if (first >= last) {
-            clear_row(c);
-        } else if (std::int32_t* r = graph_data.row(c)) {
+            std::fill(r, r + n, 0);
+        } else {
             std::fill(r, r + first, 0);
             std::fill(r + last, r + n, 0);
         }
@@ -186,40 +189,46 @@ void compute_vedba_family() {
     const std::int32_t* speed = graph_data.row(ch::gps_speed);
     std::int32_t* speed_per_vedba = graph_data.row(ch::speed_over_vedba);
 
+    VedbaFamilyRows rows{};
+    for (int k = 0; k < 3; ++k) {
+        rows.acc[k] = a[k];
+        rows.dynamic[k] = dyn[k];
+        rows.squared[k] = sq[k];
+        rows.vedba_weight[k] = cw[k];
+        rows.odba_weight[k] = ow[k];
+        rows.vesba_weight[k] = vw[k];
+    }
+    rows.vedba = vedba;
+    rows.odba = odba;
+    rows.vesba = vesba;
+    rows.animal_g = animal_g;
+    rows.width = static_cast<float>(w);
+
     // Exact 64-bit window sums, slid along each piece of points (pieces run
-    // on threads, each starting its own sums).
-    const float wf = static_cast<float>(w);
+    // on threads, each starting its own sums), a run of points at a time;
+    // the arithmetic of each run then goes over it in vector registers.
     for_point_pieces(first, last, kPointsPerThread / 4, [&](std::int64_t block_begin, std::int64_t block_end) {
+        constexpr std::int64_t kRun = 1024;
+        float run_sums[3][kRun];
+        const float* const sums[3] = {run_sums[0], run_sums[1], run_sums[2]};
         std::int64_t sum[3] = {0, 0, 0};
         for (int k = 0; k < 3; ++k)
             for (std::int64_t j = block_begin - back; j <= block_begin + ahead; ++j) sum[k] += a[k][j];
-        for (std::int64_t i = block_begin; i < block_end; ++i) {
-            if (i > block_begin) {
-                for (int k = 0; k < 3; ++k) sum[k] += static_cast<std::int64_t>(a[k][i + ahead]) - a[k][i - 1 - back];
+        for (std::int64_t b = block_begin; b < block_end; b += kRun) {
+            const std::int64_t e = std::min(b + kRun, block_end);
+            for (std::int64_t i = b; i < e; ++i) {
+                if (i > block_begin) {
+                    for (int k = 0; k < 3; ++k)
+                        sum[k] += static_cast<std::int64_t>(a[k][i + ahead]) - a[k][i - 1 - back];
+                }
+                for (int k = 0; k < 3; ++k) run_sums[k][i - b] = static_cast<float>(sum[k]);
             }
-            float s[3], d[3];
-            for (int k = 0; k < 3; ++k) {
-                s[k] = static_cast<float>(sum[k]) / wf / 4096.0f;
-                d[k] = static_cast<float>(a[k][i]) / 4096.0f - s[k];
+            vedba_family_points(rows, b, e, sums);
+            if (with_gps) {
+                for (std::int64_t i = b; i < e; ++i)
+                    if (fix[i] == 4095 && vedba[i] != 0)
+                        speed_per_vedba[i] = saturate(static_cast<std::int64_t>(speed[i]) * 4096 / vedba[i]);
             }
-            const float v2 = cw[0] * d[0] * d[0] + cw[1] * d[1] * d[1] + cw[2] * d[2] * d[2];
-            const float o = ow[0] * std::fabs(d[0]) + ow[1] * std::fabs(d[1]) + ow[2] * std::fabs(d[2]);
-            const float st2 = vw[0] * s[0] * s[0] + vw[1] * s[1] * s[1] + vw[2] * s[2] * s[2];
-            const std::int32_t vedba_i = to_channel(std::sqrt(v2) * 4096.0f);
-            vedba[i] = vedba_i;
-            odba[i] = to_channel(o * 4096.0f);
-            vesba[i] = to_channel(std::sqrt(st2) * 4096.0f);
-            animal_g[i] = fold_about_1g(vesba[i]);
-            for (int k = 0; k < 3; ++k) {
-                dyn[k][i] = to_channel(d[k] * 4096.0f);
-                // Squared dynamic acceleration in raw units: the static part is
-                // truncated to a channel value before the subtraction; 64-bit
-                // product, held to the channel range.
-                const std::int64_t e = static_cast<std::int64_t>(a[k][i]) - to_channel(s[k] * 4096.0f);
-                sq[k][i] = saturate(e * e);
-            }
-            if (with_gps && fix[i] == 4095 && vedba_i != 0)
-                speed_per_vedba[i] = saturate(static_cast<std::int64_t>(speed[i]) * 4096 / vedba_i);
         }
     });
 }
@@ -233,10 +242,11 @@ void compute_vector_sums() {
     const std::int32_t* sm[3] = {graph_data.row(ch::acc_smoothed_x), graph_data.row(ch::acc_smoothed_y),
                                  graph_data.row(ch::acc_smoothed_z)};
     const std::int32_t* wk[3] = {graph_data.row(ch::acc_x), graph_data.row(ch::acc_y), graph_data.row(ch::acc_z)};
-    std::int32_t* sum_smoothed = graph_data.row(ch::acc_vector_sum_smoothed);
-    std::int32_t* sum_working = graph_data.row(ch::acc_vector_sum);
-    std::int32_t* fold_smoothed = graph_data.row(159);
-    std::int32_t* fold_working = graph_data.row(158);
+    // Every point of these rows is written.
+    std::int32_t* sum_smoothed = graph_data.row_for_overwrite(ch::acc_vector_sum_smoothed, n);
+    std::int32_t* sum_working = graph_data.row_for_overwrite(ch::acc_vector_sum, n);
+    std::int32_t* fold_smoothed = graph_data.row_for_overwrite(159, n);
+    std::int32_t* fold_working = graph_data.row_for_overwrite(158, n);
     const bool force_power = vecsum_force_power_cb_val;
     std::vector<std::int32_t> power;
     if (force_power) power.resize(static_cast<std::size_t>(n));
@@ -314,15 +324,11 @@ void calc_smooth_vedba() {
     request_later_step(LaterStep::ppam);
     const std::int64_t n = split_points();
     const std::int32_t* r = graph_data.row(ch::vedba_smoothed);
-    std::int32_t mx = 0, mn = 0;
-    bool any = false;
-    for (std::int64_t i = w / 2; r && i < n - w / 2; ++i) {
-        if (!any || r[i] > mx) mx = r[i];
-        if (!any || r[i] < mn) mn = r[i];
-        any = true;
-    }
-    vedba_smoothed_max_val = mx / 4096.0;
-    vedba_smoothed_min_val = mn / 4096.0;
+    // Largest and smallest over the computed points (both 0 when there are none).
+    const CountRange range = r ? count_range(r + w / 2, n - 2 * (w / 2)) : CountRange{};
+    const bool any = range.span() > 0;
+    vedba_smoothed_max_val = (any ? range.hi : 0) / 4096.0;
+    vedba_smoothed_min_val = (any ? range.lo : 0) / 4096.0;
     if (calc_differentials) request_later_step(LaterStep::differential_refresh);
 }
 
@@ -359,7 +365,7 @@ void smooth_magnetometer(const std::array<std::int64_t, 3>& offsets) {
     std::int32_t* source = scratch + n;
     for (int k = 0; k < 3; ++k) {
         const std::int32_t* decoded = graph_data.row(ch::mag_decoded_x + k);
-        std::int32_t* smoothed = graph_data.row(ch::mag_smoothed_x + k);
+        std::int32_t* smoothed = graph_data.row_for_overwrite(ch::mag_smoothed_x + k, n);  // written whole
         // The moving average clears the row first, so its edge of w/2 points
         // at each end holds 0.
         // Without an offset the decoded row is smoothed as it stands.

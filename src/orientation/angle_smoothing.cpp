@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <system_error>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "channels/dynamic_acceleration.h"
@@ -228,19 +231,20 @@ void aav_channel(const std::int32_t* heading, const std::int32_t* pitch, const s
 
 // ---- Handlers ----
 
-void smooth_pitch_roll_heading(bool with_heading) {
+void smooth_pitch_roll_heading(bool with_heading, KalmanRun kalman) {
     count_pitch_roll_heading_smoothing();
     calculate_pitch_smoothing();
     calculate_roll_smoothing();
-    if (with_heading) calculate_heading_smoothing();
+    if (with_heading) calculate_heading_smoothing(kalman);
 }
 
 void calculate_pitch_smoothing() {
     const std::int64_t n = split_points();
     if (n <= 0) return;
     ensure_smoothing_scratch();
+    // The smoothed rows below are written whole (0 where the window does not fit).
     channel_smooth_int(graph_data.row(ch::pitch), 0, n, smoothing_passes(passes_row::pitch_smoothed),
-                       std::max(pitch_smoothing_val, 2), graph_data.row(ch::pitch_smoothed),
+                       std::max(pitch_smoothing_val, 2), graph_data.row_for_overwrite(ch::pitch_smoothed, n),
                        graph_data_temp_for_smoothing.data(), n);
     request_later_step(LaterStep::ppam);
     if (calc_differentials) request_later_step(LaterStep::differential_refresh);
@@ -255,30 +259,30 @@ void calculate_roll_smoothing() {
     if (circular) {
         smooth_angles_circular(graph_data.row(ch::roll), n, w, passes, kAngleScale,
                                std::numbers::pi / (180.0 * kAngleScale), AngleRange::minus_180_to_180,
-                               graph_data.row(ch::roll_smoothed));
+                               graph_data.row_for_overwrite(ch::roll_smoothed, n));
     } else {
         ensure_smoothing_scratch();
-        channel_smooth_int(graph_data.row(ch::roll), 0, n, passes, w, graph_data.row(ch::roll_smoothed),
+        channel_smooth_int(graph_data.row(ch::roll), 0, n, passes, w, graph_data.row_for_overwrite(ch::roll_smoothed, n),
                            graph_data_temp_for_smoothing.data(), n);
     }
     if (calc_differentials) request_later_step(LaterStep::differential_refresh);
 }
 
-void calculate_heading_smoothing() {
+void calculate_heading_smoothing(KalmanRun kalman) {
     const std::int64_t n = split_points();
     if (n <= 0) return;
     const int w = std::max(heading_smoothing_val, 2);
-    std::int32_t* smoothed = graph_data.row(ch::heading_smoothed);
     if (magnetic_heading_correction) {
-        shift_heading_offset(smoothed, n, w, old_heading_correction_val, heading_correction_val);
+        shift_heading_offset(graph_data.row(ch::heading_smoothed), n, w, old_heading_correction_val,
+                             heading_correction_val);
         old_heading_correction_val = heading_correction_val;
     } else {
         smooth_angles_circular(graph_data.row(ch::heading), n, w, smoothing_passes(passes_row::heading_smoothed),
                                kHeadingScale, std::numbers::pi / (180.0 * kHeadingScale), AngleRange::zero_to_360,
-                               smoothed);
+                               graph_data.row_for_overwrite(ch::heading_smoothed, n));
         if (calc_differentials) request_later_step(LaterStep::differential_refresh);
     }
-    run_heading_kalman_filter_channel_160();
+    if (kalman == KalmanRun::with_smoothing) run_heading_kalman_filter_channel_160();
     request_later_step(LaterStep::redraw);
     request_later_step(LaterStep::rebuild_visualisations);
 }
@@ -286,7 +290,36 @@ void calculate_heading_smoothing() {
 void run_heading_kalman_filter_channel_160() {
     const std::int64_t n = split_points();
     if (n <= 0) return;
-    kalman_heading(graph_data.row(ch::heading_smoothed), n, graph_data.row(ch::heading_kalman));
+    kalman_heading(graph_data.row(ch::heading_smoothed), n, graph_data.row_for_overwrite(ch::heading_kalman, n));
+}
+
+KalmanChannelBeside::KalmanChannelBeside() {
+    const std::int64_t n = split_points();
+    if (n <= 0) return;
+    // The rows are taken here, on the calling thread, before the filter's thread reads them.
+    const std::int32_t* heading = graph_data.row(ch::heading_smoothed);
+    std::int32_t* dest = graph_data.row_for_overwrite(ch::heading_kalman, n);  // written whole
+    const auto run = [this, heading, n, dest] {
+        try {
+            kalman_heading(heading, n, dest);
+        } catch (...) {
+            error_ = std::current_exception();
+        }
+    };
+    try {
+        thread_ = std::thread(run);
+    } catch (const std::system_error&) {
+        run();
+    }
+}
+
+KalmanChannelBeside::~KalmanChannelBeside() {
+    if (thread_.joinable()) thread_.join();
+}
+
+void KalmanChannelBeside::finish() {
+    if (thread_.joinable()) thread_.join();
+    if (error_) std::rethrow_exception(std::exchange(error_, nullptr));
 }
 
 void calculate_aav() {
@@ -303,7 +336,7 @@ void calculate_aav() {
     auto& c = orientation_controls;
     const int dh = step(c.aav_dh_tb), dp = step(c.aav_dp_tb), dr = step(c.aav_dr_tb);
     aav_channel(graph_data.row(ch::heading_smoothed), graph_data.row(ch::pitch_smoothed),
-                graph_data.row(ch::roll_smoothed), n, dh, dp, dr, graph_data.row(ch::aav));
+                graph_data.row(ch::roll_smoothed), n, dh, dp, dr, graph_data.row_for_overwrite(ch::aav, n));
 }
 
 void aav_stepping_set_button_Click() {

@@ -10,6 +10,8 @@
 #pragma once
 
 #include <cstdint>
+#include <exception>
+#include <thread>
 
 namespace zark {
 
@@ -78,12 +80,34 @@ namespace passes_row {
 inline constexpr int pitch_smoothed = 8, roll_smoothed = 9, heading_smoothed = 10;
 }
 
+// Whether the heading smoothing runs the Kalman channel (160) itself or
+// leaves it to its caller, who then runs it (KalmanChannelBeside).
+enum class KalmanRun { with_smoothing, by_caller };
+
 // The heading pass's smoothing: pitch and roll, and the heading when `with_heading`.
-void smooth_pitch_roll_heading(bool with_heading);
+void smooth_pitch_roll_heading(bool with_heading, KalmanRun kalman = KalmanRun::with_smoothing);
 void calculate_pitch_smoothing();
 void calculate_roll_smoothing();
-void calculate_heading_smoothing();
+void calculate_heading_smoothing(KalmanRun kalman = KalmanRun::with_smoothing);
 void run_heading_kalman_filter_channel_160();
+// The same Kalman channel on a thread of its own, from construction (on the
+// calling thread, at once, when the system refuses a thread). Its filter runs
+// point after point along the row, so the caller can work meanwhile on passes
+// that neither write the smoothed heading nor read or write channel 160 (the
+// angular velocities). finish() waits for it and throws what it threw; the
+// destructor waits for it.
+class KalmanChannelBeside {
+public:
+    KalmanChannelBeside();
+    ~KalmanChannelBeside();
+    KalmanChannelBeside(const KalmanChannelBeside&) = delete;
+    KalmanChannelBeside& operator=(const KalmanChannelBeside&) = delete;
+    void finish();
+
+private:
+    std::thread thread_;
+    std::exception_ptr error_;
+};
 // "Set" of each width box: a whole number held to 2 ... 200 (2 otherwise) into
 // box and slider; the smoothing, the orientation trace buffers and AAV.
 void pitch_smoothing_set_Click();

@@ -24,8 +24,9 @@ void smooth_acc_for_compass_heading() {
     const int passes = smoothing_passes(passes_row::compass_acceleration);
     for (int k = 0; k < 3; ++k) {
         const std::int32_t* acc = graph_data.row(ch::acc_x + k);
-        std::int32_t* compass = graph_data.row(ch::compass_acc_x + k);
-        if (!acc || !compass) continue;
+        if (!acc) continue;
+        std::int32_t* compass = graph_data.row_for_overwrite(ch::compass_acc_x + k, n);  // written whole
+        if (!compass) continue;
         channel_smooth_int(acc, 0, n, passes, width, compass, graph_data_temp_for_smoothing.data(), n);
     }
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <vector>
 
 #include "channels/later_steps.h"
@@ -173,12 +174,20 @@ int read_aav_width(GivenText& box) {
 
 void compute_heading_pitch_roll(std::int64_t d) {
     const std::int64_t n = split_points();
-    std::int32_t* heading = graph_data.row(ch::heading);
-    std::int32_t* pitch = graph_data.row(ch::pitch);
-    std::int32_t* roll = graph_data.row(ch::roll);
-    std::fill(heading, heading + n, 0);
-    std::fill(pitch, pitch + n, 0);
-    std::fill(roll, roll + n, 0);
+    // Both algorithms write every point of [d, n - d) of pitch and roll, and
+    // of the heading when there is one; the rest of each row is 0.
+    std::int32_t* heading = graph_data.row_for_overwrite(ch::heading, n);
+    std::int32_t* pitch = graph_data.row_for_overwrite(ch::pitch, n);
+    std::int32_t* roll = graph_data.row_for_overwrite(ch::roll, n);
+    const bool computed = n - d > d;
+    for (std::int32_t* r : {heading, pitch, roll}) {
+        if (!computed || (r == heading && !heading_or_magnetometry_present)) {
+            std::fill(r, r + n, 0);
+        } else {
+            std::fill(r, r + d, 0);
+            std::fill(r + (n - d), r + n, 0);
+        }
+    }
     const double pitch_offset = compass_heading_pitch_offset;
     const double roll_offset = compass_heading_roll_offset;
     if (lq) {
@@ -242,7 +251,7 @@ Direction direction_of(double sin_pitch, double cos_pitch, std::int32_t heading)
 
 void compute_angular_velocity() {
     const std::int64_t n = split_points();
-    std::int32_t* out = graph_data.row(ch::angular_velocity);
+    std::int32_t* out = graph_data.row_for_overwrite(ch::angular_velocity, n);  // written whole
     const std::int64_t k = std::clamp(angular_velocity_stepping_slider_val, 1, 100);
     if (n <= k) {
         std::fill(out, out + n, 0);
@@ -370,6 +379,7 @@ void calculate_magnetic_heading() {
     RecomputeScope scope;
     ++heading_passes;
     if (!realtime_wireless) {
+        bool kalman_left = false;
         if (!do_not_calc_heading) {
             auto& c = orientation_controls;
             compass_heading_pitch_offset = read_offset(c.compass_heading_pitch_offset_tb, true);
@@ -386,13 +396,22 @@ void calculate_magnetic_heading() {
             read_aav_width(c.aav_dp_tb);
             read_aav_width(c.aav_dr_tb);
             calc_differentials = false;
-            smooth_pitch_roll_heading(heading_or_magnetometry_present);
+            smooth_pitch_roll_heading(heading_or_magnetometry_present, KalmanRun::by_caller);
+            kalman_left = heading_or_magnetometry_present;
         }
         request_later_step(LaterStep::orientation_trace_buffers);
-        calculate_aav();
-        calc_differentials = true;
-        request_later_step(LaterStep::differential_refresh);
-        compute_angular_velocity();
+        {
+            // The Kalman filter of the smoothed heading runs beside AAV and
+            // the angular velocity, which read the same smoothed rows and
+            // write rows of their own.
+            std::optional<KalmanChannelBeside> kalman;
+            if (kalman_left) kalman.emplace();
+            calculate_aav();
+            calc_differentials = true;
+            request_later_step(LaterStep::differential_refresh);
+            compute_angular_velocity();
+            if (kalman) kalman->finish();
+        }
         request_later_step(LaterStep::turning_point_data);
     }
     if (opengl_new_system_enable) {

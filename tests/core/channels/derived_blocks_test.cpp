@@ -6,16 +6,19 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <random>
 #include <vector>
 
 #include "channel_fixture.h"
 #include "channels/dynamic_acceleration.h"
 #include "core/channel_catalogue.h"
+#include "core/fixed_point.h"
 #include "core/point_blocks.h"
 #include "core/smoothing.h"
 #include "core/state.h"
 #include "import/time_base.h"
+#include "orientation/angle_smoothing.h"
 #include "orientation/compass_acceleration.h"
 #include "vis/pass_data.h"
 
@@ -28,9 +31,9 @@ constexpr std::int64_t kPoints = 150001;
 
 // A logger shaking about 1 g, a magnetometer turning, GPS fixes now and
 // then, and seconds advancing every 1 to 60 points.
-void generate_split() {
-    load_empty_split(kPoints);
-    std::mt19937 gen(11);
+// The values of the split with generator seed `seed` into the matrix as it stands.
+void write_split(unsigned seed) {
+    std::mt19937 gen(seed);
     std::normal_distribution<double> shake(0.0, 0.4);
     std::uniform_int_distribution<int> run(1, 60), fix(0, 9);
     std::int32_t second = 0;
@@ -49,6 +52,11 @@ void generate_split() {
         if (i == next_second) ++second, next_second = i + run(gen);
         graph_data.set(ch::accumulated_seconds, i, second);
     }
+}
+
+void generate_split(unsigned seed = 11) {
+    load_empty_split(kPoints);
+    write_split(seed);
 }
 
 struct Settings {
@@ -82,9 +90,8 @@ struct Result {
     std::vector<std::int64_t> nonzero;  // points not 0 in rows every setting computes
 };
 
-// Every pass of a freshly loaded split with `threads` threads.
-Result run_passes(const Settings& s, int threads) {
-    generate_split();
+// Every pass of the split in the matrix with `threads` threads.
+Result run_passes_on_split(const Settings& s, int threads) {
     apply(s);
     set_point_block_threads(threads);
     // As after a load: the compass acceleration first, then every derived
@@ -111,6 +118,12 @@ Result run_passes(const Settings& s, int threads) {
     return r;
 }
 
+// Every pass of a freshly loaded split with `threads` threads.
+Result run_passes(const Settings& s, int threads, unsigned seed = 11) {
+    generate_split(seed);
+    return run_passes_on_split(s, threads);
+}
+
 TEST(DerivedBlocks, EveryThreadCountGivesTheRowsOfOnePass) {
     const Settings table[] = {
         {"even windows, one pass", 80, 20, 1, false, false},
@@ -127,6 +140,135 @@ TEST(DerivedBlocks, EveryThreadCountGivesTheRowsOfOnePass) {
                     << s.name << ", " << threads << " threads, channel " << c;
             EXPECT_TRUE(many.pass_data == one.pass_data) << s.name << ", " << threads << " threads";
         }
+    }
+}
+
+// A split change clears the matrix and computes every pass again: whatever
+// the previous split (other values, other windows) left behind, the rows come
+// out as from a freshly loaded matrix. Rows a pass writes whole are not
+// zeroed by the clear, so a point such a pass missed would keep the previous
+// split's value.
+TEST(DerivedBlocks, ASplitChangeLeavesNothingOfThePreviousSplit) {
+    // The previous split's narrower windows computed points the wider ones
+    // leave at 0.
+    const Settings before{"even windows, one pass, GPS", 80, 20, 1, true, false};
+    const Settings after{"wide windows, three passes", 401, 64, 3, false, false};
+    const Result fresh = run_passes(after, 8, 29);
+    run_passes(before, 8, 11);
+    graph_data.clear();
+    testing_support::reset_derived_channel_globals();
+    write_split(29);
+    const Result changed = run_passes_on_split(after, 8);
+    for (int c = 0; c < graph_data.channels(); ++c)
+        EXPECT_EQ(changed.rows[static_cast<std::size_t>(c)], fresh.rows[static_cast<std::size_t>(c)]) << "channel " << c;
+    EXPECT_TRUE(changed.pass_data == fresh.pass_data);
+}
+
+// The heading pass runs the Kalman filter of the smoothed heading on a thread
+// beside AAV and the angular velocity: when it returns, channel 160 is the
+// filter of the smoothed heading it computed, and AAV and the angular
+// velocity are there too.
+TEST(DerivedBlocks, TheHeadingPassLeavesTheKalmanChannelOfItsSmoothedHeading) {
+    run_passes({"even windows, one pass", 80, 20, 1, false, false}, 8);
+    std::vector<std::int32_t> want(static_cast<std::size_t>(kPoints), -1);
+    kalman_heading(graph_data.row(ch::heading_smoothed), kPoints, want.data());
+    const std::int32_t* kalman = graph_data.row(ch::heading_kalman);
+    EXPECT_TRUE(std::equal(want.begin(), want.end(), kalman));
+    const auto nonzero = [](int channel) {
+        return std::count_if(graph_data.row(channel), graph_data.row(channel) + kPoints,
+                             [](std::int32_t v) { return v != 0; });
+    };
+    EXPECT_GT(nonzero(ch::heading_kalman), kPoints / 2);
+    EXPECT_GT(nonzero(ch::aav), kPoints / 2);
+    EXPECT_GT(nonzero(ch::angular_velocity), kPoints / 2);
+}
+
+// The VeDBA family, worked out over runs of points in vector registers,
+// equals the point-by-point formula at every point: on a shaking logger with
+// GPS fixes, with axes left out of each sum, and where values near the ends
+// of the channel range make the channels saturate and the squared dynamic
+// acceleration overflow.
+TEST(DerivedBlocks, VedbaFamilyEqualsThePointFormula) {
+    struct Case {
+        const char* name;
+        int window;
+        bool axes[3];
+        bool extremes;
+    };
+    const Case table[] = {
+        {"even window, all axes", 80, {true, true, true}, false},
+        {"odd window, y left out", 81, {true, false, true}, false},
+        {"window of one, extremes", 1, {true, true, true}, true},
+        {"even window, extremes, z left out", 40, {true, true, false}, true},
+    };
+    for (const Case& c : table) {
+        generate_split(5);
+        if (c.extremes) {
+            std::mt19937 gen(9);
+            std::uniform_int_distribution<std::int32_t> any(std::numeric_limits<std::int32_t>::min(),
+                                                            std::numeric_limits<std::int32_t>::max());
+            for (std::int64_t i = 0; i < kPoints; i += 7)
+                for (int k = 0; k < 3; ++k) graph_data.set(ch::acc_x + k, i, any(gen));
+        }
+        vedba_window_width_val = c.window;
+        vedba_component_x_cb_val = odba_component_y_cb_val = c.axes[0];
+        vedba_component_y_cb_val = odba_component_z_cb_val = c.axes[1];
+        vedba_component_z_cb_val = vesba_component_x_cb_val = c.axes[2];
+        gps = 1;
+        vedba_changed = true;
+        recalc_vedba();
+
+        // The formula, one point after another.
+        const std::int64_t half = c.window / 2, back = half, ahead = c.window % 2 == 0 ? half - 1 : half;
+        const float cw[3] = {c.axes[0] ? 1.0f : 0.0f, c.axes[1] ? 1.0f : 0.0f, c.axes[2] ? 1.0f : 0.0f};
+        const float ow[3] = {1.0f, cw[0], cw[1]};
+        const float vw[3] = {cw[2], 1.0f, 1.0f};
+        const auto at = [](int channel, std::int64_t i) { return graph_data.at(channel, i); };
+        const auto saturate = [](std::int64_t v) {
+            return static_cast<std::int32_t>(std::clamp<std::int64_t>(v, std::numeric_limits<std::int32_t>::min(),
+                                                                      std::numeric_limits<std::int32_t>::max()));
+        };
+        int mismatches = 0;
+        for (std::int64_t i = 0; i < kPoints && mismatches < 5; ++i) {
+            std::int32_t want[12] = {};
+            const bool inside = i >= half && i < kPoints - half;
+            if (inside) {
+                float st[3], d[3];
+                for (int k = 0; k < 3; ++k) {
+                    std::int64_t sum = 0;
+                    for (std::int64_t j = i - back; j <= i + ahead; ++j) sum += at(ch::acc_x + k, j);
+                    st[k] = static_cast<float>(sum) / static_cast<float>(c.window) / 4096.0f;
+                    d[k] = static_cast<float>(at(ch::acc_x + k, i)) / 4096.0f - st[k];
+                }
+                const float v2 = cw[0] * d[0] * d[0] + cw[1] * d[1] * d[1] + cw[2] * d[2] * d[2];
+                const float o = ow[0] * std::fabs(d[0]) + ow[1] * std::fabs(d[1]) + ow[2] * std::fabs(d[2]);
+                const float q = vw[0] * st[0] * st[0] + vw[1] * st[1] * st[1] + vw[2] * st[2] * st[2];
+                want[0] = to_channel(std::sqrt(v2) * 4096.0f);
+                want[1] = to_channel(o * 4096.0f);
+                want[2] = to_channel(std::sqrt(q) * 4096.0f);
+                want[3] = want[2] >= 4096 ? want[2] : 8192 - want[2];
+                for (int k = 0; k < 3; ++k) {
+                    want[4 + k] = to_channel(d[k] * 4096.0f);
+                    const std::int64_t e = static_cast<std::int64_t>(at(ch::acc_x + k, i)) - to_channel(st[k] * 4096.0f);
+                    want[7 + k] = saturate(static_cast<std::int64_t>(static_cast<std::uint64_t>(e) *
+                                                                     static_cast<std::uint64_t>(e)));
+                }
+                if (at(ch::gps_fix, i) == 4095 && want[0] != 0)
+                    want[10] = saturate(static_cast<std::int64_t>(at(ch::gps_speed, i)) * 4096 / want[0]);
+            }
+            const int channels[11] = {ch::vedba, ch::odba, ch::vesba, ch::vesba_plus, ch::dynamic_x, ch::dynamic_y,
+                                      ch::dynamic_z, 41, 42, 43, ch::speed_over_vedba};
+            for (int m = 0; m < 11; ++m) {
+                // Outside the window's reach only the rows cleared there are compared.
+                if (!inside && (m == 2 || (m >= 7 && m <= 10))) continue;
+                if (at(channels[m], i) != want[m]) {
+                    ADD_FAILURE() << c.name << ": channel " << channels[m] << " at point " << i << " is "
+                                  << at(channels[m], i) << ", the formula gives " << want[m];
+                    ++mismatches;
+                }
+            }
+        }
+        EXPECT_EQ(mismatches, 0) << c.name;
     }
 }
 

@@ -1,0 +1,31 @@
+// The per-point arithmetic of the VeDBA family (dynamic and static
+// acceleration, VeDBA, ODBA, VeSBA, animal g and the squared dynamic
+// acceleration) as straight-line code over a run of points, so that the
+// compiler runs several points at once in vector registers. Each value is
+// the one the point-by-point formula gives, bit for bit: the same
+// single-precision operations in the same order, and channel values formed
+// as to_channel forms them.
+#pragma once
+
+#include <cstdint>
+
+namespace zark {
+
+struct VedbaFamilyRows {
+    const std::int32_t* acc[3];  // working acceleration x, y, z
+    std::int32_t* dynamic[3];    // dynamic acceleration
+    std::int32_t* squared[3];    // squared dynamic acceleration in raw units
+    std::int32_t* vedba;
+    std::int32_t* odba;
+    std::int32_t* vesba;
+    std::int32_t* animal_g;
+    float vedba_weight[3], odba_weight[3], vesba_weight[3];  // 1 for an axis taken, else 0
+    float width;                                             // points in the window
+};
+
+// Points [begin, end): sums[k][i - begin] is the window sum of axis k around
+// point i, as a float.
+void vedba_family_points(const VedbaFamilyRows& rows, std::int64_t begin, std::int64_t end,
+                         const float* const sums[3]);
+
+}  // namespace zark
