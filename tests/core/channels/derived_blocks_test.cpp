@@ -194,12 +194,15 @@ TEST(DerivedBlocks, VedbaFamilyEqualsThePointFormula) {
         int window;
         bool axes[3];
         bool extremes;
+        int narrower_before = 0;  // a window run over the same split first (0: none)
     };
     const Case table[] = {
         {"even window, all axes", 80, {true, true, true}, false},
         {"odd window, y left out", 81, {true, false, true}, false},
         {"window of one, extremes", 1, {true, true, true}, true},
         {"even window, extremes, z left out", 40, {true, true, false}, true},
+        // Points the wider window no longer reaches must not keep the narrower one's values.
+        {"odd window after a window of one", 81, {true, true, true}, false, 1},
     };
     for (const Case& c : table) {
         generate_split(5);
@@ -215,6 +218,12 @@ TEST(DerivedBlocks, VedbaFamilyEqualsThePointFormula) {
         vedba_component_y_cb_val = odba_component_z_cb_val = c.axes[1];
         vedba_component_z_cb_val = vesba_component_x_cb_val = c.axes[2];
         gps = 1;
+        if (c.narrower_before > 0) {
+            vedba_window_width_val = c.narrower_before;
+            vedba_changed = true;
+            recalc_vedba();
+            vedba_window_width_val = c.window;
+        }
         vedba_changed = true;
         recalc_vedba();
 
@@ -259,8 +268,9 @@ TEST(DerivedBlocks, VedbaFamilyEqualsThePointFormula) {
             const int channels[11] = {ch::vedba, ch::odba, ch::vesba, ch::vesba_plus, ch::dynamic_x, ch::dynamic_y,
                                       ch::dynamic_z, 41, 42, 43, ch::speed_over_vedba};
             for (int m = 0; m < 11; ++m) {
-                // Outside the window's reach only the rows cleared there are compared.
-                if (!inside && (m == 2 || (m >= 7 && m <= 10))) continue;
+                // Outside the window's reach every row holds 0 but the speed
+                // ratio, which only fixes inside it write.
+                if (!inside && m == 10) continue;
                 if (at(channels[m], i) != want[m]) {
                     ADD_FAILURE() << c.name << ": channel " << channels[m] << " at point " << i << " is "
                                   << at(channels[m], i) << ", the formula gives " << want[m];
