@@ -157,7 +157,8 @@ void compute_vedba_family() {
     // These rows hold 0 wherever the window does not fit, and the loop below
     // writes every other point. (The smoothed ODBA that follows writes its
     // row whole.)
-    for (int c : {ch::vedba, ch::dynamic_x, ch::dynamic_y, ch::dynamic_z, ch::odba, ch::vesba, ch::vesba_plus, 41, 42, 43}) {
+    for (int c : {ch::vedba, ch::dynamic_x, ch::dynamic_y, ch::dynamic_z, ch::odba, ch::vesba, ch::vesba_plus, 41, 42,
+                  43}) {
         std::int32_t* r = graph_data.row_for_overwrite(c, n);
         if (!r || n <= 0) continue;
         if (first >= last) {
