@@ -211,9 +211,16 @@ AngleScan run_mag_angle_scan(UiPort& ui, const AngleScanOptions& options) {
     if (!w.end_found || w.points.empty()) return {};
     ellipsoid_mag_variance = 1;
     ellipsoid_mag_variance_calculating = 1;
-    AngleScan scan = scan_correction_angles(w.points, w.found_end, steps_from_controls(), options);
-    ellipsoid_mag_variance = 0;
+    // The workers read their own copy: the window's events run while they
+    // scan (progress), and a new first stage may replace the readings.
+    const std::vector<MagVec> points = w.points;
+    const MagVec found_end = w.found_end;
+    AngleScan scan = scan_correction_angles(points, found_end, steps_from_controls(), options);
+    // The search map stays while it holds a scanned pair; a scan stopped
+    // before its first pair leaves the angles as they were.
+    ellipsoid_mag_variance = scan.runs > 0 ? 1 : 0;
     ellipsoid_mag_variance_calculating = 0;
+    if (scan.runs == 0) return scan;
     ellipsoid_min_var_x = scan.best_xy;
     ellipsoid_min_var_y = scan.best_xz;
     w.scan_results = scan.results;
