@@ -181,15 +181,15 @@ bool AcceptanceRun::set_points_per_split(int points) {
     return type_into("eventsperfile", QString::number(points), "set_points_per_split");
 }
 
-bool AcceptanceRun::select_recording() {
-    const std::string step = "select_recording";
-    const QString path = QString::fromStdString(file_.string());
+bool AcceptanceRun::choose_recording(const std::filesystem::path& file, const QString& name_filter,
+                                     const std::string& step) {
+    const QString path = QString::fromStdString(file.string());
     // Shared with the answer, which may outlive this step when no dialog comes.
     auto typed = std::make_shared<bool>(false);
-    answer_next_dialog([typed, path](QWidget* w) {
+    answer_next_dialog([typed, path, name_filter](QWidget* w) {
         auto* dialog = qobject_cast<QFileDialog*>(w);
         if (!dialog) return false;
-        dialog->selectNameFilter("txt files (*.txt)");
+        dialog->selectNameFilter(name_filter);
         auto* name_box = dialog->findChild<QLineEdit*>("fileNameEdit");
         if (!name_box) return false;
         name_box->setFocus();
@@ -204,6 +204,12 @@ bool AcceptanceRun::select_recording() {
         ADD_FAILURE() << step << ": the file dialog was not answered";
         return false;
     }
+    return true;
+}
+
+bool AcceptanceRun::select_recording() {
+    const std::string step = "select_recording";
+    if (!choose_recording(file_, "txt files (*.txt)", step)) return false;
     EXPECT_TRUE(window_->form->windowTitle().contains("pitched.txt"))
         << step << ": the title names " << window_->form->windowTitle().toStdString();
     EXPECT_EQ(text_of(control("textBox4", step)), std::to_string(recording_.points)) << step << ": points found";

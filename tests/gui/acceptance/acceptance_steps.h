@@ -122,6 +122,22 @@ public:
     // correction hairs draw the corrections; each row's caption follows.
     bool dead_reckoning_graphs_from_settings_rows();
 
+    // ---- magnetometer calibration ----
+    // A recording of a logger with known hard and soft iron (a tumble through
+    // every direction, then a rest at a known heading) loaded whole after
+    // "Load new file"; the heading saved from the save page and read back is
+    // visibly wrong at rest. A bookmark over the tumble from the view's
+    // button, chosen for the correction with Alt + right click on it in the
+    // strip; on "Mag calibration" "Correct offset and locate ellipsoid end"
+    // and "Apply ellipsoid correction": the saved heading at rest is then
+    // within 1 degree of the true one.
+    bool calibrate_magnetometer();
+    // With an ellipsoid found, the view's magnetometer correction button
+    // starts the bookmark selection; a right click on free space of the view
+    // runs the angle scan: its progress window shows a moving bar, and its
+    // "Cancel" stops the scan part way.
+    bool scan_and_cancel();
+
     // ---- leaving ----
     // "Close application": No keeps the recording, Yes ends the program.
     bool close_through_question();
@@ -138,6 +154,11 @@ private:
     bool click(const char* name, const std::string& step);
     // Selects a text box's text and types `text` in its place.
     bool type_into(const char* name, const QString& text, const std::string& step);
+    // "Select data file" and the path typed into the file dialog under `name_filter`.
+    bool choose_recording(const std::filesystem::path& file, const QString& name_filter, const std::string& step);
+    // The split saved with its "Mag heading" column from the save page, and
+    // the circular mean of the saved headings of data points [first, end).
+    bool saved_mean_heading(std::int64_t first, std::int64_t end, double& mean, const std::string& step);
     // Ticks or unticks a check box by clicking it when it is not as wanted.
     bool set_ticked(const char* name, bool ticked, const std::string& step);
     QWidget* control(const char* name, const std::string& step);
