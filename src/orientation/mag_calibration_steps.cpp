@@ -319,6 +319,28 @@ void apply_ellipsoid_values_actual() {
     load_new_data = true;
 }
 
+bool undo_magnetometer_corrections(UiPort& ui) {
+    constexpr char kUndo[] = "Undo magnetometer corrections";
+    if (!ui.ask_yes_no(kUndo, kUndo)) return false;
+    for (const char* box : {"geomag_offset_x_tb", "geomag_offset_y_tb", "geomag_offset_z_tb", "geomag_ellipsoid_maxx_tb",
+                            "geomag_ellipsoid_maxy_tb", "geomag_ellipsoid_maxz_tb", "geomag_max_ellipse_x_tb",
+                            "geomag_max_ellipse_y_tb", "geomag_max_ellipse_z_tb", "geomag_ellipsoid_ratio_xy_tb",
+                            "geomag_ellipsoid_ratio_yz_tb"})
+        set_given_text(box, "0");
+    copy_old_mag_offsets_to_new();
+    max_ellipse_x = max_ellipse_y = max_ellipse_z = 0;
+    magxoff = magyoff = magzoff = 0;
+    ellipsoid_ratio_xy = ellipsoid_ratio_yz = 1;
+    ellipsoid_ratio_xy_bool = ellipsoid_ratio_yz_bool = false;
+    set_given_value("geomag_ellipsoid_ratio_xy_bool_cb", 0);
+    set_given_value("geomag_ellipsoid_ratio_yz_bool_cb", 0);
+    ellipsoid_correction_required = false;
+    const auto split = parse_number(given_text("split_loaded_tb", "1"));
+    selecting_data_split_value = split && *split >= 1 ? static_cast<std::int64_t>(*split) : std::max(current_split, 1);
+    load_new_data = true;
+    return true;
+}
+
 void which_3d_mag_synth_go(double scale, const MagVec& centre) {
     mag_calibration_work.synth_sphere = synthetic_sphere(scale, centre);
     synth_ellipsoid_points_ctr = static_cast<int>(mag_calibration_work.synth_sphere.size());
