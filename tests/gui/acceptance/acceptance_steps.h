@@ -137,6 +137,10 @@ public:
     // runs the angle scan: its progress window shows a moving bar, and its
     // "Cancel" stops the scan part way.
     bool scan_and_cancel();
+    // Ctrl + left click on the view's magnetometer correction button and
+    // "Yes" to "Undo magnetometer corrections": the split loaded again as
+    // recorded, its saved heading at rest back where it was before.
+    bool undo_from_the_view();
 
     // ---- leaving ----
     // "Close application": No keeps the recording, Yes ends the program.
@@ -177,7 +181,8 @@ private:
     std::pair<int, int> white_line_columns() const;
     // Moves the pointer onto a view control (by its hover flag's name), waits
     // for its hover, and clicks it with `button`.
-    bool click_view_control(const char* name, Qt::MouseButton button, const std::string& step);
+    bool click_view_control(const char* name, Qt::MouseButton button, const std::string& step,
+                            Qt::KeyboardModifiers modifiers = Qt::NoModifier);
     // The split's total range between the white lines now.
     TotalRange white_line_range() const;
     std::int64_t split_start() const;
@@ -223,6 +228,10 @@ private:
     int diff_range_ = 0;
     // The data points of the split the track was reckoned over (first, last).
     std::pair<std::int64_t, std::int64_t> dr_range_{0, -1};
+    // The magnetometer recording's rest (data points [first, end)) and its
+    // saved heading there before the calibration.
+    std::int64_t mag_rest_first_ = 0, mag_rest_end_ = 0;
+    double mag_heading_before_ = 0;
 };
 
 }  // namespace zark::test

@@ -6,7 +6,8 @@
 // correction with Alt + right click in the strip; the "Mag calibration"
 // page's buttons correct it, and the saved heading at rest is within 1 degree
 // of the true one. A right click in the view with the correction started
-// runs the angle scan, whose progress window's "Cancel" stops it. With ZARK_SCREENSHOT_DIR set every step leaves a
+// runs the angle scan, whose progress window's "Cancel" stops it; Ctrl + click
+// on that button undoes the corrections and the saved heading is as before. With ZARK_SCREENSHOT_DIR set every step leaves a
 // screenshot.
 #include <gtest/gtest.h>
 
@@ -22,6 +23,7 @@ TEST(AcceptanceMagnetometer, CalibratedFromTheWindowToItsSavedHeading) {
     AcceptanceRun run("zark_acceptance_mag");
     ASSERT_TRUE(run.calibrate_magnetometer());
     run.scan_and_cancel();
+    run.undo_from_the_view();
     run.close_through_question();
 }
 

@@ -142,6 +142,9 @@ bool AcceptanceRun::calibrate_magnetometer() {
     const std::int64_t rest_first = logger.tumble + 500, rest_end = points - 500;
     double before = 0;
     if (!saved_mean_heading(rest_first, rest_end, before, step)) return false;
+    mag_rest_first_ = rest_first;
+    mag_rest_end_ = rest_end;
+    mag_heading_before_ = before;
     const auto off_by = [&](double h) {
         double d = std::fmod(h - logger.heading, 360.0);
         if (d > 180) d -= 360;
@@ -227,10 +230,13 @@ bool AcceptanceRun::scan_and_cancel() {
         bool cancelled = false;
     };
     auto seen = std::make_shared<Seen>();
-    answer_next_dialog([seen](QWidget* d) {
+    answer_next_dialog([this, seen](QWidget* d) {
         auto* progress = qobject_cast<QProgressDialog*>(d);
         if (!progress) return false;
-        if (seen->first < 0) seen->first = progress->value();
+        if (seen->first < 0) {
+            seen->first = progress->value();
+            screenshot("mag_scan_progress");
+        }
         seen->last = progress->value();
         seen->label = progress->labelText().toStdString();
         // Reports every quarter second: cancelled once it has moved on.
@@ -264,6 +270,49 @@ bool AcceptanceRun::scan_and_cancel() {
     // The correction ended from the same button.
     click_view_control("which_3d_bkgd_mag_corr_ready", Qt::LeftButton, step);
     return ended && seen->cancelled && scanned < pairs;
+}
+
+bool AcceptanceRun::undo_from_the_view() {
+    const std::string step = "undo_from_the_view";
+    auto& form = *window_->form;
+    if (!view_ready(step) || mag_rest_end_ <= mag_rest_first_) {
+        ADD_FAILURE() << step << ": skipped, no calibrated recording";
+        return false;
+    }
+    // The pointer leaves the button first, so coming back onto it hovers it.
+    GlViewWindow* w = window_->form->view_panel()->view_window();
+    QTest::mouseMove(w, window_point(0.0, 0.0));
+    wait_until([] { return !which_3d_bkgd_mag_corr_ready; }, "the pointer off the button", std::chrono::seconds(5));
+    auto asked = std::make_shared<std::string>();
+    answer_next_dialog([asked](QWidget* d) {
+        auto* box = qobject_cast<QMessageBox*>(d);
+        if (!box || !box->button(QMessageBox::Yes)) return false;
+        *asked = box->text().toStdString();
+        QAbstractButton* yes = box->button(QMessageBox::Yes);
+        QTest::mouseClick(yes, Qt::LeftButton, Qt::NoModifier, yes->rect().center());
+        return true;
+    });
+    if (!click_view_control("which_3d_bkgd_mag_corr_ready", Qt::LeftButton, step, Qt::ControlModifier)) return false;
+    const bool reloaded = wait_until(
+        [&] {
+            return !asked->empty() && !QApplication::activeModalWidget() && !load_new_data &&
+                   form.analysis().recording_open() && magxoff == 0 && !ellipsoid_correction_required;
+        },
+        "the corrections undone and the split loaded again", std::chrono::seconds(30));
+    EXPECT_EQ(*asked, "Undo magnetometer corrections") << step;
+    if (!reloaded) {
+        ADD_FAILURE() << step << ": the corrections were not undone (offset X " << magxoff << ")";
+        return false;
+    }
+    EXPECT_EQ(line_edit_text(control("geomag_offset_x_tb", step)), "0") << step;
+    EXPECT_EQ(line_edit_text(control("geomag_ellipsoid_ratio_xy_tb", step)), "0") << step;
+    double again = 0;
+    if (!saved_mean_heading(mag_rest_first_, mag_rest_end_, again, step)) return false;
+    std::printf("saved heading at rest after the undo: %.2f (%.2f before the calibration)\n", again,
+                mag_heading_before_);
+    EXPECT_NEAR(again, mag_heading_before_, 0.05) << step << ": the undone split's heading differs from the recording's";
+    screenshot("mag_undone");
+    return std::fabs(again - mag_heading_before_) <= 0.05;
 }
 
 }  // namespace zark::test
