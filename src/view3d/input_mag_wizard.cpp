@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <string>
 
 #include "core/control_store.h"
 #include "orientation/mag_calibration_steps.h"
@@ -51,7 +50,8 @@ bool mag_wizard_white_line_press(const PressContext& c) {
 }
 
 bool mag_wizard_scan_press(const PressContext& c) {
-    if (c.ev.button != kRightButton || !c.m.none() || which_3d_engaged != 0 || !mag_wizard_ellipsoid_shown()) return false;
+    if (c.ev.button != kRightButton || !c.m.none() || which_3d_engaged != 0) return false;
+    if (!mag_wizard_ellipsoid_shown()) return false;
     if (ellipsoid_mag_variance_calculating != 0) return true;  // one scan at a time
     UiPort* ui = vis_ui_port();
     if (!ui) return false;
@@ -65,10 +65,12 @@ bool mag_wizard_scan_press(const PressContext& c) {
     };
     const AngleScan scan = run_mag_angle_scan(*ui, options);
     ui->hide_progress();
-    char line[160];
-    std::snprintf(line, sizeof line, "%g (Final variance) %d %d", mag_calibration_work.mean_mag_dist, scan.best_xy,
-                  scan.best_xz);
-    input_services().console(line);
+    if (scan.runs > 0) {
+        char line[160];
+        std::snprintf(line, sizeof line, "%g (Final variance) %d %d", mag_calibration_work.mean_mag_dist,
+                      scan.best_xy, scan.best_xz);
+        input_services().console(line);
+    }
     opengl_state_change = true;
     input_services().draw_frame();
     return true;
