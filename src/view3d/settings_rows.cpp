@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/control_store.h"
 #include "orientation/grm_file.h"
 #include "orientation/rotation_correction_page.h"
 #include "core/per_load_arrays.h"
@@ -836,7 +837,6 @@ template <const char* Name>
 void mag_step(const PressContext&) {
     magnetometer_correction_step_pending(Name);
 }
-constexpr char kMagSelect[] = "which_3d_bkgd_mag_corr_ready";
 constexpr char kMagSynth[] = "which_3d_mag_corr_synth_ready";
 constexpr char kMagStage2Synth[] = "which_3d_mag_corr_stage2_synth_ready";
 constexpr char kMagMultiSynth[] = "which_3d_mag_corr_stage2_multi_synth_ready";
@@ -862,7 +862,10 @@ void act_mag_select(const PressContext&) {
         which_3d_mag_corr_stage2_ready = false;
     }
     which_3d_engaged = 0;
-    magnetometer_correction_step_pending(kMagSelect);
+    // The main window's two check boxes follow; the loop's reaction to them
+    // sets the display options of the selection.
+    set_given_value("opengl_mag_find_method_enable_bookmark_selection_cb", which_3d_mag_corr_bm_selection);
+    set_given_value("opengl_mag_find_method_switch_2nd_visual_cb", which_3d_mag_corr_bm_selection);
 }
 
 // The wizard's second button: the ellipsoid fit over the selected bookmarks.
