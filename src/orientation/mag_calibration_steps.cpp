@@ -211,9 +211,16 @@ AngleScan run_mag_angle_scan(UiPort& ui, const AngleScanOptions& options) {
     if (!w.end_found || w.points.empty()) return {};
     ellipsoid_mag_variance = 1;
     ellipsoid_mag_variance_calculating = 1;
-    AngleScan scan = scan_correction_angles(w.points, w.found_end, steps_from_controls(), options);
-    ellipsoid_mag_variance = 0;
+    // The workers read their own copy: the window's events run while they
+    // scan (progress), and a new first stage may replace the readings.
+    const std::vector<MagVec> points = w.points;
+    const MagVec found_end = w.found_end;
+    AngleScan scan = scan_correction_angles(points, found_end, steps_from_controls(), options);
+    // The search map stays while it holds a scanned pair; a scan stopped
+    // before its first pair leaves the angles as they were.
+    ellipsoid_mag_variance = scan.runs > 0 ? 1 : 0;
     ellipsoid_mag_variance_calculating = 0;
+    if (scan.runs == 0) return scan;
     ellipsoid_min_var_x = scan.best_xy;
     ellipsoid_min_var_y = scan.best_xz;
     w.scan_results = scan.results;
@@ -310,6 +317,28 @@ void apply_ellipsoid_values_actual() {
     }
     selecting_data_split_value = std::max(current_split, 1);
     load_new_data = true;
+}
+
+bool undo_magnetometer_corrections(UiPort& ui) {
+    constexpr char kUndo[] = "Undo magnetometer corrections";
+    if (!ui.ask_yes_no(kUndo, kUndo)) return false;
+    for (const char* box : {"geomag_offset_x_tb", "geomag_offset_y_tb", "geomag_offset_z_tb", "geomag_ellipsoid_maxx_tb",
+                            "geomag_ellipsoid_maxy_tb", "geomag_ellipsoid_maxz_tb", "geomag_max_ellipse_x_tb",
+                            "geomag_max_ellipse_y_tb", "geomag_max_ellipse_z_tb", "geomag_ellipsoid_ratio_xy_tb",
+                            "geomag_ellipsoid_ratio_yz_tb"})
+        set_given_text(box, "0");
+    copy_old_mag_offsets_to_new();
+    max_ellipse_x = max_ellipse_y = max_ellipse_z = 0;
+    magxoff = magyoff = magzoff = 0;
+    ellipsoid_ratio_xy = ellipsoid_ratio_yz = 1;
+    ellipsoid_ratio_xy_bool = ellipsoid_ratio_yz_bool = false;
+    set_given_value("geomag_ellipsoid_ratio_xy_bool_cb", 0);
+    set_given_value("geomag_ellipsoid_ratio_yz_bool_cb", 0);
+    ellipsoid_correction_required = false;
+    const auto split = parse_number(given_text("split_loaded_tb", "1"));
+    selecting_data_split_value = split && *split >= 1 ? static_cast<std::int64_t>(*split) : std::max(current_split, 1);
+    load_new_data = true;
+    return true;
 }
 
 void which_3d_mag_synth_go(double scale, const MagVec& centre) {

@@ -79,6 +79,12 @@ void add_magnetometer_key_points(std::int64_t first_point);
 // recordings are corrected in place).
 void apply_ellipsoid_values_actual();
 
+// "Undo magnetometer corrections" (asked first, text and caption alike): on
+// Yes the offsets and the ellipsoid are cleared (ratios 1, both switches
+// off), their eleven boxes show "0", no correction is applied to later
+// splits, and the loaded split is loaded again as recorded. Returns the answer.
+bool undo_magnetometer_corrections(UiPort& ui);
+
 // The ellipsoid values into the magnetometer page's boxes.
 void show_ellipsoid_values();
 

@@ -30,6 +30,9 @@ public:
     void show_progress(int value, int maximum, const std::string& status) override {
         to_.show_progress(value, maximum, status);
     }
+    bool show_stoppable_progress(int value, int maximum, const std::string& status) override {
+        return to_.show_stoppable_progress(value, maximum, status);
+    }
     void hide_progress() override { to_.hide_progress(); }
     void pump_events() override { to_.pump_events(); }
 

@@ -54,6 +54,12 @@ public:
     // Progress lets pending window events run, as pump_events does.
     virtual void show_progress(int value, int maximum, const std::string& status) = 0;
     virtual void hide_progress() = 0;
+    // As show_progress, for work the user may stop: the progress offers
+    // "Cancel"; returns false once it was pressed (until hide_progress).
+    virtual bool show_stoppable_progress(int value, int maximum, const std::string& status) {
+        show_progress(value, maximum, status);
+        return true;
+    }
     // Lets pending window events run so the window stays responsive during long work.
     virtual void pump_events() = 0;
 };

@@ -28,6 +28,7 @@
 #include "view3d/input_drag.h"
 #include "view3d/input_hover.h"
 #include "view3d/input_instance_drags.h"
+#include "view3d/input_mag_wizard.h"
 #include "view3d/input_trace_clicks.h"
 #include "view3d/input_pending.h"
 #include "view3d/input_services.h"
@@ -908,8 +909,7 @@ void panel1_MouseDown(const InputEvent& ev) {
     if (ev.button == kLeftButton) {
         which_3d_left_mouse_button_down = 1;
         mouse_left_down = 1;
-        if (which_3d_mag_corr_bm_selection != 0 && ModPattern::only(kShiftKey).matches(c.m))
-            magnetometer_correction_press_pending();
+        mag_wizard_white_line_press(c);
         if (audio_trigger_press()) frame();
         radial_menu_click();
         type_menu_click(c);  // the background sphere buttons
@@ -933,6 +933,8 @@ void panel1_MouseDown(const InputEvent& ev) {
         mouse_right_down = 1;
         mouse_down_sliders = 1;
         if (kAltAlone.matches(c.m)) acc_0g_line_show = acc_0g_line_show ? 0 : 1;
+        // On the wizard's ellipsoid screen a right press on free space builds the search map.
+        if (empty_space && mag_wizard_scan_press(c)) return;
         if (which_3d_show_2d_trace != 0) {
             if (kNone.matches(c.m) && which_3d_2d_graphs_controls_smoothing_ready) _3d_2d_actuate_smoothing(input_services().controls);
             if ((kNone.matches(c.m) && buttons.me_height_hover) ||

@@ -20,7 +20,6 @@ void colourmap_designer_colour_bars_pending() { count("colourmap_designer_colour
 void update_full_data_marked_events_pie_pending() { count("update_full_data_marked_events_pie"); }
 void split_navigator_histograms_pending() { count("split_navigator_histograms"); }
 void convert_clusters_to_marked_events_pending() { count("convert_clusters_to_marked_events"); }
-void magnetometer_correction_press_pending() { count("magnetometer_correction_press"); }
 void parallel_coordinates_intensity_adjust_pending(int) { count("parallel_coordinates_intensity_adjust"); }
 void redraw_colourmap_bands_assign_to_colourmap_pending() { count("redraw_colourmap_bands_assign_to_colourmap"); }
 void opengl_gps_rotate_track_bars_pending() { count("opengl_gps_rotate_track_bars"); }

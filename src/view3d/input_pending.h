@@ -21,7 +21,6 @@ void colourmap_designer_colour_bars_pending();
 void update_full_data_marked_events_pie_pending();
 void split_navigator_histograms_pending();
 void convert_clusters_to_marked_events_pending();
-void magnetometer_correction_press_pending();
 // Instance-side drags.
 void parallel_coordinates_intensity_adjust_pending(int index);
 void redraw_colourmap_bands_assign_to_colourmap_pending();

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/control_store.h"
 #include "orientation/grm_file.h"
 #include "orientation/rotation_correction_page.h"
 #include "core/per_load_arrays.h"
@@ -836,8 +837,6 @@ template <const char* Name>
 void mag_step(const PressContext&) {
     magnetometer_correction_step_pending(Name);
 }
-constexpr char kMagSelect[] = "which_3d_bkgd_mag_corr_ready";
-constexpr char kMagUndo[] = "which_3d_bkgd_mag_corr_ready_undo";
 constexpr char kMagSynth[] = "which_3d_mag_corr_synth_ready";
 constexpr char kMagStage2Synth[] = "which_3d_mag_corr_stage2_synth_ready";
 constexpr char kMagMultiSynth[] = "which_3d_mag_corr_stage2_multi_synth_ready";
@@ -863,7 +862,10 @@ void act_mag_select(const PressContext&) {
         which_3d_mag_corr_stage2_ready = false;
     }
     which_3d_engaged = 0;
-    magnetometer_correction_step_pending(kMagSelect);
+    // The main window's two check boxes follow; the loop's reaction to them
+    // sets the display options of the selection.
+    set_given_value("opengl_mag_find_method_enable_bookmark_selection_cb", which_3d_mag_corr_bm_selection);
+    set_given_value("opengl_mag_find_method_switch_2nd_visual_cb", which_3d_mag_corr_bm_selection);
 }
 
 // The wizard's second button: the ellipsoid fit over the selected bookmarks.
@@ -881,6 +883,12 @@ void act_mag_apply(const PressContext&) {
     ellipsoid_mag_variance = 0;
     which_3d_mag_corr_stage3_ready = false;
     mouse_sensitivity = 1;
+}
+
+// With Ctrl: every magnetometer correction undone once the user agrees.
+void act_mag_undo(const PressContext&) {
+    UiPort* ui = vis_ui_port();
+    if (ui && undo_magnetometer_corrections(*ui)) which_3d_bkgd_mag_corr_ready = false;
 }
 
 void act_mag_clip_vector(const PressContext&) {
@@ -1024,7 +1032,7 @@ const std::vector<ActionRow>& action_rows() {
         row("which_3d_view_2d_orientation_corrections_ready", &which_3d_view_2d_orientation_corrections_ready, L, kAny, true, act_view_2d),
         // ---- magnetometer correction ----
         row("which_3d_bkgd_mag_corr_ready", &which_3d_bkgd_mag_corr_ready, L, kNone, false, act_mag_select),
-        row("which_3d_bkgd_mag_corr_ready", &which_3d_bkgd_mag_corr_ready, L, kCtrlAlone, false, mag_step<kMagUndo>),
+        row("which_3d_bkgd_mag_corr_ready", &which_3d_bkgd_mag_corr_ready, L, kCtrlAlone, false, act_mag_undo),
         row("which_3d_bkgd_mag_corr_ready", &which_3d_bkgd_mag_corr_ready, L, kShiftAlone, false, act_mag_clip_vector),
         row("which_3d_mag_corr_stage2_ready", &which_3d_mag_corr_stage2_ready, L, kAny, false, act_mag_fit),
         row("which_3d_mag_corr_stage3_ready", &which_3d_mag_corr_stage3_ready, L, kAny, false, act_mag_apply),

@@ -28,6 +28,9 @@ public:
     std::vector<FileDialogRequest> file_requests;
     int pumps = 0;
     bool on_top = true;
+    // Stoppable progress: "Cancel" counts as pressed from this report on (-1: never).
+    int cancel_at_progress = -1;
+    int stoppable_reports = 0;
 
     void show_message(const std::string& text, const std::string& caption, MessageIcon icon) override;
     bool ask_yes_no(const std::string& text, const std::string& caption, MessageIcon icon) override;
@@ -39,6 +42,11 @@ public:
     void tray_balloon(const std::string& text, int milliseconds, const std::string& text_after) override;
     void set_stay_on_top(bool top) override;
     void show_progress(int value, int maximum, const std::string& status) override;
+    bool show_stoppable_progress(int value, int maximum, const std::string& status) override {
+        show_progress(value, maximum, status);
+        ++stoppable_reports;
+        return cancel_at_progress < 0 || stoppable_reports < cancel_at_progress;
+    }
     void hide_progress() override;
     void pump_events() override { ++pumps; }
 

@@ -105,6 +105,8 @@ Form1::Form1(Services services, QWidget* parent)
     // The view's drags and the instance builders work on this window's controls.
     input_services().controls = &services_.controls;
     vis_controls() = &services_.controls;
+    // The view's messages and its magnetometer wizard's steps report to this window's user.
+    vis_ui_port() = &services_.ui;
     vis_console() = services_.console;
     if (services_.console)
         export_console_sink = [console = services_.console](const std::string& line) { console(line); };
@@ -120,7 +122,9 @@ Form1::Form1(Services services, QWidget* parent)
     if (!make_first_allocations(services_.ui, services_.refuse_allocation)) exit_requested_ = true;
 }
 
-Form1::~Form1() = default;
+Form1::~Form1() {
+    if (vis_ui_port() == &services_.ui) vis_ui_port() = nullptr;
+}
 
 void Form1::wire_load_buttons() {
     ControlStore& c = services_.controls;

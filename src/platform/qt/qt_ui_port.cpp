@@ -169,6 +169,14 @@ void QtUiPort::show_progress(int value, int maximum, const std::string& status) 
     pump_events();
 }
 
+bool QtUiPort::show_stoppable_progress(int value, int maximum, const std::string& status) {
+    const bool fresh = !progress_;
+    show_progress(value, maximum, status);
+    if (!progress_) return true;
+    if (fresh) progress_->setCancelButtonText("Cancel");
+    return !progress_->wasCanceled();
+}
+
 void QtUiPort::hide_progress() {
     if (!progress_) return;
     // Deleted later: the work that ends may run inside the dialog's own events.

@@ -46,6 +46,7 @@ public:
     void tray_balloon(const std::string& text, int milliseconds, const std::string& text_after) override;
     void set_stay_on_top(bool on_top) override;
     void show_progress(int value, int maximum, const std::string& status) override;
+    bool show_stoppable_progress(int value, int maximum, const std::string& status) override;
     void hide_progress() override;
     void pump_events() override;
 

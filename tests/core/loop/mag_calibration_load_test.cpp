@@ -58,7 +58,10 @@ TEST_F(MagCalibrationLoad, AReloadedSplitIsCorrectedOnceAndReadsTheTrueHeading) 
     // split's smoothed magnetometer, and the offset-corrected ones its offsets.
     for (std::int64_t i : {std::int64_t{500}, logger.tumble + 1000}) {
         double m[3], len = 0;
-        for (int k = 0; k < 3; ++k) len += (m[k] = graph_data.at(ch::mag_smoothed_x + k, i)) * m[k];
+        for (int k = 0; k < 3; ++k) {
+            m[k] = graph_data.at(ch::mag_smoothed_x + k, i);
+            len += m[k] * m[k];
+        }
         len = std::sqrt(len);
         for (int k = 0; k < 3; ++k) {
             EXPECT_NEAR(graph_data.at(ch::mag_normalised_x + k, i), m[k] / len * 4096, 1) << "point " << i;
@@ -117,7 +120,10 @@ TEST_F(MagCalibrationLoad, NormalisedChannelsFollowANewSmoothing) {
     loop.run_pass();
     ASSERT_NE(graph_data.at(ch::mag_smoothed_x, i), before) << "the smoothing changed";
     double m[3], len = 0;
-    for (int k = 0; k < 3; ++k) len += (m[k] = graph_data.at(ch::mag_smoothed_x + k, i)) * m[k];
+    for (int k = 0; k < 3; ++k) {
+        m[k] = graph_data.at(ch::mag_smoothed_x + k, i);
+        len += m[k] * m[k];
+    }
     len = std::sqrt(len);
     for (int k = 0; k < 3; ++k) EXPECT_NEAR(graph_data.at(ch::mag_normalised_x + k, i), m[k] / len * 4096, 1);
 }

@@ -7,6 +7,9 @@
 
 #include "../channels/channel_fixture.h"
 #include "core/channel_catalogue.h"
+#include "core/control_store.h"
+#include "core/controls_record.h"
+#include "core/state.h"
 #include "markers/state.h"
 #include "orientation/mag_calibration_steps.h"
 #include "orientation/state.h"
@@ -78,6 +81,61 @@ TEST(MagnetometerWizard, FitAndApplyButtonsRunTheCalibration) {
 
     bookmark_table.clear();
     ellipsoid_correction_required = false;
+    vis_ui_port() = before;
+}
+
+// Ctrl + left click on the view's magnetometer correction button: "Undo
+// magnetometer corrections" asked; No keeps everything, Yes clears the
+// offsets and the ellipsoid, stops the correction of later splits and loads
+// the split again.
+TEST(MagnetometerWizard, CtrlClickUndoesTheCorrectionsOnceAgreed) {
+    test::InputHarness h;
+    test::ScriptedUi ui;
+    UiPort* before = vis_ui_port();
+    vis_ui_port() = &ui;
+    const ActionRow* undo = nullptr;
+    for (const ActionRow& row : settings_row_actions())
+        if (row.name == "which_3d_bkgd_mag_corr_ready" && row.mods.matches(decode_modifiers(kCtrlKey))) undo = &row;
+    ASSERT_NE(undo, nullptr);
+    auto corrected = [] {
+        magxoff = 120, magyoff = -340, magzoff = 56;
+        max_ellipse_x = 0.3, max_ellipse_y = 0.9, max_ellipse_z = -0.1;
+        ellipsoid_ratio_xy = 1.18, ellipsoid_ratio_yz = 1.02;
+        ellipsoid_ratio_xy_bool = true;
+        ellipsoid_correction_required = true;
+        set_given_text("geomag_offset_x_tb", "120");
+        set_given_text("geomag_ellipsoid_ratio_xy_tb", "1.18");
+        set_given_text("split_loaded_tb", "3");
+        load_new_data = false;
+        which_3d_bkgd_mag_corr_ready = true;
+    };
+    corrected();
+    ui.yes_no_answers = {false};
+    undo->act(PressContext{});
+    ASSERT_EQ(ui.of_kind("question").size(), 1u);
+    EXPECT_EQ(ui.of_kind("question")[0].text, "Undo magnetometer corrections");
+    EXPECT_EQ(ui.of_kind("question")[0].caption, "Undo magnetometer corrections");
+    EXPECT_EQ(magxoff, 120);
+    EXPECT_TRUE(ellipsoid_correction_required);
+    EXPECT_FALSE(load_new_data);
+
+    ui.yes_no_answers = {true};
+    undo->act(PressContext{});
+    EXPECT_EQ(magxoff, 0);
+    EXPECT_EQ(magyoff, 0);
+    EXPECT_EQ(magzoff, 0);
+    EXPECT_EQ(max_ellipse_y, 0);
+    EXPECT_EQ(ellipsoid_ratio_xy, 1);
+    EXPECT_EQ(ellipsoid_ratio_yz, 1);
+    EXPECT_FALSE(ellipsoid_ratio_xy_bool);
+    EXPECT_FALSE(ellipsoid_correction_required);
+    for (const char* box : {"geomag_offset_x_tb", "geomag_ellipsoid_ratio_xy_tb", "geomag_max_ellipse_z_tb"})
+        EXPECT_EQ(given_text(box, "?"), "0") << box;
+    EXPECT_EQ(controls.mag_offset_texts[0], "00000");
+    EXPECT_TRUE(load_new_data);
+    EXPECT_EQ(selecting_data_split_value, 3);
+    EXPECT_FALSE(which_3d_bkgd_mag_corr_ready);
+    load_new_data = false;
     vis_ui_port() = before;
 }
 

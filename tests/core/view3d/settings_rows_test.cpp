@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/control_store.h"
 #include "core/display_state.h"
 #include "display2d/state.h"
 #include "export/state.h"
@@ -565,7 +566,9 @@ TEST(MagnetometerCorrection, TheBookmarkSelectionSwitchesOnAndOff) {
     EXPECT_EQ(ab_quat, kIdentity16);
     EXPECT_EQ(mag_corr_quat, kIdentity16);
     EXPECT_EQ(which_3d_engaged, 0) << "nothing stays engaged";
-    EXPECT_EQ(settings_pending_calls("which_3d_bkgd_mag_corr_ready"), 1) << "the main window's controls";
+    for (const char* box :
+         {"opengl_mag_find_method_enable_bookmark_selection_cb", "opengl_mag_find_method_switch_2nd_visual_cb"})
+        EXPECT_EQ(given_value(box, -1), 1) << box << " follows the selection";
 
     max_ellipse = 1;
     which_3d_mag_corr_stage2_ready = true;
@@ -573,6 +576,9 @@ TEST(MagnetometerCorrection, TheBookmarkSelectionSwitchesOnAndOff) {
     EXPECT_EQ(which_3d_mag_corr_bm_selection, 0);
     EXPECT_EQ(max_ellipse, 0);
     EXPECT_FALSE(which_3d_mag_corr_stage2_ready);
+    for (const char* box :
+         {"opengl_mag_find_method_enable_bookmark_selection_cb", "opengl_mag_find_method_switch_2nd_visual_cb"})
+        EXPECT_EQ(given_value(box, -1), 0) << box << " follows the selection";
 
     // Shift alone shows the clip-correction line instead.
     mag_clip_correct_line_vector_show = 0;

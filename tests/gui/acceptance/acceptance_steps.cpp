@@ -300,7 +300,8 @@ bool AcceptanceRun::wait_for_change(const QImage& before, int x0, int x1, int pi
     return ok;
 }
 
-bool AcceptanceRun::click_view_control(const char* name, Qt::MouseButton button, const std::string& step) {
+bool AcceptanceRun::click_view_control(const char* name, Qt::MouseButton button, const std::string& step,
+                                       Qt::KeyboardModifiers modifiers) {
     const ControlPlace* place = find_control_place(name);
     if (!place) {
         ADD_FAILURE() << step << ": the view has no control \"" << name << "\"";
@@ -330,7 +331,7 @@ bool AcceptanceRun::click_view_control(const char* name, Qt::MouseButton button,
         ADD_FAILURE() << step << ": the pointer on \"" << name << "\" does not hover it";
         return false;
     }
-    QTest::mouseClick(w, button, Qt::NoModifier, at);
+    QTest::mouseClick(w, button, modifiers, at);
     return true;
 }
 

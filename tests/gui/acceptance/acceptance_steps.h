@@ -122,6 +122,26 @@ public:
     // correction hairs draw the corrections; each row's caption follows.
     bool dead_reckoning_graphs_from_settings_rows();
 
+    // ---- magnetometer calibration ----
+    // A recording of a logger with known hard and soft iron (a tumble through
+    // every direction, then a rest at a known heading) loaded whole after
+    // "Load new file"; the heading saved from the save page and read back is
+    // visibly wrong at rest. A bookmark over the tumble from the view's
+    // button, chosen for the correction with Alt + right click on it in the
+    // strip; on "Mag calibration" "Correct offset and locate ellipsoid end"
+    // and "Apply ellipsoid correction": the saved heading at rest is then
+    // within 1 degree of the true one.
+    bool calibrate_magnetometer();
+    // With an ellipsoid found, the view's magnetometer correction button
+    // starts the bookmark selection; a right click on free space of the view
+    // runs the angle scan: its progress window shows a moving bar, and its
+    // "Cancel" stops the scan part way.
+    bool scan_and_cancel();
+    // Ctrl + left click on the view's magnetometer correction button and
+    // "Yes" to "Undo magnetometer corrections": the split loaded again as
+    // recorded, its saved heading at rest back where it was before.
+    bool undo_from_the_view();
+
     // ---- leaving ----
     // "Close application": No keeps the recording, Yes ends the program.
     bool close_through_question();
@@ -138,6 +158,9 @@ private:
     bool click(const char* name, const std::string& step);
     // Selects a text box's text and types `text` in its place.
     bool type_into(const char* name, const QString& text, const std::string& step);
+    // The split saved with its "Mag heading" column from the save page, and
+    // the circular mean of the saved headings of data points [first, end).
+    bool saved_mean_heading(std::int64_t first, std::int64_t end, double& mean, const std::string& step);
     // Ticks or unticks a check box by clicking it when it is not as wanted.
     bool set_ticked(const char* name, bool ticked, const std::string& step);
     QWidget* control(const char* name, const std::string& step);
@@ -160,7 +183,8 @@ private:
     std::pair<int, int> white_line_columns() const;
     // Moves the pointer onto a view control (by its hover flag's name), waits
     // for its hover, and clicks it with `button`.
-    bool click_view_control(const char* name, Qt::MouseButton button, const std::string& step);
+    bool click_view_control(const char* name, Qt::MouseButton button, const std::string& step,
+                            Qt::KeyboardModifiers modifiers = Qt::NoModifier);
     // The split's total range between the white lines now.
     TotalRange white_line_range() const;
     std::int64_t split_start() const;
@@ -206,6 +230,10 @@ private:
     int diff_range_ = 0;
     // The data points of the split the track was reckoned over (first, last).
     std::pair<std::int64_t, std::int64_t> dr_range_{0, -1};
+    // The magnetometer recording's rest (data points [first, end)) and its
+    // saved heading there before the calibration.
+    std::int64_t mag_rest_first_ = 0, mag_rest_end_ = 0;
+    double mag_heading_before_ = 0;
 };
 
 }  // namespace zark::test

@@ -47,7 +47,7 @@ protected:
         file.command_for(f);
         file.records(f, 3000, [](std::int64_t i) {
             test::PointValues v;
-            v.acc = {static_cast<int>(i % 2000) - 1000, 0, -256};
+            v.acc = {static_cast<std::int16_t>(i % 2000 - 1000), 0, -256};
             v.t = test::steady_time(10, 0, 0, 1)(i);
             return v;
         });
