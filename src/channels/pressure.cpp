@@ -175,7 +175,9 @@ void median_filter_channels(int width) {
     }
 }
 
-void pressure_geomagnetism_median_filter() {
+namespace {
+
+void median_filters_from_box(bool normalise) {
     apply_median_filter = false;
     const MedianWindow w = median_window_from_text(channel_controls.median_filter_window.get());
     channel_controls.median_filter_window = w.text;
@@ -183,13 +185,19 @@ void pressure_geomagnetism_median_filter() {
     if (n <= 0) return;
     RecomputeScope scope;
     median_filter_channels(w.width);
-    normalise_mag_data();
+    if (normalise) normalise_mag_data();
     mag_smoothing_changed = true;
     request_later_step(LaterStep::pressure_trace_buffers);  // the medians' traces
     request_later_step(LaterStep::mag_trace_buffers);
     request_later_step(LaterStep::rebuild_visualisations);
     request_later_step(LaterStep::redraw);
 }
+
+}  // namespace
+
+void pressure_geomagnetism_median_filter() { median_filters_from_box(true); }
+
+void pressure_geomagnetism_median_filter_at_load() { median_filters_from_box(false); }
 
 void create_smooth_mag_speed_channel() {
     const std::int64_t n = split_points();

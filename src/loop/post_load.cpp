@@ -258,9 +258,13 @@ std::vector<PostLoadStep> make_post_load_chain() {
     real("resync", [](Ctx& x) {
         if (x.resync) x.resync(x.controls);
     });
+    // The normalised magnetometer follows in the offsets step (raw or median
+    // source, whose inputs are final here) or after the new split's
+    // smoothing (a smoothed source, whose rows read 0 until then, so a
+    // normalisation here would write nothing).
     real("pressure_and_geomag_filters", [](Ctx&) {
         if (!undersampled_raw) {
-            pressure_geomagnetism_median_filter();
+            pressure_geomagnetism_median_filter_at_load();
             smooth_pressure();
         }
         if (mag_speed_sensor) create_smooth_mag_speed_channel();
