@@ -137,7 +137,9 @@ void smooth_pressure() {
     const double p0 = ground_pressure_p0();
     const int passes = smoothing_passes(kPressurePassesRow);
     std::int32_t* scratch = graph_data_temp_for_smoothing.data();
-    clear(sm, n);
+    // The smoothing writes every point of the row (its edges 0); without
+    // its scratch buffer it writes nothing and the row reads 0.
+    if (!scratch) clear(sm, n);
     channel_smooth_int(p, 0, n, passes, w, sm, scratch, n);
     if (p2 && sm2) channel_smooth_int(p2, 0, n, passes, w, sm2, scratch, n);
     for_point_blocks(w / 2, n - w / 2, kPointsPerThread, [&](std::int64_t b, std::int64_t e) {
