@@ -15,6 +15,7 @@
 #include "core/channel_catalogue.h"
 #include "core/display_state.h"
 #include "core/fixed_point.h"
+#include "core/point_blocks.h"
 #include "core/state.h"
 #include "core/text_number.h"
 #include "gps/load.h"
@@ -203,11 +204,16 @@ std::vector<PostLoadStep> make_post_load_chain() {
     // Settings chosen from the mounting table follow the table's row.
     real("logger_orientation_settings", [](Ctx&) { logger_orientation_settings_after_load(); });
     real("magnetometer_copies", [](Ctx&) {
+        const std::int32_t* from[3];
+        std::int32_t* to[3];
         for (int k = 0; k < 3; ++k) {
-            const std::int32_t* from = std::as_const(graph_data).row(ch::mag_x + k);
-            std::int32_t* to = graph_data.row_for_overwrite(125 + k, graph_data.points());
-            if (from && to) std::copy(from, from + graph_data.points(), to);
+            from[k] = std::as_const(graph_data).row(ch::mag_x + k);
+            to[k] = graph_data.row_for_overwrite(125 + k, graph_data.points());
         }
+        for_point_blocks(0, graph_data.points(), kPointsPerThread, [&](std::int64_t b, std::int64_t e) {
+            for (int k = 0; k < 3; ++k)
+                if (from[k] && to[k]) std::copy(from[k] + b, from[k] + e, to[k] + b);
+        });
         event_25_percent = initial_events_per_file / 4;
         event_75_percent = 3 * event_25_percent;
     });
