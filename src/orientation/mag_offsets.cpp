@@ -186,22 +186,26 @@ void normalise_median_into(ChannelMatrix& m, std::int64_t n, int window, const s
     n = std::min(n, m.points());
     const int w = std::max(window, 1);
     const std::int64_t half = w / 2;
-    std::vector<std::int32_t> values(static_cast<std::size_t>(2 * half + 1));
-    for (std::int64_t i = half; i < n - half; ++i) {
-        double v[3];
-        for (int k = 0; k < 3; ++k) {
-            if (axes[static_cast<std::size_t>(k)]) {
-                std::copy(s[k] + (i - half), s[k] + (i + half + 1), values.begin());
-                std::nth_element(values.begin(), values.begin() + half, values.end());
-                v[k] = values[static_cast<std::size_t>(half)] / 4096.0;
-            } else {
-                v[k] = s[k][i] / 4096.0;
+    // Each point from its own window of the source, which nothing here
+    // writes: the blocks run side by side, each with its own window copy.
+    for_point_pieces(half, n - half, 4096, [&](std::int64_t b, std::int64_t e) {
+        std::vector<std::int32_t> values(static_cast<std::size_t>(2 * half + 1));
+        for (std::int64_t i = b; i < e; ++i) {
+            double v[3];
+            for (int k = 0; k < 3; ++k) {
+                if (axes[static_cast<std::size_t>(k)]) {
+                    std::copy(s[k] + (i - half), s[k] + (i + half + 1), values.begin());
+                    std::nth_element(values.begin(), values.begin() + half, values.end());
+                    v[k] = values[static_cast<std::size_t>(half)] / 4096.0;
+                } else {
+                    v[k] = s[k][i] / 4096.0;
+                }
             }
+            const double len = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+            if (!(len > 0)) continue;
+            for (int k = 0; k < 3; ++k) out[k][i] = to_channel(v[k] / len * 4096.0);
         }
-        const double len = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
-        if (!(len > 0)) continue;
-        for (int k = 0; k < 3; ++k) out[k][i] = to_channel(v[k] / len * 4096.0);
-    }
+    });
 }
 
 // ---- Steps over the loaded split ----
