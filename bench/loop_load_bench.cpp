@@ -162,14 +162,53 @@ LoopPorts ports_with_view_steps(UiPort& ui, ControlStore& controls) {
     return p;
 }
 
+// Time spent in a loop's post-load steps, apart from decoding, in all and
+// per step.
+struct StepTimes {
+    double post_load = 0;
+    std::vector<std::pair<std::string, double>> per_step;
+
+    // Times the steps of the loop's chain, adding to the times of the loops
+    // watched before (all with the same chain).
+    void watch(AnalysisLoop& loop) {
+        auto& chain = loop.post_load_chain();
+        if (per_step.empty())
+            for (const auto& step : chain) per_step.emplace_back(step.name, 0.0);
+        for (std::size_t k = 0; k < chain.size() && k < per_step.size(); ++k) {
+            PostLoadStep& step = chain[k];
+            step.run = [inner = step.run, this, k](PostLoadContext& c) {
+                const auto t0 = std::chrono::steady_clock::now();
+                inner(c);
+                const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+                post_load += s;
+                per_step[k].second += s;
+            };
+        }
+    }
+    // The steps that take a millisecond or more, per run.
+    std::string label(double runs) const {
+        std::string steps;
+        for (const auto& [name, spent] : per_step) {
+            const double ms = spent * 1000.0 / runs;
+            if (ms < 1.0) continue;
+            char text[96];
+            std::snprintf(text, sizeof text, "%s%s %.1f ms", steps.empty() ? "" : ", ", name.c_str(), ms);
+            steps += text;
+        }
+        return steps;
+    }
+};
+
 void BM_LoadData(benchmark::State& state) {
     SilentUi ui;
     ControlStore controls{control_table(), polled_controls()};
     analyse(ui, controls);
     const double baseline = best_plain_read();
     double total = 0;
+    StepTimes times;
     for (auto _ : state) {
         AnalysisLoop loop(ports_with_view_steps(ui, controls));
+        times.watch(loop);
         const auto t0 = std::chrono::steady_clock::now();
         const auto outcome = loop.analysis_loop();
         read_shown_trace_slots();
@@ -180,6 +219,8 @@ void BM_LoadData(benchmark::State& state) {
     }
     state.counters["points"] = static_cast<double>(kPoints);
     state.counters["ratio_to_read"] = total / static_cast<double>(state.iterations()) / baseline;
+    state.counters["post_load_share"] = times.post_load / total;
+    state.SetLabel(times.label(static_cast<double>(state.iterations())));
     trace_counters(state);
 }
 
@@ -189,21 +230,9 @@ void BM_SplitChangeToTheSameSplit(benchmark::State& state) {
     analyse(ui, controls);
     AnalysisLoop loop(ports_with_view_steps(ui, controls));
     if (loop.analysis_loop() != LoadOutcome::loaded) state.SkipWithError("the split was not loaded");
-    // Time spent in the post-load steps, apart from decoding, in all and
-    // per step.
-    double post_load = 0;
-    std::vector<std::pair<std::string, double>> per_step;
-    per_step.reserve(loop.post_load_chain().size());
-    for (auto& step : loop.post_load_chain()) {
-        per_step.emplace_back(step.name, 0.0);
-        step.run = [inner = step.run, &post_load, &spent = per_step.back().second](PostLoadContext& c) {
-            const auto t0 = std::chrono::steady_clock::now();
-            inner(c);
-            const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-            post_load += s;
-            spent += s;
-        };
-    }
+    StepTimes times;
+    times.watch(loop);
+    const double& post_load = times.post_load;
     const double baseline = best_plain_read();
     double total = 0;
     for (auto _ : state) {
@@ -220,16 +249,7 @@ void BM_SplitChangeToTheSameSplit(benchmark::State& state) {
     state.counters["points"] = static_cast<double>(kPoints);
     state.counters["ratio_to_read"] = total / static_cast<double>(state.iterations()) / baseline;
     state.counters["post_load_share"] = post_load / total;
-    // The post-load steps that take a millisecond or more, per split change.
-    std::string steps;
-    for (const auto& [name, spent] : per_step) {
-        const double ms = spent * 1000.0 / static_cast<double>(state.iterations());
-        if (ms < 1.0) continue;
-        char text[96];
-        std::snprintf(text, sizeof text, "%s%s %.1f ms", steps.empty() ? "" : ", ", name.c_str(), ms);
-        steps += text;
-    }
-    state.SetLabel(steps);
+    state.SetLabel(times.label(static_cast<double>(state.iterations())));
     trace_counters(state);
 }
 

@@ -137,7 +137,9 @@ void smooth_pressure() {
     const double p0 = ground_pressure_p0();
     const int passes = smoothing_passes(kPressurePassesRow);
     std::int32_t* scratch = graph_data_temp_for_smoothing.data();
-    clear(sm, n);
+    // The smoothing writes every point of the row (its edges 0); without
+    // its scratch buffer it writes nothing and the row reads 0.
+    if (!scratch) clear(sm, n);
     channel_smooth_int(p, 0, n, passes, w, sm, scratch, n);
     if (p2 && sm2) channel_smooth_int(p2, 0, n, passes, w, sm2, scratch, n);
     for_point_blocks(w / 2, n - w / 2, kPointsPerThread, [&](std::int64_t b, std::int64_t e) {
@@ -175,7 +177,9 @@ void median_filter_channels(int width) {
     }
 }
 
-void pressure_geomagnetism_median_filter() {
+namespace {
+
+void median_filters_from_box(bool normalise) {
     apply_median_filter = false;
     const MedianWindow w = median_window_from_text(channel_controls.median_filter_window.get());
     channel_controls.median_filter_window = w.text;
@@ -183,13 +187,19 @@ void pressure_geomagnetism_median_filter() {
     if (n <= 0) return;
     RecomputeScope scope;
     median_filter_channels(w.width);
-    normalise_mag_data();
+    if (normalise) normalise_mag_data();
     mag_smoothing_changed = true;
     request_later_step(LaterStep::pressure_trace_buffers);  // the medians' traces
     request_later_step(LaterStep::mag_trace_buffers);
     request_later_step(LaterStep::rebuild_visualisations);
     request_later_step(LaterStep::redraw);
 }
+
+}  // namespace
+
+void pressure_geomagnetism_median_filter() { median_filters_from_box(true); }
+
+void pressure_geomagnetism_median_filter_at_load() { median_filters_from_box(false); }
 
 void create_smooth_mag_speed_channel() {
     const std::int64_t n = split_points();

@@ -22,6 +22,12 @@ std::int64_t ChannelMatrix::padded_stride(std::int64_t points) {
 }
 
 bool ChannelMatrix::allocate(std::int64_t points, int channels) {
+    if (points > 0 && data_ && points == points_ && channels == channels_) {
+        // The same shape again (a recording loaded anew): its pages, already
+        // mapped, are cleared instead of being returned and faulted in again.
+        clear();
+        return true;
+    }
     release();
     if (points <= 0 || channels <= 0) return false;
     const std::int64_t stride = padded_stride(points);

@@ -31,7 +31,8 @@ public:
     ChannelMatrix& operator=(ChannelMatrix&&) noexcept = default;
 
     // Allocates `channels` rows of `points` values, all 0. Returns false (and
-    // leaves the matrix empty) when the memory cannot be had.
+    // leaves the matrix empty) when the memory cannot be had. A matrix of the
+    // same shape keeps its memory and is cleared.
     bool allocate(std::int64_t points, int channels = kNumberOfChannels);
     void release();
     // Every value of every row reads 0 from now on, without allocating again.

@@ -15,6 +15,7 @@
 #include "core/channel_catalogue.h"
 #include "core/display_state.h"
 #include "core/fixed_point.h"
+#include "core/point_blocks.h"
 #include "core/state.h"
 #include "core/text_number.h"
 #include "gps/load.h"
@@ -203,11 +204,16 @@ std::vector<PostLoadStep> make_post_load_chain() {
     // Settings chosen from the mounting table follow the table's row.
     real("logger_orientation_settings", [](Ctx&) { logger_orientation_settings_after_load(); });
     real("magnetometer_copies", [](Ctx&) {
+        const std::int32_t* from[3];
+        std::int32_t* to[3];
         for (int k = 0; k < 3; ++k) {
-            const std::int32_t* from = std::as_const(graph_data).row(ch::mag_x + k);
-            std::int32_t* to = graph_data.row_for_overwrite(125 + k, graph_data.points());
-            if (from && to) std::copy(from, from + graph_data.points(), to);
+            from[k] = std::as_const(graph_data).row(ch::mag_x + k);
+            to[k] = graph_data.row_for_overwrite(125 + k, graph_data.points());
         }
+        for_point_blocks(0, graph_data.points(), kPointsPerThread, [&](std::int64_t b, std::int64_t e) {
+            for (int k = 0; k < 3; ++k)
+                if (from[k] && to[k]) std::copy(from[k] + b, from[k] + e, to[k] + b);
+        });
         event_25_percent = initial_events_per_file / 4;
         event_75_percent = 3 * event_25_percent;
     });
@@ -258,9 +264,13 @@ std::vector<PostLoadStep> make_post_load_chain() {
     real("resync", [](Ctx& x) {
         if (x.resync) x.resync(x.controls);
     });
+    // The normalised magnetometer follows in the offsets step (raw or median
+    // source, whose inputs are final here) or after the new split's
+    // smoothing (a smoothed source, whose rows read 0 until then, so a
+    // normalisation here would write nothing).
     real("pressure_and_geomag_filters", [](Ctx&) {
         if (!undersampled_raw) {
-            pressure_geomagnetism_median_filter();
+            pressure_geomagnetism_median_filter_at_load();
             smooth_pressure();
         }
         if (mag_speed_sensor) create_smooth_mag_speed_channel();

@@ -14,6 +14,7 @@
 #include "core/control_store.h"
 #include "core/controls_record.h"
 #include "core/fixed_point.h"
+#include "core/point_blocks.h"
 #include "core/state.h"
 #include "core/text_number.h"
 #include "markers/split_window.h"
@@ -62,14 +63,17 @@ void offset_corrected_channels(ChannelMatrix& m, std::int64_t first, std::int64_
     }
     std::int32_t* len = m.row(ch::mag_vector_sum);
     end = std::min(end, m.points());
-    for (std::int64_t i = std::max<std::int64_t>(first, 0); i < end; ++i) {
-        double d[3];
-        for (int k = 0; k < 3; ++k) {
-            d[k] = static_cast<double>(w[k][i]) - off[static_cast<std::size_t>(k)];
-            c[k][i] = to_channel(d[k]);
+    // Each point from its own readings: the blocks run side by side.
+    for_point_pieces(std::max<std::int64_t>(first, 0), end, kPointsPerThread, [&](std::int64_t b, std::int64_t e) {
+        for (std::int64_t i = b; i < e; ++i) {
+            double d[3];
+            for (int k = 0; k < 3; ++k) {
+                d[k] = static_cast<double>(w[k][i]) - off[static_cast<std::size_t>(k)];
+                c[k][i] = to_channel(d[k]);
+            }
+            len[i] = to_channel(static_cast<double>(length_counts(d[0], d[1], d[2])));
         }
-        len[i] = to_channel(static_cast<double>(length_counts(d[0], d[1], d[2])));
-    }
+    });
 }
 
 std::int64_t rebuild_clipped_axes(ChannelMatrix& m, std::int64_t n, const MagOffsets& off, std::int64_t field) {
@@ -158,14 +162,17 @@ void normalise_into(ChannelMatrix& m, std::int64_t n, NormSource source, const M
         if (!s[k] || !out[k]) return;
     }
     n = std::min(n, m.points());
-    for (std::int64_t i = 0; i < n; ++i) {
-        double v[3];
-        for (int k = 0; k < 3; ++k)
-            v[k] = (static_cast<double>(s[k][i]) - (subtract ? off[static_cast<std::size_t>(k)] : 0)) / 4096.0;
-        const double len = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
-        if (!(len > 0)) continue;  // no direction: the previous values stay
-        for (int k = 0; k < 3; ++k) out[k][i] = to_channel(v[k] / len * 4096.0);
-    }
+    const double sub[3] = {subtract ? static_cast<double>(off[0]) : 0.0, subtract ? static_cast<double>(off[1]) : 0.0,
+                           subtract ? static_cast<double>(off[2]) : 0.0};
+    for_point_pieces(0, n, kPointsPerThread, [&](std::int64_t b, std::int64_t e) {
+        for (std::int64_t i = b; i < e; ++i) {
+            double v[3];
+            for (int k = 0; k < 3; ++k) v[k] = (static_cast<double>(s[k][i]) - sub[k]) / 4096.0;
+            const double len = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+            if (!(len > 0)) continue;  // no direction: the previous values stay
+            for (int k = 0; k < 3; ++k) out[k][i] = to_channel(v[k] / len * 4096.0);
+        }
+    });
 }
 
 void normalise_median_into(ChannelMatrix& m, std::int64_t n, int window, const std::array<bool, 3>& axes) {
@@ -179,22 +186,26 @@ void normalise_median_into(ChannelMatrix& m, std::int64_t n, int window, const s
     n = std::min(n, m.points());
     const int w = std::max(window, 1);
     const std::int64_t half = w / 2;
-    std::vector<std::int32_t> values(static_cast<std::size_t>(2 * half + 1));
-    for (std::int64_t i = half; i < n - half; ++i) {
-        double v[3];
-        for (int k = 0; k < 3; ++k) {
-            if (axes[static_cast<std::size_t>(k)]) {
-                std::copy(s[k] + (i - half), s[k] + (i + half + 1), values.begin());
-                std::nth_element(values.begin(), values.begin() + half, values.end());
-                v[k] = values[static_cast<std::size_t>(half)] / 4096.0;
-            } else {
-                v[k] = s[k][i] / 4096.0;
+    // Each point from its own window of the source, which nothing here
+    // writes: the blocks run side by side, each with its own window copy.
+    for_point_pieces(half, n - half, 4096, [&](std::int64_t b, std::int64_t e) {
+        std::vector<std::int32_t> values(static_cast<std::size_t>(2 * half + 1));
+        for (std::int64_t i = b; i < e; ++i) {
+            double v[3];
+            for (int k = 0; k < 3; ++k) {
+                if (axes[static_cast<std::size_t>(k)]) {
+                    std::copy(s[k] + (i - half), s[k] + (i + half + 1), values.begin());
+                    std::nth_element(values.begin(), values.begin() + half, values.end());
+                    v[k] = values[static_cast<std::size_t>(half)] / 4096.0;
+                } else {
+                    v[k] = s[k][i] / 4096.0;
+                }
             }
+            const double len = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+            if (!(len > 0)) continue;
+            for (int k = 0; k < 3; ++k) out[k][i] = to_channel(v[k] / len * 4096.0);
         }
-        const double len = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
-        if (!(len > 0)) continue;
-        for (int k = 0; k < 3; ++k) out[k][i] = to_channel(v[k] / len * 4096.0);
-    }
+    });
 }
 
 // ---- Steps over the loaded split ----

@@ -5,6 +5,7 @@
 #include <limits>
 #include <numbers>
 
+#include "core/point_blocks.h"
 #include "core/random15.h"
 #include "gps/geodesy.h"
 #include "vis/dead_reckoning_outputs.h"
@@ -579,14 +580,23 @@ std::vector<double> undulation_values(std::int64_t points) {
     Random15 rng(3);
     std::array<double, 5> amp{};
     for (double& a : amp) a = (rng.next() % 100 + 1) * 0.01;
-    for (std::size_t k = 0; k < u.size(); ++k) {
-        const double x = static_cast<double>(k) * kRad;
-        u[k] = std::fabs(std::sin(1.4 * x) * amp[0] + std::sin(x) + std::sin(1.83 * x) * amp[1] +
-                         std::sin(7.1 * x) * amp[2] + std::sin(0.37 * x) * amp[3] + std::sin(13.5 * x) * amp[4]);
-    }
+    // Six sines a point: each point on its own, so the blocks run side by side.
+    for_point_pieces(0, static_cast<std::int64_t>(u.size()), 4096, [&](std::int64_t b, std::int64_t e) {
+        for (std::int64_t k = b; k < e; ++k) {
+            const double x = static_cast<double>(k) * kRad;
+            u[static_cast<std::size_t>(k)] =
+                std::fabs(std::sin(1.4 * x) * amp[0] + std::sin(x) + std::sin(1.83 * x) * amp[1] +
+                          std::sin(7.1 * x) * amp[2] + std::sin(0.37 * x) * amp[3] + std::sin(13.5 * x) * amp[4]);
+        }
+    });
     const auto [lo, hi] = std::minmax_element(u.begin(), u.end());
     const double mn = *lo, span = *hi - *lo;
-    for (double& v : u) v = span > 0 ? 0.8 + 0.2 * (v - mn) / span : 0.8;
+    for_point_pieces(0, static_cast<std::int64_t>(u.size()), kPointsPerThread, [&](std::int64_t b, std::int64_t e) {
+        for (std::int64_t k = b; k < e; ++k) {
+            double& v = u[static_cast<std::size_t>(k)];
+            v = span > 0 ? 0.8 + 0.2 * (v - mn) / span : 0.8;
+        }
+    });
     return u;
 }
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace zark {
@@ -91,6 +92,33 @@ TEST(ChannelMatrix, ClearZeroesEveryRowWrittenSinceTheLastClear) {
     EXPECT_TRUE(moved.row_written(100));
     moved.clear();
     EXPECT_EQ(moved.at(100, 1), 0);
+}
+
+// Allocating again reads 0 everywhere: with the same shape the memory is
+// kept (rows written whole or in part, and overwritten rows), with another
+// shape the matrix takes the new one.
+TEST(ChannelMatrix, AllocatingAgainStartsAtZero) {
+    ChannelMatrix m;
+    ASSERT_TRUE(m.allocate(5000));
+    std::fill(m.row(5), m.row(5) + 5000, 3);
+    m.set(6, 4999, -1);
+    std::int32_t* whole = m.row_for_overwrite(7, 5000);
+    std::fill(whole, whole + 5000, 8);
+    const std::int32_t* before = std::as_const(m).row(0);
+    ASSERT_TRUE(m.allocate(5000));
+    EXPECT_EQ(std::as_const(m).row(0), before) << "the same shape keeps its memory";
+    EXPECT_EQ(m.points(), 5000);
+    for (int c = 0; c < 179; ++c) {
+        EXPECT_FALSE(m.row_written(c)) << c;
+        for (std::int64_t p : {0, 2500, 4999}) ASSERT_EQ(m.at(c, p), 0) << c << " " << p;
+    }
+    EXPECT_EQ(m.row_for_overwrite(7, 10)[4999], 0) << "zeroed past what the next writer fills";
+    m.set(9, 10, 4);
+    ASSERT_TRUE(m.allocate(4000, 20));
+    EXPECT_EQ(m.points(), 4000);
+    EXPECT_EQ(m.channels(), 20);
+    EXPECT_EQ(m.at(9, 10), 0);
+    EXPECT_EQ(m.at(30, 0), 0) << "outside the new shape";
 }
 
 // A cleared row that was taken for overwriting keeps its old values in memory

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "gps/geodesy.h"
+#include "core/point_blocks.h"
 #include "vis/dead_reckoning.h"
 
 namespace zark {
@@ -442,6 +443,17 @@ TEST(DrUndulation, FixedShadingBetweenPointEightAndOne) {
     EXPECT_DOUBLE_EQ(*lo, 0.8);
     EXPECT_DOUBLE_EQ(*hi, 1.0);
     EXPECT_EQ(u, undulation_values(5000)) << "the same shading every time";
+}
+
+// A split's shading is worked out in blocks on several threads: every value
+// as from one thread.
+TEST(DrUndulation, SameShadingOnOneThreadAndOnMany) {
+    set_point_block_threads(1);
+    const auto alone = undulation_values(300001);
+    set_point_block_threads(8);
+    const auto many = undulation_values(300001);
+    set_point_block_threads(0);
+    EXPECT_EQ(alone, many);
 }
 
 // The VeDBA-versus-GPS-speed graph takes only the data points that carry a
