@@ -119,7 +119,8 @@ void reset_base_variables(ResetPorts& ports) {
 
     // 7. Indicator rectangles, panel positions, always on top, the tab control.
     for (const char* rect : kIndicatorRectangles) controls.set_visible(rect, false);
-    controls.set_visible("disp_raw_ident", false);  // shown by a .raw file naming its sources
+    controls.set_visible("disp_raw_ident", false);       // shown by a .raw file naming its sources
+    controls.set_visible("scale_column_acc_tb", false);  // shown for column text and block files
     controls.place("data_recovery_groupbox", 0, 0);
     controls.place("extracted_data_panel", 132, 37);
     controls.place("extracted_data_panel2", 132, 37);

@@ -62,6 +62,8 @@ TEST(TextLoadersWindow, ColumnTextOpensWithItsTraces) {
     test::MainWindowUnderTest window(ui, dir.path());
     auto& form = window.form;
     form->controls().as<QLineEdit>("eventsperfile")->setText("2000");
+    EXPECT_FALSE(form->controls().widget("scale_column_acc_tb")->isVisible())
+        << "the divisor box waits for a file it divides";
     bool seen = false;
     test::answer_file_dialog(path, "col file (*.txt)", &seen);
     form->controls().as<QPushButton>("select_file_to_convert_button")->click();
