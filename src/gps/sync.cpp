@@ -117,6 +117,9 @@ SplitSyncResult sync_gps_channels(ChannelMatrix& m, PointRange range, const GpsF
         while (e < to && differs(e) == 0) ++e;
         if (k < last_marked) last_marked = -1;  // time went backwards: a new run of seconds
         const std::int64_t j = walk.match(k);
+        // The lines the next runs write are asked for ahead, for writing.
+        for (std::int32_t* row : {fix_no, dist, step, speed, new_second, fix_at, lon, lat, alt, ground})
+            __builtin_prefetch(row + e + 256, 1);
         // Every row is written over the run by short inline stores, which may
         // run a few points into the next run: that run is written next.
         for (std::int32_t* row : {fix_no, dist, step, speed, new_second}) fill_run(row, i, e, to, 0);
