@@ -24,101 +24,170 @@ namespace {
 // Space reused by the stretches of one block.
 struct RankScratch {
     std::vector<std::uint64_t> keys, spare;
+    std::vector<std::uint32_t> keys32, spare32;
+    std::vector<std::uint32_t> counts;
     std::vector<std::int32_t> rank, sorted;
 };
+
+// The smallest and largest of v[0, m), m >= 1, over four independent lanes.
+std::pair<std::int32_t, std::int32_t> extremes(const std::int32_t* v, std::int64_t m) {
+    std::int32_t lo[4] = {v[0], v[0], v[0], v[0]}, hi[4] = {v[0], v[0], v[0], v[0]};
+    std::int64_t j = 0;
+    for (; j + 4 <= m; j += 4)
+        for (int q = 0; q < 4; ++q) {
+            lo[q] = std::min(lo[q], v[j + q]);
+            hi[q] = std::max(hi[q], v[j + q]);
+        }
+    for (; j < m; ++j) {
+        lo[0] = std::min(lo[0], v[j]);
+        hi[0] = std::max(hi[0], v[j]);
+    }
+    return {std::min({lo[0], lo[1], lo[2], lo[3]}), std::max({hi[0], hi[1], hi[2], hi[3]})};
+}
+
+// Sorts keys[0, count) (the value's offset from the smallest above
+// `index_bits` bits holding the point) on the offset's low `spread_bits`
+// bits, least significant digit first, and leaves the result in `keys`.
+// Each digit is counted in four interleaved histograms, so that runs of
+// equal digits (the high digits of a slowly moving signal) do not wait on
+// one counter.
+template <typename Key>
+void sort_keys(Key*& keys, Key*& spare, std::size_t count, int index_bits, int spread_bits,
+               std::vector<std::uint32_t>& counts) {
+    constexpr int kWidest = 11;
+    const int digits = (spread_bits + kWidest - 1) / kWidest;  // 0: all equal, already in order
+    if (digits == 0) return;
+    const int bits = (spread_bits + digits - 1) / digits;
+    const std::size_t buckets = std::size_t{1} << bits;
+    const Key mask = static_cast<Key>(buckets - 1);
+    counts.assign(static_cast<std::size_t>(digits) * 4 * buckets, 0);
+    for (int d = 0; d < digits; ++d) {
+        std::uint32_t* h = counts.data() + static_cast<std::size_t>(d) * 4 * buckets;
+        const int shift = index_bits + d * bits;
+        std::size_t j = 0;
+        for (; j + 4 <= count; j += 4)
+            for (std::size_t q = 0; q < 4; ++q) ++h[q * buckets + ((keys[j + q] >> shift) & mask)];
+        for (; j < count; ++j) ++h[(keys[j] >> shift) & mask];
+        // Start of each bucket, in the first histogram.
+        std::uint32_t start = 0;
+        for (std::size_t c = 0; c < buckets; ++c) {
+            const std::uint32_t n = h[c] + h[buckets + c] + h[2 * buckets + c] + h[3 * buckets + c];
+            h[c] = start;
+            start += n;
+        }
+        for (std::size_t k = 0; k < count; ++k) {
+            const Key key = keys[k];
+            spare[h[(key >> shift) & mask]++] = key;
+        }
+        std::swap(keys, spare);
+    }
+}
 
 // The values of a stretch of the row replaced by their ranks: rank[j] is the
 // place of v[j] in the sorted stretch (equal values in the order of their
 // points, so every rank is taken once) and sorted[r] the value of rank r.
 // A least-significant-digit radix sort of the values less the smallest, over
-// as many 11-bit digits as the spread of the stretch needs (two for a slowly
-// moving signal, three at most).
+// as few digits of at most 11 bits as the spread of the stretch needs (two
+// for a slowly moving signal, three at most), on 32-bit keys when the spread
+// and the point's place fit in them together.
 void rank_values(const std::int32_t* v, std::int64_t m, RankScratch& s) {
-    constexpr int kBits = 11;
-    constexpr std::size_t kBuckets = std::size_t{1} << kBits;
     const auto count = static_cast<std::size_t>(m);
-    const auto [lowest, highest] = std::minmax_element(v, v + m);
-    const auto spread = static_cast<std::uint32_t>(static_cast<std::int64_t>(*highest) - *lowest);
-    const int digits = (static_cast<int>(std::bit_width(spread)) + kBits - 1) / kBits;  // 0: all equal, in order
+    const auto [lowest, highest] = extremes(v, m);
+    const auto spread = static_cast<std::uint32_t>(static_cast<std::int64_t>(highest) - lowest);
+    const int spread_bits = static_cast<int>(std::bit_width(spread));
+    const int index_bits = static_cast<int>(std::bit_width(count - 1));
+    s.rank.resize(count);
+    s.sorted.resize(count);
+    std::int32_t* rank = s.rank.data();
+    std::int32_t* sorted = s.sorted.data();
+    const auto offset = [&](std::size_t j) {
+        return static_cast<std::uint32_t>(static_cast<std::int64_t>(v[j]) - lowest);
+    };
+    if (spread_bits + index_bits <= 32) {
+        s.keys32.resize(count);
+        s.spare32.resize(count);
+        std::uint32_t* keys = s.keys32.data();
+        std::uint32_t* spare = s.spare32.data();
+        for (std::size_t j = 0; j < count; ++j) keys[j] = (offset(j) << index_bits) | static_cast<std::uint32_t>(j);
+        sort_keys(keys, spare, count, index_bits, spread_bits, s.counts);
+        const std::uint32_t point_mask = (std::uint32_t{1} << index_bits) - 1;
+        for (std::size_t p = 0; p < count; ++p) {
+            sorted[p] = static_cast<std::int32_t>(static_cast<std::int64_t>(keys[p] >> index_bits) + lowest);
+            rank[keys[p] & point_mask] = static_cast<std::int32_t>(p);
+        }
+        return;
+    }
     // Offset from the smallest in the high 32 bits, the point in the low 32.
     s.keys.resize(count);
     s.spare.resize(count);
     std::uint64_t* keys = s.keys.data();
     std::uint64_t* spare = s.spare.data();
-    std::int64_t histogram[3][kBuckets] = {};
-    for (std::size_t j = 0; j < count; ++j) {
-        const auto key = static_cast<std::uint32_t>(static_cast<std::int64_t>(v[j]) - *lowest);
-        keys[j] = (std::uint64_t{key} << 32) | j;
-        for (int d = 0; d < digits; ++d) ++histogram[d][(key >> (d * kBits)) & (kBuckets - 1)];
-    }
-    for (int d = 0; d < digits; ++d) {
-        std::int64_t start = 0;
-        for (std::int64_t& h : histogram[d]) {
-            const std::int64_t c = h;
-            h = start;
-            start += c;
-        }
-        const int shift = 32 + d * kBits;
-        for (std::size_t j = 0; j < count; ++j) {
-            const std::uint64_t k = keys[j];
-            spare[histogram[d][(k >> shift) & (kBuckets - 1)]++] = k;
-        }
-        std::swap(keys, spare);
-    }
-    s.rank.resize(count);
-    s.sorted.resize(count);
+    for (std::size_t j = 0; j < count; ++j) keys[j] = (std::uint64_t{offset(j)} << 32) | j;
+    sort_keys(keys, spare, count, 32, spread_bits, s.counts);
     for (std::size_t p = 0; p < count; ++p) {
-        s.sorted[p] = static_cast<std::int32_t>(static_cast<std::int64_t>(keys[p] >> 32) + *lowest);
-        s.rank[static_cast<std::uint32_t>(keys[p])] = static_cast<std::int32_t>(p);
+        sorted[p] = static_cast<std::int32_t>(static_cast<std::int64_t>(keys[p] >> 32) + lowest);
+        rank[static_cast<std::uint32_t>(keys[p])] = static_cast<std::int32_t>(p);
     }
 }
 
 // The ranks inside the window as bits, with a second level of one bit per
 // non-empty word, so the next or previous rank present is found by scanning
-// at most a few words whatever the gap between two values.
+// at most a few words whatever the gap between two values. A rank's own word
+// and its neighbour are looked at without a branch (the next rank present
+// mostly lies there); an empty word at either end keeps that neighbour in
+// the set.
 class RankSet {
 public:
     void clear(std::int64_t ranks) {
-        words_.assign(static_cast<std::size_t>(ranks / 64 + 1), 0);
+        words_.assign(static_cast<std::size_t>(ranks / 64 + 3), 0);
         summary_.assign(words_.size() / 64 + 1, 0);
     }
     void insert(std::int64_t r) {
-        const auto w = static_cast<std::size_t>(r >> 6);
+        const std::size_t w = word(r);
         words_[w] |= std::uint64_t{1} << (r & 63);
         summary_[w >> 6] |= std::uint64_t{1} << (w & 63);
     }
     void erase(std::int64_t r) {
-        const auto w = static_cast<std::size_t>(r >> 6);
+        const std::size_t w = word(r);
         words_[w] &= ~(std::uint64_t{1} << (r & 63));
         const std::uint64_t mark = std::uint64_t{1} << (w & 63);
         summary_[w >> 6] = (summary_[w >> 6] & ~mark) | (words_[w] != 0 ? mark : 0);
     }
     // The smallest rank present above r; one must be.
     std::int64_t next_after(std::int64_t r) const {
-        auto w = static_cast<std::size_t>(r >> 6);
-        const int bit = static_cast<int>(r & 63);
-        const std::uint64_t here = bit == 63 ? 0 : words_[w] & (~std::uint64_t{0} << (bit + 1));
-        if (here != 0) return static_cast<std::int64_t>(w * 64) + std::countr_zero(here);
-        std::size_t s = w >> 6;
-        std::uint64_t marks = (w & 63) == 63 ? 0 : summary_[s] & (~std::uint64_t{0} << ((w & 63) + 1));
+        const std::size_t w = word(r);
+        const std::uint64_t above = (words_[w] >> (r & 63)) >> 1, after = words_[w + 1];
+        const std::int64_t near =
+            above != 0 ? r + 1 + std::countr_zero(above) : first_rank(w + 1) + std::countr_zero(after);
+        if ((above | after) != 0) return near;
+        // Past the neighbour: the next non-empty word from the summary.
+        const std::size_t from = w + 1;
+        std::size_t s = from >> 6;
+        std::uint64_t marks = (from & 63) == 63 ? 0 : summary_[s] & (~std::uint64_t{0} << ((from & 63) + 1));
         while (marks == 0) marks = summary_[++s];
-        w = s * 64 + static_cast<std::size_t>(std::countr_zero(marks));
-        return static_cast<std::int64_t>(w * 64) + std::countr_zero(words_[w]);
+        const std::size_t v = s * 64 + static_cast<std::size_t>(std::countr_zero(marks));
+        return first_rank(v) + std::countr_zero(words_[v]);
     }
     // The largest rank present below r; one must be.
     std::int64_t previous_before(std::int64_t r) const {
-        auto w = static_cast<std::size_t>(r >> 6);
-        const int bit = static_cast<int>(r & 63);
-        const std::uint64_t here = bit == 0 ? 0 : words_[w] & (~std::uint64_t{0} >> (64 - bit));
-        if (here != 0) return static_cast<std::int64_t>(w * 64) + 63 - std::countl_zero(here);
-        std::size_t s = w >> 6;
-        std::uint64_t marks = (w & 63) == 0 ? 0 : summary_[s] & (~std::uint64_t{0} >> (64 - (w & 63)));
+        const std::size_t w = word(r);
+        const std::uint64_t below = (words_[w] << (63 - (r & 63))) << 1, before = words_[w - 1];
+        const std::int64_t near =
+            below != 0 ? r - 1 - std::countl_zero(below) : first_rank(w - 1) + 63 - std::countl_zero(before);
+        if ((below | before) != 0) return near;
+        const std::size_t from = w - 1;
+        std::size_t s = from >> 6;
+        std::uint64_t marks = (from & 63) == 0 ? 0 : summary_[s] & (~std::uint64_t{0} >> (64 - (from & 63)));
         while (marks == 0) marks = summary_[--s];
-        w = s * 64 + 63 - static_cast<std::size_t>(std::countl_zero(marks));
-        return static_cast<std::int64_t>(w * 64) + 63 - std::countl_zero(words_[w]);
+        const std::size_t v = s * 64 + 63 - static_cast<std::size_t>(std::countl_zero(marks));
+        return first_rank(v) + 63 - std::countl_zero(words_[v]);
     }
 
 private:
+    // Word 0 is the empty word below rank 0.
+    static std::size_t word(std::int64_t r) { return static_cast<std::size_t>(r >> 6) + 1; }
+    static std::int64_t first_rank(std::size_t w) { return (static_cast<std::int64_t>(w) - 1) * 64; }
+
     std::vector<std::uint64_t> words_, summary_;
 };
 
@@ -194,7 +263,10 @@ void running_median(const std::int32_t* src, std::int64_t n, int width, std::int
         else median_over(src, half, b, e, dest);
     };
     if (blocks <= 0) {
-        for_point_blocks(first, last, kPointsPerThread, body);
+        // Wide windows cost tens of nanoseconds a point: in pieces, several
+        // per thread, a thread the system holds back delays the row less.
+        if (half >= 2) for_point_pieces(first, last, kPointsPerThread, body);
+        else for_point_blocks(first, last, kPointsPerThread, body);
         return;
     }
     const std::int64_t total = last - first;

@@ -22,9 +22,10 @@ MedianWindow median_window_from_text(std::string_view text);
 // stretches (a radix sort) and the window slides as a set of ranks with its
 // median's rank: each step moves one rank in, one out and the median to a
 // neighbouring rank, so the cost per point does not grow with the width. The
-// row is cut into `blocks` blocks (0: one per thread for long rows), each with
-// a window of its own started from its first point, so every block gives the
-// values one pass would. src and dest must not overlap.
+// row is cut into `blocks` blocks (0: one per thread for long rows, several
+// per thread for windows wider than 3), each with a window of its own
+// started from its first point, so every block gives the values one pass
+// would. src and dest must not overlap.
 void running_median(const std::int32_t* src, std::int64_t n, int width, std::int32_t* dest, int blocks = 0);
 
 }  // namespace zark

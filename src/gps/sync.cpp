@@ -2,6 +2,7 @@
 #include "gps/sync.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "core/fixed_point.h"
 #include "core/geometry.h"
@@ -43,6 +44,17 @@ private:
     std::size_t n_;
     std::size_t start_ = 0;
 };
+
+// row[begin, end) = value, eight values per store. The last store may run
+// past `end` (never past `limit`): the caller writes the points after `end`
+// next, over what this store overshot.
+inline void fill_run(std::int32_t* row, std::int64_t begin, std::int64_t end, std::int64_t limit,
+                     std::int32_t value) {
+    const std::int32_t eight[8] = {value, value, value, value, value, value, value, value};
+    std::int64_t p = begin;
+    for (; p < end && p + 8 <= limit; p += 8) std::memcpy(row + p, eight, sizeof eight);
+    for (; p < end; ++p) row[p] = value;
+}
 
 }  // namespace
 
@@ -105,9 +117,14 @@ SplitSyncResult sync_gps_channels(ChannelMatrix& m, PointRange range, const GpsF
         while (e < to && differs(e) == 0) ++e;
         if (k < last_marked) last_marked = -1;  // time went backwards: a new run of seconds
         const std::int64_t j = walk.match(k);
-        for (std::int32_t* row : {fix_no, dist, step, speed, new_second}) std::fill(row + i, row + e, 0);
+        // The lines the next runs write are asked for ahead, for writing.
+        for (std::int32_t* row : {fix_no, dist, step, speed, new_second, fix_at, lon, lat, alt, ground})
+            __builtin_prefetch(row + e + 256, 1);
+        // Every row is written over the run by short inline stores, which may
+        // run a few points into the next run: that run is written next.
+        for (std::int32_t* row : {fix_no, dist, step, speed, new_second}) fill_run(row, i, e, to, 0);
         if (j < 0) {
-            for (std::int32_t* row : {fix_at, lon, lat, alt, ground}) std::fill(row + i, row + e, 0);
+            for (std::int32_t* row : {fix_at, lon, lat, alt, ground}) fill_run(row, i, e, to, 0);
             i = e;
             continue;
         }
@@ -126,11 +143,11 @@ SplitSyncResult sync_gps_channels(ChannelMatrix& m, PointRange range, const GpsF
             fix.step = to_channel(seconds);
             fix.speed = seconds > 0 ? to_channel(km * 4096000.0 / seconds) : 0;
         }
-        std::fill(fix_at + i, fix_at + e, 4095);
-        std::fill(lon + i, lon + e, fix.lon);
-        std::fill(lat + i, lat + e, fix.lat);
-        std::fill(alt + i, alt + e, fix.alt);
-        std::fill(ground + i, ground + e, fix.ground);
+        fill_run(fix_at, i, e, to, 4095);
+        fill_run(lon, i, e, to, fix.lon);
+        fill_run(lat, i, e, to, fix.lat);
+        fill_run(alt, i, e, to, fix.alt);
+        fill_run(ground, i, e, to, fix.ground);
         if (k > last_marked) {
             last_marked = k;
             new_second[i] = 1;

@@ -70,13 +70,14 @@ TEST(RunningMedian, EqualsASortOfEveryWindow) {
 // Rows longer than the stretches the filter ranks at a time (a few thousand
 // points), so windows cross from one stretch into the next: a drifting noisy
 // row like a pressure record, a rising and a falling ramp, and a row of a few
-// repeated values.
+// repeated values, and a row whose even and odd points lie far apart, so that
+// the median jumps across thousands of ranks absent from the window.
 TEST(RunningMedian, LongRowsEqualASortOfEveryWindow) {
     constexpr std::size_t kPoints = 40'000;
     std::mt19937 gen(17);
     std::normal_distribution<double> noise(0, 3000);
     std::uniform_int_distribution<std::int32_t> few(0, 2);
-    std::vector<std::vector<std::int32_t>> rows(4, std::vector<std::int32_t>(kPoints));
+    std::vector<std::vector<std::int32_t>> rows(5, std::vector<std::int32_t>(kPoints));
     double level = 101'300'000;
     for (std::size_t i = 0; i < kPoints; ++i) {
         level += noise(gen) * 0.05;
@@ -84,6 +85,7 @@ TEST(RunningMedian, LongRowsEqualASortOfEveryWindow) {
         rows[1][i] = static_cast<std::int32_t>(i) * 7 - 100'000;
         rows[2][i] = 2'000'000'000 - static_cast<std::int32_t>(i) * 50'000;
         rows[3][i] = few(gen);
+        rows[4][i] = static_cast<std::int32_t>(i % 2 == 0 ? i : 1'000'000 + i);
     }
     for (int w : {5, 301, 2001}) {
         const std::size_t h = static_cast<std::size_t>(w / 2);
