@@ -34,6 +34,23 @@
 namespace zark {
 namespace {
 
+// Takes the progress display away however the writing ends.
+struct ProgressHiddenAtEnd {
+    UiPort& ui;
+    ~ProgressHiddenAtEnd() { ui.hide_progress(); }
+};
+
+// The save's progress, shown as the writing goes on (the window kept responsive).
+struct SaveProgress {
+    UiPort& ui;
+    void operator()(double fraction) const {
+        controls.save_progress = static_cast<float>(fraction);
+        ui.show_progress(static_cast<int>(fraction * 100.0), 100, "");
+        ui.pump_events();
+    }
+};
+
+
 std::string split_tag(std::string_view head, const std::string& n) {
     std::string s(head);
     s.append("split#").append(n).append("_");
@@ -86,15 +103,8 @@ std::vector<std::int64_t> raw_rows(const ChannelMatrix& m, const SaveRowRules& r
 // no file.
 SaveOutcome finish_raw_save(UiPort& ui, ControlStore& store, const SaveControls& c, std::FILE* file, RawLayout layout,
                             std::span<const std::int64_t> rows, SaveOutcome outcome) {
-    struct ProgressShown {
-        UiPort& ui;
-        ~ProgressShown() { ui.hide_progress(); }
-    } progress_shown{ui};
-    const auto progress = [&](double fraction) {
-        controls.save_progress = static_cast<float>(fraction);
-        ui.show_progress(static_cast<int>(fraction * 100.0), 100, "");
-        ui.pump_events();
-    };
+    const ProgressHiddenAtEnd progress_hidden_at_end{ui};
+    const SaveProgress progress{ui};
     const bool written = write_raw_records(file, layout, graph_data, rows, {magxoff, magyoff, magzoff},
                                            raw_source_name(store.text("textBox2")), progress);
     const bool closed = std::fclose(file) == 0;
@@ -446,16 +456,8 @@ SaveOutcome save(UiPort& ui, ControlStore& store, const SaveFileOpener& open) {
     rules.header = !c.save_omit_headers_cb;
 
     SaveNumberStream stream;
-    // The progress display goes away however the writing ends.
-    struct ProgressShown {
-        UiPort& ui;
-        ~ProgressShown() { ui.hide_progress(); }
-    } progress_shown{ui};
-    const auto progress = [&](double fraction) {
-        controls.save_progress = static_cast<float>(fraction);
-        ui.show_progress(static_cast<int>(fraction * 100.0), 100, "");
-        ui.pump_events();
-    };
+    const ProgressHiddenAtEnd progress_hidden_at_end{ui};
+    const SaveProgress progress{ui};
     const SaveWriteResult written = write_save_text(file, plan, src, rules, stream, progress);
     const bool closed = std::fclose(file) == 0;
     outcome.rows = written.rows;
