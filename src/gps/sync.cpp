@@ -3,9 +3,11 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "core/fixed_point.h"
 #include "core/geometry.h"
+#include "core/point_blocks.h"
 
 namespace zark {
 namespace {
@@ -78,6 +80,91 @@ SplitSyncResult sync_gps_channels(ChannelMatrix& m, PointRange range, const GpsF
     const std::int32_t* day = m.row(17);
     const std::int32_t* month = m.row(58);
     const std::int32_t* year = m.row(59);
+
+    // 1. The runs of points with one date and second, found on threads: a
+    // point starts a run when its date or second differs from the point
+    // before it (or it is the first of the range). Each piece lists the runs
+    // that start in it.
+    struct Run {
+        std::int64_t begin = 0, key = 0;
+        std::int32_t fix = -1;    // fix index, -1 when no fix has the run's second
+        std::uint8_t marks = 0;   // kNewSecond | kNewFix
+    };
+    constexpr std::uint8_t kNewSecond = 1, kNewFix = 2;
+    const std::int64_t total = to - from;
+    const int threads = point_block_threads();
+    const std::int64_t by_size = total / kPointsPerThread;
+    const int pieces = static_cast<int>(std::clamp<std::int64_t>(by_size, 1, threads == 1 ? 1 : threads * 4));
+    const auto piece_begin = [&](int c) { return from + chunk_begin(total, pieces, c); };
+    std::vector<std::vector<Run>> found(static_cast<std::size_t>(pieces));
+    run_chunks(pieces, [&](int c) {
+        const std::int64_t b = piece_begin(c), e = piece_begin(c + 1);
+        std::vector<Run>& runs = found[static_cast<std::size_t>(c)];
+        runs.reserve(static_cast<std::size_t>((e - b) / 16 + 16));
+        std::int64_t i = b;
+        if (i > from) {  // the run that crosses in from the piece before starts there
+            const auto same = [&](std::int64_t p) {
+                return ((sod[p] ^ sod[p - 1]) | (day[p] ^ day[p - 1]) | (month[p] ^ month[p - 1]) |
+                        (year[p] ^ year[p - 1])) == 0;
+            };
+            while (i < e && same(i)) ++i;
+        }
+        while (i < e) {
+            const std::int32_t s = sod[i], d = day[i], mo = month[i], y = year[i];
+            runs.push_back({i, key(y, mo, d, s), -1, 0});
+            const auto differs = [&](std::int64_t p) {
+                return (sod[p] ^ s) | (day[p] ^ d) | (month[p] ^ mo) | (year[p] ^ y);
+            };
+            std::int64_t r = i + 1;
+            // Eight points at a time while all eight keep the run's date and second.
+            for (; r + 8 <= e; r += 8) {
+                std::int32_t any = 0;
+                for (int q = 0; q < 8; ++q) any |= differs(r + q);
+                if (any != 0) break;
+            }
+            while (r < e && differs(r) == 0) ++r;
+            i = r;
+        }
+    });
+    std::vector<Run> runs;
+    {
+        std::size_t n = 0;
+        for (const auto& v : found) n += v.size();
+        runs.reserve(n);
+        for (const auto& v : found) runs.insert(runs.end(), v.begin(), v.end());
+    }
+
+    // 2. The walk over the fixes, one step per run in order: which fix each
+    // run carries and which runs start a new second or a new fix time.
+    FixWalk walk(f);
+    std::int64_t last_marked = -1, previous_fix_key = -1;
+    std::int64_t next_progress = from;
+    for (Run& run : runs) {
+        if (progress && run.begin >= next_progress) {
+            progress(run.begin - from, total);
+            next_progress += 5000;
+        }
+        const std::int64_t k = run.key;
+        if (k < last_marked) last_marked = -1;  // time went backwards: a new run of seconds
+        const std::int64_t j = walk.match(k);
+        if (j < 0) continue;
+        run.fix = static_cast<std::int32_t>(j);
+        if (k > last_marked) {
+            last_marked = k;
+            run.marks |= kNewSecond;
+        }
+        const std::int64_t fk = fix_key(f, static_cast<std::size_t>(j));
+        if (fk != previous_fix_key) {
+            previous_fix_key = fk;
+            run.marks |= kNewFix;
+            ++out.new_fixes;
+            if (out.first_fix == 0) out.first_fix = static_cast<int>(j + 1);
+            out.last_fix = static_cast<int>(j + 1);
+        }
+    }
+
+    // 3. The ten rows written on threads over disjoint pieces of the range:
+    // each piece writes the runs, or the parts of runs, that lie in it.
     std::int32_t* fix_at = m.row(18);
     std::int32_t* fix_no = m.row(19);
     std::int32_t* dist = m.row(20);
@@ -88,82 +175,60 @@ SplitSyncResult sync_gps_channels(ChannelMatrix& m, PointRange range, const GpsF
     std::int32_t* alt = m.row(81);
     std::int32_t* new_second = m.row(82);
     std::int32_t* ground = m.row(157);
-    FixWalk walk(f);
-    std::int64_t last_marked = -1, previous_fix_key = -1;
-    // The channel values of the fix last matched: the points of one fix second
-    // share them, so each fix is converted once.
-    struct Matched {
-        std::int64_t index = -1, key = 0;
-        std::int32_t lon = 0, lat = 0, alt = 0, ground = 0, dist = 0, step = 0, speed = 0;
-    } fix;
-    // The split is taken one run of points with the same date and second at a
-    // time: one walk step per run and each channel written over the run at once.
-    std::int64_t next_progress = from;
-    for (std::int64_t i = from; i < to;) {
-        if (progress && i >= next_progress) {
-            progress(i - from, to - from);
-            next_progress += 5000;
+    run_chunks(pieces, [&](int c) {
+        const std::int64_t b = piece_begin(c), e = piece_begin(c + 1);
+        // The channel values of the fix last written: the runs of one fix
+        // second share them, so each fix is converted once a piece.
+        struct Matched {
+            std::int64_t index = -1;
+            std::int32_t lon = 0, lat = 0, alt = 0, ground = 0, dist = 0, step = 0, speed = 0;
+        } fix;
+        auto r = std::upper_bound(runs.begin(), runs.end(), b,
+                                  [](std::int64_t p, const Run& run) { return p < run.begin; });
+        if (r != runs.begin()) --r;
+        for (; r != runs.end() && r->begin < e; ++r) {
+            const std::int64_t i = std::max(r->begin, b);
+            const std::int64_t stop = r + 1 != runs.end() ? std::min(r[1].begin, e) : e;
+            // The lines the next runs write are asked for ahead, for writing.
+            for (std::int32_t* row : {fix_no, dist, step, speed, new_second, fix_at, lon, lat, alt, ground})
+                __builtin_prefetch(row + stop + 256, 1);
+            // Every row is written over the run by short inline stores, which
+            // may run a few points into the next run of the piece (never past
+            // the piece): that run is written next.
+            for (std::int32_t* row : {fix_no, dist, step, speed, new_second}) fill_run(row, i, stop, e, 0);
+            if (r->fix < 0) {
+                for (std::int32_t* row : {fix_at, lon, lat, alt, ground}) fill_run(row, i, stop, e, 0);
+                continue;
+            }
+            if (r->fix != fix.index) {
+                const auto u = static_cast<std::size_t>(r->fix);
+                fix.index = r->fix;
+                fix.lon = to_fixed(f.longitude[u], scale::longitude_latitude);
+                fix.lat = to_fixed(f.latitude[u], scale::longitude_latitude);
+                fix.alt = to_fixed(f.altitude[u], 4096.0);
+                fix.ground = to_fixed(f.ground_speed[u], 4096.0);
+                // The step that ended at this fix: from the previous fix of the file.
+                const double km = u > 0 ? f.dist[u - 1] : 0.0;
+                const double seconds = u > 0 ? f.time_diff[u] : 0.0;
+                fix.dist = to_channel(km * 4096000.0);
+                fix.step = to_channel(seconds);
+                fix.speed = seconds > 0 ? to_channel(km * 4096000.0 / seconds) : 0;
+            }
+            fill_run(fix_at, i, stop, e, 4095);
+            fill_run(lon, i, stop, e, fix.lon);
+            fill_run(lat, i, stop, e, fix.lat);
+            fill_run(alt, i, stop, e, fix.alt);
+            fill_run(ground, i, stop, e, fix.ground);
+            if (r->begin < b) continue;  // the run's first point lies in the piece before
+            if (r->marks & kNewSecond) {
+                new_second[i] = 1;
+                dist[i] = fix.dist;
+                step[i] = fix.step;
+                speed[i] = fix.speed;
+            }
+            if (r->marks & kNewFix) fix_no[i] = r->fix + 1;
         }
-        const std::int32_t s = sod[i], d = day[i], mo = month[i], y = year[i];
-        const std::int64_t k = key(y, mo, d, s);
-        const auto differs = [&](std::int64_t p) { return (sod[p] ^ s) | (day[p] ^ d) | (month[p] ^ mo) | (year[p] ^ y); };
-        std::int64_t e = i + 1;
-        // Eight points at a time while all eight keep the run's date and second.
-        for (; e + 8 <= to; e += 8) {
-            std::int32_t any = 0;
-            for (int q = 0; q < 8; ++q) any |= differs(e + q);
-            if (any != 0) break;
-        }
-        while (e < to && differs(e) == 0) ++e;
-        if (k < last_marked) last_marked = -1;  // time went backwards: a new run of seconds
-        const std::int64_t j = walk.match(k);
-        // The lines the next runs write are asked for ahead, for writing.
-        for (std::int32_t* row : {fix_no, dist, step, speed, new_second, fix_at, lon, lat, alt, ground})
-            __builtin_prefetch(row + e + 256, 1);
-        // Every row is written over the run by short inline stores, which may
-        // run a few points into the next run: that run is written next.
-        for (std::int32_t* row : {fix_no, dist, step, speed, new_second}) fill_run(row, i, e, to, 0);
-        if (j < 0) {
-            for (std::int32_t* row : {fix_at, lon, lat, alt, ground}) fill_run(row, i, e, to, 0);
-            i = e;
-            continue;
-        }
-        if (j != fix.index) {
-            const auto u = static_cast<std::size_t>(j);
-            fix.index = j;
-            fix.key = fix_key(f, u);
-            fix.lon = to_fixed(f.longitude[u], scale::longitude_latitude);
-            fix.lat = to_fixed(f.latitude[u], scale::longitude_latitude);
-            fix.alt = to_fixed(f.altitude[u], 4096.0);
-            fix.ground = to_fixed(f.ground_speed[u], 4096.0);
-            // The step that ended at this fix: from the previous fix of the file.
-            const double km = u > 0 ? f.dist[u - 1] : 0.0;
-            const double seconds = u > 0 ? f.time_diff[u] : 0.0;
-            fix.dist = to_channel(km * 4096000.0);
-            fix.step = to_channel(seconds);
-            fix.speed = seconds > 0 ? to_channel(km * 4096000.0 / seconds) : 0;
-        }
-        fill_run(fix_at, i, e, to, 4095);
-        fill_run(lon, i, e, to, fix.lon);
-        fill_run(lat, i, e, to, fix.lat);
-        fill_run(alt, i, e, to, fix.alt);
-        fill_run(ground, i, e, to, fix.ground);
-        if (k > last_marked) {
-            last_marked = k;
-            new_second[i] = 1;
-            dist[i] = fix.dist;
-            step[i] = fix.step;
-            speed[i] = fix.speed;
-        }
-        if (fix.key != previous_fix_key) {
-            previous_fix_key = fix.key;
-            fix_no[i] = static_cast<std::int32_t>(j + 1);
-            ++out.new_fixes;
-            if (out.first_fix == 0) out.first_fix = fix_no[i];
-            out.last_fix = fix_no[i];
-        }
-        i = e;
-    }
+    });
     return out;
 }
 

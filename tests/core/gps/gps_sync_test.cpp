@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <optional>
 #include <sstream>
 
 #include "core/channel_matrix.h"
 #include "core/fixed_point.h"
+#include "core/point_blocks.h"
 #include "gps/readers.h"
 #include "gps/sync.h"
 
@@ -151,12 +153,27 @@ TEST(GpsSplitSync, LongSplitEqualsThePointByPointSync) {
     std::istringstream in(csv.str());
     const GpsFixes f = read_gps_csv(in).fixes;
     ASSERT_GT(f.size(), 1000u);
-    const SplitSyncResult r = sync_gps_channels(synced, {5, kPoints - 3}, f);
     sync_point_by_point(reference, 5, kPoints - 3, f);
-    EXPECT_GT(r.new_fixes, 500);
-    for (int c : kGpsSyncChannels)
-        for (std::int64_t i = 0; i < kPoints; ++i)
-            ASSERT_EQ(synced.at(c, i), reference.at(c, i)) << "channel " << c << " point " << i;
+    // One thread, and several whose piece edges fall inside runs of every length.
+    std::optional<SplitSyncResult> first;
+    for (int threads : {1, 3, 8}) {
+        set_point_block_threads(threads);
+        for (int c : kGpsSyncChannels)
+            for (std::int64_t i = 0; i < kPoints; ++i) synced.set(c, i, 7);
+        const SplitSyncResult r = sync_gps_channels(synced, {5, kPoints - 3}, f);
+        EXPECT_GT(r.new_fixes, 500);
+        if (first) {
+            EXPECT_EQ(r.new_fixes, first->new_fixes) << threads << " threads";
+            EXPECT_EQ(r.first_fix, first->first_fix) << threads << " threads";
+            EXPECT_EQ(r.last_fix, first->last_fix) << threads << " threads";
+        }
+        first = r;
+        for (int c : kGpsSyncChannels)
+            for (std::int64_t i = 0; i < kPoints; ++i)
+                ASSERT_EQ(synced.at(c, i), reference.at(c, i))
+                    << threads << " threads, channel " << c << " point " << i;
+    }
+    set_point_block_threads(0);
 }
 
 TEST(GpsSplitSync, RangeFollowsTheTimeValidPoint) {
