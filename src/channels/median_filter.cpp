@@ -215,8 +215,11 @@ void median_over_stretch(const std::int32_t* src, std::int64_t half, std::int64_
         window.insert(in);
         window.erase(out);
         // +1: one more below the median than above it, so it moves down.
-        const int shift = (in < median ? 1 : 0) - (out < median ? 1 : 0);
-        if (out == median) median = window.next_after(median);  // as many below as before
+        // When the median itself leaves, its rank is gone and the new median
+        // is its neighbour on the side the entering rank did not fall: both
+        // searches work from a rank that is absent as from one present.
+        const int below = in < median ? 1 : 0;
+        const int shift = out == median ? 2 * below - 1 : below - (out < median ? 1 : 0);
         const std::int64_t up = window.next_after(median), down = window.previous_before(median);
         median = shift > 0 ? down : shift < 0 ? up : median;
         dest[i] = sorted[median];
