@@ -92,7 +92,9 @@ void sort_keys(Key*& keys, Key*& spare, std::size_t count, int index_bits, int s
 // and the point's place fit in them together.
 void rank_values(const std::int32_t* v, std::int64_t m, RankScratch& s) {
     const auto count = static_cast<std::size_t>(m);
-    const auto [lowest, highest] = extremes(v, m);
+    // Plain names, not a structured binding: the lambda below captures them.
+    const auto range = extremes(v, m);
+    const std::int32_t lowest = range.first, highest = range.second;
     const auto spread = static_cast<std::uint32_t>(static_cast<std::int64_t>(highest) - lowest);
     const int spread_bits = static_cast<int>(std::bit_width(spread));
     const int index_bits = static_cast<int>(std::bit_width(count - 1));
