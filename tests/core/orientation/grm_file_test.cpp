@@ -19,6 +19,7 @@
 #include "orientation/rotation_correction.h"
 #include "orientation/state.h"
 #include "support/scripted_ui.h"
+#include "support/temp_folder.h"
 
 namespace zark {
 namespace {
@@ -86,12 +87,12 @@ TEST(GrmFile, EveryDamagedOrOversizedFormIsRefused) {
 
 // A loaded recording of ten points with the rotations and marks above.
 struct LoadedTen {
-    std::filesystem::path dir = std::filesystem::temp_directory_path() / "zark_grm_test";
+    // Its own folder: the tests run as parallel processes.
+    test::TempFolder folder{"zark_grm_test"};
+    std::filesystem::path dir = folder.path();
     test::ScriptedUi ui;
     LoadedTen() {
         testing_support::load_empty_split(10);
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
         SizeSymbols s;
         s.E = s.T = 10;
         s.V = s.B = s.F = s.D = s.G = 4;
@@ -117,10 +118,7 @@ struct LoadedTen {
         global_rotation_applied = false;
         load_new_data = false;
     }
-    ~LoadedTen() {
-        per_load_arena().release();
-        std::filesystem::remove_all(dir);
-    }
+    ~LoadedTen() { per_load_arena().release(); }
     std::span<float> rotation() { return per_load_arena().get<float>(orientation_arrays::global_rotation_matrix); }
     std::span<std::uint8_t> values() {
         return per_load_arena().get<std::uint8_t>(orientation_arrays::global_rotation_matrix_marked_event_value);
