@@ -33,6 +33,17 @@ protected:
         ellipsoid_correction_required = apply_ellipsoid = false;
         LoopTest::TearDown();
     }
+    // The generated recording chosen in the file dialog and loaded whole.
+    void load_distorted_recording(AnalysisLoop& loop) {
+        logger.write(dir.path() / "distorted.txt");
+        controls.set_text("eventsperfile", "1000000");
+        FileDialogResult answer;
+        answer.paths = {dir.path() / "distorted.txt"};
+        answer.filter_index = 2;
+        ui.file_answers.push_back(answer);
+        ASSERT_EQ(select_data_file_actual(ui, controls).outcome, SelectOutcome::analysed);
+        ASSERT_EQ(loop.analysis_loop(), LoadOutcome::loaded);
+    }
     double resting_heading() const { return mean_heading(logger.tumble + 500, logger.tumble + logger.rest - 500); }
     static std::vector<std::int32_t> magnetometer() {
         std::vector<std::int32_t> v;
@@ -43,15 +54,8 @@ protected:
 };
 
 TEST_F(MagCalibrationLoad, AReloadedSplitIsCorrectedOnceAndReadsTheTrueHeading) {
-    logger.write(dir.path() / "distorted.txt");
-    controls.set_text("eventsperfile", "1000000");
-    FileDialogResult answer;
-    answer.paths = {dir.path() / "distorted.txt"};
-    answer.filter_index = 2;
-    ui.file_answers.push_back(answer);
-    ASSERT_EQ(select_data_file_actual(ui, controls).outcome, SelectOutcome::analysed);
     AnalysisLoop loop(ports());
-    ASSERT_EQ(loop.analysis_loop(), LoadOutcome::loaded);
+    ASSERT_NO_FATAL_FAILURE(load_distorted_recording(loop));
     ASSERT_EQ(target_events, logger.tumble + logger.rest);
     const std::vector<std::int32_t> decoded = magnetometer();
     // The normalised channels (source "Norm smoothed mag") follow the loaded
@@ -105,15 +109,8 @@ TEST_F(MagCalibrationLoad, AReloadedSplitIsCorrectedOnceAndReadsTheTrueHeading) 
 // A new magnetometer smoothing set on its page: the normalised channels
 // follow the new smoothed magnetometer at the same pass.
 TEST_F(MagCalibrationLoad, NormalisedChannelsFollowANewSmoothing) {
-    logger.write(dir.path() / "distorted.txt");
-    controls.set_text("eventsperfile", "1000000");
-    FileDialogResult answer;
-    answer.paths = {dir.path() / "distorted.txt"};
-    answer.filter_index = 2;
-    ui.file_answers.push_back(answer);
-    ASSERT_EQ(select_data_file_actual(ui, controls).outcome, SelectOutcome::analysed);
     AnalysisLoop loop(ports());
-    ASSERT_EQ(loop.analysis_loop(), LoadOutcome::loaded);
+    ASSERT_NO_FATAL_FAILURE(load_distorted_recording(loop));
     const std::int64_t i = 3000;
     const std::int32_t before = graph_data.at(ch::mag_smoothed_x, i);
     controls.set_value("magnetometer_smoothing", 200);
