@@ -131,6 +131,65 @@ double reference_dispersion(const std::vector<std::int32_t>& heading, int window
     return total / static_cast<double>(n);
 }
 
+// The whole change-point detector as one loop after another: change points,
+// the turns marked and their angles.
+struct ReferenceChangePoints {
+    HeadingChangePoints r;
+    std::vector<float> dispersion, angle;
+    std::vector<bool> detected;
+};
+ReferenceChangePoints reference_change_points(const std::vector<std::int32_t>& heading, int window, double threshold,
+                                              std::size_t row_size) {
+    ReferenceChangePoints out;
+    out.dispersion.assign(row_size, 0.0f);
+    out.angle.assign(row_size, 0.0f);
+    out.detected.assign(row_size, false);
+    const auto n = static_cast<std::int64_t>(heading.size());
+    const std::int64_t h = window / 2;
+    if (h < 1 || n < 2 * h + 1) return out;
+    std::vector<float> dispersion;
+    out.r.average = reference_dispersion(heading, window, dispersion);
+    std::copy(dispersion.begin(), dispersion.end(), out.dispersion.begin());
+    constexpr double kRad = std::numbers::pi / 180.0;
+    std::vector<double> cs(heading.size() + 1, 0.0), sn(heading.size() + 1, 0.0);
+    for (std::int64_t i = 0; i < n; ++i) {
+        const double t = heading[static_cast<std::size_t>(i)] / 4096.0 * kRad;
+        cs[static_cast<std::size_t>(i) + 1] = cs[static_cast<std::size_t>(i)] + std::cos(t);
+        sn[static_cast<std::size_t>(i) + 1] = sn[static_cast<std::size_t>(i)] + std::sin(t);
+    }
+    std::int64_t start = -1;
+    for (std::int64_t i = h; i <= n - h - 1; ++i) {
+        const bool above = dispersion[static_cast<std::size_t>(i)] > out.r.average;
+        if (above && start < 0) start = i;
+        if (!above && start >= 0) {
+            out.r.change_points.push_back(static_cast<std::int32_t>((start + i) / 2));
+            start = -1;
+        }
+    }
+    if (start >= 0) out.r.change_points.push_back(static_cast<std::int32_t>((start + n - h - 1) / 2));
+    const std::size_t cp = out.r.change_points.size();
+    if (cp < 3) return out;
+    auto direction = [&](std::size_t k) {
+        const auto p = static_cast<std::size_t>(out.r.change_points[k]);
+        const auto q = static_cast<std::size_t>(out.r.change_points[k + 1]);
+        return std::atan2(sn[q] - sn[p], cs[q] - cs[p]) / kRad;
+    };
+    double accepted = direction(0);
+    for (std::size_t k = 1; k + 2 < cp; ++k) {
+        const double dir = direction(k);
+        double turn = std::fabs(dir - accepted);
+        if (turn > 180.0) turn = 360.0 - turn;
+        if (turn > threshold) {
+            const auto at = static_cast<std::size_t>(out.r.change_points[k]);
+            out.detected[at] = true;
+            out.angle[at] = static_cast<float>(turn);
+            accepted = dir;
+            ++out.r.detected;
+        }
+    }
+    return out;
+}
+
 void reference_variance(const double* x, std::int64_t n, int width, std::int32_t* dest) {
     std::fill(dest, dest + n, 0);
     const std::int64_t half = std::max(width, 2) / 2, count = 2 * half, first = half, last = n - half;
@@ -282,6 +341,41 @@ TEST_P(AnglePassesInBlocks, HeadingChangePointDispersionEqualsTheSingleLoop) {
         EXPECT_EQ(r.average, average) << "window " << window;
         EXPECT_EQ(dispersion, want_dispersion) << "window " << window;
         EXPECT_FALSE(r.change_points.empty()) << "window " << window;
+    }
+}
+
+// Change points, marked turns and their angles, on the long row, on rows
+// just long enough for one window, too short for one, and on output rows
+// longer than the heading (their tail cleared), with rows full of stale values.
+TEST_P(AnglePassesInBlocks, HeadingChangePointsAndTurnsEqualTheSingleLoop) {
+    struct Case {
+        std::int64_t points;
+        int window;
+        double threshold;
+    };
+    for (const Case c : {Case{kPoints, 40, 30.0}, Case{kPoints, 3, 10.0}, Case{kPoints, 2001, 5.0},
+                         Case{kPoints, 40, 179.0}, Case{41, 40, 1.0}, Case{40, 40, 1.0}, Case{2, 1, 1.0},
+                         Case{70001, 20, 20.0}}) {
+        const std::vector<std::int32_t> heading(rows.heading.begin(), rows.heading.begin() + c.points);
+        const std::size_t size = heading.size() + 17;
+        std::vector<float> dispersion(size, -3.0f), angle(size, -3.0f);
+        std::unique_ptr<bool[]> detected(new bool[size]);
+        std::fill(detected.get(), detected.get() + size, true);
+        // The heading row is the shorter: its length decides.
+        const HeadingChangePoints r = calculate_heading_change_points(
+            heading, c.window, c.threshold, dispersion, {detected.get(), size}, angle);
+        const ReferenceChangePoints want = reference_change_points(heading, c.window, c.threshold, size);
+        const std::string what = std::to_string(c.points) + " points, window " + std::to_string(c.window);
+        EXPECT_EQ(r.average, want.r.average) << what;
+        EXPECT_EQ(r.change_points, want.r.change_points) << what;
+        EXPECT_EQ(r.detected, want.r.detected) << what;
+        EXPECT_EQ(dispersion, want.dispersion) << what;
+        EXPECT_EQ(angle, want.angle) << what;
+        EXPECT_EQ(std::vector<bool>(detected.get(), detected.get() + size), want.detected) << what;
+        if (c.points == kPoints && c.window == 40) {
+            EXPECT_GT(r.change_points.size(), 100u);
+            EXPECT_GT(r.detected, 10);
+        }
     }
 }
 
