@@ -71,6 +71,35 @@ void BM_CircularHeadingSmoothingOfATurningAnimal(benchmark::State& state) {
 }
 BENCHMARK(BM_CircularHeadingSmoothingOfATurningAnimal)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+zark::CircularAngleRow roll_row(std::vector<std::int32_t>& dest) {
+    return {rows().roll.data(), kPoints, 7, 1, 500.0, std::numbers::pi / (180.0 * 500.0),
+            zark::AngleRange::minus_180_to_180, dest.data()};
+}
+zark::CircularAngleRow heading_row(std::vector<std::int32_t>& dest) {
+    return {rows().heading.data(), kPoints, 7, 1, 4096.0, std::numbers::pi / (180.0 * 4096.0),
+            zark::AngleRange::zero_to_360, dest.data()};
+}
+
+// Roll, then heading, each on its own: the reference for the pair below.
+void BM_RollThenHeadingSmoothing(benchmark::State& state) {
+    std::vector<std::int32_t> roll(kPoints), heading(kPoints);
+    for (auto _ : state) {
+        for (const auto& r : {roll_row(roll), heading_row(heading)})
+            zark::smooth_angles_circular(r.src, r.n, r.width, r.passes, r.scale, r.to_radians, r.range, r.dest);
+        benchmark::DoNotOptimize(heading.data());
+    }
+}
+BENCHMARK(BM_RollThenHeadingSmoothing)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_RollAndHeadingSmoothedTogether(benchmark::State& state) {
+    std::vector<std::int32_t> roll(kPoints), heading(kPoints);
+    for (auto _ : state) {
+        zark::smooth_two_angle_rows_circular(roll_row(roll), heading_row(heading));
+        benchmark::DoNotOptimize(heading.data());
+    }
+}
+BENCHMARK(BM_RollAndHeadingSmoothedTogether)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 void BM_HeadingChangePoints(benchmark::State& state) {
     std::vector<float> dispersion(kPoints), angle(kPoints);
     const auto detected = std::make_unique<bool[]>(kPoints);

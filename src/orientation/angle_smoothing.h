@@ -28,6 +28,22 @@ enum class AngleRange { zero_to_360, minus_180_to_180 };
 void smooth_angles_circular(const std::int32_t* src, std::int64_t n, int width, int passes, double scale,
                             double to_radians, AngleRange range, std::int32_t* dest);
 
+// The arguments of one circular smoothing, as smooth_angles_circular takes them.
+struct CircularAngleRow {
+    const std::int32_t* src;
+    std::int64_t n;
+    int width, passes;
+    double scale, to_radians;
+    AngleRange range;
+    std::int32_t* dest;
+};
+
+// Two circular smoothings with the rows of smooth_angles_circular each;
+// their four rows must be distinct. Each row's sliding sums run along the
+// row beside the other row's point-block work, so the pair takes less time
+// than one after the other. User-interface thread only.
+void smooth_two_angle_rows_circular(const CircularAngleRow& a, const CircularAngleRow& b);
+
 // Shifts a smoothed heading row by a new heading offset: value / 4096 - old +
 // new, wrapped into 0 ... 360, over the points width/2 ... n - width/2 - 1.
 void shift_heading_offset(std::int32_t* heading, std::int64_t n, int width, double old_offset, double new_offset);
