@@ -8,6 +8,7 @@
 
 #include "core/point_blocks.h"
 #include "orientation/heading_unit_vectors.h"
+#include "orientation/run_beside.h"
 
 namespace zark {
 
@@ -221,30 +222,51 @@ HeadingChangePoints calculate_heading_change_points(std::span<const std::int32_t
     double* const cs = kept_row(0, un + 1);
     double* const sn = kept_row(1, un + 1);
     double* const values = kept_row(2, un);
-    // The sums are carried in registers (the rows are only written).
-    double sum_c = 0.0, sum_s = 0.0;
+    // The running sums (carried in registers; the rows are only written)
+    // and the total go along the row; in two halves, so that the second
+    // half's sums run beside the first half's dispersions, and the first
+    // half's total beside the second half's dispersions.
+    double sum_c = 0.0, sum_s = 0.0, total = 0.0;
     cs[0] = sn[0] = 0.0;
-    for (std::size_t i = 1; i <= un; ++i) {
-        sum_c = u.cos[i - 1] + sum_c;
-        sum_s = u.sin[i - 1] + sum_s;
-        cs[i] = sum_c;
-        sn[i] = sum_s;
-    }
-    for_point_pieces(h, n - h, kPointsPerThread, [&](std::int64_t b, std::int64_t e) {
-        for (std::int64_t i = b; i < e; ++i) {
-            const double dc = cs[static_cast<std::size_t>(i + h)] - cs[static_cast<std::size_t>(i - h)];
-            const double ds = sn[static_cast<std::size_t>(i + h)] - sn[static_cast<std::size_t>(i - h)];
-            // rho of 0 (opposite headings cancelling) is kept finite.
-            const double rho = std::max(std::hypot(dc, ds) / (2.0 * static_cast<double>(h)), 1e-12);
-            const double v = std::max(0.0, -2.0 * std::log(rho));
-            dispersion[static_cast<std::size_t>(i)] = static_cast<float>(v);
-            values[static_cast<std::size_t>(i)] = v;
+    const auto running_sums = [&](std::size_t from, std::size_t to) {
+        for (std::size_t i = from; i < to; ++i) {
+            sum_c = u.cos[i - 1] + sum_c;
+            sum_s = u.sin[i - 1] + sum_s;
+            cs[i] = sum_c;
+            sn[i] = sum_s;
         }
-        std::fill(detected.begin() + b, detected.begin() + e, false);
-        std::fill(detected_angle.begin() + b, detected_angle.begin() + e, 0.0f);
-    });
-    double total = 0;
-    for (std::int64_t i = h; i <= n - h - 1; ++i) total += values[static_cast<std::size_t>(i)];
+    };
+    const auto dispersions = [&](std::int64_t from, std::int64_t to) {
+        for_point_pieces(from, to, kPointsPerThread, [&](std::int64_t b, std::int64_t e) {
+            for (std::int64_t i = b; i < e; ++i) {
+                const double dc = cs[static_cast<std::size_t>(i + h)] - cs[static_cast<std::size_t>(i - h)];
+                const double ds = sn[static_cast<std::size_t>(i + h)] - sn[static_cast<std::size_t>(i - h)];
+                // rho of 0 (opposite headings cancelling) is kept finite.
+                const double rho = std::max(std::hypot(dc, ds) / (2.0 * static_cast<double>(h)), 1e-12);
+                const double v = std::max(0.0, -2.0 * std::log(rho));
+                dispersion[static_cast<std::size_t>(i)] = static_cast<float>(v);
+                values[static_cast<std::size_t>(i)] = v;
+            }
+            std::fill(detected.begin() + b, detected.begin() + e, false);
+            std::fill(detected_angle.begin() + b, detected_angle.begin() + e, 0.0f);
+        });
+    };
+    const auto add = [&](std::int64_t from, std::int64_t to) {
+        for (std::int64_t i = from; i < to; ++i) total += values[static_cast<std::size_t>(i)];
+    };
+    if (n < 4 * kPointsPerThread) {
+        running_sums(1, un + 1);
+        dispersions(h, n - h);
+        add(h, n - h);
+    } else {
+        // Sums up to `half` serve the dispersions of the points below `split`.
+        const std::size_t half = un / 2;
+        const std::int64_t split = std::clamp(static_cast<std::int64_t>(half) - h + 1, h, n - h);
+        running_sums(1, half + 1);
+        run_beside([&] { running_sums(half + 1, un + 1); }, [&] { dispersions(h, split); });
+        run_beside([&] { add(h, split); }, [&] { dispersions(split, n - h); });
+        add(split, n - h);
+    }
     out.average = total / static_cast<double>(n);
 
     // A change point in the middle of each stretch of points above the

@@ -21,6 +21,7 @@
 #include "core/text_number.h"
 #include "orientation/angle_tables.h"
 #include "orientation/heading_unit_vectors.h"
+#include "orientation/run_beside.h"
 #include "orientation/state.h"
 
 namespace zark {
@@ -164,20 +165,6 @@ private:
     std::int64_t back_ = 0, ahead_ = 0, first_ = 0, last_ = 0;
     double first_s_ = 0, first_c_ = 0;
 };
-
-// Runs `along` on a thread of its own while `beside` runs on the calling
-// thread (both on the calling thread when the system refuses a thread).
-template <typename Along, typename Beside>
-void run_beside(Along&& along, Beside&& beside) {
-    std::thread t;
-    try {
-        t = std::thread([&along] { along(); });
-    } catch (const std::system_error&) {
-        along();
-    }
-    beside();
-    if (t.joinable()) t.join();
-}
 
 }  // namespace
 

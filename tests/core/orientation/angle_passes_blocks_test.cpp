@@ -387,7 +387,7 @@ TEST_P(AnglePassesInBlocks, HeadingChangePointsAndTurnsEqualTheSingleLoop) {
         double threshold;
     };
     for (const Case c : {Case{kPoints, 40, 30.0}, Case{kPoints, 3, 10.0}, Case{kPoints, 2001, 5.0},
-                         Case{kPoints, 40, 179.0}, Case{41, 40, 1.0}, Case{40, 40, 1.0}, Case{2, 1, 1.0},
+                         Case{kPoints, 40, 179.0}, Case{kPoints, 150001, 1.0}, Case{41, 40, 1.0}, Case{40, 40, 1.0}, Case{2, 1, 1.0},
                          Case{70001, 20, 20.0}}) {
         const std::vector<std::int32_t> heading(rows.heading.begin(), rows.heading.begin() + c.points);
         const std::size_t size = heading.size() + 17;
