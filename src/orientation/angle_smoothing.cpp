@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <numbers>
 #include <system_error>
 #include <thread>
@@ -192,6 +193,18 @@ void smooth_two_angle_rows_circular(const CircularAngleRow& a, const CircularAng
     second.angles();
 }
 
+void smooth_angles_circular_beside(const CircularAngleRow& row, const std::function<void()>& beside) {
+    CircularSmoothing smoothing(row, scratch_row(2, row.n), scratch_row(3, row.n));
+    if (row.passes != 1 || !smoothing.clear_edges()) {
+        beside();
+        smooth_angles_circular(row.src, row.n, row.width, row.passes, row.scale, row.to_radians, row.range, row.dest);
+        return;
+    }
+    smoothing.sines_and_cosines_of_pass(0);
+    run_beside([&] { smoothing.slide(); }, beside);
+    smoothing.angles();
+}
+
 void shift_heading_offset(std::int32_t* heading, std::int64_t n, int width, double old_offset, double new_offset) {
     const std::int64_t half = std::max(width, 1) / 2;
     for_point_blocks(half, n - half, kPointsPerThread, [&](std::int64_t b, std::int64_t e) {
@@ -326,18 +339,26 @@ void after_heading_smoothing(KalmanRun kalman) {
 
 void smooth_pitch_roll_heading(bool with_heading, KalmanRun kalman) {
     count_pitch_roll_heading_smoothing();
-    calculate_pitch_smoothing();
     const std::int64_t n = split_points();
-    if (with_heading && !magnetic_heading_correction && roll_smoothing_is_circular() && n > 0) {
-        // Both circular: smoothed together.
-        smooth_two_angle_rows_circular(circular_roll_row(n), circular_heading_row(n));
-        after_roll_smoothing();
-        if (calc_differentials) request_later_step(LaterStep::differential_refresh);
-        after_heading_smoothing(kalman);
+    if (!with_heading || magnetic_heading_correction || n <= 0) {
+        calculate_pitch_smoothing();
+        calculate_roll_smoothing();
+        if (with_heading) calculate_heading_smoothing(kalman);
         return;
     }
-    calculate_roll_smoothing();
-    if (with_heading) calculate_heading_smoothing(kalman);
+    // The heading's window sums run beside the other smoothings' work.
+    if (roll_smoothing_is_circular()) {
+        calculate_pitch_smoothing();
+        smooth_two_angle_rows_circular(circular_roll_row(n), circular_heading_row(n));
+        after_roll_smoothing();
+    } else {
+        smooth_angles_circular_beside(circular_heading_row(n), [] {
+            calculate_pitch_smoothing();
+            calculate_roll_smoothing();
+        });
+    }
+    if (calc_differentials) request_later_step(LaterStep::differential_refresh);
+    after_heading_smoothing(kalman);
 }
 
 void calculate_pitch_smoothing() {

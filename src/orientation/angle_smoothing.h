@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <exception>
+#include <functional>
 #include <thread>
 
 namespace zark {
@@ -43,6 +44,12 @@ struct CircularAngleRow {
 // row beside the other row's point-block work, so the pair takes less time
 // than one after the other. User-interface thread only.
 void smooth_two_angle_rows_circular(const CircularAngleRow& a, const CircularAngleRow& b);
+
+// One circular smoothing whose sliding sums run along the row on a thread of
+// their own while beside() runs on the calling thread (and the pool);
+// beside() must touch none of the row's rows and may run no circular
+// smoothing of two rows. User-interface thread only.
+void smooth_angles_circular_beside(const CircularAngleRow& row, const std::function<void()>& beside);
 
 // Shifts a smoothed heading row by a new heading offset: value / 4096 - old +
 // new, wrapped into 0 ... 360, over the points width/2 ... n - width/2 - 1.

@@ -302,6 +302,35 @@ TEST_P(AnglePassesInBlocks, TwoRowsSmoothedTogetherEqualTheSingleLoop) {
     }
 }
 
+// A heading smoothed while other passes over point blocks (a roll smoothing
+// and AAV) run beside its window sums: every row as its single loop gives it.
+TEST_P(AnglePassesInBlocks, SmoothingBesideOtherPassesEqualsTheSingleLoops) {
+    for (const std::int64_t points : {kPoints, std::int64_t{6}, std::int64_t{1}}) {
+        for (const int passes : {1, 2}) {
+            std::vector<std::int32_t> got_roll(kPoints, -7), want_roll(kPoints, -7), got_aav(kPoints, -7),
+                want_aav(kPoints, -7);
+            std::fill(got.begin(), got.end(), -7);
+            std::fill(want.begin(), want.end(), -7);
+            const CircularAngleRow h{rows.heading.data(), points, 7, passes, 4096.0,
+                                     std::numbers::pi / (180.0 * 4096.0), AngleRange::zero_to_360, got.data()};
+            smooth_angles_circular_beside(h, [&] {
+                smooth_angles_circular(rows.roll.data(), points, 9, 1, 500.0, std::numbers::pi / (180.0 * 500.0),
+                                       AngleRange::minus_180_to_180, got_roll.data());
+                aav_channel(rows.heading.data(), rows.pitch.data(), rows.roll.data(), points, 5, 5, 5, got_aav.data());
+            });
+            reference_smooth_circular(rows.heading.data(), points, 7, passes, h.scale, h.to_radians, h.range,
+                                      want.data());
+            reference_smooth_circular(rows.roll.data(), points, 9, 1, 500.0, std::numbers::pi / (180.0 * 500.0),
+                                      AngleRange::minus_180_to_180, want_roll.data());
+            reference_aav(rows.heading.data(), rows.pitch.data(), rows.roll.data(), points, 5, 5, 5, want_aav.data());
+            const std::string what = std::to_string(points) + " points, " + std::to_string(passes) + " passes";
+            EXPECT_EQ(got, want) << what;
+            EXPECT_EQ(got_roll, want_roll) << what;
+            EXPECT_EQ(got_aav, want_aav) << what;
+        }
+    }
+}
+
 TEST_P(AnglePassesInBlocks, KalmanHeadingEqualsTheSingleLoop) {
     for (const std::int64_t n : {kPoints, std::int64_t{kKalmanLag}, std::int64_t{kKalmanLag + 2}, std::int64_t{1}}) {
         std::fill(got.begin(), got.end(), -7);
