@@ -107,18 +107,27 @@ void reference_aav(const std::int32_t* heading, const std::int32_t* pitch, const
     for (std::int64_t i = 0; i < n; ++i) dest[i] = to_channel(std::sqrt(sum_sq[static_cast<std::size_t>(i)]) * 4096.0);
 }
 
+// Running sums of the unit vectors of the headings before each point.
+struct RunningSums {
+    std::vector<double> cs, sn;
+};
+RunningSums reference_running_sums(const std::vector<std::int32_t>& heading) {
+    constexpr double kRad = std::numbers::pi / 180.0;
+    RunningSums r{std::vector<double>(heading.size() + 1, 0.0), std::vector<double>(heading.size() + 1, 0.0)};
+    for (std::size_t i = 0; i < heading.size(); ++i) {
+        const double t = heading[i] / 4096.0 * kRad;
+        r.cs[i + 1] = r.cs[i] + std::cos(t);
+        r.sn[i + 1] = r.sn[i] + std::sin(t);
+    }
+    return r;
+}
+
 // Dispersion and its average of the change-point detector.
 double reference_dispersion(const std::vector<std::int32_t>& heading, int window, std::vector<float>& dispersion) {
     const auto n = static_cast<std::int64_t>(heading.size());
     const std::int64_t h = window / 2;
     dispersion.assign(heading.size(), 0.0f);
-    constexpr double kRad = std::numbers::pi / 180.0;
-    std::vector<double> cs(heading.size() + 1, 0.0), sn(heading.size() + 1, 0.0);
-    for (std::int64_t i = 0; i < n; ++i) {
-        const double t = heading[static_cast<std::size_t>(i)] / 4096.0 * kRad;
-        cs[static_cast<std::size_t>(i) + 1] = cs[static_cast<std::size_t>(i)] + std::cos(t);
-        sn[static_cast<std::size_t>(i) + 1] = sn[static_cast<std::size_t>(i)] + std::sin(t);
-    }
+    const auto [cs, sn] = reference_running_sums(heading);
     double total = 0;
     for (std::int64_t i = h; i <= n - h - 1; ++i) {
         const double dc = cs[static_cast<std::size_t>(i + h)] - cs[static_cast<std::size_t>(i - h)];
@@ -151,12 +160,7 @@ ReferenceChangePoints reference_change_points(const std::vector<std::int32_t>& h
     out.r.average = reference_dispersion(heading, window, dispersion);
     std::copy(dispersion.begin(), dispersion.end(), out.dispersion.begin());
     constexpr double kRad = std::numbers::pi / 180.0;
-    std::vector<double> cs(heading.size() + 1, 0.0), sn(heading.size() + 1, 0.0);
-    for (std::int64_t i = 0; i < n; ++i) {
-        const double t = heading[static_cast<std::size_t>(i)] / 4096.0 * kRad;
-        cs[static_cast<std::size_t>(i) + 1] = cs[static_cast<std::size_t>(i)] + std::cos(t);
-        sn[static_cast<std::size_t>(i) + 1] = sn[static_cast<std::size_t>(i)] + std::sin(t);
-    }
+    const auto [cs, sn] = reference_running_sums(heading);
     std::int64_t start = -1;
     for (std::int64_t i = h; i <= n - h - 1; ++i) {
         const bool above = dispersion[static_cast<std::size_t>(i)] > out.r.average;
