@@ -110,16 +110,10 @@ public:
 
     // Sines and cosines of the pass's source (the row, then the previous
     // pass's result), from a table of its counts where it is short.
-    // Heading rows (whose counts times to_radians are heading_count_radians)
-    // read the circle's table.
     void sines_and_cosines_of_pass(int pass) {
-        const std::int32_t* source = pass == 0 ? row_.src : row_.dest;
         const double to_radians = row_.to_radians;
-        if (to_radians == heading_count_radians(1)) {
-            heading_sines_and_cosines(source, row_.n, s_, c_);
-        } else {
-            sines_and_cosines(source, row_.n, [to_radians](std::int32_t v) { return v * to_radians; }, s_, c_);
-        }
+        sines_and_cosines(pass == 0 ? row_.src : row_.dest, row_.n,
+                          [to_radians](std::int32_t v) { return v * to_radians; }, s_, c_);
     }
 
     void slide() {

@@ -14,7 +14,6 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
-#include <numbers>
 #include <vector>
 
 #include "core/point_blocks.h"
@@ -95,53 +94,6 @@ void sines_and_cosines(const std::int32_t* row, std::int64_t n, Radians radians,
         } else {
             for (std::int64_t i = b; i < e; ++i) {
                 const double r = radians(row[i]);
-                s[i] = std::sin(r);
-                c[i] = std::cos(r);
-            }
-        }
-    });
-}
-
-// Heading counts (degrees x 4096) on the circle [0, kHeadingCircleCounts).
-inline constexpr std::int32_t kHeadingCircleCounts = 360 * 4096;
-
-// Radians of a heading count. Scaling by 4096 is exact, so this is also
-// count / 4096.0 * (pi / 180) to the last bit, for every count.
-inline double heading_count_radians(std::int32_t v) { return v * (std::numbers::pi / (180.0 * 4096.0)); }
-
-// The sine and cosine of every heading count on the circle, worked out once
-// for the process (on first use, from any thread) and then shared by every
-// pass over heading rows: 23 MB, against two million sines and cosines a
-// split change would otherwise compute.
-inline const SinCosTable& heading_circle_table() {
-    static const SinCosTable table = [] {
-        SinCosTable t;
-        t.s.resize(static_cast<std::size_t>(kHeadingCircleCounts));
-        t.c.resize(static_cast<std::size_t>(kHeadingCircleCounts));
-        for_point_pieces(0, kHeadingCircleCounts, kPointsPerThread, [&](std::int64_t b, std::int64_t e) {
-            for (std::int64_t k = b; k < e; ++k) {
-                const double r = heading_count_radians(static_cast<std::int32_t>(k));
-                t.s[static_cast<std::size_t>(k)] = std::sin(r);
-                t.c[static_cast<std::size_t>(k)] = std::cos(r);
-            }
-        });
-        return t;
-    }();
-    return table;
-}
-
-// s[i] = sin(heading_count_radians(row[i])), c[i] likewise, for i in [0, n):
-// from the circle's table, computed only for counts off the circle.
-inline void heading_sines_and_cosines(const std::int32_t* row, std::int64_t n, double* s, double* c) {
-    const SinCosTable& t = heading_circle_table();
-    for_point_pieces(0, n, kPointsPerThread, [&](std::int64_t b, std::int64_t e) {
-        for (std::int64_t i = b; i < e; ++i) {
-            const std::int32_t v = row[i];
-            if (v >= 0 && v < kHeadingCircleCounts) {
-                s[i] = t.s[static_cast<std::size_t>(v)];
-                c[i] = t.c[static_cast<std::size_t>(v)];
-            } else {
-                const double r = heading_count_radians(v);
                 s[i] = std::sin(r);
                 c[i] = std::cos(r);
             }

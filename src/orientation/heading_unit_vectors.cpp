@@ -1,6 +1,7 @@
 #include "orientation/heading_unit_vectors.h"
 
 #include <algorithm>
+#include <numbers>
 #include <vector>
 
 #include "orientation/angle_tables.h"
@@ -30,9 +31,10 @@ HeadingUnitVectors heading_unit_vectors(const std::int32_t* heading, std::int64_
         k.heading.assign(heading, heading + un);
         k.cos.resize(un);
         k.sin.resize(un);
-        // cos and sin of heading / 4096 x (pi / 180), which is
-        // heading_count_radians to the last bit.
-        heading_sines_and_cosines(heading, n, k.sin.data(), k.cos.data());
+        // Degrees x 4096 to radians: the division by 4096 is exact, so this
+        // is also heading x (pi / (180 x 4096)) to the last bit.
+        constexpr double kRad = std::numbers::pi / 180.0;
+        sines_and_cosines(heading, n, [](std::int32_t v) { return v / 4096.0 * kRad; }, k.sin.data(), k.cos.data());
         k.valid = true;
     }
     return {k.cos.data(), k.sin.data()};

@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <limits>
 #include <memory>
 #include <numbers>
 #include <random>
@@ -21,7 +20,6 @@
 #include "core/fixed_point.h"
 #include "core/point_blocks.h"
 #include "orientation/angle_smoothing.h"
-#include "orientation/angle_tables.h"
 
 namespace zark {
 namespace {
@@ -467,31 +465,6 @@ TEST_P(AnglePassesInBlocks, VarianceAndPpamEqualTheSingleLoops) {
         want[static_cast<std::size_t>(i)] = to_channel((v - sub) * 4096.0);
     }
     EXPECT_EQ(got, want);
-}
-
-// The circle's table holds, for every heading count, the very sine and
-// cosine of both radian expressions the heading passes use, and rows with
-// counts off the circle still get their own values.
-TEST(HeadingCircleTable, HoldsTheSinesAndCosinesOfBothRadianExpressions) {
-    const SinCosTable& t = heading_circle_table();
-    ASSERT_EQ(t.s.size(), static_cast<std::size_t>(kHeadingCircleCounts));
-    constexpr double kRad = std::numbers::pi / 180.0, kPerCount = std::numbers::pi / (180.0 * 4096.0);
-    std::int32_t mismatches = 0;
-    for (std::int32_t v = 0; v < kHeadingCircleCounts; ++v) {
-        const double r = v * kPerCount;
-        if (r != v / 4096.0 * kRad || t.sin_of(v) != std::sin(r) || t.cos_of(v) != std::cos(r)) ++mismatches;
-    }
-    EXPECT_EQ(mismatches, 0);
-    const std::vector<std::int32_t> row{0, 1, kHeadingCircleCounts - 1, kHeadingCircleCounts, -1,
-                                        std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max(),
-                                        2'000'000'000, 90 * 4096};
-    std::vector<double> s(row.size()), c(row.size());
-    heading_sines_and_cosines(row.data(), static_cast<std::int64_t>(row.size()), s.data(), c.data());
-    for (std::size_t i = 0; i < row.size(); ++i) {
-        EXPECT_EQ(heading_count_radians(row[i]), row[i] / 4096.0 * kRad) << row[i];
-        EXPECT_EQ(s[i], std::sin(row[i] * kPerCount)) << row[i];
-        EXPECT_EQ(c[i], std::cos(row[i] * kPerCount)) << row[i];
-    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Threads, AnglePassesInBlocks, testing::Values(1, 3, 8),
