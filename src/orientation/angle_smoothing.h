@@ -41,8 +41,8 @@ struct CircularAngleRow {
 
 // Two circular smoothings with the rows of smooth_angles_circular each;
 // their four rows must be distinct. Each row's sliding sums run along the
-// row beside the other row's point-block work, so the pair takes less time
-// than one after the other. User-interface thread only.
+// row on a thread of its own beside the other row's point-block work, so
+// that no core waits on the ordered sums. User-interface thread only.
 void smooth_two_angle_rows_circular(const CircularAngleRow& a, const CircularAngleRow& b);
 
 // One circular smoothing whose sliding sums run along the row on a thread of
