@@ -418,11 +418,19 @@ TEST_P(AnglePassesInBlocks, HeadingChangePointsAndTurnsEqualTheSingleLoop) {
         std::int64_t points;
         int window;
         double threshold;
+        bool still_then_opposite = false;
     };
+    // A still animal (equal headings: dispersion 0), then headings 0 and 180
+    // in turn (their vectors cancel: the smallest rho), then the turning one.
+    std::vector<std::int32_t> still_then_opposite = rows.heading;
+    for (std::int64_t i = 0; i < 2 * kPoints / 3; ++i)
+        still_then_opposite[static_cast<std::size_t>(i)] = i < kPoints / 3 ? 90 * 4096 : (i % 2) * 180 * 4096;
     for (const Case c : {Case{kPoints, 40, 30.0}, Case{kPoints, 3, 10.0}, Case{kPoints, 2001, 5.0},
-                         Case{kPoints, 40, 179.0}, Case{kPoints, 150001, 1.0}, Case{41, 40, 1.0}, Case{40, 40, 1.0}, Case{2, 1, 1.0},
-                         Case{70001, 20, 20.0}}) {
-        const std::vector<std::int32_t> heading(rows.heading.begin(), rows.heading.begin() + c.points);
+                         Case{kPoints, 40, 179.0}, Case{kPoints, 150001, 1.0}, Case{41, 40, 1.0}, Case{40, 40, 1.0},
+                         Case{2, 1, 1.0}, Case{70001, 20, 20.0}, Case{kPoints, 40, 30.0, true},
+                         Case{kPoints, 4, 30.0, true}}) {
+        const auto& source = c.still_then_opposite ? still_then_opposite : rows.heading;
+        const std::vector<std::int32_t> heading(source.begin(), source.begin() + c.points);
         const std::size_t size = heading.size() + 17;
         std::vector<float> dispersion(size, -3.0f), angle(size, -3.0f);
         std::unique_ptr<bool[]> detected(new bool[size]);
@@ -431,14 +439,15 @@ TEST_P(AnglePassesInBlocks, HeadingChangePointsAndTurnsEqualTheSingleLoop) {
         const HeadingChangePoints r = calculate_heading_change_points(
             heading, c.window, c.threshold, dispersion, {detected.get(), size}, angle);
         const ReferenceChangePoints want = reference_change_points(heading, c.window, c.threshold, size);
-        const std::string what = std::to_string(c.points) + " points, window " + std::to_string(c.window);
+        const std::string what = std::to_string(c.points) + " points, window " + std::to_string(c.window) +
+                                 (c.still_then_opposite ? ", still then opposite" : "");
         EXPECT_EQ(r.average, want.r.average) << what;
         EXPECT_EQ(r.change_points, want.r.change_points) << what;
         EXPECT_EQ(r.detected, want.r.detected) << what;
         EXPECT_EQ(dispersion, want.dispersion) << what;
         EXPECT_EQ(angle, want.angle) << what;
         EXPECT_EQ(std::vector<bool>(detected.get(), detected.get() + size), want.detected) << what;
-        if (c.points == kPoints && c.window == 40) {
+        if (c.points == kPoints && c.window == 40 && !c.still_then_opposite) {
             EXPECT_GT(r.change_points.size(), 100u);
             EXPECT_GT(r.detected, 10);
         }
