@@ -4,9 +4,11 @@
 #include <cmath>
 #include <memory>
 #include <numbers>
+#include <vector>
 
 #include "core/point_blocks.h"
 #include "orientation/heading_unit_vectors.h"
+#include "orientation/run_beside.h"
 
 namespace zark {
 
@@ -172,17 +174,41 @@ void mark_turning_point_events(std::span<const bool> detected, std::int32_t v, b
         if (detected[static_cast<std::size_t>(i)]) events[static_cast<std::size_t>(i)] = v;
 }
 
+namespace {
+
+// Rows of doubles kept from one computation to the next, so that a split
+// change reuses their pages instead of faulting in fresh zeroed ones.
+double* kept_row(int k, std::size_t n) {
+    static std::vector<double> rows[3];
+    std::vector<double>& r = rows[k];
+    if (r.size() < n) r.resize(n);
+    return r.data();
+}
+
+}  // namespace
+
 HeadingChangePoints calculate_heading_change_points(std::span<const std::int32_t> heading, int window,
                                                     double angle_threshold, std::span<float> dispersion,
                                                     std::span<bool> detected, std::span<float> detected_angle) {
     HeadingChangePoints out;
     const std::int64_t n = static_cast<std::int64_t>(
         std::min({heading.size(), dispersion.size(), detected.size(), detected_angle.size()}));
-    std::fill(dispersion.begin(), dispersion.end(), 0.0f);
-    std::fill(detected.begin(), detected.end(), false);
-    std::fill(detected_angle.begin(), detected_angle.end(), 0.0f);
     const std::int64_t h = window / 2;
-    if (h < 1 || n < 2 * h + 1) return out;
+    if (h < 1 || n < 2 * h + 1) {
+        std::fill(dispersion.begin(), dispersion.end(), 0.0f);
+        std::fill(detected.begin(), detected.end(), false);
+        std::fill(detected_angle.begin(), detected_angle.end(), 0.0f);
+        return out;
+    }
+    // Every point outside [h, n - h) is cleared here, those inside by the
+    // dispersion pass.
+    const auto clear_outside = [h, n](auto row, auto zero) {
+        std::fill(row.begin(), row.begin() + h, zero);
+        std::fill(row.begin() + (n - h), row.end(), zero);
+    };
+    clear_outside(dispersion, 0.0f);
+    clear_outside(detected, false);
+    clear_outside(detected_angle, 0.0f);
 
     // Running sums of the unit heading vectors, before each point (double, so
     // long splits keep their precision). The unit vectors (shared with the
@@ -193,51 +219,103 @@ HeadingChangePoints calculate_heading_change_points(std::span<const std::int32_t
     const auto un = static_cast<std::size_t>(n);
     const HeadingUnitVectors u = heading_unit_vectors(heading.data(), n);
     // Rows written in full before they are read: not cleared first.
-    const auto cs = std::make_unique_for_overwrite<double[]>(un + 1);
-    const auto sn = std::make_unique_for_overwrite<double[]>(un + 1);
+    double* const cs = kept_row(0, un + 1);
+    double* const sn = kept_row(1, un + 1);
+    double* const values = kept_row(2, un);
+    // The running sums (carried in registers; the rows are only written)
+    // and the total go along the row; in two halves, so that the second
+    // half's sums run beside the first half's dispersions, and the first
+    // half's total beside the second half's dispersions.
+    double sum_c = 0.0, sum_s = 0.0, total = 0.0;
     cs[0] = sn[0] = 0.0;
-    for (std::size_t i = 1; i <= un; ++i) {
-        cs[i] = u.cos[i - 1] + cs[i - 1];
-        sn[i] = u.sin[i - 1] + sn[i - 1];
-    }
-    const auto values = std::make_unique_for_overwrite<double[]>(un);
-    for_point_pieces(h, n - h, kPointsPerThread, [&](std::int64_t b, std::int64_t e) {
-        for (std::int64_t i = b; i < e; ++i) {
-            const double dc = cs[static_cast<std::size_t>(i + h)] - cs[static_cast<std::size_t>(i - h)];
-            const double ds = sn[static_cast<std::size_t>(i + h)] - sn[static_cast<std::size_t>(i - h)];
-            // rho of 0 (opposite headings cancelling) is kept finite.
-            const double rho = std::max(std::hypot(dc, ds) / (2.0 * static_cast<double>(h)), 1e-12);
-            const double v = std::max(0.0, -2.0 * std::log(rho));
-            dispersion[static_cast<std::size_t>(i)] = static_cast<float>(v);
-            values[static_cast<std::size_t>(i)] = v;
+    const auto running_sums = [&](std::size_t from, std::size_t to) {
+        for (std::size_t i = from; i < to; ++i) {
+            sum_c = u.cos[i - 1] + sum_c;
+            sum_s = u.sin[i - 1] + sum_s;
+            cs[i] = sum_c;
+            sn[i] = sum_s;
         }
-    });
-    double total = 0;
-    for (std::int64_t i = h; i <= n - h - 1; ++i) total += values[static_cast<std::size_t>(i)];
+    };
+    const auto dispersions = [&](std::int64_t from, std::int64_t to) {
+        for_point_pieces(from, to, kPointsPerThread, [&](std::int64_t b, std::int64_t e) {
+            for (std::int64_t i = b; i < e; ++i) {
+                const double dc = cs[static_cast<std::size_t>(i + h)] - cs[static_cast<std::size_t>(i - h)];
+                const double ds = sn[static_cast<std::size_t>(i + h)] - sn[static_cast<std::size_t>(i - h)];
+                // rho of 0 (opposite headings cancelling) is kept finite.
+                const double rho = std::max(std::hypot(dc, ds) / (2.0 * static_cast<double>(h)), 1e-12);
+                const double v = std::max(0.0, -2.0 * std::log(rho));
+                dispersion[static_cast<std::size_t>(i)] = static_cast<float>(v);
+                values[static_cast<std::size_t>(i)] = v;
+            }
+            std::fill(detected.begin() + b, detected.begin() + e, false);
+            std::fill(detected_angle.begin() + b, detected_angle.begin() + e, 0.0f);
+        });
+    };
+    const auto add = [&](std::int64_t from, std::int64_t to) {
+        for (std::int64_t i = from; i < to; ++i) total += values[static_cast<std::size_t>(i)];
+    };
+    if (n < 4 * kPointsPerThread) {
+        running_sums(1, un + 1);
+        dispersions(h, n - h);
+        add(h, n - h);
+    } else {
+        // Sums up to `half` serve the dispersions of the points below `split`.
+        const std::size_t half = un / 2;
+        const std::int64_t split = std::clamp(static_cast<std::int64_t>(half) - h + 1, h, n - h);
+        running_sums(1, half + 1);
+        run_beside([&] { running_sums(half + 1, un + 1); }, [&] { dispersions(h, split); });
+        run_beside([&] { add(h, split); }, [&] { dispersions(split, n - h); });
+        add(split, n - h);
+    }
     out.average = total / static_cast<double>(n);
 
-    std::int64_t start = -1;
-    for (std::int64_t i = h; i <= n - h - 1; ++i) {
-        const bool above = dispersion[static_cast<std::size_t>(i)] > out.average;
-        if (above && start < 0) start = i;
-        if (!above && start >= 0) {
-            out.change_points.push_back(static_cast<std::int32_t>((start + i) / 2));
-            start = -1;
+    // A change point in the middle of each stretch of points above the
+    // average. The points where a stretch starts or ends are found over
+    // point blocks, in order within each block; the blocks' lists, joined in
+    // order, are paired along the row.
+    const auto above = [&](std::int64_t i) { return dispersion[static_cast<std::size_t>(i)] > out.average; };
+    const std::int64_t span = n - 2 * h;
+    const int blocks = point_blocks_for(span, kPointsPerThread);
+    std::vector<std::vector<std::int64_t>> edges(static_cast<std::size_t>(blocks));
+    run_chunks(blocks, [&](int k) {
+        const std::int64_t b = h + chunk_begin(span, blocks, k), e = h + chunk_begin(span, blocks, k + 1);
+        auto& mine = edges[static_cast<std::size_t>(k)];
+        bool was_above = b > h && above(b - 1);
+        for (std::int64_t i = b; i < e; ++i) {
+            const bool now_above = above(i);
+            if (now_above != was_above) mine.push_back(i);
+            was_above = now_above;
         }
-    }
+    });
+    // The edges alternate: a start, then the end after it.
+    std::int64_t start = -1;
+    for (const auto& block_edges : edges)
+        for (const std::int64_t i : block_edges) {
+            if (start < 0) {
+                start = i;
+            } else {
+                out.change_points.push_back(static_cast<std::int32_t>((start + i) / 2));
+                start = -1;
+            }
+        }
     if (start >= 0) out.change_points.push_back(static_cast<std::int32_t>((start + n - h - 1) / 2));
     const std::size_t cp = out.change_points.size();
     if (cp < 3) return out;
 
-    auto direction = [&](std::size_t k) {
-        const auto p = static_cast<std::size_t>(out.change_points[k]);
-        const auto q = static_cast<std::size_t>(out.change_points[k + 1]);
-        return std::atan2(sn[q] - sn[p], cs[q] - cs[p]) / kRad;
-    };
-    double accepted = direction(0);
+    // The direction of every segment between neighbouring change points
+    // (over point blocks), then the turns along the row.
+    std::vector<double> directions(cp - 1);
+    for_point_pieces(0, static_cast<std::int64_t>(cp - 1), kPointsPerThread / 8, [&](std::int64_t b, std::int64_t e) {
+        for (std::int64_t k = b; k < e; ++k) {
+            const auto p = static_cast<std::size_t>(out.change_points[static_cast<std::size_t>(k)]);
+            const auto q = static_cast<std::size_t>(out.change_points[static_cast<std::size_t>(k) + 1]);
+            directions[static_cast<std::size_t>(k)] = std::atan2(sn[q] - sn[p], cs[q] - cs[p]) / kRad;
+        }
+    });
+    double accepted = directions[0];
     // Segments that start at the second up to the third-last change point.
     for (std::size_t k = 1; k + 2 < cp; ++k) {
-        const double dir = direction(k);
+        const double dir = directions[k];
         double turn = std::fabs(dir - accepted);
         if (turn > 180.0) turn = 360.0 - turn;
         if (turn > angle_threshold) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <numbers>
 #include <system_error>
 #include <thread>
@@ -21,6 +22,7 @@
 #include "core/text_number.h"
 #include "orientation/angle_tables.h"
 #include "orientation/heading_unit_vectors.h"
+#include "orientation/run_beside.h"
 #include "orientation/state.h"
 
 namespace zark {
@@ -70,61 +72,137 @@ std::int64_t split_points() {
 // Rows of doubles the passes work in, kept from one pass to the next so
 // that a pass over a split reuses pages instead of fresh zeroed ones.
 double* scratch_row(int k, std::int64_t n) {
-    static std::vector<double> rows[2];
+    static std::vector<double> rows[4];
     std::vector<double>& r = rows[k];
     if (r.size() < static_cast<std::size_t>(n)) r.resize(static_cast<std::size_t>(n));
     return r.data();
 }
 
+// One row's circular smoothing in its stages: the sines and cosines and the
+// angles back from the window sums run over point blocks; only the sliding
+// sums, whose rounding depends on their order, run along the row. The
+// sliding pass writes the sum of point i > first over the sine and cosine of
+// point i - back - 1, which no later window reads.
+class CircularSmoothing {
+public:
+    CircularSmoothing(const CircularAngleRow& row, double* s, double* c) : row_(row), s_(s), c_(c) {
+        int w = std::max(row.width, 1);
+        if (w % 2 == 0 && row.passes > 1) ++w;
+        const std::int64_t half = w / 2;
+        back_ = half;
+        ahead_ = (w % 2 == 0) ? half - 1 : half;
+        first_ = half;
+        last_ = row.n - half;
+    }
+
+    // Writes the points outside the window's reach (the whole row when no
+    // point is computed); false when nothing is left to compute.
+    bool clear_edges() {
+        if (row_.n <= 0) return false;
+        if (row_.passes <= 0 || first_ >= last_) {
+            std::fill(row_.dest, row_.dest + row_.n, 0);
+            return false;
+        }
+        std::fill(row_.dest, row_.dest + first_, 0);
+        std::fill(row_.dest + last_, row_.dest + row_.n, 0);
+        return true;
+    }
+
+    // Sines and cosines of the pass's source (the row, then the previous
+    // pass's result), from a table of its counts where it is short.
+    void sines_and_cosines_of_pass(int pass) {
+        const double to_radians = row_.to_radians;
+        sines_and_cosines(pass == 0 ? row_.src : row_.dest, row_.n,
+                          [to_radians](std::int32_t v) { return v * to_radians; }, s_, c_);
+    }
+
+    void slide() {
+        double sum_s = 0, sum_c = 0;
+        for (std::int64_t j = first_ - back_; j <= first_ + ahead_; ++j) {
+            sum_s += s_[j];
+            sum_c += c_[j];
+        }
+        first_s_ = sum_s;
+        first_c_ = sum_c;
+        double* const s = s_;
+        double* const c = c_;
+        for (std::int64_t i = first_ + 1; i < last_; ++i) {
+            sum_s += s[i + ahead_] - s[i - back_ - 1];
+            sum_c += c[i + ahead_] - c[i - back_ - 1];
+            s[i - back_ - 1] = sum_s;
+            c[i - back_ - 1] = sum_c;
+        }
+    }
+
+    void angles() const {
+        const bool signed_range = row_.range == AngleRange::minus_180_to_180;
+        const double scale = row_.scale;
+        const auto angle = [signed_range, scale](double sum_s, double sum_c) {
+            double deg = wrap_360(std::atan2(sum_s, sum_c) * kDegreesPerRadian);
+            if (signed_range && deg > 180.0) deg -= 360.0;
+            return to_channel(deg * scale);
+        };
+        std::int32_t* const dest = row_.dest;
+        dest[first_] = angle(first_s_, first_c_);
+        const std::int64_t lag = back_ + 1;
+        for_point_pieces(first_ + 1, last_, kPointsPerThread, [&](std::int64_t b, std::int64_t e) {
+            for (std::int64_t i = b; i < e; ++i) dest[i] = angle(s_[i - lag], c_[i - lag]);
+        });
+    }
+
+    void run() {
+        if (!clear_edges()) return;
+        for (int pass = 0; pass < row_.passes; ++pass) {
+            sines_and_cosines_of_pass(pass);
+            slide();
+            angles();
+        }
+    }
+
+private:
+    CircularAngleRow row_;
+    double* s_;
+    double* c_;
+    std::int64_t back_ = 0, ahead_ = 0, first_ = 0, last_ = 0;
+    double first_s_ = 0, first_c_ = 0;
+};
+
 }  // namespace
 
 void smooth_angles_circular(const std::int32_t* src, std::int64_t n, int width, int passes, double scale,
                             double to_radians, AngleRange range, std::int32_t* dest) {
-    if (n <= 0) return;
-    int w = std::max(width, 1);
-    if (w % 2 == 0 && passes > 1) ++w;
-    const std::int64_t half = w / 2;
-    const std::int64_t back = half, ahead = (w % 2 == 0) ? half - 1 : half;
-    const std::int64_t first = half, last = n - half;  // computed points: [first, last)
-    if (passes <= 0 || first >= last) {
-        std::fill(dest, dest + n, 0);
+    CircularSmoothing({src, n, width, passes, scale, to_radians, range, dest}, scratch_row(0, n), scratch_row(1, n))
+        .run();
+}
+
+void smooth_two_angle_rows_circular(const CircularAngleRow& a, const CircularAngleRow& b) {
+    CircularSmoothing first(a, scratch_row(0, a.n), scratch_row(1, a.n));
+    CircularSmoothing second(b, scratch_row(2, b.n), scratch_row(3, b.n));
+    const bool first_computed = first.clear_edges(), second_computed = second.clear_edges();
+    if (!first_computed || !second_computed || a.passes != 1 || b.passes != 1) {
+        if (first_computed) smooth_angles_circular(a.src, a.n, a.width, a.passes, a.scale, a.to_radians, a.range, a.dest);
+        if (second_computed) smooth_angles_circular(b.src, b.n, b.width, b.passes, b.scale, b.to_radians, b.range, b.dest);
         return;
     }
-    std::fill(dest, dest + first, 0);
-    std::fill(dest + last, dest + n, 0);
-    // Sines and cosines (from a table of the row's counts where it is short)
-    // and the angles back from the window sums run over point blocks; only
-    // the sliding sums, whose rounding depends on their order, run along the
-    // row in one pass. That pass writes the sum of point i > first over the
-    // sine and cosine of point i - back - 1, which no later window reads.
-    double* s = scratch_row(0, n);
-    double* c = scratch_row(1, n);
-    const auto radians = [to_radians](std::int32_t v) { return v * to_radians; };
-    const bool signed_range = range == AngleRange::minus_180_to_180;
-    const auto angle = [signed_range, scale](double sum_s, double sum_c) {
-        double deg = wrap_360(std::atan2(sum_s, sum_c) * kDegreesPerRadian);
-        if (signed_range && deg > 180.0) deg -= 360.0;
-        return to_channel(deg * scale);
-    };
-    for (int pass = 0; pass < passes; ++pass) {
-        sines_and_cosines(pass == 0 ? src : dest, n, radians, s, c);
-        double sum_s = 0, sum_c = 0;
-        for (std::int64_t j = first - back; j <= first + ahead; ++j) {
-            sum_s += s[j];
-            sum_c += c[j];
-        }
-        const double first_s = sum_s, first_c = sum_c;
-        for (std::int64_t i = first + 1; i < last; ++i) {
-            sum_s += s[i + ahead] - s[i - back - 1];
-            sum_c += c[i + ahead] - c[i - back - 1];
-            s[i - back - 1] = sum_s;
-            c[i - back - 1] = sum_c;
-        }
-        dest[first] = angle(first_s, first_c);
-        for_point_pieces(first + 1, last, kPointsPerThread, [&](std::int64_t b, std::int64_t e) {
-            for (std::int64_t i = b; i < e; ++i) dest[i] = angle(s[i - back - 1], c[i - back - 1]);
-        });
+    // Each row's sliding sums run on a thread of their own while the other
+    // row's point-block stage runs on the pool; each stage reads and writes
+    // what it would in the plain order.
+    first.sines_and_cosines_of_pass(0);
+    run_beside([&] { first.slide(); }, [&] { second.sines_and_cosines_of_pass(0); });
+    run_beside([&] { second.slide(); }, [&] { first.angles(); });
+    second.angles();
+}
+
+void smooth_angles_circular_beside(const CircularAngleRow& row, const std::function<void()>& beside) {
+    CircularSmoothing smoothing(row, scratch_row(2, row.n), scratch_row(3, row.n));
+    if (row.passes != 1 || !smoothing.clear_edges()) {
+        beside();
+        smooth_angles_circular(row.src, row.n, row.width, row.passes, row.scale, row.to_radians, row.range, row.dest);
+        return;
     }
+    smoothing.sines_and_cosines_of_pass(0);
+    run_beside([&] { smoothing.slide(); }, beside);
+    smoothing.angles();
 }
 
 void shift_heading_offset(std::int32_t* heading, std::int64_t n, int width, double old_offset, double new_offset) {
@@ -231,11 +309,56 @@ void aav_channel(const std::int32_t* heading, const std::int32_t* pitch, const s
 
 // ---- Handlers ----
 
+namespace {
+
+bool roll_smoothing_is_circular() { return _3d_2d_amp_offs_sliders[passes_row::roll_smoothed][25] != 0.0f; }
+
+CircularAngleRow circular_roll_row(std::int64_t n) {
+    return {graph_data.row(ch::roll), n, std::max(roll_smoothing_val, 2), smoothing_passes(passes_row::roll_smoothed),
+            kAngleScale, std::numbers::pi / (180.0 * kAngleScale), AngleRange::minus_180_to_180,
+            graph_data.row_for_overwrite(ch::roll_smoothed, n)};
+}
+
+CircularAngleRow circular_heading_row(std::int64_t n) {
+    return {graph_data.row(ch::heading), n, std::max(heading_smoothing_val, 2),
+            smoothing_passes(passes_row::heading_smoothed), kHeadingScale, std::numbers::pi / (180.0 * kHeadingScale),
+            AngleRange::zero_to_360, graph_data.row_for_overwrite(ch::heading_smoothed, n)};
+}
+
+void after_roll_smoothing() {
+    if (calc_differentials) request_later_step(LaterStep::differential_refresh);
+}
+
+void after_heading_smoothing(KalmanRun kalman) {
+    if (kalman == KalmanRun::with_smoothing) run_heading_kalman_filter_channel_160();
+    request_later_step(LaterStep::redraw);
+    request_later_step(LaterStep::rebuild_visualisations);
+}
+
+}  // namespace
+
 void smooth_pitch_roll_heading(bool with_heading, KalmanRun kalman) {
     count_pitch_roll_heading_smoothing();
-    calculate_pitch_smoothing();
-    calculate_roll_smoothing();
-    if (with_heading) calculate_heading_smoothing(kalman);
+    const std::int64_t n = split_points();
+    if (!with_heading || magnetic_heading_correction || n <= 0) {
+        calculate_pitch_smoothing();
+        calculate_roll_smoothing();
+        if (with_heading) calculate_heading_smoothing(kalman);
+        return;
+    }
+    // The heading's window sums run beside the other smoothings' work.
+    if (roll_smoothing_is_circular()) {
+        calculate_pitch_smoothing();
+        smooth_two_angle_rows_circular(circular_roll_row(n), circular_heading_row(n));
+        after_roll_smoothing();
+    } else {
+        smooth_angles_circular_beside(circular_heading_row(n), [] {
+            calculate_pitch_smoothing();
+            calculate_roll_smoothing();
+        });
+    }
+    if (calc_differentials) request_later_step(LaterStep::differential_refresh);
+    after_heading_smoothing(kalman);
 }
 
 void calculate_pitch_smoothing() {
@@ -253,38 +376,31 @@ void calculate_pitch_smoothing() {
 void calculate_roll_smoothing() {
     const std::int64_t n = split_points();
     if (n <= 0) return;
-    const int w = std::max(roll_smoothing_val, 2);
-    const int passes = smoothing_passes(passes_row::roll_smoothed);
-    const bool circular = _3d_2d_amp_offs_sliders[passes_row::roll_smoothed][25] != 0.0f;
-    if (circular) {
-        smooth_angles_circular(graph_data.row(ch::roll), n, w, passes, kAngleScale,
-                               std::numbers::pi / (180.0 * kAngleScale), AngleRange::minus_180_to_180,
-                               graph_data.row_for_overwrite(ch::roll_smoothed, n));
+    if (roll_smoothing_is_circular()) {
+        const CircularAngleRow r = circular_roll_row(n);
+        smooth_angles_circular(r.src, r.n, r.width, r.passes, r.scale, r.to_radians, r.range, r.dest);
     } else {
         ensure_smoothing_scratch();
-        channel_smooth_int(graph_data.row(ch::roll), 0, n, passes, w, graph_data.row_for_overwrite(ch::roll_smoothed, n),
+        channel_smooth_int(graph_data.row(ch::roll), 0, n, smoothing_passes(passes_row::roll_smoothed),
+                           std::max(roll_smoothing_val, 2), graph_data.row_for_overwrite(ch::roll_smoothed, n),
                            graph_data_temp_for_smoothing.data(), n);
     }
-    if (calc_differentials) request_later_step(LaterStep::differential_refresh);
+    after_roll_smoothing();
 }
 
 void calculate_heading_smoothing(KalmanRun kalman) {
     const std::int64_t n = split_points();
     if (n <= 0) return;
-    const int w = std::max(heading_smoothing_val, 2);
     if (magnetic_heading_correction) {
-        shift_heading_offset(graph_data.row(ch::heading_smoothed), n, w, old_heading_correction_val,
-                             heading_correction_val);
+        shift_heading_offset(graph_data.row(ch::heading_smoothed), n, std::max(heading_smoothing_val, 2),
+                             old_heading_correction_val, heading_correction_val);
         old_heading_correction_val = heading_correction_val;
     } else {
-        smooth_angles_circular(graph_data.row(ch::heading), n, w, smoothing_passes(passes_row::heading_smoothed),
-                               kHeadingScale, std::numbers::pi / (180.0 * kHeadingScale), AngleRange::zero_to_360,
-                               graph_data.row_for_overwrite(ch::heading_smoothed, n));
+        const CircularAngleRow h = circular_heading_row(n);
+        smooth_angles_circular(h.src, h.n, h.width, h.passes, h.scale, h.to_radians, h.range, h.dest);
         if (calc_differentials) request_later_step(LaterStep::differential_refresh);
     }
-    if (kalman == KalmanRun::with_smoothing) run_heading_kalman_filter_channel_160();
-    request_later_step(LaterStep::redraw);
-    request_later_step(LaterStep::rebuild_visualisations);
+    after_heading_smoothing(kalman);
 }
 
 void run_heading_kalman_filter_channel_160() {

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <exception>
+#include <functional>
 #include <thread>
 
 namespace zark {
@@ -27,6 +28,28 @@ enum class AngleRange { zero_to_360, minus_180_to_180 };
 // Each later pass smooths the previous pass's whole row.
 void smooth_angles_circular(const std::int32_t* src, std::int64_t n, int width, int passes, double scale,
                             double to_radians, AngleRange range, std::int32_t* dest);
+
+// The arguments of one circular smoothing, as smooth_angles_circular takes them.
+struct CircularAngleRow {
+    const std::int32_t* src;
+    std::int64_t n;
+    int width, passes;
+    double scale, to_radians;
+    AngleRange range;
+    std::int32_t* dest;
+};
+
+// Two circular smoothings with the rows of smooth_angles_circular each;
+// their four rows must be distinct. Each row's sliding sums run along the
+// row on a thread of its own beside the other row's point-block work, so
+// that no core waits on the ordered sums. User-interface thread only.
+void smooth_two_angle_rows_circular(const CircularAngleRow& a, const CircularAngleRow& b);
+
+// One circular smoothing whose sliding sums run along the row on a thread of
+// their own while beside() runs on the calling thread (and the pool);
+// beside() must touch none of the row's rows and may run no circular
+// smoothing of two rows. User-interface thread only.
+void smooth_angles_circular_beside(const CircularAngleRow& row, const std::function<void()>& beside);
 
 // Shifts a smoothed heading row by a new heading offset: value / 4096 - old +
 // new, wrapped into 0 ... 360, over the points width/2 ... n - width/2 - 1.

@@ -107,18 +107,27 @@ void reference_aav(const std::int32_t* heading, const std::int32_t* pitch, const
     for (std::int64_t i = 0; i < n; ++i) dest[i] = to_channel(std::sqrt(sum_sq[static_cast<std::size_t>(i)]) * 4096.0);
 }
 
+// Running sums of the unit vectors of the headings before each point.
+struct RunningSums {
+    std::vector<double> cs, sn;
+};
+RunningSums reference_running_sums(const std::vector<std::int32_t>& heading) {
+    constexpr double kRad = std::numbers::pi / 180.0;
+    RunningSums r{std::vector<double>(heading.size() + 1, 0.0), std::vector<double>(heading.size() + 1, 0.0)};
+    for (std::size_t i = 0; i < heading.size(); ++i) {
+        const double t = heading[i] / 4096.0 * kRad;
+        r.cs[i + 1] = r.cs[i] + std::cos(t);
+        r.sn[i + 1] = r.sn[i] + std::sin(t);
+    }
+    return r;
+}
+
 // Dispersion and its average of the change-point detector.
 double reference_dispersion(const std::vector<std::int32_t>& heading, int window, std::vector<float>& dispersion) {
     const auto n = static_cast<std::int64_t>(heading.size());
     const std::int64_t h = window / 2;
     dispersion.assign(heading.size(), 0.0f);
-    constexpr double kRad = std::numbers::pi / 180.0;
-    std::vector<double> cs(heading.size() + 1, 0.0), sn(heading.size() + 1, 0.0);
-    for (std::int64_t i = 0; i < n; ++i) {
-        const double t = heading[static_cast<std::size_t>(i)] / 4096.0 * kRad;
-        cs[static_cast<std::size_t>(i) + 1] = cs[static_cast<std::size_t>(i)] + std::cos(t);
-        sn[static_cast<std::size_t>(i) + 1] = sn[static_cast<std::size_t>(i)] + std::sin(t);
-    }
+    const auto [cs, sn] = reference_running_sums(heading);
     double total = 0;
     for (std::int64_t i = h; i <= n - h - 1; ++i) {
         const double dc = cs[static_cast<std::size_t>(i + h)] - cs[static_cast<std::size_t>(i - h)];
@@ -129,6 +138,60 @@ double reference_dispersion(const std::vector<std::int32_t>& heading, int window
         total += v;
     }
     return total / static_cast<double>(n);
+}
+
+// The whole change-point detector as one loop after another: change points,
+// the turns marked and their angles.
+struct ReferenceChangePoints {
+    HeadingChangePoints r;
+    std::vector<float> dispersion, angle;
+    std::vector<bool> detected;
+};
+ReferenceChangePoints reference_change_points(const std::vector<std::int32_t>& heading, int window, double threshold,
+                                              std::size_t row_size) {
+    ReferenceChangePoints out;
+    out.dispersion.assign(row_size, 0.0f);
+    out.angle.assign(row_size, 0.0f);
+    out.detected.assign(row_size, false);
+    const auto n = static_cast<std::int64_t>(heading.size());
+    const std::int64_t h = window / 2;
+    if (h < 1 || n < 2 * h + 1) return out;
+    std::vector<float> dispersion;
+    out.r.average = reference_dispersion(heading, window, dispersion);
+    std::copy(dispersion.begin(), dispersion.end(), out.dispersion.begin());
+    constexpr double kRad = std::numbers::pi / 180.0;
+    const auto [cs, sn] = reference_running_sums(heading);
+    std::int64_t start = -1;
+    for (std::int64_t i = h; i <= n - h - 1; ++i) {
+        const bool above = dispersion[static_cast<std::size_t>(i)] > out.r.average;
+        if (above && start < 0) start = i;
+        if (!above && start >= 0) {
+            out.r.change_points.push_back(static_cast<std::int32_t>((start + i) / 2));
+            start = -1;
+        }
+    }
+    if (start >= 0) out.r.change_points.push_back(static_cast<std::int32_t>((start + n - h - 1) / 2));
+    const std::size_t cp = out.r.change_points.size();
+    if (cp < 3) return out;
+    auto direction = [&](std::size_t k) {
+        const auto p = static_cast<std::size_t>(out.r.change_points[k]);
+        const auto q = static_cast<std::size_t>(out.r.change_points[k + 1]);
+        return std::atan2(sn[q] - sn[p], cs[q] - cs[p]) / kRad;
+    };
+    double accepted = direction(0);
+    for (std::size_t k = 1; k + 2 < cp; ++k) {
+        const double dir = direction(k);
+        double turn = std::fabs(dir - accepted);
+        if (turn > 180.0) turn = 360.0 - turn;
+        if (turn > threshold) {
+            const auto at = static_cast<std::size_t>(out.r.change_points[k]);
+            out.detected[at] = true;
+            out.angle[at] = static_cast<float>(turn);
+            accepted = dir;
+            ++out.r.detected;
+        }
+    }
+    return out;
 }
 
 void reference_variance(const double* x, std::int64_t n, int width, std::int32_t* dest) {
@@ -210,6 +273,68 @@ TEST_P(AnglePassesInBlocks, CircularSmoothingEqualsTheSingleLoop) {
     }
 }
 
+// Roll and heading smoothed together: each row as the single loop gives it,
+// for one pass and several, for rows shorter than a window, and for a row
+// whose counts come from a table beside one whose counts do not.
+TEST_P(AnglePassesInBlocks, TwoRowsSmoothedTogetherEqualTheSingleLoop) {
+    struct Case {
+        std::int64_t points;
+        int roll_width, heading_width, roll_passes, heading_passes;
+    };
+    std::vector<std::int32_t> narrow(rows.roll.size());
+    for (std::size_t i = 0; i < narrow.size(); ++i) narrow[i] = rows.pitch[i] / 2 + 10 * 500;
+    for (const Case c : {Case{kPoints, 7, 7, 1, 1}, Case{kPoints, 2, 201, 1, 1}, Case{kPoints, 8, 9, 2, 1},
+                         Case{kPoints, 7, 7, 1, 0}, Case{5, 7, 3, 1, 1}, Case{9, 9, 7, 1, 1}, Case{1, 2, 2, 1, 1}}) {
+        for (const bool table : {false, true}) {
+            const std::int32_t* roll = table ? narrow.data() : rows.roll.data();
+            std::vector<std::int32_t> got_roll(kPoints, -7), got_heading(kPoints, -7), want_roll(kPoints, -7),
+                want_heading(kPoints, -7);
+            const CircularAngleRow r{roll, c.points, c.roll_width, c.roll_passes, 500.0,
+                                     std::numbers::pi / (180.0 * 500.0), AngleRange::minus_180_to_180, got_roll.data()};
+            const CircularAngleRow h{rows.heading.data(), c.points, c.heading_width, c.heading_passes, 4096.0,
+                                     std::numbers::pi / (180.0 * 4096.0), AngleRange::zero_to_360, got_heading.data()};
+            smooth_two_angle_rows_circular(r, h);
+            reference_smooth_circular(roll, c.points, c.roll_width, c.roll_passes, r.scale, r.to_radians, r.range,
+                                      want_roll.data());
+            reference_smooth_circular(rows.heading.data(), c.points, c.heading_width, c.heading_passes, h.scale,
+                                      h.to_radians, h.range, want_heading.data());
+            const std::string what = std::to_string(c.points) + " points, widths " + std::to_string(c.roll_width) +
+                                     "/" + std::to_string(c.heading_width) + (table ? ", narrow roll" : "");
+            EXPECT_EQ(got_roll, want_roll) << what;
+            EXPECT_EQ(got_heading, want_heading) << what;
+        }
+    }
+}
+
+// A heading smoothed while other passes over point blocks (a roll smoothing
+// and AAV) run beside its window sums: every row as its single loop gives it.
+TEST_P(AnglePassesInBlocks, SmoothingBesideOtherPassesEqualsTheSingleLoops) {
+    for (const std::int64_t points : {kPoints, std::int64_t{6}, std::int64_t{1}}) {
+        for (const int passes : {1, 2}) {
+            std::vector<std::int32_t> got_roll(kPoints, -7), want_roll(kPoints, -7), got_aav(kPoints, -7),
+                want_aav(kPoints, -7);
+            std::fill(got.begin(), got.end(), -7);
+            std::fill(want.begin(), want.end(), -7);
+            const CircularAngleRow h{rows.heading.data(), points, 7, passes, 4096.0,
+                                     std::numbers::pi / (180.0 * 4096.0), AngleRange::zero_to_360, got.data()};
+            smooth_angles_circular_beside(h, [&] {
+                smooth_angles_circular(rows.roll.data(), points, 9, 1, 500.0, std::numbers::pi / (180.0 * 500.0),
+                                       AngleRange::minus_180_to_180, got_roll.data());
+                aav_channel(rows.heading.data(), rows.pitch.data(), rows.roll.data(), points, 5, 5, 5, got_aav.data());
+            });
+            reference_smooth_circular(rows.heading.data(), points, 7, passes, h.scale, h.to_radians, h.range,
+                                      want.data());
+            reference_smooth_circular(rows.roll.data(), points, 9, 1, 500.0, std::numbers::pi / (180.0 * 500.0),
+                                      AngleRange::minus_180_to_180, want_roll.data());
+            reference_aav(rows.heading.data(), rows.pitch.data(), rows.roll.data(), points, 5, 5, 5, want_aav.data());
+            const std::string what = std::to_string(points) + " points, " + std::to_string(passes) + " passes";
+            EXPECT_EQ(got, want) << what;
+            EXPECT_EQ(got_roll, want_roll) << what;
+            EXPECT_EQ(got_aav, want_aav) << what;
+        }
+    }
+}
+
 TEST_P(AnglePassesInBlocks, KalmanHeadingEqualsTheSingleLoop) {
     for (const std::int64_t n : {kPoints, std::int64_t{kKalmanLag}, std::int64_t{kKalmanLag + 2}, std::int64_t{1}}) {
         std::fill(got.begin(), got.end(), -7);
@@ -282,6 +407,50 @@ TEST_P(AnglePassesInBlocks, HeadingChangePointDispersionEqualsTheSingleLoop) {
         EXPECT_EQ(r.average, average) << "window " << window;
         EXPECT_EQ(dispersion, want_dispersion) << "window " << window;
         EXPECT_FALSE(r.change_points.empty()) << "window " << window;
+    }
+}
+
+// Change points, marked turns and their angles, on the long row, on rows
+// just long enough for one window, too short for one, and on output rows
+// longer than the heading (their tail cleared), with rows full of stale values.
+TEST_P(AnglePassesInBlocks, HeadingChangePointsAndTurnsEqualTheSingleLoop) {
+    struct Case {
+        std::int64_t points;
+        int window;
+        double threshold;
+        bool still_then_opposite = false;
+    };
+    // A still animal (equal headings: dispersion 0), then headings 0 and 180
+    // in turn (their vectors cancel: the smallest rho), then the turning one.
+    std::vector<std::int32_t> still_then_opposite = rows.heading;
+    for (std::int64_t i = 0; i < 2 * kPoints / 3; ++i)
+        still_then_opposite[static_cast<std::size_t>(i)] = i < kPoints / 3 ? 90 * 4096 : (i % 2) * 180 * 4096;
+    for (const Case c : {Case{kPoints, 40, 30.0}, Case{kPoints, 3, 10.0}, Case{kPoints, 2001, 5.0},
+                         Case{kPoints, 40, 179.0}, Case{kPoints, 150001, 1.0}, Case{41, 40, 1.0}, Case{40, 40, 1.0},
+                         Case{2, 1, 1.0}, Case{70001, 20, 20.0}, Case{kPoints, 40, 30.0, true},
+                         Case{kPoints, 4, 30.0, true}}) {
+        const auto& source = c.still_then_opposite ? still_then_opposite : rows.heading;
+        const std::vector<std::int32_t> heading(source.begin(), source.begin() + c.points);
+        const std::size_t size = heading.size() + 17;
+        std::vector<float> dispersion(size, -3.0f), angle(size, -3.0f);
+        std::unique_ptr<bool[]> detected(new bool[size]);
+        std::fill(detected.get(), detected.get() + size, true);
+        // The heading row is the shorter: its length decides.
+        const HeadingChangePoints r = calculate_heading_change_points(
+            heading, c.window, c.threshold, dispersion, {detected.get(), size}, angle);
+        const ReferenceChangePoints want = reference_change_points(heading, c.window, c.threshold, size);
+        const std::string what = std::to_string(c.points) + " points, window " + std::to_string(c.window) +
+                                 (c.still_then_opposite ? ", still then opposite" : "");
+        EXPECT_EQ(r.average, want.r.average) << what;
+        EXPECT_EQ(r.change_points, want.r.change_points) << what;
+        EXPECT_EQ(r.detected, want.r.detected) << what;
+        EXPECT_EQ(dispersion, want.dispersion) << what;
+        EXPECT_EQ(angle, want.angle) << what;
+        EXPECT_EQ(std::vector<bool>(detected.get(), detected.get() + size), want.detected) << what;
+        if (c.points == kPoints && c.window == 40 && !c.still_then_opposite) {
+            EXPECT_GT(r.change_points.size(), 100u);
+            EXPECT_GT(r.detected, 10);
+        }
     }
 }
 
