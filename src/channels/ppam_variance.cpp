@@ -51,8 +51,16 @@ double read_number_box(std::string_view name, std::string_view start) {
 std::span<const ActivityInput> ppam_inputs() { return kPpamInputs; }
 std::span<const ActivityInput> variance_inputs() { return kVarianceInputs; }
 
-std::vector<double> activity_input_values(const ActivityInput& in, std::int64_t n) {
-    std::vector<double> x(static_cast<std::size_t>(std::max<std::int64_t>(n, 0)), 0.0);
+namespace {
+
+// Writes the input's value (negated when `negate`) at every point of [0, n) of x.
+void fill_activity_input(const ActivityInput& in, std::int64_t n, bool negate, double* x) {
+    const double sign = negate ? -1.0 : 1.0;
+    const auto fill_zeros = [&] {
+        for_point_blocks(0, n, kPointsPerThread, [&](std::int64_t from, std::int64_t to) {
+            std::fill(x + from, x + to, negate ? -0.0 : 0.0);
+        });
+    };
     if (in.code >= 200 && in.code <= 203) {
         static constexpr std::array<int, 4> kFirst{ch::acc_x, ch::acc_smoothed_x, ch::mag_x, ch::mag_smoothed_x};
         const int first = kFirst[static_cast<std::size_t>(in.code - 200)];
@@ -62,20 +70,46 @@ std::vector<double> activity_input_values(const ActivityInput& in, std::int64_t 
                                                          : std::array<double, 3>{0, 0, 0};
         const ChannelMatrix& m = graph_data;
         const std::int32_t* r[3] = {m.row(first), m.row(first + 1), m.row(first + 2)};
-        if (!r[0] || !r[1] || !r[2]) return x;
+        if (!r[0] || !r[1] || !r[2]) return fill_zeros();
         for_point_blocks(0, n, kPointsPerThread, [&](std::int64_t from, std::int64_t to) {
             for (std::int64_t i = from; i < to; ++i) {
                 const double a = r[0][i] - off[0], b = r[1][i] - off[1], c = r[2][i] - off[2];
-                x[static_cast<std::size_t>(i)] = std::sqrt(a * a + b * b + c * c) / in.divisor;
+                x[i] = sign * (std::sqrt(a * a + b * b + c * c) / in.divisor);
             }
         });
-        return x;
+        return;
     }
     const std::int32_t* r = std::as_const(graph_data).row(in.code);
-    if (r)
-        for_point_blocks(0, n, kPointsPerThread, [&](std::int64_t from, std::int64_t to) {
-            for (std::int64_t i = from; i < to; ++i) x[static_cast<std::size_t>(i)] = r[i] / in.divisor;
-        });
+    if (!r) return fill_zeros();
+    for_point_blocks(0, n, kPointsPerThread, [&](std::int64_t from, std::int64_t to) {
+        for (std::int64_t i = from; i < to; ++i) x[i] = sign * (r[i] / in.divisor);
+    });
+}
+
+// Differential row `row` in its physical unit (negated when `negate`) at every
+// point of [0, n) of x; 0 past the row's end.
+void fill_differential_input(int row, std::int64_t n, bool negate, double* x) {
+    const std::span<const float> r = row < differentials.selection.processed ? differentials.row(row)
+                                                                             : std::span<const float>{};
+    const std::int64_t m = std::min(n, static_cast<std::int64_t>(r.size()));
+    const double sign = negate ? -1.0 : 1.0;
+    for (std::int64_t i = 0; i < m; ++i) x[i] = sign * r[static_cast<std::size_t>(i)];
+    std::fill(x + std::max<std::int64_t>(m, 0), x + n, negate ? -0.0 : 0.0);
+}
+
+// Working room for an input row, kept from one computation to the next: a
+// fresh row of a million doubles would cost its pages again every time.
+double* input_scratch(std::int64_t n) {
+    static std::vector<double> scratch;
+    if (scratch.size() < static_cast<std::size_t>(n)) scratch.resize(static_cast<std::size_t>(n));
+    return scratch.data();
+}
+
+}  // namespace
+
+std::vector<double> activity_input_values(const ActivityInput& in, std::int64_t n) {
+    std::vector<double> x(static_cast<std::size_t>(std::max<std::int64_t>(n, 0)), 0.0);
+    if (n > 0) fill_activity_input(in, n, false, x.data());
     return x;
 }
 
@@ -93,10 +127,12 @@ void ppam_channel(const std::int32_t* vedba_smoothed, const double* x, std::int6
 
 void variance_channel(const double* x, std::int64_t n, int width, std::int32_t* dest) {
     if (n <= 0) return;
-    std::fill(dest, dest + n, 0);
     const std::int64_t half = std::max(width, 2) / 2, count = 2 * half;
     const std::int64_t first = half, last = n - half;  // computed points: [first, last)
-    if (first >= last) return;
+    // Every other point is written below.
+    if (first >= last) return std::fill(dest, dest + n, 0);
+    std::fill(dest, dest + first, 0);
+    std::fill(dest + last, dest + n, 0);
     // Sums slide along the row; they are taken about the window's first value
     // (for precision) and started afresh every block so no rounding builds up.
     // The blocks are independent, so they run on threads of their own.
@@ -129,10 +165,7 @@ void variance_channel(const double* x, std::int64_t n, int width, std::int32_t* 
 
 std::vector<double> ppam_differential_input(int row, std::int64_t n) {
     std::vector<double> x(static_cast<std::size_t>(std::max<std::int64_t>(n, 0)), 0.0);
-    const std::span<const float> r = row < differentials.selection.processed ? differentials.row(row)
-                                                                             : std::span<const float>{};
-    const std::size_t m = std::min(x.size(), r.size());
-    for (std::size_t i = 0; i < m; ++i) x[i] = r[i];
+    if (n > 0) fill_differential_input(row, n, false, x.data());
     return x;
 }
 
@@ -147,12 +180,13 @@ void calculate_pam_actual() {
     s.d = read_number_box("pam_d_tb", "0");
     if (n <= 0) return;
     const int k = given_value("ppam_combo", 39);
-    std::vector<double> x = k >= 0 && k < static_cast<int>(kPpamInputs.size())
-                                ? activity_input_values(kPpamInputs[static_cast<std::size_t>(k)], n)
-                                : ppam_differential_input(k - 64, n);
-    if (given_value("ppam_invert_cb", ppam_invert_cb_val ? 1 : 0) != 0)
-        for (double& v : x) v = -v;
-    ppam_channel(std::as_const(graph_data).row(ch::vedba_smoothed), x.data(), n, s,
+    const bool invert = given_value("ppam_invert_cb", ppam_invert_cb_val ? 1 : 0) != 0;
+    double* x = input_scratch(n);
+    if (k >= 0 && k < static_cast<int>(kPpamInputs.size()))
+        fill_activity_input(kPpamInputs[static_cast<std::size_t>(k)], n, invert, x);
+    else
+        fill_differential_input(k - 64, n, invert, x);
+    ppam_channel(std::as_const(graph_data).row(ch::vedba_smoothed), x, n, s,
                  graph_data.row_for_overwrite(ch::ppam, n));
     ppam_smoothing_actual();
     request_later_step(LaterStep::redraw);
@@ -188,8 +222,9 @@ void create_user_variance_channel_actual() {
     const std::int64_t n = split_points();
     if (n <= 0) return;
     const int k = std::clamp(given_value("variance_combo", 0), 0, static_cast<int>(kVarianceInputs.size()) - 1);
-    const std::vector<double> x = activity_input_values(kVarianceInputs[static_cast<std::size_t>(k)], n);
-    variance_channel(x.data(), n, w, graph_data.row_for_overwrite(ch::variance, n));
+    double* x = input_scratch(n);
+    fill_activity_input(kVarianceInputs[static_cast<std::size_t>(k)], n, false, x);
+    variance_channel(x, n, w, graph_data.row_for_overwrite(ch::variance, n));
     variance_channel_smoothing();
 }
 
