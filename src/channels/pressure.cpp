@@ -63,9 +63,22 @@ PressureRange pressure_range(const std::int32_t* p, std::int64_t n) {
     PressureRange r;
     if (!p || n <= 0) return r;
     r.min = r.max = p[0];
-    for (std::int64_t i = 0; i <= n - 2; ++i) {
-        r.min = std::min(r.min, p[i]);
-        r.max = std::max(r.max, p[i]);
+    // Every point but the last; blocks of points take their own extremes on
+    // threads, which are then combined (the order does not matter).
+    const std::int64_t end = n - 1;
+    const int blocks = point_blocks_for(end, kPointsPerThread);
+    std::vector<std::pair<std::int32_t, std::int32_t>> part(static_cast<std::size_t>(blocks), {p[0], p[0]});
+    run_chunks(blocks, [&](int c) {
+        std::int32_t lo = p[0], hi = p[0];
+        for (std::int64_t i = chunk_begin(end, blocks, c); i < chunk_begin(end, blocks, c + 1); ++i) {
+            lo = std::min(lo, p[i]);
+            hi = std::max(hi, p[i]);
+        }
+        part[static_cast<std::size_t>(c)] = {lo, hi};
+    });
+    for (const auto& [lo, hi] : part) {
+        r.min = std::min(r.min, lo);
+        r.max = std::max(r.max, hi);
     }
     r.centre = static_cast<std::int32_t>((static_cast<std::int64_t>(r.max) - r.min) / 2 + r.min);
     return r;
@@ -225,7 +238,10 @@ void pressure_offset_at_load() {
     pressure_subtract_applied = 0;
     if (std::int32_t* p = graph_data.row(ch::pressure); p && pressure_subtract_tb_val != 0) {
         const std::int64_t n = split_points();
-        for (std::int64_t i = 0; i < n; ++i) p[i] = to_channel(p[i] - pressure_subtract_tb_val * kChannelPerUnit);
+        const double subtract = pressure_subtract_tb_val;
+        for_point_blocks(0, n, kPointsPerThread, [&](std::int64_t b, std::int64_t e) {
+            for (std::int64_t i = b; i < e; ++i) p[i] = to_channel(p[i] - subtract * kChannelPerUnit);
+        });
         pressure_subtract_applied = pressure_subtract_tb_val;
     }
     calculate_mean_pressure();

@@ -12,6 +12,7 @@
 #include "channels/state.h"
 #include "core/channel_catalogue.h"
 #include "core/control_store.h"
+#include "core/fixed_point.h"
 #include "core/state.h"
 #include "channel_fixture.h"
 #include "ui/control_table.h"
@@ -126,6 +127,55 @@ TEST(PressureChannelFormulas, AltitudeInCentimetres) {
         {-10, 1000, 0, 0},
     };
     for (const auto& c : cases) EXPECT_NEAR(altitude_cm(c.p, c.p0), c.expected, c.tolerance) << c.p << " " << c.p0;
+}
+
+// The range over rows longer than a thread's share, against a walk over the
+// points: extremes in the first, a middle and the last block, the last point
+// (never counted) above and below them all, and rows of one and two points.
+// The offset taken off at load reaches every point.
+TEST(PressureChannelFormulas, RangeOfLongRowsAndTheLoadOffset) {
+    std::mt19937 random(17);
+    std::uniform_int_distribution<std::int32_t> value(-50000, 50000);
+    struct Case {
+        const char* what;
+        std::int64_t n;
+        std::int64_t low_at, high_at;
+    };
+    const Case cases[] = {
+        {"one point", 1, 0, 0},
+        {"two points", 2, 0, 1},
+        {"extremes at the ends of the counted points", 200001, 0, 199999},
+        {"extremes inside", 200001, 123457, 77},
+        {"extremes in one block", 200001, 150000, 150001},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::int32_t> p(static_cast<std::size_t>(c.n));
+        for (auto& v : p) v = value(random);
+        p[static_cast<std::size_t>(c.low_at)] = -900000;
+        p[static_cast<std::size_t>(c.high_at)] = 900000;
+        if (c.n > 2) p.back() = (c.n % 2) ? 2000000 : -2000000;
+        std::int32_t lo = p[0], hi = p[0];
+        for (std::int64_t i = 0; i + 1 < c.n; ++i) lo = std::min(lo, p[static_cast<std::size_t>(i)]), hi = std::max(hi, p[static_cast<std::size_t>(i)]);
+        const PressureRange r = pressure_range(p.data(), c.n);
+        EXPECT_EQ(r.min, lo) << c.what;
+        EXPECT_EQ(r.max, hi) << c.what;
+    }
+
+    load_empty_split(200001);
+    std::vector<std::int32_t> before(200001);
+    for (std::int64_t i = 0; i < 200001; ++i) {
+        before[static_cast<std::size_t>(i)] = value(random) * 40;
+        graph_data.set(ch::pressure, i, before[static_cast<std::size_t>(i)]);
+    }
+    pressure_subtract_tb_val = 0.123;
+    pressure_offset_at_load();
+    std::int64_t differing = 0;
+    for (std::int64_t i = 0; i < 200001; ++i)
+        if (graph_data.at(ch::pressure, i) != to_channel(before[static_cast<std::size_t>(i)] - 0.123 * 100000.0)) ++differing;
+    EXPECT_EQ(differing, 0);
+    EXPECT_EQ(pressure_subtract_applied, 0.123);
+    pressure_subtract_tb_val = 0;
+    graph_data.release();
 }
 
 TEST(PressureChannelFormulas, RangeRateAndSpeedSensorMeans) {
