@@ -363,20 +363,13 @@ void smooth_magnetometer(const std::array<std::int64_t, 3>& offsets) {
     const int w = std::max(magnetometer_smoothing_val, 1);
     const int passes = smoothing_passes(passes_row::magnetometer);
     std::int32_t* scratch = graph_data_temp_for_smoothing.data();
-    std::int32_t* source = scratch + n;
     for (int k = 0; k < 3; ++k) {
         const std::int32_t* decoded = graph_data.row(ch::mag_decoded_x + k);
         std::int32_t* smoothed = graph_data.row_for_overwrite(ch::mag_smoothed_x + k, n);  // written whole
         // The moving average clears the row first, so its edge of w/2 points
-        // at each end holds 0.
-        // Without an offset the decoded row is smoothed as it stands.
-        const std::int64_t offset = offsets[static_cast<std::size_t>(k)];
-        if (offset != 0) {
-            for_point_blocks(0, n, kPointsPerThread, [&](std::int64_t b, std::int64_t e) {
-                for (std::int64_t i = b; i < e; ++i) source[i] = saturate(decoded[i] - offset);
-            });
-        }
-        channel_smooth_int(offset != 0 ? source : decoded, 0, n, passes, w, smoothed, scratch, n);
+        // at each end holds 0. The offset comes off each value as the
+        // average reads it.
+        channel_smooth_int_less(decoded, offsets[static_cast<std::size_t>(k)], 0, n, passes, w, smoothed, scratch, n);
     }
 }
 

@@ -1,6 +1,7 @@
 #include "core/smoothing.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <cstring>
 
@@ -25,17 +26,27 @@ Window window_for(int width, int passes) {
 
 // One pass of the sliding window: dest[i] = sum(scratch[i-back .. i+ahead]) / width
 // for every i in [first, last).
-template <typename T, typename Sum, typename Divide>
-void one_pass(const T* scratch, T* dest, std::int64_t first, std::int64_t last, const Window& w, Divide divide) {
+// `read(k)` gives the value at k (by default scratch[k] itself).
+template <typename T, typename Sum, typename Divide, typename Read>
+void one_pass_read(T* dest, std::int64_t first, std::int64_t last, const Window& w, Divide divide, Read read) {
     if (first >= last) return;
     Sum sum = 0;
-    for (std::int64_t k = first - w.back; k <= first + w.ahead; ++k) sum += scratch[k];
+    for (std::int64_t k = first - w.back; k <= first + w.ahead; ++k) sum += read(k);
     dest[first] = divide(sum, w.width);
     for (std::int64_t i = first + 1; i < last; ++i) {
-        sum += scratch[i + w.ahead];
-        sum -= scratch[i - 1 - w.back];
+        sum += read(i + w.ahead);
+        sum -= read(i - 1 - w.back);
         dest[i] = divide(sum, w.width);
     }
+}
+template <typename T, typename Sum, typename Divide>
+void one_pass(const T* scratch, T* dest, std::int64_t first, std::int64_t last, const Window& w, Divide divide) {
+    one_pass_read<T, Sum>(dest, first, last, w, divide, [scratch](std::int64_t k) { return scratch[k]; });
+}
+
+// v - offset held to the 32-bit range.
+std::int32_t less_offset(std::int32_t v, std::int64_t offset) {
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(v - offset, INT32_MIN, INT32_MAX));
 }
 
 // Window sums divided by the width, truncated toward zero, as a multiply by
@@ -80,8 +91,10 @@ void clear_points(std::int32_t* row, std::int64_t begin, std::int64_t end) {
 // points starts its own sum and the blocks run on threads. The passes take
 // turns between `scratch` and `dest` so that the last one writes `dest`; the
 // first reads `src` itself unless it shares memory with `dest`.
-void smooth_exact(const std::int32_t* src, std::int64_t start, std::int64_t stop, int passes, const Window& w,
-                  std::int32_t* dest, std::int32_t* scratch) {
+// The first pass reads each source value less `offset` (held to the 32-bit
+// range); the later passes read the previous pass's output as it stands.
+void smooth_exact(const std::int32_t* src, std::int64_t offset, std::int64_t start, std::int64_t stop, int passes,
+                  const Window& w, std::int32_t* dest, std::int32_t* scratch) {
     const std::int64_t first = start + w.half;
     const std::int64_t last = stop - w.half;
     if (passes <= 0 || first >= last) {
@@ -92,7 +105,14 @@ void smooth_exact(const std::int32_t* src, std::int64_t start, std::int64_t stop
     const auto at = [](const std::int32_t* row, std::int64_t i) { return reinterpret_cast<std::uintptr_t>(row + i); };
     const bool overlaps = at(src, start) < at(dest, stop) && at(dest, start) < at(src, stop);
     if (overlaps) {
-        copy_points(src, scratch, start, stop);
+        if (offset == 0) {
+            copy_points(src, scratch, start, stop);
+        } else {
+            for_point_blocks(start, stop, kPointsPerThread * 4, [&](std::int64_t b, std::int64_t e) {
+                for (std::int64_t i = b; i < e; ++i) scratch[i] = less_offset(src[i], offset);
+            });
+            offset = 0;
+        }
         src = scratch;
     }
     const auto divide = [](std::int64_t sum, int width) { return static_cast<std::int32_t>(sum / width); };
@@ -106,11 +126,19 @@ void smooth_exact(const std::int32_t* src, std::int64_t start, std::int64_t stop
         // Points within half a window of either end are 0 in every pass's output.
         clear_points(out, start, first);
         clear_points(out, last, stop);
+        const std::int64_t less = p == 0 ? offset : 0;
         for_point_blocks(first, last, kPointsPerThread, [&](std::int64_t b, std::int64_t e) {
-            if (by_width.exact())
+            if (less != 0) {
+                const auto read = [in, less](std::int64_t k) { return less_offset(in[k], less); };
+                if (by_width.exact())
+                    one_pass_read<std::int32_t, std::int64_t>(out, b, e, w, divide_fast, read);
+                else
+                    one_pass_read<std::int32_t, std::int64_t>(out, b, e, w, divide, read);
+            } else if (by_width.exact()) {
                 one_pass<std::int32_t, std::int64_t>(in, out, b, e, w, divide_fast);
-            else
+            } else {
                 one_pass<std::int32_t, std::int64_t>(in, out, b, e, w, divide);
+            }
         });
         in = out;
     }
@@ -140,7 +168,14 @@ void smooth(const T* src, std::int64_t start, std::int64_t stop, int passes, int
 void channel_smooth_int(const std::int32_t* src, std::int64_t start, std::int64_t stop, int passes, int width,
                         std::int32_t* dest, std::int32_t* scratch, std::int64_t row_length) {
     if (!src || !dest || !scratch || stop <= start || start < 0) return;
-    smooth_exact(src, start, std::min(stop, row_length), passes, window_for(width, passes), dest, scratch);
+    smooth_exact(src, 0, start, std::min(stop, row_length), passes, window_for(width, passes), dest, scratch);
+}
+
+void channel_smooth_int_less(const std::int32_t* src, std::int64_t offset, std::int64_t start, std::int64_t stop,
+                             int passes, int width, std::int32_t* dest, std::int32_t* scratch,
+                             std::int64_t row_length) {
+    if (!src || !dest || !scratch || stop <= start || start < 0) return;
+    smooth_exact(src, offset, start, std::min(stop, row_length), passes, window_for(width, passes), dest, scratch);
 }
 
 void channel_smooth_float(const float* src, std::int64_t start, std::int64_t stop, int passes, int width,

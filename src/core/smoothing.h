@@ -22,6 +22,13 @@ namespace zark {
 void channel_smooth_int(const std::int32_t* src, std::int64_t start, std::int64_t stop, int passes, int width,
                         std::int32_t* dest, std::int32_t* scratch, std::int64_t row_length);
 
+// The same over the values src[i] - offset, each held to the 32-bit range,
+// without writing them out first: the result is that of channel_smooth_int
+// over a row holding those values.
+void channel_smooth_int_less(const std::int32_t* src, std::int64_t offset, std::int64_t start, std::int64_t stop,
+                             int passes, int width, std::int32_t* dest, std::int32_t* scratch,
+                             std::int64_t row_length);
+
 // The same over float rows, with floating-point sums and quotients; dest is
 // not cleared first, so points that are not computed keep their values.
 // `scratch` receives each pass's input.

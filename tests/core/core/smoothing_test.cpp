@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <random>
 #include <vector>
 
@@ -101,6 +103,47 @@ TEST(MovingAverage, QuotientsAtAndBesideWholeMultiplesOfTheWidth) {
                         << "width " << width << ", base " << base << ", step " << step << ", point " << i;
                 }
             }
+        }
+    }
+}
+
+// Smoothing values less an offset as they are read gives the average of a
+// row that holds them: offsets that push values past either end of the
+// 32-bit range (held there), several passes, rows shorter than the window,
+// long rows cut into blocks for threads, and a source that is also the
+// destination.
+TEST(MovingAverage, OffsetTakenOffAsTheValuesAreRead) {
+    std::mt19937 random(23);
+    std::uniform_int_distribution<std::int32_t> any(INT32_MIN, INT32_MAX), near(-5000, 5000);
+    struct Case {
+        const char* what;
+        std::int64_t n;
+        std::int64_t offset;
+        int passes, width;
+    };
+    const Case cases[] = {
+        {"no offset", 1001, 0, 1, 7},
+        {"positive offset, one pass", 100003, 1000000000, 1, 10},
+        {"negative offset, two passes", 100003, -2000000000, 2, 9},
+        {"offset beyond the range", 5003, std::int64_t{1} << 33, 3, 4},
+        {"row shorter than the window", 5, 77, 1, 9},
+        {"no passes", 50, 5, 0, 3},
+    };
+    for (const Case& c : cases) {
+        for (const bool in_place : {false, true}) {
+            SCOPED_TRACE(testing::Message() << c.what << (in_place ? ", in place" : ""));
+            Row src(static_cast<std::size_t>(c.n));
+            for (std::int64_t i = 0; i < c.n; ++i) src[static_cast<std::size_t>(i)] = i % 3 == 0 ? any(random) : near(random);
+            Row less(src.size());
+            for (std::size_t i = 0; i < src.size(); ++i)
+                less[i] = static_cast<std::int32_t>(
+                    std::clamp<std::int64_t>(std::int64_t{src[i]} - c.offset, INT32_MIN, INT32_MAX));
+            const Row want = smooth_int(less, c.passes, c.width);
+            Row dest = in_place ? src : Row(src.size(), 99);
+            Row scratch(src.size(), 0);
+            channel_smooth_int_less(in_place ? dest.data() : src.data(), c.offset, 0, c.n, c.passes, c.width,
+                                    dest.data(), scratch.data(), c.n);
+            EXPECT_TRUE(dest == want);
         }
     }
 }
