@@ -53,48 +53,73 @@ std::span<const ActivityInput> variance_inputs() { return kVarianceInputs; }
 
 namespace {
 
-// Writes the input's value (negated when `negate`) at every point of [0, n) of x.
-void fill_activity_input(const ActivityInput& in, std::int64_t n, bool negate, double* x) {
-    const double sign = negate ? -1.0 : 1.0;
-    const auto fill_zeros = [&] {
-        for_point_blocks(0, n, kPointsPerThread, [&](std::int64_t from, std::int64_t to) {
-            std::fill(x + from, x + to, negate ? -0.0 : 0.0);
-        });
-    };
-    if (in.code >= 200 && in.code <= 203) {
-        static constexpr std::array<int, 4> kFirst{ch::acc_x, ch::acc_smoothed_x, ch::mag_x, ch::mag_smoothed_x};
-        const int first = kFirst[static_cast<std::size_t>(in.code - 200)];
-        // The working magnetometer holds the hard-iron offsets: its length is taken without them.
-        const std::array<double, 3> off = in.code == 202 ? std::array<double, 3>{double(magxoff), double(magyoff),
-                                                                                 double(magzoff)}
-                                                         : std::array<double, 3>{0, 0, 0};
+// Where an input's values come from: a vector length of three rows (less
+// offsets), one row, or a differential row in its physical unit; each over
+// the input's divisor and negated when asked.
+class InputReader {
+public:
+    static InputReader activity(const ActivityInput& in, bool negate) {
+        InputReader r;
+        r.sign_ = negate ? -1.0 : 1.0;
+        r.divisor_ = in.divisor;
         const ChannelMatrix& m = graph_data;
-        const std::int32_t* r[3] = {m.row(first), m.row(first + 1), m.row(first + 2)};
-        if (!r[0] || !r[1] || !r[2]) return fill_zeros();
-        for_point_blocks(0, n, kPointsPerThread, [&](std::int64_t from, std::int64_t to) {
-            for (std::int64_t i = from; i < to; ++i) {
-                const double a = r[0][i] - off[0], b = r[1][i] - off[1], c = r[2][i] - off[2];
-                x[i] = sign * (std::sqrt(a * a + b * b + c * c) / in.divisor);
-            }
-        });
-        return;
+        if (in.code >= 200 && in.code <= 203) {
+            static constexpr std::array<int, 4> kFirst{ch::acc_x, ch::acc_smoothed_x, ch::mag_x, ch::mag_smoothed_x};
+            const int first = kFirst[static_cast<std::size_t>(in.code - 200)];
+            // The working magnetometer holds the hard-iron offsets: its length is taken without them.
+            if (in.code == 202) r.off_ = {double(magxoff), double(magyoff), double(magzoff)};
+            for (int k = 0; k < 3; ++k) r.rows_[k] = m.row(first + k);
+            r.kind_ = r.rows_[0] && r.rows_[1] && r.rows_[2] ? Kind::length : Kind::zeros;
+        } else {
+            r.rows_[0] = m.row(in.code);
+            r.kind_ = r.rows_[0] ? Kind::row : Kind::zeros;
+        }
+        return r;
     }
-    const std::int32_t* r = std::as_const(graph_data).row(in.code);
-    if (!r) return fill_zeros();
-    for_point_blocks(0, n, kPointsPerThread, [&](std::int64_t from, std::int64_t to) {
-        for (std::int64_t i = from; i < to; ++i) x[i] = sign * (r[i] / in.divisor);
-    });
-}
+    static InputReader differential(int row, bool negate) {
+        InputReader r;
+        r.sign_ = negate ? -1.0 : 1.0;
+        r.floats_ = row < differentials.selection.processed ? differentials.row(row) : std::span<const float>{};
+        r.kind_ = Kind::floats;
+        return r;
+    }
 
-// Differential row `row` in its physical unit (negated when `negate`) at every
-// point of [0, n) of x; 0 past the row's end.
-void fill_differential_input(int row, std::int64_t n, bool negate, double* x) {
-    const std::span<const float> r = row < differentials.selection.processed ? differentials.row(row)
-                                                                             : std::span<const float>{};
-    const std::int64_t m = std::min(n, static_cast<std::int64_t>(r.size()));
-    const double sign = negate ? -1.0 : 1.0;
-    for (std::int64_t i = 0; i < m; ++i) x[i] = sign * r[static_cast<std::size_t>(i)];
-    std::fill(x + std::max<std::int64_t>(m, 0), x + n, negate ? -0.0 : 0.0);
+    // x[i - from] for every point i of [from, to).
+    void read(std::int64_t from, std::int64_t to, double* x) const {
+        const double zero = sign_ * 0.0;
+        switch (kind_) {
+            case Kind::zeros: std::fill(x, x + (to - from), zero); break;
+            case Kind::length:
+                for (std::int64_t i = from; i < to; ++i) {
+                    const double a = rows_[0][i] - off_[0], b = rows_[1][i] - off_[1], c = rows_[2][i] - off_[2];
+                    x[i - from] = sign_ * (std::sqrt(a * a + b * b + c * c) / divisor_);
+                }
+                break;
+            case Kind::row:
+                for (std::int64_t i = from; i < to; ++i) x[i - from] = sign_ * (rows_[0][i] / divisor_);
+                break;
+            case Kind::floats: {
+                // 0 past the row's end.
+                const std::int64_t held = static_cast<std::int64_t>(floats_.size());
+                for (std::int64_t i = from; i < to; ++i)
+                    x[i - from] = i < held ? sign_ * floats_[static_cast<std::size_t>(i)] : zero;
+                break;
+            }
+        }
+    }
+
+private:
+    enum class Kind { zeros, length, row, floats };
+    Kind kind_ = Kind::zeros;
+    const std::int32_t* rows_[3] = {nullptr, nullptr, nullptr};
+    std::array<double, 3> off_{0, 0, 0};
+    std::span<const float> floats_;
+    double divisor_ = 1, sign_ = 1;
+};
+
+// The input's value at every point of [0, n) of x.
+void read_input(const InputReader& input, std::int64_t n, double* x) {
+    for_point_blocks(0, n, kPointsPerThread, [&](std::int64_t from, std::int64_t to) { input.read(from, to, x + from); });
 }
 
 // Working room for an input row, kept from one computation to the next: a
@@ -105,23 +130,24 @@ double* input_scratch(std::int64_t n) {
     return scratch.data();
 }
 
+std::int32_t ppam_point(std::int32_t vedba_smoothed, double xi, const PpamSettings& s) {
+    const double v = vedba_smoothed / 4096.0;
+    const double sub = xi >= s.minimum ? s.b * xi * xi + s.a * xi * xi * xi + s.c * xi + s.d : s.below_minimum;
+    return to_channel((v - sub) * 4096.0);
+}
+
 }  // namespace
 
 std::vector<double> activity_input_values(const ActivityInput& in, std::int64_t n) {
     std::vector<double> x(static_cast<std::size_t>(std::max<std::int64_t>(n, 0)), 0.0);
-    if (n > 0) fill_activity_input(in, n, false, x.data());
+    if (n > 0) read_input(InputReader::activity(in, false), n, x.data());
     return x;
 }
 
 void ppam_channel(const std::int32_t* vedba_smoothed, const double* x, std::int64_t n, const PpamSettings& s,
                   std::int32_t* dest) {
     for_point_blocks(0, n, kPointsPerThread, [&](std::int64_t from, std::int64_t to) {
-        for (std::int64_t i = from; i < to; ++i) {
-            const double v = vedba_smoothed[i] / 4096.0, xi = x[i];
-            const double sub =
-                xi >= s.minimum ? s.b * xi * xi + s.a * xi * xi * xi + s.c * xi + s.d : s.below_minimum;
-            dest[i] = to_channel((v - sub) * 4096.0);
-        }
+        for (std::int64_t i = from; i < to; ++i) dest[i] = ppam_point(vedba_smoothed[i], x[i], s);
     });
 }
 
@@ -165,7 +191,7 @@ void variance_channel(const double* x, std::int64_t n, int width, std::int32_t* 
 
 std::vector<double> ppam_differential_input(int row, std::int64_t n) {
     std::vector<double> x(static_cast<std::size_t>(std::max<std::int64_t>(n, 0)), 0.0);
-    if (n > 0) fill_differential_input(row, n, false, x.data());
+    if (n > 0) read_input(InputReader::differential(row, false), n, x.data());
     return x;
 }
 
@@ -181,13 +207,22 @@ void calculate_pam_actual() {
     if (n <= 0) return;
     const int k = given_value("ppam_combo", 39);
     const bool invert = given_value("ppam_invert_cb", ppam_invert_cb_val ? 1 : 0) != 0;
-    double* x = input_scratch(n);
-    if (k >= 0 && k < static_cast<int>(kPpamInputs.size()))
-        fill_activity_input(kPpamInputs[static_cast<std::size_t>(k)], n, invert, x);
-    else
-        fill_differential_input(k - 64, n, invert, x);
-    ppam_channel(std::as_const(graph_data).row(ch::vedba_smoothed), x, n, s,
-                 graph_data.row_for_overwrite(ch::ppam, n));
+    const InputReader input = k >= 0 && k < static_cast<int>(kPpamInputs.size())
+                                  ? InputReader::activity(kPpamInputs[static_cast<std::size_t>(k)], invert)
+                                  : InputReader::differential(k - 64, invert);
+    // The input is read a run of points at a time, beside the formula, not
+    // into a row of its own.
+    const std::int32_t* vedba_smoothed = std::as_const(graph_data).row(ch::vedba_smoothed);
+    std::int32_t* dest = graph_data.row_for_overwrite(ch::ppam, n);
+    for_point_blocks(0, n, kPointsPerThread, [&](std::int64_t from, std::int64_t to) {
+        constexpr std::int64_t kRun = 1024;
+        double x[kRun];
+        for (std::int64_t b = from; b < to; b += kRun) {
+            const std::int64_t e = std::min(to, b + kRun);
+            input.read(b, e, x);
+            for (std::int64_t i = b; i < e; ++i) dest[i] = ppam_point(vedba_smoothed[i], x[i - b], s);
+        }
+    });
     ppam_smoothing_actual();
     request_later_step(LaterStep::redraw);
     request_later_step(LaterStep::rebuild_visualisations);
@@ -223,7 +258,7 @@ void create_user_variance_channel_actual() {
     if (n <= 0) return;
     const int k = std::clamp(given_value("variance_combo", 0), 0, static_cast<int>(kVarianceInputs.size()) - 1);
     double* x = input_scratch(n);
-    fill_activity_input(kVarianceInputs[static_cast<std::size_t>(k)], n, false, x);
+    read_input(InputReader::activity(kVarianceInputs[static_cast<std::size_t>(k)], false), n, x);
     variance_channel(x, n, w, graph_data.row_for_overwrite(ch::variance, n));
     variance_channel_smoothing();
 }
