@@ -4,6 +4,7 @@
 #include <climits>
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 #include "core/point_blocks.h"
 
@@ -176,6 +177,56 @@ void channel_smooth_int_less(const std::int32_t* src, std::int64_t offset, std::
                              std::int64_t row_length) {
     if (!src || !dest || !scratch || stop <= start || start < 0) return;
     smooth_exact(src, offset, start, std::min(stop, row_length), passes, window_for(width, passes), dest, scratch);
+}
+
+void channel_smooth_int_rows(std::span<const SmoothedRow> rows, std::int64_t start, std::int64_t stop,
+                             std::int32_t* scratch, std::int64_t row_length) {
+    if (!scratch || stop <= start || start < 0) return;
+    stop = std::min(stop, row_length);
+    // One pass over a source that is not its destination: every row's
+    // blocks of points run in the same turn of the threads.
+    const auto alone = [&](const SmoothedRow& r) {
+        const Window w = window_for(r.width, r.passes);
+        const auto at = [](const std::int32_t* row, std::int64_t i) { return reinterpret_cast<std::uintptr_t>(row + i); };
+        const bool overlaps = at(r.src, start) < at(r.dest, stop) && at(r.dest, start) < at(r.src, stop);
+        return r.passes == 1 && !overlaps && start + w.half < stop - w.half;
+    };
+    std::vector<SmoothedRow> together;
+    for (const SmoothedRow& r : rows) {
+        if (!r.src || !r.dest) continue;
+        if (alone(r))
+            together.push_back(r);
+        else
+            smooth_exact(r.src, r.offset, start, stop, r.passes, window_for(r.width, r.passes), r.dest, scratch);
+    }
+    if (together.empty()) return;
+    for (const SmoothedRow& r : together) {
+        const Window w = window_for(r.width, r.passes);
+        clear_points(r.dest, start, start + w.half);
+        clear_points(r.dest, stop - w.half, stop);
+    }
+    for_point_pieces(start, stop, kPointsPerThread, [&](std::int64_t b, std::int64_t e) {
+        for (const SmoothedRow& r : together) {
+            const Window w = window_for(r.width, r.passes);
+            const std::int64_t first = std::max(b, start + w.half), last = std::min(e, stop - w.half);
+            const WidthDivision by_width(w.width);
+            const auto divide = [](std::int64_t sum, int width) { return static_cast<std::int32_t>(sum / width); };
+            const auto divide_fast = [&by_width](std::int64_t sum, int) { return by_width.quotient(sum); };
+            const std::int32_t* in = r.src;
+            const std::int64_t less = r.offset;
+            if (less != 0) {
+                const auto read = [in, less](std::int64_t k) { return less_offset(in[k], less); };
+                if (by_width.exact())
+                    one_pass_read<std::int32_t, std::int64_t>(r.dest, first, last, w, divide_fast, read);
+                else
+                    one_pass_read<std::int32_t, std::int64_t>(r.dest, first, last, w, divide, read);
+            } else if (by_width.exact()) {
+                one_pass<std::int32_t, std::int64_t>(in, r.dest, first, last, w, divide_fast);
+            } else {
+                one_pass<std::int32_t, std::int64_t>(in, r.dest, first, last, w, divide);
+            }
+        }
+    });
 }
 
 void channel_smooth_float(const float* src, std::int64_t start, std::int64_t stop, int passes, int width,

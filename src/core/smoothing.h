@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 
 namespace zark {
 
@@ -28,6 +29,21 @@ void channel_smooth_int(const std::int32_t* src, std::int64_t start, std::int64_
 void channel_smooth_int_less(const std::int32_t* src, std::int64_t offset, std::int64_t start, std::int64_t stop,
                              int passes, int width, std::int32_t* dest, std::int32_t* scratch,
                              std::int64_t row_length);
+
+// Several moving averages over the same points, each as channel_smooth_int
+// (or channel_smooth_int_less with its offset) would give it. Rows smoothed
+// in one pass from a source that is not their destination share the turns of
+// the threads; the others run one after another with `scratch` (which must
+// hold `row_length` values).
+struct SmoothedRow {
+    const std::int32_t* src;
+    std::int32_t* dest;
+    int passes;
+    int width;
+    std::int64_t offset = 0;
+};
+void channel_smooth_int_rows(std::span<const SmoothedRow> rows, std::int64_t start, std::int64_t stop,
+                             std::int32_t* scratch, std::int64_t row_length);
 
 // The same over float rows, with floating-point sums and quotients; dest is
 // not cleared first, so points that are not computed keep their values.

@@ -148,6 +148,46 @@ TEST(MovingAverage, OffsetTakenOffAsTheValuesAreRead) {
     }
 }
 
+// Several rows at once give what each gives alone: rows with their own
+// widths, passes and offsets, a row that is its own source (smoothed through
+// the scratch row), a row shorter than its window and a missing row, over a
+// split longer than a thread's share.
+TEST(MovingAverage, SeveralRowsAtOnceAsEachAlone) {
+    constexpr std::int64_t n = 100003;
+    std::mt19937 random(31);
+    std::uniform_int_distribution<std::int32_t> any(INT32_MIN, INT32_MAX), near(-5000, 5000);
+    struct Case {
+        int passes, width;
+        std::int64_t offset;
+        bool in_place;
+    };
+    const Case cases[] = {{1, 20, 0, false},      {1, 7, -3000000000, false}, {2, 10, 0, false},
+                          {1, 5, 12345, true},    {1, 200001, 0, false},      {0, 3, 0, false},
+                          {3, 4, 1 << 30, false}, {1, 1, 0, false}};
+    std::vector<Row> sources, dests, want;
+    for (const Case& c : cases) {
+        Row src(static_cast<std::size_t>(n));
+        for (std::int64_t i = 0; i < n; ++i) src[static_cast<std::size_t>(i)] = i % 4 == 0 ? any(random) : near(random);
+        Row less(src.size());
+        for (std::size_t i = 0; i < src.size(); ++i)
+            less[i] = static_cast<std::int32_t>(std::clamp<std::int64_t>(std::int64_t{src[i]} - c.offset, INT32_MIN, INT32_MAX));
+        want.push_back(smooth_int(less, c.passes, c.width));
+        dests.push_back(c.in_place ? src : Row(src.size(), 99));
+        sources.push_back(std::move(src));
+    }
+    std::vector<SmoothedRow> rows;
+    for (std::size_t k = 0; k < std::size(cases); ++k) {
+        const Case& c = cases[k];
+        rows.push_back({c.in_place ? dests[k].data() : sources[k].data(), dests[k].data(), c.passes, c.width, c.offset});
+    }
+    Row missing(static_cast<std::size_t>(n), 55);
+    rows.push_back({nullptr, missing.data(), 1, 5});
+    Row scratch(static_cast<std::size_t>(n), 0);
+    channel_smooth_int_rows(rows, 0, n, scratch.data(), n);
+    for (std::size_t k = 0; k < std::size(cases); ++k) EXPECT_TRUE(dests[k] == want[k]) << "row " << k;
+    EXPECT_TRUE(missing == Row(static_cast<std::size_t>(n), 55)) << "a row without a source is left alone";
+}
+
 TEST(MovingAverage, FloatRowsKeepTheirEdges) {
     const std::vector<float> src = {0, 0, 0, 3, 0, 0, 0};
     std::vector<float> dest(7, 7.0f), scratch(7, 0.0f);
