@@ -172,13 +172,6 @@ void channel_smooth_int(const std::int32_t* src, std::int64_t start, std::int64_
     smooth_exact(src, 0, start, std::min(stop, row_length), passes, window_for(width, passes), dest, scratch);
 }
 
-void channel_smooth_int_less(const std::int32_t* src, std::int64_t offset, std::int64_t start, std::int64_t stop,
-                             int passes, int width, std::int32_t* dest, std::int32_t* scratch,
-                             std::int64_t row_length) {
-    if (!src || !dest || !scratch || stop <= start || start < 0) return;
-    smooth_exact(src, offset, start, std::min(stop, row_length), passes, window_for(width, passes), dest, scratch);
-}
-
 void channel_smooth_int_rows(std::span<const SmoothedRow> rows, std::int64_t start, std::int64_t stop,
                              std::int32_t* scratch, std::int64_t row_length) {
     if (!scratch || stop <= start || start < 0) return;

@@ -23,15 +23,9 @@ namespace zark {
 void channel_smooth_int(const std::int32_t* src, std::int64_t start, std::int64_t stop, int passes, int width,
                         std::int32_t* dest, std::int32_t* scratch, std::int64_t row_length);
 
-// The same over the values src[i] - offset, each held to the 32-bit range,
-// without writing them out first: the result is that of channel_smooth_int
-// over a row holding those values.
-void channel_smooth_int_less(const std::int32_t* src, std::int64_t offset, std::int64_t start, std::int64_t stop,
-                             int passes, int width, std::int32_t* dest, std::int32_t* scratch,
-                             std::int64_t row_length);
-
 // Several moving averages over the same points, each as channel_smooth_int
-// (or channel_smooth_int_less with its offset) would give it. Rows smoothed
+// would give it over a row holding src[i] - offset (held to the 32-bit
+// range; the offset comes off as the values are read). Rows smoothed
 // in one pass from a source that is not their destination share the turns of
 // the threads; the others run one after another with `scratch` (which must
 // hold `row_length` values).

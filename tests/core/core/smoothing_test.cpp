@@ -141,8 +141,8 @@ TEST(MovingAverage, OffsetTakenOffAsTheValuesAreRead) {
             const Row want = smooth_int(less, c.passes, c.width);
             Row dest = in_place ? src : Row(src.size(), 99);
             Row scratch(src.size(), 0);
-            channel_smooth_int_less(in_place ? dest.data() : src.data(), c.offset, 0, c.n, c.passes, c.width,
-                                    dest.data(), scratch.data(), c.n);
+            const SmoothedRow row{in_place ? dest.data() : src.data(), dest.data(), c.passes, c.width, c.offset};
+            channel_smooth_int_rows(std::span(&row, 1), 0, c.n, scratch.data(), c.n);
             EXPECT_TRUE(dest == want);
         }
     }
