@@ -84,6 +84,12 @@ public:
         return r;
     }
 
+    // Whether a value is read from `row`.
+    bool reads(const std::int32_t* row) const {
+        return row != nullptr && (kind_ == Kind::length || kind_ == Kind::row) &&
+               (rows_[0] == row || rows_[1] == row || rows_[2] == row);
+    }
+
     // x[i - from] for every point i of [from, to).
     void read(std::int64_t from, std::int64_t to, double* x) const {
         const double zero = sign_ * 0.0;
@@ -151,7 +157,15 @@ void ppam_channel(const std::int32_t* vedba_smoothed, const double* x, std::int6
     });
 }
 
-void variance_channel(const double* x, std::int64_t n, int width, std::int32_t* dest) {
+namespace {
+
+constexpr std::int64_t kVarianceBlock = 1 << 16;
+
+// The running variance into dest with the values of x over [from, to) given
+// by values(from, to): a pointer to x[from] ... x[to - 1], good for the block
+// being computed.
+template <typename Values>
+void variance_blocks(std::int64_t n, int width, std::int32_t* dest, Values&& values) {
     if (n <= 0) return;
     const std::int64_t half = std::max(width, 2) / 2, count = 2 * half;
     const std::int64_t first = half, last = n - half;  // computed points: [first, last)
@@ -162,22 +176,24 @@ void variance_channel(const double* x, std::int64_t n, int width, std::int32_t* 
     // Sums slide along the row; they are taken about the window's first value
     // (for precision) and started afresh every block so no rounding builds up.
     // The blocks are independent, so they run on threads of their own.
-    constexpr std::int64_t kBlock = 1 << 16;
-    const std::int64_t blocks = (last - first + kBlock - 1) / kBlock;
+    const std::int64_t blocks = (last - first + kVarianceBlock - 1) / kVarianceBlock;
     const int per_thread_chunks = static_cast<int>(std::min<std::int64_t>(blocks, point_block_threads()));
     run_chunks(per_thread_chunks, [&](int chunk) {
         for (std::int64_t block = chunk; block < blocks; block += per_thread_chunks) {
-            const std::int64_t begin = first + block * kBlock, end = std::min(last, begin + kBlock);
-            const double ref = x[begin - half];
+            const std::int64_t begin = first + block * kVarianceBlock, end = std::min(last, begin + kVarianceBlock);
+            // The block reads x[begin - half] ... x[end + half - 2].
+            const std::int64_t base = begin - half;
+            const double* x = values(base, end + half - 1);
+            const double ref = x[0];
             double s1 = 0, s2 = 0;
             for (std::int64_t j = begin - half; j < begin + half; ++j) {
-                const double d = x[j] - ref;
+                const double d = x[j - base] - ref;
                 s1 += d;
                 s2 += d * d;
             }
             for (std::int64_t i = begin; i < end; ++i) {
                 if (i > begin) {
-                    const double in = x[i + half - 1] - ref, out = x[i - half - 1] - ref;
+                    const double in = x[i + half - 1 - base] - ref, out = x[i - half - 1 - base] - ref;
                     s1 += in - out;
                     s2 += in * in - out * out;
                 }
@@ -187,6 +203,12 @@ void variance_channel(const double* x, std::int64_t n, int width, std::int32_t* 
             }
         }
     });
+}
+
+}  // namespace
+
+void variance_channel(const double* x, std::int64_t n, int width, std::int32_t* dest) {
+    variance_blocks(n, width, dest, [x](std::int64_t from, std::int64_t) { return x + from; });
 }
 
 std::vector<double> ppam_differential_input(int row, std::int64_t n) {
@@ -257,9 +279,24 @@ void create_user_variance_channel_actual() {
     const std::int64_t n = split_points();
     if (n <= 0) return;
     const int k = std::clamp(given_value("variance_combo", 0), 0, static_cast<int>(kVarianceInputs.size()) - 1);
-    double* x = input_scratch(n);
-    read_input(InputReader::activity(kVarianceInputs[static_cast<std::size_t>(k)], false), n, x);
-    variance_channel(x, n, w, graph_data.row_for_overwrite(ch::variance, n));
+    const InputReader input = InputReader::activity(kVarianceInputs[static_cast<std::size_t>(k)], false);
+    std::int32_t* dest = graph_data.row_for_overwrite(ch::variance, n);
+    if (input.reads(dest) || w > kVarianceBlock) {
+        // An input that is the variance itself is read whole before it is
+        // overwritten; a wide window reads too far around each block.
+        double* x = input_scratch(n);
+        read_input(input, n, x);
+        variance_channel(x, n, w, dest);
+    } else {
+        // Each block reads the stretch of input values it needs into a
+        // buffer of its thread, not into a row of its own.
+        variance_blocks(n, w, dest, [&input](std::int64_t from, std::int64_t to) {
+            thread_local std::vector<double> values;
+            if (values.size() < static_cast<std::size_t>(to - from)) values.resize(static_cast<std::size_t>(to - from));
+            input.read(from, to, values.data());
+            return static_cast<const double*>(values.data());
+        });
+    }
     variance_channel_smoothing();
 }
 

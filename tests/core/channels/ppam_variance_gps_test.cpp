@@ -138,17 +138,20 @@ TEST(PpamAndVariance, HandlersGiveThePointByPointValuesForEveryKindOfInput) {
             }
             EXPECT_EQ(differing, 0);
             if (k >= static_cast<int>(variance_inputs().size()) || invert) continue;
-            given_controls()->set_value("variance_combo", k);
-            given_controls()->set_text("variance_width_tb", "31");
-            create_user_variance_channel_actual();
             std::vector<double> x(n);
             for (std::int64_t i = 0; i < n; ++i) x[static_cast<std::size_t>(i)] = input(k, i);
-            std::vector<std::int32_t> want(n, -1);
-            variance_channel(x.data(), n, 31, want.data());
-            differing = 0;
-            for (std::int64_t i = 0; i < n; ++i)
-                if (graph_data.at(ch::variance, i) != want[static_cast<std::size_t>(i)]) ++differing;
-            EXPECT_EQ(differing, 0);
+            // A narrow window and one wider than the blocks the variance is cut into.
+            for (const int width : {31, 65600}) {
+                given_controls()->set_value("variance_combo", k);
+                given_controls()->set_text("variance_width_tb", std::to_string(width));
+                create_user_variance_channel_actual();
+                std::vector<std::int32_t> want(n, -1);
+                variance_channel(x.data(), n, width, want.data());
+                differing = 0;
+                for (std::int64_t i = 0; i < n; ++i)
+                    if (graph_data.at(ch::variance, i) != want[static_cast<std::size_t>(i)]) ++differing;
+                EXPECT_EQ(differing, 0) << "width " << width;
+            }
         }
     }
     magxoff = magyoff = magzoff = 0;
