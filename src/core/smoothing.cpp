@@ -75,6 +75,31 @@ private:
     double reciprocal_;
 };
 
+// The integer pass over points [first, last) from `in` into `out`, each
+// value read less `offset` (held to the 32-bit range).
+void int_pass(const std::int32_t* in, std::int64_t offset, std::int32_t* out, std::int64_t first, std::int64_t last,
+              const Window& w, const WidthDivision& by_width) {
+    const auto divide = [](std::int64_t sum, int width) { return static_cast<std::int32_t>(sum / width); };
+    const auto divide_fast = [&by_width](std::int64_t sum, int) { return by_width.quotient(sum); };
+    if (offset != 0) {
+        const auto read = [in, offset](std::int64_t k) { return less_offset(in[k], offset); };
+        if (by_width.exact())
+            one_pass_read<std::int32_t, std::int64_t>(out, first, last, w, divide_fast, read);
+        else
+            one_pass_read<std::int32_t, std::int64_t>(out, first, last, w, divide, read);
+    } else if (by_width.exact()) {
+        one_pass<std::int32_t, std::int64_t>(in, out, first, last, w, divide_fast);
+    } else {
+        one_pass<std::int32_t, std::int64_t>(in, out, first, last, w, divide);
+    }
+}
+
+// Whether two stretches [start, stop) of rows share memory.
+bool overlap(const std::int32_t* a, const std::int32_t* b, std::int64_t start, std::int64_t stop) {
+    const auto at = [](const std::int32_t* row, std::int64_t i) { return reinterpret_cast<std::uintptr_t>(row + i); };
+    return at(a, start) < at(b, stop) && at(b, start) < at(a, stop);
+}
+
 // Copies [begin, end) of one row into another, a block per thread.
 void copy_points(const std::int32_t* from, std::int32_t* to, std::int64_t begin, std::int64_t end) {
     for_point_blocks(begin, end, kPointsPerThread * 4, [&](std::int64_t b, std::int64_t e) {
@@ -103,8 +128,7 @@ void smooth_exact(const std::int32_t* src, std::int64_t offset, std::int64_t sta
         return;
     }
     // A source that shares memory with the destination is read from a copy.
-    const auto at = [](const std::int32_t* row, std::int64_t i) { return reinterpret_cast<std::uintptr_t>(row + i); };
-    const bool overlaps = at(src, start) < at(dest, stop) && at(dest, start) < at(src, stop);
+    const bool overlaps = overlap(src, dest, start, stop);
     if (overlaps) {
         if (offset == 0) {
             copy_points(src, scratch, start, stop);
@@ -116,9 +140,7 @@ void smooth_exact(const std::int32_t* src, std::int64_t offset, std::int64_t sta
         }
         src = scratch;
     }
-    const auto divide = [](std::int64_t sum, int width) { return static_cast<std::int32_t>(sum / width); };
     const WidthDivision by_width(w.width);
-    const auto divide_fast = [&by_width](std::int64_t sum, int) { return by_width.quotient(sum); };
     const std::int32_t* in = src;
     for (int p = 0; p < passes; ++p) {
         // Each pass writes the buffer its input is not in, timed so that
@@ -128,19 +150,8 @@ void smooth_exact(const std::int32_t* src, std::int64_t offset, std::int64_t sta
         clear_points(out, start, first);
         clear_points(out, last, stop);
         const std::int64_t less = p == 0 ? offset : 0;
-        for_point_blocks(first, last, kPointsPerThread, [&](std::int64_t b, std::int64_t e) {
-            if (less != 0) {
-                const auto read = [in, less](std::int64_t k) { return less_offset(in[k], less); };
-                if (by_width.exact())
-                    one_pass_read<std::int32_t, std::int64_t>(out, b, e, w, divide_fast, read);
-                else
-                    one_pass_read<std::int32_t, std::int64_t>(out, b, e, w, divide, read);
-            } else if (by_width.exact()) {
-                one_pass<std::int32_t, std::int64_t>(in, out, b, e, w, divide_fast);
-            } else {
-                one_pass<std::int32_t, std::int64_t>(in, out, b, e, w, divide);
-            }
-        });
+        for_point_blocks(first, last, kPointsPerThread,
+                         [&](std::int64_t b, std::int64_t e) { int_pass(in, less, out, b, e, w, by_width); });
         in = out;
     }
     if (in != dest) copy_points(in, dest, start, stop);
@@ -176,24 +187,26 @@ void channel_smooth_int_rows(std::span<const SmoothedRow> rows, std::int64_t sta
                              std::int32_t* scratch, std::int64_t row_length) {
     if (!scratch || stop <= start || start < 0) return;
     stop = std::min(stop, row_length);
-    // One pass over a source that is not its destination: every row's
-    // blocks of points run in the same turn of the threads.
-    const auto alone = [&](const SmoothedRow& r) {
-        const Window w = window_for(r.width, r.passes);
-        const auto at = [](const std::int32_t* row, std::int64_t i) { return reinterpret_cast<std::uintptr_t>(row + i); };
-        const bool overlaps = at(r.src, start) < at(r.dest, stop) && at(r.dest, start) < at(r.src, stop);
-        return r.passes == 1 && !overlaps && start + w.half < stop - w.half;
-    };
+    // Rows of one pass that do not read their own destination run in the
+    // same turn of the threads, a stretch of points of every such row at a
+    // time; the others one after another. When a row reads another's
+    // destination, all run one after another in their order.
+    bool chained = false;
+    for (const SmoothedRow& r : rows)
+        for (const SmoothedRow& o : rows)
+            if (&r != &o && r.src && r.dest && o.src && o.dest && overlap(r.src, o.dest, start, stop)) chained = true;
     std::vector<SmoothedRow> together;
     for (const SmoothedRow& r : rows) {
         if (!r.src || !r.dest) continue;
-        if (alone(r))
+        const Window w = window_for(r.width, r.passes);
+        if (!chained && r.passes == 1 && start + w.half < stop - w.half && !overlap(r.src, r.dest, start, stop))
             together.push_back(r);
         else
-            smooth_exact(r.src, r.offset, start, stop, r.passes, window_for(r.width, r.passes), r.dest, scratch);
+            smooth_exact(r.src, r.offset, start, stop, r.passes, w, r.dest, scratch);
     }
     if (together.empty()) return;
     for (const SmoothedRow& r : together) {
+        // Points within half a window of either end are 0.
         const Window w = window_for(r.width, r.passes);
         clear_points(r.dest, start, start + w.half);
         clear_points(r.dest, stop - w.half, stop);
@@ -201,23 +214,8 @@ void channel_smooth_int_rows(std::span<const SmoothedRow> rows, std::int64_t sta
     for_point_pieces(start, stop, kPointsPerThread, [&](std::int64_t b, std::int64_t e) {
         for (const SmoothedRow& r : together) {
             const Window w = window_for(r.width, r.passes);
-            const std::int64_t first = std::max(b, start + w.half), last = std::min(e, stop - w.half);
-            const WidthDivision by_width(w.width);
-            const auto divide = [](std::int64_t sum, int width) { return static_cast<std::int32_t>(sum / width); };
-            const auto divide_fast = [&by_width](std::int64_t sum, int) { return by_width.quotient(sum); };
-            const std::int32_t* in = r.src;
-            const std::int64_t less = r.offset;
-            if (less != 0) {
-                const auto read = [in, less](std::int64_t k) { return less_offset(in[k], less); };
-                if (by_width.exact())
-                    one_pass_read<std::int32_t, std::int64_t>(r.dest, first, last, w, divide_fast, read);
-                else
-                    one_pass_read<std::int32_t, std::int64_t>(r.dest, first, last, w, divide, read);
-            } else if (by_width.exact()) {
-                one_pass<std::int32_t, std::int64_t>(in, r.dest, first, last, w, divide_fast);
-            } else {
-                one_pass<std::int32_t, std::int64_t>(in, r.dest, first, last, w, divide);
-            }
+            int_pass(r.src, r.offset, r.dest, std::max(b, start + w.half), std::min(e, stop - w.half), w,
+                     WidthDivision(w.width));
         }
     });
 }

@@ -186,6 +186,13 @@ TEST(MovingAverage, SeveralRowsAtOnceAsEachAlone) {
     channel_smooth_int_rows(rows, 0, n, scratch.data(), n);
     for (std::size_t k = 0; k < std::size(cases); ++k) EXPECT_TRUE(dests[k] == want[k]) << "row " << k;
     EXPECT_TRUE(missing == Row(static_cast<std::size_t>(n), 55)) << "a row without a source is left alone";
+
+    // A row that reads another's destination reads it smoothed, as in turn.
+    Row a = sources[0], b(a.size(), 99), c(a.size(), 99);
+    const SmoothedRow chain[] = {{a.data(), b.data(), 1, 9}, {b.data(), c.data(), 1, 4}};
+    channel_smooth_int_rows(chain, 0, n, scratch.data(), n);
+    EXPECT_TRUE(b == smooth_int(a, 1, 9));
+    EXPECT_TRUE(c == smooth_int(smooth_int(a, 1, 9), 1, 4));
 }
 
 TEST(MovingAverage, FloatRowsKeepTheirEdges) {
