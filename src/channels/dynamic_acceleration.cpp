@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <span>
 #include <vector>
 
 #include "channels/dynamic_acceleration_lanes.h"
@@ -37,16 +38,35 @@ std::int32_t saturate(std::int64_t v) {
                                                               std::numeric_limits<std::int32_t>::max()));
 }
 
-// Moving average of one channel into another over the whole split.
-void smooth_channel(int source, int destination, int width, int passes) {
+// Channel `source` smoothed into `destination` over the split, as one of several.
+SmoothedRow smoothing_of(int source, int destination, int width, int passes) {
+    const std::int64_t n = split_points();
+    if (n <= 0) return {nullptr, nullptr, passes, width};
+    const std::int32_t* from = graph_data.row(source);
+    // The moving average writes every point of the destination (0 where the
+    // window does not fit).
+    return {from, from ? graph_data.row_for_overwrite(destination, n) : nullptr, passes, width};
+}
+
+// Moving averages over the whole split, the rows side by side.
+void smooth_rows(std::span<const SmoothedRow> rows) {
     const std::int64_t n = split_points();
     if (n <= 0) return;
     ensure_smoothing_scratch();
-    // The moving average writes every point of the destination (0 where the
-    // window does not fit).
-    const std::int32_t* from = graph_data.row(source);
-    channel_smooth_int(from, 0, n, passes, width, from ? graph_data.row_for_overwrite(destination, n) : nullptr,
-                       graph_data_temp_for_smoothing.data(), n);
+    channel_smooth_int_rows(rows, 0, n, graph_data_temp_for_smoothing.data(), n);
+}
+
+// Moving average of one channel into another over the whole split.
+void smooth_channel(int source, int destination, int width, int passes) {
+    smooth_rows(std::array{smoothing_of(source, destination, width, passes)});
+}
+
+// The working acceleration (channels 0 to 2) smoothed into 14 to 16.
+void smooth_acceleration() {
+    const int passes = smoothing_passes(passes_row::acceleration);
+    smooth_rows(std::array{smoothing_of(ch::acc_x, ch::acc_smoothed_x, vedba_slider_val, passes),
+                           smoothing_of(ch::acc_y, ch::acc_smoothed_y, vedba_slider_val, passes),
+                           smoothing_of(ch::acc_z, ch::acc_smoothed_z, vedba_slider_val, passes)});
 }
 
 // ---- Acceleration offsets ----
@@ -319,9 +339,12 @@ void ensure_smoothing_scratch() {
     if (f_graph_data_temp_for_smoothing.size() < n) f_graph_data_temp_for_smoothing.resize(n);
 }
 
-void calc_smooth_vedba() {
-    const int w = std::max(vedba_smooth_value, 2);
-    smooth_channel(ch::vedba, ch::vedba_smoothed, w, smoothing_passes(passes_row::vedba));
+namespace {
+
+int vedba_smoothing_width() { return std::max(vedba_smooth_value, 2); }
+
+// What follows a new smoothed VeDBA: PPAM, its range and the differentials.
+void after_vedba_smoothed(int w) {
     request_later_step(LaterStep::ppam);
     const std::int64_t n = split_points();
     const std::int32_t* r = graph_data.row(ch::vedba_smoothed);
@@ -333,18 +356,45 @@ void calc_smooth_vedba() {
     if (calc_differentials) request_later_step(LaterStep::differential_refresh);
 }
 
-void calc_smooth_odba() {
-    smooth_channel(ch::odba, ch::odba_smoothed, std::max(odba_smooth_value, 2), smoothing_passes(passes_row::odba));
+SmoothedRow animal_g_smoothing() {
+    return smoothing_of(ch::vesba_plus, ch::vesba_plus_smoothed, animal_g_smoothing_val,
+                        smoothing_passes(passes_row::animal_g));
+}
+SmoothedRow vesba_smoothing() {
+    return smoothing_of(ch::vesba, ch::vesba_smoothed, vesba_smoothing_val, smoothing_passes(passes_row::vesba));
+}
+SmoothedRow vedba_smoothing() {
+    return smoothing_of(ch::vedba, ch::vedba_smoothed, vedba_smoothing_width(), smoothing_passes(passes_row::vedba));
+}
+SmoothedRow odba_smoothing() {
+    return smoothing_of(ch::odba, ch::odba_smoothed, std::max(odba_smooth_value, 2), smoothing_passes(passes_row::odba));
 }
 
-void calculate_vesba_smoothing() {
-    smooth_channel(ch::vesba, ch::vesba_smoothed, vesba_smoothing_val, smoothing_passes(passes_row::vesba));
+// The smoothed animal g and VeSBA, and with `with_vedba` the smoothed VeDBA
+// and ODBA, side by side over the points.
+void smooth_vedba_family(bool with_vedba) {
+    if (split_points() <= 0) return;
+    std::vector<SmoothedRow> rows = {animal_g_smoothing(), vesba_smoothing()};
+    if (with_vedba) {
+        rows.push_back(vedba_smoothing());
+        rows.push_back(odba_smoothing());
+    }
+    smooth_rows(rows);
+    if (with_vedba) after_vedba_smoothed(vedba_smoothing_width());
 }
 
-void calculate_animal_g_smoothing() {
-    smooth_channel(ch::vesba_plus, ch::vesba_plus_smoothed, animal_g_smoothing_val,
-                   smoothing_passes(passes_row::animal_g));
+}  // namespace
+
+void calc_smooth_vedba() {
+    smooth_rows(std::array{vedba_smoothing()});
+    after_vedba_smoothed(vedba_smoothing_width());
 }
+
+void calc_smooth_odba() { smooth_rows(std::array{odba_smoothing()}); }
+
+void calculate_vesba_smoothing() { smooth_rows(std::array{vesba_smoothing()}); }
+
+void calculate_animal_g_smoothing() { smooth_rows(std::array{animal_g_smoothing()}); }
 
 void smooth_analogue_channel() {
     smooth_channel(ch::analogue, ch::analogue_smoothed, analogue_smoothing_slider_val,
@@ -362,22 +412,16 @@ void smooth_magnetometer(const std::array<std::int64_t, 3>& offsets) {
     ensure_smoothing_scratch();
     const int w = std::max(magnetometer_smoothing_val, 1);
     const int passes = smoothing_passes(passes_row::magnetometer);
-    std::int32_t* scratch = graph_data_temp_for_smoothing.data();
-    std::int32_t* source = scratch + n;
+    std::array<SmoothedRow, 3> rows{};
     for (int k = 0; k < 3; ++k) {
         const std::int32_t* decoded = graph_data.row(ch::mag_decoded_x + k);
         std::int32_t* smoothed = graph_data.row_for_overwrite(ch::mag_smoothed_x + k, n);  // written whole
         // The moving average clears the row first, so its edge of w/2 points
-        // at each end holds 0.
-        // Without an offset the decoded row is smoothed as it stands.
-        const std::int64_t offset = offsets[static_cast<std::size_t>(k)];
-        if (offset != 0) {
-            for_point_blocks(0, n, kPointsPerThread, [&](std::int64_t b, std::int64_t e) {
-                for (std::int64_t i = b; i < e; ++i) source[i] = saturate(decoded[i] - offset);
-            });
-        }
-        channel_smooth_int(offset != 0 ? source : decoded, 0, n, passes, w, smoothed, scratch, n);
+        // at each end holds 0. The offset comes off each value as the
+        // average reads it.
+        rows[static_cast<std::size_t>(k)] = {decoded, smoothed, passes, w, offsets[static_cast<std::size_t>(k)]};
     }
+    channel_smooth_int_rows(rows, 0, n, graph_data_temp_for_smoothing.data(), n);
 }
 
 }  // namespace
@@ -436,9 +480,7 @@ void recalc_vedba() {
             vedba_slider_val = channel_controls.vedba_slider;
             channel_controls.textBox1 = std::to_string(vedba_slider_val);
             smooth_Range = vedba_slider_val;
-            for (int k = 0; k < 3; ++k)
-                smooth_channel(ch::acc_x + k, ch::acc_smoothed_x + k, vedba_slider_val,
-                               smoothing_passes(passes_row::acceleration));
+            smooth_acceleration();
             request_later_step(LaterStep::normalise_acc_data);
             request_later_step(LaterStep::white_line_fill_buffers);
         }
@@ -447,12 +489,8 @@ void recalc_vedba() {
         if (!vedba_first_set || vedba_changed || acc_changed) {
             pending::console(" Enter calc VeDBA etc as acc or vedba changed");
             compute_vedba_family();
-            calculate_animal_g_smoothing();
-            calculate_vesba_smoothing();
-            if (!undersampled_raw) {
-                calc_smooth_vedba();
-                calc_smooth_odba();
-            }
+            // The four smoothings of the family read and write rows of their own.
+            smooth_vedba_family(!undersampled_raw);
             calculate_activity();
             request_later_step(LaterStep::acc_trace_buffers);
             pending::console(" Exit calc VeDBA etc as acc or vedba changed");

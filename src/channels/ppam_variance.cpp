@@ -51,71 +51,149 @@ double read_number_box(std::string_view name, std::string_view start) {
 std::span<const ActivityInput> ppam_inputs() { return kPpamInputs; }
 std::span<const ActivityInput> variance_inputs() { return kVarianceInputs; }
 
+namespace {
+
+// Where an input's values come from: a vector length of three rows (less
+// offsets), one row, or a differential row in its physical unit; each over
+// the input's divisor and negated when asked.
+class InputReader {
+public:
+    static InputReader activity(const ActivityInput& in, bool negate) {
+        InputReader r;
+        r.sign_ = negate ? -1.0 : 1.0;
+        r.divisor_ = in.divisor;
+        const ChannelMatrix& m = graph_data;
+        if (in.code >= 200 && in.code <= 203) {
+            static constexpr std::array<int, 4> kFirst{ch::acc_x, ch::acc_smoothed_x, ch::mag_x, ch::mag_smoothed_x};
+            const int first = kFirst[static_cast<std::size_t>(in.code - 200)];
+            // The working magnetometer holds the hard-iron offsets: its length is taken without them.
+            if (in.code == 202) r.off_ = {double(magxoff), double(magyoff), double(magzoff)};
+            for (int k = 0; k < 3; ++k) r.rows_[k] = m.row(first + k);
+            r.kind_ = r.rows_[0] && r.rows_[1] && r.rows_[2] ? Kind::length : Kind::zeros;
+        } else {
+            r.rows_[0] = m.row(in.code);
+            r.kind_ = r.rows_[0] ? Kind::row : Kind::zeros;
+        }
+        return r;
+    }
+    static InputReader differential(int row, bool negate) {
+        InputReader r;
+        r.sign_ = negate ? -1.0 : 1.0;
+        r.floats_ = row < differentials.selection.processed ? differentials.row(row) : std::span<const float>{};
+        r.kind_ = Kind::floats;
+        return r;
+    }
+
+    // Whether a value is read from `row`.
+    bool reads(const std::int32_t* row) const {
+        return row != nullptr && (kind_ == Kind::length || kind_ == Kind::row) &&
+               (rows_[0] == row || rows_[1] == row || rows_[2] == row);
+    }
+
+    // x[i - from] for every point i of [from, to).
+    void read(std::int64_t from, std::int64_t to, double* x) const {
+        const double zero = sign_ * 0.0;
+        switch (kind_) {
+            case Kind::zeros: std::fill(x, x + (to - from), zero); break;
+            case Kind::length:
+                for (std::int64_t i = from; i < to; ++i) {
+                    const double a = rows_[0][i] - off_[0], b = rows_[1][i] - off_[1], c = rows_[2][i] - off_[2];
+                    x[i - from] = sign_ * (std::sqrt(a * a + b * b + c * c) / divisor_);
+                }
+                break;
+            case Kind::row:
+                for (std::int64_t i = from; i < to; ++i) x[i - from] = sign_ * (rows_[0][i] / divisor_);
+                break;
+            case Kind::floats: {
+                // 0 past the row's end.
+                const std::int64_t held = static_cast<std::int64_t>(floats_.size());
+                for (std::int64_t i = from; i < to; ++i)
+                    x[i - from] = i < held ? sign_ * floats_[static_cast<std::size_t>(i)] : zero;
+                break;
+            }
+        }
+    }
+
+private:
+    enum class Kind { zeros, length, row, floats };
+    Kind kind_ = Kind::zeros;
+    const std::int32_t* rows_[3] = {nullptr, nullptr, nullptr};
+    std::array<double, 3> off_{0, 0, 0};
+    std::span<const float> floats_;
+    double divisor_ = 1, sign_ = 1;
+};
+
+// The input's value at every point of [0, n) of x.
+void read_input(const InputReader& input, std::int64_t n, double* x) {
+    for_point_blocks(0, n, kPointsPerThread, [&](std::int64_t from, std::int64_t to) { input.read(from, to, x + from); });
+}
+
+// Working room for an input row, kept from one computation to the next: a
+// fresh row of a million doubles would cost its pages again every time.
+double* input_scratch(std::int64_t n) {
+    static std::vector<double> scratch;
+    if (scratch.size() < static_cast<std::size_t>(n)) scratch.resize(static_cast<std::size_t>(n));
+    return scratch.data();
+}
+
+std::int32_t ppam_point(std::int32_t vedba_smoothed, double xi, const PpamSettings& s) {
+    const double v = vedba_smoothed / 4096.0;
+    const double sub = xi >= s.minimum ? s.b * xi * xi + s.a * xi * xi * xi + s.c * xi + s.d : s.below_minimum;
+    return to_channel((v - sub) * 4096.0);
+}
+
+}  // namespace
+
 std::vector<double> activity_input_values(const ActivityInput& in, std::int64_t n) {
     std::vector<double> x(static_cast<std::size_t>(std::max<std::int64_t>(n, 0)), 0.0);
-    if (in.code >= 200 && in.code <= 203) {
-        static constexpr std::array<int, 4> kFirst{ch::acc_x, ch::acc_smoothed_x, ch::mag_x, ch::mag_smoothed_x};
-        const int first = kFirst[static_cast<std::size_t>(in.code - 200)];
-        // The working magnetometer holds the hard-iron offsets: its length is taken without them.
-        const std::array<double, 3> off = in.code == 202 ? std::array<double, 3>{double(magxoff), double(magyoff),
-                                                                                 double(magzoff)}
-                                                         : std::array<double, 3>{0, 0, 0};
-        const ChannelMatrix& m = graph_data;
-        const std::int32_t* r[3] = {m.row(first), m.row(first + 1), m.row(first + 2)};
-        if (!r[0] || !r[1] || !r[2]) return x;
-        for_point_blocks(0, n, kPointsPerThread, [&](std::int64_t from, std::int64_t to) {
-            for (std::int64_t i = from; i < to; ++i) {
-                const double a = r[0][i] - off[0], b = r[1][i] - off[1], c = r[2][i] - off[2];
-                x[static_cast<std::size_t>(i)] = std::sqrt(a * a + b * b + c * c) / in.divisor;
-            }
-        });
-        return x;
-    }
-    const std::int32_t* r = std::as_const(graph_data).row(in.code);
-    if (r)
-        for_point_blocks(0, n, kPointsPerThread, [&](std::int64_t from, std::int64_t to) {
-            for (std::int64_t i = from; i < to; ++i) x[static_cast<std::size_t>(i)] = r[i] / in.divisor;
-        });
+    if (n > 0) read_input(InputReader::activity(in, false), n, x.data());
     return x;
 }
 
 void ppam_channel(const std::int32_t* vedba_smoothed, const double* x, std::int64_t n, const PpamSettings& s,
                   std::int32_t* dest) {
     for_point_blocks(0, n, kPointsPerThread, [&](std::int64_t from, std::int64_t to) {
-        for (std::int64_t i = from; i < to; ++i) {
-            const double v = vedba_smoothed[i] / 4096.0, xi = x[i];
-            const double sub =
-                xi >= s.minimum ? s.b * xi * xi + s.a * xi * xi * xi + s.c * xi + s.d : s.below_minimum;
-            dest[i] = to_channel((v - sub) * 4096.0);
-        }
+        for (std::int64_t i = from; i < to; ++i) dest[i] = ppam_point(vedba_smoothed[i], x[i], s);
     });
 }
 
-void variance_channel(const double* x, std::int64_t n, int width, std::int32_t* dest) {
+namespace {
+
+constexpr std::int64_t kVarianceBlock = 1 << 16;
+
+// The running variance into dest with the values of x over [from, to) given
+// by values(from, to): a pointer to x[from] ... x[to - 1], good for the block
+// being computed.
+template <typename Values>
+void variance_blocks(std::int64_t n, int width, std::int32_t* dest, Values&& values) {
     if (n <= 0) return;
-    std::fill(dest, dest + n, 0);
     const std::int64_t half = std::max(width, 2) / 2, count = 2 * half;
     const std::int64_t first = half, last = n - half;  // computed points: [first, last)
-    if (first >= last) return;
+    // Every other point is written below.
+    if (first >= last) return std::fill(dest, dest + n, 0);
+    std::fill(dest, dest + first, 0);
+    std::fill(dest + last, dest + n, 0);
     // Sums slide along the row; they are taken about the window's first value
     // (for precision) and started afresh every block so no rounding builds up.
     // The blocks are independent, so they run on threads of their own.
-    constexpr std::int64_t kBlock = 1 << 16;
-    const std::int64_t blocks = (last - first + kBlock - 1) / kBlock;
+    const std::int64_t blocks = (last - first + kVarianceBlock - 1) / kVarianceBlock;
     const int per_thread_chunks = static_cast<int>(std::min<std::int64_t>(blocks, point_block_threads()));
     run_chunks(per_thread_chunks, [&](int chunk) {
         for (std::int64_t block = chunk; block < blocks; block += per_thread_chunks) {
-            const std::int64_t begin = first + block * kBlock, end = std::min(last, begin + kBlock);
-            const double ref = x[begin - half];
+            const std::int64_t begin = first + block * kVarianceBlock, end = std::min(last, begin + kVarianceBlock);
+            // The block reads x[begin - half] ... x[end + half - 2].
+            const std::int64_t base = begin - half;
+            const double* x = values(base, end + half - 1);
+            const double ref = x[0];
             double s1 = 0, s2 = 0;
             for (std::int64_t j = begin - half; j < begin + half; ++j) {
-                const double d = x[j] - ref;
+                const double d = x[j - base] - ref;
                 s1 += d;
                 s2 += d * d;
             }
             for (std::int64_t i = begin; i < end; ++i) {
                 if (i > begin) {
-                    const double in = x[i + half - 1] - ref, out = x[i - half - 1] - ref;
+                    const double in = x[i + half - 1 - base] - ref, out = x[i - half - 1 - base] - ref;
                     s1 += in - out;
                     s2 += in * in - out * out;
                 }
@@ -127,12 +205,15 @@ void variance_channel(const double* x, std::int64_t n, int width, std::int32_t* 
     });
 }
 
+}  // namespace
+
+void variance_channel(const double* x, std::int64_t n, int width, std::int32_t* dest) {
+    variance_blocks(n, width, dest, [x](std::int64_t from, std::int64_t) { return x + from; });
+}
+
 std::vector<double> ppam_differential_input(int row, std::int64_t n) {
     std::vector<double> x(static_cast<std::size_t>(std::max<std::int64_t>(n, 0)), 0.0);
-    const std::span<const float> r = row < differentials.selection.processed ? differentials.row(row)
-                                                                             : std::span<const float>{};
-    const std::size_t m = std::min(x.size(), r.size());
-    for (std::size_t i = 0; i < m; ++i) x[i] = r[i];
+    if (n > 0) read_input(InputReader::differential(row, false), n, x.data());
     return x;
 }
 
@@ -147,13 +228,23 @@ void calculate_pam_actual() {
     s.d = read_number_box("pam_d_tb", "0");
     if (n <= 0) return;
     const int k = given_value("ppam_combo", 39);
-    std::vector<double> x = k >= 0 && k < static_cast<int>(kPpamInputs.size())
-                                ? activity_input_values(kPpamInputs[static_cast<std::size_t>(k)], n)
-                                : ppam_differential_input(k - 64, n);
-    if (given_value("ppam_invert_cb", ppam_invert_cb_val ? 1 : 0) != 0)
-        for (double& v : x) v = -v;
-    ppam_channel(std::as_const(graph_data).row(ch::vedba_smoothed), x.data(), n, s,
-                 graph_data.row_for_overwrite(ch::ppam, n));
+    const bool invert = given_value("ppam_invert_cb", ppam_invert_cb_val ? 1 : 0) != 0;
+    const InputReader input = k >= 0 && k < static_cast<int>(kPpamInputs.size())
+                                  ? InputReader::activity(kPpamInputs[static_cast<std::size_t>(k)], invert)
+                                  : InputReader::differential(k - 64, invert);
+    // The input is read a run of points at a time, beside the formula, not
+    // into a row of its own.
+    const std::int32_t* vedba_smoothed = std::as_const(graph_data).row(ch::vedba_smoothed);
+    std::int32_t* dest = graph_data.row_for_overwrite(ch::ppam, n);
+    for_point_blocks(0, n, kPointsPerThread, [&](std::int64_t from, std::int64_t to) {
+        constexpr std::int64_t kRun = 1024;
+        double x[kRun];
+        for (std::int64_t b = from; b < to; b += kRun) {
+            const std::int64_t e = std::min(to, b + kRun);
+            input.read(b, e, x);
+            for (std::int64_t i = b; i < e; ++i) dest[i] = ppam_point(vedba_smoothed[i], x[i - b], s);
+        }
+    });
     ppam_smoothing_actual();
     request_later_step(LaterStep::redraw);
     request_later_step(LaterStep::rebuild_visualisations);
@@ -188,8 +279,24 @@ void create_user_variance_channel_actual() {
     const std::int64_t n = split_points();
     if (n <= 0) return;
     const int k = std::clamp(given_value("variance_combo", 0), 0, static_cast<int>(kVarianceInputs.size()) - 1);
-    const std::vector<double> x = activity_input_values(kVarianceInputs[static_cast<std::size_t>(k)], n);
-    variance_channel(x.data(), n, w, graph_data.row_for_overwrite(ch::variance, n));
+    const InputReader input = InputReader::activity(kVarianceInputs[static_cast<std::size_t>(k)], false);
+    std::int32_t* dest = graph_data.row_for_overwrite(ch::variance, n);
+    if (input.reads(dest) || w > kVarianceBlock) {
+        // An input that is the variance itself is read whole before it is
+        // overwritten; a wide window reads too far around each block.
+        double* x = input_scratch(n);
+        read_input(input, n, x);
+        variance_channel(x, n, w, dest);
+    } else {
+        // Each block reads the stretch of input values it needs into a
+        // buffer of its thread, not into a row of its own.
+        variance_blocks(n, w, dest, [&input](std::int64_t from, std::int64_t to) {
+            thread_local std::vector<double> values;
+            if (values.size() < static_cast<std::size_t>(to - from)) values.resize(static_cast<std::size_t>(to - from));
+            input.read(from, to, values.data());
+            return static_cast<const double*>(values.data());
+        });
+    }
     variance_channel_smoothing();
 }
 

@@ -63,9 +63,22 @@ PressureRange pressure_range(const std::int32_t* p, std::int64_t n) {
     PressureRange r;
     if (!p || n <= 0) return r;
     r.min = r.max = p[0];
-    for (std::int64_t i = 0; i <= n - 2; ++i) {
-        r.min = std::min(r.min, p[i]);
-        r.max = std::max(r.max, p[i]);
+    // Every point but the last; blocks of points take their own extremes on
+    // threads, which are then combined (the order does not matter).
+    const std::int64_t end = n - 1;
+    const int blocks = point_blocks_for(end, kPointsPerThread);
+    std::vector<std::pair<std::int32_t, std::int32_t>> part(static_cast<std::size_t>(blocks), {p[0], p[0]});
+    run_chunks(blocks, [&](int c) {
+        std::int32_t lo = p[0], hi = p[0];
+        for (std::int64_t i = chunk_begin(end, blocks, c); i < chunk_begin(end, blocks, c + 1); ++i) {
+            lo = std::min(lo, p[i]);
+            hi = std::max(hi, p[i]);
+        }
+        part[static_cast<std::size_t>(c)] = {lo, hi};
+    });
+    for (const auto& [lo, hi] : part) {
+        r.min = std::min(r.min, lo);
+        r.max = std::max(r.max, hi);
     }
     r.centre = static_cast<std::int32_t>((static_cast<std::int64_t>(r.max) - r.min) / 2 + r.min);
     return r;
@@ -76,12 +89,21 @@ std::int32_t altitude_cm(double p, double p0) {
     return to_channel((1.0 - std::pow(p / (p0 * kChannelPerUnit), 0.190295)) * 4433000.0);
 }
 
+namespace {
+
+// out[i] = row[i + step] - row[i] for the points [b, e).
+void rate_over_step_range(const std::int32_t* row, std::int64_t step, std::int64_t b, std::int64_t e,
+                          std::int32_t* out) {
+    for (std::int64_t i = b; i < e; ++i)
+        out[i] = to_channel(static_cast<double>(row[i + step]) - static_cast<double>(row[i]));
+}
+
+}  // namespace
+
 void rate_over_step(const std::int32_t* row, std::int64_t n, std::int64_t step, std::int32_t* out) {
     step = std::max<std::int64_t>(step, 1);
-    for_point_blocks(0, n - step, kPointsPerThread, [&](std::int64_t b, std::int64_t e) {
-        for (std::int64_t i = b; i < e; ++i)
-            out[i] = to_channel(static_cast<double>(row[i + step]) - static_cast<double>(row[i]));
-    });
+    for_point_blocks(0, n - step, kPointsPerThread,
+                     [&](std::int64_t b, std::int64_t e) { rate_over_step_range(row, step, b, e, out); });
 }
 
 std::int32_t speed_magnitude(std::int32_t x, std::int32_t y, std::int32_t z, std::int32_t xoff, std::int32_t yoff,
@@ -140,12 +162,18 @@ void smooth_pressure() {
     // The smoothing writes every point of the row (its edges 0); without
     // its scratch buffer it writes nothing and the row reads 0.
     if (!scratch) clear(sm, n);
-    channel_smooth_int(p, 0, n, passes, w, sm, scratch, n);
-    if (p2 && sm2) channel_smooth_int(p2, 0, n, passes, w, sm2, scratch, n);
-    for_point_blocks(w / 2, n - w / 2, kPointsPerThread, [&](std::int64_t b, std::int64_t e) {
+    // Both sensors' rows side by side.
+    const SmoothedRow smoothings[] = {{p, sm, passes, w}, {p2, sm2, passes, w}};
+    channel_smooth_int_rows(smoothings, 0, n, scratch, n);
+    // The difference and the altitude over the smoothed points, and in the
+    // same pass the pressure's rate, which reads the smoothed row only.
+    const std::int64_t s = rate_step();
+    const std::int64_t rate_end = n - s;
+    for_point_blocks(0, n, kPointsPerThread, [&](std::int64_t from, std::int64_t to) {
+        const std::int64_t b = std::max<std::int64_t>(from, w / 2), e = std::min<std::int64_t>(to, n - w / 2);
         if (diff && sm2_values)
             for (std::int64_t i = b; i < e; ++i) diff[i] = to_channel(static_cast<double>(sm[i]) - sm2_values[i]);
-        if (alt) {
+        if (alt && b < e) {
             // Smoothed pressure often holds one value over many points: the
             // altitude of the previous point is reused for an equal value.
             std::int32_t last_pressure = 0, last_altitude = altitude_cm(0, p0);
@@ -154,13 +182,12 @@ void smooth_pressure() {
                 alt[i] = last_altitude;
             }
         }
+        if (rate_p) rate_over_step_range(sm, s, from, std::min(to, rate_end), rate_p);
     });
     if (diff && diff_sm) {
         const auto& row = _3d_2d_amp_offs_sliders[kDifferenceTraceRow];
         channel_smooth_int(diff, 0, n, static_cast<int>(row[31]), static_cast<int>(row[5]), diff_sm, scratch, n);
     }
-    const std::int64_t s = rate_step();
-    if (rate_p) rate_over_step(sm, n, s, rate_p);
     if (rate_alt && alt) rate_over_step(alt, n, s, rate_alt);
     after_pressure_channels_changed();
 }
@@ -225,7 +252,10 @@ void pressure_offset_at_load() {
     pressure_subtract_applied = 0;
     if (std::int32_t* p = graph_data.row(ch::pressure); p && pressure_subtract_tb_val != 0) {
         const std::int64_t n = split_points();
-        for (std::int64_t i = 0; i < n; ++i) p[i] = to_channel(p[i] - pressure_subtract_tb_val * kChannelPerUnit);
+        const double subtract = pressure_subtract_tb_val;
+        for_point_blocks(0, n, kPointsPerThread, [&](std::int64_t b, std::int64_t e) {
+            for (std::int64_t i = b; i < e; ++i) p[i] = to_channel(p[i] - subtract * kChannelPerUnit);
+        });
         pressure_subtract_applied = pressure_subtract_tb_val;
     }
     calculate_mean_pressure();

@@ -1,8 +1,10 @@
 #include "core/smoothing.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 #include "core/point_blocks.h"
 
@@ -25,17 +27,27 @@ Window window_for(int width, int passes) {
 
 // One pass of the sliding window: dest[i] = sum(scratch[i-back .. i+ahead]) / width
 // for every i in [first, last).
-template <typename T, typename Sum, typename Divide>
-void one_pass(const T* scratch, T* dest, std::int64_t first, std::int64_t last, const Window& w, Divide divide) {
+// `read(k)` gives the value at k (by default scratch[k] itself).
+template <typename T, typename Sum, typename Divide, typename Read>
+void one_pass_read(T* dest, std::int64_t first, std::int64_t last, const Window& w, Divide divide, Read read) {
     if (first >= last) return;
     Sum sum = 0;
-    for (std::int64_t k = first - w.back; k <= first + w.ahead; ++k) sum += scratch[k];
+    for (std::int64_t k = first - w.back; k <= first + w.ahead; ++k) sum += read(k);
     dest[first] = divide(sum, w.width);
     for (std::int64_t i = first + 1; i < last; ++i) {
-        sum += scratch[i + w.ahead];
-        sum -= scratch[i - 1 - w.back];
+        sum += read(i + w.ahead);
+        sum -= read(i - 1 - w.back);
         dest[i] = divide(sum, w.width);
     }
+}
+template <typename T, typename Sum, typename Divide>
+void one_pass(const T* scratch, T* dest, std::int64_t first, std::int64_t last, const Window& w, Divide divide) {
+    one_pass_read<T, Sum>(dest, first, last, w, divide, [scratch](std::int64_t k) { return scratch[k]; });
+}
+
+// v - offset held to the 32-bit range.
+std::int32_t less_offset(std::int32_t v, std::int64_t offset) {
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(v - offset, INT32_MIN, INT32_MAX));
 }
 
 // Window sums divided by the width, truncated toward zero, as a multiply by
@@ -63,6 +75,31 @@ private:
     double reciprocal_;
 };
 
+// The integer pass over points [first, last) from `in` into `out`, each
+// value read less `offset` (held to the 32-bit range).
+void int_pass(const std::int32_t* in, std::int64_t offset, std::int32_t* out, std::int64_t first, std::int64_t last,
+              const Window& w, const WidthDivision& by_width) {
+    const auto divide = [](std::int64_t sum, int width) { return static_cast<std::int32_t>(sum / width); };
+    const auto divide_fast = [&by_width](std::int64_t sum, int) { return by_width.quotient(sum); };
+    if (offset != 0) {
+        const auto read = [in, offset](std::int64_t k) { return less_offset(in[k], offset); };
+        if (by_width.exact())
+            one_pass_read<std::int32_t, std::int64_t>(out, first, last, w, divide_fast, read);
+        else
+            one_pass_read<std::int32_t, std::int64_t>(out, first, last, w, divide, read);
+    } else if (by_width.exact()) {
+        one_pass<std::int32_t, std::int64_t>(in, out, first, last, w, divide_fast);
+    } else {
+        one_pass<std::int32_t, std::int64_t>(in, out, first, last, w, divide);
+    }
+}
+
+// Whether two stretches [start, stop) of rows share memory.
+bool overlap(const std::int32_t* a, const std::int32_t* b, std::int64_t start, std::int64_t stop) {
+    const auto at = [](const std::int32_t* row, std::int64_t i) { return reinterpret_cast<std::uintptr_t>(row + i); };
+    return at(a, start) < at(b, stop) && at(b, start) < at(a, stop);
+}
+
 // Copies [begin, end) of one row into another, a block per thread.
 void copy_points(const std::int32_t* from, std::int32_t* to, std::int64_t begin, std::int64_t end) {
     for_point_blocks(begin, end, kPointsPerThread * 4, [&](std::int64_t b, std::int64_t e) {
@@ -80,8 +117,10 @@ void clear_points(std::int32_t* row, std::int64_t begin, std::int64_t end) {
 // points starts its own sum and the blocks run on threads. The passes take
 // turns between `scratch` and `dest` so that the last one writes `dest`; the
 // first reads `src` itself unless it shares memory with `dest`.
-void smooth_exact(const std::int32_t* src, std::int64_t start, std::int64_t stop, int passes, const Window& w,
-                  std::int32_t* dest, std::int32_t* scratch) {
+// The first pass reads each source value less `offset` (held to the 32-bit
+// range); the later passes read the previous pass's output as it stands.
+void smooth_exact(const std::int32_t* src, std::int64_t offset, std::int64_t start, std::int64_t stop, int passes,
+                  const Window& w, std::int32_t* dest, std::int32_t* scratch) {
     const std::int64_t first = start + w.half;
     const std::int64_t last = stop - w.half;
     if (passes <= 0 || first >= last) {
@@ -89,15 +128,19 @@ void smooth_exact(const std::int32_t* src, std::int64_t start, std::int64_t stop
         return;
     }
     // A source that shares memory with the destination is read from a copy.
-    const auto at = [](const std::int32_t* row, std::int64_t i) { return reinterpret_cast<std::uintptr_t>(row + i); };
-    const bool overlaps = at(src, start) < at(dest, stop) && at(dest, start) < at(src, stop);
+    const bool overlaps = overlap(src, dest, start, stop);
     if (overlaps) {
-        copy_points(src, scratch, start, stop);
+        if (offset == 0) {
+            copy_points(src, scratch, start, stop);
+        } else {
+            for_point_blocks(start, stop, kPointsPerThread * 4, [&](std::int64_t b, std::int64_t e) {
+                for (std::int64_t i = b; i < e; ++i) scratch[i] = less_offset(src[i], offset);
+            });
+            offset = 0;
+        }
         src = scratch;
     }
-    const auto divide = [](std::int64_t sum, int width) { return static_cast<std::int32_t>(sum / width); };
     const WidthDivision by_width(w.width);
-    const auto divide_fast = [&by_width](std::int64_t sum, int) { return by_width.quotient(sum); };
     const std::int32_t* in = src;
     for (int p = 0; p < passes; ++p) {
         // Each pass writes the buffer its input is not in, timed so that
@@ -106,12 +149,9 @@ void smooth_exact(const std::int32_t* src, std::int64_t start, std::int64_t stop
         // Points within half a window of either end are 0 in every pass's output.
         clear_points(out, start, first);
         clear_points(out, last, stop);
-        for_point_blocks(first, last, kPointsPerThread, [&](std::int64_t b, std::int64_t e) {
-            if (by_width.exact())
-                one_pass<std::int32_t, std::int64_t>(in, out, b, e, w, divide_fast);
-            else
-                one_pass<std::int32_t, std::int64_t>(in, out, b, e, w, divide);
-        });
+        const std::int64_t less = p == 0 ? offset : 0;
+        for_point_blocks(first, last, kPointsPerThread,
+                         [&](std::int64_t b, std::int64_t e) { int_pass(in, less, out, b, e, w, by_width); });
         in = out;
     }
     if (in != dest) copy_points(in, dest, start, stop);
@@ -140,7 +180,44 @@ void smooth(const T* src, std::int64_t start, std::int64_t stop, int passes, int
 void channel_smooth_int(const std::int32_t* src, std::int64_t start, std::int64_t stop, int passes, int width,
                         std::int32_t* dest, std::int32_t* scratch, std::int64_t row_length) {
     if (!src || !dest || !scratch || stop <= start || start < 0) return;
-    smooth_exact(src, start, std::min(stop, row_length), passes, window_for(width, passes), dest, scratch);
+    smooth_exact(src, 0, start, std::min(stop, row_length), passes, window_for(width, passes), dest, scratch);
+}
+
+void channel_smooth_int_rows(std::span<const SmoothedRow> rows, std::int64_t start, std::int64_t stop,
+                             std::int32_t* scratch, std::int64_t row_length) {
+    if (!scratch || stop <= start || start < 0) return;
+    stop = std::min(stop, row_length);
+    // Rows of one pass that do not read their own destination run in the
+    // same turn of the threads, a stretch of points of every such row at a
+    // time; the others one after another. When a row reads another's
+    // destination, all run one after another in their order.
+    bool chained = false;
+    for (const SmoothedRow& r : rows)
+        for (const SmoothedRow& o : rows)
+            if (&r != &o && r.src && r.dest && o.src && o.dest && overlap(r.src, o.dest, start, stop)) chained = true;
+    std::vector<SmoothedRow> together;
+    for (const SmoothedRow& r : rows) {
+        if (!r.src || !r.dest) continue;
+        const Window w = window_for(r.width, r.passes);
+        if (!chained && r.passes == 1 && start + w.half < stop - w.half && !overlap(r.src, r.dest, start, stop))
+            together.push_back(r);
+        else
+            smooth_exact(r.src, r.offset, start, stop, r.passes, w, r.dest, scratch);
+    }
+    if (together.empty()) return;
+    for (const SmoothedRow& r : together) {
+        // Points within half a window of either end are 0.
+        const Window w = window_for(r.width, r.passes);
+        clear_points(r.dest, start, start + w.half);
+        clear_points(r.dest, stop - w.half, stop);
+    }
+    for_point_pieces(start, stop, kPointsPerThread, [&](std::int64_t b, std::int64_t e) {
+        for (const SmoothedRow& r : together) {
+            const Window w = window_for(r.width, r.passes);
+            int_pass(r.src, r.offset, r.dest, std::max(b, start + w.half), std::min(e, stop - w.half), w,
+                     WidthDivision(w.width));
+        }
+    });
 }
 
 void channel_smooth_float(const float* src, std::int64_t start, std::int64_t stop, int passes, int width,

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 
 namespace zark {
 
@@ -21,6 +22,22 @@ namespace zark {
 // Sums are 64-bit, and each quotient truncates toward zero.
 void channel_smooth_int(const std::int32_t* src, std::int64_t start, std::int64_t stop, int passes, int width,
                         std::int32_t* dest, std::int32_t* scratch, std::int64_t row_length);
+
+// Several moving averages over the same points, each as channel_smooth_int
+// would give it over a row holding src[i] - offset (held to the 32-bit
+// range; the offset comes off as the values are read). Rows smoothed
+// in one pass from a source that is not their destination share the turns of
+// the threads; the others run one after another with `scratch` (which must
+// hold `row_length` values).
+struct SmoothedRow {
+    const std::int32_t* src;
+    std::int32_t* dest;
+    int passes;
+    int width;
+    std::int64_t offset = 0;
+};
+void channel_smooth_int_rows(std::span<const SmoothedRow> rows, std::int64_t start, std::int64_t stop,
+                             std::int32_t* scratch, std::int64_t row_length);
 
 // The same over float rows, with floating-point sums and quotients; dest is
 // not cleared first, so points that are not computed keep their values.

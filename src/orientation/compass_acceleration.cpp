@@ -1,6 +1,7 @@
 #include "orientation/compass_acceleration.h"
 
 #include <algorithm>
+#include <array>
 #include <string>
 
 #include "channels/dynamic_acceleration.h"
@@ -22,13 +23,14 @@ void smooth_acc_for_compass_heading() {
     ensure_smoothing_scratch();
     const int width = std::max(1, orientation_controls.compass_heading_acc_smoothing_slider.get());
     const int passes = smoothing_passes(passes_row::compass_acceleration);
+    // The three axes side by side.
+    std::array<SmoothedRow, 3> rows{};
     for (int k = 0; k < 3; ++k) {
         const std::int32_t* acc = graph_data.row(ch::acc_x + k);
-        if (!acc) continue;
-        std::int32_t* compass = graph_data.row_for_overwrite(ch::compass_acc_x + k, n);  // written whole
-        if (!compass) continue;
-        channel_smooth_int(acc, 0, n, passes, width, compass, graph_data_temp_for_smoothing.data(), n);
+        std::int32_t* compass = acc ? graph_data.row_for_overwrite(ch::compass_acc_x + k, n) : nullptr;  // written whole
+        rows[static_cast<std::size_t>(k)] = {acc, compass, passes, width};
     }
+    channel_smooth_int_rows(rows, 0, n, graph_data_temp_for_smoothing.data(), n);
 }
 
 void compass_heading_acc_smoothing_set_button_Click() {

@@ -2,6 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <initializer_list>
+#include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "core/per_load_arrays.h"
 #include "core/channel_catalogue.h"
@@ -16,22 +23,88 @@ namespace zark {
 
 namespace {
 
-// Writes block `block` from three channels: (channel − offset) / divisor.
-void write_block(const PassDataInputs& in, int block, int first, std::array<std::int32_t, 3> offsets,
-                 double divisor) {
+// One block of triplets: three channels and the offsets taken off them.
+struct BlockSource {
+    int block;
+    int first;  // channel of x; y and z follow
+    std::array<std::int32_t, 3> offsets;
+};
+
+// Copies `count` floats to `to` past the caches: the blocks are written once
+// here and read much later, so keeping them would only push other rows out,
+// and a streamed store need not read the line it writes first.
+void stream_floats(float* to, const float* from, std::int64_t count) {
+#if defined(__SSE2__)
+    std::int64_t i = 0;
+    for (; i < count && (reinterpret_cast<std::uintptr_t>(to + i) & 15) != 0; ++i) to[i] = from[i];
+    for (; i + 4 <= count; i += 4) _mm_stream_ps(to + i, _mm_loadu_ps(from + i));
+    for (; i < count; ++i) to[i] = from[i];
+#else
+    std::copy(from, from + count, to);
+#endif
+}
+
+// Orders the streamed stores of this thread before whatever it does next, so
+// that other threads see them once its block counts as done.
+void finish_streaming() {
+#if defined(__SSE2__)
+    _mm_sfence();
+#endif
+}
+
+// Writes blocks of triplets, (channel - offset) / divisor, all blocks of a
+// stretch of points on one thread. Dividing by a power of two is the same as
+// multiplying by its reciprocal (both round the same exact quotient), which is
+// what the loop does for such a divisor.
+void write_blocks(const PassDataInputs& in, std::initializer_list<BlockSource> blocks, double divisor) {
     const std::int64_t n = std::min(in.points, in.data->points());
     if (n <= 0 || in.pass_data.size() < static_cast<std::size_t>(kPassDataBlocks * 3 * in.points)) return;
-    float* out = in.pass_data.data() + static_cast<std::size_t>(block) * static_cast<std::size_t>(in.points) * 3;
-    const std::int32_t* x = in.data->row(first);
-    const std::int32_t* y = in.data->row(first + 1);
-    const std::int32_t* z = in.data->row(first + 2);
-    for_point_blocks(0, n, kPointsPerThread, [&](std::int64_t b, std::int64_t e) {
-        for (std::int64_t i = b; i < e; ++i) {
-            // In double: a reading minus an offset at the ends of the 32-bit range overflows int.
-            out[3 * i] = static_cast<float>((static_cast<double>(x[i]) - offsets[0]) / divisor);
-            out[3 * i + 1] = static_cast<float>((static_cast<double>(y[i]) - offsets[1]) / divisor);
-            out[3 * i + 2] = static_cast<float>((static_cast<double>(z[i]) - offsets[2]) / divisor);
+    int exponent = 0;
+    const bool power_of_two = std::isfinite(divisor) && divisor > 0 && std::frexp(divisor, &exponent) == 0.5 &&
+                              exponent > -1000 && exponent < 1000;
+    const double reciprocal = 1.0 / divisor;
+    struct Rows {
+        const std::int32_t* r[3];
+        double off[3];
+        float* out;
+    };
+    std::vector<Rows> rows;
+    for (const BlockSource& s : blocks) {
+        Rows r{};
+        for (int a = 0; a < 3; ++a) {
+            r.r[a] = in.data->row(s.first + a);
+            r.off[a] = s.offsets[static_cast<std::size_t>(a)];
         }
+        r.out = in.pass_data.data() + static_cast<std::size_t>(s.block) * static_cast<std::size_t>(in.points) * 3;
+        rows.push_back(r);
+    }
+    for_point_blocks(0, n, kPointsPerThread, [&](std::int64_t b, std::int64_t e) {
+        constexpr std::int64_t kRun = 1024;
+        float run[3 * kRun];
+        for (const Rows& r : rows) {
+            for (std::int64_t s = b; s < e; s += kRun) {
+                const std::int64_t m = std::min(kRun, e - s);
+                const std::int32_t* x = r.r[0] + s;
+                const std::int32_t* y = r.r[1] + s;
+                const std::int32_t* z = r.r[2] + s;
+                // In double: a reading minus an offset at the ends of the 32-bit range overflows int.
+                if (power_of_two) {
+                    for (std::int64_t i = 0; i < m; ++i) {
+                        run[3 * i] = static_cast<float>((static_cast<double>(x[i]) - r.off[0]) * reciprocal);
+                        run[3 * i + 1] = static_cast<float>((static_cast<double>(y[i]) - r.off[1]) * reciprocal);
+                        run[3 * i + 2] = static_cast<float>((static_cast<double>(z[i]) - r.off[2]) * reciprocal);
+                    }
+                } else {
+                    for (std::int64_t i = 0; i < m; ++i) {
+                        run[3 * i] = static_cast<float>((static_cast<double>(x[i]) - r.off[0]) / divisor);
+                        run[3 * i + 1] = static_cast<float>((static_cast<double>(y[i]) - r.off[1]) / divisor);
+                        run[3 * i + 2] = static_cast<float>((static_cast<double>(z[i]) - r.off[2]) / divisor);
+                    }
+                }
+                stream_floats(r.out + 3 * s, run, 3 * m);
+            }
+        }
+        finish_streaming();
     });
 }
 
@@ -60,8 +133,7 @@ const std::array<DistanceSource, kDistanceSelections>& radius_range_table() {
 
 std::array<float, 3> transfer_acc_data_to_pass_data(const PassDataInputs& in, std::int64_t white_line) {
     if (!usable(in)) return {0, 0, 0};
-    write_block(in, 0, ch::acc_x, {0, 0, 0}, 4096.0);
-    write_block(in, 2, ch::acc_smoothed_x, {0, 0, 0}, 4096.0);
+    write_blocks(in, {{0, ch::acc_x, {0, 0, 0}}, {2, ch::acc_smoothed_x, {0, 0, 0}}}, 4096.0);
     return {static_cast<float>(in.data->at(ch::acc_x, white_line) / 4096.0),
             static_cast<float>(in.data->at(ch::acc_y, white_line) / 4096.0),
             static_cast<float>(in.data->at(ch::acc_z, white_line) / 4096.0)};
@@ -70,11 +142,13 @@ std::array<float, 3> transfer_acc_data_to_pass_data(const PassDataInputs& in, st
 void transfer_mag_data_to_pass_data(const PassDataInputs& in) {
     if (!usable(in)) return;
     const std::array<std::int32_t, 3> off{in.magxoff, in.magyoff, in.magzoff};
-    write_block(in, 1, ch::mag_x, off, 4096.0);
-    write_block(in, 3, ch::mag_median_x, off, 4096.0);
-    write_block(in, 4, ch::mag_normalised_x, {0, 0, 0}, 4096.0);
-    write_block(in, 7, ch::mag_smoothed_x, {0, 0, 0}, 4096.0);
-    write_block(in, 8, 120, {in.magspdxoff, in.magspdyoff, in.magspdzoff}, 4096.0);
+    write_blocks(in,
+                 {{1, ch::mag_x, off},
+                  {3, ch::mag_median_x, off},
+                  {4, ch::mag_normalised_x, {0, 0, 0}},
+                  {7, ch::mag_smoothed_x, {0, 0, 0}},
+                  {8, 120, {in.magspdxoff, in.magspdyoff, in.magspdzoff}}},
+                 4096.0);
     opengl_pressure_range_calculate(in);
 }
 
@@ -88,35 +162,60 @@ void opengl_pressure_range_calculate(const PassDataInputs& in) {
     const std::int32_t* sz = in.data->row(ch::acc_smoothed_z);
     const std::int32_t* norm = in.data->row(ch::acc_normalised);
     const int s = in.distance_selection;
-    const bool scaled = s > 0 && s < kDistanceSelections;
+    const bool scaled_distance = s > 0 && s < kDistanceSelections;
     double lo = 0, hi = 0;
-    if (scaled && in.maxminarray.size() >= static_cast<std::size_t>(2 * s + 2)) {
+    if (scaled_distance && in.maxminarray.size() >= static_cast<std::size_t>(2 * s + 2)) {
         lo = in.maxminarray[2 * s];
         hi = in.maxminarray[2 * s + 1];
     }
     const DistanceSource src = radius_range_table()[static_cast<std::size_t>(std::clamp(s, 0, kDistanceSelections - 1))];
     // The distance channel's row (none reads as 0).
-    const std::int32_t* distance = scaled ? in.data->row(src.channel) : nullptr;
+    const std::int32_t* distance = scaled_distance ? in.data->row(src.channel) : nullptr;
     const double radius = in.second_sphere_radius;
     const bool invert = in.distance_invert;
+    // A run of points whose channel 88 is never 0 is written whole, past the
+    // caches; a run with such a point keeps what those points held.
     for_point_blocks(0, n, kPointsPerThread, [&](std::int64_t b, std::int64_t e) {
-        for (std::int64_t i = b; i < e; ++i) {
-            if (norm[i] == 0) continue;
-            const double m = norm[i];
-            const float u[3] = {static_cast<float>(sx[i] / m), static_cast<float>(sy[i] / m),
-                                static_cast<float>(sz[i] / m)};
-            double k = 1.0;
-            if (scaled) {
-                const double value = (distance ? distance[i] : 0) / src.divisor;
-                double f = 0.0;
-                if (hi != lo) f = invert ? (hi - value) / (hi - lo) : (value - lo) / (hi - lo);
-                k = (1.0 + f) * radius;
+        constexpr std::int64_t kRun = 1024;
+        float unit[3 * kRun], scaled[3 * kRun];
+        for (std::int64_t s = b; s < e; s += kRun) {
+            const std::int64_t m = std::min(kRun, e - s);
+            bool whole = true;
+            for (std::int64_t j = 0; j < m; ++j) {
+                const std::int64_t i = s + j;
+                if (norm[i] == 0) {
+                    whole = false;
+                    continue;
+                }
+                const double len = norm[i];
+                const float u[3] = {static_cast<float>(sx[i] / len), static_cast<float>(sy[i] / len),
+                                    static_cast<float>(sz[i] / len)};
+                double k = 1.0;
+                if (scaled_distance) {
+                    const double value = (distance ? distance[i] : 0) / src.divisor;
+                    double f = 0.0;
+                    if (hi != lo) f = invert ? (hi - value) / (hi - lo) : (value - lo) / (hi - lo);
+                    k = (1.0 + f) * radius;
+                }
+                for (int a = 0; a < 3; ++a) {
+                    unit[3 * j + a] = u[a];
+                    scaled[3 * j + a] = static_cast<float>(u[a] * k);
+                }
             }
-            for (int a = 0; a < 3; ++a) {
-                block6[3 * i + a] = u[a];
-                block5[3 * i + a] = static_cast<float>(u[a] * k);
+            if (whole) {
+                stream_floats(block6 + 3 * s, unit, 3 * m);
+                stream_floats(block5 + 3 * s, scaled, 3 * m);
+                continue;
+            }
+            for (std::int64_t j = 0; j < m; ++j) {
+                if (norm[s + j] == 0) continue;
+                for (int a = 0; a < 3; ++a) {
+                    block6[3 * (s + j) + a] = unit[3 * j + a];
+                    block5[3 * (s + j) + a] = scaled[3 * j + a];
+                }
             }
         }
+        finish_streaming();
     });
 }
 

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
+#include <string>
 #include <vector>
 
 #include "channel_fixture.h"
@@ -79,6 +81,81 @@ TEST(Ppam, MagnetometerLengthLeavesOutTheHardIronOffsets) {
     const auto x = activity_input_values(ppam_inputs()[2], 4);
     magxoff = magyoff = magzoff = 0;
     EXPECT_DOUBLE_EQ(x[0], 5.0);
+}
+
+// The handlers over a split longer than a thread's share, against the
+// formulas worked one point at a time: vector lengths (the magnetometer's
+// without its offsets), a channel over its divisor, a differential row not
+// processed (0 everywhere), each plain and inverted, and the variance of the
+// same inputs. Every value must be the same to the last bit.
+TEST(PpamAndVariance, HandlersGiveThePointByPointValuesForEveryKindOfInput) {
+    constexpr std::int64_t n = 70001;
+    load_empty_split(n);
+    std::mt19937 random(5);
+    std::uniform_int_distribution<std::int32_t> value(-300000, 300000);
+    for (int c : {ch::acc_x, ch::acc_y, ch::acc_z, ch::mag_x, ch::mag_y, ch::mag_z, ch::pitch_smoothed,
+                  ch::vedba_smoothed})
+        for (std::int64_t i = 0; i < n; ++i) graph_data.set(c, i, i % 1000 == 7 ? 0 : value(random));
+    magxoff = 1000, magyoff = -200, magzoff = 50;
+    given_controls()->set_text("pam_ax3_tb", "0.001");
+    given_controls()->set_text("pam_bx2_tb", "-0.02");
+    given_controls()->set_text("pam_cx_tb", "0.3");
+    given_controls()->set_text("pam_d_tb", "1.5");
+    given_controls()->set_text("pam_minimum_pitch_tb", "-20");
+    given_controls()->set_text("pam_minimum_pitch_vedba_val_tb", "0.25");
+    const auto position = [](int code) {
+        for (std::size_t k = 0; k < ppam_inputs().size(); ++k)
+            if (ppam_inputs()[k].code == code) return static_cast<int>(k);
+        return -1;
+    };
+    const auto input = [&](int k, std::int64_t i) -> double {
+        if (k >= static_cast<int>(ppam_inputs().size())) return 0.0;
+        const ActivityInput& in = ppam_inputs()[static_cast<std::size_t>(k)];
+        if (in.code == 200 || in.code == 202) {
+            const int first = in.code == 200 ? ch::acc_x : ch::mag_x;
+            const double off[3] = {in.code == 202 ? double(magxoff) : 0.0, in.code == 202 ? double(magyoff) : 0.0,
+                                   in.code == 202 ? double(magzoff) : 0.0};
+            const double a = graph_data.at(first, i) - off[0], b = graph_data.at(first + 1, i) - off[1],
+                         c = graph_data.at(first + 2, i) - off[2];
+            return std::sqrt(a * a + b * b + c * c) / in.divisor;
+        }
+        return graph_data.at(in.code, i) / in.divisor;
+    };
+    for (const int k : {position(200), position(202), position(ch::pitch_smoothed), 64}) {
+        ASSERT_GE(k, 0);
+        for (const bool invert : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "input " << k << (invert ? ", inverted" : ""));
+            given_controls()->set_value("ppam_combo", k);
+            given_controls()->set_value("ppam_invert_cb", invert ? 1 : 0);
+            calculate_pam_actual();
+            std::int64_t differing = 0;
+            for (std::int64_t i = 0; i < n; ++i) {
+                double x = input(k, i);
+                if (invert) x = -x;
+                const double v = graph_data.at(ch::vedba_smoothed, i) / 4096.0;
+                const double sub = x >= -20 ? -0.02 * x * x + 0.001 * x * x * x + 0.3 * x + 1.5 : 0.25;
+                if (graph_data.at(ch::ppam, i) != to_channel((v - sub) * 4096.0)) ++differing;
+            }
+            EXPECT_EQ(differing, 0);
+            if (k >= static_cast<int>(variance_inputs().size()) || invert) continue;
+            std::vector<double> x(n);
+            for (std::int64_t i = 0; i < n; ++i) x[static_cast<std::size_t>(i)] = input(k, i);
+            // A narrow window and one wider than the blocks the variance is cut into.
+            for (const int width : {31, 65600}) {
+                given_controls()->set_value("variance_combo", k);
+                given_controls()->set_text("variance_width_tb", std::to_string(width));
+                create_user_variance_channel_actual();
+                std::vector<std::int32_t> want(n, -1);
+                variance_channel(x.data(), n, width, want.data());
+                differing = 0;
+                for (std::int64_t i = 0; i < n; ++i)
+                    if (graph_data.at(ch::variance, i) != want[static_cast<std::size_t>(i)]) ++differing;
+                EXPECT_EQ(differing, 0) << "width " << width;
+            }
+        }
+    }
+    magxoff = magyoff = magzoff = 0;
+    graph_data.release();
 }
 
 TEST(Variance, TableOfWindows) {

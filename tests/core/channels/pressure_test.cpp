@@ -12,7 +12,10 @@
 #include "channels/state.h"
 #include "core/channel_catalogue.h"
 #include "core/control_store.h"
+#include "core/fixed_point.h"
 #include "core/state.h"
+#include "core/display_state.h"
+#include "core/smoothing.h"
 #include "channel_fixture.h"
 #include "ui/control_table.h"
 
@@ -128,6 +131,55 @@ TEST(PressureChannelFormulas, AltitudeInCentimetres) {
     for (const auto& c : cases) EXPECT_NEAR(altitude_cm(c.p, c.p0), c.expected, c.tolerance) << c.p << " " << c.p0;
 }
 
+// The range over rows longer than a thread's share, against a walk over the
+// points: extremes in the first, a middle and the last block, the last point
+// (never counted) above and below them all, and rows of one and two points.
+// The offset taken off at load reaches every point.
+TEST(PressureChannelFormulas, RangeOfLongRowsAndTheLoadOffset) {
+    std::mt19937 random(17);
+    std::uniform_int_distribution<std::int32_t> value(-50000, 50000);
+    struct Case {
+        const char* what;
+        std::int64_t n;
+        std::int64_t low_at, high_at;
+    };
+    const Case cases[] = {
+        {"one point", 1, 0, 0},
+        {"two points", 2, 0, 1},
+        {"extremes at the ends of the counted points", 200001, 0, 199999},
+        {"extremes inside", 200001, 123457, 77},
+        {"extremes in one block", 200001, 150000, 150001},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::int32_t> p(static_cast<std::size_t>(c.n));
+        for (auto& v : p) v = value(random);
+        p[static_cast<std::size_t>(c.low_at)] = -900000;
+        p[static_cast<std::size_t>(c.high_at)] = 900000;
+        if (c.n > 2) p.back() = (c.n % 2) ? 2000000 : -2000000;
+        std::int32_t lo = p[0], hi = p[0];
+        for (std::int64_t i = 0; i + 1 < c.n; ++i) lo = std::min(lo, p[static_cast<std::size_t>(i)]), hi = std::max(hi, p[static_cast<std::size_t>(i)]);
+        const PressureRange r = pressure_range(p.data(), c.n);
+        EXPECT_EQ(r.min, lo) << c.what;
+        EXPECT_EQ(r.max, hi) << c.what;
+    }
+
+    load_empty_split(200001);
+    std::vector<std::int32_t> before(200001);
+    for (std::int64_t i = 0; i < 200001; ++i) {
+        before[static_cast<std::size_t>(i)] = value(random) * 40;
+        graph_data.set(ch::pressure, i, before[static_cast<std::size_t>(i)]);
+    }
+    pressure_subtract_tb_val = 0.123;
+    pressure_offset_at_load();
+    std::int64_t differing = 0;
+    for (std::int64_t i = 0; i < 200001; ++i)
+        if (graph_data.at(ch::pressure, i) != to_channel(before[static_cast<std::size_t>(i)] - 0.123 * 100000.0)) ++differing;
+    EXPECT_EQ(differing, 0);
+    EXPECT_EQ(pressure_subtract_applied, 0.123);
+    pressure_subtract_tb_val = 0;
+    graph_data.release();
+}
+
 TEST(PressureChannelFormulas, RangeRateAndSpeedSensorMeans) {
     const std::vector<std::int32_t> p = {5, 9, -2, 7, 100};  // the last point is outside the range
     const PressureRange r = pressure_range(p.data(), 5);
@@ -194,6 +246,61 @@ TEST_F(PressureSplit, ConstantPressureSmoothsExactlyAndHasAltitudeZeroAtGround) 
     pressure_smoothing_set_Click();
     EXPECT_EQ(c.value("pressure_smoothing_slider"), 2);
     EXPECT_EQ(c.text("alt_press_delta_step_tb"), "1");
+}
+
+// Every row the smoothing writes over a split longer than a thread's share,
+// against the same formulas worked one point at a time: a slowly wandering
+// pressure (runs of equal smoothed values and changes), a second sensor, and
+// the rate's step reaching past the smoothed points.
+TEST_F(PressureSplit, EveryRowIsThatOfThePointByPointFormulas) {
+    constexpr std::int64_t n = 70001;
+    load_empty_split(n);
+    std::mt19937 random(3);
+    std::uniform_int_distribution<int> step(-3, 3);
+    std::int32_t p = 101'300'000;
+    for (std::int64_t i = 0; i < n; ++i) {
+        p += step(random) * (i % 50 < 25 ? 0 : 700);
+        graph_data.set(ch::pressure, i, p);
+        graph_data.set(173, i, 100'000'000 + step(random) * 1000);
+    }
+    c.set_text("pressure_smoothing_tb", "8");
+    c.set_text("ground_pressure", "1013");
+    c.set_text("alt_press_delta_step_tb", "40");
+    pressure_smoothing_set_Click();
+
+    const int w = 8;
+    std::vector<std::int32_t> src(n), src2(n), sm(n), sm2(n), scratch(n), diff(n, 0), diff_sm(n), alt(n, 0),
+        rate(n, 0), rate_alt(n, 0);
+    for (std::int64_t i = 0; i < n; ++i) {
+        src[static_cast<std::size_t>(i)] = graph_data.at(ch::pressure, i);
+        src2[static_cast<std::size_t>(i)] = graph_data.at(173, i);
+    }
+    channel_smooth_int(src.data(), 0, n, 1, w, sm.data(), scratch.data(), n);
+    channel_smooth_int(src2.data(), 0, n, 1, w, sm2.data(), scratch.data(), n);
+    for (std::int64_t i = w / 2; i < n - w / 2; ++i) {
+        const auto k = static_cast<std::size_t>(i);
+        diff[k] = to_channel(static_cast<double>(sm[k]) - sm2[k]);
+        alt[k] = altitude_cm(sm[k], 1013.0);
+    }
+    const auto& row = _3d_2d_amp_offs_sliders[32];
+    channel_smooth_int(diff.data(), 0, n, static_cast<int>(row[31]), static_cast<int>(row[5]), diff_sm.data(),
+                       scratch.data(), n);
+    for (std::int64_t i = 0; i + 40 < n; ++i) {
+        const auto k = static_cast<std::size_t>(i);
+        rate[k] = to_channel(static_cast<double>(sm[k + 40]) - sm[k]);
+        rate_alt[k] = to_channel(static_cast<double>(alt[k + 40]) - alt[k]);
+    }
+    struct Row {
+        int channel;
+        const std::vector<std::int32_t>* want;
+    };
+    for (const Row& r : {Row{ch::pressure_smoothed, &sm}, Row{174, &sm2}, Row{176, &diff}, Row{177, &diff_sm},
+                         Row{ch::altitude_cm, &alt}, Row{34, &rate}, Row{35, &rate_alt}}) {
+        std::int64_t differing = 0;
+        for (std::int64_t i = 0; i < n; ++i)
+            if (graph_data.at(r.channel, i) != (*r.want)[static_cast<std::size_t>(i)]) ++differing;
+        EXPECT_EQ(differing, 0) << "channel " << r.channel;
+    }
 }
 
 // The second sensor's channels follow it across split changes: smoothed and

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <random>
 #include <vector>
 
@@ -103,6 +105,94 @@ TEST(MovingAverage, QuotientsAtAndBesideWholeMultiplesOfTheWidth) {
             }
         }
     }
+}
+
+// Smoothing values less an offset as they are read gives the average of a
+// row that holds them: offsets that push values past either end of the
+// 32-bit range (held there), several passes, rows shorter than the window,
+// long rows cut into blocks for threads, and a source that is also the
+// destination.
+TEST(MovingAverage, OffsetTakenOffAsTheValuesAreRead) {
+    std::mt19937 random(23);
+    std::uniform_int_distribution<std::int32_t> any(INT32_MIN, INT32_MAX), near(-5000, 5000);
+    struct Case {
+        const char* what;
+        std::int64_t n;
+        std::int64_t offset;
+        int passes, width;
+    };
+    const Case cases[] = {
+        {"no offset", 1001, 0, 1, 7},
+        {"positive offset, one pass", 100003, 1000000000, 1, 10},
+        {"negative offset, two passes", 100003, -2000000000, 2, 9},
+        {"offset beyond the range", 5003, std::int64_t{1} << 33, 3, 4},
+        {"row shorter than the window", 5, 77, 1, 9},
+        {"no passes", 50, 5, 0, 3},
+    };
+    for (const Case& c : cases) {
+        for (const bool in_place : {false, true}) {
+            SCOPED_TRACE(testing::Message() << c.what << (in_place ? ", in place" : ""));
+            Row src(static_cast<std::size_t>(c.n));
+            for (std::int64_t i = 0; i < c.n; ++i) src[static_cast<std::size_t>(i)] = i % 3 == 0 ? any(random) : near(random);
+            Row less(src.size());
+            for (std::size_t i = 0; i < src.size(); ++i)
+                less[i] = static_cast<std::int32_t>(
+                    std::clamp<std::int64_t>(std::int64_t{src[i]} - c.offset, INT32_MIN, INT32_MAX));
+            const Row want = smooth_int(less, c.passes, c.width);
+            Row dest = in_place ? src : Row(src.size(), 99);
+            Row scratch(src.size(), 0);
+            const SmoothedRow row{in_place ? dest.data() : src.data(), dest.data(), c.passes, c.width, c.offset};
+            channel_smooth_int_rows(std::span(&row, 1), 0, c.n, scratch.data(), c.n);
+            EXPECT_TRUE(dest == want);
+        }
+    }
+}
+
+// Several rows at once give what each gives alone: rows with their own
+// widths, passes and offsets, a row that is its own source (smoothed through
+// the scratch row), a row shorter than its window and a missing row, over a
+// split longer than a thread's share.
+TEST(MovingAverage, SeveralRowsAtOnceAsEachAlone) {
+    constexpr std::int64_t n = 100003;
+    std::mt19937 random(31);
+    std::uniform_int_distribution<std::int32_t> any(INT32_MIN, INT32_MAX), near(-5000, 5000);
+    struct Case {
+        int passes, width;
+        std::int64_t offset;
+        bool in_place;
+    };
+    const Case cases[] = {{1, 20, 0, false},      {1, 7, -3000000000, false}, {2, 10, 0, false},
+                          {1, 5, 12345, true},    {1, 200001, 0, false},      {0, 3, 0, false},
+                          {3, 4, 1 << 30, false}, {1, 1, 0, false}};
+    std::vector<Row> sources, dests, want;
+    for (const Case& c : cases) {
+        Row src(static_cast<std::size_t>(n));
+        for (std::int64_t i = 0; i < n; ++i) src[static_cast<std::size_t>(i)] = i % 4 == 0 ? any(random) : near(random);
+        Row less(src.size());
+        for (std::size_t i = 0; i < src.size(); ++i)
+            less[i] = static_cast<std::int32_t>(std::clamp<std::int64_t>(std::int64_t{src[i]} - c.offset, INT32_MIN, INT32_MAX));
+        want.push_back(smooth_int(less, c.passes, c.width));
+        dests.push_back(c.in_place ? src : Row(src.size(), 99));
+        sources.push_back(std::move(src));
+    }
+    std::vector<SmoothedRow> rows;
+    for (std::size_t k = 0; k < std::size(cases); ++k) {
+        const Case& c = cases[k];
+        rows.push_back({c.in_place ? dests[k].data() : sources[k].data(), dests[k].data(), c.passes, c.width, c.offset});
+    }
+    Row missing(static_cast<std::size_t>(n), 55);
+    rows.push_back({nullptr, missing.data(), 1, 5});
+    Row scratch(static_cast<std::size_t>(n), 0);
+    channel_smooth_int_rows(rows, 0, n, scratch.data(), n);
+    for (std::size_t k = 0; k < std::size(cases); ++k) EXPECT_TRUE(dests[k] == want[k]) << "row " << k;
+    EXPECT_TRUE(missing == Row(static_cast<std::size_t>(n), 55)) << "a row without a source is left alone";
+
+    // A row that reads another's destination reads it smoothed, as in turn.
+    Row a = sources[0], b(a.size(), 99), c(a.size(), 99);
+    const SmoothedRow chain[] = {{a.data(), b.data(), 1, 9}, {b.data(), c.data(), 1, 4}};
+    channel_smooth_int_rows(chain, 0, n, scratch.data(), n);
+    EXPECT_TRUE(b == smooth_int(a, 1, 9));
+    EXPECT_TRUE(c == smooth_int(smooth_int(a, 1, 9), 1, 4));
 }
 
 TEST(MovingAverage, FloatRowsKeepTheirEdges) {

@@ -2,7 +2,11 @@
 // selection that scales block 5.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <limits>
+#include <random>
 #include <vector>
 
 #include "core/channel_catalogue.h"
@@ -114,6 +118,74 @@ TEST_F(PassData, TooSmallFeedIsLeftAlone) {
     transfer_mag_data_to_pass_data(in);
     transfer_acc_data_to_pass_data(in, 0);
     for (float f : small) EXPECT_EQ(f, -1.0f);
+}
+
+// Every value of every block, against the formulas worked one point at a
+// time, bit for bit: point counts that do not fill a thread's share or a
+// vector, readings at the ends of the 32-bit range with offsets, and points
+// whose channel 88 is 0 (whose triplets in blocks 5 and 6 stay as they were)
+// alone and in long stretches.
+TEST(PassDataBlocks, EveryValueIsThatOfThePointByPointFormula) {
+    constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
+    constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
+    for (const std::int64_t points : {std::int64_t{1}, std::int64_t{7}, std::int64_t{1029}, std::int64_t{70001}}) {
+        for (const int selection : {0, 5}) {
+            SCOPED_TRACE(testing::Message() << points << " points, selection " << selection);
+            ChannelMatrix m;
+            ASSERT_TRUE(m.allocate(points));
+            std::mt19937 random(static_cast<unsigned>(points));
+            std::uniform_int_distribution<std::int32_t> any(kMin, kMax), small(-40000, 40000);
+            for (int c = 0; c < kNumberOfChannels; ++c) {
+                std::int32_t* r = m.row(c);
+                for (std::int64_t i = 0; i < points; ++i) r[i] = i % 5 == 0 ? any(random) : small(random);
+                if (points > 2) r[1] = kMax, r[2] = kMin;
+            }
+            std::int32_t* norm = m.row(ch::acc_normalised);
+            for (std::int64_t i = 0; i < points; ++i)
+                if (i % 97 == 3 || (i >= 2000 && i < 5000)) norm[i] = 0;
+            std::vector<float> pass(static_cast<std::size_t>(27 * points), -7.0f);
+            std::vector<double> maxmin(20, 0.0);
+            PassDataInputs in{&m, points, kMax, kMin, 30, -1, kMin, kMax, pass, maxmin, selection, true, 2.5};
+            calculate_min_max_pressure(in);
+            const std::array<float, 3> g = transfer_acc_data_to_pass_data(in, points / 2);
+            transfer_mag_data_to_pass_data(in);
+
+            std::vector<float> want(pass.size(), -7.0f);
+            const auto block = [&](int b, int first, std::array<std::int32_t, 3> off) {
+                for (std::int64_t i = 0; i < points; ++i)
+                    for (int a = 0; a < 3; ++a)
+                        want[static_cast<std::size_t>((b * points + i) * 3 + a)] = static_cast<float>(
+                            (static_cast<double>(m.at(first + a, i)) - off[static_cast<std::size_t>(a)]) / 4096.0);
+            };
+            block(0, ch::acc_x, {0, 0, 0});
+            block(2, ch::acc_smoothed_x, {0, 0, 0});
+            block(1, ch::mag_x, {kMax, kMin, 30});
+            block(3, ch::mag_median_x, {kMax, kMin, 30});
+            block(4, ch::mag_normalised_x, {0, 0, 0});
+            block(7, ch::mag_smoothed_x, {0, 0, 0});
+            block(8, 120, {-1, kMin, kMax});
+            const double lo = maxmin[2 * 5], hi = maxmin[2 * 5 + 1];
+            for (std::int64_t i = 0; i < points; ++i) {
+                if (m.at(ch::acc_normalised, i) == 0) continue;
+                const double len = m.at(ch::acc_normalised, i);
+                double k = 1.0;
+                if (selection == 5) {
+                    const double value = m.at(ch::vedba, i) / 4096.0;
+                    k = (1.0 + (hi != lo ? (hi - value) / (hi - lo) : 0.0)) * 2.5;
+                }
+                for (int a = 0; a < 3; ++a) {
+                    const float u = static_cast<float>(m.at(ch::acc_smoothed_x + a, i) / len);
+                    want[static_cast<std::size_t>((6 * points + i) * 3 + a)] = u;
+                    want[static_cast<std::size_t>((5 * points + i) * 3 + a)] = static_cast<float>(u * k);
+                }
+            }
+            std::size_t differing = 0;
+            for (std::size_t j = 0; j < want.size(); ++j)
+                if (std::bit_cast<std::uint32_t>(pass[j]) != std::bit_cast<std::uint32_t>(want[j])) ++differing;
+            EXPECT_EQ(differing, 0u);
+            EXPECT_EQ(g[0], static_cast<float>(m.at(ch::acc_x, points / 2) / 4096.0));
+        }
+    }
 }
 
 }  // namespace
