@@ -293,18 +293,22 @@ void AnalysisLoop::store_split_markers() {
         SplitWindow::for_split(loaded_split_, initial_events_per_file, target_events, total_events);
     markers_before_split_change(w);
     PerLoadArena& arena = per_load_arena();
-    const std::int64_t n = std::min<std::int64_t>(target_events, graph_data.points());
+    const ChannelMatrix& matrix = graph_data;  // read only: the rows stay as they are
+    const std::int64_t n = std::min<std::int64_t>(target_events, matrix.points());
+    // The split's points [from, end_in(size)) that a whole-recording array of `size` points holds.
+    const std::int64_t from = std::max<std::int64_t>(0, -w.first_point);
+    auto end_in = [&](std::size_t size) { return std::min(n, static_cast<std::int64_t>(size) - w.first_point); };
     if (arena.exists(import_arrays::global_bitwise_matrix)) {
         auto whole = arena.get<std::int16_t>(import_arrays::global_bitwise_matrix);
-        const std::int32_t* row = graph_data.row(ch::bitwise);
-        for (std::int64_t i = 0; row && i < n && w.first_point + i < static_cast<std::int64_t>(whole.size()); ++i)
-            whole[w.first_point + i] = static_cast<std::int16_t>(row[i]);
+        if (const std::int32_t* row = matrix.row(ch::bitwise))
+            for (std::int64_t i = from, e = end_in(whole.size()); i < e; ++i)
+                whole[static_cast<std::size_t>(w.first_point + i)] = static_cast<std::int16_t>(row[i]);
     }
     if (arena.exists(import_arrays::behavioural_cascade_array)) {
         auto whole = arena.get<std::int32_t>(import_arrays::behavioural_cascade_array);
-        const std::int32_t* row = graph_data.row(ch::cascade_bits);
-        for (std::int64_t i = 0; row && i < n && w.first_point + i < static_cast<std::int64_t>(whole.size()); ++i)
-            whole[w.first_point + i] = row[i];
+        if (const std::int32_t* row = matrix.row(ch::cascade_bits))
+            if (const std::int64_t e = end_in(whole.size()); e > from)
+                std::copy(row + from, row + e, whole.begin() + (w.first_point + from));
     }
 }
 
