@@ -86,11 +86,12 @@ void ChannelMatrix::clear() {
             rows.push_back(data_.get() + c * stride_);
         }
     }
-    // Every thread takes the same stretch of points of each row, so the rows
-    // are cleared side by side in whole 4 KiB blocks.
-    constexpr std::int64_t kMinPoints = 1 << 18;
+    // Every piece is the same stretch of points of each row, so the rows are
+    // cleared side by side in whole 4 KiB blocks; the threads take the pieces
+    // as they come free (clearing is bound by memory, not by one thread).
+    constexpr std::int64_t kMinPoints = 1 << 16;
     if (!rows.empty())
-        for_point_blocks(0, stride_, kMinPoints, [&](std::int64_t b, std::int64_t e) {
+        for_point_pieces(0, stride_, kMinPoints, [&](std::int64_t b, std::int64_t e) {
             for (std::int32_t* row : rows) zero_row(row + b, e - b);
         });
 }
