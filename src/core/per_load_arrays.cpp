@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "core/point_blocks.h"
+#include "core/zero_bytes.h"
 
 namespace zark {
 namespace {
@@ -196,15 +197,7 @@ void zero_resident_pages(const std::unordered_multimap<std::size_t, void*>& bloc
     for_point_pieces(0, static_cast<std::int64_t>(held.size()), kMinPages, [&](std::int64_t b, std::int64_t e) {
         for (std::int64_t k = b; k < e; ++k) {
             const Page& p = held[static_cast<std::size_t>(k)];
-            std::uint64_t any = 0;
-            std::size_t i = 0;
-            for (; i + 8 <= p.bytes; i += 8) {
-                std::uint64_t word;
-                std::memcpy(&word, p.at + i, 8);
-                any |= word;
-            }
-            for (; i < p.bytes; ++i) any |= p.at[i];
-            if (any != 0) std::memset(p.at, 0, p.bytes);
+            if (!all_zero_bytes(p.at, p.bytes)) std::memset(p.at, 0, p.bytes);
         }
     });
 }
