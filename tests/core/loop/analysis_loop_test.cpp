@@ -229,6 +229,24 @@ TEST_F(Loop, EveryPointsFlagsGoBackToTheWholeRecording) {
             ASSERT_EQ(bitwise[static_cast<std::size_t>(p)], inside ? flag(p) : 0) << "point " << p;
             ASSERT_EQ(cascade[static_cast<std::size_t>(p)], inside ? bits(p) : 0) << "point " << p;
         }
+        // Flags taken off again go back as 0 over the ones stored before:
+        // all but one point, then every point.
+        for (const std::int64_t kept : {std::int64_t{700}, std::int64_t{-1}}) {
+            selecting_data_split_value = v;
+            load_new_data = true;
+            ASSERT_EQ(loop.run_pass(), PassOutcome::split_loaded);
+            for (std::int64_t i = 0; i < target_events; ++i) {
+                graph_data.set(ch::bitwise, i, i == kept ? 9 : 0);
+                graph_data.set(ch::cascade_bits, i, i == kept ? 99 : 0);
+            }
+            selecting_data_split_value = 1;
+            load_new_data = true;
+            ASSERT_EQ(loop.run_pass(), PassOutcome::split_loaded);
+            for (std::int64_t p = first; p < first + 1000; ++p) {
+                ASSERT_EQ(bitwise[static_cast<std::size_t>(p)], p == first + kept ? 9 : 0) << "point " << p;
+                ASSERT_EQ(cascade[static_cast<std::size_t>(p)], p == first + kept ? 99 : 0) << "point " << p;
+            }
+        }
     }
 }
 
