@@ -5,11 +5,11 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <span>
 #include <array>
 #include <climits>
 #include <cmath>
 #include <map>
+#include <span>
 #include <vector>
 
 #include "core/fixed_point.h"
