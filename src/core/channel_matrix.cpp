@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/point_blocks.h"
+#include "core/zero_bytes.h"
 
 namespace zark {
 
@@ -63,9 +64,8 @@ void zero_row(std::int32_t* row, std::int64_t n) {
     constexpr std::int64_t kBlock = 4096 / sizeof(std::int32_t);
     for (std::int64_t a = 0; a < n; a += kBlock) {
         const std::int64_t b = std::min(n, a + kBlock);
-        std::int32_t any = 0;
-        for (std::int64_t i = a; i < b; ++i) any |= row[i];
-        if (any) std::memset(row + a, 0, static_cast<std::size_t>(b - a) * sizeof(std::int32_t));
+        const auto bytes = static_cast<std::size_t>(b - a) * sizeof(std::int32_t);
+        if (!all_zero_bytes(row + a, bytes)) std::memset(row + a, 0, bytes);
     }
 }
 
@@ -86,11 +86,12 @@ void ChannelMatrix::clear() {
             rows.push_back(data_.get() + c * stride_);
         }
     }
-    // Every thread takes the same stretch of points of each row, so the rows
-    // are cleared side by side in whole 4 KiB blocks.
-    constexpr std::int64_t kMinPoints = 1 << 18;
+    // Every piece is the same stretch of points of each row, so the rows are
+    // cleared side by side in whole 4 KiB blocks; the threads take the pieces
+    // as they come free (clearing is bound by memory, not by one thread).
+    constexpr std::int64_t kMinPoints = 1 << 16;
     if (!rows.empty())
-        for_point_blocks(0, stride_, kMinPoints, [&](std::int64_t b, std::int64_t e) {
+        for_point_pieces(0, stride_, kMinPoints, [&](std::int64_t b, std::int64_t e) {
             for (std::int32_t* row : rows) zero_row(row + b, e - b);
         });
 }

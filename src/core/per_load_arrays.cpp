@@ -7,6 +7,10 @@
 #include <cstring>
 
 #include <sys/mman.h>
+#include <unistd.h>
+
+#include "core/point_blocks.h"
+#include "core/zero_bytes.h"
 
 namespace zark {
 namespace {
@@ -121,14 +125,30 @@ std::string per_load_failure_message(const ArraySpec& spec) {
     return text;
 }
 
-void* PerLoadArena::obtain(const ArraySpec& spec, std::int64_t count) {
+namespace {
+
+// Bytes of `count` elements of the array; none when that overflows.
+std::optional<std::uint64_t> array_bytes(const ArraySpec& spec, std::int64_t count) {
     std::uint64_t bytes = 0;
-    if (count < 0 || __builtin_mul_overflow(static_cast<std::uint64_t>(count), element_size(spec.type), &bytes)) return nullptr;
+    if (count < 0 || __builtin_mul_overflow(static_cast<std::uint64_t>(count), element_size(spec.type), &bytes))
+        return std::nullopt;
+    return bytes;
+}
+
+}  // namespace
+
+void* PerLoadArena::obtain(const ArraySpec& spec, std::int64_t count) {
+    const std::optional<std::uint64_t> size = array_bytes(spec, count);
+    if (!size) return nullptr;
+    const std::uint64_t bytes = *size;
     if (refuse_ && refuse_(spec.name, bytes)) return nullptr;
     void* data = nullptr;
-    if (bytes >= kMapThreshold) {
+    if (bytes >= kMapThreshold && (data = reuse_spare(static_cast<std::size_t>(bytes))) != nullptr) {
+        mapped_.emplace(data, static_cast<std::size_t>(bytes));
+    } else if (bytes >= kMapThreshold) {
         // Fresh anonymous pages read as zero and cost nothing until touched;
-        // a reused heap block would have to be cleared byte by byte.
+        // a reused heap block would have to be cleared byte by byte (a
+        // previous load's block is cleared only where it was written).
         void* mapped = ::mmap(nullptr, static_cast<std::size_t>(bytes), PROT_READ | PROT_WRITE,
                               MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
         if (mapped == MAP_FAILED) return nullptr;
@@ -152,10 +172,75 @@ void PerLoadArena::give_back(void* data) {
     }
 }
 
+namespace {
+
+// Zeroes the pages of mapped blocks that the process holds and that hold a
+// value other than 0, all blocks in one pass on several threads. Pages never
+// touched are not read (reading would map them): they read 0 already.
+void zero_resident_pages(const std::unordered_multimap<std::size_t, void*>& blocks) {
+    static const std::size_t page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+    struct Page {
+        unsigned char* at;
+        std::size_t bytes;
+    };
+    std::vector<Page> held;
+    std::vector<unsigned char> resident;
+    for (const auto& [bytes, block] : blocks) {
+        const std::size_t pages = (bytes + page - 1) / page;
+        resident.assign(pages, 1);
+        if (::mincore(block, bytes, resident.data()) != 0) std::fill(resident.begin(), resident.end(), 1);
+        auto* base = static_cast<unsigned char*>(block);
+        for (std::size_t k = 0; k < pages; ++k)
+            if (resident[k] & 1) held.push_back({base + k * page, std::min(page, bytes - k * page)});
+    }
+    constexpr std::int64_t kMinPages = 64;
+    for_point_pieces(0, static_cast<std::int64_t>(held.size()), kMinPages, [&](std::int64_t b, std::int64_t e) {
+        for (std::int64_t k = b; k < e; ++k) {
+            const Page& p = held[static_cast<std::size_t>(k)];
+            if (!all_zero_bytes(p.at, p.bytes)) std::memset(p.at, 0, p.bytes);
+        }
+    });
+}
+
+}  // namespace
+
+void* PerLoadArena::reuse_spare(std::size_t bytes) {
+    const auto it = spares_.find(bytes);
+    if (it == spares_.end()) return nullptr;
+    void* block = it->second;
+    spares_.erase(it);
+    return block;
+}
+
+void PerLoadArena::keep_spares_for(const PerLoadTable& table, const SizeSymbols& symbols,
+                                   const ArrayConditions& conditions) {
+    if (spares_.empty()) return;
+    std::unordered_multimap<std::size_t, void*> kept;
+    for (const ArraySpec* row : table.rows()) {
+        const ArraySpec& spec = *row;
+        if (spec.placement != P::load || !condition_holds(spec.condition, conditions)) continue;
+        const std::optional<std::int64_t> count = element_count(spec, symbols);
+        const std::optional<std::uint64_t> bytes = count ? array_bytes(spec, *count) : std::nullopt;
+        if (!bytes || *bytes < kMapThreshold) continue;
+        const auto it = spares_.find(static_cast<std::size_t>(*bytes));
+        if (it == spares_.end()) continue;
+        kept.insert(spares_.extract(it));
+    }
+    unmap_spares();
+    spares_ = std::move(kept);
+    zero_resident_pages(spares_);
+}
+
+void PerLoadArena::unmap_spares() {
+    for (const auto& [bytes, block] : spares_) ::munmap(block, bytes);
+    spares_.clear();
+}
+
 const ArraySpec* PerLoadArena::allocate(const PerLoadTable& table, const SizeSymbols& symbols,
                                         const ArrayConditions& conditions,
                                         const std::function<void(const ArraySpec&)>& after_each) {
-    release();
+    release_arrays(true);
+    keep_spares_for(table, symbols, conditions);
     slots_.assign(table.end_position(), Slot{});
     symbols_ = symbols;
     for (const ArraySpec* row : table.rows()) {
@@ -192,16 +277,27 @@ const ArraySpec* PerLoadArena::allocate(const PerLoadTable& table, const SizeSym
         slot.prepared = true;
         if (after_each) after_each(spec);
     }
+    unmap_spares();
     ready_ = true;
     return nullptr;
 }
 
-void PerLoadArena::release() {
+void PerLoadArena::release() { release_arrays(false); }
+
+void PerLoadArena::release_arrays(bool keep_blocks) {
+    // A mapped block kept aside stays mapped; the others go back now.
+    auto let_go = [&](void* data) {
+        const auto it = keep_blocks && data != nullptr ? mapped_.find(data) : mapped_.end();
+        if (it == mapped_.end()) return give_back(data);
+        spares_.emplace(it->second, it->first);
+        mapped_.erase(it);
+    };
     for (Slot& slot : slots_) {
-        give_back(slot.data);
-        for (void* slice : slot.slices) give_back(slice);
+        let_go(slot.data);
+        for (void* slice : slot.slices) let_go(slice);
         slot = Slot{};
     }
+    if (!keep_blocks) unmap_spares();
     reserved_bytes_ = 0;
     ready_ = false;
 }

@@ -218,9 +218,22 @@ private:
     void* instance_slice(const ArraySpec& id, int instance_index);
     void* obtain(const ArraySpec& spec, std::int64_t count);
     void give_back(void* data);
+    // Frees every array; with keep_blocks the mapped blocks are kept aside
+    // (as spare blocks) for the allocation that follows instead of unmapped.
+    void release_arrays(bool keep_blocks);
+    // Keeps the spare blocks that the load about to be allocated asks for
+    // (same byte size), clears them to zero, and unmaps the others.
+    void keep_spares_for(const PerLoadTable& table, const SizeSymbols& symbols, const ArrayConditions& conditions);
+    // A kept spare block of exactly `bytes` bytes (all zero); null when none.
+    void* reuse_spare(std::size_t bytes);
+    void unmap_spares();
 
     // Blocks taken straight from the system as fresh zero pages, with their sizes.
     std::unordered_map<void*, std::size_t> mapped_;
+    // The previous load's mapped blocks while a new load is allocated: a load
+    // of the same shape takes them back instead of faulting fresh pages in,
+    // and the ones left are unmapped before the new load touches its arrays.
+    std::unordered_multimap<std::size_t, void*> spares_;
 
     std::vector<Slot> slots_;  // by the rows' places
     SizeSymbols symbols_;

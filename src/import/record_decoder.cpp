@@ -9,6 +9,7 @@
 #include <climits>
 #include <cmath>
 #include <map>
+#include <span>
 #include <vector>
 
 #include "core/fixed_point.h"
@@ -135,13 +136,40 @@ std::vector<int> channels_written(const RecordPlan& pl) {
 // counted as written by the matrix, so a split change clears only these.
 // `overwritten` > 0: the caller writes every value of [0, overwritten) of
 // each row, so a row left over from the previous split is zeroed only past it.
+// Rows in `left_at_zero` that nothing wrote since the matrix was last
+// allocated or cleared read 0 already (a row cleared lazily is zeroed on its
+// next use): they stay null, for a caller that would only write 0 into them.
 struct Rows {
     std::array<std::int32_t*, kNumberOfChannels> r{};
-    Rows(ChannelMatrix& m, const RecordPlan& pl, std::int64_t overwritten = 0) {
-        for (int c : channels_written(pl))
+    Rows(ChannelMatrix& m, const RecordPlan& pl, std::int64_t overwritten = 0, std::span<const int> left_at_zero = {}) {
+        for (int c : channels_written(pl)) {
+            if (std::find(left_at_zero.begin(), left_at_zero.end(), c) != left_at_zero.end() && !m.row_written(c))
+                continue;
             r[static_cast<std::size_t>(c)] = overwritten > 0 ? m.row_for_overwrite(c, overwritten) : m.row(c);
+        }
     }
 };
+
+// Whether a split decode applies the light and battery values of the sector
+// tails (a tail of `tail` bytes after the records of each sector).
+bool keeps_sector_tails(int tail) { return issue3b != 0 && tail > 0; }
+
+// The rows a split decode fills with 0 over all its points: the GPS match
+// channels without matching (the fix number too while it starts at 0), light
+// and battery without sector tails (38 holds the analogue value of f60
+// loggers), and 82 always.
+std::vector<int> rows_the_decode_zeroes(const RecordPlan& pl, bool gps_matching, bool tails, int counter_start) {
+    std::vector<int> z = {82};
+    if (!gps_matching) {
+        z.insert(z.end(), {18, 20, 21, 22});
+        if (counter_start == 0) z.push_back(19);
+    }
+    if (!tails) {
+        z.push_back(39);
+        if (!(pl.anlg_at >= 0 && pl.f60)) z.push_back(38);
+    }
+    return z;
+}
 
 // Truncation toward zero of a value known to lie well inside the 32-bit range.
 inline std::int32_t trunc32(double v) { return static_cast<std::int32_t>(v); }
@@ -335,7 +363,7 @@ public:
           bytes_(bytes_after_base), gps_(gps), cal_(bmp085_from_globals()) {
         acc_table_ = pl.acc_12bit ? (pl.acc_table ? pl.acc_table : acc_12bit_table(pl.range)) : nullptr;
         for (int k = 0; k < 3; ++k) mag_table_[k] = pl.mag_table[k] ? pl.mag_table[k] : mag_division_table(pl.mag_div[k]);
-        keep_tails_ = issue3b != 0 && tail_ > 0;
+        keep_tails_ = keeps_sector_tails(tail_);
         counter_start_ = gps_coord_counter;
         previous_start_ = gps_timer_value_previous;
     }
@@ -534,8 +562,8 @@ private:
         const std::int64_t sa = sector_begin_[static_cast<std::size_t>(c)];
         const std::int64_t sb = sector_begin_[static_cast<std::size_t>(c) + 1];
         std::uint8_t* buf = buffers_[static_cast<std::size_t>(c)].data();
-        std::fill(R38() + chunk_points_begin(c), R38() + clear_end(c), 0);
-        std::fill(R39() + chunk_points_begin(c), R39() + clear_end(c), 0);
+        for (std::int32_t* row : {R38(), R39()})
+            if (row) std::fill(row + chunk_points_begin(c), row + clear_end(c), 0);
         for (std::int64_t s = sa; s < sb; s += kBatchSectors) {
             const std::int64_t n = std::min(kBatchSectors, sb - s);
             const std::int64_t want = std::min(n * kSectorBytes, bytes_ - s * kSectorBytes);
@@ -567,11 +595,12 @@ private:
         // ones GPS matching leaves at 0 between fixes: a fill each.
         const std::int64_t pa = chunk_points_begin(c), pb = decoded_[static_cast<std::size_t>(c)];
         if (pb <= pa) return;
-        for (int ch : {20, 21, 22, 82}) std::fill(R(ch) + pa, R(ch) + pb, 0);
-        if (!gps_) {
-            std::fill(R(18) + pa, R(18) + pb, 0);
-            std::fill(R(19) + pa, R(19) + pb, counter_start_);
-        }
+        // (A row left null reads 0 already.)
+        auto fill = [&](int ch, std::int32_t v) {
+            if (R(ch)) std::fill(R(ch) + pa, R(ch) + pb, v);
+        };
+        for (int ch : {20, 21, 22, 82}) fill(ch, 0);
+        if (!gps_) fill(18, 0), fill(19, counter_start_);
     }
 
     // Between the phases: the first marker change, and the GPS fix number and
@@ -701,9 +730,12 @@ SplitLoadResult load_record_mode_split(const std::filesystem::path& file, std::i
     }
     // Every chunk writes each of its rows over all its points, and light and
     // battery up to the split's end.
-    const Rows rows(graph_data, pl, points);
+    const GpsMatchIndex* gps_index = pl.gps_matching ? &g_index : nullptr;
+    const std::vector<int> zeroes =
+        rows_the_decode_zeroes(pl, gps_index != nullptr, keeps_sector_tails(tail), gps_coord_counter);
+    const Rows rows(graph_data, pl, points, zeroes);
     RecordSplitDecode decode(pl, rows.r.data(), fd, seek.byte_offset, seek.drop_records, points, target_events, bytes,
-                             pl.gps_matching ? &g_index : nullptr);
+                             gps_index);
     const int n = threads >= 1 ? std::min(threads, 64) : threads_for(points, 65536);
     const std::int64_t mismatch = decode.run(n, first[0], first[bl - 1]);
     // The file may have been cut since its size was read: the decode ends at
@@ -711,7 +743,7 @@ SplitLoadResult load_record_mode_split(const std::filesystem::path& file, std::i
     res.points = decode.points_read();
     if (res.points < points)
         for (int c : channels_written(pl))
-            if (c != 38 && c != 39) std::fill(rows.r[c] + res.points, rows.r[c] + points, 0);
+            if (c != 38 && c != 39 && rows.r[c]) std::fill(rows.r[c] + res.points, rows.r[c] + points, 0);
     res.marker_change = mismatch < res.points;
     res.end_of_file = res.points < target_events;
     gps_coord_counter = decode.counter_end();

@@ -10,6 +10,7 @@
 #include "core/split_geometry.h"
 #include "core/state.h"
 #include "core/text_number.h"
+#include "core/zero_bytes.h"
 #include "gps/state.h"
 #include "import/raw_reader.h"
 #include "import/split_loader.h"
@@ -49,6 +50,22 @@ std::int64_t box_integer(ControlStore& controls, std::string_view name, std::int
     const BoxInteger b = read_box_integer(controls.text(name), fallback, minimum, maximum);
     controls.set_text(name, b.text);
     return b.value;
+}
+
+// Values [0, n) of a split's row into a whole-recording array from `out`,
+// each narrowed to T. A stretch of the row that holds only 0 where the array
+// holds only 0 already is not written: pages of the array that only ever
+// held 0 are never touched, so its memory follows what was marked, not the
+// length of the recording.
+template <typename T>
+void store_row_into(const std::int32_t* row, std::int64_t n, T* out) {
+    constexpr std::int64_t kStretch = 4096 / sizeof(T);
+    for (std::int64_t a = 0; a < n; a += kStretch) {
+        const std::int64_t b = std::min(n, a + kStretch);
+        const auto k = static_cast<std::size_t>(b - a);
+        if (all_zero_bytes(row + a, k * sizeof(std::int32_t)) && all_zero_bytes(out + a, k * sizeof(T))) continue;
+        for (std::int64_t i = a; i < b; ++i) out[i] = static_cast<T>(row[i]);
+    }
 }
 
 // The split length to load: T when the recording is shorter than the length
@@ -293,18 +310,20 @@ void AnalysisLoop::store_split_markers() {
         SplitWindow::for_split(loaded_split_, initial_events_per_file, target_events, total_events);
     markers_before_split_change(w);
     PerLoadArena& arena = per_load_arena();
-    const std::int64_t n = std::min<std::int64_t>(target_events, graph_data.points());
+    const ChannelMatrix& matrix = graph_data;  // read only: the rows stay as they are
+    const std::int64_t n = std::min<std::int64_t>(target_events, matrix.points());
+    // The split's points [from, end_in(size)) that a whole-recording array of `size` points holds.
+    const std::int64_t from = std::max<std::int64_t>(0, -w.first_point);
+    auto end_in = [&](std::size_t size) { return std::min(n, static_cast<std::int64_t>(size) - w.first_point); };
     if (arena.exists(import_arrays::global_bitwise_matrix)) {
         auto whole = arena.get<std::int16_t>(import_arrays::global_bitwise_matrix);
-        const std::int32_t* row = graph_data.row(ch::bitwise);
-        for (std::int64_t i = 0; row && i < n && w.first_point + i < static_cast<std::int64_t>(whole.size()); ++i)
-            whole[w.first_point + i] = static_cast<std::int16_t>(row[i]);
+        if (const std::int32_t* row = matrix.row(ch::bitwise); row && end_in(whole.size()) > from)
+            store_row_into(row + from, end_in(whole.size()) - from, whole.data() + (w.first_point + from));
     }
     if (arena.exists(import_arrays::behavioural_cascade_array)) {
         auto whole = arena.get<std::int32_t>(import_arrays::behavioural_cascade_array);
-        const std::int32_t* row = graph_data.row(ch::cascade_bits);
-        for (std::int64_t i = 0; row && i < n && w.first_point + i < static_cast<std::int64_t>(whole.size()); ++i)
-            whole[w.first_point + i] = row[i];
+        if (const std::int32_t* row = matrix.row(ch::cascade_bits); row && end_in(whole.size()) > from)
+            store_row_into(row + from, end_in(whole.size()) - from, whole.data() + (w.first_point + from));
     }
 }
 

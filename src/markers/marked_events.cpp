@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <limits>
+#include <utility>
 #include <vector>
 
 #include "core/channel_catalogue.h"
@@ -202,7 +203,7 @@ const char* kGreaterWholeFile = "Clear Marked Events whole file with band-width 
 }  // namespace
 
 void store_split_marked_events(const SplitWindow& w) {
-    const std::int32_t* row = graph_data.row(ch::marked_events);
+    const std::int32_t* row = std::as_const(graph_data).row(ch::marked_events);
     if (!row) return;
     const std::int64_t from = std::max<std::int64_t>(0, -w.first_point);
     const std::int64_t to = std::min(split_points(w), marked_events_global.size() - w.first_point);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <span>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -353,6 +354,71 @@ TEST_F(PerLoadTest, ASecondLoadReplacesTheFirstLoadsArrays) {
     EXPECT_TRUE(per_load_arena().get<double>(id("bookmark_colour")).empty());
     // The new load's arrays start cleared again.
     for (bool v : per_load_arena().get<bool>(id("turning_points_detected"))) ASSERT_FALSE(v);
+}
+
+// The bytes of a `load` array, whatever its element type.
+std::span<unsigned char> raw_bytes(const ArraySpec& spec) {
+    PerLoadArena& a = per_load_arena();
+    auto bytes = [](auto span) {
+        return std::span<unsigned char>(reinterpret_cast<unsigned char*>(span.data()), span.size_bytes());
+    };
+    switch (element_size(spec.type)) {
+        case 8: return bytes(a.get<double>(spec));
+        case 4: return bytes(a.get<float>(spec));
+        case 2: return bytes(a.get<std::int16_t>(spec));
+        default: return bytes(a.get<char>(spec));
+    }
+}
+
+std::vector<const ArraySpec*> load_arrays(const PerLoadTable& table) {
+    std::vector<const ArraySpec*> out;
+    for (const ArraySpec* spec : table.rows())
+        if (spec->placement == ArrayPlacement::load && per_load_arena().exists(*spec)) out.push_back(spec);
+    return out;
+}
+
+TEST_F(PerLoadTest, AReloadHandsOutArraysExactlyAsAFreshLoadDoes) {
+    // Splits long enough that the larger arrays are mapped blocks, which a
+    // load asking for blocks of the same sizes takes over from the previous one.
+    struct Case {
+        const char* what;
+        std::int64_t first, second;
+    };
+    for (const Case& c : {Case{"the same split length", 200'000, 200'000}, Case{"a longer split", 200'000, 250'000},
+                          Case{"a shorter split", 250'000, 200'000}}) {
+        SCOPED_TRACE(c.what);
+        total_events = 1'000'000;
+        events_per_file = c.second;
+        per_load_arena().release();
+        ASSERT_TRUE(allocate_memory_to_arrays(ui_, controls_, view_));
+        std::vector<std::vector<unsigned char>> fresh;
+        for (const ArraySpec* spec : load_arrays(table_)) {
+            const auto b = raw_bytes(*spec);
+            fresh.emplace_back(b.begin(), b.end());
+        }
+        per_load_arena().release();
+
+        // The first load's arrays hold values other than 0 everywhere, or
+        // (the larger ones) on every third page, the others left untouched.
+        events_per_file = c.first;
+        ASSERT_TRUE(allocate_memory_to_arrays(ui_, controls_, view_));
+        const void* big = raw_bytes(id("turning_points")).data();
+        for (const ArraySpec* spec : load_arrays(table_)) {
+            const auto b = raw_bytes(*spec);
+            const std::size_t step = b.size() > (1u << 20) ? 3 * 4096 + 8 : 1;
+            for (std::size_t i = 0; i < b.size(); i += step) b[i] = 0x5A;
+            if (!b.empty()) b.back() = 0xA5;
+        }
+        events_per_file = c.second;
+        ASSERT_TRUE(allocate_memory_to_arrays(ui_, controls_, view_));
+        if (c.first == c.second) EXPECT_EQ(raw_bytes(id("turning_points")).data(), big) << "block not reused";
+        const auto arrays = load_arrays(table_);
+        ASSERT_EQ(arrays.size(), fresh.size());
+        for (std::size_t k = 0; k < arrays.size(); ++k) {
+            const auto b = raw_bytes(*arrays[k]);
+            ASSERT_TRUE(std::equal(b.begin(), b.end(), fresh[k].begin(), fresh[k].end())) << arrays[k]->name;
+        }
+    }
 }
 
 TEST_F(PerLoadTest, ComboBoxesTakeTheirLoadDefaults) {

@@ -290,6 +290,70 @@ TEST_F(ParallelImport, FlagCombinationsEqualTheSequentialDecode) {
     }
 }
 
+// A split change: the matrix holds the leaving split's values (rows the
+// decode wrote whole among them, which clearing only marks to be zeroed on
+// their next use), then it is cleared and the next split decoded. The rows
+// the decode would only fill with 0 are left alone, yet read 0.
+TEST_F(ParallelImport, ADecodeAfterASplitChangeEqualsTheSequentialDecode) {
+    struct Case {
+        const char* name;
+        RecordFormat format;
+        const char* letters_at_86;  // "S": values in the sector tails
+        bool gps;
+    };
+    RecordFormat amtp;
+    amtp.mag = amtp.tmp = amtp.prs = true;
+    RecordFormat amtpx = amtp;
+    amtpx.anlg = true;
+    RecordFormat f60 = amtpx;
+    f60.rate = "60";
+    const Case cases[] = {{"no GPS, no tails", amtp, "", false},
+                          {"tails of 25-byte records", amtpx, "S", false},
+                          {"analogue to 38 without tails", f60, "", false},
+                          {"analogue to 38 under tails", f60, "S", false},
+                          {"GPS matching", amtp, "", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::reset_import_globals();
+        LoggerFile file;
+        file.command_for(c.format);
+        if (c.gps) file.command(6, "G");
+        if (*c.letters_at_86) file.command(86, c.letters_at_86);
+        const int r = 512 / c.format.byte_length();
+        const std::int64_t total = 9 * r + r / 3;
+        file.records(c.format, total, random_points(test::steady_time(23, 59, 50, 3), 4), sector_tail);
+        file.write(dir / "change.txt");
+        ASSERT_EQ(analyse(dir / "change.txt"), AnalysisOutcome::analysed);
+        if (c.gps) {
+            gps_accum_time = {86391, 86395, 86399, 0, 2, 5};
+            GPS_coords = static_cast<int>(gps_accum_time.size());
+            gps_dist = {0.001, 0.002, 0.003, 0.004, 0.005, 0.006, 0.007};
+            gps_time_diff = {1, 2, 0, 1, 3, 1, 2};
+        }
+        const std::int64_t e = 2 * r + 5;
+        ASSERT_TRUE(graph_data.allocate(e));
+        const std::int64_t n = split_count(total, e);
+        for (std::int64_t v = 1; v <= 2 * n - 1; ++v) {
+            SCOPED_TRACE("split " + std::to_string(v));
+            const DecodeOutcome want = decode_with([&] {
+                graph_data.clear();
+                return reference_split(dir / "change.txt", v, e);
+            });
+            for (int threads : {1, 3}) {
+                SCOPED_TRACE("threads " + std::to_string(threads));
+                const DecodeOutcome got = decode_with([&] {
+                    load_record_mode_split(dir / "change.txt", v == 1 ? 2 : v - 1, e, nullptr, threads);
+                    fill_pattern();
+                    graph_data.clear();
+                    return load_record_mode_split(dir / "change.txt", v, e, nullptr, threads);
+                });
+                expect_same(want, got, graph_data.points());
+                if (HasFailure()) return;
+            }
+        }
+    }
+}
+
 TEST_F(ParallelImport, MarkerChangeAndCutFileEqualTheSequentialDecode) {
     RecordFormat f;
     f.mag = f.tmp = f.prs = f.anlg = true;  // 25 bytes, 20 to a sector, light and battery in the tail
