@@ -4,6 +4,7 @@
 #include <bit>
 #include <vector>
 
+#include "channels/median_network.h"
 #include "core/point_blocks.h"
 #include "core/text_number.h"
 
@@ -265,12 +266,14 @@ void running_median(const std::int32_t* src, std::int64_t n, int width, std::int
     auto body = [&](std::int64_t b, std::int64_t e) {
         if (half == 0) std::copy(src + b, src + e, dest + b);
         else if (half == 1) median_of_three(src, b, e, dest);
+        else if (half <= kNetworkWidestHalf) median_by_network(src, half, b, e, dest);
         else median_over(src, half, b, e, dest);
     };
     if (blocks <= 0) {
-        // Wide windows cost tens of nanoseconds a point: in pieces, several
-        // per thread, a thread the system holds back delays the row less.
-        if (half >= 2) for_point_pieces(first, last, kPointsPerThread, body);
+        // Windows past the network's cost tens of nanoseconds a point: in
+        // pieces, several per thread, a thread the system holds back delays
+        // the row less.
+        if (half > kNetworkWidestHalf) for_point_pieces(first, last, kPointsPerThread, body);
         else for_point_blocks(first, last, kPointsPerThread, body);
         return;
     }
