@@ -1,6 +1,7 @@
-// The narrow running median's min/max network: every window of zeros and
-// ones (a network that takes the middle of all of them takes the middle of
-// any values), and in both register widths.
+// The running median's two ways below the row loop: the narrow windows'
+// min/max network over every window of zeros and ones (a network that takes
+// the middle of all of them takes the middle of any values), and both ways
+// built for the basic and the newer instructions, which must agree.
 #include <gtest/gtest.h>
 
 #include <random>
@@ -8,6 +9,7 @@
 
 #include "channels/median_filter.h"
 #include "channels/median_network.h"
+#include "channels/median_ranks.h"
 
 namespace zark {
 namespace {
@@ -92,6 +94,34 @@ TEST(MedianNetwork, BasicAndWidestLanesAgree) {
                 median_by_network(row.data(), half, begin, end, basic.data(), MedianLanes::basic);
                 median_by_network(row.data(), half, begin, end, widest.data(), MedianLanes::widest);
                 EXPECT_EQ(basic, widest) << "half " << half << ", points " << begin << " to " << end;
+            }
+}
+
+// The rank method built for the basic and for the newer instructions, over
+// rows whose ranks lie close together, far apart and equal, at widths past
+// the network's, from points on and off the start of a stretch.
+TEST(MedianRanks, BasicAndNewerInstructionsAgree) {
+    constexpr std::int64_t kPoints = 30'000;
+    std::mt19937 gen(29);
+    std::normal_distribution<double> noise(0, 3000);
+    std::uniform_int_distribution<std::int32_t> any(INT32_MIN, INT32_MAX), few(0, 2);
+    std::vector<std::vector<std::int32_t>> rows(4, std::vector<std::int32_t>(kPoints));
+    double level = 101'300'000;
+    for (std::int64_t i = 0; i < kPoints; ++i) {
+        const auto k = static_cast<std::size_t>(i);
+        level += noise(gen) * 0.05;
+        rows[0][k] = static_cast<std::int32_t>(level + noise(gen));
+        rows[1][k] = any(gen);
+        rows[2][k] = few(gen);
+        rows[3][k] = i % 2 == 0 ? INT32_MIN + static_cast<std::int32_t>(i) : INT32_MAX - static_cast<std::int32_t>(i);
+    }
+    for (std::int64_t half : {kNetworkWidestHalf + 1, std::int64_t{150}, std::int64_t{1000}})
+        for (std::size_t r = 0; r < rows.size(); ++r)
+            for (std::int64_t begin : {half, half + 5}) {
+                std::vector<std::int32_t> basic(kPoints, 0), newer(kPoints, 0);
+                median_by_ranks(rows[r].data(), half, begin, kPoints - half, basic.data(), MedianLanes::basic);
+                median_by_ranks(rows[r].data(), half, begin, kPoints - half, newer.data(), MedianLanes::widest);
+                EXPECT_EQ(basic, newer) << "half " << half << ", row " << r << ", from " << begin;
             }
 }
 
