@@ -143,8 +143,10 @@ void rank_values(const std::int32_t* v, std::int64_t m, RankScratch& s) {
 }
 
 // The ranks inside the window as bits, with a second level of one bit per
-// non-empty word, so the next or previous rank present is found by scanning
-// at most a few words whatever the gap between two values. A rank's own word
+// word that may hold ranks, so the next or previous rank present is found by
+// scanning a few words whatever the gap between two values. Every word with
+// ranks is marked; a word emptied keeps its mark until a search passes it,
+// which keeps the step that takes a rank out to one store. A rank's own word
 // and its neighbour are looked at without a branch (the next rank present
 // mostly lies there); an empty word at either end keeps that neighbour in
 // the set.
@@ -160,14 +162,10 @@ public:
         words_[w] |= std::uint64_t{1} << (r & 63);
         summary_[w >> 6] |= std::uint64_t{1} << (w & 63);
     }
-    void erase(std::int64_t r) {
-        const std::size_t w = word(r);
-        words_[w] &= ~(std::uint64_t{1} << (r & 63));
-        const std::uint64_t mark = std::uint64_t{1} << (w & 63);
-        summary_[w >> 6] = (summary_[w >> 6] & ~mark) | (words_[w] != 0 ? mark : 0);
-    }
+    // The word's mark stays: a search that finds the word empty clears it.
+    void erase(std::int64_t r) { words_[word(r)] &= ~(std::uint64_t{1} << (r & 63)); }
     // The smallest rank present above r; one must be.
-    std::int64_t next_after(std::int64_t r) const {
+    std::int64_t next_after(std::int64_t r) {
         const std::size_t w = word(r);
         const std::uint64_t above = (words_[w] >> (r & 63)) >> 1, after = words_[w + 1];
         const std::int64_t near =
@@ -177,9 +175,14 @@ public:
         const std::size_t from = w + 1;
         std::size_t s = from >> 6;
         std::uint64_t marks = (from & 63) == 63 ? 0 : summary_[s] & (~std::uint64_t{0} << ((from & 63) + 1));
-        while (marks == 0) marks = summary_[++s];
-        const std::size_t v = s * 64 + static_cast<std::size_t>(std::countr_zero(marks));
-        return first_rank(v) + std::countr_zero(words_[v]);
+        for (;;) {
+            while (marks == 0) marks = summary_[++s];
+            const std::size_t v = s * 64 + static_cast<std::size_t>(std::countr_zero(marks));
+            if (words_[v] != 0) return first_rank(v) + std::countr_zero(words_[v]);
+            const std::uint64_t mark = std::uint64_t{1} << (v & 63);
+            summary_[s] &= ~mark;
+            marks &= ~mark;
+        }
     }
     // The k-th smallest rank present (from 0); there must be more than k.
     std::int64_t nth(std::int64_t k) const {
@@ -190,7 +193,7 @@ public:
         return first_rank(w) + std::countr_zero(bits);
     }
     // The largest rank present below r; one must be.
-    std::int64_t previous_before(std::int64_t r) const {
+    std::int64_t previous_before(std::int64_t r) {
         const std::size_t w = word(r);
         const std::uint64_t below = (words_[w] << (63 - (r & 63))) << 1, before = words_[w - 1];
         const std::int64_t near =
@@ -199,9 +202,14 @@ public:
         const std::size_t from = w - 1;
         std::size_t s = from >> 6;
         std::uint64_t marks = (from & 63) == 0 ? 0 : summary_[s] & (~std::uint64_t{0} >> (64 - (from & 63)));
-        while (marks == 0) marks = summary_[--s];
-        const std::size_t v = s * 64 + 63 - static_cast<std::size_t>(std::countl_zero(marks));
-        return first_rank(v) + 63 - std::countl_zero(words_[v]);
+        for (;;) {
+            while (marks == 0) marks = summary_[--s];
+            const std::size_t v = s * 64 + 63 - static_cast<std::size_t>(std::countl_zero(marks));
+            if (words_[v] != 0) return first_rank(v) + 63 - std::countl_zero(words_[v]);
+            const std::uint64_t mark = std::uint64_t{1} << (v & 63);
+            summary_[s] &= ~mark;
+            marks &= ~mark;
+        }
     }
 
 private:
