@@ -258,10 +258,11 @@ void median_over_stretch(const std::int32_t* src, std::int64_t half, std::int64_
 // dest[i] for i in [begin, end) (all inside [half, n - half)), half >= 2, in
 // stretches of a few thousand points (more for wide windows): the ranks of a
 // short stretch sort in cache and lie close together, so the median moves
-// within a word or two of bits.
+// within a word or two of bits. The fewer points a stretch holds, the fewer
+// ranks lie between two of a narrow window's.
 void median_over(const std::int32_t* src, std::int64_t half, std::int64_t begin, std::int64_t end,
                  std::int32_t* dest) {
-    const std::int64_t stretch = std::max<std::int64_t>(8192, 16 * half);
+    const std::int64_t stretch = std::max<std::int64_t>(2048, 16 * half);
     RankScratch scratch;
     RankSet window;
     for (std::int64_t b = begin; b < end; b += stretch)
