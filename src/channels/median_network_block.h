@@ -78,6 +78,14 @@ inline void apply_network(V* x, std::index_sequence<S...>) {
     (apply_step<kMedianNetwork<W>.steps[S]>(x), ...);
 }
 
+// x[k] from the L points from p + k on, for every k, each read straight into
+// its register (a loop of copies is left as stores to memory that the
+// network then reads back whole, which waits on the stores).
+template <typename V, std::size_t... K>
+inline void load_lanes(V* x, const std::int32_t* p, std::index_sequence<K...>) {
+    ((__builtin_memcpy(&x[K], p + K, sizeof(V))), ...);
+}
+
 // dest[i] for i in [begin, end), L points at a time in the lanes of V and the
 // last few one at a time.
 template <int H, typename V, int L>
@@ -87,7 +95,7 @@ void network_rows(const std::int32_t* src, std::int64_t begin, std::int64_t end,
     std::int64_t i = begin;
     for (; i + L <= end; i += L) {
         V x[W];
-        for (int k = 0; k < W; ++k) __builtin_memcpy(&x[k], src + i - H + k, sizeof(V));
+        load_lanes(x, src + i - H, std::make_index_sequence<W>());
         apply_network<W>(x, steps);
         __builtin_memcpy(dest + i, &x[H], sizeof(V));
     }
