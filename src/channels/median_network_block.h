@@ -115,5 +115,16 @@ constexpr auto rows_table(std::index_sequence<H...>) {
     return std::array<RowsFn, sizeof...(H)>{&network_rows<static_cast<int>(H) + 2, V, L>...};
 }
 
+// Eight points at a time: one 256-bit register where the unit is built for
+// them, a pair of the basic 128-bit ones otherwise.
+using Lanes = std::int32_t __attribute__((vector_size(32)));
+constexpr auto kRowsByHalf =
+    rows_table<Lanes, 8>(std::make_index_sequence<static_cast<std::size_t>(kNetworkWidestHalf - 1)>());
+
+void network_rows_of_half(const std::int32_t* src, std::int64_t half, std::int64_t begin, std::int64_t end,
+                          std::int32_t* dest) {
+    kRowsByHalf[static_cast<std::size_t>(half - 2)](src, begin, end, dest);
+}
+
 }  // namespace
 }  // namespace zark
