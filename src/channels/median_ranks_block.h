@@ -168,8 +168,9 @@ public:
     std::int64_t next_after(std::int64_t r) {
         const std::size_t w = word(r);
         const std::uint64_t above = (words_[w] >> (r & 63)) >> 1, after = words_[w + 1];
-        const std::int64_t near =
-            above != 0 ? r + 1 + std::countr_zero(above) : first_rank(w + 1) + std::countr_zero(after);
+        const std::int64_t in_word = -static_cast<std::int64_t>(above != 0);
+        const std::int64_t near = ((r + 1 + std::countr_zero(above)) & in_word) |
+                                  ((first_rank(w + 1) + std::countr_zero(after)) & ~in_word);
         if ((above | after) != 0) return near;
         // Past the neighbour: the next non-empty word from the summary.
         const std::size_t from = w + 1;
@@ -196,8 +197,9 @@ public:
     std::int64_t previous_before(std::int64_t r) {
         const std::size_t w = word(r);
         const std::uint64_t below = (words_[w] << (63 - (r & 63))) << 1, before = words_[w - 1];
-        const std::int64_t near =
-            below != 0 ? r - 1 - std::countl_zero(below) : first_rank(w - 1) + 63 - std::countl_zero(before);
+        const std::int64_t in_word = -static_cast<std::int64_t>(below != 0);
+        const std::int64_t near = ((r - 1 - std::countl_zero(below)) & in_word) |
+                                  ((first_rank(w - 1) + 63 - std::countl_zero(before)) & ~in_word);
         if ((below | before) != 0) return near;
         const std::size_t from = w - 1;
         std::size_t s = from >> 6;
@@ -247,10 +249,14 @@ void median_over_stretch(const std::int32_t* src, std::int64_t half, std::int64_
         // When the median itself leaves, its rank is gone and the new median
         // is its neighbour on the side the entering rank did not fall: both
         // searches work from a rank that is absent as from one present.
-        const int below = in < median ? 1 : 0;
-        const int shift = out == median ? 2 * below - 1 : below - (out < median ? 1 : 0);
+        // Which way it moves is a coin toss from step to step, so it is
+        // worked out in arithmetic and masks that the compiler cannot make
+        // into branches.
+        const std::int64_t below = in < median, out_below = out < median, out_at = out == median;
+        const std::int64_t shift = below - out_below + out_at * (below - 1);
         const std::int64_t up = window.next_after(median), down = window.previous_before(median);
-        median = shift > 0 ? down : shift < 0 ? up : median;
+        const std::int64_t to_down = -static_cast<std::int64_t>(shift > 0), to_up = -static_cast<std::int64_t>(shift < 0);
+        median = (down & to_down) | (up & to_up) | (median & ~(to_down | to_up));
         dest[i] = sorted[median];
     }
 }
