@@ -1,8 +1,9 @@
-// Running median over a 1,000,000-point split at widths 3 and 301, over point
-// blocks on threads. Width 3 takes the middle of three values directly; wider
-// windows rank the points of short stretches and slide a set of ranks, so
-// width 301 should stay within 4x of width 3. The baseline is a sort of every
-// window (nth_element, one thread), run at width 3 beside it.
+// Running median over a 1,000,000-point split at widths 3 to 301, over point
+// blocks on threads. Width 3 takes the middle of three values directly;
+// widths 5 to 31 (7 is the width used at load) run a min/max network over
+// vector lanes; wider windows rank the points of short stretches and slide a
+// set of ranks, so width 301 should stay within 4x of width 3. The baseline is
+// a sort of every window (nth_element, one thread), run at width 3 beside it.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -54,6 +55,6 @@ void BM_RunningMedian(benchmark::State& state) {
         benchmark::DoNotOptimize(dest.data());
     }
 }
-BENCHMARK(BM_RunningMedian)->Arg(3)->Arg(301)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RunningMedian)->Arg(3)->Arg(7)->Arg(15)->Arg(31)->Arg(301)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,9 +1,9 @@
 #include "channels/median_filter.h"
 
 #include <algorithm>
-#include <bit>
-#include <vector>
 
+#include "channels/median_network.h"
+#include "channels/median_ranks.h"
 #include "core/point_blocks.h"
 #include "core/text_number.h"
 
@@ -20,226 +20,6 @@ MedianWindow median_window_from_text(std::string_view text) {
 }
 
 namespace {
-
-// Space reused by the stretches of one block.
-struct RankScratch {
-    std::vector<std::uint64_t> keys, spare;
-    std::vector<std::uint32_t> keys32, spare32;
-    std::vector<std::uint32_t> counts;
-    std::vector<std::int32_t> rank, sorted;
-};
-
-// The smallest and largest of v[0, m), m >= 1, over four independent lanes.
-std::pair<std::int32_t, std::int32_t> extremes(const std::int32_t* v, std::int64_t m) {
-    std::int32_t lo[4] = {v[0], v[0], v[0], v[0]}, hi[4] = {v[0], v[0], v[0], v[0]};
-    std::int64_t j = 0;
-    for (; j + 4 <= m; j += 4)
-        for (int q = 0; q < 4; ++q) {
-            lo[q] = std::min(lo[q], v[j + q]);
-            hi[q] = std::max(hi[q], v[j + q]);
-        }
-    for (; j < m; ++j) {
-        lo[0] = std::min(lo[0], v[j]);
-        hi[0] = std::max(hi[0], v[j]);
-    }
-    return {std::min({lo[0], lo[1], lo[2], lo[3]}), std::max({hi[0], hi[1], hi[2], hi[3]})};
-}
-
-// Sorts keys[0, count) (the value's offset from the smallest above
-// `index_bits` bits holding the point) on the offset's low `spread_bits`
-// bits, least significant digit first, and leaves the result in `keys`.
-// Each digit is counted in four interleaved histograms, so that runs of
-// equal digits (the high digits of a slowly moving signal) do not wait on
-// one counter.
-template <typename Key>
-void sort_keys(Key*& keys, Key*& spare, std::size_t count, int index_bits, int spread_bits,
-               std::vector<std::uint32_t>& counts) {
-    constexpr int kWidest = 11;
-    const int digits = (spread_bits + kWidest - 1) / kWidest;  // 0: all equal, already in order
-    if (digits == 0) return;
-    const int bits = (spread_bits + digits - 1) / digits;
-    const std::size_t buckets = std::size_t{1} << bits;
-    const Key mask = static_cast<Key>(buckets - 1);
-    counts.assign(static_cast<std::size_t>(digits) * 4 * buckets, 0);
-    for (int d = 0; d < digits; ++d) {
-        std::uint32_t* h = counts.data() + static_cast<std::size_t>(d) * 4 * buckets;
-        const int shift = index_bits + d * bits;
-        std::size_t j = 0;
-        for (; j + 4 <= count; j += 4)
-            for (std::size_t q = 0; q < 4; ++q) ++h[q * buckets + ((keys[j + q] >> shift) & mask)];
-        for (; j < count; ++j) ++h[(keys[j] >> shift) & mask];
-        // Start of each bucket, in the first histogram.
-        std::uint32_t start = 0;
-        for (std::size_t c = 0; c < buckets; ++c) {
-            const std::uint32_t n = h[c] + h[buckets + c] + h[2 * buckets + c] + h[3 * buckets + c];
-            h[c] = start;
-            start += n;
-        }
-        for (std::size_t k = 0; k < count; ++k) {
-            const Key key = keys[k];
-            spare[h[(key >> shift) & mask]++] = key;
-        }
-        std::swap(keys, spare);
-    }
-}
-
-// The values of a stretch of the row replaced by their ranks: rank[j] is the
-// place of v[j] in the sorted stretch (equal values in the order of their
-// points, so every rank is taken once) and sorted[r] the value of rank r.
-// A least-significant-digit radix sort of the values less the smallest, over
-// as few digits of at most 11 bits as the spread of the stretch needs (two
-// for a slowly moving signal, three at most), on 32-bit keys when the spread
-// and the point's place fit in them together.
-void rank_values(const std::int32_t* v, std::int64_t m, RankScratch& s) {
-    const auto count = static_cast<std::size_t>(m);
-    // Plain names, not a structured binding: the lambda below captures them.
-    const auto range = extremes(v, m);
-    const std::int32_t lowest = range.first, highest = range.second;
-    const auto spread = static_cast<std::uint32_t>(static_cast<std::int64_t>(highest) - lowest);
-    const int spread_bits = static_cast<int>(std::bit_width(spread));
-    const int index_bits = static_cast<int>(std::bit_width(count - 1));
-    s.rank.resize(count);
-    s.sorted.resize(count);
-    std::int32_t* rank = s.rank.data();
-    std::int32_t* sorted = s.sorted.data();
-    const auto offset = [&](std::size_t j) {
-        return static_cast<std::uint32_t>(static_cast<std::int64_t>(v[j]) - lowest);
-    };
-    if (spread_bits + index_bits <= 32) {
-        s.keys32.resize(count);
-        s.spare32.resize(count);
-        std::uint32_t* keys = s.keys32.data();
-        std::uint32_t* spare = s.spare32.data();
-        for (std::size_t j = 0; j < count; ++j) keys[j] = (offset(j) << index_bits) | static_cast<std::uint32_t>(j);
-        sort_keys(keys, spare, count, index_bits, spread_bits, s.counts);
-        const std::uint32_t point_mask = (std::uint32_t{1} << index_bits) - 1;
-        for (std::size_t p = 0; p < count; ++p) {
-            sorted[p] = static_cast<std::int32_t>(static_cast<std::int64_t>(keys[p] >> index_bits) + lowest);
-            rank[keys[p] & point_mask] = static_cast<std::int32_t>(p);
-        }
-        return;
-    }
-    // Offset from the smallest in the high 32 bits, the point in the low 32.
-    s.keys.resize(count);
-    s.spare.resize(count);
-    std::uint64_t* keys = s.keys.data();
-    std::uint64_t* spare = s.spare.data();
-    for (std::size_t j = 0; j < count; ++j) keys[j] = (std::uint64_t{offset(j)} << 32) | j;
-    sort_keys(keys, spare, count, 32, spread_bits, s.counts);
-    for (std::size_t p = 0; p < count; ++p) {
-        sorted[p] = static_cast<std::int32_t>(static_cast<std::int64_t>(keys[p] >> 32) + lowest);
-        rank[static_cast<std::uint32_t>(keys[p])] = static_cast<std::int32_t>(p);
-    }
-}
-
-// The ranks inside the window as bits, with a second level of one bit per
-// non-empty word, so the next or previous rank present is found by scanning
-// at most a few words whatever the gap between two values. A rank's own word
-// and its neighbour are looked at without a branch (the next rank present
-// mostly lies there); an empty word at either end keeps that neighbour in
-// the set.
-class RankSet {
-public:
-    void clear(std::int64_t ranks) {
-        words_.assign(static_cast<std::size_t>(ranks / 64 + 3), 0);
-        summary_.assign(words_.size() / 64 + 1, 0);
-    }
-    void insert(std::int64_t r) {
-        const std::size_t w = word(r);
-        words_[w] |= std::uint64_t{1} << (r & 63);
-        summary_[w >> 6] |= std::uint64_t{1} << (w & 63);
-    }
-    void erase(std::int64_t r) {
-        const std::size_t w = word(r);
-        words_[w] &= ~(std::uint64_t{1} << (r & 63));
-        const std::uint64_t mark = std::uint64_t{1} << (w & 63);
-        summary_[w >> 6] = (summary_[w >> 6] & ~mark) | (words_[w] != 0 ? mark : 0);
-    }
-    // The smallest rank present above r; one must be.
-    std::int64_t next_after(std::int64_t r) const {
-        const std::size_t w = word(r);
-        const std::uint64_t above = (words_[w] >> (r & 63)) >> 1, after = words_[w + 1];
-        const std::int64_t near =
-            above != 0 ? r + 1 + std::countr_zero(above) : first_rank(w + 1) + std::countr_zero(after);
-        if ((above | after) != 0) return near;
-        // Past the neighbour: the next non-empty word from the summary.
-        const std::size_t from = w + 1;
-        std::size_t s = from >> 6;
-        std::uint64_t marks = (from & 63) == 63 ? 0 : summary_[s] & (~std::uint64_t{0} << ((from & 63) + 1));
-        while (marks == 0) marks = summary_[++s];
-        const std::size_t v = s * 64 + static_cast<std::size_t>(std::countr_zero(marks));
-        return first_rank(v) + std::countr_zero(words_[v]);
-    }
-    // The largest rank present below r; one must be.
-    std::int64_t previous_before(std::int64_t r) const {
-        const std::size_t w = word(r);
-        const std::uint64_t below = (words_[w] << (63 - (r & 63))) << 1, before = words_[w - 1];
-        const std::int64_t near =
-            below != 0 ? r - 1 - std::countl_zero(below) : first_rank(w - 1) + 63 - std::countl_zero(before);
-        if ((below | before) != 0) return near;
-        const std::size_t from = w - 1;
-        std::size_t s = from >> 6;
-        std::uint64_t marks = (from & 63) == 0 ? 0 : summary_[s] & (~std::uint64_t{0} >> (64 - (from & 63)));
-        while (marks == 0) marks = summary_[--s];
-        const std::size_t v = s * 64 + 63 - static_cast<std::size_t>(std::countl_zero(marks));
-        return first_rank(v) + 63 - std::countl_zero(words_[v]);
-    }
-
-private:
-    // Word 0 is the empty word below rank 0.
-    static std::size_t word(std::int64_t r) { return static_cast<std::size_t>(r >> 6) + 1; }
-    static std::int64_t first_rank(std::size_t w) { return (static_cast<std::int64_t>(w) - 1) * 64; }
-
-    std::vector<std::uint64_t> words_, summary_;
-};
-
-// dest[i] for i in [begin, end) from one window started at begin, half >= 2.
-// The points the windows cover are ranked once; the window is then a set of
-// ranks with the median's rank, half of them below it: a step moves one rank
-// in and one out, which leaves half - 1, half or half + 1 below the median, and
-// the median moves to the rank present next below or above it. With at least
-// two ranks on either side of the median both neighbours exist, and both are
-// found every step so that the choice is a selection, not a branch.
-void median_over_stretch(const std::int32_t* src, std::int64_t half, std::int64_t begin, std::int64_t end,
-                         std::int32_t* dest, RankScratch& scratch, RankSet& window) {
-    const std::int64_t w = 2 * half + 1, lo = begin - half, m = end - begin + 2 * half;
-    rank_values(src + lo, m, scratch);
-    const std::int32_t* rank = scratch.rank.data();  // rank[j - lo] for row point j
-    const std::int32_t* sorted = scratch.sorted.data();
-    window.clear(m);
-    std::vector<std::int32_t> first(rank, rank + w);
-    for (const std::int32_t r : first) window.insert(r);
-    std::nth_element(first.begin(), first.begin() + half, first.end());
-    std::int64_t median = first[static_cast<std::size_t>(half)];
-    dest[begin] = sorted[median];
-    for (std::int64_t i = begin + 1; i < end; ++i) {
-        const std::int64_t in = rank[i + half - lo], out = rank[i - half - 1 - lo];
-        window.insert(in);
-        window.erase(out);
-        // +1: one more below the median than above it, so it moves down.
-        // When the median itself leaves, its rank is gone and the new median
-        // is its neighbour on the side the entering rank did not fall: both
-        // searches work from a rank that is absent as from one present.
-        const int below = in < median ? 1 : 0;
-        const int shift = out == median ? 2 * below - 1 : below - (out < median ? 1 : 0);
-        const std::int64_t up = window.next_after(median), down = window.previous_before(median);
-        median = shift > 0 ? down : shift < 0 ? up : median;
-        dest[i] = sorted[median];
-    }
-}
-
-// dest[i] for i in [begin, end) (all inside [half, n - half)), half >= 2, in
-// stretches of a few thousand points (more for wide windows): the ranks of a
-// short stretch sort in cache and lie close together, so the median moves
-// within a word or two of bits.
-void median_over(const std::int32_t* src, std::int64_t half, std::int64_t begin, std::int64_t end,
-                 std::int32_t* dest) {
-    const std::int64_t stretch = std::max<std::int64_t>(8192, 16 * half);
-    RankScratch scratch;
-    RankSet window;
-    for (std::int64_t b = begin; b < end; b += stretch)
-        median_over_stretch(src, half, b, std::min(end, b + stretch), dest, scratch, window);
-}
 
 // Width 3: the middle of three values, no window kept.
 void median_of_three(const std::int32_t* src, std::int64_t begin, std::int64_t end, std::int32_t* dest) {
@@ -265,12 +45,14 @@ void running_median(const std::int32_t* src, std::int64_t n, int width, std::int
     auto body = [&](std::int64_t b, std::int64_t e) {
         if (half == 0) std::copy(src + b, src + e, dest + b);
         else if (half == 1) median_of_three(src, b, e, dest);
-        else median_over(src, half, b, e, dest);
+        else if (half <= kNetworkWidestHalf) median_by_network(src, half, b, e, dest);
+        else median_by_ranks(src, half, b, e, dest);
     };
     if (blocks <= 0) {
-        // Wide windows cost tens of nanoseconds a point: in pieces, several
-        // per thread, a thread the system holds back delays the row less.
-        if (half >= 2) for_point_pieces(first, last, kPointsPerThread, body);
+        // Windows past the network's cost tens of nanoseconds a point: in
+        // pieces, several per thread, a thread the system holds back delays
+        // the row less.
+        if (half > kNetworkWidestHalf) for_point_pieces(first, last, kPointsPerThread, body);
         else for_point_blocks(first, last, kPointsPerThread, body);
         return;
     }

@@ -47,26 +47,63 @@ TEST(RunningMedian, HandComputedRows) {
     for (const Case& c : cases) EXPECT_EQ(median_of(c.src, c.w), c.expected) << "w = " << c.w;
 }
 
+std::vector<std::int32_t> sorted_window_medians(const std::vector<std::int32_t>& src, int w) {
+    std::vector<std::int32_t> ref(src.size(), 0), win(static_cast<std::size_t>(w));
+    const std::size_t h = static_cast<std::size_t>(w / 2);
+    for (std::size_t i = h; i + h < src.size(); ++i) {
+        std::copy(src.begin() + static_cast<long>(i - h), src.begin() + static_cast<long>(i + h + 1), win.begin());
+        std::sort(win.begin(), win.end());
+        ref[i] = win[h];
+    }
+    return ref;
+}
+
+// Widths on both sides of each way of computing the median (the middle of
+// three, the min/max network up to 31 points, ranks beyond), over rows of
+// few repeated values, of values over the whole 32-bit range, of only the
+// extreme values, ascending and descending runs, and rows from one point
+// longer than the window to a few lanes of eight points longer.
 TEST(RunningMedian, EqualsASortOfEveryWindow) {
     std::mt19937 gen(5);
     std::uniform_int_distribution<std::int32_t> few(-3, 3), wide(-2'000'000'000, 2'000'000'000);
-    for (int w : {1, 3, 5, 9, 31, 301}) {
+    std::uniform_int_distribution<int> coin(0, 1);
+    for (int w : {1, 3, 5, 7, 9, 15, 29, 31, 33, 301}) {
         for (bool repeats : {true, false}) {
             std::vector<std::int32_t> src(2000);
             for (auto& v : src) v = repeats ? few(gen) : wide(gen);
-            std::vector<std::int32_t> ref(src.size(), 0), win(static_cast<std::size_t>(w));
-            const int h = w / 2;
-            for (std::size_t i = h; i + h < src.size(); ++i) {
-                std::copy(src.begin() + static_cast<long>(i - h), src.begin() + static_cast<long>(i + h + 1), win.begin());
-                std::sort(win.begin(), win.end());
-                ref[i] = win[static_cast<std::size_t>(h)];
-            }
+            const auto ref = sorted_window_medians(src, w);
             // One window over the row, and windows of their own over blocks
             // (block edges nearer than a window to each other included).
             for (int blocks : {0, 1, 3, 7, 1000})
                 EXPECT_EQ(median_of(src, w, blocks), ref)
                     << "w = " << w << ", blocks " << blocks << (repeats ? " with repeats" : "");
         }
+        struct Row {
+            const char* kind;
+            std::vector<std::int32_t> values;
+        };
+        std::vector<Row> rows;
+        std::vector<std::int32_t> extremes(500), runs(500), equal(500, 42);
+        for (auto& v : extremes) v = coin(gen) ? INT32_MIN : INT32_MAX;
+        extremes[250] = 0;
+        for (std::size_t i = 0; i < runs.size(); ++i) {
+            // Runs of 40 points up, then 40 down, with steps at the far ends
+            // of the 32-bit range between them.
+            const auto k = static_cast<std::int32_t>(i % 40);
+            runs[i] = (i / 40) % 2 == 0 ? INT32_MIN + k : INT32_MAX - k;
+        }
+        rows.push_back({"extremes", extremes});
+        rows.push_back({"runs", runs});
+        rows.push_back({"equal", equal});
+        for (int extra : {0, 1, 2, 7, 8, 9, 17}) {
+            std::vector<std::int32_t> s(static_cast<std::size_t>(w + extra));
+            for (auto& v : s) v = wide(gen);
+            rows.push_back({"just longer than the window", s});
+        }
+        for (const Row& r : rows)
+            for (int blocks : {0, 1, 3})
+                EXPECT_EQ(median_of(r.values, w, blocks), sorted_window_medians(r.values, w))
+                    << "w = " << w << ", " << r.kind << " (" << r.values.size() << " points), blocks " << blocks;
     }
 }
 
