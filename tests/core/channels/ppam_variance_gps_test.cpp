@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <random>
 #include <string>
 #include <vector>
@@ -37,6 +38,50 @@ TEST(Ppam, ZeroCoefficientsGiveSmoothedVedbaAndBelowTheMinimumSubtractsE) {
         std::int32_t out = -1;
         ppam_channel(&c.vedba, &c.x, 1, c.s, &out);
         EXPECT_EQ(out, c.expected) << c.what;
+    }
+}
+
+// Every point of a row gives what the formula gives for that point alone,
+// wherever it falls in the row (points are taken two at a time, the last
+// one of an odd row alone): inputs on both sides of the minimum and at it,
+// NaN and infinite inputs, and results that are NaN, exactly at the ends of
+// the channel range, just inside them and past them.
+TEST(Ppam, EveryPointOfARowMatchesTheOnePointFormula) {
+    const double inf = std::numeric_limits<double>::infinity(), nan = std::numeric_limits<double>::quiet_NaN();
+    const std::vector<double> xs = {-89, -89.0000001, -88.9999, 0, 1e-300, -1e-300, 12.5, -4000, 3000, 1e6, -1e6,
+                                    1e103, -1e103, inf, -inf, nan, 2147483647.0 / 4096, -2147483648.0 / 4096};
+    const std::vector<std::int32_t> vedbas = {0, 1, -1, 4096, 2147483647, -2147483647 - 1, 123457, -98765};
+    const PpamSettings settings[] = {
+        {},
+        {-89, 0.1, 0.001, -0.02, 0.3, 1.5},
+        {-20, -1e300, 1e300, 0, 0, 0},          // the cubic overflows to infinity and to NaN
+        {0, 0, 0, 0, 1, 0},                     // x itself: its own value pulled back to the ends of the range
+        {-89, nan, 0, 0, 0, nan},               // NaN below the minimum and from the constant
+        {-89, 0, 0, 0, 0, -524287.999755859375},  // 2147483647 / 4096 less a little: results just inside the top
+    };
+    const auto one_point = [](std::int32_t vedba, double x, const PpamSettings& s) {
+        const double v = vedba / 4096.0;
+        const double sub = x >= s.minimum ? s.b * x * x + s.a * x * x * x + s.c * x + s.d : s.below_minimum;
+        return to_channel((v - sub) * 4096.0);
+    };
+    for (const PpamSettings& s : settings) {
+        // Every input beside every VeDBA value, the row one point longer than
+        // an even number so that the last point is taken alone.
+        std::vector<double> x;
+        std::vector<std::int32_t> vedba;
+        for (const double xi : xs)
+            for (const std::int32_t v : vedbas) x.push_back(xi), vedba.push_back(v);
+        x.push_back(xs[1]), vedba.push_back(vedbas[3]);
+        for (const std::size_t shift : {std::size_t{0}, std::size_t{1}}) {  // each pair meets each point on either side
+            const auto n = static_cast<std::int64_t>(x.size() - shift);
+            std::vector<std::int32_t> out(x.size(), -7);
+            ppam_channel(vedba.data() + shift, x.data() + shift, n, s, out.data());
+            for (std::int64_t i = 0; i < n; ++i) {
+                const auto k = static_cast<std::size_t>(i) + shift;
+                ASSERT_EQ(out[static_cast<std::size_t>(i)], one_point(vedba[k], x[k], s))
+                    << "x " << x[k] << ", VeDBA " << vedba[k] << ", minimum " << s.minimum << ", a " << s.a;
+            }
+        }
     }
 }
 
