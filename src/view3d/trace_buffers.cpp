@@ -17,7 +17,6 @@
 #include "core/display_state.h"
 #include "core/point_blocks.h"
 #include "core/state.h"
-#include "core/streamed_stores.h"
 #include "core/text_number.h"
 #include "display2d/state.h"
 #include "import/state.h"
@@ -791,34 +790,21 @@ void _3d_2d_marked_events_graph_data_transfer() {
     const std::int32_t* me = std::as_const(graph_data).row(ch::marked_events);
     // Each entry is (x, low), (x, high) with the strip's heights, and its two
     // colours; entries depend on their own point only, so blocks of them are
-    // built on threads, a run of entries at a time in buffers of the thread,
-    // then streamed into the strip, which is written whole here.
+    // built on threads.
     const float low = static_cast<float>(_3d_marked_events_end1), high = static_cast<float>(_3d_marked_events_end2);
     const std::int64_t l = Left_extreme_value, r = Right_extreme_value;
     float* xy = graph_data_d2.data();
-    float* colours = graph_data_d2c.data();
     for_point_blocks(0, count, kPointsPerThread, [&](std::int64_t b, std::int64_t e) {
-        constexpr std::int64_t kRun = 256;
-        float run_xy[4 * kRun], run_rgba[8 * kRun];
-        for (std::int64_t s = b; s < e; s += kRun) {
-            const std::int64_t m = std::min(kRun, e - s);
-            for (std::int64_t j = 0; j < m; ++j) {
-                const std::int64_t i = left + s + j;
-                const float x = trace_x(i, l, r);
-                float* p = run_xy + j * 4;
-                p[0] = x, p[1] = low, p[2] = x, p[3] = high;
-                std::array<float, 3> rgb{};
-                const float alpha = me != nullptr && marked_event_colour(me[i], rgb) ? kStripAlpha : 0.0f;
-                float* c = run_rgba + j * 8;
-                c[0] = c[4] = rgb[0];
-                c[1] = c[5] = rgb[1];
-                c[2] = c[6] = rgb[2];
-                c[3] = c[7] = alpha;
-            }
-            stream_floats(xy + s * 4, run_xy, 4 * m);
-            stream_floats(colours + s * 8, run_rgba, 8 * m);
+        for (std::int64_t k = b; k < e; ++k) {
+            const std::int64_t i = left + k;
+            const float x = trace_x(i, l, r);
+            float* p = xy + k * 4;
+            p[0] = x, p[1] = low, p[2] = x, p[3] = high;
+            std::array<float, 3> rgb{};
+            const bool shown = me != nullptr && marked_event_colour(me[i], rgb);
+            put_rgba(graph_data_d2c, static_cast<std::size_t>(k * 2), rgb, shown ? kStripAlpha : 0.0f);
+            put_rgba(graph_data_d2c, static_cast<std::size_t>(k * 2 + 1), rgb, shown ? kStripAlpha : 0.0f);
         }
-        finish_streaming();
     });
     graph_data_d2c_count = static_cast<int>(count);
     mark_trace_strips_written();

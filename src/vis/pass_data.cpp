@@ -6,12 +6,15 @@
 #include <initializer_list>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "core/per_load_arrays.h"
 #include "core/channel_catalogue.h"
 #include "core/fixed_point.h"
 #include "core/point_blocks.h"
 #include "core/state.h"
-#include "core/streamed_stores.h"
 #include "orientation/state.h"
 #include "vis/state.h"
 #include "vis/per_load_arrays.h"
@@ -26,6 +29,28 @@ struct BlockSource {
     int first;  // channel of x; y and z follow
     std::array<std::int32_t, 3> offsets;
 };
+
+// Copies `count` floats to `to` past the caches: the blocks are written once
+// here and read much later, so keeping them would only push other rows out,
+// and a streamed store need not read the line it writes first.
+void stream_floats(float* to, const float* from, std::int64_t count) {
+#if defined(__SSE2__)
+    std::int64_t i = 0;
+    for (; i < count && (reinterpret_cast<std::uintptr_t>(to + i) & 15) != 0; ++i) to[i] = from[i];
+    for (; i + 4 <= count; i += 4) _mm_stream_ps(to + i, _mm_loadu_ps(from + i));
+    for (; i < count; ++i) to[i] = from[i];
+#else
+    std::copy(from, from + count, to);
+#endif
+}
+
+// Orders the streamed stores of this thread before whatever it does next, so
+// that other threads see them once its block counts as done.
+void finish_streaming() {
+#if defined(__SSE2__)
+    _mm_sfence();
+#endif
+}
 
 // Writes blocks of triplets, (channel - offset) / divisor, all blocks of a
 // stretch of points on one thread. Dividing by a power of two is the same as
