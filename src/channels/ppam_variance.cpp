@@ -6,6 +6,10 @@
 #include <cmath>
 #include <utility>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "channels/dynamic_acceleration.h"
 #include "channels/activity_inputs.h"
 #include "channels/differentials.h"
@@ -142,6 +146,43 @@ std::int32_t ppam_point(std::int32_t vedba_smoothed, double xi, const PpamSettin
     return to_channel((v - sub) * 4096.0);
 }
 
+// dest[i] = ppam_point(vedba_smoothed[i], x[i], s) for i in [0, len), two
+// points at a time in vector registers: the same double operations in the
+// same order, the cubic taken at both points and then chosen or not, and the
+// channel value formed as to_channel forms it (NaN 0, from 2147483647 up the
+// largest value, at or below -2^31 the smallest, others truncated).
+void ppam_run(std::int64_t len, const std::int32_t* vedba_smoothed, const double* x, const PpamSettings& s,
+              std::int32_t* dest) {
+    std::int64_t i = 0;
+#if defined(__SSE2__)
+    const __m128d a = _mm_set1_pd(s.a), b = _mm_set1_pd(s.b), c = _mm_set1_pd(s.c), d = _mm_set1_pd(s.d);
+    const __m128d minimum = _mm_set1_pd(s.minimum), below_minimum = _mm_set1_pd(s.below_minimum);
+    const __m128d scale = _mm_set1_pd(4096.0), largest = _mm_set1_pd(2147483647.0);
+    const __m128i largest_channel = _mm_set1_epi32(2147483647);
+    // The low 32 bits of each of the two 64-bit lanes, side by side.
+    const auto low_halves = [](__m128d mask) { return _mm_shuffle_epi32(_mm_castpd_si128(mask), _MM_SHUFFLE(2, 0, 2, 0)); };
+    for (; i + 2 <= len; i += 2) {
+        const __m128i raw = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(vedba_smoothed + i));
+        const __m128d v = _mm_div_pd(_mm_cvtepi32_pd(raw), scale);
+        const __m128d xi = _mm_loadu_pd(x + i);
+        const __m128d cubic = _mm_add_pd(
+            _mm_add_pd(_mm_add_pd(_mm_mul_pd(_mm_mul_pd(b, xi), xi), _mm_mul_pd(_mm_mul_pd(_mm_mul_pd(a, xi), xi), xi)),
+                       _mm_mul_pd(c, xi)),
+            d);
+        const __m128d use_cubic = _mm_cmpge_pd(xi, minimum);  // false for NaN
+        const __m128d sub = _mm_or_pd(_mm_and_pd(use_cubic, cubic), _mm_andnot_pd(use_cubic, below_minimum));
+        const __m128d value = _mm_mul_pd(_mm_sub_pd(v, sub), scale);
+        // Truncation gives -2^31 for NaN and for values out of range either way.
+        __m128i out = _mm_cvttpd_epi32(value);
+        const __m128i high = low_halves(_mm_cmpge_pd(value, largest));
+        out = _mm_or_si128(_mm_andnot_si128(high, out), _mm_and_si128(high, largest_channel));
+        out = _mm_andnot_si128(low_halves(_mm_cmpunord_pd(value, value)), out);
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(dest + i), out);
+    }
+#endif
+    for (; i < len; ++i) dest[i] = ppam_point(vedba_smoothed[i], x[i], s);
+}
+
 }  // namespace
 
 std::vector<double> activity_input_values(const ActivityInput& in, std::int64_t n) {
@@ -153,7 +194,7 @@ std::vector<double> activity_input_values(const ActivityInput& in, std::int64_t 
 void ppam_channel(const std::int32_t* vedba_smoothed, const double* x, std::int64_t n, const PpamSettings& s,
                   std::int32_t* dest) {
     for_point_blocks(0, n, kPointsPerThread, [&](std::int64_t from, std::int64_t to) {
-        for (std::int64_t i = from; i < to; ++i) dest[i] = ppam_point(vedba_smoothed[i], x[i], s);
+        ppam_run(to - from, vedba_smoothed + from, x + from, s, dest + from);
     });
 }
 
@@ -242,7 +283,7 @@ void calculate_pam_actual() {
         for (std::int64_t b = from; b < to; b += kRun) {
             const std::int64_t e = std::min(to, b + kRun);
             input.read(b, e, x);
-            for (std::int64_t i = b; i < e; ++i) dest[i] = ppam_point(vedba_smoothed[i], x[i - b], s);
+            ppam_run(e - b, vedba_smoothed + b, x, s, dest + b);
         }
     });
     ppam_smoothing_actual();

@@ -1,7 +1,9 @@
 // PPAM, the running variance and the GPS speed channels.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <random>
 #include <string>
 #include <vector>
@@ -37,6 +39,50 @@ TEST(Ppam, ZeroCoefficientsGiveSmoothedVedbaAndBelowTheMinimumSubtractsE) {
         std::int32_t out = -1;
         ppam_channel(&c.vedba, &c.x, 1, c.s, &out);
         EXPECT_EQ(out, c.expected) << c.what;
+    }
+}
+
+// Every point of a row gives what the formula gives for that point alone,
+// wherever it falls in the row (points are taken two at a time, the last
+// one of an odd row alone): inputs on both sides of the minimum and at it,
+// NaN and infinite inputs, and results that are NaN, exactly at the ends of
+// the channel range, just inside them and past them.
+TEST(Ppam, EveryPointOfARowMatchesTheOnePointFormula) {
+    const double inf = std::numeric_limits<double>::infinity(), nan = std::numeric_limits<double>::quiet_NaN();
+    const std::vector<double> xs = {-89, -89.0000001, -88.9999, 0, 1e-300, -1e-300, 12.5, -4000, 3000, 1e6, -1e6,
+                                    1e103, -1e103, inf, -inf, nan, 2147483647.0 / 4096, -2147483648.0 / 4096};
+    const std::vector<std::int32_t> vedbas = {0, 1, -1, 4096, 2147483647, -2147483647 - 1, 123457, -98765};
+    const PpamSettings settings[] = {
+        {},
+        {-89, 0.1, 0.001, -0.02, 0.3, 1.5},
+        {-20, -1e300, 1e300, 0, 0, 0},          // the cubic overflows to infinity and to NaN
+        {0, 0, 0, 0, 1, 0},                     // x itself: its own value pulled back to the ends of the range
+        {-89, nan, 0, 0, 0, nan},               // NaN below the minimum and from the constant
+        {-89, 0, 0, 0, 0, -524287.999755859375},  // 2147483647 / 4096 less a little: results just inside the top
+    };
+    const auto one_point = [](std::int32_t vedba, double x, const PpamSettings& s) {
+        const double v = vedba / 4096.0;
+        const double sub = x >= s.minimum ? s.b * x * x + s.a * x * x * x + s.c * x + s.d : s.below_minimum;
+        return to_channel((v - sub) * 4096.0);
+    };
+    for (const PpamSettings& s : settings) {
+        // Every input beside every VeDBA value, the row one point longer than
+        // an even number so that the last point is taken alone.
+        std::vector<double> x;
+        std::vector<std::int32_t> vedba;
+        for (const double xi : xs)
+            for (const std::int32_t v : vedbas) x.push_back(xi), vedba.push_back(v);
+        x.push_back(xs[1]), vedba.push_back(vedbas[3]);
+        for (const std::size_t shift : {std::size_t{0}, std::size_t{1}}) {  // each pair meets each point on either side
+            const auto n = static_cast<std::int64_t>(x.size() - shift);
+            std::vector<std::int32_t> out(x.size(), -7);
+            ppam_channel(vedba.data() + shift, x.data() + shift, n, s, out.data());
+            for (std::int64_t i = 0; i < n; ++i) {
+                const auto k = static_cast<std::size_t>(i) + shift;
+                ASSERT_EQ(out[static_cast<std::size_t>(i)], one_point(vedba[k], x[k], s))
+                    << "x " << x[k] << ", VeDBA " << vedba[k] << ", minimum " << s.minimum << ", a " << s.a;
+            }
+        }
     }
 }
 
@@ -176,6 +222,70 @@ TEST(Variance, TableOfWindows) {
         std::vector<std::int32_t> out(c.x.size(), -1);
         variance_channel(c.x.data(), static_cast<std::int64_t>(c.x.size()), c.width, out.data());
         EXPECT_EQ(out, c.expected) << c.what;
+    }
+}
+
+// Every point of the running variance is what one point at a time gives:
+// sums slid along each block of 65,536 points about the block's first value,
+// then the variance of the point. Rows of several blocks whose points run
+// out mid-block, with stretches that are constant (tiny negative variances
+// held at 0), huge (variances past the channel range), NaN and infinite.
+TEST(Variance, EveryPointMatchesTheOnePointSums) {
+    constexpr std::int64_t kBlock = 1 << 16;
+    const auto one_point = [](const std::vector<double>& x, int width) {
+        const auto n = static_cast<std::int64_t>(x.size());
+        const std::int64_t half = std::max(width, 2) / 2, count = 2 * half;
+        std::vector<std::int32_t> out(x.size(), 0);
+        for (std::int64_t begin = half; begin < n - half; begin += kBlock) {
+            const std::int64_t end = std::min(n - half, begin + kBlock);
+            const double ref = x[static_cast<std::size_t>(begin - half)];
+            double s1 = 0, s2 = 0;
+            for (std::int64_t j = begin - half; j < begin + half; ++j) {
+                const double d = x[static_cast<std::size_t>(j)] - ref;
+                s1 += d;
+                s2 += d * d;
+            }
+            for (std::int64_t i = begin; i < end; ++i) {
+                if (i > begin) {
+                    const double in = x[static_cast<std::size_t>(i + half - 1)] - ref;
+                    const double gone = x[static_cast<std::size_t>(i - half - 1)] - ref;
+                    s1 += in - gone;
+                    s2 += in * in - gone * gone;
+                }
+                const double mean = s1 / static_cast<double>(count);
+                out[static_cast<std::size_t>(i)] = to_channel(std::max(0.0, s2 / static_cast<double>(count) - mean * mean) * 4096.0);
+            }
+        }
+        return out;
+    };
+    const std::int64_t n = 3 * kBlock + 1237;
+    std::vector<double> x(static_cast<std::size_t>(n));
+    std::mt19937 random(17);
+    std::normal_distribution<double> noise(0.0, 3.0);
+    for (std::int64_t i = 0; i < n; ++i) {
+        double v = 1000.0 + noise(random);
+        if (i % 20000 < 300) v = 0.1;                                   // constant
+        else if (i % 20000 < 400) v = (i % 2 ? 1e6 : -1e6) + noise(random);  // past the range
+        else if (i == 70001) v = std::numeric_limits<double>::quiet_NaN();
+        else if (i == 140001) v = std::numeric_limits<double>::infinity();
+        x[static_cast<std::size_t>(i)] = v;
+    }
+    for (const int width : {1, 2, 7, 31, 1000, 65537}) {
+        std::vector<std::int32_t> got(x.size(), -1);
+        variance_channel(x.data(), n, width, got.data());
+        const std::vector<std::int32_t> want = one_point(x, width);
+        std::int64_t differing = 0, first = -1;
+        for (std::int64_t i = 0; i < n; ++i)
+            if (got[static_cast<std::size_t>(i)] != want[static_cast<std::size_t>(i)]) {
+                if (first < 0) first = i;
+                ++differing;
+            }
+        EXPECT_EQ(differing, 0) << "width " << width << ", first at " << first;
+        // The edges reach both ends of the channel range and 0.
+        if (width == 31) {
+            EXPECT_NE(std::find(want.begin(), want.end(), std::numeric_limits<std::int32_t>::max()), want.end());
+            EXPECT_GT(std::count(want.begin() + 20, want.begin() + 250, 0), 200);
+        }
     }
 }
 

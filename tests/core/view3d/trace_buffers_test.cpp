@@ -406,9 +406,17 @@ TEST(TraceBuffers, LongWindowsBuiltInBlocksMatchTheirPoints) {
         ASSERT_EQ(graph_data_d2[static_cast<std::size_t>(k * 4 + 2)], x) << i;
         ASSERT_FLOAT_EQ(graph_data_d2[static_cast<std::size_t>(k * 4 + 1)], 0.2f) << i;  // band ends
         ASSERT_FLOAT_EQ(graph_data_d2[static_cast<std::size_t>(k * 4 + 3)], 0.0f) << i;
-        const float alpha = i % 997 == 0 ? 0.6f : 0.0f;
+        const bool marked = i % 997 == 0;
+        const float alpha = marked ? 0.6f : 0.0f;
         ASSERT_EQ(graph_data_d2c[static_cast<std::size_t>(k * 8 + 3)], alpha) << i;
         ASSERT_EQ(graph_data_d2c[static_cast<std::size_t>(k * 8 + 7)], alpha) << i;
+        // Both vertices carry the colour of the point's value, black when unmarked.
+        const auto& table = marked_events_colours_array[static_cast<std::size_t>(i / 997 % 7)];
+        for (int c = 0; c < 3; ++c) {
+            const float expected = marked ? static_cast<float>(table[static_cast<std::size_t>(c)]) / 255.0f : 0.0f;
+            ASSERT_EQ(graph_data_d2c[static_cast<std::size_t>(k * 8 + c)], expected) << i;
+            ASSERT_EQ(graph_data_d2c[static_cast<std::size_t>(k * 8 + 4 + c)], expected) << i;
+        }
     }
     // Slots of the channels, filled in blocks too: each value from its own point.
     split.fill(3, [](auto i) { return static_cast<std::int32_t>(i * 3 % 70001) - 35000; });
