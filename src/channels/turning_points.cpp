@@ -176,13 +176,12 @@ void mark_turning_point_events(std::span<const bool> detected, std::int32_t v, b
 
 namespace {
 
-// Rows of doubles kept from one computation to the next, so that a split
-// change reuses their pages instead of faulting in fresh zeroed ones.
-double* kept_row(int k, std::size_t n) {
-    static std::vector<double> rows[3];
-    std::vector<double>& r = rows[k];
-    if (r.size() < n) r.resize(n);
-    return r.data();
+// A row of doubles kept from one computation to the next, so that a split
+// change reuses its pages instead of faulting in fresh zeroed ones.
+double* kept_row(std::size_t n) {
+    static std::vector<double> row;
+    if (row.size() < n) row.resize(n);
+    return row.data();
 }
 
 }  // namespace
@@ -211,31 +210,17 @@ HeadingChangePoints calculate_heading_change_points(std::span<const std::int32_t
     clear_outside(detected_angle, 0.0f);
 
     // Running sums of the unit heading vectors, before each point (double, so
-    // long splits keep their precision). The unit vectors (shared with the
-    // Kalman-filtered heading of the same row) and the dispersions run over
-    // point blocks; the running sums and the total, whose rounding depends on
-    // their order, along the row.
+    // long splits keep their precision), shared with the Kalman-filtered
+    // heading of the same row, which fills them as it goes along the row.
+    // The dispersions run over point blocks; the total, whose rounding
+    // depends on its order, along the row, its first half beside the
+    // second half's dispersions.
     constexpr double kRad = std::numbers::pi / 180.0;
-    const auto un = static_cast<std::size_t>(n);
-    const HeadingUnitVectors u = heading_unit_vectors(heading.data(), n);
-    // Rows written in full before they are read: not cleared first.
-    double* const cs = kept_row(0, un + 1);
-    double* const sn = kept_row(1, un + 1);
-    double* const values = kept_row(2, un);
-    // The running sums (carried in registers; the rows are only written)
-    // and the total go along the row; in two halves, so that the second
-    // half's sums run beside the first half's dispersions, and the first
-    // half's total beside the second half's dispersions.
-    double sum_c = 0.0, sum_s = 0.0, total = 0.0;
-    cs[0] = sn[0] = 0.0;
-    const auto running_sums = [&](std::size_t from, std::size_t to) {
-        for (std::size_t i = from; i < to; ++i) {
-            sum_c = u.cos[i - 1] + sum_c;
-            sum_s = u.sin[i - 1] + sum_s;
-            cs[i] = sum_c;
-            sn[i] = sum_s;
-        }
-    };
+    const HeadingRunningSums sums = heading_running_sums(heading.data(), n);
+    const double* const cs = sums.cos;
+    const double* const sn = sums.sin;
+    double* const values = kept_row(static_cast<std::size_t>(n));  // written before it is read
+    double total = 0.0;
     const auto dispersions = [&](std::int64_t from, std::int64_t to) {
         for_point_pieces(from, to, kPointsPerThread, [&](std::int64_t b, std::int64_t e) {
             for (std::int64_t i = b; i < e; ++i) {
@@ -255,15 +240,11 @@ HeadingChangePoints calculate_heading_change_points(std::span<const std::int32_t
         for (std::int64_t i = from; i < to; ++i) total += values[static_cast<std::size_t>(i)];
     };
     if (n < 4 * kPointsPerThread) {
-        running_sums(1, un + 1);
         dispersions(h, n - h);
         add(h, n - h);
     } else {
-        // Sums up to `half` serve the dispersions of the points below `split`.
-        const std::size_t half = un / 2;
-        const std::int64_t split = std::clamp(static_cast<std::int64_t>(half) - h + 1, h, n - h);
-        running_sums(1, half + 1);
-        run_beside([&] { running_sums(half + 1, un + 1); }, [&] { dispersions(h, split); });
+        const std::int64_t split = h + (n - 2 * h) / 2;
+        dispersions(h, split);
         run_beside([&] { add(h, split); }, [&] { dispersions(split, n - h); });
         add(split, n - h);
     }
