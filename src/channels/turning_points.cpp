@@ -1,14 +1,16 @@
 #include "channels/turning_points.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <memory>
 #include <numbers>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include "core/point_blocks.h"
 #include "orientation/heading_unit_vectors.h"
-#include "orientation/run_beside.h"
 
 namespace zark {
 
@@ -184,6 +186,55 @@ double* kept_row(std::size_t n) {
     return row.data();
 }
 
+// Runs fill(b, e) over pieces of [from, to) on the pool and returns
+// values[from] + ... + values[to - 1] added one after the other from 0, where
+// fill writes values[b, e). The pool's threads take the pieces in point
+// order, one at a time, so they are written roughly in order; the sum
+// follows them on a thread of its own, each piece as soon as it is written,
+// and ends soon after the last one.
+template <typename Fill>
+double dispersions_and_total(std::int64_t from, std::int64_t to, const Fill& fill, const double* values) {
+    double total = 0.0;
+    const auto add = [&](std::int64_t b, std::int64_t e) {
+        for (std::int64_t i = b; i < e; ++i) total += values[static_cast<std::size_t>(i)];
+    };
+    const std::int64_t span = to - from;
+    const int workers = point_blocks_for(span, kPointsPerThread);
+    if (workers < 2) {
+        fill(from, to);
+        add(from, to);
+        return total;
+    }
+    constexpr std::int64_t kPiecePoints = 16384;
+    const int pieces = static_cast<int>(std::clamp<std::int64_t>(span / kPiecePoints, workers, 4096));
+    const auto begin = [&](int k) { return from + chunk_begin(span, pieces, k); };
+    const std::unique_ptr<std::atomic<bool>[]> written(new std::atomic<bool>[static_cast<std::size_t>(pieces)]);
+    for (int k = 0; k < pieces; ++k) written[static_cast<std::size_t>(k)].store(false, std::memory_order_relaxed);
+    const auto follow = [&] {
+        for (int k = 0; k < pieces; ++k) {
+            written[static_cast<std::size_t>(k)].wait(false, std::memory_order_acquire);
+            add(begin(k), begin(k + 1));
+        }
+    };
+    std::thread follower;
+    try {
+        follower = std::thread(follow);
+    } catch (const std::system_error&) {
+        // No thread: the sum goes along once every piece is written.
+    }
+    std::atomic<int> next{0};
+    run_chunks(workers, [&](int) {
+        for (int k = next.fetch_add(1); k < pieces; k = next.fetch_add(1)) {
+            fill(begin(k), begin(k + 1));
+            written[static_cast<std::size_t>(k)].store(true, std::memory_order_release);
+            written[static_cast<std::size_t>(k)].notify_one();
+        }
+    });
+    if (follower.joinable()) follower.join();
+    else follow();
+    return total;
+}
+
 }  // namespace
 
 HeadingChangePoints calculate_heading_change_points(std::span<const std::int32_t> heading, int window,
@@ -212,42 +263,27 @@ HeadingChangePoints calculate_heading_change_points(std::span<const std::int32_t
     // Running sums of the unit heading vectors, before each point (double, so
     // long splits keep their precision), shared with the Kalman-filtered
     // heading of the same row, which fills them as it goes along the row.
-    // The dispersions run over point blocks; the total, whose rounding
-    // depends on its order, along the row, its first half beside the
-    // second half's dispersions.
     constexpr double kRad = std::numbers::pi / 180.0;
     const HeadingRunningSums sums = heading_running_sums(heading.data(), n);
     const double* const cs = sums.cos;
     const double* const sn = sums.sin;
     double* const values = kept_row(static_cast<std::size_t>(n));  // written before it is read
-    double total = 0.0;
-    const auto dispersions = [&](std::int64_t from, std::int64_t to) {
-        for_point_pieces(from, to, kPointsPerThread, [&](std::int64_t b, std::int64_t e) {
-            for (std::int64_t i = b; i < e; ++i) {
-                const double dc = cs[static_cast<std::size_t>(i + h)] - cs[static_cast<std::size_t>(i - h)];
-                const double ds = sn[static_cast<std::size_t>(i + h)] - sn[static_cast<std::size_t>(i - h)];
-                // rho of 0 (opposite headings cancelling) is kept finite.
-                const double rho = std::max(std::hypot(dc, ds) / (2.0 * static_cast<double>(h)), 1e-12);
-                const double v = std::max(0.0, -2.0 * std::log(rho));
-                dispersion[static_cast<std::size_t>(i)] = static_cast<float>(v);
-                values[static_cast<std::size_t>(i)] = v;
-            }
-            std::fill(detected.begin() + b, detected.begin() + e, false);
-            std::fill(detected_angle.begin() + b, detected_angle.begin() + e, 0.0f);
-        });
+    const auto dispersions = [&](std::int64_t b, std::int64_t e) {
+        for (std::int64_t i = b; i < e; ++i) {
+            const double dc = cs[static_cast<std::size_t>(i + h)] - cs[static_cast<std::size_t>(i - h)];
+            const double ds = sn[static_cast<std::size_t>(i + h)] - sn[static_cast<std::size_t>(i - h)];
+            // rho of 0 (opposite headings cancelling) is kept finite.
+            const double rho = std::max(std::hypot(dc, ds) / (2.0 * static_cast<double>(h)), 1e-12);
+            const double v = std::max(0.0, -2.0 * std::log(rho));
+            dispersion[static_cast<std::size_t>(i)] = static_cast<float>(v);
+            values[static_cast<std::size_t>(i)] = v;
+        }
+        std::fill(detected.begin() + b, detected.begin() + e, false);
+        std::fill(detected_angle.begin() + b, detected_angle.begin() + e, 0.0f);
     };
-    const auto add = [&](std::int64_t from, std::int64_t to) {
-        for (std::int64_t i = from; i < to; ++i) total += values[static_cast<std::size_t>(i)];
-    };
-    if (n < 4 * kPointsPerThread) {
-        dispersions(h, n - h);
-        add(h, n - h);
-    } else {
-        const std::int64_t split = h + (n - 2 * h) / 2;
-        dispersions(h, split);
-        run_beside([&] { add(h, split); }, [&] { dispersions(split, n - h); });
-        add(split, n - h);
-    }
+    // The total, whose rounding depends on its order, goes along the row,
+    // following the dispersions as they are written.
+    const double total = dispersions_and_total(h, n - h, dispersions, values);
     out.average = total / static_cast<double>(n);
 
     // A change point in the middle of each stretch of points above the
