@@ -293,7 +293,11 @@ HeadingChangePoints calculate_heading_change_points(std::span<const std::int32_t
     const auto above = [&](std::int64_t i) { return dispersion[static_cast<std::size_t>(i)] > out.average; };
     const std::int64_t span = n - 2 * h;
     const int blocks = point_blocks_for(span, kPointsPerThread);
-    std::vector<std::vector<std::int64_t>> edges(static_cast<std::size_t>(blocks));
+    // The lists (and the directions below) keep their storage from one call
+    // to the next: no fresh pages to fault in, none to hand back.
+    static std::vector<std::vector<std::int64_t>> edges;
+    edges.resize(static_cast<std::size_t>(blocks));
+    for (auto& block_edges : edges) block_edges.clear();
     run_chunks(blocks, [&](int k) {
         const std::int64_t b = h + chunk_begin(span, blocks, k), e = h + chunk_begin(span, blocks, k + 1);
         auto& mine = edges[static_cast<std::size_t>(k)];
@@ -321,7 +325,9 @@ HeadingChangePoints calculate_heading_change_points(std::span<const std::int32_t
 
     // The direction of every segment between neighbouring change points
     // (over point blocks), then the turns along the row.
-    std::vector<double> directions(cp - 1);
+    static std::vector<double> kept_directions;
+    if (kept_directions.size() < cp - 1) kept_directions.resize(cp - 1);
+    double* const directions = kept_directions.data();  // written whole before it is read
     for_point_pieces(0, static_cast<std::int64_t>(cp - 1), kPointsPerThread / 8, [&](std::int64_t b, std::int64_t e) {
         for (std::int64_t k = b; k < e; ++k) {
             const auto p = static_cast<std::size_t>(out.change_points[static_cast<std::size_t>(k)]);
