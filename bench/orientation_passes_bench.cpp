@@ -1,6 +1,7 @@
 // The orientation passes of a split change over 1,000,000 points of a
 // turning animal: circular smoothing of roll (degrees x 500, few distinct
-// counts) and of heading (degrees x 4096), and the heading change points.
+// counts) and of heading (degrees x 4096), and the heading change points
+// (alone, after the Kalman-filtered heading of their row, and of a new row).
 // The baseline is one plain pass over the same heading row, so the figures
 // read as multiples of a read of the row.
 #include <benchmark/benchmark.h>
@@ -110,5 +111,39 @@ void BM_HeadingChangePoints(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_HeadingChangePoints)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// As a split change runs them: the Kalman-filtered heading (which fills the
+// running sums of the unit vectors as it goes), then the change points of
+// the same row.
+void BM_KalmanHeadingThenChangePoints(benchmark::State& state) {
+    std::vector<float> dispersion(kPoints), angle(kPoints);
+    std::vector<std::int32_t> kalman(kPoints);
+    const auto detected = std::make_unique<bool[]>(kPoints);
+    for (auto _ : state) {
+        zark::kalman_heading(rows().heading.data(), kPoints, kalman.data());
+        const auto r = zark::calculate_heading_change_points(rows().heading, 40, 30.0, dispersion,
+                                                             {detected.get(), static_cast<std::size_t>(kPoints)}, angle);
+        benchmark::DoNotOptimize(r.average);
+    }
+}
+BENCHMARK(BM_KalmanHeadingThenChangePoints)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The change points of a row nothing has read before: each iteration takes
+// the other of two rows, so the unit vectors and their running sums are
+// worked out again.
+void BM_HeadingChangePointsOfAnotherRow(benchmark::State& state) {
+    std::vector<float> dispersion(kPoints), angle(kPoints);
+    const auto detected = std::make_unique<bool[]>(kPoints);
+    std::vector<std::int32_t> turned = rows().heading;
+    for (auto& h : turned) h = 360 * 4096 - 1 - h;
+    bool other = false;
+    for (auto _ : state) {
+        other = !other;
+        const auto r = zark::calculate_heading_change_points(other ? turned : rows().heading, 40, 30.0, dispersion,
+                                                             {detected.get(), static_cast<std::size_t>(kPoints)}, angle);
+        benchmark::DoNotOptimize(r.average);
+    }
+}
+BENCHMARK(BM_HeadingChangePointsOfAnotherRow)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

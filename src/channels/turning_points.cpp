@@ -1,14 +1,16 @@
 #include "channels/turning_points.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <memory>
 #include <numbers>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include "core/point_blocks.h"
 #include "orientation/heading_unit_vectors.h"
-#include "orientation/run_beside.h"
 
 namespace zark {
 
@@ -176,13 +178,61 @@ void mark_turning_point_events(std::span<const bool> detected, std::int32_t v, b
 
 namespace {
 
-// Rows of doubles kept from one computation to the next, so that a split
-// change reuses their pages instead of faulting in fresh zeroed ones.
-double* kept_row(int k, std::size_t n) {
-    static std::vector<double> rows[3];
-    std::vector<double>& r = rows[k];
-    if (r.size() < n) r.resize(n);
-    return r.data();
+// A row of doubles kept from one computation to the next, so that a split
+// change reuses its pages instead of faulting in fresh zeroed ones.
+double* kept_row(std::size_t n) {
+    static std::vector<double> row;
+    if (row.size() < n) row.resize(n);
+    return row.data();
+}
+
+// Runs fill(b, e) over pieces of [from, to) on the pool and returns
+// values[from] + ... + values[to - 1] added one after the other from 0, where
+// fill writes values[b, e). The pool's threads take the pieces in point
+// order, one at a time, so they are written roughly in order; the sum
+// follows them on a thread of its own, each piece as soon as it is written,
+// and ends soon after the last one.
+template <typename Fill>
+double dispersions_and_total(std::int64_t from, std::int64_t to, const Fill& fill, const double* values) {
+    double total = 0.0;
+    const auto add = [&](std::int64_t b, std::int64_t e) {
+        for (std::int64_t i = b; i < e; ++i) total += values[static_cast<std::size_t>(i)];
+    };
+    const std::int64_t span = to - from;
+    const int workers = point_blocks_for(span, kPointsPerThread);
+    if (workers < 2) {
+        fill(from, to);
+        add(from, to);
+        return total;
+    }
+    constexpr std::int64_t kPiecePoints = 16384;
+    const int pieces = static_cast<int>(std::clamp<std::int64_t>(span / kPiecePoints, workers, 4096));
+    const auto begin = [&](int k) { return from + chunk_begin(span, pieces, k); };
+    const std::unique_ptr<std::atomic<bool>[]> written(new std::atomic<bool>[static_cast<std::size_t>(pieces)]);
+    for (int k = 0; k < pieces; ++k) written[static_cast<std::size_t>(k)].store(false, std::memory_order_relaxed);
+    const auto follow = [&] {
+        for (int k = 0; k < pieces; ++k) {
+            written[static_cast<std::size_t>(k)].wait(false, std::memory_order_acquire);
+            add(begin(k), begin(k + 1));
+        }
+    };
+    std::thread follower;
+    try {
+        follower = std::thread(follow);
+    } catch (const std::system_error&) {
+        // No thread: the sum goes along once every piece is written.
+    }
+    std::atomic<int> next{0};
+    run_chunks(workers, [&](int) {
+        for (int k = next.fetch_add(1); k < pieces; k = next.fetch_add(1)) {
+            fill(begin(k), begin(k + 1));
+            written[static_cast<std::size_t>(k)].store(true, std::memory_order_release);
+            written[static_cast<std::size_t>(k)].notify_one();
+        }
+    });
+    if (follower.joinable()) follower.join();
+    else follow();
+    return total;
 }
 
 }  // namespace
@@ -211,62 +261,29 @@ HeadingChangePoints calculate_heading_change_points(std::span<const std::int32_t
     clear_outside(detected_angle, 0.0f);
 
     // Running sums of the unit heading vectors, before each point (double, so
-    // long splits keep their precision). The unit vectors (shared with the
-    // Kalman-filtered heading of the same row) and the dispersions run over
-    // point blocks; the running sums and the total, whose rounding depends on
-    // their order, along the row.
+    // long splits keep their precision), shared with the Kalman-filtered
+    // heading of the same row, which fills them as it goes along the row.
     constexpr double kRad = std::numbers::pi / 180.0;
-    const auto un = static_cast<std::size_t>(n);
-    const HeadingUnitVectors u = heading_unit_vectors(heading.data(), n);
-    // Rows written in full before they are read: not cleared first.
-    double* const cs = kept_row(0, un + 1);
-    double* const sn = kept_row(1, un + 1);
-    double* const values = kept_row(2, un);
-    // The running sums (carried in registers; the rows are only written)
-    // and the total go along the row; in two halves, so that the second
-    // half's sums run beside the first half's dispersions, and the first
-    // half's total beside the second half's dispersions.
-    double sum_c = 0.0, sum_s = 0.0, total = 0.0;
-    cs[0] = sn[0] = 0.0;
-    const auto running_sums = [&](std::size_t from, std::size_t to) {
-        for (std::size_t i = from; i < to; ++i) {
-            sum_c = u.cos[i - 1] + sum_c;
-            sum_s = u.sin[i - 1] + sum_s;
-            cs[i] = sum_c;
-            sn[i] = sum_s;
+    const HeadingRunningSums sums = heading_running_sums(heading.data(), n);
+    const double* const cs = sums.cos;
+    const double* const sn = sums.sin;
+    double* const values = kept_row(static_cast<std::size_t>(n));  // written before it is read
+    const auto dispersions = [&](std::int64_t b, std::int64_t e) {
+        for (std::int64_t i = b; i < e; ++i) {
+            const double dc = cs[static_cast<std::size_t>(i + h)] - cs[static_cast<std::size_t>(i - h)];
+            const double ds = sn[static_cast<std::size_t>(i + h)] - sn[static_cast<std::size_t>(i - h)];
+            // rho of 0 (opposite headings cancelling) is kept finite.
+            const double rho = std::max(std::hypot(dc, ds) / (2.0 * static_cast<double>(h)), 1e-12);
+            const double v = std::max(0.0, -2.0 * std::log(rho));
+            dispersion[static_cast<std::size_t>(i)] = static_cast<float>(v);
+            values[static_cast<std::size_t>(i)] = v;
         }
+        std::fill(detected.begin() + b, detected.begin() + e, false);
+        std::fill(detected_angle.begin() + b, detected_angle.begin() + e, 0.0f);
     };
-    const auto dispersions = [&](std::int64_t from, std::int64_t to) {
-        for_point_pieces(from, to, kPointsPerThread, [&](std::int64_t b, std::int64_t e) {
-            for (std::int64_t i = b; i < e; ++i) {
-                const double dc = cs[static_cast<std::size_t>(i + h)] - cs[static_cast<std::size_t>(i - h)];
-                const double ds = sn[static_cast<std::size_t>(i + h)] - sn[static_cast<std::size_t>(i - h)];
-                // rho of 0 (opposite headings cancelling) is kept finite.
-                const double rho = std::max(std::hypot(dc, ds) / (2.0 * static_cast<double>(h)), 1e-12);
-                const double v = std::max(0.0, -2.0 * std::log(rho));
-                dispersion[static_cast<std::size_t>(i)] = static_cast<float>(v);
-                values[static_cast<std::size_t>(i)] = v;
-            }
-            std::fill(detected.begin() + b, detected.begin() + e, false);
-            std::fill(detected_angle.begin() + b, detected_angle.begin() + e, 0.0f);
-        });
-    };
-    const auto add = [&](std::int64_t from, std::int64_t to) {
-        for (std::int64_t i = from; i < to; ++i) total += values[static_cast<std::size_t>(i)];
-    };
-    if (n < 4 * kPointsPerThread) {
-        running_sums(1, un + 1);
-        dispersions(h, n - h);
-        add(h, n - h);
-    } else {
-        // Sums up to `half` serve the dispersions of the points below `split`.
-        const std::size_t half = un / 2;
-        const std::int64_t split = std::clamp(static_cast<std::int64_t>(half) - h + 1, h, n - h);
-        running_sums(1, half + 1);
-        run_beside([&] { running_sums(half + 1, un + 1); }, [&] { dispersions(h, split); });
-        run_beside([&] { add(h, split); }, [&] { dispersions(split, n - h); });
-        add(split, n - h);
-    }
+    // The total, whose rounding depends on its order, goes along the row,
+    // following the dispersions as they are written.
+    const double total = dispersions_and_total(h, n - h, dispersions, values);
     out.average = total / static_cast<double>(n);
 
     // A change point in the middle of each stretch of points above the
@@ -276,7 +293,11 @@ HeadingChangePoints calculate_heading_change_points(std::span<const std::int32_t
     const auto above = [&](std::int64_t i) { return dispersion[static_cast<std::size_t>(i)] > out.average; };
     const std::int64_t span = n - 2 * h;
     const int blocks = point_blocks_for(span, kPointsPerThread);
-    std::vector<std::vector<std::int64_t>> edges(static_cast<std::size_t>(blocks));
+    // The lists (and the directions below) keep their storage from one call
+    // to the next: no fresh pages to fault in, none to hand back.
+    static std::vector<std::vector<std::int64_t>> edges;
+    edges.resize(static_cast<std::size_t>(blocks));
+    for (auto& block_edges : edges) block_edges.clear();
     run_chunks(blocks, [&](int k) {
         const std::int64_t b = h + chunk_begin(span, blocks, k), e = h + chunk_begin(span, blocks, k + 1);
         auto& mine = edges[static_cast<std::size_t>(k)];
@@ -304,7 +325,9 @@ HeadingChangePoints calculate_heading_change_points(std::span<const std::int32_t
 
     // The direction of every segment between neighbouring change points
     // (over point blocks), then the turns along the row.
-    std::vector<double> directions(cp - 1);
+    static std::vector<double> kept_directions;
+    if (kept_directions.size() < cp - 1) kept_directions.resize(cp - 1);
+    double* const directions = kept_directions.data();  // written whole before it is read
     for_point_pieces(0, static_cast<std::int64_t>(cp - 1), kPointsPerThread / 8, [&](std::int64_t b, std::int64_t e) {
         for (std::int64_t k = b; k < e; ++k) {
             const auto p = static_cast<std::size_t>(out.change_points[static_cast<std::size_t>(k)]);

@@ -76,6 +76,9 @@ int keep_one_turning_point_per_second(std::span<bool> detected, std::span<const 
 void mark_turning_point_events(std::span<const bool> detected, std::int32_t v, bool window_only, std::int64_t left,
                                std::int64_t right, std::span<std::int32_t> events);
 
+// The heading change points described above. It keeps working storage from
+// one call to the next (and reads the running sums kept with the heading's
+// unit vectors): one thread at a time.
 HeadingChangePoints calculate_heading_change_points(std::span<const std::int32_t> heading, int window,
                                                     double angle_threshold, std::span<float> dispersion,
                                                     std::span<bool> detected, std::span<float> detected_angle);

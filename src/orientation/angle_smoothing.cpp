@@ -236,10 +236,22 @@ void kalman_heading(const std::int32_t* heading, std::int64_t n, std::int32_t* d
         settled = f.p == p && f.gain == gain;
         return f.gain;
     };
+    // The running sums of the unit vectors (read by the heading change
+    // points) go along in the same loop: their additions hide in the
+    // filters' longer chains.
+    const HeadingRunningSumRows sums = running_sum_rows_to_fill();
+    double* const sum_cos = sums.cos + 1;
+    double* const sum_sin = sums.sin + 1;
+    double sc = 0.0, ss = 0.0;
+    sums.cos[0] = sums.sin[0] = 0.0;
     bool first_settled = false, second_settled = false;
     double ex = k.x.estimate, ey = k.y.estimate, ex2 = k.x2.estimate, ey2 = k.y2.estimate;
     std::size_t i = 0;
     for (; i < un && !(first_settled && second_settled); ++i) {
+        sc = u.cos[i] + sc;
+        ss = u.sin[i] + ss;
+        sum_cos[i] = sc;
+        sum_sin[i] = ss;
         const double g1 = next_gain(k.x, first_settled);
         ex += g1 * (u.cos[i] - ex);
         ey += g1 * (u.sin[i] - ey);
@@ -251,6 +263,10 @@ void kalman_heading(const std::int32_t* heading, std::int64_t n, std::int32_t* d
     }
     const double g1 = k.x.gain, g2 = k.x2.gain;
     for (; i < un; ++i) {
+        sc = u.cos[i] + sc;
+        ss = u.sin[i] + ss;
+        sum_cos[i] = sc;
+        sum_sin[i] = ss;
         ex += g1 * (u.cos[i] - ex);
         ey += g1 * (u.sin[i] - ey);
         ex2 += g2 * (ex - ex2);
@@ -258,6 +274,7 @@ void kalman_heading(const std::int32_t* heading, std::int64_t n, std::int32_t* d
         xs[i] = ex2;
         ys[i] = ey2;
     }
+    running_sums_filled();
     // The angle of each filtered vector, over point blocks, shifted back by the lag.
     dest[0] = 0;
     std::fill(dest + std::max<std::int64_t>(1, n - kKalmanLag), dest + n, 0);

@@ -13,6 +13,9 @@ struct Kept {
     std::vector<std::int32_t> heading;
     std::vector<double> cos, sin;
     bool valid = false;
+    // Running sums of cos and sin (heading.size() + 1 values once filled).
+    std::vector<double> sum_cos, sum_sin;
+    bool sums_valid = false;
 };
 
 Kept& kept() {
@@ -28,6 +31,7 @@ HeadingUnitVectors heading_unit_vectors(const std::int32_t* heading, std::int64_
     const bool same = k.valid && k.heading.size() == un && std::equal(heading, heading + un, k.heading.begin());
     if (!same) {
         k.valid = false;
+        k.sums_valid = false;
         k.heading.assign(heading, heading + un);
         k.cos.resize(un);
         k.sin.resize(un);
@@ -38,6 +42,34 @@ HeadingUnitVectors heading_unit_vectors(const std::int32_t* heading, std::int64_
         k.valid = true;
     }
     return {k.cos.data(), k.sin.data()};
+}
+
+HeadingRunningSumRows running_sum_rows_to_fill() {
+    Kept& k = kept();
+    k.sums_valid = false;
+    k.sum_cos.resize(k.heading.size() + 1);
+    k.sum_sin.resize(k.heading.size() + 1);
+    return {k.sum_cos.data(), k.sum_sin.data()};
+}
+
+void running_sums_filled() { kept().sums_valid = kept().valid; }
+
+HeadingRunningSums heading_running_sums(const std::int32_t* heading, std::int64_t n) {
+    const HeadingUnitVectors u = heading_unit_vectors(heading, n);
+    Kept& k = kept();
+    if (!k.sums_valid) {
+        const HeadingRunningSumRows rows = running_sum_rows_to_fill();
+        double sum_c = 0.0, sum_s = 0.0;
+        rows.cos[0] = rows.sin[0] = 0.0;
+        for (std::size_t i = 0; i < k.heading.size(); ++i) {
+            sum_c = u.cos[i] + sum_c;
+            sum_s = u.sin[i] + sum_s;
+            rows.cos[i + 1] = sum_c;
+            rows.sin[i + 1] = sum_s;
+        }
+        running_sums_filled();
+    }
+    return {k.sum_cos.data(), k.sum_sin.data()};
 }
 
 }  // namespace zark

@@ -1,6 +1,6 @@
 // Cosine and sine of every smoothed heading of the split, worked out once
 // and shared by the passes that read them (the Kalman-filtered heading and
-// the heading change points).
+// the heading change points), with their running sums.
 #pragma once
 
 #include <cstdint>
@@ -16,7 +16,32 @@ struct HeadingUnitVectors {
 // copy of the row they came from and computed again only when a row with
 // other values (or another length) is asked for, so every caller gets the
 // vectors of exactly the row it passes. The pointers stay valid until the
-// next call. User-interface thread only.
+// next call. One thread at a time (the user-interface thread, or a pass it
+// runs beside itself and waits for).
 HeadingUnitVectors heading_unit_vectors(const std::int32_t* heading, std::int64_t n);
+
+// Running sums of the unit vectors: cos[i] = u.cos[0] + ... + u.cos[i - 1]
+// added one after the other from 0 (cos[0] = 0), the same for sin; n + 1
+// values each.
+struct HeadingRunningSums {
+    const double* cos;
+    const double* sin;
+};
+
+// The running sums of heading[0, n)'s unit vectors: kept with the unit
+// vectors and computed along the row only when they were not yet filled for
+// this row. Same thread rule and lifetime as heading_unit_vectors.
+HeadingRunningSums heading_running_sums(const std::int32_t* heading, std::int64_t n);
+
+// For a pass that goes along the row anyway (the Kalman filter): the rows
+// (n + 1 values each) to fill with the running sums of the unit vectors
+// last returned by heading_unit_vectors, exactly as heading_running_sums
+// adds them; running_sums_filled() then keeps them for that row.
+struct HeadingRunningSumRows {
+    double* cos;
+    double* sin;
+};
+HeadingRunningSumRows running_sum_rows_to_fill();
+void running_sums_filled();
 
 }  // namespace zark

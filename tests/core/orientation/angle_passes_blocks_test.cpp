@@ -20,6 +20,7 @@
 #include "core/fixed_point.h"
 #include "core/point_blocks.h"
 #include "orientation/angle_smoothing.h"
+#include "orientation/heading_unit_vectors.h"
 
 namespace zark {
 namespace {
@@ -384,6 +385,30 @@ TEST_P(AnglePassesInBlocks, SharedUnitVectorsFollowTheRowTheyAreAskedFor) {
     check_both("row changed in place");
     for (auto& h : heading) h = 360 * 4096 - 1 - h % (360 * 4096);
     check_both("another row");
+}
+
+// The running sums of the unit vectors, filled by the Kalman filter as it
+// goes along its row or added on their own, are those of the row asked for:
+// after the filter's row, a shorter row, the row changed in place, or with
+// no filter before them.
+TEST_P(AnglePassesInBlocks, RunningSumsAreThoseOfTheRowAskedFor) {
+    std::vector<std::int32_t> heading = rows.heading;
+    const auto check = [&](const std::vector<std::int32_t>& row, const std::string& what) {
+        const HeadingRunningSums got_sums = heading_running_sums(row.data(), static_cast<std::int64_t>(row.size()));
+        const auto [cs, sn] = reference_running_sums(row);
+        EXPECT_EQ(std::vector<double>(got_sums.cos, got_sums.cos + row.size() + 1), cs) << what;
+        EXPECT_EQ(std::vector<double>(got_sums.sin, got_sums.sin + row.size() + 1), sn) << what;
+    };
+    kalman_heading(heading.data(), kPoints, got.data());
+    check(heading, "after the filter");
+    check(heading, "asked again");
+    kalman_heading(heading.data(), kPoints, got.data());
+    check({heading.begin(), heading.begin() + kPoints / 3}, "a shorter row");
+    kalman_heading(heading.data(), kPoints, got.data());
+    heading[kPoints / 4] += 45 * 4096;  // changed in place after the filter
+    check(heading, "row changed in place");
+    for (auto& h : heading) h = h / 7;
+    check(heading, "no filter before");
 }
 
 TEST_P(AnglePassesInBlocks, AavEqualsTheSingleLoop) {
