@@ -1,8 +1,11 @@
 // "Load data" of a 1,000,000-point split (set-up, decoding and the post-load
 // steps built so far) and a split change back to the same split (markers
 // stored, matrix cleared, decode and post-load again), each printed as a ratio
-// to one plain read of the same bytes in the same run. The split change's
-// label lists the post-load steps that take 1 ms or more, with their times.
+// to one plain read of the same bytes in the same run. Only the first "Load
+// data" runs on fresh memory (the later ones take over its pages): its own
+// time and ratio are printed apart (first_load_ms, first_ratio_to_read). The
+// split change's label lists the post-load steps that take 1 ms or more, with
+// their times.
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -26,6 +29,7 @@
 #include "bench_support.h"
 #include "platform/ui_port.h"
 #include "core/control_store.h"
+#include "core/per_load_arrays.h"
 #include "ui/control_table.h"
 #include "view3d/state.h"
 #include "view3d/trace_buffers.h"
@@ -204,7 +208,12 @@ void BM_LoadData(benchmark::State& state) {
     ControlStore controls{control_table(), polled_controls()};
     analyse(ui, controls);
     const double baseline = best_plain_read();
+    // The first iteration starts without a matrix or per-load arrays even
+    // when another benchmark of the run loaded before.
+    graph_data.release();
+    per_load_arena().release();
     double total = 0;
+    double first = -1;  // the first iteration's own time: the only one on fresh memory
     StepTimes times;
     for (auto _ : state) {
         AnalysisLoop loop(ports_with_view_steps(ui, controls));
@@ -216,9 +225,12 @@ void BM_LoadData(benchmark::State& state) {
         if (outcome != LoadOutcome::loaded || ctr_1000000 != kPoints) state.SkipWithError("the split was not loaded");
         state.SetIterationTime(s);
         total += s;
+        if (first < 0) first = s;
     }
     state.counters["points"] = static_cast<double>(kPoints);
     state.counters["ratio_to_read"] = total / static_cast<double>(state.iterations()) / baseline;
+    state.counters["first_load_ms"] = first * 1000.0;
+    state.counters["first_ratio_to_read"] = first / baseline;
     state.counters["post_load_share"] = times.post_load / total;
     state.SetLabel(times.label(static_cast<double>(state.iterations())));
     trace_counters(state);

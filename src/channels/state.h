@@ -9,14 +9,18 @@
 #include <vector>
 
 #include "core/control_store.h"
+#include "core/uninitialised_allocator.h"
 
 namespace zark {
 
 // ---- Scratch rows of the moving average (per load) ----
 // Integer scratch: at least 3 x target_events values (the magnetometer
 // smoothing uses three rows of it). Float scratch: target_events values.
-inline std::vector<std::int32_t> graph_data_temp_for_smoothing;
-inline std::vector<float> f_graph_data_temp_for_smoothing;
+// Every user writes what it reads of them (they hold the previous user's
+// values otherwise), so growing them fills nothing: the users' threads are
+// the first to touch their pages.
+inline std::vector<std::int32_t, UninitialisedAllocator<std::int32_t>> graph_data_temp_for_smoothing;
+inline std::vector<float, UninitialisedAllocator<float>> f_graph_data_temp_for_smoothing;
 
 // ---- Window widths (points) ----
 inline int vedba_window_width_val = 80;        // VeDBA window (static acceleration), 2 to 1000

@@ -7,12 +7,27 @@
 #include <mutex>
 #include <vector>
 
+#include <sys/mman.h>
+
 #include "core/point_blocks.h"
 #include "core/zero_bytes.h"
 
 namespace zark {
 
 void ChannelMatrix::FreeDeleter::operator()(std::int32_t* p) const noexcept { std::free(p); }
+
+ChannelMatrix::ZeroRow& ChannelMatrix::ZeroRow::operator=(ZeroRow&& o) noexcept {
+    if (this != &o) {
+        if (at != nullptr) ::munmap(at, bytes);
+        at = o.at, bytes = o.bytes;
+        o.at = nullptr, o.bytes = 0;
+    }
+    return *this;
+}
+
+ChannelMatrix::ZeroRow::~ZeroRow() {
+    if (at != nullptr) ::munmap(at, bytes);
+}
 
 std::int64_t ChannelMatrix::padded_stride(std::int64_t points) {
     // Round up to a cache line (16 values), then step off any 4 KiB multiple.
@@ -36,6 +51,14 @@ bool ChannelMatrix::allocate(std::int64_t points, int channels) {
     const auto count = static_cast<std::size_t>(stride * channels);
     auto* p = static_cast<std::int32_t*>(std::calloc(count, sizeof(std::int32_t)));
     if (!p) return false;
+    const auto zero_bytes = static_cast<std::size_t>(stride) * sizeof(std::int32_t);
+    void* zeros = ::mmap(nullptr, zero_bytes, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (zeros == MAP_FAILED) {
+        std::free(p);
+        return false;
+    }
+    zeros_ = ZeroRow(zeros, zero_bytes);
+    backed_ = std::make_unique<std::atomic<std::uint8_t>[]>(static_cast<std::size_t>(channels));
     written_ = std::make_unique<std::atomic<std::uint8_t>[]>(static_cast<std::size_t>(channels));
     stale_ = std::make_unique<std::atomic<std::uint8_t>[]>(static_cast<std::size_t>(channels));
     overwritten_ = std::make_unique<std::atomic<std::uint8_t>[]>(static_cast<std::size_t>(channels));
@@ -51,6 +74,8 @@ void ChannelMatrix::release() {
     written_.reset();
     stale_.reset();
     overwritten_.reset();
+    backed_.reset();
+    zeros_ = ZeroRow();
     points_ = stride_ = 0;
     channels_ = 0;
 }

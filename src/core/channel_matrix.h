@@ -22,6 +22,13 @@ inline constexpr int kNumberOfChannels = 179;
 // that was taken with row_for_overwrite() (its writer fills it whole) is not
 // zeroed by clear() but marked stale: it is zeroed when next used in any other
 // way, and through row_for_overwrite() only past what its caller writes.
+//
+// A row never handed out for writing since its memory was allocated holds
+// only zeros in pages the system has not backed yet. Reading it would map the
+// system's shared zero page there, and the first write after that would copy
+// each page and flush the mapping from every core running a thread of the
+// process: such a row is read (const row(), at()) from one shared row of
+// zeros instead, so its own pages are first touched by their writer.
 class ChannelMatrix {
 public:
     ChannelMatrix() = default;
@@ -51,6 +58,7 @@ public:
     // Checked read: a channel or data point outside the matrix reads 0.
     std::int32_t at(int channel, std::int64_t point) const {
         if (channel < 0 || channel >= channels_ || point < 0 || point >= points_) return 0;
+        if (!backed(channel)) return 0;
         settle(channel);
         return data_.get()[channel * stride_ + point];
     }
@@ -73,6 +81,7 @@ public:
     }
     const std::int32_t* row(int channel) const {
         if (channel < 0 || channel >= channels_ || !data_) return nullptr;
+        if (!backed(channel)) return zeros_.get();
         settle(channel);
         return data_.get() + channel * stride_;
     }
@@ -89,7 +98,11 @@ private:
         // Rows are handed out from several threads at once: a relaxed flag
         // is enough, clear() runs between passes.
         if (!written_[channel].load(std::memory_order_relaxed)) written_[channel].store(1, std::memory_order_relaxed);
+        if (!backed_[channel].load(std::memory_order_relaxed)) backed_[channel].store(1, std::memory_order_relaxed);
     }
+    // Whether the row was handed out for writing since its memory was
+    // allocated (a row that never was reads 0 throughout).
+    bool backed(int channel) const { return backed_[channel].load(std::memory_order_relaxed) != 0; }
     // Zeroes a row cleared since its last use before it is used again.
     void settle(int channel) const {
         if (stale_[channel].load(std::memory_order_acquire)) settle_stale(channel, 0);
@@ -105,6 +118,19 @@ private:
     std::unique_ptr<std::atomic<std::uint8_t>[]> written_;
     std::unique_ptr<std::atomic<std::uint8_t>[]> stale_;
     std::unique_ptr<std::atomic<std::uint8_t>[]> overwritten_;  // taken with row_for_overwrite() since clear()
+    std::unique_ptr<std::atomic<std::uint8_t>[]> backed_;       // handed out for writing since allocated
+    // One row of zeros, mapped read-only: reads see the system's zero page.
+    struct ZeroRow {
+        void* at = nullptr;
+        std::size_t bytes = 0;
+        ZeroRow() = default;
+        ZeroRow(void* p, std::size_t n) : at(p), bytes(n) {}
+        ZeroRow(ZeroRow&& o) noexcept : at(o.at), bytes(o.bytes) { o.at = nullptr, o.bytes = 0; }
+        ZeroRow& operator=(ZeroRow&& o) noexcept;
+        ~ZeroRow();
+        const std::int32_t* get() const { return static_cast<const std::int32_t*>(at); }
+    };
+    ZeroRow zeros_;
     std::int64_t points_ = 0;
     std::int64_t stride_ = 0;
     int channels_ = 0;

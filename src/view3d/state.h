@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "core/uninitialised_allocator.h"
 #include "view3d/arcball.h"
 
 namespace zark {
@@ -647,14 +648,6 @@ inline std::int64_t trace_buffer_stride = 0;
 
 // Float storage whose elements are left uninitialised: every strip is written
 // for the window before it is drawn, so no zero-fill is spent on it.
-template <class T> struct UninitialisedAllocator : std::allocator<T> {
-    using value_type = T;
-    template <class U> struct rebind { using other = UninitialisedAllocator<U>; };
-    UninitialisedAllocator() noexcept = default;
-    template <class U> UninitialisedAllocator(const UninitialisedAllocator<U>&) noexcept {}
-    template <class U> void construct(U* p) noexcept { ::new (static_cast<void*>(p)) U; }
-    template <class U, class... A> void construct(U* p, A&&... a) { ::new (static_cast<void*>(p)) U(std::forward<A>(a)...); }
-};
 using TraceFloats = std::vector<float, UninitialisedAllocator<float>>;
 
 // One trace slot: the values of the held points, one float each (x of point i

@@ -574,8 +574,9 @@ double dr_grid_extent(double metres) {
     return std::ceil(metres / unit - kSlack) * unit;
 }
 
-std::vector<double> undulation_values(std::int64_t points) {
-    std::vector<double> u(static_cast<std::size_t>(std::max<std::int64_t>(points, 0)));
+ShadingValues undulation_values(std::int64_t points) {
+    // Every value is written below, block by block on the threads.
+    ShadingValues u(static_cast<std::size_t>(std::max<std::int64_t>(points, 0)));
     if (u.empty()) return u;
     Random15 rng(3);
     std::array<double, 5> amp{};

@@ -14,6 +14,7 @@
 #include <span>
 #include <vector>
 
+#include "core/uninitialised_allocator.h"
 #include "vis/dead_reckoning_types.h"
 
 namespace zark {
@@ -52,7 +53,10 @@ DrSpeedGraph dr_vedba_gps_speed_graph(const DrChannels& ch, const std::int32_t* 
 // (1234 → 1300, 99.2 → 100). 0 and below give 0.
 double dr_grid_extent(double metres);
 
+// One shading value per data point, each written before it is read.
+using ShadingValues = std::vector<double, UninitialisedAllocator<double>>;
+
 // The fixed shading of the track's curtain: one value 0.8 … 1.0 per data point.
-std::vector<double> undulation_values(std::int64_t points);
+ShadingValues undulation_values(std::int64_t points);
 
 }  // namespace zark

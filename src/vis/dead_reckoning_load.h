@@ -57,7 +57,7 @@ int continuous_split_export_pending_calls();
 
 // The curtain shading of the split (`new_3d_undulation_array`), one value
 // 0.8 … 1.0 per data point.
-inline std::vector<double> new_3d_undulation_array;
+inline ShadingValues new_3d_undulation_array;
 void create_new_3d_undulation_array();
 
 }  // namespace zark

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <initializer_list>
+#include <utility>
 #include <vector>
 
 #if defined(__SSE2__)
@@ -72,7 +73,7 @@ void write_blocks(const PassDataInputs& in, std::initializer_list<BlockSource> b
     for (const BlockSource& s : blocks) {
         Rows r{};
         for (int a = 0; a < 3; ++a) {
-            r.r[a] = in.data->row(s.first + a);
+            r.r[a] = std::as_const(*in.data).row(s.first + a);
             r.off[a] = s.offsets[static_cast<std::size_t>(a)];
         }
         r.out = in.pass_data.data() + static_cast<std::size_t>(s.block) * static_cast<std::size_t>(in.points) * 3;
@@ -157,10 +158,10 @@ void opengl_pressure_range_calculate(const PassDataInputs& in) {
     const std::int64_t n = std::min(in.points, in.data->points());
     float* block5 = in.pass_data.data() + static_cast<std::size_t>(5 * 3 * in.points);
     float* block6 = in.pass_data.data() + static_cast<std::size_t>(6 * 3 * in.points);
-    const std::int32_t* sx = in.data->row(ch::acc_smoothed_x);
-    const std::int32_t* sy = in.data->row(ch::acc_smoothed_y);
-    const std::int32_t* sz = in.data->row(ch::acc_smoothed_z);
-    const std::int32_t* norm = in.data->row(ch::acc_normalised);
+    const std::int32_t* sx = std::as_const(*in.data).row(ch::acc_smoothed_x);
+    const std::int32_t* sy = std::as_const(*in.data).row(ch::acc_smoothed_y);
+    const std::int32_t* sz = std::as_const(*in.data).row(ch::acc_smoothed_z);
+    const std::int32_t* norm = std::as_const(*in.data).row(ch::acc_normalised);
     const int s = in.distance_selection;
     const bool scaled_distance = s > 0 && s < kDistanceSelections;
     double lo = 0, hi = 0;
@@ -170,7 +171,7 @@ void opengl_pressure_range_calculate(const PassDataInputs& in) {
     }
     const DistanceSource src = radius_range_table()[static_cast<std::size_t>(std::clamp(s, 0, kDistanceSelections - 1))];
     // The distance channel's row (none reads as 0).
-    const std::int32_t* distance = scaled_distance ? in.data->row(src.channel) : nullptr;
+    const std::int32_t* distance = scaled_distance ? std::as_const(*in.data).row(src.channel) : nullptr;
     const double radius = in.second_sphere_radius;
     const bool invert = in.distance_invert;
     // A run of points whose channel 88 is never 0 is written whole, past the
@@ -243,7 +244,7 @@ void calculate_min_max_pressure(const PassDataInputs& in) {
         if (s == 4) {
             hi = static_cast<double>(n);
         } else if (table[static_cast<std::size_t>(s)].channel >= 0 && n > 0) {
-            const std::int32_t* row = in.data->row(table[static_cast<std::size_t>(s)].channel);
+            const std::int32_t* row = std::as_const(*in.data).row(table[static_cast<std::size_t>(s)].channel);
             const auto [mn, mx] = std::minmax_element(row, row + n);
             lo = *mn / table[static_cast<std::size_t>(s)].divisor;
             hi = *mx / table[static_cast<std::size_t>(s)].divisor;

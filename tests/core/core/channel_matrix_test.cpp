@@ -8,6 +8,9 @@
 #include <utility>
 #include <vector>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 namespace zark {
 namespace {
 
@@ -170,6 +173,68 @@ TEST(ChannelMatrix, ClearedRowsReadZeroHoweverTheyAreReachedNext) {
     EXPECT_EQ(m.at(5, 0), 0);
     EXPECT_EQ(m.row_for_overwrite(-1, 10), nullptr);
     EXPECT_EQ(m.row_for_overwrite(179, 10), nullptr);
+}
+
+// Pages of the row's own memory [row, row + points) that the process holds.
+std::int64_t resident_pages(const std::int32_t* row, std::int64_t points) {
+    const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+    const auto from = (reinterpret_cast<std::uintptr_t>(row) + page - 1) / page * page;  // whole pages only
+    const auto to = reinterpret_cast<std::uintptr_t>(row + points) / page * page;
+    if (to <= from) return 0;
+    std::vector<unsigned char> held((to - from) / page);
+    if (::mincore(reinterpret_cast<void*>(from), to - from, held.data()) != 0) return -1;
+    return std::count_if(held.begin(), held.end(), [](unsigned char h) { return (h & 1) != 0; });
+}
+
+// A row never handed out for writing reads 0 everywhere, through at() and a
+// const row, without its own pages being touched (so that its writer is the
+// first to touch them); once written, every way of reading sees the values,
+// also after a clear() and a load of the same shape.
+TEST(ChannelMatrix, UnwrittenRowsReadZeroWithoutTouchingTheirPages) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer's calloc may write the memory it hands out";
+#else
+    constexpr std::int64_t n = 1 << 20;
+    ChannelMatrix m;
+    ASSERT_TRUE(m.allocate(n, 4));
+    const ChannelMatrix& read_only = m;
+    std::int64_t sum = 0;
+    for (int c = 0; c < 4; ++c) {
+        const std::int32_t* r = read_only.row(c);
+        ASSERT_NE(r, nullptr);
+        for (std::int64_t i = 0; i < n; ++i) sum += r[i];
+        for (std::int64_t i = 0; i < n; i += 4099) sum += m.at(c, i);
+    }
+    EXPECT_EQ(sum, 0);
+    std::int32_t* own = m.row(0);  // row 0's own memory; rows 1..3 follow at the stride
+    EXPECT_EQ(resident_pages(own + 2 * m.stride(), n), 0) << "reading an unwritten row touched its pages";
+
+    std::int32_t* w = m.row(2);
+    for (std::int64_t i = 0; i < n; ++i) w[i] = static_cast<std::int32_t>(i % 1000) - 500;
+    m.set(3, n - 1, 9);
+    for (int round = 0; round < 3; ++round) {
+        const std::int32_t* r2 = read_only.row(2);
+        EXPECT_EQ(r2, w);
+        EXPECT_EQ(r2[n - 1], static_cast<std::int32_t>((n - 1) % 1000) - 500);
+        EXPECT_EQ(m.at(2, 1234), 234 - 500);
+        EXPECT_EQ(read_only.row(3)[n - 1], 9);
+        EXPECT_EQ(m.at(3, n - 1), 9);
+        // Cleared, or allocated again in the same shape: all 0 again, and
+        // written anew the rows read their new values.
+        if (round == 0) m.clear();
+        else ASSERT_TRUE(m.allocate(n, 4));
+        EXPECT_EQ(read_only.row(2)[n - 1], 0);
+        EXPECT_EQ(m.at(3, n - 1), 0);
+        EXPECT_EQ(read_only.row(1)[77], 0);
+        w = m.row(2);
+        for (std::int64_t i = 0; i < n; ++i) w[i] = static_cast<std::int32_t>(i % 1000) - 500;
+        m.set(3, n - 1, 9);
+    }
+    // A fresh shape starts with every row unwritten again.
+    ASSERT_TRUE(m.allocate(n / 2, 4));
+    EXPECT_EQ(read_only.row(2)[n / 2 - 1], 0);
+    EXPECT_EQ(m.at(3, n / 2 - 1), 0);
+#endif
 }
 
 TEST(ChannelMatrix, RefusesEmptySizes) {
