@@ -98,6 +98,16 @@ std::vector<std::int64_t> raw_rows(const ChannelMatrix& m, const SaveRowRules& r
     return rows;
 }
 
+// A file cut short is not kept as if it were a save: it is removed, the
+// user is told, and the outcome says the save failed.
+SaveOutcome discarded_save(UiPort& ui, SaveOutcome outcome) {
+    std::error_code ec;
+    std::filesystem::remove(outcome.path, ec);
+    ui.show_message(kSaveCreationErrorMessage);
+    outcome.status = SaveStatus::creation_failed;
+    return outcome;
+}
+
 // Writes the .raw file of a save whose file is open, then what every save
 // does at its end (name, confirmation, suffix, balloon). A failed write keeps
 // no file.
@@ -109,13 +119,7 @@ SaveOutcome finish_raw_save(UiPort& ui, ControlStore& store, const SaveControls&
                                            raw_source_name(store.text("textBox2")), progress);
     const bool closed = std::fclose(file) == 0;
     outcome.rows = static_cast<std::int64_t>(rows.size());
-    if (!written || !closed) {
-        std::error_code ec;
-        std::filesystem::remove(outcome.path, ec);
-        ui.show_message(kSaveCreationErrorMessage);
-        outcome.status = SaveStatus::creation_failed;
-        return outcome;
-    }
+    if (!written || !closed) return discarded_save(ui, outcome);
     controls.save_progress = 1.0f;
     announce_files_created(ui);
     store.set_text("save_filename", outcome.path.string());
@@ -461,14 +465,7 @@ SaveOutcome save(UiPort& ui, ControlStore& store, const SaveFileOpener& open) {
     const SaveWriteResult written = write_save_text(file, plan, src, rules, stream, progress);
     const bool closed = std::fclose(file) == 0;
     outcome.rows = written.rows;
-    if (!written.ok || !closed) {
-        // A file cut short is not kept as if it were a save.
-        std::error_code ec;
-        std::filesystem::remove(outcome.path, ec);
-        ui.show_message(kSaveCreationErrorMessage);
-        outcome.status = SaveStatus::creation_failed;
-        return outcome;
-    }
+    if (!written.ok || !closed) return discarded_save(ui, outcome);
 
     controls.save_progress = 1.0f;
     ui.show_progress(100, 100, "");
