@@ -393,29 +393,44 @@ void turning_points_convert_to_marked_events_button_actual(ControlStore& c) {
     marked_events_changed();
 }
 
-void calculate_turning_point_data() {
+namespace {
+// A dead-reckoning instance (type 11) finding turning points.
+bool finds_turning_points(const Visualisation& v) { return v.vis_in_use && v.vis_type == 11 && v.dr_turning_points; }
+}  // namespace
+
+TurningPointRun::TurningPointRun() {
     const std::int64_t n = std::min<std::int64_t>(target_events, graph_data.points());
     const std::int32_t* heading = graph_data.row(ch::heading_smoothed);
-    std::span<float> dispersion = arena_array<float>(vis_arrays::turning_points, n);
-    std::span<bool> detected = arena_array<bool>(vis_arrays::turning_points_detected, n);
-    std::span<float> angle = arena_array<float>(vis_arrays::turning_points_detected_angle, n);
-    if (!heading || n <= 0 || dispersion.empty() || detected.empty() || angle.empty()) return;
+    dispersion_ = arena_array<float>(vis_arrays::turning_points, n);
+    detected_ = arena_array<bool>(vis_arrays::turning_points_detected, n);
+    angle_ = arena_array<float>(vis_arrays::turning_points_detected_angle, n);
+    if (!heading || n <= 0 || dispersion_.empty() || detected_.empty() || angle_.empty()) return;
+    ready_ = true;
+    heading_ = {heading, static_cast<std::size_t>(n)};
+    window_ = static_cast<int>(turning_point_window_width);
+    threshold_ = turning_point_angle_threshold;
     // The first dead-reckoning instance finding turning points decides the Marked Events.
-    const auto finds_turning_points = [](const Visualisation& v) {
-        return v.vis_in_use && v.vis_type == 11 && v.dr_turning_points;  // 11: dead reckoning
-    };
-    const Visualisation* noted = nullptr;
-    for (const Visualisation& v : myViz)
-        if (finds_turning_points(v)) {
-            noted = &v;
+    for (std::size_t k = 0; k < myViz.size(); ++k)
+        if (finds_turning_points(myViz[k])) {
+            noted_ = static_cast<int>(k);
             break;
         }
-    const HeadingChangePoints r = calculate_heading_change_points({heading, static_cast<std::size_t>(n)},
-                                                                  static_cast<int>(turning_point_window_width),
-                                                                  turning_point_angle_threshold, dispersion, detected, angle);
-    chgpt_array = r.change_points;
+}
+
+bool TurningPointRun::writes_marked_events() const {
+    return ready_ && noted_ >= 0 && myViz[static_cast<std::size_t>(noted_)].dr_tp_mark_events;
+}
+
+void TurningPointRun::compute() {
+    if (!ready_) return;
+    result_ = calculate_heading_change_points(heading_, window_, threshold_, dispersion_, detected_, angle_);
+}
+
+void TurningPointRun::finish() {
+    if (!ready_) return;
+    chgpt_array = std::move(result_.change_points);
     turning_point_data_ready = true;
-    average_circ_sd = static_cast<float>(r.average);
+    average_circ_sd = static_cast<float>(result_.average);
 
     // Points without a time of day count as seconds of their own.
     const auto second_of_day = [](std::int64_t i) -> std::int64_t {
@@ -424,15 +439,23 @@ void calculate_turning_point_data() {
         return t[kPlaneHour] * 3600 + t[kPlaneMinute] * 60 + t[kPlaneSecond];
     };
     for (const Visualisation& v : myViz)
-        if (finds_turning_points(v) && v.dr_tp_one_per_second) keep_one_turning_point_per_second(detected, dispersion, second_of_day);
+        if (finds_turning_points(v) && v.dr_tp_one_per_second) keep_one_turning_point_per_second(detected_, dispersion_, second_of_day);
     notifications().announce({Notice::group_channels_changed, static_cast<int>(ChannelGroup::turning_points)});
 
     std::int32_t* events = graph_data.row(ch::marked_events);
-    if (noted && noted->dr_tp_mark_events && events) {
-        mark_turning_point_events(detected, noted->dr_tp_mark_value, noted->marked_events_only, Left_extreme_value,
-                                  Right_extreme_value, {events, static_cast<std::size_t>(n)});
+    if (noted_ >= 0 && events) {
+        const Visualisation& noted = myViz[static_cast<std::size_t>(noted_)];
+        if (!noted.dr_tp_mark_events) return;
+        mark_turning_point_events(detected_, noted.dr_tp_mark_value, noted.marked_events_only, Left_extreme_value,
+                                  Right_extreme_value, {events, heading_.size()});
         marked_events_changed();
     }
+}
+
+void calculate_turning_point_data() {
+    TurningPointRun run;
+    run.compute();
+    run.finish();
 }
 
 SplitRange bookmark_search_range(std::int64_t split, std::int64_t events_per_file) {

@@ -8,6 +8,7 @@
 #include <span>
 #include <string_view>
 
+#include "channels/turning_points.h"
 #include "platform/ui_port.h"
 
 namespace zark {
@@ -55,5 +56,33 @@ bool differential_channels_colour_select_button_Click(ControlStore& c, UiPort& u
 void differential_channels_after_load();
 // The heading change points for dead reckoning, over smoothed heading (channel 69).
 void calculate_turning_point_data();
+
+// calculate_turning_point_data in two halves, so that its arithmetic can run
+// beside other work. The constructor takes the heading row, the three
+// turning-point arrays and the settings on the calling thread; compute() only
+// reads the heading and writes those arrays (and storage of its own), on any
+// one thread; finish() then, on the calling thread, keeps the results, keeps
+// one turning point per second where an instance asks for it, announces the
+// turning-point group and writes the Marked Events an instance asks for.
+class TurningPointRun {
+public:
+    TurningPointRun();
+    // Nothing to compute: no heading row, no points or no arrays.
+    bool empty() const { return !ready_; }
+    // An instance writes the turning points as Marked Events at finish().
+    bool writes_marked_events() const;
+    void compute();
+    void finish();
+
+private:
+    bool ready_ = false;
+    std::span<const std::int32_t> heading_;
+    std::span<float> dispersion_, angle_;
+    std::span<bool> detected_;
+    int window_ = 0;
+    double threshold_ = 0;
+    int noted_ = -1;  // the first dead-reckoning instance finding turning points
+    HeadingChangePoints result_;
+};
 
 }  // namespace zark

@@ -1,10 +1,17 @@
 #include "channels/later_steps.h"
 
+#include <optional>
+#include <system_error>
+#include <thread>
+
 #include "channels/differential_page.h"
 #include "channels/ppam_variance.h"
+#include "core/channel_catalogue.h"
 #include "core/notifications.h"
+#include "core/point_blocks.h"
 #include "vis/instances.h"
 #include "vis/pass_data.h"
+#include "vis/state.h"
 
 namespace zark {
 namespace {
@@ -12,6 +19,13 @@ namespace {
 LaterStepCounts counts;
 std::array<bool, kLaterStepCount> requested{};
 int depth = 0;
+
+// The magnetometer pass data scales by a distance channel: the Marked Events for one choice.
+bool distance_reads_marked_events() {
+    const int s = opengl_distance_selection_val;
+    return s > 0 && s < kDistanceSelections &&
+           radius_range_table()[static_cast<std::size_t>(s)].channel == ch::marked_events;
+}
 
 void announce_group(ChannelGroup g) {
     notifications().announce({Notice::group_channels_changed, static_cast<int>(g)});
@@ -45,18 +59,102 @@ void run_step(LaterStep step) {
     }
 }
 
+bool is_requested(LaterStep s) { return requested[static_cast<std::size_t>(s)]; }
+
+// Runs a requested step now and takes back its request.
+void run_requested(LaterStep s) {
+    requested[static_cast<std::size_t>(s)] = false;
+    run_step(s);
+}
+
+// The steps that run while the heading change points are worked out beside
+// them. The arithmetic reads only the smoothed heading and writes only the
+// turning-point arrays; none of these steps reads or writes those. The steps
+// before it in the flush (PPAM, the differential refresh) run in their own
+// places. At the turning-point step's place the next steps that announce
+// nothing and read nothing that the steps between them and that place write
+// run first (the acceleration magnitude, the acceleration and magnetometer
+// pass data), then the turning-point step finishes there, so every
+// announcement and every write to the Marked Events keeps its order. The
+// magnetometer pass data waits for its place when its distance channel is
+// the Marked Events, which the white-line fill (announced before it) writes.
+bool overlaps_turning_points(LaterStep s) {
+    switch (s) {
+        case LaterStep::ppam:
+        case LaterStep::differential_refresh:
+        case LaterStep::normalise_acc_data:
+        case LaterStep::acc_pass_data: return true;
+        case LaterStep::mag_pass_data: return !distance_reads_marked_events();
+        default: return false;
+    }
+}
+
+// The turning-point arithmetic on a thread of its own while the flush goes
+// on, when other steps of the flush can run meanwhile and no instance writes
+// the turning points as Marked Events (then the step runs in its place).
+class TurningPointsBeside {
+public:
+    static bool wanted() {
+        if (!is_requested(LaterStep::turning_point_data) || point_block_threads() < 2) return false;
+        for (int i = 0; i < kLaterStepCount; ++i)
+            if (requested[static_cast<std::size_t>(i)] && overlaps_turning_points(static_cast<LaterStep>(i))) return true;
+        return false;
+    }
+    TurningPointsBeside() {
+        if (run_.empty() || run_.writes_marked_events()) return;
+        try {
+            thread_ = std::thread([this] { run_.compute(); });
+        } catch (const std::system_error&) {
+            // No thread: the step runs in its place.
+        }
+    }
+    ~TurningPointsBeside() {
+        if (thread_.joinable()) thread_.join();
+    }
+    TurningPointsBeside(const TurningPointsBeside&) = delete;
+    TurningPointsBeside& operator=(const TurningPointsBeside&) = delete;
+    bool running() const { return thread_.joinable(); }
+
+    // The turning-point step in its place: the overlapping steps after it
+    // first, then the arithmetic waited for and the step finished.
+    void run_in_place() {
+        ++counts.runs[static_cast<std::size_t>(LaterStep::turning_point_data)];
+        requested[static_cast<std::size_t>(LaterStep::turning_point_data)] = false;
+        for (int i = static_cast<int>(LaterStep::turning_point_data) + 1; i < kLaterStepCount; ++i) {
+            const auto s = static_cast<LaterStep>(i);
+            if (is_requested(s) && overlaps_turning_points(s)) run_requested(s);
+        }
+        thread_.join();
+        run_.finish();
+        ++counts.turning_points_beside;
+    }
+
+private:
+    TurningPointRun run_;
+    std::thread thread_;
+};
+
 // Runs the requested steps in order. A step may ask for others (PPAM asks
 // for the redraw): those join this flush instead of running on their own, so
 // each still runs once.
 void flush() {
     ++depth;
+    std::optional<TurningPointsBeside> beside;
+    if (TurningPointsBeside::wanted()) {
+        beside.emplace();
+        if (!beside->running()) beside.reset();
+    }
     for (bool again = true; again;) {
         again = false;
         for (int i = 0; i < kLaterStepCount; ++i) {
             if (!requested[static_cast<std::size_t>(i)]) continue;
-            requested[static_cast<std::size_t>(i)] = false;
-            run_step(static_cast<LaterStep>(i));
             again = true;
+            if (beside && static_cast<LaterStep>(i) == LaterStep::turning_point_data) {
+                beside->run_in_place();
+                beside.reset();
+                continue;
+            }
+            run_requested(static_cast<LaterStep>(i));
         }
     }
     --depth;

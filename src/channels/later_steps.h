@@ -60,6 +60,8 @@ struct LaterStepCounts {
     int pitch_roll_heading_smoothing = 0;
     int aav = 0;
     int point_compass_updates = 0;
+    // Turning-point steps whose arithmetic ran beside the other steps of their flush.
+    int turning_points_beside = 0;
     int run(LaterStep s) const { return runs[static_cast<std::size_t>(s)]; }
 };
 const LaterStepCounts& later_step_counts();

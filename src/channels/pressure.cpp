@@ -9,6 +9,7 @@
 #include "channels/dynamic_acceleration.h"
 #include "channels/later_steps.h"
 #include "channels/median_filter.h"
+#include "channels/median_network.h"
 #include "channels/state.h"
 #include "core/channel_catalogue.h"
 #include "core/control_store.h"
@@ -196,12 +197,27 @@ void median_filter_channels(int width) {
     const std::int64_t n = split_points();
     if (n <= 0) return;
     constexpr int kSources[4] = {ch::pressure, ch::mag_x, ch::mag_y, ch::mag_z};
+    const std::int32_t* src[4];
+    std::int32_t* dest[4];
     for (int k = 0; k < 4; ++k) {
-        const std::int32_t* src = graph_data.row(kSources[k]);
+        src[k] = graph_data.row(kSources[k]);
         // Every point of the median rows is written.
-        std::int32_t* dest = graph_data.row_for_overwrite(ch::pressure_median + k, n);
-        if (src && dest) running_median(src, n, width, dest);
+        dest[k] = graph_data.row_for_overwrite(ch::pressure_median + k, n);
     }
+    // Long rows: the four at the same time (each row is read and written by
+    // its own median only), each along one thread while the network's few
+    // nanoseconds a point make that the quickest, else over its share of the
+    // threads.
+    const int threads = point_blocks_for(n, kPointsPerThread);
+    if (threads < 4) {
+        for (int k = 0; k < 4; ++k)
+            if (src[k] && dest[k]) running_median(src[k], n, width, dest[k]);
+        return;
+    }
+    const int blocks = std::max(width, 1) / 2 <= kNetworkWidestHalf ? 1 : threads / 4;
+    run_chunks(4, [&](int k) {
+        if (src[k] && dest[k]) running_median(src[k], n, width, dest[k], blocks);
+    });
 }
 
 namespace {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <functional>
 #include <optional>
 
 #include "loop/allocation.h"
@@ -23,6 +24,8 @@
 #include "markers/split_window.h"
 #include "platform/forwarding_ui.h"
 #include "core/control_store.h"
+#include "core/point_blocks.h"
+#include "orientation/run_beside.h"
 #include "vis/state.h"
 #include "import/per_load_arrays.h"
 
@@ -308,23 +311,36 @@ void AnalysisLoop::run_post_load(SplitProgress& progress) {
 void AnalysisLoop::store_split_markers() {
     const SplitWindow w =
         SplitWindow::for_split(loaded_split_, initial_events_per_file, target_events, total_events);
-    markers_before_split_change(w);
     PerLoadArena& arena = per_load_arena();
     const ChannelMatrix& matrix = graph_data;  // read only: the rows stay as they are
     const std::int64_t n = std::min<std::int64_t>(target_events, matrix.points());
     // The split's points [from, end_in(size)) that a whole-recording array of `size` points holds.
     const std::int64_t from = std::max<std::int64_t>(0, -w.first_point);
     auto end_in = [&](std::size_t size) { return std::min(n, static_cast<std::int64_t>(size) - w.first_point); };
+    // The bitwise and cascade rows go into their arrays in pieces of whole
+    // stretches on the point pool, beside the Marked Events on this thread:
+    // three arrays of their own, each point written once.
+    constexpr std::int64_t kPiecePoints = 1 << 16;  // whole stretches of either array
+    std::vector<std::function<void()>> pieces;
+    const auto store = [&](const std::int32_t* row, auto* whole, std::size_t size) {
+        if (!row || end_in(size) <= from) return;
+        const std::int64_t count = end_in(size) - from;
+        for (std::int64_t a = 0; a < count; a += kPiecePoints) {
+            const std::int64_t k = std::min(kPiecePoints, count - a);
+            pieces.push_back([=] { store_row_into(row + from + a, k, whole + (w.first_point + from + a)); });
+        }
+    };
     if (arena.exists(import_arrays::global_bitwise_matrix)) {
         auto whole = arena.get<std::int16_t>(import_arrays::global_bitwise_matrix);
-        if (const std::int32_t* row = matrix.row(ch::bitwise); row && end_in(whole.size()) > from)
-            store_row_into(row + from, end_in(whole.size()) - from, whole.data() + (w.first_point + from));
+        store(matrix.row(ch::bitwise), whole.data(), whole.size());
     }
     if (arena.exists(import_arrays::behavioural_cascade_array)) {
         auto whole = arena.get<std::int32_t>(import_arrays::behavioural_cascade_array);
-        if (const std::int32_t* row = matrix.row(ch::cascade_bits); row && end_in(whole.size()) > from)
-            store_row_into(row + from, end_in(whole.size()) - from, whole.data() + (w.first_point + from));
+        store(matrix.row(ch::cascade_bits), whole.data(), whole.size());
     }
+    if (pieces.empty()) return markers_before_split_change(w);
+    run_beside([&] { run_chunks(static_cast<int>(pieces.size()), [&](int c) { pieces[static_cast<std::size_t>(c)](); }); },
+               [&] { markers_before_split_change(w); });
 }
 
 bool AnalysisLoop::request_pending() const {

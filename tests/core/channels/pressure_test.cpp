@@ -416,6 +416,38 @@ TEST_F(PressureSplit, MedianFilterFillsChannels52To55AndShowsTheWidthUsed) {
     EXPECT_TRUE(mag_smoothing_changed);
 }
 
+// Over a long split the four medians run side by side: each row must hold
+// the middle value of its own window, point by point, for a window of the
+// min/max network and a wider one.
+TEST_F(PressureSplit, MedianRowsOfALongSplitMatchAPlainMedianPerPoint) {
+    constexpr std::int64_t n = 150000;  // enough points for every thread
+    load_empty_split(n);
+    constexpr int kSources[4] = {ch::pressure, ch::mag_x, ch::mag_y, ch::mag_z};
+    std::mt19937 gen(11);
+    std::uniform_int_distribution<std::int32_t> value(-40000, 40000);
+    for (int src : kSources)
+        for (std::int64_t i = 0; i < n; ++i) graph_data.set(src, i, value(gen) / (i % 3 == 0 ? 1000 : 1));
+    for (const int width : {9, 41}) {
+        SCOPED_TRACE("width " + std::to_string(width));
+        median_filter_channels(width);
+        const std::int64_t half = width / 2;
+        std::vector<std::int32_t> window(static_cast<std::size_t>(width));
+        for (int k = 0; k < 4; ++k) {
+            const std::int32_t* src = std::as_const(graph_data).row(kSources[k]);
+            const std::int32_t* got = std::as_const(graph_data).row(ch::pressure_median + k);
+            for (std::int64_t i = 0; i < n; ++i) {
+                std::int32_t want = 0;
+                if (i >= half && i < n - half) {
+                    std::copy(src + i - half, src + i + half + 1, window.begin());
+                    std::nth_element(window.begin(), window.begin() + half, window.end());
+                    want = window[static_cast<std::size_t>(half)];
+                }
+                ASSERT_EQ(got[i], want) << "row " << k << " point " << i;
+            }
+        }
+    }
+}
+
 TEST_F(PressureSplit, DepthAndMetresSwitches) {
     c.set_checked("pressure_is_depth_not_barometric_cb", true);
     pressure_is_depth_not_barometric_cb_CheckedChanged();

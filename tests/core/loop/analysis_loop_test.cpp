@@ -194,57 +194,72 @@ TEST_F(Loop, MarkersSurviveNextPreviousAndGo) {
 
 // The bitwise flags and cascade bits of every point of the leaving split go
 // to the whole-recording arrays at the split's own place, up to the
-// recording's last point, and nowhere else.
+// recording's last point, and nowhere else; a long split is stored in
+// pieces side by side.
 TEST_F(Loop, EveryPointsFlagsGoBackToTheWholeRecording) {
-    RecordFormat f;
-    choose_recording(f, 4000, 1000);  // 7 splits; split 6 holds 2500..3499, split 7 3000..3999
-    AnalysisLoop loop(ports());
-    ASSERT_EQ(loop.analysis_loop(), LoadOutcome::loaded);
-    PerLoadArena& arena = per_load_arena();
-    ASSERT_TRUE(arena.exists(import_arrays::global_bitwise_matrix));
-    ASSERT_TRUE(arena.exists(import_arrays::behavioural_cascade_array));
-    const auto bitwise = arena.get<std::int16_t>(import_arrays::global_bitwise_matrix);
-    const auto cascade = arena.get<std::int32_t>(import_arrays::behavioural_cascade_array);
-    ASSERT_GE(bitwise.size(), 4000u);
-    ASSERT_GE(cascade.size(), 4000u);
-    auto flag = [](std::int64_t p) { return static_cast<std::int32_t>(p % 7 == 0 ? -3 : p % 5 + 1); };
-    auto bits = [](std::int64_t p) { return static_cast<std::int32_t>(p * 977 - 100000); };
-    for (std::int64_t v : {std::int64_t{6}, std::int64_t{7}}) {
-        SCOPED_TRACE("split " + std::to_string(v));
-        std::fill(bitwise.begin(), bitwise.end(), std::int16_t{0});
-        std::fill(cascade.begin(), cascade.end(), 0);
-        selecting_data_split_value = v;
-        load_new_data = true;
-        ASSERT_EQ(loop.run_pass(), PassOutcome::split_loaded);
-        const std::int64_t first = split_start(v, 1000);
-        for (std::int64_t i = 0; i < target_events; ++i) {
-            graph_data.set(ch::bitwise, i, flag(first + i));
-            graph_data.set(ch::cascade_bits, i, bits(first + i));
-        }
-        selecting_data_split_value = 1;
-        load_new_data = true;
-        ASSERT_EQ(loop.run_pass(), PassOutcome::split_loaded);
-        for (std::int64_t p = 0; p < static_cast<std::int64_t>(bitwise.size()); ++p) {
-            const bool inside = p >= first && p < first + 1000;
-            ASSERT_EQ(bitwise[static_cast<std::size_t>(p)], inside ? flag(p) : 0) << "point " << p;
-            ASSERT_EQ(cascade[static_cast<std::size_t>(p)], inside ? bits(p) : 0) << "point " << p;
-        }
-        // Flags taken off again go back as 0 over the ones stored before:
-        // all but one point, then every point.
-        for (const std::int64_t kept : {std::int64_t{700}, std::int64_t{-1}}) {
+    struct Case {
+        std::int64_t points, split_length;
+        std::vector<std::int64_t> splits;
+    };
+    const Case cases[] = {
+        {4000, 1000, {6, 7}},      // 7 splits; split 6 holds 2500..3499, split 7 3000..3999
+        {300000, 140000, {2, 3}},  // splits of several pieces: 70000..209999, 140000..279999
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.points) + " points");
+        SetUp();
+        RecordFormat f;
+        choose_recording(f, c.points, c.split_length);
+        const std::int64_t e = c.split_length;
+        AnalysisLoop loop(ports());
+        ASSERT_EQ(loop.analysis_loop(), LoadOutcome::loaded);
+        PerLoadArena& arena = per_load_arena();
+        ASSERT_TRUE(arena.exists(import_arrays::global_bitwise_matrix));
+        ASSERT_TRUE(arena.exists(import_arrays::behavioural_cascade_array));
+        const auto bitwise = arena.get<std::int16_t>(import_arrays::global_bitwise_matrix);
+        const auto cascade = arena.get<std::int32_t>(import_arrays::behavioural_cascade_array);
+        ASSERT_GE(bitwise.size(), static_cast<std::size_t>(c.points));
+        ASSERT_GE(cascade.size(), static_cast<std::size_t>(c.points));
+        auto flag = [](std::int64_t p) { return static_cast<std::int32_t>(p % 7 == 0 ? -3 : p % 5 + 1); };
+        auto bits = [](std::int64_t p) { return static_cast<std::int32_t>(p * 977 - 100000); };
+        for (std::int64_t v : c.splits) {
+            SCOPED_TRACE("split " + std::to_string(v));
+            std::fill(bitwise.begin(), bitwise.end(), std::int16_t{0});
+            std::fill(cascade.begin(), cascade.end(), 0);
             selecting_data_split_value = v;
             load_new_data = true;
             ASSERT_EQ(loop.run_pass(), PassOutcome::split_loaded);
+            ASSERT_EQ(target_events, e);
+            const std::int64_t first = split_start(v, e);
             for (std::int64_t i = 0; i < target_events; ++i) {
-                graph_data.set(ch::bitwise, i, i == kept ? 9 : 0);
-                graph_data.set(ch::cascade_bits, i, i == kept ? 99 : 0);
+                graph_data.set(ch::bitwise, i, flag(first + i));
+                graph_data.set(ch::cascade_bits, i, bits(first + i));
             }
             selecting_data_split_value = 1;
             load_new_data = true;
             ASSERT_EQ(loop.run_pass(), PassOutcome::split_loaded);
-            for (std::int64_t p = first; p < first + 1000; ++p) {
-                ASSERT_EQ(bitwise[static_cast<std::size_t>(p)], p == first + kept ? 9 : 0) << "point " << p;
-                ASSERT_EQ(cascade[static_cast<std::size_t>(p)], p == first + kept ? 99 : 0) << "point " << p;
+            for (std::int64_t p = 0; p < static_cast<std::int64_t>(bitwise.size()); ++p) {
+                const bool inside = p >= first && p < first + e;
+                ASSERT_EQ(bitwise[static_cast<std::size_t>(p)], inside ? flag(p) : 0) << "point " << p;
+                ASSERT_EQ(cascade[static_cast<std::size_t>(p)], inside ? bits(p) : 0) << "point " << p;
+            }
+            // Flags taken off again go back as 0 over the ones stored before:
+            // all but one point, then every point.
+            for (const std::int64_t kept : {e * 7 / 10, std::int64_t{-1}}) {
+                selecting_data_split_value = v;
+                load_new_data = true;
+                ASSERT_EQ(loop.run_pass(), PassOutcome::split_loaded);
+                for (std::int64_t i = 0; i < target_events; ++i) {
+                    graph_data.set(ch::bitwise, i, i == kept ? 9 : 0);
+                    graph_data.set(ch::cascade_bits, i, i == kept ? 99 : 0);
+                }
+                selecting_data_split_value = 1;
+                load_new_data = true;
+                ASSERT_EQ(loop.run_pass(), PassOutcome::split_loaded);
+                for (std::int64_t p = first; p < first + e; ++p) {
+                    ASSERT_EQ(bitwise[static_cast<std::size_t>(p)], p == first + kept ? 9 : 0) << "point " << p;
+                    ASSERT_EQ(cascade[static_cast<std::size_t>(p)], p == first + kept ? 99 : 0) << "point " << p;
+                }
             }
         }
     }
