@@ -34,8 +34,20 @@ struct BlockSource {
 // Copies `count` floats to `to` past the caches: the blocks are written once
 // here and read much later, so keeping them would only push other rows out,
 // and a streamed store need not read the line it writes first.
+//
+// The first value of every page of the range is first written by a plain
+// store. On the first load the pages are fresh: the first write to each one
+// faults, and taken by a plain store the fault costs far less than in the
+// middle of streamed stores; on a page already mapped it is one store more.
 void stream_floats(float* to, const float* from, std::int64_t count) {
 #if defined(__SSE2__)
+    constexpr std::uintptr_t kPage = 4096;
+    const auto start = reinterpret_cast<std::uintptr_t>(to);
+    const std::uintptr_t end = start + static_cast<std::uintptr_t>(count) * sizeof(float);
+    for (std::uintptr_t at = start; at < end; at = (at / kPage + 1) * kPage) {
+        const auto k = static_cast<std::int64_t>((at - start) / sizeof(float));
+        *static_cast<volatile float*>(to + k) = from[k];
+    }
     std::int64_t i = 0;
     for (; i < count && (reinterpret_cast<std::uintptr_t>(to + i) & 15) != 0; ++i) to[i] = from[i];
     for (; i + 4 <= count; i += 4) _mm_stream_ps(to + i, _mm_loadu_ps(from + i));
@@ -79,7 +91,7 @@ void write_blocks(const PassDataInputs& in, std::initializer_list<BlockSource> b
         r.out = in.pass_data.data() + static_cast<std::size_t>(s.block) * static_cast<std::size_t>(in.points) * 3;
         rows.push_back(r);
     }
-    for_point_blocks(0, n, kPointsPerThread, [&](std::int64_t b, std::int64_t e) {
+    for_point_pieces(0, n, kPointsPerThread, [&](std::int64_t b, std::int64_t e) {
         constexpr std::int64_t kRun = 1024;
         float run[3 * kRun];
         for (const Rows& r : rows) {
@@ -176,7 +188,7 @@ void opengl_pressure_range_calculate(const PassDataInputs& in) {
     const bool invert = in.distance_invert;
     // A run of points whose channel 88 is never 0 is written whole, past the
     // caches; a run with such a point keeps what those points held.
-    for_point_blocks(0, n, kPointsPerThread, [&](std::int64_t b, std::int64_t e) {
+    for_point_pieces(0, n, kPointsPerThread, [&](std::int64_t b, std::int64_t e) {
         constexpr std::int64_t kRun = 1024;
         float unit[3 * kRun], scaled[3 * kRun];
         for (std::int64_t s = b; s < e; s += kRun) {
