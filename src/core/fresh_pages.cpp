@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include "core/point_blocks.h"
@@ -24,6 +25,14 @@ void touch_pages_for_writing(void* data, std::size_t bytes) {
             *reinterpret_cast<volatile unsigned char*>(at) = 0;
         }
     });
+}
+
+bool page_mapped(const void* at) {
+    static const std::uintptr_t page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+    const std::uintptr_t start = reinterpret_cast<std::uintptr_t>(at) / page * page;
+    unsigned char resident = 1;
+    if (::mincore(reinterpret_cast<void*>(start), 1, &resident) != 0) return true;
+    return (resident & 1) != 0;
 }
 
 }  // namespace zark

@@ -20,6 +20,11 @@ namespace zark {
 // For memory whose every byte is about to be written anyway.
 void touch_pages_for_writing(void* data, std::size_t bytes);
 
+// Whether the page holding `at` is mapped into the process: a page of fresh
+// anonymous memory is not until its first touch. True where the system
+// cannot tell.
+bool page_mapped(const void* at);
+
 template <class T> using KeptRow = std::vector<T, UninitialisedAllocator<T>>;
 
 // Sizes `row` to n elements for a writer that writes every one of them

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include "core/point_blocks.h"
@@ -47,6 +48,23 @@ TEST(FreshPages, TouchingWritesOnlyInsideTheRangeAndOncePerPage) {
         }
     }
     set_point_block_threads(0);
+}
+
+// Fresh anonymous pages count as mapped once touched, and touching a range
+// maps every page it reaches (and no page past it).
+TEST(FreshPages, TouchingMapsThePagesOfTheRange) {
+    const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+    constexpr std::size_t kPages = 6;
+    void* block = ::mmap(nullptr, kPages * page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    ASSERT_NE(block, MAP_FAILED);
+    auto* bytes = static_cast<unsigned char*>(block);
+    for (std::size_t k = 0; k < kPages; ++k) EXPECT_FALSE(page_mapped(bytes + k * page)) << "page " << k;
+    touch_pages_for_writing(bytes + page + 5, 2 * page);  // reaches into pages 1, 2 and 3
+    const bool want[kPages] = {false, true, true, true, false, false};
+    for (std::size_t k = 0; k < kPages; ++k) EXPECT_EQ(page_mapped(bytes + k * page + page / 2), want[k]) << "page " << k;
+    ::munmap(block, kPages * page);
+    std::vector<double> written(10, 1.0);
+    EXPECT_TRUE(page_mapped(written.data()));
 }
 
 // A kept row sized for overwriting has the size asked for; it stays in its
