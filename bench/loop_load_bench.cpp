@@ -3,12 +3,13 @@
 // stored, matrix cleared, decode and post-load again), each printed as a ratio
 // to one plain read of the same bytes in the same run. Only the first "Load
 // data" runs on fresh memory (the later ones take over its pages): its own
-// time and ratio are printed apart (first_load_ms, first_ratio_to_read). The
-// split change's label lists the post-load steps that take 1 ms or more, with
-// their times.
+// time, ratio and page faults are printed apart (first_load_ms,
+// first_ratio_to_read, first_load_page_faults). The split change's label
+// lists the post-load steps that take 1 ms or more, with their times.
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -65,6 +66,13 @@ double peak_resident_mib() {
         if (std::sscanf(line, "VmHWM: %lf kB", &kib) == 1) break;
     std::fclose(f);
     return kib / 1024.0;
+}
+
+// Minor page faults of the process so far (a fresh page's first touch is one).
+double minor_faults() {
+    rusage usage{};
+    if (::getrusage(RUSAGE_SELF, &usage) != 0) return 0;
+    return static_cast<double>(usage.ru_minflt);
 }
 
 void trace_counters(benchmark::State& state) {
@@ -214,14 +222,17 @@ void BM_LoadData(benchmark::State& state) {
     per_load_arena().release();
     double total = 0;
     double first = -1;  // the first iteration's own time: the only one on fresh memory
+    double first_faults = 0;
     StepTimes times;
     for (auto _ : state) {
         AnalysisLoop loop(ports_with_view_steps(ui, controls));
         times.watch(loop);
+        const double faults_before = minor_faults();
         const auto t0 = std::chrono::steady_clock::now();
         const auto outcome = loop.analysis_loop();
         read_shown_trace_slots();
         const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        if (first < 0) first_faults = minor_faults() - faults_before;
         if (outcome != LoadOutcome::loaded || ctr_1000000 != kPoints) state.SkipWithError("the split was not loaded");
         state.SetIterationTime(s);
         total += s;
@@ -231,6 +242,7 @@ void BM_LoadData(benchmark::State& state) {
     state.counters["ratio_to_read"] = total / static_cast<double>(state.iterations()) / baseline;
     state.counters["first_load_ms"] = first * 1000.0;
     state.counters["first_ratio_to_read"] = first / baseline;
+    state.counters["first_load_page_faults"] = first_faults;
     state.counters["post_load_share"] = times.post_load / total;
     state.SetLabel(times.label(static_cast<double>(state.iterations())));
     trace_counters(state);

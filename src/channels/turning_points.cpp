@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "core/fresh_pages.h"
 #include "core/point_blocks.h"
 #include "orientation/heading_unit_vectors.h"
 
@@ -179,10 +180,11 @@ void mark_turning_point_events(std::span<const bool> detected, std::int32_t v, b
 namespace {
 
 // A row of doubles kept from one computation to the next, so that a split
-// change reuses its pages instead of faulting in fresh zeroed ones.
+// change reuses its pages instead of faulting in fresh zeroed ones. Its
+// user writes every point it reads, so it grows without a fill.
 double* kept_row(std::size_t n) {
-    static std::vector<double> row;
-    if (row.size() < n) row.resize(n);
+    static KeptRow<double> row;
+    if (row.size() < n) row_for_overwrite(row, n);
     return row.data();
 }
 

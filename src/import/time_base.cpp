@@ -117,7 +117,7 @@ void write_split_time_channels(ChannelMatrix& m, const DayCounterTable& t, std::
     std::int32_t* year = m.row_for_overwrite(ch::year, covered);
     std::int32_t* sod = m.row_for_overwrite(ch::accumulated_seconds, covered);
     if (!day) return;
-    for_point_blocks(0, covered, kPointsPerThread, [&](std::int64_t b, std::int64_t e) {
+    for_point_pieces(0, covered, kPointsPerThread, [&](std::int64_t b, std::int64_t e) {
         t.for_each_run(first_point + b, first_point + e, [&](std::int64_t ra, std::int64_t re, const DayValues& v) {
             const std::int64_t a = ra - first_point, z = re - first_point;
             std::fill(day + a, day + z, v[kPlaneDay]);
@@ -138,7 +138,7 @@ void write_split_time_channels(ChannelMatrix& m, const DayCounterTable& t, std::
     };
     const int c = std::clamp(src.combined_analogue_local, 0, 16);
     const std::int32_t kept = c > 0 ? static_cast<std::int32_t>((1u << c) - 1u) : 0;
-    for_point_blocks(0, points, kPointsPerThread, [&](std::int64_t begin, std::int64_t end) {
+    for_point_pieces(0, points, kPointsPerThread, [&](std::int64_t begin, std::int64_t end) {
         // Marked Events: the part of the block inside the recording's array is
         // read from it, the rest is 0.
         const std::int64_t size = src.marked_events ? src.marked_events->size() : 0;
@@ -194,9 +194,9 @@ std::int64_t time_channels_first_point() { return g_time_channels_first_point; }
 // ------------------------------------------------------------ milliseconds
 
 void spread_milliseconds(std::int32_t* ms, const std::int32_t* sod, std::int64_t points) {
-    // Each block of points spreads the runs of equal seconds that start in
-    // it (the last one may reach into the next block).
-    for_point_blocks(0, points, kPointsPerThread, [&](std::int64_t b, std::int64_t e) {
+    // Each piece of points spreads the runs of equal seconds that start in
+    // it (the last one may reach into the next piece).
+    for_point_pieces(0, points, kPointsPerThread, [&](std::int64_t b, std::int64_t e) {
         std::int64_t start = b;
         while (start > 0 && start < e && sod[start] == sod[start - 1]) ++start;
         while (start < e) {

@@ -16,6 +16,7 @@
 #include "core/control_store.h"
 #include "core/display_state.h"
 #include "core/fixed_point.h"
+#include "core/fresh_pages.h"
 #include "core/point_blocks.h"
 #include "core/smoothing.h"
 #include "core/state.h"
@@ -70,11 +71,12 @@ std::int64_t split_points() {
 }
 
 // Rows of doubles the passes work in, kept from one pass to the next so
-// that a pass over a split reuses pages instead of fresh zeroed ones.
+// that a pass over a split reuses pages instead of fresh zeroed ones. Their
+// users write every point before they read it, so a row grows without a fill.
 double* scratch_row(int k, std::int64_t n) {
-    static std::vector<double> rows[4];
-    std::vector<double>& r = rows[k];
-    if (r.size() < static_cast<std::size_t>(n)) r.resize(static_cast<std::size_t>(n));
+    static KeptRow<double> rows[4];
+    KeptRow<double>& r = rows[k];
+    if (r.size() < static_cast<std::size_t>(n)) row_for_overwrite(r, static_cast<std::size_t>(n));
     return r.data();
 }
 
@@ -432,6 +434,11 @@ KalmanChannelBeside::KalmanChannelBeside() {
     // The rows are taken here, on the calling thread, before the filter's thread reads them.
     const std::int32_t* heading = graph_data.row(ch::heading_smoothed);
     std::int32_t* dest = graph_data.row_for_overwrite(ch::heading_kalman, n);  // written whole
+    // What the filter reads and fills along the row is made ready here, while
+    // the pool is free: the filter's thread then runs along the row alone.
+    prepare_heading_pass(heading, n);
+    scratch_row(0, n);
+    scratch_row(1, n);
     const auto run = [this, heading, n, dest] {
         try {
             kalman_heading(heading, n, dest);

@@ -2,19 +2,23 @@
 
 #include <algorithm>
 #include <numbers>
-#include <vector>
 
+#include "core/fresh_pages.h"
+#include "core/point_blocks.h"
 #include "orientation/angle_tables.h"
 
 namespace zark {
 namespace {
 
+// The rows grow without a fill and keep their pages from one split to the
+// next; their fresh pages are first written over point pieces (the running
+// sums are filled along the row on one thread).
 struct Kept {
-    std::vector<std::int32_t> heading;
-    std::vector<double> cos, sin;
+    KeptRow<std::int32_t> heading;
+    KeptRow<double> cos, sin;
     bool valid = false;
     // Running sums of cos and sin (heading.size() + 1 values once filled).
-    std::vector<double> sum_cos, sum_sin;
+    KeptRow<double> sum_cos, sum_sin;
     bool sums_valid = false;
 };
 
@@ -32,9 +36,12 @@ HeadingUnitVectors heading_unit_vectors(const std::int32_t* heading, std::int64_
     if (!same) {
         k.valid = false;
         k.sums_valid = false;
-        k.heading.assign(heading, heading + un);
-        k.cos.resize(un);
-        k.sin.resize(un);
+        std::int32_t* const copy = row_for_overwrite(k.heading, un);
+        for_point_pieces(0, n, kPointsPerThread, [&](std::int64_t b, std::int64_t e) {
+            std::copy(heading + b, heading + e, copy + b);
+        });
+        row_for_overwrite(k.cos, un);
+        row_for_overwrite(k.sin, un);
         // Degrees x 4096 to radians: the division by 4096 is exact, so this
         // is also heading x (pi / (180 x 4096)) to the last bit.
         constexpr double kRad = std::numbers::pi / 180.0;
@@ -47,12 +54,18 @@ HeadingUnitVectors heading_unit_vectors(const std::int32_t* heading, std::int64_
 HeadingRunningSumRows running_sum_rows_to_fill() {
     Kept& k = kept();
     k.sums_valid = false;
-    k.sum_cos.resize(k.heading.size() + 1);
-    k.sum_sin.resize(k.heading.size() + 1);
-    return {k.sum_cos.data(), k.sum_sin.data()};
+    return {row_for_overwrite(k.sum_cos, k.heading.size() + 1), row_for_overwrite(k.sum_sin, k.heading.size() + 1)};
 }
 
 void running_sums_filled() { kept().sums_valid = kept().valid; }
+
+void prepare_heading_pass(const std::int32_t* heading, std::int64_t n) {
+    heading_unit_vectors(heading, n);
+    Kept& k = kept();
+    if (k.sums_valid) return;
+    row_for_overwrite(k.sum_cos, k.heading.size() + 1);
+    row_for_overwrite(k.sum_sin, k.heading.size() + 1);
+}
 
 HeadingRunningSums heading_running_sums(const std::int32_t* heading, std::int64_t n) {
     const HeadingUnitVectors u = heading_unit_vectors(heading, n);

@@ -44,4 +44,10 @@ struct HeadingRunningSumRows {
 HeadingRunningSumRows running_sum_rows_to_fill();
 void running_sums_filled();
 
+// For the caller of such a pass on a thread of its own: works out the unit
+// vectors of heading[0, n) and sizes the running-sum rows here, over point
+// blocks on the pool, so that the pass finds them ready and takes no fresh
+// page faults along the row. Same thread rule as heading_unit_vectors.
+void prepare_heading_pass(const std::int32_t* heading, std::int64_t n);
+
 }  // namespace zark

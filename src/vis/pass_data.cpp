@@ -14,6 +14,7 @@
 #include "core/per_load_arrays.h"
 #include "core/channel_catalogue.h"
 #include "core/fixed_point.h"
+#include "core/fresh_pages.h"
 #include "core/point_blocks.h"
 #include "core/state.h"
 #include "orientation/state.h"
@@ -34,13 +35,29 @@ struct BlockSource {
 // Copies `count` floats to `to` past the caches: the blocks are written once
 // here and read much later, so keeping them would only push other rows out,
 // and a streamed store need not read the line it writes first.
-void stream_floats(float* to, const float* from, std::int64_t count) {
+//
+// Where the pages are fresh (`fresh_pages`: the first load), the first value
+// of every page of the range is first written by a plain store: the first
+// write to a fresh page faults, and taken by a plain store the fault costs
+// far less than in the middle of streamed stores. Pages already mapped are
+// only streamed to.
+void stream_floats(float* to, const float* from, std::int64_t count, bool fresh_pages) {
 #if defined(__SSE2__)
+    if (fresh_pages) {
+        constexpr std::uintptr_t kPage = 4096;
+        const auto start = reinterpret_cast<std::uintptr_t>(to);
+        const std::uintptr_t end = start + static_cast<std::uintptr_t>(count) * sizeof(float);
+        for (std::uintptr_t at = start; at < end; at = (at / kPage + 1) * kPage) {
+            const auto k = static_cast<std::int64_t>((at - start) / sizeof(float));
+            *static_cast<volatile float*>(to + k) = from[k];
+        }
+    }
     std::int64_t i = 0;
     for (; i < count && (reinterpret_cast<std::uintptr_t>(to + i) & 15) != 0; ++i) to[i] = from[i];
     for (; i + 4 <= count; i += 4) _mm_stream_ps(to + i, _mm_loadu_ps(from + i));
     for (; i < count; ++i) to[i] = from[i];
 #else
+    (void)fresh_pages;
     std::copy(from, from + count, to);
 #endif
 }
@@ -79,10 +96,11 @@ void write_blocks(const PassDataInputs& in, std::initializer_list<BlockSource> b
         r.out = in.pass_data.data() + static_cast<std::size_t>(s.block) * static_cast<std::size_t>(in.points) * 3;
         rows.push_back(r);
     }
-    for_point_blocks(0, n, kPointsPerThread, [&](std::int64_t b, std::int64_t e) {
+    for_point_pieces(0, n, kPointsPerThread, [&](std::int64_t b, std::int64_t e) {
         constexpr std::int64_t kRun = 1024;
         float run[3 * kRun];
         for (const Rows& r : rows) {
+            const bool fresh = !page_mapped(r.out + 3 * b);
             for (std::int64_t s = b; s < e; s += kRun) {
                 const std::int64_t m = std::min(kRun, e - s);
                 const std::int32_t* x = r.r[0] + s;
@@ -102,7 +120,7 @@ void write_blocks(const PassDataInputs& in, std::initializer_list<BlockSource> b
                         run[3 * i + 2] = static_cast<float>((static_cast<double>(z[i]) - r.off[2]) / divisor);
                     }
                 }
-                stream_floats(r.out + 3 * s, run, 3 * m);
+                stream_floats(r.out + 3 * s, run, 3 * m, fresh);
             }
         }
         finish_streaming();
@@ -176,9 +194,10 @@ void opengl_pressure_range_calculate(const PassDataInputs& in) {
     const bool invert = in.distance_invert;
     // A run of points whose channel 88 is never 0 is written whole, past the
     // caches; a run with such a point keeps what those points held.
-    for_point_blocks(0, n, kPointsPerThread, [&](std::int64_t b, std::int64_t e) {
+    for_point_pieces(0, n, kPointsPerThread, [&](std::int64_t b, std::int64_t e) {
         constexpr std::int64_t kRun = 1024;
         float unit[3 * kRun], scaled[3 * kRun];
+        const bool fresh6 = !page_mapped(block6 + 3 * b), fresh5 = !page_mapped(block5 + 3 * b);
         for (std::int64_t s = b; s < e; s += kRun) {
             const std::int64_t m = std::min(kRun, e - s);
             bool whole = true;
@@ -204,8 +223,8 @@ void opengl_pressure_range_calculate(const PassDataInputs& in) {
                 }
             }
             if (whole) {
-                stream_floats(block6 + 3 * s, unit, 3 * m);
-                stream_floats(block5 + 3 * s, scaled, 3 * m);
+                stream_floats(block6 + 3 * s, unit, 3 * m, fresh6);
+                stream_floats(block5 + 3 * s, scaled, 3 * m, fresh5);
                 continue;
             }
             for (std::int64_t j = 0; j < m; ++j) {

@@ -411,6 +411,35 @@ TEST_P(AnglePassesInBlocks, RunningSumsAreThoseOfTheRowAskedFor) {
     check(heading, "no filter before");
 }
 
+// The rows the filter reads and fills, made ready beforehand by its caller
+// (for a longer row after a shorter one, whose rows then grow, or for the
+// same row twice), give the filter's and the running sums' single loops;
+// readying alone does not pass the rows off as filled.
+TEST_P(AnglePassesInBlocks, RowsReadiedBeforeTheFilterGiveTheSingleLoops) {
+    const std::vector<std::int32_t> shorter(rows.heading.begin(), rows.heading.begin() + kPoints / 5);
+    std::vector<std::int32_t> heading = rows.heading;
+    const auto check_sums = [](const std::vector<std::int32_t>& row, const std::string& what) {
+        const HeadingRunningSums got_sums = heading_running_sums(row.data(), static_cast<std::int64_t>(row.size()));
+        const auto [cs, sn] = reference_running_sums(row);
+        EXPECT_EQ(std::vector<double>(got_sums.cos, got_sums.cos + row.size() + 1), cs) << what;
+        EXPECT_EQ(std::vector<double>(got_sums.sin, got_sums.sin + row.size() + 1), sn) << what;
+    };
+    const auto filter = [&](const std::vector<std::int32_t>& row, const std::string& what) {
+        const auto n = static_cast<std::int64_t>(row.size());
+        prepare_heading_pass(row.data(), n);
+        kalman_heading(row.data(), n, got.data());
+        reference_kalman(row.data(), n, want.data());
+        EXPECT_TRUE(std::equal(got.begin(), got.begin() + n, want.begin())) << what;
+        check_sums(row, what);
+    };
+    filter(shorter, "a short row first");
+    filter(heading, "a longer row");
+    filter(heading, "the same row again");
+    for (auto& h : heading) h = 360 * 4096 - 1 - h % (360 * 4096);
+    prepare_heading_pass(heading.data(), kPoints);
+    check_sums(heading, "readied, not filtered");
+}
+
 TEST_P(AnglePassesInBlocks, AavEqualsTheSingleLoop) {
     struct Case {
         int h, p, r;

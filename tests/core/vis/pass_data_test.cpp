@@ -7,13 +7,36 @@
 #include <cstdint>
 #include <limits>
 #include <random>
+#include <span>
 #include <vector>
+
+#include <sys/mman.h>
 
 #include "core/channel_catalogue.h"
 #include "vis/pass_data.h"
 
 namespace zark {
 namespace {
+
+// Floats in fresh anonymous pages, never touched before the test writes them.
+class FreshFloats {
+public:
+    explicit FreshFloats(std::size_t count) : bytes_(count * sizeof(float)) {
+        if (bytes_ == 0) return;
+        void* p = ::mmap(nullptr, bytes_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (p != MAP_FAILED) data_ = static_cast<float*>(p);
+    }
+    ~FreshFloats() {
+        if (data_ != nullptr) ::munmap(data_, bytes_);
+    }
+    FreshFloats(const FreshFloats&) = delete;
+    FreshFloats& operator=(const FreshFloats&) = delete;
+    std::span<float> floats() const { return {data_, data_ == nullptr ? 0 : bytes_ / sizeof(float)}; }
+
+private:
+    std::size_t bytes_;
+    float* data_ = nullptr;
+};
 
 class PassData : public ::testing::Test {
 protected:
@@ -124,66 +147,74 @@ TEST_F(PassData, TooSmallFeedIsLeftAlone) {
 // time, bit for bit: point counts that do not fill a thread's share or a
 // vector, readings at the ends of the 32-bit range with offsets, and points
 // whose channel 88 is 0 (whose triplets in blocks 5 and 6 stay as they were)
-// alone and in long stretches.
+// alone and in long stretches; the feed in memory already written, and in
+// fresh pages never touched before (as on a first load).
 TEST(PassDataBlocks, EveryValueIsThatOfThePointByPointFormula) {
     constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
     constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
-    for (const std::int64_t points : {std::int64_t{1}, std::int64_t{7}, std::int64_t{1029}, std::int64_t{70001}}) {
-        for (const int selection : {0, 5}) {
-            SCOPED_TRACE(testing::Message() << points << " points, selection " << selection);
-            ChannelMatrix m;
-            ASSERT_TRUE(m.allocate(points));
-            std::mt19937 random(static_cast<unsigned>(points));
-            std::uniform_int_distribution<std::int32_t> any(kMin, kMax), small(-40000, 40000);
-            for (int c = 0; c < kNumberOfChannels; ++c) {
-                std::int32_t* r = m.row(c);
-                for (std::int64_t i = 0; i < points; ++i) r[i] = i % 5 == 0 ? any(random) : small(random);
-                if (points > 2) r[1] = kMax, r[2] = kMin;
-            }
-            std::int32_t* norm = m.row(ch::acc_normalised);
-            for (std::int64_t i = 0; i < points; ++i)
-                if (i % 97 == 3 || (i >= 2000 && i < 5000)) norm[i] = 0;
-            std::vector<float> pass(static_cast<std::size_t>(27 * points), -7.0f);
-            std::vector<double> maxmin(20, 0.0);
-            PassDataInputs in{&m, points, kMax, kMin, 30, -1, kMin, kMax, pass, maxmin, selection, true, 2.5};
-            calculate_min_max_pressure(in);
-            const std::array<float, 3> g = transfer_acc_data_to_pass_data(in, points / 2);
-            transfer_mag_data_to_pass_data(in);
-
-            std::vector<float> want(pass.size(), -7.0f);
-            const auto block = [&](int b, int first, std::array<std::int32_t, 3> off) {
+    for (const bool fresh : {false, true}) {
+        for (const std::int64_t points : {std::int64_t{1}, std::int64_t{7}, std::int64_t{1029}, std::int64_t{70001}}) {
+            for (const int selection : {0, 5}) {
+                SCOPED_TRACE(testing::Message() << points << " points, selection " << selection << (fresh ? ", fresh pages" : ""));
+                ChannelMatrix m;
+                ASSERT_TRUE(m.allocate(points));
+                std::mt19937 random(static_cast<unsigned>(points));
+                std::uniform_int_distribution<std::int32_t> any(kMin, kMax), small(-40000, 40000);
+                for (int c = 0; c < kNumberOfChannels; ++c) {
+                    std::int32_t* r = m.row(c);
+                    for (std::int64_t i = 0; i < points; ++i) r[i] = i % 5 == 0 ? any(random) : small(random);
+                    if (points > 2) r[1] = kMax, r[2] = kMin;
+                }
+                std::int32_t* norm = m.row(ch::acc_normalised);
                 for (std::int64_t i = 0; i < points; ++i)
-                    for (int a = 0; a < 3; ++a)
-                        want[static_cast<std::size_t>((b * points + i) * 3 + a)] = static_cast<float>(
-                            (static_cast<double>(m.at(first + a, i)) - off[static_cast<std::size_t>(a)]) / 4096.0);
-            };
-            block(0, ch::acc_x, {0, 0, 0});
-            block(2, ch::acc_smoothed_x, {0, 0, 0});
-            block(1, ch::mag_x, {kMax, kMin, 30});
-            block(3, ch::mag_median_x, {kMax, kMin, 30});
-            block(4, ch::mag_normalised_x, {0, 0, 0});
-            block(7, ch::mag_smoothed_x, {0, 0, 0});
-            block(8, 120, {-1, kMin, kMax});
-            const double lo = maxmin[2 * 5], hi = maxmin[2 * 5 + 1];
-            for (std::int64_t i = 0; i < points; ++i) {
-                if (m.at(ch::acc_normalised, i) == 0) continue;
-                const double len = m.at(ch::acc_normalised, i);
-                double k = 1.0;
-                if (selection == 5) {
-                    const double value = m.at(ch::vedba, i) / 4096.0;
-                    k = (1.0 + (hi != lo ? (hi - value) / (hi - lo) : 0.0)) * 2.5;
+                    if (i % 97 == 3 || (i >= 2000 && i < 5000)) norm[i] = 0;
+                // Fresh pages read 0 until written; written memory starts at -7.
+                const float before = fresh ? 0.0f : -7.0f;
+                const FreshFloats fresh_feed(fresh ? static_cast<std::size_t>(27 * points) : 0);
+                std::vector<float> written(fresh ? 0 : static_cast<std::size_t>(27 * points), before);
+                const std::span<float> pass = fresh ? fresh_feed.floats() : std::span<float>(written);
+                ASSERT_EQ(pass.size(), static_cast<std::size_t>(27 * points));
+                std::vector<double> maxmin(20, 0.0);
+                PassDataInputs in{&m, points, kMax, kMin, 30, -1, kMin, kMax, pass, maxmin, selection, true, 2.5};
+                calculate_min_max_pressure(in);
+                const std::array<float, 3> g = transfer_acc_data_to_pass_data(in, points / 2);
+                transfer_mag_data_to_pass_data(in);
+
+                std::vector<float> want(pass.size(), before);
+                const auto block = [&](int b, int first, std::array<std::int32_t, 3> off) {
+                    for (std::int64_t i = 0; i < points; ++i)
+                        for (int a = 0; a < 3; ++a)
+                            want[static_cast<std::size_t>((b * points + i) * 3 + a)] = static_cast<float>(
+                                (static_cast<double>(m.at(first + a, i)) - off[static_cast<std::size_t>(a)]) / 4096.0);
+                };
+                block(0, ch::acc_x, {0, 0, 0});
+                block(2, ch::acc_smoothed_x, {0, 0, 0});
+                block(1, ch::mag_x, {kMax, kMin, 30});
+                block(3, ch::mag_median_x, {kMax, kMin, 30});
+                block(4, ch::mag_normalised_x, {0, 0, 0});
+                block(7, ch::mag_smoothed_x, {0, 0, 0});
+                block(8, 120, {-1, kMin, kMax});
+                const double lo = maxmin[2 * 5], hi = maxmin[2 * 5 + 1];
+                for (std::int64_t i = 0; i < points; ++i) {
+                    if (m.at(ch::acc_normalised, i) == 0) continue;
+                    const double len = m.at(ch::acc_normalised, i);
+                    double k = 1.0;
+                    if (selection == 5) {
+                        const double value = m.at(ch::vedba, i) / 4096.0;
+                        k = (1.0 + (hi != lo ? (hi - value) / (hi - lo) : 0.0)) * 2.5;
+                    }
+                    for (int a = 0; a < 3; ++a) {
+                        const float u = static_cast<float>(m.at(ch::acc_smoothed_x + a, i) / len);
+                        want[static_cast<std::size_t>((6 * points + i) * 3 + a)] = u;
+                        want[static_cast<std::size_t>((5 * points + i) * 3 + a)] = static_cast<float>(u * k);
+                    }
                 }
-                for (int a = 0; a < 3; ++a) {
-                    const float u = static_cast<float>(m.at(ch::acc_smoothed_x + a, i) / len);
-                    want[static_cast<std::size_t>((6 * points + i) * 3 + a)] = u;
-                    want[static_cast<std::size_t>((5 * points + i) * 3 + a)] = static_cast<float>(u * k);
-                }
+                std::size_t differing = 0;
+                for (std::size_t j = 0; j < want.size(); ++j)
+                    if (std::bit_cast<std::uint32_t>(pass[j]) != std::bit_cast<std::uint32_t>(want[j])) ++differing;
+                EXPECT_EQ(differing, 0u);
+                EXPECT_EQ(g[0], static_cast<float>(m.at(ch::acc_x, points / 2) / 4096.0));
             }
-            std::size_t differing = 0;
-            for (std::size_t j = 0; j < want.size(); ++j)
-                if (std::bit_cast<std::uint32_t>(pass[j]) != std::bit_cast<std::uint32_t>(want[j])) ++differing;
-            EXPECT_EQ(differing, 0u);
-            EXPECT_EQ(g[0], static_cast<float>(m.at(ch::acc_x, points / 2) / 4096.0));
         }
     }
 }

@@ -1,0 +1,45 @@
+// Rows kept from one computation to the next that grow without a fill, and
+// whose fresh pages are first written by many threads side by side.
+//
+// The first write to a fresh page of memory costs a fault of its own; a
+// row that a serial loop fills (a running sum, a filter along the row) would
+// take all of them on one thread. Writing one byte of every page over point
+// pieces first lets the pool's threads take the faults at the same time, so
+// the serial loop that follows finds every page mapped.
+#pragma once
+
+#include <cstddef>
+#include <vector>
+
+#include "core/uninitialised_allocator.h"
+
+namespace zark {
+
+// Writes a zero into the first byte of every page [data, data + bytes)
+// reaches into (the range's first byte in its first page), over point pieces.
+// For memory whose every byte is about to be written anyway.
+void touch_pages_for_writing(void* data, std::size_t bytes);
+
+// Whether the page holding `at` is mapped into the process: a page of fresh
+// anonymous memory is not until its first touch. True where the system
+// cannot tell.
+bool page_mapped(const void* at);
+
+template <class T> using KeptRow = std::vector<T, UninitialisedAllocator<T>>;
+
+// Sizes `row` to n elements for a writer that writes every one of them
+// before anything reads them: the values it held are not kept. Growing past
+// its capacity allocates without a fill (nothing is copied over) and has the
+// new block's pages first written over point pieces; within its capacity the
+// pages were mapped when the block came.
+template <class T> T* row_for_overwrite(KeptRow<T>& row, std::size_t n) {
+    if (n > row.capacity()) {
+        KeptRow<T>().swap(row);
+        row.reserve(n);
+        touch_pages_for_writing(row.data(), row.capacity() * sizeof(T));
+    }
+    row.resize(n);
+    return row.data();
+}
+
+}  // namespace zark

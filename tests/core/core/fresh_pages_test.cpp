@@ -1,0 +1,92 @@
+#include "core/fresh_pages.h"
+
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include "core/point_blocks.h"
+
+namespace zark {
+namespace {
+
+// Touching a range writes zeros into it and nowhere else: the first byte of
+// the range and the first byte of every later page it reaches become 0, and
+// every byte outside the range keeps its value. Ranges that start and end
+// inside pages, on page boundaries, within one page, and empty ones, on one
+// and on several threads.
+TEST(FreshPages, TouchingWritesOnlyInsideTheRangeAndOncePerPage) {
+    const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+    struct Case {
+        std::size_t offset, bytes;
+    };
+    const Case cases[] = {{0, 0},        {100, 0},          {0, 1},           {7, 10},          {page - 1, 2},
+                          {0, page},     {0, 5 * page},     {3, 5 * page},    {page / 2, 300 * page + 5},
+                          {page + 9, page - 9}};
+    constexpr unsigned char kBefore = 0xAB;
+    for (const int threads : {1, 3, 8}) {
+        set_point_block_threads(threads);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << threads << " threads, offset " << c.offset << ", " << c.bytes << " bytes");
+            std::vector<unsigned char> buffer(2 * page + c.offset + c.bytes + 2 * page, kBefore);
+            // Start from a page boundary inside the buffer, so offsets mean the same on every run.
+            const auto raw = reinterpret_cast<std::uintptr_t>(buffer.data());
+            const std::size_t base = (raw + page - 1) / page * page - raw + page;
+            unsigned char* const at = buffer.data() + base + c.offset;
+            touch_pages_for_writing(at, c.bytes);
+            std::vector<bool> zeroed(buffer.size(), false);
+            if (c.bytes > 0) zeroed[base + c.offset] = true;
+            for (std::size_t k = (c.offset / page + 1) * page; k < c.offset + c.bytes; k += page) zeroed[base + k] = true;
+            std::size_t wrong = 0;
+            for (std::size_t i = 0; i < buffer.size(); ++i)
+                if (buffer[i] != (zeroed[i] ? 0 : kBefore)) ++wrong;
+            EXPECT_EQ(wrong, 0u);
+        }
+    }
+    set_point_block_threads(0);
+}
+
+// Fresh anonymous pages count as mapped once touched, and touching a range
+// maps every page it reaches (and no page past it).
+TEST(FreshPages, TouchingMapsThePagesOfTheRange) {
+    const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+    constexpr std::size_t kPages = 6;
+    void* block = ::mmap(nullptr, kPages * page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    ASSERT_NE(block, MAP_FAILED);
+    auto* bytes = static_cast<unsigned char*>(block);
+    for (std::size_t k = 0; k < kPages; ++k) EXPECT_FALSE(page_mapped(bytes + k * page)) << "page " << k;
+    touch_pages_for_writing(bytes + page + 5, 2 * page);  // reaches into pages 1, 2 and 3
+    const bool want[kPages] = {false, true, true, true, false, false};
+    for (std::size_t k = 0; k < kPages; ++k) EXPECT_EQ(page_mapped(bytes + k * page + page / 2), want[k]) << "page " << k;
+    ::munmap(block, kPages * page);
+    std::vector<double> written(10, 1.0);
+    EXPECT_TRUE(page_mapped(written.data()));
+}
+
+// A kept row sized for overwriting has the size asked for; it stays in its
+// block (keeping what was written there) while the size fits its capacity,
+// and grows to a block of its own when it does not.
+TEST(FreshPages, KeptRowGrowsOnlyPastItsCapacity) {
+    KeptRow<double> row;
+    double* p = row_for_overwrite(row, 1000);
+    ASSERT_EQ(row.size(), 1000u);
+    ASSERT_EQ(p, row.data());
+    for (std::size_t i = 0; i < 1000; ++i) p[i] = static_cast<double>(i);
+    EXPECT_EQ(row_for_overwrite(row, 10), p);
+    EXPECT_EQ(row.size(), 10u);
+    EXPECT_EQ(row_for_overwrite(row, 1000), p);
+    EXPECT_EQ(row[999], 999.0);
+    double* grown = row_for_overwrite(row, 300000);
+    EXPECT_EQ(row.size(), 300000u);
+    EXPECT_GE(row.capacity(), 300000u);
+    for (std::size_t i = 0; i < row.size(); ++i) grown[i] = 1.0;  // every value writable
+    EXPECT_EQ(row_for_overwrite(row, 0), grown);
+    EXPECT_TRUE(row.empty());
+}
+
+}  // namespace
+}  // namespace zark
