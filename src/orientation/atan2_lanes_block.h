@@ -1,0 +1,106 @@
+// The approximate arc tangent and the channel values of a block of vectors,
+// written without per-point branches so that the compiler runs several points
+// in the lanes of a vector register. Included by atan2_channel.cpp (basic
+// registers) and atan2_lanes_wide.cpp (256-bit registers); both are compiled
+// without fused multiply-adds, so both give the same values.
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+#include "orientation/atan2_channel.h"
+
+namespace zark {
+namespace {
+
+// tan(pi / 8): the arc tangent of a ratio above it is taken as pi / 4 plus
+// the arc tangent of (ratio - 1) / (ratio + 1), which lies below it again.
+constexpr double kTanEighthPi = 0.41421356237309503;
+constexpr double kQuarterPi = 0.78539816339744828;
+constexpr double kHalfPi = 1.5707963267948966;
+constexpr double kPi = 3.1415926535897931;
+
+// atan(t) = t + t z P(z) with z = t^2, for |t| <= 0.41422: P is the
+// polynomial of degree 10 closest to (atan(t) - t) / t^3 in the sense of
+// Chebyshev; with these coefficients the sum differs from atan(t) by less
+// than 4e-18 before rounding. Horner's steps, highest power first.
+inline double atan_polynomial(double z) {
+    double p = -0.019176426315546866;
+    p = p * z + 0.039231282023743305;
+    p = p * z - 0.050854367132677145;
+    p = p * z + 0.058581464238093545;
+    p = p * z - 0.06664511160859166;
+    p = p * z + 0.0769218317048485;
+    p = p * z - 0.09090904577248296;
+    p = p * z + 0.11111111015234812;
+    p = p * z - 0.14285714284666276;
+    p = p * z + 0.19999999999995519;
+    return p * z - 0.3333333333333333;
+}
+
+// The angle of (x, y) from the arc tangent of the smaller leg over the larger
+// one, turned into the right octant: every step is a select, not a branch.
+// Its rounding errors add up to about 1e-15 at most (pi - a rounds to half a
+// unit of 4, the ratio's division and reduction to a few units of 0.4).
+inline double approximate_atan2_lane(double y, double x) {
+    const double ax = std::fabs(x), ay = std::fabs(y);
+    const bool steep = ay > ax;
+    // Both legs scaled by a power of two (exactly) where the larger one is
+    // huge or tiny, so that their sum cannot overflow and the threshold's
+    // product is not rounded among the subnormal numbers.
+    const double unscaled = steep ? ay : ax;
+    const double factor = unscaled > 0x1p1000 ? 0x1p-8 : (unscaled < 0x1p-900 ? 0x1p120 : 1.0);
+    const double larger = unscaled * factor, smaller = (steep ? ax : ay) * factor;
+    const bool upper = smaller > kTanEighthPi * larger;
+    const double t = (upper ? smaller - larger : smaller) / (upper ? smaller + larger : larger);
+    const double z = t * t;
+    double a = t + t * (z * atan_polynomial(z));
+    a = upper ? a + kQuarterPi : a;
+    a = steep ? kHalfPi - a : a;
+    // x = -0 counts as positive here: with y != 0 the angle is pi/2 either
+    // way (pi - pi/2 is pi/2 exactly), and with y = 0 as well the ratio is NaN.
+    a = x < 0.0 ? kPi - a : a;
+    return std::copysign(a, y);
+}
+
+// Marks a point whose value must come from std::atan2: no angle channel
+// value reaches it (the block keeps values below 2^30 in magnitude).
+constexpr std::int32_t kRecomputeMark = std::numeric_limits<std::int32_t>::min();
+
+// dest[i] for i in [0, n): the truncated real value of the approximate angle
+// where that real value lies further than `margin` from every whole number,
+// kRecomputeMark elsewhere (NaN and values of 2^30 or more included).
+template <DegreeFold F>
+inline void approximate_angle_channels(const double* ys, const double* xs, std::int64_t n, double degrees_per_radian,
+                                       double scale, double margin, std::int32_t* dest) {
+    constexpr double kLimit = 1073741824.0;
+    constexpr auto kMarkReal = static_cast<double>(kRecomputeMark);
+    for (std::int64_t i = 0; i < n; ++i) {
+        const double v = folded_channel_real<F>(approximate_atan2_lane(ys[i], xs[i]), degrees_per_radian, scale);
+        // Held within +-2^30 (NaN to -2^30) so that it converts to 32 bits.
+        const double above = v > -kLimit ? v : -kLimit;
+        const double held = above < kLimit ? above : kLimit;
+        const bool in_range = held == v;
+        // The whole part, truncated toward zero, and the fraction beside it.
+        const auto whole = static_cast<double>(static_cast<std::int32_t>(held));
+        const double frac = std::fabs(held - whole);
+        const bool clear = in_range & (frac > margin) & (frac < 1.0 - margin);
+        dest[i] = static_cast<std::int32_t>(clear ? whole : kMarkReal);
+    }
+}
+
+// The block function for each fold, as one table for the dispatcher.
+using ApproximateAngleBlock = void (*)(const double*, const double*, std::int64_t, double, double, double,
+                                      std::int32_t*);
+inline ApproximateAngleBlock approximate_angle_block(DegreeFold fold) {
+    switch (fold) {
+    case DegreeFold::zero_to_360: return &approximate_angle_channels<DegreeFold::zero_to_360>;
+    case DegreeFold::minus_180_to_180: return &approximate_angle_channels<DegreeFold::minus_180_to_180>;
+    case DegreeFold::none: break;
+    }
+    return &approximate_angle_channels<DegreeFold::none>;
+}
+
+}  // namespace
+}  // namespace zark
