@@ -21,7 +21,7 @@
 #include "core/state.h"
 #include "core/text_number.h"
 #include "orientation/angle_tables.h"
-#include "orientation/atan2_channel.h"
+#include "orientation/angle_channels.h"
 #include "orientation/heading_unit_vectors.h"
 #include "orientation/run_beside.h"
 #include "orientation/state.h"

@@ -1,17 +1,23 @@
-// The approximate arc tangent and the channel values of a block of vectors,
-// written without per-point branches so that the compiler runs several points
-// in the lanes of a vector register. Included by atan2_channel.cpp (basic
-// registers) and atan2_lanes_wide.cpp (256-bit registers); both are compiled
-// without fused multiply-adds, so both give the same values.
+// The approximate arc tangent and arc cosine and the channel values of a
+// block of vectors or cosines, written without per-point branches so that
+// the compiler runs several points in the lanes of a vector register.
+// Included by angle_channels.cpp (basic registers) and angle_channels_wide.cpp
+// (256-bit registers); both are compiled without fused multiply-adds, so both
+// give the same values.
 #pragma once
 
 #include <cmath>
 #include <cstdint>
 #include <limits>
 
-#include "orientation/atan2_channel.h"
+#include "orientation/angle_channels.h"
 
 namespace zark {
+
+// Where a block's angles come from: the vectors (xs[i], ys[i]), or the
+// cosines xs[i] (ys unused).
+enum class AngleSource { vectors, cosines };
+
 namespace {
 
 // tan(pi / 8): the arc tangent of a ratio above it is taken as pi / 4 plus
@@ -64,20 +70,30 @@ inline double approximate_atan2_lane(double y, double x) {
     return std::copysign(a, y);
 }
 
-// Marks a point whose value must come from std::atan2: no angle channel
+// The arc cosine of c in [-1, 1] as the angle of (c, sqrt(1 - c^2)). Of
+// 1 - c and 1 + c the one that matters near either end is exact there (a
+// difference of numbers within a factor of two), so the square root is
+// within a few units of its last place, which moves the angle by less than
+// 2e-16; NaN for NaN and outside [-1, 1].
+inline double approximate_acos_lane(double c) { return approximate_atan2_lane(std::sqrt((1.0 - c) * (1.0 + c)), c); }
+
+// Marks a point whose value must come from the library's function: no angle channel
 // value reaches it (the block keeps values below 2^30 in magnitude).
 constexpr std::int32_t kRecomputeMark = std::numeric_limits<std::int32_t>::min();
 
 // dest[i] for i in [0, n): the truncated real value of the approximate angle
 // where that real value lies further than `margin` from every whole number,
 // kRecomputeMark elsewhere (NaN and values of 2^30 or more included).
-template <DegreeFold F>
+template <AngleSource S, DegreeFold F>
 inline void approximate_angle_channels(const double* ys, const double* xs, std::int64_t n, double degrees_per_radian,
                                        double scale, double margin, std::int32_t* dest) {
     constexpr double kLimit = 1073741824.0;
     constexpr auto kMarkReal = static_cast<double>(kRecomputeMark);
     for (std::int64_t i = 0; i < n; ++i) {
-        const double v = folded_channel_real<F>(approximate_atan2_lane(ys[i], xs[i]), degrees_per_radian, scale);
+        double angle;
+        if constexpr (S == AngleSource::vectors) angle = approximate_atan2_lane(ys[i], xs[i]);
+        else angle = approximate_acos_lane(xs[i]);
+        const double v = folded_channel_real<F>(angle, degrees_per_radian, scale);
         // Held within +-2^30 (NaN to -2^30) so that it converts to 32 bits.
         const double above = v > -kLimit ? v : -kLimit;
         const double held = above < kLimit ? above : kLimit;
@@ -90,16 +106,21 @@ inline void approximate_angle_channels(const double* ys, const double* xs, std::
     }
 }
 
-// The block function for each fold, as one table for the dispatcher.
+// The block function for each source and fold, for the dispatcher.
 using ApproximateAngleBlock = void (*)(const double*, const double*, std::int64_t, double, double, double,
                                       std::int32_t*);
-inline ApproximateAngleBlock approximate_angle_block(DegreeFold fold) {
+template <AngleSource S>
+inline ApproximateAngleBlock approximate_angle_block_of(DegreeFold fold) {
     switch (fold) {
-    case DegreeFold::zero_to_360: return &approximate_angle_channels<DegreeFold::zero_to_360>;
-    case DegreeFold::minus_180_to_180: return &approximate_angle_channels<DegreeFold::minus_180_to_180>;
+    case DegreeFold::zero_to_360: return &approximate_angle_channels<S, DegreeFold::zero_to_360>;
+    case DegreeFold::minus_180_to_180: return &approximate_angle_channels<S, DegreeFold::minus_180_to_180>;
     case DegreeFold::none: break;
     }
-    return &approximate_angle_channels<DegreeFold::none>;
+    return &approximate_angle_channels<S, DegreeFold::none>;
+}
+inline ApproximateAngleBlock approximate_angle_block(AngleSource source, DegreeFold fold) {
+    return source == AngleSource::vectors ? approximate_angle_block_of<AngleSource::vectors>(fold)
+                                          : approximate_angle_block_of<AngleSource::cosines>(fold);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <initializer_list>
 #include <iomanip>
 #include <limits>
 #include <numbers>
@@ -15,7 +16,7 @@
 #include <vector>
 
 #include "core/fixed_point.h"
-#include "orientation/atan2_channel.h"
+#include "orientation/angle_channels.h"
 
 namespace zark {
 namespace {
@@ -37,6 +38,10 @@ std::int32_t plain_channel(double y, double x, const AngleChannelForm& f) {
     double deg = wrap_360(std::atan2(y, x) * f.degrees_per_radian);
     if (f.fold == DegreeFold::minus_180_to_180 && deg > 180.0) deg -= 360.0;
     return to_channel(deg * f.scale);
+}
+
+std::int32_t plain_acos_channel(double c, const AngleChannelForm& f) {
+    return to_channel(std::acos(c) * f.degrees_per_radian * f.scale);
 }
 
 // ---- Inputs ----
@@ -131,6 +136,37 @@ Vectors window_sum_vectors(std::mt19937_64& gen, std::size_t n) {
     return v;
 }
 
+// Cosines over [-1, 1], crowded toward both ends (where the arc cosine is
+// steepest) and toward 0, with the ends, zeros, values just outside the
+// range, infinities and NaN.
+std::vector<double> spread_cosines(std::mt19937_64& gen, std::size_t n) {
+    std::vector<double> c = {1.0, -1.0, 0.0, -0.0, 0.5, -0.5, std::nextafter(1.0, 2.0), std::nextafter(-1.0, -2.0),
+                             2.0, -kInf, kInf, kNaN};
+    std::uniform_real_distribution<double> unit(-1.0, 1.0), exponent(-60.0, 0.0);
+    for (std::size_t k = 0; k < n; ++k) {
+        const double sign = k % 2 ? 1.0 : -1.0;
+        switch (k % 4) {
+        case 0: c.push_back(unit(gen)); break;
+        case 1: c.push_back(sign * (1.0 - std::exp2(exponent(gen)))); break;
+        case 2: c.push_back(sign * std::exp2(exponent(gen) * 17.0)); break;
+        default: c.push_back(sign * (1.0 - static_cast<double>(k % 4096) * 0x1p-53)); break;  // steps of a unit below 1
+        }
+    }
+    return c;
+}
+
+// Cosines of angles that land on whole channel counts of the form, with
+// their neighbours a unit of the last place either way.
+std::vector<double> whole_count_cosines(const AngleChannelForm& f, std::mt19937_64& gen) {
+    std::vector<double> c;
+    std::uniform_int_distribution<std::int64_t> count(0, 180 * static_cast<std::int64_t>(f.scale));
+    for (int k = 0; k < 40000; ++k) {
+        const double x = std::cos(static_cast<double>(k < 2000 ? k : count(gen)) / f.scale / f.degrees_per_radian);
+        c.insert(c.end(), {x, std::nextafter(x, 2.0), std::nextafter(x, -2.0)});
+    }
+    return c;
+}
+
 // ---- The arc tangent ----
 
 // Many millions of vectors of every direction and magnitude, and the hard
@@ -159,8 +195,27 @@ TEST(ApproximateAtan2, StaysWellWithinItsBoundOfStdAtan2) {
         }
         const double err = std::fabs(got - want);
         worst = std::max(worst, err);
-        if ((err > kApproximateAtan2Bound / 8 || std::signbit(got) != std::signbit(want)) && ++outside < 5)
+        if ((err > kApproximateAngleBound / 8 || std::signbit(got) != std::signbit(want)) && ++outside < 5)
             ADD_FAILURE() << "atan2(" << y << ", " << x << "): " << got << " instead of " << want;
+    }
+    EXPECT_EQ(outside, 0u);
+    std::ostringstream text;
+    text << std::scientific << std::setprecision(2) << worst;
+    RecordProperty("worst_error", text.str());
+}
+
+// The arc cosine: NaN exactly where std::acos is, elsewhere within an
+// eighth of the stated bound.
+TEST(ApproximateAcos, StaysWellWithinItsBoundOfStdAcos) {
+    std::mt19937_64 gen(43);
+    const std::vector<double> c = spread_cosines(gen, 4'000'000);
+    double worst = 0.0;
+    std::size_t outside = 0;
+    for (const double x : c) {
+        const double got = approximate_acos(x), want = std::acos(x);
+        const bool wrong = std::isnan(want) ? !std::isnan(got) : !(std::fabs(got - want) <= kApproximateAngleBound / 8);
+        if (!std::isnan(want)) worst = std::max(worst, std::fabs(got - want));
+        if (wrong && ++outside < 5) ADD_FAILURE() << "acos(" << x << ") = " << got << " instead of " << want;
     }
     EXPECT_EQ(outside, 0u);
     std::ostringstream text;
@@ -211,6 +266,39 @@ TEST(AngleChannelsOfVectors, EqualThePlainExpressionEverywhere) {
                     EXPECT_GT(recomputed, n / 10) << f.name << ": whole counts go the exact way";
                 }
                 if (v == &sums) {
+                    EXPECT_LT(recomputed, n / 1000) << f.name << ": the fast path does the work";
+                }
+            }
+        }
+    }
+}
+
+// The same for rows of cosines: the plain arc cosine expression at every
+// point, on both register widths, the whole counts the exact way.
+TEST(AngleChannelsOfCosines, EqualThePlainExpressionEverywhere) {
+    std::mt19937_64 gen(11);
+    const std::vector<double> spread = spread_cosines(gen, 400'000);
+    std::vector<double> uniform(300'000);
+    std::uniform_real_distribution<double> unit(-1.0, 1.0);
+    for (double& c : uniform) c = unit(gen);
+    for (const Form& f : kForms) {
+        const std::vector<double> whole = whole_count_cosines(f.form, gen);
+        for (const std::vector<double>* c : std::initializer_list<const std::vector<double>*>{&spread, &whole, &uniform}) {
+            const auto n = static_cast<std::int64_t>(c->size());
+            for (const AngleLanes lanes : {AngleLanes::widest, AngleLanes::basic}) {
+                std::vector<std::int32_t> got(c->size(), 77);
+                const std::int64_t recomputed = angle_channels_of_cosines(c->data(), n, f.form, got.data(), lanes);
+                std::int64_t differ = 0;
+                for (std::size_t i = 0; i < got.size(); ++i) {
+                    const std::int32_t want = plain_acos_channel((*c)[i], f.form);
+                    if (got[i] != want && ++differ < 5)
+                        ADD_FAILURE() << f.name << ": acos(" << (*c)[i] << ") gives " << got[i] << " instead of " << want;
+                }
+                EXPECT_EQ(differ, 0) << f.name;
+                if (c == &whole) {
+                    EXPECT_GT(recomputed, n / 10) << f.name << ": whole counts go the exact way";
+                }
+                if (c == &uniform) {
                     EXPECT_LT(recomputed, n / 1000) << f.name << ": the fast path does the work";
                 }
             }

@@ -1,16 +1,17 @@
-// Channel values of angles given as the two legs of a vector, from a fast
-// arc tangent that yields exactly the values of std::atan2.
+// Channel values of angles given as the two legs of a vector or as a cosine,
+// from a fast arc tangent that yields exactly the values of std::atan2 and
+// std::acos.
 //
 // A channel holding an angle stores to_channel(real), where real is the
 // angle in radians turned into degrees, folded into the channel's range and
 // multiplied by the channel's scale. Truncation makes the stored value a
 // step function of the angle: an approximate angle whose error is known to
-// be at most kApproximateAtan2Bound gives the same stored value as the exact
+// be at most kApproximateAngleBound gives the same stored value as the exact
 // one wherever its real value lies further than that error (carried through
 // the conversion) from every whole number. Every fold's branch point (0, 180
 // and 360 degrees) lands on a whole number too, so the same test keeps the
 // approximate angle on the exact one's side of every branch. The few points
-// that lie closer are computed again with std::atan2.
+// that lie closer are computed again with the library's function.
 #pragma once
 
 #include <cmath>
@@ -52,16 +53,23 @@ inline double folded_channel_real(double radians, double degrees_per_radian, dou
 // reproduce.
 std::int32_t exact_angle_channel(double y, double x, const AngleChannelForm& form);
 
-// The most the approximate arc tangent below can differ from std::atan2, in
-// radians, for any finite or infinite arguments where it is not NaN. Its own
-// error is far smaller (see the test, which holds it to an eighth of this);
-// the margin leaves room for std::atan2's own rounding and then some.
-inline constexpr double kApproximateAtan2Bound = 1e-14;
+// The channel value of acos(c) by std::acos.
+std::int32_t exact_acos_channel(double c, const AngleChannelForm& form);
+
+// The most the approximate arc tangent and arc cosine below can differ from
+// std::atan2 and std::acos, in radians, wherever they are not NaN. Their own
+// errors are far smaller (see the tests, which hold them to an eighth of
+// this); the margin leaves room for the library's own rounding and then some.
+inline constexpr double kApproximateAngleBound = 1e-14;
 
 // An arc tangent of y / x in the quadrant of (x, y), as std::atan2 but
-// within kApproximateAtan2Bound of it; NaN where either argument is NaN,
+// within kApproximateAngleBound of it; NaN where either argument is NaN,
 // both are zero or both are infinite.
 double approximate_atan2(double y, double x);
+
+// An arc cosine, as std::acos but within kApproximateAngleBound of it; NaN
+// for NaN and outside [-1, 1].
+double approximate_acos(double c);
 
 // Which vector registers the rows below use: the widest the processor has,
 // or the basic ones every x86-64 processor has. Both give the same values.
@@ -73,5 +81,9 @@ enum class AngleLanes { widest, basic };
 std::int64_t angle_channels_of_vectors(const double* ys, const double* xs, std::int64_t n,
                                        const AngleChannelForm& form, std::int32_t* dest,
                                        AngleLanes lanes = AngleLanes::widest);
+
+// dest[i] = exact_acos_channel(cosines[i], form) for i in [0, n), in the same way.
+std::int64_t angle_channels_of_cosines(const double* cosines, std::int64_t n, const AngleChannelForm& form,
+                                       std::int32_t* dest, AngleLanes lanes = AngleLanes::widest);
 
 }  // namespace zark
