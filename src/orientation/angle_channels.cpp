@@ -6,9 +6,12 @@
 
 namespace zark {
 
-// Built for 256-bit registers in angle_channels_wide.cpp.
+// Built for 256-bit registers in angle_channels_wide.cpp, for 512-bit ones in
+// angle_channels_512.cpp.
 void approximate_angle_channels_wide(AngleSource source, const double* ys, const double* xs, std::int64_t n,
                                      const AngleChannelForm& form, double margin, std::int32_t* dest);
+void approximate_angle_channels_512(AngleSource source, const double* ys, const double* xs, std::int64_t n,
+                                    const AngleChannelForm& form, double margin, std::int32_t* dest);
 
 namespace {
 
@@ -37,15 +40,19 @@ double exact_real(double radians, const AngleChannelForm& form) {
 template <AngleSource S>
 std::int64_t angle_channels(const double* ys, const double* xs, std::int64_t n, const AngleChannelForm& form,
                             std::int32_t* dest, AngleLanes lanes) {
-    static const bool wide_registers = __builtin_cpu_supports("avx2");
-    const bool wide = lanes == AngleLanes::widest && wide_registers;
+    static const bool registers_256 = __builtin_cpu_supports("avx2");
+    static const bool registers_512 = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512dq") &&
+                                      __builtin_cpu_supports("avx512vl");
+    const bool use_512 = lanes == AngleLanes::widest && registers_512;
+    const bool use_256 = !use_512 && lanes != AngleLanes::basic && registers_256;
     const ApproximateAngleBlock basic = approximate_angle_block(S, form.fold);
     const double margin = real_value_margin(form);
     constexpr std::int64_t kBlock = 1024;
     std::int64_t recomputed = 0;
     for (std::int64_t b = 0; b < n; b += kBlock) {
         const std::int64_t m = std::min(kBlock, n - b);
-        if (wide) approximate_angle_channels_wide(S, ys + b, xs + b, m, form, margin, dest + b);
+        if (use_512) approximate_angle_channels_512(S, ys + b, xs + b, m, form, margin, dest + b);
+        else if (use_256) approximate_angle_channels_wide(S, ys + b, xs + b, m, form, margin, dest + b);
         else basic(ys + b, xs + b, m, form.degrees_per_radian, form.scale, margin, dest + b);
         for (std::int64_t i = b; i < b + m; ++i) {
             if (dest[i] != kRecomputeMark) continue;

@@ -59,8 +59,11 @@ std::int32_t exact_acos_channel(double c, const AngleChannelForm& form);
 // The most the approximate arc tangent and arc cosine below can differ from
 // std::atan2 and std::acos, in radians, wherever they are not NaN. Their own
 // errors are far smaller (see the tests, which hold them to an eighth of
-// this); the margin leaves room for the library's own rounding and then some.
-inline constexpr double kApproximateAngleBound = 1e-14;
+// this); the margin leaves room for the library's own rounding and then
+// some. Points of a row fall within the margin this gives (a few units of
+// 1e-5 of a channel count either side of a whole count) about once in
+// 10,000 when nothing else puts them there.
+inline constexpr double kApproximateAngleBound = 1e-10;
 
 // An arc tangent of y / x in the quadrant of (x, y), as std::atan2 but
 // within kApproximateAngleBound of it; NaN where either argument is NaN,
@@ -71,9 +74,10 @@ double approximate_atan2(double y, double x);
 // for NaN and outside [-1, 1].
 double approximate_acos(double c);
 
-// Which vector registers the rows below use: the widest the processor has,
-// or the basic ones every x86-64 processor has. Both give the same values.
-enum class AngleLanes { widest, basic };
+// Which vector registers the rows below use: the widest the processor has
+// (512-bit registers with mask registers, else 256-bit ones), 256-bit ones at
+// most, or the basic ones every x86-64 processor has. All give the same values.
+enum class AngleLanes { widest, at_most_256, basic };
 
 // dest[i] = exact_angle_channel(ys[i], xs[i], form) for i in [0, n), the
 // points a few hundred at a time in the lanes of vector registers. Returns

@@ -1,9 +1,9 @@
 // The approximate arc tangent and arc cosine and the channel values of a
 // block of vectors or cosines, written without per-point branches so that
 // the compiler runs several points in the lanes of a vector register.
-// Included by angle_channels.cpp (basic registers) and angle_channels_wide.cpp
-// (256-bit registers); both are compiled without fused multiply-adds, so both
-// give the same values.
+// Included by angle_channels.cpp (basic registers), angle_channels_wide.cpp
+// (256-bit registers) and angle_channels_512.cpp (512-bit registers); all are
+// compiled without fused multiply-adds, so all give the same values.
 #pragma once
 
 #include <cmath>
@@ -28,27 +28,26 @@ constexpr double kHalfPi = 1.5707963267948966;
 constexpr double kPi = 3.1415926535897931;
 
 // atan(t) = t + t z P(z) with z = t^2, for |t| <= 0.41422: P is the
-// polynomial of degree 10 closest to (atan(t) - t) / t^3 in the sense of
+// polynomial of degree 6 closest to (atan(t) - t) / t^3 in the sense of
 // Chebyshev; with these coefficients the sum differs from atan(t) by less
-// than 4e-18 before rounding. Horner's steps, highest power first.
+// than 1.2e-12 before rounding, far below the bound the rows allow for (a
+// closer arc tangent would cost more than the few more points it spares the
+// library's function). Its terms are gathered in pairs and the pairs in
+// powers of z^2 (Estrin's scheme), so that several points' steps overlap.
 inline double atan_polynomial(double z) {
-    double p = -0.019176426315546866;
-    p = p * z + 0.039231282023743305;
-    p = p * z - 0.050854367132677145;
-    p = p * z + 0.058581464238093545;
-    p = p * z - 0.06664511160859166;
-    p = p * z + 0.0769218317048485;
-    p = p * z - 0.09090904577248296;
-    p = p * z + 0.11111111015234812;
-    p = p * z - 0.14285714284666276;
-    p = p * z + 0.19999999999995519;
-    return p * z - 0.3333333333333333;
+    const double z2 = z * z, z4 = z2 * z2;
+    const double p01 = -0.33333333331440346 + 0.19999998917102724 * z;
+    const double p23 = -0.142856124970554 + 0.11107494737165279 * z;
+    const double p45 = -0.09028978546374875 + 0.07135296999665997 * z;
+    const double p6 = -0.0404316541421241;
+    return (p01 + p23 * z2) + (p45 + p6 * z2) * z4;
 }
 
 // The angle of (x, y) from the arc tangent of the smaller leg over the larger
 // one, turned into the right octant: every step is a select, not a branch.
 // Its rounding errors add up to about 1e-15 at most (pi - a rounds to half a
-// unit of 4, the ratio's division and reduction to a few units of 0.4).
+// unit of 4, the ratio's division and reduction to a few units of 0.4), on
+// top of the polynomial's error.
 inline double approximate_atan2_lane(double y, double x) {
     const double ax = std::fabs(x), ay = std::fabs(y);
     const bool steep = ay > ax;

@@ -1,6 +1,6 @@
 // The fast arc tangent stays within its stated bound of std::atan2 everywhere,
 // and the angle channel rows built on it hold exactly the values of the plain
-// per-point expressions, on both register widths, also where the exact angle
+// per-point expressions, on every register width, also where the exact angle
 // lands on a whole channel count or on a fold's branch point.
 #include <gtest/gtest.h>
 
@@ -237,7 +237,7 @@ const Form kForms[] = {
     {"another factor, as is x 500", {57.295780490442965, DegreeFold::none, 500.0}},
 };
 
-// Every row value equals the plain expression's, on both register widths
+// Every row value equals the plain expression's, on every register width
 // (rows cut at odd lengths), and the fast path does the bulk of the work
 // while the points at whole counts and branch points go the exact way.
 TEST(AngleChannelsOfVectors, EqualThePlainExpressionEverywhere) {
@@ -249,7 +249,7 @@ TEST(AngleChannelsOfVectors, EqualThePlainExpressionEverywhere) {
             const auto n = static_cast<std::int64_t>(v->size());
             std::vector<std::int32_t> want(v->size());
             for (std::size_t i = 0; i < v->size(); ++i) want[i] = plain_channel(v->y[i], v->x[i], f.form);
-            for (const AngleLanes lanes : {AngleLanes::widest, AngleLanes::basic}) {
+            for (const AngleLanes lanes : {AngleLanes::widest, AngleLanes::at_most_256, AngleLanes::basic}) {
                 std::vector<std::int32_t> got(v->size(), 77);
                 std::int64_t recomputed = 0;
                 for (std::int64_t b = 0; b < n; b += 100'003)
@@ -274,7 +274,7 @@ TEST(AngleChannelsOfVectors, EqualThePlainExpressionEverywhere) {
 }
 
 // The same for rows of cosines: the plain arc cosine expression at every
-// point, on both register widths, the whole counts the exact way.
+// point, on every register width, the whole counts the exact way.
 TEST(AngleChannelsOfCosines, EqualThePlainExpressionEverywhere) {
     std::mt19937_64 gen(11);
     const std::vector<double> spread = spread_cosines(gen, 400'000);
@@ -285,7 +285,7 @@ TEST(AngleChannelsOfCosines, EqualThePlainExpressionEverywhere) {
         const std::vector<double> whole = whole_count_cosines(f.form, gen);
         for (const std::vector<double>* c : std::initializer_list<const std::vector<double>*>{&spread, &whole, &uniform}) {
             const auto n = static_cast<std::int64_t>(c->size());
-            for (const AngleLanes lanes : {AngleLanes::widest, AngleLanes::basic}) {
+            for (const AngleLanes lanes : {AngleLanes::widest, AngleLanes::at_most_256, AngleLanes::basic}) {
                 std::vector<std::int32_t> got(c->size(), 77);
                 const std::int64_t recomputed = angle_channels_of_cosines(c->data(), n, f.form, got.data(), lanes);
                 std::int64_t differ = 0;
