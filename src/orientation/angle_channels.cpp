@@ -85,7 +85,7 @@ std::int64_t angle_channels_of_vectors(const double* ys, const double* xs, std::
 
 std::int64_t angle_channels_of_cosines(const double* cosines, std::int64_t n, const AngleChannelForm& form,
                                        std::int32_t* dest, AngleLanes lanes) {
-    return angle_channels<AngleSource::cosines>(nullptr, cosines, n, form, dest, lanes);
+    return angle_channels<AngleSource::cosines>(cosines, cosines, n, form, dest, lanes);
 }
 
 }  // namespace zark

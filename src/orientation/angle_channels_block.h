@@ -15,7 +15,7 @@
 namespace zark {
 
 // Where a block's angles come from: the vectors (xs[i], ys[i]), or the
-// cosines xs[i] (ys unused).
+// cosines xs[i] (ys is not read).
 enum class AngleSource { vectors, cosines };
 
 namespace {
@@ -76,8 +76,8 @@ inline double approximate_atan2_lane(double y, double x) {
 // 2e-16; NaN for NaN and outside [-1, 1].
 inline double approximate_acos_lane(double c) { return approximate_atan2_lane(std::sqrt((1.0 - c) * (1.0 + c)), c); }
 
-// Marks a point whose value must come from the library's function: no angle channel
-// value reaches it (the block keeps values below 2^30 in magnitude).
+// Marks a point whose value must come from the library's function: no value
+// the block keeps reaches it (those stay below 2^30 in magnitude).
 constexpr std::int32_t kRecomputeMark = std::numeric_limits<std::int32_t>::min();
 
 // dest[i] for i in [0, n): the truncated real value of the approximate angle
