@@ -22,6 +22,7 @@
 #include "core/state.h"
 #include "core/text_number.h"
 #include "orientation/angle_tables.h"
+#include "orientation/angle_channels.h"
 #include "orientation/heading_unit_vectors.h"
 #include "orientation/run_beside.h"
 #include "orientation/state.h"
@@ -136,19 +137,17 @@ public:
         }
     }
 
+    // The angle of each window's sums: degrees in the row's range times its scale.
     void angles() const {
-        const bool signed_range = row_.range == AngleRange::minus_180_to_180;
-        const double scale = row_.scale;
-        const auto angle = [signed_range, scale](double sum_s, double sum_c) {
-            double deg = wrap_360(std::atan2(sum_s, sum_c) * kDegreesPerRadian);
-            if (signed_range && deg > 180.0) deg -= 360.0;
-            return to_channel(deg * scale);
-        };
+        const AngleChannelForm form{kDegreesPerRadian,
+                                    row_.range == AngleRange::minus_180_to_180 ? DegreeFold::minus_180_to_180
+                                                                               : DegreeFold::zero_to_360,
+                                    row_.scale};
         std::int32_t* const dest = row_.dest;
-        dest[first_] = angle(first_s_, first_c_);
+        dest[first_] = exact_angle_channel(first_s_, first_c_, form);
         const std::int64_t lag = back_ + 1;
         for_point_pieces(first_ + 1, last_, kPointsPerThread, [&](std::int64_t b, std::int64_t e) {
-            for (std::int64_t i = b; i < e; ++i) dest[i] = angle(s_[i - lag], c_[i - lag]);
+            angle_channels_of_vectors(s_ + (b - lag), c_ + (b - lag), e - b, form, dest + b);
         });
     }
 
@@ -280,9 +279,9 @@ void kalman_heading(const std::int32_t* heading, std::int64_t n, std::int32_t* d
     // The angle of each filtered vector, over point blocks, shifted back by the lag.
     dest[0] = 0;
     std::fill(dest + std::max<std::int64_t>(1, n - kKalmanLag), dest + n, 0);
+    const AngleChannelForm form{kDegreesPerRadian, DegreeFold::none, kHeadingScale};
     for_point_pieces(kKalmanLag + 1, n, kPointsPerThread, [&](std::int64_t b, std::int64_t e) {
-        for (std::int64_t j = b; j < e; ++j)
-            dest[j - kKalmanLag] = to_channel(std::atan2(ys[j], xs[j]) * kDegreesPerRadian * kHeadingScale);
+        angle_channels_of_vectors(ys + b, xs + b, e - b, form, dest + (b - kKalmanLag));
     });
 }
 

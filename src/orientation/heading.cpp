@@ -15,6 +15,7 @@
 #include "core/state.h"
 #include "core/text_number.h"
 #include "links/state.h"
+#include "orientation/angle_channels.h"
 #include "orientation/angle_smoothing.h"
 #include "orientation/angle_tables.h"
 #include "orientation/dcm_quaternion.h"
@@ -266,9 +267,11 @@ void compute_angular_velocity() {
     // The angle between the directions of points i - k and i. Each block
     // works through stretches of points, with the directions of a stretch
     // and of the k points before it at hand.
+    const AngleChannelForm form{kDegreesPerRadian, DegreeFold::none, 4096.0};
     for_point_pieces(k, n, kPointsPerThread / 4, [&](std::int64_t b, std::int64_t e) {
         constexpr std::int64_t kStretch = 8192;
         std::vector<Direction> u(static_cast<std::size_t>(kStretch + k));
+        std::vector<double> cosines(static_cast<std::size_t>(kStretch));
         for (std::int64_t s = b; s < e; s += kStretch) {
             const std::int64_t se = std::min(s + kStretch, e);
             const std::int64_t first = s - k;
@@ -282,16 +285,17 @@ void compute_angular_velocity() {
                 for (std::int64_t j = first; j < se; ++j)
                     d(j) = direction_of(pitch_table.sin_of(p[j]), pitch_table.cos_of(p[j]), h[j]);
             }
+            // The cosine of each angle, the angles in lanes, and 0 where the
+            // two directions are the same.
             for (std::int64_t i = s; i < se; ++i) {
                 const Direction& now = d(i);
                 const Direction& then = d(i - k);
-                if (now == then) {
-                    out[i] = 0;
-                    continue;
-                }
-                const double dot = std::clamp(now.x * then.x + now.y * then.y + now.z * then.z, -1.0, 1.0);
-                out[i] = to_channel(std::acos(dot) * kDegreesPerRadian * 4096.0);
+                cosines[static_cast<std::size_t>(i - s)] =
+                    std::clamp(now.x * then.x + now.y * then.y + now.z * then.z, -1.0, 1.0);
             }
+            angle_channels_of_cosines(cosines.data(), se - s, form, out + s);
+            for (std::int64_t i = s; i < se; ++i)
+                if (d(i) == d(i - k)) out[i] = 0;
         }
     });
 }

@@ -4,6 +4,12 @@
 
 namespace zark {
 
+// hpr_rows built for processors with 512-bit vector registers
+// (heading_lanes_512.cpp); call only when the processor has them.
+void hpr_rows_512(const QuaternionRows& rows, std::int64_t begin, std::int64_t end, double pitch_offset,
+                  double roll_offset, std::int32_t* heading, std::int32_t* pitch, std::int32_t* roll,
+                  std::uint8_t* ok);
+
 float atan2_lanes(float y, float x) { return atan2_inline(y, x); }
 float asin_lanes(float x) { return asin_inline(x); }
 
@@ -11,7 +17,11 @@ void quaternion_hpr_lanes(const QuaternionRows& rows, std::int64_t begin, std::i
                           double roll_offset, std::int32_t* heading, std::int32_t* pitch, std::int32_t* roll,
                           std::uint8_t* ok, LaneWidth width) {
     static const bool wide_registers = __builtin_cpu_supports("avx2");
-    if (width == LaneWidth::widest && wide_registers)
+    static const bool registers_512 = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512dq") &&
+                                      __builtin_cpu_supports("avx512vl");
+    if (width == LaneWidth::widest && registers_512)
+        hpr_rows_512(rows, begin, end, pitch_offset, roll_offset, heading, pitch, roll, ok);
+    else if (width != LaneWidth::basic && wide_registers)
         hpr_rows_wide(rows, begin, end, pitch_offset, roll_offset, heading, pitch, roll, ok);
     else
         hpr_rows(rows, begin, end, pitch_offset, roll_offset, heading, pitch, roll, ok);

@@ -37,9 +37,10 @@ struct QuaternionRows {
 // ok[i - begin] is 1 where the point could be computed and 0 where the acceleration or the
 // magnetometer vector is zero or they are parallel; the outputs of such a
 // point are unspecified and left to the caller. The loop runs in the widest
-// vector registers the processor has, or in the basic ones every x86-64
-// processor has; both give the same values.
-enum class LaneWidth { widest, basic };
+// vector registers the processor has (512-bit ones with mask registers, else
+// 256-bit ones), in 256-bit ones at most, or in the basic ones every x86-64
+// processor has; all give the same values.
+enum class LaneWidth { widest, at_most_256, basic };
 void quaternion_hpr_lanes(const QuaternionRows& rows, std::int64_t begin, std::int64_t end, double pitch_offset,
                           double roll_offset, std::int32_t* heading, std::int32_t* pitch, std::int32_t* roll,
                           std::uint8_t* ok, LaneWidth width = LaneWidth::widest);

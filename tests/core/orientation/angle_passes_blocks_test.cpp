@@ -363,6 +363,47 @@ TEST_P(AnglePassesInBlocks, CircularSmoothingOfANarrowRowEqualsTheSingleLoop) {
     }
 }
 
+// An animal keeping still: every count held for stretches longer than the
+// windows, so that most windows' angles land exactly on a whole count (and
+// on 0, 180 and 360 degrees), where a fast angle must give way to the exact
+// one. Every pass still gives its single loop's values.
+TEST_P(AnglePassesInBlocks, StillAnglesOnWholeCountsEqualTheSingleLoop) {
+    std::mt19937 gen(5);
+    std::uniform_int_distribution<std::int32_t> heading_count(0, 360 * 4096 - 1), roll_count(-180 * 500, 180 * 500);
+    const std::int32_t heading_edges[] = {0, 1, 4095, 4096, 180 * 4096, 180 * 4096 - 1, 360 * 4096 - 1, 90 * 4096};
+    const std::int32_t roll_edges[] = {0, 1, -1, 180 * 500, -180 * 500, 180 * 500 - 1, -180 * 500 + 1, 90 * 500};
+    std::vector<std::int32_t> heading(kPoints), roll(kPoints);
+    for (std::int64_t i = 0; i < kPoints; ++i) {
+        const std::int64_t stretch = i / 40;
+        const auto u = static_cast<std::size_t>(i);
+        if (i % 40 == 0) {
+            heading[u] = stretch % 2 ? heading_edges[stretch / 2 % 8] : heading_count(gen);
+            roll[u] = stretch % 2 ? roll_edges[stretch / 2 % 8] : roll_count(gen);
+        } else {
+            heading[u] = heading[u - 1];
+            roll[u] = roll[u - 1];
+        }
+    }
+    for (const int passes : {1, 3}) {
+        smooth_angles_circular(heading.data(), kPoints, 7, passes, 4096.0, std::numbers::pi / (180.0 * 4096.0),
+                               AngleRange::zero_to_360, got.data());
+        reference_smooth_circular(heading.data(), kPoints, 7, passes, 4096.0, std::numbers::pi / (180.0 * 4096.0),
+                                  AngleRange::zero_to_360, want.data());
+        EXPECT_EQ(got, want) << "heading, " << passes << " passes";
+        smooth_angles_circular(roll.data(), kPoints, 8, passes, 500.0, std::numbers::pi / (180.0 * 500.0),
+                               AngleRange::minus_180_to_180, got.data());
+        reference_smooth_circular(roll.data(), kPoints, 8, passes, 500.0, std::numbers::pi / (180.0 * 500.0),
+                                  AngleRange::minus_180_to_180, want.data());
+        EXPECT_EQ(got, want) << "roll, " << passes << " passes";
+    }
+    // The Kalman filter settles on the unit vector of a heading held long enough.
+    for (std::int64_t i = 0; i < kPoints; ++i)
+        heading[static_cast<std::size_t>(i)] = heading_edges[i / 20000 % 8];
+    kalman_heading(heading.data(), kPoints, got.data());
+    reference_kalman(heading.data(), kPoints, want.data());
+    EXPECT_EQ(got, want) << "Kalman heading";
+}
+
 // The Kalman heading and the change points share the unit vectors of the row
 // they read: each pass, on another row or on the same row changed in place,
 // still gives its single loop's values.

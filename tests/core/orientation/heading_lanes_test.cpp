@@ -189,8 +189,8 @@ TEST(HeadingLanes, WholeRowPassEqualsTheSinglePointAlgorithmAtEveryPoint) {
     }
 }
 
-TEST(HeadingLanes, BasicAndWidestRegistersGiveTheSameValues) {
-    // On a processor without wide registers both runs take the basic loop.
+TEST(HeadingLanes, EveryWidthOfRegistersGivesTheSameValues) {
+    // On a processor without wider registers the runs take the widest loop it has.
     const std::int64_t n = 5000;
     write_varied_split(n);
     std::vector<std::int32_t> zeros(static_cast<std::size_t>(n), 0);
@@ -218,12 +218,16 @@ TEST(HeadingLanes, BasicAndWidestRegistersGiveTheSameValues) {
         quaternion_hpr_lanes(rows, 3, n - 4, 1.25, -0.5, o.h.data(), o.p.data(), o.r.data(), o.ok.data(), w);
         return o;
     };
-    const Out basic = run(LaneWidth::basic), widest = run(LaneWidth::widest);
-    EXPECT_EQ(basic.ok, widest.ok);
-    int differences = 0;
-    for (std::size_t i = 3; i + 4 < static_cast<std::size_t>(n); ++i)
-        if (basic.ok[i - 3]) differences += basic.h[i] != widest.h[i] || basic.p[i] != widest.p[i] || basic.r[i] != widest.r[i];
-    EXPECT_EQ(differences, 0);
+    const Out basic = run(LaneWidth::basic);
+    for (const LaneWidth w : {LaneWidth::at_most_256, LaneWidth::widest}) {
+        const Out wider = run(w);
+        EXPECT_EQ(basic.ok, wider.ok);
+        int differences = 0;
+        for (std::size_t i = 3; i + 4 < static_cast<std::size_t>(n); ++i)
+            if (basic.ok[i - 3])
+                differences += basic.h[i] != wider.h[i] || basic.p[i] != wider.p[i] || basic.r[i] != wider.r[i];
+        EXPECT_EQ(differences, 0) << (w == LaneWidth::widest ? "widest" : "256-bit");
+    }
 }
 
 }  // namespace

@@ -1,0 +1,91 @@
+#include "orientation/angle_channels.h"
+
+#include <algorithm>
+
+#include "orientation/angle_channels_block.h"
+
+namespace zark {
+
+// Built for 256-bit registers in angle_channels_wide.cpp, for 512-bit ones in
+// angle_channels_512.cpp.
+void approximate_angle_channels_wide(AngleSource source, const double* ys, const double* xs, std::int64_t n,
+                                     const AngleChannelForm& form, double margin, std::int32_t* dest);
+void approximate_angle_channels_512(AngleSource source, const double* ys, const double* xs, std::int64_t n,
+                                    const AngleChannelForm& form, double margin, std::int32_t* dest);
+
+namespace {
+
+// How far a real value computed from an approximate angle can lie from the
+// one computed from the library's function: the angle's bound carried
+// through the conversion, plus the rounding of the conversion's steps on
+// both sides (each below 1e-13 x scale for degrees within 360), all doubled.
+double real_value_margin(const AngleChannelForm& form) {
+    return 2.0 * std::fabs(form.scale) * (std::fabs(form.degrees_per_radian) * kApproximateAngleBound + 3e-13);
+}
+
+double exact_real(double radians, const AngleChannelForm& form) {
+    switch (form.fold) {
+    case DegreeFold::zero_to_360:
+        return folded_channel_real<DegreeFold::zero_to_360>(radians, form.degrees_per_radian, form.scale);
+    case DegreeFold::minus_180_to_180:
+        return folded_channel_real<DegreeFold::minus_180_to_180>(radians, form.degrees_per_radian, form.scale);
+    case DegreeFold::none: break;
+    }
+    return folded_channel_real<DegreeFold::none>(radians, form.degrees_per_radian, form.scale);
+}
+
+// The rows' common course: blocks of approximate values, then the marked
+// points of each block again by the library's function while the block is
+// still in the cache. Returns the number of those points.
+template <AngleSource S>
+std::int64_t angle_channels(const double* ys, const double* xs, std::int64_t n, const AngleChannelForm& form,
+                            std::int32_t* dest, AngleLanes lanes) {
+    static const bool registers_256 = __builtin_cpu_supports("avx2");
+    static const bool registers_512 = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512dq") &&
+                                      __builtin_cpu_supports("avx512vl");
+    const bool use_512 = lanes == AngleLanes::widest && registers_512;
+    const bool use_256 = !use_512 && lanes != AngleLanes::basic && registers_256;
+    const ApproximateAngleBlock basic = approximate_angle_block(S, form.fold);
+    const double margin = real_value_margin(form);
+    constexpr std::int64_t kBlock = 1024;
+    std::int64_t recomputed = 0;
+    for (std::int64_t b = 0; b < n; b += kBlock) {
+        const std::int64_t m = std::min(kBlock, n - b);
+        if (use_512) approximate_angle_channels_512(S, ys + b, xs + b, m, form, margin, dest + b);
+        else if (use_256) approximate_angle_channels_wide(S, ys + b, xs + b, m, form, margin, dest + b);
+        else basic(ys + b, xs + b, m, form.degrees_per_radian, form.scale, margin, dest + b);
+        for (std::int64_t i = b; i < b + m; ++i) {
+            if (dest[i] != kRecomputeMark) continue;
+            if constexpr (S == AngleSource::vectors) dest[i] = exact_angle_channel(ys[i], xs[i], form);
+            else dest[i] = exact_acos_channel(xs[i], form);
+            ++recomputed;
+        }
+    }
+    return recomputed;
+}
+
+}  // namespace
+
+std::int32_t exact_angle_channel(double y, double x, const AngleChannelForm& form) {
+    return to_channel(exact_real(std::atan2(y, x), form));
+}
+
+std::int32_t exact_acos_channel(double c, const AngleChannelForm& form) {
+    return to_channel(exact_real(std::acos(c), form));
+}
+
+double approximate_atan2(double y, double x) { return approximate_atan2_lane(y, x); }
+
+double approximate_acos(double c) { return approximate_acos_lane(c); }
+
+std::int64_t angle_channels_of_vectors(const double* ys, const double* xs, std::int64_t n,
+                                       const AngleChannelForm& form, std::int32_t* dest, AngleLanes lanes) {
+    return angle_channels<AngleSource::vectors>(ys, xs, n, form, dest, lanes);
+}
+
+std::int64_t angle_channels_of_cosines(const double* cosines, std::int64_t n, const AngleChannelForm& form,
+                                       std::int32_t* dest, AngleLanes lanes) {
+    return angle_channels<AngleSource::cosines>(cosines, cosines, n, form, dest, lanes);
+}
+
+}  // namespace zark

@@ -1,0 +1,13 @@
+// The approximate angle channels' block loop built for processors with
+// 512-bit vector registers and their mask registers (which make the loop's
+// many choices cheap, even in 256-bit lanes).
+#include "orientation/angle_channels_block.h"
+
+namespace zark {
+
+void approximate_angle_channels_512(AngleSource source, const double* ys, const double* xs, std::int64_t n,
+                                    const AngleChannelForm& form, double margin, std::int32_t* dest) {
+    approximate_angle_block(source, form.fold)(ys, xs, n, form.degrees_per_radian, form.scale, margin, dest);
+}
+
+}  // namespace zark
