@@ -34,6 +34,8 @@ constexpr double kDegreesPerRadian = 180.0 / std::numbers::pi;
 
 // Heading channels hold degrees x 4096, pitch and roll degrees x 500.
 constexpr double kHeadingScale = 4096.0, kAngleScale = 500.0;
+// The heading smoothing's product shares its kept sine table with the heading's unit vectors.
+static_assert(std::numbers::pi / (180.0 * kHeadingScale) == kHeadingRadiansPerCount);
 
 double wrap_360(double deg) {
     if (deg > 359.0) deg -= 360.0;
@@ -112,11 +114,9 @@ public:
     }
 
     // Sines and cosines of the pass's source (the row, then the previous
-    // pass's result), from a table of its counts where it is short.
+    // pass's result), from the table of its counts kept from row to row.
     void sines_and_cosines_of_pass(int pass) {
-        const double to_radians = row_.to_radians;
-        sines_and_cosines(pass == 0 ? row_.src : row_.dest, row_.n,
-                          [to_radians](std::int32_t v) { return v * to_radians; }, s_, c_);
+        sines_and_cosines_of_counts(pass == 0 ? row_.src : row_.dest, row_.n, row_.to_radians, s_, c_);
     }
 
     void slide() {

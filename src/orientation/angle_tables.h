@@ -14,8 +14,11 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <memory>
+#include <numbers>
 #include <vector>
 
+#include "core/fresh_pages.h"
 #include "core/point_blocks.h"
 
 namespace zark {
@@ -51,33 +54,44 @@ inline CountRange count_range(const std::int32_t* row, std::int64_t n) {
 }
 
 // sin(radians(v)) and cos(radians(v)) for every count v from lo to hi.
+// Each count's sine and cosine side by side, so that one look-up reads one
+// line of memory however large the table.
+// The table grows without a fill: its pieces write every entry, each
+// thread first touching its own pages.
 struct SinCosTable {
     std::int64_t lo = 0;
-    std::vector<double> s, c;
-    bool empty() const { return s.empty(); }
-    double sin_of(std::int32_t v) const { return s[static_cast<std::size_t>(v - lo)]; }
-    double cos_of(std::int32_t v) const { return c[static_cast<std::size_t>(v - lo)]; }
+    KeptRow<double> sc;
+    bool empty() const { return sc.empty(); }
+    std::int64_t counts() const { return static_cast<std::int64_t>(sc.size() / 2); }
+    double sin_of(std::int32_t v) const { return sc[2 * static_cast<std::size_t>(v - lo)]; }
+    double cos_of(std::int32_t v) const { return sc[2 * static_cast<std::size_t>(v - lo) + 1]; }
 };
+
+// The table over every count of `range`.
+template <typename Radians>
+SinCosTable sin_cos_table_over(CountRange range, Radians radians) {
+    SinCosTable t;
+    const std::int64_t span = range.span();
+    if (span == 0) return t;
+    t.lo = range.lo;
+    t.sc.resize(2 * static_cast<std::size_t>(span));
+    for_point_pieces(0, span, kPointsPerThread, [&](std::int64_t b, std::int64_t e) {
+        for (std::int64_t k = b; k < e; ++k) {
+            const double r = radians(static_cast<std::int32_t>(t.lo + k));
+            t.sc[2 * static_cast<std::size_t>(k)] = std::sin(r);
+            t.sc[2 * static_cast<std::size_t>(k) + 1] = std::cos(r);
+        }
+    });
+    return t;
+}
 
 // The table over the counts of row[0, n) when they span at most `limit`
 // counts; an empty table otherwise (the caller then computes every point).
 template <typename Radians>
 SinCosTable sin_cos_table(const std::int32_t* row, std::int64_t n, std::int64_t limit, Radians radians) {
-    SinCosTable t;
     const CountRange range = count_range(row, n);
-    const std::int64_t span = range.span();
-    if (span == 0 || span > limit) return t;
-    t.lo = range.lo;
-    t.s.resize(static_cast<std::size_t>(span));
-    t.c.resize(static_cast<std::size_t>(span));
-    for_point_pieces(0, span, kPointsPerThread, [&](std::int64_t b, std::int64_t e) {
-        for (std::int64_t k = b; k < e; ++k) {
-            const double r = radians(static_cast<std::int32_t>(t.lo + k));
-            t.s[static_cast<std::size_t>(k)] = std::sin(r);
-            t.c[static_cast<std::size_t>(k)] = std::cos(r);
-        }
-    });
-    return t;
+    if (range.span() > limit) return {};
+    return sin_cos_table_over(range, radians);
 }
 
 // s[i] = sin(radians(row[i])), c[i] = cos(radians(row[i])) for i in [0, n),
@@ -100,5 +114,28 @@ void sines_and_cosines(const std::int32_t* row, std::int64_t n, Radians radians,
         }
     });
 }
+
+// Radians per count of a heading (degrees x 4096).
+inline constexpr double kHeadingRadiansPerCount = std::numbers::pi / 180.0 / 4096.0;
+
+// Counts turned into radians by one product, count x radians_per_count (a
+// heading's or a roll's degrees times their scale): their table is kept for
+// the life of the process, so a later row (the next split, the smoothed row)
+// whose counts lie within the counts already in it needs no sine or cosine of
+// its own, and a row of a whole circle of headings, longer than a split
+// would make worth its while, is worked out only once.
+//
+// The table for `radians_per_count` holding every count of `range` (grown to
+// cover it where it held less), for a row of `points` points; null where it
+// would pass kMaxKeptCounts, or where the counts it would have to add are more
+// than twice the row's points (the row's own sines cost less then).
+inline constexpr std::int64_t kMaxKeptCounts = std::int64_t{1} << 22;
+std::shared_ptr<const SinCosTable> kept_sin_cos_table(double radians_per_count, CountRange range,
+                                                      std::int64_t points);
+
+// s[i] = sin(row[i] x radians_per_count), c[i] = cos(row[i] x radians_per_count)
+// for i in [0, n), from the kept table of that product.
+void sines_and_cosines_of_counts(const std::int32_t* row, std::int64_t n, double radians_per_count, double* s,
+                                 double* c);
 
 }  // namespace zark

@@ -42,10 +42,11 @@ HeadingUnitVectors heading_unit_vectors(const std::int32_t* heading, std::int64_
         });
         row_for_overwrite(k.cos, un);
         row_for_overwrite(k.sin, un);
-        // Degrees x 4096 to radians: the division by 4096 is exact, so this
-        // is also heading x (pi / (180 x 4096)) to the last bit.
-        constexpr double kRad = std::numbers::pi / 180.0;
-        sines_and_cosines(heading, n, [](std::int32_t v) { return v / 4096.0 * kRad; }, k.sin.data(), k.cos.data());
+        // Degrees x 4096 to radians: heading / 4096 x (pi / 180). Scaling by
+        // 4096 is exact, so this is heading x (pi / 180 / 4096) to the last
+        // bit, the product the heading's circular smoothing uses: both share
+        // one kept table.
+        sines_and_cosines_of_counts(heading, n, kHeadingRadiansPerCount, k.sin.data(), k.cos.data());
         k.valid = true;
     }
     return {k.cos.data(), k.sin.data()};

@@ -1,0 +1,66 @@
+#include "orientation/angle_tables.h"
+
+#include <bit>
+#include <map>
+#include <mutex>
+
+namespace zark {
+namespace {
+
+struct KeptTables {
+    std::mutex m;
+    // By the bits of radians_per_count.
+    std::map<std::uint64_t, std::shared_ptr<const SinCosTable>> tables;
+};
+
+KeptTables& kept_tables() {
+    static KeptTables* const k = new KeptTables;  // kept for the life of the process
+    return *k;
+}
+
+}  // namespace
+
+std::shared_ptr<const SinCosTable> kept_sin_cos_table(double radians_per_count, CountRange range, std::int64_t points) {
+    if (range.span() == 0) return nullptr;
+    KeptTables& k = kept_tables();
+    const std::uint64_t key = std::bit_cast<std::uint64_t>(radians_per_count);
+    std::shared_ptr<const SinCosTable> held;
+    {
+        std::lock_guard lock(k.m);
+        if (const auto it = k.tables.find(key); it != k.tables.end()) held = it->second;
+    }
+    // The table the row needs: the one held where it covers the row, else
+    // one over both the held counts and the row's.
+    if (held) {
+        const std::int64_t held_hi = held->lo + held->counts() - 1;
+        if (held->lo <= range.lo && range.hi <= held_hi) return held;
+        range.lo = static_cast<std::int32_t>(std::min<std::int64_t>(range.lo, held->lo));
+        range.hi = static_cast<std::int32_t>(std::max<std::int64_t>(range.hi, held_hi));
+    }
+    // A table is built or grown only where its new counts are not many more
+    // than the row's points (a short row with a wide range computes its own).
+    const std::int64_t new_counts = range.span() - (held ? held->counts() : 0);
+    if (range.span() > kMaxKeptCounts || new_counts > 2 * points) return nullptr;
+    // Built outside the lock: a table already handed out is never changed,
+    // so a caller still reading an older one reads what it was given.
+    auto table = std::make_shared<SinCosTable>(
+        sin_cos_table_over(range, [radians_per_count](std::int32_t v) { return v * radians_per_count; }));
+    std::lock_guard lock(k.m);
+    k.tables[key] = table;
+    return table;
+}
+
+void sines_and_cosines_of_counts(const std::int32_t* row, std::int64_t n, double radians_per_count, double* s,
+                                 double* c) {
+    const auto radians = [radians_per_count](std::int32_t v) { return v * radians_per_count; };
+    const std::shared_ptr<const SinCosTable> t = kept_sin_cos_table(radians_per_count, count_range(row, n), n);
+    if (!t) return sines_and_cosines(row, n, radians, s, c);
+    for_point_pieces(0, n, kPointsPerThread, [&](std::int64_t b, std::int64_t e) {
+        for (std::int64_t i = b; i < e; ++i) {
+            s[i] = t->sin_of(row[i]);
+            c[i] = t->cos_of(row[i]);
+        }
+    });
+}
+
+}  // namespace zark

@@ -1,0 +1,119 @@
+// Sines and cosines of angle counts from the tables kept for the life of the
+// process: every value must be the bits the per-point expression gives, for
+// rows inside the held counts, rows that make the table grow, rows too wide
+// for a table, and callers asking at the same time.
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <numbers>
+#include <random>
+#include <thread>
+#include <vector>
+
+#include "orientation/angle_tables.h"
+
+namespace zark {
+namespace {
+
+std::uint64_t bits(double d) { return std::bit_cast<std::uint64_t>(d); }
+
+// Every point's sine and cosine against std::sin / std::cos of count x factor.
+void expect_per_point_values(const std::vector<std::int32_t>& row, double radians_per_count) {
+    const auto n = static_cast<std::int64_t>(row.size());
+    std::vector<double> s(row.size(), -7.0), c(row.size(), -7.0);
+    sines_and_cosines_of_counts(row.data(), n, radians_per_count, s.data(), c.data());
+    for (std::size_t i = 0; i < row.size(); ++i) {
+        const double r = row[i] * radians_per_count;
+        ASSERT_EQ(bits(s[i]), bits(std::sin(r))) << "point " << i << " count " << row[i];
+        ASSERT_EQ(bits(c[i]), bits(std::cos(r))) << "point " << i << " count " << row[i];
+    }
+}
+
+std::vector<std::int32_t> random_counts(std::int64_t n, std::int32_t lo, std::int32_t hi, unsigned seed) {
+    std::mt19937 rng(seed);
+    std::uniform_int_distribution<std::int32_t> d(lo, hi);
+    std::vector<std::int32_t> row(static_cast<std::size_t>(n));
+    for (auto& v : row) v = d(rng);
+    // Both ends of the range are in the row.
+    row.front() = lo;
+    row.back() = hi;
+    return row;
+}
+
+TEST(KeptAngleTables, RowsInsideGrowingAndTooWideGiveThePerPointBits) {
+    // A factor of its own, so that no other test's table is held already.
+    const double factor = std::numbers::pi / (180.0 * 321.0);
+    struct Case {
+        const char* what;
+        std::int32_t lo, hi;
+        std::int64_t n;
+    };
+    const Case cases[] = {
+        {"first row: the table is built over its counts", -1000, 1000, 50'000},
+        {"a row inside the held counts", -10, 400, 80'000},
+        {"a row past both ends: the table grows", -5000, 9000, 60'000},
+        {"a short row with a wide range: its own sines", -60000, 60000, 3'000},
+        {"one count", 77, 77, 1'000},
+        {"the extremes of 32 bits: too wide for a table", std::numeric_limits<std::int32_t>::min(),
+         std::numeric_limits<std::int32_t>::max(), 40'000},
+        {"back inside after the wide row", -4000, 8000, 70'000},
+    };
+    unsigned seed = 1;
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        expect_per_point_values(random_counts(k.n, k.lo, k.hi, seed++), factor);
+    }
+    // The table held covers the rows that made it grow, and no more.
+    const auto held = kept_sin_cos_table(factor, CountRange{-10, 10}, 1);
+    ASSERT_NE(held, nullptr);
+    EXPECT_EQ(held->lo, -5000);
+    EXPECT_EQ(held->lo + held->counts() - 1, 9000);
+    EXPECT_EQ(kept_sin_cos_table(factor, CountRange{0, static_cast<std::int32_t>(kMaxKeptCounts) + 1}, kMaxKeptCounts),
+              nullptr);
+    EXPECT_EQ(kept_sin_cos_table(factor, CountRange{-5000, 40000}, 1000), nullptr);
+}
+
+TEST(KeptAngleTables, AHeadingsProductIsTheQuotientByItsScaleTimesADegreesRadians) {
+    // The unit vectors once read heading / 4096 x (pi / 180), the heading
+    // smoothing heading x (pi / (180 x 4096)); both now read one kept table
+    // through kHeadingRadiansPerCount, which must give the same bits.
+    constexpr double kRad = std::numbers::pi / 180.0;
+    EXPECT_EQ(bits(std::numbers::pi / (180.0 * 4096.0)), bits(kHeadingRadiansPerCount));
+    for (std::int64_t v = -(std::int64_t{1} << 22); v <= (std::int64_t{1} << 22); ++v) {
+        const auto c = static_cast<std::int32_t>(v);
+        ASSERT_EQ(bits(c / 4096.0 * kRad), bits(c * kHeadingRadiansPerCount)) << c;
+    }
+    for (const std::int32_t c : random_counts(200'000, std::numeric_limits<std::int32_t>::min(),
+                                              std::numeric_limits<std::int32_t>::max(), 99))
+        ASSERT_EQ(bits(c / 4096.0 * kRad), bits(c * kHeadingRadiansPerCount)) << c;
+}
+
+TEST(KeptAngleTables, CallersAtTheSameTimeEachReadTheirOwnRowsBits) {
+    // Threads whose rows make the same table grow while others read it.
+    const double factor = std::numbers::pi / (180.0 * 123.0);
+    std::vector<std::thread> threads;
+    std::vector<int> failures(6, 0);
+    for (int t = 0; t < 6; ++t) {
+        threads.emplace_back([t, factor, &failures] {
+            const std::int32_t reach = 2000 * (t + 1);
+            const std::vector<std::int32_t> row = random_counts(20'000, -reach, reach, 1000u + static_cast<unsigned>(t));
+            std::vector<double> s(row.size()), c(row.size());
+            for (int round = 0; round < 5; ++round) {
+                sines_and_cosines_of_counts(row.data(), static_cast<std::int64_t>(row.size()), factor, s.data(),
+                                            c.data());
+                for (std::size_t i = 0; i < row.size(); ++i) {
+                    const double r = row[i] * factor;
+                    if (bits(s[i]) != bits(std::sin(r)) || bits(c[i]) != bits(std::cos(r))) ++failures[t];
+                }
+            }
+        });
+    }
+    for (auto& th : threads) th.join();
+    for (int t = 0; t < 6; ++t) EXPECT_EQ(failures[t], 0) << "thread " << t;
+}
+
+}  // namespace
+}  // namespace zark
