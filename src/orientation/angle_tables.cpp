@@ -9,8 +9,7 @@ namespace {
 
 struct KeptTables {
     std::mutex m;
-    // By the bits of radians_per_count.
-    std::map<std::uint64_t, std::shared_ptr<const SinCosTable>> tables;
+    std::map<KeptTableKey, std::shared_ptr<const SinCosTable>> tables;
 };
 
 KeptTables& kept_tables() {
@@ -18,12 +17,15 @@ KeptTables& kept_tables() {
     return *k;
 }
 
+// Names the product form of kept_sin_cos_table (its constant is the factor).
+constexpr char kProductForm = 0;
+
 }  // namespace
 
-std::shared_ptr<const SinCosTable> kept_sin_cos_table(double radians_per_count, CountRange range, std::int64_t points) {
+std::shared_ptr<const SinCosTable> kept_sin_cos_table(KeptTableKey key, CountRange range, std::int64_t points,
+                                                      double (*radians)(std::int32_t, double)) {
     if (range.span() == 0) return nullptr;
     KeptTables& k = kept_tables();
-    const std::uint64_t key = std::bit_cast<std::uint64_t>(radians_per_count);
     std::shared_ptr<const SinCosTable> held;
     {
         std::lock_guard lock(k.m);
@@ -43,11 +45,17 @@ std::shared_ptr<const SinCosTable> kept_sin_cos_table(double radians_per_count, 
     if (range.span() > kMaxKeptCounts || new_counts > 2 * points) return nullptr;
     // Built outside the lock: a table already handed out is never changed,
     // so a caller still reading an older one reads what it was given.
+    const double constant = std::bit_cast<double>(key.constant);
     auto table = std::make_shared<SinCosTable>(
-        sin_cos_table_over(range, [radians_per_count](std::int32_t v) { return v * radians_per_count; }));
+        sin_cos_table_over(range, [radians, constant](std::int32_t v) { return radians(v, constant); }));
     std::lock_guard lock(k.m);
     k.tables[key] = table;
     return table;
+}
+
+std::shared_ptr<const SinCosTable> kept_sin_cos_table(double radians_per_count, CountRange range, std::int64_t points) {
+    return kept_sin_cos_table({&kProductForm, std::bit_cast<std::uint64_t>(radians_per_count)}, range, points,
+                              [](std::int32_t v, double factor) { return v * factor; });
 }
 
 void sines_and_cosines_of_counts(const std::int32_t* row, std::int64_t n, double radians_per_count, double* s,

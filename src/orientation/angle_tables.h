@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <compare>
 #include <cstdint>
 #include <limits>
 #include <memory>
@@ -132,6 +133,18 @@ inline constexpr double kHeadingRadiansPerCount = std::numbers::pi / 180.0 / 409
 inline constexpr std::int64_t kMaxKeptCounts = std::int64_t{1} << 22;
 std::shared_ptr<const SinCosTable> kept_sin_cos_table(double radians_per_count, CountRange range,
                                                       std::int64_t points);
+
+// The same for another expression of the count: `radians(count, constant)`,
+// named by the key's form (the address of an object of the caller's, one per
+// expression) and constant (the bits of the double passed to it), so that a
+// table is only ever read for the expression it was built with.
+struct KeptTableKey {
+    const void* form;
+    std::uint64_t constant;
+    auto operator<=>(const KeptTableKey&) const = default;
+};
+std::shared_ptr<const SinCosTable> kept_sin_cos_table(KeptTableKey key, CountRange range, std::int64_t points,
+                                                      double (*radians)(std::int32_t, double));
 
 // s[i] = sin(row[i] x radians_per_count), c[i] = cos(row[i] x radians_per_count)
 // for i in [0, n), from the kept table of that product.

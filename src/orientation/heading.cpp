@@ -1,6 +1,8 @@
 #include "orientation/heading.h"
 
 #include <algorithm>
+#include <bit>
+#include <memory>
 #include <cmath>
 #include <optional>
 #include <vector>
@@ -241,13 +243,22 @@ struct Direction {
     bool operator==(const Direction&) const = default;
 };
 
-double heading_radians(std::int32_t heading) { return heading / 4096.0 / kDegreesPerRadian; }
-double pitch_radians(std::int32_t pitch) { return pitch / 500.0 / kDegreesPerRadian; }
+// Counts to radians as the direction reads them: count / scale / degrees per
+// radian (the scale is 4096 for a heading, 500 for a pitch).
+double counts_over_scale_radians(std::int32_t count, double scale) { return count / scale / kDegreesPerRadian; }
+double heading_radians(std::int32_t heading) { return counts_over_scale_radians(heading, 4096.0); }
+double pitch_radians(std::int32_t pitch) { return counts_over_scale_radians(pitch, 500.0); }
 
-// The direction from the sine and cosine of the pitch and the heading's count.
-Direction direction_of(double sin_pitch, double cos_pitch, std::int32_t heading) {
-    const double hr = heading_radians(heading);
-    return {sin_pitch, cos_pitch * std::cos(hr), cos_pitch * std::sin(hr)};
+// Names the form of the direction's kept sine tables (their constant is the scale).
+constexpr char kOverScaleForm = 0;
+std::shared_ptr<const SinCosTable> direction_table(const std::int32_t* row, std::int64_t n, double scale) {
+    return kept_sin_cos_table({&kOverScaleForm, std::bit_cast<std::uint64_t>(scale)}, count_range(row, n), n,
+                              counts_over_scale_radians);
+}
+
+// The direction from the sine and cosine of the pitch and of the heading.
+Direction direction_of(double sin_pitch, double cos_pitch, double sin_heading, double cos_heading) {
+    return {sin_pitch, cos_pitch * cos_heading, cos_pitch * sin_heading};
 }
 
 void compute_angular_velocity() {
@@ -261,9 +272,11 @@ void compute_angular_velocity() {
     std::fill(out, out + k, 0);
     const std::int32_t* h = graph_data.row(ch::heading_smoothed);
     const std::int32_t* p = graph_data.row(ch::pitch_smoothed);
-    // The pitch row spans few counts (degrees x 500): their sines and
-    // cosines come from a table where it is shorter than the split.
-    const SinCosTable pitch_table = sin_cos_table(p, n, n / 2, pitch_radians);
+    // The sines and cosines of the pitch (few counts: degrees x 500) and of
+    // the heading come from tables kept from split to split where the rows
+    // are long enough to be worth one.
+    const std::shared_ptr<const SinCosTable> pitch_table = direction_table(p, n, 500.0);
+    const std::shared_ptr<const SinCosTable> heading_table = direction_table(h, n, 4096.0);
     // The angle between the directions of points i - k and i. Each block
     // works through stretches of points, with the directions of a stretch
     // and of the k points before it at hand.
@@ -276,14 +289,20 @@ void compute_angular_velocity() {
             const std::int64_t se = std::min(s + kStretch, e);
             const std::int64_t first = s - k;
             const auto d = [&u, first](std::int64_t j) -> Direction& { return u[static_cast<std::size_t>(j - first)]; };
-            if (pitch_table.empty()) {
+            if (pitch_table && heading_table) {
+                for (std::int64_t j = first; j < se; ++j)
+                    d(j) = direction_of(pitch_table->sin_of(p[j]), pitch_table->cos_of(p[j]), heading_table->sin_of(h[j]),
+                                        heading_table->cos_of(h[j]));
+            } else {
                 for (std::int64_t j = first; j < se; ++j) {
                     const double pr = pitch_radians(p[j]);
-                    d(j) = direction_of(std::sin(pr), std::cos(pr), h[j]);
+                    const double hr = heading_radians(h[j]);
+                    const double sin_pitch = pitch_table ? pitch_table->sin_of(p[j]) : std::sin(pr);
+                    const double cos_pitch = pitch_table ? pitch_table->cos_of(p[j]) : std::cos(pr);
+                    const double sin_heading = heading_table ? heading_table->sin_of(h[j]) : std::sin(hr);
+                    const double cos_heading = heading_table ? heading_table->cos_of(h[j]) : std::cos(hr);
+                    d(j) = direction_of(sin_pitch, cos_pitch, sin_heading, cos_heading);
                 }
-            } else {
-                for (std::int64_t j = first; j < se; ++j)
-                    d(j) = direction_of(pitch_table.sin_of(p[j]), pitch_table.cos_of(p[j]), h[j]);
             }
             // The cosine of each angle, the angles in lanes, and 0 where the
             // two directions are the same.

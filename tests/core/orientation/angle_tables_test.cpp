@@ -91,6 +91,24 @@ TEST(KeptAngleTables, AHeadingsProductIsTheQuotientByItsScaleTimesADegreesRadian
         ASSERT_EQ(bits(c / 4096.0 * kRad), bits(c * kHeadingRadiansPerCount)) << c;
 }
 
+TEST(KeptAngleTables, TablesOfTwoExpressionsWithOneConstantAreKeptApart) {
+    // Two forms given the same constant: each table holds its own expression's bits.
+    static const char over_form = 0, times_form = 0;
+    const auto over = [](std::int32_t v, double scale) { return v / scale / 57.29578; };
+    const auto times = [](std::int32_t v, double scale) { return v * scale * 1e-6; };
+    const double scale = 500.0;
+    const CountRange range{-90000, 90000};
+    const auto a = kept_sin_cos_table({&over_form, std::bit_cast<std::uint64_t>(scale)}, range, 1'000'000, over);
+    const auto b = kept_sin_cos_table({&times_form, std::bit_cast<std::uint64_t>(scale)}, range, 1'000'000, times);
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    for (std::int32_t v = range.lo; v <= range.hi; v += 7) {
+        ASSERT_EQ(bits(a->sin_of(v)), bits(std::sin(over(v, scale)))) << v;
+        ASSERT_EQ(bits(a->cos_of(v)), bits(std::cos(over(v, scale)))) << v;
+        ASSERT_EQ(bits(b->sin_of(v)), bits(std::sin(times(v, scale)))) << v;
+    }
+}
+
 TEST(KeptAngleTables, CallersAtTheSameTimeEachReadTheirOwnRowsBits) {
     // Threads whose rows make the same table grow while others read it.
     const double factor = std::numbers::pi / (180.0 * 123.0);
