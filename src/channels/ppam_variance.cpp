@@ -109,7 +109,7 @@ public:
         switch (kind_) {
             case Kind::zeros: std::fill(x, x + (to - from), zero); break;
             case Kind::length:
-                for (std::int64_t i = from; i < to; ++i) {
+                for (std::int64_t i = from + length_pairs(from, to, x); i < to; ++i) {
                     const double a = rows_[0][i] - off_[0], b = rows_[1][i] - off_[1], c = rows_[2][i] - off_[2];
                     x[i - from] = sign_ * (std::sqrt(a * a + b * b + c * c) / divisor_);
                 }
@@ -128,6 +128,31 @@ public:
     }
 
 private:
+    // The vector lengths of the points [from, to) two at a time in vector
+    // registers, with the same double operations in the same order as one
+    // point at a time, into x[i - from]; returns how many points it read (an
+    // odd one at the end is left).
+    std::int64_t length_pairs(std::int64_t from, std::int64_t to, double* x) const {
+        std::int64_t i = from;
+#if defined(__SSE2__)
+        const __m128d off[3] = {_mm_set1_pd(off_[0]), _mm_set1_pd(off_[1]), _mm_set1_pd(off_[2])};
+        const __m128d divisor = _mm_set1_pd(divisor_), sign = _mm_set1_pd(sign_);
+        const auto pair_of = [](const std::int32_t* row, std::int64_t i) {
+            return _mm_cvtepi32_pd(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + i)));
+        };
+        for (; i + 2 <= to; i += 2) {
+            const __m128d a = _mm_sub_pd(pair_of(rows_[0], i), off[0]);
+            const __m128d b = _mm_sub_pd(pair_of(rows_[1], i), off[1]);
+            const __m128d c = _mm_sub_pd(pair_of(rows_[2], i), off[2]);
+            const __m128d squares = _mm_add_pd(_mm_add_pd(_mm_mul_pd(a, a), _mm_mul_pd(b, b)), _mm_mul_pd(c, c));
+            _mm_storeu_pd(x + (i - from), _mm_mul_pd(sign, _mm_div_pd(_mm_sqrt_pd(squares), divisor)));
+        }
+#else
+        (void)to, (void)x;
+#endif
+        return i - from;
+    }
+
     enum class Kind { zeros, length, row, floats };
     Kind kind_ = Kind::zeros;
     const std::int32_t* rows_[3] = {nullptr, nullptr, nullptr};
