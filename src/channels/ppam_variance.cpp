@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <climits>
 #include <cmath>
+#include <optional>
 #include <utility>
 
 #if defined(__SSE2__)
@@ -72,10 +74,10 @@ public:
             const int first = kFirst[static_cast<std::size_t>(in.code - 200)];
             // The working magnetometer holds the hard-iron offsets: its length is taken without them.
             if (in.code == 202) r.off_ = {double(magxoff), double(magyoff), double(magzoff)};
-            for (int k = 0; k < 3; ++k) r.rows_[k] = m.row(first + k);
+            for (int k = 0; k < 3; ++k) r.rows_[k] = m.row(r.channels_[k] = first + k);
             r.kind_ = r.rows_[0] && r.rows_[1] && r.rows_[2] ? Kind::length : Kind::zeros;
         } else {
-            r.rows_[0] = m.row(in.code);
+            r.rows_[0] = m.row(r.channels_[0] = in.code);
             r.kind_ = r.rows_[0] ? Kind::row : Kind::zeros;
         }
         return r;
@@ -87,6 +89,13 @@ public:
         r.kind_ = Kind::floats;
         return r;
     }
+
+    // Whether every value read comes from rows of the matrix (or is 0), so
+    // the rows' write generations and the offsets tell whether they changed.
+    bool from_matrix() const { return kind_ != Kind::floats; }
+    // The matrix rows read (-1 for none).
+    const std::array<int, 3>& channels() const { return channels_; }
+    const std::array<double, 3>& offsets() const { return off_; }
 
     // Whether a value is read from `row`.
     bool reads(const std::int32_t* row) const {
@@ -100,7 +109,7 @@ public:
         switch (kind_) {
             case Kind::zeros: std::fill(x, x + (to - from), zero); break;
             case Kind::length:
-                for (std::int64_t i = from; i < to; ++i) {
+                for (std::int64_t i = from + length_pairs(from, to, x); i < to; ++i) {
                     const double a = rows_[0][i] - off_[0], b = rows_[1][i] - off_[1], c = rows_[2][i] - off_[2];
                     x[i - from] = sign_ * (std::sqrt(a * a + b * b + c * c) / divisor_);
                 }
@@ -119,9 +128,35 @@ public:
     }
 
 private:
+    // The vector lengths of the points [from, to) two at a time in vector
+    // registers, with the same double operations in the same order as one
+    // point at a time, into x[i - from]; returns how many points it read (an
+    // odd one at the end is left).
+    std::int64_t length_pairs(std::int64_t from, std::int64_t to, double* x) const {
+        std::int64_t i = from;
+#if defined(__SSE2__)
+        const __m128d off[3] = {_mm_set1_pd(off_[0]), _mm_set1_pd(off_[1]), _mm_set1_pd(off_[2])};
+        const __m128d divisor = _mm_set1_pd(divisor_), sign = _mm_set1_pd(sign_);
+        const auto pair_of = [](const std::int32_t* row, std::int64_t i) {
+            return _mm_cvtepi32_pd(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + i)));
+        };
+        for (; i + 2 <= to; i += 2) {
+            const __m128d a = _mm_sub_pd(pair_of(rows_[0], i), off[0]);
+            const __m128d b = _mm_sub_pd(pair_of(rows_[1], i), off[1]);
+            const __m128d c = _mm_sub_pd(pair_of(rows_[2], i), off[2]);
+            const __m128d squares = _mm_add_pd(_mm_add_pd(_mm_mul_pd(a, a), _mm_mul_pd(b, b)), _mm_mul_pd(c, c));
+            _mm_storeu_pd(x + (i - from), _mm_mul_pd(sign, _mm_div_pd(_mm_sqrt_pd(squares), divisor)));
+        }
+#else
+        (void)to, (void)x;
+#endif
+        return i - from;
+    }
+
     enum class Kind { zeros, length, row, floats };
     Kind kind_ = Kind::zeros;
     const std::int32_t* rows_[3] = {nullptr, nullptr, nullptr};
+    std::array<int, 3> channels_{-1, -1, -1};
     std::array<double, 3> off_{0, 0, 0};
     std::span<const float> floats_;
     double divisor_ = 1, sign_ = 1;
@@ -258,6 +293,61 @@ std::vector<double> ppam_differential_input(int row, std::int64_t n) {
     return x;
 }
 
+namespace {
+
+// Everything one computation of channels 162 and 170 read or wrote: its
+// settings and the write generations of its rows, taken after it wrote them.
+// When all are the same again, computing anew would write the same values.
+struct PpamRun {
+    std::int64_t n = 0;
+    std::array<std::uint64_t, 6> settings{};  // the PpamSettings, bit for bit
+    int input = 0;
+    bool invert = false;
+    std::array<std::uint64_t, 3> offsets{};  // bit for bit
+    int width = 0, passes = 0;
+    // vedba_smoothed, the input's rows (0 for none), 162 and 170.
+    std::array<std::uint64_t, 6> generations{};
+    bool operator==(const PpamRun&) const = default;
+};
+
+std::optional<PpamRun> last_ppam_run;
+std::uint64_t ppam_computations = 0;
+
+std::uint64_t generation_of(int channel) { return channel < 0 ? 0 : graph_data.row_generation(channel); }
+
+PpamRun ppam_run_of(std::int64_t n, const PpamSettings& s, int k, bool invert, const InputReader& input, int width,
+                    int passes) {
+    PpamRun r;
+    r.n = n;
+    r.settings = {std::bit_cast<std::uint64_t>(s.minimum), std::bit_cast<std::uint64_t>(s.below_minimum),
+                  std::bit_cast<std::uint64_t>(s.a), std::bit_cast<std::uint64_t>(s.b),
+                  std::bit_cast<std::uint64_t>(s.c), std::bit_cast<std::uint64_t>(s.d)};
+    r.input = k;
+    r.invert = invert;
+    for (std::size_t i = 0; i < 3; ++i) r.offsets[i] = std::bit_cast<std::uint64_t>(input.offsets()[i]);
+    r.width = width;
+    r.passes = passes;
+    r.generations = {generation_of(ch::vedba_smoothed), generation_of(input.channels()[0]),
+                     generation_of(input.channels()[1]), generation_of(input.channels()[2]),
+                     generation_of(ch::ppam), generation_of(ch::ppam_smoothed)};
+    return r;
+}
+
+// The PPAM smoothing width from its box (or slider), written back to both.
+int ppam_smoothing_width() {
+    // Without its box on a page the slider's position is the width.
+    const int slider = given_value("ppam_smoothing_slider", 5);
+    const auto v = parse_integer(given_text("ppam_smoothing_tb", std::to_string(slider)));
+    const int w = v ? static_cast<int>(std::clamp<std::int64_t>(*v, 2, 200)) : 5;
+    set_given_text("ppam_smoothing_tb", std::to_string(w));
+    set_given_value("ppam_smoothing_slider", w);
+    return w;
+}
+
+}  // namespace
+
+std::uint64_t ppam_computation_count() { return ppam_computations; }
+
 void calculate_pam_actual() {
     const std::int64_t n = split_points();
     PpamSettings s;
@@ -273,20 +363,40 @@ void calculate_pam_actual() {
     const InputReader input = k >= 0 && k < static_cast<int>(kPpamInputs.size())
                                   ? InputReader::activity(kPpamInputs[static_cast<std::size_t>(k)], invert)
                                   : InputReader::differential(k - 64, invert);
-    // The input is read a run of points at a time, beside the formula, not
-    // into a row of its own.
-    const std::int32_t* vedba_smoothed = std::as_const(graph_data).row(ch::vedba_smoothed);
-    std::int32_t* dest = graph_data.row_for_overwrite(ch::ppam, n);
-    for_point_blocks(0, n, kPointsPerThread, [&](std::int64_t from, std::int64_t to) {
-        constexpr std::int64_t kRun = 1024;
-        double x[kRun];
-        for (std::int64_t b = from; b < to; b += kRun) {
-            const std::int64_t e = std::min(to, b + kRun);
-            input.read(b, e, x);
-            ppam_run(e - b, vedba_smoothed + b, x, s, dest + b);
-        }
-    });
-    ppam_smoothing_actual();
+    const int width = ppam_smoothing_width();
+    const int passes = smoothing_passes(passes_row::ppam_smoothed);
+    // An input read from a differential row, or from PPAM's own rows, can
+    // change without (or with) the generations telling: always computed.
+    const auto reads_output = [&input] {
+        for (const int c : input.channels())
+            if (c == ch::ppam || c == ch::ppam_smoothed) return true;
+        return false;
+    };
+    const bool comparable = input.from_matrix() && !reads_output();
+    if (comparable && last_ppam_run && *last_ppam_run == ppam_run_of(n, s, k, invert, input, width, passes)) {
+        // Nothing it reads or writes changed since it last ran: the rows
+        // hold what it would write. The smoothing's working room is readied
+        // as the smoothing readies it.
+        ensure_smoothing_scratch();
+    } else {
+        ++ppam_computations;
+        // The input is read a run of points at a time, beside the formula,
+        // not into a row of its own.
+        const std::int32_t* vedba_smoothed = std::as_const(graph_data).row(ch::vedba_smoothed);
+        std::int32_t* dest = graph_data.row_for_overwrite(ch::ppam, n);
+        for_point_blocks(0, n, kPointsPerThread, [&](std::int64_t from, std::int64_t to) {
+            constexpr std::int64_t kRun = 1024;
+            double x[kRun];
+            for (std::int64_t b = from; b < to; b += kRun) {
+                const std::int64_t e = std::min(to, b + kRun);
+                input.read(b, e, x);
+                ppam_run(e - b, vedba_smoothed + b, x, s, dest + b);
+            }
+        });
+        smooth_into(ch::ppam, ch::ppam_smoothed, width, passes);
+        if (comparable) last_ppam_run = ppam_run_of(n, s, k, invert, input, width, passes);
+        else last_ppam_run.reset();
+    }
     request_later_step(LaterStep::redraw);
     request_later_step(LaterStep::rebuild_visualisations);
 }
@@ -304,12 +414,7 @@ bool ppam_box_changed(std::string_view name) {
 }
 
 void ppam_smoothing_actual() {
-    // Without its box on a page the slider's position is the width.
-    const int slider = given_value("ppam_smoothing_slider", 5);
-    const auto v = parse_integer(given_text("ppam_smoothing_tb", std::to_string(slider)));
-    const int w = v ? static_cast<int>(std::clamp<std::int64_t>(*v, 2, 200)) : 5;
-    set_given_text("ppam_smoothing_tb", std::to_string(w));
-    set_given_value("ppam_smoothing_slider", w);
+    const int w = ppam_smoothing_width();
     smooth_into(ch::ppam, ch::ppam_smoothed, w, smoothing_passes(passes_row::ppam_smoothed));
 }
 

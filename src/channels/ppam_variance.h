@@ -54,6 +54,9 @@ inline constexpr int variance_smoothed = 11, ppam_smoothed = 29;
 // Reads the PPAM boxes (each 0 when not a number, the boxes rewritten) and
 // the input combo, writes channel 162, then smooths it.
 void calculate_pam_actual();
+// How many times calculate_pam_actual() has computed channels 162 and 170;
+// it does not when nothing it reads or writes changed since it last did.
+std::uint64_t ppam_computation_count();
 // Width from ppam_smoothing_tb (5 when not a whole number, held to 2 ... 200)
 // into box and slider; channel 162 smoothed into 170.
 void ppam_smoothing_actual();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <utility>
 #include <vector>
 
@@ -92,11 +93,48 @@ std::int32_t altitude_cm(double p, double p0) {
 
 namespace {
 
+// a - b held to the channel's range: the difference of two channel values is
+// exact in double, so this is what to_channel gives for it.
+inline std::int32_t held_difference(std::int32_t a, std::int32_t b) {
+    const std::int64_t d = static_cast<std::int64_t>(a) - b;
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(d, std::numeric_limits<std::int32_t>::min(),
+                                                               std::numeric_limits<std::int32_t>::max()));
+}
+
 // out[i] = row[i + step] - row[i] for the points [b, e).
 void rate_over_step_range(const std::int32_t* row, std::int64_t step, std::int64_t b, std::int64_t e,
                           std::int32_t* out) {
-    for (std::int64_t i = b; i < e; ++i)
-        out[i] = to_channel(static_cast<double>(row[i + step]) - static_cast<double>(row[i]));
+    for (std::int64_t i = b; i < e; ++i) out[i] = held_difference(row[i + step], row[i]);
+}
+
+// alt[i] = altitude_cm(sm[i], p0) for the points [b, e). Smoothed pressure
+// holds one value over runs of points and spans few counts: the altitude is
+// worked out once per count of the block's range, in a table, where those
+// counts are fewer than the changes of value along the block, and otherwise
+// once per change of value.
+void altitudes_of_block(const std::int32_t* sm, std::int64_t b, std::int64_t e, double p0, std::int32_t* alt) {
+    if (b >= e) return;
+    std::int32_t lo = sm[b], hi = sm[b];
+    std::int64_t changes = sm[b] != 0 ? 1 : 0;  // the first point is compared with 0, as below
+    for (std::int64_t i = b + 1; i < e; ++i) {
+        lo = std::min(lo, sm[i]);
+        hi = std::max(hi, sm[i]);
+        changes += sm[i] != sm[i - 1] ? 1 : 0;
+    }
+    const std::int64_t span = static_cast<std::int64_t>(hi) - lo + 1;
+    if (span < changes) {
+        thread_local std::vector<std::int32_t> table;
+        if (table.size() < static_cast<std::size_t>(span)) table.resize(static_cast<std::size_t>(span));
+        for (std::int64_t k = 0; k < span; ++k)
+            table[static_cast<std::size_t>(k)] = altitude_cm(static_cast<double>(lo + k), p0);
+        for (std::int64_t i = b; i < e; ++i) alt[i] = table[static_cast<std::size_t>(sm[i] - lo)];
+        return;
+    }
+    std::int32_t last_pressure = 0, last_altitude = altitude_cm(0, p0);
+    for (std::int64_t i = b; i < e; ++i) {
+        if (sm[i] != last_pressure) last_pressure = sm[i], last_altitude = altitude_cm(sm[i], p0);
+        alt[i] = last_altitude;
+    }
 }
 
 }  // namespace
@@ -173,16 +211,8 @@ void smooth_pressure() {
     for_point_blocks(0, n, kPointsPerThread, [&](std::int64_t from, std::int64_t to) {
         const std::int64_t b = std::max<std::int64_t>(from, w / 2), e = std::min<std::int64_t>(to, n - w / 2);
         if (diff && sm2_values)
-            for (std::int64_t i = b; i < e; ++i) diff[i] = to_channel(static_cast<double>(sm[i]) - sm2_values[i]);
-        if (alt && b < e) {
-            // Smoothed pressure often holds one value over many points: the
-            // altitude of the previous point is reused for an equal value.
-            std::int32_t last_pressure = 0, last_altitude = altitude_cm(0, p0);
-            for (std::int64_t i = b; i < e; ++i) {
-                if (sm[i] != last_pressure) last_pressure = sm[i], last_altitude = altitude_cm(sm[i], p0);
-                alt[i] = last_altitude;
-            }
-        }
+            for (std::int64_t i = b; i < e; ++i) diff[i] = held_difference(sm[i], sm2_values[i]);
+        if (alt) altitudes_of_block(sm, b, e, p0, alt);
         if (rate_p) rate_over_step_range(sm, s, from, std::min(to, rate_end), rate_p);
     });
     if (diff && diff_sm) {

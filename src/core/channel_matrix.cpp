@@ -62,6 +62,10 @@ bool ChannelMatrix::allocate(std::int64_t points, int channels) {
     written_ = std::make_unique<std::atomic<std::uint8_t>[]>(static_cast<std::size_t>(channels));
     stale_ = std::make_unique<std::atomic<std::uint8_t>[]>(static_cast<std::size_t>(channels));
     overwritten_ = std::make_unique<std::atomic<std::uint8_t>[]>(static_cast<std::size_t>(channels));
+    generation_ = std::make_unique<std::atomic<std::uint64_t>[]>(static_cast<std::size_t>(channels));
+    // Every row starts at a generation no earlier read has seen.
+    const std::uint64_t fresh = write_tick_.fetch_add(1, std::memory_order_relaxed) + 1;
+    for (int c = 0; c < channels; ++c) generation_[c].store(fresh, std::memory_order_relaxed);
     data_.reset(p);
     points_ = points;
     stride_ = stride;
@@ -75,6 +79,7 @@ void ChannelMatrix::release() {
     stale_.reset();
     overwritten_.reset();
     backed_.reset();
+    generation_.reset();
     zeros_ = ZeroRow();
     points_ = stride_ = 0;
     channels_ = 0;
@@ -102,6 +107,7 @@ void ChannelMatrix::clear() {
     for (int c = 0; c < channels_; ++c) {
         if (!written_[c].load(std::memory_order_relaxed)) continue;
         written_[c].store(0, std::memory_order_relaxed);
+        note_write(c);
         // A row its writer fills whole waits for its next use; the others
         // are zeroed now, side by side.
         if (overwritten_[c].load(std::memory_order_relaxed)) {
@@ -119,6 +125,14 @@ void ChannelMatrix::clear() {
         for_point_pieces(0, stride_, kMinPoints, [&](std::int64_t b, std::int64_t e) {
             for (std::int32_t* row : rows) zero_row(row + b, e - b);
         });
+}
+
+std::uint64_t ChannelMatrix::row_generation(int channel) const {
+    if (channel < 0 || channel >= channels_ || !data_) return 0;
+    const std::uint64_t g = generation_[channel].load(std::memory_order_relaxed);
+    // Writes from now on store a later tick than any generation read so far.
+    write_tick_.fetch_add(1, std::memory_order_relaxed);
+    return g;
 }
 
 void ChannelMatrix::settle_stale(int channel, std::int64_t from) const {

@@ -49,6 +49,14 @@ public:
     bool row_written(int channel) const {
         return channel >= 0 && channel < channels_ && written_[channel].load(std::memory_order_relaxed) != 0;
     }
+    // The row's write generation: a number that changes whenever the row is
+    // handed out for writing (row() on a mutable matrix, set(),
+    // row_for_overwrite()), cleared, or allocated afresh, and stays the same
+    // otherwise. Two equal generations of one row of one matrix, with no
+    // mutable row pointer kept from before the first and written through
+    // after it, mean the row holds the same values. A channel outside the
+    // matrix has generation 0 (no row has it).
+    std::uint64_t row_generation(int channel) const;
 
     bool empty() const { return !data_; }
     std::int64_t points() const { return points_; }
@@ -99,7 +107,20 @@ private:
         // is enough, clear() runs between passes.
         if (!written_[channel].load(std::memory_order_relaxed)) written_[channel].store(1, std::memory_order_relaxed);
         if (!backed_[channel].load(std::memory_order_relaxed)) backed_[channel].store(1, std::memory_order_relaxed);
+        note_write(channel);
     }
+    // The row takes the current write tick as its generation. The tick moves
+    // on only when a generation is read, so between two reads every write
+    // stores the same value and the row's line is written once.
+    void note_write(int channel) {
+        const std::uint64_t t = write_tick_.load(std::memory_order_relaxed);
+        if (generation_[channel].load(std::memory_order_relaxed) != t)
+            generation_[channel].store(t, std::memory_order_relaxed);
+    }
+    // One tick for every matrix of the process, so a generation read from one
+    // allocation is never given again by a later one. Starts at 1:
+    // generation 0 belongs to no row.
+    static inline std::atomic<std::uint64_t> write_tick_{1};
     // Whether the row was handed out for writing since its memory was
     // allocated (a row that never was reads 0 throughout).
     bool backed(int channel) const { return backed_[channel].load(std::memory_order_relaxed) != 0; }
@@ -119,6 +140,7 @@ private:
     std::unique_ptr<std::atomic<std::uint8_t>[]> stale_;
     std::unique_ptr<std::atomic<std::uint8_t>[]> overwritten_;  // taken with row_for_overwrite() since clear()
     std::unique_ptr<std::atomic<std::uint8_t>[]> backed_;       // handed out for writing since allocated
+    std::unique_ptr<std::atomic<std::uint64_t>[]> generation_;  // see row_generation()
     // One row of zeros, mapped read-only: reads see the system's zero page.
     struct ZeroRow {
         void* at = nullptr;

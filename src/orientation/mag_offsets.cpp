@@ -5,6 +5,10 @@
 #include <cstdlib>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "channels/dynamic_acceleration.h"
 #include "channels/later_steps.h"
 #include "channels/pressure.h"
@@ -43,6 +47,100 @@ std::int32_t take_offset_box(GivenText box) {
     return value;
 }
 
+#if defined(__SSE2__)
+// The low 32 bits of each of the two 64-bit lanes of a mask, side by side.
+inline __m128i low_halves(__m128d mask) { return _mm_shuffle_epi32(_mm_castpd_si128(mask), _MM_SHUFFLE(2, 0, 2, 0)); }
+
+// to_channel of two values, in the low 64 bits: NaN 0, from 2147483647 up the
+// largest value, at or below -2^31 the smallest, others truncated.
+inline __m128i to_channel_pair(__m128d value) {
+    // Truncation gives -2^31 for NaN and for values out of range either way.
+    __m128i out = _mm_cvttpd_epi32(value);
+    const __m128i high = low_halves(_mm_cmpge_pd(value, _mm_set1_pd(2147483647.0)));
+    out = _mm_or_si128(_mm_andnot_si128(high, out), _mm_and_si128(high, _mm_set1_epi32(2147483647)));
+    return _mm_andnot_si128(low_halves(_mm_cmpunord_pd(value, value)), out);
+}
+
+inline __m128d pair_of(const std::int32_t* row, std::int64_t i) {
+    return _mm_cvtepi32_pd(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + i)));
+}
+
+inline void store_pair(std::int32_t* row, std::int64_t i, __m128i values) {
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(row + i), values);
+}
+#endif
+
+// The offset-corrected readings and their length for the points [b, e), two
+// points at a time in vector registers where there are: the same double
+// operations in the same order. The length's whole number of counts, held
+// to the channel range, is the square root truncated and held.
+void offset_corrected_run(const std::int32_t* const w[3], const MagOffsets& off, std::int32_t* const c[3],
+                          std::int32_t* len, std::int64_t b, std::int64_t e) {
+    std::int64_t i = b;
+#if defined(__SSE2__)
+    const __m128d o[3] = {_mm_set1_pd(static_cast<double>(off[0])), _mm_set1_pd(static_cast<double>(off[1])),
+                          _mm_set1_pd(static_cast<double>(off[2]))};
+    for (; i + 2 <= e; i += 2) {
+        __m128d d[3];
+        for (int k = 0; k < 3; ++k) {
+            d[k] = _mm_sub_pd(pair_of(w[k], i), o[k]);
+            store_pair(c[k], i, to_channel_pair(d[k]));
+        }
+        const __m128d squares =
+            _mm_add_pd(_mm_add_pd(_mm_mul_pd(d[0], d[0]), _mm_mul_pd(d[1], d[1])), _mm_mul_pd(d[2], d[2]));
+        store_pair(len, i, to_channel_pair(_mm_sqrt_pd(squares)));
+    }
+#endif
+    for (; i < e; ++i) {
+        double d[3];
+        for (int k = 0; k < 3; ++k) {
+            d[k] = static_cast<double>(w[k][i]) - off[static_cast<std::size_t>(k)];
+            c[k][i] = to_channel(d[k]);
+        }
+        len[i] = to_channel(static_cast<double>(length_counts(d[0], d[1], d[2])));
+    }
+}
+
+// The unit vector x 4096 of (s - sub) / 4096 for the points [b, e), two
+// points at a time in vector registers where there are: the same double
+// operations in the same order. A point without a direction keeps the values
+// it held.
+void normalise_run(const std::int32_t* const s[3], const double sub[3], std::int32_t* const out[3], std::int64_t b,
+                   std::int64_t e) {
+    std::int64_t i = b;
+#if defined(__SSE2__)
+    const __m128d scale = _mm_set1_pd(4096.0);
+    const __m128d minus[3] = {_mm_set1_pd(sub[0]), _mm_set1_pd(sub[1]), _mm_set1_pd(sub[2])};
+    for (; i + 2 <= e; i += 2) {
+        __m128d v[3];
+        for (int k = 0; k < 3; ++k) v[k] = _mm_div_pd(_mm_sub_pd(pair_of(s[k], i), minus[k]), scale);
+        const __m128d len = _mm_sqrt_pd(
+            _mm_add_pd(_mm_add_pd(_mm_mul_pd(v[0], v[0]), _mm_mul_pd(v[1], v[1])), _mm_mul_pd(v[2], v[2])));
+        const __m128d direction = _mm_cmpgt_pd(len, _mm_setzero_pd());  // false for NaN, as !(len > 0)
+        const bool both = _mm_movemask_pd(direction) == 3;
+        const __m128i keep = low_halves(direction);
+        for (int k = 0; k < 3; ++k) {
+            const __m128i value = to_channel_pair(_mm_mul_pd(_mm_div_pd(v[k], len), scale));
+            // The old values are read only where a point keeps them: a row
+            // whose pages are first read would be copied at its first write.
+            if (both) {
+                store_pair(out[k], i, value);
+            } else {
+                const __m128i old = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(out[k] + i));
+                store_pair(out[k], i, _mm_or_si128(_mm_and_si128(keep, value), _mm_andnot_si128(keep, old)));
+            }
+        }
+    }
+#endif
+    for (; i < e; ++i) {
+        double v[3];
+        for (int k = 0; k < 3; ++k) v[k] = (static_cast<double>(s[k][i]) - sub[k]) / 4096.0;
+        const double len = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+        if (!(len > 0)) continue;  // no direction: the previous values stay
+        for (int k = 0; k < 3; ++k) out[k][i] = to_channel(v[k] / len * 4096.0);
+    }
+}
+
 }  // namespace
 
 std::string mirror_string(std::int64_t value) {
@@ -64,16 +162,8 @@ void offset_corrected_channels(ChannelMatrix& m, std::int64_t first, std::int64_
     std::int32_t* len = m.row(ch::mag_vector_sum);
     end = std::min(end, m.points());
     // Each point from its own readings: the blocks run side by side.
-    for_point_pieces(std::max<std::int64_t>(first, 0), end, kPointsPerThread, [&](std::int64_t b, std::int64_t e) {
-        for (std::int64_t i = b; i < e; ++i) {
-            double d[3];
-            for (int k = 0; k < 3; ++k) {
-                d[k] = static_cast<double>(w[k][i]) - off[static_cast<std::size_t>(k)];
-                c[k][i] = to_channel(d[k]);
-            }
-            len[i] = to_channel(static_cast<double>(length_counts(d[0], d[1], d[2])));
-        }
-    });
+    for_point_pieces(std::max<std::int64_t>(first, 0), end, kPointsPerThread,
+                     [&](std::int64_t b, std::int64_t e) { offset_corrected_run(w, off, c, len, b, e); });
 }
 
 std::int64_t rebuild_clipped_axes(ChannelMatrix& m, std::int64_t n, const MagOffsets& off, std::int64_t field) {
@@ -164,15 +254,7 @@ void normalise_into(ChannelMatrix& m, std::int64_t n, NormSource source, const M
     n = std::min(n, m.points());
     const double sub[3] = {subtract ? static_cast<double>(off[0]) : 0.0, subtract ? static_cast<double>(off[1]) : 0.0,
                            subtract ? static_cast<double>(off[2]) : 0.0};
-    for_point_pieces(0, n, kPointsPerThread, [&](std::int64_t b, std::int64_t e) {
-        for (std::int64_t i = b; i < e; ++i) {
-            double v[3];
-            for (int k = 0; k < 3; ++k) v[k] = (static_cast<double>(s[k][i]) - sub[k]) / 4096.0;
-            const double len = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
-            if (!(len > 0)) continue;  // no direction: the previous values stay
-            for (int k = 0; k < 3; ++k) out[k][i] = to_channel(v[k] / len * 4096.0);
-        }
-    });
+    for_point_pieces(0, n, kPointsPerThread, [&](std::int64_t b, std::int64_t e) { normalise_run(s, sub, out, b, e); });
 }
 
 void normalise_median_into(ChannelMatrix& m, std::int64_t n, int window, const std::array<bool, 3>& axes) {

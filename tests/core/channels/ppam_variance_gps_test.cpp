@@ -129,6 +129,116 @@ TEST(Ppam, MagnetometerLengthLeavesOutTheHardIronOffsets) {
     EXPECT_DOUBLE_EQ(x[0], 5.0);
 }
 
+// PPAM computed again with nothing it reads or writes changed keeps the rows
+// it wrote (and does not compute); any change to an input row, an output row,
+// a box, the input choice, the smoothing or the split's length makes it
+// compute, and the rows then hold what a first computation gives.
+TEST(Ppam, ComputesAgainOnlyWhenSomethingItReadsOrWritesChanged) {
+    constexpr std::int64_t n = 3001;
+    const auto position = [](int code) {
+        for (std::size_t k = 0; k < ppam_inputs().size(); ++k)
+            if (ppam_inputs()[k].code == code) return static_cast<int>(k);
+        return -1;
+    };
+    struct Case {
+        const char* what;
+        int input;  // the input's code, or -1 for a differential row
+        void (*change)();
+        bool computes;
+        bool alters = computes;  // the change alters the rows PPAM writes
+    };
+    const Case cases[] = {
+        {"nothing", ch::pitch_smoothed, [] {}, false},
+        {"a box read again with the same value", ch::pitch_smoothed, [] { given_controls()->set_text("pam_cx_tb", "0.3"); }, false},
+        {"smoothed VeDBA", ch::pitch_smoothed, [] { graph_data.set(ch::vedba_smoothed, 1500, 77777); }, true},
+        {"the input row", ch::pitch_smoothed, [] { graph_data.set(ch::pitch_smoothed, 1500, -12345); }, true},
+        {"the input row, taken and left alone", ch::pitch_smoothed, [] { (void)graph_data.row(ch::pitch_smoothed); }, true, false},
+        {"a magnetometer row of a length input", 202, [] { graph_data.set(ch::mag_y, 20, 999); }, true},
+        {"the hard-iron offsets of the magnetometer length", 202, [] { magyoff = 77; }, true},
+        {"the PPAM row", ch::pitch_smoothed, [] { graph_data.set(ch::ppam, 1500, 1); }, true},
+        {"the smoothed PPAM row", ch::pitch_smoothed, [] { graph_data.set(ch::ppam_smoothed, 1500, 1); }, true},
+        {"minimum", ch::pitch_smoothed, [] { given_controls()->set_text("pam_minimum_pitch_tb", "-10"); }, true},
+        {"below minimum", ch::pitch_smoothed, [] { given_controls()->set_text("pam_minimum_pitch_vedba_val_tb", "0.5"); }, true},
+        {"a", ch::pitch_smoothed, [] { given_controls()->set_text("pam_ax3_tb", "0.002"); }, true},
+        {"b", ch::pitch_smoothed, [] { given_controls()->set_text("pam_bx2_tb", "-0.01"); }, true},
+        {"c", ch::pitch_smoothed, [] { given_controls()->set_text("pam_cx_tb", "0.4"); }, true},
+        {"d", ch::pitch_smoothed, [] { given_controls()->set_text("pam_d_tb", "2"); }, true},
+        {"a box that is not a number", ch::pitch_smoothed, [] { given_controls()->set_text("pam_d_tb", "x"); }, true},
+        {"the input choice", ch::pitch_smoothed, [] { given_controls()->set_value("ppam_combo", 0); }, true},
+        {"inverted", ch::pitch_smoothed, [] { given_controls()->set_value("ppam_invert_cb", 1); }, true},
+        {"smoothing width", ch::pitch_smoothed, [] { given_controls()->set_text("ppam_smoothing_tb", "9"); }, true},
+        {"smoothing passes", ch::pitch_smoothed, [] { _3d_2d_amp_offs_sliders[passes_row::ppam_smoothed][31] = 2.0f; }, true},
+        {"split length", ch::pitch_smoothed, [] { target_events = n - 1000; }, true},
+        {"the whole matrix allocated again", ch::pitch_smoothed, [] {
+             std::vector<std::vector<std::int32_t>> rows;
+             for (int c = 0; c < graph_data.channels(); ++c)
+                 rows.emplace_back(std::as_const(graph_data).row(c), std::as_const(graph_data).row(c) + n);
+             graph_data.release();
+             ASSERT_TRUE(graph_data.allocate(n));
+             for (int c = 0; c < graph_data.channels(); ++c)
+                 if (c != ch::ppam && c != ch::ppam_smoothed) std::copy(rows[c].begin(), rows[c].end(), graph_data.row(c));
+         }, true},
+        {"nothing, input a differential row", -1, [] {}, true, false},
+    };
+    // The split every case starts from: its rows, the boxes and the input.
+    const auto set_up = [&](const Case& c) {
+        load_empty_split(n);
+        std::mt19937 random(11);
+        std::uniform_int_distribution<std::int32_t> value(-40000, 40000);
+        for (int row : {ch::vedba_smoothed, ch::pitch_smoothed, ch::mag_x, ch::mag_y, ch::mag_z})
+            for (std::int64_t i = 0; i < n; ++i) graph_data.set(row, i, value(random));
+        magxoff = 100, magyoff = -20, magzoff = 5;
+        given_controls()->set_text("pam_ax3_tb", "0.001");
+        given_controls()->set_text("pam_bx2_tb", "-0.02");
+        given_controls()->set_text("pam_cx_tb", "0.3");
+        given_controls()->set_text("pam_d_tb", "1.5");
+        given_controls()->set_text("pam_minimum_pitch_tb", "-20");
+        given_controls()->set_text("pam_minimum_pitch_vedba_val_tb", "0.25");
+        // A differential entry follows the 64 inputs in the list.
+        std::vector<std::string>& items = given_controls()->at("ppam_combo").items;
+        items.resize(ppam_inputs().size());
+        if (c.input < 0) items.push_back("Diff 1");
+        given_controls()->set_value("ppam_combo", c.input < 0 ? 64 : position(c.input));
+        ASSERT_EQ(given_controls()->value("ppam_combo"), c.input < 0 ? 64 : position(c.input));
+    };
+    // The rows over the split (past its end they keep what they held).
+    const auto rows_of = [] {
+        std::vector<std::int32_t> v;
+        for (int row : {ch::ppam, ch::ppam_smoothed})
+            for (std::int64_t i = 0; i < target_events; ++i) v.push_back(graph_data.at(row, i));
+        return v;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // What a first computation after the change gives.
+        set_up(c);
+        c.change();
+        const std::uint64_t first = ppam_computation_count();
+        calculate_pam_actual();
+        ASSERT_EQ(ppam_computation_count(), first + 1);
+        const std::vector<std::int32_t> want = rows_of();
+        // Computed, then computed again after the change.
+        set_up(c);
+        calculate_pam_actual();
+        c.change();
+        // The case alters what the rows should hold, so a wrong skip would show.
+        if (c.alters) EXPECT_FALSE(rows_of() == want);
+        const std::uint64_t count = ppam_computation_count();
+        const int redraws = later_step_counts().run(LaterStep::redraw);
+        const int rebuilds = later_step_counts().run(LaterStep::rebuild_visualisations);
+        calculate_pam_actual();
+        EXPECT_EQ(ppam_computation_count() - count, c.computes ? 1u : 0u);
+        EXPECT_TRUE(rows_of() == want);
+        // The step's follow-ups run either way.
+        EXPECT_EQ(later_step_counts().run(LaterStep::redraw), redraws + 1);
+        EXPECT_EQ(later_step_counts().run(LaterStep::rebuild_visualisations), rebuilds + 1);
+    }
+    _3d_2d_amp_offs_sliders[passes_row::ppam_smoothed][31] = 1.0f;
+    given_controls()->at("ppam_combo").items.resize(ppam_inputs().size());
+    magxoff = magyoff = magzoff = 0;
+    graph_data.release();
+}
+
 // The handlers over a split longer than a thread's share, against the
 // formulas worked one point at a time: vector lengths (the magnetometer's
 // without its offsets), a channel over its divisor, a differential row not

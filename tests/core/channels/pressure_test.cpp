@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "channels/median_filter.h"
@@ -286,57 +287,99 @@ TEST_F(PressureSplit, ConstantPressureSmoothsExactlyAndHasAltitudeZeroAtGround) 
 }
 
 // Every row the smoothing writes over a split longer than a thread's share,
-// against the same formulas worked one point at a time: a slowly wandering
-// pressure (runs of equal smoothed values and changes), a second sensor, and
-// the rate's step reaching past the smoothed points.
+// against the same formulas worked one point at a time, for pressures of
+// several kinds: slowly wandering (runs of equal smoothed values and
+// changes), a few counts changing at almost every point, and stretches at
+// either end of the channel's range and about 0 (differences and rates held
+// to the range, no altitude at or below 0); each with a second sensor and the
+// rate's step reaching past the smoothed points.
 TEST_F(PressureSplit, EveryRowIsThatOfThePointByPointFormulas) {
     constexpr std::int64_t n = 70001;
-    load_empty_split(n);
-    std::mt19937 random(3);
-    std::uniform_int_distribution<int> step(-3, 3);
-    std::int32_t p = 101'300'000;
-    for (std::int64_t i = 0; i < n; ++i) {
-        p += step(random) * (i % 50 < 25 ? 0 : 700);
-        graph_data.set(ch::pressure, i, p);
-        graph_data.set(173, i, 100'000'000 + step(random) * 1000);
-    }
-    c.set_text("pressure_smoothing_tb", "8");
-    c.set_text("ground_pressure", "1013");
-    c.set_text("alt_press_delta_step_tb", "40");
-    pressure_smoothing_set_Click();
-
-    const int w = 8;
-    std::vector<std::int32_t> src(n), src2(n), sm(n), sm2(n), scratch(n), diff(n, 0), diff_sm(n), alt(n, 0),
-        rate(n, 0), rate_alt(n, 0);
-    for (std::int64_t i = 0; i < n; ++i) {
-        src[static_cast<std::size_t>(i)] = graph_data.at(ch::pressure, i);
-        src2[static_cast<std::size_t>(i)] = graph_data.at(173, i);
-    }
-    channel_smooth_int(src.data(), 0, n, 1, w, sm.data(), scratch.data(), n);
-    channel_smooth_int(src2.data(), 0, n, 1, w, sm2.data(), scratch.data(), n);
-    for (std::int64_t i = w / 2; i < n - w / 2; ++i) {
-        const auto k = static_cast<std::size_t>(i);
-        diff[k] = to_channel(static_cast<double>(sm[k]) - sm2[k]);
-        alt[k] = altitude_cm(sm[k], 1013.0);
-    }
-    const auto& row = _3d_2d_amp_offs_sliders[32];
-    channel_smooth_int(diff.data(), 0, n, static_cast<int>(row[31]), static_cast<int>(row[5]), diff_sm.data(),
-                       scratch.data(), n);
-    for (std::int64_t i = 0; i + 40 < n; ++i) {
-        const auto k = static_cast<std::size_t>(i);
-        rate[k] = to_channel(static_cast<double>(sm[k + 40]) - sm[k]);
-        rate_alt[k] = to_channel(static_cast<double>(alt[k + 40]) - alt[k]);
-    }
-    struct Row {
-        int channel;
-        const std::vector<std::int32_t>* want;
+    struct Case {
+        const char* what;
+        const char* ground;
+        // The pressure and the second sensor at point i.
+        void (*values)(std::int64_t i, std::mt19937& random, std::int32_t& p, std::int32_t& p2);
     };
-    for (const Row& r : {Row{ch::pressure_smoothed, &sm}, Row{174, &sm2}, Row{176, &diff}, Row{177, &diff_sm},
-                         Row{ch::altitude_cm, &alt}, Row{34, &rate}, Row{35, &rate_alt}}) {
-        std::int64_t differing = 0;
-        for (std::int64_t i = 0; i < n; ++i)
-            if (graph_data.at(r.channel, i) != (*r.want)[static_cast<std::size_t>(i)]) ++differing;
-        EXPECT_EQ(differing, 0) << "channel " << r.channel;
+    const Case cases[] = {
+        {"wandering", "1013",
+         [](std::int64_t i, std::mt19937& random, std::int32_t& p, std::int32_t& p2) {
+             std::uniform_int_distribution<int> step(-3, 3);
+             if (i == 0) p = 101'300'000;
+             p += step(random) * (i % 50 < 25 ? 0 : 700);
+             p2 = 100'000'000 + step(random) * 1000;
+         }},
+        {"a few counts changing at almost every point", "1013",
+         [](std::int64_t i, std::mt19937& random, std::int32_t& p, std::int32_t& p2) {
+             std::uniform_int_distribution<int> noise(-40, 40);
+             p = 101'300'000 + static_cast<std::int32_t>(i / 5000 % 7) * 30 + noise(random);
+             p2 = 100'000'000 + noise(random);
+         }},
+        {"either end of the range and about 0", "1013",
+         [](std::int64_t i, std::mt19937& random, std::int32_t& p, std::int32_t& p2) {
+             std::uniform_int_distribution<int> noise(-50, 50);
+             constexpr std::int32_t top = 2147483647 - 60, bottom = -2147483647 + 60;
+             switch (i / 20000) {
+                 case 1: p = bottom + noise(random), p2 = top + noise(random); break;
+                 case 2: p = noise(random) / 5, p2 = noise(random); break;
+                 default: p = top + noise(random), p2 = bottom + noise(random); break;
+             }
+         }},
+        {"a few counts, no ground pressure", "0",
+         [](std::int64_t i, std::mt19937& random, std::int32_t& p, std::int32_t& p2) {
+             std::uniform_int_distribution<int> noise(-40, 40);
+             p = 101'300'000 + noise(random);
+             p2 = noise(random);
+         }},
+    };
+    for (const Case& cs : cases) {
+        SCOPED_TRACE(cs.what);
+        load_empty_split(n);
+        std::mt19937 random(3);
+        std::int32_t p = 0, p2 = 0;
+        for (std::int64_t i = 0; i < n; ++i) {
+            cs.values(i, random, p, p2);
+            graph_data.set(ch::pressure, i, p);
+            graph_data.set(173, i, p2);
+        }
+        c.set_text("pressure_smoothing_tb", "8");
+        c.set_text("ground_pressure", cs.ground);
+        c.set_text("alt_press_delta_step_tb", "40");
+        pressure_smoothing_set_Click();
+
+        const int w = 8;
+        std::vector<std::int32_t> src(n), src2(n), sm(n), sm2(n), scratch(n), diff(n, 0), diff_sm(n), alt(n, 0),
+            rate(n, 0), rate_alt(n, 0);
+        for (std::int64_t i = 0; i < n; ++i) {
+            src[static_cast<std::size_t>(i)] = graph_data.at(ch::pressure, i);
+            src2[static_cast<std::size_t>(i)] = graph_data.at(173, i);
+        }
+        channel_smooth_int(src.data(), 0, n, 1, w, sm.data(), scratch.data(), n);
+        channel_smooth_int(src2.data(), 0, n, 1, w, sm2.data(), scratch.data(), n);
+        for (std::int64_t i = w / 2; i < n - w / 2; ++i) {
+            const auto k = static_cast<std::size_t>(i);
+            diff[k] = to_channel(static_cast<double>(sm[k]) - sm2[k]);
+            alt[k] = altitude_cm(sm[k], std::stod(cs.ground));
+        }
+        const auto& row = _3d_2d_amp_offs_sliders[32];
+        channel_smooth_int(diff.data(), 0, n, static_cast<int>(row[31]), static_cast<int>(row[5]), diff_sm.data(),
+                           scratch.data(), n);
+        for (std::int64_t i = 0; i + 40 < n; ++i) {
+            const auto k = static_cast<std::size_t>(i);
+            rate[k] = to_channel(static_cast<double>(sm[k + 40]) - sm[k]);
+            rate_alt[k] = to_channel(static_cast<double>(alt[k + 40]) - alt[k]);
+        }
+        struct Row {
+            int channel;
+            const std::vector<std::int32_t>* want;
+        };
+        for (const Row& r : {Row{ch::pressure_smoothed, &sm}, Row{174, &sm2}, Row{176, &diff}, Row{177, &diff_sm},
+                             Row{ch::altitude_cm, &alt}, Row{34, &rate}, Row{35, &rate_alt}}) {
+            std::int64_t differing = 0;
+            for (std::int64_t i = 0; i < n; ++i)
+                if (graph_data.at(r.channel, i) != (*r.want)[static_cast<std::size_t>(i)]) ++differing;
+            EXPECT_EQ(differing, 0) << "channel " << r.channel;
+        }
     }
 }
 

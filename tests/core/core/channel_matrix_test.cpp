@@ -244,5 +244,77 @@ TEST(ChannelMatrix, RefusesEmptySizes) {
     EXPECT_TRUE(m.empty());
 }
 
+// A row's write generation changes with every way of handing the row out for
+// writing, with a clear of a row written since the last clear, and with a
+// fresh allocation; reading the row, writing another row, or clearing a row
+// nobody wrote leave it as it is.
+TEST(ChannelMatrix, WriteGenerationChangesExactlyWhenTheRowMayHaveChanged) {
+    struct Case {
+        const char* what;
+        void (*step)(ChannelMatrix&);
+        bool changes;
+    };
+    const Case cases[] = {
+        {"const row()", [](ChannelMatrix& m) { (void)std::as_const(m).row(1); }, false},
+        {"at()", [](ChannelMatrix& m) { (void)m.at(1, 5); }, false},
+        {"row_written()", [](ChannelMatrix& m) { (void)m.row_written(1); }, false},
+        {"another row written", [](ChannelMatrix& m) { m.row(2)[0] = 3; }, false},
+        {"set() of another row", [](ChannelMatrix& m) { m.set(0, 1, 4); }, false},
+        {"mutable row()", [](ChannelMatrix& m) { (void)m.row(1); }, true},
+        {"set()", [](ChannelMatrix& m) { m.set(1, 3, 9); }, true},
+        {"set() of the value it holds", [](ChannelMatrix& m) { m.set(1, 3, m.at(1, 3)); }, true},
+        {"row_for_overwrite()", [](ChannelMatrix& m) { (void)m.row_for_overwrite(1, 10); }, true},
+        {"clear() of a written row", [](ChannelMatrix& m) { m.row(1)[2] = 1, (void)m.row_generation(1), m.clear(); }, true},
+        {"clear() of a row taken for overwriting",
+         [](ChannelMatrix& m) { m.row_for_overwrite(1, 10)[0] = 1, (void)m.row_generation(1), m.clear(); }, true},
+        {"clear() of a row nobody wrote since the last clear", [](ChannelMatrix& m) { m.clear(); }, false},
+        {"allocate() of another shape", [](ChannelMatrix& m) { ASSERT_TRUE(m.allocate(20, 4)); }, true},
+        {"allocate() of the same shape, row unwritten", [](ChannelMatrix& m) { ASSERT_TRUE(m.allocate(10, 4)); }, false},
+        {"allocate() after release()", [](ChannelMatrix& m) { m.release(); ASSERT_TRUE(m.allocate(10, 4)); }, true},
+    };
+    for (const Case& c : cases) {
+        ChannelMatrix m;
+        ASSERT_TRUE(m.allocate(10, 4));
+        m.row(1)[4] = 6;
+        m.clear();  // row 1 holds zeros again and nobody wrote it since
+        const std::uint64_t before = m.row_generation(1);
+        EXPECT_NE(before, 0u) << c.what;
+        c.step(m);
+        EXPECT_EQ(m.row_generation(1) != before, c.changes) << c.what;
+    }
+    // Outside the matrix, and in an empty one, the generation is 0.
+    ChannelMatrix m;
+    EXPECT_EQ(m.row_generation(0), 0u);
+    ASSERT_TRUE(m.allocate(10, 4));
+    EXPECT_EQ(m.row_generation(-1), 0u);
+    EXPECT_EQ(m.row_generation(4), 0u);
+}
+
+// Rows handed out for writing by several threads at once: every row's
+// generation changes, whichever thread takes it, and two reads with no write
+// between agree.
+TEST(ChannelMatrix, WriteGenerationsOfRowsTakenOnSeveralThreads) {
+    ChannelMatrix m;
+    ASSERT_TRUE(m.allocate(1000, 64));
+    for (int round = 0; round < 3; ++round) {
+        std::vector<std::uint64_t> before(64);
+        for (int c = 0; c < 64; ++c) before[static_cast<std::size_t>(c)] = m.row_generation(c);
+        std::vector<std::thread> threads;
+        for (int t = 0; t < 4; ++t)
+            threads.emplace_back([&m, t] {
+                for (int c = 0; c < 64; ++c) {
+                    if (c % 4 == t) m.row(c)[t] = c;  // each row by its own thread
+                    (void)std::as_const(m).row((c + 1) % 64);
+                }
+            });
+        for (auto& th : threads) th.join();
+        for (int c = 0; c < 64; ++c) {
+            const std::uint64_t g = m.row_generation(c);
+            EXPECT_NE(g, before[static_cast<std::size_t>(c)]) << "round " << round << " row " << c;
+            EXPECT_EQ(m.row_generation(c), g) << "round " << round << " row " << c;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace zark
