@@ -379,7 +379,6 @@ public:
         mismatch_.assign(static_cast<std::size_t>(chunks_), kNoMismatch);
         gps_chunks_.assign(static_cast<std::size_t>(chunks_), GpsChunk{});
         if (keep_tails_) tails_.assign(static_cast<std::size_t>(sectors), SectorTail{});
-        buffers_.assign(static_cast<std::size_t>(chunks_), std::vector<std::uint8_t>(kBatchSectors * kSectorBytes));
         decoded_.resize(static_cast<std::size_t>(chunks_));
         for (int c = 0; c < chunks_; ++c) decoded_[static_cast<std::size_t>(c)] = chunk_points_begin(c);
         run_chunks(chunks_, [this](int c) { decode_chunk(c); });
@@ -561,7 +560,7 @@ private:
     void decode_chunk(int c) {
         const std::int64_t sa = sector_begin_[static_cast<std::size_t>(c)];
         const std::int64_t sb = sector_begin_[static_cast<std::size_t>(c) + 1];
-        std::uint8_t* buf = buffers_[static_cast<std::size_t>(c)].data();
+        std::uint8_t* buf = read_buffer();
         for (std::int32_t* row : {R38(), R39()})
             if (row) std::fill(row + chunk_points_begin(c), row + clear_end(c), 0);
         for (std::int64_t s = sa; s < sb; s += kBatchSectors) {
@@ -654,6 +653,14 @@ private:
         }
     }
 
+    // The sectors a thread reads at a time: one buffer per thread, kept for
+    // the next chunk and the next split (a chunk needs no buffer of its own,
+    // nor do its pages come fresh each time).
+    static std::uint8_t* read_buffer() {
+        thread_local std::vector<std::uint8_t> buffer(kBatchSectors * kSectorBytes);
+        return buffer.data();
+    }
+
     std::int32_t* R(int ch) const { return rows_[ch]; }
     std::int32_t* R38() const { return rows_[38]; }
     std::int32_t* R39() const { return rows_[39]; }
@@ -678,7 +685,6 @@ private:
     std::vector<std::int64_t> mismatch_;
     std::vector<GpsChunk> gps_chunks_;
     std::vector<SectorTail> tails_;
-    std::vector<std::vector<std::uint8_t>> buffers_;
     std::vector<std::int64_t> decoded_;  // per chunk: end of the points decoded
     std::int64_t first_mismatch_ = kNoMismatch;
 };
@@ -736,7 +742,13 @@ SplitLoadResult load_record_mode_split(const std::filesystem::path& file, std::i
     const Rows rows(graph_data, pl, points, zeroes);
     RecordSplitDecode decode(pl, rows.r.data(), fd, seek.byte_offset, seek.drop_records, points, target_events, bytes,
                              gps_index);
-    const int n = threads >= 1 ? std::min(threads, 64) : threads_for(points, 65536);
+    // Without a given count, several chunks per thread, which the threads take
+    // as they come free: a thread the system holds back (or slows with its
+    // first writes to fresh rows) delays the split by a smaller share.
+    constexpr int kChunksPerThread = 4;
+    const int t = threads_for(points, 65536);
+    const int n = threads >= 1 ? std::min(threads, 64)
+                               : (t == 1 ? 1 : static_cast<int>(std::clamp<std::int64_t>(points / 32768, t, t * kChunksPerThread)));
     const std::int64_t mismatch = decode.run(n, first[0], first[bl - 1]);
     // The file may have been cut since its size was read: the decode ends at
     // the first point it could not read, and the rest of the rows reads 0.

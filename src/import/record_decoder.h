@@ -91,13 +91,14 @@ struct SplitLoadResult {
 // the block of split v's first data point, drops the records before it, and
 // decodes `target_events` data points into graph_data (which must hold them).
 // The split length E is the (rounded) length in use.
-// Large splits are decoded by several threads (import_threads()), each over
-// whole sectors; the result is the same as decoding one record after another.
+// Large splits are decoded by several threads (import_threads()), in chunks
+// of whole sectors that the threads take as they come free; the result is the
+// same as decoding one record after another.
 // A progress report follows the decode of a split of 5000 points or more.
 SplitLoadResult load_record_mode_split(const std::filesystem::path& file, std::int64_t v, std::int64_t split_length,
                                        UiPort* ui);
-// The same with `threads` threads (0: as many as the split's size and
-// import_threads() allow).
+// The same in `threads` chunks (0: several per thread, as many threads as
+// the split's size and import_threads() allow).
 SplitLoadResult load_record_mode_split(const std::filesystem::path& file, std::int64_t v, std::int64_t split_length,
                                        UiPort* ui, int threads);
 

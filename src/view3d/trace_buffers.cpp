@@ -625,7 +625,15 @@ std::vector<int> trace_group_slots(int group) {
         {23, 24}, {25, 26}, {27, 28}, {29, 49}, {}, {31, 32}, {}, {34}, {}, {}, {}, {}, {42, 43, 44}, {45},
         {46}, {47}, {48}, {50}, {51}, {52}, {53}, {54, 55}, {56, 57}, {58}, {59, 60}, {61}};
     if (group < 0) return {};
-    if (group < kFixedTraceGroups) return kFixed[group];
+    if (group < kFixedTraceGroups) {
+        // The running medians are drawn once a median width was set.
+        if (!median_traces_shown() && (group == 1 || group == 3)) {
+            std::vector<int> slots = kFixed[group];
+            std::erase_if(slots, [](int s) { return s >= 35 && s <= 38; });
+            return slots;
+        }
+        return kFixed[group];
+    }
     if (group < first_differential_group()) return {kTraceFixedSlots + group - kFixedTraceGroups};
     if (group < first_differential_group() + _3d_2d_diffs_count) return {differential_trace_slot(group - first_differential_group())};
     return {};

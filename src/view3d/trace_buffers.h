@@ -86,8 +86,9 @@ inline float value_or_zero(std::span<const float> values, std::int64_t i) {
 bool trace_slot_filled(int slot);
 // x of point i in the current window, for any slot.
 float trace_slot_x(int slot, std::int64_t point);
-// Slots group g draws (raw, then smoothed or further components); empty for
-// groups drawn from strips or for no group.
+// Slots group g draws (raw, then smoothed or further components; the running
+// medians only once they are shown); empty for groups drawn from strips or
+// for no group.
 std::vector<int> trace_group_slots(int group);
 // Bytes the trace, strip and fill buffers hold at the moment.
 std::size_t trace_buffer_bytes();

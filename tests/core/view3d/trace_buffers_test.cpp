@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <set>
@@ -215,6 +216,34 @@ TEST(TraceBuffers, OnlyTheSlotsReadAreFilled) {
     EXPECT_LT(trace_buffer_bytes(), (shown.size() + 1) * kPoints * sizeof(float));
     // A hidden slot read later is filled from the current channels.
     EXPECT_FLOAT_EQ(trace_slot_value(23, 7), 0.05f);
+}
+
+// The running medians belong to the magnetometry and pressure groups only
+// once a median width has been set: until then a frame neither draws nor
+// reads their slots, and every load hides them again.
+TEST(TraceBuffers, MedianSlotsBelongToTheirGroupsOnlyOnceShown) {
+    TraceSplit split(100);
+    split.fill(53, [](auto) { return 4096 + 100; });
+    split.fill(52, [](auto) { return 2500; });
+    ASSERT_TRUE(prepare_trace_buffers_for_load());
+    magxoff = 100;
+    const auto has = [](int group, int slot) {
+        const std::vector<int> slots = trace_group_slots(group);
+        return std::find(slots.begin(), slots.end(), slot) != slots.end();
+    };
+    for (bool shown : {false, true}) {
+        SCOPED_TRACE(shown);
+        if (shown) show_median_traces();
+        EXPECT_EQ(median_traces_shown(), shown);
+        EXPECT_TRUE(has(1, 3) && has(1, 11) && has(3, 13) && has(3, 14));
+        for (int slot : {36, 37, 38}) EXPECT_EQ(has(1, slot), shown) << slot;
+        EXPECT_EQ(has(3, 35), shown);
+        for (int slot : {35, 36, 37, 38}) EXPECT_FALSE(has(0, slot) || has(2, slot) || has(4, slot)) << slot;
+    }
+    EXPECT_FLOAT_EQ(trace_slot_value(36, 50), 1.0f);   // (4196 − 100) / 4096
+    EXPECT_FLOAT_EQ(trace_slot_value(35, 50), 2.5f);   // / 1000
+    ASSERT_TRUE(prepare_trace_buffers_for_load());     // the next load starts with them hidden
+    EXPECT_FALSE(has(1, 36) || has(3, 35));
 }
 
 // A split change of the same shape reuses the slots' memory: nothing of the
