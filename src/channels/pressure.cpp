@@ -215,11 +215,25 @@ void smooth_pressure() {
         if (alt) altitudes_of_block(sm, b, e, p0, alt);
         if (rate_p) rate_over_step_range(sm, s, from, std::min(to, rate_end), rate_p);
     });
+    // The points outside the smoothed stretch, and past the last whole rate
+    // step, hold 0 as after a fresh load, whatever an earlier width or step
+    // wrote there.
+    const std::int64_t edge = std::min<std::int64_t>(w / 2, n);
+    const auto clear_edges = [n, edge, w](std::int32_t* r) {
+        std::fill(r, r + edge, 0);
+        std::fill(r + std::max<std::int64_t>(n - w / 2, edge), r + n, 0);
+    };
+    if (diff && sm2_values) clear_edges(diff);
+    if (alt) clear_edges(alt);
+    if (rate_p) std::fill(rate_p + std::clamp<std::int64_t>(rate_end, 0, n), rate_p + n, 0);
     if (diff && diff_sm) {
         const auto& row = _3d_2d_amp_offs_sliders[kDifferenceTraceRow];
         channel_smooth_int(diff, 0, n, static_cast<int>(row[31]), static_cast<int>(row[5]), diff_sm, scratch, n);
     }
-    if (rate_alt && alt) rate_over_step(alt, n, s, rate_alt);
+    if (rate_alt && alt) {
+        rate_over_step(alt, n, s, rate_alt);
+        std::fill(rate_alt + std::clamp<std::int64_t>(n - std::max<std::int64_t>(s, 1), 0, n), rate_alt + n, 0);
+    }
     after_pressure_channels_changed();
 }
 

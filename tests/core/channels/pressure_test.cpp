@@ -383,6 +383,44 @@ TEST_F(PressureSplit, EveryRowIsThatOfThePointByPointFormulas) {
     }
 }
 
+// Smoothing again with a wider window or a longer rate step leaves every
+// derived row as one smoothing at those settings gives it: the points the
+// narrower window or shorter step reached, and the wider ones do not, hold
+// 0 again rather than the values of the earlier settings.
+TEST_F(PressureSplit, SmoothingAgainWiderGivesTheRowsOfOneSmoothing) {
+    const auto fill_both = [] {
+        for (std::int64_t i = 0; i < 400; ++i) {
+            graph_data.set(ch::pressure, i, 101'300'000 + static_cast<std::int32_t>((i * 37) % 500) * 100);
+            graph_data.set(173, i, 100'000'000 + static_cast<std::int32_t>(i % 9) * 1000);
+        }
+    };
+    const auto smooth_at = [this](const char* width, const char* step) {
+        c.set_text("pressure_smoothing_tb", width);
+        c.set_text("ground_pressure", "1013");
+        c.set_text("alt_press_delta_step_tb", step);
+        pressure_smoothing_set_Click();
+    };
+    const auto rows = [] {
+        std::vector<std::vector<std::int32_t>> r;
+        for (const int channel : {ch::pressure_smoothed, 174, 176, 177, static_cast<int>(ch::altitude_cm), 34, 35}) {
+            r.emplace_back();
+            for (std::int64_t i = 0; i < 400; ++i) r.back().push_back(graph_data.at(channel, i));
+        }
+        return r;
+    };
+    fill_both();
+    smooth_at("4", "2");
+    smooth_at("40", "30");
+    const auto again = rows();
+    load_empty_split(400);
+    fill_both();
+    smooth_at("40", "30");
+    const auto once = rows();
+    const char* names[] = {"smoothed", "second smoothed", "difference", "smoothed difference", "altitude",
+                           "pressure rate", "altitude rate"};
+    for (std::size_t k = 0; k < once.size(); ++k) EXPECT_EQ(again[k], once[k]) << names[k];
+}
+
 // The second sensor's channels follow it across split changes: smoothed and
 // subtracted while it is there, 0 once a split without it is loaded.
 TEST_F(PressureSplit, SecondSensorRowsFollowTheSplitThatHasIt) {
