@@ -21,6 +21,16 @@ namespace {
 
 using namespace testing_support;
 
+// A PPAM formula with every term in use and a minimum pitch that some points fall below.
+void set_example_ppam_formula() {
+    given_controls()->set_text("pam_ax3_tb", "0.001");
+    given_controls()->set_text("pam_bx2_tb", "-0.02");
+    given_controls()->set_text("pam_cx_tb", "0.3");
+    given_controls()->set_text("pam_d_tb", "1.5");
+    given_controls()->set_text("pam_minimum_pitch_tb", "-20");
+    given_controls()->set_text("pam_minimum_pitch_vedba_val_tb", "0.25");
+}
+
 TEST(Ppam, ZeroCoefficientsGiveSmoothedVedbaAndBelowTheMinimumSubtractsE) {
     struct Case {
         const char* what;
@@ -188,12 +198,7 @@ TEST(Ppam, ComputesAgainOnlyWhenSomethingItReadsOrWritesChanged) {
         for (int row : {ch::vedba_smoothed, ch::pitch_smoothed, ch::mag_x, ch::mag_y, ch::mag_z})
             for (std::int64_t i = 0; i < n; ++i) graph_data.set(row, i, value(random));
         magxoff = 100, magyoff = -20, magzoff = 5;
-        given_controls()->set_text("pam_ax3_tb", "0.001");
-        given_controls()->set_text("pam_bx2_tb", "-0.02");
-        given_controls()->set_text("pam_cx_tb", "0.3");
-        given_controls()->set_text("pam_d_tb", "1.5");
-        given_controls()->set_text("pam_minimum_pitch_tb", "-20");
-        given_controls()->set_text("pam_minimum_pitch_vedba_val_tb", "0.25");
+        set_example_ppam_formula();
         // A differential entry follows the 64 inputs in the list.
         std::vector<std::string>& items = given_controls()->at("ppam_combo").items;
         items.resize(ppam_inputs().size());
@@ -253,12 +258,7 @@ TEST(PpamAndVariance, HandlersGiveThePointByPointValuesForEveryKindOfInput) {
                   ch::vedba_smoothed})
         for (std::int64_t i = 0; i < n; ++i) graph_data.set(c, i, i % 1000 == 7 ? 0 : value(random));
     magxoff = 1000, magyoff = -200, magzoff = 50;
-    given_controls()->set_text("pam_ax3_tb", "0.001");
-    given_controls()->set_text("pam_bx2_tb", "-0.02");
-    given_controls()->set_text("pam_cx_tb", "0.3");
-    given_controls()->set_text("pam_d_tb", "1.5");
-    given_controls()->set_text("pam_minimum_pitch_tb", "-20");
-    given_controls()->set_text("pam_minimum_pitch_vedba_val_tb", "0.25");
+    set_example_ppam_formula();
     const auto position = [](int code) {
         for (std::size_t k = 0; k < ppam_inputs().size(); ++k)
             if (ppam_inputs()[k].code == code) return static_cast<int>(k);
