@@ -8,9 +8,6 @@
 #include <optional>
 #include <utility>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 #include "channels/dynamic_acceleration.h"
 #include "channels/activity_inputs.h"
@@ -18,6 +15,7 @@
 #include "channels/later_steps.h"
 #include "channels/state.h"
 #include "core/channel_catalogue.h"
+#include "core/channel_pairs.h"
 #include "core/control_store.h"
 #include "core/fixed_point.h"
 #include "core/notifications.h"
@@ -137,9 +135,6 @@ private:
 #if defined(__SSE2__)
         const __m128d off[3] = {_mm_set1_pd(off_[0]), _mm_set1_pd(off_[1]), _mm_set1_pd(off_[2])};
         const __m128d divisor = _mm_set1_pd(divisor_), sign = _mm_set1_pd(sign_);
-        const auto pair_of = [](const std::int32_t* row, std::int64_t i) {
-            return _mm_cvtepi32_pd(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + i)));
-        };
         for (; i + 2 <= to; i += 2) {
             const __m128d a = _mm_sub_pd(pair_of(rows_[0], i), off[0]);
             const __m128d b = _mm_sub_pd(pair_of(rows_[1], i), off[1]);
@@ -192,13 +187,9 @@ void ppam_run(std::int64_t len, const std::int32_t* vedba_smoothed, const double
 #if defined(__SSE2__)
     const __m128d a = _mm_set1_pd(s.a), b = _mm_set1_pd(s.b), c = _mm_set1_pd(s.c), d = _mm_set1_pd(s.d);
     const __m128d minimum = _mm_set1_pd(s.minimum), below_minimum = _mm_set1_pd(s.below_minimum);
-    const __m128d scale = _mm_set1_pd(4096.0), largest = _mm_set1_pd(2147483647.0);
-    const __m128i largest_channel = _mm_set1_epi32(2147483647);
-    // The low 32 bits of each of the two 64-bit lanes, side by side.
-    const auto low_halves = [](__m128d mask) { return _mm_shuffle_epi32(_mm_castpd_si128(mask), _MM_SHUFFLE(2, 0, 2, 0)); };
+    const __m128d scale = _mm_set1_pd(4096.0);
     for (; i + 2 <= len; i += 2) {
-        const __m128i raw = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(vedba_smoothed + i));
-        const __m128d v = _mm_div_pd(_mm_cvtepi32_pd(raw), scale);
+        const __m128d v = _mm_div_pd(pair_of(vedba_smoothed, i), scale);
         const __m128d xi = _mm_loadu_pd(x + i);
         const __m128d cubic = _mm_add_pd(
             _mm_add_pd(_mm_add_pd(_mm_mul_pd(_mm_mul_pd(b, xi), xi), _mm_mul_pd(_mm_mul_pd(_mm_mul_pd(a, xi), xi), xi)),
@@ -206,13 +197,7 @@ void ppam_run(std::int64_t len, const std::int32_t* vedba_smoothed, const double
             d);
         const __m128d use_cubic = _mm_cmpge_pd(xi, minimum);  // false for NaN
         const __m128d sub = _mm_or_pd(_mm_and_pd(use_cubic, cubic), _mm_andnot_pd(use_cubic, below_minimum));
-        const __m128d value = _mm_mul_pd(_mm_sub_pd(v, sub), scale);
-        // Truncation gives -2^31 for NaN and for values out of range either way.
-        __m128i out = _mm_cvttpd_epi32(value);
-        const __m128i high = low_halves(_mm_cmpge_pd(value, largest));
-        out = _mm_or_si128(_mm_andnot_si128(high, out), _mm_and_si128(high, largest_channel));
-        out = _mm_andnot_si128(low_halves(_mm_cmpunord_pd(value, value)), out);
-        _mm_storel_epi64(reinterpret_cast<__m128i*>(dest + i), out);
+        store_pair(dest, i, to_channel_pair(_mm_mul_pd(_mm_sub_pd(v, sub), scale)));
     }
 #endif
     for (; i < len; ++i) dest[i] = ppam_point(vedba_smoothed[i], x[i], s);
