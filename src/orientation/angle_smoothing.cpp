@@ -176,22 +176,40 @@ void smooth_angles_circular(const std::int32_t* src, std::int64_t n, int width, 
         .run();
 }
 
-void smooth_two_angle_rows_circular(const CircularAngleRow& a, const CircularAngleRow& b) {
-    CircularSmoothing first(a, scratch_row(0, a.n), scratch_row(1, a.n));
-    CircularSmoothing second(b, scratch_row(2, b.n), scratch_row(3, b.n));
+void smooth_two_angle_rows_circular(const CircularAngleRow& a, const CircularAngleRow& b,
+                                    const std::function<void()>& second_done) {
+    // With second_done, b is finished first and its sums rows are 0 and 1,
+    // free once it is finished, while a's sums take rows 2 and 3.
+    const int a_rows = second_done ? 2 : 0, b_rows = 2 - a_rows;
+    CircularSmoothing first(a, scratch_row(a_rows, a.n), scratch_row(a_rows + 1, a.n));
+    CircularSmoothing second(b, scratch_row(b_rows, b.n), scratch_row(b_rows + 1, b.n));
     const bool first_computed = first.clear_edges(), second_computed = second.clear_edges();
     if (!first_computed || !second_computed || a.passes != 1 || b.passes != 1) {
         if (first_computed) smooth_angles_circular(a.src, a.n, a.width, a.passes, a.scale, a.to_radians, a.range, a.dest);
         if (second_computed) smooth_angles_circular(b.src, b.n, b.width, b.passes, b.scale, b.to_radians, b.range, b.dest);
+        if (second_done) second_done();
         return;
     }
     // Each row's sliding sums run on a thread of their own while the other
     // row's point-block stage runs on the pool; each stage reads and writes
     // what it would in the plain order.
-    first.sines_and_cosines_of_pass(0);
-    run_beside([&] { first.slide(); }, [&] { second.sines_and_cosines_of_pass(0); });
-    run_beside([&] { second.slide(); }, [&] { first.angles(); });
-    second.angles();
+    if (!second_done) {
+        first.sines_and_cosines_of_pass(0);
+        run_beside([&] { first.slide(); }, [&] { second.sines_and_cosines_of_pass(0); });
+        run_beside([&] { second.slide(); }, [&] { first.angles(); });
+        second.angles();
+        return;
+    }
+    // b first: its row is complete, and second_done() runs, while a's
+    // sliding sums are still going along their row.
+    second.sines_and_cosines_of_pass(0);
+    run_beside([&] { second.slide(); }, [&] { first.sines_and_cosines_of_pass(0); });
+    run_beside([&] { first.slide(); },
+               [&] {
+                   second.angles();
+                   second_done();
+               });
+    first.angles();
 }
 
 void smooth_angles_circular_beside(const CircularAngleRow& row, const std::function<void()>& beside) {
@@ -214,14 +232,13 @@ void shift_heading_offset(std::int32_t* heading, std::int64_t n, int width, doub
     });
 }
 
-void kalman_heading(const std::int32_t* heading, std::int64_t n, std::int32_t* dest) {
-    if (n <= 0) return;
-    // The unit vector of every heading, shared with the other passes over
-    // the same row.
+namespace {
+
+// The filters of kalman_heading along the unit vectors u of its row, into
+// xs and ys (the filtered cosines and sines, n values each), with the running
+// sums of the unit vectors.
+void kalman_filter_along(const HeadingUnitVectors& u, std::int64_t n, double* xs, double* ys) {
     const auto un = static_cast<std::size_t>(n);
-    const HeadingUnitVectors u = heading_unit_vectors(heading, n);
-    double* xs = scratch_row(0, n);
-    double* ys = scratch_row(1, n);
     // The filters run along the row (each estimate follows the one before).
     // A fresh filter per run: the result depends on the input alone. The
     // cosine's and the sine's filters of a stage share their noise, so their
@@ -276,13 +293,29 @@ void kalman_heading(const std::int32_t* heading, std::int64_t n, std::int32_t* d
         ys[i] = ey2;
     }
     running_sums_filled();
-    // The angle of each filtered vector, over point blocks, shifted back by the lag.
+}
+
+// The angle of each filtered vector, over point blocks, shifted back by the lag.
+void kalman_angles(const double* xs, const double* ys, std::int64_t n, std::int32_t* dest) {
     dest[0] = 0;
     std::fill(dest + std::max<std::int64_t>(1, n - kKalmanLag), dest + n, 0);
     const AngleChannelForm form{kDegreesPerRadian, DegreeFold::none, kHeadingScale};
     for_point_pieces(kKalmanLag + 1, n, kPointsPerThread, [&](std::int64_t b, std::int64_t e) {
         angle_channels_of_vectors(ys + b, xs + b, e - b, form, dest + (b - kKalmanLag));
     });
+}
+
+}  // namespace
+
+void kalman_heading(const std::int32_t* heading, std::int64_t n, std::int32_t* dest) {
+    if (n <= 0) return;
+    // The unit vector of every heading, shared with the other passes over
+    // the same row.
+    const HeadingUnitVectors u = heading_unit_vectors(heading, n);
+    double* xs = scratch_row(0, n);
+    double* ys = scratch_row(1, n);
+    kalman_filter_along(u, n, xs, ys);
+    kalman_angles(xs, ys, n, dest);
 }
 
 void aav_channel(const std::int32_t* heading, const std::int32_t* pitch, const std::int32_t* roll, std::int64_t n,
@@ -355,28 +388,46 @@ void after_heading_smoothing(KalmanRun kalman) {
 
 }  // namespace
 
-void smooth_pitch_roll_heading(bool with_heading, KalmanRun kalman) {
+namespace {
+
+// The smoothings of smooth_pitch_roll_heading; heading_done(), when given,
+// runs as soon as the smoothed heading is complete (with the heading only),
+// before the requests that follow the heading smoothing.
+void smooth_pitch_roll_heading_then(bool with_heading, KalmanRun kalman, const std::function<void()>& heading_done) {
     count_pitch_roll_heading_smoothing();
     const std::int64_t n = split_points();
     if (!with_heading || magnetic_heading_correction || n <= 0) {
         calculate_pitch_smoothing();
         calculate_roll_smoothing();
-        if (with_heading) calculate_heading_smoothing(kalman);
+        if (!with_heading) return;
+        calculate_heading_smoothing(kalman);
+        if (heading_done) heading_done();
         return;
     }
     // The heading's window sums run beside the other smoothings' work.
     if (roll_smoothing_is_circular()) {
         calculate_pitch_smoothing();
-        smooth_two_angle_rows_circular(circular_roll_row(n), circular_heading_row(n));
+        smooth_two_angle_rows_circular(circular_roll_row(n), circular_heading_row(n), heading_done);
         after_roll_smoothing();
     } else {
         smooth_angles_circular_beside(circular_heading_row(n), [] {
             calculate_pitch_smoothing();
             calculate_roll_smoothing();
         });
+        if (heading_done) heading_done();
     }
     if (calc_differentials) request_later_step(LaterStep::differential_refresh);
     after_heading_smoothing(kalman);
+}
+
+}  // namespace
+
+void smooth_pitch_roll_heading(bool with_heading, KalmanRun kalman) {
+    smooth_pitch_roll_heading_then(with_heading, kalman, {});
+}
+
+void smooth_pitch_roll_heading_kalman_beside(std::optional<KalmanChannelBeside>& kalman) {
+    smooth_pitch_roll_heading_then(true, KalmanRun::by_caller, [&kalman] { kalman.emplace(); });
 }
 
 void calculate_pitch_smoothing() {
@@ -428,19 +479,21 @@ void run_heading_kalman_filter_channel_160() {
 }
 
 KalmanChannelBeside::KalmanChannelBeside() {
-    const std::int64_t n = split_points();
-    if (n <= 0) return;
+    n_ = split_points();
+    if (n_ <= 0) return;
     // The rows are taken here, on the calling thread, before the filter's thread reads them.
     const std::int32_t* heading = graph_data.row(ch::heading_smoothed);
-    std::int32_t* dest = graph_data.row_for_overwrite(ch::heading_kalman, n);  // written whole
+    dest_ = graph_data.row_for_overwrite(ch::heading_kalman, n_);  // written whole
     // What the filter reads and fills along the row is made ready here, while
     // the pool is free: the filter's thread then runs along the row alone.
-    prepare_heading_pass(heading, n);
-    scratch_row(0, n);
-    scratch_row(1, n);
-    const auto run = [this, heading, n, dest] {
+    // Only the filter's ordered steps run on that thread; the angles of its
+    // vectors, over point blocks, follow in finish() on the pool.
+    const HeadingUnitVectors u = prepare_heading_pass(heading, n_);
+    xs_ = scratch_row(0, n_);
+    ys_ = scratch_row(1, n_);
+    const auto run = [this, u] {
         try {
-            kalman_heading(heading, n, dest);
+            kalman_filter_along(u, n_, xs_, ys_);
         } catch (...) {
             error_ = std::current_exception();
         }
@@ -459,6 +512,10 @@ KalmanChannelBeside::~KalmanChannelBeside() {
 void KalmanChannelBeside::finish() {
     if (thread_.joinable()) thread_.join();
     if (error_) std::rethrow_exception(std::exchange(error_, nullptr));
+    if (n_ > 0 && xs_) {
+        kalman_angles(xs_, ys_, n_, dest_);
+        xs_ = nullptr;
+    }
 }
 
 void calculate_aav() {

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <exception>
 #include <functional>
+#include <optional>
 #include <thread>
 
 namespace zark {
@@ -42,8 +43,13 @@ struct CircularAngleRow {
 // Two circular smoothings with the rows of smooth_angles_circular each;
 // their four rows must be distinct. Each row's sliding sums run along the
 // row on a thread of its own beside the other row's point-block work, so
-// that no core waits on the ordered sums. User-interface thread only.
-void smooth_two_angle_rows_circular(const CircularAngleRow& a, const CircularAngleRow& b);
+// that no core waits on the ordered sums. When second_done is given, b's row
+// is finished first and second_done() runs on the calling thread as soon as
+// it is, while a's sliding sums go on beside it; second_done() must not touch
+// a's rows (it may start work on b's result that runs on beyond the call).
+// User-interface thread only.
+void smooth_two_angle_rows_circular(const CircularAngleRow& a, const CircularAngleRow& b,
+                                    const std::function<void()>& second_done = {});
 
 // One circular smoothing whose sliding sums run along the row on a thread of
 // their own while beside() runs on the calling thread (and the pool);
@@ -113,12 +119,13 @@ void calculate_pitch_smoothing();
 void calculate_roll_smoothing();
 void calculate_heading_smoothing(KalmanRun kalman = KalmanRun::with_smoothing);
 void run_heading_kalman_filter_channel_160();
-// The same Kalman channel on a thread of its own, from construction (on the
-// calling thread, at once, when the system refuses a thread). Its filter runs
-// point after point along the row, so the caller can work meanwhile on passes
-// that neither write the smoothed heading nor read or write channel 160 (the
-// angular velocities). finish() waits for it and throws what it threw; the
-// destructor waits for it.
+// The same Kalman channel: its filter runs point after point along the row
+// on a thread of its own from construction (on the calling thread, at once,
+// when the system refuses a thread), so the caller can work meanwhile on
+// passes that neither write the smoothed heading nor read or write channel
+// 160 (the angular velocities). finish() waits for the filter, throws what it
+// threw, and writes channel 160 from its result over point blocks; until
+// then the channel holds no result. The destructor waits for the filter.
 class KalmanChannelBeside {
 public:
     KalmanChannelBeside();
@@ -130,7 +137,16 @@ public:
 private:
     std::thread thread_;
     std::exception_ptr error_;
+    std::int64_t n_ = 0;
+    std::int32_t* dest_ = nullptr;
+    double* xs_ = nullptr;
+    double* ys_ = nullptr;
 };
+// smooth_pitch_roll_heading(true, KalmanRun::by_caller) that starts the
+// Kalman channel into `kalman` as soon as the smoothed heading is complete, so
+// that its filter runs beside the rest of the smoothing (the roll's); the
+// caller finishes it.
+void smooth_pitch_roll_heading_kalman_beside(std::optional<KalmanChannelBeside>& kalman);
 // "Set" of each width box: a whole number held to 2 ... 200 (2 otherwise) into
 // box and slider; the smoothing, the orientation trace buffers and AAV.
 void pitch_smoothing_set_Click();

@@ -402,7 +402,10 @@ void calculate_magnetic_heading() {
     RecomputeScope scope;
     ++heading_passes;
     if (!realtime_wireless) {
-        bool kalman_left = false;
+        // The Kalman filter of the smoothed heading starts as soon as that row
+        // is complete and runs beside the roll's smoothing, AAV and the angular
+        // velocity, which read the smoothed rows and write rows of their own.
+        std::optional<KalmanChannelBeside> kalman;
         if (!do_not_calc_heading) {
             auto& c = orientation_controls;
             compass_heading_pitch_offset = read_offset(c.compass_heading_pitch_offset_tb, true);
@@ -419,22 +422,17 @@ void calculate_magnetic_heading() {
             read_aav_width(c.aav_dp_tb);
             read_aav_width(c.aav_dr_tb);
             calc_differentials = false;
-            smooth_pitch_roll_heading(heading_or_magnetometry_present, KalmanRun::by_caller);
-            kalman_left = heading_or_magnetometry_present;
+            if (heading_or_magnetometry_present)
+                smooth_pitch_roll_heading_kalman_beside(kalman);
+            else
+                smooth_pitch_roll_heading(false);
         }
         request_later_step(LaterStep::orientation_trace_buffers);
-        {
-            // The Kalman filter of the smoothed heading runs beside AAV and
-            // the angular velocity, which read the same smoothed rows and
-            // write rows of their own.
-            std::optional<KalmanChannelBeside> kalman;
-            if (kalman_left) kalman.emplace();
-            calculate_aav();
-            calc_differentials = true;
-            request_later_step(LaterStep::differential_refresh);
-            compute_angular_velocity();
-            if (kalman) kalman->finish();
-        }
+        calculate_aav();
+        calc_differentials = true;
+        request_later_step(LaterStep::differential_refresh);
+        compute_angular_velocity();
+        if (kalman) kalman->finish();
         request_later_step(LaterStep::turning_point_data);
     }
     if (opengl_new_system_enable) {

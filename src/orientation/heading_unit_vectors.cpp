@@ -60,12 +60,13 @@ HeadingRunningSumRows running_sum_rows_to_fill() {
 
 void running_sums_filled() { kept().sums_valid = kept().valid; }
 
-void prepare_heading_pass(const std::int32_t* heading, std::int64_t n) {
-    heading_unit_vectors(heading, n);
+HeadingUnitVectors prepare_heading_pass(const std::int32_t* heading, std::int64_t n) {
+    const HeadingUnitVectors u = heading_unit_vectors(heading, n);
     Kept& k = kept();
-    if (k.sums_valid) return;
+    if (k.sums_valid) return u;
     row_for_overwrite(k.sum_cos, k.heading.size() + 1);
     row_for_overwrite(k.sum_sin, k.heading.size() + 1);
+    return u;
 }
 
 HeadingRunningSums heading_running_sums(const std::int32_t* heading, std::int64_t n) {

@@ -47,7 +47,8 @@ void running_sums_filled();
 // For the caller of such a pass on a thread of its own: works out the unit
 // vectors of heading[0, n) and sizes the running-sum rows here, over point
 // blocks on the pool, so that the pass finds them ready and takes no fresh
-// page faults along the row. Same thread rule as heading_unit_vectors.
-void prepare_heading_pass(const std::int32_t* heading, std::int64_t n);
+// page faults along the row; returns the unit vectors (as
+// heading_unit_vectors). Same thread rule as heading_unit_vectors.
+HeadingUnitVectors prepare_heading_pass(const std::int32_t* heading, std::int64_t n);
 
 }  // namespace zark

@@ -13,6 +13,7 @@
 #include <random>
 #include <span>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "channels/ppam_variance.h"
@@ -276,7 +277,10 @@ TEST_P(AnglePassesInBlocks, CircularSmoothingEqualsTheSingleLoop) {
 
 // Roll and heading smoothed together: each row as the single loop gives it,
 // for one pass and several, for rows shorter than a window, and for a row
-// whose counts come from a table beside one whose counts do not.
+// whose counts come from a table beside one whose counts do not; with a
+// follow-up of the heading, that row is already whole when it runs (once),
+// and work it starts on the heading's result beside the roll's sums (a
+// Kalman filter) gives its single loop too.
 TEST_P(AnglePassesInBlocks, TwoRowsSmoothedTogetherEqualTheSingleLoop) {
     struct Case {
         std::int64_t points;
@@ -286,23 +290,44 @@ TEST_P(AnglePassesInBlocks, TwoRowsSmoothedTogetherEqualTheSingleLoop) {
     for (std::size_t i = 0; i < narrow.size(); ++i) narrow[i] = rows.pitch[i] / 2 + 10 * 500;
     for (const Case c : {Case{kPoints, 7, 7, 1, 1}, Case{kPoints, 2, 201, 1, 1}, Case{kPoints, 8, 9, 2, 1},
                          Case{kPoints, 7, 7, 1, 0}, Case{5, 7, 3, 1, 1}, Case{9, 9, 7, 1, 1}, Case{1, 2, 2, 1, 1}}) {
-        for (const bool table : {false, true}) {
+        for (const bool table : {false, true})
+        for (const bool then : {false, true}) {
             const std::int32_t* roll = table ? narrow.data() : rows.roll.data();
             std::vector<std::int32_t> got_roll(kPoints, -7), got_heading(kPoints, -7), want_roll(kPoints, -7),
-                want_heading(kPoints, -7);
+                want_heading(kPoints, -7), heading_when_done, got_kalman(kPoints, -7), want_kalman(kPoints, -7);
+            int done_calls = 0;
             const CircularAngleRow r{roll, c.points, c.roll_width, c.roll_passes, 500.0,
                                      std::numbers::pi / (180.0 * 500.0), AngleRange::minus_180_to_180, got_roll.data()};
             const CircularAngleRow h{rows.heading.data(), c.points, c.heading_width, c.heading_passes, 4096.0,
                                      std::numbers::pi / (180.0 * 4096.0), AngleRange::zero_to_360, got_heading.data()};
-            smooth_two_angle_rows_circular(r, h);
+            std::thread filter;
+            if (then) {
+                smooth_two_angle_rows_circular(r, h, [&] {
+                    ++done_calls;
+                    heading_when_done = got_heading;
+                    // Readied here, filtered on a thread of its own while the roll goes on.
+                    prepare_heading_pass(got_heading.data(), c.points);
+                    filter = std::thread([&] { kalman_heading(got_heading.data(), c.points, got_kalman.data()); });
+                });
+                if (filter.joinable()) filter.join();
+            } else {
+                smooth_two_angle_rows_circular(r, h);
+            }
             reference_smooth_circular(roll, c.points, c.roll_width, c.roll_passes, r.scale, r.to_radians, r.range,
                                       want_roll.data());
             reference_smooth_circular(rows.heading.data(), c.points, c.heading_width, c.heading_passes, h.scale,
                                       h.to_radians, h.range, want_heading.data());
             const std::string what = std::to_string(c.points) + " points, widths " + std::to_string(c.roll_width) +
-                                     "/" + std::to_string(c.heading_width) + (table ? ", narrow roll" : "");
+                                     "/" + std::to_string(c.heading_width) + (table ? ", narrow roll" : "") +
+                                     (then ? ", heading first" : "");
             EXPECT_EQ(got_roll, want_roll) << what;
             EXPECT_EQ(got_heading, want_heading) << what;
+            if (then) {
+                EXPECT_EQ(done_calls, 1) << what;
+                EXPECT_EQ(heading_when_done, want_heading) << what;
+                reference_kalman(want_heading.data(), c.points, want_kalman.data());
+                EXPECT_EQ(got_kalman, want_kalman) << what;
+            }
         }
     }
 }

@@ -7,15 +7,23 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <numbers>
+#include <optional>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "../channels/channel_fixture.h"
+#include "channels/dynamic_acceleration.h"
+#include "channels/later_steps.h"
 #include "core/channel_catalogue.h"
+#include "core/display_state.h"
 #include "core/fixed_point.h"
 #include "core/point_blocks.h"
 #include "core/state.h"
+#include "orientation/angle_smoothing.h"
 #include "orientation/heading.h"
+#include "orientation/heading_unit_vectors.h"
 #include "orientation/state.h"
 
 namespace zark {
@@ -137,6 +145,66 @@ TEST(HeadingBlocks, AngularVelocityEqualsThePointByPointDefinition) {
         // dead readings, whose smoothed heading and pitch hold still: about 2%.
         EXPECT_LT(zeros, kPoints / 40) << "step " << step;
     }
+}
+
+// The Kalman filter of the smoothed heading starts once that row is whole and
+// runs beside the roll's smoothing, AAV and the angular velocity: at every
+// thread count, with circular and linear roll smoothing, the pass leaves the
+// rows and running sums of the plain order (each smoothing, then the filter,
+// one after the other) and asks for the same follow-ups.
+TEST(HeadingBlocks, KalmanBesideTheOtherPassesGivesThePlainOrder) {
+    generate_tumbling_split();
+    const auto n = static_cast<std::size_t>(kPoints);
+    const double heading_rad = std::numbers::pi / (180.0 * 4096.0), roll_rad = std::numbers::pi / (180.0 * 500.0);
+    std::optional<LaterStepCounts> first_counts;
+    for (const bool circular_roll : {true, false}) {
+        _3d_2d_amp_offs_sliders[passes_row::roll_smoothed][25] = circular_roll ? 1.0f : 0.0f;
+        std::optional<std::array<std::vector<std::int32_t>, 5>> one;
+        for (const int threads : {1, 3, 8}) {
+            const std::string what = std::to_string(threads) + " threads, " + (circular_roll ? "circular" : "linear");
+            reset_later_step_counts();
+            run_pass(threads);
+            const std::vector<std::int32_t> smoothed = row_of(ch::heading_smoothed);
+            // The running sums the filter filled beside the other passes, before anything reads the row again.
+            const HeadingRunningSums sums = heading_running_sums(smoothed.data(), kPoints);
+            double cs = 0.0, sn = 0.0;
+            std::size_t sum_mismatches = 0;
+            for (std::size_t i = 0; i < n; ++i) {
+                sum_mismatches += sums.cos[i] != cs || sums.sin[i] != sn;
+                cs = std::cos(smoothed[i] * heading_rad) + cs;
+                sn = std::sin(smoothed[i] * heading_rad) + sn;
+            }
+            sum_mismatches += sums.cos[n] != cs || sums.sin[n] != sn;
+            EXPECT_EQ(sum_mismatches, 0u) << what;
+            // The plain order over the rows the pass read.
+            std::vector<std::int32_t> want_heading(n), want_roll(n), want_kalman(n);
+            smooth_angles_circular(graph_data.row(ch::heading), kPoints, std::max(heading_smoothing_val, 2),
+                                   smoothing_passes(passes_row::heading_smoothed), 4096.0, heading_rad,
+                                   AngleRange::zero_to_360, want_heading.data());
+            kalman_heading(want_heading.data(), kPoints, want_kalman.data());
+            EXPECT_EQ(smoothed, want_heading) << what;
+            EXPECT_EQ(row_of(ch::heading_kalman), want_kalman) << what;
+            if (circular_roll) {
+                smooth_angles_circular(graph_data.row(ch::roll), kPoints, std::max(roll_smoothing_val, 2),
+                                       smoothing_passes(passes_row::roll_smoothed), 500.0, roll_rad,
+                                       AngleRange::minus_180_to_180, want_roll.data());
+                EXPECT_EQ(row_of(ch::roll_smoothed), want_roll) << what;
+            }
+            // The rows the filter ran beside, as at one thread; the follow-ups as in every other run.
+            const std::array<std::vector<std::int32_t>, 5> got = {row_of(ch::pitch_smoothed), row_of(ch::roll_smoothed),
+                                                                  row_of(ch::aav), row_of(ch::angular_velocity),
+                                                                  row_of(ch::heading_kalman)};
+            if (!one) one = got;
+            for (std::size_t r = 0; r < got.size(); ++r) EXPECT_EQ(got[r], (*one)[r]) << what << ", row " << r;
+            const LaterStepCounts counts = later_step_counts();
+            EXPECT_EQ(counts.pitch_roll_heading_smoothing, 1) << what;
+            EXPECT_EQ(counts.aav, 1) << what;
+            EXPECT_EQ(counts.run(LaterStep::turning_point_data), 1) << what;
+            if (!first_counts) first_counts = counts;
+            EXPECT_EQ(counts.runs, first_counts->runs) << what;
+        }
+    }
+    _3d_2d_amp_offs_sliders[passes_row::roll_smoothed][25] = 0.0f;
 }
 
 }  // namespace
