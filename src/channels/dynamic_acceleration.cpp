@@ -23,6 +23,7 @@
 #include "import/state.h"
 #include "orientation/angle_tables.h"
 #include "orientation/heading.h"
+#include "orientation/run_beside.h"
 #include "orientation/state.h"
 
 namespace zark {
@@ -59,14 +60,6 @@ void smooth_rows(std::span<const SmoothedRow> rows) {
 // Moving average of one channel into another over the whole split.
 void smooth_channel(int source, int destination, int width, int passes) {
     smooth_rows(std::array{smoothing_of(source, destination, width, passes)});
-}
-
-// The working acceleration (channels 0 to 2) smoothed into 14 to 16.
-void smooth_acceleration() {
-    const int passes = smoothing_passes(passes_row::acceleration);
-    smooth_rows(std::array{smoothing_of(ch::acc_x, ch::acc_smoothed_x, vedba_slider_val, passes),
-                           smoothing_of(ch::acc_y, ch::acc_smoothed_y, vedba_slider_val, passes),
-                           smoothing_of(ch::acc_z, ch::acc_smoothed_z, vedba_slider_val, passes)});
 }
 
 // ---- Acceleration offsets ----
@@ -166,15 +159,28 @@ bool update_acceleration_offsets() {
 
 // ---- VeDBA family ----
 
-void compute_vedba_family() {
+// The rows and settings of one VeDBA family pass, taken on the calling
+// thread; the arithmetic (run_vedba_family) touches only these rows.
+struct VedbaFamilyPass {
+    std::int64_t first = 0, last = 0;  // computed points: [first, last)
+    std::int64_t back = 0, ahead = 0;  // window reach behind and ahead of a point
+    VedbaFamilyRows rows{};
+    bool with_gps = false;
+    const std::int32_t* fix = nullptr;
+    const std::int32_t* speed = nullptr;
+    std::int32_t* speed_per_vedba = nullptr;
+};
+
+VedbaFamilyPass prepare_vedba_family() {
     const std::int64_t n = split_points();
     vedba_first_set = true;
+    VedbaFamilyPass pass;
     const int w = std::max(vedba_window_width_val, 1);
     const std::int64_t half = w / 2;
-    const std::int64_t back = half;
-    const std::int64_t ahead = (w % 2 == 0) ? half - 1 : half;
-    const std::int64_t first = half, last = n - half;  // computed points: [first, last)
-    // These rows hold 0 wherever the window does not fit, and the loop below
+    pass.back = half;
+    pass.ahead = (w % 2 == 0) ? half - 1 : half;
+    const std::int64_t first = half, last = n - half;
+    // These rows hold 0 wherever the window does not fit, and the pass
     // writes every other point. (The smoothed ODBA that follows writes its
     // row whole.)
     for (int c : {ch::vedba, ch::dynamic_x, ch::dynamic_y, ch::dynamic_z, ch::odba, ch::vesba, ch::vesba_plus, 41, 42,
@@ -188,7 +194,9 @@ void compute_vedba_family() {
             std::fill(r + last, r + n, 0);
         }
     }
-    if (n <= 0 || first >= last) return;
+    if (n <= 0 || first >= last) return pass;  // nothing to compute: first == last == 0
+    pass.first = first;
+    pass.last = last;
 
     const float cw[3] = {vedba_component_x_cb_val ? 1.0f : 0.0f, vedba_component_y_cb_val ? 1.0f : 0.0f,
                          vedba_component_z_cb_val ? 1.0f : 0.0f};
@@ -196,39 +204,38 @@ void compute_vedba_family() {
                          odba_component_z_cb_val ? 1.0f : 0.0f};
     const float vw[3] = {vesba_component_x_cb_val ? 1.0f : 0.0f, vesba_component_y_cb_val ? 1.0f : 0.0f,
                          vesba_component_z_cb_val ? 1.0f : 0.0f};
-
-    const std::int32_t* a[3] = {graph_data.row(ch::acc_x), graph_data.row(ch::acc_y), graph_data.row(ch::acc_z)};
-    std::int32_t* dyn[3] = {graph_data.row(ch::dynamic_x), graph_data.row(ch::dynamic_y),
-                            graph_data.row(ch::dynamic_z)};
-    std::int32_t* sq[3] = {graph_data.row(41), graph_data.row(42), graph_data.row(43)};
-    std::int32_t* vedba = graph_data.row(ch::vedba);
-    std::int32_t* odba = graph_data.row(ch::odba);
-    std::int32_t* vesba = graph_data.row(ch::vesba);
-    std::int32_t* animal_g = graph_data.row(ch::vesba_plus);
-    const bool with_gps = (gps == 1);
-    const std::int32_t* fix = graph_data.row(ch::gps_fix);
-    const std::int32_t* speed = graph_data.row(ch::gps_speed);
-    std::int32_t* speed_per_vedba = graph_data.row(ch::speed_over_vedba);
-
-    VedbaFamilyRows rows{};
+    const int acc_rows[3] = {ch::acc_x, ch::acc_y, ch::acc_z};
+    const int dynamic_rows[3] = {ch::dynamic_x, ch::dynamic_y, ch::dynamic_z};
+    VedbaFamilyRows& rows = pass.rows;
     for (int k = 0; k < 3; ++k) {
-        rows.acc[k] = a[k];
-        rows.dynamic[k] = dyn[k];
-        rows.squared[k] = sq[k];
+        rows.acc[k] = graph_data.row(acc_rows[k]);
+        rows.dynamic[k] = graph_data.row(dynamic_rows[k]);
+        rows.squared[k] = graph_data.row(41 + k);
         rows.vedba_weight[k] = cw[k];
         rows.odba_weight[k] = ow[k];
         rows.vesba_weight[k] = vw[k];
     }
-    rows.vedba = vedba;
-    rows.odba = odba;
-    rows.vesba = vesba;
-    rows.animal_g = animal_g;
+    rows.vedba = graph_data.row(ch::vedba);
+    rows.odba = graph_data.row(ch::odba);
+    rows.vesba = graph_data.row(ch::vesba);
+    rows.animal_g = graph_data.row(ch::vesba_plus);
     rows.width = static_cast<float>(w);
+    pass.with_gps = (gps == 1);
+    pass.fix = graph_data.row(ch::gps_fix);
+    pass.speed = graph_data.row(ch::gps_speed);
+    pass.speed_per_vedba = graph_data.row(ch::speed_over_vedba);
+    return pass;
+}
 
+void run_vedba_family(const VedbaFamilyPass& pass) {
+    if (pass.first >= pass.last) return;
+    const VedbaFamilyRows& rows = pass.rows;
+    const std::int32_t* const* a = rows.acc;
+    const std::int64_t back = pass.back, ahead = pass.ahead;
     // Exact 64-bit window sums, slid along each piece of points (pieces run
     // on threads, each starting its own sums), a run of points at a time;
     // the arithmetic of each run then goes over it in vector registers.
-    for_point_pieces(first, last, kPointsPerThread / 4, [&](std::int64_t block_begin, std::int64_t block_end) {
+    for_point_pieces(pass.first, pass.last, kPointsPerThread / 4, [&](std::int64_t block_begin, std::int64_t block_end) {
         constexpr std::int64_t kRun = 1024;
         float run_sums[3][kRun];
         const float* const sums[3] = {run_sums[0], run_sums[1], run_sums[2]};
@@ -245,10 +252,11 @@ void compute_vedba_family() {
                 for (int k = 0; k < 3; ++k) run_sums[k][i - b] = static_cast<float>(sum[k]);
             }
             vedba_family_points(rows, b, e, sums);
-            if (with_gps) {
+            if (pass.with_gps) {
                 for (std::int64_t i = b; i < e; ++i)
-                    if (fix[i] == 4095 && vedba[i] != 0)
-                        speed_per_vedba[i] = saturate(static_cast<std::int64_t>(speed[i]) * 4096 / vedba[i]);
+                    if (pass.fix[i] == 4095 && rows.vedba[i] != 0)
+                        pass.speed_per_vedba[i] =
+                            saturate(static_cast<std::int64_t>(pass.speed[i]) * 4096 / rows.vedba[i]);
             }
         }
     });
@@ -343,16 +351,22 @@ namespace {
 
 int vedba_smoothing_width() { return std::max(vedba_smooth_value, 2); }
 
-// What follows a new smoothed VeDBA: PPAM, its range and the differentials.
-void after_vedba_smoothed(int w) {
-    request_later_step(LaterStep::ppam);
-    const std::int64_t n = split_points();
-    const std::int32_t* r = graph_data.row(ch::vedba_smoothed);
-    // Largest and smallest over the computed points (both 0 when there are none).
-    const CountRange range = r ? count_range(r + w / 2, n - 2 * (w / 2)) : CountRange{};
+// Largest and smallest of the smoothed VeDBA `r` of width w over the points
+// its window reaches (both 0 when there are none).
+CountRange smoothed_vedba_range(const std::int32_t* r, int w, std::int64_t n) {
+    return r ? count_range(r + w / 2, n - 2 * (w / 2)) : CountRange{};
+}
+
+void store_smoothed_vedba_range(const CountRange& range) {
     const bool any = range.span() > 0;
     vedba_smoothed_max_val = (any ? range.hi : 0) / 4096.0;
     vedba_smoothed_min_val = (any ? range.lo : 0) / 4096.0;
+}
+
+// What follows a new smoothed VeDBA: PPAM, its range and the differentials.
+void after_vedba_smoothed(int w) {
+    request_later_step(LaterStep::ppam);
+    store_smoothed_vedba_range(smoothed_vedba_range(graph_data.row(ch::vedba_smoothed), w, split_points()));
     if (calc_differentials) request_later_step(LaterStep::differential_refresh);
 }
 
@@ -368,19 +382,6 @@ SmoothedRow vedba_smoothing() {
 }
 SmoothedRow odba_smoothing() {
     return smoothing_of(ch::odba, ch::odba_smoothed, std::max(odba_smooth_value, 2), smoothing_passes(passes_row::odba));
-}
-
-// The smoothed animal g and VeSBA, and with `with_vedba` the smoothed VeDBA
-// and ODBA, side by side over the points.
-void smooth_vedba_family(bool with_vedba) {
-    if (split_points() <= 0) return;
-    std::vector<SmoothedRow> rows = {animal_g_smoothing(), vesba_smoothing()};
-    if (with_vedba) {
-        rows.push_back(vedba_smoothing());
-        rows.push_back(odba_smoothing());
-    }
-    smooth_rows(rows);
-    if (with_vedba) after_vedba_smoothed(vedba_smoothing_width());
 }
 
 }  // namespace
@@ -436,13 +437,31 @@ void reset_ch108() {
 
 void reset_ch108_no_offsets() { smooth_magnetometer({0, 0, 0}); }
 
-void calculate_activity() {
+namespace {
+
+// The rows of an activity pass, taken on the calling thread (nothing to do
+// when `activity` is null).
+struct ActivityPass {
+    std::int64_t n = 0, block = 0;
+    const std::int32_t* vedba = nullptr;
+    std::int32_t* activity = nullptr;
+};
+
+ActivityPass prepare_activity() {
     const std::int64_t n = split_points();
     const std::int64_t b = activity_block();
-    if (b < 1) return;
+    if (b < 1) return {};
     const std::int32_t* vedba = graph_data.row(ch::vedba);
     std::int32_t* activity = graph_data.row(ch::activity);
-    if (!vedba || !activity) return;
+    if (!vedba || !activity) return {};
+    return {n, b, vedba, activity};
+}
+
+void run_activity(const ActivityPass& pass) {
+    if (!pass.activity) return;
+    const std::int64_t n = pass.n, b = pass.block;
+    const std::int32_t* vedba = pass.vedba;
+    std::int32_t* activity = pass.activity;
     // Whole blocks of b points (a last part block stays as it was); groups
     // of blocks run on threads, each block summed in point order.
     const std::int64_t blocks = n > b ? (n - 1) / b : 0;
@@ -455,6 +474,111 @@ void calculate_activity() {
         }
     });
 }
+
+// What recalc_vedba recomputes from the working acceleration: its
+// smoothing, the VeDBA family, the family's smoothings and the activity.
+// Every row is taken, every setting read and every request made on the
+// calling thread (prepare_acceleration_branch); run_acceleration_branch
+// does the arithmetic alone, on these rows only, and may run on another
+// thread beside the magnetometer's recomputation, which neither reads nor
+// writes any of them.
+struct AccelerationBranch {
+    std::int64_t n = 0;  // points of the split
+    std::vector<SmoothedRow> acc_smoothing;  // empty unless asked for
+    bool family = false;
+    VedbaFamilyPass vedba_family;
+    std::vector<SmoothedRow> family_smoothings;
+    // The smoothed VeDBA whose range (over the points its window reaches)
+    // sets vedba_smoothed_max_val and _min_val; null when not recomputed.
+    const std::int32_t* vedba_smoothed = nullptr;
+    int vedba_width = 0;
+    bool range_wanted = false;
+    CountRange vedba_range{};
+    ActivityPass activity;
+};
+
+// Takes the rows and makes the requests of the acceleration branch, in the
+// order recalc_vedba has always made them, with the console lines around.
+AccelerationBranch prepare_acceleration_branch(bool acc_changed) {
+    AccelerationBranch branch;
+    const std::int64_t n = split_points();
+    branch.n = n;
+    if (acc_smoothing_level_adjusted || acc_changed) {
+        vedba_slider_val = channel_controls.vedba_slider;
+        channel_controls.textBox1 = std::to_string(vedba_slider_val);
+        smooth_Range = vedba_slider_val;
+        if (n > 0) {
+            ensure_smoothing_scratch();
+            const int passes = smoothing_passes(passes_row::acceleration);
+            branch.acc_smoothing = {smoothing_of(ch::acc_x, ch::acc_smoothed_x, vedba_slider_val, passes),
+                                    smoothing_of(ch::acc_y, ch::acc_smoothed_y, vedba_slider_val, passes),
+                                    smoothing_of(ch::acc_z, ch::acc_smoothed_z, vedba_slider_val, passes)};
+        }
+        request_later_step(LaterStep::normalise_acc_data);
+        request_later_step(LaterStep::white_line_fill_buffers);
+    }
+    if (!vedba_first_set || vedba_changed || acc_changed) {
+        pending::console(" Enter calc VeDBA etc as acc or vedba changed");
+        branch.family = true;
+        branch.vedba_family = prepare_vedba_family();
+        if (n > 0) {
+            // The four smoothings of the family read and write rows of their own.
+            const bool with_vedba = !undersampled_raw;
+            ensure_smoothing_scratch();
+            branch.family_smoothings = {animal_g_smoothing(), vesba_smoothing()};
+            if (with_vedba) {
+                branch.family_smoothings.push_back(vedba_smoothing());
+                branch.family_smoothings.push_back(odba_smoothing());
+                // What follows a new smoothed VeDBA (after_vedba_smoothed).
+                request_later_step(LaterStep::ppam);
+                branch.vedba_smoothed = graph_data.row(ch::vedba_smoothed);
+                branch.vedba_width = vedba_smoothing_width();
+                branch.range_wanted = true;
+                if (calc_differentials) request_later_step(LaterStep::differential_refresh);
+            }
+        }
+        branch.activity = prepare_activity();
+        request_later_step(LaterStep::acc_trace_buffers);
+        pending::console(" Exit calc VeDBA etc as acc or vedba changed");
+    }
+    return branch;
+}
+
+bool acceleration_branch_has_work(const AccelerationBranch& branch) {
+    return !branch.acc_smoothing.empty() || branch.family;
+}
+
+// A smoothing of more than one pass works in graph_data_temp_for_smoothing,
+// which the magnetometer's and the heading's smoothings use too (the branch's
+// rows never read their own destination, the other use of that room).
+bool acceleration_branch_uses_scratch(const AccelerationBranch& branch) {
+    const auto many_passes = [](const SmoothedRow& r) { return r.passes > 1; };
+    return std::any_of(branch.acc_smoothing.begin(), branch.acc_smoothing.end(), many_passes) ||
+           std::any_of(branch.family_smoothings.begin(), branch.family_smoothings.end(), many_passes);
+}
+
+int beside_runs = 0;
+
+void run_acceleration_branch(AccelerationBranch& branch, std::int32_t* scratch) {
+    const std::int64_t n = branch.n;
+    if (!branch.acc_smoothing.empty()) channel_smooth_int_rows(branch.acc_smoothing, 0, n, scratch, n);
+    if (!branch.family) return;
+    run_vedba_family(branch.vedba_family);
+    if (!branch.family_smoothings.empty()) channel_smooth_int_rows(branch.family_smoothings, 0, n, scratch, n);
+    if (branch.range_wanted) branch.vedba_range = smoothed_vedba_range(branch.vedba_smoothed, branch.vedba_width, branch.n);
+    run_activity(branch.activity);
+}
+
+// The globals the branch's arithmetic sets, once it has finished.
+void finish_acceleration_branch(const AccelerationBranch& branch) {
+    if (branch.range_wanted) store_smoothed_vedba_range(branch.vedba_range);
+}
+
+}  // namespace
+
+void calculate_activity() { run_activity(prepare_activity()); }
+
+int acceleration_beside_runs() { return beside_runs; }
 
 void activity_set_button_Click() {
     RecomputeScope scope;
@@ -475,42 +599,45 @@ void recalc_vedba() {
         // Acceleration offsets.
         acc_changed = update_acceleration_offsets();
 
-        // Acceleration smoothing.
-        if (acc_smoothing_level_adjusted || acc_changed) {
-            vedba_slider_val = channel_controls.vedba_slider;
-            channel_controls.textBox1 = std::to_string(vedba_slider_val);
-            smooth_Range = vedba_slider_val;
-            smooth_acceleration();
-            request_later_step(LaterStep::normalise_acc_data);
-            request_later_step(LaterStep::white_line_fill_buffers);
-        }
+        // Acceleration smoothing, the VeDBA family, its smoothings and the
+        // activity: rows, requests and console lines now, arithmetic below.
+        AccelerationBranch acc = prepare_acceleration_branch(acc_changed);
 
-        // VeDBA family.
-        if (!vedba_first_set || vedba_changed || acc_changed) {
-            pending::console(" Enter calc VeDBA etc as acc or vedba changed");
-            compute_vedba_family();
-            // The four smoothings of the family read and write rows of their own.
-            smooth_vedba_family(!undersampled_raw);
-            calculate_activity();
-            request_later_step(LaterStep::acc_trace_buffers);
-            pending::console(" Exit calc VeDBA etc as acc or vedba changed");
-        }
+        // The magnetometer smoothing and the heading it feeds read and write
+        // none of the acceleration branch's rows (nor it theirs): with
+        // threads to spare the acceleration's arithmetic runs on a thread
+        // beside them, and both have finished before the vector sums, which
+        // read both. Smoothings of several passes share their working room
+        // with the magnetometer's, and keep to one after the other.
+        const bool beside = mag_smoothing_changed && acceleration_branch_has_work(acc) &&
+                            !acceleration_branch_uses_scratch(acc) && point_block_threads() > 1;
+        std::int32_t* const scratch = graph_data_temp_for_smoothing.data();
+        if (!beside) run_acceleration_branch(acc, scratch);
 
         // Magnetometer smoothing.
         if (mag_smoothing_changed) {
-            pending::console(" Enter mag_smoothing_changed");
-            if (raw) {
-                for (int k = 0; k < 3; ++k) {
-                    const std::int32_t* src = graph_data.row(ch::mag_x + k);
-                    std::int32_t* dst = graph_data.row(ch::mag_decoded_x + k);
-                    std::copy(src, src + split_points(), dst);
+            const auto magnetometer = [] {
+                pending::console(" Enter mag_smoothing_changed");
+                if (raw) {
+                    for (int k = 0; k < 3; ++k) {
+                        const std::int32_t* src = graph_data.row(ch::mag_x + k);
+                        std::int32_t* dst = graph_data.row(ch::mag_decoded_x + k);
+                        std::copy(src, src + split_points(), dst);
+                    }
                 }
+                reset_ch108();
+                request_later_step(LaterStep::mag_pass_data);
+                request_later_step(LaterStep::mag_trace_buffers);
+                pending::console(" Exit mag_smoothing_changed");
+            };
+            if (beside) {
+                run_beside([&acc, scratch] { run_acceleration_branch(acc, scratch); }, magnetometer);
+                ++beside_runs;
+            } else {
+                magnetometer();
             }
-            reset_ch108();
-            request_later_step(LaterStep::mag_pass_data);
-            request_later_step(LaterStep::mag_trace_buffers);
-            pending::console(" Exit mag_smoothing_changed");
         }
+        finish_acceleration_branch(acc);
     }
 
     // Vector sums.

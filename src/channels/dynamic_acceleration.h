@@ -29,6 +29,10 @@ void reset_ch108();
 // The same smoothing without offsets and without the heading.
 void reset_ch108_no_offsets();
 
+// Times recalc_vedba has run the arithmetic of the acceleration's rows on a
+// thread beside the magnetometer's smoothing and heading.
+int acceleration_beside_runs();
+
 // Activity (channel 146): VeDBA summed over blocks of activity_tb seconds.
 void calculate_activity();
 // "Recalculate activity": the activity alone, then the differential refresh and a redraw.

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
+#include <vector>
 
 namespace zark {
 
@@ -22,42 +23,44 @@ void set_point_block_threads(int threads) { g_threads.store(std::max(0, threads)
 namespace detail {
 namespace {
 
-// Set while a thread runs chunks, so that a chunk asking for chunks of its
-// own does not wait on the pool it is part of.
-thread_local bool in_chunk = false;
-
+// One caller's chunks while they run. It lives on the caller's stack; the
+// pool's threads reach it only while it is posted or while they run one of
+// its chunks.
 struct Job {
     void (*call)(void*, int);
     void* context;
     int chunks;
     std::atomic<int> next{0};
+    int working = 0;  // pool threads inside one of its chunks (under the pool's lock)
+    std::condition_variable done;
 
-    void take_chunks() {
-        in_chunk = true;
-        for (int c = next.fetch_add(1); c < chunks; c = next.fetch_add(1)) call(context, c);
-        in_chunk = false;
-    }
+    bool chunks_left() const { return next.load(std::memory_order_relaxed) < chunks; }
 };
 
-// Threads that sleep until a job is posted, then take its chunks one at a
-// time. A job is withdrawn as soon as its caller has no chunk left to take;
-// the caller then waits only for the chunks other threads have started.
+// Threads that sleep until a job is posted, then take chunks of the posted
+// jobs one at a time, each time from the job the fewest of them work on. Any
+// number of callers (threads of their own, or chunks asking for chunks) post
+// jobs at the same time: each caller takes the chunks of its own job, withdraws
+// it when none is left to take, and then waits only for the chunks of it that
+// pool threads have started. A caller never waits for anything but chunks
+// already running, so no call waits on itself, however deeply chunks nest.
 class ChunkPool {
 public:
-    bool run(int chunks, void (*call)(void*, int), void* context) {
-        std::unique_lock lock(m_);
-        if (job_ != nullptr) return false;
-        const int helpers = grow(chunks - 1);
+    void run(int chunks, void (*call)(void*, int), void* context) {
         Job job{call, context, chunks};
-        job_ = &job;
-        ++posted_;
+        std::unique_lock lock(m_);
+        const int helpers = grow(chunks - 1);
+        jobs_.push_back(&job);
         lock.unlock();
-        for (int k = 0; k < std::min(helpers, chunks - 1); ++k) wake_.notify_one();
-        job.take_chunks();
+        if (helpers >= chunks - 1) {
+            wake_.notify_all();
+        } else {
+            for (int k = 0; k < helpers; ++k) wake_.notify_one();
+        }
+        for (int c = job.next.fetch_add(1); c < chunks; c = job.next.fetch_add(1)) call(context, c);
         lock.lock();
-        job_ = nullptr;
-        idle_.wait(lock, [this] { return working_ == 0; });
-        return true;
+        std::erase(jobs_, &job);
+        job.done.wait(lock, [&] { return job.working == 0; });
     }
 
 private:
@@ -68,8 +71,7 @@ private:
         wanted = std::min(wanted, kMaxThreads);
         while (threads_ < wanted) {
             try {
-                // A thread started for this job takes part in it.
-                std::thread([this, seen = posted_] { serve(seen); }).detach();
+                std::thread([this] { serve(); }).detach();
             } catch (const std::system_error&) {
                 break;
             }
@@ -78,36 +80,42 @@ private:
         return threads_;
     }
 
-    void serve(std::uint64_t seen) {
+    // The posted job with chunks left that the fewest pool threads work on
+    // (the earliest posted among equals); null when there is none.
+    Job* pick() const {
+        Job* best = nullptr;
+        for (Job* job : jobs_)
+            if (job->chunks_left() && (best == nullptr || job->working < best->working)) best = job;
+        return best;
+    }
+
+    void serve() {
         std::unique_lock lock(m_);
         for (;;) {
-            wake_.wait(lock, [&] { return job_ != nullptr && posted_ != seen; });
-            seen = posted_;
-            Job* job = job_;
-            ++working_;
+            Job* job = nullptr;
+            wake_.wait(lock, [&] { return (job = pick()) != nullptr; });
+            ++job->working;
             lock.unlock();
-            job->take_chunks();
+            const int c = job->next.fetch_add(1);
+            if (c < job->chunks) job->call(job->context, c);
             lock.lock();
-            if (--working_ == 0) idle_.notify_all();
+            if (--job->working == 0) job->done.notify_all();
         }
     }
 
     std::mutex m_;
-    std::condition_variable wake_, idle_;
-    Job* job_ = nullptr;
-    std::uint64_t posted_ = 0;
-    int working_ = 0;
+    std::condition_variable wake_;
+    std::vector<Job*> jobs_;
     int threads_ = 0;
 };
 
 }  // namespace
 
-bool run_on_pool(int chunks, void (*call)(void*, int), void* context) {
-    if (in_chunk) return false;
+void run_on_pool(int chunks, void (*call)(void*, int), void* context) {
     // Kept for the life of the process: its threads sleep between jobs and
     // end with it.
     static ChunkPool* const pool = new ChunkPool;
-    return pool->run(chunks, call, context);
+    pool->run(chunks, call, context);
 }
 
 }  // namespace detail

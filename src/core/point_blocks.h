@@ -25,10 +25,12 @@ namespace detail {
 // Runs call(context, c) for every c in [0, chunks) on the calling thread and
 // the threads of a pool kept for the process: each thread takes the next
 // chunk not yet taken, so a thread the system is slow to schedule holds up
-// no chunk it has not started. Returns false, having run nothing, when the
-// pool is busy with another caller's chunks or the call comes from inside a
-// chunk; the caller then runs the chunks on threads of their own.
-bool run_on_pool(int chunks, void (*call)(void*, int), void* context);
+// no chunk it has not started. Several callers (on threads of their own, or
+// chunks asking for chunks of their own) run at once: the pool's threads
+// share out among their jobs, and each caller waits only for the chunks of
+// its own job. With no pool threads (the system refuses them) the caller
+// runs every chunk itself.
+void run_on_pool(int chunks, void (*call)(void*, int), void* context);
 }  // namespace detail
 
 // Runs body(c) for c = 0 .. chunks - 1 at the same time on the calling
@@ -43,22 +45,7 @@ void run_chunks(int chunks, Body&& body) {
     }
     using Callable = std::remove_reference_t<Body>;
     const auto call = [](void* context, int c) { (*static_cast<Callable*>(context))(c); };
-    if (detail::run_on_pool(chunks, call, const_cast<void*>(static_cast<const void*>(std::addressof(body)))))
-        return;
-    std::vector<int> refused;
-    {
-        std::vector<std::jthread> others;
-        others.reserve(static_cast<std::size_t>(chunks - 1));
-        for (int c = 1; c < chunks; ++c) {
-            try {
-                others.emplace_back([&body, c] { body(c); });
-            } catch (const std::system_error&) {
-                refused.push_back(c);
-            }
-        }
-        body(0);
-        for (int c : refused) body(c);
-    }
+    detail::run_on_pool(chunks, call, const_cast<void*>(static_cast<const void*>(std::addressof(body))));
 }
 
 // Start of chunk c when `total` units are cut into `chunks` nearly equal

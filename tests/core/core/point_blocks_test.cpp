@@ -108,5 +108,60 @@ TEST(PointBlocks, NestedAndConcurrentCallersRunEveryChunkOnce) {
     set_point_block_threads(0);
 }
 
+// A caller waits only for its own chunks: while every pool thread sits in a
+// chunk of one caller that cannot end before a second caller has finished,
+// the second caller still runs all of its chunks and returns (waiting on the
+// first caller's chunks would hang here).
+TEST(PointBlocks, ACallerDoesNotWaitForAnotherCallersSlowChunks) {
+    set_point_block_threads(8);
+    constexpr int kSlowChunks = 8, kQuickChunks = 16;
+    std::atomic<bool> quick_done{false};
+    std::atomic<int> slow_started{0};
+    std::vector<std::atomic<int>> quick_runs(kQuickChunks);
+    std::thread slow([&] {
+        run_chunks(kSlowChunks, [&](int) {
+            ++slow_started;
+            while (!quick_done) std::this_thread::yield();
+        });
+    });
+    // Start the second caller once the first holds the pool's threads.
+    while (slow_started.load() < 2) std::this_thread::yield();
+    run_chunks(kQuickChunks, [&](int c) { ++quick_runs[static_cast<std::size_t>(c)]; });
+    quick_done = true;
+    slow.join();
+    EXPECT_EQ(slow_started.load(), kSlowChunks);
+    EXPECT_TRUE(std::all_of(quick_runs.begin(), quick_runs.end(), [](const std::atomic<int>& r) { return r.load() == 1; }));
+    set_point_block_threads(0);
+}
+
+// Chunks nested three deep, on callers of their own that start and end at
+// different times, each run once, with every chunk's writes seen by its
+// caller when run_chunks returns.
+TEST(PointBlocks, DeeplyNestedChunksFromManyCallersRunOnceAndAreSeenByTheirCaller) {
+    set_point_block_threads(8);
+    constexpr int kCallers = 6, kRounds = 20, kA = 3, kB = 4, kC = 5;
+    std::vector<std::thread> callers;
+    std::atomic<int> wrong{0};
+    for (int t = 0; t < kCallers; ++t) {
+        callers.emplace_back([&, t] {
+            for (int round = 0; round < kRounds + t; ++round) {
+                // Plain ints: each is written by one chunk and read only by
+                // the caller after run_chunks returns.
+                std::vector<int> cells(kA * kB * kC, 0);
+                run_chunks(kA, [&](int a) {
+                    run_chunks(kB, [&](int b) {
+                        run_chunks(kC, [&](int c) { cells[static_cast<std::size_t>((a * kB + b) * kC + c)] += 1 + c; });
+                    });
+                });
+                for (std::size_t i = 0; i < cells.size(); ++i)
+                    if (cells[i] != 1 + static_cast<int>(i % kC)) ++wrong;
+            }
+        });
+    }
+    for (auto& c : callers) c.join();
+    EXPECT_EQ(wrong.load(), 0);
+    set_point_block_threads(0);
+}
+
 }  // namespace
 }  // namespace zark
