@@ -59,11 +59,12 @@ inline int which_3d_continuous_update = 0;
 inline bool enable_2d_trace_cb_val = true;
 // Per-trace settings of the 2D traces drawn in the 3D view: 34 rows of
 // _3d_2d_amp_offs_sliders_fields (32) floats; element 31 of a row is the
-// number of smoothing passes of that trace's channel (1 at start).
-inline std::array<std::array<float, 32>, 34> _3d_2d_amp_offs_sliders = [] {
-    std::array<std::array<float, 32>, 34> rows{};
-    for (auto& r : rows) r[31] = 1.0f;
-    return rows;
-}();
+// number of smoothing passes of that trace's channel, element 25 of the roll's
+// row whether its smoothing is circular. Each load starts from the initial
+// rows, and the program starts with them too, so that the first load's
+// channels are worked out with the settings every later load has.
+using TraceGroupRows = std::array<std::array<float, 32>, 34>;
+TraceGroupRows initial_trace_group_rows();
+inline TraceGroupRows _3d_2d_amp_offs_sliders = initial_trace_group_rows();
 
 }  // namespace zark

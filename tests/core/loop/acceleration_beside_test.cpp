@@ -72,7 +72,7 @@ protected:
     }
 
     // A logger rocking forward and back and turning: acceleration that moves
-    // along two axes (with jolts that reach the 16-bit limits) and a field
+    // along three axes (with jolts that reach the 16-bit limits) and a field
     // that turns about it, so every row of both branches holds values of its
     // own.
     void choose_moving_recording(std::int64_t points) {
@@ -85,7 +85,8 @@ protected:
             const double t = static_cast<double>(i);
             PointValues v;
             const bool jolt = i % 997 == 0;
-            v.acc = {static_cast<std::int16_t>(jolt ? 32767 : std::lround(300 * std::sin(t * 0.031) + 37 * (i % 7))), 0,
+            v.acc = {static_cast<std::int16_t>(jolt ? 32767 : std::lround(300 * std::sin(t * 0.031) + 37 * (i % 7))),
+                     static_cast<std::int16_t>(std::lround(400 * std::sin(t * 0.0071))),
                      static_cast<std::int16_t>(jolt ? -32768 : std::lround(-900 + 300 * std::sin(t * 0.0043)))};
             const double psi = t * 0.002, dip = 1.0;
             v.mag = {static_cast<std::int16_t>(std::lround(1000 * std::cos(psi) * std::cos(dip))),

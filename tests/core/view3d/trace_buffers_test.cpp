@@ -668,3 +668,24 @@ TEST(TraceBuffers, PreparedForALoadFromTheSplit) {
 
 }  // namespace
 }  // namespace zark
+
+namespace zark {
+namespace {
+
+// Every load starts the traces' groups from their initial rows; the
+// channels of the first load (worked out before its trace buffers are made)
+// read the same rows, so that the roll is smoothed round the circle and the
+// passes are those of every later load.
+TEST(TraceGroups, TheRowsALoadStartsFromAreTheProgramsInitialRows) {
+    const TraceGroupRows initial = initial_trace_group_rows();
+    _3d_2d_amp_offs_sliders[9][25] = 0;  // as a user might have left them
+    _3d_2d_amp_offs_sliders[3][31] = 4;
+    initialise_3d_2d_amp_offs_sliders();
+    EXPECT_EQ(_3d_2d_amp_offs_sliders, initial);
+    EXPECT_EQ(initial[9][25], 1.0f);   // the roll's smoothing is circular
+    EXPECT_EQ(initial[28][8], 1.0f);
+    for (const auto& row : initial) EXPECT_EQ(row[31], 1.0f);  // one smoothing pass each
+}
+
+}  // namespace
+}  // namespace zark
