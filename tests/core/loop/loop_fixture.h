@@ -81,6 +81,12 @@ protected:
         LoggerFile file;
         file.command_for(f);
         file.records(f, points, loop_point);
+        return choose_written_recording(file, split_length, name);
+    }
+
+    // Ends `file` with an erased sector, writes it and chooses it through the dialog.
+    std::filesystem::path choose_written_recording(LoggerFile& file, std::int64_t split_length,
+                                                   const std::string& name) {
         file.erased_sectors(1);
         const auto path = dir / name;
         file.write(path);

@@ -7,6 +7,7 @@
 #include <tuple>
 #include <vector>
 
+#include "load_snapshot.h"
 #include "loop_fixture.h"
 
 #include "app/per_load_parts.h"
@@ -27,35 +28,14 @@ constexpr double kPi = 3.14159265358979323846;
 // What a load leaves behind, compared whole.
 struct LoadResult {
     std::vector<std::vector<std::int32_t>> rows;  // by channel
-    std::vector<std::pair<std::string, std::vector<unsigned char>>> arrays;
-    std::vector<std::tuple<int, int, std::int64_t, std::int64_t>> notices;  // in announcement order
+    ArenaBytes arrays;
+    NoticeLog notices;
     std::array<int, kLaterStepCount> step_runs{};
     std::vector<std::int32_t> change_points;
     float average_dispersion = 0;
     int turning_points_beside = 0;
     std::int64_t detected = 0;
 };
-
-// Bytes of every array of the load's arena.
-std::vector<std::pair<std::string, std::vector<unsigned char>>> arena_bytes() {
-    std::vector<std::pair<std::string, std::vector<unsigned char>>> out;
-    PerLoadArena& arena = per_load_arena();
-    const PerLoadTable table = program_per_load_table();
-    for (const ArraySpec* spec : table.rows()) {
-        if (!arena.exists(*spec)) continue;
-        const auto take = [&](auto span) {
-            const auto* p = reinterpret_cast<const unsigned char*>(span.data());
-            out.emplace_back(std::string(spec->name), std::vector<unsigned char>(p, p + span.size_bytes()));
-        };
-        switch (element_size(spec->type)) {
-            case 1: take(arena.get<std::uint8_t>(*spec)); break;
-            case 2: take(arena.get<std::uint16_t>(*spec)); break;
-            case 4: take(arena.get<std::uint32_t>(*spec)); break;
-            default: take(arena.get<std::uint64_t>(*spec)); break;
-        }
-    }
-    return out;
-}
 
 // The dead-reckoning instance that finds turning points, as a test case sets it.
 struct TurningInstance {
@@ -95,14 +75,7 @@ protected:
             v.t = time(i);
             return v;
         });
-        file.erased_sectors(1);
-        file.write(dir.path() / "turning.txt");
-        controls.set_text("eventsperfile", "1000000");
-        FileDialogResult answer;
-        answer.paths = {dir.path() / "turning.txt"};
-        answer.filter_index = 2;
-        ui.file_answers.push_back(answer);
-        ASSERT_EQ(select_data_file_actual(ui, controls).outcome, SelectOutcome::analysed);
+        choose_written_recording(file, 1000000, "turning.txt");
     }
 
     LoadResult load(int threads, const TurningInstance& instance) {
@@ -120,21 +93,12 @@ protected:
         }
         choose_turning_recording(100000);
         LoadResult r;
-        std::vector<Notifications::Subscription> subs;
-        for (Notice what : {Notice::group_channels_changed, Notice::marked_events_changed, Notice::white_lines_moved,
-                            Notice::redraw_wanted, Notice::instance_created, Notice::white_line_fill_wanted})
-            subs.push_back(notifications().subscribe(what, [&r](const Announcement& a) {
-                r.notices.emplace_back(static_cast<int>(a.what), a.group, a.first, a.last);
-            }));
+        std::vector<Notifications::Subscription> subs = log_notices(r.notices);
         reset_later_step_counts();
         AnalysisLoop loop(ports());
         EXPECT_EQ(loop.analysis_loop(), LoadOutcome::loaded);
         subs.clear();
-        const std::int64_t n = std::min<std::int64_t>(target_events, graph_data.points());
-        for (int c = 0; c < graph_data.channels(); ++c) {
-            const std::int32_t* row = std::as_const(graph_data).row(c);
-            r.rows.emplace_back(row, row + n);
-        }
+        r.rows = matrix_rows();
         r.arrays = arena_bytes();
         r.step_runs = later_step_counts().runs;
         r.turning_points_beside = later_step_counts().turning_points_beside;
