@@ -180,6 +180,32 @@ bool continuous_calc_and_export_to_split_x_dr(int vis, bool continuous_run) {
     return true;
 }
 
-void create_new_3d_undulation_array() { new_3d_undulation_array = undulation_values(events_per_file); }
+namespace {
+struct Undulation {
+    std::int64_t points = 0;  // the length asked for at the last creation
+    bool worked_out = false;
+    ShadingValues values;
+};
+Undulation& undulation() {
+    static Undulation u;
+    return u;
+}
+}  // namespace
+
+void create_new_3d_undulation_array() {
+    Undulation& u = undulation();
+    u.points = events_per_file;
+    u.worked_out = false;
+    ShadingValues().swap(u.values);
+}
+
+const ShadingValues& new_3d_undulation_array() {
+    Undulation& u = undulation();
+    if (!u.worked_out) {
+        u.values = undulation_values(u.points);
+        u.worked_out = true;
+    }
+    return u.values;
+}
 
 }  // namespace zark

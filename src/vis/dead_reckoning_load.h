@@ -56,8 +56,10 @@ void continuous_split_export_pending(int last_split);
 int continuous_split_export_pending_calls();
 
 // The curtain shading of the split (`new_3d_undulation_array`), one value
-// 0.8 … 1.0 per data point.
-inline ShadingValues new_3d_undulation_array;
+// 0.8 … 1.0 per data point. Creating it fixes its length, the split length
+// of that moment; its six sines a point are worked out at its first read,
+// so a load whose curtains are never drawn does not pay for them.
 void create_new_3d_undulation_array();
+const ShadingValues& new_3d_undulation_array();
 
 }  // namespace zark

@@ -11,7 +11,9 @@
 
 #include "gps/geodesy.h"
 #include "core/point_blocks.h"
+#include "core/state.h"
 #include "vis/dead_reckoning.h"
+#include "vis/dead_reckoning_load.h"
 
 namespace zark {
 namespace {
@@ -454,6 +456,22 @@ TEST(DrUndulation, SameShadingOnOneThreadAndOnMany) {
     const auto many = undulation_values(300001);
     set_point_block_threads(0);
     EXPECT_EQ(alone, many);
+}
+
+// The split's shading takes the split length of its creation (the first
+// load's), read later: a later split length leaves it as it was until it is
+// created again.
+TEST(DrUndulation, CreatedWithTheSplitLengthOfItsCreation) {
+    const std::int64_t kept = events_per_file;
+    events_per_file = 3000;
+    create_new_3d_undulation_array();
+    events_per_file = 7000;
+    EXPECT_EQ(new_3d_undulation_array(), undulation_values(3000));
+    create_new_3d_undulation_array();
+    events_per_file = 0;
+    EXPECT_EQ(new_3d_undulation_array(), undulation_values(7000));
+    EXPECT_EQ(&new_3d_undulation_array(), &new_3d_undulation_array()) << "worked out once";
+    events_per_file = kept;
 }
 
 // The VeDBA-versus-GPS-speed graph takes only the data points that carry a
