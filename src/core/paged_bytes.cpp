@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "core/zero_bytes.h"
+
 namespace zark {
 
 std::unique_ptr<std::uint8_t[]> PagedBytes::new_page() {
@@ -90,6 +92,19 @@ std::int64_t PagedBytes::count(std::uint8_t v, std::int64_t from, std::int64_t t
         from += take;
     }
     return n;
+}
+
+bool PagedBytes::all_zero(std::int64_t from, std::int64_t to) const {
+    from = std::max<std::int64_t>(from, 0);
+    to = std::min(to, size_);
+    while (from < to) {
+        const std::int64_t off = from & (kPagePoints - 1);
+        const std::int64_t take = std::min(to - from, kPagePoints - off);
+        const std::uint8_t* page = pages_[static_cast<std::size_t>(from >> kPageBits)].get();
+        if (page && !all_zero_bytes(page + off, static_cast<std::size_t>(take))) return false;
+        from += take;
+    }
+    return true;
 }
 
 void PagedBytes::ensure_pages(std::int64_t from, std::int64_t to) {

@@ -80,6 +80,9 @@ public:
     // Points [from, to) as a plain vector.
     std::vector<std::uint8_t> to_vector(std::int64_t from, std::int64_t to) const;
     std::vector<std::uint8_t> to_vector() const { return to_vector(0, size_); }
+    // Whether every point of [from, to) that the bytes hold is 0 (points
+    // outside them count as 0); reads no page that was never written.
+    bool all_zero(std::int64_t from, std::int64_t to) const;
     // Points of [from, to) that hold v.
     std::int64_t count(std::uint8_t v, std::int64_t from, std::int64_t to) const;
     std::int64_t count(std::uint8_t v) const { return count(v, 0, size_); }

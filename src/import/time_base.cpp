@@ -1,5 +1,7 @@
 #include "import/time_base.h"
 
+#include "core/zero_bytes.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -103,6 +105,24 @@ std::int64_t time_base_split_first_point(std::int64_t split_index, std::int64_t 
     return (split_index / 2) * events_per_file + (split_index % 2 == 1 ? events_per_file / 2 : 0);
 }
 
+namespace {
+
+// Whether values [first_point, first_point + points) of a whole-recording
+// array are all 0 (points outside the array count as 0), stopping at the
+// first page that holds another value.
+template <typename T>
+bool zero_over(std::span<const T> values, std::int64_t first_point, std::int64_t points) {
+    const std::int64_t lo = std::clamp<std::int64_t>(first_point, 0, static_cast<std::int64_t>(values.size()));
+    const std::int64_t hi = std::clamp<std::int64_t>(first_point + points, lo, static_cast<std::int64_t>(values.size()));
+    constexpr std::int64_t kPiece = 4096 / sizeof(T);
+    for (std::int64_t a = lo; a < hi; a += kPiece)
+        if (!all_zero_bytes(values.data() + a, static_cast<std::size_t>(std::min(kPiece, hi - a)) * sizeof(T)))
+            return false;
+    return true;
+}
+
+}  // namespace
+
 void write_split_time_channels(ChannelMatrix& m, const DayCounterTable& t, std::int64_t first_point, std::int64_t points,
                                const TransferSources& src) {
     points = std::min(points, m.points());
@@ -130,9 +150,17 @@ void write_split_time_channels(ChannelMatrix& m, const DayCounterTable& t, std::
         });
     });
     if (src.time_only) return;
-    std::int32_t* me = m.row_for_overwrite(ch::marked_events, points);
-    std::int32_t* cascade = m.row_for_overwrite(ch::cascade_bits, points);
-    std::int32_t* bits = m.row(ch::bitwise);
+    // A row nothing has written since the matrix was cleared reads 0. Where
+    // its source holds no value other than 0 over the split, it is left so
+    // instead of being written with zeros: its memory is not touched.
+    const bool me_zero = !m.row_written(ch::marked_events) &&
+                         (!src.marked_events || src.marked_events->all_zero(first_point, first_point + points));
+    const bool cascade_zero = !m.row_written(ch::cascade_bits) && zero_over(src.cascade, first_point, points);
+    const bool bits_zero = !m.row_written(ch::bitwise) && zero_over(src.bitwise, first_point, points);
+    std::int32_t* me = me_zero ? nullptr : m.row_for_overwrite(ch::marked_events, points);
+    std::int32_t* cascade = cascade_zero ? nullptr : m.row_for_overwrite(ch::cascade_bits, points);
+    std::int32_t* bits = bits_zero ? nullptr : m.row(ch::bitwise);
+    if (!me && !cascade && !bits) return;
     const auto in = [&](std::size_t size, std::int64_t i) {
         return first_point + i >= 0 && static_cast<std::uint64_t>(first_point + i) < size;
     };
@@ -141,18 +169,23 @@ void write_split_time_channels(ChannelMatrix& m, const DayCounterTable& t, std::
     for_point_pieces(0, points, kPointsPerThread, [&](std::int64_t begin, std::int64_t end) {
         // Marked Events: the part of the block inside the recording's array is
         // read from it, the rest is 0.
-        const std::int64_t size = src.marked_events ? src.marked_events->size() : 0;
-        const std::int64_t lo = std::clamp(-first_point, begin, end);
-        const std::int64_t hi = std::clamp(size - first_point, lo, end);
-        std::fill(me + begin, me + lo, 0);
-        if (hi > lo) src.marked_events->read(first_point + lo, hi - lo, me + lo);
-        std::fill(me + hi, me + end, 0);
-        for (std::int64_t i = begin; i < end; ++i) {
-            cascade[i] = in(src.cascade.size(), i) ? src.cascade[first_point + i] : 0;
-            const std::int32_t b =
-                in(src.bitwise.size(), i) ? static_cast<std::uint16_t>(src.bitwise[first_point + i]) : 0;
-            bits[i] = c > 0 ? ((bits[i] & kept) | (b & ~kept)) : b;
+        if (me) {
+            const std::int64_t size = src.marked_events ? src.marked_events->size() : 0;
+            const std::int64_t lo = std::clamp(-first_point, begin, end);
+            const std::int64_t hi = std::clamp(size - first_point, lo, end);
+            std::fill(me + begin, me + lo, 0);
+            if (hi > lo) src.marked_events->read(first_point + lo, hi - lo, me + lo);
+            std::fill(me + hi, me + end, 0);
         }
+        if (cascade)
+            for (std::int64_t i = begin; i < end; ++i)
+                cascade[i] = in(src.cascade.size(), i) ? src.cascade[first_point + i] : 0;
+        if (bits)
+            for (std::int64_t i = begin; i < end; ++i) {
+                const std::int32_t b =
+                    in(src.bitwise.size(), i) ? static_cast<std::uint16_t>(src.bitwise[first_point + i]) : 0;
+                bits[i] = c > 0 ? ((bits[i] & kept) | (b & ~kept)) : b;
+            }
     });
 }
 

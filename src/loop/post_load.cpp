@@ -180,6 +180,8 @@ std::vector<PostLoadStep> make_post_load_chain() {
         for (int i = 0; p && i < 20; ++i) p[i] = p[20];
     });
     real("clear_channel_113", [](Ctx&) {
+        // A row nothing has written since the matrix was cleared reads 0 already.
+        if (!graph_data.row_written(113)) return;
         if (std::int32_t* r = graph_data.row_for_overwrite(113, graph_data.points())) std::fill(r, r + graph_data.points(), 0);
     });
     real("sd_card_reset_message", [](Ctx& x) {

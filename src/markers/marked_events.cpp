@@ -211,10 +211,15 @@ void store_split_marked_events(const SplitWindow& w) {
 }
 
 void refresh_split_marked_events(const SplitWindow& w) {
-    std::int32_t* row = graph_data.row(ch::marked_events);
-    if (!row) return;
     const std::int64_t from = std::max<std::int64_t>(0, -w.first_point);
     const std::int64_t to = std::min(split_points(w), marked_events_global.size() - w.first_point);
+    // A row nothing has written since the split was loaded reads 0: with no
+    // Marked Event in the split it is left so, its memory untouched.
+    if (!graph_data.row_written(ch::marked_events) &&
+        (to <= from || marked_events_global.all_zero(w.first_point + from, w.first_point + to)))
+        return;
+    std::int32_t* row = graph_data.row(ch::marked_events);
+    if (!row) return;
     if (to > from) marked_events_global.read(w.first_point + from, to - from, row + from);
 }
 

@@ -107,5 +107,23 @@ TEST(PagedBytes, RangesAreClippedToTheStore) {
     EXPECT_TRUE(s.empty());
 }
 
+// Ranges of zeros: unwritten pages, written pages holding zeros, and a mark
+// just inside or just outside the range; points outside the store read 0.
+TEST(PagedBytes, AllZeroOverRanges) {
+    constexpr std::int64_t P = PagedBytes::kPagePoints;
+    PagedBytes s(3 * P);
+    EXPECT_TRUE(s.all_zero(-10, 4 * P));
+    s[P + 5] = 1;
+    s[P + 5] = 0;  // a page that holds only zeros
+    EXPECT_TRUE(s.all_zero(0, 3 * P));
+    s[2 * P] = 4;
+    const struct {
+        std::int64_t from, to;
+        bool zero;
+    } cases[] = {{0, 2 * P, true}, {0, 2 * P + 1, false}, {2 * P, 2 * P + 1, false}, {2 * P + 1, 5 * P, true},
+                 {-3, 2 * P, true}, {2 * P, 2 * P, true}};
+    for (const auto& c : cases) EXPECT_EQ(s.all_zero(c.from, c.to), c.zero) << c.from << " " << c.to;
+}
+
 }  // namespace
 }  // namespace zark

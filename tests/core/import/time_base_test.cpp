@@ -241,6 +241,48 @@ TEST_F(TimeBaseTest, TransferCopiesTheSplitsRangeAndKeepsDecodedAnalogueBits) {
     EXPECT_EQ(graph_data.at(ch::marked_events, 0), 0);
 }
 
+// The Marked Events, cascade and bitwise rows are left unwritten where the
+// split's part of their source holds only zeros and nothing wrote the row
+// since the matrix was cleared; a row written before is zeroed as ever, and
+// a value anywhere in the split's part writes the whole row.
+TEST_F(TimeBaseTest, TransferLeavesRowsOfZerosUnwritten) {
+    fill_regular_table({2024, 1, 1, 0, 0, 0}, 10, 1);
+    ASSERT_TRUE(graph_data.allocate(4));
+    std::vector<std::int32_t> cascade(10, 0);
+    std::vector<std::int16_t> bits(10, 0);
+    marked_events_global.assign(10);
+    TransferSources src;
+    src.marked_events = &marked_events_global;
+    src.cascade = cascade;
+    src.bitwise = bits;
+    const int rows[] = {ch::marked_events, ch::cascade_bits, ch::bitwise};
+
+    write_split_time_channels(graph_data, day_counter_info, 2, 4, src);
+    for (int r : rows) EXPECT_FALSE(graph_data.row_written(r)) << r;
+
+    // Values outside the split's part leave it so as well.
+    marked_events_global[1] = 3;
+    cascade[6] = 5;
+    bits[0] = 7;
+    write_split_time_channels(graph_data, day_counter_info, 2, 4, src);
+    for (int r : rows) EXPECT_FALSE(graph_data.row_written(r)) << r;
+
+    // One value inside writes the row; a row holding values is zeroed by a
+    // source of zeros.
+    marked_events_global[5] = 4;
+    cascade[2] = 9;
+    for (int i = 0; i < 4; ++i) graph_data.set(ch::bitwise, i, 0x70);
+    write_split_time_channels(graph_data, day_counter_info, 2, 4, src);
+    const auto row = [](int r) {
+        std::vector<std::int32_t> v;
+        for (int i = 0; i < 4; ++i) v.push_back(graph_data.at(r, i));
+        return v;
+    };
+    EXPECT_EQ(row(ch::marked_events), (std::vector<std::int32_t>{0, 0, 0, 4}));
+    EXPECT_EQ(row(ch::cascade_bits), (std::vector<std::int32_t>{9, 0, 0, 0}));
+    EXPECT_EQ(row(ch::bitwise), (std::vector<std::int32_t>{0, 0, 0, 0}));
+}
+
 TEST_F(TimeBaseTest, CorrectionExtrapolatesOnlyOnRequest) {
     fill_regular_table({2024, 1, 1, 0, 0, 0}, 10, 2);  // 20 points
     load_whole_table_as_split();
