@@ -99,7 +99,7 @@ void BM_TraceFullRefresh1M(benchmark::State& state) {
         for (std::size_t g = 0; g < zark::_3d_2d_channels_enabled.size(); ++g)
             if (zark::_3d_2d_channels_enabled[g])
                 for (int slot : zark::trace_group_slots(static_cast<int>(g)))
-                    benchmark::DoNotOptimize(zark::trace_slot_values(slot).data());
+                    benchmark::DoNotOptimize(zark::trace_slot_values(slot).size());
     }
     state.SetItemsProcessed(state.iterations() * kSplit);
 }

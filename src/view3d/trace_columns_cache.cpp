@@ -11,9 +11,10 @@ const std::vector<float>& TraceColumnCache::spans(int slot, const TracePoints& p
     const ColumnKey key{trace_slot_version(slot), trace_buffer_stride, p, left, right, map.x};
     const auto x = [&](std::int64_t k) { return map.x(trace_x(p.point(k), left, right)); };
     if (!e.columns_valid || !(e.columns_key == key)) {
-        const std::span<const float> values = trace_slot_values(slot);
-        const auto value = [&](std::int64_t k) { return value_or_zero(values, p.point(k)); };
-        reduce_to_columns(p.count, x, value, e.columns);
+        trace_slot_values(slot).visit([&](const auto& values) {
+            const auto value = [&](std::int64_t k) { return value_or_zero(values, p.point(k)); };
+            reduce_to_columns(p.count, x, value, e.columns);
+        });
         e.columns_key = key;
         e.columns_valid = true;
         e.spans_valid = false;
@@ -34,16 +35,17 @@ const std::vector<float>& TraceColumnCache::squares(int slot, const TracePoints&
     const VertexKey key{{trace_slot_version(slot), trace_buffer_stride, p, left, right, map.x}, map, size};
     if (!e.squares_valid || !(e.squares_key == key)) {
         std::vector<std::int64_t>& keep = kept_;
-        const std::span<const float> values = trace_slot_values(slot);
-        distinct_point_squares(
-            p.count, [&](std::int64_t k) { return map.x(trace_x(p.point(k), left, right)); },
-            [&](std::int64_t k) { return map.y(value_or_zero(values, p.point(k))); }, size,
-            map.viewport[1] + map.viewport[3], keep);
-        e.square_vertices.resize(keep.size() * 2);
-        for (std::size_t j = 0; j < keep.size(); ++j) {
-            e.square_vertices[j * 2] = trace_x(p.point(keep[j]), left, right);
-            e.square_vertices[j * 2 + 1] = value_or_zero(values, p.point(keep[j]));
-        }
+        trace_slot_values(slot).visit([&](const auto& values) {
+            distinct_point_squares(
+                p.count, [&](std::int64_t k) { return map.x(trace_x(p.point(k), left, right)); },
+                [&](std::int64_t k) { return map.y(value_or_zero(values, p.point(k))); }, size,
+                map.viewport[1] + map.viewport[3], keep);
+            e.square_vertices.resize(keep.size() * 2);
+            for (std::size_t j = 0; j < keep.size(); ++j) {
+                e.square_vertices[j * 2] = trace_x(p.point(keep[j]), left, right);
+                e.square_vertices[j * 2 + 1] = value_or_zero(values, p.point(keep[j]));
+            }
+        });
         e.squares_key = key;
         e.squares_valid = true;
         ++reductions_;

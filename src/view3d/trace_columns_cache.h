@@ -3,7 +3,7 @@
 // before. A slot's column values are recomputed when its data version, the
 // window, the subsample step or the horizontal pixel map change; its vertices
 // when, besides, the vertical map, the line width or the view's height change.
-// Values are read through trace_slot_value and x through trace_x only.
+// Values are read through trace_slot_values and x through trace_x only.
 #pragma once
 
 #include <array>
