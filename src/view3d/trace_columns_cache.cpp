@@ -1,5 +1,7 @@
 #include "view3d/trace_columns_cache.h"
 
+#include <algorithm>
+
 #include "view3d/state.h"
 #include "view3d/trace_buffers.h"
 
@@ -51,6 +53,25 @@ const std::vector<float>& TraceColumnCache::squares(int slot, const TracePoints&
         ++reductions_;
     }
     return e.square_vertices;
+}
+
+const std::vector<float>& TraceColumnCache::vertices(int slot, const TracePoints& p, std::int64_t left,
+                                                     std::int64_t right) {
+    Entry& e = entries_[slot];
+    const ColumnKey key{trace_slot_version(slot), trace_buffer_stride, p, left, right, PixelAxis{}};
+    if (!e.vertices_valid || !(e.vertices_key == key)) {
+        std::vector<float>& xy = e.point_vertices;
+        xy.resize(static_cast<std::size_t>(std::max<std::int64_t>(0, p.count)) * 2);
+        trace_slot_values(slot).visit([&](const auto& values) {
+            for (std::int64_t k = 0; k < p.count; ++k) {
+                xy[static_cast<std::size_t>(k) * 2] = trace_x(p.point(k), left, right);
+                xy[static_cast<std::size_t>(k) * 2 + 1] = value_or_zero(values, p.point(k));
+            }
+        });
+        e.vertices_key = key;
+        e.vertices_valid = true;
+    }
+    return e.point_vertices;
 }
 
 TraceColumnCache& trace_column_cache() {

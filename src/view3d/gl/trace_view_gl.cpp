@@ -210,15 +210,7 @@ private:
 
     // The points of a sparse window as trace-unit vertices (x, value).
     const std::vector<float>& sparse_vertices(int slot, const TracePoints& points) const {
-        static std::vector<float> xy;
-        xy.resize(static_cast<std::size_t>(points.count) * 2);
-        trace_slot_values(slot).visit([&](const auto& values) {
-            for (std::int64_t k = 0; k < points.count; ++k) {
-                xy[static_cast<std::size_t>(k) * 2] = trace_x(points.point(k), x_left_, x_right_);
-                xy[static_cast<std::size_t>(k) * 2 + 1] = value_or_zero(values, points.point(k));
-            }
-        });
-        return xy;
+        return trace_column_cache().vertices(slot, points, x_left_, x_right_);
     }
 
     bool dense(const TracePoints& p, const WindowMap& map) const {
