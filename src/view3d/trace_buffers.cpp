@@ -582,8 +582,13 @@ TraceSlotValues trace_slot_values(int slot) {
     if (t->last_channel >= matrix().channels()) return {};
     const std::int32_t* row = matrix().row(t->channel);  // a row nothing wrote reads as zeros
     if (row == nullptr) return {};
-    const auto form = t->form == TraceSlot::Form::turn ? TraceSlotValues::Form::turn : TraceSlotValues::Form::row;
-    return {form, nullptr, row, std::min(t->size, matrix().points()), t->offset, t->divisor};
+    const std::int64_t count = std::min(t->size, matrix().points());
+    if (t->form == TraceSlot::Form::turn)
+        return {TraceSlotValues::Form::turn, nullptr, row, count, t->offset, t->divisor};
+    int exponent = 0;
+    if (std::frexp(t->divisor, &exponent) == 0.5f)  // a power of two
+        return {TraceSlotValues::Form::multiply, nullptr, row, count, t->offset, 1.0f / t->divisor};
+    return {TraceSlotValues::Form::divide, nullptr, row, count, t->offset, t->divisor};
 }
 
 float trace_slot_value(int slot, std::int64_t point) {

@@ -98,18 +98,23 @@ struct HeldTraceValues {
     float operator()(std::int64_t i) const { return values[i]; }
 };
 // Values worked out from a channel row: float(row[i] − offset) / divisor,
-// then / 360 when `Turn` (an angle in 1/500 degree as a fraction of a turn).
-template <bool Turn>
+// then / 360 for an angle in 1/500 degree as a fraction of a turn. A divisor
+// that is a power of two is applied as a product with its reciprocal: both
+// only move the exponent of a float made from an int32 (never small enough
+// to lose a bit), so the values are the same floats, at less cost per point.
+enum class RowScaling : std::uint8_t { divide, multiply, turn };
+template <RowScaling Scaling>
 struct RowTraceValues {
     const std::int32_t* row = nullptr;
     std::int64_t count = 0;
     std::int32_t offset = 0;
-    float divisor = 1.0f;
+    float factor = 1.0f;  // the divisor, or its reciprocal for RowScaling::multiply
     std::int64_t size() const { return count; }
     float operator()(std::int64_t i) const {
-        const float v = static_cast<float>(row[i] - offset) / divisor;
-        if constexpr (Turn) return v / 360.0f;
-        else return v;
+        const float v = static_cast<float>(row[i] - offset);
+        if constexpr (Scaling == RowScaling::multiply) return v * factor;
+        else if constexpr (Scaling == RowScaling::divide) return v / factor;
+        else return v / factor / 360.0f;
     }
 };
 // Value i of either form, 0 outside its points.
@@ -122,17 +127,18 @@ float value_or_zero(const Values& values, std::int64_t i) {
 // slot is not available. visit(f) calls f with the values in their own form.
 class TraceSlotValues {
 public:
-    enum class Form : std::uint8_t { held, row, turn };
+    enum class Form : std::uint8_t { held, divide, multiply, turn };
     TraceSlotValues() = default;
     TraceSlotValues(Form form, const float* values, const std::int32_t* row, std::int64_t count, std::int32_t offset,
-                    float divisor)
-        : form_(form), values_(values), row_(row), count_(count), offset_(offset), divisor_(divisor) {}
+                    float factor)
+        : form_(form), values_(values), row_(row), count_(count), offset_(offset), factor_(factor) {}
 
     template <class F>
     decltype(auto) visit(F&& f) const {
         switch (form_) {
-        case Form::row: return f(RowTraceValues<false>{row_, count_, offset_, divisor_});
-        case Form::turn: return f(RowTraceValues<true>{row_, count_, offset_, divisor_});
+        case Form::divide: return f(RowTraceValues<RowScaling::divide>{row_, count_, offset_, factor_});
+        case Form::multiply: return f(RowTraceValues<RowScaling::multiply>{row_, count_, offset_, factor_});
+        case Form::turn: return f(RowTraceValues<RowScaling::turn>{row_, count_, offset_, factor_});
         case Form::held: break;
         }
         return f(HeldTraceValues{values_, count_});
@@ -154,7 +160,7 @@ private:
     const std::int32_t* row_ = nullptr;
     std::int64_t count_ = 0;
     std::int32_t offset_ = 0;
-    float divisor_ = 1.0f;
+    float factor_ = 1.0f;
 };
 TraceSlotValues trace_slot_values(int slot);
 // The slot holds values filled since it was last marked stale.
