@@ -1,10 +1,11 @@
 // The reduced drawing of dense 2D traces (view3d/trace_columns.h), and the
 // points of sparse ones, kept per slot between frames: a frame that only
 // redraws sends the vertices it sent before. A slot's column values are
-// recomputed when its data version, the window, the subsample step or the
-// horizontal pixel map change; its vertices when, besides, the vertical map,
-// the line width or the view's height change; its points when its data
-// version, the window or the subsample step change.
+// recomputed when its data version, its number of points, the window, the
+// subsample step or the horizontal pixel map change; its vertices when,
+// besides, the vertical map, the line width or the view's height change; its
+// points when its data version, its number of points, the window or the
+// subsample step change.
 // Values are read through trace_slot_values and x through trace_x only.
 #pragma once
 
@@ -54,6 +55,7 @@ private:
     struct ColumnKey {
         std::uint64_t version = 0;
         std::int64_t stride = 0;
+        std::size_t values = 0;  // points the slot has now
         TracePoints points;
         std::int64_t left = 0, right = 0;
         PixelAxis x;

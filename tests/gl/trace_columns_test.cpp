@@ -263,7 +263,8 @@ TEST_F(DenseTraces, ARedrawSendsTheCachedRowsAndANewWindowOrNewValuesRecomputeTh
 
 // A window sparse enough to be drawn point by point: a redraw sends the
 // points it sent before, values written without a refresh of their group do
-// not show (as with the dense drawing), and the refresh shows them.
+// not show (as with the dense drawing), and the refresh shows them; a slot
+// whose points change in number is drawn afresh.
 TEST_F(DenseTraces, ASparseWindowKeepsItsPointsUntilItsGroupIsRefreshed) {
     TraceViewSettings s = settings(2, false, 0);
     s.right = 59;
@@ -273,7 +274,11 @@ TEST_F(DenseTraces, ASparseWindowKeepsItsPointsUntilItsGroupIsRefreshed) {
     split_.fill(0, [](auto i) { return static_cast<std::int32_t>((i % 5) * 3000); });
     EXPECT_EQ(render(s, true), first);
     transfer_graph_data_to_double_acc();
-    EXPECT_NE(render(s, true), first);
+    const Pixels refreshed = render(s, true);
+    EXPECT_NE(refreshed, first);
+    // Points the slots no longer have (the matrix gone) are not drawn from before.
+    graph_data.release();
+    EXPECT_NE(render(s, true), refreshed);
 }
 
 }  // namespace
