@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <iterator>
 #include <limits>
 #include <new>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -780,23 +782,33 @@ void _3d_2d_marked_events_graph_data_transfer() {
     graph_data_d2c_count = static_cast<int>(entries);
     if (entries == 0) return;
     // Each entry is (x, low), (x, high) with the strip's heights, and its two
-    // colours.
+    // colours (each Marked Event's RGBA worked out once).
+    using Rgba = std::array<float, 4>;
+    std::array<Rgba, std::tuple_size_v<decltype(marked_events_colours_array)>> colours{};
+    for (std::size_t v = 0; v < colours.size(); ++v) {
+        std::array<float, 3> rgb{};
+        marked_event_colour(static_cast<std::int32_t>(v + 1), rgb);
+        colours[v] = {rgb[0], rgb[1], rgb[2], kStripAlpha};
+    }
     const float low = static_cast<float>(_3d_marked_events_end1), high = static_cast<float>(_3d_marked_events_end2);
     const std::int64_t l = Left_extreme_value, r = Right_extreme_value;
-    float* xy = graph_data_d2.data();
-    run_chunks(blocks, [&](int c) {
+    float* const xy = graph_data_d2.data();
+    float* const rgba = graph_data_d2c.data();
+    run_chunks(blocks, [&, low, high, l, r, xy, rgba, me](int c) {
         std::int64_t k = offset[static_cast<std::size_t>(c)];
         if (k == offset[static_cast<std::size_t>(c) + 1]) return;
         std::int64_t b = 0, e = 0;
         block_points(c, b, e);
+        const auto table = colours;  // a copy of its own, which the stores below cannot change
         for (std::int64_t i = b; i < e; ++i) {
-            std::array<float, 3> rgb{};
-            if (!marked_event_colour(me[i], rgb)) continue;
+            const std::int32_t v = me[i];
+            if (!is_marked_event(v)) continue;
             const float x = trace_x(i, l, r);
-            float* p = xy + k * 4;
-            p[0] = x, p[1] = low, p[2] = x, p[3] = high;
-            put_rgba(graph_data_d2c, static_cast<std::size_t>(k * 2), rgb, kStripAlpha);
-            put_rgba(graph_data_d2c, static_cast<std::size_t>(k * 2 + 1), rgb, kStripAlpha);
+            const std::array<float, 4> ends{x, low, x, high};
+            const Rgba& colour = table[static_cast<std::size_t>(v - 1)];
+            std::memcpy(xy + k * 4, ends.data(), sizeof ends);
+            std::memcpy(rgba + k * 8, colour.data(), sizeof colour);
+            std::memcpy(rgba + k * 8 + 4, colour.data(), sizeof colour);
             ++k;
         }
     });
