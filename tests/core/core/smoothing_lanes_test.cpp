@@ -35,6 +35,7 @@ Row reference_pass(const Row& in, std::int64_t offset, std::int64_t first, std::
     };
     const std::int64_t width = back + ahead + 1;
     Row out = out_before;
+    if (first >= last) return out;
     std::int64_t sum = 0;
     for (std::int64_t k = first - back; k <= first + ahead; ++k) sum += v(k);
     for (std::int64_t i = first; i < last; ++i) {
