@@ -160,8 +160,11 @@ void clear_points(std::int32_t* row, std::int64_t begin, std::int64_t end) {
 
 // The integer moving average. Its window sums are exact, so a block of
 // points starts its own sum and the blocks run on threads. The passes take
-// turns between `scratch` and `dest` so that the last one writes `dest`; the
-// first reads `src` itself unless it shares memory with `dest`.
+// turns between `scratch` and `dest` so that the last one writes `dest`: with
+// an even number of passes the first writes `scratch`, so it reads `src`
+// itself even where that shares memory with `dest` (the second pass, the
+// first to write `dest`, comes after it); with an odd number a source that
+// shares memory with `dest` is first copied into `scratch`.
 // The first pass reads each source value less `offset` (held to the 32-bit
 // range); the later passes read the previous pass's output as it stands.
 void smooth_exact(const std::int32_t* src, std::int64_t offset, std::int64_t start, std::int64_t stop, int passes,
@@ -172,9 +175,7 @@ void smooth_exact(const std::int32_t* src, std::int64_t offset, std::int64_t sta
         clear_points(dest, start, stop);
         return;
     }
-    // A source that shares memory with the destination is read from a copy.
-    const bool overlaps = overlap(src, dest, start, stop);
-    if (overlaps) {
+    if (passes % 2 == 1 && overlap(src, dest, start, stop)) {
         if (offset == 0) {
             copy_points(src, scratch, start, stop);
         } else {
@@ -188,9 +189,7 @@ void smooth_exact(const std::int32_t* src, std::int64_t offset, std::int64_t sta
     const WidthDivision by_width(w.width);
     const std::int32_t* in = src;
     for (int p = 0; p < passes; ++p) {
-        // Each pass writes the buffer its input is not in, timed so that
-        // the last one writes dest when the first reads src itself.
-        std::int32_t* out = overlaps ? (in == dest ? scratch : dest) : ((passes - 1 - p) % 2 == 0 ? dest : scratch);
+        std::int32_t* out = (passes - 1 - p) % 2 == 0 ? dest : scratch;
         // Points within half a window of either end are 0 in every pass's output.
         clear_points(out, start, first);
         clear_points(out, last, stop);
@@ -199,7 +198,6 @@ void smooth_exact(const std::int32_t* src, std::int64_t offset, std::int64_t sta
                          [&](std::int64_t b, std::int64_t e) { int_pass(in, less, out, b, e, w, by_width); });
         in = out;
     }
-    if (in != dest) copy_points(in, dest, start, stop);
 }
 
 // The floating-point moving average: its sums depend on the order of the
@@ -216,7 +214,8 @@ void smooth(const T* src, std::int64_t start, std::int64_t stop, int passes, int
     const std::int64_t last = stop - w.half;
     for (int p = 0; p < passes; ++p) {
         one_pass<T, Sum>(scratch, dest, first, last, w, divide);
-        std::memcpy(scratch, dest, static_cast<std::size_t>(row_length) * sizeof(T));
+        // The next pass's input.
+        if (p + 1 < passes) std::memcpy(scratch, dest, static_cast<std::size_t>(row_length) * sizeof(T));
     }
 }
 
