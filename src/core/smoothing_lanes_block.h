@@ -60,12 +60,11 @@ std::int64_t moving_average_lanes(const LanePass& pass, std::int64_t i, std::int
     const D high = Lanes::all(static_cast<double>(INT32_MAX));
     const D width = Lanes::all(pass.width);
     const D reciprocal = Lanes::all(pass.reciprocal);
-    const std::int32_t* ahead = pass.in + pass.ahead;
-    const std::int32_t* behind = pass.in - 1 - pass.back;
+    const std::int64_t ahead = pass.ahead, behind = -1 - pass.back;
     D carried = Lanes::all(static_cast<double>(sum));
     for (; i + n <= last; i += n) {
-        D entering = Lanes::load(ahead + i);
-        D leaving = Lanes::load(behind + i);
+        D entering = Lanes::load(pass.in + (i + ahead));
+        D leaving = Lanes::load(pass.in + (i + behind));
         if constexpr (HasOffset) {
             entering = Lanes::min(Lanes::max(entering - offset, low), high);
             leaving = Lanes::min(Lanes::max(leaving - offset, low), high);
