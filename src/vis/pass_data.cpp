@@ -273,7 +273,9 @@ void opengl_pressure_range_calculate(const PassDataInputs& in) {
 
 void normalise_acc_data(ChannelMatrix& data, std::int64_t points) {
     const std::int64_t n = std::min(points, data.points());
-    std::int32_t* out = data.row(ch::acc_normalised);
+    // Every value of [0, n) is written below: a row cleared since its last
+    // use is zeroed past n only.
+    std::int32_t* out = data.row_for_overwrite(ch::acc_normalised, n);
     const std::int32_t* x = data.row(ch::acc_smoothed_x);
     const std::int32_t* y = data.row(ch::acc_smoothed_y);
     const std::int32_t* z = data.row(ch::acc_smoothed_z);
