@@ -21,6 +21,7 @@ namespace {
 struct Recording {
     const char* name;
     bool mag;
+    bool pressure;
     std::int64_t points;
     std::int64_t split_length;
     // Acceleration held at 0 (no magnitude) on stretches of this many points
@@ -40,6 +41,7 @@ protected:
     void choose(const Recording& r) {
         RecordFormat f;
         f.mag = r.mag;
+        f.tmp = f.prs = r.pressure;
         const auto time = steady_time(9, 0, 0, 16);
         LoggerFile file;
         file.command_for(f);
@@ -55,6 +57,8 @@ protected:
             v.mag = {static_cast<std::int16_t>(std::lround(1000 * std::cos(psi) * 0.54)),
                      static_cast<std::int16_t>(std::lround(841 + 30 * std::sin(t * 0.013))),
                      static_cast<std::int16_t>(std::lround(-1000 * std::sin(psi) * 0.54))};
+            v.pressure = static_cast<std::uint32_t>(std::lround(90000 + 4000 * std::sin(t * 0.0011)));
+            v.temp = static_cast<std::int16_t>(2000 + i % 50);
             v.t = time(i);
             return v;
         });
@@ -86,16 +90,16 @@ TEST_F(ReusedArena, ALoadAfterAnotherRecordingLeavesWhatAFreshArenaLeaves) {
         Recording first, second;
         bool split_change;
     };
-    // One split of 12,000 points, or splits of 12,000 points with the
-    // magnetometer (the same block sizes for both recordings of a case, so
-    // the second load takes over the first load's blocks).
+    // One split of 12,000 points, or splits of 12,000 points of one layout
+    // (the same block sizes for both recordings of a case, so the second
+    // load takes over the first load's blocks and matrix).
     const Case cases[] = {
-        {"a recording with a magnetometer, then one without and with still stretches",
-         {"moving", true, 12000, 1000000}, {"still", false, 12000, 1000000, 700, 5.0}, false},
+        {"a recording with a magnetometer and pressure, then one with neither and with still stretches",
+         {"moving", true, true, 12000, 1000000}, {"still", false, false, 12000, 1000000, 700, 5.0}, false},
         {"a recording with still stretches, then one moving all the time",
-         {"still", true, 12000, 1000000, 300, 3.0}, {"moving", true, 12000, 1000000}, false},
+         {"still", true, false, 12000, 1000000, 300, 3.0}, {"moving", true, true, 12000, 1000000}, false},
         {"two recordings of several splits, then the second's next split",
-         {"moving", true, 30000, 12000}, {"still", true, 30000, 12000, 500, 7.0}, true},
+         {"moving", true, true, 30000, 12000}, {"still", true, true, 30000, 12000, 500, 7.0}, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -106,7 +110,7 @@ TEST_F(ReusedArena, ALoadAfterAnotherRecordingLeavesWhatAFreshArenaLeaves) {
         const Snapshot second = load(c.second, c.split_change);
         // The second load wrote over the first load's block.
         EXPECT_EQ(second.pass_data, first.pass_data);
-        // The first recording's pass data differ from the second's where they are compared.
+        // The first recording's values differ from the second's where they are compared.
         const auto pass_data_of = [](const Snapshot& s) {
             for (const auto& [name, bytes] : s.arrays)
                 if (name == "pass_data") return bytes;
@@ -114,6 +118,7 @@ TEST_F(ReusedArena, ALoadAfterAnotherRecordingLeavesWhatAFreshArenaLeaves) {
         };
         ASSERT_FALSE(pass_data_of(fresh).empty());
         EXPECT_NE(pass_data_of(first), pass_data_of(fresh));
+        EXPECT_NE(first.rows[ch::altitude_cm], fresh.rows[ch::altitude_cm]);
 
         ASSERT_EQ(second.rows.size(), fresh.rows.size());
         for (std::size_t k = 0; k < fresh.rows.size(); ++k)
