@@ -411,7 +411,9 @@ TEST_F(PerLoadTest, AReloadHandsOutArraysExactlyAsAFreshLoadDoes) {
         }
         events_per_file = c.second;
         ASSERT_TRUE(allocate_memory_to_arrays(ui_, controls_, view_));
-        if (c.first == c.second) EXPECT_EQ(raw_bytes(id("turning_points")).data(), big) << "block not reused";
+        if (c.first == c.second) {
+            EXPECT_EQ(raw_bytes(id("turning_points")).data(), big) << "block not reused";
+        }
         const auto arrays = load_arrays(table_);
         ASSERT_EQ(arrays.size(), fresh.size());
         for (std::size_t k = 0; k < arrays.size(); ++k) {

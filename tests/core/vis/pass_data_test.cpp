@@ -179,8 +179,9 @@ TEST_F(PassData, ClearingTransfersEndAsACleanFeedDoes) {
         }
         EXPECT_EQ(std::memcmp(clean.data(), previous.data(), clean.size() * sizeof(float)), 0);
         // What was compared holds the transfers' values, not zeros only.
-        if (c.floats >= static_cast<std::size_t>(27 * c.points))
+        if (c.floats >= static_cast<std::size_t>(27 * c.points)) {
             EXPECT_NE(std::count(clean.begin(), clean.end(), 0.0f), static_cast<std::ptrdiff_t>(clean.size()));
+        }
     }
 }
 
