@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "channels/dynamic_acceleration_lanes.h"
@@ -220,10 +221,15 @@ VedbaFamilyPass prepare_vedba_family() {
     rows.vesba = graph_data.row(ch::vesba);
     rows.animal_g = graph_data.row(ch::vesba_plus);
     rows.width = static_cast<float>(w);
+    // The GPS rows are only read, and the speed per VeDBA only written, with
+    // GPS: without it none of them is taken for writing (and so none is
+    // cleared at the next load).
     pass.with_gps = (gps == 1);
-    pass.fix = graph_data.row(ch::gps_fix);
-    pass.speed = graph_data.row(ch::gps_speed);
-    pass.speed_per_vedba = graph_data.row(ch::speed_over_vedba);
+    if (pass.with_gps) {
+        pass.fix = std::as_const(graph_data).row(ch::gps_fix);
+        pass.speed = std::as_const(graph_data).row(ch::gps_speed);
+        pass.speed_per_vedba = graph_data.row(ch::speed_over_vedba);
+    }
     return pass;
 }
 

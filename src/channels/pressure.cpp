@@ -188,9 +188,11 @@ void smooth_pressure() {
     const std::int32_t* sm2_values = std::as_const(graph_data).row(174);
     std::int32_t* diff = graph_data.row(176);
     std::int32_t* diff_sm = graph_data.row_for_overwrite(177, n);
-    std::int32_t* alt = graph_data.row(ch::altitude_cm);
-    std::int32_t* rate_p = graph_data.row(34);
-    std::int32_t* rate_alt = graph_data.row(35);
+    // The altitude and both rates are written over the whole split below
+    // (their edges and ends 0).
+    std::int32_t* alt = graph_data.row_for_overwrite(ch::altitude_cm, n);
+    std::int32_t* rate_p = graph_data.row_for_overwrite(34, n);
+    std::int32_t* rate_alt = graph_data.row_for_overwrite(35, n);
     if (n <= 0 || !p || !sm) return;
     RecomputeScope scope;
     ensure_smoothing_scratch();

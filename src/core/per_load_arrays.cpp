@@ -89,6 +89,11 @@ PerLoadTable::PerLoadTable(std::span<const PerLoadPart> parts) {
             if (place >= start_.size()) start_.resize(place + 1, nullptr);
             start_[place] = start.write;
         }
+        for (const RewrittenWhole& rewritten : part.rewritten) {
+            const std::size_t place = rewritten.array->order;
+            if (place >= rewritten_.size()) rewritten_.resize(place + 1, nullptr);
+            rewritten_[place] = rewritten.holds;
+        }
     }
     std::sort(rows_.begin(), rows_.end(), [](const ArraySpec* a, const ArraySpec* b) { return a->order < b->order; });
     const auto same = std::adjacent_find(rows_.begin(), rows_.end(),
@@ -108,6 +113,11 @@ const ArraySpec* PerLoadTable::find(std::string_view name) const {
 
 void PerLoadTable::write_start_contents(PerLoadArena& arena, const ArraySpec& spec) const {
     if (spec.order < start_.size() && start_[spec.order] != nullptr) start_[spec.order](arena, spec);
+}
+
+bool PerLoadTable::rewritten_whole(const ArraySpec& spec) const {
+    return spec.placement == ArrayPlacement::load && spec.order < rewritten_.size() &&
+           rewritten_[spec.order] != nullptr && rewritten_[spec.order]();
 }
 
 std::optional<std::int64_t> element_count(const ArraySpec& spec, const SizeSymbols& s) {
@@ -143,7 +153,8 @@ void* PerLoadArena::obtain(const ArraySpec& spec, std::int64_t count) {
     const std::uint64_t bytes = *size;
     if (refuse_ && refuse_(spec.name, bytes)) return nullptr;
     void* data = nullptr;
-    if (bytes >= kMapThreshold && (data = reuse_spare(static_cast<std::size_t>(bytes))) != nullptr) {
+    const bool rewritten = spec.placement == P::load && spec.order < rewritten_.size() && rewritten_[spec.order];
+    if (bytes >= kMapThreshold && (data = reuse_spare(static_cast<std::size_t>(bytes), rewritten)) != nullptr) {
         mapped_.emplace(data, static_cast<std::size_t>(bytes));
     } else if (bytes >= kMapThreshold) {
         // Fresh anonymous pages read as zero and cost nothing until touched;
@@ -204,42 +215,56 @@ void zero_resident_pages(const std::unordered_multimap<std::size_t, void*>& bloc
 
 }  // namespace
 
-void* PerLoadArena::reuse_spare(std::size_t bytes) {
-    const auto it = spares_.find(bytes);
-    if (it == spares_.end()) return nullptr;
-    void* block = it->second;
-    spares_.erase(it);
-    return block;
+void* PerLoadArena::reuse_spare(std::size_t bytes, bool rewritten_whole) {
+    for (auto* pool : {rewritten_whole ? &uncleared_spares_ : nullptr, &spares_}) {
+        if (pool == nullptr) continue;
+        const auto it = pool->find(bytes);
+        if (it == pool->end()) continue;
+        void* block = it->second;
+        pool->erase(it);
+        return block;
+    }
+    return nullptr;
 }
 
 void PerLoadArena::keep_spares_for(const PerLoadTable& table, const SizeSymbols& symbols,
                                    const ArrayConditions& conditions) {
     if (spares_.empty()) return;
-    std::unordered_multimap<std::size_t, void*> kept;
-    for (const ArraySpec* row : table.rows()) {
-        const ArraySpec& spec = *row;
-        if (spec.placement != P::load || !condition_holds(spec.condition, conditions)) continue;
-        const std::optional<std::int64_t> count = element_count(spec, symbols);
-        const std::optional<std::uint64_t> bytes = count ? array_bytes(spec, *count) : std::nullopt;
-        if (!bytes || *bytes < kMapThreshold) continue;
-        const auto it = spares_.find(static_cast<std::size_t>(*bytes));
-        if (it == spares_.end()) continue;
-        kept.insert(spares_.extract(it));
+    std::unordered_multimap<std::size_t, void*> kept, uncleared;
+    // The arrays the load rewrites whole choose first: their blocks need no clearing.
+    for (const bool rewritten : {true, false}) {
+        for (const ArraySpec* row : table.rows()) {
+            const ArraySpec& spec = *row;
+            if (spec.placement != P::load || !condition_holds(spec.condition, conditions)) continue;
+            if ((spec.order < rewritten_.size() && rewritten_[spec.order]) != rewritten) continue;
+            const std::optional<std::int64_t> count = element_count(spec, symbols);
+            const std::optional<std::uint64_t> bytes = count ? array_bytes(spec, *count) : std::nullopt;
+            if (!bytes || *bytes < kMapThreshold) continue;
+            const auto it = spares_.find(static_cast<std::size_t>(*bytes));
+            if (it == spares_.end()) continue;
+            (rewritten ? uncleared : kept).insert(spares_.extract(it));
+        }
     }
     unmap_spares();
     spares_ = std::move(kept);
+    uncleared_spares_ = std::move(uncleared);
     zero_resident_pages(spares_);
 }
 
 void PerLoadArena::unmap_spares() {
-    for (const auto& [bytes, block] : spares_) ::munmap(block, bytes);
-    spares_.clear();
+    for (auto* pool : {&spares_, &uncleared_spares_}) {
+        for (const auto& [bytes, block] : *pool) ::munmap(block, bytes);
+        pool->clear();
+    }
 }
 
 const ArraySpec* PerLoadArena::allocate(const PerLoadTable& table, const SizeSymbols& symbols,
                                         const ArrayConditions& conditions,
                                         const std::function<void(const ArraySpec&)>& after_each) {
     release_arrays(true);
+    rewritten_.assign(table.end_position(), false);
+    for (const ArraySpec* row : table.rows())
+        if (condition_holds(row->condition, conditions)) rewritten_[row->order] = table.rewritten_whole(*row);
     keep_spares_for(table, symbols, conditions);
     slots_.assign(table.end_position(), Slot{});
     symbols_ = symbols;

@@ -94,10 +94,21 @@ struct StartContents {
     StartWriter write;
 };
 
-// One owner's rows and the start contents of those that do not start at zero.
+// An array whose owner's steps write every element at every load before
+// anything reads it, as long as `holds` says so when the load is allocated.
+// The arena may then hand it a block of the previous load as that load left
+// it (a load never pays for clearing what its own steps write again).
+struct RewrittenWhole {
+    const ArraySpec* array;
+    bool (*holds)();
+};
+
+// One owner's rows, the start contents of those that do not start at zero,
+// and the arrays it rewrites whole at every load.
 struct PerLoadPart {
     std::span<const ArraySpec* const> rows;
     std::span<const StartContents> start = {};
+    std::span<const RewrittenWhole> rewritten = {};
 };
 
 // The per-load table of the whole program: every owner's rows in allocation
@@ -116,10 +127,14 @@ public:
     const ArraySpec* find(std::string_view name) const;
     // The owner's start contents of `spec` (nothing for most arrays).
     void write_start_contents(PerLoadArena& arena, const ArraySpec& spec) const;
+    // Whether the owner's steps write every element of `spec` at the load
+    // about to be allocated (asked as it is allocated).
+    bool rewritten_whole(const ArraySpec& spec) const;
 
 private:
     std::vector<const ArraySpec*> rows_;
     std::vector<StartWriter> start_;  // by position
+    std::vector<bool (*)()> rewritten_;  // by position
     std::size_t end_ = 0;
 };
 
@@ -222,10 +237,13 @@ private:
     // (as spare blocks) for the allocation that follows instead of unmapped.
     void release_arrays(bool keep_blocks);
     // Keeps the spare blocks that the load about to be allocated asks for
-    // (same byte size), clears them to zero, and unmaps the others.
+    // (same byte size) and unmaps the others. Those kept for arrays that the
+    // load's steps rewrite whole stay as they are; the rest are cleared to zero.
     void keep_spares_for(const PerLoadTable& table, const SizeSymbols& symbols, const ArrayConditions& conditions);
-    // A kept spare block of exactly `bytes` bytes (all zero); null when none.
-    void* reuse_spare(std::size_t bytes);
+    // A kept spare block of exactly `bytes` bytes; null when none. Arrays
+    // rewritten whole take an uncleared block first, the others only a
+    // cleared one.
+    void* reuse_spare(std::size_t bytes, bool rewritten_whole);
     void unmap_spares();
 
     // Blocks taken straight from the system as fresh zero pages, with their sizes.
@@ -234,6 +252,10 @@ private:
     // of the same shape takes them back instead of faulting fresh pages in,
     // and the ones left are unmapped before the new load touches its arrays.
     std::unordered_multimap<std::size_t, void*> spares_;
+    // Spare blocks kept uncleared for the arrays the load rewrites whole.
+    std::unordered_multimap<std::size_t, void*> uncleared_spares_;
+    // The allocated table's rewritten-whole answers, by position.
+    std::vector<bool> rewritten_;
 
     std::vector<Slot> slots_;  // by the rows' places
     SizeSymbols symbols_;

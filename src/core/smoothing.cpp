@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "core/point_blocks.h"
+#include "core/smoothing_lanes.h"
+#include "core/smoothing_lanes_block.h"
 
 namespace zark {
 namespace {
@@ -25,20 +27,35 @@ Window window_for(int width, int passes) {
     return Window{w, half, (w % 2 == 0) ? half - 1 : half, half};
 }
 
+// The sliding window from point `from` on: dest[i] = sum(read(i-back ..
+// i+ahead)) / width for every i in [from, last), `sum` holding the window sum
+// of point from - 1.
+template <typename T, typename Sum, typename Divide, typename Read>
+void slide(T* dest, std::int64_t from, std::int64_t last, const Window& w, Divide divide, Read read, Sum sum) {
+    for (std::int64_t i = from; i < last; ++i) {
+        sum += read(i + w.ahead);
+        sum -= read(i - 1 - w.back);
+        dest[i] = divide(sum, w.width);
+    }
+}
+
+// The window sum of point i, added up afresh.
+template <typename Sum, typename Read>
+Sum window_sum(std::int64_t i, const Window& w, Read read) {
+    Sum sum = 0;
+    for (std::int64_t k = i - w.back; k <= i + w.ahead; ++k) sum += read(k);
+    return sum;
+}
+
 // One pass of the sliding window: dest[i] = sum(scratch[i-back .. i+ahead]) / width
 // for every i in [first, last).
 // `read(k)` gives the value at k (by default scratch[k] itself).
 template <typename T, typename Sum, typename Divide, typename Read>
 void one_pass_read(T* dest, std::int64_t first, std::int64_t last, const Window& w, Divide divide, Read read) {
     if (first >= last) return;
-    Sum sum = 0;
-    for (std::int64_t k = first - w.back; k <= first + w.ahead; ++k) sum += read(k);
+    const Sum sum = window_sum<Sum>(first, w, read);
     dest[first] = divide(sum, w.width);
-    for (std::int64_t i = first + 1; i < last; ++i) {
-        sum += read(i + w.ahead);
-        sum -= read(i - 1 - w.back);
-        dest[i] = divide(sum, w.width);
-    }
+    slide<T, Sum>(dest, first + 1, last, w, divide, read, sum);
 }
 template <typename T, typename Sum, typename Divide>
 void one_pass(const T* scratch, T* dest, std::int64_t first, std::int64_t last, const Window& w, Divide divide) {
@@ -60,6 +77,7 @@ class WidthDivision {
 public:
     explicit WidthDivision(int width) : width_(width), reciprocal_(1.0 / width) {}
     bool exact() const { return width_ >= 1 && width_ <= (1 << 21); }
+    double reciprocal() const { return reciprocal_; }
     std::int32_t quotient(std::int64_t sum) const {
         std::int64_t q = static_cast<std::int64_t>(static_cast<double>(sum) * reciprocal_);
         const std::int64_t r = sum - q * width_;
@@ -75,23 +93,50 @@ private:
     double reciprocal_;
 };
 
+// The pass over vector registers the processor has, at most as wide as
+// `lanes` asks (none for the basic level).
+using LanesPass = std::int64_t (*)(const LanePass&, std::int64_t, std::int64_t, std::int64_t&);
+LanesPass lanes_pass(SmoothingLanes lanes) {
+    static const bool registers_256 = __builtin_cpu_supports("avx2");
+    static const bool registers_512 = __builtin_cpu_supports("avx512f");
+    if (lanes == SmoothingLanes::widest && registers_512) return moving_average_lanes_512;
+    if (lanes != SmoothingLanes::basic && registers_256) return moving_average_lanes_256;
+    return nullptr;
+}
+
 // The integer pass over points [first, last) from `in` into `out`, each
-// value read less `offset` (held to the 32-bit range).
+// value read less `offset` (held to the 32-bit range). For widths whose
+// quotients the reciprocal gives, the points after the first go through
+// vector registers where the processor has them, the last few (less than a
+// register's worth) one at a time.
 void int_pass(const std::int32_t* in, std::int64_t offset, std::int32_t* out, std::int64_t first, std::int64_t last,
-              const Window& w, const WidthDivision& by_width) {
+              const Window& w, const WidthDivision& by_width, SmoothingLanes lanes = SmoothingLanes::widest) {
+    if (first >= last) return;
     const auto divide = [](std::int64_t sum, int width) { return static_cast<std::int32_t>(sum / width); };
     const auto divide_fast = [&by_width](std::int64_t sum, int) { return by_width.quotient(sum); };
-    if (offset != 0) {
-        const auto read = [in, offset](std::int64_t k) { return less_offset(in[k], offset); };
-        if (by_width.exact())
-            one_pass_read<std::int32_t, std::int64_t>(out, first, last, w, divide_fast, read);
-        else
-            one_pass_read<std::int32_t, std::int64_t>(out, first, last, w, divide, read);
-    } else if (by_width.exact()) {
-        one_pass<std::int32_t, std::int64_t>(in, out, first, last, w, divide_fast);
-    } else {
-        one_pass<std::int32_t, std::int64_t>(in, out, first, last, w, divide);
+    const auto plain = [in](std::int64_t k) { return in[k]; };
+    const auto less = [in, offset](std::int64_t k) { return less_offset(in[k], offset); };
+    if (!by_width.exact()) {
+        if (offset != 0) one_pass_read<std::int32_t, std::int64_t>(out, first, last, w, divide, less);
+        else one_pass_read<std::int32_t, std::int64_t>(out, first, last, w, divide, plain);
+        return;
     }
+    std::int64_t sum = offset != 0 ? window_sum<std::int64_t>(first, w, less) : window_sum<std::int64_t>(first, w, plain);
+    out[first] = by_width.quotient(sum);
+    std::int64_t i = first + 1;
+    if (const LanesPass pass = lanes_pass(lanes)) {
+        const LanePass window{in,
+                              out,
+                              w.back,
+                              w.ahead,
+                              static_cast<double>(std::clamp(offset, -kLargestOffset, kLargestOffset)),
+                              offset != 0,
+                              static_cast<double>(w.width),
+                              by_width.reciprocal()};
+        i = pass(window, i, last, sum);
+    }
+    if (offset != 0) slide<std::int32_t, std::int64_t>(out, i, last, w, divide_fast, less, sum);
+    else slide<std::int32_t, std::int64_t>(out, i, last, w, divide_fast, plain, sum);
 }
 
 // Whether two stretches [start, stop) of rows share memory.
@@ -115,8 +160,11 @@ void clear_points(std::int32_t* row, std::int64_t begin, std::int64_t end) {
 
 // The integer moving average. Its window sums are exact, so a block of
 // points starts its own sum and the blocks run on threads. The passes take
-// turns between `scratch` and `dest` so that the last one writes `dest`; the
-// first reads `src` itself unless it shares memory with `dest`.
+// turns between `scratch` and `dest` so that the last one writes `dest`: with
+// an even number of passes the first writes `scratch`, so it reads `src`
+// itself even where that shares memory with `dest` (the second pass, the
+// first to write `dest`, comes after it); with an odd number a source that
+// shares memory with `dest` is first copied into `scratch`.
 // The first pass reads each source value less `offset` (held to the 32-bit
 // range); the later passes read the previous pass's output as it stands.
 void smooth_exact(const std::int32_t* src, std::int64_t offset, std::int64_t start, std::int64_t stop, int passes,
@@ -127,9 +175,7 @@ void smooth_exact(const std::int32_t* src, std::int64_t offset, std::int64_t sta
         clear_points(dest, start, stop);
         return;
     }
-    // A source that shares memory with the destination is read from a copy.
-    const bool overlaps = overlap(src, dest, start, stop);
-    if (overlaps) {
+    if (passes % 2 == 1 && overlap(src, dest, start, stop)) {
         if (offset == 0) {
             copy_points(src, scratch, start, stop);
         } else {
@@ -143,9 +189,7 @@ void smooth_exact(const std::int32_t* src, std::int64_t offset, std::int64_t sta
     const WidthDivision by_width(w.width);
     const std::int32_t* in = src;
     for (int p = 0; p < passes; ++p) {
-        // Each pass writes the buffer its input is not in, timed so that
-        // the last one writes dest when the first reads src itself.
-        std::int32_t* out = overlaps ? (in == dest ? scratch : dest) : ((passes - 1 - p) % 2 == 0 ? dest : scratch);
+        std::int32_t* out = (passes - 1 - p) % 2 == 0 ? dest : scratch;
         // Points within half a window of either end are 0 in every pass's output.
         clear_points(out, start, first);
         clear_points(out, last, stop);
@@ -154,7 +198,6 @@ void smooth_exact(const std::int32_t* src, std::int64_t offset, std::int64_t sta
                          [&](std::int64_t b, std::int64_t e) { int_pass(in, less, out, b, e, w, by_width); });
         in = out;
     }
-    if (in != dest) copy_points(in, dest, start, stop);
 }
 
 // The floating-point moving average: its sums depend on the order of the
@@ -171,7 +214,8 @@ void smooth(const T* src, std::int64_t start, std::int64_t stop, int passes, int
     const std::int64_t last = stop - w.half;
     for (int p = 0; p < passes; ++p) {
         one_pass<T, Sum>(scratch, dest, first, last, w, divide);
-        std::memcpy(scratch, dest, static_cast<std::size_t>(row_length) * sizeof(T));
+        // The next pass's input.
+        if (p + 1 < passes) std::memcpy(scratch, dest, static_cast<std::size_t>(row_length) * sizeof(T));
     }
 }
 
@@ -218,6 +262,23 @@ void channel_smooth_int_rows(std::span<const SmoothedRow> rows, std::int64_t sta
                      WidthDivision(w.width));
         }
     });
+}
+
+bool smoothing_lanes_available(SmoothingLanes lanes) {
+    switch (lanes) {
+    case SmoothingLanes::widest: return __builtin_cpu_supports("avx512f");
+    case SmoothingLanes::at_most_256: return __builtin_cpu_supports("avx2");
+    case SmoothingLanes::basic: break;
+    }
+    return true;
+}
+
+void moving_average_int_pass(const std::int32_t* in, std::int64_t offset, std::int32_t* out, std::int64_t first,
+                             std::int64_t last, std::int64_t back, std::int64_t ahead, SmoothingLanes lanes) {
+    const std::int64_t width = back + ahead + 1;
+    if (back < 0 || ahead < 0 || width > INT_MAX) return;
+    const Window w{static_cast<int>(width), back, ahead, back};
+    int_pass(in, offset, out, first, last, w, WidthDivision(w.width), lanes);
 }
 
 void channel_smooth_float(const float* src, std::int64_t start, std::int64_t stop, int passes, int width,

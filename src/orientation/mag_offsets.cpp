@@ -131,7 +131,8 @@ void offset_corrected_channels(ChannelMatrix& m, std::int64_t first, std::int64_
     std::int32_t* c[3];
     const std::int32_t* w[3];
     for (int k = 0; k < 3; ++k) {
-        c[k] = m.row(ch::mag_corrected_x + k);
+        // From the first point on, every value up to `end` is written below.
+        c[k] = first <= 0 ? m.row_for_overwrite(ch::mag_corrected_x + k, end) : m.row(ch::mag_corrected_x + k);
         w[k] = m.row(ch::mag_x + k);
         if (!c[k] || !w[k]) return;
     }

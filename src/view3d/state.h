@@ -672,7 +672,8 @@ struct TraceSlot {
 };
 // (62 + num_burst_chans + 100) slots: fixed, burst, then differential.
 inline std::vector<TraceSlot> trace_slots;
-// Marked Events strip of the window: per point two vertices (x, end1), (x, end2), and their RGBA colours.
+// Marked Events strip of the window: per point that shows a Marked Event, in
+// point order, two vertices (x, end1), (x, end2), and their RGBA colours.
 inline TraceFloats graph_data_d2;
 inline TraceFloats graph_data_d2c;
 // GPS strip of the window: per point two vertices and their RGBA colours.

@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <iterator>
 #include <limits>
 #include <new>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -336,9 +338,14 @@ StripKey current_strip_key() {
     return k;
 }
 
+// A Marked Event value with a colour (1 to 20).
+bool is_marked_event(std::int32_t v) {
+    return v >= 1 && v <= static_cast<std::int32_t>(marked_events_colours_array.size());
+}
+
 // Marked Event colour of value v (1 to 20), or nothing for other values.
 bool marked_event_colour(std::int32_t v, std::array<float, 3>& rgb) {
-    if (v < 1 || v > static_cast<std::int32_t>(marked_events_colours_array.size())) return false;
+    if (!is_marked_event(v)) return false;
     const auto& c = marked_events_colours_array[static_cast<std::size_t>(v - 1)];
     rgb = {static_cast<float>(c[0]) / 255.0f, static_cast<float>(c[1]) / 255.0f, static_cast<float>(c[2]) / 255.0f};
     return true;
@@ -774,34 +781,68 @@ void recalc_3d_accel_trace() {
 void _3d_2d_marked_events_graph_data_transfer() {
     if (!which_3d_show_2d_trace || !trace_buffers_ready()) return;
     g_marked_events_strip.done(current_strip_key());
+    graph_data_d2c_count = 0;
     std::int64_t left = 0, right = 0;
-    if (!window(left, right)) {
-        graph_data_d2c_count = 0;
+    const std::int32_t* me = std::as_const(graph_data).row(ch::marked_events);
+    if (!window(left, right) || me == nullptr) {
+        size_for(graph_data_d2, 0);
+        size_for(graph_data_d2c, 0);
         return;
     }
+    // The strip holds an entry only for the points of the window that show a
+    // Marked Event, in point order: a point without one would be drawn fully
+    // transparent and change no pixel. Each block of the window counts its
+    // marked points on a thread, then writes its entries from its own offset.
     const std::int64_t count = right - left + 1;
-    size_for(graph_data_d2, count * 4);
-    size_for(graph_data_d2c, count * 8);
-    const std::int32_t* me = std::as_const(graph_data).row(ch::marked_events);
+    const int blocks = point_blocks_for(count, kPointsPerThread);
+    const auto block_points = [&](int c, std::int64_t& b, std::int64_t& e) {
+        b = left + chunk_begin(count, blocks, c);
+        e = left + chunk_begin(count, blocks, c + 1);
+    };
+    std::vector<std::int64_t> offset(static_cast<std::size_t>(blocks) + 1, 0);
+    run_chunks(blocks, [&](int c) {
+        std::int64_t b = 0, e = 0, n = 0;
+        block_points(c, b, e);
+        for (std::int64_t i = b; i < e; ++i) n += is_marked_event(me[i]) ? 1 : 0;
+        offset[static_cast<std::size_t>(c) + 1] = n;
+    });
+    for (std::size_t c = 1; c < offset.size(); ++c) offset[c] += offset[c - 1];
+    const std::int64_t entries = offset.back();
+    size_for(graph_data_d2, entries * 4);
+    size_for(graph_data_d2c, entries * 8);
+    graph_data_d2c_count = static_cast<int>(entries);
+    if (entries == 0) return;
     // Each entry is (x, low), (x, high) with the strip's heights, and its two
-    // colours; entries depend on their own point only, so blocks of them are
-    // built on threads.
+    // colours (each Marked Event's RGBA worked out once).
+    using Rgba = std::array<float, 4>;
+    std::array<Rgba, std::tuple_size_v<decltype(marked_events_colours_array)>> colours{};
+    for (std::size_t v = 0; v < colours.size(); ++v) {
+        std::array<float, 3> rgb{};
+        marked_event_colour(static_cast<std::int32_t>(v + 1), rgb);
+        colours[v] = {rgb[0], rgb[1], rgb[2], kStripAlpha};
+    }
     const float low = static_cast<float>(_3d_marked_events_end1), high = static_cast<float>(_3d_marked_events_end2);
     const std::int64_t l = Left_extreme_value, r = Right_extreme_value;
-    float* xy = graph_data_d2.data();
-    for_point_blocks(0, count, kPointsPerThread, [&](std::int64_t b, std::int64_t e) {
-        for (std::int64_t k = b; k < e; ++k) {
-            const std::int64_t i = left + k;
+    float* const xy = graph_data_d2.data();
+    float* const rgba = graph_data_d2c.data();
+    run_chunks(blocks, [&, low, high, l, r, xy, rgba, me](int c) {
+        std::int64_t k = offset[static_cast<std::size_t>(c)];
+        if (k == offset[static_cast<std::size_t>(c) + 1]) return;
+        std::int64_t b = 0, e = 0;
+        block_points(c, b, e);
+        const auto table = colours;  // a copy of its own, which the stores below cannot change
+        for (std::int64_t i = b; i < e; ++i) {
+            const std::int32_t v = me[i];
+            if (!is_marked_event(v)) continue;
             const float x = trace_x(i, l, r);
-            float* p = xy + k * 4;
-            p[0] = x, p[1] = low, p[2] = x, p[3] = high;
-            std::array<float, 3> rgb{};
-            const bool shown = me != nullptr && marked_event_colour(me[i], rgb);
-            put_rgba(graph_data_d2c, static_cast<std::size_t>(k * 2), rgb, shown ? kStripAlpha : 0.0f);
-            put_rgba(graph_data_d2c, static_cast<std::size_t>(k * 2 + 1), rgb, shown ? kStripAlpha : 0.0f);
+            const std::array<float, 4> ends{x, low, x, high};
+            const Rgba& colour = table[static_cast<std::size_t>(v - 1)];
+            std::memcpy(xy + k * 4, ends.data(), sizeof ends);
+            std::memcpy(rgba + k * 8, colour.data(), sizeof colour);
+            std::memcpy(rgba + k * 8 + 4, colour.data(), sizeof colour);
+            ++k;
         }
     });
-    graph_data_d2c_count = static_cast<int>(count);
     mark_trace_strips_written();
 }
 

@@ -17,6 +17,7 @@
 #include "core/fresh_pages.h"
 #include "core/point_blocks.h"
 #include "core/state.h"
+#include "import/state.h"
 #include "orientation/state.h"
 #include "vis/state.h"
 #include "vis/per_load_arrays.h"
@@ -132,6 +133,17 @@ bool usable(const PassDataInputs& in) {
            in.pass_data.size() >= static_cast<std::size_t>(kPassDataBlocks * 3 * std::max<std::int64_t>(in.points, 0));
 }
 
+// With `clear_unwritten`: 0 in the triplets of `blocks` past the points the
+// matrix holds (none when it holds them all).
+void clear_points_past_matrix(const PassDataInputs& in, std::initializer_list<int> blocks) {
+    if (!in.clear_unwritten) return;
+    const std::int64_t n = std::max<std::int64_t>(0, std::min(in.points, in.data->points()));
+    for (const int block : blocks) {
+        float* first = in.pass_data.data() + static_cast<std::size_t>(block) * static_cast<std::size_t>(in.points) * 3;
+        std::fill(first + 3 * n, first + 3 * in.points, 0.0f);
+    }
+}
+
 }  // namespace
 
 const std::array<DistanceSource, kDistanceSelections>& radius_range_table() {
@@ -151,15 +163,27 @@ const std::array<DistanceSource, kDistanceSelections>& radius_range_table() {
 }
 
 std::array<float, 3> transfer_acc_data_to_pass_data(const PassDataInputs& in, std::int64_t white_line) {
-    if (!usable(in)) return {0, 0, 0};
+    if (!usable(in)) {
+        if (in.clear_unwritten) std::fill(in.pass_data.begin(), in.pass_data.end(), 0.0f);
+        return {0, 0, 0};
+    }
     write_blocks(in, {{0, ch::acc_x, {0, 0, 0}}, {2, ch::acc_smoothed_x, {0, 0, 0}}}, 4096.0);
+    clear_points_past_matrix(in, {0, 2});
+    if (in.clear_unwritten) {
+        // Past the nine blocks: floats of a split longer than this one.
+        const std::size_t blocks_end = static_cast<std::size_t>(kPassDataBlocks * 3 * std::max<std::int64_t>(in.points, 0));
+        std::fill(in.pass_data.begin() + static_cast<std::ptrdiff_t>(blocks_end), in.pass_data.end(), 0.0f);
+    }
     return {static_cast<float>(in.data->at(ch::acc_x, white_line) / 4096.0),
             static_cast<float>(in.data->at(ch::acc_y, white_line) / 4096.0),
             static_cast<float>(in.data->at(ch::acc_z, white_line) / 4096.0)};
 }
 
 void transfer_mag_data_to_pass_data(const PassDataInputs& in) {
-    if (!usable(in)) return;
+    if (!usable(in)) {
+        if (in.clear_unwritten) std::fill(in.pass_data.begin(), in.pass_data.end(), 0.0f);
+        return;
+    }
     const std::array<std::int32_t, 3> off{in.magxoff, in.magyoff, in.magzoff};
     write_blocks(in,
                  {{1, ch::mag_x, off},
@@ -168,11 +192,13 @@ void transfer_mag_data_to_pass_data(const PassDataInputs& in) {
                   {7, ch::mag_smoothed_x, {0, 0, 0}},
                   {8, 120, {in.magspdxoff, in.magspdyoff, in.magspdzoff}}},
                  4096.0);
+    clear_points_past_matrix(in, {1, 3, 4, 7, 8});
     opengl_pressure_range_calculate(in);
 }
 
 void opengl_pressure_range_calculate(const PassDataInputs& in) {
     if (!usable(in)) return;
+    clear_points_past_matrix(in, {5, 6});
     const std::int64_t n = std::min(in.points, in.data->points());
     float* block5 = in.pass_data.data() + static_cast<std::size_t>(5 * 3 * in.points);
     float* block6 = in.pass_data.data() + static_cast<std::size_t>(6 * 3 * in.points);
@@ -193,7 +219,9 @@ void opengl_pressure_range_calculate(const PassDataInputs& in) {
     const double radius = in.second_sphere_radius;
     const bool invert = in.distance_invert;
     // A run of points whose channel 88 is never 0 is written whole, past the
-    // caches; a run with such a point keeps what those points held.
+    // caches; a run with such a point keeps what those points held (or,
+    // clearing, writes them 0 and is written whole too).
+    const bool clear = in.clear_unwritten;
     for_point_pieces(0, n, kPointsPerThread, [&](std::int64_t b, std::int64_t e) {
         constexpr std::int64_t kRun = 1024;
         float unit[3 * kRun], scaled[3 * kRun];
@@ -204,7 +232,11 @@ void opengl_pressure_range_calculate(const PassDataInputs& in) {
             for (std::int64_t j = 0; j < m; ++j) {
                 const std::int64_t i = s + j;
                 if (norm[i] == 0) {
-                    whole = false;
+                    if (clear) {
+                        for (int a = 0; a < 3; ++a) unit[3 * j + a] = scaled[3 * j + a] = 0.0f;
+                    } else {
+                        whole = false;
+                    }
                     continue;
                 }
                 const double len = norm[i];
@@ -241,7 +273,9 @@ void opengl_pressure_range_calculate(const PassDataInputs& in) {
 
 void normalise_acc_data(ChannelMatrix& data, std::int64_t points) {
     const std::int64_t n = std::min(points, data.points());
-    std::int32_t* out = data.row(ch::acc_normalised);
+    // Every value of [0, n) is written below: a row cleared since its last
+    // use is zeroed past n only.
+    std::int32_t* out = data.row_for_overwrite(ch::acc_normalised, n);
     const std::int32_t* x = data.row(ch::acc_smoothed_x);
     const std::int32_t* y = data.row(ch::acc_smoothed_y);
     const std::int32_t* z = data.row(ch::acc_smoothed_z);
@@ -283,6 +317,11 @@ template <class T> std::span<T> load_array(const ArraySpec& id) {
     return arena.get<T>(id);
 }
 
+// Set when the arena hands out `pass_data`: the next transfer of each kind
+// writes every element it covers (`clear_unwritten`).
+bool acc_transfer_clears = false;
+bool mag_transfer_clears = false;
+
 PassDataInputs inputs_from_load() {
     PassDataInputs in;
     in.data = &graph_data;
@@ -303,8 +342,13 @@ PassDataInputs inputs_from_load() {
 
 }  // namespace
 
+void pass_data_allocated(PerLoadArena&, const ArraySpec&) { acc_transfer_clears = mag_transfer_clears = true; }
+
+bool pass_data_rewritten_at_load() { return raw == 0 && undersampled_raw == 0; }
+
 void transfer_acc_data_to_pass_data() {
-    const PassDataInputs in = inputs_from_load();
+    PassDataInputs in = inputs_from_load();
+    in.clear_unwritten = std::exchange(acc_transfer_clears, false);
     const std::int64_t line = Left_extreme_value + std::min(values_slider_value, values2_slider_value);
     const std::array<float, 3> g = transfer_acc_data_to_pass_data(in, line);
     const std::span<double> vec = load_array<double>(vis_arrays::wlvector_data);
@@ -321,7 +365,9 @@ void transfer_acc_data_to_pass_data() {
 }
 
 void transfer_mag_data_to_pass_data() {
-    transfer_mag_data_to_pass_data(inputs_from_load());
+    PassDataInputs in = inputs_from_load();
+    in.clear_unwritten = std::exchange(mag_transfer_clears, false);
+    transfer_mag_data_to_pass_data(in);
     opengl_size_val = 0;
     redraw_screen = true;
 }

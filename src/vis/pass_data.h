@@ -9,6 +9,7 @@
 #include <span>
 
 #include "core/channel_matrix.h"
+#include "core/per_load_arrays.h"
 #include "vis/state.h"
 
 namespace zark {
@@ -26,6 +27,11 @@ struct PassDataInputs {
     std::int32_t distance_selection = 0;     // `opengl_distance_selection_val`, 0 = none
     bool distance_invert = false;            // `opengl_distance_selection_range_button_invert_val`
     double second_sphere_radius = 1.0;
+    // `pass_data` may hold values of a previous load: the transfers also
+    // write 0 wherever they would leave a value as it is (the points of
+    // blocks 5 and 6 whose channel 88 is 0, points past the matrix, the
+    // floats past the nine blocks), which is what a cleared array holds there.
+    bool clear_unwritten = false;
 };
 
 // Channel and divisor of each distance selection (`radius_range_channels`,
@@ -36,11 +42,14 @@ struct DistanceSource {
 };
 const std::array<DistanceSource, kDistanceSelections>& radius_range_table();
 
-// Blocks 0 and 2; returns the acceleration in g at data point `white_line`.
+// Blocks 0 and 2 (and, with `clear_unwritten`, 0 past the nine blocks, or
+// in the whole array when the blocks cannot be written); returns the
+// acceleration in g at data point `white_line`.
 std::array<float, 3> transfer_acc_data_to_pass_data(const PassDataInputs& in, std::int64_t white_line);
 // Blocks 1, 3, 4, 7 and 8, then opengl_pressure_range_calculate.
 void transfer_mag_data_to_pass_data(const PassDataInputs& in);
-// Blocks 6 and 5 (points whose channel 88 is 0 are left as they are).
+// Blocks 6 and 5 (points whose channel 88 is 0 are left as they are, or
+// written 0 with `clear_unwritten`).
 void opengl_pressure_range_calculate(const PassDataInputs& in);
 // Channel 88: magnitude of channels 14-16 in g, times 4096.
 void normalise_acc_data(ChannelMatrix& data, std::int64_t points);
@@ -53,5 +62,15 @@ void transfer_acc_data_to_pass_data();
 void transfer_mag_data_to_pass_data();
 void normalise_acc_data();
 void calculate_min_max_pressure();
+
+// The load's arena handed out `pass_data` (as a previous load may have left
+// it): the first acceleration and magnetometer transfers after it write
+// every element of the array (`clear_unwritten`). Its start contents.
+void pass_data_allocated(PerLoadArena& arena, const ArraySpec& spec);
+// Whether the steps of the load about to be allocated run both transfers:
+// every load runs them from the acceleration and magnetometer recomputation
+// (recalc_vedba), except that an own raw recording may turn out undersampled,
+// whose load runs no magnetometer transfer.
+bool pass_data_rewritten_at_load();
 
 }  // namespace zark

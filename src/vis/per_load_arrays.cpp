@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "core/display_state.h"
+#include "vis/pass_data.h"
 
 namespace zark::vis_arrays {
 namespace {
@@ -78,12 +79,24 @@ constexpr StartContents kStart[] = {
          auto on = a.get<bool>(s);
          std::fill(on.begin(), on.begin() + 9, true);
      }},
+    {&pass_data, &pass_data_allocated},
+};
+
+// The pass data is written whole at every load: blocks 0 and 2 and the
+// floats past the blocks by the acceleration transfer, blocks 1, 3, 4, 7
+// and 8 by the magnetometer transfer and blocks 5 and 6 by its range
+// calculation (transfer_acc_data_to_pass_data, transfer_mag_data_to_pass_data
+// and opengl_pressure_range_calculate in vis/pass_data.cpp), both asked for
+// by the load's acceleration and magnetometer recomputation. Nothing reads
+// it before them.
+constexpr RewrittenWhole kRewritten[] = {
+    {&pass_data, &pass_data_rewritten_at_load},
 };
 
 }  // namespace
 
 const PerLoadPart& part() {
-    static constexpr PerLoadPart kPart{kRows, kStart};
+    static constexpr PerLoadPart kPart{kRows, kStart, kRewritten};
     return kPart;
 }
 

@@ -20,6 +20,7 @@
 #include "view3d/gl/frame_gl.h"
 #include "view3d/gl/trace_view_gl.h"
 #include "view3d/state.h"
+#include "view3d/trace_columns.h"
 #include "view3d/trace_columns_cache.h"
 
 namespace zark {
@@ -239,6 +240,62 @@ TEST_F(DenseTraces, MarkerStripRepeatsLeftOutChangeNoPixel) {
         }
     }
     which_3d_2d_graphs_subsample_enabled = true;
+}
+
+// The Marked Events strip holding only the points that show a Marked Event
+// draws the same pixels as the strip of one entry per point (the unmarked
+// ones transparent), with dense drawing on and off, in lines and dots of
+// widths 1 to 3, over the whole window, zoomed in, and at the window's edges:
+// single marks, runs, adjacent marks in other colours, values without a
+// colour, and marks on the window's first and last points.
+TEST_F(DenseTraces, MarkedEventsStripOfTheMarkedPointsDrawsAsOneEntryPerPoint) {
+    std::uint32_t noise = 3;
+    split_.fill(87, [&](auto i) -> std::int32_t {
+        if (i == 0 || i == kPoints - 1 || i == 4000 || i == 4199) return 5;
+        noise = noise * 1664525u + 1013904223u;
+        const std::uint32_t r = noise >> 24;
+        if (r < 200) return 0;
+        if (r < 240) return static_cast<std::int32_t>(i / 40 % 20) + 1;  // runs, colours changing
+        if (r < 250) return static_cast<std::int32_t>(r % 20) + 1;       // single marks in any colour
+        return r % 2 == 0 ? 21 : -3;                                      // values with no colour
+    });
+    constexpr int kMarkedEventsGroup = 19;
+    struct Window { std::int64_t left, right; };
+    for (const Window w : {Window{0, kPoints - 1}, Window{4000, 4199}, Window{kPoints - 60, kPoints - 1}}) {
+        Left_extreme_value = w.left;
+        Right_extreme_value = w.right;
+        for (DenseTraceDrawing dense : {DenseTraceDrawing::every_segment, DenseTraceDrawing::columns}) {
+            for (int dots : {0, 1}) {
+                for (int thickness : {1, 2, 3}) {
+                    SCOPED_TRACE(testing::Message() << "window " << w.left << ".." << w.right << " dense drawing "
+                                                    << (dense == DenseTraceDrawing::columns) << " dots mode " << dots
+                                                    << " thickness " << thickness);
+                    TraceViewSettings s = settings(thickness, true, dots);
+                    s.left = w.left;
+                    s.right = w.right;
+                    s.dense_drawing = dense;
+                    _3d_2d_marked_events_graph_data_transfer();
+                    ASSERT_LT(graph_data_d2c_count, w.right - w.left + 1);  // the unmarked points hold no entry
+                    const Pixels held = render(s, false, kMarkedEventsGroup);
+                    if (w.left == 4000 && dense == DenseTraceDrawing::columns && dots == 0 && thickness == 2)
+                        save(held, "marked_events_strip_zoomed.png");
+                    // The same window drawn from one entry per point.
+                    const tracetest::StripEntries every = tracetest::every_point_marked_event_strip();
+                    graph_data_d2.assign(every.xy.begin(), every.xy.end());
+                    graph_data_d2c.assign(every.rgba.begin(), every.rgba.end());
+                    graph_data_d2c_count = static_cast<int>(every.entries());
+                    mark_trace_strips_written();
+                    const Pixels every_point = render(s, false, kMarkedEventsGroup);
+                    int differing = 0;
+                    for (std::size_t p = 0; p < held.size(); ++p) differing += held[p] != every_point[p];
+                    EXPECT_EQ(differing, 0);
+                    EXPECT_NE(render(s, false), held);  // the strip is there
+                }
+            }
+        }
+    }
+    Left_extreme_value = 0;
+    Right_extreme_value = kPoints - 1;
 }
 
 TEST_F(DenseTraces, ARedrawSendsTheCachedRowsAndANewWindowOrNewValuesRecomputeThem) {

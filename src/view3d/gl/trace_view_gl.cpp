@@ -485,7 +485,9 @@ private:
         glLoadIdentity();
         glTranslated(frame_.origin, (k_ - 1.4) / (2.0 * k_), 0);
         glScaled(frame_.scale, 1, 1);
-        strip(graph_data_d2, graph_data_d2c, 0, 2 * std::min<std::int64_t>(graph_data_d2c_count, s_.right - s_.left + 1));
+        // One entry per marked point of the window (built for this window
+        // before the draw), so every entry is drawn.
+        strip(graph_data_d2, graph_data_d2c, 0, 2 * static_cast<std::int64_t>(graph_data_d2c_count));
         // The temporary Marked Events strip is drawn once per instance marking
         // in parallel coordinates; no instance marks yet.
     }

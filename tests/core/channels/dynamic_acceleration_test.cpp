@@ -119,6 +119,19 @@ TEST(DynamicAcceleration, LargeValuesSaturateInsteadOfWrapping) {
     EXPECT_EQ(graph_data.at(ch::speed_over_vedba, 16), 500000);
 }
 
+// Without GPS the VeDBA pass neither reads the GPS rows nor writes the speed
+// per VeDBA: none of the three is taken for writing, so the next load has
+// nothing of theirs to clear.
+TEST(DynamicAcceleration, WithoutGpsTheGpsRowsAreNotTaken) {
+    load_empty_split(40);
+    for (std::int64_t i = 20; i < 40; ++i) set_acceleration(0, i, 8192);
+    vedba_window_width_val = 10;
+    gps = 0;
+    recalc_vedba();
+    EXPECT_NE(graph_data.at(ch::vedba, 19), 0);
+    for (int row : {ch::gps_fix, ch::gps_speed, ch::speed_over_vedba}) EXPECT_FALSE(graph_data.row_written(row)) << row;
+}
+
 TEST(DynamicAcceleration, SquaredDynamicAccelerationSaturates) {
     load_empty_split(40);
     for (std::int64_t i = 20; i < 40; ++i) set_acceleration(0, i, 200000);  // about 49 g

@@ -411,14 +411,60 @@ TEST_F(PerLoadTest, AReloadHandsOutArraysExactlyAsAFreshLoadDoes) {
         }
         events_per_file = c.second;
         ASSERT_TRUE(allocate_memory_to_arrays(ui_, controls_, view_));
-        if (c.first == c.second) EXPECT_EQ(raw_bytes(id("turning_points")).data(), big) << "block not reused";
+        if (c.first == c.second) {
+            EXPECT_EQ(raw_bytes(id("turning_points")).data(), big) << "block not reused";
+        }
         const auto arrays = load_arrays(table_);
         ASSERT_EQ(arrays.size(), fresh.size());
         for (std::size_t k = 0; k < arrays.size(); ++k) {
+            // The pass data, which the load's steps write whole, is not
+            // cleared (a load after another recording: the loop's reused-arena test).
+            if (table_.rewritten_whole(*arrays[k])) continue;
             const auto b = raw_bytes(*arrays[k]);
             ASSERT_TRUE(std::equal(b.begin(), b.end(), fresh[k].begin(), fresh[k].end())) << arrays[k]->name;
         }
+        EXPECT_TRUE(table_.rewritten_whole(id("pass_data")));
     }
+}
+
+// Blocks taken over by the next load: an array its owner rewrites whole
+// gets one as the previous load left it (while its owner says the load
+// rewrites it), every other array a cleared one, also where the two arrays
+// ask for blocks of one size.
+bool rewrites_now = true;
+TEST(PerLoadArena, OnlyArraysRewrittenWholeTakeBlocksUncleared) {
+    static constexpr ArraySpec kRewritten{0, "rewritten", "rewritten", ElementType::f32, kE, 1, ArrayCondition::always,
+                                          ArrayPlacement::load, false};
+    static constexpr ArraySpec kCleared{1, "cleared", "cleared", ElementType::i32, kE, 1, ArrayCondition::always,
+                                        ArrayPlacement::load, false};
+    static constexpr const ArraySpec* kRows[] = {&kRewritten, &kCleared};
+    static constexpr RewrittenWhole kWhole[] = {{&kRewritten, [] { return rewrites_now; }}};
+    const PerLoadPart parts[] = {{kRows, {}, kWhole}};
+    const PerLoadTable table(parts);
+    SizeSymbols symbols;
+    symbols.E = 300'000;  // mapped blocks
+    PerLoadArena arena;
+    for (const bool rewrites : {true, false}) {
+        SCOPED_TRACE(rewrites);
+        rewrites_now = rewrites;
+        ASSERT_EQ(arena.allocate(table, symbols, {}), nullptr);
+        std::fill_n(arena.get<float>(kRewritten).data(), symbols.E, 2.5f);
+        std::fill_n(arena.get<std::int32_t>(kCleared).data(), symbols.E, 7);
+        const void* before[] = {arena.get<float>(kRewritten).data(), arena.get<std::int32_t>(kCleared).data()};
+        ASSERT_EQ(arena.allocate(table, symbols, {}), nullptr);
+        const auto rewritten = arena.get<float>(kRewritten);
+        const auto cleared = arena.get<std::int32_t>(kCleared);
+        // Both blocks were taken over, whichever array each went to.
+        EXPECT_TRUE((rewritten.data() == before[0] && cleared.data() == before[1]) ||
+                    (static_cast<const void*>(rewritten.data()) == before[1] && cleared.data() == before[0]));
+        EXPECT_EQ(std::count(cleared.begin(), cleared.end(), 0), symbols.E);
+        if (rewrites)
+            EXPECT_EQ(std::count(rewritten.begin(), rewritten.end(), 0.0f), 0);  // left as the previous load left it
+        else
+            EXPECT_EQ(std::count(rewritten.begin(), rewritten.end(), 0.0f), symbols.E);
+        arena.release();
+    }
+    rewrites_now = true;
 }
 
 TEST_F(PerLoadTest, ComboBoxesTakeTheirLoadDefaults) {

@@ -195,6 +195,38 @@ TEST(MovingAverage, SeveralRowsAtOnceAsEachAlone) {
     EXPECT_TRUE(c == smooth_int(smooth_int(a, 1, 9), 1, 4));
 }
 
+// A source that shares memory with the destination, whole or shifted by a
+// few points either way, gives what a separate copy of it gives, for odd and
+// even numbers of passes, with and without an offset, over a row long
+// enough for several threads.
+TEST(MovingAverage, SourceSharingTheDestination) {
+    constexpr std::int64_t n = 70001;
+    std::mt19937 random(37);
+    std::uniform_int_distribution<std::int32_t> any(INT32_MIN, INT32_MAX), near(-5000, 5000);
+    Row values(static_cast<std::size_t>(n));
+    for (std::int64_t i = 0; i < n; ++i) values[static_cast<std::size_t>(i)] = i % 5 == 0 ? any(random) : near(random);
+    for (const int passes : {1, 2, 3, 4}) {
+        for (const std::int64_t offset : {std::int64_t{0}, std::int64_t{-1500000000}}) {
+            Row less(values.size());
+            for (std::size_t i = 0; i < values.size(); ++i)
+                less[i] = static_cast<std::int32_t>(std::clamp<std::int64_t>(std::int64_t{values[i]} - offset, INT32_MIN, INT32_MAX));
+            const Row want = smooth_int(less, passes, 6);
+            for (const std::int64_t shift : {0, 3, -3}) {
+                // dest starts 3 points into the buffer; src `shift` points from it.
+                Row buffer(static_cast<std::size_t>(n + 6), 77);
+                std::int32_t* dest = buffer.data() + 3;
+                std::int32_t* src = dest + shift;
+                std::copy(values.begin(), values.end(), src);
+                Row scratch(static_cast<std::size_t>(n), 0);
+                const SmoothedRow row{src, dest, passes, 6, offset};
+                channel_smooth_int_rows(std::span(&row, 1), 0, n, scratch.data(), n);
+                EXPECT_TRUE(Row(dest, dest + n) == want)
+                    << passes << " passes, offset " << offset << ", source shifted by " << shift;
+            }
+        }
+    }
+}
+
 TEST(MovingAverage, FloatRowsKeepTheirEdges) {
     const std::vector<float> src = {0, 0, 0, 3, 0, 0, 0};
     std::vector<float> dest(7, 7.0f), scratch(7, 0.0f);

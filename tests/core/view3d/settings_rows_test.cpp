@@ -289,9 +289,9 @@ TEST(SettingsRows, CommittingTheParallelFilterRedrawsTheMarkedEventStrip) {
     split.fill(87, [](auto p) { return p == 5 ? 2 : 0; });
     ASSERT_EQ(graph_data_d2c_count, 0);
     click_row(h, "which_3d_parallel_coords_filter_by_mark_events_ready", kCtrlKey);
-    ASSERT_EQ(graph_data_d2c_count, 8);
-    EXPECT_FLOAT_EQ(graph_data_d2c[5 * 2 * 4 + 3], 0.6f);  // point 5 marked
-    EXPECT_FLOAT_EQ(graph_data_d2c[4 * 2 * 4 + 3], 0.0f);
+    ASSERT_EQ(graph_data_d2c_count, 1);  // point 5 marked
+    EXPECT_FLOAT_EQ(tracetest::marked_event_alpha_at(5), 0.6f);
+    EXPECT_FLOAT_EQ(tracetest::marked_event_alpha_at(4), 0.0f);
 }
 
 TEST(SettingsRows, ConvexHullRowByModifier) {

@@ -14,6 +14,7 @@
 
 #include "channels/later_steps.h"
 #include "core/notifications.h"
+#include "core/point_blocks.h"
 #include "core/view3d/trace_split_fixture.h"
 #include "view3d/frame_call.h"
 #include "view3d/overlay_tables.h"
@@ -23,7 +24,12 @@
 namespace zark {
 namespace {
 
+using tracetest::every_point_marked_event_strip;
+using tracetest::held_marked_event_strip;
+using tracetest::marked_event_entry_at;
+using tracetest::StripEntries;
 using tracetest::TraceSplit;
+using tracetest::visible_entries;
 
 TEST(TraceWindow, XRunsFromMinusTwoToJustBelowTwo) {
     struct Case { std::int64_t left, right, point; float x; };
@@ -280,11 +286,12 @@ TEST(TraceBuffers, ShownStripsFollowTheWindowAtTheNextDraw) {
     split.fill(18, [](auto) { return 2000; });
     split.fill(82, [](auto) { return 0; });
     split.fill(161, [](auto) { return 1; });
+    split.fill(87, [](auto i) { return i % 3 == 0 ? 1 : 0; });  // points 0, 3, 6 and 9 marked
     transfer_graph_data_to_double();
     prepare_shown_trace_strips();
     EXPECT_EQ(graph_data_gps_count, 0);  // GPS and bitwise groups hidden: not built
     EXPECT_EQ(graph_data_d4_width, 0);
-    EXPECT_EQ(graph_data_d2c_count, 10);  // Marked Events shown
+    EXPECT_EQ(graph_data_d2c_count, 4);  // Marked Events shown: an entry per marked point
     _3d_2d_channels_enabled[12] = _3d_2d_channels_enabled[14] = true;
     trace_group_row(14)[11] = 1;
     prepare_shown_trace_strips();
@@ -293,7 +300,8 @@ TEST(TraceBuffers, ShownStripsFollowTheWindowAtTheNextDraw) {
     Left_extreme_value = 4;
     Right_extreme_value = 7;
     recalc_3d_accel_trace();
-    EXPECT_EQ(graph_data_d2c_count, 4);  // the Marked Event strip at once
+    EXPECT_EQ(graph_data_d2c_count, 1);  // the Marked Event strip at once: point 6
+    EXPECT_EQ(marked_event_entry_at(6), 0);
     prepare_shown_trace_strips();
     EXPECT_EQ(graph_data_gps_count, 4);
     EXPECT_EQ(graph_data_d4_width, 4);
@@ -419,23 +427,101 @@ TEST(TraceBuffers, MarkedEventsStripColoursEachMarkedPoint) {
     Left_extreme_value = 1;
     Right_extreme_value = 4;
     _3d_2d_marked_events_graph_data_transfer();
-    ASSERT_EQ(graph_data_d2c_count, 4);
+    ASSERT_EQ(graph_data_d2c_count, 1);  // point 2 alone shows a Marked Event
     const auto rgba = [](std::int64_t vertex) {
         return std::vector<float>(graph_data_d2c.begin() + vertex * 4, graph_data_d2c.begin() + vertex * 4 + 4);
     };
-    // Point 2 is entry 1 of the window: vertices 2 and 3, colour 3 of the table.
-    EXPECT_EQ(rgba(2), (std::vector<float>{25 / 255.0f, 100 / 255.0f, 230 / 255.0f, 0.6f}));
-    EXPECT_EQ(rgba(3), rgba(2));
-    EXPECT_FLOAT_EQ(rgba(0)[3], 0.0f);
-    EXPECT_FLOAT_EQ(rgba(6)[3], 0.0f);
-    EXPECT_FLOAT_EQ(graph_data_d2[4], -1.0f);  // x of entry 1 of 4
-    EXPECT_FLOAT_EQ(graph_data_d2[5], 0.2f);   // band ends
-    EXPECT_FLOAT_EQ(graph_data_d2[7], 0.0f);
-    // A one-point window has one entry at x = −2.
-    Left_extreme_value = Right_extreme_value = 3;
+    // Point 2 is the second of the window: x −1, both vertices colour 3 of the table.
+    EXPECT_EQ(marked_event_entry_at(2), 0);
+    EXPECT_EQ(rgba(0), (std::vector<float>{25 / 255.0f, 100 / 255.0f, 230 / 255.0f, 0.6f}));
+    EXPECT_EQ(rgba(1), rgba(0));
+    EXPECT_FLOAT_EQ(graph_data_d2[0], -1.0f);
+    EXPECT_FLOAT_EQ(graph_data_d2[2], -1.0f);
+    EXPECT_FLOAT_EQ(graph_data_d2[1], 0.2f);  // band ends
+    EXPECT_FLOAT_EQ(graph_data_d2[3], 0.0f);
+    for (std::int64_t i : {1, 3, 4}) EXPECT_EQ(marked_event_entry_at(i), -1) << i;
+    // A one-point window has one entry at x = −2 when its point is marked,
+    // none when it is not.
+    Left_extreme_value = Right_extreme_value = 2;
     _3d_2d_marked_events_graph_data_transfer();
     EXPECT_EQ(graph_data_d2c_count, 1);
     EXPECT_FLOAT_EQ(graph_data_d2[0], -2.0f);
+    Left_extreme_value = Right_extreme_value = 3;
+    _3d_2d_marked_events_graph_data_transfer();
+    EXPECT_EQ(graph_data_d2c_count, 0);
+}
+
+// The Marked Event strip holds the entries of the plain one-entry-per-point
+// strip that show a Marked Event, and nothing else, in point order: for
+// marks at the window's edges (and just outside it), on adjacent points, on
+// every point, on none, with values that have no colour, and at the edges of
+// the blocks a long window is built in. The cases run one after another on
+// the same buffers, so a strip shorter than the last one built shows none of
+// its entries.
+TEST(TraceBuffers, MarkedEventsStripHoldsTheMarkedPointsOfTheWindowInOrder) {
+    constexpr std::int64_t kPoints = 250000;
+    TraceSplit split(kPoints);
+    // Points either side of the edges of the blocks the window [5, 249990] is built in.
+    std::set<std::int64_t> block_edges;
+    {
+        const std::int64_t count = 249990 - 5 + 1;
+        const int blocks = point_blocks_for(count, kPointsPerThread);
+        for (int c = 0; c <= blocks; ++c) {
+            const std::int64_t b = 5 + chunk_begin(count, blocks, c);
+            for (std::int64_t i = b - 1; i <= b; ++i) block_edges.insert(i);
+        }
+    }
+    struct Case {
+        const char* name;
+        std::int64_t left, right;
+        std::function<std::int32_t(std::int64_t)> mark;
+        std::int64_t entries;
+    };
+    const Case cases[] = {
+        {"every point of a long window", 5, 249990, [](std::int64_t i) { return 1 + static_cast<std::int32_t>(i % 20); },
+         249986},
+        {"the window's edges and just outside", 100, 199,
+         [](std::int64_t i) { return i == 99 || i == 100 || i == 199 || i == 200 ? 4 : 0; }, 2},
+        {"adjacent points in different colours", 10, 60,
+         [](std::int64_t i) { return i >= 20 && i < 30 ? static_cast<std::int32_t>(i % 3 + 1) : 0; }, 10},
+        {"values with no colour", 0, 40,
+         [](std::int64_t i) {
+             static constexpr std::int32_t kValues[] = {0, 1, 20, 21, -1, 1000, 7};
+             return kValues[i % 7];
+         },
+         17},
+        {"the edges of the blocks", 5, 249990,
+         [&](std::int64_t i) { return block_edges.count(i) != 0 ? 9 : 0; },
+         static_cast<std::int64_t>(std::count_if(block_edges.begin(), block_edges.end(),
+                                                 [](std::int64_t i) { return i >= 5 && i <= 249990; }))},
+        {"a window reaching past the held points", kPoints - 3, kPoints + 10,
+         [](std::int64_t i) { return i >= kPoints - 2 ? 2 : 0; }, 2},
+        {"no mark", 0, kPoints - 1, [](std::int64_t) { return 0; }, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        split.fill(87, c.mark);
+        Left_extreme_value = c.left;
+        Right_extreme_value = c.right;
+        _3d_2d_marked_events_graph_data_transfer();
+        EXPECT_EQ(graph_data_d2c_count, c.entries);
+        const StripEntries held = held_marked_event_strip();
+        const StripEntries reference = visible_entries(every_point_marked_event_strip());
+        ASSERT_EQ(held.entries(), reference.entries());
+        EXPECT_TRUE(held == reference);
+        _3d_2d_marked_events_graph_height_adjust();  // the heights of the held entries, no others
+        EXPECT_TRUE(held_marked_event_strip() == reference);
+    }
+}
+
+// A window with no Marked Event gives an empty strip that holds no memory.
+TEST(TraceBuffers, AWindowWithoutMarkedEventsHoldsAnEmptyStrip) {
+    TraceSplit split(100000);
+    split.fill(87, [](auto) { return 0; });
+    _3d_2d_marked_events_graph_data_transfer();
+    EXPECT_EQ(graph_data_d2c_count, 0);
+    EXPECT_EQ(graph_data_d2.capacity(), 0u);
+    EXPECT_EQ(graph_data_d2c.capacity(), 0u);
 }
 
 // Windows long enough to be built in blocks on threads: every entry of the
@@ -449,27 +535,29 @@ TEST(TraceBuffers, LongWindowsBuiltInBlocksMatchTheirPoints) {
     Left_extreme_value = 7;
     Right_extreme_value = kPoints - 2;
     _3d_2d_marked_events_graph_data_transfer();
-    const std::int64_t count = kPoints - 8;
-    ASSERT_EQ(graph_data_d2c_count, count);
-    for (std::int64_t k = 0; k < count; ++k) {
-        const std::int64_t i = k + 7;
+    // The entries are the marked points of the window in order, whatever
+    // block built them.
+    std::int64_t k = 0;
+    for (std::int64_t i = Left_extreme_value; i <= Right_extreme_value; ++i) {
+        if (i % 997 != 0) continue;
+        ASSERT_LT(k, graph_data_d2c_count) << i;
         const float x = trace_x(i, Left_extreme_value, Right_extreme_value);
         ASSERT_EQ(graph_data_d2[static_cast<std::size_t>(k * 4)], x) << i;
         ASSERT_EQ(graph_data_d2[static_cast<std::size_t>(k * 4 + 2)], x) << i;
         ASSERT_FLOAT_EQ(graph_data_d2[static_cast<std::size_t>(k * 4 + 1)], 0.2f) << i;  // band ends
         ASSERT_FLOAT_EQ(graph_data_d2[static_cast<std::size_t>(k * 4 + 3)], 0.0f) << i;
-        const bool marked = i % 997 == 0;
-        const float alpha = marked ? 0.6f : 0.0f;
-        ASSERT_EQ(graph_data_d2c[static_cast<std::size_t>(k * 8 + 3)], alpha) << i;
-        ASSERT_EQ(graph_data_d2c[static_cast<std::size_t>(k * 8 + 7)], alpha) << i;
-        // Both vertices carry the colour of the point's value, black when unmarked.
+        ASSERT_EQ(graph_data_d2c[static_cast<std::size_t>(k * 8 + 3)], 0.6f) << i;
+        ASSERT_EQ(graph_data_d2c[static_cast<std::size_t>(k * 8 + 7)], 0.6f) << i;
+        // Both vertices carry the colour of the point's value.
         const auto& table = marked_events_colours_array[static_cast<std::size_t>(i / 997 % 7)];
         for (int c = 0; c < 3; ++c) {
-            const float expected = marked ? static_cast<float>(table[static_cast<std::size_t>(c)]) / 255.0f : 0.0f;
+            const float expected = static_cast<float>(table[static_cast<std::size_t>(c)]) / 255.0f;
             ASSERT_EQ(graph_data_d2c[static_cast<std::size_t>(k * 8 + c)], expected) << i;
             ASSERT_EQ(graph_data_d2c[static_cast<std::size_t>(k * 8 + 4 + c)], expected) << i;
         }
+        ++k;
     }
+    ASSERT_EQ(graph_data_d2c_count, k);
     // Slots of the channels, filled in blocks too: each value from its own point.
     split.fill(3, [](auto i) { return static_cast<std::int32_t>(i * 3 % 70001) - 35000; });
     split.fill(4, [](auto i) { return static_cast<std::int32_t>(i % 4096); });

@@ -3,11 +3,13 @@
 // and enables initialised as a load does. Restores the globals it touches.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <vector>
 
 #include "channels/state.h"
+#include "core/channel_catalogue.h"
 #include "core/display_state.h"
 #include "core/state.h"
 #include "display2d/state.h"
@@ -81,5 +83,77 @@ private:
     std::array<bool, 5000> saved_enabled_{};
     std::array<std::array<std::int32_t, 3>, 20> saved_me_colours_{};
 };
+
+// Vertices (x, y) and RGBA colours of a marker strip, two vertices an entry.
+struct StripEntries {
+    std::vector<float> xy, rgba;
+    std::int64_t entries() const { return static_cast<std::int64_t>(xy.size() / 4); }
+    bool operator==(const StripEntries&) const = default;
+};
+
+// The Marked Event strip as it is held now (graph_data_d2c_count entries).
+inline StripEntries held_marked_event_strip() {
+    const auto n = static_cast<std::size_t>(std::max(0, graph_data_d2c_count));
+    StripEntries s;
+    s.xy.assign(graph_data_d2.begin(), graph_data_d2.begin() + static_cast<std::ptrdiff_t>(n * 4));
+    s.rgba.assign(graph_data_d2c.begin(), graph_data_d2c.begin() + static_cast<std::ptrdiff_t>(n * 8));
+    return s;
+}
+
+// The plain reference of the Marked Event strip of the window: one entry for
+// every point of the window clipped to the held points, point after point,
+// at the point's x with the strip's heights; a point whose value has a
+// Marked Event colour (1 to 20) gets it at alpha 0.6, every other point is
+// transparent black.
+inline StripEntries every_point_marked_event_strip() {
+    StripEntries s;
+    const std::int64_t held = std::min({trace_buffer_stride, target_events, graph_data.points()});
+    const std::int64_t left = std::max<std::int64_t>(0, Left_extreme_value);
+    const std::int64_t right = std::min<std::int64_t>(held - 1, Right_extreme_value);
+    const float low = static_cast<float>(_3d_marked_events_end1), high = static_cast<float>(_3d_marked_events_end2);
+    for (std::int64_t i = left; i <= right; ++i) {
+        const float x = trace_x(i, Left_extreme_value, Right_extreme_value);
+        s.xy.insert(s.xy.end(), {x, low, x, high});
+        const std::int32_t v = graph_data.at(ch::marked_events, i);
+        std::array<float, 4> c{0, 0, 0, 0};
+        if (v >= 1 && v <= static_cast<std::int32_t>(marked_events_colours_array.size())) {
+            const auto& t = marked_events_colours_array[static_cast<std::size_t>(v - 1)];
+            c = {static_cast<float>(t[0]) / 255.0f, static_cast<float>(t[1]) / 255.0f, static_cast<float>(t[2]) / 255.0f,
+                 0.6f};
+        }
+        for (int vertex = 0; vertex < 2; ++vertex) s.rgba.insert(s.rgba.end(), c.begin(), c.end());
+    }
+    return s;
+}
+
+// The entries of `s` that are not fully transparent, in order.
+inline StripEntries visible_entries(const StripEntries& s) {
+    StripEntries out;
+    for (std::int64_t e = 0; e < s.entries(); ++e) {
+        const auto at = static_cast<std::size_t>(e);
+        if (s.rgba[at * 8 + 3] <= 0.0f && s.rgba[at * 8 + 7] <= 0.0f) continue;
+        out.xy.insert(out.xy.end(), s.xy.begin() + static_cast<std::ptrdiff_t>(at * 4),
+                      s.xy.begin() + static_cast<std::ptrdiff_t>(at * 4 + 4));
+        out.rgba.insert(out.rgba.end(), s.rgba.begin() + static_cast<std::ptrdiff_t>(at * 8),
+                        s.rgba.begin() + static_cast<std::ptrdiff_t>(at * 8 + 8));
+    }
+    return out;
+}
+
+// The held Marked Event strip's entry drawn at point i of the window (the
+// entry at the point's x), or -1 where the strip holds none.
+inline std::int64_t marked_event_entry_at(std::int64_t i) {
+    const float x = trace_x(i, Left_extreme_value, Right_extreme_value);
+    for (std::int64_t k = 0; k < graph_data_d2c_count; ++k)
+        if (graph_data_d2[static_cast<std::size_t>(k * 4)] == x) return k;
+    return -1;
+}
+
+// Alpha of the held Marked Event strip at point i of the window: 0 where it
+// holds no entry (nothing is drawn there).
+inline float marked_event_alpha_at(std::int64_t i) {
+    const std::int64_t k = marked_event_entry_at(i);
+    return k < 0 ? 0.0f : graph_data_d2c[static_cast<std::size_t>(k * 8 + 3)];
+}
 
 }  // namespace zark::tracetest

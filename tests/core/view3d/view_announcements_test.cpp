@@ -20,12 +20,9 @@ namespace {
 
 using tracetest::TraceSplit;
 
-// Alpha of a window entry of the Marked Event strip; 0 where the strip holds
-// no entry (nothing is drawn there).
-float strip_alpha(std::int64_t window_entry) {
-    if (window_entry >= graph_data_d2c_count) return 0.0f;
-    return graph_data_d2c[static_cast<std::size_t>(window_entry * 2 * 4 + 3)];
-}
+// Alpha of the Marked Event strip at point i of the window; 0 where the
+// strip holds no entry (nothing is drawn there).
+float strip_alpha(std::int64_t i) { return tracetest::marked_event_alpha_at(i); }
 
 TEST(ViewAnnouncements, MarkingAMarkedEventRefreshesTheInViewStripAtTheNextFrame) {
     TraceSplit split(8);

@@ -2,7 +2,9 @@
 // selection that scales block 5.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
+#include <cstring>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -141,6 +143,46 @@ TEST_F(PassData, TooSmallFeedIsLeftAlone) {
     transfer_mag_data_to_pass_data(in);
     transfer_acc_data_to_pass_data(in, 0);
     for (float f : small) EXPECT_EQ(f, -1.0f);
+}
+
+// A feed a previous load wrote, transferred with `clear_unwritten`, ends as
+// a cleared feed transferred as before does, bit for bit: wherever the
+// transfers leave a value as it is (points whose channel 88 is 0, points past
+// the matrix, floats past the nine blocks, a feed too small for the blocks)
+// it reads 0, not the previous load's value.
+TEST_F(PassData, ClearingTransfersEndAsACleanFeedDoes) {
+    struct Case {
+        const char* name;
+        std::int64_t points;        // the blocks' point count (the matrix holds kPoints)
+        std::size_t floats;         // the feed's length
+        std::vector<std::int64_t> without_magnitude;  // points whose channel 88 is 0
+    };
+    const Case cases[] = {
+        {"every point with a magnitude", kPoints, 27 * kPoints, {}},
+        {"points without a magnitude", kPoints, 27 * kPoints, {0, 2, 4}},
+        {"a feed longer than the blocks", kPoints - 2, 27 * kPoints, {1}},
+        {"blocks longer than the matrix", kPoints + 3, 27 * (kPoints + 3) + 5, {3}},
+        {"a feed too small for the blocks", kPoints, 27 * kPoints - 1, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        for (std::int64_t i : c.without_magnitude) m.set(ch::acc_normalised, i, 0);
+        in.points = c.points;
+        std::vector<float> clean(c.floats, 0.0f), previous(c.floats);
+        for (std::size_t k = 0; k < previous.size(); ++k) previous[k] = -1.5f - static_cast<float>(k);
+        for (const bool clearing : {false, true}) {
+            in.pass_data = clearing ? std::span<float>(previous) : std::span<float>(clean);
+            in.clear_unwritten = clearing;
+            transfer_acc_data_to_pass_data(in, 1);
+            transfer_mag_data_to_pass_data(in);
+        }
+        EXPECT_EQ(std::memcmp(clean.data(), previous.data(), clean.size() * sizeof(float)), 0);
+        // What was compared holds the transfers' values, not zeros only.
+        if (c.floats >= static_cast<std::size_t>(27 * c.points)) {
+            EXPECT_NE(std::count(clean.begin(), clean.end(), 0.0f), static_cast<std::ptrdiff_t>(clean.size()));
+        }
+    }
 }
 
 // Every value of every block, against the formulas worked one point at a
