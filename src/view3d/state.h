@@ -650,14 +650,25 @@ inline std::int64_t trace_buffer_stride = 0;
 // for the window before it is drawn, so no zero-fill is spent on it.
 using TraceFloats = std::vector<float, UninitialisedAllocator<float>>;
 
-// One trace slot: the values of the held points, one float each (x of point i
-// is trace_x(i, L, R), computed by whoever draws). `empty` reads as zeros and
-// holds no memory; `stale` is filled from its channels at the next read.
+// One trace slot: the values of the held points (x of point i is
+// trace_x(i, L, R), computed by whoever draws). `empty` reads as zeros and
+// holds no memory; `stale` is filled at the next read. A slot that is a
+// per-point function of one channel row holds no values of its own: filling
+// it takes what the function needs besides the row (its offset), and its
+// readers work each value out from the row as it is when they read it,
+// float(row[i] − offset) / divisor (then / 360 for `turn`). Any other slot
+// holds one float per held point.
 struct TraceSlot {
     enum class State : std::uint8_t { empty, stale, filled };
+    enum class Form : std::uint8_t { values, row, turn };
     std::unique_ptr<float[]> values;
-    std::int64_t size = 0;  // points `values` holds
+    std::int64_t size = 0;  // points the slot holds (in `values` for Form::values)
     State state = State::empty;
+    Form form = Form::values;
+    int channel = -1;         // the row of Form::row and Form::turn
+    int last_channel = -1;    // the highest channel the slot needs in the matrix
+    std::int32_t offset = 0;  // taken when the slot was filled
+    float divisor = 1.0f;
 };
 // (62 + num_burst_chans + 100) slots: fixed, burst, then differential.
 inline std::vector<TraceSlot> trace_slots;

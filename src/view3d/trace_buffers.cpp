@@ -90,37 +90,52 @@ void each_point(float* out, std::int64_t n, Value value) {
     });
 }
 
-void copy_channel(float* out, std::int64_t n, int channel, float divisor) {
+// Slot 23 to 28 in cosine form: cos(angle) of the channel's angle.
+void cosine_of_angle(float* out, std::int64_t n, int channel) {
     const std::int32_t* row = matrix().row(channel);
     if (row == nullptr) return zeros(out, n);
-    each_point(out, n, [&](std::int64_t i) { return static_cast<float>(row[i]) / divisor; });
-}
-
-void copy_angle(float* out, std::int64_t n, int channel, int group) {
-    const std::int32_t* row = matrix().row(channel);
-    if (row == nullptr) return zeros(out, n);
-    const bool cosine = trace_group_value(group, 25) != 0.0f;
     each_point(out, n, [&](std::int64_t i) {
         const float degrees = static_cast<float>(row[i]) / 500.0f;
-        return cosine ? std::cos(degrees * kPi / 180.0f) : degrees / 360.0f;
+        return std::cos(degrees * kPi / 180.0f);
     });
 }
 
-// Magnetometry less its offsets (slots 3 to 5), its vector sum (47) and its
-// running medians less the same offsets (36 to 38).
-void magnetometry(float* out, std::int64_t n, int slot) {
-    const int first = slot >= 36 && slot <= 38 ? 53 : 3;
-    const std::int32_t *x = matrix().row(first), *y = matrix().row(first + 1), *z = matrix().row(first + 2);
+// Magnetometry vector sum less its offsets (slot 47).
+void magnetometry_vector_sum(float* out, std::int64_t n) {
+    const std::int32_t *x = matrix().row(3), *y = matrix().row(4), *z = matrix().row(5);
     if (x == nullptr || y == nullptr || z == nullptr) return zeros(out, n);
-    const auto axis = [&](int a, std::int64_t i) {
-        const std::int32_t* r = a == 0 ? x : (a == 1 ? y : z);
-        const auto off = a == 0 ? magxoff : (a == 1 ? magyoff : magzoff);
+    const auto axis = [](const std::int32_t* r, std::int32_t off, std::int64_t i) {
         return static_cast<float>(r[i] - off) / 4096.0f;
     };
-    if (slot == 47)
-        return each_point(out, n, [&](std::int64_t i) { return std::sqrt(sq(axis(0, i)) + sq(axis(1, i)) + sq(axis(2, i))); });
-    const int a = first == 53 ? slot - 36 : slot - 3;
-    each_point(out, n, [&](std::int64_t i) { return axis(a, i); });
+    each_point(out, n, [&](std::int64_t i) {
+        return std::sqrt(sq(axis(x, magxoff, i)) + sq(axis(y, magyoff, i)) + sq(axis(z, magzoff, i)));
+    });
+}
+
+// What a slot that is a per-point function of one row works its values out
+// from: the channel copies, the magnetometry axes and their running medians
+// less the offsets of the moment (3 to 5, 36 to 38), and the angles as a
+// fraction of a turn. False for every other slot (the cosine form of the
+// angles costs a cos per point: it is held).
+bool row_form(int slot, TraceSlot& t) {
+    const auto set = [&](TraceSlot::Form form, int channel, int last, std::int32_t offset, float divisor) {
+        t.form = form;
+        t.channel = channel;
+        t.last_channel = last;
+        t.offset = offset;
+        t.divisor = divisor;
+        return true;
+    };
+    for (const Copy& c : kCopies)
+        if (c.slot == slot) return set(TraceSlot::Form::row, c.channel, c.channel, 0, c.divisor);
+    for (const Angle& a : kAngles)
+        if (a.slot == slot)
+            return trace_group_value(a.group, 25) == 0.0f && set(TraceSlot::Form::turn, a.channel, a.channel, 0, 500.0f);
+    // A magnetometry axis reads 0 unless all three axes are in the matrix.
+    const std::int32_t offsets[3] = {magxoff, magyoff, magzoff};
+    if (slot >= 3 && slot <= 5) return set(TraceSlot::Form::row, slot, 5, offsets[slot - 3], 4096.0f);
+    if (slot >= 36 && slot <= 38) return set(TraceSlot::Form::row, 53 + slot - 36, 55, offsets[slot - 36], 4096.0f);
+    return false;
 }
 
 // Vector sum of three channels / 4096, all axes.
@@ -165,16 +180,14 @@ void smoothed_vector_sum(float* out, std::int64_t n) {
     }
 }
 
-// Writes the n held values of `slot` from its sources. Slots no source
-// writes (39 to 41, the audio trigger's 61) hold zeros.
+// Writes the n held values of `slot` from its sources (a slot with a row
+// form holds none). Slots no source writes (39 to 41, the audio trigger's 61)
+// hold zeros.
 void compute_slot(int slot, float* out, std::int64_t n) {
-    for (const Copy& c : kCopies)
-        if (c.slot == slot) return copy_channel(out, n, c.channel, c.divisor);
     for (const Angle& a : kAngles)
-        if (a.slot == slot) return copy_angle(out, n, a.channel, a.group);
+        if (a.slot == slot) return cosine_of_angle(out, n, a.channel);
     switch (slot) {
-    case 3: case 4: case 5: case 47: return magnetometry(out, n, slot);
-    case 36: case 37: case 38: return magnetometry(out, n, slot);
+    case 47: return magnetometry_vector_sum(out, n);
     case 48: return vector_sum(out, n, 108);
     case 45: {
         const std::int32_t *x = matrix().row(0), *y = matrix().row(1), *z = matrix().row(2);
@@ -215,14 +228,22 @@ void compute_slot(int slot, float* out, std::int64_t n) {
     zeros(out, n);
 }
 
-// The held values of a slot, filled from its sources at the first read after
-// it was marked stale; nullptr for an empty slot or when memory runs out.
+// A slot, filled at the first read after it was marked stale: its values
+// computed from its sources, or for a slot with a row form what its function
+// takes besides the row; nullptr for an empty slot or when memory runs out.
 const TraceSlot* read_slot(int slot) {
     if (!trace_buffers_ready() || slot < 0 || slot >= static_cast<int>(trace_slots.size())) return nullptr;
     TraceSlot& t = trace_slots[static_cast<std::size_t>(slot)];
     if (t.state == TraceSlot::State::empty) return nullptr;
     const std::int64_t n = held_points();
     if (t.state == TraceSlot::State::filled && t.size == n) return &t;
+    if (row_form(slot, t)) {
+        t.values.reset();  // values worked out from the row hold no memory
+        t.size = n;
+        t.state = TraceSlot::State::filled;
+        return &t;
+    }
+    t.form = TraceSlot::Form::values;
     if (t.size != n || t.values == nullptr) {
         t.values.reset();
         t.size = 0;
@@ -559,16 +580,26 @@ bool trace_buffers_ready() {
     return trace_buffer_stride > 0 && trace_slots.size() == static_cast<std::size_t>(slot_count());
 }
 
-float trace_slot_value(int slot, std::int64_t point) {
-    const TraceSlot* t = read_slot(slot);
-    if (t == nullptr || point < 0 || point >= t->size) return 0.0f;
-    return t->values[static_cast<std::size_t>(point)];
-}
-
-std::span<const float> trace_slot_values(int slot) {
+TraceSlotValues trace_slot_values(int slot) {
     const TraceSlot* t = read_slot(slot);
     if (t == nullptr) return {};
-    return {t->values.get(), static_cast<std::size_t>(t->size)};
+    if (t->form == TraceSlot::Form::values)
+        return {TraceSlotValues::Form::held, t->values.get(), nullptr, t->size, 0, 1.0f};
+    // A matrix without the slot's channels reads as zeros, as a copy would.
+    if (t->last_channel >= matrix().channels()) return {};
+    const std::int32_t* row = matrix().row(t->channel);  // a row nothing wrote reads as zeros
+    if (row == nullptr) return {};
+    const std::int64_t count = std::min(t->size, matrix().points());
+    if (t->form == TraceSlot::Form::turn)
+        return {TraceSlotValues::Form::turn, nullptr, row, count, t->offset, t->divisor};
+    int exponent = 0;
+    if (std::frexp(t->divisor, &exponent) == 0.5f)  // a power of two
+        return {TraceSlotValues::Form::multiply, nullptr, row, count, t->offset, 1.0f / t->divisor};
+    return {TraceSlotValues::Form::divide, nullptr, row, count, t->offset, t->divisor};
+}
+
+float trace_slot_value(int slot, std::int64_t point) {
+    return trace_slot_values(slot).visit([&](const auto& v) { return value_or_zero(v, point); });
 }
 
 bool trace_slot_filled(int slot) {

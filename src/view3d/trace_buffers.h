@@ -4,11 +4,15 @@
 // The view never reads the channel matrix itself; the owners of the channels
 // call the refreshers here after they recompute.
 //
-// A slot holds one float per held point and no x (x of point i is
-// trace_x(i, L, R)). It takes memory and is filled only when something reads
-// it: the refreshers, the full refresh and the announcements only mark slots
-// stale, and the first read after that fills the slot once, so the slots of
-// hidden groups cost nothing. The strips and fills are built for the window on
+// A slot has a value per held point and no x (x of point i is
+// trace_x(i, L, R)). It is filled only when something reads it: the
+// refreshers, the full refresh and the announcements only mark slots stale,
+// and the first read after that fills the slot once, so the slots of hidden
+// groups cost nothing. A slot that is a per-point function of one channel
+// row (a scaled copy, a magnetometer axis less its offset, an angle as a
+// fraction of a turn) takes no memory even then: its readers work its values
+// out from the row, the same floats a copy would hold. The others hold one
+// float per held point. The strips and fills are built for the window on
 // screen (R − L + 1 points), the strips only while their group is shown.
 #pragma once
 
@@ -75,13 +79,90 @@ bool trace_buffers_ready();
 // Value (y) of point i of slot n, the slot filled first when stale; 0
 // outside the buffers and for a slot no refresh has reached.
 float trace_slot_value(int slot, std::int64_t point);
-// Every held value of slot n, filled first when stale; empty when the slot is
-// not available.
-std::span<const float> trace_slot_values(int slot);
 // Value i of a slot's values, 0 outside them.
 inline float value_or_zero(std::span<const float> values, std::int64_t i) {
     return i >= 0 && static_cast<std::size_t>(i) < values.size() ? values[static_cast<std::size_t>(i)] : 0.0f;
 }
+
+// ---- A slot's values as its readers take them ----
+// A slot either holds its values or works them out from one channel row when
+// read. A reader takes them in one of the two forms below, chosen once for a
+// pass over the points, so the loops over the points go straight to the
+// values (no test of the form, no call through a pointer, per point).
+
+// Values the slot holds.
+struct HeldTraceValues {
+    const float* values = nullptr;
+    std::int64_t count = 0;
+    std::int64_t size() const { return count; }
+    float operator()(std::int64_t i) const { return values[i]; }
+};
+// Values worked out from a channel row: float(row[i] − offset) / divisor,
+// then / 360 for an angle in 1/500 degree as a fraction of a turn. A divisor
+// that is a power of two is applied as a product with its reciprocal: both
+// only move the exponent of a float made from an int32 (never small enough
+// to lose a bit), so the values are the same floats, at less cost per point.
+enum class RowScaling : std::uint8_t { divide, multiply, turn };
+template <RowScaling Scaling>
+struct RowTraceValues {
+    const std::int32_t* row = nullptr;
+    std::int64_t count = 0;
+    std::int32_t offset = 0;
+    float factor = 1.0f;  // the divisor, or its reciprocal for RowScaling::multiply
+    std::int64_t size() const { return count; }
+    float operator()(std::int64_t i) const {
+        const float v = static_cast<float>(row[i] - offset);
+        if constexpr (Scaling == RowScaling::multiply) return v * factor;
+        else if constexpr (Scaling == RowScaling::divide) return v / factor;
+        else return v / factor / 360.0f;
+    }
+};
+// Value i of either form, 0 outside its points.
+template <class Values>
+float value_or_zero(const Values& values, std::int64_t i) {
+    return i >= 0 && i < values.size() ? values(i) : 0.0f;
+}
+
+// Every held value of slot n, filled first when stale; no points when the
+// slot is not available. visit(f) calls f with the values in their own form.
+class TraceSlotValues {
+public:
+    enum class Form : std::uint8_t { held, divide, multiply, turn };
+    TraceSlotValues() = default;
+    TraceSlotValues(Form form, const float* values, const std::int32_t* row, std::int64_t count, std::int32_t offset,
+                    float factor)
+        : form_(form), values_(values), row_(row), count_(count), offset_(offset), factor_(factor) {}
+
+    template <class F>
+    decltype(auto) visit(F&& f) const {
+        switch (form_) {
+        case Form::divide: return f(RowTraceValues<RowScaling::divide>{row_, count_, offset_, factor_});
+        case Form::multiply: return f(RowTraceValues<RowScaling::multiply>{row_, count_, offset_, factor_});
+        case Form::turn: return f(RowTraceValues<RowScaling::turn>{row_, count_, offset_, factor_});
+        case Form::held: break;
+        }
+        return f(HeldTraceValues{values_, count_});
+    }
+    std::size_t size() const { return static_cast<std::size_t>(count_); }
+    // Value i (i < size()).
+    float operator[](std::size_t i) const {
+        return visit([&](const auto& v) { return v(static_cast<std::int64_t>(i)); });
+    }
+    // The values the slot holds; empty for a slot worked out from its row.
+    std::span<const float> held() const {
+        return form_ == Form::held && values_ != nullptr ? std::span<const float>(values_, size())
+                                                         : std::span<const float>();
+    }
+
+private:
+    Form form_ = Form::held;
+    const float* values_ = nullptr;
+    const std::int32_t* row_ = nullptr;
+    std::int64_t count_ = 0;
+    std::int32_t offset_ = 0;
+    float factor_ = 1.0f;
+};
+TraceSlotValues trace_slot_values(int slot);
 // The slot holds values filled since it was last marked stale.
 bool trace_slot_filled(int slot);
 // x of point i in the current window, for any slot.

@@ -1,9 +1,12 @@
-// The reduced drawing of dense 2D traces (view3d/trace_columns.h), kept per
-// slot between frames: a frame that only redraws sends the vertices it sent
-// before. A slot's column values are recomputed when its data version, the
-// window, the subsample step or the horizontal pixel map change; its vertices
-// when, besides, the vertical map, the line width or the view's height change.
-// Values are read through trace_slot_value and x through trace_x only.
+// The reduced drawing of dense 2D traces (view3d/trace_columns.h), and the
+// points of sparse ones, kept per slot between frames: a frame that only
+// redraws sends the vertices it sent before. A slot's column values are
+// recomputed when its data version, its number of points, the window, the
+// subsample step or the horizontal pixel map change; its vertices when,
+// besides, the vertical map, the line width or the view's height change; its
+// points when its data version, its number of points, the window or the
+// subsample step change.
+// Values are read through trace_slot_values and x through trace_x only.
 #pragma once
 
 #include <array>
@@ -33,6 +36,10 @@ struct WindowMap {
 
 class TraceColumnCache {
 public:
+    // Vertices (x, value) in trace units of the slot's points, for a window
+    // sparse enough to be drawn point by point; kept while the slot's data
+    // version, the window and the points are the same.
+    const std::vector<float>& vertices(int slot, const TracePoints& points, std::int64_t left, std::int64_t right);
     // GL_LINES vertices (window pixels) of the slot's widened column rows.
     const std::vector<float>& spans(int slot, const TracePoints& points, std::int64_t left, std::int64_t right,
                                     const WindowMap& map, int width);
@@ -48,6 +55,7 @@ private:
     struct ColumnKey {
         std::uint64_t version = 0;
         std::int64_t stride = 0;
+        std::size_t values = 0;  // points the slot has now
         TracePoints points;
         std::int64_t left = 0, right = 0;
         PixelAxis x;
@@ -60,11 +68,11 @@ private:
         bool operator==(const VertexKey&) const = default;
     };
     struct Entry {
-        bool columns_valid = false, spans_valid = false, squares_valid = false;
-        ColumnKey columns_key;
+        bool columns_valid = false, spans_valid = false, squares_valid = false, vertices_valid = false;
+        ColumnKey columns_key, vertices_key;
         ColumnValues columns;
         VertexKey spans_key, squares_key;
-        std::vector<float> span_vertices, square_vertices;
+        std::vector<float> span_vertices, square_vertices, point_vertices;
     };
     std::map<int, Entry> entries_;
     std::vector<std::int64_t> kept_;

@@ -318,5 +318,25 @@ TEST_F(DenseTraces, ARedrawSendsTheCachedRowsAndANewWindowOrNewValuesRecomputeTh
     EXPECT_NE(before, after);
 }
 
+// A window sparse enough to be drawn point by point: a redraw sends the
+// points it sent before, values written without a refresh of their group do
+// not show (as with the dense drawing), and the refresh shows them; a slot
+// whose points change in number is drawn afresh.
+TEST_F(DenseTraces, ASparseWindowKeepsItsPointsUntilItsGroupIsRefreshed) {
+    TraceViewSettings s = settings(2, false, 0);
+    s.right = 59;
+    const std::int64_t reductions = trace_column_cache().reductions();
+    const Pixels first = render(s, true);
+    EXPECT_EQ(trace_column_cache().reductions(), reductions);  // drawn point by point
+    split_.fill(0, [](auto i) { return static_cast<std::int32_t>((i % 5) * 3000); });
+    EXPECT_EQ(render(s, true), first);
+    transfer_graph_data_to_double_acc();
+    const Pixels refreshed = render(s, true);
+    EXPECT_NE(refreshed, first);
+    // Points the slots no longer have (the matrix gone) are not drawn from before.
+    graph_data.release();
+    EXPECT_NE(render(s, true), refreshed);
+}
+
 }  // namespace
 }  // namespace zark

@@ -210,14 +210,7 @@ private:
 
     // The points of a sparse window as trace-unit vertices (x, value).
     const std::vector<float>& sparse_vertices(int slot, const TracePoints& points) const {
-        static std::vector<float> xy;
-        xy.resize(static_cast<std::size_t>(points.count) * 2);
-        const std::span<const float> values = trace_slot_values(slot);
-        for (std::int64_t k = 0; k < points.count; ++k) {
-            xy[static_cast<std::size_t>(k) * 2] = trace_x(points.point(k), x_left_, x_right_);
-            xy[static_cast<std::size_t>(k) * 2 + 1] = value_or_zero(values, points.point(k));
-        }
-        return xy;
+        return trace_column_cache().vertices(slot, points, x_left_, x_right_);
     }
 
     bool dense(const TracePoints& p, const WindowMap& map) const {
@@ -234,15 +227,16 @@ private:
             opaque();
             std::vector<float>& v = scratch();
             v.clear();
-            const std::span<const float> values = trace_slot_values(slot);
-            for_each_column_piece(
-                p.count, [&](std::int64_t k) { return map.x(trace_x(p.point(k), x_left_, x_right_)); },
-                [&](std::int64_t k) { return value_or_zero(values, p.point(k)); },
-                [&](std::int64_t c, float a, float b) {
-                    const RowSpan r = piece_rows(c, a, b, map.y);
-                    const auto x = static_cast<float>(static_cast<double>(r.column) + 0.5);
-                    v.insert(v.end(), {x, static_cast<float>(r.row0), x, static_cast<float>(r.row1)});
-                });
+            trace_slot_values(slot).visit([&](const auto& values) {
+                for_each_column_piece(
+                    p.count, [&](std::int64_t k) { return map.x(trace_x(p.point(k), x_left_, x_right_)); },
+                    [&](std::int64_t k) { return value_or_zero(values, p.point(k)); },
+                    [&](std::int64_t c, float a, float b) {
+                        const RowSpan r = piece_rows(c, a, b, map.y);
+                        const auto x = static_cast<float>(static_cast<double>(r.column) + 0.5);
+                        v.insert(v.end(), {x, static_cast<float>(r.row0), x, static_cast<float>(r.row1)});
+                    });
+            });
             draw_in_window(map, v, static_cast<float>(width));
             return;
         }

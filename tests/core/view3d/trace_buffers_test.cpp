@@ -18,6 +18,7 @@
 #include "core/view3d/trace_split_fixture.h"
 #include "view3d/frame_call.h"
 #include "view3d/overlay_tables.h"
+#include "view3d/trace_columns.h"
 #include "view3d/trace_layout.h"
 
 namespace zark {
@@ -193,7 +194,11 @@ TEST(TraceBuffers, EachRefresherMarksExactlyItsOwnSlotsStale) {
             SCOPED_TRACE(slot);
             EXPECT_EQ(trace_slot_filled(slot), c.slots.count(slot) == 0);  // only its own slots marked
             const bool changed = trace_slot_value(slot, 5) != before[static_cast<std::size_t>(slot)];
-            EXPECT_EQ(changed, c.slots.count(slot) == 1);  // and they read the new values
+            // Its own slots read the new values; a slot holding values keeps
+            // those of its last fill until it is marked, and a slot worked
+            // out from its row reads the row as it is.
+            const bool held = !trace_slot_values(slot).held().empty();
+            EXPECT_EQ(changed, c.slots.count(slot) == 1 || !held);
         }
     }
 }
@@ -252,21 +257,26 @@ TEST(TraceBuffers, MedianSlotsBelongToTheirGroupsOnlyOnceShown) {
     EXPECT_FALSE(has(1, 36) || has(3, 35));
 }
 
-// A split change of the same shape reuses the slots' memory: nothing of the
-// old split is read back, the new values are.
+// A split change of the same shape reuses the held slots' memory: nothing of
+// the old split is read back, the new values are.
 TEST(TraceBuffers, ASplitChangeShowsTheNewSplitsValues) {
     TraceSplit split(100);
-    split.fill(0, [](auto) { return 4096; });
+    for (int c : {0, 1, 2}) split.fill(c, [](auto) { return 4096; });
     ASSERT_TRUE(prepare_trace_buffers_for_load());
-    const float* before = trace_slot_values(0).data();
+    const float* before = trace_slot_values(45).held().data();  // the vector sum is held
+    ASSERT_NE(before, nullptr);
     ASSERT_FLOAT_EQ(trace_slot_value(0, 50), 1.0f);
-    split.fill(0, [](auto) { return -8192; });  // the next split's data
+    ASSERT_FLOAT_EQ(trace_slot_value(45, 50), std::sqrt(3.0f));
+    for (int c : {0, 1, 2}) split.fill(c, [](auto) { return -8192; });  // the next split's data
     ASSERT_TRUE(allocate_trace_buffers());
-    EXPECT_FALSE(trace_slot_filled(0));
-    EXPECT_FLOAT_EQ(trace_slot_value(0, 50), 0.0f);  // empty until the refresh reaches it
+    for (int slot : {0, 45}) {
+        EXPECT_FALSE(trace_slot_filled(slot));
+        EXPECT_FLOAT_EQ(trace_slot_value(slot, 50), 0.0f);  // empty until the refresh reaches it
+    }
     transfer_graph_data_to_double();
     EXPECT_FLOAT_EQ(trace_slot_value(0, 50), -2.0f);
-    EXPECT_EQ(trace_slot_values(0).data(), before);  // the same memory
+    EXPECT_FLOAT_EQ(trace_slot_value(45, 50), std::sqrt(12.0f));
+    EXPECT_EQ(trace_slot_values(45).held().data(), before);  // the same memory
 }
 
 // The strips are built for the window on screen, only while their group is
@@ -306,28 +316,41 @@ TEST(TraceBuffers, ShownStripsFollowTheWindowAtTheNextDraw) {
     EXPECT_FLOAT_EQ(graph_data_d4[(1 * 4 + 0) * 2 + 1], 0.0002f);  // bit 1 at window point 0
 }
 
+// A later step marks its group's slots at the next frame: their versions
+// move on then (the drawing's caches follow them), and the slots that hold
+// values (the vector sums 45 and 47 here) read the new values only then.
 TEST(TraceBuffers, LaterStepsReachTheRefreshersAtTheNextFrame) {
     TraceSplit split(4);
     const auto view = subscribe_view(notifications());
     transfer_graph_data_to_double();
-    for (int slot : {0, 3, 23}) trace_slot_value(slot, 2);  // the frame draws them
+    for (int slot : {0, 3, 23, 45, 47}) trace_slot_value(slot, 2);  // the frame draws them
+    const auto version = [](int slot) { return trace_slot_version(slot); };
+    const std::uint64_t acc = version(0), mag = version(3), pitch = version(23);
     split.fill(0, [](auto) { return 4096; });
     split.fill(3, [](auto) { return 4096; });
     split.fill(140, [](auto) { return 9000; });
     request_later_step(LaterStep::mag_trace_buffers);
-    EXPECT_FLOAT_EQ(trace_slot_value(3, 2), 0.0f);  // stale until the frame
+    EXPECT_EQ(version(3), mag);  // stale until the frame
+    EXPECT_FLOAT_EQ(trace_slot_value(47, 2), 0.0f);
     EXPECT_TRUE(trace_buffers_stale());
     call_opengl_create(FrameSources{}, nullptr);
     EXPECT_FALSE(trace_buffers_stale());
+    EXPECT_NE(version(3), mag);
+    EXPECT_FLOAT_EQ(trace_slot_value(47, 2), 1.0f);
     EXPECT_FLOAT_EQ(trace_slot_value(3, 2), 1.0f);
-    EXPECT_FLOAT_EQ(trace_slot_value(0, 2), 0.0f);   // acceleration not refreshed
-    EXPECT_FLOAT_EQ(trace_slot_value(23, 2), 0.0f);  // pitch not refreshed
+    EXPECT_EQ(version(0), acc);  // acceleration not refreshed
+    EXPECT_FLOAT_EQ(trace_slot_value(45, 2), 0.0f);
+    EXPECT_EQ(version(23), pitch);  // pitch not refreshed
     request_later_step(LaterStep::acc_trace_buffers);
     request_later_step(LaterStep::acc_trace_buffers);  // twice asked, once done
     call_opengl_create(FrameSources{}, nullptr);
+    EXPECT_NE(version(0), acc);
+    EXPECT_FLOAT_EQ(trace_slot_value(45, 2), 1.0f);
     EXPECT_FLOAT_EQ(trace_slot_value(0, 2), 1.0f);
+    EXPECT_EQ(version(23), pitch);
     request_later_step(LaterStep::orientation_trace_buffers);
     call_opengl_create(FrameSources{}, nullptr);
+    EXPECT_NE(version(23), pitch);
     EXPECT_FLOAT_EQ(trace_slot_value(23, 2), 0.05f);
 }
 
@@ -541,7 +564,7 @@ TEST(TraceBuffers, LongWindowsBuiltInBlocksMatchTheirPoints) {
     split.fill(5, [](auto) { return 4096; });
     magxoff = magyoff = magzoff = 0;
     transfer_graph_data_to_double();
-    const std::span<const float> sum = trace_slot_values(47), x = trace_slot_values(3), heat = trace_slot_values(12);
+    const TraceSlotValues sum = trace_slot_values(47), x = trace_slot_values(3), heat = trace_slot_values(12);
     ASSERT_EQ(static_cast<std::int64_t>(sum.size()), kPoints);
     ASSERT_EQ(static_cast<std::int64_t>(heat.size()), kPoints);
     for (std::int64_t i = 0; i < kPoints; i += 7) {
