@@ -381,6 +381,8 @@ void calculate_pam_actual() {
         smooth_into(ch::ppam, ch::ppam_smoothed, width, passes);
         if (comparable) last_ppam_run = ppam_run_of(n, s, k, invert, input, width, passes);
         else last_ppam_run.reset();
+        // The view refreshes its PPAM traces at its next frame.
+        notifications().announce({Notice::group_channels_changed, static_cast<int>(ChannelGroup::ppam)});
     }
     request_later_step(LaterStep::redraw);
     request_later_step(LaterStep::rebuild_visualisations);
@@ -401,6 +403,7 @@ bool ppam_box_changed(std::string_view name) {
 void ppam_smoothing_actual() {
     const int w = ppam_smoothing_width();
     smooth_into(ch::ppam, ch::ppam_smoothed, w, smoothing_passes(passes_row::ppam_smoothed));
+    notifications().announce({Notice::group_channels_changed, static_cast<int>(ChannelGroup::ppam)});
 }
 
 void create_user_variance_channel_actual() {

@@ -23,7 +23,7 @@ enum class Notice {
 };
 
 // Channel groups of the in-view traces a group_channels_changed names.
-enum class ChannelGroup { acc, mag, orientation, analogue, bitwise, pressure, variance, differentials, turning_points };
+enum class ChannelGroup { acc, mag, orientation, analogue, bitwise, pressure, variance, differentials, turning_points, ppam };
 
 struct Announcement {
     Notice what;

@@ -1124,7 +1124,7 @@ namespace {
 
 struct TraceStaleness {
     StaleRange marked_events;
-    std::array<bool, static_cast<std::size_t>(ChannelGroup::turning_points) + 1> groups{};  // by ChannelGroup
+    std::array<bool, static_cast<std::size_t>(ChannelGroup::ppam) + 1> groups{};  // by ChannelGroup
 };
 TraceStaleness g_stale;
 
@@ -1184,6 +1184,7 @@ void refresh_stale_trace_buffers() {
     if (take(ChannelGroup::variance)) transfer_graph_data_to_double_variance_sm();
     if (take(ChannelGroup::differentials)) create_3d_2d_smoothing_channels_diffs();
     if (take(ChannelGroup::turning_points)) transfer_graph_data_to_double_turning_points();
+    if (take(ChannelGroup::ppam)) mark_stale({54, 55});  // PPAM and its smoothing
 }
 
 }  // namespace zark

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "channels/ppam_variance.h"
 #include "core/channel_catalogue.h"
 #include "core/notifications.h"
 #include "core/view3d/trace_split_fixture.h"
@@ -13,6 +14,8 @@
 #include "ui/control_table.h"
 #include "view3d/frame_call.h"
 #include "view3d/state.h"
+#include "view3d/trace_buffers.h"
+#include "view3d/trace_columns.h"
 #include "vis/instances.h"
 
 namespace zark {
@@ -77,6 +80,21 @@ TEST(ViewAnnouncements, TheSplitsBitwiseChannelReachesTheStripAtTheNextFrame) {
         EXPECT_EQ(bit_mark(0, 5) > 0.0f, !subscribed);
         EXPECT_EQ(bit_mark(2, 5) > 0.0f, !subscribed);
     }
+}
+
+// PPAM recomputed or smoothed again from its page: its traces are refreshed
+// at the next frame, so the drawing does not keep the columns of the old rows.
+TEST(ViewAnnouncements, APpamChangeReachesItsTracesAtTheNextFrame) {
+    TraceSplit split(40);
+    const auto view = subscribe_view(notifications());
+    for (std::int64_t i = 0; i < 40; ++i) graph_data.set(ch::ppam, i, static_cast<std::int32_t>(i * 4096));
+    for (const int slot : {54, 55}) (void)trace_slot_value(slot, 0);
+    const std::uint64_t before[] = {trace_slot_version(54), trace_slot_version(55)};
+    ppam_smoothing_actual();
+    call_opengl_create(FrameSources{}, nullptr);
+    EXPECT_NE(trace_slot_version(54), before[0]);
+    EXPECT_NE(trace_slot_version(55), before[1]);
+    EXPECT_FLOAT_EQ(trace_slot_value(55, 20), static_cast<float>(graph_data.at(ch::ppam_smoothed, 20)) / 4096.0f);
 }
 
 TEST(ViewAnnouncements, AMainWindowChangeAsksTheViewForAFrame) {
