@@ -121,76 +121,70 @@ void draw_frames(benchmark::State& state, zark::COpenGL& view) {
     }
 }
 
-// One frame of every fixed trace group over windows of growing length.
-void BM_TraceFrame(benchmark::State& state) {
+// Runs `body` with an offscreen view over a loaded split of `points`
+// points; skips the benchmark where no offscreen context can be had.
+template <typename Body>
+void with_view_over_split(benchmark::State& state, std::int64_t points, Body body) {
     static TraceSurface surface;
     zark::COpenGL view(surface, kWidth, kHeight);
     if (!view.usable()) {
         state.SkipWithError("no offscreen context");
         return;
     }
-    load_split(kSplit);
-    set_window(state.range(0));
-    draw_frames(state, view);
+    load_split(points);
+    body(view);
+}
+
+// One frame of every fixed trace group over windows of growing length.
+void BM_TraceFrame(benchmark::State& state) {
+    with_view_over_split(state, kSplit, [&](zark::COpenGL& view) {
+        set_window(state.range(0));
+        draw_frames(state, view);
+    });
 }
 BENCHMARK(BM_TraceFrame)->Arg(1000)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
 
 // A frame whose window just moved by one point: every shown trace's pixel
 // columns are worked out again from its values.
 void BM_TraceFrameAfterWindowMove(benchmark::State& state) {
-    static TraceSurface surface;
-    zark::COpenGL view(surface, kWidth, kHeight);
-    if (!view.usable()) {
-        state.SkipWithError("no offscreen context");
-        return;
-    }
-    load_split(kSplit);
-    const zark::FrameInputs in = inputs();
-    const std::int64_t window = state.range(0);
-    std::int64_t shift = 0;
-    for (auto _ : state) {
-        shift ^= 1;
-        zark::Left_extreme_value = shift;
-        zark::Right_extreme_value = shift + window - 1;
-        zark::recalc_3d_accel_trace();
-        view.Render_new_viz(in);
-        view.SwapOpenGLBuffers();
-    }
-    set_window(window);
+    with_view_over_split(state, kSplit, [&](zark::COpenGL& view) {
+        const zark::FrameInputs in = inputs();
+        const std::int64_t window = state.range(0);
+        std::int64_t shift = 0;
+        for (auto _ : state) {
+            shift ^= 1;
+            zark::Left_extreme_value = shift;
+            zark::Right_extreme_value = shift + window - 1;
+            zark::recalc_3d_accel_trace();
+            view.Render_new_viz(in);
+            view.SwapOpenGLBuffers();
+        }
+        set_window(window);
+    });
 }
 BENCHMARK(BM_TraceFrameAfterWindowMove)->Arg(100000)->Arg(999999)->Unit(benchmark::kMicrosecond);
 
 // The first frame after a load's full refresh: the shown slots are filled
 // (or taken from their rows) and drawn.
 void BM_TraceFirstFrameAfterRefresh(benchmark::State& state) {
-    static TraceSurface surface;
-    zark::COpenGL view(surface, kWidth, kHeight);
-    if (!view.usable()) {
-        state.SkipWithError("no offscreen context");
-        return;
-    }
-    load_split(kSplit);
-    set_window(kSplit);
-    const zark::FrameInputs in = inputs();
-    for (auto _ : state) {
-        zark::transfer_graph_data_to_double();
-        view.Render_new_viz(in);
-        view.SwapOpenGLBuffers();
-    }
+    with_view_over_split(state, kSplit, [&](zark::COpenGL& view) {
+        set_window(kSplit);
+        const zark::FrameInputs in = inputs();
+        for (auto _ : state) {
+            zark::transfer_graph_data_to_double();
+            view.Render_new_viz(in);
+            view.SwapOpenGLBuffers();
+        }
+    });
 }
 BENCHMARK(BM_TraceFirstFrameAfterRefresh)->Unit(benchmark::kMicrosecond);
 
 // The same 10,000-point window on splits of 100,000 and 1,000,000 points.
 void BM_TraceFrameSplitLength(benchmark::State& state) {
-    static TraceSurface surface;
-    zark::COpenGL view(surface, kWidth, kHeight);
-    if (!view.usable()) {
-        state.SkipWithError("no offscreen context");
-        return;
-    }
-    load_split(state.range(0));
-    set_window(10000);
-    draw_frames(state, view);
+    with_view_over_split(state, state.range(0), [&](zark::COpenGL& view) {
+        set_window(10000);
+        draw_frames(state, view);
+    });
 }
 BENCHMARK(BM_TraceFrameSplitLength)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
 
