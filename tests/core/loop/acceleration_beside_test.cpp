@@ -135,14 +135,7 @@ TEST_F(AccelerationBeside, ThreadedRecomputationGivesWhatTheBranchesGiveOneAfter
         EXPECT_GT(std::count_if(vedba.begin(), vedba.end(), [](std::int32_t v) { return v != 0; }), 1000);
         EXPECT_GT(std::set<std::int32_t>(heading.begin(), heading.end()).size(), 100u);
         EXPECT_GT(plain.vedba_smoothed_max, plain.vedba_smoothed_min);
-        ASSERT_EQ(plain.rows.size(), threaded.rows.size());
-        for (std::size_t k = 0; k < plain.rows.size(); ++k)
-            EXPECT_TRUE(plain.rows[k] == threaded.rows[k]) << "channel " << k;
-        ASSERT_EQ(plain.arrays.size(), threaded.arrays.size());
-        for (std::size_t k = 0; k < plain.arrays.size(); ++k) {
-            EXPECT_EQ(plain.arrays[k].first, threaded.arrays[k].first);
-            EXPECT_TRUE(plain.arrays[k].second == threaded.arrays[k].second) << "array " << plain.arrays[k].first;
-        }
+        expect_same_rows_and_arrays(plain.rows, plain.arrays, threaded.rows, threaded.arrays);
         EXPECT_EQ(plain.notices, threaded.notices);
         EXPECT_EQ(plain.step_runs, threaded.step_runs);
         EXPECT_EQ(plain.vedba_smoothed_max, threaded.vedba_smoothed_max);

@@ -4,6 +4,8 @@
 // the notices announced while it ran.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <string>
@@ -63,6 +65,21 @@ inline std::vector<Notifications::Subscription> log_notices(NoticeLog& log) {
             log.emplace_back(static_cast<int>(a.what), a.group, a.first, a.last);
         }));
     return subs;
+}
+
+// Expects two loads to have left the same channel rows and the same per-load
+// arrays, naming each channel or array that differs.
+inline void expect_same_rows_and_arrays(const std::vector<std::vector<std::int32_t>>& rows,
+                                        const ArenaBytes& arrays,
+                                        const std::vector<std::vector<std::int32_t>>& expected_rows,
+                                        const ArenaBytes& expected_arrays) {
+    ASSERT_EQ(rows.size(), expected_rows.size());
+    for (std::size_t k = 0; k < rows.size(); ++k) EXPECT_TRUE(rows[k] == expected_rows[k]) << "channel " << k;
+    ASSERT_EQ(arrays.size(), expected_arrays.size());
+    for (std::size_t k = 0; k < arrays.size(); ++k) {
+        EXPECT_EQ(arrays[k].first, expected_arrays[k].first);
+        EXPECT_TRUE(arrays[k].second == expected_arrays[k].second) << "array " << expected_arrays[k].first;
+    }
 }
 
 }  // namespace zark::test

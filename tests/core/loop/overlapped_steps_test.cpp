@@ -130,14 +130,7 @@ TEST_F(OverlappedSteps, ThreadedLoadGivesWhatTheStepsGiveOneAfterAnother) {
         // The recording turns: there are change points to compare.
         EXPECT_GE(plain.change_points.size(), 20u);
         EXPECT_GT(plain.detected, 0);
-        ASSERT_EQ(plain.rows.size(), threaded.rows.size());
-        for (std::size_t k = 0; k < plain.rows.size(); ++k)
-            EXPECT_TRUE(plain.rows[k] == threaded.rows[k]) << "channel " << k;
-        ASSERT_EQ(plain.arrays.size(), threaded.arrays.size());
-        for (std::size_t k = 0; k < plain.arrays.size(); ++k) {
-            EXPECT_EQ(plain.arrays[k].first, threaded.arrays[k].first);
-            EXPECT_TRUE(plain.arrays[k].second == threaded.arrays[k].second) << "array " << plain.arrays[k].first;
-        }
+        expect_same_rows_and_arrays(plain.rows, plain.arrays, threaded.rows, threaded.arrays);
         EXPECT_EQ(plain.notices, threaded.notices);
         EXPECT_EQ(plain.step_runs, threaded.step_runs);
         EXPECT_EQ(plain.change_points, threaded.change_points);

@@ -120,14 +120,7 @@ TEST_F(ReusedArena, ALoadAfterAnotherRecordingLeavesWhatAFreshArenaLeaves) {
         EXPECT_NE(pass_data_of(first), pass_data_of(fresh));
         EXPECT_NE(first.rows[ch::altitude_cm], fresh.rows[ch::altitude_cm]);
 
-        ASSERT_EQ(second.rows.size(), fresh.rows.size());
-        for (std::size_t k = 0; k < fresh.rows.size(); ++k)
-            EXPECT_TRUE(second.rows[k] == fresh.rows[k]) << "channel " << k;
-        ASSERT_EQ(second.arrays.size(), fresh.arrays.size());
-        for (std::size_t k = 0; k < fresh.arrays.size(); ++k) {
-            EXPECT_EQ(second.arrays[k].first, fresh.arrays[k].first);
-            EXPECT_TRUE(second.arrays[k].second == fresh.arrays[k].second) << "array " << fresh.arrays[k].first;
-        }
+        expect_same_rows_and_arrays(second.rows, second.arrays, fresh.rows, fresh.arrays);
     }
 }
 
