@@ -174,6 +174,11 @@ std::array<float, 3> transfer_acc_data_to_pass_data(const PassDataInputs& in, st
         const std::size_t blocks_end = static_cast<std::size_t>(kPassDataBlocks * 3 * std::max<std::int64_t>(in.points, 0));
         std::fill(in.pass_data.begin() + static_cast<std::ptrdiff_t>(blocks_end), in.pass_data.end(), 0.0f);
     }
+    return acceleration_at_white_line(in, white_line);
+}
+
+std::array<float, 3> acceleration_at_white_line(const PassDataInputs& in, std::int64_t white_line) {
+    if (!usable(in)) return {0, 0, 0};
     return {static_cast<float>(in.data->at(ch::acc_x, white_line) / 4096.0),
             static_cast<float>(in.data->at(ch::acc_y, white_line) / 4096.0),
             static_cast<float>(in.data->at(ch::acc_z, white_line) / 4096.0)};
@@ -218,25 +223,18 @@ void opengl_pressure_range_calculate(const PassDataInputs& in) {
     const std::int32_t* distance = scaled_distance ? std::as_const(*in.data).row(src.channel) : nullptr;
     const double radius = in.second_sphere_radius;
     const bool invert = in.distance_invert;
-    // A run of points whose channel 88 is never 0 is written whole, past the
-    // caches; a run with such a point keeps what those points held (or,
-    // clearing, writes them 0 and is written whole too).
-    const bool clear = in.clear_unwritten;
+    // Points whose channel 88 is 0 have no direction: their triplets read 0,
+    // whatever a previous transfer left there.
     for_point_pieces(0, n, kPointsPerThread, [&](std::int64_t b, std::int64_t e) {
         constexpr std::int64_t kRun = 1024;
         float unit[3 * kRun], scaled[3 * kRun];
         const bool fresh6 = !page_mapped(block6 + 3 * b), fresh5 = !page_mapped(block5 + 3 * b);
         for (std::int64_t s = b; s < e; s += kRun) {
             const std::int64_t m = std::min(kRun, e - s);
-            bool whole = true;
             for (std::int64_t j = 0; j < m; ++j) {
                 const std::int64_t i = s + j;
                 if (norm[i] == 0) {
-                    if (clear) {
-                        for (int a = 0; a < 3; ++a) unit[3 * j + a] = scaled[3 * j + a] = 0.0f;
-                    } else {
-                        whole = false;
-                    }
+                    for (int a = 0; a < 3; ++a) unit[3 * j + a] = scaled[3 * j + a] = 0.0f;
                     continue;
                 }
                 const double len = norm[i];
@@ -254,18 +252,8 @@ void opengl_pressure_range_calculate(const PassDataInputs& in) {
                     scaled[3 * j + a] = static_cast<float>(u[a] * k);
                 }
             }
-            if (whole) {
-                stream_floats(block6 + 3 * s, unit, 3 * m, fresh6);
-                stream_floats(block5 + 3 * s, scaled, 3 * m, fresh5);
-                continue;
-            }
-            for (std::int64_t j = 0; j < m; ++j) {
-                if (norm[s + j] == 0) continue;
-                for (int a = 0; a < 3; ++a) {
-                    block6[3 * (s + j) + a] = unit[3 * j + a];
-                    block5[3 * (s + j) + a] = scaled[3 * j + a];
-                }
-            }
+            stream_floats(block6 + 3 * s, unit, 3 * m, fresh6);
+            stream_floats(block5 + 3 * s, scaled, 3 * m, fresh5);
         }
         finish_streaming();
     });
@@ -317,10 +305,16 @@ template <class T> std::span<T> load_array(const ArraySpec& id) {
     return arena.get<T>(id);
 }
 
-// Set when the arena hands out `pass_data`: the next transfer of each kind
-// writes every element it covers (`clear_unwritten`).
-bool acc_transfer_clears = false;
-bool mag_transfer_clears = false;
+// The feed is worked out when it is read, not where a transfer is asked
+// for: a transfer asked for marks its blocks out of date, and the next read
+// of the feed (pass_data_feed) writes them from the rows and settings as they
+// stand then. A load asks for both transfers, and only a drawing of the feed
+// reads it, so a load whose visualisations do not draw it writes none of it.
+struct Transfer {
+    bool due = false;     // asked for since the feed was last read
+    bool clears = false;  // the first since the arena handed the array out
+};
+Transfer acc_transfer, mag_transfer;
 
 PassDataInputs inputs_from_load() {
     PassDataInputs in;
@@ -340,17 +334,28 @@ PassDataInputs inputs_from_load() {
     return in;
 }
 
+// The inputs of a transfer that is due, which it then no longer is.
+PassDataInputs take_due(Transfer& t) {
+    PassDataInputs in = inputs_from_load();
+    in.clear_unwritten = std::exchange(t.clears, false);
+    t.due = false;
+    return in;
+}
+
 }  // namespace
 
-void pass_data_allocated(PerLoadArena&, const ArraySpec&) { acc_transfer_clears = mag_transfer_clears = true; }
+void pass_data_allocated(PerLoadArena&, const ArraySpec&) {
+    // Transfers asked for over the previous load's array are not owed to this one.
+    acc_transfer = {false, true};
+    mag_transfer = {false, true};
+}
 
 bool pass_data_rewritten_at_load() { return raw == 0 && undersampled_raw == 0; }
 
 void transfer_acc_data_to_pass_data() {
-    PassDataInputs in = inputs_from_load();
-    in.clear_unwritten = std::exchange(acc_transfer_clears, false);
+    acc_transfer.due = true;
     const std::int64_t line = Left_extreme_value + std::min(values_slider_value, values2_slider_value);
-    const std::array<float, 3> g = transfer_acc_data_to_pass_data(in, line);
+    const std::array<float, 3> g = acceleration_at_white_line(inputs_from_load(), line);
     const std::span<double> vec = load_array<double>(vis_arrays::wlvector_data);
     if (vec.size() >= 6) {
         vec[0] = vec[1] = vec[2] = 0.0;
@@ -365,11 +370,17 @@ void transfer_acc_data_to_pass_data() {
 }
 
 void transfer_mag_data_to_pass_data() {
-    PassDataInputs in = inputs_from_load();
-    in.clear_unwritten = std::exchange(mag_transfer_clears, false);
-    transfer_mag_data_to_pass_data(in);
+    mag_transfer.due = true;
     opengl_size_val = 0;
     redraw_screen = true;
+}
+
+std::span<const float> pass_data_feed() {
+    // The two transfers write blocks of their own (and, clearing, the floats
+    // past the blocks: the acceleration's), so their order does not matter.
+    if (acc_transfer.due) transfer_acc_data_to_pass_data(take_due(acc_transfer), 0);
+    if (mag_transfer.due) transfer_mag_data_to_pass_data(take_due(mag_transfer));
+    return load_array<float>(vis_arrays::pass_data);
 }
 
 void normalise_acc_data() { normalise_acc_data(graph_data, target_events); }

@@ -28,9 +28,9 @@ struct PassDataInputs {
     bool distance_invert = false;            // `opengl_distance_selection_range_button_invert_val`
     double second_sphere_radius = 1.0;
     // `pass_data` may hold values of a previous load: the transfers also
-    // write 0 wherever they would leave a value as it is (the points of
-    // blocks 5 and 6 whose channel 88 is 0, points past the matrix, the
-    // floats past the nine blocks), which is what a cleared array holds there.
+    // write 0 wherever they would leave a value as it is (points past the
+    // matrix, the floats past the nine blocks, the whole array when the
+    // blocks do not fit), which is what a cleared array holds there.
     bool clear_unwritten = false;
 };
 
@@ -46,26 +46,35 @@ const std::array<DistanceSource, kDistanceSelections>& radius_range_table();
 // in the whole array when the blocks cannot be written); returns the
 // acceleration in g at data point `white_line`.
 std::array<float, 3> transfer_acc_data_to_pass_data(const PassDataInputs& in, std::int64_t white_line);
+// That acceleration alone ({0, 0, 0} where the blocks cannot be written).
+std::array<float, 3> acceleration_at_white_line(const PassDataInputs& in, std::int64_t white_line);
 // Blocks 1, 3, 4, 7 and 8, then opengl_pressure_range_calculate.
 void transfer_mag_data_to_pass_data(const PassDataInputs& in);
-// Blocks 6 and 5 (points whose channel 88 is 0 are left as they are, or
-// written 0 with `clear_unwritten`).
+// Blocks 6 and 5: the unit vector of the smoothed acceleration, and the same
+// scaled by the distance selection (0 at points whose channel 88 is 0).
 void opengl_pressure_range_calculate(const PassDataInputs& in);
 // Channel 88: magnitude of channels 14-16 in g, times 4096.
 void normalise_acc_data(ChannelMatrix& data, std::int64_t points);
 // The (min, max) pair of every distance selection over the split.
 void calculate_min_max_pressure(const PassDataInputs& in);
 
-// The same over the loaded split and the view's globals; the transfers also
-// set `wlvector_data`, `wlcolour`, `opengl_size_val` = 0 and `redraw_screen`.
+// The transfers over the loaded split, asked for: each marks its blocks of
+// the feed out of date, to be written from the rows and the view's settings
+// at the next pass_data_feed(). They set at once `wlvector_data` (the
+// acceleration at the white line), `wlcolour`, `opengl_size_val` = 0 and
+// `redraw_screen`.
 void transfer_acc_data_to_pass_data();
 void transfer_mag_data_to_pass_data();
+// The feed of the loaded split, its out-of-date blocks written first. Every
+// reader of the feed reads it here, never from the arena directly.
+std::span<const float> pass_data_feed();
 void normalise_acc_data();
 void calculate_min_max_pressure();
 
 // The load's arena handed out `pass_data` (as a previous load may have left
-// it): the first acceleration and magnetometer transfers after it write
-// every element of the array (`clear_unwritten`). Its start contents.
+// it): the first acceleration and magnetometer transfers written after it
+// write every element of the array (`clear_unwritten`), and none asked for
+// before it is still owed. Its start contents.
 void pass_data_allocated(PerLoadArena& arena, const ArraySpec& spec);
 // Whether the steps of the load about to be allocated run both transfers:
 // every load runs them from the acceleration and magnetometer recomputation

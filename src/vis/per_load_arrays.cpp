@@ -82,13 +82,13 @@ constexpr StartContents kStart[] = {
     {&pass_data, &pass_data_allocated},
 };
 
-// The pass data is written whole at every load: blocks 0 and 2 and the
+// The pass data is written whole after every load: blocks 0 and 2 and the
 // floats past the blocks by the acceleration transfer, blocks 1, 3, 4, 7
 // and 8 by the magnetometer transfer and blocks 5 and 6 by its range
 // calculation (transfer_acc_data_to_pass_data, transfer_mag_data_to_pass_data
 // and opengl_pressure_range_calculate in vis/pass_data.cpp), both asked for
-// by the load's acceleration and magnetometer recomputation. Nothing reads
-// it before them.
+// by the load's acceleration and magnetometer recomputation and written at
+// the first read of the feed. Nothing reads the array but through that read.
 constexpr RewrittenWhole kRewritten[] = {
     {&pass_data, &pass_data_rewritten_at_load},
 };

@@ -18,14 +18,16 @@
 #include "core/notifications.h"
 #include "core/per_load_arrays.h"
 #include "core/state.h"
+#include "vis/pass_data.h"
 
 namespace zark::test {
 
 using ArenaBytes = std::vector<std::pair<std::string, std::vector<unsigned char>>>;
 using NoticeLog = std::vector<std::tuple<int, int, std::int64_t, std::int64_t>>;  // in announcement order
 
-// Bytes of every array of the load's arena.
+// Bytes of every array of the load's arena (the 3D feed as its readers see it).
 inline ArenaBytes arena_bytes() {
+    pass_data_feed();
     ArenaBytes out;
     PerLoadArena& arena = per_load_arena();
     const PerLoadTable table = program_per_load_table();

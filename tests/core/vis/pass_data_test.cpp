@@ -119,12 +119,18 @@ TEST_F(PassData, DistanceSelectionScalesBlockFive) {
     }
 }
 
-TEST_F(PassData, PointsWithoutAccelerationMagnitudeAreSkipped) {
+// A point without a magnitude has no direction: it reads 0 in blocks 5 and
+// 6, not the vector an earlier transfer wrote there.
+TEST_F(PassData, PointsWithoutAccelerationMagnitudeReadNoDirection) {
+    opengl_pressure_range_calculate(in);
+    ASSERT_NE(at(6, 2, 1), 0.0f);
     m.set(ch::acc_normalised, 2, 0);
     opengl_pressure_range_calculate(in);
-    EXPECT_FLOAT_EQ(at(5, 2, 0), -7.0f);
-    EXPECT_FLOAT_EQ(at(6, 2, 1), -7.0f);
-    EXPECT_NE(at(6, 1, 1), -7.0f);
+    for (int a = 0; a < 3; ++a) {
+        EXPECT_EQ(at(5, 2, a), 0.0f);
+        EXPECT_EQ(at(6, 2, a), 0.0f);
+    }
+    EXPECT_NE(at(6, 1, 1), 0.0f);
 }
 
 TEST_F(PassData, AccelerationMagnitudeChannel) {
@@ -188,8 +194,8 @@ TEST_F(PassData, ClearingTransfersEndAsACleanFeedDoes) {
 // Every value of every block, against the formulas worked one point at a
 // time, bit for bit: point counts that do not fill a thread's share or a
 // vector, readings at the ends of the 32-bit range with offsets, and points
-// whose channel 88 is 0 (whose triplets in blocks 5 and 6 stay as they were)
-// alone and in long stretches; the feed in memory already written, and in
+// whose channel 88 is 0 (whose triplets in blocks 5 and 6 read 0) alone and
+// in long stretches; the feed in memory already written, and in
 // fresh pages never touched before (as on a first load).
 TEST(PassDataBlocks, EveryValueIsThatOfThePointByPointFormula) {
     constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
@@ -238,7 +244,11 @@ TEST(PassDataBlocks, EveryValueIsThatOfThePointByPointFormula) {
                 block(8, 120, {-1, kMin, kMax});
                 const double lo = maxmin[2 * 5], hi = maxmin[2 * 5 + 1];
                 for (std::int64_t i = 0; i < points; ++i) {
-                    if (m.at(ch::acc_normalised, i) == 0) continue;
+                    if (m.at(ch::acc_normalised, i) == 0) {
+                        for (int a = 0; a < 3; ++a)
+                            for (int b : {5, 6}) want[static_cast<std::size_t>((b * points + i) * 3 + a)] = 0.0f;
+                        continue;
+                    }
                     const double len = m.at(ch::acc_normalised, i);
                     double k = 1.0;
                     if (selection == 5) {
