@@ -316,7 +316,18 @@ struct Transfer {
 };
 Transfer acc_transfer, mag_transfer;
 
-PassDataInputs inputs_from_load() {
+
+// The inputs of a transfer that is due, which it then no longer is.
+PassDataInputs take_due(Transfer& t) {
+    PassDataInputs in = pass_data_inputs_of_load();
+    in.clear_unwritten = std::exchange(t.clears, false);
+    t.due = false;
+    return in;
+}
+
+}  // namespace
+
+PassDataInputs pass_data_inputs_of_load() {
     PassDataInputs in;
     in.data = &graph_data;
     in.points = std::min<std::int64_t>(target_events, graph_data.points());
@@ -334,16 +345,6 @@ PassDataInputs inputs_from_load() {
     return in;
 }
 
-// The inputs of a transfer that is due, which it then no longer is.
-PassDataInputs take_due(Transfer& t) {
-    PassDataInputs in = inputs_from_load();
-    in.clear_unwritten = std::exchange(t.clears, false);
-    t.due = false;
-    return in;
-}
-
-}  // namespace
-
 void pass_data_allocated(PerLoadArena&, const ArraySpec&) {
     // Transfers asked for over the previous load's array are not owed to this one.
     acc_transfer = {false, true};
@@ -355,7 +356,7 @@ bool pass_data_rewritten_at_load() { return raw == 0 && undersampled_raw == 0; }
 void transfer_acc_data_to_pass_data() {
     acc_transfer.due = true;
     const std::int64_t line = Left_extreme_value + std::min(values_slider_value, values2_slider_value);
-    const std::array<float, 3> g = acceleration_at_white_line(inputs_from_load(), line);
+    const std::array<float, 3> g = acceleration_at_white_line(pass_data_inputs_of_load(), line);
     const std::span<double> vec = load_array<double>(vis_arrays::wlvector_data);
     if (vec.size() >= 6) {
         vec[0] = vec[1] = vec[2] = 0.0;
@@ -393,7 +394,7 @@ void calculate_min_max_pressure() {
         if (s < channels.size()) channels[s] = std::max(radius_range_table()[s].channel, 0);
         if (s < divisors.size()) divisors[s] = static_cast<std::int32_t>(radius_range_table()[s].divisor);
     }
-    calculate_min_max_pressure(inputs_from_load());
+    calculate_min_max_pressure(pass_data_inputs_of_load());
 }
 
 }  // namespace zark

@@ -65,6 +65,10 @@ void calculate_min_max_pressure(const PassDataInputs& in);
 // `redraw_screen`.
 void transfer_acc_data_to_pass_data();
 void transfer_mag_data_to_pass_data();
+// The inputs of the transfers over the loaded split: the matrix, the split's
+// points, the offsets and the view's settings as they stand, and the load's
+// feed and range table.
+PassDataInputs pass_data_inputs_of_load();
 // The feed of the loaded split, its out-of-date blocks written first. Every
 // reader of the feed reads it here, never from the arena directly.
 std::span<const float> pass_data_feed();

@@ -15,10 +15,8 @@
 
 #include "core/channel_catalogue.h"
 #include "core/per_load_arrays.h"
-#include "orientation/state.h"
 #include "vis/pass_data.h"
 #include "vis/per_load_arrays.h"
-#include "vis/state.h"
 
 namespace zark::test {
 namespace {
@@ -55,20 +53,9 @@ protected:
     // What the two transfers write over the loaded split into a cleared feed.
     static std::vector<float> transfers_over_split(std::size_t floats) {
         std::vector<float> feed(floats, 0.0f);
-        PassDataInputs in;
-        in.data = &graph_data;
-        in.points = std::min<std::int64_t>(target_events, graph_data.points());
-        in.magxoff = magxoff;
-        in.magyoff = magyoff;
-        in.magzoff = magzoff;
-        in.magspdxoff = magspdxoff;
-        in.magspdyoff = magspdyoff;
-        in.magspdzoff = magspdzoff;
+        PassDataInputs in = pass_data_inputs_of_load();
         in.pass_data = feed;
-        in.maxminarray = per_load_arena().get<double>(vis_arrays::maxminarray);
-        in.distance_selection = opengl_distance_selection_val;
-        in.distance_invert = opengl_distance_selection_range_button_invert_val;
-        in.second_sphere_radius = second_sphere_radius;
+        in.clear_unwritten = false;
         transfer_acc_data_to_pass_data(in, 0);
         transfer_mag_data_to_pass_data(in);
         return feed;
