@@ -1,7 +1,10 @@
 // "Load data" of a 1,000,000-point split (set-up, decoding and the post-load
 // steps built so far) and a split change back to the same split (markers
 // stored, matrix cleared, decode and post-load again), each printed as a ratio
-// to one plain read of the same bytes in the same run. Only the first "Load
+// to one plain read of the same bytes in the same run (the best of three
+// reads in a row, printed as read_ms: the file's pages come from the page
+// cache, and where the processor's cache holds the split's bytes, from it).
+// Only the first "Load
 // data" runs on fresh memory (the later ones take over its pages): its own
 // time, ratio and page faults are printed apart (first_load_ms,
 // first_ratio_to_read, first_load_page_faults). The split change's label
@@ -240,6 +243,7 @@ void BM_LoadData(benchmark::State& state) {
     }
     state.counters["points"] = static_cast<double>(kPoints);
     state.counters["ratio_to_read"] = total / static_cast<double>(state.iterations()) / baseline;
+    state.counters["read_ms"] = baseline * 1000.0;
     state.counters["first_load_ms"] = first * 1000.0;
     state.counters["first_ratio_to_read"] = first / baseline;
     state.counters["first_load_page_faults"] = first_faults;
@@ -272,6 +276,7 @@ void BM_SplitChangeToTheSameSplit(benchmark::State& state) {
     }
     state.counters["points"] = static_cast<double>(kPoints);
     state.counters["ratio_to_read"] = total / static_cast<double>(state.iterations()) / baseline;
+    state.counters["read_ms"] = baseline * 1000.0;
     state.counters["post_load_share"] = post_load / total;
     state.SetLabel(times.label(static_cast<double>(state.iterations())));
     trace_counters(state);
