@@ -1,15 +1,20 @@
 // The per-point arithmetic of the VeDBA family (dynamic and static
 // acceleration, VeDBA, ODBA, VeSBA, animal g and the squared dynamic
-// acceleration) as straight-line code over a run of points, so that the
-// compiler runs several points at once in vector registers. Each value is
-// the one the point-by-point formula gives, bit for bit: the same
-// single-precision operations in the same order, and channel values formed
-// as to_channel forms them.
+// acceleration) and of the acceleration vector sums as straight-line code
+// over a run of points, so that the compiler runs several points at once in
+// vector registers. Each value is the one the point-by-point formula gives,
+// bit for bit: the same operations in the same order, and channel values
+// formed as to_channel forms them.
 #pragma once
 
 #include <cstdint>
 
 namespace zark {
+
+// The registers a run may use: the widest the processor has (512-bit, else
+// 256-bit, else the basic ones), at most 256-bit ones, or the basic ones.
+// Every choice gives the same values.
+enum class AccelerationLanes { widest, at_most_256, basic };
 
 struct VedbaFamilyRows {
     const std::int32_t* acc[3];  // working acceleration x, y, z
@@ -26,6 +31,22 @@ struct VedbaFamilyRows {
 // Points [begin, end): sums[k][i - begin] is the window sum of axis k around
 // point i, as a float.
 void vedba_family_points(const VedbaFamilyRows& rows, std::int64_t begin, std::int64_t end,
-                         const float* const sums[3]);
+                         const float* const sums[3], AccelerationLanes lanes = AccelerationLanes::widest);
+
+// The vector sums of the smoothed and of the working acceleration over the
+// axes taken, and each reflected about 1 g when below it.
+struct VectorSumRows {
+    const std::int32_t* smoothed[3];
+    const std::int32_t* working[3];
+    std::int32_t* sum_smoothed;
+    std::int32_t* sum_working;
+    std::int32_t* fold_smoothed;
+    std::int32_t* fold_working;
+    double weight[3];  // 1 for an axis taken, else 0
+};
+
+// Points [begin, end) of every row of `rows`.
+void vector_sum_points(const VectorSumRows& rows, std::int64_t begin, std::int64_t end,
+                       AccelerationLanes lanes = AccelerationLanes::widest);
 
 }  // namespace zark

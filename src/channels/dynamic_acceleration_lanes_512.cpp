@@ -1,0 +1,15 @@
+// The VeDBA family's and the vector sums' point loops built for processors with 512-bit vector registers.
+#include "channels/dynamic_acceleration_block.h"
+
+namespace zark {
+
+void vedba_family_points_512(const VedbaFamilyRows& rows, std::int64_t begin, std::int64_t end,
+                             const float* const sums[3]) {
+    family_block(rows, begin, end, sums);
+}
+
+void vector_sum_points_512(const VectorSumRows& rows, std::int64_t begin, std::int64_t end) {
+    vector_sums_block(rows, begin, end);
+}
+
+}  // namespace zark

@@ -1,0 +1,229 @@
+// The acceleration vector sums and the VeDBA family worked out over runs of
+// points in vector registers of every width give the values of the
+// point-by-point formula, bit for bit: at the ends of the channel range,
+// about 1 g where the reflection turns, with axes left out, with force
+// power, on one thread and on eight.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <random>
+#include <vector>
+
+#include "channel_fixture.h"
+#include "channels/dynamic_acceleration.h"
+#include "channels/dynamic_acceleration_lanes.h"
+#include "core/channel_catalogue.h"
+#include "core/fixed_point.h"
+#include "core/geometry.h"
+#include "core/point_blocks.h"
+#include "core/state.h"
+
+namespace zark {
+namespace {
+
+constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
+constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
+constexpr AccelerationLanes kEveryLanes[] = {AccelerationLanes::basic, AccelerationLanes::at_most_256,
+                                             AccelerationLanes::widest};
+
+// Values that reach every edge of the arithmetic: the ends of the range
+// (vector lengths beyond 2^31 saturate), about 1 g (a length just below,
+// at and above 4096 folds or not), 0, and a shaking logger in between.
+std::vector<std::int32_t> edge_values(std::int64_t n, unsigned seed) {
+    std::mt19937 gen(seed);
+    std::uniform_int_distribution<std::int32_t> any(kMin, kMax), near_g(4090, 4100), pick(0, 9);
+    std::normal_distribution<double> shake(0.0, 3000.0);
+    const std::int32_t fixed[] = {kMin, kMax, kMin + 1, kMax - 1, 0, 1, -1, 4095, 4096, 4097, -4096};
+    std::vector<std::int32_t> v(static_cast<std::size_t>(n));
+    for (std::int64_t i = 0; i < n; ++i) {
+        const int p = pick(gen);
+        v[static_cast<std::size_t>(i)] = p == 0   ? any(gen)
+                                         : p == 1 ? fixed[static_cast<std::size_t>(i) % std::size(fixed)]
+                                         : p == 2 ? near_g(gen)
+                                                  : static_cast<std::int32_t>(shake(gen));
+    }
+    return v;
+}
+
+// The vector sum of one point as the formula gives it.
+std::int32_t formula_vector_sum(const std::int32_t* const rows[3], std::int64_t i, const bool axes[3]) {
+    double s = 0;
+    for (int k = 0; k < 3; ++k) {
+        if (!axes[k]) continue;
+        const double v = rows[k][i] / 4096.0;
+        s += v * v;
+    }
+    return to_channel(std::sqrt(s) * 4096.0);
+}
+
+struct AxisCase {
+    const char* name;
+    bool axes[3];
+};
+constexpr AxisCase kAxisCases[] = {
+    {"all axes", {true, true, true}},
+    {"x left out", {false, true, true}},
+    {"y left out", {true, false, true}},
+    {"z alone", {false, false, true}},
+    {"no axis", {false, false, false}},
+};
+
+// The run over points in vector registers, every width, on points at the
+// row ends and inside (runs of every length up to past one register).
+TEST(AccelerationLanes, VectorSumRunsEqualThePointFormula) {
+    constexpr std::int64_t n = 3001;
+    std::vector<std::int32_t> in[6];
+    for (int k = 0; k < 6; ++k) in[k] = edge_values(n, 40 + static_cast<unsigned>(k));
+    const std::int32_t* sm[3] = {in[0].data(), in[1].data(), in[2].data()};
+    const std::int32_t* wk[3] = {in[3].data(), in[4].data(), in[5].data()};
+    for (const AxisCase& c : kAxisCases) {
+        for (AccelerationLanes lanes : kEveryLanes) {
+            std::vector<std::int32_t> out[4];
+            for (auto& o : out) o.assign(static_cast<std::size_t>(n), 12345);
+            VectorSumRows rows{{sm[0], sm[1], sm[2]},
+                               {wk[0], wk[1], wk[2]},
+                               out[0].data(),
+                               out[1].data(),
+                               out[2].data(),
+                               out[3].data(),
+                               {c.axes[0] ? 1.0 : 0.0, c.axes[1] ? 1.0 : 0.0, c.axes[2] ? 1.0 : 0.0}};
+            // Pieces of 1 to 37 points, the last ending at the row's end.
+            for (std::int64_t b = 0, len = 1; b < n; b += len, len = len % 37 + 1)
+                vector_sum_points(rows, b, std::min(n, b + len), lanes);
+            int mismatches = 0;
+            for (std::int64_t i = 0; i < n && mismatches < 5; ++i) {
+                const std::int32_t s = formula_vector_sum(sm, i, c.axes), w = formula_vector_sum(wk, i, c.axes);
+                const std::int32_t want[4] = {s, w, fold_about_1g(s), fold_about_1g(w)};
+                for (int r = 0; r < 4; ++r) {
+                    if (out[r][static_cast<std::size_t>(i)] == want[r]) continue;
+                    ADD_FAILURE() << c.name << ", lanes " << static_cast<int>(lanes) << ": row " << r << " at point "
+                                  << i << " is " << out[r][static_cast<std::size_t>(i)] << ", the formula gives "
+                                  << want[r];
+                    ++mismatches;
+                }
+            }
+        }
+    }
+}
+
+// Every width of register gives the family's rows of the basic ones, on a
+// run of random values over the whole range with every axis choice.
+TEST(AccelerationLanes, EveryRegisterWidthGivesTheFamilyOfTheBasicOnes) {
+    constexpr std::int64_t n = 2600;
+    std::vector<std::int32_t> acc[3];
+    std::vector<float> sums[3];
+    std::mt19937 gen(17);
+    std::uniform_real_distribution<float> any_sum(-1e10f, 1e10f);
+    for (int k = 0; k < 3; ++k) {
+        acc[k] = edge_values(n, 60 + static_cast<unsigned>(k));
+        sums[k].resize(static_cast<std::size_t>(n));
+        for (std::int64_t i = 0; i < n; ++i)
+            sums[k][static_cast<std::size_t>(i)] =
+                i % 3 == 0 ? any_sum(gen) : static_cast<float>(acc[k][static_cast<std::size_t>(i)]) * 9.0f;
+    }
+    const float* const s[3] = {sums[0].data(), sums[1].data(), sums[2].data()};
+    for (const AxisCase& c : kAxisCases) {
+        std::vector<std::int32_t> want;
+        for (AccelerationLanes lanes : kEveryLanes) {
+            std::vector<std::int32_t> out(static_cast<std::size_t>(13 * n), -7);
+            VedbaFamilyRows rows{};
+            for (int k = 0; k < 3; ++k) {
+                rows.acc[k] = acc[k].data();
+                rows.dynamic[k] = out.data() + k * n;
+                rows.squared[k] = out.data() + (3 + k) * n;
+                rows.vedba_weight[k] = c.axes[k] ? 1.0f : 0.0f;
+                rows.odba_weight[k] = c.axes[(k + 1) % 3] ? 1.0f : 0.0f;
+                rows.vesba_weight[k] = c.axes[(k + 2) % 3] ? 1.0f : 0.0f;
+            }
+            rows.vedba = out.data() + 6 * n;
+            rows.odba = out.data() + 7 * n;
+            rows.vesba = out.data() + 8 * n;
+            rows.animal_g = out.data() + 9 * n;
+            rows.width = 9.0f;
+            vedba_family_points(rows, 0, n, s, lanes);
+            if (lanes == AccelerationLanes::basic) want = out;
+            else EXPECT_TRUE(out == want) << c.name << ", lanes " << static_cast<int>(lanes);
+        }
+    }
+}
+
+// The vector sums of a whole recomputation, with and without force power,
+// equal the formula at every point on one thread and on eight (where they
+// run beside the magnetometer's recomputation).
+TEST(AccelerationLanes, VectorSumsOfARecomputationEqualTheFormula) {
+    constexpr std::int64_t n = 70001;
+    struct Case {
+        const char* name;
+        bool force_power;
+        int axes;  // index into kAxisCases
+    };
+    const Case table[] = {{"all axes", false, 0}, {"y left out", false, 2}, {"force power", true, 0},
+                          {"force power, z alone", true, 3}};
+    for (const Case& c : table) {
+        for (int threads : {1, 8}) {
+            testing_support::load_empty_split(n);
+            for (int k = 0; k < 3; ++k) {
+                const std::vector<std::int32_t> v = edge_values(n, 80 + static_cast<unsigned>(k));
+                const std::vector<std::int32_t> m = edge_values(n, 90 + static_cast<unsigned>(k));
+                for (std::int64_t i = 0; i < n; ++i) {
+                    graph_data.set(ch::acc_decoded_x + k, i, v[static_cast<std::size_t>(i)]);
+                    graph_data.set(ch::mag_decoded_x + k, i, m[static_cast<std::size_t>(i)]);
+                }
+            }
+            const bool* axes = kAxisCases[c.axes].axes;
+            acc_vec_sum_consists_x_val = axes[0];
+            acc_vec_sum_consists_y_val = axes[1];
+            acc_vec_sum_consists_z_val = axes[2];
+            vecsum_force_power_cb_val = c.force_power;
+            vecsum_force_power_mass = 1.5f;
+            vecsum_force_power_velocity = 0.75f;
+            vecsum_force_power_post_smooth = 9;
+            set_point_block_threads(threads);
+            reload_set_accel_mag_offsets = true;  // the working acceleration from the decoded
+            acc_smoothing_level_adjusted = mag_smoothing_changed = vedba_changed = true;
+            recalc_vedba();
+            set_point_block_threads(0);
+
+            const std::int32_t* sm[3] = {graph_data.row(ch::acc_smoothed_x), graph_data.row(ch::acc_smoothed_y),
+                                         graph_data.row(ch::acc_smoothed_z)};
+            const std::int32_t* wk[3] = {graph_data.row(ch::acc_x), graph_data.row(ch::acc_y),
+                                         graph_data.row(ch::acc_z)};
+            std::vector<std::int32_t> want_smoothed(static_cast<std::size_t>(n)), power(static_cast<std::size_t>(n));
+            for (std::int64_t i = 0; i < n; ++i) {
+                const std::int32_t s = formula_vector_sum(sm, i, axes);
+                power[static_cast<std::size_t>(i)] =
+                    to_channel(1.5 * 9.81 * 0.75 * static_cast<double>(fold_about_1g(s) - 4096));
+                want_smoothed[static_cast<std::size_t>(i)] = c.force_power ? 0 : s;
+            }
+            if (c.force_power) {
+                // The force power's moving sum over 8 points (i - 4 to i + 3), over 8.
+                for (std::int64_t i = 4; i < n - 4; ++i) {
+                    std::int64_t sum = 0;
+                    for (std::int64_t j = i - 4; j <= i + 3; ++j) sum += power[static_cast<std::size_t>(j)];
+                    want_smoothed[static_cast<std::size_t>(i)] =
+                        static_cast<std::int32_t>(std::clamp<std::int64_t>(sum, kMin, kMax)) / 8;
+                }
+            }
+            int mismatches = 0;
+            for (std::int64_t i = 0; i < n && mismatches < 5; ++i) {
+                const std::int32_t w = formula_vector_sum(wk, i, axes);
+                const std::int32_t want[4] = {want_smoothed[static_cast<std::size_t>(i)], w,
+                                              fold_about_1g(c.force_power ? 0 : want_smoothed[static_cast<std::size_t>(i)]),
+                                              fold_about_1g(w)};
+                const int channels[4] = {ch::acc_vector_sum_smoothed, ch::acc_vector_sum, 159, 158};
+                for (int r = 0; r < 4; ++r) {
+                    if (graph_data.at(channels[r], i) == want[r]) continue;
+                    ADD_FAILURE() << c.name << ", " << threads << " threads: channel " << channels[r] << " at point "
+                                  << i << " is " << graph_data.at(channels[r], i) << ", the formula gives " << want[r];
+                    ++mismatches;
+                }
+            }
+        }
+    }
+}
+
+}  // namespace
+}  // namespace zark
