@@ -221,6 +221,7 @@ VedbaFamilyPass prepare_vedba_family() {
     rows.vesba = graph_data.row(ch::vesba);
     rows.animal_g = graph_data.row(ch::vesba_plus);
     rows.width = static_cast<float>(w);
+    rows.narrow_window = w <= (1 << 20);
     // The GPS rows are only read, and the speed per VeDBA only written, with
     // GPS: without it none of them is taken for writing (and so none is
     // cleared at the next load).
@@ -243,19 +244,26 @@ void run_vedba_family(const VedbaFamilyPass& pass) {
     // the arithmetic of each run then goes over it in vector registers.
     for_point_pieces(pass.first, pass.last, kPointsPerThread / 4, [&](std::int64_t block_begin, std::int64_t block_end) {
         constexpr std::int64_t kRun = 1024;
-        float run_sums[3][kRun];
-        const float* const sums[3] = {run_sums[0], run_sums[1], run_sums[2]};
+        std::int64_t run_sums[3][kRun];
+        const std::int64_t* const sums[3] = {run_sums[0], run_sums[1], run_sums[2]};
         std::int64_t sum[3] = {0, 0, 0};
         for (int k = 0; k < 3; ++k)
             for (std::int64_t j = block_begin - back; j <= block_begin + ahead; ++j) sum[k] += a[k][j];
         for (std::int64_t b = block_begin; b < block_end; b += kRun) {
             const std::int64_t e = std::min(b + kRun, block_end);
-            for (std::int64_t i = b; i < e; ++i) {
-                if (i > block_begin) {
-                    for (int k = 0; k < 3; ++k)
-                        sum[k] += static_cast<std::int64_t>(a[k][i + ahead]) - a[k][i - 1 - back];
+            // One axis after another: each sum is a chain of its own. (The
+            // reach is copied, so that no store to the sums can change it.)
+            const std::int64_t reach_back = back, reach_ahead = ahead;
+            for (int k = 0; k < 3; ++k) {
+                const std::int32_t* const acc = a[k];
+                std::int64_t* const out = run_sums[k];
+                std::int64_t s = sum[k], i = b;
+                if (i == block_begin) out[i++ - b] = s;
+                for (; i < e; ++i) {
+                    s += static_cast<std::int64_t>(acc[i + reach_ahead]) - acc[i - 1 - reach_back];
+                    out[i - b] = s;
                 }
-                for (int k = 0; k < 3; ++k) run_sums[k][i - b] = static_cast<float>(sum[k]);
+                sum[k] = s;
             }
             vedba_family_points(rows, b, e, sums);
             if (pass.with_gps) {
@@ -480,12 +488,22 @@ void run_activity(const ActivityPass& pass) {
     const std::int32_t* vedba = pass.vedba;
     std::int32_t* activity = pass.activity;
     // Whole blocks of b points (a last part block stays as it was); groups
-    // of blocks run on threads, each block summed in point order.
+    // of blocks run on threads, each block summed in point order. Every
+    // partial sum of a block of at most 2^22 channel values is an integer
+    // below 2^53, which the double sum holds exactly: there the sum is taken
+    // in integers, which need no order.
     const std::int64_t blocks = n > b ? (n - 1) / b : 0;
+    const bool exact = b <= (std::int64_t{1} << 22);
     for_point_blocks(0, blocks, std::max<std::int64_t>(1, kPointsPerThread / b), [&](std::int64_t first, std::int64_t end) {
         for (std::int64_t start = first * b; start < end * b; start += b) {
             double s = 0;
-            for (std::int64_t i = start; i < start + b; ++i) s += vedba[i];
+            if (exact) {
+                std::int64_t t = 0;
+                for (std::int64_t i = start; i < start + b; ++i) t += vedba[i];
+                s = static_cast<double>(t);
+            } else {
+                for (std::int64_t i = start; i < start + b; ++i) s += vedba[i];
+            }
             const std::int32_t v = to_channel(s);
             std::fill(activity + start, activity + start + b, v);
         }

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -86,16 +87,37 @@ __attribute__((noinline)) void family_squares(std::int64_t len, const std::int32
     }
 }
 
-inline void family_block(const VedbaFamilyRows& r, std::int64_t begin, std::int64_t end, const float* const sums[3]) {
+// The floats nearest to sums[0, len), as static_cast<float> gives them.
+// Within +-2^51 (`narrow`) each sum is first made a double exactly, by its
+// bits added to those of 1.5 x 2^52 and that number taken off again, which
+// runs in vector registers; the double's nearest float is the sum's.
+__attribute__((noinline)) void floats_of_sums(std::int64_t len, const std::int64_t* __restrict sums,
+                                              float* __restrict out, bool narrow) {
+    if (!narrow) {
+        for (std::int64_t j = 0; j < len; ++j) out[j] = static_cast<float>(sums[j]);
+        return;
+    }
+    constexpr std::uint64_t kBits = 0x4338000000000000ull;  // 1.5 x 2^52
+    for (std::int64_t j = 0; j < len; ++j) {
+        const double d = std::bit_cast<double>(static_cast<std::uint64_t>(sums[j]) + kBits) - 6755399441055744.0;
+        out[j] = static_cast<float>(d);
+    }
+}
+
+inline void family_block(const VedbaFamilyRows& r, std::int64_t begin, std::int64_t end,
+                         const std::int64_t* const sums[3]) {
     const FamilyWeights wt{r.vedba_weight[0], r.vedba_weight[1], r.vedba_weight[2], r.odba_weight[0],
                            r.odba_weight[1],  r.odba_weight[2],  r.vesba_weight[0], r.vesba_weight[1],
                            r.vesba_weight[2], r.width};
-    // Static parts as channel values, for the squared dynamic acceleration.
+    // Window sums as floats, and static parts as channel values for the
+    // squared dynamic acceleration.
+    float su[3][kFamilyRun];
     std::int32_t st[3][kFamilyRun];
     for (std::int64_t b = begin; b < end; b += kFamilyRun) {
         const std::int64_t len = std::min(kFamilyRun, end - b);
         const std::int64_t o = b - begin;
-        family_run_points(len, wt, r.acc[0] + b, r.acc[1] + b, r.acc[2] + b, sums[0] + o, sums[1] + o, sums[2] + o,
+        for (int k = 0; k < 3; ++k) floats_of_sums(len, sums[k] + o, su[k], r.narrow_window);
+        family_run_points(len, wt, r.acc[0] + b, r.acc[1] + b, r.acc[2] + b, su[0], su[1], su[2],
                           r.dynamic[0] + b, r.dynamic[1] + b, r.dynamic[2] + b, r.vedba + b, r.odba + b, r.vesba + b,
                           r.animal_g + b, st[0], st[1], st[2]);
         for (int k = 0; k < 3; ++k) family_squares(len, r.acc[k] + b, st[k], r.squared[k] + b);

@@ -5,9 +5,9 @@ namespace zark {
 // Built for 256-bit registers in dynamic_acceleration_lanes_wide.cpp, for
 // 512-bit ones in dynamic_acceleration_lanes_512.cpp.
 void vedba_family_points_wide(const VedbaFamilyRows& rows, std::int64_t begin, std::int64_t end,
-                              const float* const sums[3]);
+                              const std::int64_t* const sums[3]);
 void vedba_family_points_512(const VedbaFamilyRows& rows, std::int64_t begin, std::int64_t end,
-                             const float* const sums[3]);
+                             const std::int64_t* const sums[3]);
 void vector_sum_points_wide(const VectorSumRows& rows, std::int64_t begin, std::int64_t end);
 void vector_sum_points_512(const VectorSumRows& rows, std::int64_t begin, std::int64_t end);
 
@@ -27,7 +27,7 @@ Registers registers_for(AccelerationLanes lanes) {
 }  // namespace
 
 void vedba_family_points(const VedbaFamilyRows& rows, std::int64_t begin, std::int64_t end,
-                         const float* const sums[3], AccelerationLanes lanes) {
+                         const std::int64_t* const sums[3], AccelerationLanes lanes) {
     switch (registers_for(lanes)) {
         case Registers::r512: return vedba_family_points_512(rows, begin, end, sums);
         case Registers::r256: return vedba_family_points_wide(rows, begin, end, sums);

@@ -26,12 +26,15 @@ struct VedbaFamilyRows {
     std::int32_t* animal_g;
     float vedba_weight[3], odba_weight[3], vesba_weight[3];  // 1 for an axis taken, else 0
     float width;                                             // points in the window
+    // Whether every window sum lies within +-2^51 (a window of at most 2^20
+    // points), where it turns into a float through a double exactly.
+    bool narrow_window;
 };
 
-// Points [begin, end): sums[k][i - begin] is the window sum of axis k around
-// point i, as a float.
+// Points [begin, end): sums[k][i - begin] is the exact window sum of axis k
+// around point i, taken as a float by the formula.
 void vedba_family_points(const VedbaFamilyRows& rows, std::int64_t begin, std::int64_t end,
-                         const float* const sums[3], AccelerationLanes lanes = AccelerationLanes::widest);
+                         const std::int64_t* const sums[3], AccelerationLanes lanes = AccelerationLanes::widest);
 
 // The vector sums of the smoothed and of the working acceleration over the
 // axes taken, and each reflected about 1 g when below it.

@@ -4,7 +4,7 @@
 namespace zark {
 
 void vedba_family_points_512(const VedbaFamilyRows& rows, std::int64_t begin, std::int64_t end,
-                             const float* const sums[3]) {
+                             const std::int64_t* const sums[3]) {
     family_block(rows, begin, end, sums);
 }
 

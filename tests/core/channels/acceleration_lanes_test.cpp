@@ -2,10 +2,12 @@
 // points in vector registers of every width give the values of the
 // point-by-point formula, bit for bit: at the ends of the channel range,
 // about 1 g where the reflection turns, with axes left out, with force
-// power, on one thread and on eight.
+// power, on one thread and on eight. The activity's integer block sums
+// give the double sums in point order.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -110,43 +112,57 @@ TEST(AccelerationLanes, VectorSumRunsEqualThePointFormula) {
 }
 
 // Every width of register gives the family's rows of the basic ones, on a
-// run of random values over the whole range with every axis choice.
-TEST(AccelerationLanes, EveryRegisterWidthGivesTheFamilyOfTheBasicOnes) {
+// run of random values over the whole range with every axis choice; window
+// sums within +-2^51 taken as floats through doubles give the floats of the
+// sums themselves, as wider windows take them.
+TEST(AccelerationLanes, EveryRegisterWidthGivesTheFamilyOfTheFormula) {
     constexpr std::int64_t n = 2600;
+    constexpr std::int64_t kNarrow = std::int64_t{1} << 51;
     std::vector<std::int32_t> acc[3];
-    std::vector<float> sums[3];
-    std::mt19937 gen(17);
-    std::uniform_real_distribution<float> any_sum(-1e10f, 1e10f);
+    std::vector<std::int64_t> sums[3];
+    std::mt19937_64 gen(17);
+    std::uniform_int_distribution<std::int64_t> any_sum(-kNarrow, kNarrow), small_sum(-50000000, 50000000);
+    const std::int64_t edges[] = {kNarrow, -kNarrow, kNarrow - 1, -kNarrow + 1, 0, (1 << 24) + 1, -(1 << 24) - 1,
+                                  (std::int64_t{1} << 40) + 3};
     for (int k = 0; k < 3; ++k) {
         acc[k] = edge_values(n, 60 + static_cast<unsigned>(k));
         sums[k].resize(static_cast<std::size_t>(n));
-        for (std::int64_t i = 0; i < n; ++i)
-            sums[k][static_cast<std::size_t>(i)] =
-                i % 3 == 0 ? any_sum(gen) : static_cast<float>(acc[k][static_cast<std::size_t>(i)]) * 9.0f;
-    }
-    const float* const s[3] = {sums[0].data(), sums[1].data(), sums[2].data()};
-    for (const AxisCase& c : kAxisCases) {
-        std::vector<std::int32_t> want;
-        for (AccelerationLanes lanes : kEveryLanes) {
-            std::vector<std::int32_t> out(static_cast<std::size_t>(13 * n), -7);
-            VedbaFamilyRows rows{};
-            for (int k = 0; k < 3; ++k) {
-                rows.acc[k] = acc[k].data();
-                rows.dynamic[k] = out.data() + k * n;
-                rows.squared[k] = out.data() + (3 + k) * n;
-                rows.vedba_weight[k] = c.axes[k] ? 1.0f : 0.0f;
-                rows.odba_weight[k] = c.axes[(k + 1) % 3] ? 1.0f : 0.0f;
-                rows.vesba_weight[k] = c.axes[(k + 2) % 3] ? 1.0f : 0.0f;
-            }
-            rows.vedba = out.data() + 6 * n;
-            rows.odba = out.data() + 7 * n;
-            rows.vesba = out.data() + 8 * n;
-            rows.animal_g = out.data() + 9 * n;
-            rows.width = 9.0f;
-            vedba_family_points(rows, 0, n, s, lanes);
-            if (lanes == AccelerationLanes::basic) want = out;
-            else EXPECT_TRUE(out == want) << c.name << ", lanes " << static_cast<int>(lanes);
+        for (std::int64_t i = 0; i < n; ++i) {
+            std::int64_t& s = sums[k][static_cast<std::size_t>(i)];
+            s = i % 5 == 0   ? any_sum(gen)
+                : i % 5 == 1 ? edges[static_cast<std::size_t>(i / 5) % std::size(edges)]
+                : i % 5 == 2 ? small_sum(gen)
+                             : std::int64_t{9} * acc[k][static_cast<std::size_t>(i)];
         }
+    }
+    const std::int64_t* const s[3] = {sums[0].data(), sums[1].data(), sums[2].data()};
+    const auto family = [&](const AxisCase& c, AccelerationLanes lanes, bool narrow) {
+        std::vector<std::int32_t> out(static_cast<std::size_t>(13 * n), -7);
+        VedbaFamilyRows rows{};
+        for (int k = 0; k < 3; ++k) {
+            rows.acc[k] = acc[k].data();
+            rows.dynamic[k] = out.data() + k * n;
+            rows.squared[k] = out.data() + (3 + k) * n;
+            rows.vedba_weight[k] = c.axes[k] ? 1.0f : 0.0f;
+            rows.odba_weight[k] = c.axes[(k + 1) % 3] ? 1.0f : 0.0f;
+            rows.vesba_weight[k] = c.axes[(k + 2) % 3] ? 1.0f : 0.0f;
+        }
+        rows.vedba = out.data() + 6 * n;
+        rows.odba = out.data() + 7 * n;
+        rows.vesba = out.data() + 8 * n;
+        rows.animal_g = out.data() + 9 * n;
+        rows.width = 9.0f;
+        rows.narrow_window = narrow;
+        vedba_family_points(rows, 0, n, s, lanes);
+        return out;
+    };
+    for (const AxisCase& c : kAxisCases) {
+        // The basic registers with every sum taken as a float directly.
+        const std::vector<std::int32_t> want = family(c, AccelerationLanes::basic, false);
+        for (AccelerationLanes lanes : kEveryLanes)
+            for (bool narrow : {false, true})
+                EXPECT_TRUE(family(c, lanes, narrow) == want)
+                    << c.name << ", lanes " << static_cast<int>(lanes) << (narrow ? ", narrow" : "");
     }
 }
 
@@ -222,6 +238,39 @@ TEST(AccelerationLanes, VectorSumsOfARecomputationEqualTheFormula) {
                 }
             }
         }
+    }
+}
+
+// The activity of blocks summed in integers equals the sum of the block in
+// point order in double precision, for values at the ends of the range.
+TEST(AccelerationLanes, ActivityEqualsTheBlockSumInPointOrder) {
+    constexpr std::int64_t n = 100003;
+    for (const char* seconds : {"1", "7"}) {
+        testing_support::load_empty_split(n);
+        // Every other stretch of 1500 points held to +-100000, so that not
+        // every block saturates.
+        std::vector<std::int32_t> v = edge_values(n, 7);
+        for (std::int64_t i = 0; i < n; ++i)
+            if ((i / 1500) % 2 == 1) v[static_cast<std::size_t>(i)] %= 100000;
+        for (std::int64_t i = 0; i < n; ++i) graph_data.set(ch::vedba, i, v[static_cast<std::size_t>(i)]);
+        graph_data.set(ch::activity, n - 1, 77);  // a last part block keeps its value
+        channel_controls.activity_tb = seconds;
+        channel_controls.freq_det_val = "997";
+        calculate_activity();
+        const std::int64_t b = 997 * std::atoi(seconds);
+        int mismatches = 0;
+        for (std::int64_t start = 0; start + b < n && mismatches < 5; start += b) {
+            double s = 0;
+            for (std::int64_t i = start; i < start + b; ++i) s += v[static_cast<std::size_t>(i)];
+            for (std::int64_t i = start; i < start + b; ++i) {
+                if (graph_data.at(ch::activity, i) == to_channel(s)) continue;
+                ADD_FAILURE() << "blocks of " << b << ": point " << i << " is " << graph_data.at(ch::activity, i)
+                              << ", the sum gives " << to_channel(s);
+                ++mismatches;
+                break;
+            }
+        }
+        EXPECT_EQ(graph_data.at(ch::activity, n - 1), 77);
     }
 }
 
