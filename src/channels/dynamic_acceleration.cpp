@@ -377,9 +377,12 @@ namespace {
 int vedba_smoothing_width() { return std::max(vedba_smooth_value, 2); }
 
 // Largest and smallest of the smoothed VeDBA `r` of width w over the points
-// its window reaches (both 0 when there are none).
+// its window reaches (lo > hi when there are none). On the calling thread
+// alone: it runs beside the magnetometer's passes, which have the others.
 CountRange smoothed_vedba_range(const std::int32_t* r, int w, std::int64_t n) {
-    return r ? count_range(r + w / 2, n - 2 * (w / 2)) : CountRange{};
+    if (!r) return CountRange{};
+    const RowRange range = row_range(r + w / 2, n - 2 * (w / 2));
+    return {range.lo, range.hi};
 }
 
 void store_smoothed_vedba_range(const CountRange& range) {
@@ -488,22 +491,16 @@ void run_activity(const ActivityPass& pass) {
     const std::int32_t* vedba = pass.vedba;
     std::int32_t* activity = pass.activity;
     // Whole blocks of b points (a last part block stays as it was); groups
-    // of blocks run on threads, each block summed in point order. Every
-    // partial sum of a block of at most 2^22 channel values is an integer
-    // below 2^53, which the double sum holds exactly: there the sum is taken
-    // in integers, which need no order.
+    // of blocks run on threads, each block summed in point order. Blocks of
+    // at most 2^22 points are summed in integers (activity_blocks), which
+    // the double sum equals there.
     const std::int64_t blocks = n > b ? (n - 1) / b : 0;
     const bool exact = b <= (std::int64_t{1} << 22);
     for_point_blocks(0, blocks, std::max<std::int64_t>(1, kPointsPerThread / b), [&](std::int64_t first, std::int64_t end) {
+        if (exact) return activity_blocks(vedba + first * b, activity + first * b, end - first, b);
         for (std::int64_t start = first * b; start < end * b; start += b) {
             double s = 0;
-            if (exact) {
-                std::int64_t t = 0;
-                for (std::int64_t i = start; i < start + b; ++i) t += vedba[i];
-                s = static_cast<double>(t);
-            } else {
-                for (std::int64_t i = start; i < start + b; ++i) s += vedba[i];
-            }
+            for (std::int64_t i = start; i < start + b; ++i) s += vedba[i];
             const std::int32_t v = to_channel(s);
             std::fill(activity + start, activity + start + b, v);
         }

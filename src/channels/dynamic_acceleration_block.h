@@ -13,6 +13,7 @@
 #include <limits>
 
 #include "channels/dynamic_acceleration_lanes.h"
+#include "core/fixed_point.h"
 
 namespace zark {
 namespace {
@@ -159,6 +160,63 @@ inline void vector_sums_block(const VectorSumRows& r, std::int64_t begin, std::i
     vector_sums_run(end - begin, r.weight[0], r.weight[1], r.weight[2], r.smoothed[0] + b, r.smoothed[1] + b,
                     r.smoothed[2] + b, r.working[0] + b, r.working[1] + b, r.working[2] + b, r.sum_smoothed + b,
                     r.sum_working + b, r.fold_smoothed + b, r.fold_working + b);
+}
+
+// to_channel of a double, without branches: NaN gives 0, values from
+// 2147483647 up the largest channel value, at or below -2^31 the smallest,
+// others truncate toward zero.
+inline std::int32_t channel_of_double(double v) {
+    v = v == v ? v : 0.0;
+    const std::int32_t high = -static_cast<std::int32_t>(v >= 2147483647.0);
+    v = v < 2147483647.0 ? v : 0.0;
+    v = v > -2147483648.0 ? v : -2147483648.0;
+    return pick(high, std::numeric_limits<std::int32_t>::max(), static_cast<std::int32_t>(v));
+}
+
+// The cubic is taken at every point and then chosen or not (an input below
+// the minimum, or NaN, takes below_minimum).
+__attribute__((noinline)) void ppam_run_points(std::int64_t len, const std::int32_t* __restrict vedba_smoothed,
+                                               const double* __restrict x, double minimum, double below_minimum,
+                                               double a, double b, double c, double d,
+                                               std::int32_t* __restrict dest) {
+    for (std::int64_t j = 0; j < len; ++j) {
+        const double v = vedba_smoothed[j] / 4096.0;
+        const double xi = x[j];
+        const double cubic = b * xi * xi + a * xi * xi * xi + c * xi + d;
+        const double sub = xi >= minimum ? cubic : below_minimum;
+        dest[j] = channel_of_double((v - sub) * 4096.0);
+    }
+}
+
+inline void ppam_block(std::int64_t len, const std::int32_t* vedba_smoothed, const double* x, const PpamSettings& s,
+                       std::int32_t* dest) {
+    ppam_run_points(len, vedba_smoothed, x, s.minimum, s.below_minimum, s.a, s.b, s.c, s.d, dest);
+}
+
+inline void scaled_row_block(std::int64_t len, const std::int32_t* __restrict row, double sign, double divisor,
+                             double* __restrict x) {
+    for (std::int64_t j = 0; j < len; ++j) x[j] = sign * (row[j] / divisor);
+}
+
+inline void activity_block_run(const std::int32_t* __restrict values, std::int32_t* __restrict out,
+                               std::int64_t blocks, std::int64_t b) {
+    for (std::int64_t k = 0; k < blocks; ++k) {
+        const std::int32_t* const v = values + k * b;
+        std::int64_t sum = 0;
+        for (std::int64_t i = 0; i < b; ++i) sum += v[i];
+        const std::int32_t channel = to_channel(static_cast<double>(sum));
+        std::int32_t* const o = out + k * b;
+        for (std::int64_t i = 0; i < b; ++i) o[i] = channel;
+    }
+}
+
+inline RowRange range_block(const std::int32_t* __restrict row, std::int64_t n) {
+    std::int32_t lo = std::numeric_limits<std::int32_t>::max(), hi = std::numeric_limits<std::int32_t>::min();
+    for (std::int64_t i = 0; i < n; ++i) {
+        lo = std::min(lo, row[i]);
+        hi = std::max(hi, row[i]);
+    }
+    return {lo, hi};
 }
 
 }  // namespace

@@ -10,6 +10,16 @@ void vedba_family_points_512(const VedbaFamilyRows& rows, std::int64_t begin, st
                              const std::int64_t* const sums[3]);
 void vector_sum_points_wide(const VectorSumRows& rows, std::int64_t begin, std::int64_t end);
 void vector_sum_points_512(const VectorSumRows& rows, std::int64_t begin, std::int64_t end);
+void activity_blocks_wide(const std::int32_t* values, std::int32_t* out, std::int64_t blocks, std::int64_t b);
+void activity_blocks_512(const std::int32_t* values, std::int32_t* out, std::int64_t blocks, std::int64_t b);
+void ppam_points_wide(std::int64_t len, const std::int32_t* vedba_smoothed, const double* x, const PpamSettings& s,
+                      std::int32_t* dest);
+void ppam_points_512(std::int64_t len, const std::int32_t* vedba_smoothed, const double* x, const PpamSettings& s,
+                     std::int32_t* dest);
+void scaled_row_wide(std::int64_t len, const std::int32_t* row, double sign, double divisor, double* x);
+void scaled_row_512(std::int64_t len, const std::int32_t* row, double sign, double divisor, double* x);
+RowRange row_range_wide(const std::int32_t* row, std::int64_t n);
+RowRange row_range_512(const std::int32_t* row, std::int64_t n);
 
 namespace {
 
@@ -41,6 +51,42 @@ void vector_sum_points(const VectorSumRows& rows, std::int64_t begin, std::int64
         case Registers::r256: return vector_sum_points_wide(rows, begin, end);
         case Registers::basic: return vector_sums_block(rows, begin, end);
     }
+}
+
+void activity_blocks(const std::int32_t* values, std::int32_t* out, std::int64_t blocks, std::int64_t b,
+                     AccelerationLanes lanes) {
+    switch (registers_for(lanes)) {
+        case Registers::r512: return activity_blocks_512(values, out, blocks, b);
+        case Registers::r256: return activity_blocks_wide(values, out, blocks, b);
+        case Registers::basic: return activity_block_run(values, out, blocks, b);
+    }
+}
+
+void ppam_points(std::int64_t len, const std::int32_t* vedba_smoothed, const double* x, const PpamSettings& s,
+                 std::int32_t* dest, AccelerationLanes lanes) {
+    switch (registers_for(lanes)) {
+        case Registers::r512: return ppam_points_512(len, vedba_smoothed, x, s, dest);
+        case Registers::r256: return ppam_points_wide(len, vedba_smoothed, x, s, dest);
+        case Registers::basic: return ppam_block(len, vedba_smoothed, x, s, dest);
+    }
+}
+
+void scaled_row(std::int64_t len, const std::int32_t* row, double sign, double divisor, double* x,
+                AccelerationLanes lanes) {
+    switch (registers_for(lanes)) {
+        case Registers::r512: return scaled_row_512(len, row, sign, divisor, x);
+        case Registers::r256: return scaled_row_wide(len, row, sign, divisor, x);
+        case Registers::basic: return scaled_row_block(len, row, sign, divisor, x);
+    }
+}
+
+RowRange row_range(const std::int32_t* row, std::int64_t n, AccelerationLanes lanes) {
+    switch (registers_for(lanes)) {
+        case Registers::r512: return row_range_512(row, n);
+        case Registers::r256: return row_range_wide(row, n);
+        case Registers::basic: break;
+    }
+    return range_block(row, n);
 }
 
 }  // namespace zark

@@ -1,6 +1,7 @@
 // The per-point arithmetic of the VeDBA family (dynamic and static
 // acceleration, VeDBA, ODBA, VeSBA, animal g and the squared dynamic
-// acceleration) and of the acceleration vector sums as straight-line code
+// acceleration), of the acceleration vector sums, the activity and PPAM as
+// straight-line code
 // over a run of points, so that the compiler runs several points at once in
 // vector registers. Each value is the one the point-by-point formula gives,
 // bit for bit: the same operations in the same order, and channel values
@@ -8,6 +9,8 @@
 #pragma once
 
 #include <cstdint>
+
+#include "channels/ppam_variance.h"
 
 namespace zark {
 
@@ -51,5 +54,27 @@ struct VectorSumRows {
 // Points [begin, end) of every row of `rows`.
 void vector_sum_points(const VectorSumRows& rows, std::int64_t begin, std::int64_t end,
                        AccelerationLanes lanes = AccelerationLanes::widest);
+
+// Activity of `blocks` blocks of b <= 2^22 points from their first point
+// `values`: each block's points of `out` receive the block's sum, as a
+// channel value, which the sum in point order in double precision equals
+// (every partial sum is an integer below 2^53).
+void activity_blocks(const std::int32_t* values, std::int32_t* out, std::int64_t blocks, std::int64_t b,
+                     AccelerationLanes lanes = AccelerationLanes::widest);
+
+// PPAM of points [0, len): dest[i] = (vedba_smoothed[i] / 4096 - cubic(x[i]))
+// x 4096 where x[i] >= minimum, otherwise with below_minimum for the cubic.
+void ppam_points(std::int64_t len, const std::int32_t* vedba_smoothed, const double* x, const PpamSettings& s,
+                 std::int32_t* dest, AccelerationLanes lanes = AccelerationLanes::widest);
+
+// x[i] = sign * (row[i] / divisor) for i in [0, len).
+void scaled_row(std::int64_t len, const std::int32_t* row, double sign, double divisor, double* x,
+                AccelerationLanes lanes = AccelerationLanes::widest);
+
+// The smallest and largest of row[0, n) (lo > hi when n <= 0).
+struct RowRange {
+    std::int32_t lo, hi;
+};
+RowRange row_range(const std::int32_t* row, std::int64_t n, AccelerationLanes lanes = AccelerationLanes::widest);
 
 }  // namespace zark

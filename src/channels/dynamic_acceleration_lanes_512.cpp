@@ -1,4 +1,4 @@
-// The VeDBA family's and the vector sums' point loops built for processors with 512-bit vector registers.
+// The VeDBA family's and the vector sums' point loops, the activity's blocks, PPAM and its input, and the row range built for processors with 512-bit vector registers.
 #include "channels/dynamic_acceleration_block.h"
 
 namespace zark {
@@ -11,5 +11,20 @@ void vedba_family_points_512(const VedbaFamilyRows& rows, std::int64_t begin, st
 void vector_sum_points_512(const VectorSumRows& rows, std::int64_t begin, std::int64_t end) {
     vector_sums_block(rows, begin, end);
 }
+
+void activity_blocks_512(const std::int32_t* values, std::int32_t* out, std::int64_t blocks, std::int64_t b) {
+    activity_block_run(values, out, blocks, b);
+}
+
+void ppam_points_512(std::int64_t len, const std::int32_t* vedba_smoothed, const double* x, const PpamSettings& s,
+                     std::int32_t* dest) {
+    ppam_block(len, vedba_smoothed, x, s, dest);
+}
+
+void scaled_row_512(std::int64_t len, const std::int32_t* row, double sign, double divisor, double* x) {
+    scaled_row_block(len, row, sign, divisor, x);
+}
+
+RowRange row_range_512(const std::int32_t* row, std::int64_t n) { return range_block(row, n); }
 
 }  // namespace zark

@@ -3,10 +3,12 @@
 // point-by-point formula, bit for bit: at the ends of the channel range,
 // about 1 g where the reflection turns, with axes left out, with force
 // power, on one thread and on eight. The activity's integer block sums
-// give the double sums in point order.
+// give the double sums in point order, PPAM that of its formula, and a
+// row's range is its smallest and largest value.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cstdlib>
 #include <cmath>
 #include <cstdint>
@@ -235,6 +237,90 @@ TEST(AccelerationLanes, VectorSumsOfARecomputationEqualTheFormula) {
                     ADD_FAILURE() << c.name << ", " << threads << " threads: channel " << channels[r] << " at point "
                                   << i << " is " << graph_data.at(channels[r], i) << ", the formula gives " << want[r];
                     ++mismatches;
+                }
+            }
+        }
+    }
+}
+
+// PPAM in every register width equals the formula at every point: inputs
+// below, at and above the minimum, NaN and infinite inputs, and results
+// beyond the channel range either way.
+TEST(AccelerationLanes, PpamEqualsTheFormula) {
+    constexpr std::int64_t n = 3000;
+    const std::vector<std::int32_t> vedba = edge_values(n, 21);
+    std::mt19937 gen(23);
+    std::uniform_real_distribution<double> pitch(-95.0, 95.0), huge(-1e7, 1e7);
+    const double specials[] = {-89.0, std::nextafter(-89.0, 0.0), std::nextafter(-89.0, -100.0),
+                               std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
+                               -std::numeric_limits<double>::infinity(), 0.0, -0.0};
+    std::vector<double> x(static_cast<std::size_t>(n));
+    for (std::int64_t i = 0; i < n; ++i)
+        x[static_cast<std::size_t>(i)] = i % 7 == 0   ? specials[static_cast<std::size_t>(i / 7) % std::size(specials)]
+                                         : i % 7 == 1 ? huge(gen)
+                                                      : pitch(gen);
+    const PpamSettings table[] = {
+        {-89, 0, 0, 0, 0, 0},
+        {-89, 0.25, 1e-6, -2e-4, 0.01, 0.2},
+        {-30, -5e5, 3.0, 2.0, -1.0, 1e6},  // beyond the range either way
+    };
+    for (const PpamSettings& s : table) {
+        for (AccelerationLanes lanes : kEveryLanes) {
+            std::vector<std::int32_t> out(static_cast<std::size_t>(n), 99);
+            // Runs of 1 to 23 points.
+            for (std::int64_t b = 0, len = 1; b < n; b += len, len = len % 23 + 1) {
+                const std::int64_t m = std::min(len, n - b);
+                ppam_points(m, vedba.data() + b, x.data() + b, s, out.data() + b, lanes);
+            }
+            int mismatches = 0;
+            for (std::int64_t i = 0; i < n && mismatches < 5; ++i) {
+                const double xi = x[static_cast<std::size_t>(i)];
+                const double sub = xi >= s.minimum ? s.b * xi * xi + s.a * xi * xi * xi + s.c * xi + s.d : s.below_minimum;
+                const std::int32_t want = to_channel((vedba[static_cast<std::size_t>(i)] / 4096.0 - sub) * 4096.0);
+                if (out[static_cast<std::size_t>(i)] == want) continue;
+                ADD_FAILURE() << "lanes " << static_cast<int>(lanes) << ": point " << i << " (input " << xi << ") is "
+                              << out[static_cast<std::size_t>(i)] << ", the formula gives " << want;
+                ++mismatches;
+            }
+        }
+    }
+}
+
+// A row over its divisor, negated or not, in every register width.
+TEST(AccelerationLanes, ScaledRowIsEachValueOverTheDivisor) {
+    const std::vector<std::int32_t> v = edge_values(1000, 31);
+    for (double divisor : {1.0, 500.0, 4096.0, 3.0})
+        for (double sign : {1.0, -1.0})
+            for (AccelerationLanes lanes : kEveryLanes) {
+                std::vector<double> x(v.size(), 7.0);
+                scaled_row(static_cast<std::int64_t>(v.size()) - 3, v.data() + 1, sign, divisor, x.data() + 1, lanes);
+                for (std::size_t i = 1; i + 2 < v.size(); ++i)
+                    ASSERT_EQ(std::bit_cast<std::uint64_t>(x[i]), std::bit_cast<std::uint64_t>(sign * (v[i] / divisor)))
+                        << "point " << i << ", divisor " << divisor << ", sign " << sign;
+                EXPECT_EQ(x[0], 7.0);
+                EXPECT_EQ(x[v.size() - 2], 7.0);
+            }
+}
+
+// The range of a row in every register width: the smallest and largest
+// value wherever they lie, and an empty row's range is empty.
+TEST(AccelerationLanes, RowRangeIsTheSmallestAndLargestValue) {
+    const std::vector<std::int32_t> v = edge_values(5000, 3);
+    std::vector<std::int32_t> shaking(v.size());  // no value at either end of the range
+    std::transform(v.begin(), v.end(), shaking.begin(), [](std::int32_t x) { return x % 100000; });
+    for (const std::vector<std::int32_t>* row : {&v, static_cast<const std::vector<std::int32_t>*>(&shaking)}) {
+        for (std::int64_t n : {0, 1, 2, 7, 33, 4999, 5000}) {
+            for (std::int64_t from : {0, 1, 5}) {
+                if (from + n > static_cast<std::int64_t>(row->size())) continue;
+                for (AccelerationLanes lanes : kEveryLanes) {
+                    const RowRange r = row_range(row->data() + from, n, lanes);
+                    if (n == 0) {
+                        EXPECT_GT(r.lo, r.hi);
+                        continue;
+                    }
+                    const auto [lo, hi] = std::minmax_element(row->begin() + from, row->begin() + from + n);
+                    EXPECT_EQ(r.lo, *lo) << n << " points from " << from << ", lanes " << static_cast<int>(lanes);
+                    EXPECT_EQ(r.hi, *hi) << n << " points from " << from << ", lanes " << static_cast<int>(lanes);
                 }
             }
         }
