@@ -251,19 +251,13 @@ void run_vedba_family(const VedbaFamilyPass& pass) {
             for (std::int64_t j = block_begin - back; j <= block_begin + ahead; ++j) sum[k] += a[k][j];
         for (std::int64_t b = block_begin; b < block_end; b += kRun) {
             const std::int64_t e = std::min(b + kRun, block_end);
-            // One axis after another: each sum is a chain of its own. (The
-            // reach is copied, so that no store to the sums can change it.)
-            const std::int64_t reach_back = back, reach_ahead = ahead;
+            // One axis after another: each sum is a chain of its own. Past
+            // the piece's first point, point i's window takes in point
+            // i + ahead and lets go of point i - 1 - back.
             for (int k = 0; k < 3; ++k) {
-                const std::int32_t* const acc = a[k];
-                std::int64_t* const out = run_sums[k];
-                std::int64_t s = sum[k], i = b;
-                if (i == block_begin) out[i++ - b] = s;
-                for (; i < e; ++i) {
-                    s += static_cast<std::int64_t>(acc[i + reach_ahead]) - acc[i - 1 - reach_back];
-                    out[i - b] = s;
-                }
-                sum[k] = s;
+                std::int64_t i = b;
+                if (i == block_begin) run_sums[k][i++ - b] = sum[k];
+                sum[k] = slide_window_sum(e - i, a[k] + i + ahead, a[k] + i - 1 - back, sum[k], run_sums[k] + (i - b));
             }
             vedba_family_points(rows, b, e, sums);
             if (pass.with_gps) {

@@ -12,6 +12,10 @@
 #include <cstdint>
 #include <limits>
 
+#if defined(__AVX512F__)
+#include <immintrin.h>
+#endif
+
 #include "channels/dynamic_acceleration_lanes.h"
 #include "core/fixed_point.h"
 
@@ -86,6 +90,38 @@ __attribute__((noinline)) void family_squares(std::int64_t len, const std::int32
         out[j] = static_cast<std::int32_t>(std::clamp<std::int64_t>(p, std::numeric_limits<std::int32_t>::min(),
                                                                      std::numeric_limits<std::int32_t>::max()));
     }
+}
+
+inline std::int64_t slide_block(std::int64_t len, const std::int32_t* __restrict lead,
+                                const std::int32_t* __restrict trail, std::int64_t s, std::int64_t* __restrict out) {
+    std::int64_t j = 0;
+#if defined(__AVX512F__)
+    // Eight points at a time: their differences summed up the lanes in
+    // three steps (each adding the lanes 1, 2, then 4 below), plus the sum
+    // before them, which the last lane then carries to the next eight.
+    // (The zero-masked forms of the intrinsics, with every lane kept, leave
+    // the compiler no undefined source to warn about.)
+    constexpr __mmask8 kAll = 0xFF;
+    const __m512i zero = _mm512_setzero_si512(), last = _mm512_set1_epi64(7);
+    __m512i carry = _mm512_set1_epi64(s);
+    for (; j + 8 <= len; j += 8) {
+        __m512i d = _mm512_sub_epi64(
+            _mm512_maskz_cvtepi32_epi64(kAll, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(lead + j))),
+            _mm512_maskz_cvtepi32_epi64(kAll, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(trail + j))));
+        d = _mm512_add_epi64(d, _mm512_maskz_alignr_epi64(kAll, d, zero, 7));
+        d = _mm512_add_epi64(d, _mm512_maskz_alignr_epi64(kAll, d, zero, 6));
+        d = _mm512_add_epi64(d, _mm512_maskz_alignr_epi64(kAll, d, zero, 4));
+        d = _mm512_add_epi64(d, carry);
+        _mm512_storeu_si512(out + j, d);
+        carry = _mm512_maskz_permutexvar_epi64(kAll, last, d);
+    }
+    if (j > 0) s = out[j - 1];
+#endif
+    for (; j < len; ++j) {
+        s += static_cast<std::int64_t>(lead[j]) - trail[j];
+        out[j] = s;
+    }
+    return s;
 }
 
 // The floats nearest to sums[0, len), as static_cast<float> gives them.

@@ -8,6 +8,10 @@ void vedba_family_points_wide(const VedbaFamilyRows& rows, std::int64_t begin, s
                               const std::int64_t* const sums[3]);
 void vedba_family_points_512(const VedbaFamilyRows& rows, std::int64_t begin, std::int64_t end,
                              const std::int64_t* const sums[3]);
+std::int64_t slide_window_sum_wide(std::int64_t len, const std::int32_t* lead, const std::int32_t* trail, std::int64_t s,
+                                   std::int64_t* out);
+std::int64_t slide_window_sum_512(std::int64_t len, const std::int32_t* lead, const std::int32_t* trail, std::int64_t s,
+                                  std::int64_t* out);
 void vector_sum_points_wide(const VectorSumRows& rows, std::int64_t begin, std::int64_t end);
 void vector_sum_points_512(const VectorSumRows& rows, std::int64_t begin, std::int64_t end);
 void activity_blocks_wide(const std::int32_t* values, std::int32_t* out, std::int64_t blocks, std::int64_t b);
@@ -43,6 +47,16 @@ void vedba_family_points(const VedbaFamilyRows& rows, std::int64_t begin, std::i
         case Registers::r256: return vedba_family_points_wide(rows, begin, end, sums);
         case Registers::basic: return family_block(rows, begin, end, sums);
     }
+}
+
+std::int64_t slide_window_sum(std::int64_t len, const std::int32_t* lead, const std::int32_t* trail, std::int64_t s,
+                              std::int64_t* out, AccelerationLanes lanes) {
+    switch (registers_for(lanes)) {
+        case Registers::r512: return slide_window_sum_512(len, lead, trail, s, out);
+        case Registers::r256: return slide_window_sum_wide(len, lead, trail, s, out);
+        case Registers::basic: break;
+    }
+    return slide_block(len, lead, trail, s, out);
 }
 
 void vector_sum_points(const VectorSumRows& rows, std::int64_t begin, std::int64_t end, AccelerationLanes lanes) {

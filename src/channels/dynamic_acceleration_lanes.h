@@ -39,6 +39,12 @@ struct VedbaFamilyRows {
 void vedba_family_points(const VedbaFamilyRows& rows, std::int64_t begin, std::int64_t end,
                          const std::int64_t* const sums[3], AccelerationLanes lanes = AccelerationLanes::widest);
 
+// A window sum slid along len points: out[j] = s + the sum over m <= j of
+// (lead[m] - trail[m]), the value entering the window less the one leaving
+// it; returns the last (s when len is 0). Exact in 64-bit integers.
+std::int64_t slide_window_sum(std::int64_t len, const std::int32_t* lead, const std::int32_t* trail, std::int64_t s,
+                              std::int64_t* out, AccelerationLanes lanes = AccelerationLanes::widest);
+
 // The vector sums of the smoothed and of the working acceleration over the
 // axes taken, and each reflected about 1 g when below it.
 struct VectorSumRows {

@@ -1,4 +1,6 @@
-// The VeDBA family's and the vector sums' point loops, the activity's blocks, PPAM and its input, and the row range built for 256-bit vector registers.
+// The VeDBA family's window sums and point loops, the vector sums', the
+// activity's blocks, PPAM and its input, and the row range built for
+// 256-bit vector registers.
 #include "channels/dynamic_acceleration_block.h"
 
 namespace zark {
@@ -6,6 +8,11 @@ namespace zark {
 void vedba_family_points_wide(const VedbaFamilyRows& rows, std::int64_t begin, std::int64_t end,
                               const std::int64_t* const sums[3]) {
     family_block(rows, begin, end, sums);
+}
+
+std::int64_t slide_window_sum_wide(std::int64_t len, const std::int32_t* lead, const std::int32_t* trail, std::int64_t s,
+                                   std::int64_t* out) {
+    return slide_block(len, lead, trail, s, out);
 }
 
 void vector_sum_points_wide(const VectorSumRows& rows, std::int64_t begin, std::int64_t end) {

@@ -3,7 +3,8 @@
 // point-by-point formula, bit for bit: at the ends of the channel range,
 // about 1 g where the reflection turns, with axes left out, with force
 // power, on one thread and on eight. The activity's integer block sums
-// give the double sums in point order, PPAM that of its formula, and a
+// give the double sums in point order, slid window sums those of one point
+// at a time, PPAM that of its formula, and a
 // row's range is its smallest and largest value.
 #include <gtest/gtest.h>
 
@@ -238,6 +239,29 @@ TEST(AccelerationLanes, VectorSumsOfARecomputationEqualTheFormula) {
                                   << i << " is " << graph_data.at(channels[r], i) << ", the formula gives " << want[r];
                     ++mismatches;
                 }
+            }
+        }
+    }
+}
+
+// A window sum slid along runs of every length from 0 to past several
+// registers, over values at the ends of the range, in every register width,
+// equals the sum slid one point at a time.
+TEST(AccelerationLanes, SlidWindowSumsEqualThoseOfOnePointAtATime) {
+    const std::vector<std::int32_t> lead = edge_values(200, 51), trail = edge_values(200, 52);
+    for (std::int64_t len = 0; len <= 41; ++len) {
+        for (std::int64_t start : {std::int64_t{0}, std::int64_t{1} << 40, -(std::int64_t{5} << 35)}) {
+            std::vector<std::int64_t> want(static_cast<std::size_t>(len));
+            std::int64_t s = start;
+            for (std::int64_t j = 0; j < len; ++j)
+                want[static_cast<std::size_t>(j)] = s += static_cast<std::int64_t>(lead[static_cast<std::size_t>(j + 3)]) -
+                                                         trail[static_cast<std::size_t>(j + 5)];
+            for (AccelerationLanes lanes : kEveryLanes) {
+                std::vector<std::int64_t> out(static_cast<std::size_t>(len) + 1, -1);
+                const std::int64_t last = slide_window_sum(len, lead.data() + 3, trail.data() + 5, start, out.data(), lanes);
+                EXPECT_EQ(last, s) << len << " points, lanes " << static_cast<int>(lanes);
+                EXPECT_TRUE(std::equal(want.begin(), want.end(), out.begin())) << len << " points, lanes " << static_cast<int>(lanes);
+                EXPECT_EQ(out.back(), -1) << "written past the run";
             }
         }
     }
