@@ -221,6 +221,7 @@ VedbaFamilyPass prepare_vedba_family() {
     rows.vesba = graph_data.row(ch::vesba);
     rows.animal_g = graph_data.row(ch::vesba_plus);
     rows.width = static_cast<float>(w);
+    rows.narrow_window = w <= (1 << 20);
     // The GPS rows are only read, and the speed per VeDBA only written, with
     // GPS: without it none of them is taken for writing (and so none is
     // cleared at the next load).
@@ -243,19 +244,20 @@ void run_vedba_family(const VedbaFamilyPass& pass) {
     // the arithmetic of each run then goes over it in vector registers.
     for_point_pieces(pass.first, pass.last, kPointsPerThread / 4, [&](std::int64_t block_begin, std::int64_t block_end) {
         constexpr std::int64_t kRun = 1024;
-        float run_sums[3][kRun];
-        const float* const sums[3] = {run_sums[0], run_sums[1], run_sums[2]};
+        std::int64_t run_sums[3][kRun];
+        const std::int64_t* const sums[3] = {run_sums[0], run_sums[1], run_sums[2]};
         std::int64_t sum[3] = {0, 0, 0};
         for (int k = 0; k < 3; ++k)
             for (std::int64_t j = block_begin - back; j <= block_begin + ahead; ++j) sum[k] += a[k][j];
         for (std::int64_t b = block_begin; b < block_end; b += kRun) {
             const std::int64_t e = std::min(b + kRun, block_end);
-            for (std::int64_t i = b; i < e; ++i) {
-                if (i > block_begin) {
-                    for (int k = 0; k < 3; ++k)
-                        sum[k] += static_cast<std::int64_t>(a[k][i + ahead]) - a[k][i - 1 - back];
-                }
-                for (int k = 0; k < 3; ++k) run_sums[k][i - b] = static_cast<float>(sum[k]);
+            // One axis after another: each sum is a chain of its own. Past
+            // the piece's first point, point i's window takes in point
+            // i + ahead and lets go of point i - 1 - back.
+            for (int k = 0; k < 3; ++k) {
+                std::int64_t i = b;
+                if (i == block_begin) run_sums[k][i++ - b] = sum[k];
+                sum[k] = slide_window_sum(e - i, a[k] + i + ahead, a[k] + i - 1 - back, sum[k], run_sums[k] + (i - b));
             }
             vedba_family_points(rows, b, e, sums);
             if (pass.with_gps) {
@@ -270,64 +272,75 @@ void run_vedba_family(const VedbaFamilyPass& pass) {
 
 // ---- Vector sums and force power ----
 
-void compute_vector_sums() {
+// The rows and settings of the vector sums, taken on the calling thread;
+// the arithmetic (run_vector_sums) touches only these rows.
+struct VectorSumsPass {
+    std::int64_t n = 0;
+    VectorSumRows rows{};
+    bool force_power = false;
+    double mass = 0, velocity = 0;
+    int post_smooth = 0;
+};
+
+VectorSumsPass prepare_vector_sums() {
+    VectorSumsPass pass;
     const std::int64_t n = split_points();
-    if (n <= 0) return;
+    if (n <= 0) return pass;
+    pass.n = n;
+    VectorSumRows& r = pass.rows;
     const bool ax[3] = {acc_vec_sum_consists_x_val, acc_vec_sum_consists_y_val, acc_vec_sum_consists_z_val};
-    const std::int32_t* sm[3] = {graph_data.row(ch::acc_smoothed_x), graph_data.row(ch::acc_smoothed_y),
-                                 graph_data.row(ch::acc_smoothed_z)};
-    const std::int32_t* wk[3] = {graph_data.row(ch::acc_x), graph_data.row(ch::acc_y), graph_data.row(ch::acc_z)};
+    for (int k = 0; k < 3; ++k) {
+        r.smoothed[k] = graph_data.row(ch::acc_smoothed_x + k);
+        r.working[k] = graph_data.row(ch::acc_x + k);
+        r.weight[k] = ax[k] ? 1.0 : 0.0;
+    }
     // Every point of these rows is written.
-    std::int32_t* sum_smoothed = graph_data.row_for_overwrite(ch::acc_vector_sum_smoothed, n);
-    std::int32_t* sum_working = graph_data.row_for_overwrite(ch::acc_vector_sum, n);
-    std::int32_t* fold_smoothed = graph_data.row_for_overwrite(159, n);
-    std::int32_t* fold_working = graph_data.row_for_overwrite(158, n);
-    const bool force_power = vecsum_force_power_cb_val;
-    std::vector<std::int32_t> power;
-    if (force_power) power.resize(static_cast<std::size_t>(n));
-    const double mass = std::max(0.01, static_cast<double>(vecsum_force_power_mass));
-    const double velocity = std::max(0.01, static_cast<double>(vecsum_force_power_velocity));
+    r.sum_smoothed = graph_data.row_for_overwrite(ch::acc_vector_sum_smoothed, n);
+    r.sum_working = graph_data.row_for_overwrite(ch::acc_vector_sum, n);
+    r.fold_smoothed = graph_data.row_for_overwrite(159, n);
+    r.fold_working = graph_data.row_for_overwrite(158, n);
+    pass.force_power = vecsum_force_power_cb_val;
+    pass.mass = std::max(0.01, static_cast<double>(vecsum_force_power_mass));
+    pass.velocity = std::max(0.01, static_cast<double>(vecsum_force_power_velocity));
+    pass.post_smooth = std::clamp(vecsum_force_power_post_smooth, 2, 100);
+    return pass;
+}
 
-    auto vector_sum = [&](const std::int32_t* const rows[3], std::int64_t i) {
-        double s = 0;
-        for (int k = 0; k < 3; ++k) {
-            if (!ax[k]) continue;
-            const double v = rows[k][i] / 4096.0;
-            s += v * v;
-        }
-        return std::sqrt(s) * 4096.0;
-    };
+void run_vector_sums(const VectorSumsPass& pass) {
+    const std::int64_t n = pass.n;
+    if (n <= 0) return;
+    const VectorSumRows& r = pass.rows;
+    for_point_pieces(0, n, kPointsPerThread, [&](std::int64_t b, std::int64_t e) { vector_sum_points(r, b, e); });
+    if (!pass.force_power) return;
 
+    // Force power: from the smoothed vector sum reflected about 1 g, then
+    // smoothed into the smoothed vector sum's row, whose reflection is that
+    // of 0.
+    std::vector<std::int32_t> power(static_cast<std::size_t>(n));
+    const double mass = pass.mass, velocity = pass.velocity;
     for_point_pieces(0, n, kPointsPerThread, [&](std::int64_t b, std::int64_t e) {
         for (std::int64_t i = b; i < e; ++i) {
-            if (!force_power) {
-                sum_smoothed[i] = to_channel(vector_sum(sm, i));
-            } else {
-                const std::int64_t f = fold_about_1g(to_channel(vector_sum(sm, i))) - 4096;
-                power[static_cast<std::size_t>(i)] = to_channel(mass * 9.81 * velocity * static_cast<double>(f));
-                sum_smoothed[i] = 0;
-            }
-            sum_working[i] = to_channel(vector_sum(wk, i));
-            fold_smoothed[i] = fold_about_1g(sum_smoothed[i]);
-            fold_working[i] = fold_about_1g(sum_working[i]);
+            const std::int64_t f = static_cast<std::int64_t>(r.fold_smoothed[i]) - 4096;
+            power[static_cast<std::size_t>(i)] = to_channel(mass * 9.81 * velocity * static_cast<double>(f));
+            r.sum_smoothed[i] = 0;
+            r.fold_smoothed[i] = fold_about_1g(0);
         }
     });
-
-    if (force_power) {
-        const int p = std::clamp(vecsum_force_power_post_smooth, 2, 100);
-        const std::int64_t h = p / 2;
-        if (n > 2 * h) {
-            std::int64_t s = 0;
-            for (std::int64_t j = -h; j <= h - 1; ++j) s += power[static_cast<std::size_t>(h + j)];
-            for (std::int64_t i = h; i < n - h; ++i) {
-                if (i > h) s += static_cast<std::int64_t>(power[static_cast<std::size_t>(i + h - 1)]) -
-                                power[static_cast<std::size_t>(i - h - 1)];
-                sum_smoothed[i] = saturate(s);
-            }
+    std::int32_t* sum_smoothed = r.sum_smoothed;
+    const std::int64_t h = pass.post_smooth / 2;
+    if (n > 2 * h) {
+        std::int64_t s = 0;
+        for (std::int64_t j = -h; j <= h - 1; ++j) s += power[static_cast<std::size_t>(h + j)];
+        for (std::int64_t i = h; i < n - h; ++i) {
+            if (i > h) s += static_cast<std::int64_t>(power[static_cast<std::size_t>(i + h - 1)]) -
+                            power[static_cast<std::size_t>(i - h - 1)];
+            sum_smoothed[i] = saturate(s);
         }
-        for (std::int64_t i = 0; i < n; ++i) sum_smoothed[i] = static_cast<std::int32_t>(sum_smoothed[i] / (2 * h));
     }
+    for (std::int64_t i = 0; i < n; ++i) sum_smoothed[i] = static_cast<std::int32_t>(sum_smoothed[i] / (2 * h));
 }
+
+void compute_vector_sums() { run_vector_sums(prepare_vector_sums()); }
 
 // Block length of the activity in points; 0 when no usable block results.
 std::int64_t activity_block() {
@@ -358,9 +371,12 @@ namespace {
 int vedba_smoothing_width() { return std::max(vedba_smooth_value, 2); }
 
 // Largest and smallest of the smoothed VeDBA `r` of width w over the points
-// its window reaches (both 0 when there are none).
+// its window reaches (lo > hi when there are none). On the calling thread
+// alone: it runs beside the magnetometer's passes, which have the others.
 CountRange smoothed_vedba_range(const std::int32_t* r, int w, std::int64_t n) {
-    return r ? count_range(r + w / 2, n - 2 * (w / 2)) : CountRange{};
+    if (!r) return CountRange{};
+    const RowRange range = row_range(r + w / 2, n - 2 * (w / 2));
+    return {range.lo, range.hi};
 }
 
 void store_smoothed_vedba_range(const CountRange& range) {
@@ -469,9 +485,13 @@ void run_activity(const ActivityPass& pass) {
     const std::int32_t* vedba = pass.vedba;
     std::int32_t* activity = pass.activity;
     // Whole blocks of b points (a last part block stays as it was); groups
-    // of blocks run on threads, each block summed in point order.
+    // of blocks run on threads, each block summed in point order. Blocks of
+    // at most 2^22 points are summed in integers (activity_blocks), which
+    // the double sum equals there.
     const std::int64_t blocks = n > b ? (n - 1) / b : 0;
+    const bool exact = b <= (std::int64_t{1} << 22);
     for_point_blocks(0, blocks, std::max<std::int64_t>(1, kPointsPerThread / b), [&](std::int64_t first, std::int64_t end) {
+        if (exact) return activity_blocks(vedba + first * b, activity + first * b, end - first, b);
         for (std::int64_t start = first * b; start < end * b; start += b) {
             double s = 0;
             for (std::int64_t i = start; i < start + b; ++i) s += vedba[i];
@@ -501,6 +521,9 @@ struct AccelerationBranch {
     bool range_wanted = false;
     CountRange vedba_range{};
     ActivityPass activity;
+    // The vector sums, when they run after the rest on the branch's thread.
+    bool vector_sums = false;
+    VectorSumsPass sums;
 };
 
 // Takes the rows and makes the requests of the acceleration branch, in the
@@ -575,6 +598,12 @@ void run_acceleration_branch(AccelerationBranch& branch, std::int32_t* scratch) 
     run_activity(branch.activity);
 }
 
+// The branch's work, then the vector sums when they come with it.
+void run_acceleration_branch_and_sums(AccelerationBranch& branch, std::int32_t* scratch) {
+    run_acceleration_branch(branch, scratch);
+    if (branch.vector_sums) run_vector_sums(branch.sums);
+}
+
 // The globals the branch's arithmetic sets, once it has finished.
 void finish_acceleration_branch(const AccelerationBranch& branch) {
     if (branch.range_wanted) store_smoothed_vedba_range(branch.vedba_range);
@@ -601,6 +630,11 @@ void recalc_vedba() {
     magnetometer_smoothing_val = channel_controls.magnetometer_smoothing;
 
     bool acc_changed = false;
+    // Whether the vector sums are recomputed, and whether that is done.
+    const auto sums_wanted = [&acc_changed] {
+        return acc_changed || mag_smoothing_changed || acc_smoothing_level_adjusted || vedba_changed;
+    };
+    bool sums_done = false;
     if (!undersampled_raw) {
         // Acceleration offsets.
         acc_changed = update_acceleration_offsets();
@@ -612,13 +646,21 @@ void recalc_vedba() {
         // The magnetometer smoothing and the heading it feeds read and write
         // none of the acceleration branch's rows (nor it theirs): with
         // threads to spare the acceleration's arithmetic runs on a thread
-        // beside them, and both have finished before the vector sums, which
-        // read both. Smoothings of several passes share their working room
+        // beside them, and both have finished before what follows, which
+        // reads both. Smoothings of several passes share their working room
         // with the magnetometer's, and keep to one after the other.
         const bool beside = mag_smoothing_changed && acceleration_branch_has_work(acc) &&
                             !acceleration_branch_uses_scratch(acc) && point_block_threads() > 1;
         std::int32_t* const scratch = graph_data_temp_for_smoothing.data();
         if (!beside) run_acceleration_branch(acc, scratch);
+        // The vector sums read only the acceleration's rows: beside the
+        // magnetometer they follow the branch on its thread, unless the
+        // heading reads the vector sum as it stands before them (to take
+        // the heave out).
+        if (beside && sums_wanted() && !heading_heave_1g_correction_cb_val) {
+            acc.vector_sums = true;
+            acc.sums = prepare_vector_sums();
+        }
 
         // Magnetometer smoothing.
         if (mag_smoothing_changed) {
@@ -637,23 +679,24 @@ void recalc_vedba() {
                 pending::console(" Exit mag_smoothing_changed");
             };
             if (beside) {
-                run_beside([&acc, scratch] { run_acceleration_branch(acc, scratch); }, magnetometer);
+                run_beside([&acc, scratch] { run_acceleration_branch_and_sums(acc, scratch); }, magnetometer);
                 ++beside_runs;
             } else {
                 magnetometer();
             }
         }
         finish_acceleration_branch(acc);
+        sums_done = acc.vector_sums;
     }
 
     // Vector sums.
     calc_differentials = true;
-    if (acc_changed || mag_smoothing_changed || acc_smoothing_level_adjusted || vedba_changed) {
+    if (sums_wanted()) {
         mag_smoothing_changed = false;
         request_later_step(LaterStep::acc_pass_data);
         if (const auto f = parse_number(channel_controls.freq_det_val.get()); f && *f >= 1)
             global_sampling_freq = static_cast<int>(*f);
-        compute_vector_sums();
+        if (!sums_done) compute_vector_sums();
         request_later_step(LaterStep::rebuild_visualisations);
     }
 

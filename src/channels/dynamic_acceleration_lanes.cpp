@@ -1,100 +1,106 @@
-#include "channels/dynamic_acceleration_lanes.h"
-
-#include <algorithm>
-#include <cmath>
-#include <limits>
+#include "channels/dynamic_acceleration_block.h"
 
 namespace zark {
+
+// Built for 256-bit registers in dynamic_acceleration_lanes_wide.cpp, for
+// 512-bit ones in dynamic_acceleration_lanes_512.cpp.
+void vedba_family_points_wide(const VedbaFamilyRows& rows, std::int64_t begin, std::int64_t end,
+                              const std::int64_t* const sums[3]);
+void vedba_family_points_512(const VedbaFamilyRows& rows, std::int64_t begin, std::int64_t end,
+                             const std::int64_t* const sums[3]);
+std::int64_t slide_window_sum_wide(std::int64_t len, const std::int32_t* lead, const std::int32_t* trail, std::int64_t s,
+                                   std::int64_t* out);
+std::int64_t slide_window_sum_512(std::int64_t len, const std::int32_t* lead, const std::int32_t* trail, std::int64_t s,
+                                  std::int64_t* out);
+void vector_sum_points_wide(const VectorSumRows& rows, std::int64_t begin, std::int64_t end);
+void vector_sum_points_512(const VectorSumRows& rows, std::int64_t begin, std::int64_t end);
+void activity_blocks_wide(const std::int32_t* values, std::int32_t* out, std::int64_t blocks, std::int64_t b);
+void activity_blocks_512(const std::int32_t* values, std::int32_t* out, std::int64_t blocks, std::int64_t b);
+void ppam_points_wide(std::int64_t len, const std::int32_t* vedba_smoothed, const double* x, const PpamSettings& s,
+                      std::int32_t* dest);
+void ppam_points_512(std::int64_t len, const std::int32_t* vedba_smoothed, const double* x, const PpamSettings& s,
+                     std::int32_t* dest);
+void scaled_row_wide(std::int64_t len, const std::int32_t* row, double sign, double divisor, double* x);
+void scaled_row_512(std::int64_t len, const std::int32_t* row, double sign, double divisor, double* x);
+RowRange row_range_wide(const std::int32_t* row, std::int64_t n);
+RowRange row_range_512(const std::int32_t* row, std::int64_t n);
+
 namespace {
 
-// mask (all ones or all zeros) ? a : b, by the bits, so that the loop holds no
-// choice the vectoriser turns down.
-inline std::int32_t pick(std::int32_t mask, std::int32_t a, std::int32_t b) { return (a & mask) | (b & ~mask); }
+enum class Registers { basic, r256, r512 };
 
-// to_channel of a float widened to double, in single precision and without
-// branches: NaN gives 0, values from 2^31 up the largest channel value, from
-// -2^31 down the smallest, others truncate toward zero. (A float at or above
-// 2147483647.0 is at least 2^31, the next float after 2147483520.)
-inline std::int32_t channel_of(float v) {
-    v = v == v ? v : 0.0f;
-    const std::int32_t high = -static_cast<std::int32_t>(v >= 2147483648.0f);
-    v = v < 2147483648.0f ? v : 0.0f;
-    v = v > -2147483648.0f ? v : -2147483648.0f;
-    return pick(high, std::numeric_limits<std::int32_t>::max(), static_cast<std::int32_t>(v));
-}
-
-// Points of a run handled together, small enough for the static parts to
-// stay in the cache between the two loops.
-constexpr std::int64_t kRun = 1024;
-
-// One run of `len` points, every pointer at the run's first point. The
-// pointers are parameters so that their promise not to overlap holds in the loop.
-struct Weights {
-    float cw0, cw1, cw2, ow0, ow1, ow2, vw0, vw1, vw2, wf;
-};
-
-__attribute__((noinline)) void run_points(std::int64_t len, const Weights& wt, const std::int32_t* __restrict a0,
-                                          const std::int32_t* __restrict a1, const std::int32_t* __restrict a2,
-                                          const float* __restrict su0, const float* __restrict su1,
-                                          const float* __restrict su2, std::int32_t* __restrict dyn0,
-                                          std::int32_t* __restrict dyn1, std::int32_t* __restrict dyn2,
-                                          std::int32_t* __restrict vedba, std::int32_t* __restrict odba,
-                                          std::int32_t* __restrict vesba, std::int32_t* __restrict animal_g,
-                                          std::int32_t* __restrict st0, std::int32_t* __restrict st1,
-                                          std::int32_t* __restrict st2) {
-    const float cw0 = wt.cw0, cw1 = wt.cw1, cw2 = wt.cw2, ow0 = wt.ow0, ow1 = wt.ow1, ow2 = wt.ow2;
-    const float vw0 = wt.vw0, vw1 = wt.vw1, vw2 = wt.vw2, wf = wt.wf;
-    for (std::int64_t j = 0; j < len; ++j) {
-        const float s0 = su0[j] / wf / 4096.0f, s1 = su1[j] / wf / 4096.0f, s2 = su2[j] / wf / 4096.0f;
-        const float d0 = static_cast<float>(a0[j]) / 4096.0f - s0;
-        const float d1 = static_cast<float>(a1[j]) / 4096.0f - s1;
-        const float d2 = static_cast<float>(a2[j]) / 4096.0f - s2;
-        const float v2 = cw0 * d0 * d0 + cw1 * d1 * d1 + cw2 * d2 * d2;
-        const float o = ow0 * std::fabs(d0) + ow1 * std::fabs(d1) + ow2 * std::fabs(d2);
-        const float q = vw0 * s0 * s0 + vw1 * s1 * s1 + vw2 * s2 * s2;
-        vedba[j] = channel_of(std::sqrt(v2) * 4096.0f);
-        odba[j] = channel_of(o * 4096.0f);
-        const std::int32_t v = channel_of(std::sqrt(q) * 4096.0f);
-        vesba[j] = v;
-        animal_g[j] = pick(-static_cast<std::int32_t>(v >= 4096), v, 8192 - v);
-        dyn0[j] = channel_of(d0 * 4096.0f);
-        dyn1[j] = channel_of(d1 * 4096.0f);
-        dyn2[j] = channel_of(d2 * 4096.0f);
-        st0[j] = channel_of(s0 * 4096.0f);
-        st1[j] = channel_of(s1 * 4096.0f);
-        st2[j] = channel_of(s2 * 4096.0f);
-    }
-}
-
-// Squared dynamic acceleration in raw units: the static part is truncated to
-// a channel value before the subtraction; 64-bit product (wrapping as the
-// processor's multiply does), held to the channel range.
-__attribute__((noinline)) void squares(std::int64_t len, const std::int32_t* __restrict acc,
-                                       const std::int32_t* __restrict st, std::int32_t* __restrict out) {
-    for (std::int64_t j = 0; j < len; ++j) {
-        const std::int64_t e = static_cast<std::int64_t>(acc[j]) - st[j];
-        const auto p = static_cast<std::int64_t>(static_cast<std::uint64_t>(e) * static_cast<std::uint64_t>(e));
-        out[j] = static_cast<std::int32_t>(std::clamp<std::int64_t>(p, std::numeric_limits<std::int32_t>::min(),
-                                                                     std::numeric_limits<std::int32_t>::max()));
-    }
+Registers registers_for(AccelerationLanes lanes) {
+    static const bool registers_256 = __builtin_cpu_supports("avx2");
+    static const bool registers_512 = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512dq") &&
+                                      __builtin_cpu_supports("avx512vl");
+    if (lanes == AccelerationLanes::widest && registers_512) return Registers::r512;
+    if (lanes != AccelerationLanes::basic && registers_256) return Registers::r256;
+    return Registers::basic;
 }
 
 }  // namespace
 
-void vedba_family_points(const VedbaFamilyRows& r, std::int64_t begin, std::int64_t end,
-                         const float* const sums[3]) {
-    const Weights wt{r.vedba_weight[0], r.vedba_weight[1], r.vedba_weight[2], r.odba_weight[0], r.odba_weight[1],
-                     r.odba_weight[2], r.vesba_weight[0], r.vesba_weight[1], r.vesba_weight[2], r.width};
-    // Static parts as channel values, for the squared dynamic acceleration.
-    std::int32_t st[3][kRun];
-    for (std::int64_t b = begin; b < end; b += kRun) {
-        const std::int64_t len = std::min(kRun, end - b);
-        const std::int64_t o = b - begin;
-        run_points(len, wt, r.acc[0] + b, r.acc[1] + b, r.acc[2] + b, sums[0] + o, sums[1] + o, sums[2] + o,
-                   r.dynamic[0] + b, r.dynamic[1] + b, r.dynamic[2] + b, r.vedba + b, r.odba + b, r.vesba + b,
-                   r.animal_g + b, st[0], st[1], st[2]);
-        for (int k = 0; k < 3; ++k) squares(len, r.acc[k] + b, st[k], r.squared[k] + b);
+void vedba_family_points(const VedbaFamilyRows& rows, std::int64_t begin, std::int64_t end,
+                         const std::int64_t* const sums[3], AccelerationLanes lanes) {
+    switch (registers_for(lanes)) {
+        case Registers::r512: return vedba_family_points_512(rows, begin, end, sums);
+        case Registers::r256: return vedba_family_points_wide(rows, begin, end, sums);
+        case Registers::basic: return family_block(rows, begin, end, sums);
     }
+}
+
+std::int64_t slide_window_sum(std::int64_t len, const std::int32_t* lead, const std::int32_t* trail, std::int64_t s,
+                              std::int64_t* out, AccelerationLanes lanes) {
+    switch (registers_for(lanes)) {
+        case Registers::r512: return slide_window_sum_512(len, lead, trail, s, out);
+        case Registers::r256: return slide_window_sum_wide(len, lead, trail, s, out);
+        case Registers::basic: break;
+    }
+    return slide_block(len, lead, trail, s, out);
+}
+
+void vector_sum_points(const VectorSumRows& rows, std::int64_t begin, std::int64_t end, AccelerationLanes lanes) {
+    switch (registers_for(lanes)) {
+        case Registers::r512: return vector_sum_points_512(rows, begin, end);
+        case Registers::r256: return vector_sum_points_wide(rows, begin, end);
+        case Registers::basic: return vector_sums_block(rows, begin, end);
+    }
+}
+
+void activity_blocks(const std::int32_t* values, std::int32_t* out, std::int64_t blocks, std::int64_t b,
+                     AccelerationLanes lanes) {
+    switch (registers_for(lanes)) {
+        case Registers::r512: return activity_blocks_512(values, out, blocks, b);
+        case Registers::r256: return activity_blocks_wide(values, out, blocks, b);
+        case Registers::basic: return activity_block_run(values, out, blocks, b);
+    }
+}
+
+void ppam_points(std::int64_t len, const std::int32_t* vedba_smoothed, const double* x, const PpamSettings& s,
+                 std::int32_t* dest, AccelerationLanes lanes) {
+    switch (registers_for(lanes)) {
+        case Registers::r512: return ppam_points_512(len, vedba_smoothed, x, s, dest);
+        case Registers::r256: return ppam_points_wide(len, vedba_smoothed, x, s, dest);
+        case Registers::basic: return ppam_block(len, vedba_smoothed, x, s, dest);
+    }
+}
+
+void scaled_row(std::int64_t len, const std::int32_t* row, double sign, double divisor, double* x,
+                AccelerationLanes lanes) {
+    switch (registers_for(lanes)) {
+        case Registers::r512: return scaled_row_512(len, row, sign, divisor, x);
+        case Registers::r256: return scaled_row_wide(len, row, sign, divisor, x);
+        case Registers::basic: return scaled_row_block(len, row, sign, divisor, x);
+    }
+}
+
+RowRange row_range(const std::int32_t* row, std::int64_t n, AccelerationLanes lanes) {
+    switch (registers_for(lanes)) {
+        case Registers::r512: return row_range_512(row, n);
+        case Registers::r256: return row_range_wide(row, n);
+        case Registers::basic: break;
+    }
+    return range_block(row, n);
 }
 
 }  // namespace zark

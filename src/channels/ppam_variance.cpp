@@ -10,6 +10,7 @@
 
 
 #include "channels/dynamic_acceleration.h"
+#include "channels/dynamic_acceleration_lanes.h"
 #include "channels/activity_inputs.h"
 #include "channels/differentials.h"
 #include "channels/later_steps.h"
@@ -112,9 +113,7 @@ public:
                     x[i - from] = sign_ * (std::sqrt(a * a + b * b + c * c) / divisor_);
                 }
                 break;
-            case Kind::row:
-                for (std::int64_t i = from; i < to; ++i) x[i - from] = sign_ * (rows_[0][i] / divisor_);
-                break;
+            case Kind::row: scaled_row(to - from, rows_[0] + from, sign_, divisor_, x); break;
             case Kind::floats: {
                 // 0 past the row's end.
                 const std::int64_t held = static_cast<std::int64_t>(floats_.size());
@@ -170,39 +169,6 @@ double* input_scratch(std::int64_t n) {
     return scratch.data();
 }
 
-std::int32_t ppam_point(std::int32_t vedba_smoothed, double xi, const PpamSettings& s) {
-    const double v = vedba_smoothed / 4096.0;
-    const double sub = xi >= s.minimum ? s.b * xi * xi + s.a * xi * xi * xi + s.c * xi + s.d : s.below_minimum;
-    return to_channel((v - sub) * 4096.0);
-}
-
-// dest[i] = ppam_point(vedba_smoothed[i], x[i], s) for i in [0, len), two
-// points at a time in vector registers: the same double operations in the
-// same order, the cubic taken at both points and then chosen or not, and the
-// channel value formed as to_channel forms it (NaN 0, from 2147483647 up the
-// largest value, at or below -2^31 the smallest, others truncated).
-void ppam_run(std::int64_t len, const std::int32_t* vedba_smoothed, const double* x, const PpamSettings& s,
-              std::int32_t* dest) {
-    std::int64_t i = 0;
-#if defined(__SSE2__)
-    const __m128d a = _mm_set1_pd(s.a), b = _mm_set1_pd(s.b), c = _mm_set1_pd(s.c), d = _mm_set1_pd(s.d);
-    const __m128d minimum = _mm_set1_pd(s.minimum), below_minimum = _mm_set1_pd(s.below_minimum);
-    const __m128d scale = _mm_set1_pd(4096.0);
-    for (; i + 2 <= len; i += 2) {
-        const __m128d v = _mm_div_pd(pair_of(vedba_smoothed, i), scale);
-        const __m128d xi = _mm_loadu_pd(x + i);
-        const __m128d cubic = _mm_add_pd(
-            _mm_add_pd(_mm_add_pd(_mm_mul_pd(_mm_mul_pd(b, xi), xi), _mm_mul_pd(_mm_mul_pd(_mm_mul_pd(a, xi), xi), xi)),
-                       _mm_mul_pd(c, xi)),
-            d);
-        const __m128d use_cubic = _mm_cmpge_pd(xi, minimum);  // false for NaN
-        const __m128d sub = _mm_or_pd(_mm_and_pd(use_cubic, cubic), _mm_andnot_pd(use_cubic, below_minimum));
-        store_pair(dest, i, to_channel_pair(_mm_mul_pd(_mm_sub_pd(v, sub), scale)));
-    }
-#endif
-    for (; i < len; ++i) dest[i] = ppam_point(vedba_smoothed[i], x[i], s);
-}
-
 }  // namespace
 
 std::vector<double> activity_input_values(const ActivityInput& in, std::int64_t n) {
@@ -214,7 +180,7 @@ std::vector<double> activity_input_values(const ActivityInput& in, std::int64_t 
 void ppam_channel(const std::int32_t* vedba_smoothed, const double* x, std::int64_t n, const PpamSettings& s,
                   std::int32_t* dest) {
     for_point_blocks(0, n, kPointsPerThread, [&](std::int64_t from, std::int64_t to) {
-        ppam_run(to - from, vedba_smoothed + from, x + from, s, dest + from);
+        ppam_points(to - from, vedba_smoothed + from, x + from, s, dest + from);
     });
 }
 
@@ -369,13 +335,13 @@ void calculate_pam_actual() {
         // not into a row of its own.
         const std::int32_t* vedba_smoothed = std::as_const(graph_data).row(ch::vedba_smoothed);
         std::int32_t* dest = graph_data.row_for_overwrite(ch::ppam, n);
-        for_point_blocks(0, n, kPointsPerThread, [&](std::int64_t from, std::int64_t to) {
+        for_point_pieces(0, n, kPointsPerThread, [&](std::int64_t from, std::int64_t to) {
             constexpr std::int64_t kRun = 1024;
             double x[kRun];
             for (std::int64_t b = from; b < to; b += kRun) {
                 const std::int64_t e = std::min(to, b + kRun);
                 input.read(b, e, x);
-                ppam_run(e - b, vedba_smoothed + b, x, s, dest + b);
+                ppam_points(e - b, vedba_smoothed + b, x, s, dest + b);
             }
         });
         smooth_into(ch::ppam, ch::ppam_smoothed, width, passes);

@@ -63,6 +63,7 @@ struct Settings {
     const char* name;
     int vedba_window, acc_smoothing, passes;
     bool gps, force_power;
+    bool heave = false;  // the heading takes the heave out by the vector sum
 };
 
 void apply(const Settings& s) {
@@ -74,6 +75,7 @@ void apply(const Settings& s) {
     gps = s.gps ? 1 : 0;
     vecsum_force_power_cb_val = s.force_power;
     vecsum_force_power_post_smooth = 7;
+    heading_heave_1g_correction_cb_val = s.heave;
     channel_controls.activity_tb = "1";
     channel_controls.freq_det_val = "997";  // activity blocks of 997 points
 }
@@ -129,6 +131,8 @@ TEST(DerivedBlocks, EveryThreadCountGivesTheRowsOfOnePass) {
         {"even windows, one pass", 80, 20, 1, false, false},
         {"odd windows, two passes, GPS, force power", 81, 21, 2, true, true},
         {"wide windows, three passes", 401, 64, 3, true, false},
+        // The heading reads the vector sum that the previous recomputation left.
+        {"even windows, one pass, heave taken out", 80, 20, 1, false, false, true},
     };
     for (const Settings& s : table) {
         const Result one = run_passes(s, 1);

@@ -1,0 +1,37 @@
+// The VeDBA family's window sums and point loops, the vector sums', the
+// activity's blocks, PPAM and its input, and the row range built for
+// 256-bit vector registers.
+#include "channels/dynamic_acceleration_block.h"
+
+namespace zark {
+
+void vedba_family_points_wide(const VedbaFamilyRows& rows, std::int64_t begin, std::int64_t end,
+                              const std::int64_t* const sums[3]) {
+    family_block(rows, begin, end, sums);
+}
+
+std::int64_t slide_window_sum_wide(std::int64_t len, const std::int32_t* lead, const std::int32_t* trail, std::int64_t s,
+                                   std::int64_t* out) {
+    return slide_block(len, lead, trail, s, out);
+}
+
+void vector_sum_points_wide(const VectorSumRows& rows, std::int64_t begin, std::int64_t end) {
+    vector_sums_block(rows, begin, end);
+}
+
+void activity_blocks_wide(const std::int32_t* values, std::int32_t* out, std::int64_t blocks, std::int64_t b) {
+    activity_block_run(values, out, blocks, b);
+}
+
+void ppam_points_wide(std::int64_t len, const std::int32_t* vedba_smoothed, const double* x, const PpamSettings& s,
+                      std::int32_t* dest) {
+    ppam_block(len, vedba_smoothed, x, s, dest);
+}
+
+void scaled_row_wide(std::int64_t len, const std::int32_t* row, double sign, double divisor, double* x) {
+    scaled_row_block(len, row, sign, divisor, x);
+}
+
+RowRange row_range_wide(const std::int32_t* row, std::int64_t n) { return range_block(row, n); }
+
+}  // namespace zark
