@@ -137,21 +137,31 @@ void quaternion_heading_pitch_roll(std::int64_t d, std::int64_t n, std::int32_t*
     std::vector<std::int32_t> zeros;
     const QuaternionRows rows = quaternion_rows(zeros, n);
     // Every point on its own, pieces of points on threads; ok[i - d] tells
-    // whether point i could be computed.
-    std::vector<std::uint8_t> ok(static_cast<std::size_t>(n - 2 * d));
+    // whether point i could be computed. The row is kept from pass to pass
+    // (every entry of it is written before it is read; one pass at a time, as
+    // for every pass over the heading's rows).
+    static std::vector<std::uint8_t> ok_row;
+    const auto points = static_cast<std::size_t>(n - 2 * d);
+    if (ok_row.size() < points) ok_row.resize(points);
+    std::uint8_t* const ok = ok_row.data();
+    std::uint8_t* const ok_end = ok + points;
     for_point_pieces(d, n - d, kPointsPerThread / 4, [&](std::int64_t b, std::int64_t e) {
-        quaternion_hpr_lanes(rows, b, e, pitch_offset, roll_offset, heading, pitch, roll, ok.data() + (b - d));
+        quaternion_hpr_lanes(rows, b, e, pitch_offset, roll_offset, heading, pitch, roll, ok + (b - d));
     });
     // Points that could not be computed take their predecessor's values, in
     // point order, so a run of them repeats the last computed point.
-    for (auto it = std::find(ok.begin(), ok.end(), 0); it != ok.end(); it = std::find(it + 1, ok.end(), 0)) {
-        const std::int64_t i = d + (it - ok.begin());
+    for (auto* it = std::find(ok, ok_end, 0); it != ok_end; it = std::find(it + 1, ok_end, 0)) {
+        const std::int64_t i = d + (it - ok);
         if (heading) heading[i] = i > d ? heading[i - 1] : 0;
         pitch[i] = i > d ? pitch[i - 1] : to_channel(pitch_offset * 500.0);
         roll[i] = i > d ? roll[i - 1] : to_channel(roll_offset * 500.0);
     }
-    const auto last = std::find(ok.rbegin(), ok.rend(), 1);
-    const std::int64_t last_ok = last == ok.rend() ? -1 : d + (ok.rend() - last) - 1;
+    std::int64_t last_ok = -1;
+    for (std::int64_t j = static_cast<std::int64_t>(points) - 1; j >= 0; --j)
+        if (ok[j]) {
+            last_ok = d + j;
+            break;
+        }
     QuaternionPoint pt;
     if (last_ok >= 0)
         quaternion_point(last_ok, mag_heading_combo1_val, mag_heading_combo2_val, mag_heading_combo3_val,
