@@ -5,14 +5,24 @@
 // The readings are noise over the whole sensor range, as in the load
 // benchmark's recording: every point takes its own branch of each arc
 // tangent and of the quaternion's formula.
+//
+// Then the passes over the smoothed heading and pitch that a recording
+// carrying its own heading runs (AAV and the angular velocity) over noisy
+// rows, on every thread, with the process's CPU time per pass beside the
+// wall time.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cstdint>
+#include <ctime>
 #include <random>
 #include <vector>
 
+#include "core/channel_catalogue.h"
+#include "core/state.h"
+#include "orientation/heading.h"
 #include "orientation/heading_lanes.h"
+#include "orientation/state.h"
 
 namespace {
 
@@ -103,5 +113,56 @@ void BM_HeadingPitchRollInLanes(benchmark::State& state) {
     state.counters["ratio_to_plain"] = lanes_seconds / plain_seconds;
 }
 BENCHMARK(BM_HeadingPitchRollInLanes)->Arg(2)->Arg(1)->Arg(0)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+double process_cpu_seconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+// Smoothed heading over the whole circle and pitch over +-90 degrees, noise
+// from point to point, in a split of kPoints points.
+void load_noisy_smoothed_rows() {
+    using namespace zark;
+    if (graph_data.points() != kPoints) graph_data.allocate(kPoints);
+    target_events = kPoints;
+    std::mt19937 gen(29);
+    std::uniform_int_distribution<std::int32_t> heading(0, 360 * 4096 - 1), pitch(-45000, 45000);
+    for (std::int64_t i = 0; i < kPoints; ++i) {
+        graph_data.set(ch::heading_smoothed, i, heading(gen));
+        graph_data.set(ch::pitch_smoothed, i, pitch(gen));
+        graph_data.set(ch::roll_smoothed, i, pitch(gen));
+    }
+}
+
+void BM_AavAndAngularVelocityOfNoisyRows(benchmark::State& state) {
+    load_noisy_smoothed_rows();
+    zark::do_not_calc_heading = true;
+    zark::angular_velocity_stepping_slider_val = static_cast<int>(state.range(0));
+    const std::int32_t* h = zark::graph_data.row(zark::ch::heading_smoothed);
+    const std::int32_t* p = zark::graph_data.row(zark::ch::pitch_smoothed);
+    std::vector<std::int32_t> plain_out(kPoints);
+    double pass_seconds = 0.0, cpu_seconds = 0.0, plain_seconds = 0.0;
+    for (auto _ : state) {
+        const double c0 = process_cpu_seconds();
+        const auto t0 = std::chrono::steady_clock::now();
+        zark::calculate_magnetic_heading();
+        const double t = seconds_of(t0);
+        cpu_seconds += process_cpu_seconds() - c0;
+        state.SetIterationTime(t);
+        pass_seconds += t;
+        state.PauseTiming();
+        const auto p0 = std::chrono::steady_clock::now();
+        for (std::size_t i = 0; i < plain_out.size(); ++i) plain_out[i] = h[i] - p[i];
+        benchmark::DoNotOptimize(plain_out.data());
+        plain_seconds += seconds_of(p0);
+        state.ResumeTiming();
+    }
+    zark::do_not_calc_heading = false;
+    const auto runs = static_cast<double>(state.iterations());
+    state.counters["cpu_ms"] = cpu_seconds / runs * 1e3;
+    state.counters["ratio_to_plain"] = pass_seconds / plain_seconds;
+}
+BENCHMARK(BM_AavAndAngularVelocityOfNoisyRows)->Arg(100)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
