@@ -14,6 +14,7 @@
 #include <cmath>
 #include <compare>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <memory>
 #include <numbers>
@@ -38,9 +39,25 @@ inline CountRange count_range(const std::int32_t* row, std::int64_t n) {
     const int blocks = std::min(kMaxBlocks, point_blocks_for(n, kPointsPerThread));
     if (n <= 0) return {};
     run_chunks(blocks, [&](int k) {
-        std::int32_t lo = std::numeric_limits<std::int32_t>::max(), hi = std::numeric_limits<std::int32_t>::min();
+        // Running extremes of four counts side by side in a vector register
+        // (the compiler leaves this loop to one count at a time), then the
+        // rest one by one.
+        using Four = std::int32_t __attribute__((vector_size(16)));
+        Four lo4 = {0, 0, 0, 0}, hi4 = lo4;
+        lo4 += std::numeric_limits<std::int32_t>::max();
+        hi4 += std::numeric_limits<std::int32_t>::min();
         const std::int64_t e = chunk_begin(n, blocks, k + 1);
-        for (std::int64_t i = chunk_begin(n, blocks, k); i < e; ++i) {
+        std::int64_t i = chunk_begin(n, blocks, k);
+        for (; i + 4 <= e; i += 4) {
+            Four v;
+            std::memcpy(&v, row + i, sizeof v);
+            const Four below = v < lo4, above = v > hi4;  // all bits set where true
+            lo4 = (v & below) | (lo4 & ~below);
+            hi4 = (v & above) | (hi4 & ~above);
+        }
+        std::int32_t lo = std::min(std::min(lo4[0], lo4[1]), std::min(lo4[2], lo4[3]));
+        std::int32_t hi = std::max(std::max(hi4[0], hi4[1]), std::max(hi4[2], hi4[3]));
+        for (; i < e; ++i) {
             lo = std::min(lo, row[i]);
             hi = std::max(hi, row[i]);
         }

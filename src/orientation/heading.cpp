@@ -137,21 +137,31 @@ void quaternion_heading_pitch_roll(std::int64_t d, std::int64_t n, std::int32_t*
     std::vector<std::int32_t> zeros;
     const QuaternionRows rows = quaternion_rows(zeros, n);
     // Every point on its own, pieces of points on threads; ok[i - d] tells
-    // whether point i could be computed.
-    std::vector<std::uint8_t> ok(static_cast<std::size_t>(n - 2 * d));
+    // whether point i could be computed. The row is kept from pass to pass
+    // (every entry of it is written before it is read; one pass at a time, as
+    // for every pass over the heading's rows).
+    static std::vector<std::uint8_t> ok_row;
+    const auto points = static_cast<std::size_t>(n - 2 * d);
+    if (ok_row.size() < points) ok_row.resize(points);
+    std::uint8_t* const ok = ok_row.data();
+    std::uint8_t* const ok_end = ok + points;
     for_point_pieces(d, n - d, kPointsPerThread / 4, [&](std::int64_t b, std::int64_t e) {
-        quaternion_hpr_lanes(rows, b, e, pitch_offset, roll_offset, heading, pitch, roll, ok.data() + (b - d));
+        quaternion_hpr_lanes(rows, b, e, pitch_offset, roll_offset, heading, pitch, roll, ok + (b - d));
     });
     // Points that could not be computed take their predecessor's values, in
     // point order, so a run of them repeats the last computed point.
-    for (auto it = std::find(ok.begin(), ok.end(), 0); it != ok.end(); it = std::find(it + 1, ok.end(), 0)) {
-        const std::int64_t i = d + (it - ok.begin());
+    for (auto* it = std::find(ok, ok_end, 0); it != ok_end; it = std::find(it + 1, ok_end, 0)) {
+        const std::int64_t i = d + (it - ok);
         if (heading) heading[i] = i > d ? heading[i - 1] : 0;
         pitch[i] = i > d ? pitch[i - 1] : to_channel(pitch_offset * 500.0);
         roll[i] = i > d ? roll[i - 1] : to_channel(roll_offset * 500.0);
     }
-    const auto last = std::find(ok.rbegin(), ok.rend(), 1);
-    const std::int64_t last_ok = last == ok.rend() ? -1 : d + (ok.rend() - last) - 1;
+    std::int64_t last_ok = -1;
+    for (std::int64_t j = static_cast<std::int64_t>(points) - 1; j >= 0; --j)
+        if (ok[j]) {
+            last_ok = d + j;
+            break;
+        }
     QuaternionPoint pt;
     if (last_ok >= 0)
         quaternion_point(last_ok, mag_heading_combo1_val, mag_heading_combo2_val, mag_heading_combo3_val,
@@ -236,13 +246,6 @@ void apply_heading_offset(std::int64_t d) {
     magnetic_heading_correction = false;
 }
 
-// Unit vector of the body's direction from smoothed heading and pitch
-// channel values.
-struct Direction {
-    double x, y, z;
-    bool operator==(const Direction&) const = default;
-};
-
 // Counts to radians as the direction reads them: count / scale / degrees per
 // radian (the scale is 4096 for a heading, 500 for a pitch).
 double counts_over_scale_radians(std::int32_t count, double scale) { return count / scale / kDegreesPerRadian; }
@@ -256,10 +259,31 @@ std::shared_ptr<const SinCosTable> direction_table(const std::int32_t* row, std:
                               counts_over_scale_radians);
 }
 
-// The direction from the sine and cosine of the pitch and of the heading.
-Direction direction_of(double sin_pitch, double cos_pitch, double sin_heading, double cos_heading) {
-    return {sin_pitch, cos_pitch * cos_heading, cos_pitch * sin_heading};
+// Working rows of one thread's stretches of the angular velocity: the unit
+// vectors of the body's direction (x, y, z each a row of their own, so that
+// the dot products run in vector lanes) of a stretch and of the points a
+// step before it, and the cosines of the stretch. Kept for the thread's life,
+// so a later load writes into pages it already has.
+struct DirectionRows {
+    std::vector<double> x, y, z, cosines;
+};
+
+DirectionRows& direction_rows(std::size_t directions, std::size_t points) {
+    thread_local DirectionRows r;
+    if (r.x.size() < directions) {
+        r.x.resize(directions);
+        r.y.resize(directions);
+        r.z.resize(directions);
+    }
+    if (r.cosines.size() < points) r.cosines.resize(points);
+    return r;
 }
+
+// Directions ahead of the one being worked out whose table entries are asked
+// for: the heading's entries of neighbouring points lie far apart in its
+// table (a degree is 4096 counts of 16 bytes), so without this each look-up
+// waits on memory.
+constexpr std::int64_t kLookAhead = 32;
 
 void compute_angular_velocity() {
     const std::int64_t n = split_points();
@@ -283,38 +307,57 @@ void compute_angular_velocity() {
     const AngleChannelForm form{kDegreesPerRadian, DegreeFold::none, 4096.0};
     for_point_pieces(k, n, kPointsPerThread / 4, [&](std::int64_t b, std::int64_t e) {
         constexpr std::int64_t kStretch = 8192;
-        std::vector<Direction> u(static_cast<std::size_t>(kStretch + k));
-        std::vector<double> cosines(static_cast<std::size_t>(kStretch));
+        DirectionRows& rows = direction_rows(static_cast<std::size_t>(kStretch + k), static_cast<std::size_t>(kStretch));
+        double* const x = rows.x.data();
+        double* const y = rows.y.data();
+        double* const z = rows.z.data();
+        double* const cosines = rows.cosines.data();
         for (std::int64_t s = b; s < e; s += kStretch) {
             const std::int64_t se = std::min(s + kStretch, e);
             const std::int64_t first = s - k;
-            const auto d = [&u, first](std::int64_t j) -> Direction& { return u[static_cast<std::size_t>(j - first)]; };
+            const std::int64_t m = se - first;  // directions of the stretch and the k before it
+            // The direction (sin pitch, cos pitch cos heading, cos pitch sin heading).
+            const auto set = [&](std::int64_t j, double sin_pitch, double cos_pitch, double sin_heading,
+                                 double cos_heading) {
+                x[j] = sin_pitch;
+                y[j] = cos_pitch * cos_heading;
+                z[j] = cos_pitch * sin_heading;
+            };
             if (pitch_table && heading_table) {
-                for (std::int64_t j = first; j < se; ++j)
-                    d(j) = direction_of(pitch_table->sin_of(p[j]), pitch_table->cos_of(p[j]), heading_table->sin_of(h[j]),
-                                        heading_table->cos_of(h[j]));
+                const SinCosTable& pt = *pitch_table;
+                const SinCosTable& ht = *heading_table;
+                const double* const hsc = ht.sc.data();
+                for (std::int64_t j = 0; j < m; ++j) {
+                    const std::int64_t ahead = std::min(first + j + kLookAhead, n - 1);
+                    __builtin_prefetch(hsc + 2 * static_cast<std::size_t>(h[ahead] - ht.lo));
+                    const std::int32_t pj = p[first + j], hj = h[first + j];
+                    set(j, pt.sin_of(pj), pt.cos_of(pj), ht.sin_of(hj), ht.cos_of(hj));
+                }
             } else {
-                for (std::int64_t j = first; j < se; ++j) {
-                    const double pr = pitch_radians(p[j]);
-                    const double hr = heading_radians(h[j]);
-                    const double sin_pitch = pitch_table ? pitch_table->sin_of(p[j]) : std::sin(pr);
-                    const double cos_pitch = pitch_table ? pitch_table->cos_of(p[j]) : std::cos(pr);
-                    const double sin_heading = heading_table ? heading_table->sin_of(h[j]) : std::sin(hr);
-                    const double cos_heading = heading_table ? heading_table->cos_of(h[j]) : std::cos(hr);
-                    d(j) = direction_of(sin_pitch, cos_pitch, sin_heading, cos_heading);
+                for (std::int64_t j = 0; j < m; ++j) {
+                    const std::int32_t pj = p[first + j], hj = h[first + j];
+                    const double pr = pitch_radians(pj);
+                    const double hr = heading_radians(hj);
+                    set(j, pitch_table ? pitch_table->sin_of(pj) : std::sin(pr),
+                        pitch_table ? pitch_table->cos_of(pj) : std::cos(pr),
+                        heading_table ? heading_table->sin_of(hj) : std::sin(hr),
+                        heading_table ? heading_table->cos_of(hj) : std::cos(hr));
                 }
             }
-            // The cosine of each angle, the angles in lanes, and 0 where the
-            // two directions are the same.
-            for (std::int64_t i = s; i < se; ++i) {
-                const Direction& now = d(i);
-                const Direction& then = d(i - k);
-                cosines[static_cast<std::size_t>(i - s)] =
-                    std::clamp(now.x * then.x + now.y * then.y + now.z * then.z, -1.0, 1.0);
+            // The cosine of each angle (direction j + k against direction j),
+            // the angles in lanes, and 0 where the two directions are the same.
+            const std::int64_t len = se - s;
+            bool any_same = false;
+            for (std::int64_t i = 0; i < len; ++i) {
+                const double dot = x[i + k] * x[i] + y[i + k] * y[i] + z[i + k] * z[i];
+                cosines[i] = std::clamp(dot, -1.0, 1.0);
+                any_same |= x[i + k] == x[i] && y[i + k] == y[i] && z[i + k] == z[i];
             }
-            angle_channels_of_cosines(cosines.data(), se - s, form, out + s);
-            for (std::int64_t i = s; i < se; ++i)
-                if (d(i) == d(i - k)) out[i] = 0;
+            angle_channels_of_cosines(cosines, len, form, out + s);
+            if (any_same) {
+                for (std::int64_t i = 0; i < len; ++i)
+                    if (x[i + k] == x[i] && y[i + k] == y[i] && z[i + k] == z[i]) out[s + i] = 0;
+            }
         }
     });
 }

@@ -143,7 +143,7 @@ inline Unit unit(float x, float y, float z) {
 // roll in degrees and the validity of each point (1 or 0, as a float so that
 // every array of the loop has the same width).
 void hpr_float_loop(const QuaternionRows& rows, std::int64_t begin, std::int64_t end, std::int32_t* heading,
-                    float* pitch_degrees, float* roll_degrees, float* valid) {
+                    float* pitch_degrees, float* roll_degrees, float* valid, float* quaternion) {
     const std::int32_t* __restrict m1 = rows.mag[0];
     const std::int32_t* __restrict m2 = rows.mag[1];
     const std::int32_t* __restrict m3 = rows.mag[2];
@@ -159,6 +159,11 @@ void hpr_float_loop(const QuaternionRows& rows, std::int64_t begin, std::int64_t
     float* __restrict p_out = pitch_degrees;
     float* __restrict r_out = roll_degrees;
     float* __restrict ok_out = valid;
+    // The quaternion of each point between the two stages (four rows of end - begin).
+    float* __restrict q_x = quaternion;
+    float* __restrict q_y = q_x + (end - begin);
+    float* __restrict q_z = q_y + (end - begin);
+    float* __restrict q_w = q_z + (end - begin);
 
     for (std::int64_t i = begin; i < end; ++i) {
         const float ax = ap[i] / 4096.0f, ay = ar[i] / 4096.0f;
@@ -206,7 +211,19 @@ void hpr_float_loop(const QuaternionRows& rows, std::int64_t begin, std::int64_t
         qz = by_w ? c2s : qz;
         qw = by_w ? half : qw;
 
-        // Quaternion to yaw, pitch and roll.
+        q_x[i - begin] = qx;
+        q_y[i - begin] = qy;
+        q_z[i - begin] = qz;
+        q_w[i - begin] = qw;
+        ok_out[i - begin] = pick(g0.ok && m.ok && e.ok && n.ok, 1.0f, 0.0f);
+    }
+
+    // Then each point's quaternion to its yaw, pitch and roll. Apart, each
+    // loop's chain of dependent divisions and square roots is short enough
+    // for the processor to overlap several blocks of lanes.
+    const std::int64_t len = end - begin;
+    for (std::int64_t j = 0; j < len; ++j) {
+        const float qx = q_x[j], qy = q_y[j], qz = q_z[j], qw = q_w[j];
         const float roll_rad = atan2_inline(2.0f * (qx * qw + qy * qz), 1.0f - 2.0f * (qx * qx + qy * qy));
         const float sine_pitch = 2.0f * (qw * qy - qx * qz);
         const float pitch_rad =
@@ -217,13 +234,9 @@ void hpr_float_loop(const QuaternionRows& rows, std::int64_t begin, std::int64_t
         hd = hd < 0 ? -hd : hd;
         hd = hd >= 360.0f ? hd - 360.0f : hd;
         hd = hd >= 0.0f && hd < 360.0f ? hd : 0.0f;
-        const float P = pitch_rad * kDegreesPerRadianF;
-        const float R = roll_rad / -0.017453292519943295f;
-
-        h_out[i - begin] = static_cast<std::int32_t>(hd * 4096.0f);
-        p_out[i - begin] = P;
-        r_out[i - begin] = R;
-        ok_out[i - begin] = pick(g0.ok && m.ok && e.ok && n.ok, 1.0f, 0.0f);
+        h_out[j] = static_cast<std::int32_t>(hd * 4096.0f);
+        p_out[j] = pitch_rad * kDegreesPerRadianF;
+        r_out[j] = roll_rad / -0.017453292519943295f;
     }
 }
 
@@ -233,11 +246,11 @@ void hpr_rows(const QuaternionRows& rows, std::int64_t begin, std::int64_t end, 
               double roll_offset, std::int32_t* heading, std::int32_t* pitch, std::int32_t* roll, std::uint8_t* ok) {
     // Blocks small enough for the intermediate rows to stay in the cache.
     constexpr std::int64_t kBlock = 1024;
-    float pitch_degrees[kBlock], roll_degrees[kBlock], valid[kBlock];
+    float pitch_degrees[kBlock], roll_degrees[kBlock], valid[kBlock], quaternion[4 * kBlock];
     std::int32_t heading_values[kBlock];
     for (std::int64_t b = begin; b < end; b += kBlock) {
         const std::int64_t e = std::min(b + kBlock, end);
-        hpr_float_loop(rows, b, e, heading_values, pitch_degrees, roll_degrees, valid);
+        hpr_float_loop(rows, b, e, heading_values, pitch_degrees, roll_degrees, valid, quaternion);
         if (heading) std::copy(heading_values, heading_values + (e - b), heading + b);
         // The offsets are added in double precision, as channel values always are.
         const std::int64_t len = e - b;

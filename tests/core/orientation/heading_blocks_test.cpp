@@ -75,8 +75,8 @@ struct PassRows {
     std::array<float, 9> dcm;
 };
 
-std::vector<std::int32_t> row_of(int channel) {
-    return {graph_data.row(channel), graph_data.row(channel) + kPoints};
+std::vector<std::int32_t> row_of(int channel, std::int64_t points = kPoints) {
+    return {graph_data.row(channel), graph_data.row(channel) + points};
 }
 
 PassRows run_pass(int threads) {
@@ -145,6 +145,88 @@ TEST(HeadingBlocks, AngularVelocityEqualsThePointByPointDefinition) {
         // dead readings, whose smoothed heading and pitch hold still: about 2%.
         EXPECT_LT(zeros, kPoints / 40) << "step " << step;
     }
+}
+
+// The angular velocity of hand-made smoothed rows (the recording carries its
+// heading, so the pass reads them as given) against the definition point by
+// point: runs of one direction (0), opposite directions (an angle of 180
+// degrees, the cosine clamped at -1), neighbouring counts whose unit vectors'
+// dot product rounds above 1 (clamped at 1), the poles (every heading one
+// direction), and rows whose counts reach so far that no sine table is kept
+// for them. Every step, thread count and row length up to and beyond a
+// stretch of points.
+TEST(HeadingBlocks, AngularVelocityOfEdgeDirectionsEqualsTheDefinition) {
+    constexpr double kDegreesPerRadian = 57.295780490442965;
+    std::mt19937 gen(23);
+    std::uniform_int_distribution<std::int32_t> any_heading(0, 360 * 4096 - 1), any_pitch(-45000, 45000);
+    // Far counts force the pass to work out the sines itself (no table).
+    enum class Far { none, heading, both };
+    struct Case {
+        std::int64_t points;
+        int step;
+        Far far;
+    };
+    const Case cases[] = {{20000, 1, Far::none},  {20000, 37, Far::none},  {20000, 100, Far::none},
+                          {8293, 100, Far::none}, {101, 100, Far::none},   {100, 100, Far::none},
+                          {3000, 7, Far::heading}, {20000, 100, Far::both}, {2, 1, Far::both}};
+    std::int64_t clamped = 0;  // points whose dot product lies outside [-1, 1]
+    for (const Case& c : cases) {
+        load_empty_split(c.points);
+        std::int32_t* h = graph_data.row(ch::heading_smoothed);
+        std::int32_t* p = graph_data.row(ch::pitch_smoothed);
+        for (std::int64_t i = 0; i < c.points; ++i) {
+            const std::int64_t before = i - c.step;
+            switch (i % 6) {
+            case 0:  // the direction a step back
+                h[i] = before >= 0 ? h[before] : any_heading(gen);
+                p[i] = before >= 0 ? p[before] : any_pitch(gen);
+                break;
+            case 1:  // the opposite one
+                h[i] = before >= 0 ? (h[before] + 180 * 4096) % (360 * 4096) : any_heading(gen);
+                p[i] = before >= 0 ? -p[before] : 0;
+                break;
+            case 2:  // a count or two away, level
+                h[i] = before >= 0 ? h[before] + 1 + static_cast<std::int32_t>(i % 2) : any_heading(gen);
+                p[i] = before >= 0 ? p[before] : 0;
+                break;
+            case 3:  // straight up or down, at any heading
+                h[i] = any_heading(gen);
+                p[i] = i % 12 == 3 ? 45000 : -45000;
+                break;
+            default: h[i] = any_heading(gen), p[i] = any_pitch(gen);
+            }
+        }
+        if (c.far != Far::none) h[c.points / 2] = -2000000000;
+        if (c.far == Far::both) p[c.points - 1] = 2000000000;
+        angular_velocity_stepping_slider_val = c.step;
+        do_not_calc_heading = true;
+        auto direction = [&](std::int64_t i) {
+            const double hr = h[i] / 4096.0 / kDegreesPerRadian, pr = p[i] / 500.0 / kDegreesPerRadian;
+            return std::array<double, 3>{std::sin(pr), std::cos(pr) * std::cos(hr), std::cos(pr) * std::sin(hr)};
+        };
+        std::vector<std::int32_t> want(static_cast<std::size_t>(c.points), 0);
+        std::int64_t same = 0;
+        for (std::int64_t i = c.step; i < c.points; ++i) {
+            const auto u = direction(i), w = direction(i - c.step);
+            if (u == w) {
+                ++same;
+                continue;
+            }
+            const double dot = u[0] * w[0] + u[1] * w[1] + u[2] * w[2];
+            clamped += std::fabs(dot) > 1.0;
+            want[static_cast<std::size_t>(i)] = to_channel(std::acos(std::clamp(dot, -1.0, 1.0)) * kDegreesPerRadian * 4096.0);
+        }
+        const std::string what = std::to_string(c.points) + " points, step " + std::to_string(c.step);
+        if (c.points > 1000) EXPECT_GT(same, c.points / 10) << what;
+        for (const int threads : {1, 8}) {
+            set_point_block_threads(threads);
+            calculate_magnetic_heading();
+            set_point_block_threads(0);
+            EXPECT_EQ(row_of(ch::angular_velocity, c.points), want) << what << ", " << threads << " threads";
+        }
+    }
+    EXPECT_GT(clamped, 20);
+    do_not_calc_heading = false;
 }
 
 // The Kalman filter of the smoothed heading starts once that row is whole and
