@@ -655,8 +655,8 @@ void recalc_vedba() {
         if (!beside) run_acceleration_branch(acc, scratch);
         // The vector sums read only the acceleration's rows: beside the
         // magnetometer they follow the branch on its thread, unless the
-        // heading reads the vector sum as it stands before them (to take
-        // the heave out).
+        // heading reads the vector sum row (to take the heave out) while
+        // they would write it; the heading then runs again after them.
         if (beside && sums_wanted() && !heading_heave_1g_correction_cb_val) {
             acc.vector_sums = true;
             acc.sums = prepare_vector_sums();
@@ -697,6 +697,11 @@ void recalc_vedba() {
         if (const auto f = parse_number(channel_controls.freq_det_val.get()); f && *f >= 1)
             global_sampling_freq = static_cast<int>(*f);
         if (!sums_done) compute_vector_sums();
+        // The heading's heave correction reads the acceleration's vector sum,
+        // which is new only now (the heading above read the sums as they
+        // stood, 0 on a fresh split): with it ticked, the heading is worked
+        // out again over the new sums.
+        if (heading_heave_1g_correction_cb_val && !undersampled_raw) calculate_magnetic_heading();
         request_later_step(LaterStep::rebuild_visualisations);
     }
 

@@ -20,6 +20,7 @@
 #include "import/time_base.h"
 #include "orientation/angle_smoothing.h"
 #include "orientation/compass_acceleration.h"
+#include "orientation/heading.h"
 #include "vis/pass_data.h"
 
 namespace zark {
@@ -185,6 +186,27 @@ TEST(DerivedBlocks, TheHeadingPassLeavesTheKalmanChannelOfItsSmoothedHeading) {
     EXPECT_GT(nonzero(ch::heading_kalman), kPoints / 2);
     EXPECT_GT(nonzero(ch::aav), kPoints / 2);
     EXPECT_GT(nonzero(ch::angular_velocity), kPoints / 2);
+}
+
+// With the heave correction ticked the heading reads the acceleration's
+// vector sum, which the recomputation writes after its magnetometer and
+// heading pass: the heading it leaves is the heading of the vector sums it
+// leaves (a further heading pass over them changes nothing), whether the
+// split is freshly loaded (sums of 0) or the sums of other settings stand.
+TEST(DerivedBlocks, WithHeaveCorrectionTheHeadingReadsTheNewVectorSums) {
+    const Settings heave{"heave correction", 80, 20, 1, false, false, true};
+    for (const bool after_other_settings : {false, true}) {
+        SCOPED_TRACE(after_other_settings ? "after other settings" : "fresh split");
+        generate_split(17);
+        if (after_other_settings) run_passes_on_split({"wide windows, heave correction", 401, 64, 1, false, true, true}, 8);
+        run_passes_on_split(heave, 8);
+        const std::vector<std::int32_t> heading(graph_data.row(ch::heading), graph_data.row(ch::heading) + kPoints);
+        const std::vector<std::int32_t> pitch(graph_data.row(ch::pitch), graph_data.row(ch::pitch) + kPoints);
+        calculate_magnetic_heading();
+        EXPECT_TRUE(std::equal(heading.begin(), heading.end(), graph_data.row(ch::heading)));
+        EXPECT_TRUE(std::equal(pitch.begin(), pitch.end(), graph_data.row(ch::pitch)));
+    }
+    heading_heave_1g_correction_cb_val = false;
 }
 
 // The VeDBA family, worked out over runs of points in vector registers,
