@@ -374,9 +374,7 @@ int vedba_smoothing_width() { return std::max(vedba_smooth_value, 2); }
 // its window reaches (lo > hi when there are none). On the calling thread
 // alone: it runs beside the magnetometer's passes, which have the others.
 CountRange smoothed_vedba_range(const std::int32_t* r, int w, std::int64_t n) {
-    if (!r) return CountRange{};
-    const RowRange range = row_range(r + w / 2, n - 2 * (w / 2));
-    return {range.lo, range.hi};
+    return r ? count_range_here(r + w / 2, n - 2 * (w / 2)) : CountRange{};
 }
 
 void store_smoothed_vedba_range(const CountRange& range) {

@@ -246,14 +246,5 @@ inline void activity_block_run(const std::int32_t* __restrict values, std::int32
     }
 }
 
-inline RowRange range_block(const std::int32_t* __restrict row, std::int64_t n) {
-    std::int32_t lo = std::numeric_limits<std::int32_t>::max(), hi = std::numeric_limits<std::int32_t>::min();
-    for (std::int64_t i = 0; i < n; ++i) {
-        lo = std::min(lo, row[i]);
-        hi = std::max(hi, row[i]);
-    }
-    return {lo, hi};
-}
-
 }  // namespace
 }  // namespace zark

@@ -22,8 +22,6 @@ void ppam_points_512(std::int64_t len, const std::int32_t* vedba_smoothed, const
                      std::int32_t* dest);
 void scaled_row_wide(std::int64_t len, const std::int32_t* row, double sign, double divisor, double* x);
 void scaled_row_512(std::int64_t len, const std::int32_t* row, double sign, double divisor, double* x);
-RowRange row_range_wide(const std::int32_t* row, std::int64_t n);
-RowRange row_range_512(const std::int32_t* row, std::int64_t n);
 
 namespace {
 
@@ -92,15 +90,6 @@ void scaled_row(std::int64_t len, const std::int32_t* row, double sign, double d
         case Registers::r256: return scaled_row_wide(len, row, sign, divisor, x);
         case Registers::basic: return scaled_row_block(len, row, sign, divisor, x);
     }
-}
-
-RowRange row_range(const std::int32_t* row, std::int64_t n, AccelerationLanes lanes) {
-    switch (registers_for(lanes)) {
-        case Registers::r512: return row_range_512(row, n);
-        case Registers::r256: return row_range_wide(row, n);
-        case Registers::basic: break;
-    }
-    return range_block(row, n);
 }
 
 }  // namespace zark

@@ -77,10 +77,4 @@ void ppam_points(std::int64_t len, const std::int32_t* vedba_smoothed, const dou
 void scaled_row(std::int64_t len, const std::int32_t* row, double sign, double divisor, double* x,
                 AccelerationLanes lanes = AccelerationLanes::widest);
 
-// The smallest and largest of row[0, n) (lo > hi when n <= 0).
-struct RowRange {
-    std::int32_t lo, hi;
-};
-RowRange row_range(const std::int32_t* row, std::int64_t n, AccelerationLanes lanes = AccelerationLanes::widest);
-
 }  // namespace zark

@@ -1,6 +1,5 @@
 // The VeDBA family's window sums and point loops, the vector sums', the
-// activity's blocks, PPAM and its input, and the row range built for
-// processors with 512-bit vector registers.
+// activity's blocks, PPAM and its input built for processors with 512-bit vector registers.
 #include "channels/dynamic_acceleration_block.h"
 
 namespace zark {
@@ -32,6 +31,5 @@ void scaled_row_512(std::int64_t len, const std::int32_t* row, double sign, doub
     scaled_row_block(len, row, sign, divisor, x);
 }
 
-RowRange row_range_512(const std::int32_t* row, std::int64_t n) { return range_block(row, n); }
 
 }  // namespace zark

@@ -1,5 +1,5 @@
 // The VeDBA family's window sums and point loops, the vector sums', the
-// activity's blocks, PPAM and its input, and the row range built for
+// activity's blocks, PPAM and its input built for
 // 256-bit vector registers.
 #include "channels/dynamic_acceleration_block.h"
 
@@ -32,6 +32,5 @@ void scaled_row_wide(std::int64_t len, const std::int32_t* row, double sign, dou
     scaled_row_block(len, row, sign, divisor, x);
 }
 
-RowRange row_range_wide(const std::int32_t* row, std::int64_t n) { return range_block(row, n); }
 
 }  // namespace zark

@@ -326,31 +326,6 @@ TEST(AccelerationLanes, ScaledRowIsEachValueOverTheDivisor) {
             }
 }
 
-// The range of a row in every register width: the smallest and largest
-// value wherever they lie, and an empty row's range is empty.
-TEST(AccelerationLanes, RowRangeIsTheSmallestAndLargestValue) {
-    const std::vector<std::int32_t> v = edge_values(5000, 3);
-    std::vector<std::int32_t> shaking(v.size());  // no value at either end of the range
-    std::transform(v.begin(), v.end(), shaking.begin(), [](std::int32_t x) { return x % 100000; });
-    for (const std::vector<std::int32_t>* row : {&v, static_cast<const std::vector<std::int32_t>*>(&shaking)}) {
-        for (std::int64_t n : {0, 1, 2, 7, 33, 4999, 5000}) {
-            for (std::int64_t from : {0, 1, 5}) {
-                if (from + n > static_cast<std::int64_t>(row->size())) continue;
-                for (AccelerationLanes lanes : kEveryLanes) {
-                    const RowRange r = row_range(row->data() + from, n, lanes);
-                    if (n == 0) {
-                        EXPECT_GT(r.lo, r.hi);
-                        continue;
-                    }
-                    const auto [lo, hi] = std::minmax_element(row->begin() + from, row->begin() + from + n);
-                    EXPECT_EQ(r.lo, *lo) << n << " points from " << from << ", lanes " << static_cast<int>(lanes);
-                    EXPECT_EQ(r.hi, *hi) << n << " points from " << from << ", lanes " << static_cast<int>(lanes);
-                }
-            }
-        }
-    }
-}
-
 // The activity of blocks summed in integers equals the sum of the block in
 // point order in double precision, for values at the ends of the range.
 TEST(AccelerationLanes, ActivityEqualsTheBlockSumInPointOrder) {
