@@ -6,12 +6,10 @@
 
 #include "channels/differential_page.h"
 #include "channels/ppam_variance.h"
-#include "core/channel_catalogue.h"
 #include "core/notifications.h"
 #include "core/point_blocks.h"
 #include "vis/instances.h"
 #include "vis/pass_data.h"
-#include "vis/state.h"
 
 namespace zark {
 namespace {
@@ -19,13 +17,6 @@ namespace {
 LaterStepCounts counts;
 std::array<bool, kLaterStepCount> requested{};
 int depth = 0;
-
-// The magnetometer pass data scales by a distance channel: the Marked Events for one choice.
-bool distance_reads_marked_events() {
-    const int s = opengl_distance_selection_val;
-    return s > 0 && s < kDistanceSelections &&
-           radius_range_table()[static_cast<std::size_t>(s)].channel == ch::marked_events;
-}
 
 void announce_group(ChannelGroup g) {
     notifications().announce({Notice::group_channels_changed, static_cast<int>(g)});
@@ -73,18 +64,17 @@ void run_requested(LaterStep s) {
 // before it in the flush (PPAM, the differential refresh) run in their own
 // places. At the turning-point step's place the next steps that announce
 // nothing and read nothing that the steps between them and that place write
-// run first (the acceleration magnitude, the acceleration and magnetometer
-// pass data), then the turning-point step finishes there, so every
-// announcement and every write to the Marked Events keeps its order. The
-// magnetometer pass data waits for its place when its distance channel is
-// the Marked Events, which the white-line fill (announced before it) writes.
+// run first (the acceleration magnitude, and the acceleration and
+// magnetometer pass data, which only mark the feed out of date and set the
+// white line's vector), then the turning-point step finishes there, so every
+// announcement and every write to the Marked Events keeps its order.
 bool overlaps_turning_points(LaterStep s) {
     switch (s) {
         case LaterStep::ppam:
         case LaterStep::differential_refresh:
         case LaterStep::normalise_acc_data:
-        case LaterStep::acc_pass_data: return true;
-        case LaterStep::mag_pass_data: return !distance_reads_marked_events();
+        case LaterStep::acc_pass_data:
+        case LaterStep::mag_pass_data: return true;
         default: return false;
     }
 }
