@@ -475,14 +475,14 @@ void calculate_heading_smoothing(KalmanRun kalman) {
 void run_heading_kalman_filter_channel_160() {
     const std::int64_t n = split_points();
     if (n <= 0) return;
-    kalman_heading(graph_data.row(ch::heading_smoothed), n, graph_data.row_for_overwrite(ch::heading_kalman, n));
+    kalman_heading(std::as_const(graph_data).row(ch::heading_smoothed), n, graph_data.row_for_overwrite(ch::heading_kalman, n));
 }
 
 KalmanChannelBeside::KalmanChannelBeside() {
     n_ = split_points();
     if (n_ <= 0) return;
     // The rows are taken here, on the calling thread, before the filter's thread reads them.
-    const std::int32_t* heading = graph_data.row(ch::heading_smoothed);
+    const std::int32_t* heading = std::as_const(graph_data).row(ch::heading_smoothed);
     dest_ = graph_data.row_for_overwrite(ch::heading_kalman, n_);  // written whole
     // What the filter reads and fills along the row is made ready here, while
     // the pool is free: the filter's thread then runs along the row alone.
@@ -531,8 +531,8 @@ void calculate_aav() {
     };
     auto& c = orientation_controls;
     const int dh = step(c.aav_dh_tb), dp = step(c.aav_dp_tb), dr = step(c.aav_dr_tb);
-    aav_channel(graph_data.row(ch::heading_smoothed), graph_data.row(ch::pitch_smoothed),
-                graph_data.row(ch::roll_smoothed), n, dh, dp, dr, graph_data.row_for_overwrite(ch::aav, n));
+    aav_channel(std::as_const(graph_data).row(ch::heading_smoothed), std::as_const(graph_data).row(ch::pitch_smoothed),
+                std::as_const(graph_data).row(ch::roll_smoothed), n, dh, dp, dr, graph_data.row_for_overwrite(ch::aav, n));
 }
 
 void aav_stepping_set_button_Click() {

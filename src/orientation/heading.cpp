@@ -5,6 +5,7 @@
 #include <memory>
 #include <cmath>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "channels/later_steps.h"
@@ -108,18 +109,18 @@ QuaternionRows quaternion_rows(std::vector<std::int32_t>& zeros, std::int64_t n)
     const int mag_base = apply_median_filter_heading_mag_cb_val ? ch::mag_normalised_x : ch::mag_smoothed_x;
     QuaternionRows r{};
     for (int k = 0; k < 3; ++k) {
-        r.mag[k] = valid_axis(mag[k]) ? graph_data.row(mag_base + mag[k]) : zeros.data();
+        r.mag[k] = valid_axis(mag[k]) ? std::as_const(graph_data).row(mag_base + mag[k]) : zeros.data();
         r.mag_sign[k] = static_cast<float>(signs[k]);
     }
     // A left-out gravity component is +0, so its zero row keeps the sign +1.
-    r.pitch_acc = valid_axis(p1) ? graph_data.row(130 + p1) : zeros.data();
+    r.pitch_acc = valid_axis(p1) ? std::as_const(graph_data).row(130 + p1) : zeros.data();
     r.pitch_sign = valid_axis(p1) ? static_cast<float>(compass_4_neg_val) : 1.0f;
-    r.roll_acc = valid_axis(r1) ? graph_data.row(130 + r1) : zeros.data();
+    r.roll_acc = valid_axis(r1) ? std::as_const(graph_data).row(130 + r1) : zeros.data();
     r.roll_sign = valid_axis(r1) ? static_cast<float>(compass_5_neg_val) : 1.0f;
-    r.third_acc = pair_ok ? graph_data.row(130 + 3 - p1 - r1) : zeros.data();
+    r.third_acc = pair_ok ? std::as_const(graph_data).row(130 + 3 - p1 - r1) : zeros.data();
     r.third_sign = pair_ok && mag_compass_final_pitch_invert_cb_val ? -1.0f : 1.0f;
     r.heave = pair_ok && heading_heave_1g_correction_cb_val;
-    r.acc_sum = graph_data.row(ch::acc_vector_sum);
+    r.acc_sum = std::as_const(graph_data).row(ch::acc_vector_sum);
     const float tol = static_cast<float>(heading_heave_1g_correction_tb_val);
     r.heave_low = 1.0f - tol;
     r.heave_high = 1.0f + tol;
@@ -294,8 +295,8 @@ void compute_angular_velocity() {
         return;
     }
     std::fill(out, out + k, 0);
-    const std::int32_t* h = graph_data.row(ch::heading_smoothed);
-    const std::int32_t* p = graph_data.row(ch::pitch_smoothed);
+    const std::int32_t* h = std::as_const(graph_data).row(ch::heading_smoothed);
+    const std::int32_t* p = std::as_const(graph_data).row(ch::pitch_smoothed);
     // The sines and cosines of the pitch (few counts: degrees x 500) and of
     // the heading come from tables kept from split to split where the rows
     // are long enough to be worth one.

@@ -10,6 +10,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <vector>
 
 #include "../channels/channel_fixture.h"
 #include "core/channel_catalogue.h"
@@ -120,6 +121,24 @@ TEST(Heading, QuaternionRecoversKnownAnglesFromFixedPointReadings) {
     RecordProperty("worst_heading_error", std::to_string(worst_h));
     RecordProperty("worst_pitch_error", std::to_string(worst_p));
     RecordProperty("worst_roll_error", std::to_string(worst_r));
+}
+
+// The pass reads the smoothed and normalised magnetometer, the compass
+// acceleration and the acceleration's vector sum without writing them: their
+// rows keep their write generations, so nothing keyed on those rows counts
+// them as changed by a heading pass.
+TEST(Heading, ThePassLeavesTheRowsItOnlyReadsUnwritten) {
+    load_orientation_split(64);
+    for (std::int64_t i = 0; i < 64; ++i) put_reading(i, known_reading(5.0 * i, 10, -20, 60));
+    const int read_only[] = {ch::mag_smoothed_x, ch::mag_smoothed_y, ch::mag_smoothed_z, ch::mag_normalised_x,
+                             ch::mag_normalised_y, ch::mag_normalised_z, ch::compass_acc_x, ch::compass_acc_y,
+                             ch::compass_acc_z, ch::acc_vector_sum};
+    std::vector<std::uint64_t> before;
+    for (const int c : read_only) before.push_back(graph_data.row_generation(c));
+    calculate_magnetic_heading();
+    for (std::size_t k = 0; k < before.size(); ++k)
+        EXPECT_EQ(graph_data.row_generation(read_only[k]), before[k]) << "channel " << read_only[k];
+    EXPECT_FALSE(graph_data.row_written(ch::acc_vector_sum));
 }
 
 TEST(Heading, NamedPhysicalTilts) {
