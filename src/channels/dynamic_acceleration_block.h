@@ -191,6 +191,12 @@ __attribute__((noinline)) void vector_sums_run(
     }
 }
 
+__attribute__((noinline)) void magnitude_run(std::int64_t len, const std::int32_t* __restrict x,
+                                             const std::int32_t* __restrict y, const std::int32_t* __restrict z,
+                                             std::int32_t* __restrict out) {
+    for (std::int64_t j = 0; j < len; ++j) out[j] = vector_length(x[j], y[j], z[j], 1.0, 1.0, 1.0);
+}
+
 inline void vector_sums_block(const VectorSumRows& r, std::int64_t begin, std::int64_t end) {
     const std::int64_t b = begin;
     vector_sums_run(end - begin, r.weight[0], r.weight[1], r.weight[2], r.smoothed[0] + b, r.smoothed[1] + b,

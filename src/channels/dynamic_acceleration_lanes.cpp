@@ -13,6 +13,10 @@ std::int64_t slide_window_sum_wide(std::int64_t len, const std::int32_t* lead, c
 std::int64_t slide_window_sum_512(std::int64_t len, const std::int32_t* lead, const std::int32_t* trail, std::int64_t s,
                                   std::int64_t* out);
 void vector_sum_points_wide(const VectorSumRows& rows, std::int64_t begin, std::int64_t end);
+void magnitude_points_wide(std::int64_t len, const std::int32_t* x, const std::int32_t* y, const std::int32_t* z,
+                           std::int32_t* out);
+void magnitude_points_512(std::int64_t len, const std::int32_t* x, const std::int32_t* y, const std::int32_t* z,
+                          std::int32_t* out);
 void vector_sum_points_512(const VectorSumRows& rows, std::int64_t begin, std::int64_t end);
 void activity_blocks_wide(const std::int32_t* values, std::int32_t* out, std::int64_t blocks, std::int64_t b);
 void activity_blocks_512(const std::int32_t* values, std::int32_t* out, std::int64_t blocks, std::int64_t b);
@@ -62,6 +66,15 @@ void vector_sum_points(const VectorSumRows& rows, std::int64_t begin, std::int64
         case Registers::r512: return vector_sum_points_512(rows, begin, end);
         case Registers::r256: return vector_sum_points_wide(rows, begin, end);
         case Registers::basic: return vector_sums_block(rows, begin, end);
+    }
+}
+
+void magnitude_points(std::int64_t len, const std::int32_t* x, const std::int32_t* y, const std::int32_t* z,
+                      std::int32_t* out, AccelerationLanes lanes) {
+    switch (registers_for(lanes)) {
+        case Registers::r512: return magnitude_points_512(len, x, y, z, out);
+        case Registers::r256: return magnitude_points_wide(len, x, y, z, out);
+        case Registers::basic: return magnitude_run(len, x, y, z, out);
     }
 }
 

@@ -61,6 +61,11 @@ struct VectorSumRows {
 void vector_sum_points(const VectorSumRows& rows, std::int64_t begin, std::int64_t end,
                        AccelerationLanes lanes = AccelerationLanes::widest);
 
+// The magnitude of (x, y, z) in channel units over [0, len):
+// out[i] = to_channel(sqrt(gx^2 + gy^2 + gz^2) x 4096) with g = value / 4096.
+void magnitude_points(std::int64_t len, const std::int32_t* x, const std::int32_t* y, const std::int32_t* z,
+                      std::int32_t* out, AccelerationLanes lanes = AccelerationLanes::widest);
+
 // Activity of `blocks` blocks of b <= 2^22 points from their first point
 // `values`: each block's points of `out` receive the block's sum, as a
 // channel value, which the sum in point order in double precision equals

@@ -18,6 +18,11 @@ void vector_sum_points_512(const VectorSumRows& rows, std::int64_t begin, std::i
     vector_sums_block(rows, begin, end);
 }
 
+void magnitude_points_512(std::int64_t len, const std::int32_t* x, const std::int32_t* y, const std::int32_t* z,
+                      std::int32_t* out) {
+    magnitude_run(len, x, y, z, out);
+}
+
 void activity_blocks_512(const std::int32_t* values, std::int32_t* out, std::int64_t blocks, std::int64_t b) {
     activity_block_run(values, out, blocks, b);
 }

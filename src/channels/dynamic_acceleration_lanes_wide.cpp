@@ -19,6 +19,11 @@ void vector_sum_points_wide(const VectorSumRows& rows, std::int64_t begin, std::
     vector_sums_block(rows, begin, end);
 }
 
+void magnitude_points_wide(std::int64_t len, const std::int32_t* x, const std::int32_t* y, const std::int32_t* z,
+                      std::int32_t* out) {
+    magnitude_run(len, x, y, z, out);
+}
+
 void activity_blocks_wide(const std::int32_t* values, std::int32_t* out, std::int64_t blocks, std::int64_t b) {
     activity_block_run(values, out, blocks, b);
 }

@@ -2,12 +2,17 @@
 
 #include <algorithm>
 
+#include "orientation/aav_block.h"
 #include "orientation/angle_channels_block.h"
 
 namespace zark {
 
 // Built for 256-bit registers in angle_channels_wide.cpp, for 512-bit ones in
 // angle_channels_512.cpp.
+void aav_points_wide(std::int64_t len, const AavRun& rows, double heading_scale, double angle_scale,
+                     std::int32_t* dest);
+void aav_points_512(std::int64_t len, const AavRun& rows, double heading_scale, double angle_scale,
+                    std::int32_t* dest);
 void approximate_angle_channels_wide(AngleSource source, const double* ys, const double* xs, std::int64_t n,
                                      const AngleChannelForm& form, double margin, std::int32_t* dest);
 void approximate_angle_channels_512(AngleSource source, const double* ys, const double* xs, std::int64_t n,
@@ -86,6 +91,16 @@ std::int64_t angle_channels_of_vectors(const double* ys, const double* xs, std::
 std::int64_t angle_channels_of_cosines(const double* cosines, std::int64_t n, const AngleChannelForm& form,
                                        std::int32_t* dest, AngleLanes lanes) {
     return angle_channels<AngleSource::cosines>(cosines, cosines, n, form, dest, lanes);
+}
+
+void aav_points(std::int64_t len, const AavRun& rows, double heading_scale, double angle_scale, std::int32_t* dest,
+                AngleLanes lanes) {
+    static const bool registers_256 = __builtin_cpu_supports("avx2");
+    static const bool registers_512 = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512dq") &&
+                                      __builtin_cpu_supports("avx512vl");
+    if (lanes == AngleLanes::widest && registers_512) return aav_points_512(len, rows, heading_scale, angle_scale, dest);
+    if (lanes != AngleLanes::basic && registers_256) return aav_points_wide(len, rows, heading_scale, angle_scale, dest);
+    aav_run(len, rows, heading_scale, angle_scale, dest);
 }
 
 }  // namespace zark

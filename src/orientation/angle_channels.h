@@ -90,4 +90,20 @@ std::int64_t angle_channels_of_vectors(const double* ys, const double* xs, std::
 std::int64_t angle_channels_of_cosines(const double* cosines, std::int64_t n, const AngleChannelForm& form,
                                        std::int32_t* dest, AngleLanes lanes = AngleLanes::widest);
 
+// The rows of one AAV run: each term's two angles, h_back[j] at point
+// i - back and h_later[j] at point i + later of the run's point i = first + j.
+struct AavRun {
+    const std::int32_t* h_back;
+    const std::int32_t* h_later;
+    const std::int32_t* p_back;
+    const std::int32_t* p_later;
+    const std::int32_t* r_back;
+    const std::int32_t* r_later;
+};
+// The AAV of the run's len points, where its three terms are all taken (see
+// aav_block.h): the counts of the heading must span at most 360 x 4096 and
+// those of the roll at most 360 x 500.
+void aav_points(std::int64_t len, const AavRun& rows, double heading_scale, double angle_scale, std::int32_t* dest,
+                AngleLanes lanes = AngleLanes::widest);
+
 }  // namespace zark

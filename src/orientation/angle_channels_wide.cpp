@@ -1,4 +1,5 @@
 // The approximate angle channels' block loop built for 256-bit vector registers.
+#include "orientation/aav_block.h"
 #include "orientation/angle_channels_block.h"
 
 namespace zark {
@@ -6,6 +7,11 @@ namespace zark {
 void approximate_angle_channels_wide(AngleSource source, const double* ys, const double* xs, std::int64_t n,
                                      const AngleChannelForm& form, double margin, std::int32_t* dest) {
     approximate_angle_block(source, form.fold)(ys, xs, n, form.degrees_per_radian, form.scale, margin, dest);
+}
+
+void aav_points_wide(std::int64_t len, const AavRun& rows, double heading_scale, double angle_scale,
+                     std::int32_t* dest) {
+    aav_run(len, rows, heading_scale, angle_scale, dest);
 }
 
 }  // namespace zark

@@ -331,9 +331,7 @@ void aav_channel(const std::int32_t* heading, const std::int32_t* pitch, const s
         return Step{h, (d % 2 == 1) ? h : h - 1, h + 1, n - h - 1};
     };
     const Step sh = step_of(heading_step), sp = step_of(pitch_step), sr = step_of(roll_step);
-    // Every point's sum is its own: the squares are added in the same order
-    // (heading, pitch, roll) as one pass per term would add them.
-    for_point_blocks(0, n, kPointsPerThread, [&](std::int64_t b, std::int64_t e) {
+    const auto aav_points_one_by_one = [&](std::int64_t b, std::int64_t e) {
         for (std::int64_t i = b; i < e; ++i) {
             double sum_sq = 0.0;
             if (i >= sh.from && i <= sh.to) {
@@ -355,6 +353,32 @@ void aav_channel(const std::int32_t* heading, const std::int32_t* pitch, const s
             }
             dest[i] = to_channel(std::sqrt(sum_sq) * 4096.0);
         }
+    };
+    // The points where all three terms are taken.
+    const std::int64_t inner_from = std::max({sh.from, sp.from, sr.from}), inner_to = std::min({sh.to, sp.to, sr.to});
+    // Every point's sum is its own: the squares are added in the same order
+    // (heading, pitch, roll) as one pass per term would add them.
+    for_point_blocks(0, n, kPointsPerThread, [&](std::int64_t b, std::int64_t e) {
+        // The block's points where all terms are taken run over vector
+        // registers when the headings and rolls they read lie within a
+        // whole turn of each other; the others one by one below.
+        const std::int64_t ib = std::max(b, inner_from), ie = std::min(e, inner_to + 1);
+        if (ib < ie) {
+            const auto within_turn = [](const std::int32_t* row, std::int64_t from, std::int64_t to, std::int64_t full) {
+                const CountRange r = count_range_here(row + from, to - from);
+                return static_cast<std::int64_t>(r.hi) - r.lo <= full;
+            };
+            const std::int64_t lo = ib - std::max(sh.back, sr.back), hi = ie + std::max(sh.later, sr.later);
+            if (within_turn(heading, lo, hi, 360 * 4096) && within_turn(roll, lo, hi, 360 * 500)) {
+                const AavRun run{heading + ib - sh.back, heading + ib + sh.later, pitch + ib - sp.back,
+                                 pitch + ib + sp.later,  roll + ib - sr.back,     roll + ib + sr.later};
+                aav_points(ie - ib, run, kHeadingScale, kAngleScale, dest + ib);
+                aav_points_one_by_one(b, ib);
+                aav_points_one_by_one(ie, e);
+                return;
+            }
+        }
+        aav_points_one_by_one(b, e);
     });
 }
 

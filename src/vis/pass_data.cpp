@@ -11,6 +11,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "channels/dynamic_acceleration_lanes.h"
 #include "core/per_load_arrays.h"
 #include "core/channel_catalogue.h"
 #include "core/fixed_point.h"
@@ -268,11 +269,9 @@ void normalise_acc_data(ChannelMatrix& data, std::int64_t points) {
     const std::int32_t* y = data.row(ch::acc_smoothed_y);
     const std::int32_t* z = data.row(ch::acc_smoothed_z);
     if (out == nullptr) return;
+    // sqrt(gx^2 + gy^2 + gz^2) x 4096 with g = value / 4096, as a channel value.
     for_point_blocks(0, n, kPointsPerThread, [&](std::int64_t b, std::int64_t e) {
-        for (std::int64_t i = b; i < e; ++i) {
-            const double gx = x[i] / 4096.0, gy = y[i] / 4096.0, gz = z[i] / 4096.0;
-            out[i] = to_channel(std::sqrt(gx * gx + gy * gy + gz * gz) * 4096.0);
-        }
+        magnitude_points(e - b, x + b, y + b, z + b, out + b);
     });
 }
 

@@ -4,8 +4,9 @@
 // about 1 g where the reflection turns, with axes left out, with force
 // power, on one thread and on eight. The activity's integer block sums
 // give the double sums in point order, slid window sums those of one point
-// at a time, PPAM that of its formula, and a
-// row's range is its smallest and largest value.
+// at a time, PPAM that of its formula, the acceleration magnitude the
+// vector sum of all three axes, and a row's range is its smallest and
+// largest value.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -110,6 +111,31 @@ TEST(AccelerationLanes, VectorSumRunsEqualThePointFormula) {
                     ++mismatches;
                 }
             }
+        }
+    }
+}
+
+// The acceleration magnitude of the visualisations is the vector sum of all
+// three axes, over every width and run length, saturating at the range's ends.
+TEST(AccelerationLanes, MagnitudeEqualsThePointFormula) {
+    constexpr std::int64_t n = 2003;
+    std::vector<std::int32_t> in[3];
+    for (int k = 0; k < 3; ++k) in[k] = edge_values(n, 70 + static_cast<unsigned>(k));
+    const std::int32_t* rows[3] = {in[0].data(), in[1].data(), in[2].data()};
+    constexpr bool kAll[3] = {true, true, true};
+    for (AccelerationLanes lanes : kEveryLanes) {
+        std::vector<std::int32_t> out(static_cast<std::size_t>(n), 12345);
+        for (std::int64_t b = 0, len = 1; b < n; b += len, len = len % 41 + 1) {
+            const std::int64_t e = std::min(n, b + len);
+            magnitude_points(e - b, rows[0] + b, rows[1] + b, rows[2] + b, out.data() + b, lanes);
+        }
+        int mismatches = 0;
+        for (std::int64_t i = 0; i < n && mismatches < 5; ++i) {
+            const std::int32_t want = formula_vector_sum(rows, i, kAll);
+            if (out[static_cast<std::size_t>(i)] == want) continue;
+            ADD_FAILURE() << "lanes " << static_cast<int>(lanes) << ": point " << i << " is "
+                          << out[static_cast<std::size_t>(i)] << ", the formula gives " << want;
+            ++mismatches;
         }
     }
 }

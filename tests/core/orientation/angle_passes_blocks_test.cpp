@@ -20,6 +20,7 @@
 #include "channels/turning_points.h"
 #include "core/fixed_point.h"
 #include "core/point_blocks.h"
+#include "orientation/angle_channels.h"
 #include "orientation/angle_smoothing.h"
 #include "orientation/heading_unit_vectors.h"
 
@@ -514,6 +515,38 @@ TEST_P(AnglePassesInBlocks, AavEqualsTheSingleLoop) {
         aav_channel(rows.heading.data(), rows.pitch.data(), rows.roll.data(), kPoints, c.h, c.p, c.r, got.data());
         reference_aav(rows.heading.data(), rows.pitch.data(), rows.roll.data(), kPoints, c.h, c.p, c.r, want.data());
         EXPECT_EQ(got, want) << "steps " << c.h << ", " << c.p << ", " << c.r;
+    }
+}
+
+// Rows without hostile values run their inner points over vector registers:
+// every width gives the single loop's values, with headings stepping across
+// 0/360, rolls a whole turn apart (+-180, which is no turn) and steps of
+// every size either way.
+TEST_P(AnglePassesInBlocks, AavWithinATurnEqualsTheSingleLoopOnEveryRegisterWidth) {
+    std::vector<std::int32_t> heading = rows.heading, roll = rows.roll;
+    for (auto& h : heading) h = ((h % (360 * 4096)) + 360 * 4096) % (360 * 4096);
+    for (auto& r : roll) r = std::clamp(r, -180 * 500, 180 * 500);
+    for (std::int64_t i = 1000; i < 1100; ++i) {
+        heading[static_cast<std::size_t>(i)] = i % 2 ? 0 : 360 * 4096 - 1;
+        roll[static_cast<std::size_t>(i)] = i % 3 ? -180 * 500 : 180 * 500;
+    }
+    // And steps of every size, either way round.
+    for (std::int64_t i = 2000; i < 2400; ++i) {
+        heading[static_cast<std::size_t>(i)] = static_cast<std::int32_t>(i * 155'555 % (360 * 4096));
+        roll[static_cast<std::size_t>(i)] = static_cast<std::int32_t>(i * 77'777 % (360 * 500) - 180 * 500);
+    }
+    aav_channel(heading.data(), rows.pitch.data(), roll.data(), kPoints, 2, 9, 40, got.data());
+    reference_aav(heading.data(), rows.pitch.data(), roll.data(), kPoints, 2, 9, 40, want.data());
+    EXPECT_EQ(got, want);
+    // Steps of 5: each term's angles are those two points before and after.
+    reference_aav(heading.data(), rows.pitch.data(), roll.data(), kPoints, 5, 5, 5, want.data());
+    const std::int64_t first = 3, len = kPoints - 5;
+    const AavRun run{heading.data() + first - 2, heading.data() + first + 2, rows.pitch.data() + first - 2,
+                     rows.pitch.data() + first + 2, roll.data() + first - 2, roll.data() + first + 2};
+    for (const AngleLanes lanes : {AngleLanes::basic, AngleLanes::at_most_256, AngleLanes::widest}) {
+        std::vector<std::int32_t> out(static_cast<std::size_t>(len), -7);
+        aav_points(len, run, 4096.0, 500.0, out.data(), lanes);
+        EXPECT_TRUE(std::equal(out.begin(), out.end(), want.begin() + first)) << "lanes " << static_cast<int>(lanes);
     }
 }
 
