@@ -29,30 +29,6 @@ int threads_for(std::int64_t units, std::int64_t min_units) {
     return static_cast<int>(std::clamp<std::int64_t>(by_size, 1, import_threads()));
 }
 
-void map_fresh_pages(void* data, std::size_t bytes, int threads) {
-#ifdef __linux__
-    constexpr std::uintptr_t kPage = 4096;
-    constexpr std::size_t kSmall = 8u << 20;  // below this, faults cost little
-    if (!data || bytes < kSmall) return;
-    const auto lo = (reinterpret_cast<std::uintptr_t>(data) + kPage - 1) & ~(kPage - 1);
-    const auto hi = (reinterpret_cast<std::uintptr_t>(data) + bytes) & ~(kPage - 1);
-    if (hi <= lo) return;
-    ::madvise(reinterpret_cast<void*>(lo), hi - lo, MADV_HUGEPAGE);  // a hint; failure is harmless
-#ifndef MADV_POPULATE_WRITE
-    constexpr int MADV_POPULATE_WRITE = 23;  // Linux 5.14
-#endif
-    const int n = std::clamp(threads, 1, 64);
-    run_chunks(n, [&](int c) {
-        const std::uintptr_t a = lo + ((hi - lo) / n * c & ~(kPage - 1));
-        const std::uintptr_t b = c == n - 1 ? hi : lo + ((hi - lo) / n * (c + 1) & ~(kPage - 1));
-        // Older kernels refuse the request; the pages then come on first touch.
-        if (b > a) ::madvise(reinterpret_cast<void*>(a), b - a, MADV_POPULATE_WRITE);
-    });
-#else
-    (void)data, (void)bytes, (void)threads;
-#endif
-}
-
 LazyBytes::LazyBytes(std::size_t bytes) : bytes_(bytes) {
     if (bytes == 0) return;
     void* p = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);

@@ -56,22 +56,6 @@ void run_chunks_waiting(int chunks, std::chrono::milliseconds interval, Body&& b
     }
 }
 
-// Sizes a large table that the caller then overwrites in full: existing
-// elements keep their (stale) values, so a table of the same size is not
-// written twice. New memory is asked for in huge pages and mapped up front
-// by `threads` threads, which costs a fraction of faulting it in page by page.
-void map_fresh_pages(void* data, std::size_t bytes, int threads);
-template <typename T>
-void resize_for_overwrite(std::vector<T>& v, std::size_t n, int threads) {
-    if (v.capacity() < n) {
-        std::vector<T> fresh;
-        fresh.reserve(n);
-        map_fresh_pages(fresh.data(), n * sizeof(T), threads);
-        v.swap(fresh);
-    }
-    v.resize(n);
-}
-
 // Scratch memory for large intermediate tables: pages cost nothing until
 // first written (so the unused end of an upper-bound size is free) and are
 // not cleared up front. Empty (data() == nullptr) when it cannot be had.
