@@ -19,7 +19,7 @@ void vector_sum_points_512(const VectorSumRows& rows, std::int64_t begin, std::i
 }
 
 void magnitude_points_512(std::int64_t len, const std::int32_t* x, const std::int32_t* y, const std::int32_t* z,
-                      std::int32_t* out) {
+                          std::int32_t* out) {
     magnitude_run(len, x, y, z, out);
 }
 

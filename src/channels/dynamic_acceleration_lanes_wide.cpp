@@ -20,7 +20,7 @@ void vector_sum_points_wide(const VectorSumRows& rows, std::int64_t begin, std::
 }
 
 void magnitude_points_wide(std::int64_t len, const std::int32_t* x, const std::int32_t* y, const std::int32_t* z,
-                      std::int32_t* out) {
+                           std::int32_t* out) {
     magnitude_run(len, x, y, z, out);
 }
 

@@ -26,22 +26,22 @@ inline std::int32_t short_way(std::int32_t a, std::int32_t b, std::int32_t full)
 // dest[j] for j in [0, len): the square root of the sum of the three terms'
 // squares (half the heading's turn and the pitch's and roll's changes, in
 // degrees) times 4096, as a channel value. The heading's counts (degrees x
-// heading_scale) and the roll's (degrees x angle_scale) must span at most a
-// whole turn, so that every difference lies within one.
-__attribute__((noinline)) inline void aav_run(std::int64_t len, AavRun r, double heading_scale, double angle_scale,
-                                              std::int32_t* __restrict dest) {
+// 4096) and the roll's (degrees x 500) must span at most a whole turn, so
+// that every difference lies within one.
+__attribute__((noinline)) inline void aav_run(std::int64_t len, AavRun r, std::int32_t* __restrict dest) {
     const std::int32_t* __restrict hb = r.h_back;
     const std::int32_t* __restrict hl = r.h_later;
     const std::int32_t* __restrict pb = r.p_back;
     const std::int32_t* __restrict pl = r.p_later;
     const std::int32_t* __restrict rb = r.r_back;
     const std::int32_t* __restrict rl = r.r_later;
+    constexpr double kHeadingScale = 4096.0, kAngleScale = 500.0;
     constexpr std::int32_t kHeadingFull = 360 * 4096, kRollFull = 360 * 500;
     for (std::int64_t j = 0; j < len; ++j) {
         const std::int32_t dh = short_way(hb[j], hl[j], kHeadingFull);
-        const double th = static_cast<double>(dh < 0 ? -dh : dh) / 2.0 / heading_scale;
-        const double tp = (static_cast<double>(pl[j]) - pb[j]) / angle_scale;
-        const double tr = static_cast<double>(short_way(rb[j], rl[j], kRollFull)) / angle_scale;
+        const double th = static_cast<double>(dh < 0 ? -dh : dh) / 2.0 / kHeadingScale;
+        const double tp = (static_cast<double>(pl[j]) - pb[j]) / kAngleScale;
+        const double tr = static_cast<double>(short_way(rb[j], rl[j], kRollFull)) / kAngleScale;
         const double sum_sq = th * th + tp * tp + tr * tr;
         dest[j] = static_cast<std::int32_t>(std::min(std::sqrt(sum_sq) * 4096.0, 2147483647.0));
     }

@@ -9,10 +9,8 @@ namespace zark {
 
 // Built for 256-bit registers in angle_channels_wide.cpp, for 512-bit ones in
 // angle_channels_512.cpp.
-void aav_points_wide(std::int64_t len, const AavRun& rows, double heading_scale, double angle_scale,
-                     std::int32_t* dest);
-void aav_points_512(std::int64_t len, const AavRun& rows, double heading_scale, double angle_scale,
-                    std::int32_t* dest);
+void aav_points_wide(std::int64_t len, const AavRun& rows, std::int32_t* dest);
+void aav_points_512(std::int64_t len, const AavRun& rows, std::int32_t* dest);
 void approximate_angle_channels_wide(AngleSource source, const double* ys, const double* xs, std::int64_t n,
                                      const AngleChannelForm& form, double margin, std::int32_t* dest);
 void approximate_angle_channels_512(AngleSource source, const double* ys, const double* xs, std::int64_t n,
@@ -42,14 +40,24 @@ double exact_real(double radians, const AngleChannelForm& form) {
 // The rows' common course: blocks of approximate values, then the marked
 // points of each block again by the library's function while the block is
 // still in the cache. Returns the number of those points.
-template <AngleSource S>
-std::int64_t angle_channels(const double* ys, const double* xs, std::int64_t n, const AngleChannelForm& form,
-                            std::int32_t* dest, AngleLanes lanes) {
+enum class Registers { basic, r256, r512 };
+
+// The registers `lanes` allows that the processor has.
+Registers registers_for(AngleLanes lanes) {
     static const bool registers_256 = __builtin_cpu_supports("avx2");
     static const bool registers_512 = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512dq") &&
                                       __builtin_cpu_supports("avx512vl");
-    const bool use_512 = lanes == AngleLanes::widest && registers_512;
-    const bool use_256 = !use_512 && lanes != AngleLanes::basic && registers_256;
+    if (lanes == AngleLanes::widest && registers_512) return Registers::r512;
+    if (lanes != AngleLanes::basic && registers_256) return Registers::r256;
+    return Registers::basic;
+}
+
+template <AngleSource S>
+std::int64_t angle_channels(const double* ys, const double* xs, std::int64_t n, const AngleChannelForm& form,
+                            std::int32_t* dest, AngleLanes lanes) {
+    const Registers registers = registers_for(lanes);
+    const bool use_512 = registers == Registers::r512;
+    const bool use_256 = registers == Registers::r256;
     const ApproximateAngleBlock basic = approximate_angle_block(S, form.fold);
     const double margin = real_value_margin(form);
     constexpr std::int64_t kBlock = 1024;
@@ -93,14 +101,12 @@ std::int64_t angle_channels_of_cosines(const double* cosines, std::int64_t n, co
     return angle_channels<AngleSource::cosines>(cosines, cosines, n, form, dest, lanes);
 }
 
-void aav_points(std::int64_t len, const AavRun& rows, double heading_scale, double angle_scale, std::int32_t* dest,
-                AngleLanes lanes) {
-    static const bool registers_256 = __builtin_cpu_supports("avx2");
-    static const bool registers_512 = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512dq") &&
-                                      __builtin_cpu_supports("avx512vl");
-    if (lanes == AngleLanes::widest && registers_512) return aav_points_512(len, rows, heading_scale, angle_scale, dest);
-    if (lanes != AngleLanes::basic && registers_256) return aav_points_wide(len, rows, heading_scale, angle_scale, dest);
-    aav_run(len, rows, heading_scale, angle_scale, dest);
+void aav_points(std::int64_t len, const AavRun& rows, std::int32_t* dest, AngleLanes lanes) {
+    switch (registers_for(lanes)) {
+        case Registers::r512: return aav_points_512(len, rows, dest);
+        case Registers::r256: return aav_points_wide(len, rows, dest);
+        case Registers::basic: return aav_run(len, rows, dest);
+    }
 }
 
 }  // namespace zark

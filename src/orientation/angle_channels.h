@@ -101,9 +101,8 @@ struct AavRun {
     const std::int32_t* r_later;
 };
 // The AAV of the run's len points, where its three terms are all taken (see
-// aav_block.h): the counts of the heading must span at most 360 x 4096 and
-// those of the roll at most 360 x 500.
-void aav_points(std::int64_t len, const AavRun& rows, double heading_scale, double angle_scale, std::int32_t* dest,
-                AngleLanes lanes = AngleLanes::widest);
+// aav_block.h): the heading's counts (degrees x 4096) must span at most
+// 360 x 4096 and the roll's (degrees x 500) at most 360 x 500.
+void aav_points(std::int64_t len, const AavRun& rows, std::int32_t* dest, AngleLanes lanes = AngleLanes::widest);
 
 }  // namespace zark

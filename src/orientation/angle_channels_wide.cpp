@@ -9,9 +9,6 @@ void approximate_angle_channels_wide(AngleSource source, const double* ys, const
     approximate_angle_block(source, form.fold)(ys, xs, n, form.degrees_per_radian, form.scale, margin, dest);
 }
 
-void aav_points_wide(std::int64_t len, const AavRun& rows, double heading_scale, double angle_scale,
-                     std::int32_t* dest) {
-    aav_run(len, rows, heading_scale, angle_scale, dest);
-}
+void aav_points_wide(std::int64_t len, const AavRun& rows, std::int32_t* dest) { aav_run(len, rows, dest); }
 
 }  // namespace zark

@@ -372,7 +372,7 @@ void aav_channel(const std::int32_t* heading, const std::int32_t* pitch, const s
             if (within_turn(heading, lo, hi, 360 * 4096) && within_turn(roll, lo, hi, 360 * 500)) {
                 const AavRun run{heading + ib - sh.back, heading + ib + sh.later, pitch + ib - sp.back,
                                  pitch + ib + sp.later,  roll + ib - sr.back,     roll + ib + sr.later};
-                aav_points(ie - ib, run, kHeadingScale, kAngleScale, dest + ib);
+                aav_points(ie - ib, run, dest + ib);
                 aav_points_one_by_one(b, ib);
                 aav_points_one_by_one(ie, e);
                 return;
@@ -499,7 +499,8 @@ void calculate_heading_smoothing(KalmanRun kalman) {
 void run_heading_kalman_filter_channel_160() {
     const std::int64_t n = split_points();
     if (n <= 0) return;
-    kalman_heading(std::as_const(graph_data).row(ch::heading_smoothed), n, graph_data.row_for_overwrite(ch::heading_kalman, n));
+    kalman_heading(std::as_const(graph_data).row(ch::heading_smoothed), n,
+                   graph_data.row_for_overwrite(ch::heading_kalman, n));
 }
 
 KalmanChannelBeside::KalmanChannelBeside() {
@@ -555,8 +556,9 @@ void calculate_aav() {
     };
     auto& c = orientation_controls;
     const int dh = step(c.aav_dh_tb), dp = step(c.aav_dp_tb), dr = step(c.aav_dr_tb);
-    aav_channel(std::as_const(graph_data).row(ch::heading_smoothed), std::as_const(graph_data).row(ch::pitch_smoothed),
-                std::as_const(graph_data).row(ch::roll_smoothed), n, dh, dp, dr, graph_data.row_for_overwrite(ch::aav, n));
+    const ChannelMatrix& rows = graph_data;
+    aav_channel(rows.row(ch::heading_smoothed), rows.row(ch::pitch_smoothed), rows.row(ch::roll_smoothed), n, dh, dp,
+                dr, graph_data.row_for_overwrite(ch::aav, n));
 }
 
 void aav_stepping_set_button_Click() {

@@ -545,7 +545,7 @@ TEST_P(AnglePassesInBlocks, AavWithinATurnEqualsTheSingleLoopOnEveryRegisterWidt
                      rows.pitch.data() + first + 2, roll.data() + first - 2, roll.data() + first + 2};
     for (const AngleLanes lanes : {AngleLanes::basic, AngleLanes::at_most_256, AngleLanes::widest}) {
         std::vector<std::int32_t> out(static_cast<std::size_t>(len), -7);
-        aav_points(len, run, 4096.0, 500.0, out.data(), lanes);
+        aav_points(len, run, out.data(), lanes);
         EXPECT_TRUE(std::equal(out.begin(), out.end(), want.begin() + first)) << "lanes " << static_cast<int>(lanes);
     }
 }
