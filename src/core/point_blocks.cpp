@@ -48,14 +48,19 @@ class ChunkPool {
 public:
     void run(int chunks, void (*call)(void*, int), void* context) {
         Job job{call, context, chunks};
+        // The caller takes chunks itself, so point_block_threads() - 1 pool
+        // threads keep that many cores busy. More would only take turns on
+        // the same cores: every one woken contends for the lock and the
+        // cores for nothing.
+        const int wanted = std::min(chunks, point_block_threads()) - 1;
         std::unique_lock lock(m_);
-        const int helpers = grow(chunks - 1);
+        const int threads = grow(wanted);
         jobs_.push_back(&job);
         lock.unlock();
-        if (helpers >= chunks - 1) {
+        if (wanted >= threads) {
             wake_.notify_all();
         } else {
-            for (int k = 0; k < helpers; ++k) wake_.notify_one();
+            for (int k = 0; k < wanted; ++k) wake_.notify_one();
         }
         for (int c = job.next.fetch_add(1); c < chunks; c = job.next.fetch_add(1)) call(context, c);
         lock.lock();

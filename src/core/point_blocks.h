@@ -23,7 +23,8 @@ void set_point_block_threads(int threads);
 
 namespace detail {
 // Runs call(context, c) for every c in [0, chunks) on the calling thread and
-// the threads of a pool kept for the process: each thread takes the next
+// the threads of a pool kept for the process (point_block_threads() - 1 of
+// them at most: the caller makes up the count): each thread takes the next
 // chunk not yet taken, so a thread the system is slow to schedule holds up
 // no chunk it has not started. Several callers (on threads of their own, or
 // chunks asking for chunks of their own) run at once: the pool's threads

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
+#include <filesystem>
 #include <mutex>
 #include <span>
 #include <thread>
@@ -83,6 +84,28 @@ TEST(PointBlocks, PiecesCoverTheRangeOnceUpToFourPerThread) {
         {0, 1000, 1, 1, 1},  {10, 1000010, 8192, 8, 32}, {0, 1000003, 32768, 3, 12},   {0, 65536, 32768, 8, 2},
     };
     expect_cover_in_order(cases, [](auto b, auto e, auto min, auto body) { for_point_pieces(b, e, min, body); });
+}
+
+// Threads of this process, the caller's included.
+int process_threads() {
+    const auto tasks = std::filesystem::directory_iterator("/proc/self/task");
+    return static_cast<int>(std::distance(begin(tasks), end(tasks)));
+}
+
+// However many chunks a job has, the pool starts no more threads than keep
+// point_block_threads() cores busy beside the caller: more would only take
+// turns on the same cores.
+TEST(PointBlocks, ThePoolStartsNoMoreThreadsThanTheThreadCountAsks) {
+    set_point_block_threads(4);
+    const int before = process_threads();
+    std::atomic<int> runs{0};
+    run_chunks(64, [&](int) {
+        run_chunks(16, [&](int) { ++runs; });
+    });
+    for_point_pieces(0, 1 << 20, 1, [&](std::int64_t, std::int64_t) { ++runs; });
+    EXPECT_EQ(runs.load(), 64 * 16 + 16);
+    EXPECT_LE(process_threads() - before, 3);
+    set_point_block_threads(0);
 }
 
 // Chunks that ask for chunks of their own, and callers on several threads at
