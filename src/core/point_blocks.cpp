@@ -14,8 +14,10 @@ std::atomic<int> g_threads{0};
 int point_block_threads() {
     const int set = g_threads.load(std::memory_order_relaxed);
     if (set >= 1) return set;
-    const unsigned cores = std::thread::hardware_concurrency();
-    return std::clamp(static_cast<int>(cores), 1, 8);
+    // Asked once: the system answers by reading a file each time, and every
+    // pass asks.
+    static const int cores = std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, 8);
+    return cores;
 }
 
 void set_point_block_threads(int threads) { g_threads.store(std::max(0, threads), std::memory_order_relaxed); }
