@@ -5,19 +5,30 @@
 #include <mutex>
 #include <vector>
 
+#include <sched.h>
+
 namespace zark {
 
 namespace {
 std::atomic<int> g_threads{0};
 }
 
+int usable_cores() {
+    // Asked once: the system answers by reading a file each time, and every
+    // pass asks.
+    static const int cores = [] {
+        cpu_set_t allowed;
+        CPU_ZERO(&allowed);
+        if (::sched_getaffinity(0, sizeof allowed, &allowed) == 0 && CPU_COUNT(&allowed) > 0) return CPU_COUNT(&allowed);
+        return std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
+    }();
+    return cores;
+}
+
 int point_block_threads() {
     const int set = g_threads.load(std::memory_order_relaxed);
     if (set >= 1) return set;
-    // Asked once: the system answers by reading a file each time, and every
-    // pass asks.
-    static const int cores = std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, 8);
-    return cores;
+    return std::clamp(usable_cores(), 1, 8);
 }
 
 void set_point_block_threads(int threads) { g_threads.store(std::max(0, threads), std::memory_order_relaxed); }
@@ -29,6 +40,7 @@ namespace {
 // pool's threads reach it only while it is posted or while they run one of
 // its chunks.
 struct Job {
+    Job(void (*c)(void*, int), void* x, int n) : call(c), context(x), chunks(n) {}
     void (*call)(void*, int);
     void* context;
     int chunks;
@@ -49,7 +61,7 @@ struct Job {
 class ChunkPool {
 public:
     void run(int chunks, void (*call)(void*, int), void* context) {
-        Job job{call, context, chunks};
+        Job job(call, context, chunks);
         // The caller takes chunks itself, so point_block_threads() - 1 pool
         // threads keep that many cores busy. More would only take turns on
         // the same cores: every one woken contends for the lock and the

@@ -15,6 +15,10 @@
 
 namespace zark {
 
+// Cores this process may run on (those the system lets it use, which may be
+// fewer than the machine has), at least 1.
+int usable_cores();
+
 // Threads a pass over point blocks uses: set_point_block_threads(n) for
 // n >= 1, or the machine's cores (at most 8) after set_point_block_threads(0),
 // the start value.

@@ -7,6 +7,8 @@
 #include <atomic>
 #include <cerrno>
 
+#include "core/point_blocks.h"
+
 namespace zark {
 
 namespace {
@@ -16,8 +18,7 @@ std::atomic<int> g_threads{0};
 int import_threads() {
     const int set = g_threads.load(std::memory_order_relaxed);
     if (set >= 1) return set;
-    const unsigned cores = std::thread::hardware_concurrency();
-    return std::clamp(static_cast<int>(cores), 1, 8);
+    return std::clamp(usable_cores(), 1, 8);
 }
 
 void set_import_threads(int threads) { g_threads.store(std::max(0, threads), std::memory_order_relaxed); }

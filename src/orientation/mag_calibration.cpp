@@ -10,6 +10,7 @@
 #include "core/channel_catalogue.h"
 #include "core/channel_matrix.h"
 #include "core/fixed_point.h"
+#include "core/point_blocks.h"
 
 namespace zark {
 namespace {
@@ -247,7 +248,7 @@ AngleScan scan_correction_angles(std::span<const MagVec> points, const MagVec& f
     std::vector<std::uint8_t> scanned(kScanEntries, 0);
 
     unsigned threads = options.threads > 0 ? static_cast<unsigned>(options.threads)
-                                           : std::max(1u, std::thread::hardware_concurrency());
+                                           : static_cast<unsigned>(usable_cores());
     threads = static_cast<unsigned>(std::min<std::int64_t>(threads, std::max<std::int64_t>(total, 1)));
     std::atomic<std::int64_t> next{0}, done{0};
     std::atomic<bool> stop{false};
