@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sched.h>
+
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <mutex>
 #include <span>
@@ -106,6 +109,29 @@ TEST(PointBlocks, ThePoolStartsNoMoreThreadsThanTheThreadCountAsks) {
     EXPECT_EQ(runs.load(), 64 * 16 + 16);
     EXPECT_LE(process_threads() - before, 3);
     set_point_block_threads(0);
+}
+
+// Keeps the calling process to the first core it may use and says whether
+// the passes then take one thread: 0 when they do.
+int threads_on_one_core() {
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    if (::sched_getaffinity(0, sizeof allowed, &allowed) != 0) return 2;
+    int first = 0;
+    while (!CPU_ISSET(first, &allowed)) ++first;
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(first, &one);
+    if (::sched_setaffinity(0, sizeof one, &one) != 0) return 3;
+    return usable_cores() == 1 && point_block_threads() == 1 ? 0 : 1;
+}
+
+// A process the system keeps to one core (as a task set or a container's
+// cores do) works on one thread, though the machine has more. Run in a
+// process of its own, so the count is first asked there.
+TEST(PointBlocks, PassesUseTheCoresTheProcessMayRunOn) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(std::exit(threads_on_one_core()), testing::ExitedWithCode(0), "");
 }
 
 // Chunks that ask for chunks of their own, and callers on several threads at
