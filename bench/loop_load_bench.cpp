@@ -1,10 +1,10 @@
-// "Load data" of a 1,000,000-point split (set-up, decoding and the post-load
-// steps built so far) and a split change back to the same split (markers
-// stored, matrix cleared, decode and post-load again), each printed as a ratio
-// to one plain read of the same bytes in the same run (the best of three
-// reads in a row, printed as read_ms: the file's pages come from the page
-// cache, and where the processor's cache holds the split's bytes, from it).
-// Only the first "Load
+// "Load data" of the first 1,000,000-point split of a 1 GiB recording
+// (set-up, decoding and the post-load steps built so far) and a split change
+// back to the same split (markers stored, matrix cleared, decode and
+// post-load again), each printed as a ratio to one plain read of the split's
+// bytes in the same run (the best of three reads in a row, printed as
+// read_ms: the file's pages come from the page cache, and where the
+// processor's cache holds the split's bytes, from it). Only the first "Load
 // data" runs on fresh memory (the later ones take over its pages): its own
 // time, ratio and page faults are printed apart (first_load_ms,
 // first_ratio_to_read, first_load_page_faults). The split change's label
@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <random>
 #include <string>
@@ -31,6 +32,7 @@
 #include "import/state.h"
 #include "loop/analysis_loop.h"
 #include "bench_support.h"
+#include "recording_writer.h"
 #include "platform/ui_port.h"
 #include "core/control_store.h"
 #include "core/per_load_arrays.h"
@@ -43,9 +45,9 @@ namespace {
 
 using namespace zark;
 
-constexpr int kRecordBytes = 23;  // acceleration, magnetometer, temperature, pressure
-constexpr int kRecordsPerSector = 512 / kRecordBytes;
+// The split loaded: the first 1,000,000 points of a 1 GiB recording.
 constexpr std::int64_t kPoints = 1000000;
+constexpr std::int64_t kRecordingBytes = std::int64_t{1} << 30;
 
 using SilentUi = zark::bench::QuietUi;
 
@@ -83,7 +85,8 @@ void trace_counters(benchmark::State& state) {
     state.counters["VmHWM_MiB"] = peak_resident_mib();
 }
 
-// A record-mode recording of exactly kPoints points, then erased sectors.
+// A record-mode recording of 1 GiB of sectors, then erased sectors; the
+// split is its first kPoints points, data_bytes their sectors' bytes.
 struct LoadRecording {
     std::filesystem::path dir, file;
     std::int64_t data_bytes = 0;
@@ -93,27 +96,12 @@ struct LoadRecording {
         dir = std::filesystem::temp_directory_path() / ("zark-load-bench-" + std::to_string(rd()));
         std::filesystem::create_directories(dir);
         file = dir / "recording.txt";
-        std::vector<std::uint8_t> bytes(1024, 0);
-        const char* command = "AMTP";
-        std::copy(command, command + 4, bytes.begin());
-        bytes[9] = '2', bytes[10] = '0';
-        std::mt19937 gen(7);
-        const std::int64_t sectors = (kPoints + kRecordsPerSector - 1) / kRecordsPerSector + 2;
-        bytes.resize(1024 + sectors * 512, 0xFF);
-        for (std::int64_t i = 0; i < kPoints; ++i) {
-            std::uint8_t* r = bytes.data() + 1024 + (i / kRecordsPerSector) * 512 + (i % kRecordsPerSector) * kRecordBytes;
-            r[0] = 0xAA;
-            for (int j = 1; j < 19; ++j) r[j] = static_cast<std::uint8_t>(gen());
-            const std::int64_t t = 8 * 3600 + i / 20;
-            r[19] = static_cast<std::uint8_t>(t % 60);
-            r[20] = static_cast<std::uint8_t>(t / 60 % 60);
-            r[21] = static_cast<std::uint8_t>(t / 3600 % 24);
-            r[22] = 0x55;
+        const std::int64_t points = kRecordingBytes / 512 * bench::kRecordsPerSector;
+        if (!bench::write_record_mode_recording(file, points)) {
+            std::perror("load bench recording");
+            std::exit(1);
         }
-        std::FILE* f = std::fopen(file.c_str(), "wb");
-        std::fwrite(bytes.data(), 1, bytes.size(), f);
-        std::fclose(f);
-        data_bytes = (kPoints + kRecordsPerSector - 1) / kRecordsPerSector * 512;
+        data_bytes = bench::sector_bytes_of(kPoints);
     }
     ~LoadRecording() {
         std::error_code ec;

@@ -25,6 +25,7 @@
 #include "loop/analysis_loop.h"
 #include "markers/state.h"
 #include "platform/silent_ui.h"
+#include "recording_writer.h"
 #include "vis/state.h"
 #include "ui/control_table.h"
 #include "view3d/view_switch.h"
@@ -33,8 +34,8 @@ namespace {
 
 using namespace zark;
 
-constexpr int kRecordBytes = 23;  // acceleration, magnetometer, temperature, pressure
-constexpr int kRecordsPerSector = 512 / kRecordBytes;
+using bench::kRecordsPerSector;
+using bench::write_record_mode_recording;
 constexpr std::int64_t kSplitPoints = 1000000;
 
 // kB value of a line of /proc/self/status ("VmHWM", "VmRSS").
@@ -48,50 +49,6 @@ long status_kib(const char* key) {
 }
 
 double mib(long kib) { return kib / 1024.0; }
-
-// A record-mode recording of `points` points (20 per second), then two erased
-// sectors; returns the number of points written.
-void write_recording(const std::filesystem::path& file, std::int64_t points) {
-    std::FILE* f = std::fopen(file.c_str(), "wb");
-    if (!f) {
-        std::perror("recording");
-        std::exit(1);
-    }
-    std::vector<std::uint8_t> header(1024, 0);
-    const char* command = "AMTP";
-    std::copy(command, command + 4, header.begin());
-    header[9] = '2', header[10] = '0';
-    std::fwrite(header.data(), 1, header.size(), f);
-    constexpr int kSectorsPerChunk = 2048;
-    std::vector<std::uint8_t> chunk(512 * kSectorsPerChunk);
-    std::uint32_t noise = 7;
-    const std::int64_t sectors = (points + kRecordsPerSector - 1) / kRecordsPerSector;
-    for (std::int64_t s0 = 0; s0 < sectors; s0 += kSectorsPerChunk) {
-        std::fill(chunk.begin(), chunk.end(), 0xFF);
-        const std::int64_t in_chunk = std::min<std::int64_t>(kSectorsPerChunk, sectors - s0);
-        for (std::int64_t s = 0; s < in_chunk; ++s) {
-            for (int k = 0; k < kRecordsPerSector; ++k) {
-                const std::int64_t i = (s0 + s) * kRecordsPerSector + k;
-                if (i >= points) break;
-                std::uint8_t* r = chunk.data() + s * 512 + k * kRecordBytes;
-                r[0] = 0xAA;
-                for (int j = 1; j < 19; ++j) {
-                    noise = noise * 1664525u + 1013904223u;
-                    r[j] = static_cast<std::uint8_t>(noise >> 24);
-                }
-                const std::int64_t t = 8 * 3600 + i / 20;
-                r[19] = static_cast<std::uint8_t>(t % 60);
-                r[20] = static_cast<std::uint8_t>(t / 60 % 60);
-                r[21] = static_cast<std::uint8_t>(t / 3600 % 24);
-                r[22] = 0x55;
-            }
-        }
-        std::fwrite(chunk.data(), 1, static_cast<std::size_t>(512 * in_chunk), f);
-    }
-    std::vector<std::uint8_t> erased(1024, 0xFF);
-    std::fwrite(erased.data(), 1, erased.size(), f);
-    std::fclose(f);
-}
 
 }  // namespace
 
@@ -107,7 +64,11 @@ int main(int argc, char** argv) {
                                       ("zark-memory-driver-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     const std::filesystem::path file = dir / "recording.txt";
-    write_recording(file, points);
+    if (!write_record_mode_recording(file, points)) {
+        std::perror("recording");
+        std::filesystem::remove_all(dir);
+        return 1;
+    }
     const long start_rss = status_kib("VmRSS");
 
     SilentUi ui;
