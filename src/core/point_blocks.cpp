@@ -14,8 +14,9 @@ std::atomic<int> g_threads{0};
 }
 
 int usable_cores() {
-    // Asked once: the system answers by reading a file each time, and every
-    // pass asks.
+    // Asked once: every pass asks, and each answer costs a call to the
+    // system (the count of the machine's cores, where the set of allowed
+    // cores cannot be had, a file read).
     static const int cores = [] {
         cpu_set_t allowed;
         CPU_ZERO(&allowed);

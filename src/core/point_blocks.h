@@ -20,21 +20,21 @@ namespace zark {
 int usable_cores();
 
 // Threads a pass over point blocks uses: set_point_block_threads(n) for
-// n >= 1, or the machine's cores (at most 8) after set_point_block_threads(0),
+// n >= 1, or usable_cores() (at most 8) after set_point_block_threads(0),
 // the start value.
 int point_block_threads();
 void set_point_block_threads(int threads);
 
 namespace detail {
 // Runs call(context, c) for every c in [0, chunks) on the calling thread and
-// the threads of a pool kept for the process (point_block_threads() - 1 of
-// them at most: the caller makes up the count): each thread takes the next
-// chunk not yet taken, so a thread the system is slow to schedule holds up
-// no chunk it has not started. Several callers (on threads of their own, or
-// chunks asking for chunks of their own) run at once: the pool's threads
-// share out among their jobs, and each caller waits only for the chunks of
-// its own job. With no pool threads (the system refuses them) the caller
-// runs every chunk itself.
+// the threads of a pool kept for the process (a job starts and wakes
+// point_block_threads() - 1 of them at most: the caller makes up the count).
+// Each thread takes the next chunk not yet taken, so a thread the system is
+// slow to schedule holds up no chunk it has not started. Several callers (on
+// threads of their own, or chunks asking for chunks of their own) run at
+// once: the pool's threads share out among their jobs, and each caller waits
+// only for the chunks of its own job. With no pool threads (the system
+// refuses them) the caller runs every chunk itself.
 void run_on_pool(int chunks, void (*call)(void*, int), void* context);
 }  // namespace detail
 
