@@ -217,7 +217,9 @@ TEST(HeadingBlocks, AngularVelocityOfEdgeDirectionsEqualsTheDefinition) {
             want[static_cast<std::size_t>(i)] = to_channel(std::acos(std::clamp(dot, -1.0, 1.0)) * kDegreesPerRadian * 4096.0);
         }
         const std::string what = std::to_string(c.points) + " points, step " + std::to_string(c.step);
-        if (c.points > 1000) EXPECT_GT(same, c.points / 10) << what;
+        if (c.points > 1000) {
+            EXPECT_GT(same, c.points / 10) << what;
+        }
         for (const int threads : {1, 8}) {
             set_point_block_threads(threads);
             calculate_magnetic_heading();

@@ -155,8 +155,9 @@ TEST(MagOffsets, EveryPointMatchesTheOnePointFormulas) {
             }
             EXPECT_EQ(differing, 0) << "normalised, source " << static_cast<int>(source);
             // Zero readings are zero vectors where no offsets are taken off.
-            if (c.end - c.first > 100 && (!subtract || c.off == MagOffsets{0, 0, 0}))
+            if (c.end - c.first > 100 && (!subtract || c.off == MagOffsets{0, 0, 0})) {
                 EXPECT_GT(kept, 0) << "source " << static_cast<int>(source);
+            }
         }
     }
 }
