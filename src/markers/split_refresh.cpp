@@ -1,5 +1,7 @@
 #include "markers/split_refresh.h"
 
+#include <string>
+
 #include "markers/bookmark_lookup.h"
 #include "markers/marked_events.h"
 #include "markers/marker_channels.h"
@@ -24,7 +26,7 @@ void markers_leave_recording() {
     bookmark_table.clear();
     bookmark_table_changed();
     bookmark_combo_val = -1;
-    bookmark_controls.number_of_bookmarks_tb = "0";
+    bookmark_controls.number_of_bookmarks_tb = std::to_string(bookmark_table.size());  // 0, the table is empty
     bookmark_controls.bookmark_export_start.clear();
     bookmark_controls.bookmark_export_stop.clear();
     copy_bookmark_selection_to_controls(-1, 0);

@@ -130,7 +130,9 @@ TEST_F(DenseTraces, ColumnRowsLightTheSamePixelsAsEverySegment) {
                 EXPECT_GT(lit_pixels, kW * kH / 100);  // the traces are there to compare
                 // The column drawing is the one taken (not the strip's); dots
                 // alone light the same pixels either way.
-                if (dots != 1) EXPECT_GT(differs_from_strip, 0);
+                if (dots != 1) {
+                    EXPECT_GT(differs_from_strip, 0);
+                }
             }
         }
     }
@@ -165,7 +167,9 @@ TEST_F(DenseTraces, ColumnRowsStayCloseToTheLineStrip) {
         std::printf("line width %d: column rows and line strip agree on %.2f %% of the %d pixels either lights; "
                     "the column rows light %.2f %% of the strip's %d\n",
                     thickness, agree, either, of_strip, by_strip);
-        if (thickness == 1) EXPECT_GE(agree, 98.0);
+        if (thickness == 1) {
+            EXPECT_GE(agree, 98.0);
+        }
         EXPECT_GE(of_strip, 98.0) << "line width " << thickness;
     }
 }

@@ -227,7 +227,9 @@ TEST(Ppam, ComputesAgainOnlyWhenSomethingItReadsOrWritesChanged) {
         calculate_pam_actual();
         c.change();
         // The case alters what the rows should hold, so a wrong skip would show.
-        if (c.alters) EXPECT_FALSE(rows_of() == want);
+        if (c.alters) {
+            EXPECT_FALSE(rows_of() == want);
+        }
         const std::uint64_t count = ppam_computation_count();
         const int redraws = later_step_counts().run(LaterStep::redraw);
         const int rebuilds = later_step_counts().run(LaterStep::rebuild_visualisations);

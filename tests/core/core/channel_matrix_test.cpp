@@ -175,8 +175,9 @@ TEST(ChannelMatrix, ClearedRowsReadZeroHoweverTheyAreReachedNext) {
     EXPECT_EQ(m.row_for_overwrite(179, 10), nullptr);
 }
 
-// Pages of the row's own memory [row, row + points) that the process holds.
-std::int64_t resident_pages(const std::int32_t* row, std::int64_t points) {
+// Pages of the row's own memory [row, row + points) that the process holds
+// (unused where the address sanitizer skips the test below).
+[[maybe_unused]] std::int64_t resident_pages(const std::int32_t* row, std::int64_t points) {
     const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
     const auto from = (reinterpret_cast<std::uintptr_t>(row) + page - 1) / page * page;  // whole pages only
     const auto to = reinterpret_cast<std::uintptr_t>(row + points) / page * page;

@@ -73,7 +73,9 @@ TEST(GpsCsv, EdgeCasesOfTheTrack) {
         EXPECT_EQ(r.fixes.first_file_count(), c.fixes);
         EXPECT_EQ(r.rejected_dates, c.rejected);
         EXPECT_EQ(static_cast<int>(r.messages.size()), c.messages);
-        if (c.last_step >= 0 && c.fixes > 0) EXPECT_EQ(r.fixes.time_diff[static_cast<std::size_t>(c.fixes - 1)], c.last_step);
+        if (c.last_step >= 0 && c.fixes > 0) {
+            EXPECT_EQ(r.fixes.time_diff[static_cast<std::size_t>(c.fixes - 1)], c.last_step);
+        }
     }
 }
 

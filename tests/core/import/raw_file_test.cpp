@@ -159,14 +159,18 @@ TEST_F(RawFileTest, EveryWrittenLayoutReadsBack) {
             for (std::int64_t j = 0; j < h.points; ++j) {
                 const std::int64_t i = rows[static_cast<std::size_t>(j)];
                 ASSERT_EQ(back.at(c, j), m.at(c, i) - off) << "channel " << c << " row " << j;
-                if (tc.layout == RawLayout::undersampled) ASSERT_EQ(m.at(40, i), 0);
+                if (tc.layout == RawLayout::undersampled) {
+                    ASSERT_EQ(m.at(40, i), 0);
+                }
             }
         }
         derive_raw_channels(back, h.points, h.fly_wire);
         EXPECT_EQ(back.at(13, 1), back.at(12, 1) * 3600 + back.at(11, 1) * 60 + back.at(10, 1));
         EXPECT_EQ(back.at(49, 7), back.at(0, 7));
         EXPECT_EQ(back.at(136, 7), back.at(5, 7));
-        if (h.fly_wire) EXPECT_EQ(back.at(101, 7), back.at(95, 7));
+        if (h.fly_wire) {
+            EXPECT_EQ(back.at(101, 7), back.at(95, 7));
+        }
         const DayCounterTable days = raw_day_table(back, h.points);
         EXPECT_EQ(days.at(kPlaneYear, 0), 24);
         EXPECT_EQ(days.at(kPlaneMinute, h.points - 1), back.at(11, h.points - 1));

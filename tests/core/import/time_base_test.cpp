@@ -110,7 +110,9 @@ TEST_F(TimeBaseTest, EdgeCasesGiveTheExpectedDateAndTime) {
         EXPECT_EQ(split_time(c.point), c.expected);
         const DateTime& e = c.expected;
         EXPECT_EQ(graph_data.at(ch::accumulated_seconds, c.point), (e.hour * 60 + e.minute) * 60 + e.second);
-        if (c.expected_ms >= 0) EXPECT_EQ(graph_data.at(ch::decimal_seconds, c.point), c.expected_ms);
+        if (c.expected_ms >= 0) {
+            EXPECT_EQ(graph_data.at(ch::decimal_seconds, c.point), c.expected_ms);
+        }
     }
 }
 

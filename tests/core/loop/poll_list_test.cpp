@@ -19,7 +19,9 @@ TEST(PollList, NamesAreUniqueAndKindsAgreeWithTheTable) {
     int checks = 0, bars = 0, combos = 0;
     for (const PolledControl& p : polled_controls()) {
         EXPECT_TRUE(names.insert(p.name).second) << p.name;
-        if (const ControlRow* row = find_control(p.name)) EXPECT_EQ(row->kind, p.kind) << p.name;
+        if (const ControlRow* row = find_control(p.name)) {
+            EXPECT_EQ(row->kind, p.kind) << p.name;
+        }
         checks += p.kind == ControlKind::check_box;
         bars += p.kind == ControlKind::track_bar;
         combos += p.kind == ControlKind::combo_box;

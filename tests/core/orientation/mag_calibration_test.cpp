@@ -102,7 +102,9 @@ TEST(MagEllipsoid, SoftIronFoundAndCorrectedAsTheNumpyModelDoes) {
         SCOPED_TRACE(testing::Message() << "turned by " << c.a << ", " << c.b);
         const std::vector<MagVec> p = ellipsoid(1.2, 1.0, 0.8, c.a, c.b);
         const MagVec end = longest(p);
-        if (c.a == 60) EXPECT_LT(end.x, 0) << "this case is meant to have its far end at negative x";
+        if (c.a == 60) {
+            EXPECT_LT(end.x, 0) << "this case is meant to have its far end at negative x";
+        }
         std::vector<MagVec> work;
         const Stage2Result r = update_second_ellipsoid(p, end, EllipsoidSteps{}, Ellipsoid{}, work);
         ASSERT_TRUE(r.complete);

@@ -18,7 +18,9 @@ TEST(ControlTable, RowsAreConsistent) {
     std::set<std::string_view> names;
     for (const ControlRow& row : control_table()) EXPECT_TRUE(names.insert(row.name).second) << row.name;
     for (const ControlRow& row : control_table()) {
-        if (!row.page.empty()) EXPECT_TRUE(names.count(row.page)) << row.name << " sits on unknown " << row.page;
+        if (!row.page.empty()) {
+            EXPECT_TRUE(names.count(row.page)) << row.name << " sits on unknown " << row.page;
+        }
         if (row.kind == ControlKind::track_bar) {
             EXPECT_LE(row.minimum, row.start_value) << row.name;
             EXPECT_LE(row.start_value, row.maximum) << row.name;
@@ -27,7 +29,9 @@ TEST(ControlTable, RowsAreConsistent) {
             EXPECT_NE(row.transform, SnapshotTransform::none) << row.name;
             EXPECT_NE(find_snapshot_target(row.snapshot), nullptr) << row.snapshot;
         }
-        if (row.transform == SnapshotTransform::divide) EXPECT_NE(row.factor, 0.0) << row.name;
+        if (row.transform == SnapshotTransform::divide) {
+            EXPECT_NE(row.factor, 0.0) << row.name;
+        }
     }
 }
 

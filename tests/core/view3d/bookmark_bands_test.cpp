@@ -288,7 +288,9 @@ TEST(BookmarkBandsOnPixels, FoundFromThePixelCentresAsByWalkingEveryBand) {
         ASSERT_EQ(got.size(), expected.size());
         for (std::size_t i = 0; i < got.size(); ++i)
             EXPECT_TRUE(same(got[i], expected[i])) << "band " << i << ": " << got[i].first << ".." << got[i].last;
-        if (k.right - k.left > 1000) EXPECT_LT(expected.size(), bookmark_bands(n, c, k.left, k.right).size());
+        if (k.right - k.left > 1000) {
+            EXPECT_LT(expected.size(), bookmark_bands(n, c, k.left, k.right).size());
+        }
     }
 }
 

@@ -154,7 +154,9 @@ TEST_F(MainFormTest, EveryControlExistsWithItsStartValue) {
                 ASSERT_EQ(c->count(), static_cast<int>(row.items.size()));
                 for (int i = 0; i < c->count(); ++i) EXPECT_EQ(c->itemText(i).toStdString(), row.items[i]);
                 // Combo boxes filled at load start empty; their index waits in the store.
-                if (c->count() > row.start_value) EXPECT_EQ(c->currentIndex(), row.start_value);
+                if (c->count() > row.start_value) {
+                    EXPECT_EQ(c->currentIndex(), row.start_value);
+                }
                 EXPECT_EQ(store_.value(row.name), row.start_value);
                 break;
             }
@@ -179,7 +181,9 @@ TEST_F(MainFormTest, EveryControlExistsWithItsStartValue) {
             case ControlKind::label: {
                 auto* c = qobject_cast<QLabel*>(w);
                 ASSERT_NE(c, nullptr);
-                if (row.name != "linkLabelx") EXPECT_EQ(c->text(), start_text);
+                if (row.name != "linkLabelx") {
+                    EXPECT_EQ(c->text(), start_text);
+                }
                 break;
             }
             case ControlKind::list_box:
