@@ -30,6 +30,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/point_blocks.h"
+
 namespace zark {
 
 // An affine map from trace units to window pixels along one axis.
@@ -39,17 +41,18 @@ struct PixelAxis {
     bool operator==(const PixelAxis&) const = default;
 };
 
-// Calls piece(column, a, b) for every piece of the polyline through the
-// `count` vertices (x(k), value(k)) (window x non-decreasing in k) that lies
-// inside one pixel column: a and b are the polyline's values at the piece's
+// Calls piece(column, a, b) for every piece inside one pixel column of the
+// segments from vertex k - 1 to vertex k, k in [begin, end) (begin >= 1), of
+// the polyline through the vertices (x(k), value(k)) (window x non-decreasing
+// in k), in order along it: a and b are the polyline's values at the piece's
 // two ends, a vertex's own value or the value where the segment crosses a
-// column edge. A single vertex makes no piece.
+// column edge.
 template <class X, class Value, class Piece>
-void for_each_column_piece(std::int64_t count, X&& x, Value&& value, Piece&& piece) {
-    if (count < 2) return;
-    double x0 = x(0);
-    float v0 = value(0);
-    for (std::int64_t k = 1; k < count; ++k) {
+void for_each_column_piece_of_segments(std::int64_t begin, std::int64_t end, X&& x, Value&& value, Piece&& piece) {
+    if (begin < 1 || end <= begin) return;
+    double x0 = x(begin - 1);
+    float v0 = value(begin - 1);
+    for (std::int64_t k = begin; k < end; ++k) {
         const double x1 = x(k);
         const float v1 = value(k);
         const double c0 = std::floor(x0), c1 = std::floor(x1);
@@ -65,6 +68,13 @@ void for_each_column_piece(std::int64_t count, X&& x, Value&& value, Piece&& pie
         x0 = x1;
         v0 = v1;
     }
+}
+
+// The same for every segment of the polyline through `count` vertices: a
+// single vertex makes no piece.
+template <class X, class Value, class Piece>
+void for_each_column_piece(std::int64_t count, X&& x, Value&& value, Piece&& piece) {
+    for_each_column_piece_of_segments(1, count, x, value, piece);
 }
 
 // Lowest and highest value of the polyline in each pixel column it crosses.
@@ -89,13 +99,36 @@ void reduce_to_columns(std::int64_t count, X&& x, Value&& value, ColumnValues& o
     const auto n = static_cast<std::size_t>(last - first) + 1;
     out.lo.assign(n, INFINITY);
     out.hi.assign(n, -INFINITY);
-    for_each_column_piece(count, x, value, [&](std::int64_t c, float a, float b) {
-        const auto at = static_cast<std::size_t>(c - out.first);
-        if (at >= n) return;
-        const float lo = std::fmin(a, b), hi = std::fmax(a, b);
-        if (lo < out.lo[at]) out.lo[at] = lo;
-        if (hi > out.hi[at]) out.hi[at] = hi;
+    // The segments in blocks on threads of their own, each into columns of
+    // its own (the first block into `out`), then joined in block order: a
+    // column keeps the first of its lowest and of its highest values, as one
+    // pass along the polyline keeps them. A segment costs about 10 ns, so a
+    // block of a few thousand is worth a thread: a dense window's subsampled
+    // traces hold some tens of thousands of points each.
+    constexpr std::int64_t kSegmentsPerBlock = 4096;
+    const int blocks = point_blocks_for(count - 1, kSegmentsPerBlock);
+    std::vector<ColumnValues> more(static_cast<std::size_t>(blocks - 1));
+    run_chunks(blocks, [&](int b) {
+        ColumnValues& into = b == 0 ? out : more[static_cast<std::size_t>(b - 1)];
+        if (b > 0) {
+            into.lo.assign(n, INFINITY);
+            into.hi.assign(n, -INFINITY);
+        }
+        const auto piece = [&](std::int64_t c, float a, float v) {
+            const auto at = static_cast<std::size_t>(c - out.first);
+            if (at >= n) return;
+            const float lo = std::fmin(a, v), hi = std::fmax(a, v);
+            if (lo < into.lo[at]) into.lo[at] = lo;
+            if (hi > into.hi[at]) into.hi[at] = hi;
+        };
+        for_each_column_piece_of_segments(1 + chunk_begin(count - 1, blocks, b), 1 + chunk_begin(count - 1, blocks, b + 1),
+                                          x, value, piece);
     });
+    for (const ColumnValues& block : more)
+        for (std::size_t at = 0; at < n; ++at) {
+            if (block.lo[at] < out.lo[at]) out.lo[at] = block.lo[at];
+            if (block.hi[at] > out.hi[at]) out.hi[at] = block.hi[at];
+        }
 }
 
 // Two or more vertices per pixel column between the first vertex's column

@@ -7,7 +7,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <random>
 #include <vector>
+
+#include "core/point_blocks.h"
 
 namespace zark {
 namespace {
@@ -53,6 +57,54 @@ TEST(TraceColumns, EachColumnHoldsItsPointsAndTheEdgeCrossings) {
             EXPECT_NEAR(got.hi[k], c.hi[k], 1e-5) << "column " << k;
         }
     }
+}
+
+// Long windows are reduced in blocks of points on several threads: every
+// column's lowest and highest values come out bit for bit as from one pass
+// along the polyline, on any number of threads. Columns straddle the blocks'
+// edges; signed zeros tie for the lowest and highest (the first one seen is
+// kept); gaps cross many columns; a window of fewer points than a block.
+TEST(TraceColumns, ColumnsAreTheSameOnAnyNumberOfThreads) {
+    std::mt19937 gen(11);
+    std::uniform_real_distribution<float> noise(-100.0f, 100.0f);
+    const auto polyline = [&](std::int64_t n, double columns, int kind) {
+        Polyline p;
+        for (std::int64_t k = 0; k < n; ++k) {
+            double x = 0.5 + columns * static_cast<double>(k) / static_cast<double>(n);
+            if (kind == 2 && k > n / 2) x += 300.0;  // one segment crosses 300 columns
+            p.x.push_back(x);
+            p.v.push_back(kind == 1 ? (k % 3 == 0 ? -0.0f : 0.0f) : noise(gen));
+        }
+        return p;
+    };
+    struct Case {
+        const char* name;
+        std::int64_t points;
+        double columns;
+        int kind;  // 0 noise, 1 signed zeros, 2 noise with a gap
+    } const cases[] = {
+        {"a million points over 1500 columns", 1000000, 1500, 0},
+        {"signed zeros", 400003, 977, 1},
+        {"a gap", 300001, 1200, 2},
+        {"a few points per column", 200000, 90000, 0},
+        {"less than a block", 3000, 700, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Polyline p = polyline(c.points, c.columns, c.kind);
+        set_point_block_threads(1);
+        const ColumnValues one = columns_of(p);
+        ASSERT_FALSE(one.empty());
+        for (const int threads : {3, 8}) {
+            set_point_block_threads(threads);
+            const ColumnValues many = columns_of(p);
+            EXPECT_EQ(many.first, one.first) << threads << " threads";
+            ASSERT_EQ(many.lo.size(), one.lo.size()) << threads << " threads";
+            EXPECT_EQ(std::memcmp(many.lo.data(), one.lo.data(), one.lo.size() * sizeof(float)), 0) << threads << " threads";
+            EXPECT_EQ(std::memcmp(many.hi.data(), one.hi.data(), one.hi.size() * sizeof(float)), 0) << threads << " threads";
+        }
+    }
+    set_point_block_threads(0);
 }
 
 TEST(TraceColumns, EmptyWindowsGiveNoColumnsAndNoRows) {
