@@ -16,6 +16,7 @@
 #include "channels/per_load_arrays.h"
 #include "channels/state.h"
 #include "core/channel_catalogue.h"
+#include "core/count_range.h"
 #include "core/display_state.h"
 #include "core/point_blocks.h"
 #include "core/state.h"
@@ -755,14 +756,9 @@ void recalc_3d_accel_trace() {
     run_chunks(blocks, [&](int c) {
         const std::int64_t b = left + chunk_begin(count, blocks, c), e = left + chunk_begin(count, blocks, c + 1);
         for (std::size_t k = 0; k < kRows; ++k) {
-            const std::int32_t* row = rows[k];
-            if (row == nullptr) continue;
-            std::int32_t lo = row[b], hi = row[b];
-            for (std::int64_t i = b; i < e; ++i) {
-                lo = std::min(lo, row[i]);
-                hi = std::max(hi, row[i]);
-            }
-            part[static_cast<std::size_t>(c)][k] = {lo, hi};
+            if (rows[k] == nullptr) continue;
+            const CountRange r = count_range_here(rows[k] + b, e - b);
+            part[static_cast<std::size_t>(c)][k] = {r.lo, r.hi};
         }
     });
     for (std::size_t k = 0; k < kRows; ++k) {
