@@ -86,7 +86,8 @@ struct ColumnValues {
 };
 
 // The column values of the polyline (see for_each_column_piece); `out` is
-// replaced, and left empty for fewer than two vertices.
+// replaced, and left empty for fewer than two vertices. x and value are
+// called from several threads at once: they only read.
 template <class X, class Value>
 void reduce_to_columns(std::int64_t count, X&& x, Value&& value, ColumnValues& out) {
     out.lo.clear();
