@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/vector_registers.h"
 #include "orientation/aav_block.h"
 #include "orientation/angle_channels_block.h"
 
@@ -40,24 +41,12 @@ double exact_real(double radians, const AngleChannelForm& form) {
 // The rows' common course: blocks of approximate values, then the marked
 // points of each block again by the library's function while the block is
 // still in the cache. Returns the number of those points.
-enum class Registers { basic, r256, r512 };
-
-// The registers `lanes` allows that the processor has.
-Registers registers_for(AngleLanes lanes) {
-    static const bool registers_256 = __builtin_cpu_supports("avx2");
-    static const bool registers_512 = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512dq") &&
-                                      __builtin_cpu_supports("avx512vl");
-    if (lanes == AngleLanes::widest && registers_512) return Registers::r512;
-    if (lanes != AngleLanes::basic && registers_256) return Registers::r256;
-    return Registers::basic;
-}
-
 template <AngleSource S>
 std::int64_t angle_channels(const double* ys, const double* xs, std::int64_t n, const AngleChannelForm& form,
                             std::int32_t* dest, AngleLanes lanes) {
-    const Registers registers = registers_for(lanes);
-    const bool use_512 = registers == Registers::r512;
-    const bool use_256 = registers == Registers::r256;
+    const VectorRegisters registers = registers_for(lanes);
+    const bool use_512 = registers == VectorRegisters::r512;
+    const bool use_256 = registers == VectorRegisters::r256;
     const ApproximateAngleBlock basic = approximate_angle_block(S, form.fold);
     const double margin = real_value_margin(form);
     constexpr std::int64_t kBlock = 1024;
@@ -103,9 +92,9 @@ std::int64_t angle_channels_of_cosines(const double* cosines, std::int64_t n, co
 
 void aav_points(std::int64_t len, const AavRun& rows, std::int32_t* dest, AngleLanes lanes) {
     switch (registers_for(lanes)) {
-        case Registers::r512: return aav_points_512(len, rows, dest);
-        case Registers::r256: return aav_points_wide(len, rows, dest);
-        case Registers::basic: return aav_run(len, rows, dest);
+        case VectorRegisters::r512: return aav_points_512(len, rows, dest);
+        case VectorRegisters::r256: return aav_points_wide(len, rows, dest);
+        case VectorRegisters::basic: return aav_run(len, rows, dest);
     }
 }
 

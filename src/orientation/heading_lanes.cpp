@@ -1,5 +1,6 @@
 #include "orientation/heading_lanes.h"
 
+#include "core/vector_registers.h"
 #include "orientation/heading_lanes_block.h"
 
 namespace zark {
@@ -16,15 +17,14 @@ float asin_lanes(float x) { return asin_inline(x); }
 void quaternion_hpr_lanes(const QuaternionRows& rows, std::int64_t begin, std::int64_t end, double pitch_offset,
                           double roll_offset, std::int32_t* heading, std::int32_t* pitch, std::int32_t* roll,
                           std::uint8_t* ok, LaneWidth width) {
-    static const bool wide_registers = __builtin_cpu_supports("avx2");
-    static const bool registers_512 = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512dq") &&
-                                      __builtin_cpu_supports("avx512vl");
-    if (width == LaneWidth::widest && registers_512)
-        hpr_rows_512(rows, begin, end, pitch_offset, roll_offset, heading, pitch, roll, ok);
-    else if (width != LaneWidth::basic && wide_registers)
-        hpr_rows_wide(rows, begin, end, pitch_offset, roll_offset, heading, pitch, roll, ok);
-    else
-        hpr_rows(rows, begin, end, pitch_offset, roll_offset, heading, pitch, roll, ok);
+    switch (registers_for(width)) {
+        case VectorRegisters::r512:
+            return hpr_rows_512(rows, begin, end, pitch_offset, roll_offset, heading, pitch, roll, ok);
+        case VectorRegisters::r256:
+            return hpr_rows_wide(rows, begin, end, pitch_offset, roll_offset, heading, pitch, roll, ok);
+        case VectorRegisters::basic: break;
+    }
+    hpr_rows(rows, begin, end, pitch_offset, roll_offset, heading, pitch, roll, ok);
 }
 
 }  // namespace zark
