@@ -1,5 +1,5 @@
 // How every writer names its output file (pure naming; the questions and the
-// balloon around a file are in export/export_prompts.h).
+// balloon around a file are in platform/export_prompts.h).
 #pragma once
 
 #include <filesystem>

@@ -12,7 +12,7 @@
 #include "core/state.h"
 #include "core/text_number.h"
 #include "export/export_all.h"
-#include "export/export_prompts.h"
+#include "platform/export_prompts.h"
 #include "export/save.h"
 #include "export/state.h"
 #include "export/raw_writer.h"

@@ -12,7 +12,7 @@
 #include "core/control_store.h"
 #include "core/display_state.h"
 #include "core/export_naming.h"
-#include "export/export_prompts.h"
+#include "platform/export_prompts.h"
 #include "export/raw_writer.h"
 #include "core/geometry.h"
 #include "core/state.h"

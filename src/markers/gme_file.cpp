@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "export/export_prompts.h"
+#include "platform/export_prompts.h"
 #include "core/binary_io.h"
 #include "import/state.h"
 #include "markers/marked_events.h"

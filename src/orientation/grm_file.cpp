@@ -10,7 +10,7 @@
 #include "core/export_naming.h"
 #include "core/per_load_arrays.h"
 #include "core/state.h"
-#include "export/export_prompts.h"
+#include "platform/export_prompts.h"
 #include "orientation/per_load_arrays.h"
 #include "orientation/rotation_correction.h"
 #include "orientation/state.h"

@@ -12,7 +12,7 @@
 #include "core/export_naming.h"
 #include "core/state.h"
 #include "core/text_number.h"
-#include "export/export_prompts.h"
+#include "platform/export_prompts.h"
 #include "markers/split_window.h"
 #include "platform/ui_port.h"
 

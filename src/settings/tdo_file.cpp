@@ -10,7 +10,7 @@
 #include "channels/state.h"
 #include "core/binary_io.h"
 #include "core/export_naming.h"
-#include "export/export_prompts.h"
+#include "platform/export_prompts.h"
 #include "core/text_number.h"
 #include "gps/load.h"
 #include "gps/state.h"

@@ -1,4 +1,4 @@
-#include "export/export_prompts.h"
+#include "platform/export_prompts.h"
 
 #include <system_error>
 

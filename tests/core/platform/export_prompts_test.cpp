@@ -3,7 +3,7 @@
 #include <fstream>
 
 #include "core/export_naming.h"
-#include "export/export_prompts.h"
+#include "platform/export_prompts.h"
 #include "support/scripted_ui.h"
 #include "support/temp_folder.h"
 
