@@ -19,10 +19,10 @@
 #include "core/per_load_arrays.h"
 #include "core/state.h"
 #include "core/text_number.h"
+#include "core/vis_channel_table.h"
 #include "import/state.h"
 #include "markers/marked_events.h"
 #include "markers/state.h"
-#include "vis/dot_plot.h"
 #include "vis/per_load_arrays.h"
 #include "vis/state.h"
 

@@ -18,6 +18,7 @@
 
 #include "core/channel_matrix.h"
 #include "core/random15.h"
+#include "core/vis_channel_table.h"
 #include "vis/state.h"
 
 namespace zark {
@@ -30,13 +31,6 @@ inline constexpr int kVisRowSpecial = 50;      // XYZ plot: time on X, heading c
 inline constexpr int kVisColourRowMarked = 49; // XYZ colour: Marked Event colour
 inline constexpr int kVisColourRowTime = 50;   // XYZ colour: time
 
-struct VisChannelRow {
-    const char* name;
-    int channel;      // first of three for the magnitudes (rows 0-3)
-    double divisor;
-};
-// The 48 rows shared by the plots (`vis_channel_table`), index 0 to 47.
-std::span<const VisChannelRow> vis_channel_table();
 
 // The node colours (r, g, b, alpha 1) of cluster nodes 1 to 50; components
 // above 1 are kept as they are.
