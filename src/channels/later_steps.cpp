@@ -8,8 +8,6 @@
 #include "channels/ppam_variance.h"
 #include "core/notifications.h"
 #include "core/point_blocks.h"
-#include "vis/instances.h"
-#include "vis/pass_data.h"
 
 namespace zark {
 namespace {
@@ -25,8 +23,9 @@ void announce_group(ChannelGroup g) {
 // Runs a follow-up: the white-line fill is announced (the view computes it at
 // once), the trace-buffer steps announce that their group's
 // channels changed (the view refreshes those buffers at its next frame), the
-// redraw announces that a redraw is wanted, the visualisation steps run their
-// builders, PPAM recomputes its channels, the differential refresh recomputes
+// redraw announces that a redraw is wanted, the visualisation steps are
+// announced too (the visualisations, subscribed, build their inputs at once,
+// so the steps after them read them), PPAM recomputes its channels, the differential refresh recomputes
 // the differential rows and the turning-point step the heading change points;
 // the GPS sub-range only counts until its subsystem exists.
 void run_step(LaterStep step) {
@@ -39,10 +38,14 @@ void run_step(LaterStep step) {
         case LaterStep::analogue_trace_buffer: announce_group(ChannelGroup::analogue); break;
         case LaterStep::pressure_trace_buffers: announce_group(ChannelGroup::pressure); break;
         case LaterStep::redraw: notifications().announce(Notice::redraw_wanted); break;
-        case LaterStep::normalise_acc_data: normalise_acc_data(); break;
-        case LaterStep::acc_pass_data: transfer_acc_data_to_pass_data(); break;
-        case LaterStep::mag_pass_data: transfer_mag_data_to_pass_data(); break;
-        case LaterStep::rebuild_visualisations: rebuild_all_instances(); break;
+        case LaterStep::normalise_acc_data: notifications().announce(Notice::acc_magnitude_wanted); break;
+        case LaterStep::acc_pass_data:
+            notifications().announce({Notice::pass_data_wanted, static_cast<int>(ChannelGroup::acc)});
+            break;
+        case LaterStep::mag_pass_data:
+            notifications().announce({Notice::pass_data_wanted, static_cast<int>(ChannelGroup::mag)});
+            break;
+        case LaterStep::rebuild_visualisations: notifications().announce(Notice::instances_rebuild_wanted); break;
         case LaterStep::ppam: calculate_pam_actual(); break;
         case LaterStep::differential_refresh: differential_refresh(); break;
         case LaterStep::turning_point_data: calculate_turning_point_data(); break;

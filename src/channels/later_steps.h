@@ -2,8 +2,9 @@
 // heading ask for. Each step counts its runs so tests can check how often a
 // change reaches it. The trace buffers and the redraw are announced (the view
 // refreshes and draws at its next frame); the acceleration magnitude, the pass
-// data, the visualisation rebuilds, PPAM, the differential refresh and the
-// heading change points run their subsystem's code; the GPS sub-range is a
+// data and the visualisation rebuilds are announced too, and the
+// visualisations, subscribed, do them at once; PPAM, the differential refresh
+// and the heading change points run their subsystem's code; the GPS sub-range is a
 // named no-op until its subsystem is built.
 //
 // Side-effecting follow-ups (trace buffers, visualisation rebuilds, redraws,

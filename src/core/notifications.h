@@ -20,6 +20,14 @@ enum class Notice {
     instance_created,        // a visualisation instance was made: the view's instance menus start over
     white_line_fill_wanted,  // the horizontal white lines' fill is computed again, at once: it writes
                              // the Marked Events of its crossings, which what follows reads
+    // The visualisations' inputs follow a change of the channels at once (what
+    // follows in the same recomputation reads them):
+    acc_magnitude_wanted,    // the acceleration magnitude channel of the visualisations
+    pass_data_wanted,        // the pass data of one group (`group`: ChannelGroup acc or mag)
+    instances_rebuild_wanted,  // every active instance built again over the window in view
+    split_transferred,       // the time channels and the whole-recording channels of the split
+                             // starting at point `first` of the recording were written, at once:
+                             // the stored rotation turns the split again before what follows reads it
 };
 
 // Channel groups of the in-view traces a group_channels_changed names.

@@ -11,7 +11,6 @@
 #include "core/split_geometry.h"
 #include "core/text_number.h"
 #include "channels/state.h"
-#include "gps/load.h"
 #include "gps/state.h"
 #include "import/analysis_results.h"
 #include "import/file_cursor.h"
@@ -663,7 +662,6 @@ AnalysisOutcome analyse_logger_file(UiPort& ui, FileFindings& found) {
     if (gps_transfer == 1 && !gps_data_preloaded) {
         GPS_coords = static_cast<int>(gps_array.size());
         c.number_GPS = std::to_string(GPS_coords);
-        derive_gps_fix_tables();
     }
     f.close();
     c.start_d = two(start_dval), c.start_h = two(start_hval), c.start_m = two(start_mval), c.start_s = two(start_sval);

@@ -10,50 +10,13 @@
 #include "export/state.h"
 #include "import/raw_reader.h"
 #include "import/state.h"
-#include "markers/bookmark_lookup.h"
-#include "markers/state.h"
-#include "orientation/mag_offsets.h"
+#include "orientation/state.h"
 #include "platform/ui_port.h"
 
 namespace zark {
 namespace {
 
 RawHeader g_header;
-
-constexpr const char* kCategoryBoxes[14] = {"bm_categ_a", "bm_categ_b", "bm_categ_c", "bm_categ_d", "bm_categ_e",
-                                            "bm_categ_f", "bm_categ_g", "bm_categ_h", "bm_categ_i", "bm_categ_j",
-                                            "bm_categ_k", "bm_categ_l", "bm_categ_m", "bm_categ_n"};
-
-void set_text_if_present(ControlStore& c, std::string_view name, const std::string& text) {
-    if (c.has(name)) c.set_text(name, text);
-}
-
-// The bookmarks of an M or F file into the table, with the category names and colours.
-void take_bookmarks(ControlStore& c, const RawHeader& h) {
-    bookmark_table.clear();
-    for (const RawBookmarkEntry& e : h.bookmarks) {
-        Bookmark b;
-        b.start = e.first;
-        b.stop = e.first + std::max<std::int64_t>(e.length, 1) - 1;
-        b.enabled = e.enabled;
-        b.category = e.category;
-        b.order = static_cast<std::int32_t>(bookmark_table.size());
-        b.colour = e.colour;
-        bookmark_table.push_back(b);
-    }
-    bookmark_index = static_cast<int>(bookmark_table.size());
-    bookmark_table_changed();
-    for (std::size_t k = 0; k < 14; ++k) {
-        bookmark_category_names[k] = h.category_names[k];
-        set_text_if_present(c, kCategoryBoxes[k], h.category_names[k]);
-        for (std::size_t j = 0; j < 3; ++j) bookmark_categ_colour_array[k][j] = h.category_colours[k][j];
-    }
-    const std::string count = std::to_string(bookmark_table.size());
-    set_text_if_present(c, "number_of_bookmarks_tb", count);
-    set_text_if_present(c, "bookmark_export_start", bookmark_table.empty() ? "" : "1");
-    set_text_if_present(c, "bookmark_export_stop", bookmark_table.empty() ? "" : count);
-    bookmark_combo_val = bookmark_table.empty() ? -1 : 0;
-}
 
 // The channels every .raw load derives, and the state both loads share. A
 // file that names its sources shows "Raw identifier" ticked.
@@ -129,7 +92,6 @@ bool load_raw_data_into_array(UiPort& ui, ControlStore& c) {
     // taken from the raw magnetometer instead.
     if (undersampled_raw && c.has("combo_data_set_norm_raw_or_smooth"))
         c.set_value("combo_data_set_norm_raw_or_smooth", static_cast<int>(NormSource::raw));
-    if (h.type == raw_m || h.type == raw_f) take_bookmarks(c, h);
     if (c.has("offset_set")) c.set_enabled("offset_set", true);
     return true;
 }

@@ -15,7 +15,6 @@
 #include "import/state.h"
 #include "import/time_base_pending.h"
 #include "markers/state.h"
-#include "orientation/rotation_correction.h"
 #include "orientation/state.h"
 #include "core/control_store.h"
 #include "settings/state.h"
@@ -204,7 +203,7 @@ void transfer_split(std::int64_t x) {
     g_time_channels_first_point = b;
     notifications().announce({Notice::group_channels_changed, static_cast<int>(ChannelGroup::bitwise)});
     pending_refill_cascade_rings();
-    if (global_rotation_applied) apply_global_rotation_matrices(b);
+    notifications().announce({Notice::split_transferred, -1, b, b + target_events - 1});
     notifications().announce(Notice::marked_events_changed);
 }
 

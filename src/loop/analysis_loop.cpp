@@ -25,7 +25,10 @@
 #include "platform/forwarding_ui.h"
 #include "core/control_store.h"
 #include "core/point_blocks.h"
+#include "orientation/rotation_correction.h"
 #include "orientation/run_beside.h"
+#include "markers/raw_file_bookmarks.h"
+#include "vis/instances.h"
 #include "vis/state.h"
 #include "import/per_load_arrays.h"
 
@@ -84,8 +87,10 @@ std::int64_t load_split_length(std::int64_t asked, std::int64_t t) {
 // An own .raw file: held whole, or split v of a merged one.
 SplitLoadResult load_own_raw_split(UiPort& ui, ControlStore& c, std::int64_t v, std::int64_t e0) {
     SplitLoadResult r;
-    const bool ok = raw_file_loaded_whole() ? load_raw_data_into_array(ui, c)
-                                            : load_raw_data_into_array_partial_initial(ui, c, v, e0);
+    const bool whole = raw_file_loaded_whole();
+    const bool ok = whole ? load_raw_data_into_array(ui, c) : load_raw_data_into_array_partial_initial(ui, c, v, e0);
+    // A bookmark collection brings its bookmarks.
+    if (ok && whole) take_raw_file_bookmarks(c, analysed_raw_header());
     r.points = ok ? target_events : 0;
     r.end_of_file = !ok;
     return r;
@@ -153,6 +158,8 @@ AnalysisLoop::AnalysisLoop(LoopPorts ports)
     : ports_(std::move(ports)), given_(ports_.controls), chain_(make_post_load_chain()) {
     white_lines_subscription_ = notifications().subscribe(
         Notice::white_lines_moved, [this](const Announcement& a) { white_lines_from_view_.mark(a); });
+    visualisation_subscriptions_ = subscribe_visualisations(notifications());
+    rotation_subscription_ = follow_split_transfers(notifications());
 }
 
 LoadOutcome AnalysisLoop::analysis_loop() {

@@ -167,6 +167,10 @@ private:
     std::int64_t cascade_message_since_ms_ = -1;     // when the cascade's first message was first seen
     StaleRange white_lines_from_view_;               // the view moved the white lines since the last pass
     Notifications::Subscription white_lines_subscription_;
+    // The visualisations follow the channels (held for the loop's life).
+    std::vector<Notifications::Subscription> visualisation_subscriptions_;
+    // A stored rotation turns every split transferred again.
+    Notifications::Subscription rotation_subscription_;
 };
 
 }  // namespace zark

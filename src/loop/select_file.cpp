@@ -7,6 +7,7 @@
 
 #include "analyses/state.h"
 #include "core/text_number.h"
+#include "gps/load.h"
 #include "import/block_files.h"
 #include "import/logger_analysis.h"
 #include "import/raw_reader.h"
@@ -221,6 +222,7 @@ SelectResult select_data_file_actual(UiPort& ui, ControlStore& controls) {
     analysis_controls.eventsperfile = controls.text("eventsperfile");
     // Files of their own block formats have their own analysis.
     HeldMessages held(ui);
+    const bool logger_file = !raw && !whole_file_kind_selected() && !block_file_kind_selected();
     const AnalysisOutcome analysed = raw                          ? analyse_own_raw_file(held)
                                      : whole_file_kind_selected() ? analyse_whole_file(held)
                                      : block_file_kind_selected() ? analyse_block_file(held)
@@ -236,6 +238,10 @@ SelectResult select_data_file_actual(UiPort& ui, ControlStore& controls) {
         held.show_as_one(MessageIcon::warning);
         return not_taken(SelectOutcome::refused);
     }
+    // The logger's own GPS records, read by a complete analysis, become the fixes in use.
+    if (logger_file && (analysed == AnalysisOutcome::analysed || analysed == AnalysisOutcome::gps_recovery) &&
+        gps_transfer == 1 && !gps_data_preloaded)
+        derive_gps_fix_tables();
     const std::int64_t count = parse_integer(analysis_controls.textBox4).value_or(0);
     const bool counted = analysed == AnalysisOutcome::analysed || analysed == AnalysisOutcome::gps_recovery;
     if (!counted || count < 1) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/notifications.h"
 #include "core/channel_catalogue.h"
 #include "core/state.h"
 #include "core/text_number.h"
@@ -11,7 +12,6 @@
 #include "markers/marker_channels.h"
 #include "markers/pending_hooks.h"
 #include "markers/state.h"
-#include "vis/instances.h"
 #include "platform/ui_port.h"
 
 namespace zark {
@@ -435,7 +435,7 @@ void bookmark_category_set(const SplitWindow& w) {
     resort_and_redraw(w);
     lock_rule(previous);
     // Every active instance is built again over the extremes with the new category.
-    rebuild_all_instances();
+    notifications().announce(Notice::instances_rebuild_wanted);
 }
 
 std::int64_t go_to_bookmark_split(const SplitWindow& w) {

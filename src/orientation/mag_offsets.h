@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "orientation/state.h"
+
 namespace zark {
 
 class ChannelMatrix;
@@ -52,10 +54,6 @@ struct MagRange {
 // truncated. Nothing when the ranges hold no point of the split.
 std::optional<MagOffsets> mid_range_offsets(const ChannelMatrix& m, std::int64_t n, int first_channel,
                                             std::span<const MagRange> ranges);
-
-// Source of the normalised channels ("Norm raw mag", "Norm smoothed mag",
-// "Norm median mag").
-enum class NormSource { raw = 0, smoothed = 1, median = 2 };
 
 // Channels 73 to 75 = the unit vector of the source x 4096 for points
 // [0, n); a zero vector keeps the point's previous values. In median mode

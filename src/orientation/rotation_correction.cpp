@@ -215,6 +215,12 @@ void apply_global_rotation_matrices(std::int64_t split_first) {
     if (reapply_rotation_marks(t, rotation_correction_definitions) > 0) smooth_acc_for_compass_heading();
 }
 
+Notifications::Subscription follow_split_transfers(Notifications& n) {
+    return n.subscribe(Notice::split_transferred, [](const Announcement& a) {
+        if (global_rotation_applied) apply_global_rotation_matrices(a.first);
+    });
+}
+
 void refresh_after_rotation() {
     acc_smoothing_level_adjusted = true;
     mag_smoothing_changed = true;

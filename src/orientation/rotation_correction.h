@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "core/notifications.h"
 #include "core/paged_bytes.h"
 
 namespace zark {
@@ -105,6 +106,10 @@ CorrectionTarget loaded_split_correction_target();
 // rotation is applied), and recomputes the compass acceleration from the
 // turned data.
 void apply_global_rotation_matrices(std::int64_t split_first);
+
+// While a rotation is applied, every split transferred (Notice::split_transferred)
+// is turned again at once. The loop holds this from its start.
+Notifications::Subscription follow_split_transfers(Notifications& n);
 
 // What follows a rotation of the loaded split: smoothed acceleration and
 // magnetometry, VeDBA, the compass acceleration and the heading computed

@@ -13,6 +13,11 @@
 
 namespace zark {
 
+// Source of the normalised magnetometer channels, the values of the combo
+// `combo_data_set_norm_raw_or_smooth` ("Norm raw mag", "Norm smoothed mag",
+// "Norm median mag").
+enum class NormSource { raw = 0, smoothed = 1, median = 2 };
+
 // Signs (+1 or -1) of the three magnetometer axes used for the heading and of
 // the pitch and roll accelerometer axes.
 inline int compass_1_neg_val = -1, compass_2_neg_val = -1, compass_3_neg_val = -1;

@@ -19,6 +19,7 @@
 #include "orientation/state.h"
 #include "core/control_store.h"
 #include "vis/dead_reckoning_load.h"
+#include "vis/pass_data.h"
 #include "vis/state.h"
 #include "vis/per_load_arrays.h"
 
@@ -573,6 +574,17 @@ bool rose_interrogation_step() {
     v.rose_interrogate_value = target > now ? std::min(target, now + 7) : std::max(target, now - 7);
     if (v.rose_interrogate_value == target) which_3d_continuous_update = 0;
     return true;
+}
+
+std::vector<Notifications::Subscription> subscribe_visualisations(Notifications& n) {
+    std::vector<Notifications::Subscription> subs;
+    subs.push_back(n.subscribe(Notice::acc_magnitude_wanted, [](const Announcement&) { normalise_acc_data(); }));
+    subs.push_back(n.subscribe(Notice::pass_data_wanted, [](const Announcement& a) {
+        if (a.group == static_cast<int>(ChannelGroup::acc)) transfer_acc_data_to_pass_data();
+        else if (a.group == static_cast<int>(ChannelGroup::mag)) transfer_mag_data_to_pass_data();
+    }));
+    subs.push_back(n.subscribe(Notice::instances_rebuild_wanted, [](const Announcement&) { rebuild_all_instances(); }));
+    return subs;
 }
 
 }  // namespace zark

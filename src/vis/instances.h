@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/notifications.h"
 #include "vis/dot_plot.h"
 #include "vis/state.h"
 
@@ -49,6 +50,12 @@ bool rebuild_instance_by_type(int index, VisRebuildCaller caller);
 // as its range and is rebuilt by its type. Not run while the loop prepares
 // its first pass (`first_pass_pending`).
 int rebuild_all_instances(bool first_pass_pending = false);
+
+// The visualisations follow the channels: the acceleration magnitude, the
+// pass data and the rebuild sweep, each done at once when announced
+// (Notice::acc_magnitude_wanted, pass_data_wanted, instances_rebuild_wanted).
+// The loop holds these from its start.
+std::vector<Notifications::Subscription> subscribe_visualisations(Notifications& n);
 
 // Builders of other visualisation types that arrive with later work: each is
 // a no-op until its builder exists.

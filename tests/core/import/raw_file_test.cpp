@@ -20,6 +20,7 @@
 #include "import/state.h"
 #include "orientation/mag_offsets.h"
 #include "markers/bookmarks.h"
+#include "markers/raw_file_bookmarks.h"
 #include "markers/state.h"
 #include "support/scripted_ui.h"
 #include "support/temp_folder.h"
@@ -343,9 +344,9 @@ TEST_F(RawFileTest, BookmarkCollectionMatchesTheHandMadeFileAndReadsBack) {
     std::fclose(f);
 }
 
-// Loading the collection through the program's load: two bookmarks in the
-// table with their list texts, category names in their boxes, the bookmark
-// count and export range shown.
+// Loading the collection as the program's load does (the points, then the
+// bookmarks it carries): two bookmarks in the table with their list texts,
+// category names in their boxes, the bookmark count and export range shown.
 TEST_F(RawFileTest, BookmarkCollectionLoadsAsBookmarks) {
     const auto path = folder / "bm.raw";
     write_file(path, hex(kTwoBookmarksFile));
@@ -360,6 +361,7 @@ TEST_F(RawFileTest, BookmarkCollectionLoadsAsBookmarks) {
     ASSERT_TRUE(graph_data.allocate(5));
     target_events = events_per_file = 5;
     ASSERT_TRUE(load_raw_data_into_array(ui, store));
+    take_raw_file_bookmarks(store, analysed_raw_header());
     EXPECT_FALSE(store.at("disp_raw_ident").visible) << "a collection names no source";
     ASSERT_EQ(bookmark_table.size(), 2u);
     EXPECT_EQ(bookmark_table[1].start, 3);

@@ -314,6 +314,8 @@ TEST_F(BookmarkStore, SettingACategoryRebuildsTheActiveInstancesOverTheExtremes)
     Left_extreme_value = 100;
     Right_extreme_value = 900;
     g_category_rebuilds = 0;
+    // The visualisations follow the bookmarks as the loop has them do.
+    const auto followed = subscribe_visualisations(notifications());
 
     bookmark_combo_val_changed(0);
     bookmark_controls.bookmark_category_combo = B;
