@@ -180,6 +180,12 @@ bool AcceptanceRun::messages_during_progress_answered_by_keyboard() {
     // A recording cut in the middle of a record: its note while it is analysed.
     if (!click("reset_load_file_button", step)) return false;
     if (!wait_until([&] { return !form.analysis().recording_open(); }, "the recording closed")) return false;
+    // The start page names no file until the next is chosen.
+    for (const auto& [box, shown] : {std::pair{"textBox2", ""}, {"vl_filename_tb", ""}, {"eventsperfile", "1000000"}}) {
+        auto* edit = qobject_cast<QLineEdit*>(control(box, step));
+        EXPECT_TRUE(edit && edit->text() == shown)
+            << step << ": after \"Load new file\" " << box << " shows " << (edit ? edit->text().toStdString() : "");
+    }
     const auto cut = dir_ / "cut.txt";
     write_walking_recording(cut, 3000);
     std::filesystem::resize_file(cut, std::filesystem::file_size(cut) - 700);
