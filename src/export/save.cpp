@@ -251,6 +251,14 @@ std::string_view save_item_unavailable(SaveItem item) {
             if (differentials.selection.view_texts().empty())
                 return "Process differential channels first (Differential channels page)";
             break;
+        case SaveItem::mag_vec_sum_smooth:
+            // Channel 138 has no writer: the column would only ever hold zeros.
+            return "Not available: no smoothed magnetometer vector sum is computed";
+        case SaveItem::cumulative_heading:
+            // Channel 71 is worked out only for the cumulative heading's 2D graph.
+            if (!cumulative_heading_cb_val)
+                return "Not available yet: the cumulative heading is worked out for its 2D graph, which is not built";
+            break;
         case SaveItem::turning_points:
             if (!turning_point_data_ready) return "Turning points are found with the heading: load a recording with heading first";
             break;

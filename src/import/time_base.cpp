@@ -241,6 +241,27 @@ void spread_milliseconds(std::int32_t* ms, const std::int32_t* sod, std::int64_t
     });
 }
 
+void spread_split_edge_seconds(std::int32_t* ms, const std::int32_t* second_of_day, std::int64_t points,
+                               const DayCounterTable& table, std::int64_t first_point) {
+    if (points <= 0 || first_point < 0 || first_point + points > table.points()) return;
+    // The run's place in its whole second, counted over the recording.
+    const auto respread = [&](std::int64_t a, std::int64_t e) {
+        const std::int64_t r = table.run_of(first_point + a);
+        const std::int64_t begin = table.run_begin(r), end = table.run_end(r);
+        // Only where the recording's second holds the split's run whole.
+        if (begin > first_point + a || end < first_point + e) return;
+        const std::int64_t n = end - begin, before = first_point + a - begin;
+        for (std::int64_t j = a; j < e; ++j) ms[j] = static_cast<std::int32_t>((before + j - a) * 1000 / n);
+    };
+    std::int64_t first_end = 1;
+    while (first_end < points && second_of_day[first_end] == second_of_day[0]) ++first_end;
+    respread(0, first_end);
+    if (first_end == points) return;
+    std::int64_t last_begin = points - 1;
+    while (last_begin > 0 && second_of_day[last_begin - 1] == second_of_day[points - 1]) --last_begin;
+    respread(last_begin, points);
+}
+
 void subtract_split_decimal_seconds(ChannelMatrix& m, std::int64_t points, double seconds) {
     points = std::min(points, m.points());
     const std::int64_t sub = subtraction_ms(seconds);
@@ -258,8 +279,10 @@ void spread_milliseconds_at_rate(std::int32_t* ms, const std::int32_t* seconds, 
                                  std::int64_t stop, double rate) {
     if (start < 0) start = 0;
     if (stop <= start || !(rate > 0)) return;
+    // Truncated to whole milliseconds as the other spreads are; the small
+    // allowance keeps 74.99999... (75 ms at 40 points a second) at 75.
     const auto put = [&](std::int64_t i, double v) {
-        ms[i] = static_cast<std::int32_t>(std::clamp(v, 0.0, 999.0));
+        ms[i] = static_cast<std::int32_t>(std::clamp(std::floor(v + 1e-6), 0.0, 999.0));
     };
     std::int64_t a = start;
     bool first = true;
@@ -297,6 +320,10 @@ void calculate_decimal_seconds() {
         if (any) return;
     }
     spread_milliseconds(ms, m.row(ch::accumulated_seconds), points);
+    // A second cut by the split's start or end goes on in the next split:
+    // its points keep the times they have in the whole second.
+    spread_split_edge_seconds(ms, m.row(ch::accumulated_seconds), points, day_counter_info,
+                              g_time_channels_first_point);
     if (subtract_decimal_seconds > 0) subtract_split_decimal_seconds(m, points, subtract_decimal_seconds);
 }
 

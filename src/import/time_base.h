@@ -75,6 +75,13 @@ std::int64_t time_channels_first_point();
 // Spreads each run of equal values of `second_of_day` (n points) as
 // j * 1000 / n, j counted from 0 within the run.
 void spread_milliseconds(std::int32_t* ms, const std::int32_t* second_of_day, std::int64_t points);
+// The split's first and last runs (points [0, points) counted from
+// `first_point` of the recording) spread again over their whole second in
+// `table`: a second cut by the split's edge gets the times it has when the
+// second is loaded whole. A run whose second the table does not hold whole
+// keeps its spread; so does the recording's own first and last second.
+void spread_split_edge_seconds(std::int32_t* ms, const std::int32_t* second_of_day, std::int64_t points,
+                               const DayCounterTable& table, std::int64_t first_point);
 // Takes `seconds` off the milliseconds of the split's first `points` data
 // points; a point that goes below 0 takes one second off its time, with borrow
 // through minute, hour and date (channels 10-13, 17, 58, 59).

@@ -453,6 +453,11 @@ void AnalysisLoop::leave_recording() {
     ports_.ui.pump_events();
     c.set_text("eventsperfile", "1000000");
     analysis_controls.eventsperfile = "1000000";
+    // The start page names no file until the next one is chosen (a file
+    // refused then gives these back as they are now).
+    for (const char* box : {"textBox2", "vl_filename_tb", "vl_filename_tb2", "textBox4"})
+        if (c.has(box)) c.set_text(box, "");
+    analysis_controls.textBox2.clear();
     gps = 0;
     GPS_coords = 0;
     resync_gps = 0;

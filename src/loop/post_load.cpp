@@ -191,6 +191,11 @@ std::vector<PostLoadStep> make_post_load_chain() {
             "tab: " +
             std::to_string(sd_card_resets_count) + " fails");
     });
+    // The smoothed analogue input (141) at the smoothing width in force, so
+    // its trace and saved column hold values from the first pass on.
+    real("smooth_analogue_channel", [](Ctx&) {
+        if (graph_data.row_written(ch::analogue)) smooth_analogue_channel();
+    });
     // Held magnetometer samples of sector layouts become straight-line blends.
     real("magnetometer_interpolation", [](Ctx&) { interpolate_loaded_split(); });
     // While the whole-split rotation is in force, the offsets it took out come back first.

@@ -141,6 +141,10 @@ ListRange bookmark_list_range() {
     return {list_number(boxes().bookmark_export_start), list_number(boxes().bookmark_export_stop)};
 }
 
+std::string new_bookmark_category_name() {
+    return bookmark_category_names[static_cast<std::size_t>(selected_category())];
+}
+
 bool add_bookmark(std::int64_t start, std::int64_t stop, int category) {
     if (static_cast<std::int64_t>(bookmark_table.size()) >= number_of_bookmarks) return false;
     Bookmark b;

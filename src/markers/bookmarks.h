@@ -37,6 +37,8 @@ std::vector<std::string> bookmark_list_entries(std::int64_t events_per_file);
 // entry is appended to the list and selected and the export range becomes all
 // bookmarks. False when the table is full (nothing is shown).
 bool add_bookmark(std::int64_t start, std::int64_t stop, int category = -1);
+// The name of the category a new bookmark gets.
+std::string new_bookmark_category_name();
 
 // Sorts the table by start (equal starts keep their order), rebuilds the list
 // selecting its last entry, and redraws channel 78. While a merge runs only

@@ -5,6 +5,7 @@
 
 #include "core/display_state.h"
 #include "core/controls_record.h"
+#include "markers/bookmarks.h"
 #include "view3d/state.h"
 #include "vis/state.h"
 
@@ -38,6 +39,17 @@ constexpr ControlPlace hint_button(std::string_view name, FlagRef flag, PlaceEdg
     ControlPlace p = window_row(name, flag, x, y, half, half, caption, shown);
     p.hint = true;
     p.edge = edge;
+    return p;
+}
+
+// The bookmarks button's mouse actions.
+std::vector<std::string> bookmark_button_hints() {
+    return {"Left click to toggle bookmarks height controls",
+            "Right click to generate bookmark between white lines - " + new_bookmark_category_name()};
+}
+
+constexpr ControlPlace with_hint_lines(ControlPlace p, std::vector<std::string> (*lines)()) {
+    p.hint_lines = lines;
     return p;
 }
 
@@ -111,8 +123,9 @@ const std::array<ControlPlace, 49>& window_rows() {
                     "2D graphs controls", traces_shown),
         hint_button("white_lines_height_hover", &buttons.white_lines_height_hover, PlaceEdge::Left, kPanelButtonX, panel_button_y(4),
                     kPanelButtonHalf, "White Lines vertical controls", traces_shown),
-        hint_button("bookmarks_height_hover", &buttons.bookmarks_height_hover, PlaceEdge::Left, kPanelButtonX, panel_button_y(5),
-                    kPanelButtonHalf, "Bookmarks vertical controls", traces_shown),
+        with_hint_lines(hint_button("bookmarks_height_hover", &buttons.bookmarks_height_hover, PlaceEdge::Left, kPanelButtonX,
+                                    panel_button_y(5), kPanelButtonHalf, "Bookmarks vertical controls", traces_shown),
+                        bookmark_button_hints),
         hint_button("date_time_hover", &buttons.date_time_hover, PlaceEdge::Left, kPanelButtonX, panel_button_y(6), kPanelButtonHalf,
                     "Date / Time correction", traces_shown),
         hint_button("mag_panel_hover", &buttons.mag_panel_hover, PlaceEdge::Left, kPanelButtonX, panel_button_y(7), kPanelButtonHalf,

@@ -7,7 +7,9 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "view3d/placement.h"
 
@@ -55,6 +57,9 @@ struct ControlPlace {
     // The caption is a hint written beside the control while it is hovered,
     // instead of on its face (small square buttons).
     bool hint = false;
+    // Further lines written under a hint while hovered: what the control's
+    // mouse buttons do (null: none).
+    std::vector<std::string> (*hint_lines)() = nullptr;
     // Whether the control is on screen now (its panel open, its mode on);
     // null: always. A control not on screen is never hovered.
     bool (*shown)() = nullptr;

@@ -13,6 +13,7 @@
 #include "core/display_state.h"
 #include "gl/osmesa_surface.h"
 #include "gl/view_screenshot.h"
+#include "markers/bookmarks.h"
 #include "view3d/control_places.h"
 #include "view3d/gl/view_renderer.h"
 #include "view3d/gl/window_controls_gl.h"
@@ -128,7 +129,8 @@ TEST(WindowControlsGl, EveryControlIsDrawnWhereTheMouseFindsIt) {
                 view.SwapOpenGLBuffers();
                 const auto green = count_inside(s, r, [](const std::array<int, 3>& c) { return c[1] > 150 && c[1] > c[0] + 60 && c[1] > c[2] + 60; });
                 EXPECT_GT(green.first * 2, green.second) << "the hovered control is not drawn highlighted";
-                if (row.name == "which_3d_bkgd_mag_corr_ready" || row.name == "split_nav_hover") {
+                if (row.name == "which_3d_bkgd_mag_corr_ready" || row.name == "split_nav_hover" ||
+                    row.name == "bookmarks_height_hover") {
                     const std::string name = "window_controls_hint_" + std::string(row.name) + ".png";
                     EXPECT_TRUE(gltest::save_frame_png(view.pixels(), W, H, name.c_str()));
                 }
@@ -155,7 +157,10 @@ TEST(WindowControlsGl, HintsAndCaptionsStayInsideTheView) {
             const ViewRect r = control_place_rect(row, box, nullptr);
             if (row.hint) {
                 const HintPlacement p = control_hint_placement(row, r, box);
-                const double right = p.x + static_cast<double>(row.caption.size()) * kGlyphAdvance * p.size;
+                std::size_t longest = row.caption.size();
+                if (row.hint_lines)
+                    for (const std::string& line : row.hint_lines()) longest = std::max(longest, line.size());
+                const double right = p.x + static_cast<double>(longest) * kGlyphAdvance * p.size;
                 EXPECT_GT(p.size, 0.15) << "readable";
                 EXPECT_GE(p.x, -box.half_width());
                 EXPECT_LE(right, box.half_width() + 1e-9);
@@ -167,6 +172,19 @@ TEST(WindowControlsGl, HintsAndCaptionsStayInsideTheView) {
             }
         }
     }
+}
+
+// The bookmarks button says what its mouse buttons do, the category a new
+// bookmark gets included.
+TEST(WindowControlsGl, BookmarkButtonHintNamesItsRightClick) {
+    const ControlPlace* row = find_control_place("bookmarks_height_hover");
+    ASSERT_NE(row, nullptr);
+    ASSERT_NE(row->hint_lines, nullptr);
+    const std::vector<std::string> lines = row->hint_lines();
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0], "Left click to toggle bookmarks height controls");
+    EXPECT_EQ(lines[1], "Right click to generate bookmark between white lines - " + new_bookmark_category_name());
+    EXPECT_FALSE(new_bookmark_category_name().empty());
 }
 
 }  // namespace

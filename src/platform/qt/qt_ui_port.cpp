@@ -64,19 +64,30 @@ void QtUiPort::set_main_window(QWidget* window) {
 
 void QtUiPort::set_tray(QSystemTrayIcon* tray) { tray_ = tray; }
 
+QWidget* QtUiPort::dialog_owner() {
+    if (progress_ && !progress_->isVisible()) {
+        // Never shown, so no work runs inside its events: it goes at once, with
+        // the timer that would show it.
+        delete progress_.data();
+        progress_ = nullptr;
+    }
+    if (progress_) return progress_.data();
+    return window_.data();
+}
+
 void QtUiPort::show_message(const std::string& text, const std::string& caption, MessageIcon icon) {
-    QMessageBox box(qt_icon(icon), qs(caption), qs(text), QMessageBox::Ok, window_.data());
+    QMessageBox box(qt_icon(icon), qs(caption), qs(text), QMessageBox::Ok, dialog_owner());
     box.exec();
 }
 
 bool QtUiPort::ask_yes_no(const std::string& text, const std::string& caption, MessageIcon icon) {
-    QMessageBox box(qt_icon(icon), qs(caption), qs(text), QMessageBox::Yes | QMessageBox::No, window_.data());
+    QMessageBox box(qt_icon(icon), qs(caption), qs(text), QMessageBox::Yes | QMessageBox::No, dialog_owner());
     box.setDefaultButton(QMessageBox::Yes);
     return box.exec() == QMessageBox::Yes;
 }
 
 std::optional<FileDialogResult> QtUiPort::file_dialog(const FileDialogRequest& request, bool save) {
-    QFileDialog dialog(window_.data(), qs(request.title), start_folder(request.initial_folder));
+    QFileDialog dialog(dialog_owner(), qs(request.title), start_folder(request.initial_folder));
     const QStringList filters = qt_name_filters(request.filter);
     if (!filters.isEmpty()) {
         dialog.setNameFilters(filters);
@@ -110,13 +121,13 @@ std::optional<FileDialogResult> QtUiPort::save_file(const FileDialogRequest& req
 
 std::optional<std::filesystem::path> QtUiPort::choose_folder(const std::string& title,
                                                              const std::filesystem::path& start) {
-    const QString folder = QFileDialog::getExistingDirectory(window_.data(), qs(title), start_folder(start));
+    const QString folder = QFileDialog::getExistingDirectory(dialog_owner(), qs(title), start_folder(start));
     if (folder.isEmpty()) return std::nullopt;
     return to_path(folder);
 }
 
 std::optional<Rgb> QtUiPort::choose_colour(const Rgb& start) {
-    const QColor colour = QColorDialog::getColor(QColor(start.red, start.green, start.blue), window_.data());
+    const QColor colour = QColorDialog::getColor(QColor(start.red, start.green, start.blue), dialog_owner());
     if (!colour.isValid()) return std::nullopt;
     return Rgb{colour.red(), colour.green(), colour.blue()};
 }

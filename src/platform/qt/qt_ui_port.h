@@ -57,6 +57,13 @@ public:
     bool stay_on_top() const { return on_top_; }
 
 private:
+    // The parent of every message, question and dialog. A progress window on
+    // screen parents it, so the dialog stands above the progress and takes the
+    // keyboard and mouse while the work waits for its answer. A progress still
+    // waiting out its delay is dropped first: its timer would otherwise show it
+    // over the open dialog, and its modality would lock the dialog out of all
+    // input. The next progress report starts a new one.
+    QWidget* dialog_owner();
     std::optional<FileDialogResult> file_dialog(const FileDialogRequest& request, bool save);
 
     QPointer<QWidget> window_;

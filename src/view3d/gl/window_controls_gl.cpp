@@ -13,6 +13,7 @@ namespace {
 
 constexpr double kHintSize = 0.4;
 constexpr double kHintGap = 0.03;
+constexpr double kHintLineSpacing = 1.3;
 
 bool row_shown(const ControlPlace& row) { return row.shown == nullptr || row.shown(); }
 
@@ -25,7 +26,11 @@ double control_caption_size(const ControlPlace& row, const ViewRect& r) {
 
 HintPlacement control_hint_placement(const ControlPlace& row, const ViewRect& r, const ViewBox& box) {
     HintPlacement h;
-    const double glyphs = static_cast<double>(std::max<std::size_t>(row.caption.size(), 1));
+    // Sized so the longest line fits.
+    std::size_t longest = std::max<std::size_t>(row.caption.size(), 1);
+    if (row.hint_lines)
+        for (const std::string& line : row.hint_lines()) longest = std::max(longest, line.size());
+    const double glyphs = static_cast<double>(longest);
     const double edge = box.half_width() - 0.02;
     if (r.cx < 0) {
         const double room = edge - (r.right() + kHintGap);
@@ -65,6 +70,14 @@ void draw_window_controls(const FrameInputs& in, GlyphDrawList& list) {
             const HintPlacement h = control_hint_placement(row, r, box);
             write_text(style, 1.0f, row.caption, static_cast<float>(h.x), static_cast<float>(h.y),
                        static_cast<float>(kTextDepth), static_cast<float>(h.size), 1.0f, 1.0f, 0.0f, list);
+            if (row.hint_lines) {
+                double y = h.y;
+                for (const std::string& line : row.hint_lines()) {
+                    y -= h.size * kGlyphCellHeight * kHintLineSpacing;
+                    write_text(style, 1.0f, line, static_cast<float>(h.x), static_cast<float>(y),
+                               static_cast<float>(kTextDepth), static_cast<float>(h.size), 1.0f, 1.0f, 0.0f, list);
+                }
+            }
             continue;
         }
         const double size = control_caption_size(row, r);

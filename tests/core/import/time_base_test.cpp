@@ -200,6 +200,50 @@ TEST_F(TimeBaseTest, MillisecondsAtTheRateForCutRuns) {
     EXPECT_EQ(ms2[0], 0);
     EXPECT_EQ(ms2[5], 750);
     EXPECT_EQ(ms2[6], 0);
+    // At 40 points a second the cut first run's times are whole multiples of
+    // 25 ms and stay so however the rate's fraction rounds in binary.
+    std::vector<std::int32_t> at40(45, 1);
+    for (std::size_t i = 37; i < at40.size(); ++i) at40[i] = 2;
+    std::vector<std::int32_t> ms40(at40.size());
+    spread_milliseconds_at_rate(ms40.data(), at40.data(), 0, static_cast<std::int64_t>(at40.size()), 40.0);
+    for (std::size_t i = 0; i < at40.size(); ++i) {
+        const std::int64_t expected = i < 37 ? 75 + 25 * static_cast<std::int64_t>(i) : 25 * static_cast<std::int64_t>(i - 37);
+        EXPECT_EQ(ms40[i], expected) << i;
+    }
+}
+
+// A second cut by a split's edge goes on in the neighbouring split: each
+// split's points get the milliseconds they have when the recording is loaded
+// whole, including the recording's own partial first and last seconds.
+TEST_F(TimeBaseTest, MillisecondsOfASecondCutBySplitsAsInTheWholeRecording) {
+    std::vector<std::int64_t> seconds;
+    for (const auto& [second, count] : {std::pair{0, 4}, {1, 10}, {2, 10}, {3, 10}, {4, 6}})
+        seconds.insert(seconds.end(), count, second);
+    fill_time_table({2024, 1, 1, 11, 3, 49}, seconds);
+    load_whole_table_as_split();
+    std::vector<std::int32_t> whole(seconds.size());
+    for (std::size_t i = 0; i < whole.size(); ++i)
+        whole[i] = graph_data.at(ch::decimal_seconds, static_cast<std::int64_t>(i));
+    EXPECT_EQ(whole[4 + 8], 800);
+    for (const std::int64_t per_split : {7, 12, 25}) {
+        for (int x = 0;; ++x) {
+            // Splits go forward by half their length.
+            const std::int64_t first = time_base_split_first_point(x, per_split);
+            if (first >= static_cast<std::int64_t>(seconds.size())) break;
+            SCOPED_TRACE("splits of " + std::to_string(per_split) + " from point " + std::to_string(first));
+            events_per_file = per_split;
+            target_events = std::min<std::int64_t>(per_split, static_cast<std::int64_t>(seconds.size()) - first);
+            graph_data = ChannelMatrix{};
+            ASSERT_TRUE(graph_data.allocate(per_split));
+            set_split_box(x);
+            transfer_day_counter_and_create_accumulated_seconds(main_controls(), 0);
+            ASSERT_EQ(time_channels_first_point(), first);
+            calculate_decimal_seconds();
+            for (std::int64_t i = 0; i < target_events; ++i)
+                EXPECT_EQ(graph_data.at(ch::decimal_seconds, i), whole[static_cast<std::size_t>(first + i)])
+                    << "point " << first + i;
+        }
+    }
 }
 
 TEST_F(TimeBaseTest, ZarkMillisecondsComeFromTheFileUnlessAllZero) {

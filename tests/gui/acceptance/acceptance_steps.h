@@ -142,6 +142,20 @@ public:
     // recorded, its saved heading at rest back where it was before.
     bool undo_from_the_view();
 
+    // ---- messages during long work ----
+    // A sector recording with a card restart in split 1 loaded with its
+    // progress on screen: the power-fail message above the progress, answered
+    // with Enter; again on "Previous" back to split 1 after "Next"; a recording
+    // cut short refused with its note, answered with Enter.
+    bool messages_during_progress_answered_by_keyboard();
+
+    // ---- saved columns of a recording with analogue data ----
+    // A recording with analogue and magnetometer data loaded in splits that
+    // cut its seconds, split 2 saved: columns nothing fills not offered;
+    // "Analogue smoothed" the moving average of "Anlg"; "Decimal secs" at
+    // the logger's rate on every row.
+    bool analogue_and_time_columns_saved();
+
     // ---- leaving ----
     // "Close application": No keeps the recording, Yes ends the program.
     bool close_through_question();

@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QElapsedTimer>
+#include <QMessageBox>
+#include <QTest>
+#include <QTimer>
+#include <QWindow>
 #include <QPointer>
 #include <QProgressDialog>
 #include <QPushButton>
@@ -78,6 +83,82 @@ TEST(QtUiPort, ProgressShowsAfterItsDelayUntilHidden) {
     ASSERT_NE(ui.progress_dialog(), nullptr);
     EXPECT_TRUE(test::wait_for([&] { return ui.progress_dialog()->isVisible(); }));
     ui.hide_progress();
+}
+
+// A message or question raised while work shows progress, or before its
+// progress has shown, stands above any progress window for as long as it is
+// up: it is the modal window on top, its window has the keyboard, and an
+// Enter pressed there answers it. The progress waiting out its delay while the
+// message is up never shows over it.
+TEST(QtUiPort, MessagesDuringProgressStayAboveItAndTakeTheKeyboard) {
+    struct Case {
+        const char* what;
+        int progress_delay_ms;
+        bool question;
+    };
+    const Case cases[] = {
+        {"message before the progress showed", 150, false},
+        {"question before the progress showed", 150, true},
+        {"message over a shown progress", 0, false},
+        {"question over a shown progress", 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QWidget window;
+        window.show();
+        QtUiPort ui;
+        ui.set_main_window(&window);
+        ui.set_progress_delay(c.progress_delay_ms);
+        ui.show_progress(0, 10, "Preparing the split");
+        ui.show_progress(5, 10, "Preparing the split");
+        if (c.progress_delay_ms == 0) {
+            ASSERT_TRUE(test::wait_for([&] { return ui.progress_dialog() && ui.progress_dialog()->isVisible(); }));
+        }
+        QElapsedTimer since;
+        since.start();
+        bool answered_by_key = false;
+        QTimer answer;
+        answer.setInterval(10);
+        QObject::connect(&answer, &QTimer::timeout, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            QProgressDialog* progress = ui.progress_dialog();
+            // The box is up and the progress delay has run out twice over, so
+            // a progress still waiting would have shown by now.
+            if (!box || !box->isVisible() || since.elapsed() < 2 * c.progress_delay_ms + 50) {
+                if (since.elapsed() > 5000) {
+                    ADD_FAILURE() << "no message box came up as the active modal window";
+                    answer.stop();
+                    // Close the box wherever it stands, so the test goes on.
+                    for (QWidget* w : QApplication::topLevelWidgets())
+                        if (auto* open = qobject_cast<QMessageBox*>(w); open && open->isVisible()) open->reject();
+                }
+                return;
+            }
+            answer.stop();
+            EXPECT_EQ(QGuiApplication::modalWindow(), box->windowHandle()) << "the box is the modal window on top";
+            if (progress) {
+                EXPECT_TRUE(box->parentWidget() == progress) << "the box belongs to the progress on screen";
+            }
+            EXPECT_TRUE(!progress || progress->isVisible()) << "a waiting progress is gone";
+            QWindow* keyboard = QGuiApplication::focusWindow();
+            EXPECT_EQ(keyboard, box->windowHandle()) << "the keyboard goes to the box";
+            // Delivered as the display's key press is, blocked where a modal
+            // window locks the target out.
+            QTest::keyClick(box->windowHandle(), Qt::Key_Return);
+            answered_by_key = !box->isVisible();
+            if (!answered_by_key) box->reject();
+        });
+        answer.start();
+        UiPort& port = ui;
+        const bool yes = c.question ? port.ask_yes_no("Save first?", "ZARK")
+                                    : (port.show_message("SD Card power fails detected in this split."), true);
+        EXPECT_TRUE(answered_by_key) << "Enter on the box did not answer it";
+        EXPECT_TRUE(yes) << "Enter answers Yes";
+        // The work goes on with its progress.
+        ui.show_progress(7, 10, "Preparing the split");
+        ASSERT_NE(ui.progress_dialog(), nullptr);
+        ui.hide_progress();
+    }
 }
 
 }  // namespace
