@@ -20,10 +20,14 @@ enum class Notice {
     instance_created,        // a visualisation instance was made: the view's instance menus start over
     white_line_fill_wanted,  // the horizontal white lines' fill is computed again, at once: it writes
                              // the Marked Events of its crossings, which what follows reads
+    trace_group_shown,       // in-view trace group `group` (its number in the view) is to be drawn
 };
 
 // Channel groups of the in-view traces a group_channels_changed names.
-enum class ChannelGroup { acc, mag, orientation, analogue, bitwise, pressure, variance, differentials, turning_points, ppam };
+// The in-view trace group of the GPS strip (a trace_group_shown's `group`).
+inline constexpr int kGpsTraceGroup = 12;
+
+enum class ChannelGroup { acc, mag, orientation, analogue, bitwise, pressure, variance, differentials, turning_points, ppam, gps };
 
 struct Announcement {
     Notice what;

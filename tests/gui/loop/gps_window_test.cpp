@@ -24,6 +24,7 @@
 #include "import/state.h"
 #include "gui/support/scripted_window.h"
 #include "gui/support/x_display.h"
+#include "view3d/state.h"
 #include "loop/analysis_loop.h"
 #include "support/logger_generator.h"
 
@@ -102,12 +103,14 @@ TEST_F(GpsWindow, LoadGpsDataAndSyncFromTheGpsPage) {
     EXPECT_EQ(text("number_GPS"), "3");
     EXPECT_TRUE(ui_.of_kind("message").empty());
 
+    EXPECT_FALSE(_3d_2d_channels_enabled[12]) << "the in-view GPS strip is off until the fixes are synchronised";
     click("gps_sync_to_vl_button");
     auto* label = form_->controls().as<QLabel>("gps_sync_label");
     ASSERT_NE(label, nullptr);
     ASSERT_TRUE(test::wait_until([&] { return label->isVisible() && label->text() == "Sync complete"; },
                                  "\"Sync complete\" shown"));
     EXPECT_TRUE(label->styleSheet().contains("0, 255, 0"));
+    EXPECT_TRUE(_3d_2d_channels_enabled[12]) << "the sync brings the GPS strip into the view";
     for (std::size_t k = 0; k < at.size(); ++k) {
         SCOPED_TRACE(k);
         const std::int64_t p = at[k];
