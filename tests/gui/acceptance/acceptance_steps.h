@@ -128,8 +128,9 @@ public:
     bool corrected_track_starts_at_first_fix();
     // On "Acc/Mag rotation correction": Z turned to 90 degrees with the keys,
     // "Store this orientation", "Apply this rotation to whole dataset": the
-    // split read again with every heading a quarter turn away, the same way at
-    // every point; "Undo all rotations whole dataset" brings it back.
+    // split read again, its headings turned; "Undo all rotations whole
+    // dataset" brings them back; the same Z over a range of the whole split
+    // ("Apply") gives the same headings as the whole-dataset rotation.
     bool rotation_to_whole_dataset_turns_heading();
     // "Export Global Rotation (correction) Matrix" from the save page: the
     // .grm written, the main window and its view's window the same ones, the

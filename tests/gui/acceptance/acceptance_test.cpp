@@ -17,8 +17,8 @@
 // differential columns computed again from the saved pressure and Accel X; the
 // split saved as a .raw file and loaded again through the file dialog draws its
 // traces with the channels of the first load; the corrected track starts on
-// the first fix, a rotation of the whole dataset turns the heading by a quarter
-// turn, a .grm export leaves the view drawn; the program closes through its question. With ZARK_SCREENSHOT_DIR
+// the first fix, a rotation of the whole dataset gives the headings of the same
+// rotation over a range, a .grm export leaves the view drawn; the program closes through its question. With ZARK_SCREENSHOT_DIR
 // set every step leaves a screenshot acceptance_NN_<step>.png.
 #include <gtest/gtest.h>
 

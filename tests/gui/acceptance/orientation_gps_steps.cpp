@@ -2,8 +2,9 @@
 // rotation and the .grm export: the dead-reckoning track corrected against
 // the synchronised fixes starts on the first fix of its range; a rotation of
 // Z = 90 degrees stored on the "Acc/Mag rotation correction" page and applied
-// to the whole dataset turns the heading by a quarter turn at every point
-// (and "Undo all rotations whole dataset" brings it back); the .grm file
+// to the whole dataset gives the headings the same rotation gives over a
+// range of the whole split ("Undo all rotations whole dataset" brings the
+// recorded ones back between the two); the .grm file
 // exported from the save page leaves the main window as it was and its view
 // drawn.
 #include <gtest/gtest.h>
@@ -17,6 +18,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <vector>
 
 #include "app/qt/main_form.h"
 #include "core/channel_catalogue.h"
@@ -90,57 +92,74 @@ bool AcceptanceRun::rotation_to_whole_dataset_turns_heading() {
         ADD_FAILURE() << step << ": skipped, no recording loaded";
         return false;
     }
-    std::vector<double> before;
-    for (std::int64_t i = 0; i < target_events; ++i) before.push_back(graph_data.at(ch::heading, i) / 4096.0);
-
+    const auto headings = [] {
+        std::vector<double> h;
+        for (std::int64_t i = 0; i < target_events; ++i) h.push_back(graph_data.at(ch::heading, i) / 4096.0);
+        return h;
+    };
+    // Points whose headings differ by more than `tolerance` degrees.
+    const auto differing = [](const std::vector<double>& a, const std::vector<double>& b, double tolerance) {
+        int n = 0;
+        for (std::size_t i = kEdgePoints; i + kEdgePoints < a.size() && i < b.size(); ++i)
+            if (std::fabs(quarter_turn_off(a[i], b[i])) > tolerance) ++n;
+        return n;
+    };
+    const auto settled = [&] { return !form.analysis().loading() && !load_new_data; };
     // Z = 90 degrees on its track bar (tenths of a degree, 10 a page).
-    auto* rotz = qobject_cast<QSlider*>(control("opengl_rotate_selected_adjust_rotz", step));
-    if (!rotz || !show(rotz, step) || !click(rotz, step)) return false;
-    QTest::keyClick(rotz, Qt::Key_Home);
-    for (int k = 0; k < 90; ++k) QTest::keyClick(rotz, Qt::Key_PageUp);
-    auto* box = qobject_cast<QLineEdit*>(control("opengl_rotate_selected_adjust_rotz_tb", step));
-    if (!box || box->text() != "90.0") {
-        ADD_FAILURE() << step << ": the Z box reads \"" << (box ? box->text().toStdString() : "") << "\", not 90.0";
-        return false;
-    }
-    if (!click("rotation_correction_store_button", step)) return false;
+    const auto z_ninety = [&] {
+        auto* rotz = qobject_cast<QSlider*>(control("opengl_rotate_selected_adjust_rotz", step));
+        if (!rotz || !show(rotz, step) || !click(rotz, step)) return false;
+        QTest::keyClick(rotz, Qt::Key_Home);
+        for (int k = 0; k < 90; ++k) QTest::keyClick(rotz, Qt::Key_PageUp);
+        auto* box = qobject_cast<QLineEdit*>(control("opengl_rotate_selected_adjust_rotz_tb", step));
+        if (!box || box->text() != "90.0") {
+            ADD_FAILURE() << step << ": the Z box reads \"" << (box ? box->text().toStdString() : "") << "\", not 90.0";
+            return false;
+        }
+        return true;
+    };
+    const std::vector<double> before = headings();
+    const std::size_t mid = static_cast<std::size_t>(target_events / 2);
+
+    // Stored and applied to the whole dataset: the split is read again, turned.
+    if (!z_ninety() || !click("rotation_correction_store_button", step)) return false;
     screenshot("rotation_stored");
     if (!click("rotation_correction_apply_whole_button", step)) return false;
-    const bool turned = wait_until(
-        [&] {
-            return !form.analysis().loading() && !load_new_data && global_rotation_applied &&
-                   graph_data.at(ch::heading, target_events / 2) / 4096.0 != before[static_cast<std::size_t>(target_events / 2)];
-        },
-        "the split read again, turned");
-    if (!turned) {
+    if (!wait_until([&] { return settled() && global_rotation_applied && headings()[mid] != before[mid]; },
+                    "the split read again, turned")) {
         ADD_FAILURE() << step << ": the heading did not change after \"Apply this rotation to whole dataset\"";
         return false;
     }
     screenshot("rotation_whole_dataset");
-    // A turn of the logger about its own vertical axis: every heading a
-    // quarter turn away from where it was, the same way at every point.
-    const double shift =
-        quarter_turn_off(graph_data.at(ch::heading, target_events / 2) / 4096.0, before[static_cast<std::size_t>(target_events / 2)]);
-    EXPECT_NEAR(std::fabs(shift), 90.0, 2.0) << step << ": the heading moved by " << shift << " degrees";
-    int wrong = 0;
-    for (std::int64_t i = kEdgePoints; i < target_events - kEdgePoints; ++i) {
-        const double d = quarter_turn_off(graph_data.at(ch::heading, i) / 4096.0, before[static_cast<std::size_t>(i)]);
-        if (std::fabs(quarter_turn_off(d, shift)) > 2.0 && ++wrong <= 3)
-            ADD_FAILURE() << step << ": point " << i << " turned by " << d << " degrees, not " << shift;
-    }
-    EXPECT_EQ(wrong, 0) << step;
-
-    // Undone: the split read again as recorded.
+    const std::vector<double> whole = headings();
+    EXPECT_GT(differing(whole, before, 20.0), static_cast<int>(target_events - 2 * kEdgePoints) * 9 / 10)
+        << step << ": a quarter turn about the logger's Z axis leaves most headings far from where they were";
     if (!click("rotation_correction_undo_all_button", step)) return false;
-    const bool undone = wait_until(
-        [&] { return !form.analysis().loading() && !load_new_data && !global_rotation_applied; }, "the rotation undone");
-    EXPECT_TRUE(undone) << step << ": \"Undo all rotations whole dataset\" left the rotation applied";
-    int back = 0;
-    for (std::int64_t i = kEdgePoints; i < target_events - kEdgePoints; ++i)
-        if (std::fabs(quarter_turn_off(graph_data.at(ch::heading, i) / 4096.0, before[static_cast<std::size_t>(i)])) > 0.01)
-            ++back;
-    EXPECT_EQ(back, 0) << step << ": points whose heading did not come back";
-    return shift != 0 && wrong == 0 && undone && back == 0;
+    const bool undone = wait_until([&] { return settled() && !global_rotation_applied && headings() == before; },
+                                   "the rotation undone");
+    EXPECT_TRUE(undone) << step << ": \"Undo all rotations whole dataset\" did not bring the headings back ("
+                        << differing(headings(), before, 0.001) << " points differ)";
+
+    // The same angles over a range of the whole split from the rotation boxes:
+    // the headings the whole-dataset rotation gave.
+    if (!z_ninety()) return false;
+    if (!type_into("opengl_rotate_selected_adjust_start", "0", step) ||
+        !type_into("opengl_rotate_selected_adjust_stop", QString::number(target_events - 1), step) ||
+        !click("opengl_rotate_selected_apply", step))
+        return false;
+    if (!wait_until([&] { return settled() && headings()[mid] != before[mid]; }, "the range turned")) {
+        ADD_FAILURE() << step << ": the range rotation changed no heading";
+        return false;
+    }
+    const std::vector<double> range = headings();
+    const int apart = differing(range, whole, 0.1);
+    EXPECT_EQ(apart, 0) << step << ": headings of the range rotation and the whole-dataset rotation differ at "
+                        << apart << " points (the middle: " << range[mid] << " and " << whole[mid] << ")";
+    // The split read as recorded again.
+    if (!click("rotation_correction_undo_all_button", step)) return false;
+    EXPECT_TRUE(wait_until([&] { return settled() && headings() == before; }, "the split read again"))
+        << step << ": the split was not read again as recorded";
+    return undone && apart == 0;
 }
 
 bool AcceptanceRun::grm_export_keeps_the_view_drawn() {

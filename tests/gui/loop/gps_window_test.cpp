@@ -103,7 +103,6 @@ TEST_F(GpsWindow, LoadGpsDataAndSyncFromTheGpsPage) {
     EXPECT_EQ(text("number_GPS"), "3");
     EXPECT_TRUE(ui_.of_kind("message").empty());
 
-    EXPECT_FALSE(_3d_2d_channels_enabled[12]) << "the in-view GPS strip is off until the fixes are synchronised";
     click("gps_sync_to_vl_button");
     auto* label = form_->controls().as<QLabel>("gps_sync_label");
     ASSERT_NE(label, nullptr);

@@ -84,6 +84,7 @@ TEST(ViewLayoutWindow, AGrmExportKeepsTheWindowAndItsViewDrawn) {
     test::MainWindowUnderTest main_window(ui, dir.path());
     auto& form = *main_window.form;
     ASSERT_TRUE(test::select_and_load(form, path, 1000));
+    if (!form.view_open()) form.controls().as<QPushButton>("go_3d")->click();
     ASSERT_TRUE(test::wait_until([&] { return test::view_on_screen(form); }, "the view on screen"));
     ASSERT_TRUE(test::wait_until([&] { return view_drawn(form); }, "the view drawn before the export"));
     form.controls().as<QLineEdit>("textBox3")->setText(QString::fromStdString(dir.path().string()));
