@@ -103,23 +103,6 @@ void store_offset_scale_values(const std::array<double, 3>& offsets_g) {
     }
 }
 
-// What the working acceleration carries: the slider positions of the offsets
-// last subtracted, and the rows' write generations just after. The snapshots
-// of the sliders cannot say it: the pass's snapshot of every control takes
-// them from the sliders whether or not the offsets reached the data.
-struct AppliedOffsets {
-    std::array<int, 3> positions{250, 250, 250};
-    std::array<std::uint64_t, 3> generations{};
-};
-AppliedOffsets g_applied_offsets;
-
-void note_offsets_applied(const std::array<double, 3>& offsets_g) {
-    for (std::size_t k = 0; k < 3; ++k) {
-        g_applied_offsets.positions[k] = slider_from_offset(offsets_g[k]);
-        g_applied_offsets.generations[k] = graph_data.row_generation(ch::acc_x + static_cast<int>(k));
-    }
-}
-
 // Returns true when the working acceleration was recomputed.
 bool update_acceleration_offsets() {
     auto& c = channel_controls;
@@ -129,13 +112,8 @@ bool update_acceleration_offsets() {
     bool changed = false;
     std::array<double, 3> offsets{};
 
-    // The sliders are where the offsets in the data are, and the working
-    // acceleration was not written since (a split load writes it afresh).
     bool sliders_at_snapshots = true;
-    for (std::size_t k = 0; k < 3; ++k)
-        sliders_at_snapshots = sliders_at_snapshots && *sliders[k] == g_applied_offsets.positions[k] &&
-                               graph_data.row_generation(ch::acc_x + static_cast<int>(k)) ==
-                                   g_applied_offsets.generations[k];
+    for (int k = 0; k < 3; ++k) sliders_at_snapshots = sliders_at_snapshots && (*sliders[k] == *snapshots[k]);
 
     if (sliders_at_snapshots && !reload_set_accel_mag_offsets) {
         // Typed offsets move the sliders.
@@ -153,7 +131,6 @@ bool update_acceleration_offsets() {
             pending::console(" Accel correction");
             store_offset_scale_values(offsets);
             apply_acceleration_offsets(offsets);
-            note_offsets_applied(offsets);
             changed = true;
             pending::console(" Exit Accel correction");
         }
@@ -169,7 +146,6 @@ bool update_acceleration_offsets() {
         reload_set_accel_mag_offsets = false;
         store_offset_scale_values(offsets);
         apply_acceleration_offsets(offsets);
-        note_offsets_applied(offsets);
         changed = true;
         pending::console(" Exit Accel correction");
     }
@@ -177,7 +153,6 @@ bool update_acceleration_offsets() {
     if (col_file || c.load_goose_ECG_data || load_and_split_by_day_max_events) {
         for (int k = 0; k < 3; ++k) offsets[static_cast<std::size_t>(k)] = read_offset_box(*boxes[k]);
         apply_acceleration_offsets(offsets);
-        note_offsets_applied(offsets);
         changed = true;
     }
     return changed;

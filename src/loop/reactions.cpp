@@ -423,15 +423,8 @@ void vedba_histogram(UpdateContext&) { vedba_smoothed_histogram_pending(); }
 // and recomputes the working acceleration (decoded - offset x 4096) and VeDBA;
 // the offset boxes then show the offsets in g.
 void apply_offset_sliders(UpdateContext& u) {
-    const std::uint64_t before = graph_data.row_generation(ch::acc_x);
-    recalc_vedba();
+    acceleration_offsets_to_the_data();
     u.report.vedba_recomputed = true;
-    // Pitch and roll come from the compass smoothing of the working
-    // acceleration: when the offsets reached it, both follow.
-    if (graph_data.row_generation(ch::acc_x) != before && !undersampled_raw) {
-        smooth_acc_for_compass_heading();
-        calculate_magnetic_heading();
-    }
 }
 
 // The 3D offset sliders (250 = 0 g) show their offsets and move the offset sliders.

@@ -302,10 +302,15 @@ DrResult build_dead_reckoning(const DrInputs& in, const DrSettings& s) {
         }
     }
 
-    // The first fix of the range that the correction may use (-1: none).
+    // Where a corrected track without a start position begins: the last fix
+    // the correction may use at or before the range's first data point (the
+    // animal's known place as the range opens), else the first such fix in
+    // the range (-1: none).
     const std::int64_t first_fix_dp = [&]() -> std::int64_t {
         if (!correcting) return -1;
-        for (std::int64_t i = start; i <= stop; ++i)
+        for (std::int64_t i = start; i >= 0; --i)
+            if (fix_at(in, i) >= 0 && fix_passes_filter(in, s, i)) return i;
+        for (std::int64_t i = start + 1; i <= stop; ++i)
             if (fix_at(in, i) >= 0 && fix_passes_filter(in, s, i)) return i;
         return -1;
     }();
@@ -351,12 +356,13 @@ DrResult build_dead_reckoning(const DrInputs& in, const DrSettings& s) {
         double third, climb;       // the vertical state there
     };
     Segment seg{start, 0, -1, lon, lat, r.track[2], 0};
-    // A track started at the first fix reckons from that fix's data point on;
-    // a fix at the range's first data point is where the first segment starts.
+    // A track started at a fix inside the range reckons from that fix's data
+    // point on; otherwise a fix at the range's first data point is where the
+    // first segment starts.
     if (start_at_first_fix) {
-        seg.first_dp = first_fix_dp;
+        seg.first_dp = std::max(start, first_fix_dp);
         seg.start_fix = fix_at(in, first_fix_dp);
-        r.data_points[0] = first_fix_dp;
+        r.data_points[0] = seg.first_dp;
     } else if (correcting) {
         const std::int32_t f0 = fix_at(in, start);
         if (f0 >= 0 && fix_passes_filter(in, s, start)) {
