@@ -28,10 +28,14 @@ enum class Notice {
     split_transferred,       // the time channels and the whole-recording channels of the split
                              // starting at point `first` of the recording were written, at once:
                              // the stored rotation turns the split again before what follows reads it
+    trace_group_shown,       // in-view trace group `group` (its number in the view) is to be drawn
 };
 
 // Channel groups of the in-view traces a group_channels_changed names.
-enum class ChannelGroup { acc, mag, orientation, analogue, bitwise, pressure, variance, differentials, turning_points, ppam };
+// The in-view trace group of the GPS strip (a trace_group_shown's `group`).
+inline constexpr int kGpsTraceGroup = 12;
+
+enum class ChannelGroup { acc, mag, orientation, analogue, bitwise, pressure, variance, differentials, turning_points, ppam, gps };
 
 struct Announcement {
     Notice what;

@@ -322,6 +322,9 @@ void sync_gps_button_actual(ControlStore& c, UiPort* ui) {
     put_text(c, "gps_sync_label", "Sync complete");
     if (c.has("gps_link_extremes_cb")) c.set_checked("gps_link_extremes_cb", true);
     gps_link_extremes = 1;
+    // The in-view GPS strip takes the synchronised fixes and is drawn.
+    notifications().announce({Notice::group_channels_changed, static_cast<int>(ChannelGroup::gps)});
+    notifications().announce({Notice::trace_group_shown, kGpsTraceGroup});
 }
 
 void sync_total_gps(ControlStore& c, UiPort* ui) {

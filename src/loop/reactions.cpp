@@ -22,6 +22,7 @@
 #include "expressions/expression_builder.h"
 #include "gps/load.h"
 #include "gps/state.h"
+#include "import/state.h"
 #include "loop/trace.h"
 #include "loop/animal_pictures.h"
 #include "loop/loop_pending.h"
@@ -422,7 +423,7 @@ void vedba_histogram(UpdateContext&) { vedba_smoothed_histogram_pending(); }
 // and recomputes the working acceleration (decoded - offset x 4096) and VeDBA;
 // the offset boxes then show the offsets in g.
 void apply_offset_sliders(UpdateContext& u) {
-    recalc_vedba();
+    acceleration_offsets_to_the_data();
     u.report.vedba_recomputed = true;
 }
 

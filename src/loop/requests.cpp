@@ -161,6 +161,10 @@ void acc_offsets(UpdateContext& u) {
     for (std::size_t k = 0; k < 3; ++k)
         u.c.set_value(bars[k], acc_offset_slider_position(acc_offset_from_text(u.c.text(boxes[k]))));
     set_acc_offsets = 0;
+    // Taken at once: the pass's snapshot of the sliders, taken after the
+    // requests, would otherwise pass the moved sliders off as applied.
+    acceleration_offsets_to_the_data();
+    u.report.vedba_recomputed = true;
 }
 
 // One step of the white-line animation.

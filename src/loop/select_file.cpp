@@ -50,7 +50,9 @@ void set_if_present(ControlStore& controls, std::string_view name, bool enabled)
     if (controls.has(name)) controls.set_enabled(name, enabled);
 }
 
-std::string filter_string() {
+}  // namespace
+
+std::string data_file_filter_string() {
     std::string s;
     for (const auto& f : kFilters) {
         if (!s.empty()) s += '|';
@@ -61,11 +63,7 @@ std::string filter_string() {
     return s;
 }
 
-// The user's Desktop folder: the working folder of the text-like files.
-std::filesystem::path desktop_folder() {
-    const char* home = std::getenv("HOME");
-    return std::filesystem::path(home && *home ? home : ".") / "Desktop";
-}
+namespace {
 
 std::filesystem::path home_folder() {
     const char* home = std::getenv("HOME");
@@ -183,7 +181,7 @@ SelectResult select_data_file_actual(UiPort& ui, ControlStore& controls) {
     const GivenControlsScope given(controls);
     FileDialogRequest request;
     request.title = "Select data file";
-    request.filter = filter_string();
+    request.filter = data_file_filter_string();
     request.filter_index = select_data_file_selection;
     request.initial_folder = home_folder();
     const auto chosen = ui.open_file(request);
@@ -205,7 +203,7 @@ SelectResult select_data_file_actual(UiPort& ui, ControlStore& controls) {
         heading_or_magnetometry_present = false;
     }
     if (index == 2 || index == 3 || index == 7 || (index >= 13 && index <= 17)) {
-        controls.set_text("textBox3", desktop_folder().string());
+        controls.set_text("textBox3", default_output_folder().string());
         controls.set_enabled("set_working_directory_button", true);
     }
     const std::string short_name = path.filename().string();
@@ -280,10 +278,21 @@ SelectResult select_data_file_actual(UiPort& ui, ControlStore& controls) {
     return result;
 }
 
+std::filesystem::path default_output_folder() {
+    // A folder the user chose stays the output folder from file to file.
+    std::error_code ec;
+    if (!chosen_working_folder.empty() && std::filesystem::is_directory(chosen_working_folder, ec))
+        return chosen_working_folder;
+    const std::filesystem::path home = home_folder();
+    const std::filesystem::path desktop = home / "Desktop";
+    return std::filesystem::is_directory(desktop, ec) ? desktop : home;
+}
+
 void set_working_directory_actual(UiPort& ui, ControlStore& controls) {
     directory_set = 1;
     const auto folder = ui.choose_folder("Set working directory", home_folder());
     if (!folder) return;
+    chosen_working_folder = *folder;
     controls.set_text("textBox3", folder->string());
     if (vic_this_time == 0)
         for (const char* b : kFileChoiceButtons) controls.set_enabled(b, false);

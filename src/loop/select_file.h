@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -19,6 +20,8 @@ struct DataFileFilter {
     std::string_view pattern;
 };
 const std::array<DataFileFilter, 17>& data_file_filters();
+// The filters as the file dialog takes them: label|pattern|label|pattern...
+std::string data_file_filter_string();
 
 enum class SelectOutcome {
     cancelled,     // dialog closed without a file: the file-type state is reset
@@ -54,6 +57,11 @@ void reset_file_type_state(ControlStore& controls);
 // `select_data_file_selection`; the chosen file is analysed (analyse_textfile)
 // and the start screen updated.
 SelectResult select_data_file_actual(UiPort& ui, ControlStore& controls);
+
+// The output folder a file sets: the folder the user chose with "Set working
+// directory" (kept from file to file, also past "Load new file"), else the
+// desktop folder inside the home folder where it exists, else the home folder.
+std::filesystem::path default_output_folder();
 
 // "Set working directory": a folder dialog; the chosen folder becomes the
 // output folder (textBox3).

@@ -1,6 +1,8 @@
 // Globals of the analysis loop.
 #pragma once
 
+#include <filesystem>
+
 #include <cstdint>
 #include <vector>
 
@@ -74,6 +76,9 @@ inline int form_size_height = 0;
 inline int pre_enter_main_loop = 0;
 inline bool best_guess_frequency_done = false;
 inline int directory_set = 0;
+// The folder last chosen with "Set working directory" (empty: none); a reset
+// keeps it, so the next file's output goes there too.
+inline std::filesystem::path chosen_working_folder;
 inline int in_analyis_mode = 0;
 inline bool first_split_loaded = false;
 inline bool splits_loaded = false;

@@ -4,7 +4,13 @@
 #include <cmath>
 #include <numbers>
 
+#include "channels/dynamic_acceleration.h"
+#include "core/channel_catalogue.h"
+#include "core/state.h"
 #include "core/text_number.h"
+#include "import/state.h"
+#include "orientation/compass_acceleration.h"
+#include "orientation/heading.h"
 
 namespace zark {
 
@@ -72,6 +78,15 @@ Thickness line_thickness_from_text(std::string_view text) {
         t.text = std::to_string(t.value);
     }
     return t;
+}
+
+bool acceleration_offsets_to_the_data() {
+    const std::uint64_t before = graph_data.row_generation(ch::acc_x);
+    recalc_vedba();
+    if (graph_data.row_generation(ch::acc_x) == before || undersampled_raw) return false;
+    smooth_acc_for_compass_heading();
+    calculate_magnetic_heading();
+    return true;
 }
 
 }  // namespace zark

@@ -37,6 +37,11 @@ Transparency transparency_from_text(std::string_view text);
 // -0.25 .. 0.25. The offset slider then takes offset x 1000 + 250
 // (acc_offset_slider_position, settings/tdo_file.h).
 double acc_offset_from_text(std::string_view text);
+// The offset sliders moved: the working acceleration takes their offsets
+// (VeDBA and the rest with it), and when it changed, so do its compass
+// smoothing and the pitch, roll and heading computed from it. True when the
+// working acceleration changed.
+bool acceleration_offsets_to_the_data();
 // The other way: (position - 250) / 1000 g.
 double offset_g_from_position(int position);
 

@@ -63,6 +63,8 @@ Rotation3 quaternion_form(const std::array<double, 3>& deg) {
     return {m[0], m[4], m[8], m[1], m[5], m[9], m[2], m[6], m[10]};
 }
 
+Rotation3 correction_rotation(const std::array<double, 3>& deg) { return sequential_form(deg); }
+
 std::array<std::int32_t, 3> rotate_counts(const Rotation3& m, const std::array<std::int32_t, 3>& v) {
     const double x = v[0] / 4096.0, y = v[1] / 4096.0, z = v[2] / 4096.0;
     std::array<std::int32_t, 3> out{};
@@ -131,7 +133,7 @@ CorrectionOutcome apply_orientation_correction_to_value(const CorrectionTarget& 
         if (marks.get(k) == value) t.rotation_whole[static_cast<std::size_t>(k)] = number;
     // None of these points was rotated before (no conflict), so turning them
     // now gives what a reload of the split gives.
-    const Rotation3 m = quaternion_form(angles_degrees);
+    const Rotation3 m = correction_rotation(angles_degrees);
     for (std::int64_t i = 0; i < split_points; ++i) {
         const std::int64_t k = t.split_first + i;
         if (k < 0 || k >= total || marks.get(k) != value) continue;
@@ -180,7 +182,7 @@ std::int64_t reapply_rotation_marks(const CorrectionTarget& t, std::span<const f
         const auto n = static_cast<std::size_t>(r);
         if (n > count) continue;
         if (!built[n - 1]) {
-            cache[n - 1] = quaternion_form({definitions[3 * (n - 1)], definitions[3 * (n - 1) + 1],
+            cache[n - 1] = correction_rotation({definitions[3 * (n - 1)], definitions[3 * (n - 1) + 1],
                                                 definitions[3 * (n - 1) + 2]});
             built[n - 1] = 1;
         }
@@ -242,7 +244,7 @@ void rotate_range_sequential(ChannelMatrix& s, std::int64_t start, std::int64_t 
                              bool whole_split) {
     const std::int64_t first = std::max<std::int64_t>(0, std::min(start, stop));
     const std::int64_t last = std::min(std::max(start, stop), s.points() - 1);
-    const Rotation3 m = sequential_form(angles_degrees);
+    const Rotation3 m = correction_rotation(angles_degrees);
     for (std::int64_t i = first; i <= last; ++i) rotate_split_point(s, i, m, off, !whole_split);
 }
 

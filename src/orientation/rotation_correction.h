@@ -3,13 +3,15 @@
 // per-point record of which rotation applies (the global rotation matrix), so
 // that every split loaded later is rotated again.
 //
-// Two compositions exist. The canonical one, used for every stored rotation
-// (its application, its re-application at each split load, the 3D view's
-// rotation-correction instance) is the quaternion form Rz(x) Ry(y) Rx(z): the
-// x angle turns about Z and the z angle about X. A stored rotation is applied
-// by marking the points and rotating only data that have not been rotated
-// yet, so a split never changes when it is loaded again. The direct rotation
-// of a range from the rotation boxes uses the sequential form Rx(x) Ry(y) Rz(z).
+// Every rotation turns the data one way, Rx(x) Ry(y) Rz(z) (first about Z by
+// the z angle, then about Y, then about X; `correction_rotation`): a stored
+// rotation applied to a Marked Event value or to the whole recording, its
+// re-application at each split load, and the direct rotation of a range from
+// the rotation boxes, so that the same angles give the same data whichever
+// way they reach it. A stored rotation is applied by marking the points and
+// rotating only data that have not been rotated yet, so a split never changes
+// when it is loaded again. The quaternion form Rz(x) Ry(y) Rx(z) (the x angle
+// about Z, the z angle about X) is kept for its own sake only.
 #pragma once
 
 #include <array>
@@ -46,6 +48,9 @@ using Rotation3 = std::array<double, 9>;
 // The two forms of core/geometry.h as matrices, from angles in degrees.
 Rotation3 sequential_form(const std::array<double, 3>& angles_degrees);
 Rotation3 quaternion_form(const std::array<double, 3>& angles_degrees);
+// The one rotation every correction applies (stored, re-applied at a split
+// load, or direct over a range): the sequential form.
+Rotation3 correction_rotation(const std::array<double, 3>& angles_degrees);
 // A vector in counts of 1/4096 turned by `m`, the results truncated to counts.
 std::array<std::int32_t, 3> rotate_counts(const Rotation3& m, const std::array<std::int32_t, 3>& v);
 
@@ -77,8 +82,8 @@ struct CorrectionOutcome {
 // the points of Marked Event value `value`. The split's Marked Events
 // (channel 87) are first written into the whole-recording array. Refused,
 // with the message, when a point of that value is already rotated; otherwise
-// the points are marked and the loaded split's marked points turned by the
-// quaternion form, exactly as a reload would turn them.
+// the points are marked and the loaded split's marked points turned by
+// `correction_rotation`, exactly as a reload would turn them.
 CorrectionOutcome apply_orientation_correction_to_value(const CorrectionTarget& t, int value, int index,
                                                         const std::array<double, 3>& angles_degrees);
 
@@ -92,8 +97,8 @@ void mark_whole_recording(const CorrectionTarget& t, int value, int index);
 // every mark when `index` is negative; returns whether any mark remains.
 bool remove_orientation_corrections(std::span<float> rotation_whole, int index);
 
-// Turns every point of the split whose mark is n > 0 by definition n in the
-// quaternion form (one matrix per definition); marks without a definition are
+// Turns every point of the split whose mark is n > 0 by definition n through
+// `correction_rotation` (one matrix per definition); marks without a definition are
 // skipped. Returns the number of points turned.
 std::int64_t reapply_rotation_marks(const CorrectionTarget& t, std::span<const float> definitions);
 
@@ -117,8 +122,8 @@ Notifications::Subscription follow_split_transfers(Notifications& n);
 void refresh_after_rotation();
 
 // ---- The direct rotation of a range of the loaded split ----
-// Turns points start..stop (inclusive, held to the split) by the sequential
-// form. With `whole_split` the magnetometer offsets are taken out of the
+// Turns points start..stop (inclusive, held to the split) by
+// `correction_rotation`. With `whole_split` the magnetometer offsets are taken out of the
 // data (the offsets become 0, the caller keeps the previous ones); for a part
 // of the split they are added back, so the points outside the range and
 // inside it keep one offset. Working acceleration 0 to 2 is copied from 49 to

@@ -117,6 +117,7 @@ void radial_menu_hover(const PointerUnits& p) {
     if (type == 14 && live_instance_of_type(14)) allowed = false;
     if (type == 16 && live_instance_of_type(16)) allowed = false;
     if (type == 9 && GPS_coords <= 0) allowed = false;
+    if (!vis_type_drawn(type)) allowed = false;  // no empty preview
     if (!allowed && item != 17) {
         new_selector_menu_found = false;
         new_selector_menu_found_val = 999;

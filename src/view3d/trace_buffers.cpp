@@ -1120,7 +1120,7 @@ namespace {
 
 struct TraceStaleness {
     StaleRange marked_events;
-    std::array<bool, static_cast<std::size_t>(ChannelGroup::ppam) + 1> groups{};  // by ChannelGroup
+    std::array<bool, static_cast<std::size_t>(ChannelGroup::gps) + 1> groups{};  // by ChannelGroup
 };
 TraceStaleness g_stale;
 
@@ -1133,6 +1133,10 @@ std::vector<Notifications::Subscription> subscribe_trace_buffers(Notifications& 
     subs.push_back(n.subscribe(Notice::group_channels_changed, [](const Announcement& a) {
         if (a.group >= 0 && a.group < static_cast<int>(g_stale.groups.size()))
             g_stale.groups[static_cast<std::size_t>(a.group)] = true;
+    }));
+    subs.push_back(n.subscribe(Notice::trace_group_shown, [](const Announcement& a) {
+        if (a.group >= 0 && a.group < static_cast<int>(_3d_2d_channels_enabled.size()))
+            _3d_2d_channels_enabled[static_cast<std::size_t>(a.group)] = true;
     }));
     return subs;
 }
@@ -1181,6 +1185,7 @@ void refresh_stale_trace_buffers() {
     if (take(ChannelGroup::differentials)) create_3d_2d_smoothing_channels_diffs();
     if (take(ChannelGroup::turning_points)) transfer_graph_data_to_double_turning_points();
     if (take(ChannelGroup::ppam)) mark_stale({54, 55});  // PPAM and its smoothing
+    if (take(ChannelGroup::gps)) _3d_2d_gps_graph_data_transfer();
 }
 
 }  // namespace zark

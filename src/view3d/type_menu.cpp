@@ -5,6 +5,7 @@
 
 #include "core/per_load_arrays.h"
 #include "gps/state.h"
+#include "platform/ui_port.h"
 #include "view3d/control_places.h"
 #include "view3d/input_actions.h"
 #include "view3d/input_drag.h"
@@ -248,6 +249,13 @@ bool type_menu_click(const PressContext& c) {
     if (sphere) type = 2;
     else if (which_3d_main_menu != 0 && !which_3d_change_vis_ready_enabled) type = which_3d_main_menu_hover_type;
     if (type < 0 || new_selector_menu != 0 || !type_menu_type_available(type, true)) return false;
+    if (!vis_type_drawn(type)) {
+        // Its drawing is not part of this version: an instance would stay empty.
+        close_type_menu();
+        if (UiPort* ui = vis_ui_port()) ui->show_message(vis_type_not_drawn_message(type));
+        input_services().draw_frame();
+        return true;
+    }
     if (which_3d_bkgd_mag_sm_sphere_ready) {
         which_3d_main_menu_x = c.box.width / 2;
         which_3d_main_menu_y = c.box.height / 2;

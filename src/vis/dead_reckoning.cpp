@@ -302,9 +302,30 @@ DrResult build_dead_reckoning(const DrInputs& in, const DrSettings& s) {
         }
     }
 
+    // Where a corrected track without a start position begins: the last fix
+    // the correction may use at or before the range's first data point (the
+    // animal's known place as the range opens), else the first such fix in
+    // the range (-1: none).
+    const std::int64_t first_fix_dp = [&]() -> std::int64_t {
+        if (!correcting) return -1;
+        for (std::int64_t i = start; i >= 0; --i)
+            if (fix_at(in, i) >= 0 && fix_passes_filter(in, s, i)) return i;
+        for (std::int64_t i = start + 1; i <= stop; ++i)
+            if (fix_at(in, i) >= 0 && fix_passes_filter(in, s, i)) return i;
+        return -1;
+    }();
+    // With the correction on and no start position given (0, 0), the track
+    // starts at that fix: the reckoning runs from fix to fix and has nothing
+    // to go on before the first one.
+    const bool start_at_first_fix = first_fix_dp >= 0 && !s.inherit_start && s.start_long == 0 && s.start_lat == 0;
+
     // Start position.
     double lon = s.start_long, lat = s.start_lat;
-    if (s.inherit_start) {
+    if (start_at_first_fix) {
+        const DrFix& fx = in.fixes[static_cast<std::size_t>(fix_at(in, first_fix_dp))];
+        lon = fx.longitude;
+        lat = fx.latitude;
+    } else if (s.inherit_start) {
         const std::int32_t f = [&] {
             for (std::int64_t i = start; i <= stop; ++i)
                 if (fix_at(in, i) >= 0) return fix_at(in, i);
@@ -335,8 +356,14 @@ DrResult build_dead_reckoning(const DrInputs& in, const DrSettings& s) {
         double third, climb;       // the vertical state there
     };
     Segment seg{start, 0, -1, lon, lat, r.track[2], 0};
-    // A fix at the range's first data point is where the first segment starts.
-    if (correcting) {
+    // A track started at a fix inside the range reckons from that fix's data
+    // point on; otherwise a fix at the range's first data point is where the
+    // first segment starts.
+    if (start_at_first_fix) {
+        seg.first_dp = std::max(start, first_fix_dp);
+        seg.start_fix = fix_at(in, first_fix_dp);
+        r.data_points[0] = seg.first_dp;
+    } else if (correcting) {
         const std::int32_t f0 = fix_at(in, start);
         if (f0 >= 0 && fix_passes_filter(in, s, start)) {
             seg.start_fix = f0;

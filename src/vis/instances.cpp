@@ -76,6 +76,14 @@ std::array<VisTypeEntry, 19>& vis_type_table() {
     return table;
 }
 
+bool vis_type_drawn(std::int32_t type) { return type != 9; }
+
+std::string vis_type_not_drawn_message(std::int32_t type) {
+    const VisTypeEntry* e = vis_type_entry(type);
+    const std::string name = e ? std::string(e->caption) : "chosen";
+    return "The " + name + " visualisation cannot be drawn in this version, so no instance was added.";
+}
+
 const VisTypeEntry* vis_type_entry(std::int32_t type) {
     for (const VisTypeEntry& e : vis_type_table()) {
         if (e.type == type) return &e;

@@ -90,6 +90,13 @@ std::function<void()>& vis_frame_requester();
 // Where the builders' messages go; set by the main window, null in headless use.
 UiPort*& vis_ui_port();
 
+// Whether instances of `type` can be drawn in this version: the GPS
+// visualisation's track drawing is not built yet, so an instance of it would
+// stay empty. Choosing it from the type list says so instead.
+bool vis_type_drawn(std::int32_t type);
+// What the user is told when choosing a type that is not drawn.
+std::string vis_type_not_drawn_message(std::int32_t type);
+
 // The main window's controls the builders read (the heading pitch choices);
 // set by the main window, null in headless use (the builders' defaults).
 const ControlStore*& vis_controls();

@@ -50,6 +50,47 @@ bool needs_label(const ControlRow& row) {
     }
 }
 
+// The axis a label or caption ends with ("Offset Y" -> 'Y'), or 0.
+char axis_letter(std::string_view text) {
+    while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+    if (text.empty()) return 0;
+    const char last = text.back();
+    if (last != 'X' && last != 'Y' && last != 'Z') return 0;
+    return text.size() == 1 || text[text.size() - 2] == ' ' ? last : 0;
+}
+
+bool is_input(ControlKind kind) {
+    return kind == ControlKind::text_box || kind == ControlKind::track_bar || kind == ControlKind::combo_box;
+}
+
+// Whether `row` belongs beside the control placed before it in the same
+// container: a short button right after a box acts on that box (its "Set",
+// "Go"...), and the Y and Z boxes of an X, Y, Z triple follow their X.
+bool belongs_beside(const ControlRow& row, const ControlRow& previous) {
+    if (row.kind == ControlKind::button && is_input(previous.kind) && row.caption.size() <= 5) return true;
+    const char a = axis_letter(previous.label.empty() ? previous.caption : previous.label);
+    const char b = axis_letter(row.label.empty() ? row.caption : row.label);
+    return row.kind == previous.kind && ((a == 'X' && b == 'Y') || (a == 'Y' && b == 'Z'));
+}
+
+// Text boxes are at least this wide, and wider where their text needs it.
+constexpr int kTextBoxWidth = 56;
+
+// Widens a text box to show all of its text (never narrows it, so the page
+// does not reflow back and forth as values change).
+void fit_text_box(QLineEdit* w) {
+    const QMargins m = w->textMargins();
+    const int need = w->fontMetrics().horizontalAdvance(w->text()) + m.left() + m.right() + 14;
+    if (need > w->width() && need > w->minimumWidth()) w->setFixedWidth(std::max(kTextBoxWidth, need));
+}
+
+// A button or label keeps the widest size its captions have needed, so a
+// shorter caption does not pull the controls after it back and forth.
+void keep_widest(QWidget* w) {
+    const int hint = w->sizeHint().width();
+    if (hint > w->minimumWidth()) w->setMinimumWidth(hint);
+}
+
 // A tab page: its controls flow in a scrolling area, and a tab control on the
 // page sits to the right of them.
 struct PageParts {
@@ -209,7 +250,8 @@ QWidget* make_widget(const ControlRow& row, const ControlState& state) {
         }
         case ControlKind::text_box: {
             auto* w = new QLineEdit(QString::fromStdString(state.text));
-            w->setFixedWidth(64);
+            w->setFixedWidth(kTextBoxWidth);
+            fit_text_box(w);
             return w;
         }
         case ControlKind::multiline_text_box: {
@@ -361,15 +403,24 @@ void ControlWidgets::place(const ControlRow& row, Entry& entry, QWidget* window)
                 new ShareWidth(container.widget, parts.scroll);
             }
         } else {
+            keep_beside_previous(row, entry);
             parts.content->layout()->addWidget(entry.outer);
             parts.scroll->show();
         }
     } else if (QLayout* layout = container.widget ? container.widget->layout() : nullptr) {
+        keep_beside_previous(row, entry);
         layout->addWidget(entry.outer);
     } else {
         entry.outer->setParent(unplaced_);
         entry.placed = false;
     }
+}
+
+void ControlWidgets::keep_beside_previous(const ControlRow& row, Entry& entry) {
+    auto it = last_in_container_.find(row.page);
+    if (it != last_in_container_.end() && it->second && belongs_beside(row, *it->second))
+        entry.outer->setProperty(FlowLayout::kKeepWithPrevious, true);
+    last_in_container_.insert_or_assign(std::string(row.page), &row);
 }
 
 bool ControlWidgets::arrange_grid(std::string_view page, std::span<const GridPlace> places) {
@@ -531,15 +582,20 @@ void ControlWidgets::show_state(const std::string& name, Entry& entry) {
             }
         }
     } else if (auto* w = qobject_cast<QLineEdit*>(widget)) {
-        if (w->text().toStdString() != state.text) w->setText(QString::fromStdString(state.text));
+        if (w->text().toStdString() != state.text) {
+            w->setText(QString::fromStdString(state.text));
+            fit_text_box(w);
+        }
     } else if (auto* w = qobject_cast<QPlainTextEdit*>(widget)) {
         if (w->toPlainText().toStdString() != state.text) w->setPlainText(QString::fromStdString(state.text));
     } else if (auto* w = qobject_cast<QLabel*>(widget)) {
         const QString text = QString::fromStdString(state.text);
         const QVariant link = w->property(kLinkProperty);
         w->setText(link.isValid() ? QString("<a href=\"%1\">%2</a>").arg(link.toString(), text.toHtmlEscaped()) : text);
+        keep_widest(w);
     } else if (auto* w = qobject_cast<QPushButton*>(widget)) {
         w->setText(QString::fromStdString(state.text));
+        keep_widest(w);
     } else if (auto* w = qobject_cast<QGroupBox*>(widget)) {
         w->setTitle(QString::fromStdString(state.text));
     }

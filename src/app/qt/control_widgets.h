@@ -98,6 +98,9 @@ private:
 
     void add_control(const ControlRow& row, QWidget* window);
     void place(const ControlRow& row, Entry& entry, QWidget* window);
+    // Marks the control to stay on the flow row of the one placed before it
+    // in its container when it belongs beside it.
+    void keep_beside_previous(const ControlRow& row, Entry& entry);
     void connect_to_store(const ControlRow& row, QWidget* widget);
     void show_state(const std::string& name, Entry& entry);
 
@@ -106,6 +109,9 @@ private:
     QPointer<QWidget> root_;
     QPointer<QWidget> unplaced_;
     bool syncing_ = false;
+    // The row placed last in each container: a control that belongs to it
+    // (its "Set" button, the next box of an X, Y, Z triple) stays beside it.
+    std::map<std::string, const ControlRow*, std::less<>> last_in_container_;
     std::function<void(const std::string&)> listener_;
 };
 

@@ -1,5 +1,6 @@
 #include "app/qt/flow_layout.h"
 
+#include <QVariant>
 #include <QWidget>
 #include <algorithm>
 
@@ -111,6 +112,11 @@ int FlowLayout::arrange_columns(const QRect& area, bool apply) const {
     return x + column_width - area.x();
 }
 
+bool FlowLayout::kept_with_previous(const QLayoutItem* item) {
+    const QWidget* w = item ? item->widget() : nullptr;
+    return w && w->property(kKeepWithPrevious).toBool();
+}
+
 int FlowLayout::arrange(const QRect& rect, bool apply) const {
     const QMargins m = contentsMargins();
     const QRect area = rect.adjusted(m.left(), m.top(), -m.right(), -m.bottom());
@@ -126,10 +132,17 @@ int FlowLayout::arrange(const QRect& rect, bool apply) const {
                 item->setGeometry(QRect(at + QPoint(0, (row_height - item->sizeHint().height()) / 2), item->sizeHint()));
         row.clear();
     };
-    for (QLayoutItem* item : items_) {
+    for (qsizetype i = 0; i < items_.size(); ++i) {
+        QLayoutItem* item = items_[i];
         if (item->isEmpty()) continue;
         const QSize hint = item->sizeHint();
-        if (x > area.x() && x + hint.width() > area.right() + 1) {
+        // An item and the shown items kept with it wrap together; a kept item
+        // never starts a row of its own while the one before it has room.
+        int together = hint.width();
+        for (qsizetype j = i + 1; j < items_.size() && kept_with_previous(items_[j]); ++j)
+            if (!items_[j]->isEmpty()) together += spacing_ + items_[j]->sizeHint().width();
+        const bool kept = kept_with_previous(item) && !row.isEmpty();
+        if (!kept && x > area.x() && x + together > area.right() + 1) {
             place_row();
             x = area.x();
             y += row_height + spacing_;

@@ -1,5 +1,7 @@
 // A layout that places its items left to right and wraps to a new row when the
-// width runs out; the height follows the width. In column mode it fills columns
+// width runs out; the height follows the width. A widget with the property
+// `kKeepWithPrevious` set stays on the row of the item before it (the two wrap
+// together). In column mode it fills columns
 // instead, top to bottom, each as wide as its widest item: the height it asks
 // for a width is the least in which its columns fit that width, and it uses the
 // whole height it is given.
@@ -33,7 +35,10 @@ public:
     void set_columns(int row_gap, int column_gap);
     bool in_columns() const { return columns_; }
 
+    static constexpr const char* kKeepWithPrevious = "zark_keep_with_previous";
+
 private:
+    static bool kept_with_previous(const QLayoutItem* item);
     int arrange(const QRect& rect, bool apply) const;
     // Column mode: the width its columns take when they may be `height` high
     // (inside the margins); places the items when `apply`.

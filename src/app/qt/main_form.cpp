@@ -352,11 +352,17 @@ void Form1::load_data() {
     // No second load while this one runs.
     services_.controls.set_enabled("convertnow", false);
     widgets_->sync_from_store();
+    // A view opened on the start screen was laid out in its size (the window
+    // could not grow): it is closed here and opened again once the recording
+    // is loaded, in the size of the analysis window.
+    const bool view_was_open = view_open_;
+    if (view_open_) go_no_go_3d();
     // The window may now grow to hold the 3D view below the tabs.
     setMaximumSize(8000, 8000);
     setMinimumSize(1150, 247);
     resize(1150, 247);
     const LoadOutcome outcome = loop_->analysis_loop();
+    if (view_was_open && !view_open_ && loop_->recording_open()) go_no_go_3d();
     if (outcome != LoadOutcome::loaded && outcome != LoadOutcome::refused_busy) {
         // Nothing was loaded: the start screen as before a file was chosen.
         setWindowTitle(date_time_string);

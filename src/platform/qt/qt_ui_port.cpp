@@ -9,6 +9,7 @@
 #include <QSystemTrayIcon>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 
 namespace zark {
 
@@ -46,7 +47,13 @@ QStringList qt_name_filters(const std::string& filter) {
         const QString patterns = i + 1 < parts.size() ? parts[i + 1].trimmed() : name;
         QString joined = patterns;
         joined.replace(';', ' ');
-        filters << (name.contains('(') ? name : name + " (" + joined + ")");
+        // The dialog filters by the patterns in the last parentheses of a
+        // name. A label whose own parentheses say something else (a
+        // description such as "(accx ###.csv)") keeps its text and gets the
+        // patterns behind it.
+        const bool own_patterns = name.endsWith(')') && name.lastIndexOf('(') >= 0 &&
+                                  name.mid(name.lastIndexOf('(') + 1).chopped(1).trimmed() == joined;
+        filters << (own_patterns ? name : name + " (" + joined + ")");
     }
     return filters;
 }
@@ -149,10 +156,13 @@ void QtUiPort::set_stay_on_top(bool on_top) {
     on_top_ = on_top;
     if (!window_) return;
     if (window_->windowFlags().testFlag(Qt::WindowStaysOnTopHint) == on_top) return;
-    const bool was_visible = window_->isVisible();
-    // Changing a window flag hides the window; show it again where it was.
-    window_->setWindowFlag(Qt::WindowStaysOnTopHint, on_top);
-    if (was_visible) window_->show();
+    Qt::WindowFlags flags = window_->windowFlags();
+    flags.setFlag(Qt::WindowStaysOnTopHint, on_top);
+    // The widget's own flag setter re-creates the native window (hidden, and
+    // every child surface such as the 3D view with it). The shown window's
+    // handle takes the hint in place; the widget only records it.
+    window_->overrideWindowFlags(flags);
+    if (QWindow* handle = window_->windowHandle()) handle->setFlag(Qt::WindowStaysOnTopHint, on_top);
 }
 
 QProgressDialog* QtUiPort::progress_dialog() const { return progress_.data(); }

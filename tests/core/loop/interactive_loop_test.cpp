@@ -14,6 +14,9 @@
 #include "gps/state.h"
 #include "loop/state.h"
 #include "markers/state.h"
+#include "orientation/compass_acceleration.h"
+#include "orientation/heading.h"
+#include "orientation/logger_orientation.h"
 #include "orientation/state.h"
 #include "view3d/input_drag.h"
 #include "view3d/state.h"
@@ -346,6 +349,63 @@ TEST_F(InteractiveLoop, RequestsOfOtherSubsystems) {
     EXPECT_EQ(controls.value("opengl_rotate_x"), 0);
     EXPECT_EQ(controls.value("opengl_sphere_trans"), 80);
     EXPECT_EQ(updates_in(3), 0);
+}
+
+// Offsets, typed and "Set" or found by "Auto-calibrate offsets", reach every
+// channel derived from the offset acceleration: the working acceleration
+// (what a save writes), its compass smoothing, and pitch and roll.
+TEST_F(InteractiveLoop, AccelerationOffsetsReachTheAccelerationPitchAndRoll) {
+    const auto rows = [] {
+        std::vector<std::vector<std::int32_t>> v;
+        for (int c : {ch::acc_x, ch::acc_y, ch::compass_acc_x, ch::pitch, ch::roll}) {
+            v.emplace_back();
+            for (std::int64_t i = 0; i < target_events; ++i) v.back().push_back(graph_data.at(c, i));
+        }
+        return v;
+    };
+    // What a full recomputation from the working acceleration as it stands gives.
+    const auto recomputed = [&] {
+        const auto now = rows();
+        smooth_acc_for_compass_heading();
+        calculate_magnetic_heading();
+        const auto fresh = rows();
+        return std::pair{now, fresh};
+    };
+    test::ScriptedUi ui;
+    struct Step {
+        const char* name;
+        const char* box_x;    // typed into "X" before "Set" (null: auto-calibration)
+        double expected_x_g;  // the offset in force afterwards
+    };
+    const Step steps[] = {{"typed 0.1", "0.1", 0.1}, {"typed -0.05", "-0.05", -0.05}, {"auto-calibrated", nullptr, 0}};
+    for (const Step& st : steps) {
+        SCOPED_TRACE(st.name);
+        const auto before = rows();
+        if (st.box_x) {
+            controls.set_text("acc_cor_x", st.box_x);
+            ASSERT_TRUE(logger_orientation_click(ui, "acc_offsets_set", true));
+        } else {
+            // White lines over points 0 .. 10: x runs -2 .. 2 g, y stays -2 g.
+            Left_extreme_value = 0;
+            values_slider_value = 0;
+            values2_slider_value = 10;
+            ASSERT_TRUE(logger_orientation_click(ui, "calibrate_offsets", true));
+        }
+        settle();
+        const double x_g = (controls.value("accx_offset_slider") - 250) / 1000.0;
+        EXPECT_NEAR(x_g, st.expected_x_g, 1e-9);
+        for (std::int64_t i = 0; i < target_events; i += 37) {
+            const double want = graph_data.at(ch::acc_decoded_x, i) - x_g * 4096;
+            EXPECT_NEAR(graph_data.at(ch::acc_x, i), want, 1.0) << "working x at " << i;
+        }
+        const auto [now, fresh] = recomputed();
+        EXPECT_NE(now, before) << "the offset changed the derived channels";
+        EXPECT_EQ(now[2], fresh[2]) << "compass acceleration from the offset acceleration";
+        EXPECT_EQ(now[3], fresh[3]) << "pitch from the offset acceleration";
+        EXPECT_EQ(now[4], fresh[4]) << "roll from the offset acceleration";
+        EXPECT_EQ(updates_in(3), 0);
+    }
+    EXPECT_NE(controls.value("accy_offset_slider"), 250) << "auto-calibration moved y too (it stays at -2 g)";
 }
 
 // Ticking "Selection" on the save page unticks "Full split" in the next pass

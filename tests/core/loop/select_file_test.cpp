@@ -3,6 +3,7 @@
 #include "import/state.h"
 #include "loop_fixture.h"
 
+#include <cstdlib>
 #include <fstream>
 
 #include "analyses/state.h"
@@ -76,6 +77,43 @@ TEST_F(SelectFile, AnalysedRecordingReadyToLoad) {
     EXPECT_FALSE(controls.at("select_file_to_convert_button").enabled);
     EXPECT_TRUE(controls.at("set_working_directory_button").enabled);
     EXPECT_TRUE(ui.of_kind("message").empty());
+}
+
+// The output folder a recording sets: the desktop folder where the home
+// folder has one, else the home folder itself (a save must find it); the
+// folder chosen with "Set working directory" is kept past "Load new file".
+TEST_F(SelectFile, OutputFolderIsAnExistingDesktopOrHomeAndTheChosenOneIsKept) {
+    TempFolder home{"zark_home"};
+    const char* old_home = std::getenv("HOME");
+    const std::string kept_home = old_home ? old_home : "";
+    ::setenv("HOME", home.path().c_str(), 1);
+    chosen_working_folder.clear();
+    RecordFormat f;
+
+    choose_recording(f, 1500, 1000);
+    EXPECT_EQ(controls.text("textBox3"), home.path().string()) << "no desktop folder: the home folder";
+    EXPECT_TRUE(std::filesystem::is_directory(controls.text("textBox3")));
+
+    std::filesystem::create_directories(home / "Desktop");
+    reset_defaults();
+    controls.reset_to_start();
+    choose_recording(f, 1500, 1000);
+    EXPECT_EQ(controls.text("textBox3"), (home / "Desktop").string());
+
+    const auto chosen = dir / "results";
+    std::filesystem::create_directories(chosen);
+    ui.folder_answers.push_back(chosen);
+    set_working_directory_actual(ui, controls);
+    EXPECT_EQ(controls.text("textBox3"), chosen.string());
+    // "Load new file" resets the start page; the next file keeps the folder.
+    reset_defaults();
+    controls.reset_to_start();
+    choose_recording(f, 1500, 1000, "second.txt");
+    EXPECT_EQ(controls.text("textBox3"), chosen.string());
+
+    chosen_working_folder.clear();
+    if (old_home) ::setenv("HOME", kept_home.c_str(), 1);
+    else ::unsetenv("HOME");
 }
 
 TEST_F(SelectFile, FileWithoutDataIsIncompatible) {

@@ -181,9 +181,9 @@ TEST(RotationApply, AMarkedEventValueTurnsExactlyItsPointsAndReadsTheSameWhenLoa
             if (i >= 150 && i <= 160) continue;
             EXPECT_EQ(applied[at], original[at]) << "channel " << kTurned[c] << " point " << i;
         }
-    // The turned points: the canonical form on the acceleration, the
-    // magnetometry about its offsets.
-    const Rotation3 m = quaternion_form({90, 30, 0});
+    // The turned points: the one correction rotation on the acceleration,
+    // the magnetometry about its offsets.
+    const Rotation3 m = sequential_form({90, 30, 0});
     const auto acc = rotate_counts(m, {r.source[155][0], r.source[155][1], r.source[155][2]});
     const auto mag = rotate_counts(m, {r.source[155][3] - 300, r.source[155][4] + 200, r.source[155][5] - 100});
     EXPECT_EQ(graph_data.at(ch::acc_decoded_y, 155), acc[1]);
@@ -233,7 +233,7 @@ TEST(RotationApply, WholeRecordingTurnsEveryPointOnceAndUndoSelectedKeepsTheRest
     apply_rotation_to_whole_dataset(main_controls(), r.ui);
     EXPECT_TRUE(load_new_data) << "the split is read again";
     r.reload_if_asked();
-    const Rotation3 m = quaternion_form({45, 0, 0});
+    const Rotation3 m = sequential_form({45, 0, 0});
     for (std::int64_t i : {0, 15, 199}) {
         SCOPED_TRACE(i);
         const auto& p = r.source[static_cast<std::size_t>(i)];
@@ -364,6 +364,47 @@ TEST(DirectRotation, TheWholeSplitTakesTheOffsetsOutAndEveryLoadPutsThemBack) {
     EXPECT_EQ(magxoff, 300);
     opengl_rotate_selected_apply_whole_actual(c);
     EXPECT_EQ(r.turned_channels(), first);
+}
+
+// The same angles reach the data the same way whether they turn a white-line
+// range of the split, are stored and applied to the whole recording, or are
+// re-applied when a split is read again: Z = 90 takes (x, y) to (-y, x).
+TEST(RotationApply, AStoredRotationTurnsTheWholeDatasetAsTheRangeRotationTurnsTheSplit) {
+    const std::array<int, 3> turns[] = {{0, 0, 900}, {900, 0, 0}, {300, 450, 600}};
+    for (const auto& t10 : turns) {
+        SCOPED_TRACE(testing::Message() << t10[0] << " " << t10[1] << " " << t10[2]);
+        std::vector<std::int32_t> by_range;
+        {
+            Recording r;
+            ControlStore& c = main_controls();
+            c.set_text("opengl_rotate_selected_adjust_rotx_tb", std::to_string(t10[0] / 10.0));
+            c.set_text("opengl_rotate_selected_adjust_roty_tb", std::to_string(t10[1] / 10.0));
+            c.set_text("opengl_rotate_selected_adjust_rotz_tb", std::to_string(t10[2] / 10.0));
+            c.set_text("opengl_rotate_selected_adjust_start", "0");
+            c.set_text("opengl_rotate_selected_adjust_stop", std::to_string(Recording::E - 1));
+            opengl_rotate_selected_apply_actual(c);
+            by_range = r.turned_channels();
+            if (t10 == turns[0]) {
+                // Z = 90: x, y become -y, x; z stays.
+                const auto& p = r.source[40];
+                EXPECT_NEAR(graph_data.at(ch::acc_decoded_x, 40), -p[1], 1);
+                EXPECT_NEAR(graph_data.at(ch::acc_decoded_y, 40), p[0], 1);
+                EXPECT_EQ(graph_data.at(ch::acc_decoded_z, 40), p[2]);
+                EXPECT_NEAR(graph_data.at(ch::mag_decoded_x, 40), -(p[4] + 200) + 300, 1);
+                EXPECT_NEAR(graph_data.at(ch::mag_decoded_y, 40), (p[3] - 300) - 200, 1);
+            }
+        }
+        Recording r;
+        r.store(t10[0], t10[1], t10[2]);
+        r.value_box("1");
+        r.select(1);
+        apply_rotation_to_whole_dataset(main_controls(), r.ui);
+        r.reload_if_asked();
+        EXPECT_EQ(r.turned_channels(), by_range) << "whole dataset, split 1";
+        r.load(2);
+        r.load(1);
+        EXPECT_EQ(r.turned_channels(), by_range) << "split 1 read again";
+    }
 }
 
 TEST(DeviceOrientation, TheSearchFindsTheOrientationOrLeavesTheIndex) {

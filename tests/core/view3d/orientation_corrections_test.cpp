@@ -44,7 +44,7 @@ struct CorrectionFixture {
 
 TEST(OrientationCorrectionApply, QuarterTurnOfYawOnTheMarkedPointsOnly) {
     CorrectionFixture f;
-    const CorrectionOutcome out = apply_orientation_correction_to_value(f.target(), 2, 0, {90, 0, 0});
+    const CorrectionOutcome out = apply_orientation_correction_to_value(f.target(), 2, 0, {0, 0, 90});
     ASSERT_TRUE(out.applied);
     EXPECT_EQ(out.rotated, 10);
     for (int i = 0; i < 100; ++i) {

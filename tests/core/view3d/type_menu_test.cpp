@@ -10,6 +10,8 @@
 #include "core/state.h"
 #include "gps/state.h"
 #include "support/input_harness.h"
+#include "support/scripted_ui.h"
+#include "vis/instances.h"
 #include "view3d/control_places.h"
 #include "view3d/input_actions.h"
 #include "view3d/settings_pending.h"
@@ -228,7 +230,6 @@ TEST(TypeMenuAdd, RefusedChoicesCreateNothingAndKeepTheMenuOpen) {
         {"Removed", 0, [](InputHarness&) {}, false},
         {"cascade from its own panel only", 14, [](InputHarness&) {}, false},
         {"GPS without GPS data", 9, [](InputHarness&) {}, false},
-        {"GPS with GPS data", 9, [](InputHarness&) { GPS_coords = 12; }, true},
         {"second parallel coordinates", 16, [](InputHarness& h) { h.add_instance(16, 1.5, -1, 0.2f, false); }, false},
         {"first parallel coordinates", 16, [](InputHarness&) {}, true},
         {"instance limit", 1,
@@ -264,6 +265,31 @@ TEST(TypeMenuAdd, RefusedChoicesCreateNothingAndKeepTheMenuOpen) {
         EXPECT_FALSE(type_menu_shown());
         EXPECT_EQ(myVizCreated, before + (c.created ? 1 : 0));
     }
+}
+
+// The GPS visualisation is not drawn in this version: with GPS data its entry
+// says so and adds no instance that would stay empty.
+TEST(TypeMenuAdd, TheGpsEntrySaysItIsNotDrawnAndAddsNothing) {
+    InputHarness h;
+    MenuFixture fixture;
+    test::ScriptedUi ui;
+    UiPort* const before_port = vis_ui_port();
+    vis_ui_port() = &ui;
+    GPS_coords = 12;
+    h.click(kRightButton, 100, 100);
+    ASSERT_TRUE(type_menu_shown());
+    const PixelPoint e = entry_centre(h, 9);
+    h.move(e.x, e.y);
+    ASSERT_EQ(which_3d_main_menu_hover_type, 9);
+    h.press(kLeftButton, e.x, e.y);
+    h.release(kLeftButton, e.x, e.y);
+    EXPECT_EQ(myVizCreated, 0);
+    EXPECT_TRUE(h.builds.empty());
+    EXPECT_FALSE(type_menu_shown());
+    ASSERT_EQ(ui.of_kind("message").size(), 1u);
+    EXPECT_EQ(ui.of_kind("message")[0].text,
+              "The GPS visualisation cannot be drawn in this version, so no instance was added.");
+    vis_ui_port() = before_port;
 }
 
 TEST(TypeMenuAdd, OnlyAPlainRightPressOnFreeSpaceOpensTheList) {

@@ -266,6 +266,43 @@ TEST(DrCorrection, StraightTrackPassesThroughEachFix) {
     EXPECT_EQ(build_dead_reckoning(sp.in, s).undersample_used, 1);
 }
 
+// A walk north at 1 m/s (40 Hz) whose first fix comes some way into the
+// range, with no start position given: the corrected track starts on the
+// first fix and goes through every later one, instead of running in from
+// 0 N, 0 E.
+TEST(DrCorrection, WithoutAStartTheTrackStartsAtTheFirstFixOfTheRange) {
+    constexpr int kHz = 40;
+    Split sp(12 * kHz + 1);
+    sp.constant(0);
+    const double north_1m = 1.0 / (kHaversineRadiusM * M_PI / 180);
+    // Fixes each second from second 2, the first at 51.6 N, 1.2 W; the DR pass
+    // is 20% slow and turned 5 degrees.
+    for (int f = 0; f <= 10; ++f) sp.add_fix((2 + f) * kHz, -1.2, 51.6 + f * north_1m);
+    sp.constant(5);
+    DrSettings s = flat_constant_speed(0.8 / kHz);
+    s.gps_correction = true;
+    for (bool first_last : {false, true}) {
+        SCOPED_TRACE(first_last ? "first and last only" : "every fix");
+        s.gps_first_last_only = first_last;
+        const DrResult r = build_dead_reckoning(sp.in, s);
+        ASSERT_GT(r.point_count, 1);
+        EXPECT_NEAR(r.track[0], -1.2, 1e-12) << "track starts at the first fix";
+        EXPECT_NEAR(r.track[1], 51.6, 1e-12);
+        for (std::size_t f = first_last ? 10 : 1; f < sp.fixes.size(); ++f) {
+            const auto p = point_at(r, sp.fixes[f].data_point);
+            EXPECT_LT(long_lat_to_distance(p[0], p[1], sp.fixes[f].longitude, sp.fixes[f].latitude), 0.01)
+                << "fix " << f;
+        }
+        // Nowhere far from the fixes' line: at most a few metres off it.
+        for (std::int32_t k = 0; k < r.point_count; ++k)
+            EXPECT_LT(long_lat_to_distance(r.track[3 * k], r.track[3 * k + 1], -1.2, r.track[3 * k + 1]), 2.0) << k;
+    }
+    // A start position given in the view is kept.
+    s.start_long = -1.2;
+    s.start_lat = 51.5;
+    EXPECT_NEAR(build_dead_reckoning(sp.in, s).track[1], 51.5, 1e-12);
+}
+
 TEST(DrCorrection, RandomWalksEndNearTheirFixes) {
     std::mt19937 rng(20240527);
     std::uniform_real_distribution<double> unit(0, 1);

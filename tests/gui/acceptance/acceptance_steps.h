@@ -122,6 +122,21 @@ public:
     // correction hairs draw the corrections; each row's caption follows.
     bool dead_reckoning_graphs_from_settings_rows();
 
+    // ---- the corrected track, a rotation of the whole dataset, the .grm ----
+    // With "GPS correction" on, the dead-reckoning track's first point is the
+    // first synchronised fix of its range.
+    bool corrected_track_starts_at_first_fix();
+    // On "Acc/Mag rotation correction": Z turned to 90 degrees with the keys,
+    // "Store this orientation", "Apply this rotation to whole dataset": the
+    // split read again, its headings turned; "Undo all rotations whole
+    // dataset" brings them back; the same Z over a range of the whole split
+    // ("Apply") gives the same headings as the whole-dataset rotation.
+    bool rotation_to_whole_dataset_turns_heading();
+    // "Export Global Rotation (correction) Matrix" from the save page: the
+    // .grm written, the main window and its view's window the same ones, the
+    // view still drawn (its pixels not white).
+    bool grm_export_keeps_the_view_drawn();
+
     // ---- magnetometer calibration ----
     // A recording of a logger with known hard and soft iron (a tumble through
     // every direction, then a rest at a known heading) loaded whole after

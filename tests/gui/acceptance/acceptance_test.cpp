@@ -16,7 +16,9 @@
 // its scales, the fixes where they were synchronised, and the median and
 // differential columns computed again from the saved pressure and Accel X; the
 // split saved as a .raw file and loaded again through the file dialog draws its
-// traces with the channels of the first load; the program closes through its question. With ZARK_SCREENSHOT_DIR
+// traces with the channels of the first load; the corrected track starts on
+// the first fix, a rotation of the whole dataset gives the headings of the same
+// rotation over a range, a .grm export leaves the view drawn; the program closes through its question. With ZARK_SCREENSHOT_DIR
 // set every step leaves a screenshot acceptance_NN_<step>.png.
 #include <gtest/gtest.h>
 
@@ -51,6 +53,9 @@ TEST(Acceptance, FromSelectingARecordingToItsSavedFile) {
 
     if (run.save_columns()) run.saved_file_matches();
     run.dead_reckoning_graphs_from_settings_rows();
+    run.corrected_track_starts_at_first_fix();
+    run.rotation_to_whole_dataset_turns_heading();
+    run.grm_export_keeps_the_view_drawn();
     run.save_raw_and_load_again();
     run.close_through_question();
 }

@@ -9,6 +9,8 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTabWidget>
@@ -127,6 +129,99 @@ TEST_F(PagesTest, LabelsSitBesideTheirBoxes) {
     EXPECT_TRUE(gps->isEnabled());
     EXPECT_EQ(gps->toolTip(), "Pre-load a csv file of GPS data");
     EXPECT_TRUE(form_->controls().widget("convertnow")->toolTip().isEmpty());
+}
+
+// The page a control sits on (the widget directly inside a tab control).
+QWidget* page_of(QWidget* w) {
+    while (w && !qobject_cast<QTabWidget*>(w->parentWidget() ? w->parentWidget()->parentWidget() : nullptr))
+        w = w->parentWidget();
+    return w;
+}
+
+// Whether two widgets share a line of their page (their vertical spans overlap).
+bool on_one_line(QWidget* a, QWidget* b) {
+    const QRect ra(a->mapTo(a->window(), QPoint(0, 0)), a->size());
+    const QRect rb(b->mapTo(b->window(), QPoint(0, 0)), b->size());
+    return ra.top() < rb.bottom() && rb.top() < ra.bottom() && ra.right() <= rb.left();
+}
+
+// A "Set" stays beside the box it sets, and the boxes of an X, Y, Z triple on
+// one line, however the page wraps.
+TEST_F(PagesTest, ControlsStayBesideWhatTheyBelongTo) {
+    const std::pair<std::string_view, std::string_view> pairs[] = {
+        {"gps_mean_velocity_window_tb", "gps_mean_velocity_window_button"},
+        {"gps_vel_stepping_tb", "gps_vel_stepping_set_button"},
+        {"pressure_subtract_tb", "pressure_subtract_set_button"},
+        {"geomag_offset_x_tb", "geomag_offset_y_tb"},
+        {"geomag_offset_y_tb", "geomag_offset_z_tb"},
+        {"centroid_x_tb", "centroid_y_tb"},
+        {"centroid_y_tb", "centroid_z_tb"},
+    };
+    for (const auto& [first, second] : pairs) {
+        QWidget* a = form_->controls().widget(first);
+        QWidget* b = form_->controls().widget(second);
+        ASSERT_TRUE(a && b) << first << ", " << second;
+        show_page(page_of(a));
+        ASSERT_TRUE(a->isVisible() && b->isVisible()) << first;
+        EXPECT_TRUE(on_one_line(a, b)) << second << " is not beside " << first;
+    }
+    // Every "Set" right after a box of its page, on every page.
+    int sets = 0;
+    const ControlRow* previous = nullptr;
+    for (const ControlRow& row : control_table()) {
+        const bool after_box = previous && previous->page == row.page &&
+                               (previous->kind == ControlKind::text_box || previous->kind == ControlKind::track_bar);
+        if (row.kind == ControlKind::button && row.caption == "Set" && after_box) {
+            QWidget* box = form_->controls().widget(previous->name);
+            QWidget* set = form_->controls().widget(row.name);
+            QWidget* page = box ? page_of(box) : nullptr;
+            if (page) show_page(page);
+            if (page && box->isVisible() && set->isVisible()) {
+                EXPECT_TRUE(on_one_line(box, set)) << row.name << " wrapped away from " << previous->name;
+                ++sets;
+            }
+        }
+        if (!row.page.empty()) previous = &row;
+    }
+    EXPECT_GE(sets, 5);
+}
+
+// Lets the layouts take what changed (their requests are posted events).
+void settle_layouts() {
+    for (int i = 0; i < 3; ++i) {
+        QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QApplication::processEvents();
+    }
+}
+
+// A box is as wide as the value it shows; captions that change leave the
+// other controls of their page where they were.
+TEST_F(PagesTest, BoxesFitTheirValuesAndCaptionsDoNotMoveThePage) {
+    auto* latitude = form_->controls().as<QLineEdit>("gps_ptp_latitude");
+    ASSERT_NE(latitude, nullptr);
+    QWidget* gps = page_of(latitude);
+    show_page(gps);
+    store_.set_text("gps_ptp_latitude", "51.600018");
+    store_.set_text("gps_ptp_longitude", "-120.123456");
+    form_->controls().sync_from_store();
+    settle_layouts();
+    for (auto* box : {latitude, form_->controls().as<QLineEdit>("gps_ptp_longitude")}) {
+        const int room = box->contentsRect().width() - box->textMargins().left() - box->textMargins().right() - 4;
+        EXPECT_GE(room, box->fontMetrics().horizontalAdvance(box->text()))
+            << box->objectName().toStdString() << " cuts "" << box->text().toStdString() << """;
+    }
+    // The page's controls as they stand, then captions that change in use.
+    std::map<QWidget*, QRect> before;
+    for (auto* w : gps->findChildren<QAbstractButton*>()) before[w] = QRect(w->mapTo(gps, QPoint(0, 0)), w->size());
+    ASSERT_GT(before.size(), 5u);
+    store_.set_text("gps_perform_full_sync", "Please Wait");
+    store_.set_text("gps_sync_label", "Sync");
+    form_->controls().sync_from_store();
+    settle_layouts();
+    for (const auto& [w, at] : before) {
+        if (w->objectName() == "gps_perform_full_sync") continue;
+        EXPECT_EQ(QRect(w->mapTo(gps, QPoint(0, 0)), w->size()), at) << w->objectName().toStdString() << " moved";
+    }
 }
 
 }  // namespace

@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFileDialog>
+#include <QFileSystemModel>
+#include <QListView>
 #include <QMessageBox>
 #include <QTest>
 #include <QTimer>
@@ -10,9 +15,12 @@
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QWidget>
+#include <QWindow>
 
 #include "gui/app/gui_fixture.h"
+#include "loop/select_file.h"
 #include "platform/qt/qt_ui_port.h"
+#include "support/temp_folder.h"
 
 namespace zark {
 namespace {
@@ -24,8 +32,54 @@ TEST(QtUiPort, FilterTextsBecomeNameFilters) {
         {"CSV (*.csv)|*.csv", {"CSV (*.csv)"}},
         {"", {}},
         {"*.gme", {"*.gme (*.gme)"}},
+        {"Goose accx csv file (accx ###.csv)|*.csv", {"Goose accx csv file (accx ###.csv) (*.csv)"}},
+        {"LAS files(*.ldat)|*.ldat", {"LAS files(*.ldat)"}},
+        {"Both (*.a)|*.a;*.b", {"Both (*.a) (*.a *.b)"}},
     };
     for (const auto& [filter, expected] : cases) EXPECT_EQ(qt_name_filters(filter), expected) << filter;
+}
+
+// Every filter of "Select data file", chosen in a file dialog over a folder
+// holding one file of each kind, lists its own kind of file (and no file of
+// a kind it does not take).
+TEST(QtUiPort, EveryDataFileFilterListsItsKindInTheDialog) {
+    test::TempFolder dir{"zark_filters"};
+    const auto& table = data_file_filters();
+    // One file per filter, named for its pattern ("*.csv" -> kind7.csv); the
+    // accelerometer CSV sets are "accx ###.csv".
+    std::vector<std::string> names;
+    for (std::size_t i = 0; i < table.size(); ++i) {
+        const std::string ext = std::string(table[i].pattern).substr(1);
+        names.push_back(table[i].text.find("accx") != std::string_view::npos ? "accx 001" + ext
+                                                                             : "kind" + std::to_string(i) + ext);
+        std::ofstream(dir / names.back()) << "x";
+    }
+    QFileDialog dialog(nullptr, "Select data file", QString::fromStdString(dir.path().string()));
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    const QStringList filters = qt_name_filters(data_file_filter_string());
+    ASSERT_EQ(filters.size(), static_cast<qsizetype>(table.size()));
+    dialog.setNameFilters(filters);
+    dialog.show();
+    auto* list = dialog.findChild<QListView*>("listView");
+    ASSERT_NE(list, nullptr);
+    const auto listed = [&] {
+        QStringList shown;
+        const QModelIndex root = list->rootIndex();
+        for (int r = 0; r < list->model()->rowCount(root); ++r)
+            shown << list->model()->index(r, 0, root).data().toString();
+        return shown;
+    };
+    for (std::size_t i = 0; i < table.size(); ++i) {
+        SCOPED_TRACE(filters[static_cast<qsizetype>(i)].toStdString());
+        EXPECT_TRUE(filters[static_cast<qsizetype>(i)].startsWith(QString::fromUtf8(table[i].text.data(),
+                                                                                      table[i].text.size())))
+            << "the label keeps its text";
+        dialog.selectNameFilter(filters[static_cast<qsizetype>(i)]);
+        const QString own = QString::fromStdString(names[i]);
+        EXPECT_TRUE(test::wait_for([&] { return listed().contains(own); }, 5000)) << names[i] << " not listed";
+        const QString ext = QString::fromUtf8(table[i].pattern.data(), table[i].pattern.size()).mid(1);
+        for (const QString& shown : listed()) EXPECT_TRUE(shown.endsWith(ext)) << shown.toStdString();
+    }
 }
 
 TEST(QtUiPort, StayOnTopFollowsTheRequestAndKeepsTheWindowShown) {
@@ -35,12 +89,21 @@ TEST(QtUiPort, StayOnTopFollowsTheRequestAndKeepsTheWindowShown) {
     QtUiPort ui;
     ui.set_main_window(&window);
     EXPECT_TRUE(ui.stay_on_top());
+    // The hint changes on the window as it is: the native window (and every
+    // surface inside it) is not made again.
+    const WId native = window.winId();
+    QWindow* handle = window.windowHandle();
     ui.set_stay_on_top(false);
     EXPECT_FALSE(window.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    EXPECT_FALSE(handle->flags().testFlag(Qt::WindowStaysOnTopHint));
     EXPECT_TRUE(window.isVisible());
+    EXPECT_EQ(window.windowHandle(), handle);
+    EXPECT_EQ(window.winId(), native);
     ui.set_stay_on_top(true);
     EXPECT_TRUE(window.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    EXPECT_TRUE(handle->flags().testFlag(Qt::WindowStaysOnTopHint));
     EXPECT_TRUE(window.isVisible());
+    EXPECT_EQ(window.winId(), native);
 }
 
 TEST(QtUiPort, BalloonTextReturnsAfterItsTime) {

@@ -24,6 +24,7 @@
 #include "import/state.h"
 #include "gui/support/scripted_window.h"
 #include "gui/support/x_display.h"
+#include "view3d/state.h"
 #include "loop/analysis_loop.h"
 #include "support/logger_generator.h"
 
@@ -108,6 +109,7 @@ TEST_F(GpsWindow, LoadGpsDataAndSyncFromTheGpsPage) {
     ASSERT_TRUE(test::wait_until([&] { return label->isVisible() && label->text() == "Sync complete"; },
                                  "\"Sync complete\" shown"));
     EXPECT_TRUE(label->styleSheet().contains("0, 255, 0"));
+    EXPECT_TRUE(_3d_2d_channels_enabled[12]) << "the sync brings the GPS strip into the view";
     for (std::size_t k = 0; k < at.size(); ++k) {
         SCOPED_TRACE(k);
         const std::int64_t p = at[k];

@@ -113,8 +113,8 @@ TEST(RotationWindow, AStoredRotationTurnsTheWholeDatasetAndUndoBringsItBack) {
     ASSERT_TRUE(test::wait_until(
         [&] { return !form->analysis().loading() && !load_new_data && acceleration() != original; },
         "the split read again, turned"));
-    // Every point turned once by the stored rotation (X angle about Z: x onto y).
-    const Rotation3 m = quaternion_form({90, 0, 0});
+    // Every point turned once by the stored rotation (X = 90 about X: y onto z).
+    const Rotation3 m = sequential_form({90, 0, 0});
     for (std::int64_t i : {std::int64_t{0}, n / 2, n - 1}) {
         SCOPED_TRACE(i);
         const std::size_t at = static_cast<std::size_t>(i);
