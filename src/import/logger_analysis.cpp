@@ -552,7 +552,9 @@ AnalysisOutcome analyse_logger_file(UiPort& ui, FileFindings& found) {
 
     // Sector 0: the command sector.
     std::memcpy(memblock.data(), f.take(kSectorBytes), kSectorBytes);
+    const std::string kept_rate = c.freq_det_val;
     const std::string range_digits = evaluate_command_sector(memblock);
+    if (auto p = rate_code_problem(memblock, kept_rate)) found.problems.push_back(*p);
     const bool gps_byte = memblock[94] == 'T';
     if (!gps_data_preloaded) {
         if ((gps_byte || GPS_recovery == 1) && gps == 1) {
