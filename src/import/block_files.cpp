@@ -581,7 +581,7 @@ AnalysisOutcome analyse_block_file_as_named(UiPort& ui, FileFindings& found) {
     analysis_controls.textBox4 = "0";
     FileCursor f;
     if (!f.open(analysis_controls.textBox2, kBlockFileBuffer)) {
-        ui.show_message("Unable to open file", "", MessageIcon::none);
+        ui.show_message("Unable to open file\n" + f.open_error(), "", MessageIcon::none);
         return AnalysisOutcome::unable_to_open;
     }
     memblock.assign(512, 0);

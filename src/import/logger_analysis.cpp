@@ -538,7 +538,7 @@ AnalysisOutcome analyse_logger_file(UiPort& ui, FileFindings& found) {
     stop_dval = stop_hval = stop_mval = stop_sval = 0;
     FileCursor f;
     if (!f.open(c.textBox2)) {
-        ui.show_message("Unable to open file", "", MessageIcon::none);
+        ui.show_message("Unable to open file\n" + f.open_error(), "", MessageIcon::none);
         final_steps();
         return AnalysisOutcome::unable_to_open;
     }
