@@ -552,7 +552,8 @@ AnalysisOutcome analyse_logger_file(UiPort& ui, FileFindings& found) {
 
     // Sector 0: the command sector.
     std::memcpy(memblock.data(), f.take(kSectorBytes), kSectorBytes);
-    const std::string kept_rate = c.freq_det_val;
+    // The rate box as the window holds it: what an unknown rate code leaves in use.
+    const std::string kept_rate = channel_controls.freq_det_val.get();
     const std::string range_digits = evaluate_command_sector(memblock);
     if (auto p = rate_code_problem(memblock, kept_rate)) found.problems.push_back(*p);
     const bool gps_byte = memblock[94] == 'T';

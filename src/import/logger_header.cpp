@@ -165,8 +165,9 @@ std::optional<std::string> rate_code_problem(std::span<const std::uint8_t> s, st
         if (c <= ' ' || c > '~') return std::nullopt;
     for (const char* known : {"90", "80", "60", "70", "WR", "WP", "40", "30", "20", "10", "05"})
         if (code == known) return std::nullopt;
-    return "its rate code \"" + code + "\" is not one a logger header defines, so its rate is not known (" +
-           std::string(kept_rate) + " Hz, the rate of the file before, would be used)";
+    const std::string kept = kept_rate.empty() ? std::string("no rate") : std::string(kept_rate) + " Hz";
+    return "its rate code \"" + code + "\" is not one a logger header defines, so its rate is not known (" + kept +
+           ", the rate of the file before, would be used)";
 }
 
 void evaluate_structure_code(std::span<const std::uint8_t> s, const std::string& range_digits, UiPort& ui) {

@@ -152,7 +152,7 @@ std::vector<Case> cases() {
         {".cap of zero bytes, No", 11, std::vector<std::uint8_t>(5120, 0), false, {false}, SelectOutcome::refused, {},
          implausible({"no sample varies in any of the blocks read across the file: every record holds the same "
                       "bytes"})},
-        {".cat of one byte repeated, No", 12, std::vector<std::uint8_t>(512 * 300, 0x11), false, {false},
+        {".cat of one byte repeated, No", 12, std::vector<std::uint8_t>(512 * 300, 0x01), false, {false},
          SelectOutcome::refused, {},
          implausible({"no sample varies in any of the blocks read across the file: every record holds the same "
                       "bytes"})},
