@@ -1,6 +1,5 @@
 #include "app/resolution_template.h"
 
-#include <fstream>
 #include <string>
 #include <string_view>
 
@@ -77,12 +76,12 @@ bool save_resolution_template(ControlStore& controls, const std::filesystem::pat
     }
     std::error_code error;
     std::filesystem::create_directories(folder, error);
-    std::ofstream out(folder / kResolutionFileName, std::ios::binary | std::ios::trunc);
-    for (std::int64_t size : sizes) out << size << '\n';
-    out << (controls.checked("debug_console") ? 1 : 0) << '\n';
-    out.flush();
-    if (!out) {
-        ui.show_message("The resolution template could not be written.", "Resolution", MessageIcon::error);
+    std::string text;
+    for (std::int64_t size : sizes) text += std::to_string(size) + '\n';
+    text += controls.checked("debug_console") ? "1\n" : "0\n";
+    std::string why;
+    if (!write_text_file(folder / kResolutionFileName, text, &why)) {
+        ui.show_message("The resolution template could not be written.\n" + why, "Resolution", MessageIcon::error);
         return false;
     }
     return true;

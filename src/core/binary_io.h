@@ -6,11 +6,14 @@
 #include <algorithm>
 #include <bit>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
+#include <sys/types.h>
 #include <type_traits>
 #include <vector>
 
@@ -151,7 +154,96 @@ struct FileBytes {
     explicit operator bool() const { return status == FileReadStatus::read; }
 };
 FileBytes read_file(const std::filesystem::path& path, std::uint64_t max_bytes);
+// The first `max_bytes` bytes of a regular file (all of a shorter one), for a
+// format whose reader never looks further; `size` is the whole file's.
+FileBytes read_file_head(const std::filesystem::path& path, std::uint64_t max_bytes);
 
-bool write_file(const std::filesystem::path& path, std::span<const std::uint8_t> bytes);
+// An open regular file for the readers that stream it. The open never waits
+// (a pipe or a device would block), and the descriptor is judged by what it
+// is: a folder, a pipe or a device is refused, as is a file larger than
+// `max_bytes`. `fd` is -1 unless status is read; the file is closed with the
+// object unless release() hands the descriptor on.
+class RegularFile {
+public:
+    RegularFile() = default;
+    RegularFile(const std::filesystem::path& path, std::uint64_t max_bytes);
+    ~RegularFile();
+    RegularFile(RegularFile&& o) noexcept;
+    RegularFile& operator=(RegularFile&& o) noexcept;
+    RegularFile(const RegularFile&) = delete;
+    RegularFile& operator=(const RegularFile&) = delete;
+
+    explicit operator bool() const { return status == FileReadStatus::read; }
+    int descriptor() const { return fd_; }
+    int release() {
+        const int fd = fd_;
+        fd_ = -1;
+        return fd;
+    }
+
+    FileReadStatus status = FileReadStatus::unreadable;
+    std::uint64_t size = 0;
+    std::string error;  // as FileBytes::error
+
+private:
+    int fd_ = -1;
+};
+// No bound on the size: for the readers that stream with bounded memory.
+inline constexpr std::uint64_t kAnyFileSize = ~std::uint64_t{0};
+
+// Writing a file so that nothing is lost and nothing half-written lies under
+// its name: the bytes go to a temporary file beside the target, which is
+// flushed, synced and renamed over the target only when every byte is written.
+// When anything fails the temporary file is removed and an old file of that
+// name stays as it was; error() then gives the system's reason.
+class AtomicFile {
+public:
+    explicit AtomicFile(const std::filesystem::path& target);
+    ~AtomicFile();
+    AtomicFile(const AtomicFile&) = delete;
+    AtomicFile& operator=(const AtomicFile&) = delete;
+
+    bool ok() const { return error_.empty(); }
+    const std::string& error() const { return error_; }
+    const std::filesystem::path& target() const { return target_; }
+    const std::filesystem::path& temporary() const { return temporary_; }
+
+    bool write(std::span<const std::uint8_t> bytes);
+    bool write(std::string_view text) {
+        return write({reinterpret_cast<const std::uint8_t*>(text.data()), text.size()});
+    }
+    // A buffered stream over the temporary file for writers that print;
+    // nullptr when the file could not be created. Closed by commit().
+    std::FILE* stream();
+    // Completes the file under its name; false (and no file left but the old
+    // one) when any write, the sync or the rename failed.
+    bool commit();
+    // Gives up: the temporary file is removed, the target untouched.
+    void discard();
+
+private:
+    void fail(int error_number);
+    static ssize_t stream_write(void* cookie, const char* data, std::size_t n);
+
+    std::filesystem::path target_, temporary_;
+    int fd_ = -1;
+    std::FILE* stream_ = nullptr;
+    bool done_ = false;
+    std::string error_;
+};
+
+// The whole of `bytes` as the file `path`, through an AtomicFile; `error`
+// receives the system's reason when it fails.
+bool write_file(const std::filesystem::path& path, std::span<const std::uint8_t> bytes, std::string* error = nullptr);
+bool write_text_file(const std::filesystem::path& path, std::string_view text, std::string* error = nullptr);
+
+// The message of a file that could not be written: the common first line and
+// the system's reason (a read-only folder is not a full disk).
+std::string file_creation_error(const std::string& reason);
+inline constexpr const char* kFileCreationErrorMessage = "File creation error. Disk full?";
+
+// For tests: after `bytes` more bytes every write of an AtomicFile fails with
+// `error_number`, as on a disk that fills; a negative count lifts the limit.
+void set_file_write_limit_for_tests(std::int64_t bytes, int error_number);
 
 }  // namespace zark

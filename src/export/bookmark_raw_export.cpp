@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <system_error>
 
+#include "core/binary_io.h"
 #include "core/channel_matrix.h"
 #include "core/display_state.h"
 #include "core/control_store.h"
@@ -91,9 +92,10 @@ BookmarkExportOutcome export_all_bookmarks_all_splits_function(UiPort& ui, Contr
         outcome.status = BookmarkExportStatus::declined;
         return outcome;
     }
-    std::FILE* f = std::fopen(outcome.path.c_str(), "wb");
+    AtomicFile file(outcome.path);
+    std::FILE* f = file.stream();
     if (f == nullptr) {
-        ui.show_message("File creation error. Disk full?");
+        ui.show_message(file_creation_error(file.error()));
         outcome.status = BookmarkExportStatus::failed;
         return outcome;
     }
@@ -104,12 +106,11 @@ BookmarkExportOutcome export_all_bookmarks_all_splits_function(UiPort& ui, Contr
         ui.pump_events();
     };
     const bool written = write_raw_collection(f, collection, graph_data, {magxoff, magyoff, magzoff}, progress);
-    const bool closed = std::fclose(f) == 0;
+    const bool completed = written && file.commit();
     ui.hide_progress();
-    if (!written || !closed) {
-        std::error_code ec;
-        std::filesystem::remove(outcome.path, ec);
-        ui.show_message("File creation error. Disk full?");
+    if (!completed) {
+        file.discard();
+        ui.show_message(file_creation_error(file.error()));
         outcome.status = BookmarkExportStatus::failed;
         return outcome;
     }

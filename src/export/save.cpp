@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "channels/differentials.h"
+#include "core/binary_io.h"
 #include "channels/turning_points.h"
 #include "core/per_load_arrays.h"
 #include "channels/state.h"
@@ -100,10 +101,10 @@ std::vector<std::int64_t> raw_rows(const ChannelMatrix& m, const SaveRowRules& r
 
 // A file cut short is not kept as if it were a save: it is removed, the
 // user is told, and the outcome says the save failed.
-SaveOutcome discarded_save(UiPort& ui, SaveOutcome outcome) {
-    std::error_code ec;
-    std::filesystem::remove(outcome.path, ec);
-    ui.show_message(kSaveCreationErrorMessage);
+SaveOutcome discarded_save(UiPort& ui, AtomicFile& file, SaveOutcome outcome) {
+    // The temporary file goes; a file saved earlier under the name stays.
+    file.discard();
+    ui.show_message(file_creation_error(file.error()));
     outcome.status = SaveStatus::creation_failed;
     return outcome;
 }
@@ -111,15 +112,14 @@ SaveOutcome discarded_save(UiPort& ui, SaveOutcome outcome) {
 // Writes the .raw file of a save whose file is open, then what every save
 // does at its end (name, confirmation, suffix, balloon). A failed write keeps
 // no file.
-SaveOutcome finish_raw_save(UiPort& ui, ControlStore& store, const SaveControls& c, std::FILE* file, RawLayout layout,
+SaveOutcome finish_raw_save(UiPort& ui, ControlStore& store, const SaveControls& c, AtomicFile& file, RawLayout layout,
                             std::span<const std::int64_t> rows, SaveOutcome outcome) {
     const ProgressHiddenAtEnd progress_hidden_at_end{ui};
     const SaveProgress progress{ui};
-    const bool written = write_raw_records(file, layout, graph_data, rows, {magxoff, magyoff, magzoff},
+    const bool written = write_raw_records(file.stream(), layout, graph_data, rows, {magxoff, magyoff, magzoff},
                                            raw_source_name(store.text("textBox2")), progress);
-    const bool closed = std::fclose(file) == 0;
     outcome.rows = static_cast<std::int64_t>(rows.size());
-    if (!written || !closed) return discarded_save(ui, outcome);
+    if (!written || !file.commit()) return discarded_save(ui, file, outcome);
     controls.save_progress = 1.0f;
     announce_files_created(ui);
     store.set_text("save_filename", outcome.path.string());
@@ -313,7 +313,7 @@ void check_for_save_request_checkboxes(ControlStore& c) {
     controls.save_range_white_lines = save_between_white_lines_cb_val;
 }
 
-SaveOutcome save(UiPort& ui, ControlStore& store, const SaveFileOpener& open) {
+SaveOutcome save(UiPort& ui, ControlStore& store) {
     check_for_save_request_checkboxes(store);
     sync_save_params(store);
     const SaveControls c = read_save_controls(store);
@@ -392,9 +392,11 @@ SaveOutcome save(UiPort& ui, ControlStore& store, const SaveFileOpener& open) {
         outcome.status = SaveStatus::declined;
         return outcome;
     }
-    std::FILE* file = open ? open(outcome.path) : std::fopen(outcome.path.c_str(), "wb");
-    if (file == nullptr) {
-        ui.show_message(kSaveCreationErrorMessage);
+    // Written beside the target and renamed over it when complete: an old file
+    // of the name survives a failed save.
+    AtomicFile file(outcome.path);
+    if (file.stream() == nullptr) {
+        ui.show_message(file_creation_error(file.error()));
         if (dr_continuous_calc_export_to_split_x_running) {
             dr_continuous_calc_export_to_split_x_running = false;
             load_and_save_all_data = false;
@@ -470,10 +472,9 @@ SaveOutcome save(UiPort& ui, ControlStore& store, const SaveFileOpener& open) {
     SaveNumberStream stream;
     const ProgressHiddenAtEnd progress_hidden_at_end{ui};
     const SaveProgress progress{ui};
-    const SaveWriteResult written = write_save_text(file, plan, src, rules, stream, progress);
-    const bool closed = std::fclose(file) == 0;
+    const SaveWriteResult written = write_save_text(file.stream(), plan, src, rules, stream, progress);
     outcome.rows = written.rows;
-    if (!written.ok || !closed) return discarded_save(ui, outcome);
+    if (!written.ok || !file.commit()) return discarded_save(ui, file, outcome);
 
     controls.save_progress = 1.0f;
     ui.show_progress(100, 100, "");

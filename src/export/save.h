@@ -100,15 +100,13 @@ struct SaveOutcome {
     std::int64_t rows = 0;
 };
 
-// Opens the output file for writing; the default opens the path itself.
-using SaveFileOpener = std::function<std::FILE*(const std::filesystem::path&)>;
-
 // Saves the loaded split (`graph_data`, `target_events`) as the save page's
 // controls ask; writes the next suffix and the written file's name back into
 // the store.
-SaveOutcome save(UiPort& ui, ControlStore& c, const SaveFileOpener& open = {});
+SaveOutcome save(UiPort& ui, ControlStore& c);
 
 inline constexpr const char* kSaveNoSelectionMessage = "Please make a white lines selection or zoom out...";
+// The first line of the message of a save that could not be written (the system's reason follows).
 inline constexpr const char* kSaveCreationErrorMessage = "File creation error. Disk full?";
 inline constexpr const char* kSaveNothingLoadedMessage = "No data is loaded: load a recording before saving.";
 inline constexpr const char* kSaveBadFrequencyMessage =

@@ -2,12 +2,14 @@
 #include "gps/load.h"
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
+#include <istream>
+#include <streambuf>
 #include <limits>
+#include <memory>
 #include <optional>
 
 #include "channels/state.h"
+#include "core/binary_io.h"
 #include "core/control_store.h"
 #include "core/geometry.h"
 #include "core/notifications.h"
@@ -44,6 +46,23 @@ struct BusyScope {
 std::filesystem::path home_folder() {
     const char* home = std::getenv("HOME");
     return home ? std::filesystem::path(home) : std::filesystem::current_path();
+}
+
+// The bytes of a file read whole as a stream for the line readers.
+class BytesStream : private std::streambuf, public std::istream {
+public:
+    explicit BytesStream(std::vector<std::uint8_t>& bytes) : std::istream(this) {
+        char* begin = reinterpret_cast<char*>(bytes.data());
+        setg(begin, begin, begin + bytes.size());
+    }
+};
+
+// A chosen GPS file through the common regular-file check, bounded by what its
+// format holds; the message says why when it is not read.
+FileBytes read_gps_file(UiPort& ui, const std::filesystem::path& file, bool raw) {
+    FileBytes bytes = raw ? read_file_head(file, kGpsRawMaxBytes) : read_file(file, kGpsTextMaxBytes);
+    if (!bytes) ui.show_message("Unable to open file\n" + bytes.error, "", MessageIcon::none);
+    return bytes;
 }
 
 void show_messages(UiPort& ui, const GpsReadResult& r) {
@@ -144,11 +163,8 @@ bool load_gps_file(UiPort& ui, ControlStore& c, GpsLoadKind kind) {
     const auto chosen = ui.open_file(request);
     if (!chosen || chosen->paths.empty()) return false;
     const std::filesystem::path& file = chosen->paths.front();
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        ui.show_message("Unable to open file", "", MessageIcon::none);
-        return false;
-    }
+    FileBytes bytes = read_gps_file(ui, file, chosen->filter_index == 1);
+    if (!bytes) return false;
     const bool imu_mag = kind == GpsLoadKind::imu_mag;
     if (!imu_mag) {
         put_enabled(c, "select_file_to_convert_button", false);
@@ -158,13 +174,9 @@ bool load_gps_file(UiPort& ui, ControlStore& c, GpsLoadKind kind) {
     GpsReadResult r;
     {
         ProgressScope progress(ui, "Loading GPS data");
+        BytesStream in(bytes.bytes);
         switch (chosen->filter_index) {
-            case 1: {
-                const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in),
-                                                      std::istreambuf_iterator<char>()};
-                r = read_gps_raw(bytes);
-                break;
-            }
+            case 1: r = read_gps_raw(bytes.bytes); break;
             case 3: r = read_gps_bab(in); break;
             default: r = read_gps_csv(in, imu_mag); break;
         }
@@ -209,13 +221,11 @@ bool pre_load_dr_gps_data(UiPort& ui, ControlStore& c) {
     request.initial_folder = home_folder();
     const auto chosen = ui.open_file(request);
     if (!chosen || chosen->paths.empty()) return false;
-    std::ifstream in(chosen->paths.front());
-    if (!in) {
-        ui.show_message("Unable to open file", "", MessageIcon::none);
-        return false;
-    }
+    FileBytes bytes = read_gps_file(ui, chosen->paths.front(), false);
+    if (!bytes) return false;
     GpsReadResult r;
     {
+        BytesStream in(bytes.bytes);
         ProgressScope progress(ui, "Loading dead-reckoning positions");
         r = read_dr_positions(in);
     }
@@ -238,12 +248,21 @@ bool pre_load_gps_multi_data(UiPort& ui, ControlStore& c) {
     request.multiple = true;
     const auto chosen = ui.open_file(request);
     if (!chosen || chosen->paths.empty() || chosen->filter_index != 1) return false;
-    std::vector<std::ifstream> streams;
-    streams.reserve(chosen->paths.size());
+    // Each file through the regular-file check; one that cannot be read is
+    // named and left out (it holds no fix), the others load.
+    std::vector<FileBytes> files;
+    files.reserve(chosen->paths.size());
+    std::vector<std::unique_ptr<BytesStream>> streams;
     std::vector<NamedStream> named;
     for (const auto& p : chosen->paths) {
-        streams.emplace_back(p);
-        named.push_back({p.filename().string(), &streams.back()});
+        files.push_back(read_file(p, kGpsTextMaxBytes));
+        if (!files.back()) {
+            ui.show_message("Unable to open file " + p.filename().string() + "\n" + files.back().error, "",
+                            MessageIcon::none);
+            continue;
+        }
+        streams.push_back(std::make_unique<BytesStream>(files.back().bytes));
+        named.push_back({p.filename().string(), streams.back().get()});
     }
     GpsReadResult r;
     {
@@ -252,7 +271,7 @@ bool pre_load_gps_multi_data(UiPort& ui, ControlStore& c) {
     }
     show_messages(ui, r);
     if (r.fixes.first_file_count() <= 0) {
-        if (r.messages.empty())
+        if (r.messages.empty() && !named.empty())
             ui.show_message("None of the chosen files holds a GPS fix that could be read.", "", MessageIcon::none);
         return false;
     }

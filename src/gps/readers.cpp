@@ -117,7 +117,12 @@ std::optional<int> parse_time(std::string_view s) {
     const auto m = strict_int(s.substr(c1 + 1, c2 - c1 - 1));
     const auto sec = strict_int(s.substr(c2 + 1, 2));
     if (!h || !m || !sec) return std::nullopt;
-    return *h * 3600 + *m * 60 + *sec;
+    // Summed in 64 bits: large hours or minutes must not wrap into a valid
+    // time. A time of day is 0 .. 86399 s; a negative part makes no time.
+    if (*h < 0 || *m < 0 || *sec < 0) return std::nullopt;
+    const std::int64_t t = std::int64_t{*h} * 3600 + std::int64_t{*m} * 60 + *sec;
+    if (t >= 86400) return std::nullopt;
+    return static_cast<int>(t);
 }
 
 bool valid_calendar_date(int day, int month, int year) {

@@ -27,6 +27,11 @@ struct GpsReadResult {
 
 // GPS .raw: "GS", int32 little-endian record count, 36-byte ASCII records.
 // At most kGpsRawMaxRecords records and never past the end of the bytes.
+inline constexpr std::uint64_t kGpsRawMaxBytes = 6 + 36 * static_cast<std::uint64_t>(kGpsRawMaxRecords);
+// The text formats (CSV track, .bab, dead-reckoning positions) hold a fix a
+// line of at most 11 short columns (about 128 bytes): 2,097,152 fixes, more
+// than three weeks of a fix every second, are the most a file is read with.
+inline constexpr std::uint64_t kGpsTextMaxBytes = std::uint64_t{1} << 28;
 GpsReadResult read_gps_raw(std::span<const std::uint8_t> bytes);
 
 // The 36-byte GPS records of the logger's own GPS area (or of a .raw file)

@@ -177,6 +177,26 @@ std::int64_t implausible_cap_blocks(FileCursor& f, std::int64_t blocks) {
     return bad;
 }
 
+// True when no record varies over blocks sampled evenly through the whole
+// body (the first and last among them): every 12-byte record the same. A
+// logger's sensors never hold a value that still; a file of zero bytes or of
+// one byte repeated does.
+bool constant_cap_body(FileCursor& f, std::int64_t blocks) {
+    constexpr std::int64_t kSampled = 64;
+    const std::int64_t samples = std::min(kSampled, blocks);
+    std::uint8_t first[12];
+    for (std::int64_t k = 0; k < samples; ++k) {
+        const std::int64_t b = samples > 1 ? k * (blocks - 1) / (samples - 1) : 0;
+        if (!f.seek(512 * b)) return false;
+        const std::uint8_t* block = f.take(512);
+        if (!block) return false;
+        if (k == 0) std::memcpy(first, block, sizeof first);
+        for (int r = 0; r < 40; ++r)
+            if (std::memcmp(block + 12 * r, first, sizeof first) != 0) return false;
+    }
+    return samples > 0;
+}
+
 AnalysisOutcome analyse_cap_cat(FileCursor& f, UiPort& ui, FileFindings& found) {
     const std::int64_t n = 40 * (f.size() / 512);
     analysis_controls.freq_det_val = "50";
@@ -187,6 +207,9 @@ AnalysisOutcome analyse_cap_cat(FileCursor& f, UiPort& ui, FileFindings& found) 
                                  " blocks hold acceleration beyond " +
                                  std::to_string(static_cast<int>(kMaxPlausibleAccelerationG)) +
                                  " g, more than its sensor measures");
+    if (constant_cap_body(f, n / 40))
+        found.problems.push_back("no sample varies in any of the blocks read across the file: every record holds the "
+                                 "same bytes");
     found.truncated = f.size() % 512 != 0;
     Planes planes;
     if (!allocate_tables(n, ui, planes)) return AnalysisOutcome::allocation_failed;
@@ -558,7 +581,7 @@ AnalysisOutcome analyse_block_file_as_named(UiPort& ui, FileFindings& found) {
     analysis_controls.textBox4 = "0";
     FileCursor f;
     if (!f.open(analysis_controls.textBox2, kBlockFileBuffer)) {
-        ui.show_message("Unable to open file", "", MessageIcon::none);
+        ui.show_message("Unable to open file\n" + f.open_error(), "", MessageIcon::none);
         return AnalysisOutcome::unable_to_open;
     }
     memblock.assign(512, 0);

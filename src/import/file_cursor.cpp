@@ -1,20 +1,24 @@
 #include "import/file_cursor.h"
 
 #include <cstring>
+
+#include "core/binary_io.h"
 #include <system_error>
 
 namespace zark {
 
 bool FileCursor::open(const std::filesystem::path& path, std::size_t buffer_bytes) {
     close();
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec)) return false;
-    const auto sz = std::filesystem::file_size(path, ec);
-    if (ec) return false;
-    file_ = std::fopen(path.c_str(), "rb");
+    // The common regular-file check: a folder, a pipe or a device is refused
+    // without blocking, and its reason kept for the caller's message.
+    RegularFile file(path, kAnyFileSize);
+    error_ = file.error;
+    if (!file) return false;
+    file_ = ::fdopen(file.descriptor(), "rb");
     if (!file_) return false;
+    file.release();
     std::setvbuf(file_, nullptr, _IONBF, 0);
-    size_ = static_cast<std::int64_t>(sz);
+    size_ = static_cast<std::int64_t>(file.size);
     buffer_.assign(buffer_bytes < 4096 ? 4096 : buffer_bytes, 0);
     pos_ = end_ = 0;
     buffer_offset_ = 0;

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <string>
 #include <vector>
 
 namespace zark {
@@ -18,6 +19,8 @@ public:
     FileCursor& operator=(const FileCursor&) = delete;
 
     bool open(const std::filesystem::path& path, std::size_t buffer_bytes = 4u << 20);
+    // Why the last open failed ("It is a folder, not a file." ...); empty when it did not.
+    const std::string& open_error() const { return error_; }
     void close();
     bool is_open() const { return file_ != nullptr; }
     std::int64_t size() const { return size_; }
@@ -48,6 +51,7 @@ private:
     std::size_t pos_ = 0, end_ = 0;
     std::int64_t buffer_offset_ = 0;  // file offset of buffer_[0]
     std::int64_t size_ = 0;
+    std::string error_;
 };
 
 }  // namespace zark

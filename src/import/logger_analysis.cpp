@@ -537,7 +537,7 @@ AnalysisOutcome analyse_logger_file(UiPort& ui, FileFindings& found) {
     stop_dval = stop_hval = stop_mval = stop_sval = 0;
     FileCursor f;
     if (!f.open(c.textBox2)) {
-        ui.show_message("Unable to open file", "", MessageIcon::none);
+        ui.show_message("Unable to open file\n" + f.open_error(), "", MessageIcon::none);
         final_steps();
         return AnalysisOutcome::unable_to_open;
     }
@@ -551,7 +551,10 @@ AnalysisOutcome analyse_logger_file(UiPort& ui, FileFindings& found) {
 
     // Sector 0: the command sector.
     std::memcpy(memblock.data(), f.take(kSectorBytes), kSectorBytes);
+    // The rate box as the window holds it: what an unknown rate code leaves in use.
+    const std::string kept_rate = channel_controls.freq_det_val.get();
     const std::string range_digits = evaluate_command_sector(memblock);
+    if (auto p = rate_code_problem(memblock, kept_rate)) found.problems.push_back(*p);
     const bool gps_byte = memblock[94] == 'T';
     if (!gps_data_preloaded) {
         if ((gps_byte || GPS_recovery == 1) && gps == 1) {

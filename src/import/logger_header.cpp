@@ -156,6 +156,20 @@ std::string evaluate_command_sector(std::span<const std::uint8_t> s) {
     return range_digits;
 }
 
+std::optional<std::string> rate_code_problem(std::span<const std::uint8_t> s, std::string_view kept_rate) {
+    if (at(s, 108) == 'A' && is_digit(at(s, 109)) && is_digit(at(s, 110)) && is_digit(at(s, 111))) return std::nullopt;
+    const std::string code{at(s, 9), at(s, 10)};
+    // A header without a rate code (blank or zero bytes) takes its rate from
+    // elsewhere; a code written but not known is what gets asked about.
+    for (char c : code)
+        if (c <= ' ' || c > '~') return std::nullopt;
+    for (const char* known : {"90", "80", "60", "70", "WR", "WP", "40", "30", "20", "10", "05"})
+        if (code == known) return std::nullopt;
+    const std::string kept = kept_rate.empty() ? std::string("no rate") : std::string(kept_rate) + " Hz";
+    return "its rate code \"" + code + "\" is not one a logger header defines, so its rate is not known (" + kept +
+           ", the rate of the file before, would be used)";
+}
+
 void evaluate_structure_code(std::span<const std::uint8_t> s, const std::string& range_digits, UiPort& ui) {
     clear_structure_flags();
     if (s.size() < kSectorBytes) return;

@@ -5,8 +5,10 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "platform/ui_port.h"
 
@@ -30,6 +32,11 @@ double range_coefficient(std::string_view digits, bool second_table);
 // Returns the range code's digits ("" when none) for the structure codes that
 // read it from the second table.
 std::string evaluate_command_sector(std::span<const std::uint8_t> sector);
+// Nothing when the command sector's rate code (bytes 9-10) is one the header
+// defines or bytes 108-111 give the rate ("A" and three digits); else a phrase
+// saying the rate is not known and that `kept_rate` Hz, the rate box's value
+// from before, would be used.
+std::optional<std::string> rate_code_problem(std::span<const std::uint8_t> sector, std::string_view kept_rate);
 
 // Evaluates the structure code and cut mark of the header sector (sector 1).
 // ZBO and ZVO ask "Kobbin Vantalog?" through `ui`.

@@ -1,5 +1,7 @@
 #include "import/raw_reader.h"
 
+#include "core/binary_io.h"
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -7,6 +9,7 @@
 #include <bit>
 #include <cstring>
 #include <functional>
+#include <limits>
 
 namespace zark {
 namespace {
@@ -38,12 +41,18 @@ private:
 
 class FileSource final : public RawSource {
 public:
-    explicit FileSource(const std::filesystem::path& p) : fd_(::open(p.c_str(), O_RDONLY | O_CLOEXEC)) {
-        if (fd_ >= 0) {
-            const off_t end = ::lseek(fd_, 0, SEEK_END);
-            size_ = end < 0 ? 0 : static_cast<std::int64_t>(end);
+    // Through the common regular-file check: a folder, a pipe or a device is
+    // refused with its reason before anything is read.
+    explicit FileSource(const std::filesystem::path& p) {
+        RegularFile file(p, kAnyFileSize);
+        if (!file) {
+            error_ = "Unable to open file\n" + file.error;
+            return;
         }
+        size_ = static_cast<std::int64_t>(file.size);
+        fd_ = file.release();
     }
+    const std::string& error() const { return error_; }
     ~FileSource() override {
         if (fd_ >= 0) ::close(fd_);
     }
@@ -65,6 +74,7 @@ public:
 private:
     int fd_ = -1;
     std::int64_t size_ = 0;
+    std::string error_;
 };
 
 // Reads the header fields in order from `at`.
@@ -317,7 +327,7 @@ std::span<const int> raw_channels_of(char letter) {
 
 bool read_raw_header(const std::filesystem::path& path, RawHeader& h, std::string& message) {
     const FileSource s(path);
-    if (!s.is_open()) return message = "Unable to open file", false;
+    if (!s.is_open()) return message = s.error(), false;
     return parse_header(s, h, message);
 }
 
@@ -328,7 +338,7 @@ bool read_raw_header(std::span<const std::uint8_t> bytes, RawHeader& h, std::str
 bool read_raw_points(const std::filesystem::path& path, const RawHeader& h, std::int64_t first, std::int64_t count,
                      ChannelMatrix& m, DayCounterTable* days, std::string& message) {
     const FileSource s(path);
-    if (!s.is_open()) return message = "Unable to open file", false;
+    if (!s.is_open()) return message = s.error(), false;
     // The file may have changed since its header was read.
     if (s.size() < h.file_size) return message = short_file(h.points), false;
     if (!read_points(s, h, first, count, m, message)) return false;
@@ -355,7 +365,11 @@ void derive_raw_channels(ChannelMatrix& m, std::int64_t points, bool fly_wire) {
     const std::int32_t *s = m.row(10), *mi = m.row(11), *hr = m.row(12);
     std::int32_t* out = m.row(13);
     if (!s || !mi || !hr || !out) return;
-    for (std::int64_t i = 0; i < points; ++i) out[i] = hr[i] * 3600 + mi[i] * 60 + s[i];
+    // In 64 bits and held to the channel's range: a file may store any value.
+    constexpr std::int64_t lo = std::numeric_limits<std::int32_t>::min(), hi = std::numeric_limits<std::int32_t>::max();
+    for (std::int64_t i = 0; i < points; ++i)
+        out[i] = static_cast<std::int32_t>(
+            std::clamp(std::int64_t{hr[i]} * 3600 + std::int64_t{mi[i]} * 60 + s[i], lo, hi));
 }
 
 DayCounterTable raw_day_table(const ChannelMatrix& m, std::int64_t points) {
@@ -368,7 +382,9 @@ DayCounterTable raw_day_table(const ChannelMatrix& m, std::int64_t points) {
         v[kPlaneMinute] = static_cast<std::int16_t>(m.at(11, i));
         v[kPlaneSecond] = static_cast<std::int16_t>(m.at(10, i));
         v[kPlaneMonth] = static_cast<std::int16_t>(m.at(58, i));
-        v[kPlaneYear] = static_cast<std::int16_t>(m.at(59, i) - 2000);
+        v[kPlaneYear] = static_cast<std::int16_t>(std::clamp<std::int64_t>(std::int64_t{m.at(59, i)} - 2000,
+                                                                            std::numeric_limits<std::int16_t>::min(),
+                                                                            std::numeric_limits<std::int16_t>::max()));
         b.append(v);
     }
     return b.finish();
@@ -393,7 +409,7 @@ bool read_raw_merged_days(const std::filesystem::path& path, const RawHeader& h,
                           std::string& message) {
     if (h.type != raw_w) return message = "Only a merged .raw file keeps its time table apart.", false;
     FileSource s(path);
-    if (!s.is_open()) return message = "Unable to open file", false;
+    if (!s.is_open()) return message = s.error(), false;
     const std::int64_t n = h.points;
     const std::int64_t planes = h.data_start + 10 * 4 * n;  // seconds, minutes, hours
     const std::int64_t calendar = planes + 3 * n + (h.fly_wire ? 6 * 4 * n : 0);  // day, month, year - 2000

@@ -12,6 +12,7 @@
 #include <span>
 #include <vector>
 
+#include "core/binary_io.h"
 #include "core/fixed_point.h"
 #include "core/geometry.h"
 #include "core/state.h"
@@ -708,7 +709,9 @@ SplitLoadResult load_record_mode_split(const std::filesystem::path& file, std::i
     target_events = std::min(split_points(v, split_length, max_number_of_events), graph_data.points());
     ctr_1000000 = 0;
     reset_gps_matching_for_split();
-    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    // Through the regular-file check: a pipe put in the file's place never blocks the load.
+    RegularFile opened(file, kAnyFileSize);
+    const int fd = opened.release();
     struct stat st {};
     if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || seek.byte_offset > st.st_size ||
         graph_data.channels() < kNumberOfChannels) {

@@ -114,6 +114,21 @@ bool read_lidar(std::span<const std::uint8_t> bytes, LidarCloud& out, std::strin
 
 // ---- The program's use ----
 
+// The most data points a recording read whole is taken with (46 hours at
+// 100 Hz); each format's largest file follows from the fewest bytes a point
+// takes in it, so a far larger file is refused before it is read.
+inline constexpr std::int64_t kWholeFileMaxPoints = std::int64_t{1} << 24;
+// Column text: three numbers a point, up to 32 characters for the three.
+inline constexpr std::uint64_t kColumnTextMaxBytes = 32 * kWholeFileMaxPoints;
+// Each file of a CSV set: one number a point.
+inline constexpr std::uint64_t kCsvFileMaxBytes = 16 * kWholeFileMaxPoints;
+// Hexadecimal .dat: a 17-byte record a point.
+inline constexpr std::uint64_t kHexDatMaxBytes = 17 * kWholeFileMaxPoints;
+// .old: 512-byte sectors of eight points.
+inline constexpr std::uint64_t kOldMaxBytes = kOldSectorBytes / kOldRecordsPerSector * kWholeFileMaxPoints;
+// .ldat: the header, G x G chunk counts and 12 bytes a point.
+inline constexpr std::uint64_t kLidarMaxBytes = 8 + 4 * std::uint64_t{4096} * 4096 + 12 * kWholeFileMaxPoints;
+
 // True when the file dialog chose one of these formats.
 bool whole_file_kind_selected();
 

@@ -1,10 +1,9 @@
 // The whole-file formats in the program: the analysis reads the chosen file
 // whole and keeps its values; the load copies a split of them.
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 #include <new>
 
+#include "core/binary_io.h"
 #include "core/channel_catalogue.h"
 #include "core/control_store.h"
 #include "core/split_geometry.h"
@@ -24,19 +23,21 @@ SplitLoadResult copy_split(std::int64_t v, std::int64_t split_length);
 // Data points the start page shows for a point cloud (its points are not a recording).
 constexpr std::int64_t kLidarDataPoints = 1000000;
 
-bool read_file(const std::filesystem::path& p, std::string& out) {
-    std::ifstream in(p, std::ios::binary);
-    if (!in) return false;
-    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
+// The most bytes a file of the chosen kind is read whole with.
+std::uint64_t chosen_kind_max_bytes() {
+    if (lidar) return kLidarMaxBytes;
+    if (col_file) return kColumnTextMaxBytes;
+    if (csv) return kCsvFileMaxBytes;
+    if (finger_acc) return kHexDatMaxBytes;
+    return kOldMaxBytes;
 }
 
-std::span<const std::uint8_t> bytes_of(const std::string& s) {
-    return {reinterpret_cast<const std::uint8_t*>(s.data()), s.size()};
+std::string_view text_of(const std::vector<std::uint8_t>& b) {
+    return {reinterpret_cast<const char*>(b.data()), b.size()};
 }
 
 // The CSV set beside the chosen "accx" file.
-TextReadResult read_csv_set(const std::filesystem::path& accx_path, const std::string& accx) {
+TextReadResult read_csv_set(const std::filesystem::path& accx_path, std::string_view accx) {
     const std::string name = accx_path.filename().string();
     if (!name.starts_with("accx")) {
         TextReadResult r;
@@ -48,9 +49,18 @@ TextReadResult read_csv_set(const std::filesystem::path& accx_path, const std::s
     bool present[5] = {};
     const char* parts[5] = {"accy", "accz", "hrav", "temp", "alt"};
     for (int k = 0; k < 5; ++k) {
+        // A sibling that is no regular file counts as missing; one too large
+        // for the set is refused with the set.
         const std::filesystem::path p = accx_path.parent_path() / csv_sibling_name(name, parts[k]);
-        std::error_code e;
-        present[k] = std::filesystem::is_regular_file(p, e) && read_file(p, texts[k]);
+        FileBytes sibling = read_file(p, kCsvFileMaxBytes);
+        if (sibling.status == FileReadStatus::too_large) {
+            TextReadResult r;
+            r.message = "The file " + p.filename().string() + " of the set is too large to be read whole.\n" +
+                        sibling.error;
+            return r;
+        }
+        present[k] = static_cast<bool>(sibling);
+        if (present[k]) texts[k].assign(text_of(sibling.bytes));
     }
     CsvSiblings s;
     const std::string** slots[5] = {&s.accy, &s.accz, &s.hrav, &s.temp, &s.alt};
@@ -72,27 +82,30 @@ AnalysisOutcome analyse_kept(UiPort& ui) {
     dud_file = 0;
     analysis_controls.textBox4 = "0";
     const std::filesystem::path path = analysis_controls.textBox2;
-    std::string contents;
-    std::error_code e;
-    if (!std::filesystem::is_regular_file(path, e) || !read_file(path, contents)) {
-        ui.show_message("Unable to open file", "", MessageIcon::none);
+    // Through the regular-file check, bounded by what the format can hold.
+    FileBytes file = read_file(path, chosen_kind_max_bytes());
+    if (file.status == FileReadStatus::too_large)
+        return refuse(ui, "The file is too large to be read whole as this kind of file.\n" + file.error);
+    if (!file) {
+        ui.show_message("Unable to open file\n" + file.error, "", MessageIcon::none);
         return AnalysisOutcome::unable_to_open;
     }
+    const std::vector<std::uint8_t>& contents = file.bytes;
     TextReadResult r;
     LidarCloud cloud;
     if (lidar) {
         std::string why;
-        if (!read_lidar(bytes_of(contents), cloud, why)) return refuse(ui, why);
+        if (!read_lidar(contents, cloud, why)) return refuse(ui, why);
         r.ok = true;
         r.points = kLidarDataPoints;
     } else if (col_file) {
-        r = read_column_text(contents);
+        r = read_column_text(text_of(contents));
     } else if (csv) {
-        r = read_csv_set(path, contents);
+        r = read_csv_set(path, text_of(contents));
     } else if (finger_acc) {
-        r = read_hex_dat(bytes_of(contents));
+        r = read_hex_dat(contents);
     } else {
-        r = read_old(bytes_of(contents));
+        r = read_old(contents);
     }
     if (!r.ok) return refuse(ui, r.message);
     const std::int64_t n = r.points;

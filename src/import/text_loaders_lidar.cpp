@@ -117,9 +117,11 @@ bool read_lidar(std::span<const std::uint8_t> b, LidarCloud& out, std::string& m
     for (std::size_t i = 0; i < static_cast<std::size_t>(p); ++i) {
         for (std::size_t axis = 0; axis < 3; ++axis) {
             float& v = c.store[3 * i + axis];
-            v = static_cast<float>((v - lo[axis]) / scale[axis] - shift[axis]);
+            // In double: two finite heights can lie further apart than a float holds.
+            v = static_cast<float>((static_cast<double>(v) - lo[axis]) / scale[axis] - shift[axis]);
         }
-        lidar_colour(static_cast<int>(c.store[3 * i + 2] * 4995), &c.colours[3 * i]);
+        const double colour = std::clamp(static_cast<double>(c.store[3 * i + 2]) * 4995, 0.0, 999.0);
+        lidar_colour(static_cast<int>(colour), &c.colours[3 * i]);
     }
     for (std::size_t k = 0; k < c.store.size(); ++k) {
         const float v = c.store[k];

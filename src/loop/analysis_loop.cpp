@@ -7,6 +7,7 @@
 
 #include "loop/allocation.h"
 #include "channels/state.h"
+#include "core/binary_io.h"
 #include "core/channel_catalogue.h"
 #include "core/split_geometry.h"
 #include "core/state.h"
@@ -242,10 +243,9 @@ LoadOutcome AnalysisLoop::set_up() {
     {
         // The readers take regular files only: a recording replaced by a
         // folder since its analysis cannot be opened either.
-        std::error_code error;
-        std::ifstream probe(file_, std::ios::binary);
-        if (!probe || !std::filesystem::is_regular_file(file_, error)) {
-            ui.show_message("Unable to open file");
+        const RegularFile probe(file_, kAnyFileSize);
+        if (!probe) {
+            ui.show_message("Unable to open file\n" + probe.error);
             return LoadOutcome::unable_to_open;
         }
     }

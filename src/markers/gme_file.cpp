@@ -134,16 +134,17 @@ std::optional<std::filesystem::path> global_marked_events_export_actual(UiPort& 
         return std::nullopt;
     const std::vector<std::uint8_t> values = marked_events_global.to_vector();
     const auto bytes = encode_gme(MarkedEvents_labels, values);
-    if (!write_file(path, bytes)) {
-        ui.show_message("Could not write " + path.string(), "", MessageIcon::error);
+    std::string why;
+    if (!write_file(path, bytes, &why)) {
+        ui.show_message("Could not write " + path.string() + "\n" + why, "", MessageIcon::error);
         return std::nullopt;
     }
     if (text_copy) {
         std::filesystem::path csv = path;
         csv.replace_extension(".csv");
         const std::string text = gme_text_copy(MarkedEvents_labels, values, w.total_events);
-        if (!write_file(csv, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()))) {
-            ui.show_message("Could not write " + csv.string(), "", MessageIcon::error);
+        if (!write_text_file(csv, text, &why)) {
+            ui.show_message("Could not write " + csv.string() + "\n" + why, "", MessageIcon::error);
             return std::nullopt;
         }
     }

@@ -164,8 +164,10 @@ void export_global_rotation_matrix_actual(ControlStore& c, UiPort& ui) {
         std::snprintf(line, sizeof line, "Rotation parameters %g %g %g", a[0], a[1], a[2]);
         pending::console(line);
     }
-    if (!write_file(path, encode_grm(angles, labels, rotation, values))) {
-        ui.show_message("The global rotation correction matrix file could not be written:\n" + path.string());
+    std::string why;
+    if (!write_file(path, encode_grm(angles, labels, rotation, values), &why)) {
+        ui.show_message("The global rotation correction matrix file could not be written:\n" + path.string() + "\n" +
+                        why);
         return;
     }
     announce_files_created(ui);

@@ -163,8 +163,9 @@ bool export_centroids(UiPort& ui) {
     const std::string name = path.stem().string();
     if (!may_overwrite(ui, path, "Overwrite existing centroids file? (" + name + ", csv)", false)) return false;
     const std::string text = format_centroids_csv(stored_centroids);
-    if (!write_file(path, {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()})) {
-        ui.show_message("The centroid file could not be written:\n" + path.string());
+    std::string why;
+    if (!write_text_file(path, text, &why)) {
+        ui.show_message("The centroid file could not be written:\n" + path.string() + "\n" + why);
         return false;
     }
     announce_files_created(ui);

@@ -372,8 +372,9 @@ std::optional<std::filesystem::path> export_tdo_file_actual(UiPort& ui, ExportNa
     const std::filesystem::path path = export_path(naming, "_tdo_", ".tdo");
     if (!may_overwrite(ui, path, overwrite_question(path), stay_on_top)) return std::nullopt;
     const std::string text = format_tdo(collect_tdo_values());
-    if (!write_file(path, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()))) {
-        ui.show_message("File creation error. Disk full?", "", MessageIcon::error);
+    std::string why;
+    if (!write_text_file(path, text, &why)) {
+        ui.show_message(file_creation_error(why), "", MessageIcon::error);
         return std::nullopt;
     }
     announce_files_created(ui);

@@ -6,6 +6,7 @@
 
 #include "app/resolution_template.h"
 #include "app/state.h"
+#include "support/full_disk.h"
 #include "support/scripted_ui.h"
 #include "support/shell_fakes.h"
 #include "core/control_store.h"
@@ -104,6 +105,34 @@ TEST(ResolutionTemplate, StoreWritesFiveLinesAndReadsBack) {
     ControlStore other{control_table(), polled_controls()};
     check_for_resolution_file(other, folder.path(), 1900, 990);
     EXPECT_EQ(boxes(other), (Boxes{"1500", "820", "1600", "900", true}));
+}
+
+// A disk that fills while the template is stored keeps the one stored
+// before and leaves no partial file.
+TEST(ResolutionTemplate, ADiskThatFillsKeepsTheTemplateStoredBefore) {
+    test::TempFolder folder("zark_resolution");
+    ControlStore controls{control_table(), polled_controls()};
+    controls.set_text("width_textbox", "1500");
+    controls.set_text("height_textbox", "820");
+    controls.set_text("main_form_max_width_tb", "1600");
+    controls.set_text("main_form_max_height_tb", "900");
+    test::ScriptedUi ui;
+    ASSERT_TRUE(save_resolution_template(controls, folder.path(), ui));
+    const auto old = test::bytes_of_file(folder.path() / "resolution.ini");
+    controls.set_text("width_textbox", "1700");
+    for (const std::int64_t room : {0, 3, 10}) {
+        SCOPED_TRACE(room);
+        test::ScriptedUi full;
+        {
+            test::FullDisk disk(room);
+            EXPECT_FALSE(save_resolution_template(controls, folder.path(), full));
+        }
+        ASSERT_EQ(full.of_kind("message").size(), 1u);
+        EXPECT_EQ(full.of_kind("message")[0].text,
+                  "The resolution template could not be written.\nNo space left on device");
+        EXPECT_EQ(test::bytes_of_file(folder.path() / "resolution.ini"), old);
+        EXPECT_EQ(test::names_in(folder.path()), std::set<std::string>{"resolution.ini"});
+    }
 }
 
 TEST(ResolutionTemplate, StoreRefusesABoxWithoutAWholeNumber) {

@@ -3,8 +3,14 @@
 #include <filesystem>
 
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <set>
+#include <string>
 
 #include "core/binary_io.h"
+#include "support/full_disk.h"
 #include "support/temp_folder.h"
 
 namespace zark {
@@ -116,6 +122,98 @@ TEST(Files, ReadRefusesWhatIsNotASmallEnoughRegularFile) {
         EXPECT_EQ(r.error, c.error);
         EXPECT_EQ(r.bytes.size(), c.bytes);
     }
+}
+
+// The file writer on a disk that fills at every point of a write, through its
+// byte and its stream paths: an old file of the name survives byte for byte,
+// no partial file is left, and the reason is the system's.
+TEST(Files, AWriteThatFailsAnywhereKeepsTheOldFileAndLeavesNothingElse) {
+    test::TempFolder folder("zark_binary_io");
+    const auto path = folder.path() / "kept.bin";
+    const std::string old = "the old file's bytes";
+    ASSERT_TRUE(write_text_file(path, old));
+    ::chmod(path.c_str(), 0640);
+    const std::string fresh(10000, 'n');
+    for (const bool through_stream : {false, true}) {
+        for (const std::int64_t room : {std::int64_t{0}, std::int64_t{1}, std::int64_t{4095}, std::int64_t{9999}}) {
+            SCOPED_TRACE(std::string(through_stream ? "stream" : "bytes") + ", room " + std::to_string(room));
+            bool written = false;
+            std::string why;
+            {
+                test::FullDisk disk(room);
+                AtomicFile file(path);
+                if (through_stream) {
+                    std::FILE* f = file.stream();
+                    ASSERT_NE(f, nullptr);
+                    for (char c : fresh) std::fputc(c, f);
+                } else {
+                    file.write(fresh);
+                }
+                written = file.commit();
+                why = file.error();
+            }
+            EXPECT_FALSE(written);
+            EXPECT_EQ(why, "No space left on device");
+            EXPECT_EQ(test::bytes_of_file(path), std::vector<char>(old.begin(), old.end()));
+            EXPECT_EQ(test::names_in(folder.path()), std::set<std::string>{"kept.bin"});
+        }
+    }
+    // With room the new file replaces the old one and keeps its permissions.
+    test::FullDisk disk(10000);
+    ASSERT_TRUE(write_text_file(path, fresh));
+    EXPECT_EQ(test::bytes_of_file(path), std::vector<char>(fresh.begin(), fresh.end()));
+    EXPECT_EQ(std::filesystem::status(path).permissions() & std::filesystem::perms::all,
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
+                  std::filesystem::perms::group_read);
+    EXPECT_EQ(test::names_in(folder.path()), std::set<std::string>{"kept.bin"});
+}
+
+// A writer that gives up, a folder in the target's place and a folder that is
+// not there: nothing is written and each says why.
+TEST(Files, AWriteThatCannotBeginSaysWhy) {
+    test::TempFolder folder("zark_binary_io");
+    {
+        AtomicFile file(folder.path() / "given_up.bin");
+        ASSERT_TRUE(file.write(std::string_view("half")));
+        file.discard();
+    }
+    EXPECT_TRUE(test::names_in(folder.path()).empty());
+    std::filesystem::create_directory(folder.path() / "a_folder");
+    std::string why;
+    EXPECT_FALSE(write_text_file(folder.path() / "a_folder", "x", &why));
+    EXPECT_EQ(why, "A folder has that name.");
+    EXPECT_FALSE(write_text_file(folder.path() / "missing" / "x.bin", "x", &why));
+    EXPECT_EQ(why, "No such file or directory");
+    EXPECT_EQ(test::names_in(folder.path()), std::set<std::string>{"a_folder"});
+    // A link is followed: the file it names is replaced, the link stays.
+    ASSERT_TRUE(write_text_file(folder.path() / "target.txt", "old"));
+    std::filesystem::create_symlink("target.txt", folder.path() / "link.txt");
+    ASSERT_TRUE(write_text_file(folder.path() / "link.txt", "new"));
+    EXPECT_TRUE(std::filesystem::is_symlink(folder.path() / "link.txt"));
+    EXPECT_EQ(test::bytes_of_file(folder.path() / "target.txt"), (std::vector<char>{'n', 'e', 'w'}));
+}
+
+// A pipe or a folder given to a streaming reader is refused at once.
+TEST(Files, StreamingReadersOpenOnlyRegularFiles) {
+    test::TempFolder folder("zark_binary_io");
+    const auto pipe = folder.path() / "pipe";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    const auto file = folder.path() / "f.bin";
+    ASSERT_TRUE(write_text_file(file, "abc"));
+    const RegularFile p(pipe, kAnyFileSize), d(folder.path(), kAnyFileSize), f(file, 2), ok(file, kAnyFileSize);
+    EXPECT_EQ(p.status, FileReadStatus::not_a_file);
+    EXPECT_EQ(p.descriptor(), -1);
+    EXPECT_EQ(d.error, "It is a folder, not a file.");
+    EXPECT_EQ(f.status, FileReadStatus::too_large);
+    ASSERT_TRUE(ok);
+    EXPECT_EQ(ok.size, 3u);
+    char b[3];
+    EXPECT_EQ(::read(ok.descriptor(), b, 3), 3);
+    // The head of a file larger than a reader looks at.
+    const FileBytes head = read_file_head(file, 2);
+    ASSERT_TRUE(head);
+    EXPECT_EQ(head.bytes, (std::vector<std::uint8_t>{'a', 'b'}));
+    EXPECT_EQ(head.size, 3u);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
@@ -15,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "core/binary_io.h"
 #include "core/control_store.h"
 #include "core/export_naming.h"
 #include "channels/differential_page.h"
@@ -23,6 +25,7 @@
 #include "markers/state.h"
 #include "ui/control_table.h"
 #include "save_fixture.h"
+#include "support/full_disk.h"
 #include "support/scripted_ui.h"
 #include "support/temp_folder.h"
 
@@ -69,7 +72,7 @@ protected:
         store.set_checked("extremes_cb", extremes);
         store.set_checked("save_between_white_lines_cb", selection);
     }
-    SaveOutcome save_now(const SaveFileOpener& opener = {}) { return save(ui, store, opener); }
+    SaveOutcome save_now() { return save(ui, store); }
 
     TempFolder folder{"zark_save"};
     ScriptedUi ui;
@@ -193,27 +196,34 @@ TEST_F(SaveFileTest, CreationErrorsLeaveNoFileAndReportNoSave) {
     struct Case {
         const char* what;
         std::string folder;
-        SaveFileOpener opener;
+        std::int64_t bytes_until_full;  // -1: the disk does not fill
+        const char* reason;
     };
     const std::vector<Case> cases = {
-        {"folder is a file", not_a_folder.string(), {}},
-        {"missing folder", (folder.path() / "missing" / "deeper").string(), {}},
-        {"disk full", folder.path().string(),
-         [](const std::filesystem::path&) { return std::fopen("/dev/full", "wb"); }},
+        {"folder is a file", not_a_folder.string(), -1, "Not a directory"},
+        {"missing folder", (folder.path() / "missing" / "deeper").string(), -1, "No such file or directory"},
+        {"disk full at once", folder.path().string(), 0, "No space left on device"},
+        {"disk full after the header", folder.path().string(), 40, "No space left on device"},
     };
     for (const auto& c : cases) {
         ui.shown.clear();
         store.set_text("textBox3", c.folder);
-        const SaveOutcome out = save_now(c.opener);
+        set_file_write_limit_for_tests(c.bytes_until_full, ENOSPC);
+        const SaveOutcome out = save_now();
+        set_file_write_limit_for_tests(-1, 0);
         EXPECT_EQ(out.status, SaveStatus::creation_failed) << c.what;
         ASSERT_EQ(ui.of_kind("message").size(), 1u) << c.what;
-        EXPECT_EQ(ui.of_kind("message")[0].text, "File creation error. Disk full?") << c.what;
+        EXPECT_EQ(ui.of_kind("message")[0].text, std::string("File creation error. Disk full?\n") + c.reason) << c.what;
         EXPECT_FALSE(std::filesystem::exists(out.path)) << c.what;
         EXPECT_TRUE(ui.of_kind("balloon").empty()) << c.what;
         EXPECT_EQ(store.text("split_counter"), "0") << c.what;
         EXPECT_TRUE(store.text("save_filename").empty()) << c.what;
         EXPECT_EQ(ui.of_kind("progress").size() > 0, ui.of_kind("progress hidden").size() == 1) << c.what;
     }
+    // Nothing but the plain file is left in the folder: no partial file.
+    std::vector<std::string> left;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.path())) left.push_back(entry.path().filename());
+    EXPECT_EQ(left, std::vector<std::string>{"plain_file"});
 }
 
 // Confirmations show the file's name; a counter that is not a number counts as 50.
@@ -453,6 +463,41 @@ TEST_F(SaveFileTest, RawDataTickedWritesTheRawFileInsteadOfText) {
     // Header, empty name, 18 arrays of 3 values.
     EXPECT_EQ(bytes.size(), 2u + 4 + 4 + 18 * 3 * 4);
     EXPECT_EQ(ui.of_kind("balloon").size(), 1u);
+}
+
+// "Yes" to replacing a saved file, then the disk fills at points through the
+// new file, as text and as .raw: the old file survives byte for byte, no
+// partial file is left, and the message gives the system's reason.
+TEST_F(SaveFileTest, ADiskThatFillsKeepsTheFileSavedBefore) {
+    test::load_generated_split(2000);
+    for (const bool as_raw : {false, true}) {
+        store.set_checked("output_raw_cb", as_raw);
+        const SaveOutcome first = save_now();
+        ASSERT_EQ(first.status, SaveStatus::written);
+        const std::vector<char> old = test::bytes_of_file(first.path);
+        const auto names = test::names_in(folder.path());
+        for (const std::int64_t room : {std::int64_t{0}, std::int64_t{10}, std::int64_t{5000},
+                                        static_cast<std::int64_t>(old.size()) - 1}) {
+            SCOPED_TRACE(std::string(as_raw ? ".raw" : "text") + ", room " + std::to_string(room));
+            ui.shown.clear();
+            store.set_text("split_counter", "0");
+            ui.yes_no_answers = {true};
+            SaveOutcome out;
+            {
+                test::FullDisk disk(room);
+                out = save_now();
+            }
+            EXPECT_EQ(out.status, SaveStatus::creation_failed);
+            EXPECT_EQ(out.path, first.path);
+            ASSERT_EQ(ui.of_kind("message").size(), 1u);
+            EXPECT_EQ(ui.of_kind("message")[0].text, "File creation error. Disk full?\nNo space left on device");
+            EXPECT_EQ(test::bytes_of_file(first.path), old);
+            EXPECT_EQ(test::names_in(folder.path()), names);
+            EXPECT_TRUE(ui.script_used_up());
+        }
+        store.set_text("split_counter", "0");
+        std::filesystem::remove(first.path);
+    }
 }
 
 // Columns whose data no built part of the program makes are not offered: their

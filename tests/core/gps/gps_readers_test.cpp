@@ -66,6 +66,14 @@ TEST(GpsCsv, EdgeCasesOfTheTrack) {
         {"semicolons separate when there is no comma",
          "12/08/2016;10:15:30;51.6;-3.9;12.5\n12/08/2016;10:15:40;51.7;-3.9;12.5\n", 2, 0, 0, 10},
         {"headers and blank lines are skipped", "Track\n\nDate,Time\n" + a, 1, 0, 0, 0},
+        // A time of day is 0 to 86399 s: hours or minutes that would wrap a
+        // 32-bit sum, and negative parts, refuse the line.
+        {"hours that wrap to a valid time refuse the line", a + "12/08/2016,1193047:00:00,51.7,-3.9,1\n", 1, 0, 0, -1},
+        {"minutes that wrap refuse the line", a + "12/08/2016,0:71582789:00,51.7,-3.9,1\n", 1, 0, 0, -1},
+        {"the largest hours refuse the line", a + "12/08/2016,2147483647:0:0,51.7,-3.9,1\n", 1, 0, 0, -1},
+        {"a negative hour refuses the line", a + "13/08/2016,-1:00:00,51.7,-3.9,1\n", 1, 0, 0, -1},
+        {"a negative second refuses the line", a + "13/08/2016,10:00:-5,51.7,-3.9,1\n", 1, 0, 0, -1},
+        {"23:59:59 is the last time of a day", a + "12/08/2016,23:59:59,51.7,-3.9,1\n", 2, 0, 0, 49469},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -123,6 +131,24 @@ TEST(GpsBab, HeaderNamesThePlanesAndHistogramsFollow) {
     EXPECT_EQ(r.fixes.environ_hists[0], 1);    // 10 in bin 0
     EXPECT_EQ(r.fixes.environ_hists[999], 1);  // 20 in bin 999
     EXPECT_EQ(r.fixes.environ_hists[1000], 2); // a flat plane counts in its first bin
+}
+
+TEST(GpsBab, RowsOutsideTheTimesOfADayAreRefused) {
+    // Only rows before midnight or with negative times: no fix at all.
+    std::istringstream only_bad(
+        "Date,Time,Lat,Long,Alt,Depth\n"
+        "12/08/2016,-1:00:00,51.6,-3.9,1,10\n"
+        "12/08/2016,24:00:00,51.6,-3.9,1,10\n"
+        "12/08/2016,0:-1:30,51.6,-3.9,1,10\n"
+        "12/08/2016,1193047:00:00,51.6,-3.9,1,10\n");
+    EXPECT_EQ(read_gps_bab(only_bad).fixes.first_file_count(), 0);
+    std::istringstream mixed(
+        "Date,Time,Lat,Long,Alt,Depth\n"
+        "12/08/2016,-1:00:00,51.6,-3.9,1,10\n"
+        "12/08/2016,00:00:00,51.7,-3.9,1,20\n");
+    const auto r = read_gps_bab(mixed);
+    ASSERT_EQ(r.fixes.first_file_count(), 1);
+    EXPECT_EQ(r.fixes.accum_time[0], 0);
 }
 
 TEST(GpsBab, SeveralFilesTakeSlabsAndAtMostAHundredAreLoaded) {

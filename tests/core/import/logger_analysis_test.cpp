@@ -309,7 +309,7 @@ TEST_F(LoggerAnalysis, BadFilesGetAClearMessage) {
     analysis_controls.textBox2 = (dir / "no_such_file.txt").string();
     EXPECT_EQ(analyse_textfile(ui), AnalysisOutcome::unable_to_open);
     ASSERT_EQ(ui.of_kind("message").size(), 1u);
-    EXPECT_EQ(ui.of_kind("message")[0].text, "Unable to open file");
+    EXPECT_EQ(ui.of_kind("message")[0].text, "Unable to open file\nThe file does not exist.");
 }
 
 TEST_F(LoggerAnalysis, TruncatedLastRecordIsNotCounted) {

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -176,6 +177,30 @@ TEST_F(RawFileTest, EveryWrittenLayoutReadsBack) {
         EXPECT_EQ(days.at(kPlaneYear, 0), 24);
         EXPECT_EQ(days.at(kPlaneMinute, h.points - 1), back.at(11, h.points - 1));
     }
+}
+
+// Stored time and year values at the ends of their range: the time of day and
+// the day table are held to their channels' ranges, never wrapped.
+TEST(RawFile, ExtremeStoredTimesAndYearsAreHeldToTheirRange) {
+    constexpr std::int32_t big = std::numeric_limits<std::int32_t>::max(), small = std::numeric_limits<std::int32_t>::min();
+    ChannelMatrix m;
+    ASSERT_TRUE(m.allocate(3));
+    const std::int32_t hours[3] = {big, small, 1}, minutes[3] = {big, small, 2}, seconds[3] = {big, small, 3};
+    const std::int32_t years[3] = {small, big, 2024};
+    for (int i = 0; i < 3; ++i) {
+        m.set(12, i, hours[i]);
+        m.set(11, i, minutes[i]);
+        m.set(10, i, seconds[i]);
+        m.set(59, i, years[i]);
+    }
+    derive_raw_channels(m, 3, false);
+    EXPECT_EQ(m.at(13, 0), big);
+    EXPECT_EQ(m.at(13, 1), small);
+    EXPECT_EQ(m.at(13, 2), 3723);
+    const DayCounterTable days = raw_day_table(m, 3);
+    EXPECT_EQ(days.at(kPlaneYear, 0), std::numeric_limits<std::int16_t>::min());
+    EXPECT_EQ(days.at(kPlaneYear, 1), std::numeric_limits<std::int16_t>::max());
+    EXPECT_EQ(days.at(kPlaneYear, 2), 24);
 }
 
 // A merged file of 10 points from two sources (6 and 4), with channel c of

@@ -262,6 +262,21 @@ TEST(Lidar, AChunkOutOfHeightOrderKeepsItsCountsInTheHistogram) {
     EXPECT_EQ(c.indiv_hist_bins[199], 2);  // the 9 and the last point
 }
 
+TEST(Lidar, HeightsFurtherApartThanAFloatHoldsAreScaledToTheView) {
+    // -3e38 to 3e38 spans more than the float range: the difference is taken in double.
+    const std::string file = ldat(2, 1, {2}, {-3e38f, -3e38f, -3e38f, 3e38f, 3e38f, 3e38f});
+    LidarCloud c;
+    std::string why;
+    ASSERT_TRUE(read_lidar(bytes(file), c, why)) << why;
+    const std::vector<float> expected = {-1, -1, 0, 1, 1, 0.2f};
+    ASSERT_EQ(c.store.size(), expected.size());
+    for (std::size_t k = 0; k < expected.size(); ++k) EXPECT_NEAR(c.store[k], expected[k], 1e-6) << k;
+    EXPECT_FLOAT_EQ(c.max_z, 0.2f);
+    // The lowest point takes the first colour, the highest the last.
+    EXPECT_NEAR(c.colours[2], 1, 1e-6);
+    EXPECT_NEAR(c.colours[3], 1, 1e-6);
+}
+
 TEST(Lidar, HostileCloudsAreRefused) {
     struct Case {
         const char* what;

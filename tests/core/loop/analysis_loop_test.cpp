@@ -401,7 +401,7 @@ TEST_F(Loop, RecordingGoneSinceItsAnalysisReturnsToTheStartScreen) {
     AnalysisLoop loop(ports());
     EXPECT_EQ(loop.analysis_loop(), LoadOutcome::unable_to_open);
     ASSERT_EQ(ui.of_kind("message").size(), 1u);
-    EXPECT_EQ(ui.of_kind("message")[0].text, "Unable to open file");
+    EXPECT_EQ(ui.of_kind("message")[0].text, "Unable to open file\nThe file does not exist.");
     EXPECT_FALSE(loop.recording_open());
     EXPECT_FALSE(loop.loading());
     EXPECT_TRUE(graph_data.empty());
@@ -475,7 +475,9 @@ TEST_F(Loop, MissingFileIsReportedAndNotLoaded) {
         AnalysisLoop loop(ports());
         EXPECT_EQ(loop.analysis_loop(), LoadOutcome::unable_to_open);
         ASSERT_FALSE(ui.of_kind("message").empty());
-        EXPECT_EQ(ui.of_kind("message").back().text, "Unable to open file");
+        EXPECT_EQ(ui.of_kind("message").back().text,
+                  std::string("Unable to open file\n") +
+                      (folder_in_place ? "It is a folder, not a file." : "The file does not exist."));
         EXPECT_FALSE(loop.recording_open());
         std::filesystem::remove_all(path);
     }

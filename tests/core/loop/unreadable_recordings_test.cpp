@@ -40,6 +40,12 @@ std::vector<std::uint8_t> logger_bytes(std::int64_t points, bool erased_end, int
     return b;
 }
 
+std::vector<std::uint8_t> rate_code(std::vector<std::uint8_t> b, const char* code) {
+    b[9] = static_cast<std::uint8_t>(code[0]);
+    b[10] = static_cast<std::uint8_t>(code[1]);
+    return b;
+}
+
 std::vector<std::uint8_t> cut(std::vector<std::uint8_t> b, std::size_t drop) {
     b.resize(b.size() - drop);
     return b;
@@ -77,7 +83,7 @@ std::vector<std::uint8_t> zark_file(const ZarkFileSpec& s, std::int64_t points) 
 }
 
 constexpr const char* kIncompatible = "File incompatible with ZARK. Please select a different file";
-constexpr const char* kUnableToOpen = "Unable to open file";
+constexpr const char* kUnableToOpen = "Unable to open file\nIt is a folder, not a file.";
 
 // The one message of a file that is not taken: why, then that it is incompatible.
 std::string rejected(const std::string& why) { return why + "\n" + kIncompatible; }
@@ -133,12 +139,25 @@ std::vector<Case> cases() {
          {rejected("The file holds no complete data record after its header sectors.")}},
         {"logger hour 99, No", 2, logger_bytes(300, true, 99), false, {false}, SelectOutcome::refused, {},
          implausible({"the time of its first data point is at 99:00:00, not a time of day"})},
+        {"logger rate code 99, No", 2, rate_code(logger_bytes(300, true), "99"), false, {false},
+         SelectOutcome::refused, {},
+         implausible({"its rate code \"99\" is not one a logger header defines, so its rate is not known (800 Hz, "
+                      "the rate of the file before, would be used)"})},
         // .cap and .cat: 40 records a block, no header.
         {".cap empty", 11, {}, false, {}, SelectOutcome::incompatible,
          {rejected("The file holds no complete block of 40 records.")}},
         {".cap 1 byte", 11, {1}, false, {}, SelectOutcome::incompatible,
          {rejected("The file holds no complete block of 40 records.")}},
         {".cap folder", 11, {}, true, {}, SelectOutcome::incompatible, {rejected(kUnableToOpen)}},
+        {".cap of zero bytes, No", 11, std::vector<std::uint8_t>(5120, 0), false, {false}, SelectOutcome::refused, {},
+         implausible({"no sample varies in any of the blocks read across the file: every record holds the same "
+                      "bytes"})},
+        {".cat of one byte repeated, No", 12, std::vector<std::uint8_t>(512 * 300, 0x01), false, {false},
+         SelectOutcome::refused, {},
+         implausible({"no sample varies in any of the blocks read across the file: every record holds the same "
+                      "bytes"})},
+        // The own .raw file: a folder says what it is.
+        {"own .raw folder", 3, {}, true, {}, SelectOutcome::incompatible, {rejected(kUnableToOpen)}},
         {".cap cut inside a block", 11, cut(cap_cat_bytes(400, block_point), 100), false, {},
          SelectOutcome::analysed, {"The file ends after 360 complete data points; only those are loaded."}},
         {".cap random bytes, No", 11, noise, false, {false}, SelectOutcome::refused, {}, implausible({cap_noise})},
@@ -229,7 +248,7 @@ TEST_F(UnreadableRecordings, EveryReaderSaysWhyAndKeepsWhatItHeld) {
         const Held before = held(controls);
 
         const std::string ext = c.extension ? c.extension : c.filter == 2 ? ".txt" : c.filter == 11 ? ".cap" : c.filter == 12 ? ".cat"
-                              : c.filter == 14 ? ".zark" : c.filter == 15 ? ".obx" : ".qev";
+                              : c.filter == 14 ? ".zark" : c.filter == 15 ? ".obx" : c.filter == 3 ? ".raw" : ".qev";
         const auto path = dir / (std::string("case") + ext);
         std::filesystem::remove_all(path);
         if (c.folder) std::filesystem::create_directory(path);

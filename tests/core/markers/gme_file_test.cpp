@@ -9,6 +9,7 @@
 #include "markers/state.h"
 #include "marker_fixture.h"
 #include "support/block_file_generator.h"
+#include "support/full_disk.h"
 #include "support/scripted_ui.h"
 #include "support/temp_folder.h"
 
@@ -183,6 +184,40 @@ TEST_F(GmeFile, BadFilesChangeNothingAndSayWhy) {
         ASSERT_EQ(ui.shown.size(), 1u);
         EXPECT_EQ(ui.shown[0].text, c.message);
         EXPECT_EQ(marked_events_global.count(0), 399);
+    }
+}
+
+// A disk that fills during the export of the file or its text copy keeps
+// the files exported before, byte for byte, and leaves no partial one.
+TEST_F(GmeFile, ADiskThatFillsKeepsTheFilesExportedBefore) {
+    ScriptedUi ui;
+    for (int p = 0; p < 400; p += 7) marked_events_global[p] = static_cast<std::uint8_t>(1 + p % 9);
+    const auto path = global_marked_events_export_actual(ui, w, naming, true, true);
+    ASSERT_TRUE(path.has_value());
+    auto csv = *path;
+    csv.replace_extension(".csv");
+    const auto old = test::bytes_of_file(*path), old_csv = test::bytes_of_file(csv);
+    const auto names = test::names_in(dir);
+    marked_events_global[1] = 5;
+    for (const std::int64_t room : {std::int64_t{0}, std::int64_t{100}, static_cast<std::int64_t>(old.size()) + 10}) {
+        SCOPED_TRACE(room);
+        naming.counter = "7";
+        ScriptedUi again;
+        again.yes_no_answers = {true};
+        {
+            test::FullDisk disk(room);
+            EXPECT_FALSE(global_marked_events_export_actual(again, w, naming, true, true).has_value());
+        }
+        ASSERT_FALSE(again.of_kind("message").empty());
+        EXPECT_NE(again.of_kind("message").back().text.find("No space left on device"), std::string::npos);
+        EXPECT_EQ(test::names_in(dir), names);
+        EXPECT_EQ(test::bytes_of_file(csv), old_csv);
+        // The .gme itself is whole: the old one, or (when only the copy failed) the new one complete.
+        if (room < static_cast<std::int64_t>(old.size())) {
+            EXPECT_EQ(test::bytes_of_file(*path), old);
+        } else {
+            EXPECT_EQ(test::bytes_of_file(*path).size(), old.size());
+        }
     }
 }
 

@@ -18,6 +18,7 @@
 #include "orientation/per_load_arrays.h"
 #include "orientation/rotation_correction.h"
 #include "orientation/state.h"
+#include "support/full_disk.h"
 #include "support/scripted_ui.h"
 #include "support/temp_folder.h"
 
@@ -228,6 +229,33 @@ TEST(GrmFile, ADamagedFileOrAnEmptyListChangesNothing) {
     export_global_rotation_matrix_actual(c, t.ui);
     EXPECT_EQ(c.text("split_counter"), "51") << "a counter that is not a number";
     EXPECT_TRUE(std::filesystem::exists(t.file("abc")));
+}
+
+// "Yes" to replacing an exported matrix, then the disk fills: the old file
+// stays byte for byte, no partial file is left, and the message says why.
+TEST(GrmFile, ADiskThatFillsKeepsTheMatrixExportedBefore) {
+    LoadedTen t;
+    ControlStore& c = main_controls();
+    export_global_rotation_matrix_actual(c, t.ui);
+    const auto old = test::bytes_of_file(t.file("4"));
+    ASSERT_FALSE(old.empty());
+    const auto names = test::names_in(t.dir);
+    for (const std::int64_t room : {std::int64_t{0}, std::int64_t{8}, static_cast<std::int64_t>(old.size()) - 1}) {
+        SCOPED_TRACE(room);
+        c.set_text("split_counter", "4");
+        t.ui.shown.clear();
+        t.ui.yes_no_answers.push_back(true);
+        {
+            test::FullDisk disk(room);
+            export_global_rotation_matrix_actual(c, t.ui);
+        }
+        ASSERT_EQ(t.ui.of_kind("message").size(), 1u);
+        EXPECT_EQ(t.ui.of_kind("message")[0].text, "The global rotation correction matrix file could not be written:\n" +
+                                                       t.file("4").string() + "\nNo space left on device");
+        EXPECT_EQ(c.text("split_counter"), "4");
+        EXPECT_EQ(test::bytes_of_file(t.file("4")), old);
+        EXPECT_EQ(test::names_in(t.dir), names);
+    }
 }
 
 }  // namespace

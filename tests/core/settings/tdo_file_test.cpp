@@ -15,6 +15,7 @@
 #include "settings/tdo_file.h"
 #include "settings/tdo_pending.h"
 #include "support/block_file_generator.h"
+#include "support/full_disk.h"
 #include "support/scripted_ui.h"
 #include "support/temp_folder.h"
 #include "../import/time_base_fixture.h"
@@ -384,7 +385,26 @@ TEST_F(TdoFile, ExportAsksBeforeReplacingAndReportsAFailedWrite) {
     ExportNaming nowhere{(folder / "missing" / "deeper").string(), "seal", "1"};
     EXPECT_FALSE(export_tdo_file_actual(failing, nowhere, true).has_value());
     ASSERT_EQ(failing.of_kind("message").size(), 1u);
-    EXPECT_EQ(failing.of_kind("message")[0].text, "File creation error. Disk full?");
+    EXPECT_EQ(failing.of_kind("message")[0].text, "File creation error. Disk full?\nNo such file or directory");
+
+    // "Yes" to replacing it, then the disk fills: the old file stays whole
+    // and no partial file is left beside it.
+    const auto names = test::names_in(folder.path());
+    for (const std::int64_t room : {std::int64_t{0}, std::int64_t{50}, static_cast<std::int64_t>(before.size()) - 1}) {
+        SCOPED_TRACE(room);
+        ScriptedUi full;
+        full.yes_no_answers = {true};
+        ExportNaming same{folder.path().string(), "seal", "1"};
+        {
+            test::FullDisk disk(room);
+            EXPECT_FALSE(export_tdo_file_actual(full, same, true).has_value());
+        }
+        ASSERT_EQ(full.of_kind("message").size(), 1u);
+        EXPECT_EQ(full.of_kind("message")[0].text, "File creation error. Disk full?\nNo space left on device");
+        std::ifstream kept(path);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), before);
+        EXPECT_EQ(test::names_in(folder.path()), names);
+    }
 }
 
 TEST_F(TdoFile, ControlsFileRebuildsGpsArraysAfterGroundOffsetAndWaterLevel) {
