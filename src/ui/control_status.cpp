@@ -28,22 +28,18 @@ constexpr std::string_view kFrequency = "Not available yet: setting the sampling
 constexpr ControlNote kUnbuilt[] = {
     // Start page.
     {"textBox19", kLinks},
-    {"interpolate_cb", "Not available yet: interpolating undersampled data is not built"},
     {"start_network_marked_events_cb", kLinks},
     {"pam_amplitude_scale_tb", kTraces},
     {"enter_frequency_tb", kFrequency},
     {"accept_manual_frequency_button", kFrequency},
     {"preload_elevation_data", kGps},
     {"preload_imasen_file_button", kGps},
-    {"save_resolution_template_button", "Not available yet: storing the default resolution is not connected"},
     // Input/Output.
     {"usb_comms_cb", "Not available yet: live capture is not built"},
     {"enable_network_cb", "Not available yet: the neural network is not built"},
     {"speech_enable_cb", "Not available yet: speech is not built"},
-    {"debug_clear", "Not available yet: clearing the debug window is not connected"},
     {"debug_console", "Not available yet: the console window is not built"},
     {"transmit_live_cb", kLinks},
-    {"load_tdo_data_button", "Not available yet: loading a time/date/offsets file is not connected"},
     // 2D Display.
     {"overlay_separate", kTraces},
     {"undersample_cb", kTraces},
