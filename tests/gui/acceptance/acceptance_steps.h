@@ -142,6 +142,12 @@ public:
     // recorded, its saved heading at rest back where it was before.
     bool undo_from_the_view();
 
+    // ---- time and date ----
+    // On "Time and date" an offset of 01:02:03 typed and "Set time and date
+    // for data set from data point at left-click white line" pressed: channels
+    // 10 to 13 of every point of the split move by it; the offset controls greyed.
+    bool time_offset_from_time_page();
+
     // ---- leaving ----
     // "Close application": No keeps the recording, Yes ends the program.
     bool close_through_question();

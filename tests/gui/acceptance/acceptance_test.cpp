@@ -52,6 +52,7 @@ TEST(Acceptance, FromSelectingARecordingToItsSavedFile) {
     if (run.save_columns()) run.saved_file_matches();
     run.dead_reckoning_graphs_from_settings_rows();
     run.save_raw_and_load_again();
+    run.time_offset_from_time_page();
     run.close_through_question();
 }
 
