@@ -85,6 +85,7 @@ constexpr ControlNote kUnbuilt[] = {
     {"diff_amp", kTraces},
     {"diff_amp_mag", kTraces},
     // 3D controls.
+    {"DR_GPS_go_button", "Not available yet: a reckoning run between the set start and stop points is not built"},
     {"opengl_size_s2", kViewSettings},
     {"tort_data_scale", "Not available yet: tortuosity is not built"},
     {"opengl_even_select_3d_graph_2D_trans_scale", kViewSettings},
