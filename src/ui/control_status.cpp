@@ -21,7 +21,6 @@ constexpr std::string_view kLinks = "Not available yet: links to other programs 
 constexpr std::string_view kFlyWire = "Not available yet: fly-wire channels are not built";
 constexpr std::string_view kViewSettings = "Not available yet: this 3D view setting is not built";
 constexpr std::string_view kColourMaps = "Not available yet: the colour map designer is not built";
-constexpr std::string_view kFrequency = "Not available yet: setting the sampling frequency by hand is not built";
 
 // A control is listed when what it reaches today does nothing: a button with
 // no handler, or a value that nothing reads.
@@ -30,8 +29,6 @@ constexpr ControlNote kUnbuilt[] = {
     {"textBox19", kLinks},
     {"start_network_marked_events_cb", kLinks},
     {"pam_amplitude_scale_tb", kTraces},
-    {"enter_frequency_tb", kFrequency},
-    {"accept_manual_frequency_button", kFrequency},
     {"preload_elevation_data", kGps},
     {"preload_imasen_file_button", kGps},
     // Input/Output.

@@ -27,6 +27,7 @@
 #include "app/qt/save_page.h"
 #include "app/reset.h"
 #include "app/resolution_template.h"
+#include "app/sampling_frequency.h"
 #include "app/screen_limits.h"
 #include "channels/pressure.h"
 #include "core/console_sink.h"
@@ -274,6 +275,10 @@ void Form1::wire_load_buttons() {
     });
     widgets_->on_click("save_resolution_template_button", [this] {
         save_resolution_template(services_.controls, ini_newDir, services_.ui);
+        widgets_->sync_from_store();
+    });
+    widgets_->on_click("accept_manual_frequency_button", [this] {
+        accept_manual_frequency(services_.controls);
         widgets_->sync_from_store();
     });
     widgets_->on_click("debug_clear", [this] {
