@@ -1,9 +1,15 @@
 // The GPS buttons of the main window (see gps_page.h).
 #include "app/gps_page.h"
 
+#include <algorithm>
+#include <iomanip>
+#include <sstream>
 #include <string>
 
+#include "core/channel_catalogue.h"
 #include "core/control_store.h"
+#include "core/state.h"
+#include "import/time_base.h"
 #include "gps/load.h"
 #include "gps/state.h"
 #include "import/state.h"
@@ -16,7 +22,8 @@ namespace {
 constexpr std::string_view kButtons[] = {"load_gps_raw_file",       "load_new_gps_button",     "gps_sync_to_vl_button",
                                          "gps_perform_full_sync",   "load_dr_gps_raw_file",    "load_gps_multi_raw_file",
                                          "preload_imu_mag_button",  "gps_ptp_set",             "gps_ptp_inc",
-                                         "gps_ptp_dec",             "gps_ptp_window_set"};
+                                         "gps_ptp_dec",             "gps_ptp_window_set",      "DR_GPS_start_set_button",
+                                         "DR_GPS_stop_set_button"};
 
 // The point-to-point controls, usable while "GPS Point-to-Point" is ticked.
 constexpr std::string_view kPointToPoint[] = {"gps_ptp_current", "gps_ptp_set",           "gps_ptp_inc",
@@ -86,6 +93,33 @@ void gps_link_extremes_changed(ControlStore& c) {
     link_gps_data(c);
 }
 
+// "Set" of "Set start point" / "Set stop point" on the DR page: the data
+// point at the left white line, its time and (for the start) its GPS fix.
+void set_dr_point(ControlStore& c, bool start) {
+    const std::int64_t local =
+        std::clamp<std::int64_t>(values_slider_value + Left_extreme_value, 0, std::max<std::int64_t>(0, target_events - 1));
+    const std::int64_t total = left_white_line_point(c);
+    const auto at = [local](int channel) { return graph_data.at(channel, local); };
+    const std::string time = std::to_string(at(ch::hour)) + " : " + std::to_string(at(ch::minute)) + " : " +
+                             std::to_string(at(ch::second));
+    const auto fixed = [](double v, int digits) {
+        std::ostringstream out;
+        out << std::fixed << std::setprecision(digits) << v;
+        return out.str();
+    };
+    if (start) {
+        c.set_text("DR_GPS_coord_start_tb", std::to_string(at(ch::gps_fix_number)));
+        c.set_text("DR_GPS_long_start_tb", fixed(at(ch::gps_longitude) / 10000000.0, 7));
+        c.set_text("DR_GPS_lat_start_tb", fixed(at(ch::gps_latitude) / 10000000.0, 7));
+        c.set_text("DR_GPS_alt_start_tb", fixed(at(ch::gps_altitude) / 4096.0, 2));
+        c.set_text("DR_GPS_event_start_tb", std::to_string(total));
+        c.set_text("DR_GPS_time_start_tb", time);
+    } else {
+        c.set_text("DR_GPS_event_stop_tb", std::to_string(total));
+        c.set_text("DR_GPS_time_stop_tb", time);
+    }
+}
+
 bool gps_page_click(ControlStore& c, UiPort& ui, std::string_view button, bool recording_open) {
     if (button == "load_gps_raw_file") {
         pre_load_gps_data(ui, c, false);
@@ -149,6 +183,14 @@ bool gps_page_click(ControlStore& c, UiPort& ui, std::string_view button, bool r
                                 : button == "gps_ptp_dec" ? GpsPtpStep::dec
                                                           : GpsPtpStep::set;
         tell_ptp(c, ui, gps_ptp_step(c, step));
+        return true;
+    }
+    if (button == "DR_GPS_start_set_button" || button == "DR_GPS_stop_set_button") {
+        if (!recording_open || target_events <= 0) {
+            ui.show_message("Please load a recording before setting a dead-reckoning point.", "", MessageIcon::none);
+            return true;
+        }
+        set_dr_point(c, button == "DR_GPS_start_set_button");
         return true;
     }
     if (button == "gps_ptp_window_set") {

@@ -1,4 +1,6 @@
 #include "app/reset.h"
+#include "app/time_page.h"
+#include "import/state.h"
 
 #include <string>
 #include <system_error>
@@ -89,6 +91,8 @@ void reset_base_variables(ResetPorts& ports) {
     set_control_derived_defaults(controls);
     reset_records();
     reset_rotation_correction_page(controls);
+    time_date_controls = TimeDateControls{};
+    show_time_page_state(controls);
 
     // 2. No system menu or close button on the main window.
     ports.window.set_control_box(false);
@@ -134,6 +138,7 @@ void reset_base_variables(ResetPorts& ports) {
     controls.place("behaviour_builder_expression_panel", 4, 6);
     controls.place("view_command_string_tb", 0, 87);
     controls.set_enabled("go_3d", true);
+    controls.set_enabled("load_tdo_data_button", false);  // until a recording is loaded
     ports.ui.set_stay_on_top(true);
     controls.set_visible("primary_panel", true);
     controls.place("primary_panel", 0, 0);

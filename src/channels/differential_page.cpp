@@ -10,6 +10,7 @@
 #include "channels/differentials.h"
 #include "channels/dynamic_acceleration.h"
 #include "channels/later_steps.h"
+#include "core/console_sink.h"
 #include "channels/per_load_arrays.h"
 #include "channels/state.h"
 #include "channels/turning_points.h"
@@ -148,7 +149,7 @@ void add_clicked(ControlStore& c) {
     for (std::size_t i = 0; i < t.size(); ++i)
         if (t[i]) ticked.push_back(static_cast<int>(i));
     differentials.selection.add(ticked, range);
-    pending::console("Selected differential channels");
+    console_out("Selected differential channels");
     rewrite_page_lists(c, false);
 }
 
@@ -244,7 +245,7 @@ void differential_channels_process_actual(ControlStore& c) {
     const int step = has(c, "differential_channels_moveon_tb") ? whole_box(c, "differential_channels_moveon_tb", 1, 1, 1'000'000) : 1;
     const std::int64_t n = std::min<std::int64_t>(target_events, graph_data.points());
     const std::string refused = process_differentials(graph_data, n, s.entries, step, passes_of, differentials.rows);
-    if (!refused.empty()) pending::console(refused);
+    if (!refused.empty()) console_out(refused);
     differentials.points = std::max<std::int64_t>(0, n);
     s.processed = static_cast<int>(s.entries.size());
     differential_channels_used_val = s.processed;

@@ -10,6 +10,7 @@
 
 #include "channels/dynamic_acceleration_lanes.h"
 #include "channels/later_steps.h"
+#include "core/console_sink.h"
 #include "channels/state.h"
 #include "core/channel_catalogue.h"
 #include "core/display_state.h"
@@ -128,15 +129,15 @@ bool update_acceleration_offsets() {
             *snapshots[k] = s;
         }
         if (moved) {
-            pending::console(" Accel correction");
+            console_out(" Accel correction");
             store_offset_scale_values(offsets);
             apply_acceleration_offsets(offsets);
             changed = true;
-            pending::console(" Exit Accel correction");
+            console_out(" Exit Accel correction");
         }
     } else {
         // A slider moved (or offsets were reloaded): the boxes follow the sliders.
-        pending::console(" Accel correction");
+        console_out(" Accel correction");
         for (int k = 0; k < 3; ++k) {
             *sliders[k] = std::clamp(sliders[k]->get(), 0, 500);
             offsets[static_cast<std::size_t>(k)] = (*sliders[k] - 250) / 1000.0;
@@ -147,7 +148,7 @@ bool update_acceleration_offsets() {
         store_offset_scale_values(offsets);
         apply_acceleration_offsets(offsets);
         changed = true;
-        pending::console(" Exit Accel correction");
+        console_out(" Exit Accel correction");
     }
 
     if (col_file || c.load_goose_ECG_data || load_and_split_by_day_max_events) {
@@ -545,7 +546,7 @@ AccelerationBranch prepare_acceleration_branch(bool acc_changed) {
         request_later_step(LaterStep::white_line_fill_buffers);
     }
     if (!vedba_first_set || vedba_changed || acc_changed) {
-        pending::console(" Enter calc VeDBA etc as acc or vedba changed");
+        console_out(" Enter calc VeDBA etc as acc or vedba changed");
         branch.family = true;
         branch.vedba_family = prepare_vedba_family();
         if (n > 0) {
@@ -566,7 +567,7 @@ AccelerationBranch prepare_acceleration_branch(bool acc_changed) {
         }
         branch.activity = prepare_activity();
         request_later_step(LaterStep::acc_trace_buffers);
-        pending::console(" Exit calc VeDBA etc as acc or vedba changed");
+        console_out(" Exit calc VeDBA etc as acc or vedba changed");
     }
     return branch;
 }
@@ -622,7 +623,7 @@ void activity_set_button_Click() {
 
 void recalc_vedba() {
     RecomputeScope scope;
-    pending::console(" Enter recalc_vedba");
+    console_out(" Enter recalc_vedba");
     calc_differentials = false;
     if (fly_wire_loaded) pending::calc_smooth_fly();
     magnetometer_smoothing_val = channel_controls.magnetometer_smoothing;
@@ -663,7 +664,7 @@ void recalc_vedba() {
         // Magnetometer smoothing.
         if (mag_smoothing_changed) {
             const auto magnetometer = [] {
-                pending::console(" Enter mag_smoothing_changed");
+                console_out(" Enter mag_smoothing_changed");
                 if (raw) {
                     for (int k = 0; k < 3; ++k) {
                         const std::int32_t* src = graph_data.row(ch::mag_x + k);
@@ -674,7 +675,7 @@ void recalc_vedba() {
                 reset_ch108();
                 request_later_step(LaterStep::mag_pass_data);
                 request_later_step(LaterStep::mag_trace_buffers);
-                pending::console(" Exit mag_smoothing_changed");
+                console_out(" Exit mag_smoothing_changed");
             };
             if (beside) {
                 run_beside([&acc, scratch] { run_acceleration_branch_and_sums(acc, scratch); }, magnetometer);
@@ -714,7 +715,7 @@ void recalc_vedba() {
         }
         calculate_cumulative_heading_percentage();
     }
-    pending::console(" Exit recalc_vedba");
+    console_out(" Exit recalc_vedba");
 }
 
 }  // namespace zark

@@ -179,7 +179,6 @@ std::array<int, 3> last_trial_mag_offsets() { return {0, 0, 0}; }
 void update_point_compass_instances(const std::array<float, 4>&, float, float, float, float) {
     ++counts.point_compass_updates;
 }
-void console(std::string_view) {}
 }  // namespace pending
 
 }  // namespace zark

@@ -82,8 +82,6 @@ std::array<int, 3> last_trial_mag_offsets();
 // visualisation instances exist.
 void update_point_compass_instances(const std::array<float, 4>& quaternion, float heading, float pitch, float roll,
                                     float heading_smoothed);
-// Console trace line: no-op until the trace sink exists.
-void console(std::string_view line);
 }  // namespace pending
 
 }  // namespace zark

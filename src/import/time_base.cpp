@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "core/point_blocks.h"
 #include "core/per_load_arrays.h"
@@ -390,7 +391,11 @@ std::vector<std::int64_t> set_calendar_dates(DayCounterTable& t, std::int64_t th
 }
 
 calendar::Date read_start_date_boxes() {
+    // The window's boxes when there is a window, else the analysis' own values.
     AnalysisControls& c = analysis_controls;
+    c.year_offset = given_text("year_offset", c.year_offset);
+    c.month_offset = given_text("month_offset", c.month_offset);
+    c.day_offset = given_text("day_offset", c.day_offset);
     const BoxInteger y = read_box_integer(c.year_offset, 2024, 1900, 2127);
     const BoxInteger mo = read_box_integer(c.month_offset, 1, 1, 12);
     const int month_days = calendar::days_in_month(static_cast<int>(y.value), static_cast<int>(mo.value));
@@ -398,6 +403,9 @@ calendar::Date read_start_date_boxes() {
     c.year_offset = y.text;
     c.month_offset = mo.text;
     c.day_offset = d.text;
+    set_given_text("year_offset", c.year_offset);
+    set_given_text("month_offset", c.month_offset);
+    set_given_text("day_offset", c.day_offset);
     return {static_cast<int>(y.value), static_cast<int>(mo.value), static_cast<int>(d.value)};
 }
 
@@ -520,6 +528,11 @@ void prepare_time_offset(const ControlStore& controls) {
     TimeDateControls& c = time_date_controls;
     c.offset_boxes_read_only = true;
     c.offset_set_enabled = false;
+    // The window's boxes when the store holds them, else the record's values.
+    for (auto [name, text] : {std::pair<std::string_view, std::string*>{"hour_offset", &c.hour_offset},
+                              {"minute_offset", &c.minute_offset},
+                              {"second_offset", &c.second_offset}})
+        if (controls.has(name)) *text = controls.text(name);
     const BoxInteger h = read_box_integer(c.hour_offset, 0, INT32_MIN / 3600, INT32_MAX / 3600);
     const BoxInteger mi = read_box_integer(c.minute_offset, 0, INT32_MIN / 3600, INT32_MAX / 3600);
     const BoxInteger s = read_box_integer(c.second_offset, 0, INT32_MIN / 3600, INT32_MAX / 3600);
@@ -535,6 +548,8 @@ void prepare_time_offset(const ControlStore& controls) {
 
 void do_time_offset(const ControlStore& c) {
     DayCounterTable& t = day_counter_info;
+    if (c.has("time_offset_at_whiteline_cb"))
+        time_date_controls.time_offset_at_whiteline_cb = c.checked("time_offset_at_whiteline_cb");
     const bool white_line_mode = time_date_controls.time_offset_at_whiteline_cb;
     tdo_wl_checked = white_line_mode;
     tdo_time_adjust_mode = white_line_mode ? 1 : 0;
@@ -584,6 +599,9 @@ void set_zero_time_fn(const ControlStore& c) {
     time_date_controls.hour_offset = std::to_string(-w.hour);
     time_date_controls.minute_offset = std::to_string(-w.minute);
     time_date_controls.second_offset = std::to_string(-w.second);
+    set_given_text("hour_offset", time_date_controls.hour_offset);
+    set_given_text("minute_offset", time_date_controls.minute_offset);
+    set_given_text("second_offset", time_date_controls.second_offset);
     const std::int64_t in_split = wl - time_base_split_first_point(split_box_number(c) - 1, events_per_file);
     subtract_decimal_seconds = graph_data.at(ch::decimal_seconds, in_split) / 1000.0;
     prepare_time_offset(c);

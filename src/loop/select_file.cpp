@@ -261,6 +261,10 @@ SelectResult select_data_file_actual(UiPort& ui, ControlStore& controls) {
     controls.set_text("textBox4", analysis_controls.textBox4);
     if (!analysis_controls.xfiles.empty()) controls.set_text("xfiles", analysis_controls.xfiles);
     if (!analysis_controls.freq_det_val.empty()) controls.set_text("freq_det_val", analysis_controls.freq_det_val);
+    // The recording's start date as the analysis read it, for the time and date page.
+    if (!analysis_controls.year_offset.empty()) controls.set_text("year_offset", analysis_controls.year_offset);
+    if (!analysis_controls.month_offset.empty()) controls.set_text("month_offset", analysis_controls.month_offset);
+    if (!analysis_controls.day_offset.empty()) controls.set_text("day_offset", analysis_controls.day_offset);
     if (raw) {
         // A .raw file stores no rate: the box to enter one is shown.
         controls.set_visible("finger_set_frequency_groupbox", true);

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "channels/later_steps.h"
+#include "core/console_sink.h"
 #include "core/binary_io.h"
 #include "core/control_store.h"
 #include "core/export_naming.h"
@@ -158,11 +159,11 @@ void export_global_rotation_matrix_actual(ControlStore& c, UiPort& ui) {
     }
     const std::vector<std::array<double, 3>> angles = stored_angles();
     const std::vector<std::string>& labels = c.at(kList).items;
-    pending::console("Exporting rotation corrections");
+    console_out("Exporting rotation corrections");
     for (const auto& a : angles) {
         char line[160];
         std::snprintf(line, sizeof line, "Rotation parameters %g %g %g", a[0], a[1], a[2]);
-        pending::console(line);
+        console_out(line);
     }
     std::string why;
     if (!write_file(path, encode_grm(angles, labels, rotation, values), &why)) {
@@ -203,14 +204,14 @@ bool load_global_rotation_file(ControlStore& c, UiPort& ui, const std::filesyste
     }
     // The file's definitions take positions 1 to K: the list starts again with
     // them so that list and table stay in step.
-    pending::console("Loading rotation corrections");
+    console_out("Loading rotation corrections");
     clear_rotation_definitions();
     ControlState& list = c.at(kList);
     list.items.clear();
     for (std::size_t d = 0; d < read.contents.angles.size(); ++d) {
         const auto& a = read.contents.angles[d];
         store_rotation_definition(a);
-        for (double v : a) pending::console(std::to_string(d + 1) + " " + std::to_string(v));
+        for (double v : a) console_out(std::to_string(d + 1) + " " + std::to_string(v));
         const std::string label = grm_definition_label(a);
         list.items.push_back(label);
         rotation_correction_strings.push_back(label);

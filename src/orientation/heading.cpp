@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "channels/later_steps.h"
+#include "core/console_sink.h"
 #include "channels/state.h"
 #include "core/channel_catalogue.h"
 #include "core/control_store.h"
@@ -205,10 +206,10 @@ void compute_heading_pitch_roll(std::int64_t d) {
     const double pitch_offset = compass_heading_pitch_offset;
     const double roll_offset = compass_heading_roll_offset;
     if (lq) {
-        pending::console("Calculating HPR using new algorithm");
+        console_out("Calculating HPR using new algorithm");
         quaternion_heading_pitch_roll(d, n, heading_or_magnetometry_present ? heading : nullptr, pitch, roll,
                                       pitch_offset, roll_offset);
-        pending::console("Calculating HPR using new algorithm --> EXIT");
+        console_out("Calculating HPR using new algorithm --> EXIT");
     } else {
         const double s = mag_compass_final_pitch_invert_cb_val ? -1.0 : 1.0;
         ClosedFormResult r;
@@ -484,7 +485,7 @@ void calculate_magnetic_heading() {
         request_later_step(LaterStep::rebuild_visualisations);
         request_later_step(LaterStep::redraw);
     }
-    pending::console(" Exit heading etc.");
+    console_out(" Exit heading etc.");
 }
 
 int provide_current_sector(double heading) {

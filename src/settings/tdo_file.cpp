@@ -9,6 +9,7 @@
 #include "channels/pressure.h"
 #include "channels/state.h"
 #include "core/binary_io.h"
+#include "core/control_store.h"
 #include "core/export_naming.h"
 #include "platform/export_prompts.h"
 #include "core/text_number.h"
@@ -256,14 +257,15 @@ TdoValues collect_tdo_values() {
     v.time_adjust_mode = tdo_time_adjust_mode;
     v.offsets_applied = time_date_offsets_applied;
     v.subtract_decimal_seconds = subtract_decimal_seconds;
+    // The time and date boxes of the window when there is one, else their records.
     const TimeDateControls& t = time_date_controls;
-    v.hour = parse_integer(t.hour_offset).value_or(0);
-    v.minute = parse_integer(t.minute_offset).value_or(0);
-    v.second = parse_integer(t.second_offset).value_or(0);
+    v.hour = parse_integer(given_text("hour_offset", t.hour_offset)).value_or(0);
+    v.minute = parse_integer(given_text("minute_offset", t.minute_offset)).value_or(0);
+    v.second = parse_integer(given_text("second_offset", t.second_offset)).value_or(0);
     v.white_line_point = tdo_left_white_line_value;
-    v.day = parse_integer(analysis_controls.day_offset).value_or(1);
-    v.month = parse_integer(analysis_controls.month_offset).value_or(1);
-    v.year = parse_integer(analysis_controls.year_offset).value_or(2016);
+    v.day = parse_integer(given_text("day_offset", analysis_controls.day_offset)).value_or(1);
+    v.month = parse_integer(given_text("month_offset", analysis_controls.month_offset)).value_or(1);
+    v.year = parse_integer(given_text("year_offset", analysis_controls.year_offset)).value_or(2016);
     const ChannelControls& c = channel_controls;
     v.acc = {box_double(c.acc_cor_x), box_double(c.acc_cor_y), box_double(c.acc_cor_z)};
     const TdoControls& g = tdo_controls;
@@ -304,6 +306,13 @@ void restore_tdo_values(const TdoValues& v) {
     analysis_controls.day_offset = num(v.day);
     analysis_controls.month_offset = num(v.month);
     analysis_controls.year_offset = num(v.year);
+    set_given_text("hour_offset", t.hour_offset);
+    set_given_text("minute_offset", t.minute_offset);
+    set_given_text("second_offset", t.second_offset);
+    set_given_value("time_offset_at_whiteline_cb", t.time_offset_at_whiteline_cb ? 1 : 0);
+    set_given_text("day_offset", analysis_controls.day_offset);
+    set_given_text("month_offset", analysis_controls.month_offset);
+    set_given_text("year_offset", analysis_controls.year_offset);
     ChannelControls& c = channel_controls;
     c.acc_cor_x = num(v.acc[0]);
     c.acc_cor_y = num(v.acc[1]);

@@ -21,29 +21,22 @@ constexpr std::string_view kLinks = "Not available yet: links to other programs 
 constexpr std::string_view kFlyWire = "Not available yet: fly-wire channels are not built";
 constexpr std::string_view kViewSettings = "Not available yet: this 3D view setting is not built";
 constexpr std::string_view kColourMaps = "Not available yet: the colour map designer is not built";
-constexpr std::string_view kFrequency = "Not available yet: setting the sampling frequency by hand is not built";
 
 // A control is listed when what it reaches today does nothing: a button with
 // no handler, or a value that nothing reads.
 constexpr ControlNote kUnbuilt[] = {
     // Start page.
     {"textBox19", kLinks},
-    {"interpolate_cb", "Not available yet: interpolating undersampled data is not built"},
     {"start_network_marked_events_cb", kLinks},
     {"pam_amplitude_scale_tb", kTraces},
-    {"enter_frequency_tb", kFrequency},
-    {"accept_manual_frequency_button", kFrequency},
     {"preload_elevation_data", kGps},
     {"preload_imasen_file_button", kGps},
-    {"save_resolution_template_button", "Not available yet: storing the default resolution is not connected"},
     // Input/Output.
     {"usb_comms_cb", "Not available yet: live capture is not built"},
     {"enable_network_cb", "Not available yet: the neural network is not built"},
     {"speech_enable_cb", "Not available yet: speech is not built"},
-    {"debug_clear", "Not available yet: clearing the debug window is not connected"},
     {"debug_console", "Not available yet: the console window is not built"},
     {"transmit_live_cb", kLinks},
-    {"load_tdo_data_button", "Not available yet: loading a time/date/offsets file is not connected"},
     // 2D Display.
     {"overlay_separate", kTraces},
     {"undersample_cb", kTraces},
@@ -89,6 +82,7 @@ constexpr ControlNote kUnbuilt[] = {
     {"diff_amp", kTraces},
     {"diff_amp_mag", kTraces},
     // 3D controls.
+    {"DR_GPS_go_button", "Not available yet: a reckoning run between the set start and stop points is not built"},
     {"opengl_size_s2", kViewSettings},
     {"tort_data_scale", "Not available yet: tortuosity is not built"},
     {"opengl_even_select_3d_graph_2D_trans_scale", kViewSettings},

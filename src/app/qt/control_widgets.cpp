@@ -531,6 +531,7 @@ QWidget* ControlWidgets::widget(std::string_view name) const {
 bool ControlWidgets::on_click(std::string_view name, std::function<void()> handler) {
     auto* button = as<QPushButton>(name);
     if (!button) return false;
+    clicked_.emplace(name);
     QObject::connect(button, &QPushButton::clicked, button, [handler = std::move(handler)] { handler(); });
     return true;
 }

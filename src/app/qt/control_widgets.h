@@ -18,6 +18,7 @@
 #include <QString>
 #include <functional>
 #include <map>
+#include <set>
 #include <span>
 #include <string>
 #include <string_view>
@@ -62,6 +63,8 @@ public:
 
     // Calls `handler` when the button `name` is clicked; false when there is no such button.
     bool on_click(std::string_view name, std::function<void()> handler);
+    // True when a handler was given for the button `name`.
+    bool has_click(std::string_view name) const { return clicked_.contains(name); }
 
     // Shows the store's values, texts, items, enabled and visible states.
     void sync_from_store();
@@ -106,6 +109,7 @@ private:
 
     ControlStore& store_;
     std::map<std::string, Entry, std::less<>> entries_;
+    std::set<std::string, std::less<>> clicked_;  // buttons given a click handler
     QPointer<QWidget> root_;
     QPointer<QWidget> unplaced_;
     bool syncing_ = false;

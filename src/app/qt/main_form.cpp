@@ -15,6 +15,7 @@
 #include "app/contact.h"
 #include "app/first_allocations.h"
 #include "app/marker_page.h"
+#include "app/time_page.h"
 #include "app/qt/differential_page_widgets.h"
 #include "orientation/qt/orientation_page_widgets.h"
 #include "app/qt/gps_page_widgets.h"
@@ -25,11 +26,15 @@
 #include "app/qt/pictures.h"
 #include "app/qt/save_page.h"
 #include "app/reset.h"
+#include "app/resolution_template.h"
+#include "app/sampling_frequency.h"
 #include "app/screen_limits.h"
 #include "channels/pressure.h"
+#include "core/console_sink.h"
 #include "core/state.h"
 #include "export/export_all.h"
 #include "export/save.h"
+#include "settings/tdo_file.h"
 #include "loop/analysis_loop.h"
 #include "loop/select_file.h"
 #include "loop/trace.h"
@@ -84,6 +89,7 @@ constexpr Place kStartPage[] = {
     {"start_network_marked_events_cb", 4, 4, 1, 2},
     {"interpolate_cb", 5, 4, 1, 2},
     {"window_dims", 0, 6, 3, 1},              {"finger_set_frequency_groupbox", 3, 6, 3, 1},
+    {"linkLabelx", 0, 7, 6, 1},
 };
 
 }  // namespace
@@ -108,6 +114,8 @@ Form1::Form1(Services services, QWidget* parent)
     // The view's messages and its magnetometer wizard's steps report to this window's user.
     vis_ui_port() = &services_.ui;
     vis_console() = services_.console;
+    // The logic's own console lines (exports, loads, steps of a calculation).
+    console_sink() = services_.console;
     if (services_.console)
         export_console_sink = [console = services_.console](const std::string& line) { console(line); };
     view_subscriptions_ = subscribe_view(notifications());
@@ -124,6 +132,7 @@ Form1::Form1(Services services, QWidget* parent)
 
 Form1::~Form1() {
     if (vis_ui_port() == &services_.ui) vis_ui_port() = nullptr;
+    console_sink() = nullptr;
 }
 
 void Form1::wire_load_buttons() {
@@ -170,6 +179,8 @@ void Form1::wire_load_buttons() {
     widgets_->set_change_listener([this](const std::string& name) {
         if (marker_box_changed(services_.controls, name)) widgets_->sync_from_store();
         if (pressure_check_box_changed(name)) widgets_->sync_from_store();
+        // Interpolation of undersampled magnetometer data follows its box from the next split loaded on.
+        if (name == "interpolate_cb") interpolate_incoming_data = services_.controls.checked("interpolate_cb") ? 1 : 0;
         if (ppam_box_changed(name) || kalman_switch_changed(name)) widgets_->sync_from_store();
         if (!loop_->recording_open()) return;
         loop_->text_box_changed(name);
@@ -262,7 +273,29 @@ void Form1::wire_load_buttons() {
         load_new_data = true;
         driver_->request_pass();
     });
+    widgets_->on_click("save_resolution_template_button", [this] {
+        save_resolution_template(services_.controls, ini_newDir, services_.ui);
+        widgets_->sync_from_store();
+    });
+    widgets_->on_click("accept_manual_frequency_button", [this] {
+        accept_manual_frequency(services_.controls);
+        widgets_->sync_from_store();
+    });
+    widgets_->on_click("debug_clear", [this] {
+        debug_clear_click();
+        widgets_->sync_from_store();
+    });
     wire_save_page(*widgets_, services_.ui);
+    // "Load TDO file": the offsets, orientation, pressure subtract and time of a
+    // .tdo file restored into the loaded recording.
+    widgets_->on_click("load_tdo_data_button", [this] {
+        if (!loop_->recording_open() || loop_->loading()) return;
+        load_tdo_actual(services_.ui, services_.controls, services_.controls.checked("stay_on_top"));
+        show_time_page_state(services_.controls);
+        redraw_screen = true;
+        widgets_->sync_from_store();
+        driver_->request_pass();
+    });
     widgets_->on_click("next_portion", [this] {
         loop_->next_portion_click();
         run_loop_pass();
@@ -292,6 +325,14 @@ void Form1::wire_load_buttons() {
             widgets_->sync_from_store();
             if (loop_->recording_open()) driver_->request_pass();
         });
+    for (std::string_view button : time_page_buttons()) {
+        widgets_->on_click(button, [this, button] {
+            if (loop_->loading()) return;
+            time_page_click(services_.controls, services_.ui, button, loop_->recording_open());
+            widgets_->sync_from_store();
+            if (loop_->recording_open()) driver_->request_pass();
+        });
+    }
     wire_differential_page(*widgets_, services_.ui, [this] {
         widgets_->sync_from_store();
         if (loop_->recording_open()) driver_->request_pass();
@@ -368,6 +409,10 @@ void Form1::load_data() {
         setWindowTitle(date_time_string);
         show_start_screen_size();
     }
+    // A time/date/offsets file can be loaded once the first split is there: lime green.
+    services_.controls.set_enabled("load_tdo_data_button", loop_->recording_open());
+    if (auto* tdo = widgets_->as<QPushButton>("load_tdo_data_button"))
+        tdo->setStyleSheet(loop_->recording_open() ? "background-color: lime;" : "");
     show_marker_state(services_.controls);
     widgets_->sync_from_store();
     if (exit_app && !loop_->recording_open()) {

@@ -34,9 +34,9 @@ TEST_F(TimeBaseTest, EdgeCasesGiveTheExpectedDateAndTime) {
          [] {
              fill_regular_table({2023, 3, 1, 0, 0, 0}, 2, 1);
              load_whole_table_as_split();
-             time_date_controls.hour_offset = "0";
-             time_date_controls.minute_offset = "0";
-             time_date_controls.second_offset = "-1";
+             main_controls().set_text("hour_offset", "0");
+             main_controls().set_text("minute_offset", "0");
+             main_controls().set_text("second_offset", "-1");
              prepare_time_offset(main_controls());
          },
          0, {2023, 2, 28, 23, 59, 59}, -1},
@@ -45,9 +45,9 @@ TEST_F(TimeBaseTest, EdgeCasesGiveTheExpectedDateAndTime) {
              fill_time_table({2017, 2, 1, 23, 59, 58}, {0, 1, 2, 3, 86402});  // logger days 1, 1, 2, 2, 3
              const std::int16_t logger_day[] = {1, 1, 2, 2, 3};
              for (int i = 0; i < 5; ++i) set_table_day(i, logger_day[i]);
-             analysis_controls.year_offset = "2024";
-             analysis_controls.month_offset = "2";
-             analysis_controls.day_offset = "28";
+             main_controls().set_text("year_offset", "2024");
+             main_controls().set_text("month_offset", "2");
+             main_controls().set_text("day_offset", "28");
              load_whole_table_as_split();
              set_start_date(main_controls());  // after the load raised the split box
          },
@@ -61,9 +61,9 @@ TEST_F(TimeBaseTest, EdgeCasesGiveTheExpectedDateAndTime) {
              daily_duty_cycle = 1;
              daily_duty_cycle_on = 3;
              daily_duty_cycle_off = 4;
-             analysis_controls.year_offset = "2023";
-             analysis_controls.month_offset = "12";
-             analysis_controls.day_offset = "30";
+             main_controls().set_text("year_offset", "2023");
+             main_controls().set_text("month_offset", "12");
+             main_controls().set_text("day_offset", "30");
              load_whole_table_as_split();
              set_start_date(main_controls());
          },
@@ -147,9 +147,9 @@ TEST_F(TimeBaseTest, OffsetsCarryThroughMonthAndYearEnds) {
         reset();
         fill_time_table(c.at, {0});
         load_whole_table_as_split();
-        time_date_controls.hour_offset = c.h;
-        time_date_controls.minute_offset = c.m;
-        time_date_controls.second_offset = c.s;
+        main_controls().set_text("hour_offset", c.h);
+        main_controls().set_text("minute_offset", c.m);
+        main_controls().set_text("second_offset", c.s);
         prepare_time_offset(main_controls());
         EXPECT_EQ(table_time(0), c.expected) << c.h << " " << c.m << " " << c.s;
         EXPECT_EQ(split_time(0), c.expected);
@@ -160,13 +160,13 @@ TEST_F(TimeBaseTest, OffsetsCarryThroughMonthAndYearEnds) {
 TEST_F(TimeBaseTest, WhiteLineModeSetsTheTimeThereAndBeforeIt) {
     fill_regular_table({2024, 4, 2, 9, 0, 0}, 4, 2);  // 8 points, 09:00:00 .. 09:00:03
     load_whole_table_as_split();
-    time_date_controls.time_offset_at_whiteline_cb = true;
-    analysis_controls.year_offset = "2024";
-    analysis_controls.month_offset = "4";
-    analysis_controls.day_offset = "2";
-    time_date_controls.hour_offset = "23";
-    time_date_controls.minute_offset = "59";
-    time_date_controls.second_offset = "59";
+    main_controls().set_checked("time_offset_at_whiteline_cb", true);
+    main_controls().set_text("year_offset", "2024");
+    main_controls().set_text("month_offset", "4");
+    main_controls().set_text("day_offset", "2");
+    main_controls().set_text("hour_offset", "23");
+    main_controls().set_text("minute_offset", "59");
+    main_controls().set_text("second_offset", "59");
     values_slider_value = 4;  // 09:00:02
     offset_set_Click(main_controls());
     EXPECT_EQ(tdo_time_adjust_mode, 1);
@@ -431,9 +431,9 @@ TEST_F(TimeBaseTest, StartDateRunsOncePerRecordingAndRecordsDutyCycleJumps) {
     daily_duty_cycle = 1;
     daily_duty_cycle_on = 2;
     daily_duty_cycle_off = 1;
-    analysis_controls.year_offset = "two thousand";  // not a number: 2024
-    analysis_controls.month_offset = "13";           // clamped to 12
-    analysis_controls.day_offset = "31";
+    main_controls().set_text("year_offset", "two thousand");  // not a number: 2024
+    main_controls().set_text("month_offset", "13");           // clamped to 12
+    main_controls().set_text("day_offset", "31");
     load_whole_table_as_split();
     set_start_date(main_controls());
     EXPECT_EQ(analysis_controls.year_offset, "2024");
@@ -441,7 +441,7 @@ TEST_F(TimeBaseTest, StartDateRunsOncePerRecordingAndRecordsDutyCycleJumps) {
     EXPECT_EQ(split_time(0), (DateTime{2024, 12, 31, 12, 0, 0}));
     EXPECT_EQ(split_time(1), (DateTime{2025, 1, 1, 12, 0, 0}));
     EXPECT_EQ(split_time(2), (DateTime{2025, 1, 3, 12, 0, 0}));  // the second new day skips one day
-    analysis_controls.year_offset = "2030";
+    main_controls().set_text("year_offset", "2030");
     set_start_date(main_controls());  // a second call in the same recording changes nothing
     EXPECT_EQ(table_time(0).year, 2024);
 

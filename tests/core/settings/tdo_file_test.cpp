@@ -101,7 +101,7 @@ TEST_F(TdoFile, RoundTripRestoresPointsLabelsAndOffsets) {
     compass_3_neg_val = 1;
     mag_heading_combo1_val = 2;
     pressure_subtract_tb_val = 1013;
-    time_date_controls.hour_offset = "-3";
+    main_controls().set_text("hour_offset", "-3");
     tdo_left_white_line_value = 77;
     ScriptedUi ui;
     const auto path = export_now(ui);
@@ -118,7 +118,7 @@ TEST_F(TdoFile, RoundTripRestoresPointsLabelsAndOffsets) {
     compass_3_neg_val = -1;
     mag_heading_combo1_val = 0;
     pressure_subtract_tb_val = 0;
-    time_date_controls.hour_offset = "0";
+    main_controls().set_text("hour_offset", "0");
 
     ScriptedUi load_ui;
     load_ui.yes_no_answers = {false};  // do not adjust the date and time now
@@ -237,9 +237,9 @@ TEST_F(TdoFile, BadFilesAreRefusedWithAMessageAndChangeNothing) {
 }
 
 TEST_F(TdoFile, ExtremeStoredValuesAreHeldInRange) {
-    analysis_controls.year_offset = "2024";
-    analysis_controls.month_offset = "3";
-    analysis_controls.day_offset = "5";
+    main_controls().set_text("year_offset", "2024");
+    main_controls().set_text("month_offset", "3");
+    main_controls().set_text("day_offset", "5");
     tdo_time_adjust_mode = 1;  // white-line mode
     std::string text = format_tdo(collect_tdo_values());
     text = with_line(text, 1, "1,1e30,0,0,1e30,99,99,1e30");
@@ -321,13 +321,13 @@ TEST_F(TdoFile, LoadRunsItsStepsInOrder) {
     max_ellipse_z = 0.5;
     rotate_correct_whole = 1;
     subtract_decimal_seconds = 0;
-    time_date_controls.hour_offset = "1";
-    time_date_controls.minute_offset = "0";
-    time_date_controls.second_offset = "0";
+    main_controls().set_text("hour_offset", "1");
+    main_controls().set_text("minute_offset", "0");
+    main_controls().set_text("second_offset", "0");
     tdo_time_adjust_mode = 0;  // an offset was applied in the offset mode
-    analysis_controls.year_offset = "2024";
-    analysis_controls.month_offset = "3";
-    analysis_controls.day_offset = "5";
+    main_controls().set_text("year_offset", "2024");
+    main_controls().set_text("month_offset", "3");
+    main_controls().set_text("day_offset", "5");
     ScriptedUi ui;
     const auto path = export_now(ui);
     GPS_coords = 12;

@@ -171,6 +171,12 @@ public:
     // the logger's rate on every row.
     bool analogue_and_time_columns_saved();
 
+    // ---- time and date ----
+    // On "Time and date" an offset of 01:02:03 typed and "Set time and date
+    // for data set from data point at left-click white line" pressed: channels
+    // 10 to 13 of every point of the split move by it; the offset controls greyed.
+    bool time_offset_from_time_page();
+
     // ---- leaving ----
     // "Close application": No keeps the recording, Yes ends the program.
     bool close_through_question();

@@ -57,6 +57,7 @@ TEST(Acceptance, FromSelectingARecordingToItsSavedFile) {
     run.rotation_to_whole_dataset_turns_heading();
     run.grm_export_keeps_the_view_drawn();
     run.save_raw_and_load_again();
+    run.time_offset_from_time_page();
     run.close_through_question();
 }
 

@@ -1,0 +1,230 @@
+// The control table against the code that uses it and the real window: every
+// control the program's code names exists; every control a user can reach does
+// something (a button has its handler, a box is read by a pass or an action);
+// every control shown disabled waits for work that has no code yet.
+//
+// The code is read from the source folder: a control is "named" where its name
+// is the first argument of a control store or widget accessor, and "read" where
+// its name appears quoted outside the table's own files and the start-up
+// defaults (which only write).
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/qt/main_form.h"
+#include "app/reset.h"
+#include "gui/app/gui_fixture.h"
+#include "support/scripted_ui.h"
+#include "support/shell_fakes.h"
+#include "ui/control_status.h"
+
+namespace zark::ketravon {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The table's own files, and the start-up defaults that only write values.
+bool table_file(const fs::path& p) {
+    const std::string name = p.filename().string();
+    return name == "control_table.cpp" || name == "control_status.cpp" || name == "control_poll_table.cpp" ||
+           name == "reset.cpp";
+}
+
+struct SourceFile {
+    std::string path;
+    std::string text;
+};
+
+const std::vector<SourceFile>& sources() {
+    static const std::vector<SourceFile> files = [] {
+        std::vector<SourceFile> out;
+        for (const auto& entry : fs::recursive_directory_iterator(fs::path(ZARK_SOURCE_DIR) / "src")) {
+            const auto ext = entry.path().extension();
+            if (!entry.is_regular_file() || (ext != ".cpp" && ext != ".h")) continue;
+            std::ifstream in(entry.path());
+            std::ostringstream text;
+            text << in.rdbuf();
+            out.push_back({fs::relative(entry.path(), ZARK_SOURCE_DIR).string(), text.str()});
+        }
+        return out;
+    }();
+    return files;
+}
+
+bool identifier_char(char ch) { return std::isalnum(static_cast<unsigned char>(ch)) || ch == '_'; }
+
+// Control names given as the first argument of an accessor: `.text("name")`,
+// `set_enabled("name", ...)`, `as<QLabel>("name")`... (a name built from pieces
+// is not seen). Maps each name to the files naming it.
+std::map<std::string, std::set<std::string>> named_controls() {
+    static const std::string kAccessors[] = {
+        "checked(\"",     "set_checked(\"",  "value(\"",        "set_value(\"",       "text(\"",
+        "set_text(\"",    "set_visible(\"",  "set_enabled(\"",  "enabled(\"",         "visible(\"",
+        "at(\"",          "changed(\"",      "take_snapshot(\"", "set_value_and_snapshot(\"",
+        "set_checked_and_snapshot(\"",       "items(\"",        "set_items(\"",       "on_click(\"",
+        "given_value(\"", "given_text(\"",   "set_given_text(\"", "set_given_value(\"", "GivenText(\"",
+        "GivenValue(\"",  ">(\"",            "widget(\""};
+    std::map<std::string, std::set<std::string>> out;
+    for (const SourceFile& file : sources()) {
+        if (table_file(file.path)) continue;
+        for (const std::string& accessor : kAccessors) {
+            for (std::size_t at = file.text.find(accessor); at != std::string::npos;
+                 at = file.text.find(accessor, at + 1)) {
+                if (accessor != ">(\"" && at > 0 && identifier_char(file.text[at - 1])) continue;
+                std::size_t begin = at + accessor.size();
+                std::size_t end = begin;
+                while (end < file.text.size() && identifier_char(file.text[end])) ++end;
+                if (end == begin || end >= file.text.size() || file.text[end] != '"') continue;
+                std::size_t after = end + 1;
+                while (after < file.text.size() && file.text[after] == ' ') ++after;
+                if (after >= file.text.size() || (file.text[after] != ')' && file.text[after] != ',')) continue;
+                out[file.text.substr(begin, end - begin)].insert(file.path);
+            }
+        }
+    }
+    return out;
+}
+
+// Files that quote `name` (as "name"), outside the table's files and the
+// defaults. A numbered control (`marked_event_label_tb7`) also counts as quoted
+// where its name without the number is: the code builds such names.
+std::set<std::string> files_quoting(std::string_view name) {
+    std::string stem(name);
+    while (!stem.empty() && std::isdigit(static_cast<unsigned char>(stem.back()))) stem.pop_back();
+    const std::string quoted = "\"" + std::string(name) + "\"";
+    const std::string quoted_stem = "\"" + stem + "\"";
+    std::set<std::string> out;
+    for (const SourceFile& file : sources()) {
+        if (table_file(file.path)) continue;
+        if (file.text.find(quoted) != std::string::npos ||
+            (stem.size() < name.size() && file.text.find(quoted_stem) != std::string::npos))
+            out.insert(file.path);
+    }
+    return out;
+}
+
+// A function of the code named after the control, as its handler would be.
+std::string handler_of(std::string_view name) {
+    for (const char* suffix : {"_Click(", "_click(", "_actual(", "_changed("}) {
+        const std::string wanted = std::string(name) + suffix;
+        for (const SourceFile& file : sources()) {
+            if (table_file(file.path)) continue;
+            for (std::size_t at = file.text.find(wanted); at != std::string::npos;
+                 at = file.text.find(wanted, at + 1))
+                if (at == 0 || !identifier_char(file.text[at - 1])) return file.path + ": " + wanted;
+        }
+    }
+    return {};
+}
+
+bool hidden(std::string_view name) {
+    for (const ControlNote& note : hidden_controls())
+        if (note.name == name) return true;
+    return false;
+}
+
+class ControlWiringTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        settings_.folder = fs::temp_directory_path() / ("zark_wiring_settings_" + std::to_string(::getpid()));
+        form_ = std::make_unique<Form1>(
+            Services{ui_, display_, serial_ports_, settings_, view3d_, links_, store_, {}, {}});
+    }
+    void TearDown() override {
+        form_.reset();
+        release_view3d_placeholder();
+        fs::remove_all(settings_.folder);
+    }
+
+    test::ScriptedUi ui_;
+    FixedDisplay display_{{1920, 1080}};
+    test::FakeSerialPorts serial_ports_;
+    test::FakeSettingsLocation settings_;
+    test::FakeView3dFactory view3d_;
+    test::RecordingLinks links_;
+    ControlStore store_{control_table(), polled_controls()};
+    std::unique_ptr<Form1> form_;
+};
+
+// A name the code reads or writes that the table lacks is a control the user
+// never sees (and an exception where the store is asked for it).
+TEST_F(ControlWiringTest, EveryControlTheCodeNamesIsInTheTable) {
+    ASSERT_FALSE(sources().empty());
+    // Quoted first arguments of the same accessor names that are not controls.
+    const std::set<std::string> kNotControls = {
+        "NA",  // the text a column file holds for a missing value
+    };
+    std::vector<std::string> missing;
+    for (const auto& [name, files] : named_controls()) {
+        if (store_.has(name) || kNotControls.contains(name)) continue;
+        std::string where;
+        for (const std::string& f : files) where += " " + f;
+        missing.push_back(name + " (" + where.substr(1) + ")");
+    }
+    EXPECT_TRUE(missing.empty()) << [&] {
+        std::string s = "controls named by the code but absent from the table:";
+        for (const std::string& m : missing) s += "\n  " + m;
+        return s;
+    }();
+}
+
+// A button a user can press runs something; a box a user can change is read.
+TEST_F(ControlWiringTest, EveryEnabledControlOnAPageActs) {
+    ControlWidgets& widgets = form_->controls();
+    std::vector<std::string> idle;
+    for (const ControlRow& row : control_table()) {
+        if (row.page.empty() || hidden(row.name) || find_unbuilt(row.name)) continue;
+        switch (row.kind) {
+        case ControlKind::button:
+            if (!widgets.has_click(row.name)) idle.push_back(std::string(row.name) + " (button without handler)");
+            break;
+        case ControlKind::check_box:
+        case ControlKind::track_bar:
+        case ControlKind::combo_box:
+        case ControlKind::text_box:
+        case ControlKind::multiline_text_box:
+        case ControlKind::list_box:
+        case ControlKind::checked_list_box:
+        case ControlKind::radio_button:
+            if (find_polled(row.name) || !row.snapshot.empty() || !files_quoting(row.name).empty()) break;
+            idle.push_back(std::string(row.name) + " (read by no pass or action)");
+            break;
+        default:
+            break;
+        }
+    }
+    EXPECT_TRUE(idle.empty()) << [&] {
+        std::string s = "enabled controls that do nothing:";
+        for (const std::string& m : idle) s += "\n  " + m;
+        return s;
+    }();
+}
+
+// A control shown disabled waits for work that is not built: no handler is
+// named after it, the window gives it none, and it is a row of the table.
+TEST_F(ControlWiringTest, DisabledControlsWaitForWorkNotBuilt) {
+    ControlWidgets& widgets = form_->controls();
+    std::vector<std::string> wrong;
+    for (const ControlNote& note : unbuilt_controls()) {
+        if (!find_control(note.name)) wrong.push_back(std::string(note.name) + " (not in the table)");
+        if (widgets.has_click(note.name)) wrong.push_back(std::string(note.name) + " (has a handler in the window)");
+        const std::string handler = handler_of(note.name);
+        if (!handler.empty()) wrong.push_back(std::string(note.name) + " (built: " + handler + ")");
+        EXPECT_TRUE(note.reason.starts_with("Not available yet: ")) << note.name;
+    }
+    EXPECT_TRUE(wrong.empty()) << [&] {
+        std::string s = "controls shown disabled whose work is built:";
+        for (const std::string& m : wrong) s += "\n  " + m;
+        return s;
+    }();
+}
+
+}  // namespace
+}  // namespace zark::ketravon
