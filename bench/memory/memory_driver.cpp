@@ -3,7 +3,8 @@
 // default number of visualisations) with the view's own post-load steps,
 // changes to the next split once and prints VmHWM and VmRSS of this process.
 // Run it once per size, each in its own process, so that the peaks do not mix:
-//     zark_memory_driver 0.1    (gigabytes of recording)
+//     zark_memory_driver 0.1 [POINTS]   (gigabytes of recording, and the
+//                                        split's points, 1,000,000 unless given)
 // The recording is written a sector at a time, never held in memory, and is
 // deleted at the end.
 #include <unistd.h>
@@ -36,7 +37,7 @@ using namespace zark;
 
 using bench::kRecordsPerSector;
 using bench::write_record_mode_recording;
-constexpr std::int64_t kSplitPoints = 1000000;
+constexpr std::int64_t kDefaultSplitPoints = 1000000;
 
 // kB value of a line of /proc/self/status ("VmHWM", "VmRSS").
 long status_kib(const char* key) {
@@ -54,8 +55,9 @@ double mib(long kib) { return kib / 1024.0; }
 
 int main(int argc, char** argv) {
     const double gigabytes = argc > 1 ? std::atof(argv[1]) : 0.0;
-    if (!(gigabytes > 0)) {
-        std::fprintf(stderr, "usage: %s GIGABYTES_OF_RECORDING\n", argv[0]);
+    const std::int64_t split_points = argc > 2 ? std::atoll(argv[2]) : kDefaultSplitPoints;
+    if (!(gigabytes > 0) || split_points <= 0) {
+        std::fprintf(stderr, "usage: %s GIGABYTES_OF_RECORDING [SPLIT_POINTS]\n", argv[0]);
         return 2;
     }
     const auto bytes = static_cast<std::int64_t>(gigabytes * 1e9);
@@ -74,12 +76,12 @@ int main(int argc, char** argv) {
     SilentUi ui;
     ControlStore controls{control_table(), polled_controls()};
     analysis_controls.textBox2 = file.string();
-    analysis_controls.eventsperfile = std::to_string(kSplitPoints);
+    analysis_controls.eventsperfile = std::to_string(split_points);
     const auto analysed = analyse_textfile(ui);
     (void)analysed;
     controls.set_text("textBox2", file.string());
     controls.set_text("textBox4", analysis_controls.textBox4);
-    controls.set_text("eventsperfile", std::to_string(kSplitPoints));
+    controls.set_text("eventsperfile", std::to_string(split_points));
     const long analysed_rss = status_kib("VmRSS");
 
     LoopPorts ports{ui, controls, {}, {}, {}, {}};
