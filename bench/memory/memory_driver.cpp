@@ -6,20 +6,26 @@
 //     zark_memory_driver 0.1 [POINTS]   (gigabytes of recording, and the
 //                                        split's points, 1,000,000 unless given)
 // The recording is written a sector at a time, never held in memory, and is
-// deleted at the end.
+// deleted at the end. With ZARK_ROW_HASHES set in the environment it also
+// prints a hash of every matrix row and per-load array after the load and
+// after the split change (lines "hash <when> <row or array> <hash>"), to show
+// that a change to the load leaves every number as it was.
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <span>
 #include <vector>
 
 #include "app/per_load_parts.h"
 #include "app/resync.h"
 #include "core/control_store.h"
+#include "core/per_load_arrays.h"
 #include "core/state.h"
 #include "import/logger_analysis.h"
 #include "import/state.h"
@@ -50,6 +56,41 @@ long status_kib(const char* key) {
 }
 
 double mib(long kib) { return kib / 1024.0; }
+
+std::uint64_t fnv1a(const void* data, std::size_t bytes, std::uint64_t h = 1469598103934665603ull) {
+    const auto* p = static_cast<const unsigned char*>(data);
+    for (std::size_t k = 0; k < bytes; ++k) h = (h ^ p[k]) * 1099511628211ull;
+    return h;
+}
+
+template <typename T>
+std::uint64_t array_hash(const ArraySpec& spec) {
+    const std::span<T> a = per_load_arena().get<T>(spec);
+    return fnv1a(a.data(), a.size_bytes());
+}
+
+// Hashes of every matrix row and every allocated per-load array.
+void print_hashes(const char* when) {
+    const ChannelMatrix& m = graph_data;
+    for (int c = 0; c < m.channels(); ++c) {
+        const std::int32_t* row = m.row(c);
+        std::printf("hash %s row%d %016llx\n", when, c,
+                    static_cast<unsigned long long>(row ? fnv1a(row, static_cast<std::size_t>(m.points()) * 4) : 0));
+    }
+    const PerLoadTable table = program_per_load_table();
+    for (const ArraySpec* spec : table.rows()) {
+        if (spec->placement != ArrayPlacement::load || !per_load_arena().exists(*spec)) continue;
+        std::uint64_t h = 0;
+        switch (element_size(spec->type)) {
+            case 1: h = array_hash<std::uint8_t>(*spec); break;
+            case 2: h = array_hash<std::uint16_t>(*spec); break;
+            case 4: h = array_hash<std::uint32_t>(*spec); break;
+            default: h = array_hash<std::uint64_t>(*spec); break;
+        }
+        std::printf("hash %s %.*s %016llx\n", when, static_cast<int>(spec->name.size()), spec->name.data(),
+                    static_cast<unsigned long long>(h));
+    }
+}
 
 }  // namespace
 
@@ -107,8 +148,11 @@ int main(int argc, char** argv) {
     }
     const long loaded_rss = status_kib("VmRSS");
     const long trace_at_load = trace_growth;
+    const bool hashes = std::getenv("ZARK_ROW_HASHES") != nullptr;
+    if (hashes) print_hashes("load");
     loop.next_portion_click();
     const bool changed = loop.run_pass() == PassOutcome::split_loaded;
+    if (hashes && changed) print_hashes("change");
     const long hwm = status_kib("VmHWM"), rss = status_kib("VmRSS");
     std::filesystem::remove_all(dir);
     if (!changed) {
