@@ -13,4 +13,10 @@ namespace zark::bench {
 // Cancel, so benchmarks measure the work alone.
 using QuietUi = SilentUi;
 
+// zark_bench started with this argument and a recording's path analyses the
+// recording, times one "Load data" in that fresh process, prints the figures
+// and exits (the load benchmark's first_load_ratio).
+inline constexpr const char* kFirstLoadArgument = "--first-load-in-this-process";
+int first_load_in_this_process(const char* file);
+
 }  // namespace zark::bench

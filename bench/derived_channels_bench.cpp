@@ -1,8 +1,8 @@
 // The derived channels and the heading pass over a 1,000,000-point split.
 // recalc_vedba's cost must not depend on the VeDBA window (window 1000 within
 // 1.5x of window 20). Each figure is also given as a ratio to one plain pass
-// over the same channels (read three rows, write one), measured in this run:
-// the counter "x_plain_pass". BM_Pass times each post-load pass on its own.
+// over the same channels (read three rows, write one) paired with each run:
+// the counter "x_plain_pass", the median of the pairs' ratios. BM_Pass times each post-load pass on its own.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -21,6 +21,7 @@
 #include "core/state.h"
 #include "orientation/heading.h"
 #include "orientation/state.h"
+#include "paired.h"
 
 namespace {
 
@@ -54,40 +55,46 @@ void load_split() {
     ensure_smoothing_scratch();
 }
 
-// One plain pass over the three acceleration rows into one row.
+// One plain pass over the three acceleration rows into one row (a row of
+// its own, kept from pass to pass, so the passes measured leave it alone).
 void plain_pass() {
+    static std::vector<std::int32_t> row(kPoints);
     const std::int32_t* a = graph_data.row(ch::acc_x);
     const std::int32_t* b = graph_data.row(ch::acc_y);
     const std::int32_t* c = graph_data.row(ch::acc_z);
-    std::int32_t* out = graph_data.row(37);
+    std::int32_t* out = row.data();
     for (std::int64_t i = 0; i < kPoints; ++i) out[i] = a[i] + b[i] + c[i];
     benchmark::DoNotOptimize(out);
 }
 
-double plain_pass_seconds() {
-    static const double best = [] {
-        load_split();
-        double b = 1e9;
-        for (int r = 0; r < 15; ++r) {
-            const auto t0 = Clock::now();
-            plain_pass();
-            b = std::min(b, std::chrono::duration<double>(Clock::now() - t0).count());
-        }
-        return b;
-    }();
-    return best;
+double seconds_of(void (*pass)()) {
+    const auto t0 = Clock::now();
+    pass();
+    return std::chrono::duration<double>(Clock::now() - t0).count();
 }
 
+// Each run of `body` is paired with a plain pass right before or after it
+// (alternating); x_plain_pass is the median of the pairs' ratios.
 template <typename F>
 void run_timed(benchmark::State& state, F&& body) {
-    const double base = plain_pass_seconds();
-    double total = 0;
+    load_split();
+    std::vector<double> ratios;
     for (auto _ : state) {
+        const bool plain_first = ratios.size() % 2 == 0;
+        state.PauseTiming();
+        const double before = plain_first ? seconds_of(plain_pass) : 0;
+        state.ResumeTiming();
         const auto t0 = Clock::now();
         body();
-        total += std::chrono::duration<double>(Clock::now() - t0).count();
+        const double s = std::chrono::duration<double>(Clock::now() - t0).count();
+        state.PauseTiming();
+        const double base = plain_first ? before : seconds_of(plain_pass);
+        state.ResumeTiming();
+        ratios.push_back(s / base);
     }
-    state.counters["x_plain_pass"] = total / static_cast<double>(state.iterations()) / base;
+    state.counters["x_plain_pass"] = bench::median_of(ratios);
+    state.counters["x_plain_pass_low"] = *std::min_element(ratios.begin(), ratios.end());
+    state.counters["x_plain_pass_high"] = *std::max_element(ratios.begin(), ratios.end());
 }
 
 void BM_Baseline_PlainPass(benchmark::State& state) {

@@ -2,7 +2,7 @@
 // quaternion algorithm) over a 1,000,000-point split, against the numpy model
 // of the same formulas (tests/reference/heading_reference.py) run on the same
 // rows in the same invocation. Counters, all times per pass in ms:
-//   pass_ms, numpy_ms, x_faster_than_numpy: the whole pass, the model's best
+//   pass_ms, numpy_ms, x_faster_than_numpy: the whole pass, the model's
 //     computation of the same four channels (file reading excluded), ratio;
 //   hpr_ms, numpy_hpr_ms, x_hpr: heading, pitch and roll alone; in the pass
 //     that is the whole pass less a pass that only applies a heading offset
@@ -12,6 +12,10 @@
 //     and AAV that the pass also writes and the model does not compute;
 //     same_channels_ms and x_same_channels compare the pass less them (the
 //     four channels the model computes) with the model.
+// Every ratio comes from 7 rounds that time the model and the pass back to
+// back, alternating which runs first: the counter is the median of the
+// rounds' ratios, with _low and _high their lowest and highest; the times are
+// the rounds' medians.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -23,6 +27,7 @@
 #include <fstream>
 #include <random>
 #include <string>
+#include <vector>
 #include <unistd.h>
 
 #include "core/channel_catalogue.h"
@@ -30,6 +35,7 @@
 #include "orientation/angle_smoothing.h"
 #include "orientation/heading.h"
 #include "orientation/state.h"
+#include "paired.h"
 
 namespace {
 
@@ -75,21 +81,21 @@ struct NumpyTimes {
     double all = -1, hpr = -1, av = -1;  // ms; negative when the model could not be run
 };
 
-// The numpy model's best times of one computation over the same rows.
-NumpyTimes numpy_ms() {
-    const auto dir = std::filesystem::temp_directory_path() / ("zark_heading_bench_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
-    const auto in = dir / "in.bin", out = dir / "out.bin";
-    {
-        std::ofstream f(in, std::ios::binary);
-        const auto count = static_cast<std::int32_t>(kPoints);
-        f.write(reinterpret_cast<const char*>(&count), 4);
-        for (int c : kInputRows) f.write(reinterpret_cast<const char*>(graph_data.row(c)), kPoints * 4);
-    }
+// The rows the model reads, written once to `in` for every round.
+void write_model_input(const std::filesystem::path& in) {
+    std::ofstream f(in, std::ios::binary);
+    const auto count = static_cast<std::int32_t>(kPoints);
+    f.write(reinterpret_cast<const char*>(&count), 4);
+    for (int c : kInputRows) f.write(reinterpret_cast<const char*>(graph_data.row(c)), kPoints * 4);
+}
+
+// The numpy model's best of three computations over the rows in `in` (its
+// own timing: the interpreter's start and the file reading left out).
+NumpyTimes numpy_ms(const std::filesystem::path& in, const std::filesystem::path& out) {
     const std::string cmd = std::string("/usr/bin/python3 ") + ZARK_SOURCE_DIR +
                             "/tests/reference/heading_reference.py " + in.string() + " " + out.string() +
                             " step=" + std::to_string(angular_velocity_stepping_slider_val) +
-                            " edge=" + std::to_string(heading_edge_band()) + " repeat=5";
+                            " edge=" + std::to_string(heading_edge_band()) + " repeat=3";
     NumpyTimes ms;
     if (FILE* p = ::popen(cmd.c_str(), "r")) {
         char line[256];
@@ -100,36 +106,91 @@ NumpyTimes numpy_ms() {
         }
         if (::pclose(p) != 0) ms = {};
     }
-    std::filesystem::remove_all(dir);
     return ms;
 }
 
-// Best of `runs` timings of the follow-ups the pass runs after its own four
-// channels (smoothing, Kalman heading, AAV), in ms.
-double best_follow_ups_ms(int runs) {
-    double best = 1e300;
-    for (int r = 0; r < runs; ++r) {
-        const auto t0 = Clock::now();
-        smooth_pitch_roll_heading(heading_or_magnetometry_present);
-        calculate_aav();
-        best = std::min(best, std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
-        benchmark::DoNotOptimize(graph_data.row(ch::heading));
-    }
-    return best;
+// The follow-ups the pass runs after its own four channels (smoothing, Kalman
+// heading, AAV), in ms.
+double follow_ups_ms() {
+    const auto t0 = Clock::now();
+    smooth_pitch_roll_heading(heading_or_magnetometry_present);
+    calculate_aav();
+    benchmark::DoNotOptimize(graph_data.row(ch::heading));
+    return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
 }
 
-// Best of `runs` timings of one call of calculate_magnetic_heading, in ms;
-// `recompute` false applies only the heading offset.
-double best_pass_ms(bool recompute, int runs) {
-    double best = 1e300;
-    for (int r = 0; r < runs; ++r) {
-        magnetic_heading_correction = !recompute;
-        const auto t0 = Clock::now();
-        calculate_magnetic_heading();
-        best = std::min(best, std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
-        benchmark::DoNotOptimize(graph_data.row(ch::heading));
+// One call of calculate_magnetic_heading, in ms; `recompute` false applies
+// only the heading offset.
+double pass_ms(bool recompute) {
+    magnetic_heading_correction = !recompute;
+    const auto t0 = Clock::now();
+    calculate_magnetic_heading();
+    benchmark::DoNotOptimize(graph_data.row(ch::heading));
+    return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+}
+
+// The times of one round, taken back to back.
+struct Round {
+    double pass = 0, offset_only = 0, follow_ups = 0;
+    NumpyTimes numpy;
+};
+
+// Rounds alternating which side runs first; each ratio below is the median of
+// the rounds' own ratios.
+struct Figures {
+    std::vector<Round> rounds;
+    bool model_ran = true;
+};
+
+Figures measure_rounds(int count) {
+    const auto dir = std::filesystem::temp_directory_path() / ("zark_heading_bench_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    const auto in = dir / "in.bin", out = dir / "out.bin";
+    write_model_input(in);
+    Figures f;
+    for (int r = 0; r < count; ++r) {
+        Round round;
+        if (r % 2 == 0) round.numpy = numpy_ms(in, out);
+        // Each side the best of three, as the model's figure is.
+        round.pass = round.offset_only = round.follow_ups = 1e300;
+        for (int k = 0; k < 3; ++k) {
+            round.pass = std::min(round.pass, pass_ms(true));
+            round.offset_only = std::min(round.offset_only, pass_ms(false));
+            round.follow_ups = std::min(round.follow_ups, follow_ups_ms());
+        }
+        if (r % 2 == 1) round.numpy = numpy_ms(in, out);
+        if (round.numpy.all <= 0 || round.numpy.hpr <= 0) f.model_ran = false;
+        f.rounds.push_back(round);
     }
-    return best;
+    std::filesystem::remove_all(dir);
+    return f;
+}
+
+// Median, lowest and highest of `ratio` over the rounds whose denominator
+// is positive (a difference of two times can come out at or below zero in a
+// round disturbed by the machine's load; such a round gives no ratio).
+struct Spread {
+    double median = 0, low = 0, high = 0;
+    int rounds = 0;
+};
+template <typename Num, typename Den>
+Spread spread(const std::vector<Round>& rounds, Num num, Den den) {
+    std::vector<double> v;
+    for (const Round& r : rounds)
+        if (den(r) > 0) v.push_back(num(r) / den(r));
+    Spread s;
+    s.rounds = static_cast<int>(v.size());
+    if (v.empty()) return s;
+    s.median = bench::median_of(v);
+    s.low = *std::min_element(v.begin(), v.end());
+    s.high = *std::max_element(v.begin(), v.end());
+    return s;
+}
+
+void put(benchmark::State& state, const std::string& name, const Spread& s) {
+    state.counters[name] = s.median;
+    state.counters[name + "_low"] = s.low;
+    state.counters[name + "_high"] = s.high;
 }
 
 void BM_HeadingPassAgainstNumpy(benchmark::State& state) {
@@ -143,45 +204,36 @@ void BM_HeadingPassAgainstNumpy(benchmark::State& state) {
         benchmark::DoNotOptimize(graph_data.row(ch::heading));
     }
     const double pass = total / static_cast<double>(state.iterations());
-    // Best-of figures for the split of the pass and the model's times, taken
-    // once: the benchmark calls this function again as it settles the
-    // number of iterations.
-    struct Figures {
-        double best_pass, offset_only, follow_ups;
-        NumpyTimes numpy;
-    };
-    static const Figures f = [] {
-        Figures r{best_pass_ms(true, 10), best_pass_ms(false, 10), best_follow_ups_ms(10), numpy_ms()};
-        if (r.numpy.all > 0 && r.numpy.hpr > 0) {
-            const double hpr = r.best_pass - r.offset_only;
-            const double same = r.best_pass - r.follow_ups;
-            std::printf("per %lld points, best of runs: the four channels the model computes %.1f ms (numpy %.1f ms, "
-                        "%.2fx); the follow-ups the model does not compute %.1f ms\n",
-                        static_cast<long long>(kPoints), same, r.numpy.all, r.numpy.all / same, r.follow_ups);
-            std::printf("per %lld points, best of runs: pass %.1f ms (numpy %.1f ms, %.2fx); heading, pitch and "
-                        "roll %.1f ms (numpy %.1f ms, %.2fx); offset-only pass %.1f ms (numpy angular velocity "
-                        "%.1f ms)\n",
-                        static_cast<long long>(kPoints), r.best_pass, r.numpy.all, r.numpy.all / r.best_pass, hpr,
-                        r.numpy.hpr, r.numpy.hpr / hpr, r.offset_only, r.numpy.av);
-        }
-        return r;
-    }();
-    if (f.numpy.all <= 0 || f.numpy.hpr <= 0) {
+    // The paired rounds are taken once: the benchmark calls this function
+    // again as it settles the number of iterations.
+    static const Figures f = measure_rounds(7);
+    if (!f.model_ran) {
         state.SkipWithError("the numpy reference (/usr/bin/python3 with numpy) could not be run");
         return;
     }
-    const double hpr = f.best_pass - f.offset_only;
+    const auto& rs = f.rounds;
+    auto med = [&](auto field) {
+        std::vector<double> v;
+        for (const Round& r : rs) v.push_back(field(r));
+        return bench::median_of(v);
+    };
+    const Spread whole = spread(rs, [](const Round& r) { return r.numpy.all; }, [](const Round& r) { return r.pass; });
+    const Spread hpr = spread(rs, [](const Round& r) { return r.numpy.hpr; },
+                              [](const Round& r) { return r.pass - r.offset_only; });
+    const Spread same = spread(rs, [](const Round& r) { return r.numpy.all; },
+                               [](const Round& r) { return r.pass - r.follow_ups; });
     state.counters["pass_ms"] = pass;
-    state.counters["numpy_ms"] = f.numpy.all;
-    state.counters["x_faster_than_numpy"] = f.numpy.all / f.best_pass;
-    state.counters["offset_only_ms"] = f.offset_only;
-    state.counters["hpr_ms"] = hpr;
-    state.counters["numpy_hpr_ms"] = f.numpy.hpr;
-    state.counters["x_hpr"] = f.numpy.hpr / hpr;
-    state.counters["numpy_av_ms"] = f.numpy.av;
-    state.counters["follow_ups_ms"] = f.follow_ups;
-    state.counters["same_channels_ms"] = f.best_pass - f.follow_ups;
-    state.counters["x_same_channels"] = f.numpy.all / (f.best_pass - f.follow_ups);
+    state.counters["numpy_ms"] = med([](const Round& r) { return r.numpy.all; });
+    put(state, "x_faster_than_numpy", whole);
+    state.counters["offset_only_ms"] = med([](const Round& r) { return r.offset_only; });
+    state.counters["hpr_ms"] = med([](const Round& r) { return r.pass - r.offset_only; });
+    state.counters["numpy_hpr_ms"] = med([](const Round& r) { return r.numpy.hpr; });
+    put(state, "x_hpr", hpr);
+    state.counters["numpy_av_ms"] = med([](const Round& r) { return r.numpy.av; });
+    state.counters["follow_ups_ms"] = med([](const Round& r) { return r.follow_ups; });
+    state.counters["same_channels_ms"] = med([](const Round& r) { return r.pass - r.follow_ups; });
+    put(state, "x_same_channels", same);
+    state.counters["same_channels_rounds"] = same.rounds;
 }
 BENCHMARK(BM_HeadingPassAgainstNumpy)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 

@@ -5,8 +5,11 @@
 // generated into a temporary folder at the first use and removed at exit.
 // Goals: the analysis within 3x of reading the whole file, one split's decoding
 // within 2x of reading that split's bytes. Arguments give the threads (and for
-// the analysis whether its tables are new memory); "rows_only_ratio" is the
-// time of only writing the rows a split fills, against the same read.
+// the analysis whether its tables are new memory). Every ratio pairs one
+// timed run with its baseline right before or after it (alternating) and is
+// the median of the pairs' ratios (_low, _high beside it). A split's decode
+// has two baselines: the read of its bytes on one thread (x_read) and the
+// time of only writing the rows it fills with the same threads (x_write_floor).
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -28,6 +31,7 @@
 #include "import/record_decoder.h"
 #include "import/state.h"
 #include "bench_support.h"
+#include "paired.h"
 #include "platform/ui_port.h"
 
 namespace {
@@ -116,11 +120,20 @@ double read_seconds(std::int64_t offset, std::int64_t length) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 }
 
-double best_of_three(std::int64_t offset, std::int64_t length) {
-    double best = 1e30;
-    for (int k = 0; k < 3; ++k) best = std::min(best, read_seconds(offset, length));
-    return best;
-}
+// Ratios of one kind of run to one baseline, a pair per round.
+struct Pairs {
+    std::vector<double> ratios, seconds;
+    void add(double spent, double baseline) {
+        seconds.push_back(spent);
+        if (baseline > 0) ratios.push_back(spent / baseline);
+    }
+    void put(benchmark::State& state, const std::string& name) const {
+        if (ratios.empty()) return;
+        state.counters[name] = bench::median_of(ratios);
+        state.counters[name + "_low"] = *std::min_element(ratios.begin(), ratios.end());
+        state.counters[name + "_high"] = *std::max_element(ratios.begin(), ratios.end());
+    }
+};
 
 void BM_Baseline_SequentialReadWholeFile(benchmark::State& state) {
     const auto size = static_cast<std::int64_t>(std::filesystem::file_size(recording().file));
@@ -138,7 +151,6 @@ void BM_AnalyseWholeFile(benchmark::State& state) {
     set_import_threads(static_cast<int>(state.range(0)));
     const bool fresh_tables = state.range(1) != 0;
     const auto size = static_cast<std::int64_t>(std::filesystem::file_size(recording().file));
-    const double baseline = best_of_three(0, size);
     QuietUi ui;
     auto analyse_once = [&] {
         analysis_controls.textBox2 = recording().file.string();
@@ -157,14 +169,22 @@ void BM_AnalyseWholeFile(benchmark::State& state) {
     // memory (as the first analysis of a session does); its time is shown
     // beside the mean of the analyses that follow.
     if (!fresh_tables) state.counters["first_ms"] = analyse_once() * 1e3;
-    double total = 0;
+    Pairs to_read;
+    int round = 0;
     for (auto _ : state) {
-        const double s = analyse_once();
+        double s = 0, read = 0;
+        if (round++ % 2 == 0) {
+            read = read_seconds(0, size);
+            s = analyse_once();
+        } else {
+            s = analyse_once();
+            read = read_seconds(0, size);
+        }
         state.SetIterationTime(s);
-        total += s;
+        to_read.add(s, read);
     }
     state.counters["points"] = static_cast<double>(max_number_of_events);
-    state.counters["ratio_to_read"] = total / static_cast<double>(state.iterations()) / baseline;
+    to_read.put(state, "ratio_to_read");
     state.counters["threads"] = import_threads();
     state.SetBytesProcessed(state.iterations() * size);
     set_import_threads(0);
@@ -205,22 +225,34 @@ void BM_DecodeOneSplit(benchmark::State& state) {
     graph_data.allocate(e);
     // First touch of the matrix pages is not decoding: one load before timing.
     load_record_mode_split(recording().file, v, e, &ui);
-    const double baseline = best_of_three(seek.byte_offset, split_bytes);
-    double total = 0;
-    for (auto _ : state) {
+    auto decode = [&] {
         const auto t0 = std::chrono::steady_clock::now();
         const auto r = load_record_mode_split(recording().file, v, e, &ui);
-        const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        const double s = bench::seconds_since(t0);
         if (r.points != split_points(v, e, max_number_of_events)) state.SkipWithError("split not decoded in full");
+        return s;
+    };
+    Pairs to_read, to_floor;
+    int round = 0;
+    for (auto _ : state) {
+        double s = 0, read = 0, rows = 0;
+        if (round++ % 2 == 0) {
+            read = read_seconds(seek.byte_offset, split_bytes);
+            rows = seconds_to_write_rows(e, import_threads());
+            s = decode();
+        } else {
+            s = decode();
+            rows = seconds_to_write_rows(e, import_threads());
+            read = read_seconds(seek.byte_offset, split_bytes);
+        }
         state.SetIterationTime(s);
-        total += s;
+        to_read.add(s, read);
+        to_floor.add(s, rows);
     }
     state.counters["points"] = static_cast<double>(e);
-    state.counters["ratio_to_read"] = total / static_cast<double>(state.iterations()) / baseline;
+    to_read.put(state, "x_read");
+    to_floor.put(state, "x_write_floor");
     state.counters["threads"] = import_threads();
-    double rows = 1e30;
-    for (int k = 0; k < 3; ++k) rows = std::min(rows, seconds_to_write_rows(e, import_threads()));
-    state.counters["rows_only_ratio"] = rows / baseline;
     state.SetBytesProcessed(state.iterations() * split_bytes);
     set_import_threads(0);
 }
@@ -235,4 +267,4 @@ BENCHMARK(BM_AnalyseWholeFile)
     ->Args({8, 0})
     ->Args({8, 1})
     ->Args({1, 0});
-BENCHMARK(BM_DecodeOneSplit)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5)->Arg(1)->Arg(4)->Arg(8);
+BENCHMARK(BM_DecodeOneSplit)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(7)->Arg(1)->Arg(4)->Arg(8);

@@ -1,14 +1,18 @@
 // "Load data" of the first 1,000,000-point split of a 1 GiB recording
 // (set-up, decoding and the post-load steps built so far) and a split change
 // back to the same split (markers stored, matrix cleared, decode and
-// post-load again), each printed as a ratio to one plain read of the split's
-// bytes in the same run (the best of three reads in a row, printed as
-// read_ms: the file's pages come from the page cache, and where the
-// processor's cache holds the split's bytes, from it). Only the first "Load
-// data" runs on fresh memory (the later ones take over its pages): its own
-// time, ratio and page faults are printed apart (first_load_ms,
-// first_ratio_to_read, first_load_page_faults). The split change's label
-// lists the post-load steps that take 1 ms or more, with their times.
+// post-load again), each as a ratio to one plain read of the split's bytes
+// (its pages from the page cache). Every ratio pairs one load with one read
+// taken right before or right after it (alternating), and the counter is the
+// median of those pairs' ratios, with _low and _high beside it.
+//   first_load_ratio: the load a user gets, in a process of its own (this
+//     program started again: the recording analysed, then one "Load data"),
+//     with its milliseconds, page faults and VmHWM;
+//   later_load_ratio: further loads in this process, on memory an earlier
+//     load touched;
+//   split_change_ratio: split changes.
+// The labels list the post-load steps that take 1 ms or more, with their
+// times.
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -32,6 +36,7 @@
 #include "import/state.h"
 #include "loop/analysis_loop.h"
 #include "bench_support.h"
+#include "paired.h"
 #include "recording_writer.h"
 #include "platform/ui_port.h"
 #include "core/control_store.h"
@@ -133,11 +138,32 @@ double plain_read_seconds() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 }
 
-double best_plain_read() {
-    double best = 1e30;
-    for (int k = 0; k < 3; ++k) best = std::min(best, plain_read_seconds());
-    return best;
+// Runs `load` (returning its seconds) and one plain read, the read first in
+// even rounds and last in odd ones; returns the pair's ratio.
+template <typename Load>
+double paired_with_read(int round, Load&& load, double* load_seconds = nullptr) {
+    double read = 0, spent = 0;
+    if (round % 2 == 0) {
+        read = plain_read_seconds();
+        spent = load();
+    } else {
+        spent = load();
+        read = plain_read_seconds();
+    }
+    if (load_seconds != nullptr) *load_seconds = spent;
+    return spent / read;
 }
+
+struct RatioSpread {
+    std::vector<double> ratios, seconds;
+    void put(benchmark::State& state, const std::string& name) const {
+        if (ratios.empty()) return;
+        state.counters[name] = bench::median_of(ratios);
+        state.counters[name + "_low"] = *std::min_element(ratios.begin(), ratios.end());
+        state.counters[name + "_high"] = *std::max_element(ratios.begin(), ratios.end());
+        state.counters[name + "_ms"] = bench::median_of(seconds) * 1e3;
+    }
+};
 
 // The start screen as "Select data file" leaves it for the recording.
 void analyse(SilentUi& ui, ControlStore& controls) {
@@ -202,39 +228,90 @@ struct StepTimes {
     }
 };
 
+// What one load in a process of its own gives back to the benchmark.
+struct FreshLoad {
+    double seconds = 0, faults = 0, hwm_mib = 0;
+    bool loaded = false;
+};
+
+// This program started again to analyse the recording and load its first
+// split once; see first_load_in_this_process.
+FreshLoad load_in_a_fresh_process() {
+    std::error_code ec;
+    const auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
+    FreshLoad r;
+    if (ec) return r;
+    const std::string cmd = "'" + self.string() + "' " + bench::kFirstLoadArgument + " '" + load_recording().file.string() + "'";
+    if (FILE* p = ::popen(cmd.c_str(), "r")) {
+        char line[256];
+        while (std::fgets(line, sizeof line, p) != nullptr) {
+            double ms = 0, faults = 0, hwm = 0;
+            if (std::sscanf(line, "first_load ms=%lf faults=%lf hwm_mib=%lf", &ms, &faults, &hwm) == 3) {
+                r = {ms / 1e3, faults, hwm, true};
+            }
+        }
+        if (::pclose(p) != 0) r.loaded = false;
+    }
+    return r;
+}
+
 void BM_LoadData(benchmark::State& state) {
     SilentUi ui;
     ControlStore controls{control_table(), polled_controls()};
     analyse(ui, controls);
-    const double baseline = best_plain_read();
-    // The first iteration starts without a matrix or per-load arrays even
-    // when another benchmark of the run loaded before.
+    // The first load, each in a fresh process, paired with a read here.
+    RatioSpread first;
+    std::vector<double> first_faults, first_hwm;
+    for (int round = 0; round < 3; ++round) {
+        FreshLoad fresh;
+        const double ratio = paired_with_read(round, [&] {
+            fresh = load_in_a_fresh_process();
+            return fresh.seconds;
+        });
+        if (!fresh.loaded) {
+            state.SkipWithError("the first load in a fresh process failed");
+            return;
+        }
+        first.ratios.push_back(ratio);
+        first.seconds.push_back(fresh.seconds);
+        first_faults.push_back(fresh.faults);
+        first_hwm.push_back(fresh.hwm_mib);
+    }
+    // Later loads: this process's first load is on fresh memory too, so it
+    // is run before timing and the timed ones take over its pages.
     graph_data.release();
     per_load_arena().release();
-    double total = 0;
-    double first = -1;  // the first iteration's own time: the only one on fresh memory
-    double first_faults = 0;
-    StepTimes times;
-    for (auto _ : state) {
+    {
         AnalysisLoop loop(ports_with_view_steps(ui, controls));
-        times.watch(loop);
-        const double faults_before = minor_faults();
-        const auto t0 = std::chrono::steady_clock::now();
-        const auto outcome = loop.analysis_loop();
-        read_shown_trace_slots();
-        const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-        if (first < 0) first_faults = minor_faults() - faults_before;
-        if (outcome != LoadOutcome::loaded || ctr_1000000 != kPoints) state.SkipWithError("the split was not loaded");
+        if (loop.analysis_loop() != LoadOutcome::loaded) state.SkipWithError("the split was not loaded");
+    }
+    RatioSpread later;
+    double total = 0;
+    StepTimes times;
+    int round = 0;
+    for (auto _ : state) {
+        double s = 0;
+        const double ratio = paired_with_read(round++, [&] {
+            AnalysisLoop loop(ports_with_view_steps(ui, controls));
+            times.watch(loop);
+            const auto t0 = std::chrono::steady_clock::now();
+            const auto outcome = loop.analysis_loop();
+            read_shown_trace_slots();
+            const double spent = bench::seconds_since(t0);
+            if (outcome != LoadOutcome::loaded || ctr_1000000 != kPoints)
+                state.SkipWithError("the split was not loaded");
+            return spent;
+        }, &s);
         state.SetIterationTime(s);
         total += s;
-        if (first < 0) first = s;
+        later.ratios.push_back(ratio);
+        later.seconds.push_back(s);
     }
     state.counters["points"] = static_cast<double>(kPoints);
-    state.counters["ratio_to_read"] = total / static_cast<double>(state.iterations()) / baseline;
-    state.counters["read_ms"] = baseline * 1000.0;
-    state.counters["first_load_ms"] = first * 1000.0;
-    state.counters["first_ratio_to_read"] = first / baseline;
-    state.counters["first_load_page_faults"] = first_faults;
+    first.put(state, "first_load_ratio");
+    state.counters["first_load_page_faults"] = bench::median_of(first_faults);
+    state.counters["first_load_VmHWM_MiB"] = bench::median_of(first_hwm);
+    later.put(state, "later_load_ratio");
     state.counters["post_load_share"] = times.post_load / total;
     state.SetLabel(times.label(static_cast<double>(state.iterations())));
     trace_counters(state);
@@ -249,22 +326,29 @@ void BM_SplitChangeToTheSameSplit(benchmark::State& state) {
     StepTimes times;
     times.watch(loop);
     const double& post_load = times.post_load;
-    const double baseline = best_plain_read();
+    RatioSpread change;
     double total = 0;
+    int round = 0;
     for (auto _ : state) {
-        selecting_data_split_value = 1;
-        load_new_data = true;
-        const auto t0 = std::chrono::steady_clock::now();
-        const auto outcome = loop.run_pass();
-        read_shown_trace_slots();
-        const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-        if (outcome != PassOutcome::split_loaded || ctr_1000000 != kPoints) state.SkipWithError("no split change");
+        double s = 0;
+        const double ratio = paired_with_read(round++, [&] {
+            selecting_data_split_value = 1;
+            load_new_data = true;
+            const auto t0 = std::chrono::steady_clock::now();
+            const auto outcome = loop.run_pass();
+            read_shown_trace_slots();
+            const double spent = bench::seconds_since(t0);
+            if (outcome != PassOutcome::split_loaded || ctr_1000000 != kPoints)
+                state.SkipWithError("no split change");
+            return spent;
+        }, &s);
         state.SetIterationTime(s);
         total += s;
+        change.ratios.push_back(ratio);
+        change.seconds.push_back(s);
     }
     state.counters["points"] = static_cast<double>(kPoints);
-    state.counters["ratio_to_read"] = total / static_cast<double>(state.iterations()) / baseline;
-    state.counters["read_ms"] = baseline * 1000.0;
+    change.put(state, "split_change_ratio");
     state.counters["post_load_share"] = post_load / total;
     state.SetLabel(times.label(static_cast<double>(state.iterations())));
     trace_counters(state);
@@ -273,5 +357,30 @@ void BM_SplitChangeToTheSameSplit(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_Baseline_PlainReadOfTheSplit)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_LoadData)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_SplitChangeToTheSameSplit)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_LoadData)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_SplitChangeToTheSameSplit)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The process started by load_in_a_fresh_process: analyses `file` as the
+// start screen does, then times one "Load data" of its first split up to the
+// values the first frame reads, and prints the time, the page faults of the
+// load and the process's VmHWM on one line.
+int zark::bench::first_load_in_this_process(const char* file) {
+    SilentUi ui;
+    ControlStore controls{control_table(), polled_controls()};
+    analysis_controls.textBox2 = file;
+    analysis_controls.eventsperfile = "1000000";
+    if (analyse_textfile(ui) != AnalysisOutcome::analysed) return 1;
+    controls.set_text("textBox2", file);
+    controls.set_text("textBox4", analysis_controls.textBox4);
+    controls.set_text("eventsperfile", "1000000");
+    AnalysisLoop loop(ports_with_view_steps(ui, controls));
+    const double faults_before = minor_faults();
+    const auto t0 = std::chrono::steady_clock::now();
+    const auto outcome = loop.analysis_loop();
+    read_shown_trace_slots();
+    const double s = bench::seconds_since(t0);
+    const double faults = minor_faults() - faults_before;
+    if (outcome != LoadOutcome::loaded || ctr_1000000 != kPoints) return 1;
+    std::printf("first_load ms=%.3f faults=%.0f hwm_mib=%.1f\n", s * 1e3, faults, peak_resident_mib());
+    return 0;
+}

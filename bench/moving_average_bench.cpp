@@ -99,4 +99,3 @@ BENCHMARK(BM_MovingAveragePassInLanes)
 
 }  // namespace
 
-BENCHMARK_MAIN();

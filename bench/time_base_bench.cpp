@@ -3,7 +3,9 @@
 // grow with the size of the shift or the time between correction points: an
 // offset of one second and one of 30 days cost the same. Baseline in the same
 // run: one plain pass over the six planes of the table (read, add, write).
-// Each benchmark reports ratio_to_baseline = its time / the baseline's time.
+// Each benchmark reports ratio_to_baseline: every run is paired with a
+// baseline pass right before or after it (alternating), and the counter is
+// the median of the pairs' ratios (_low, _high beside it).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -14,6 +16,7 @@
 #include "import/state.h"
 #include "import/time_base.h"
 #include "import/time_base_correction.h"
+#include "paired.h"
 
 namespace {
 
@@ -49,45 +52,58 @@ double seconds_of(auto&& work) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - a).count();
 }
 
-// Median time of the baseline pass, measured once per run.
-double baseline_seconds() {
-    static const double s = [] {
+// Times `work` (one run, in seconds) paired with one baseline pass, the
+// baseline first in even runs; keeps the pair's ratio.
+struct Pairs {
+    std::vector<double> ratios;
+    std::int64_t runs = 0;
+    template <typename Work>
+    double time(Work&& work) {
         std::vector<std::int16_t>& t = plain_planes();
-        std::vector<double> times;
-        for (int k = 0; k < 7; ++k) times.push_back(seconds_of([&] { plain_pass(t, k % 2 == 0 ? 1 : -1); }));
-        std::sort(times.begin(), times.end());
-        return times[times.size() / 2];
-    }();
-    return s;
-}
+        const std::int16_t add = runs % 2 == 0 ? 1 : -1;
+        double w = 0, b = 0;
+        if (runs % 2 == 0) {
+            b = seconds_of([&] { plain_pass(t, add); });
+            w = work();
+        } else {
+            w = work();
+            b = seconds_of([&] { plain_pass(t, add); });
+        }
+        ++runs;
+        ratios.push_back(w / b);
+        return w;
+    }
+};
 
-void report(benchmark::State& state, double total_seconds, std::int64_t runs) {
-    state.counters["ratio_to_baseline"] = total_seconds / static_cast<double>(runs) / baseline_seconds();
+void report(benchmark::State& state, const Pairs& pairs) {
+    state.counters["ratio_to_baseline"] = zark::bench::median_of(pairs.ratios);
+    state.counters["ratio_to_baseline_low"] = *std::min_element(pairs.ratios.begin(), pairs.ratios.end());
+    state.counters["ratio_to_baseline_high"] = *std::max_element(pairs.ratios.begin(), pairs.ratios.end());
     state.counters["points"] = static_cast<double>(kPoints);
 }
 
 void BM_Baseline_PlainTablePass(benchmark::State& state) {
-    std::vector<std::int16_t>& t = plain_planes();
-    double total = 0;
+    std::vector<std::int16_t> t = plain_planes();  // a copy, so both sides pass over planes of their own
+    Pairs pairs;
     std::int64_t runs = 0;
     for (auto _ : state) {
-        total += seconds_of([&] { plain_pass(t, runs % 2 == 0 ? 1 : -1); });
+        pairs.time([&] { return seconds_of([&] { plain_pass(t, runs % 2 == 0 ? 1 : -1); }); });
         ++runs;
     }
-    report(state, total, runs);
+    report(state, pairs);
 }
 
 // Offset of the whole recording by state.range(0) seconds (back and forth).
 void BM_OffsetWholeRecording(benchmark::State& state) {
     zark::DayCounterTable& t = recording();
     const std::int64_t shift = state.range(0);
-    double total = 0;
+    Pairs pairs;
     std::int64_t runs = 0;
     for (auto _ : state) {
-        total += seconds_of([&] { zark::offset_table_time(t, runs % 2 == 0 ? shift : -shift); });
+        pairs.time([&] { return seconds_of([&] { zark::offset_table_time(t, runs % 2 == 0 ? shift : -shift); }); });
         ++runs;
     }
-    report(state, total, runs);
+    report(state, pairs);
 }
 
 // Correction from three points spread over the recording, extrapolated at both ends.
@@ -104,13 +120,9 @@ void BM_CorrectionWholeRecording(benchmark::State& state) {
         p.point_hour[i] = 6;
     }
     p.extrapolate_before = p.extrapolate_after = true;
-    double total = 0;
-    std::int64_t runs = 0;
-    for (auto _ : state) {
-        total += seconds_of([&] { zark::apply_correction_points(t, p); });
-        ++runs;
-    }
-    report(state, total, runs);
+    Pairs pairs;
+    for (auto _ : state) pairs.time([&] { return seconds_of([&] { zark::apply_correction_points(t, p); }); });
+    report(state, pairs);
 }
 
 }  // namespace

@@ -8,7 +8,7 @@
 //
 // BM_MoveOverBookmarks isolates the bookmark under the pointer (no audio
 // triggers): its counter "x_1000_bookmarks" is the time of a movement over B
-// bookmarks divided by that over 1,000, both measured in this run; the lookup
+// bookmarks divided by that over 1,000, the median of paired rounds; the lookup
 // must keep it within 2 at 100,000.
 #include <benchmark/benchmark.h>
 
@@ -30,6 +30,7 @@
 #include "view3d/input_services.h"
 #include "view3d/state.h"
 #include "vis/state.h"
+#include "paired.h"
 
 namespace {
 
@@ -103,13 +104,13 @@ void sweep(benchmark::State& state) {
 
 using Clock = std::chrono::steady_clock;
 
-// Seconds per movement of the fastest of several sweeps of 1,000 movements.
-double seconds_per_move(std::int64_t bookmarks) {
+// Seconds per movement of the fastest of `sweeps` sweeps of 1,000 movements.
+double seconds_per_move(std::int64_t bookmarks, int sweeps) {
     set_up(bookmarks, 0, true);
     zark::InputEvent ev;
     ev.y = kHeight / 2.0;
     double best = 1e9;
-    for (int r = 0; r < 30; ++r) {
+    for (int r = 0; r < sweeps; ++r) {
         const auto t0 = Clock::now();
         for (int i = 0; i < 1000; ++i) {
             ev.x = 150 + i * 0.98;
@@ -138,10 +139,12 @@ void BM_MoveOverTraces(benchmark::State& state) {
 }
 // Arguments: bookmarks, audio triggers.
 void BM_MoveOverBookmarks(benchmark::State& state) {
-    static const double over_1000 = seconds_per_move(1'000);
-    const double mine = seconds_per_move(state.range(0));
+    // Paired rounds against 1,000 bookmarks, alternating which goes first.
+    const auto p = zark::bench::paired_ratio(
+        9, [&] { return seconds_per_move(state.range(0), 5); }, [] { return seconds_per_move(1'000, 5); });
+    set_up(state.range(0), 0, true);
     sweep(state);
-    state.counters["x_1000_bookmarks"] = mine / over_1000;
+    zark::bench::put_ratio(state, "x_1000_bookmarks", p);
     zark::bookmark_table.clear();
     zark::bookmark_index = 0;
     zark::audio_triggers_present = false;

@@ -2,18 +2,23 @@
 // refresh of every trace buffer, a window move, and one frame of traces for
 // windows of 1,000 to 1,000,000 points (and a fixed window on splits of
 // different lengths). The frame must grow with the window only up to the
-// subsample cap and not at all with the split's length. Frames are reported
-// as ratios to the minimal glClear+swap frame by the runner's reporter.
+// subsample cap and not at all with the split's length. Frames are given as
+// ratios to a minimal glClear+swap frame on the same surface
+// (x_clear_and_swap, see frame_pairs.h). The second argument of a frame
+// benchmark is the data: 0 the bench's sine waves (tall pixel columns where a
+// wave is dense), 1 random walks.
 #include <GL/gl.h>
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <random>
 #include <vector>
 
 #include "core/display_state.h"
 #include "core/state.h"
 #include "markers/state.h"
 #include "view3d/state.h"
+#include "frame_pairs.h"
 #include "gl/osmesa_surface.h"
 #include "platform/gl_surface.h"
 #include "core/controls_record.h"
@@ -41,19 +46,30 @@ std::vector<std::int32_t>& scheme() {
     return s;
 }
 
+enum DataKind { kSineWaves = 0, kRandomWalks = 1 };
+
 // Loads a generated split of `points` points into the matrix and the trace
-// buffers (once per length), with the groups a load shows (0 to 4 and the
-// Marked Events strip).
-void load_split(std::int64_t points) {
+// buffers (once per length and kind), with the groups a load shows (0 to 4
+// and the Marked Events strip).
+void load_split(std::int64_t points, int kind = kSineWaves) {
     static std::int64_t loaded = 0;
-    if (loaded == points) return;
+    static int loaded_kind = -1;
+    if (loaded == points && loaded_kind == kind) return;
     zark::target_events = points;
     zark::events_per_file = points;
     zark::graph_data.allocate(points);
     for (int c = 0; c < zark::kNumberOfChannels; ++c) {
         std::int32_t* row = zark::graph_data.row(c);
-        for (std::int64_t i = 0; i < points; ++i)
-            row[i] = static_cast<std::int32_t>(4096.0 * std::sin(static_cast<double>(i) * (c + 1) * 0.001) + 1000 * c);
+        if (kind == kRandomWalks) {
+            std::mt19937 gen(static_cast<unsigned>(c + 1));
+            std::uniform_int_distribution<int> step(-64, 64);
+            std::int32_t v = 1000 * c;
+            for (std::int64_t i = 0; i < points; ++i) row[i] = v += step(gen);
+        } else {
+            for (std::int64_t i = 0; i < points; ++i)
+                row[i] = static_cast<std::int32_t>(4096.0 * std::sin(static_cast<double>(i) * (c + 1) * 0.001) +
+                                                   1000 * c);
+        }
     }
     // Marked Events 1 to 3 on a tenth of the points, in blocks of 500.
     std::int32_t* me = zark::graph_data.row(87);
@@ -70,6 +86,7 @@ void load_split(std::int64_t points) {
     zark::Right_extreme_value = points - 1;
     zark::transfer_graph_data_to_double();
     loaded = points;
+    loaded_kind = kind;
 }
 
 void set_window(std::int64_t points) {
@@ -113,61 +130,79 @@ void BM_TraceWindowMove(benchmark::State& state) {
 }
 BENCHMARK(BM_TraceWindowMove)->Arg(1000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
 
+TraceSurface& surface() {
+    static TraceSurface s;
+    return s;
+}
+
 void draw_frames(benchmark::State& state, zark::COpenGL& view) {
     const zark::FrameInputs in = inputs();
-    for (auto _ : state) {
+    auto frame = [&] {
         view.Render_new_viz(in);
         view.SwapOpenGLBuffers();
-    }
+    };
+    for (auto _ : state) frame();
+    zark::bench::put_frame_ratio(state, surface(), kWidth, kHeight, frame);
 }
 
 // Runs `body` with an offscreen view over a loaded split of `points`
 // points; skips the benchmark where no offscreen context can be had.
 template <typename Body>
-void with_view_over_split(benchmark::State& state, std::int64_t points, Body body) {
-    static TraceSurface surface;
-    zark::COpenGL view(surface, kWidth, kHeight);
+void with_view_over_split(benchmark::State& state, std::int64_t points, int kind, Body body) {
+    zark::COpenGL view(surface(), kWidth, kHeight);
     if (!view.usable()) {
         state.SkipWithError("no offscreen context");
         return;
     }
-    load_split(points);
+    load_split(points, kind);
     body(view);
 }
 
 // One frame of every fixed trace group over windows of growing length.
 void BM_TraceFrame(benchmark::State& state) {
-    with_view_over_split(state, kSplit, [&](zark::COpenGL& view) {
+    with_view_over_split(state, kSplit, static_cast<int>(state.range(1)), [&](zark::COpenGL& view) {
         set_window(state.range(0));
         draw_frames(state, view);
     });
 }
-BENCHMARK(BM_TraceFrame)->Arg(1000)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TraceFrame)
+    ->Args({1000, kSineWaves})
+    ->Args({10000, kSineWaves})
+    ->Args({100000, kSineWaves})
+    ->Args({1000000, kSineWaves})
+    ->Args({1000000, kRandomWalks})
+    ->Unit(benchmark::kMicrosecond);
 
 // A frame whose window just moved by one point: every shown trace's pixel
 // columns are worked out again from its values.
 void BM_TraceFrameAfterWindowMove(benchmark::State& state) {
-    with_view_over_split(state, kSplit, [&](zark::COpenGL& view) {
+    with_view_over_split(state, kSplit, static_cast<int>(state.range(1)), [&](zark::COpenGL& view) {
         const zark::FrameInputs in = inputs();
         const std::int64_t window = state.range(0);
         std::int64_t shift = 0;
-        for (auto _ : state) {
+        auto frame = [&] {
             shift ^= 1;
             zark::Left_extreme_value = shift;
             zark::Right_extreme_value = shift + window - 1;
             zark::recalc_3d_accel_trace();
             view.Render_new_viz(in);
             view.SwapOpenGLBuffers();
-        }
+        };
+        for (auto _ : state) frame();
+        zark::bench::put_frame_ratio(state, surface(), kWidth, kHeight, frame);
         set_window(window);
     });
 }
-BENCHMARK(BM_TraceFrameAfterWindowMove)->Arg(100000)->Arg(999999)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TraceFrameAfterWindowMove)
+    ->Args({100000, kSineWaves})
+    ->Args({999999, kSineWaves})
+    ->Args({999999, kRandomWalks})
+    ->Unit(benchmark::kMicrosecond);
 
 // The first frame after a load's full refresh: the shown slots are filled
 // (or taken from their rows) and drawn.
 void BM_TraceFirstFrameAfterRefresh(benchmark::State& state) {
-    with_view_over_split(state, kSplit, [&](zark::COpenGL& view) {
+    with_view_over_split(state, kSplit, kSineWaves, [&](zark::COpenGL& view) {
         set_window(kSplit);
         const zark::FrameInputs in = inputs();
         for (auto _ : state) {
@@ -181,7 +216,7 @@ BENCHMARK(BM_TraceFirstFrameAfterRefresh)->Unit(benchmark::kMicrosecond);
 
 // The same 10,000-point window on splits of 100,000 and 1,000,000 points.
 void BM_TraceFrameSplitLength(benchmark::State& state) {
-    with_view_over_split(state, state.range(0), [&](zark::COpenGL& view) {
+    with_view_over_split(state, state.range(0), kSineWaves, [&](zark::COpenGL& view) {
         set_window(10000);
         draw_frames(state, view);
     });

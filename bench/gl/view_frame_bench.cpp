@@ -1,15 +1,15 @@
 // Frame time of the 3D view, offscreen: the empty frame and a frame with 18
-// instance frames, each printed as a ratio to a minimal frame (glClear and
-// swap) measured in the same run on the same surface.
+// instance frames, each as a ratio to a minimal frame (glClear and swap) on
+// the same surface (x_clear_and_swap, see frame_pairs.h).
 #include <GL/gl.h>
 #include <benchmark/benchmark.h>
 
 #include <array>
 #include <cstdio>
-#include <map>
 #include <string>
 #include <vector>
 
+#include "frame_pairs.h"
 #include "gl/osmesa_surface.h"
 #include "platform/gl_surface.h"
 #include "core/controls_record.h"
@@ -64,10 +64,12 @@ void BM_EmptyViewFrame(benchmark::State& state) {
         return;
     }
     const zark::FrameInputs in = frame_inputs();
-    for (auto _ : state) {
+    auto frame = [&] {
         view.Render_new_viz(in);
         view.SwapOpenGLBuffers();
-    }
+    };
+    for (auto _ : state) frame();
+    zark::bench::put_frame_ratio(state, surface(), kWidth, kHeight, frame);
 }
 BENCHMARK(BM_EmptyViewFrame)->Unit(benchmark::kMicrosecond);
 
@@ -86,42 +88,20 @@ void BM_EighteenInstanceFrames(benchmark::State& state) {
     zark::FrameInputs in = frame_inputs();
     in.instances = viz;
     in.engaged = 1;
-    for (auto _ : state) {
+    auto frame = [&] {
         view.Render_new_viz(in);
         view.SwapOpenGLBuffers();
-    }
+    };
+    for (auto _ : state) frame();
+    zark::bench::put_frame_ratio(state, surface(), kWidth, kHeight, frame);
 }
 BENCHMARK(BM_EighteenInstanceFrames)->Unit(benchmark::kMicrosecond);
-
-// Prints each frame's time as a ratio to the minimal frame after the table.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& r : runs)
-            if (!r.error_occurred && r.iterations > 0)
-                times_[r.benchmark_name()] = r.GetAdjustedRealTime();
-    }
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        const auto base = times_.find("BM_MinimalClearAndSwap");
-        if (base == times_.end() || base->second <= 0) return;
-        for (const auto& [name, t] : times_)
-            if (name != base->first)
-                std::printf("%-28s %.2fx the minimal glClear+swap frame (%.1f us vs %.1f us)\n",
-                            name.c_str(), t / base->second, t, base->second);
-    }
-
-private:
-    std::map<std::string, double> times_;
-};
 
 }  // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;
 }

@@ -1,7 +1,7 @@
 // Drawing an XYZ dot plot of 1,000,000 points offscreen from the instance's
 // own buffers (client arrays: nothing is copied or allocated per frame).
-// The frame time is printed as a ratio to the minimal glClear+swap frame of
-// view_frame_bench.cpp, measured in the same run.
+// The frame time is given as a ratio to a minimal glClear+swap frame on the
+// same surface (x_clear_and_swap, see frame_pairs.h).
 #include <GL/gl.h>
 #include <benchmark/benchmark.h>
 
@@ -9,6 +9,7 @@
 #include <cmath>
 #include <vector>
 
+#include "frame_pairs.h"
 #include "gl/osmesa_surface.h"
 #include "platform/gl_surface.h"
 #include "view3d/gl/view_renderer.h"
@@ -56,10 +57,12 @@ void BM_DrawXyzDotPlot_1M(benchmark::State& state) {
     in.height = kHeight;
     in.instance_system = true;
     in.instances = viz;
-    for (auto _ : state) {
+    auto frame = [&] {
         view.Render_new_viz(in);
         view.SwapOpenGLBuffers();
-    }
+    };
+    for (auto _ : state) frame();
+    zark::bench::put_frame_ratio(state, surface, kWidth, kHeight, frame);
     state.counters["points"] = kPoints;
 }
 BENCHMARK(BM_DrawXyzDotPlot_1M)->Unit(benchmark::kMicrosecond);

@@ -3,22 +3,29 @@
 // default number of visualisations) with the view's own post-load steps,
 // changes to the next split once and prints VmHWM and VmRSS of this process.
 // Run it once per size, each in its own process, so that the peaks do not mix:
-//     zark_memory_driver 0.1    (gigabytes of recording)
+//     zark_memory_driver 0.1 [POINTS]   (gigabytes of recording, and the
+//                                        split's points, 1,000,000 unless given)
 // The recording is written a sector at a time, never held in memory, and is
-// deleted at the end.
+// deleted at the end. With ZARK_ROW_HASHES set in the environment it also
+// prints a hash of every matrix row and per-load array after the load and
+// after the split change (lines "hash <when> <row or array> <hash>"), to show
+// that a change to the load leaves every number as it was.
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <span>
 #include <vector>
 
 #include "app/per_load_parts.h"
 #include "app/resync.h"
 #include "core/control_store.h"
+#include "core/per_load_arrays.h"
 #include "core/state.h"
 #include "import/logger_analysis.h"
 #include "import/state.h"
@@ -36,7 +43,7 @@ using namespace zark;
 
 using bench::kRecordsPerSector;
 using bench::write_record_mode_recording;
-constexpr std::int64_t kSplitPoints = 1000000;
+constexpr std::int64_t kDefaultSplitPoints = 1000000;
 
 // kB value of a line of /proc/self/status ("VmHWM", "VmRSS").
 long status_kib(const char* key) {
@@ -50,12 +57,48 @@ long status_kib(const char* key) {
 
 double mib(long kib) { return kib / 1024.0; }
 
+std::uint64_t fnv1a(const void* data, std::size_t bytes, std::uint64_t h = 1469598103934665603ull) {
+    const auto* p = static_cast<const unsigned char*>(data);
+    for (std::size_t k = 0; k < bytes; ++k) h = (h ^ p[k]) * 1099511628211ull;
+    return h;
+}
+
+template <typename T>
+std::uint64_t array_hash(const ArraySpec& spec) {
+    const std::span<T> a = per_load_arena().get<T>(spec);
+    return fnv1a(a.data(), a.size_bytes());
+}
+
+// Hashes of every matrix row and every allocated per-load array.
+void print_hashes(const char* when) {
+    const ChannelMatrix& m = graph_data;
+    for (int c = 0; c < m.channels(); ++c) {
+        const std::int32_t* row = m.row(c);
+        std::printf("hash %s row%d %016llx\n", when, c,
+                    static_cast<unsigned long long>(row ? fnv1a(row, static_cast<std::size_t>(m.points()) * 4) : 0));
+    }
+    const PerLoadTable table = program_per_load_table();
+    for (const ArraySpec* spec : table.rows()) {
+        if (spec->placement != ArrayPlacement::load || !per_load_arena().exists(*spec)) continue;
+        std::uint64_t h = 0;
+        switch (element_size(spec->type)) {
+            case 1: h = array_hash<std::uint8_t>(*spec); break;
+            case 2: h = array_hash<std::uint16_t>(*spec); break;
+            case 4: h = array_hash<std::uint32_t>(*spec); break;
+            default: h = array_hash<std::uint64_t>(*spec); break;
+        }
+        std::printf("hash %s %.*s %016llx\n", when, static_cast<int>(spec->name.size()), spec->name.data(),
+                    static_cast<unsigned long long>(h));
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     const double gigabytes = argc > 1 ? std::atof(argv[1]) : 0.0;
-    if (!(gigabytes > 0)) {
-        std::fprintf(stderr, "usage: %s GIGABYTES_OF_RECORDING\n", argv[0]);
+    const std::int64_t split_points = argc > 2 ? std::atoll(argv[2]) : kDefaultSplitPoints;
+    if (!(gigabytes > 0) || split_points <= 0) {
+        std::fprintf(stderr, "usage: %s GIGABYTES_OF_RECORDING [SPLIT_POINTS]\n", argv[0]);
         return 2;
     }
     const auto bytes = static_cast<std::int64_t>(gigabytes * 1e9);
@@ -74,12 +117,12 @@ int main(int argc, char** argv) {
     SilentUi ui;
     ControlStore controls{control_table(), polled_controls()};
     analysis_controls.textBox2 = file.string();
-    analysis_controls.eventsperfile = std::to_string(kSplitPoints);
+    analysis_controls.eventsperfile = std::to_string(split_points);
     const auto analysed = analyse_textfile(ui);
     (void)analysed;
     controls.set_text("textBox2", file.string());
     controls.set_text("textBox4", analysis_controls.textBox4);
-    controls.set_text("eventsperfile", std::to_string(kSplitPoints));
+    controls.set_text("eventsperfile", std::to_string(split_points));
     const long analysed_rss = status_kib("VmRSS");
 
     LoopPorts ports{ui, controls, {}, {}, {}, {}};
@@ -105,8 +148,11 @@ int main(int argc, char** argv) {
     }
     const long loaded_rss = status_kib("VmRSS");
     const long trace_at_load = trace_growth;
+    const bool hashes = std::getenv("ZARK_ROW_HASHES") != nullptr;
+    if (hashes) print_hashes("load");
     loop.next_portion_click();
     const bool changed = loop.run_pass() == PassOutcome::split_loaded;
+    if (hashes && changed) print_hashes("change");
     const long hwm = status_kib("VmHWM"), rss = status_kib("VmRSS");
     std::filesystem::remove_all(dir);
     if (!changed) {

@@ -1,10 +1,13 @@
 #include "core/channel_matrix.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <mutex>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include <sys/mman.h>
@@ -14,7 +17,57 @@
 
 namespace zark {
 
-void ChannelMatrix::FreeDeleter::operator()(std::int32_t* p) const noexcept { std::free(p); }
+namespace {
+
+constexpr std::int64_t kLargePage = std::int64_t{2} << 20;
+
+// The mappings of matrices laid out in large pages, by the address of their
+// first row: where each mapping starts and how long it is.
+struct Mapping {
+    void* base;
+    std::size_t bytes;
+};
+// Never destroyed: matrices with static storage give their memory back at
+// exit, after the statics of this file would be gone.
+std::mutex& mappings_lock() {
+    static auto* lock = new std::mutex;
+    return *lock;
+}
+std::unordered_map<const void*, Mapping>& mappings() {
+    static auto* m = new std::unordered_map<const void*, Mapping>;
+    return *m;
+}
+
+// The stride of a layout in whole 2 MiB pages for rows of `points` values, or
+// 0 where the rows are too short for it (whole pages would leave more than a
+// sixteenth of each row unused). Row c starts c cache lines into a page of
+// its own: rows stay off 4 KiB multiples apart, and no row reaches into the
+// page where the next one starts, so a row nothing writes stays unbacked.
+std::int64_t large_page_stride(std::int64_t points, int channels) {
+    constexpr std::int64_t kLine = 64;
+    if (points <= 0 || channels <= 0 || points > (std::int64_t{1} << 40)) return 0;
+    const std::int64_t row_bytes = points * static_cast<std::int64_t>(sizeof(std::int32_t));
+    const std::int64_t pages = (row_bytes + kLine * channels + kLargePage - 1) / kLargePage;
+    const std::int64_t padded = pages * kLargePage;
+    if ((padded - row_bytes) * 16 > row_bytes) return 0;
+    return (padded + kLine) / static_cast<std::int64_t>(sizeof(std::int32_t));
+}
+
+}  // namespace
+
+void ChannelMatrix::FreeDeleter::operator()(std::int32_t* p) const noexcept {
+    if (p == nullptr) return;
+    {
+        const std::lock_guard<std::mutex> hold(mappings_lock());
+        const auto it = mappings().find(p);
+        if (it != mappings().end()) {
+            ::munmap(it->second.base, it->second.bytes);
+            mappings().erase(it);
+            return;
+        }
+    }
+    std::free(p);
+}
 
 ChannelMatrix::ZeroRow& ChannelMatrix::ZeroRow::operator=(ZeroRow&& o) noexcept {
     if (this != &o) {
@@ -46,17 +99,41 @@ bool ChannelMatrix::allocate(std::int64_t points, int channels) {
     }
     release();
     if (points <= 0 || channels <= 0) return false;
-    const std::int64_t stride = padded_stride(points);
-    if (stride > std::numeric_limits<std::int64_t>::max() / channels) return false;
+    // Long rows are laid out in whole large pages: a row's first write then
+    // costs one fault per 2 MiB instead of one per 4 KiB (where the system
+    // gives large pages on request), and a row nothing writes stays unbacked.
+    // Shorter rows come from calloc.
+    const std::int64_t large = large_page_stride(points, channels);
+    const std::int64_t stride = large > 0 ? large : padded_stride(points);
+    if (stride > std::numeric_limits<std::int64_t>::max() / channels / 4 - kLargePage) return false;
     const auto count = static_cast<std::size_t>(stride * channels);
-    auto* p = static_cast<std::int32_t*>(std::calloc(count, sizeof(std::int32_t)));
-    if (!p) return false;
+    std::unique_ptr<std::int32_t[], FreeDeleter> data;
+    if (large > 0) {
+        // Anonymous pages read as zero and cost nothing until touched; the
+        // rows start at a large-page boundary inside the mapping.
+        const std::size_t mapped_bytes = count * sizeof(std::int32_t) + static_cast<std::size_t>(kLargePage);
+        void* mapped = ::mmap(nullptr, mapped_bytes, PROT_READ | PROT_WRITE,
+                              MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+        if (mapped == MAP_FAILED) return false;
+        const auto at = reinterpret_cast<std::uintptr_t>(mapped);
+        auto* p = reinterpret_cast<std::int32_t*>((at + kLargePage - 1) / kLargePage * kLargePage);
+#ifdef MADV_HUGEPAGE
+        // Only a request: where the system gives no large pages, small ones
+        // back the rows as before.
+        ::madvise(p, count * sizeof(std::int32_t), MADV_HUGEPAGE);
+#endif
+        {
+            const std::lock_guard<std::mutex> hold(mappings_lock());
+            mappings()[p] = Mapping{mapped, mapped_bytes};
+        }
+        data.reset(p);
+    } else {
+        data.reset(static_cast<std::int32_t*>(std::calloc(count, sizeof(std::int32_t))));
+        if (!data) return false;
+    }
     const auto zero_bytes = static_cast<std::size_t>(stride) * sizeof(std::int32_t);
     void* zeros = ::mmap(nullptr, zero_bytes, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (zeros == MAP_FAILED) {
-        std::free(p);
-        return false;
-    }
+    if (zeros == MAP_FAILED) return false;
     zeros_ = ZeroRow(zeros, zero_bytes);
     backed_ = std::make_unique<std::atomic<std::uint8_t>[]>(static_cast<std::size_t>(channels));
     written_ = std::make_unique<std::atomic<std::uint8_t>[]>(static_cast<std::size_t>(channels));
@@ -66,7 +143,7 @@ bool ChannelMatrix::allocate(std::int64_t points, int channels) {
     // Every row starts at a generation no earlier read has seen.
     const std::uint64_t fresh = write_tick_.fetch_add(1, std::memory_order_relaxed) + 1;
     for (int c = 0; c < channels; ++c) generation_[c].store(fresh, std::memory_order_relaxed);
-    data_.reset(p);
+    data_ = std::move(data);
     points_ = points;
     stride_ = stride;
     channels_ = channels;

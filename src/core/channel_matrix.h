@@ -14,7 +14,7 @@ inline constexpr int kNumberOfChannels = 179;
 // Channel-major int32 matrix with 64-bit indexing. Rows are padded so that the
 // distance between two rows is never a multiple of 4 KiB (such strides make
 // the caches alias across the 179 rows and slow every row-wise pass).
-// Memory comes from calloc, so untouched pages cost nothing and start at 0.
+// Memory is fresh anonymous pages: untouched ones cost nothing and read 0.
 // Every row handed out for writing (row() on a mutable matrix, set(),
 // row_for_overwrite()) is remembered, and clear() zeroes those rows only, and
 // in them only the pages that hold a value other than 0: a split change costs

@@ -17,6 +17,7 @@ namespace {
 
 // Blocks of at least this many bytes are mapped as fresh pages.
 constexpr std::uint64_t kMapThreshold = 256 * 1024;
+constexpr std::uint64_t kLargePageThreshold = 8 << 20;
 
 using E = ElementType;
 using C = ArrayCondition;
@@ -163,6 +164,12 @@ void* PerLoadArena::obtain(const ArraySpec& spec, std::int64_t count) {
         void* mapped = ::mmap(nullptr, static_cast<std::size_t>(bytes), PROT_READ | PROT_WRITE,
                               MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
         if (mapped == MAP_FAILED) return nullptr;
+#ifdef MADV_HUGEPAGE
+        // Arrays of several megabytes: the system is asked for 2 MiB pages
+        // where it offers them (the whole 2 MiB stretches inside the array),
+        // one fault per 2 MiB first written instead of one per 4 KiB.
+        if (bytes >= kLargePageThreshold) ::madvise(mapped, static_cast<std::size_t>(bytes), MADV_HUGEPAGE);
+#endif
         mapped_.emplace(mapped, static_cast<std::size_t>(bytes));
         data = mapped;
     } else {

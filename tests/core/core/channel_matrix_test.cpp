@@ -238,6 +238,55 @@ TEST(ChannelMatrix, UnwrittenRowsReadZeroWithoutTouchingTheirPages) {
 #endif
 }
 
+// Long rows lie in whole 2 MiB pages (the size the system's large pages
+// have): no row reaches into a page where another row starts, so writing rows
+// backs none of the rows between them; rows stay off 4 KiB multiples apart.
+// Short rows keep the small-page layout (whole 2 MiB pages would be mostly
+// unused).
+TEST(ChannelMatrix, LongRowsKeepToLargePagesOfTheirOwn) {
+    constexpr std::int64_t page = std::int64_t{2} << 20;
+    struct Case {
+        std::int64_t points;
+        int channels;
+        bool large;
+    };
+    for (const Case k : {Case{1000000, 179, true}, Case{521424, 179, true}, Case{524288, 179, false},
+                         Case{100000, 179, false}, Case{1048512, 4, true}, Case{1048570, 4, false},
+                         Case{1048576, 4, false}}) {
+        ChannelMatrix m;
+        ASSERT_TRUE(m.allocate(k.points, k.channels));
+        const std::int64_t stride = m.stride();
+        EXPECT_NE(stride * 4 % 4096, 0) << k.points;
+        const auto base = reinterpret_cast<std::uintptr_t>(m.row(0));
+        EXPECT_EQ(base % page == 0 && stride * 4 > page, k.large) << k.points << " points, " << k.channels << " rows";
+        if (!k.large) {
+            EXPECT_EQ(stride, ChannelMatrix::padded_stride(k.points));
+            continue;
+        }
+        for (std::int64_t c = 0; c + 1 < k.channels; ++c) {
+            const std::int64_t end = (c * stride + k.points) * 4;  // one past row c's last byte
+            const std::int64_t next = (c + 1) * stride * 4;
+            EXPECT_LE(end, next / page * page) << "row " << c << " of " << k.points << " points";
+        }
+    }
+    ChannelMatrix m;
+    constexpr std::int64_t n = 1000000;
+    ASSERT_TRUE(m.allocate(n, 5));
+    for (int c : {0, 2, 4}) {
+        std::int32_t* r = m.row(c);
+        for (std::int64_t i = 0; i < n; ++i) r[i] = c + 1;
+    }
+#if !defined(__SANITIZE_ADDRESS__)
+    const std::int32_t* base = m.row(0);
+    for (int c : {1, 3})
+        EXPECT_EQ(resident_pages(base + c * m.stride(), n), 0) << "row " << c << " was backed by its neighbours";
+#endif
+    for (int c = 0; c < 5; ++c) {
+        EXPECT_EQ(m.at(c, 0), c % 2 == 0 ? c + 1 : 0);
+        EXPECT_EQ(m.at(c, n - 1), c % 2 == 0 ? c + 1 : 0);
+    }
+}
+
 TEST(ChannelMatrix, RefusesEmptySizes) {
     ChannelMatrix m;
     EXPECT_FALSE(m.allocate(0));
