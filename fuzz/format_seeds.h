@@ -14,6 +14,7 @@
 #include "orientation/grm_file.h"
 #include "orientation/mag_calibration_centroids.h"
 #include "settings/tdo_file.h"
+#include "gps_entry.h"
 #include "raw_entry.h"
 
 namespace zark::fuzzing {
@@ -22,7 +23,8 @@ using Seed = std::pair<std::string, std::vector<std::uint8_t>>;  // file name, b
 
 inline std::vector<std::uint8_t> seed_bytes(const std::string& text) { return {text.begin(), text.end()}; }
 
-// The seeds of one format ("gme", "tdo" or "resolution"); none for another name.
+// The seeds of one target ("gme", "tdo", "centroids", "resolution", "whole_file", "grm", "raw" or
+// "gps"); none for another name.
 inline std::vector<Seed> format_seeds(std::string_view format) {
     if (format == "gme") {
         return {{"seed_gme_default_labels", encode_gme({}, std::vector<std::uint8_t>{0, 1, 2, 9, 0})},
@@ -81,6 +83,7 @@ inline std::vector<Seed> format_seeds(std::string_view format) {
                 {"seed_grm_definitions_only", encode_grm({{0.000001, -359.5, 12}}, {""}, {}, {})}};
     }
     if (format == "raw") return raw_seeds();
+    if (format == "gps") return gps_seeds();
     return {};
 }
 

@@ -229,13 +229,15 @@ void opengl_pressure_range_calculate(const PassDataInputs& in) {
     for_point_pieces(0, n, kPointsPerThread, [&](std::int64_t b, std::int64_t e) {
         constexpr std::int64_t kRun = 1024;
         float unit[3 * kRun], scaled[3 * kRun];
+        double factor[kRun];
         const bool fresh6 = !page_mapped(block6 + 3 * b), fresh5 = !page_mapped(block5 + 3 * b);
         for (std::int64_t s = b; s < e; s += kRun) {
             const std::int64_t m = std::min(kRun, e - s);
             for (std::int64_t j = 0; j < m; ++j) {
                 const std::int64_t i = s + j;
                 if (norm[i] == 0) {
-                    for (int a = 0; a < 3; ++a) unit[3 * j + a] = scaled[3 * j + a] = 0.0f;
+                    for (int a = 0; a < 3; ++a) unit[3 * j + a] = 0.0f;
+                    factor[j] = 0.0;
                     continue;
                 }
                 const double len = norm[i];
@@ -248,11 +250,15 @@ void opengl_pressure_range_calculate(const PassDataInputs& in) {
                     if (hi != lo) f = invert ? (hi - value) / (hi - lo) : (value - lo) / (hi - lo);
                     k = (1.0 + f) * radius;
                 }
-                for (int a = 0; a < 3; ++a) {
-                    unit[3 * j + a] = u[a];
-                    scaled[3 * j + a] = static_cast<float>(u[a] * k);
-                }
+                for (int a = 0; a < 3; ++a) unit[3 * j + a] = u[a];
+                factor[j] = k;
             }
+            // The scaled triplet from the unit one as stored, in a loop of
+            // its own: folded into the loop above, the vectoriser of some
+            // compilers at -O3 multiplies the quotient before its rounding
+            // to float, and the values then depend on the optimisation level.
+            for (std::int64_t t = 0; t < 3 * m; ++t)
+                scaled[t] = static_cast<float>(static_cast<double>(unit[t]) * factor[t / 3]);
             stream_floats(block6 + 3 * s, unit, 3 * m, fresh6);
             stream_floats(block5 + 3 * s, scaled, 3 * m, fresh5);
         }

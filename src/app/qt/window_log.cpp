@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QPointer>
+#include <QScreen>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
@@ -20,13 +21,16 @@ QWidget* widget_of(const QWindow* window) {
     return nullptr;
 }
 
-// "ketravon.form2 at 500,260 600x480": the window's name, place and size.
+// "ketravon.form2 at 500,260 600x480 on 0,0 1600x1000": the window's name,
+// place and size, and the geometry of the screen it is on (what a window
+// centred on its screen was centred on).
 void print_line(const char* what, const QWindow& window) {
     const QWidget* widget = widget_of(&window);
     const QByteArray name = (widget ? widget->objectName() : window.objectName()).toUtf8();
     const QRect frame = widget ? widget->geometry() : window.geometry();
-    std::fprintf(stderr, "zark: window %s: %s at %d,%d %dx%d\n", what, name.constData(), frame.x(), frame.y(),
-                 frame.width(), frame.height());
+    const QRect screen = window.screen() ? window.screen()->geometry() : QRect();
+    std::fprintf(stderr, "zark: window %s: %s at %d,%d %dx%d on %d,%d %dx%d\n", what, name.constData(), frame.x(),
+                 frame.y(), frame.width(), frame.height(), screen.x(), screen.y(), screen.width(), screen.height());
     std::fflush(stderr);
 }
 

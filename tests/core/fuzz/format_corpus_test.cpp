@@ -60,6 +60,17 @@ std::vector<Format> formats() {
     };
 }
 
+// scripts/fuzz starts every file-format target from make_format_seeds' seeds:
+// a target without any would start from nothing.
+TEST(FormatFuzzCorpus, EveryFormatTargetHasSeeds) {
+    for (const char* target : {"gme", "tdo", "gps", "resolution", "whole_file", "grm", "raw"}) {
+        SCOPED_TRACE(target);
+        const auto seeds = fuzzing::format_seeds(target);
+        EXPECT_FALSE(seeds.empty());
+        for (const auto& [name, bytes] : seeds) EXPECT_FALSE(bytes.empty()) << name;
+    }
+}
+
 TEST(FormatFuzzCorpus, WhatEachReaderAcceptsComesBackTheSame) {
     for (const Format& f : formats()) {
         SCOPED_TRACE(f.name);
