@@ -4,6 +4,7 @@
 // per-fix column of one length, counts within their limits, finite values.
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <span>
@@ -60,8 +61,9 @@ inline GpsCheck run_gps(std::span<const std::uint8_t> data) {
 // Seeds: one small file of each reader.
 inline std::vector<std::pair<std::string, std::vector<std::uint8_t>>> gps_seeds() {
     const auto seed = [](std::uint8_t reader, const std::string& body) {
-        std::vector<std::uint8_t> b = {reader};
-        b.insert(b.end(), body.begin(), body.end());
+        std::vector<std::uint8_t> b(body.size() + 1);
+        b[0] = reader;
+        std::copy(body.begin(), body.end(), b.begin() + 1);
         return b;
     };
     std::string raw = "GS";

@@ -21,9 +21,9 @@ void le24(std::uint8_t* p, std::int32_t v) {
     p[2] = static_cast<std::uint8_t>((v >> 16) & 0xFF);
 }
 void push_i32(std::vector<std::uint8_t>& o, std::int32_t v) {
-    std::uint8_t b[4];
-    std::memcpy(b, &v, 4);
-    o.insert(o.end(), b, b + 4);
+    const std::size_t at = o.size();
+    o.resize(at + 4);
+    std::memcpy(o.data() + at, &v, 4);
 }
 void push_f64(std::vector<std::uint8_t>& o, double v) {
     std::uint8_t b[8];
