@@ -335,6 +335,14 @@ bool AcceptanceRun::click_view_control(const char* name, Qt::MouseButton button,
     return true;
 }
 
+const Visualisation* AcceptanceRun::dead_reckoning_instance(const std::string& step) const {
+    const Visualisation* found = nullptr;
+    for (int i = 0; i < myVizCreated; ++i)
+        if (myViz[static_cast<std::size_t>(i)].vis_type == 11) found = &myViz[static_cast<std::size_t>(i)];
+    if (!found) ADD_FAILURE() << step << ": no dead-reckoning instance";
+    return found;
+}
+
 std::int64_t AcceptanceRun::split_start() const {
     // Split n of length E starts at ((n - 1) div 2) E, plus E / 2 when n is even.
     const auto* box = window_->form->controls().as<QLineEdit>("split_loaded_tb");
@@ -742,14 +750,10 @@ bool AcceptanceRun::add_dead_reckoning() {
 bool AcceptanceRun::dead_reckoning_graphs_from_settings_rows() {
     const std::string step = "dead_reckoning_graphs_from_settings_rows";
     if (!dr_added_ || !view_ready(step)) return false;
-    int vis = -1;
-    for (int i = 0; i < myVizCreated; ++i)
-        if (myViz[static_cast<std::size_t>(i)].vis_type == 11) vis = i;
-    if (vis < 0) {
-        ADD_FAILURE() << step << ": no dead-reckoning instance";
-        return false;
-    }
-    const Visualisation& v = myViz[static_cast<std::size_t>(vis)];
+    const Visualisation* found = dead_reckoning_instance(step);
+    if (!found) return false;
+    const Visualisation& v = *found;
+    const int vis = static_cast<int>(found - myViz.data());
     const ViewBox box = ViewBox::of(opengl_3d_width_val, opengl_3d_height_val);
     GlViewWindow* w = window_->form->view_panel()->view_window();
     if (!click_view_control("which_3d_bkgd3_ready", Qt::LeftButton, step) ||

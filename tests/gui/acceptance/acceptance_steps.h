@@ -28,6 +28,10 @@ class QWidget;
 class QLineEdit;
 class QAbstractButton;
 
+namespace zark {
+struct Visualisation;
+}
+
 namespace zark::test {
 
 struct MainWindowUnderTest;
@@ -223,6 +227,9 @@ private:
     // The split's total range between the white lines now.
     TotalRange white_line_range() const;
     std::int64_t split_start() const;
+    // The last dead-reckoning instance (type 11), or nullptr with a failure
+    // that names the step.
+    const Visualisation* dead_reckoning_instance(const std::string& step) const;
     // Waits for a frame that differs from `before` between the columns by at
     // least `pixels` pixels; reports the count seen.
     bool wait_for_change(const QImage& before, int x0, int x1, int pixels, const char* what, const std::string& step);

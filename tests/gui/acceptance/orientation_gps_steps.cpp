@@ -53,14 +53,9 @@ bool AcceptanceRun::corrected_track_starts_at_first_fix() {
         ADD_FAILURE() << step << ": skipped, no synchronised fixes or no dead-reckoning instance";
         return false;
     }
-    int vis = -1;
-    for (int i = 0; i < myVizCreated; ++i)
-        if (myViz[static_cast<std::size_t>(i)].vis_type == 11) vis = i;
-    if (vis < 0) {
-        ADD_FAILURE() << step << ": no dead-reckoning instance";
-        return false;
-    }
-    const Visualisation& v = myViz[static_cast<std::size_t>(vis)];
+    const Visualisation* found = dead_reckoning_instance(step);
+    if (!found) return false;
+    const Visualisation& v = *found;
     if (!v.dr.gps_correction || v.dr_built.corrections.empty() || v.dr_built.track.size() < 3) {
         ADD_FAILURE() << step << ": the track is not corrected (" << v.dr_built.corrections.size() << " corrections)";
         return false;
