@@ -89,7 +89,7 @@ constexpr Place kStartPage[] = {
     {"start_network_marked_events_cb", 4, 4, 1, 2},
     {"interpolate_cb", 5, 4, 1, 2},
     {"window_dims", 0, 6, 3, 1},              {"finger_set_frequency_groupbox", 3, 6, 3, 1},
-    {"linkLabelx", 0, 7, 6, 1},
+    {"linkLabelx", 6, 0, 1, 4},
 };
 
 }  // namespace
