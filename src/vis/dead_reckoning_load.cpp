@@ -13,6 +13,7 @@
 #include "markers/split_window.h"
 #include "markers/state.h"
 #include "platform/ui_port.h"
+#include "vis/dead_reckoning_outputs.h"
 #include "vis/instances.h"
 #include "vis/per_load_arrays.h"
 #include "vis/state.h"
@@ -25,6 +26,11 @@ Visualisation* live_dr_instance(int vis) {
     if (vis < 0 || vis >= std::min(myVizCreated, kMaxVisualisations)) return nullptr;
     Visualisation& v = myViz[static_cast<std::size_t>(vis)];
     return v.vis_type == 11 ? &v : nullptr;
+}
+
+std::vector<std::int32_t>& turning_point_labels() {
+    static std::vector<std::int32_t> labels;
+    return labels;
 }
 
 int& split_export_calls() {
@@ -121,9 +127,33 @@ void create_dead_reckoned_arrays_new_vis(int vis) {
     v->track_white_line = v->dr.show_white_line;
     v->built = true;
     v->first_build_done = true;
+    dr_show_turning_points(vis);
     dr_main_array_and_transfer_long_lat_alt(vis);
     if (const int rose = dr_rose_plot_slot_after(vis); rose >= 0) create_rose_plot_new_vis_pending(rose);
 }
+
+void dr_show_turning_points(int vis) {
+    show_turning_points_x.clear();
+    show_turning_points_y.clear();
+    show_turning_points_z.clear();
+    show_turning_points_at_dp.clear();
+    turning_point_labels().clear();
+    const Visualisation* v = live_dr_instance(vis);
+    if (v == nullptr || !v->built) return;
+    const std::span<const bool> detected = per_load_arena().exists(vis_arrays::turning_points_detected)
+                                               ? std::span<const bool>(per_load_arena().get<bool>(vis_arrays::turning_points_detected))
+                                               : std::span<const bool>();
+    const std::int64_t points = std::min<std::int64_t>(target_events, static_cast<std::int64_t>(detected.size()));
+    DrTurningPoints t = dr_turning_point_markers(detected.first(static_cast<std::size_t>(std::max<std::int64_t>(points, 0))),
+                                                 v->dr_built, v->data_start_event, v->data_stop_event);
+    show_turning_points_x = std::move(t.x);
+    show_turning_points_y = std::move(t.y);
+    show_turning_points_z = std::move(t.z);
+    show_turning_points_at_dp = std::move(t.at_dp);
+    turning_point_labels() = std::move(t.label);
+}
+
+const std::vector<std::int32_t>& show_turning_points_label() { return turning_point_labels(); }
 
 void dr_main_array_and_transfer_long_lat_alt(int vis) {
     const Visualisation* v = live_dr_instance(vis);

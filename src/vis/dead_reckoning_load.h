@@ -41,6 +41,13 @@ void dr_clear_main_array(int vis);
 // before (no track to save).
 std::span<const double> dr_export_positions();
 
+// Fills the process-wide turning-point markers (show_turning_points_x, _y,
+// _z, _at_dp and the flagged data points below) from instance `vis`'s track
+// and the turning points found in its range; empties them first.
+void dr_show_turning_points(int vis);
+// The data points flagged as turning points that the markers show.
+const std::vector<std::int32_t>& show_turning_points_label();
+
 inline constexpr const char* kDrContinuousMessage =
     "Please ensure the end of the current dead-reckoned track is more than 75% through the split in order for its "
     "coordinates to be passed onto subsequent splits";

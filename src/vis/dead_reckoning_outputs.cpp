@@ -123,6 +123,33 @@ DrBadges dr_show_bookmark_categs(const DrChannels& ch, const DrResult& r, std::i
     return b;
 }
 
+DrTurningPoints dr_turning_point_markers(std::span<const bool> detected, const DrResult& r, std::int64_t start,
+                                         std::int64_t stop) {
+    DrTurningPoints t;
+    const auto n = static_cast<std::int64_t>(detected.size());
+    if (n <= 0 || r.point_count <= 0 || r.scene.size() < 3 * static_cast<std::size_t>(r.point_count) ||
+        r.data_points.size() < static_cast<std::size_t>(r.point_count))
+        return t;
+    const std::int64_t lo = std::clamp<std::int64_t>(std::min(start, stop), 0, n - 1);
+    const std::int64_t hi = std::clamp<std::int64_t>(std::max(start, stop), 0, n - 1);
+    const auto first = r.data_points.begin();
+    const auto last = first + r.point_count;
+    for (std::int64_t i = lo; i <= hi; ++i) {
+        if (!detected[static_cast<std::size_t>(i)]) continue;
+        const auto at = std::lower_bound(first, last, i);
+        const bool found = at != last;
+        const std::size_t k = found ? static_cast<std::size_t>(at - first) : 0;
+        const double* p = r.scene.data() + 3 * k;
+        t.label.push_back(static_cast<std::int32_t>(i));
+        t.x.push_back(static_cast<float>(p[0]));
+        t.y.push_back(static_cast<float>(p[1]));
+        t.z.push_back(static_cast<float>(p[2]));
+        t.at_dp.push_back(found ? static_cast<std::int32_t>(*at) : 0);
+        t.point.push_back(static_cast<std::int32_t>(k));
+    }
+    return t;
+}
+
 std::string dr_scale_bar_label(double scene_width_m, double length) {
     const double metres = scene_width_m * length / 4;
     if (!std::isfinite(metres)) return "0 m";

@@ -42,6 +42,20 @@ void dr_correction_hairs(DrResult& r, double length);
 DrBadges dr_show_bookmark_categs(const DrChannels& ch, const DrResult& r, std::int64_t start, std::int64_t stop,
                                  float label_height);
 
+// Markers of the turning points along the track: for each data point of
+// [start, stop] flagged in `detected`, the data point, the scene position of
+// the first track point at or after it and that point's data point (the
+// first track point and data point 0 when none is that late), and the track
+// point's index.
+struct DrTurningPoints {
+    std::vector<std::int32_t> label;      // the flagged data point
+    std::vector<float> x, y, z;           // the track point there (scene)
+    std::vector<std::int32_t> at_dp;      // the track point's data point
+    std::vector<std::int32_t> point;      // the track point's index
+};
+DrTurningPoints dr_turning_point_markers(std::span<const bool> detected, const DrResult& r, std::int64_t start,
+                                         std::int64_t stop);
+
 // The scale bar's label: the metres a bar of `length` (scene units × 2)
 // spans in a box `scene_width_m` wide, followed by " m"; a whole number
 // above 100, two decimals otherwise.

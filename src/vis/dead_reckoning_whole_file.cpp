@@ -57,6 +57,24 @@ DrWholeFileArrays dr_whole_file_arrays(std::span<const float> mag, std::span<con
     return a;
 }
 
+std::int64_t dr_whole_file_chunks(const DrWholeFileArrays& a) {
+    const std::int64_t chunk = std::max<std::int64_t>(a.chunk, 1);
+    return std::min<std::int64_t>((a.kept + chunk - 1) / chunk, static_cast<std::int64_t>(a.loaded_select.size()));
+}
+
+void all_mag_selected_indicators(DrWholeFileArrays& a) {
+    a.indicator.clear();
+    a.indicator_colours.clear();
+    const std::int64_t chunks = dr_whole_file_chunks(a);
+    for (std::int64_t k = 0; k < chunks; ++k) {
+        const auto x = static_cast<float>(-1.0 + 2.0 * static_cast<double>(k) / static_cast<double>(chunks));
+        a.indicator.insert(a.indicator.end(), {x, 1.0f, x, 1.2f});
+        const bool shown = a.loaded_select[static_cast<std::size_t>(k)];
+        for (int end = 0; end < 2; ++end)
+            a.indicator_colours.insert(a.indicator_colours.end(), {shown ? 0.0f : 1.0f, shown ? 1.0f : 0.0f, 0.0f, 1.0f});
+    }
+}
+
 void all_mag_acc_pressure_spacing_process(DrWholeFileArrays& a, int axis, double spacing) {
     const auto n = static_cast<std::size_t>(a.kept);
     for (std::vector<float>* v : {&a.mag, &a.acc}) {
@@ -84,8 +102,14 @@ bool dr_load_all_mag_etc(int vis) {
     dr_whole_file = dr_whole_file_arrays(all_mag_array, all_dr_acc_array, all_pressure_array, total, stride,
                                          all_mag_sphere_data_size, {0, 0, 0});
     all_mag_acc_pressure_spacing_process(dr_whole_file, 0, 1.0);
+    all_mag_selected_indicators(dr_whole_file);
     defined_total_mag_dr_data = 1;
     return true;
+}
+
+void all_mag_selected_indicators(int vis) {
+    if (vis < 0 || vis >= std::min(myVizCreated, kMaxVisualisations) || defined_total_mag_dr_data == 0) return;
+    all_mag_selected_indicators(dr_whole_file);
 }
 
 }  // namespace zark

@@ -24,6 +24,10 @@ struct DrWholeFileArrays {
     std::vector<bool> loaded_select;  // 1000 flags: chunks shown
     int axis = -1;                 // axis of the present displacement (0 x, 1 y, 2 z; −1 none)
     double spacing = 0;
+    // The selection indicator: one line per chunk above the overview, x = −1
+    // + 2k / chunks from y 1.0 to 1.2 (x, y per end), coloured per end
+    // (r, g, b, a): green where the chunk is shown, red where it is not.
+    std::vector<float> indicator, indicator_colours;
 };
 
 // Data points kept from `total` when every `stride`-th is taken.
@@ -43,6 +47,12 @@ DrWholeFileArrays dr_whole_file_arrays(std::span<const float> mag, std::span<con
 // taken off.
 void all_mag_acc_pressure_spacing_process(DrWholeFileArrays& a, int axis, double spacing);
 
+// The chunks of the kept points (at most the 1000 the flags cover).
+std::int64_t dr_whole_file_chunks(const DrWholeFileArrays& a);
+
+// Builds the selection indicator from the chunk flags.
+void all_mag_selected_indicators(DrWholeFileArrays& a);
+
 // The arrays of the loaded recording (`defined_total_mag_dr_data` tells
 // whether they were built since the last load; cleared when the whole-file
 // read fails).
@@ -53,5 +63,9 @@ inline DrWholeFileArrays dr_whole_file;
 // layout's unit), laid out along x. False, with the arrays emptied, when the
 // recording's layout has no whole-file decode or cannot be read.
 bool dr_load_all_mag_etc(int vis);
+
+// The indicator of the loaded recording's arrays after a chunk's flag
+// changed (instance `vis`, 0-based; nothing while no arrays are built).
+void all_mag_selected_indicators(int vis);
 
 }  // namespace zark

@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
+#include <span>
+#include <string>
 #include <vector>
 
 #include "gps/geodesy.h"
@@ -188,6 +191,45 @@ TEST(DrOutputs, BadgesAtTheMiddleOfEachCategoryRun) {
     // No row, or no track: no badges.
     ch.bookmark_category = nullptr;
     EXPECT_TRUE(dr_show_bookmark_categs(ch, r, 0, 11, 0.7f).data_point.empty());
+}
+
+TEST(DrOutputs, TurningPointMarkersAtTheFirstTrackPointFromEach) {
+    // Turning points flagged at data points 0, 3, 6 and 11 of 12; track points
+    // at data points 1, 3, 5, 8 (scene x = point index / 10).
+    std::unique_ptr<bool[]> flags(new bool[12]());
+    for (int i : {0, 3, 6, 11}) flags[static_cast<std::size_t>(i)] = true;
+    const std::span<const bool> detected(flags.get(), 12);
+    DrResult r;
+    r.point_count = 4;
+    r.data_points = {1, 3, 5, 8};
+    for (int k = 0; k < 4; ++k) r.scene.insert(r.scene.end(), {k / 10.0, -k / 10.0, k / 100.0});
+    struct Case {
+        std::int64_t start, stop;
+        std::vector<std::int32_t> label, at_dp, point;
+    };
+    const Case cases[] = {
+        // 0 -> point 0 (data point 1); 3 -> point 1 exactly; 6 -> point 3; 11 past the track: point 0, data point 0.
+        {0, 11, {0, 3, 6, 11}, {1, 3, 8, 0}, {0, 1, 3, 0}},
+        {5, 2, {3}, {3}, {1}},       // the range either way round, both ends counted
+        {7, 10, {}, {}, {}},         // no turning point inside
+        {-5, 40, {0, 3, 6, 11}, {1, 3, 8, 0}, {0, 1, 3, 0}},  // clamped to the split
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.start) + " .. " + std::to_string(c.stop));
+        const DrTurningPoints t = dr_turning_point_markers(detected, r, c.start, c.stop);
+        EXPECT_EQ(t.label, c.label);
+        EXPECT_EQ(t.at_dp, c.at_dp);
+        EXPECT_EQ(t.point, c.point);
+        ASSERT_EQ(t.x.size(), c.point.size());
+        for (std::size_t k = 0; k < c.point.size(); ++k) {
+            EXPECT_NEAR(t.x[k], c.point[k] / 10.0, 1e-6);
+            EXPECT_NEAR(t.y[k], -c.point[k] / 10.0, 1e-6);
+            EXPECT_NEAR(t.z[k], c.point[k] / 100.0, 1e-6);
+        }
+    }
+    // No flags or no track: no markers.
+    EXPECT_TRUE(dr_turning_point_markers({}, r, 0, 11).label.empty());
+    EXPECT_TRUE(dr_turning_point_markers(detected, DrResult{}, 0, 11).label.empty());
 }
 
 TEST(DrOutputs, ScaleBarLabels) {

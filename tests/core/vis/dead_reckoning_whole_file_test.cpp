@@ -49,6 +49,40 @@ TEST(DrWholeFile, KeepsEveryNthPointWithItsVectors) {
     EXPECT_EQ(dr_whole_file_kept(9, 4), 3);
 }
 
+// One line per chunk above the overview, green where the chunk is shown.
+TEST(DrWholeFile, SelectionIndicatorFollowsTheChunkFlags) {
+    const Rows rows(10);
+    DrWholeFileArrays a = dr_whole_file_arrays(rows.mag, rows.acc, rows.pressure, 10, 1, 4, {});  // chunks of 4: 3
+    ASSERT_EQ(dr_whole_file_chunks(a), 3);
+    a.loaded_select[0] = false;
+    a.loaded_select[1] = true;
+    a.loaded_select[2] = false;
+    all_mag_selected_indicators(a);
+    ASSERT_EQ(a.indicator.size(), 12u);
+    ASSERT_EQ(a.indicator_colours.size(), 24u);
+    const float x[3] = {-1.0f, -1.0f / 3.0f, 1.0f / 3.0f};
+    for (std::size_t k = 0; k < 3; ++k) {
+        EXPECT_FLOAT_EQ(a.indicator[4 * k], x[k]) << k;
+        EXPECT_FLOAT_EQ(a.indicator[4 * k + 1], 1.0f) << k;
+        EXPECT_FLOAT_EQ(a.indicator[4 * k + 2], x[k]) << k;
+        EXPECT_FLOAT_EQ(a.indicator[4 * k + 3], 1.2f) << k;
+        const bool shown = k == 1;
+        for (std::size_t end = 0; end < 2; ++end) {
+            const float* c = a.indicator_colours.data() + 8 * k + 4 * end;
+            EXPECT_EQ(c[0], shown ? 0.0f : 1.0f) << k;
+            EXPECT_EQ(c[1], shown ? 1.0f : 0.0f) << k;
+        }
+    }
+    // A flag flipped, the indicator built again: that chunk turns green.
+    a.loaded_select[2] = true;
+    all_mag_selected_indicators(a);
+    EXPECT_EQ(a.indicator_colours[8 * 2 + 1], 1.0f);
+    // No points: no chunks, no lines.
+    DrWholeFileArrays none = dr_whole_file_arrays({}, {}, {}, 0, 1, 4, {});
+    all_mag_selected_indicators(none);
+    EXPECT_TRUE(none.indicator.empty());
+}
+
 TEST(DrWholeFile, ChunksLaidOutAlongOneAxisThenAnother) {
     const Rows rows(7);
     DrWholeFileArrays a = dr_whole_file_arrays(rows.mag, rows.acc, rows.pressure, 7, 1, 3, {});
