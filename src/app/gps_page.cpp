@@ -2,19 +2,25 @@
 #include "app/gps_page.h"
 
 #include <algorithm>
+#include <cmath>
+#include <optional>
 #include <iomanip>
 #include <sstream>
 #include <string>
 
 #include "core/channel_catalogue.h"
 #include "core/control_store.h"
+#include "core/notifications.h"
 #include "core/state.h"
+#include "core/text_number.h"
 #include "import/time_base.h"
 #include "gps/load.h"
 #include "gps/state.h"
 #include "import/state.h"
 #include "loop/state.h"
 #include "platform/ui_port.h"
+#include "vis/dead_reckoning_load.h"
+#include "vis/state.h"
 
 namespace zark {
 namespace {
@@ -23,16 +29,17 @@ constexpr std::string_view kButtons[] = {"load_gps_raw_file",       "load_new_gp
                                          "gps_perform_full_sync",   "load_dr_gps_raw_file",    "load_gps_multi_raw_file",
                                          "preload_imu_mag_button",  "gps_ptp_set",             "gps_ptp_inc",
                                          "gps_ptp_dec",             "gps_ptp_window_set",      "DR_GPS_start_set_button",
-                                         "DR_GPS_stop_set_button"};
+                                         "DR_GPS_stop_set_button",  "DR_GPS_go_button",        "multi_gps_sync_button"};
 
 // The point-to-point controls, usable while "GPS Point-to-Point" is ticked.
 constexpr std::string_view kPointToPoint[] = {"gps_ptp_current", "gps_ptp_set",           "gps_ptp_inc",
                                               "gps_ptp_dec",     "gps_ptp_slider",        "gps_ptp_window",
                                               "gps_ptp_window_set", "gps_ptp_slider_window"};
 
-// The per-instance GPS arrays of the 3D scene are sized by the fixes at load;
-// fixes loaded while a recording is open reach them once the GPS track arrays
-// can be re-sized in place.
+// The per-instance GPS arrays of the 3D GPS track (its scene points, shadow
+// and colours, the dead-reckoning error series) are sized by the fixes at the
+// next load; nothing reads them before the 3D GPS track is built, which
+// re-sizes them in place for fixes loaded while a recording is open.
 void resize_gps_instance_arrays_pending() {}
 
 bool sync_possible(UiPort& ui, bool recording_open) {
@@ -120,6 +127,90 @@ void set_dr_point(ControlStore& c, bool start) {
     }
 }
 
+namespace {
+
+// The dead-reckoning instance "Go" reckons: the engaged one when it is a
+// dead-reckoning instance, else the last live one; -1 when there is none.
+int dr_instance_for_go() {
+    const int n = std::clamp(myVizCreated, 0, kMaxVisualisations);
+    const int engaged = which_3d_engaged - 1;
+    if (engaged >= 0 && engaged < n && myViz[static_cast<std::size_t>(engaged)].vis_type == 11 &&
+        myViz[static_cast<std::size_t>(engaged)].vis_in_use)
+        return engaged;
+    for (int i = n - 1; i >= 0; --i)
+        if (myViz[static_cast<std::size_t>(i)].vis_type == 11 && myViz[static_cast<std::size_t>(i)].vis_in_use) return i;
+    return -1;
+}
+
+// "Go": the dead-reckoning track from the start point to the stop point. The
+// view window becomes the two points (the range every later build of the
+// instance reckons over), the track starts at the start point's position
+// (its GPS fix; none there: where the instance would start on its own) and is
+// built at once.
+void dr_go(ControlStore& c, UiPort& ui) {
+    const auto total_point = [&c](std::string_view box) { return parse_integer(c.text(box)); };
+    const std::optional<std::int64_t> from = total_point("DR_GPS_event_start_tb");
+    const std::optional<std::int64_t> to = total_point("DR_GPS_event_stop_tb");
+    if (!from || !to) {
+        ui.show_message("Please set the start point and the stop point (\"Set\" at the left white line) before \"Go\".", "",
+                        MessageIcon::none);
+        return;
+    }
+    // The loaded split's first data point of the whole recording.
+    const std::int64_t first =
+        time_base_split_first_point(parse_integer(c.text("split_loaded_tb")).value_or(1) - 1, events_per_file);
+    const std::int64_t points = std::min(target_events, graph_data.points());
+    const std::int64_t start = std::min(*from, *to) - first, stop = std::max(*from, *to) - first;
+    if (start < 0 || stop >= points || start == stop) {
+        ui.show_message(start == stop ? "The start point and the stop point are the same data point: please set the stop point further on."
+                                      : "The start point and the stop point must both lie in the loaded split (data points " +
+                                            std::to_string(first) + " to " + std::to_string(first + points - 1) +
+                                            "); please set them again.",
+                        "", MessageIcon::none);
+        return;
+    }
+    const int vis = dr_instance_for_go();
+    if (vis < 0) {
+        ui.show_message("Please add a \"Dead reckoning\" visualisation to the 3D view before \"Go\".", "", MessageIcon::none);
+        return;
+    }
+    Visualisation& v = myViz[static_cast<std::size_t>(vis)];
+    const std::optional<double> lon = parse_number(c.text("DR_GPS_long_start_tb"));
+    const std::optional<double> lat = parse_number(c.text("DR_GPS_lat_start_tb"));
+    const std::optional<double> alt = parse_number(c.text("DR_GPS_alt_start_tb"));
+    const bool placed = lon && lat && (*lon != 0 || *lat != 0) && std::isfinite(*lon) && std::isfinite(*lat);
+    v.dr.start_long = placed ? *lon : 0;
+    v.dr.start_lat = placed ? *lat : 0;
+    v.dr.start_alt = placed && alt && std::isfinite(*alt) ? *alt : 0;
+    v.dr.inherit_start = false;
+    v.follow_white_lines = false;
+    v.vis_active = true;
+    v.data_start_event = start;
+    v.data_stop_event = stop;
+    create_dead_reckoned_arrays_new_vis(vis);
+    v.vis_rebuild = true;
+    // The view window over the two points: later rebuilds keep this range.
+    c.set_value("Left_extreme", static_cast<int>(start));
+    c.set_value("Right_extreme", static_cast<int>(stop));
+    c.set_value("Centre_bar", static_cast<int>(start + (stop - start) / 2 + 1));
+    notifications().announce(Notice::redraw_wanted);
+}
+
+// "Sync multi-GPS files": every loaded file's fixes matched to the recording
+// by the whole-file sync, then each file's fixes inside the view window.
+void multi_gps_sync(ControlStore& c, UiPort& ui, bool recording_open) {
+    if (!sync_possible(ui, recording_open)) return;
+    if (multi_gps_files_count < 2) {
+        ui.show_message("Please load several GPS files (\"Preload multi-GPS\") before synchronising them with each other.",
+                        "", MessageIcon::none);
+        return;
+    }
+    sync_total_gps(c, &ui);  // also finds each file's fixes in the view window
+    sync_multi_gps_to_extremes();
+}
+
+}  // namespace
+
 bool gps_page_click(ControlStore& c, UiPort& ui, std::string_view button, bool recording_open) {
     if (button == "load_gps_raw_file") {
         pre_load_gps_data(ui, c, false);
@@ -191,6 +282,18 @@ bool gps_page_click(ControlStore& c, UiPort& ui, std::string_view button, bool r
             return true;
         }
         set_dr_point(c, button == "DR_GPS_start_set_button");
+        return true;
+    }
+    if (button == "DR_GPS_go_button") {
+        if (!recording_open || target_events <= 0) {
+            ui.show_message("Please load a recording before reckoning a track.", "", MessageIcon::none);
+            return true;
+        }
+        dr_go(c, ui);
+        return true;
+    }
+    if (button == "multi_gps_sync_button") {
+        multi_gps_sync(c, ui, recording_open);
         return true;
     }
     if (button == "gps_ptp_window_set") {

@@ -1,8 +1,10 @@
 // The GPS buttons of the main window: "Preload GPS data file" on the start
 // page and, on the "GPS" page, "Load GPS data", "Split-by-split GPS to VL data
 // sync", "Perform full GPS sync for histogram", the other preloads (DR
-// positions, several files, IMU/Mag) and the point-to-point stepping. Each runs through the UI
-// port and the control store; the window shows the store afterwards.
+// positions, several files, IMU/Mag), "Sync multi-GPS files" and the point-to-point stepping;
+// on the dead-reckoning page "Set" of the start and stop points and "Go", the
+// track between them. Each runs through the UI port and the control store; the
+// window shows the store afterwards.
 #pragma once
 
 #include <span>

@@ -1,6 +1,8 @@
 // GPS loading and synchronisation on the program's state (see load.h).
 #include "gps/load.h"
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <istream>
 #include <streambuf>
@@ -10,6 +12,7 @@
 
 #include "channels/state.h"
 #include "core/binary_io.h"
+#include "core/console_sink.h"
 #include "core/control_store.h"
 #include "core/geometry.h"
 #include "core/notifications.h"
@@ -121,6 +124,7 @@ void take_fixes(ControlStore& c, GpsReadResult&& r) {
     analysis_controls.GPS_yes_no = "Yes";
     analysis_controls.export_GPS_enabled = true;
     put_text(c, "number_GPS", std::to_string(GPS_coords));
+    put_text(c, "GPS_yes_no", "Yes");
     gps_multi_sync_start_stop.clear();
     gps_ground_speed_present = false;
     show_environ_names(c, gps_fixes().environ_names);
@@ -311,8 +315,18 @@ void sync_gps_data(ControlStore& c, UiPort* ui) {
         {
             std::optional<ProgressScope> shown;
             if (ui) shown.emplace(*ui, "Synchronising GPS data");
-            s = sync_gps_channels(graph_data, *range, gps_fixes(), progress_to(ui, "Synchronising GPS data"));
+            // The data point reached shows on the page as the sync goes.
+            const GpsSyncProgress shown_progress = progress_to(ui, "Synchronising GPS data");
+            const std::int64_t from = range->from;
+            s = sync_gps_channels(graph_data, *range, gps_fixes(),
+                                  [&c, &shown_progress, from](std::int64_t done, std::int64_t total) {
+                                      put_text(c, "gps_sync_vl_val", std::to_string(from + done));
+                                      if (shown_progress) shown_progress(done, total);
+                                  });
         }
+        // Where the sync ended: the last fix matched (its index) and the last data point.
+        put_text(c, "gps_sync_gps_val", std::to_string(std::max(s.last_fix - 1, 0)));
+        put_text(c, "gps_sync_vl_val", std::to_string(std::max<std::int64_t>(range->to - 1, 0)));
         // determine_gps_vl_in_memory: the fix range of the split.
         gps_ptp_loaded_start_val = s.first_fix;
         gps_ptp_loaded_stop_val = s.last_fix;
@@ -349,14 +363,35 @@ void sync_gps_button_actual(ControlStore& c, UiPort* ui) {
 void sync_total_gps(ControlStore& c, UiPort* ui) {
     date_undated_fixes(gps_fixes(), recording_start_date());
     put_text(c, "gps_perform_full_sync", "Please Wait");
+    const auto began = std::chrono::steady_clock::now();
     {
         std::optional<ProgressScope> shown;
         if (ui) shown.emplace(*ui, "GPS full sync progress");
-        gps_full_sync() = sync_gps_whole_file(day_counter_info, gps_fixes(), progress_to(ui, "GPS full sync progress"));
+        // Each whole percent reached: on the console and on the button.
+        const GpsSyncProgress shown_progress = progress_to(ui, "GPS full sync progress");
+        int last_percent = -1;
+        gps_full_sync() = sync_gps_whole_file(
+            day_counter_info, gps_fixes(), [&](std::int64_t done, std::int64_t total) {
+                const int percent = total > 0 ? static_cast<int>(std::clamp<std::int64_t>(done * 100 / total, 0, 100)) : 100;
+                if (percent != last_percent) {
+                    last_percent = percent;
+                    console_out("GPS full sync progress --> " + std::to_string(percent) + " %");
+                    put_text(c, "gps_perform_full_sync", "Please Wait " + std::to_string(percent) + " %");
+                }
+                if (shown_progress) shown_progress(done, total);
+            });
+        if (last_percent != 100) console_out("GPS full sync progress --> 100 %");
     }
     gps_full_sync_done = true;
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - began);
+    console_out("Full GPS sync: " + std::to_string(ms.count()) + " ms");
     put_text(c, "gps_perform_full_sync", "Full sync complete");
     if (multi_gps_files_count > 1) sync_multi_gps_to_extremes();
+}
+
+void sync_total_gps_split(std::int64_t start, std::int64_t stop) {
+    GpsFullSync& s = gps_full_sync();
+    s.hist_split = gps_full_sync_done ? gps_full_sync_hist_between(s, start, stop) : std::array<std::int32_t, 400>{};
 }
 
 void sync_multi_gps_to_extremes() {

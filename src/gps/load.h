@@ -5,6 +5,8 @@
 // sync.h.
 #pragma once
 
+#include <cstdint>
+
 namespace zark {
 
 class ControlStore;
@@ -38,6 +40,9 @@ void sync_gps_data(ControlStore& c, UiPort* ui = nullptr);
 void sync_gps_button_actual(ControlStore& c, UiPort* ui = nullptr);
 // The whole-file sync and its histogram; every file's fixes learn their data point.
 void sync_total_gps(ControlStore& c, UiPort* ui = nullptr);
+// The whole-file sync's histogram between whole-file data points [start,
+// stop) into gps_full_sync().hist_split; emptied while no whole-file sync has run.
+void sync_total_gps_split(std::int64_t start, std::int64_t stop);
 // Per loaded file, its first and last fix inside the view window (whole-file
 // data points of the loaded split's Left_extreme_value .. Right_extreme_value).
 void sync_multi_gps_to_extremes();

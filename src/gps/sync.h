@@ -64,6 +64,8 @@ struct GpsFullSync {
     std::vector<std::int32_t> fixes;   // fix number + 1 at each of them
     std::int64_t total_points = 0;
     std::array<std::int32_t, 400> hist{};  // matched points per 1/400 of the recording
+    // Matched points per 1/400 of the range last asked for (sync_total_gps_split).
+    std::array<std::int32_t, 400> hist_split{};
 };
 // `planes`: the six-plane date table (day, hour, minute, second, month, year -
 // 2000), `n` points per plane. The points and histogram are those of the

@@ -21,6 +21,10 @@ constexpr std::string_view kLinks = "Not available yet: links to other programs 
 constexpr std::string_view kFlyWire = "Not available yet: fly-wire channels are not built";
 constexpr std::string_view kViewSettings = "Not available yet: this 3D view setting is not built";
 constexpr std::string_view kColourMaps = "Not available yet: the colour map designer is not built";
+constexpr std::string_view kGpsTrack =
+    "Not available yet: the 3D GPS track (its fix range, colours and several files at once) is not built";
+constexpr std::string_view kGpsEnviron =
+    "Not available yet: colouring and searching the GPS track by environment values is not built";
 
 // A control is listed when what it reaches today does nothing: a button with
 // no handler, or a value that nothing reads.
@@ -31,6 +35,8 @@ constexpr ControlNote kUnbuilt[] = {
     {"pam_amplitude_scale_tb", kTraces},
     {"preload_elevation_data", kGps},
     {"preload_imasen_file_button", kGps},
+    // GPS.
+    {"export_GPS", "Not available yet: the GPS file exports (.txt, .csv, .kml, .raw) are not built"},
     // Input/Output.
     {"usb_comms_cb", "Not available yet: live capture is not built"},
     {"enable_network_cb", "Not available yet: the neural network is not built"},
@@ -82,7 +88,21 @@ constexpr ControlNote kUnbuilt[] = {
     {"diff_amp", kTraces},
     {"diff_amp_mag", kTraces},
     // 3D controls.
-    {"DR_GPS_go_button", "Not available yet: a reckoning run between the set start and stop points is not built"},
+    // GPS track and dead reckoning.
+    {"multi_gps_enable_cb", kGpsTrack},
+    {"multi_gps_file_select_combo", kGpsTrack},
+    {"multi_gps_file_enable_combo", kGpsTrack},
+    {"gps_multi_plain_colour_red_tb", kGpsTrack},
+    {"gps_multi_plain_colour_green_tb", kGpsTrack},
+    {"gps_multi_plain_colour_blue_tb", kGpsTrack},
+    {"GPS_left", kGpsTrack},
+    {"GPS_right", kGpsTrack},
+    {"GPS_slide", kGpsTrack},
+    {"gps_environ_col_dyn_cb", kGpsEnviron},
+    {"gps_environ_selecting_specific_behaviour_values_cb", kGpsEnviron},
+    {"gps_environ_selecting_specific_behaviour_combo", kGpsEnviron},
+    {"gps_environ_col_combo", kGpsEnviron},
+    {"opengl_gps_colour", kGpsEnviron},
     {"opengl_size_s2", kViewSettings},
     {"tort_data_scale", "Not available yet: tortuosity is not built"},
     {"opengl_even_select_3d_graph_2D_trans_scale", kViewSettings},

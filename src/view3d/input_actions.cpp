@@ -14,7 +14,10 @@
 #include "channels/state.h"
 #include "core/display_state.h"
 #include "core/state.h"
+#include "core/geometry.h"
+#include "gps/load.h"
 #include "gps/state.h"
+#include "markers/bookmarks.h"
 #include "display2d/state.h"
 #include "expressions/expression_pending.h"
 #include "import/state.h"
@@ -557,8 +560,22 @@ void act_overlay_select(const PressContext&) {
 
 // ---- split navigation ----
 
+// The navigator's histograms over the selected half split (whole-recording
+// data points): its Marked Events, its bookmarks and, once the whole-file GPS
+// sync has run, its synchronised fixes; with audio triggers, theirs.
+void split_navigator_histograms() {
+    const std::int64_t length = std::max<std::int64_t>(events_per_file, 1);
+    const int s = std::max(which_3d_2d_graphs_split_navigate_split_hit_val_sel, 0);
+    const std::int64_t first = std::max<std::int64_t>(split_start(s + 1, length), 0);
+    const std::int64_t last = std::max(first, std::min<std::int64_t>(first + length, total_events - 1));
+    hist_of_marked_events(loaded_split_window(current_split), first, last);
+    hist_of_bookmarks(first, last);
+    if (gps_full_sync_done) sync_total_gps_split(first, last);
+    if (audio_triggers_present) hist_of_audio_triggers_pending(first, last);
+}
+
 void navigator_selected_changed() {
-    split_navigator_histograms_pending();
+    split_navigator_histograms();
     frame();
 }
 void act_nav_split_hit(const PressContext&) {

@@ -3,6 +3,7 @@
 // and conditions can be tested now and the real step dropped in later.
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 
 namespace zark {
@@ -19,7 +20,8 @@ void create_marked_events_new_vis_press_pending();
 void toggle_full_window_layout_pending();
 void colourmap_designer_colour_bars_pending();
 void update_full_data_marked_events_pie_pending();
-void split_navigator_histograms_pending();
+// The split navigator's histogram of audio triggers (sound files are not built).
+void hist_of_audio_triggers_pending(std::int64_t first, std::int64_t last);
 void convert_clusters_to_marked_events_pending();
 // Instance-side drags.
 void parallel_coordinates_intensity_adjust_pending(int index);

@@ -4,16 +4,19 @@
 // seconds 100, 101 and 102.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "app/gps_page.h"
 #include "channels/state.h"
+#include "core/console_sink.h"
 #include "core/control_store.h"
 #include "core/state.h"
 #include "gps/load.h"
 #include "gps/state.h"
+#include "gps/sync.h"
 #include "import/state.h"
 #include "support/scripted_ui.h"
 #include "support/temp_folder.h"
@@ -89,6 +92,18 @@ protected:
         ASSERT_TRUE(gps_resync_done);
     }
 
+    // The recording's date table over the split (seconds 99 to 103 of 12/08/2016).
+    static void date_the_recording() {
+        std::vector<std::int16_t> planes(6 * kPoints, 0);
+        for (std::int64_t i = 0; i < kPoints; ++i) {
+            const int s = 99 + static_cast<int>(i / kHz);
+            planes[i] = 12, planes[2 * kPoints + i] = static_cast<std::int16_t>(s / 60);
+            planes[3 * kPoints + i] = static_cast<std::int16_t>(s % 60);
+            planes[4 * kPoints + i] = 8, planes[5 * kPoints + i] = 16;
+        }
+        day_counter_info = DayCounterTable::from_planes(planes);
+    }
+
     ControlStore c{control_table(), polled_controls()};
     ScriptedUi ui;
     test::TempFolder dir;
@@ -105,6 +120,10 @@ TEST_F(GpsPage, LoadGpsDataSyncsShowsProgressAndTicksTheVelocityTrace) {
     EXPECT_EQ(c.at("gps_ptp_slider").minimum, 1);
     EXPECT_EQ(c.at("gps_ptp_slider").maximum, 3);
     EXPECT_EQ(c.text("gps_resample_tb"), "0");
+    EXPECT_EQ(c.text("GPS_yes_no"), "Yes");
+    // Where the split sync ended: the last fix's index and the split's last data point.
+    EXPECT_EQ(c.text("gps_sync_gps_val"), "2");
+    EXPECT_EQ(c.text("gps_sync_vl_val"), std::to_string(kPoints - 1));
     // Every progress shown is hidden again, and the syncs reported theirs.
     const auto shown = ui.of_kind("progress");
     EXPECT_FALSE(shown.empty());
@@ -225,6 +244,80 @@ TEST_F(GpsPage, SeveralEnvironmentFilesNameTheirPlanesAndFiles) {
     EXPECT_EQ(gps_multi_sync_start_stop[0].start, 1);
     EXPECT_TRUE(gps_multi_sync_start_stop[0].set);
     EXPECT_FALSE(gps_multi_sync_start_stop[1].set) << "file b's only fix lies before the window";
+}
+
+// The whole-file sync says its progress and its time on the console, and its
+// histogram between two data points is what the split navigator shows.
+TEST_F(GpsPage, FullSyncWritesItsConsoleLinesAndItsHistogramBetweenTwoPoints) {
+    load_and_sync_three_fixes();
+    sync_total_gps_split(0, kPoints);
+    EXPECT_EQ(gps_full_sync().hist_split, (std::array<std::int32_t, 400>{})) << "no whole-file sync yet";
+    std::vector<std::string> lines;
+    console_sink() = [&lines](std::string_view line) { lines.emplace_back(line); };
+    date_the_recording();
+    press("gps_perform_full_sync");
+    console_sink() = nullptr;
+    day_counter_info.clear();
+    EXPECT_EQ(c.text("gps_perform_full_sync"), "Full sync complete");
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines.front().rfind("GPS full sync progress --> ", 0), 0u) << lines.front();
+    EXPECT_EQ(lines[lines.size() - 2], "GPS full sync progress --> 100 %");
+    EXPECT_EQ(lines.back().rfind("Full GPS sync: ", 0), 0u) << lines.back();
+    EXPECT_TRUE(lines.back().ends_with(" ms")) << lines.back();
+    // The fixes' first points are 4, 8 and 12 (seconds 100 to 102 at 4 Hz).
+    struct Range {
+        std::int64_t start, stop;
+        std::vector<std::pair<int, int>> bins;  // (bin, count)
+    };
+    const Range ranges[] = {
+        {0, kPoints, {{80, 1}, {160, 1}, {240, 1}}},
+        {4, 12, {{0, 1}, {200, 1}}},  // the stop point itself is outside
+        {13, kPoints, {}},
+        {8, 8, {}},  // empty range
+    };
+    for (const Range& r : ranges) {
+        SCOPED_TRACE(std::to_string(r.start) + " .. " + std::to_string(r.stop));
+        sync_total_gps_split(r.start, r.stop);
+        std::array<std::int32_t, 400> want{};
+        for (auto [bin, count] : r.bins) want[static_cast<std::size_t>(bin)] = count;
+        EXPECT_EQ(gps_full_sync().hist_split, want);
+    }
+}
+
+// "Sync multi-GPS files" needs several files; with them every file's fixes
+// learn their data points and their window in the view.
+TEST_F(GpsPage, SyncMultiGpsFilesNeedsSeveralFiles) {
+    load_and_sync_three_fixes();
+    press("multi_gps_sync_button");
+    ASSERT_EQ(messages().size(), 1u);
+    EXPECT_NE(messages()[0].find("several GPS files"), std::string::npos) << messages()[0];
+
+    clear_gps_fixes();
+    GPS_coords = 0;
+    const std::string header = "Date,Time,Lat,Lon,Alt,Depth\n";
+    answer({write("a.bab", header + "12/08/2016,00:01:40,51.6,-3.9,1,5\n12/08/2016,00:01:41,51.7,-3.9,1,6\n"),
+            write("b.bab", header + "12/08/2016,00:01:42,52,-3,1,7\n")},
+           1);
+    press("load_gps_multi_raw_file");
+    ASSERT_EQ(multi_gps_files_count, 2);
+    EXPECT_EQ(c.text("multi_gps_num_files_tb"), "2");
+    EXPECT_EQ(c.at("multi_gps_comboBox1").items, (std::vector<std::string>{"1: a.bab", "2: b.bab"}));
+    for (const char* box : {"gps_multi_plain_colour_red_tb", "gps_multi_plain_colour_green_tb",
+                            "gps_multi_plain_colour_blue_tb"}) {
+        const auto v = std::stoi(c.text(box));
+        EXPECT_TRUE(v >= 0 && v <= 255) << box << " " << c.text(box);
+    }
+    date_the_recording();
+    press("multi_gps_sync_button");
+    day_counter_info.clear();
+    EXPECT_TRUE(gps_full_sync_done);
+    const std::size_t slab = static_cast<std::size_t>(gps_fixes().slab);
+    EXPECT_EQ(gps_fixes().data_point[1], 2 * kHz);
+    EXPECT_EQ(gps_fixes().data_point[slab], 3 * kHz);
+    ASSERT_EQ(gps_multi_sync_start_stop.size(), 2u);
+    EXPECT_TRUE(gps_multi_sync_start_stop[0].set);
+    EXPECT_TRUE(gps_multi_sync_start_stop[1].set);
+    EXPECT_EQ(messages().size(), 1u) << "no further message";
 }
 
 TEST_F(GpsPage, ImuMagPreloadReadsGroundSpeedAndLeavesTheOtherPreloads) {

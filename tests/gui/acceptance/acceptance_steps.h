@@ -141,6 +141,15 @@ public:
     // view still drawn (its pixels not white).
     bool grm_export_keeps_the_view_drawn();
 
+    // ---- the dead-reckoning page ----
+    // "Perform full GPS sync for histogram": its progress and time on the
+    // console. On the "Dead reckoning" page the left white line (its track
+    // bar, moved with the keys) on the second fix and "Set" of "Set start
+    // point": its position in the boxes; the line before the third fix and
+    // "Set" of "Set stop point"; "Go": the instance's track runs from the fix
+    // over the points between and ends where the test's own reckoning ends.
+    bool dead_reckoning_from_dr_page();
+
     // ---- magnetometer calibration ----
     // A recording of a logger with known hard and soft iron (a tumble through
     // every direction, then a rest at a known heading) loaded whole after

@@ -18,7 +18,10 @@
 // split saved as a .raw file and loaded again through the file dialog draws its
 // traces with the channels of the first load; the corrected track starts on
 // the first fix, a rotation of the whole dataset gives the headings of the same
-// rotation over a range, a .grm export leaves the view drawn; the program closes through its question. With ZARK_SCREENSHOT_DIR
+// rotation over a range, a .grm export leaves the view drawn; on the
+// dead-reckoning page a start point set on a fix, a stop point and "Go" give
+// the track the test reckons itself, the whole-file GPS sync's lines on the
+// console; the program closes through its question. With ZARK_SCREENSHOT_DIR
 // set every step leaves a screenshot acceptance_NN_<step>.png.
 #include <gtest/gtest.h>
 
@@ -56,6 +59,7 @@ TEST(Acceptance, FromSelectingARecordingToItsSavedFile) {
     run.corrected_track_starts_at_first_fix();
     run.rotation_to_whole_dataset_turns_heading();
     run.grm_export_keeps_the_view_drawn();
+    run.dead_reckoning_from_dr_page();
     run.save_raw_and_load_again();
     run.time_offset_from_time_page();
     run.close_through_question();

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -23,6 +24,7 @@
 #include "gui/app/gui_fixture.h"
 #include "support/scripted_ui.h"
 #include "support/shell_fakes.h"
+#include "ui/control_table.h"
 #include "ui/control_status.h"
 
 namespace zark::ketravon {
@@ -224,6 +226,88 @@ TEST_F(ControlWiringTest, DisabledControlsWaitForWorkNotBuilt) {
         for (const std::string& m : wrong) s += "\n  " + m;
         return s;
     }();
+}
+
+// The GPS page's controls and the dead-reckoning page's: each on a page a
+// user reaches, a button with its handler or shown disabled with its reason.
+// The pages of the GPS track and dead reckoning have captions and contents.
+TEST_F(ControlWiringTest, GpsAndDeadReckoningControlsAreOnTheirPages) {
+    ControlWidgets& widgets = form_->controls();
+    const QWidget* unplaced = form_->findChild<QWidget*>("zark_unplaced_controls");
+    ASSERT_NE(unplaced, nullptr);
+    struct Wanted {
+        const char* name;
+        const char* page;  // the tab page that holds it (directly or in a group box)
+    };
+    const Wanted wanted[] = {
+        {"export_GPS", "tab_gps"},
+        {"GPS_yes_no", "tab_gps"},
+        {"multi_gps_sync_button", "tab_gps"},
+        {"multi_gps_comboBox1", "tab_gps"},
+        {"multi_gps_num_files_tb", "tab_gps"},
+        {"gps_sync_gps_val", "tab_gps"},
+        {"gps_sync_vl_val", "tab_gps"},
+        {"gps_multi_plain_colour_red_tb", "gps_layout_tab"},
+        {"gps_multi_plain_colour_green_tb", "gps_layout_tab"},
+        {"gps_multi_plain_colour_blue_tb", "gps_layout_tab"},
+        {"multi_gps_enable_cb", "gps_layout_tab"},
+        {"multi_gps_file_select_combo", "gps_layout_tab"},
+        {"multi_gps_file_enable_combo", "gps_layout_tab"},
+        {"GPS_left", "gps_layout_tab"},
+        {"GPS_right", "gps_layout_tab"},
+        {"GPS_slide", "gps_layout_tab"},
+        {"gps_environ_col_combo", "gps_environ_behav_tab"},
+        {"gps_environ_col_dyn_cb", "gps_environ_behav_tab"},
+        {"gps_environ_selecting_specific_behaviour_combo", "gps_environ_behav_tab"},
+        {"gps_environ_selecting_specific_behaviour_values_cb", "gps_environ_behav_tab"},
+        {"opengl_gps_colour", "gps_environ_behav_tab"},
+        {"DR_GPS_start_set_button", "tabPage31"},
+        {"DR_GPS_coord_start_tb", "tabPage31"},
+        {"DR_GPS_long_start_tb", "tabPage31"},
+        {"DR_GPS_lat_start_tb", "tabPage31"},
+        {"DR_GPS_alt_start_tb", "tabPage31"},
+        {"DR_GPS_event_start_tb", "tabPage31"},
+        {"DR_GPS_time_start_tb", "tabPage31"},
+        {"DR_GPS_stop_set_button", "tabPage31"},
+        {"DR_GPS_event_stop_tb", "tabPage31"},
+        {"DR_GPS_time_stop_tb", "tabPage31"},
+        {"DR_GPS_go_button", "tabPage31"},
+    };
+    // The tab page a row sits on, through its group boxes and panels.
+    const auto tab_page_of = [](std::string_view name) -> std::string_view {
+        for (const ControlRow* row = find_control(name); row != nullptr; row = find_control(row->page)) {
+            const ControlRow* holder = find_control(row->page);
+            if (holder != nullptr && holder->kind == ControlKind::tab_page) return holder->name;
+        }
+        return {};
+    };
+    for (const Wanted& w : wanted) {
+        SCOPED_TRACE(w.name);
+        const ControlRow* row = find_control(w.name);
+        ASSERT_NE(row, nullptr);
+        EXPECT_EQ(tab_page_of(w.name), w.page);
+        const QWidget* widget = widgets.widget(w.name);
+        ASSERT_NE(widget, nullptr);
+        EXPECT_FALSE(unplaced->isAncestorOf(widget)) << "not placed on a page";
+        if (row->kind == ControlKind::button) EXPECT_TRUE(widgets.has_click(w.name) || find_unbuilt(w.name));
+    }
+    // Usable: the buttons of built work.
+    for (const char* name : {"multi_gps_sync_button", "DR_GPS_start_set_button", "DR_GPS_stop_set_button", "DR_GPS_go_button"}) {
+        EXPECT_EQ(find_unbuilt(name), nullptr) << name;
+        EXPECT_TRUE(widgets.has_click(name)) << name;
+    }
+    // The pages: a caption that says what they hold, and something on each.
+    for (const char* page : {"tab_gps_3d", "gps_layout_tab", "gps_elevation", "gps_environ_behav_tab", "GPS_limits",
+                             "tabPage31"}) {
+        const ControlRow* row = find_control(page);
+        ASSERT_NE(row, nullptr) << page;
+        EXPECT_FALSE(row->caption.empty()) << page;
+        EXPECT_NE(row->caption, "Unused") << page;
+        EXPECT_TRUE(std::any_of(control_table().begin(), control_table().end(),
+                                [&](const ControlRow& r) { return r.page == page; }))
+            << page << " holds nothing";
+    }
+    EXPECT_EQ(find_control("tabPage31")->caption, "Dead reckoning");
 }
 
 }  // namespace
