@@ -125,6 +125,7 @@ void take_fixes(ControlStore& c, GpsReadResult&& r) {
     analysis_controls.export_GPS_enabled = true;
     put_text(c, "number_GPS", std::to_string(GPS_coords));
     put_text(c, "GPS_yes_no", "Yes");
+    put_text(c, "multi_gps_num_files_tb", std::to_string(multi_gps_files_count));
     gps_multi_sync_start_stop.clear();
     gps_ground_speed_present = false;
     show_environ_names(c, gps_fixes().environ_names);

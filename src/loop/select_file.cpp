@@ -259,6 +259,8 @@ SelectResult select_data_file_actual(UiPort& ui, ControlStore& controls) {
     if (col_file || lidar) untick_unread_channel_displays_pending(controls);
     if (csv) controls.set_visible("scale_column_acc_tb", true);
     controls.set_text("textBox4", analysis_controls.textBox4);
+    // Whether the recording brings GPS data of its own (a preloaded GPS file keeps its "Yes").
+    if (!gps_data_preloaded) controls.set_text("GPS_yes_no", analysis_controls.GPS_yes_no);
     if (!analysis_controls.xfiles.empty()) controls.set_text("xfiles", analysis_controls.xfiles);
     if (!analysis_controls.freq_det_val.empty()) controls.set_text("freq_det_val", analysis_controls.freq_det_val);
     // The recording's start date as the analysis read it, for the time and date page.

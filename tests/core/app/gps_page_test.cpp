@@ -121,6 +121,7 @@ TEST_F(GpsPage, LoadGpsDataSyncsShowsProgressAndTicksTheVelocityTrace) {
     EXPECT_EQ(c.at("gps_ptp_slider").maximum, 3);
     EXPECT_EQ(c.text("gps_resample_tb"), "0");
     EXPECT_EQ(c.text("GPS_yes_no"), "Yes");
+    EXPECT_EQ(c.text("multi_gps_num_files_tb"), "1");
     // Where the split sync ended: the last fix's index and the split's last data point.
     EXPECT_EQ(c.text("gps_sync_gps_val"), "2");
     EXPECT_EQ(c.text("gps_sync_vl_val"), std::to_string(kPoints - 1));
