@@ -28,7 +28,6 @@ constexpr ControlNote kUnbuilt[] = {
     // Start page.
     {"textBox19", kLinks},
     {"start_network_marked_events_cb", kLinks},
-    {"pam_amplitude_scale_tb", kTraces},
     {"preload_elevation_data", kGps},
     {"preload_imasen_file_button", kGps},
     // Input/Output.
@@ -78,9 +77,6 @@ constexpr ControlNote kUnbuilt[] = {
     {"filter_high", kFft},
     {"fft_loops_scale", kFft},
     {"fft_scrape_vertical_multiplier", kFft},
-    // Accel and geomag detail.
-    {"diff_amp", kTraces},
-    {"diff_amp_mag", kTraces},
     // 3D controls.
     {"DR_GPS_go_button", "Not available yet: a reckoning run between the set start and stop points is not built"},
     {"opengl_size_s2", kViewSettings},

@@ -26,6 +26,7 @@
 #include "app/qt/pictures.h"
 #include "app/qt/save_page.h"
 #include "app/reset.h"
+#include "app/diff_amplitudes.h"
 #include "app/resolution_template.h"
 #include "app/sampling_frequency.h"
 #include "app/screen_limits.h"
@@ -284,6 +285,11 @@ void Form1::wire_load_buttons() {
     widgets_->on_click("debug_clear", [this] {
         debug_clear_click();
         widgets_->sync_from_store();
+    });
+    widgets_->on_click("set_diff_amp_value", [this] {
+        set_diff_amp_value(services_.controls);
+        widgets_->sync_from_store();
+        if (loop_->recording_open()) driver_->request_pass();
     });
     wire_save_page(*widgets_, services_.ui);
     // "Load TDO file": the offsets, orientation, pressure subtract and time of a
