@@ -28,6 +28,7 @@
 #include "loop/loop_pending.h"
 #include "orientation/logger_orientation.h"
 #include "orientation/angle_smoothing.h"
+#include "orientation/mag_calibration_centroids.h"
 #include "orientation/mag_calibration_steps.h"
 #include "orientation/mag_offsets.h"
 #include "loop/state.h"
@@ -391,7 +392,7 @@ void display_tab_boxes(UpdateContext& u) {
 void output_raw(UpdateContext& u) { u.c.set_enabled("save_extended_cb", !u.c.checked("output_raw_cb")); }
 
 void centroid(UpdateContext& u) {
-    centroid_selection_pending(u.c.value("centroid_combo"));
+    select_centroid(u.c.value("centroid_combo"));
     values_slider_movement_only = true;
 }
 
