@@ -6,6 +6,7 @@
 #include <array>
 #include <cmath>
 #include <string>
+#include <tuple>
 
 #include "core/per_load_arrays.h"
 #include "channels/differential_page.h"
@@ -98,6 +99,22 @@ void save_type_panels(UpdateContext& u) {
     set_visible_if_present(u.c, "save_tab_save_by_within_split_panel", index == 0);
     set_visible_if_present(u.c, "save_tab_save_by_event_number_panel", index == 1);
     set_visible_if_present(u.c, "save_tab_save_by_split_list_panel", index != 0 && index != 1);
+}
+
+// A moved pitch, roll or heading smoothing track bar (the user's, or the
+// view's smoothing of the group it owns): its box shows the width and the
+// angle is smoothed with it, as its "Set" does.
+void angle_smoothing(UpdateContext& u) {
+    const std::tuple<const char*, const char*, void (*)()> owners[] = {
+        {"pitch_smoothing", "pitch_smoothing_tb", pitch_smoothing_set_Click},
+        {"roll_smoothing", "roll_smoothing_tb", roll_smoothing_set_Click},
+        {"heading_smoothing", "heading_smoothing_tb", heading_smoothing_set_Click},
+    };
+    for (const auto& [bar, box, set] : owners) {
+        if (!u.was_changed(bar)) continue;
+        u.c.set_text(box, std::to_string(u.c.value(bar)));
+        set();
+    }
 }
 
 void sound_live(UpdateContext&) { sound_live_range_check_pending(); }
@@ -513,6 +530,7 @@ const std::vector<UpdateEntry>& reactions() {
          {"vedba_smoothing", "odba_smoothing", "ppam_smoothing_slider", "variance_smoothing_slider",
           "pressure_smoothing_slider", "mag_speed_smooth_slider"},
          nullptr, smoothed_channels},
+        {"angle smoothing", {"pitch_smoothing", "roll_smoothing", "heading_smoothing"}, nullptr, angle_smoothing},
         {"GPS velocity",
          {"gps_mean_velocity_window_slider", "gps_vel_stepping_slider", "gps_mean_velocity_median_window_cb",
           "gps_mean_velocity_median_window_slider"},

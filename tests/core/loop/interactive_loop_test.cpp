@@ -14,6 +14,7 @@
 #include "gps/state.h"
 #include "loop/state.h"
 #include "markers/state.h"
+#include "orientation/angle_smoothing.h"
 #include "orientation/compass_acceleration.h"
 #include "orientation/heading.h"
 #include "orientation/logger_orientation.h"
@@ -445,6 +446,36 @@ TEST_F(InteractiveLoop, VedbaLevelTakesTheTypedWidth) {
     loop->run_pass();
     EXPECT_FALSE(loop->last_pass().update_block) << loop->last_pass().reason;
     EXPECT_EQ(updates_in(3), 0);
+}
+
+// A smoothing track bar of an angle moved (by the user or by the view's group
+// smoothing) smooths that angle with its width, shown in its box; a width past
+// the track bar's range is brought into 2 to 200.
+TEST_F(InteractiveLoop, AngleSmoothingTrackBarsSmoothTheirAngle) {
+    struct Case {
+        const char* bar;
+        const char* box;
+        int moved_to, used;
+        int* width;
+    };
+    const Case cases[] = {{"pitch_smoothing", "pitch_smoothing_tb", 31, 31, &pitch_smoothing_val},
+                          {"roll_smoothing", "roll_smoothing_tb", 2, 2, &roll_smoothing_val},
+                          {"heading_smoothing", "heading_smoothing_tb", 200, 200, &heading_smoothing_val}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.bar);
+        controls.set_value(k.bar, k.moved_to);
+        EXPECT_EQ(loop->run_pass(), PassOutcome::updated);
+        EXPECT_TRUE(loop->last_pass().ran_step("angle smoothing"));
+        EXPECT_EQ(*k.width, k.used);
+        EXPECT_EQ(controls.text(k.box), std::to_string(k.used));
+        EXPECT_EQ(controls.value(k.bar), k.used);
+    }
+    // The view may widen a track bar past 200: the smoothing keeps to 200.
+    controls.at("pitch_smoothing").maximum = 400;
+    controls.set_value("pitch_smoothing", 300);
+    loop->run_pass();
+    EXPECT_EQ(pitch_smoothing_val, 200);
+    EXPECT_EQ(controls.text("pitch_smoothing_tb"), "200");
 }
 
 TEST_F(InteractiveLoop, AnimationsAskForPasses) {
