@@ -347,7 +347,7 @@ void bookmark_categories(UpdateContext& u) {
 
 void force_power(UpdateContext& u) {
     vecsum_force_power_cb_val = u.c.checked("vecsum_force_power_cb");
-    channel_labels_2d_in_3d_pending();
+    if (u.ports.relabel_view_traces) u.ports.relabel_view_traces();
     acc_smoothing_level_adjusted = true;
     recalc_vedba();
     u.report.vedba_recomputed = true;

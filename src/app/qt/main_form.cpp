@@ -161,6 +161,7 @@ void Form1::wire_load_buttons() {
                     [this] { return view_open_; }};
     ports.enable_3d_system = enable_3d_system_at_load;
     ports.prepare_view_traces = prepare_view_traces_for_split;
+    ports.relabel_view_traces = relabel_fixed_trace_groups;
     ports.resync = [](ControlStore& controls) { resync(controls); };
     ports.frame = [this] {
         if (view_open_ && view_) view_->call_opengl_create();

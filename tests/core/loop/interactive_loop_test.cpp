@@ -21,6 +21,7 @@
 #include "orientation/state.h"
 #include "view3d/input_drag.h"
 #include "view3d/state.h"
+#include "view3d/trace_buffers.h"
 #include "vis/instances.h"
 #include "vis/state.h"
 
@@ -49,6 +50,7 @@ protected:
         p.window_size = [this] { return window_size; };
         p.view_open = [this] { return view_is_open; };
         p.go_3d_function = [this] { view_is_open = !view_is_open; };
+        p.relabel_view_traces = relabel_fixed_trace_groups;
         return p;
     }
 
@@ -476,6 +478,20 @@ TEST_F(InteractiveLoop, AngleSmoothingTrackBarsSmoothTheirAngle) {
     loop->run_pass();
     EXPECT_EQ(pitch_smoothing_val, 200);
     EXPECT_EQ(controls.text("pitch_smoothing_tb"), "200");
+}
+
+// "Power" ticked: the view's acceleration sum group reads "Power" from the
+// next pass on, and its old name again once unticked.
+TEST_F(InteractiveLoop, ForcePowerRelabelsTheViewsTraceGroup) {
+    const std::string plain = trace_group_label(22);
+    ASSERT_NE(plain, "Power");
+    controls.set_checked("vecsum_force_power_cb", true);
+    loop->run_pass();
+    EXPECT_TRUE(loop->last_pass().ran_step("force power"));
+    EXPECT_EQ(trace_group_label(22), "Power");
+    controls.set_checked("vecsum_force_power_cb", false);
+    loop->run_pass();
+    EXPECT_EQ(trace_group_label(22), plain);
 }
 
 TEST_F(InteractiveLoop, AnimationsAskForPasses) {
