@@ -27,6 +27,7 @@
 #include "app/qt/save_page.h"
 #include "app/reset.h"
 #include "app/diff_amplitudes.h"
+#include "app/logging_parameters.h"
 #include "app/resolution_template.h"
 #include "app/sampling_frequency.h"
 #include "app/screen_limits.h"
@@ -285,6 +286,10 @@ void Form1::wire_load_buttons() {
     });
     widgets_->on_click("debug_clear", [this] {
         debug_clear_click();
+        widgets_->sync_from_store();
+    });
+    widgets_->on_click("view_command_string_button", [this] {
+        view_command_string_click(services_.controls);
         widgets_->sync_from_store();
     });
     widgets_->on_click("set_diff_amp_value", [this] {

@@ -64,6 +64,7 @@ TEST_F(BlockFileLoop, LoadsEverySplitOfBlockFiles) {
         ASSERT_EQ(select_data_file_actual(ui, controls).outcome, SelectOutcome::analysed);
         AnalysisLoop loop(ports());
         ASSERT_EQ(loop.analysis_loop(), LoadOutcome::loaded);
+        EXPECT_EQ(command_string_actual, "Command string") << "no logger header sectors to read";
         const std::int64_t t = total_events, e = events_per_file;
         EXPECT_EQ(e % c.unit, 0) << e;
         ASSERT_GE(max_halves, 3);

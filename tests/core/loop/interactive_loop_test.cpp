@@ -494,6 +494,15 @@ TEST_F(InteractiveLoop, ForcePowerRelabelsTheViewsTraceGroup) {
     EXPECT_EQ(trace_group_label(22), plain);
 }
 
+// A logger file's load reads its logging parameters from the header sectors
+// and offers "View logging parameters".
+TEST_F(InteractiveLoop, LoggerFileLoadReadsItsLoggingParameters) {
+    EXPECT_TRUE(command_string_actual.starts_with("Command string: ")) << command_string_actual;
+    EXPECT_TRUE(command_string_actual_special.starts_with("Special characters: ")) << command_string_actual_special;
+    EXPECT_TRUE(controls.at("view_command_string_button").visible);
+    EXPECT_FALSE(controls.at("view_command_string_tb").visible);
+}
+
 TEST_F(InteractiveLoop, AnimationsAskForPasses) {
     controls.set_value("values2_slider", 3);
     controls.set_text("animate_step", "2");
