@@ -314,7 +314,7 @@ constexpr ControlRow kRows[] = {
     {"debug_console", K::check_box, "tab_input_out", "Console", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
     {"freq_det_val", K::text_box, "tab_file_select", "", "", "800", 0, 0, 0, {}, "", T::none, 1.0, false, "Sampling frequency (Hz)"},
     {"view_command_string_button", K::button, "tab_file_select", "View logging parameters", "The command string and sensor set-up stored in the logger file's header", "", 0, 0, 0, {}, "", T::none, 1.0, false},
-    {"view_command_string_tb", K::multiline_text_box, "tab_file_select", "", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
+    {"view_command_string_tb", K::multiline_text_box, "tab_file_select", "", "", "", 0, 0, 0, {}, "", T::none, 1.0, false, "Logging parameters"},
     {"transmit_live_cb", K::check_box, "tab_file_select", "Live", "", "", 0, 0, 0, {}, "transmit_live_cb_val", T::copy, 1.0, false},
     {"load_tdo_data_button", K::button, "tab_file_select", "Load TDO file", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
     // The time and date of the recording: its start date and a time offset.
