@@ -137,6 +137,8 @@ void reset_base_variables(ResetPorts& ports) {
     controls.place("expression_build_variance_groupbox", 316, 14);
     controls.place("behaviour_builder_expression_panel", 4, 6);
     controls.place("view_command_string_tb", 0, 87);
+    controls.set_visible("view_command_string_tb", false);
+    controls.set_visible("view_command_string_button", false);  // shown when a recording is loaded
     controls.set_enabled("go_3d", true);
     controls.set_enabled("load_tdo_data_button", false);  // until a recording is loaded
     ports.ui.set_stay_on_top(true);

@@ -32,11 +32,6 @@ inline int quick_load = 0;
 
 }  // namespace zark
 
-namespace zark {
-// Command strings shown by the main form.
-inline std::string command_string_actual = "Command string";
-inline std::string command_string_actual_special = "Special chars";
-}  // namespace zark
 
 // ---- Snapshots of main-window controls, taken by resync (app/resync.h) ----
 namespace zark {

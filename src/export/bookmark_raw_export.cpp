@@ -20,6 +20,7 @@
 #include "import/state.h"
 #include "markers/per_load_arrays.h"
 #include "markers/state.h"
+#include "orientation/heading.h"
 #include "orientation/state.h"
 #include "platform/ui_port.h"
 
@@ -151,10 +152,6 @@ bool export_bookmarks_of_loaded_split(UiPort& ui, ControlStore& c, const SplitWi
     return outcome.status == BookmarkExportStatus::failed || terminate_export_all_bookmarks_function != 0;
 }
 
-// The cumulative heading percentage of the export range is computed with the
-// heading statistics, which are not built yet.
-void cumulative_heading_percentage_pending() {}
-
 NonBookmarkedExport export_non_bookmarked_data(UiPort& ui, ControlStore& c, const SplitWindow& loaded) {
     NonBookmarkedExport result;
     const auto n = static_cast<std::int64_t>(bookmark_table.size());
@@ -195,7 +192,8 @@ NonBookmarkedExport export_non_bookmarked_data(UiPort& ui, ControlStore& c, cons
     values_slider_value = 0;
     values2_slider_value = 1;
     export_non_bm_data = 1;
-    cumulative_heading_percentage_pending();
+    // The saved cumulative heading column covers the export range.
+    calculate_cumulative_heading_percentage();
     const SaveOutcome saved = save(ui, c);
     export_non_bm_data = 0;
     Left_extreme_value = left;

@@ -1,5 +1,6 @@
 #include "import/logger_header.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "import/state.h"
@@ -322,5 +323,27 @@ int sector_records_per_block() {
     return 1;
 }
 
-}  // namespace zark
+LoggerCommandStrings logger_command_strings(std::span<const std::uint8_t> head) {
+    LoggerCommandStrings out{"Command string: ", "Special characters: "};
+    const std::size_t first = std::min<std::size_t>(head.size(), 512);
+    for (std::size_t i = 0; i < first && head[i] != 0; ++i) out.command += static_cast<char>(head[i]);
+    if (head.size() < 512 + 497) return out;
+    const std::string_view letters(reinterpret_cast<const char*>(head.data()) + 512 + 494, 3);
+    if (letters == "ZBO") {
+        out.special += "ZBO\r\nAccelerometer and Magnetometer only\r\nEfficient sector handling";
+    } else if (letters == "ZVR") {
+        out.special += "ZVR\r\nAccelerometer, Magnetometer, Temperature, Pressure at 40:13:4:4 sampling ratio\r\n";
+        const bool o = head.size() > 512 + 497 && head[512 + 497] == 'O';
+        out.special += o ? "BMP085 Bosch pressure sensor, Acc ADXL345, Mag HMC5883L"
+                         : "BMP180 Bosch pressure sensor, LSM303DLHC Acc/Mag";
+    } else if (letters == "ZVO") {
+        out.special += "ZVO\r\nAccelerometer, Magnetometer, Temperature, Pressure at 40:13:4:4 sampling ratio\r\n"
+                       "BMP280 Bosch pressure sensor, LSM303DLHC Acc/Mag";
+    } else if (letters == "VBQ") {
+        out.special += "VBQ\r\nAccelerometer, Magnetometer, Speed Mag, Temperature, Pressure at 40:13:13:4:4 sampling "
+                       "ratio\r\nKeller depth pressure sensor, LSM303DLHC Acc/Mag";
+    }
+    return out;
+}
 
+}  // namespace zark

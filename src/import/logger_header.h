@@ -51,4 +51,15 @@ bool sector_mode_selected();
 // order); 1 in record mode.
 int sector_records_per_block();
 
+// The logging parameters a logger file's two header sectors (its first 1024
+// bytes; a shorter file gives what it holds) describe: "Command string: " and
+// the first sector's characters up to its first zero byte; "Special
+// characters: " and the structure the three letters at bytes 494 to 496 of
+// the second sector name (byte 497 tells the two ZVR builds apart).
+struct LoggerCommandStrings {
+    std::string command;
+    std::string special;
+};
+LoggerCommandStrings logger_command_strings(std::span<const std::uint8_t> head);
+
 }  // namespace zark

@@ -14,8 +14,11 @@
 #include "core/text_number.h"
 #include "core/zero_bytes.h"
 #include "gps/state.h"
+#include "import/block_files.h"
+#include "import/logger_header.h"
 #include "import/raw_reader.h"
 #include "import/split_loader.h"
+#include "import/text_loaders.h"
 #include "import/state.h"
 #include "loop/load_tables.h"
 #include "loop/select_file.h"
@@ -104,7 +107,6 @@ void open_inter_process_links_noop() {}
 void fixed_colour_and_orientation_tables_noop() {}
 void create_data_pipe_noop() {}
 void speech_and_marked_events_stream_noop() {}
-void read_logger_command_strings_noop() {}
 
 }  // namespace
 
@@ -255,7 +257,16 @@ LoadOutcome AnalysisLoop::set_up() {
         exit_app = 1;
         return LoadOutcome::allocation_failed;
     }
-    read_logger_command_strings_noop();
+    // A logger file's header sectors name its logging parameters.
+    if (!raw && !whole_file_kind_selected() && !block_file_kind_selected()) {
+        const FileBytes head = read_file_head(file_, 1024);
+        if (head) {
+            const LoggerCommandStrings strings = logger_command_strings(head.bytes);
+            command_string_actual = strings.command;
+            command_string_actual_special = strings.special;
+        }
+    }
+    c.set_visible("view_command_string_button", true);
     c.set_enabled("convertnow", false);
     c.set_enabled("select_file_to_convert_button", false);
     c.set_enabled("quick_select_file_to_convert_button", false);

@@ -57,6 +57,9 @@ struct LoopPorts {
     // The snapshot of every control into its global (`resync`, the shell's).
     // Empty: no snapshot is taken.
     std::function<void(ControlStore&)> resync = {};
+    // The 2D traces in the 3D view take their labels again (a setting their
+    // labels show changed). Empty: no view.
+    std::function<void()> relabel_view_traces = {};
     // The view's per-load arrays, allocated with the logic's at every load
     // (app/per_load_parts.h). Empty: headless, only the logic's arrays.
     std::vector<PerLoadPart> view_arrays = {};

@@ -14,8 +14,6 @@ void draw_2d_traces_pending(bool) {}
 void clear_2d_trace_image_pending(bool) {}
 void redraw_fft_window_pending() {}
 void sound_live_range_check_pending() {}
-void channel_labels_2d_in_3d_pending() {}
-void centroid_selection_pending(int) {}
 void colour_map_sliders_pending() {}
 void invert_sky_sphere_selection_pending() {}
 void vedba_smoothed_histogram_pending() {}

@@ -25,8 +25,6 @@ void redraw_fft_window_pending();
 
 // ---- Reactions ----
 void sound_live_range_check_pending();
-void channel_labels_2d_in_3d_pending();
-void centroid_selection_pending(int centroid);
 void colour_map_sliders_pending();
 void invert_sky_sphere_selection_pending();
 void vedba_smoothed_histogram_pending();

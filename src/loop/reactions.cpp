@@ -6,6 +6,7 @@
 #include <array>
 #include <cmath>
 #include <string>
+#include <tuple>
 
 #include "core/per_load_arrays.h"
 #include "channels/differential_page.h"
@@ -28,6 +29,7 @@
 #include "loop/loop_pending.h"
 #include "orientation/logger_orientation.h"
 #include "orientation/angle_smoothing.h"
+#include "orientation/mag_calibration_centroids.h"
 #include "orientation/mag_calibration_steps.h"
 #include "orientation/mag_offsets.h"
 #include "loop/state.h"
@@ -97,6 +99,22 @@ void save_type_panels(UpdateContext& u) {
     set_visible_if_present(u.c, "save_tab_save_by_within_split_panel", index == 0);
     set_visible_if_present(u.c, "save_tab_save_by_event_number_panel", index == 1);
     set_visible_if_present(u.c, "save_tab_save_by_split_list_panel", index != 0 && index != 1);
+}
+
+// A moved pitch, roll or heading smoothing track bar (the user's, or the
+// view's smoothing of the group it owns): its box shows the width and the
+// angle is smoothed with it, as its "Set" does.
+void angle_smoothing(UpdateContext& u) {
+    const std::tuple<const char*, const char*, void (*)()> owners[] = {
+        {"pitch_smoothing", "pitch_smoothing_tb", pitch_smoothing_set_Click},
+        {"roll_smoothing", "roll_smoothing_tb", roll_smoothing_set_Click},
+        {"heading_smoothing", "heading_smoothing_tb", heading_smoothing_set_Click},
+    };
+    for (const auto& [bar, box, set] : owners) {
+        if (!u.was_changed(bar)) continue;
+        u.c.set_text(box, std::to_string(u.c.value(bar)));
+        set();
+    }
 }
 
 void sound_live(UpdateContext&) { sound_live_range_check_pending(); }
@@ -329,7 +347,7 @@ void bookmark_categories(UpdateContext& u) {
 
 void force_power(UpdateContext& u) {
     vecsum_force_power_cb_val = u.c.checked("vecsum_force_power_cb");
-    channel_labels_2d_in_3d_pending();
+    if (u.ports.relabel_view_traces) u.ports.relabel_view_traces();
     acc_smoothing_level_adjusted = true;
     recalc_vedba();
     u.report.vedba_recomputed = true;
@@ -391,7 +409,7 @@ void display_tab_boxes(UpdateContext& u) {
 void output_raw(UpdateContext& u) { u.c.set_enabled("save_extended_cb", !u.c.checked("output_raw_cb")); }
 
 void centroid(UpdateContext& u) {
-    centroid_selection_pending(u.c.value("centroid_combo"));
+    select_centroid(u.c.value("centroid_combo"));
     values_slider_movement_only = true;
 }
 
@@ -512,6 +530,7 @@ const std::vector<UpdateEntry>& reactions() {
          {"vedba_smoothing", "odba_smoothing", "ppam_smoothing_slider", "variance_smoothing_slider",
           "pressure_smoothing_slider", "mag_speed_smooth_slider"},
          nullptr, smoothed_channels},
+        {"angle smoothing", {"pitch_smoothing", "roll_smoothing", "heading_smoothing"}, nullptr, angle_smoothing},
         {"GPS velocity",
          {"gps_mean_velocity_window_slider", "gps_vel_stepping_slider", "gps_mean_velocity_median_window_cb",
           "gps_mean_velocity_median_window_slider"},

@@ -71,9 +71,9 @@ std::filesystem::path home_folder() {
 }
 
 // Column text and point clouds hold acceleration (or points) only: the
-// displays of the channels they do not hold are unticked. None of these
-// display boxes is in the window yet, so this changes nothing until they are.
-void untick_unread_channel_displays_pending(ControlStore& controls) {
+// displays of the channels they do not hold are unticked (polled values of the
+// store, which the 2D traces read).
+void untick_unread_channel_displays(ControlStore& controls) {
     for (const char* box : {"display_tab_mag_cb", "display_tab_temp_cb", "display_tab_press_cb", "CB2", "CB3", "CB4",
                             "CB5", "disp_mag", "disp_dr_data", "disp_temp", "disp_behav_cascade", "disp_press",
                             "disp_anlg", "disp_anlg_sm", "disp_activity"})
@@ -256,7 +256,7 @@ SelectResult select_data_file_actual(UiPort& ui, ControlStore& controls) {
         return result;
     }
     held.show_each();
-    if (col_file || lidar) untick_unread_channel_displays_pending(controls);
+    if (col_file || lidar) untick_unread_channel_displays(controls);
     if (csv) controls.set_visible("scale_column_acc_tb", true);
     controls.set_text("textBox4", analysis_controls.textBox4);
     // Whether the recording brings GPS data of its own (a preloaded GPS file keeps its "Yes").
@@ -267,6 +267,15 @@ SelectResult select_data_file_actual(UiPort& ui, ControlStore& controls) {
     if (!analysis_controls.year_offset.empty()) controls.set_text("year_offset", analysis_controls.year_offset);
     if (!analysis_controls.month_offset.empty()) controls.set_text("month_offset", analysis_controls.month_offset);
     if (!analysis_controls.day_offset.empty()) controls.set_text("day_offset", analysis_controls.day_offset);
+    if (zark_file) {
+        // A .zark file names its Marked Event values and the bits of its bitwise channel.
+        const auto& me = zark_header.marked_event_labels;
+        for (std::size_t k = 0; k < me.size() && k < 9; ++k)
+            controls.set_text("marked_event_label_tb" + std::to_string(k + 1), me[k]);
+        const auto& bits = zark_header.analogue_labels;
+        for (std::size_t k = 0; k < bits.size() && k < 16; ++k)
+            controls.set_text("combined_analogue_label" + std::to_string(k + 1) + "_tb", bits[k]);
+    }
     if (raw) {
         // A .raw file stores no rate: the box to enter one is shown.
         controls.set_visible("finger_set_frequency_groupbox", true);

@@ -153,3 +153,12 @@ inline std::vector<std::uint32_t> icosohedron_inds{
     7, 10, 3, 7, 6, 10, 7, 11, 6, 11, 0, 6, 0, 1, 6,  6, 1, 10, 9, 0, 11, 9, 11, 2, 9, 2, 5,  7, 2, 11};
 
 }  // namespace zark
+
+#include <string>
+
+namespace zark {
+// The logging parameters of the loaded logger file ("View logging
+// parameters"), built by the load set-up from its header sectors.
+inline std::string command_string_actual = "Command string";
+inline std::string command_string_actual_special = "Special chars";
+}  // namespace zark

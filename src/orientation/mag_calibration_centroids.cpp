@@ -4,12 +4,14 @@
 #include <cmath>
 #include <cstdio>
 
+#include "analyses/per_load_arrays.h"
 #include "analyses/state.h"
 #include "core/binary_io.h"
 #include "core/channel_catalogue.h"
 #include "core/channel_matrix.h"
 #include "core/control_store.h"
 #include "core/export_naming.h"
+#include "core/per_load_arrays.h"
 #include "core/state.h"
 #include "core/text_number.h"
 #include "platform/export_prompts.h"
@@ -51,6 +53,19 @@ std::string interval_text(std::size_t number) {
 }
 
 void set_box(std::string_view name, double v) { set_given_text(name, eight_digits(v)); }
+
+// The interval's start and stop times (hour:minute:second) and pressures (bar).
+void show_interval(const std::array<double, 8>& when) {
+    const auto time = [](double h, double m, double sec) {
+        char text[48];
+        std::snprintf(text, sizeof text, "%d:%d:%d", static_cast<int>(h), static_cast<int>(m), static_cast<int>(sec));
+        return std::string(text);
+    };
+    set_given_text("centroid_time_start_tb", time(when[0], when[1], when[2]));
+    set_given_text("centroid_time_stop_tb", time(when[4], when[5], when[6]));
+    set_box("centroid_pressure_start_tb", when[3] / 100000.0);
+    set_box("centroid_pressure_stop_tb", when[7] / 100000.0);
+}
 
 }  // namespace
 
@@ -134,7 +149,30 @@ bool find_centroid(UiPort& ui) {
     };
     hms(a, centroid_time_start_hour, centroid_time_start_minute, centroid_time_start_second, centroid_pressure_start);
     hms(b, centroid_time_stop_hour, centroid_time_stop_minute, centroid_time_stop_second, centroid_pressure_stop);
+    show_interval({static_cast<double>(centroid_time_start_hour), static_cast<double>(centroid_time_start_minute),
+                   static_cast<double>(centroid_time_start_second), static_cast<double>(centroid_pressure_start),
+                   static_cast<double>(centroid_time_stop_hour), static_cast<double>(centroid_time_stop_minute),
+                   static_cast<double>(centroid_time_stop_second), static_cast<double>(centroid_pressure_stop)});
     return true;
+}
+
+void select_centroid(int index) {
+    PerLoadArena& arena = per_load_arena();
+    if (arena.ready() && arena.exists(analyses_arrays::centroids_array_col)) {
+        std::span<double> colours = arena.get<double>(analyses_arrays::centroids_array_col);
+        const std::size_t used = std::min(stored_centroids.size(), colours.size() / 8);
+        for (std::size_t k = 0; k < used; ++k) {
+            const bool chosen = static_cast<int>(k) == index;
+            const double entry[4] = {1.0, chosen ? 0.5 : 1.0, chosen ? 0.3 : 1.0, 1.0};
+            for (int e = 0; e < 8; ++e) colours[8 * k + static_cast<std::size_t>(e)] = entry[e % 4];
+        }
+    }
+    if (index < 0 || static_cast<std::size_t>(index) >= stored_centroids.size()) return;
+    const Centroid& c = stored_centroids[static_cast<std::size_t>(index)];
+    set_box("centroid_x_tb", c.v[0]);
+    set_box("centroid_y_tb", c.v[1]);
+    set_box("centroid_z_tb", c.v[2]);
+    show_interval(c.when);
 }
 
 bool store_centroid(UiPort& ui) {

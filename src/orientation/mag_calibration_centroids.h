@@ -46,6 +46,11 @@ inline std::vector<Centroid> stored_centroids;
 // "Find centroid": the mean of the normalised magnetometer between the white
 // lines (both included), as a unit vector, into the centroid boxes.
 bool find_centroid(UiPort& ui);
+// A centroid chosen in the list: its colour entries (two of four values per
+// centroid in `centroids_array_col`) become (1, 0.5, 0.3, 1), every other
+// stored centroid's (1, 1, 1, 1); its vector, times and pressures go to the
+// boxes. An index without a stored centroid only resets the colours.
+void select_centroid(int index);
 // "Store centroid": the boxes' vector and the interval's times appended, with
 // its list entry.
 bool store_centroid(UiPort& ui);

@@ -32,7 +32,6 @@ constexpr ControlNote kUnbuilt[] = {
     // Start page.
     {"textBox19", kLinks},
     {"start_network_marked_events_cb", kLinks},
-    {"pam_amplitude_scale_tb", kTraces},
     {"preload_elevation_data", kGps},
     {"preload_imasen_file_button", kGps},
     // GPS.
@@ -84,9 +83,6 @@ constexpr ControlNote kUnbuilt[] = {
     {"filter_high", kFft},
     {"fft_loops_scale", kFft},
     {"fft_scrape_vertical_multiplier", kFft},
-    // Accel and geomag detail.
-    {"diff_amp", kTraces},
-    {"diff_amp_mag", kTraces},
     // 3D controls.
     // GPS track and dead reckoning.
     {"multi_gps_enable_cb", kGpsTrack},

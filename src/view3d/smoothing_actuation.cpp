@@ -5,12 +5,17 @@
 #include <cmath>
 #include <string>
 
+#include "channels/differential_page.h"
+#include "channels/pressure.h"
+#include "channels/state.h"
 #include "core/control_store.h"
 #include "core/display_state.h"
+#include "core/notifications.h"
 #include "view3d/input_services.h"
-#include "view3d/pending_counter.h"
 #include "view3d/state.h"
 #include "view3d/trace_buffers.h"
+#include "vis/dead_reckoning_load.h"
+#include "vis/state.h"
 
 namespace zark {
 
@@ -47,18 +52,46 @@ SmoothingOwner smoothing_owner(int group) {
     return {};
 }
 
-void actuate_turning_point_smoothing_pending() { view3d_pending_counter().count("actuate_turning_point_smoothing"); }
-void actuate_differential_smoothing_pending() { view3d_pending_counter().count("actuate_differential_smoothing"); }
+namespace {
+
+// The groups of the dead-reckoning view that no track bar owns: the heading
+// change-point window (25) and the dead-reckoning pressure (32) are
+// recomputed here, then every dead-reckoning instance is built again.
+void actuate_dead_reckoning_group(int g, float* row, ControlStore* controls) {
+    if (g == 25) {
+        turning_point_window_width = std::trunc(row[kSmoothingValue]);
+        calculate_turning_point_data();
+        transfer_graph_data_to_double_turning_points();
+        notifications().announce(Notice::marked_events_changed);
+    } else {
+        row[kSmoothingMaximum] = std::max(row[kSmoothingMaximum], 2.0f);
+        smooth_pressure();
+        transfer_graph_data_to_double_pressure_sm();
+    }
+    for (int i = 0; i < myVizCreated; ++i)
+        if (myViz[static_cast<std::size_t>(i)].vis_type == 11) create_dead_reckoned_arrays_new_vis(i);
+    // The differential channels follow (their view list keeps its ticks).
+    if (controls != nullptr) {
+        GivenControlsScope given(*controls);
+        differential_refresh();
+    }
+    create_3d_2d_smoothing_channels_diffs();
+}
+
+}  // namespace
 
 void _3d_2d_actuate_smoothing(ControlStore* controls) {
     const int g = which_3d_2d_graphs_controls_locked_val;
     float* row = trace_group_row(g);
     if (row == nullptr) return;
-    const SmoothingOwner owner = smoothing_owner(g);
-    if (g >= which_3d_2d_graphs_controls_total) {
-        actuate_differential_smoothing_pending();
-    } else if (g == 25 || g == 32) {
-        actuate_turning_point_smoothing_pending();
+    // A differential group's smoothing is the differential page's track bar,
+    // applied to the entry chosen there.
+    const SmoothingOwner owner = g >= which_3d_2d_graphs_controls_total
+                                     ? SmoothingOwner{"differential_channels_smoothing_slider",
+                                                      "differential_channels_smoothing_tb"}
+                                     : smoothing_owner(g);
+    if (g < which_3d_2d_graphs_controls_total && (g == 25 || g == 32)) {
+        actuate_dead_reckoning_group(g, row, controls);
     } else if (controls != nullptr && !owner.track_bar.empty() && controls->has(owner.track_bar)) {
         ControlState& bar = controls->at(owner.track_bar);
         bar.value = bar.minimum;

@@ -24,16 +24,15 @@ SmoothingOwner smoothing_owner(int group);
 // (`which_3d_2d_graphs_controls_locked_val`): the owner's track bar is reset
 // to its minimum, column 6 is raised to that minimum if below it, the track
 // bar's maximum becomes column 6, and column 5 (truncated, kept within the
-// track bar's range) is written to the track bar and its text box. Groups
-// without a track bar (turning points, the dead-reckoning pressure and the
-// differential groups) are left to their owners' stand-ins. A frame is asked
-// for and column 29 (smoothing pending) is cleared. Nothing is written when
-// the view was handed no controls.
+// track bar's range) is written to the track bar and its text box. A
+// differential group goes the same way through the differential page's
+// smoothing track bar (the loop applies it to the entry chosen there). The
+// heading change-point group (25) takes column 5 as its window and the
+// dead-reckoning pressure group (32) raises column 6 to at least 2; both are
+// recomputed at once, every dead-reckoning instance is built again and the
+// differential channels follow. A frame is asked for and column 29
+// (smoothing pending) is cleared. No track bar is written when the view was
+// handed no controls.
 void _3d_2d_actuate_smoothing(ControlStore* controls);
-
-// The groups whose smoothing has no owner built yet: the turning-point window
-// (25), the dead-reckoning pressure (32) and the differential groups.
-void actuate_turning_point_smoothing_pending();
-void actuate_differential_smoothing_pending();
 
 }  // namespace zark

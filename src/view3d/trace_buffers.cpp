@@ -1116,6 +1116,11 @@ void create_3d_2d_smoothing_channels() {
     create_3d_2d_smoothing_channels_enables();
 }
 
+void relabel_fixed_trace_groups() {
+    for (int g = 0; g < kFixedTraceGroups; ++g) translate_3d_2d_chars_to_number_array(fixed_trace_group_label(g), g);
+    create_2d_in_3d_channel_labels();
+}
+
 namespace {
 
 struct TraceStaleness {

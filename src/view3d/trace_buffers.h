@@ -241,6 +241,10 @@ void initialise_3d_2d_amp_offs_sliders();
 void create_3d_2d_smoothing_channels_enables();
 // Labels of every group, then the differential enables, then the default enables.
 void create_3d_2d_smoothing_channels();
+// The labels of the fixed groups and of the overlay rows written again after
+// a setting they show changed (group 22 reads "Power" while the power of the
+// vector sum is shown); the enables and the differential groups stay.
+void relabel_fixed_trace_groups();
 // Stores `label` (at most 34 characters kept) as glyph row `row`; rows at or
 // beyond 142 are not stored.
 void translate_3d_2d_chars_to_number_array(std::string_view label, int row, int axis = 0);

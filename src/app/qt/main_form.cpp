@@ -26,6 +26,8 @@
 #include "app/qt/pictures.h"
 #include "app/qt/save_page.h"
 #include "app/reset.h"
+#include "app/diff_amplitudes.h"
+#include "app/logging_parameters.h"
 #include "app/resolution_template.h"
 #include "app/sampling_frequency.h"
 #include "app/screen_limits.h"
@@ -160,6 +162,7 @@ void Form1::wire_load_buttons() {
                     [this] { return view_open_; }};
     ports.enable_3d_system = enable_3d_system_at_load;
     ports.prepare_view_traces = prepare_view_traces_for_split;
+    ports.relabel_view_traces = relabel_fixed_trace_groups;
     ports.resync = [](ControlStore& controls) { resync(controls); };
     ports.frame = [this] {
         if (view_open_ && view_) view_->call_opengl_create();
@@ -284,6 +287,15 @@ void Form1::wire_load_buttons() {
     widgets_->on_click("debug_clear", [this] {
         debug_clear_click();
         widgets_->sync_from_store();
+    });
+    widgets_->on_click("view_command_string_button", [this] {
+        view_command_string_click(services_.controls);
+        widgets_->sync_from_store();
+    });
+    widgets_->on_click("set_diff_amp_value", [this] {
+        set_diff_amp_value(services_.controls);
+        widgets_->sync_from_store();
+        if (loop_->recording_open()) driver_->request_pass();
     });
     wire_save_page(*widgets_, services_.ui);
     // "Load TDO file": the offsets, orientation, pressure subtract and time of a

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/per_load_parts.h"
+#include "core/channel_catalogue.h"
 #include "core/control_store.h"
 #include "core/per_load_arrays.h"
 #include "core/state.h"
@@ -234,9 +235,13 @@ TEST_F(BookmarkRawExport, InBetweenDataIsSavedWithoutTheBookmarkedPoints) {
     total_events = 100;
     Left_extreme_value = 5, Right_extreme_value = 90;
     const SplitWindow first_split = SplitWindow::for_split(1, 100, 100, 100);
+    // The cumulative heading is computed over the export range before the save.
+    ASSERT_GE(graph_data.points(), 100);
+    graph_data.row(ch::cumulative_heading)[10] = -1;
     ui.yes_no_answers.push_back(true);
     const NonBookmarkedExport out = export_non_bookmarked_data(ui, store, first_split);
     ASSERT_EQ(out.status, SaveStatus::written);
+    EXPECT_EQ(graph_data.at(ch::cumulative_heading, 10), 409600 / 72) << "one 5-degree sector of 72 swept";
     EXPECT_TRUE(out.as_raw);
     EXPECT_EQ(out.first, 10);
     EXPECT_EQ(out.last, 40);

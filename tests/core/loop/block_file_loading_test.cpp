@@ -64,6 +64,7 @@ TEST_F(BlockFileLoop, LoadsEverySplitOfBlockFiles) {
         ASSERT_EQ(select_data_file_actual(ui, controls).outcome, SelectOutcome::analysed);
         AnalysisLoop loop(ports());
         ASSERT_EQ(loop.analysis_loop(), LoadOutcome::loaded);
+        EXPECT_EQ(command_string_actual, "Command string") << "no logger header sectors to read";
         const std::int64_t t = total_events, e = events_per_file;
         EXPECT_EQ(e % c.unit, 0) << e;
         ASSERT_GE(max_halves, 3);
@@ -89,6 +90,33 @@ TEST_F(BlockFileLoop, LoadsEverySplitOfBlockFiles) {
         if (std::string(c.name) != "r.cap" && std::string(c.name) != "r.cat") {
             EXPECT_EQ(table_time_of(0), (23 * 60 + 59) * 60 + 40);
         }
+    }
+}
+
+// A .zark file names its Marked Event values and the bits of its bitwise
+// channel: the names reach the label boxes in order, the boxes it names no
+// value for keep theirs, and names past the ninth value are not taken.
+TEST_F(BlockFileLoop, ZarkLabelsReachTheLabelBoxes) {
+    ZarkFileSpec spec;
+    spec.codes = {10, 0, 1, 2};
+    spec.analogue = 3;
+    for (int k = 1; k <= 11; ++k) spec.marked_event_labels.push_back("behaviour " + std::to_string(k));
+    spec.marked_event_labels[1] = "";
+    write_bytes(dir / "named.zark", zark_bytes(spec, 120, steady_time(10, 0, 0, 8),
+                                               [](std::int64_t i, std::int32_t) { return 0.001 * i; }));
+    controls.set_text("marked_event_label_tb2", "typed before");
+    FileDialogResult answer;
+    answer.paths = {dir / "named.zark"};
+    answer.filter_index = 14;
+    ui.file_answers.push_back(answer);
+    ASSERT_EQ(select_data_file_actual(ui, controls).outcome, SelectOutcome::analysed);
+    const char* const me[] = {"behaviour 1", "", "behaviour 3", "behaviour 4", "behaviour 5",
+                              "behaviour 6", "behaviour 7", "behaviour 8", "behaviour 9"};
+    for (int k = 1; k <= 9; ++k)
+        EXPECT_EQ(controls.text("marked_event_label_tb" + std::to_string(k)), me[k - 1]) << "value " << k;
+    for (int k = 1; k <= 16; ++k) {
+        const std::string want = k <= 3 ? "analogue " + std::to_string(k) : "BW" + std::to_string(k);
+        EXPECT_EQ(controls.text("combined_analogue_label" + std::to_string(k) + "_tb"), want) << "bit " << k;
     }
 }
 

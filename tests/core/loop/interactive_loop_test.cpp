@@ -14,12 +14,14 @@
 #include "gps/state.h"
 #include "loop/state.h"
 #include "markers/state.h"
+#include "orientation/angle_smoothing.h"
 #include "orientation/compass_acceleration.h"
 #include "orientation/heading.h"
 #include "orientation/logger_orientation.h"
 #include "orientation/state.h"
 #include "view3d/input_drag.h"
 #include "view3d/state.h"
+#include "view3d/trace_buffers.h"
 #include "vis/instances.h"
 #include "vis/state.h"
 
@@ -48,6 +50,7 @@ protected:
         p.window_size = [this] { return window_size; };
         p.view_open = [this] { return view_is_open; };
         p.go_3d_function = [this] { view_is_open = !view_is_open; };
+        p.relabel_view_traces = relabel_fixed_trace_groups;
         return p;
     }
 
@@ -445,6 +448,59 @@ TEST_F(InteractiveLoop, VedbaLevelTakesTheTypedWidth) {
     loop->run_pass();
     EXPECT_FALSE(loop->last_pass().update_block) << loop->last_pass().reason;
     EXPECT_EQ(updates_in(3), 0);
+}
+
+// A smoothing track bar of an angle moved (by the user or by the view's group
+// smoothing) smooths that angle with its width, shown in its box; a width past
+// the track bar's range is brought into 2 to 200.
+TEST_F(InteractiveLoop, AngleSmoothingTrackBarsSmoothTheirAngle) {
+    struct Case {
+        const char* bar;
+        const char* box;
+        int moved_to, used;
+        int* width;
+    };
+    const Case cases[] = {{"pitch_smoothing", "pitch_smoothing_tb", 31, 31, &pitch_smoothing_val},
+                          {"roll_smoothing", "roll_smoothing_tb", 2, 2, &roll_smoothing_val},
+                          {"heading_smoothing", "heading_smoothing_tb", 200, 200, &heading_smoothing_val}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.bar);
+        controls.set_value(k.bar, k.moved_to);
+        EXPECT_EQ(loop->run_pass(), PassOutcome::updated);
+        EXPECT_TRUE(loop->last_pass().ran_step("angle smoothing"));
+        EXPECT_EQ(*k.width, k.used);
+        EXPECT_EQ(controls.text(k.box), std::to_string(k.used));
+        EXPECT_EQ(controls.value(k.bar), k.used);
+    }
+    // The view may widen a track bar past 200: the smoothing keeps to 200.
+    controls.at("pitch_smoothing").maximum = 400;
+    controls.set_value("pitch_smoothing", 300);
+    loop->run_pass();
+    EXPECT_EQ(pitch_smoothing_val, 200);
+    EXPECT_EQ(controls.text("pitch_smoothing_tb"), "200");
+}
+
+// "Power" ticked: the view's acceleration sum group reads "Power" from the
+// next pass on, and its old name again once unticked.
+TEST_F(InteractiveLoop, ForcePowerRelabelsTheViewsTraceGroup) {
+    const std::string plain = trace_group_label(22);
+    ASSERT_NE(plain, "Power");
+    controls.set_checked("vecsum_force_power_cb", true);
+    loop->run_pass();
+    EXPECT_TRUE(loop->last_pass().ran_step("force power"));
+    EXPECT_EQ(trace_group_label(22), "Power");
+    controls.set_checked("vecsum_force_power_cb", false);
+    loop->run_pass();
+    EXPECT_EQ(trace_group_label(22), plain);
+}
+
+// A logger file's load reads its logging parameters from the header sectors
+// and offers "View logging parameters".
+TEST_F(InteractiveLoop, LoggerFileLoadReadsItsLoggingParameters) {
+    EXPECT_TRUE(command_string_actual.starts_with("Command string: ")) << command_string_actual;
+    EXPECT_TRUE(command_string_actual_special.starts_with("Special characters: ")) << command_string_actual_special;
+    EXPECT_TRUE(controls.at("view_command_string_button").visible);
+    EXPECT_FALSE(controls.at("view_command_string_tb").visible);
 }
 
 TEST_F(InteractiveLoop, AnimationsAskForPasses) {

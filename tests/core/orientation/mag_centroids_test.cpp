@@ -9,7 +9,9 @@
 #include <string>
 
 #include "../channels/channel_fixture.h"
+#include "analyses/per_load_arrays.h"
 #include "analyses/state.h"
+#include "core/per_load_arrays.h"
 #include "core/channel_catalogue.h"
 #include "core/state.h"
 #include "orientation/mag_calibration_centroids.h"
@@ -80,6 +82,48 @@ TEST_F(Centroids, FoundStoredSavedAsTheGoldenTextAndLoadedBack) {
     EXPECT_DOUBLE_EQ(stored_centroids[0].v[1], 0.66666667);
     EXPECT_EQ(stored_centroids[0].when[7], 101365);
     EXPECT_EQ(ui.file_requests.back().filter, "Centroid CSV files (*.csv)|*.csv");
+}
+
+// "Find centroid" shows the interval's times and pressures; choosing a stored
+// centroid in the list shows its own and marks it in the colour entries.
+TEST_F(Centroids, FindShowsTheIntervalAndChoosingACentroidShowsItsValues) {
+    ASSERT_TRUE(find_centroid(ui));
+    EXPECT_EQ(main_controls().text("centroid_time_start_tb"), "10:5:59");
+    EXPECT_EQ(main_controls().text("centroid_pressure_start_tb"), "1.01345");
+    EXPECT_EQ(main_controls().text("centroid_pressure_stop_tb"), "1.01365");
+    ASSERT_TRUE(store_centroid(ui));
+    // A second centroid over points 51 to 60, along x.
+    for (std::int64_t i = 51; i <= 60; ++i) {
+        graph_data.set(ch::mag_normalised_x, i, 4096);
+        graph_data.set(ch::mag_normalised_y, i, 0);
+        graph_data.set(ch::mag_normalised_z, i, 0);
+    }
+    values_slider_value = 51;
+    values2_slider_value = 60;
+    ASSERT_TRUE(find_centroid(ui));
+    ASSERT_TRUE(store_centroid(ui));
+    EXPECT_EQ(main_controls().text("centroid_time_start_tb"), "10:5:58");
+
+    static constexpr const ArraySpec* kRows[] = {&analyses_arrays::centroids_array_col};
+    const PerLoadPart part{kRows};
+    const PerLoadTable table{std::span<const PerLoadPart>(&part, 1)};
+    ASSERT_EQ(per_load_arena().allocate(table, SizeSymbols{}, {}), nullptr);
+    const auto colours = per_load_arena().get<double>(analyses_arrays::centroids_array_col);
+    ASSERT_GE(colours.size(), 16u);
+    select_centroid(0);
+    EXPECT_EQ(main_controls().text("centroid_x_tb"), "0.33333333");
+    EXPECT_EQ(main_controls().text("centroid_time_start_tb"), "10:5:59");
+    EXPECT_EQ(main_controls().text("centroid_time_stop_tb"), "10:5:59");
+    EXPECT_EQ(main_controls().text("centroid_pressure_stop_tb"), "1.01365");
+    const std::vector<double> chosen{1, 0.5, 0.3, 1, 1, 0.5, 0.3, 1}, other{1, 1, 1, 1, 1, 1, 1, 1};
+    EXPECT_EQ(std::vector<double>(colours.begin(), colours.begin() + 8), chosen);
+    EXPECT_EQ(std::vector<double>(colours.begin() + 8, colours.begin() + 16), other);
+
+    select_centroid(1);
+    EXPECT_EQ(main_controls().text("centroid_x_tb"), "1");
+    EXPECT_EQ(main_controls().text("centroid_pressure_start_tb"), "1.01376");
+    EXPECT_EQ(std::vector<double>(colours.begin(), colours.begin() + 8), other);
+    EXPECT_EQ(std::vector<double>(colours.begin() + 8, colours.begin() + 16), chosen);
 }
 
 TEST_F(Centroids, OverwriteAnsweredNoLeavesTheFileAsItWas) {

@@ -1,11 +1,12 @@
 // The smoothing set on a 2D trace group in the view reaches the main
 // window's track bar that owns the group (and its text box), left changed for
-// the analysis loop's next pass; the groups without a track bar reach their
-// stand-ins; a press on the view's smoothing control goes the same way.
+// the analysis loop's next pass; the dead-reckoning groups without a track
+// bar are recomputed at once; a press on the view's smoothing control goes the same way.
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include "channels/state.h"
 #include "core/control_store.h"
 #include "core/view3d/trace_split_fixture.h"
 #include "support/input_harness.h"
@@ -13,7 +14,6 @@
 #include "view3d/control_places.h"
 #include "view3d/input_pending.h"
 #include "view3d/input_services.h"
-#include "view3d/pending_counter.h"
 #include "view3d/smoothing_actuation.h"
 #include "view3d/state.h"
 #include "view3d/trace_buffers.h"
@@ -73,16 +73,47 @@ TEST(SmoothingActuation, TheOwnersTrackBarAndTextBoxTakeTheGroupsValue) {
     }
 }
 
-TEST(SmoothingActuation, GroupsWithoutATrackBarReachTheirStandIns) {
+// A differential group's smoothing goes through the differential page's
+// track bar; the dead-reckoning groups without a track bar take the value
+// themselves: the change-point window (25) becomes column 5, the pressure
+// group (32) keeps a maximum of at least 2.
+TEST(SmoothingActuation, DifferentialAndDeadReckoningGroupsTakeTheirValue) {
     TraceSplit split(50);
     ControlStore store{control_table(), polled_controls()};
-    view3d_pending_counter().reset();
-    for (int g : {25, 32}) {
+    {
+        const int g = which_3d_2d_graphs_controls_total;
         LockedGroup locked(g);
+        float* row = trace_group_row(g);
+        ASSERT_NE(row, nullptr);
+        row[5] = 40.6f;
+        row[6] = 300.0f;
+        row[29] = 1;
         _3d_2d_actuate_smoothing(&store);
+        EXPECT_EQ(store.value("differential_channels_smoothing_slider"), 40);
+        EXPECT_EQ(store.text("differential_channels_smoothing_tb"), "40");
+        EXPECT_TRUE(store.changed("differential_channels_smoothing_slider")) << "left for the loop to apply";
+        EXPECT_EQ(row[29], 0.0f);
     }
-    EXPECT_EQ(view3d_pending_counter().calls("actuate_turning_point_smoothing"), 2);
-    EXPECT_EQ(store.first_changed_polled(), -1) << "no track bar written";
+    const double window = turning_point_window_width;
+    {
+        LockedGroup locked(25);
+        float* row = trace_group_row(25);
+        row[5] = 40.7f;
+        row[29] = 1;
+        _3d_2d_actuate_smoothing(&store);
+        EXPECT_EQ(turning_point_window_width, 40.0);
+        EXPECT_EQ(row[29], 0.0f);
+    }
+    {
+        LockedGroup locked(32);
+        float* row = trace_group_row(32);
+        row[6] = 0.5f;
+        _3d_2d_actuate_smoothing(&store);
+        EXPECT_EQ(row[6], 2.0f);
+    }
+    turning_point_window_width = window;
+    store.take_snapshot("differential_channels_smoothing_slider");
+    EXPECT_EQ(store.first_changed_polled(), -1) << "no other track bar written";
 }
 
 TEST(SmoothingActuation, APressOnTheViewsSmoothingControlSetsTheTrackBar) {

@@ -95,26 +95,39 @@ std::map<std::string, std::set<std::string>> named_controls() {
 }
 
 // Files that quote `name` (as "name"), outside the table's files and the
-// defaults. A numbered control (`marked_event_label_tb7`) also counts as quoted
-// where its name without the number is: the code builds such names.
+// defaults. A numbered control also counts as quoted where the code builds its
+// name: `marked_event_label_tb7` where "marked_event_label_tb" is quoted,
+// `combined_analogue_label7_tb` where "combined_analogue_label" and "_tb" are.
 std::set<std::string> files_quoting(std::string_view name) {
-    std::string stem(name);
-    while (!stem.empty() && std::isdigit(static_cast<unsigned char>(stem.back()))) stem.pop_back();
-    const std::string quoted = "\"" + std::string(name) + "\"";
-    const std::string quoted_stem = "\"" + stem + "\"";
+    const std::string full(name);
+    const std::size_t digits_end = full.find_last_of("0123456789") + 1;  // 0 when there are none
+    std::size_t digits_begin = digits_end;
+    while (digits_begin > 0 && std::isdigit(static_cast<unsigned char>(full[digits_begin - 1]))) --digits_begin;
+    const std::string quoted = "\"" + full + "\"";
+    const std::string quoted_stem = "\"" + full.substr(0, digits_begin) + "\"";
+    const std::string quoted_tail = "\"" + full.substr(digits_end) + "\"";
+    const bool numbered = digits_end > 0 && digits_begin > 0;
     std::set<std::string> out;
     for (const SourceFile& file : sources()) {
         if (table_file(file.path)) continue;
-        if (file.text.find(quoted) != std::string::npos ||
-            (stem.size() < name.size() && file.text.find(quoted_stem) != std::string::npos))
-            out.insert(file.path);
+        const bool built = numbered && file.text.find(quoted_stem) != std::string::npos &&
+                           (digits_end == full.size() || file.text.find(quoted_tail) != std::string::npos);
+        if (file.text.find(quoted) != std::string::npos || built) out.insert(file.path);
     }
     return out;
 }
 
-// A function of the code named after the control, as its handler would be.
+// A function of the code named after the control, as its handler would be:
+// the control's name with a handler's ending, or the name itself defined as a
+// function (`void set_diff_amp_value(`).
 std::string handler_of(std::string_view name) {
-    for (const char* suffix : {"_Click(", "_click(", "_actual(", "_changed("}) {
+    for (const SourceFile& file : sources()) {
+        if (table_file(file.path)) continue;
+        const std::string defined = "void " + std::string(name) + "(";
+        if (file.text.find(defined) != std::string::npos) return file.path + ": " + defined;
+    }
+    for (const char* suffix : {"_Click(", "_click(", "_actual(", "_changed(", "_TextChanged(", "_CheckedChanged(",
+                               "_ValueChanged(", "_SelectedIndexChanged(", "_Scroll("}) {
         const std::string wanted = std::string(name) + suffix;
         for (const SourceFile& file : sources()) {
             if (table_file(file.path)) continue;

@@ -67,6 +67,7 @@ const std::map<std::string_view, std::string_view> kPagesThatScroll = {
     {"tabPage13", "46 column check boxes of the extended list"},
     {"tab_save", "option captions as long as the page is wide, beside the range panel"},
     {"tabPage26", "the bookmark chooser, colour boxes and seven action buttons"},
+    {"tab_mag_calibration", "offsets, ellipsoid ratios, median filter and the centroids with their intervals"},
 };
 
 TEST_F(PagesTest, EveryPageFitsWithoutScrolling) {
