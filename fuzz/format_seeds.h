@@ -16,6 +16,9 @@
 #include "settings/tdo_file.h"
 #include "gps_entry.h"
 #include "raw_entry.h"
+#include "raw_load_entry.h"
+#include "select_file_entry.h"
+#include "split_list_entry.h"
 
 namespace zark::fuzzing {
 
@@ -23,8 +26,8 @@ using Seed = std::pair<std::string, std::vector<std::uint8_t>>;  // file name, b
 
 inline std::vector<std::uint8_t> seed_bytes(const std::string& text) { return {text.begin(), text.end()}; }
 
-// The seeds of one target ("gme", "tdo", "centroids", "resolution", "whole_file", "grm", "raw" or
-// "gps"); none for another name.
+// The seeds of one target ("gme", "tdo", "centroids", "resolution", "whole_file", "grm", "raw",
+// "gps", "gps_multi", "raw_load", "split_list" or "select_file"); none for another name.
 inline std::vector<Seed> format_seeds(std::string_view format) {
     if (format == "gme") {
         return {{"seed_gme_default_labels", encode_gme({}, std::vector<std::uint8_t>{0, 1, 2, 9, 0})},
@@ -84,6 +87,10 @@ inline std::vector<Seed> format_seeds(std::string_view format) {
     }
     if (format == "raw") return raw_seeds();
     if (format == "gps") return gps_seeds();
+    if (format == "gps_multi") return gps_multi_seeds();
+    if (format == "raw_load") return raw_load_seeds();
+    if (format == "split_list") return split_list_seeds();
+    if (format == "select_file") return select_file_seeds(format_seeds("whole_file"), raw_seeds());
     return {};
 }
 

@@ -20,6 +20,7 @@ namespace zark::fuzzing {
 struct GpsCheck {
     bool holds = true;
     std::string what;
+    std::size_t fixes = 0;  // fixes read
 };
 
 inline GpsCheck check_gps_table(const GpsFixes& f, std::size_t limit) {
@@ -28,6 +29,7 @@ inline GpsCheck check_gps_table(const GpsFixes& f, std::size_t limit) {
         if (c.holds) c.holds = false, c.what = std::move(what);
     };
     const std::size_t n = f.size();
+    c.fixes = n;
     for (std::size_t m : {f.latitude.size(), f.altitude.size(), f.day.size(), f.month.size(), f.year.size(),
                           f.accum_time.size(), f.time_diff.size(), f.dist.size(), f.offset_long.size(),
                           f.offset_lat.size(), f.ground_speed.size(), f.data_point.size()})
@@ -58,6 +60,40 @@ inline GpsCheck run_gps(std::span<const std::uint8_t> data) {
     }
 }
 
+// Several .bab files at once ("Preload multi-GPS"): the input cut at bytes
+// 0x1E into the files. Every file's fixes sit in a slab of their own, and the
+// table must hold together as one file's does.
+inline constexpr char kGpsFileSeparator = '\x1e';
+
+inline GpsCheck run_gps_multi_bab(std::span<const std::uint8_t> data) {
+    std::vector<std::string> parts(1);
+    for (std::uint8_t b : data) {
+        if (static_cast<char>(b) == kGpsFileSeparator) parts.emplace_back();
+        else parts.back() += static_cast<char>(b);
+    }
+    std::vector<std::istringstream> streams;
+    streams.reserve(parts.size());
+    std::vector<NamedStream> files;
+    for (std::size_t k = 0; k < parts.size(); ++k) {
+        streams.emplace_back(parts[k]);
+        files.push_back({"track" + std::to_string(k) + ".bab", &streams.back()});
+    }
+    const GpsReadResult r = read_gps_multi_bab(files);
+    const GpsFixes& f = r.fixes;
+    GpsCheck c = check_gps_table(f, static_cast<std::size_t>(std::max(0, f.slab)) * f.file_counts.size());
+    const auto fail = [&c](std::string what) {
+        if (c.holds) c.holds = false, c.what = std::move(what);
+    };
+    if (f.file_counts.size() != r.file_names.size()) fail("another number of file counts than of files");
+    if (f.file_colour.size() != f.file_counts.size() || f.file_enabled.size() != f.file_counts.size())
+        fail("a file without its colour or switch");
+    if (f.size() != static_cast<std::size_t>(std::max(0, f.slab)) * f.file_counts.size())
+        fail("the table is not one slab a file");
+    for (int k : f.file_counts)
+        if (k < 1 || k > f.slab) fail("a file count outside its slab");
+    return c;
+}
+
 // Seeds: one small file of each reader.
 inline std::vector<std::pair<std::string, std::vector<std::uint8_t>>> gps_seeds() {
     const auto seed = [](std::uint8_t reader, const std::string& body) {
@@ -81,6 +117,17 @@ inline std::vector<std::pair<std::string, std::vector<std::uint8_t>>> gps_seeds(
         {"dr", seed(3, "51.5,-3.25,7,8,9\n51.6,-3.25,7,8,9\n")},
         {"imu_mag", seed(4, "12/08/2016,10:15:30,51.6,-3.9,12.5,2500\n")},
     };
+}
+
+// Seeds of the several-files target: two and three .bab files, of other
+// lengths and environment columns, and one file with no fix among them.
+inline std::vector<std::pair<std::string, std::vector<std::uint8_t>>> gps_multi_seeds() {
+    const auto bytes = [](const std::string& s) { return std::vector<std::uint8_t>(s.begin(), s.end()); };
+    const std::string a = "Date,Time,Lat,Long,Alt,Depth,Temp\n12/08/2016,10:00:00,51.6,-3.9,1,10,5\n"
+                          "12/08/2016,10:00:01,51.7,-3.9,1,20,5\n12/08/2016,10:00:02,51.7,-3.8,1,25,6\n";
+    const std::string b = "Date;Time;Lat;Long;Alt;Light\n13/08/2016;23:59:59;-33.9;18.4;3;400\n";
+    return {{"multi_two", bytes(a + kGpsFileSeparator + b)},
+            {"multi_three_one_empty", bytes(b + kGpsFileSeparator + "no fix here\n" + kGpsFileSeparator + a)}};
 }
 
 }  // namespace zark::fuzzing

@@ -1,8 +1,13 @@
 // Writes the seed corpus of the recording fuzzer from the test generator: a
 // short recording of every sector layout and of several record-mode formats.
-// Usage: make_seeds <folder>
+// Usage: make_seeds <folder> [select]
+// With "select" the same files are written as seeds of the "Select data file"
+// target: two bytes before each (the dialog filter of its kind, questions
+// answered Yes).
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "support/block_file_generator.h"
@@ -35,7 +40,9 @@ SectorPoint point(std::int64_t p) {
 
 int main(int argc, char** argv) {
     if (argc < 2) return 2;
-    const std::filesystem::path dir = argv[1];
+    const bool select = argc > 2 && std::string(argv[2]) == "select";
+    const std::filesystem::path target = argv[1];
+    const std::filesystem::path dir = select ? target / ".recordings" : target;
     std::filesystem::create_directories(dir);
     const char* codes[] = {"ZVR", "ZVO", "ZVJ", "AAA", "BVO", "CVO", "ZBO", "ZOI", "ZVY",
                            "ZJO", "MVR", "JQR", "JQO", "FW2", "VBQ"};
@@ -117,5 +124,23 @@ int main(int argc, char** argv) {
     z.check_value = 40;  // channel 0 of points 0-2: (81 - 40 + 0) AND 3838
     keep(zark_bytes(z, 60, t, [](std::int64_t i, std::int32_t c) { return 0.01 * static_cast<double>(i + c); }), 5, 2,
          "zark");
+    if (select) {
+        // The dialog filter of each kind: logger recordings 2 (txt), .cap 11, .cat 12, .zark 14, .obx 15, .qev 17.
+        for (const auto& e : std::filesystem::directory_iterator(dir)) {
+            const std::string name = e.path().filename().string();
+            int filter = 2;
+            if (name.rfind("seed_block_cap", 0) == 0) filter = 11;
+            else if (name.rfind("seed_block_cat", 0) == 0) filter = 12;
+            else if (name.rfind("seed_block_zark", 0) == 0) filter = 14;
+            else if (name.rfind("seed_block_obx", 0) == 0) filter = 15;
+            else if (name.rfind("seed_block_qev", 0) == 0) filter = 17;
+            std::vector<std::uint8_t> bytes = {static_cast<std::uint8_t>(filter - 1), 1};
+            std::ifstream in(e.path(), std::ios::binary);
+            const std::vector<std::uint8_t> body{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+            bytes.insert(bytes.end(), body.begin(), body.end());
+            write_bytes(target / ("seed_select_" + name.substr(5)), bytes);
+        }
+        std::filesystem::remove_all(dir);
+    }
     return 0;
 }

@@ -112,20 +112,8 @@ inline void decode_zark_records(std::span<const std::uint8_t> data) {
     }
 }
 
-// Analyses `data` (written to `scratch`) and decodes one split. Split number
-// and length come from command-sector bytes 508-510, which the recording
-// format leaves unused; bit 0 of byte 508 answers the analysis's questions.
-inline EntryResult run_recording(std::span<const std::uint8_t> data, const std::filesystem::path& scratch) {
-    EntryResult res;
-    {
-        std::FILE* f = std::fopen(scratch.string().c_str(), "wb");
-        if (!f) return res;
-        if (!data.empty()) std::fwrite(data.data(), 1, data.size(), f);
-        std::fclose(f);
-    }
-    // Every decoder straight over the bytes, whatever the analysis makes of them.
-    decode_every_layout(data, byte_at(data, 508));
-    decode_zark_records(data);
+// The analysis state a recording leaves behind, back to the program's start.
+inline void reset_recording_globals() {
     reset_logger_flags();
     cap_file = cat_file = qev_file = obx_file = zark_file = 0;
     ombrel2 = ombrel_magwheel = ombrel_remag = ombrel20_865Hz = ombrel20_acc_1000Hz = 0;
@@ -140,6 +128,23 @@ inline EntryResult run_recording(std::span<const std::uint8_t> data, const std::
     target_events = 0;
     ctr_1000000 = 0;
     memblock.assign(512, 0);
+}
+
+// Analyses `data` (written to `scratch`) and decodes one split. Split number
+// and length come from command-sector bytes 508-510, which the recording
+// format leaves unused; bit 0 of byte 508 answers the analysis's questions.
+inline EntryResult run_recording(std::span<const std::uint8_t> data, const std::filesystem::path& scratch) {
+    EntryResult res;
+    {
+        std::FILE* f = std::fopen(scratch.string().c_str(), "wb");
+        if (!f) return res;
+        if (!data.empty()) std::fwrite(data.data(), 1, data.size(), f);
+        std::fclose(f);
+    }
+    // Every decoder straight over the bytes, whatever the analysis makes of them.
+    decode_every_layout(data, byte_at(data, 508));
+    decode_zark_records(data);
+    reset_recording_globals();
     analysis_controls.textBox2 = scratch.string();
     const std::uint8_t control = byte_at(data, 508);
     SilentUi ui((control & 1) != 0);

@@ -61,7 +61,10 @@ frozen_shot() {
 # Emptied here, not by the background start's redirection, which may come
 # after the first look at the log.
 : >"$log"
-ZARK_LOG_WINDOWS=1 "$zark" >>"$log" 2>&1 &
+# On the X display it was given: a QT_QPA_PLATFORM inherited from the caller
+# (offscreen, as the gui tier runs) would put the program on Qt's own 800x800
+# offscreen screen, where the splash shows at 99,159 and nothing is drawn.
+QT_QPA_PLATFORM=xcb ZARK_LOG_WINDOWS=1 "$zark" >>"$log" 2>&1 &
 pid=$!
 
 # The splash: 600 by 480, centred on the 1600 by 1000 screen, so the screen's

@@ -1,7 +1,9 @@
 // The file-format fuzzers' corpora as a quick regression: every kept input
 // (fuzz/formats/<format>/, findings named after what they broke) and the
 // fuzzers' seeds (fuzz/format_seeds.h) go through the fuzzers' own entries. Whatever a reader
-// accepts must come back the same when the program writes it and reads it again.
+// accepts must come back the same when the program writes it and reads it again;
+// what the GPS readers, the .raw load, "Select data file" and the split list
+// take must hold together.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,9 +16,13 @@
 
 #include "../../../fuzz/format_entries.h"
 #include "../../../fuzz/format_seeds.h"
-#include "../../../fuzz/whole_file_entry.h"
+#include "../../../fuzz/gps_entry.h"
 #include "../../../fuzz/raw_entry.h"
+#include "../../../fuzz/raw_load_entry.h"
 #include "../../../fuzz/resolution_entry.h"
+#include "../../../fuzz/select_file_entry.h"
+#include "../../../fuzz/split_list_entry.h"
+#include "../../../fuzz/whole_file_entry.h"
 #include "support/temp_folder.h"
 
 namespace zark {
@@ -39,6 +45,15 @@ std::vector<Bytes> kept_inputs(const char* format) {
     return out;
 }
 
+// A GPS table that holds together counts as the same; a table with fixes as accepted.
+fuzzing::RoundTrip as_round_trip(const fuzzing::GpsCheck& c) {
+    fuzzing::RoundTrip r;
+    r.accepted = c.fixes > 0;
+    r.same = c.holds;
+    r.what = c.what;
+    return r;
+}
+
 struct Format {
     const char* name;
     std::function<fuzzing::RoundTrip(std::span<const std::uint8_t>)> entry;
@@ -57,13 +72,27 @@ std::vector<Format> formats() {
              return fuzzing::run_resolution(d, folder.path());
          }},
         {"raw", fuzzing::run_raw},
+        {"gps", [](std::span<const std::uint8_t> d) { return as_round_trip(fuzzing::run_gps(d)); }},
+        {"gps_multi", [](std::span<const std::uint8_t> d) { return as_round_trip(fuzzing::run_gps_multi_bab(d)); }},
+        {"split_list", fuzzing::run_split_list},
+        {"raw_load",
+         [](std::span<const std::uint8_t> d) {
+             static const test::TempFolder folder{"zark_raw_load_corpus"};
+             return fuzzing::run_raw_load(d, folder / "input.raw");
+         }},
+        {"select_file",
+         [](std::span<const std::uint8_t> d) {
+             static const test::TempFolder folder{"zark_select_file_corpus"};
+             return fuzzing::run_select_file(d, folder.path());
+         }},
     };
 }
 
 // scripts/fuzz starts every file-format target from make_format_seeds' seeds:
 // a target without any would start from nothing.
 TEST(FormatFuzzCorpus, EveryFormatTargetHasSeeds) {
-    for (const char* target : {"gme", "tdo", "gps", "resolution", "whole_file", "grm", "raw"}) {
+    for (const char* target : {"gme", "tdo", "gps", "gps_multi", "resolution", "whole_file", "grm", "raw", "raw_load",
+                               "split_list", "select_file"}) {
         SCOPED_TRACE(target);
         const auto seeds = fuzzing::format_seeds(target);
         EXPECT_FALSE(seeds.empty());
