@@ -1,5 +1,8 @@
 #include "import/record_decoder.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -36,9 +39,35 @@ inline std::int32_t le16(const std::uint8_t* p) { return static_cast<std::int16_
 // Magnitude of three channel values, sqrt((a/4096)^2 + (b/4096)^2 + (c/4096)^2) x 4096.
 // Scaling by powers of two is exact, so this equals sqrt(a^2 + b^2 + c^2)
 // computed from the exact integer sum.
+// A value never negative nor NaN to a channel value, as to_channel gives it:
+// held at the top of the 32-bit range (2147483647.0 truncates to INT_MAX),
+// without a branch, which values that reach the top now and then would mispredict.
+inline std::int32_t clamped_to_int32_top(double v) {
+#if defined(__SSE2__)
+    return _mm_cvttsd_si32(_mm_min_sd(_mm_set_sd(v), _mm_set_sd(2147483647.0)));
+#else
+    return static_cast<std::int32_t>(v < 2147483647.0 ? v : 2147483647.0);
+#endif
+}
+
+// The sum is never negative, so the root is never NaN and only the top of the
+// 32-bit range needs a test (what to_channel gives for such a value): the
+// root is taken by the processor's own instruction, without the library
+// call std::sqrt keeps beside it for a negative argument's error number.
 inline std::int32_t magnitude(std::int32_t a, std::int32_t b, std::int32_t c) {
     const std::int64_t s = std::int64_t(a) * a + std::int64_t(b) * b + std::int64_t(c) * c;
-    return to_channel(std::sqrt(static_cast<double>(s)));
+#if defined(__SSE2__)
+    const double root = _mm_cvtsd_f64(_mm_sqrt_sd(_mm_setzero_pd(), _mm_set_sd(static_cast<double>(s))));
+#else
+    const double root = std::sqrt(static_cast<double>(s));
+#endif
+    return clamped_to_int32_top(root);
+}
+
+// A 24-bit pressure count in thousandths: never negative nor NaN (to_channel
+// without its NaN and lower tests).
+inline std::int32_t pressure_thousandths(std::uint32_t raw) {
+    return clamped_to_int32_top(raw * 1000.0);
 }
 
 // Largest second of the day that three time bytes can give.
@@ -218,7 +247,7 @@ inline std::int32_t trunc32(double v) { return static_cast<std::int32_t>(v); }
         if (pl.prs_at >= 0) {
             const std::uint8_t* q = r + pl.prs_at;
             const std::uint32_t raw = (std::uint32_t(q[1]) << 16) | (std::uint32_t(q[2]) << 8) | q[3];
-            put(7, to_channel(raw * 1000.0));
+            put(7, pressure_thousandths(raw));
         }
     }
     if (pl.keller_at >= 0) {
@@ -421,15 +450,18 @@ private:
         return std::min(points_, first_point_of_sector(sector_begin_[static_cast<std::size_t>(c) + 1]));
     }
 
+    // (The record geometry is taken into locals first: the rows the body
+    // writes could otherwise be the members, read again after every store.)
     template <typename F>
     void each_record(const std::uint8_t* buf, std::int64_t sa, std::int64_t pa, std::int64_t pb, F&& f) const {
-        std::int64_t j = pa + drop_;
-        const std::int64_t jb = pb + drop_;
+        const std::int64_t drop = drop_, r = r_, bl = bl_;
+        std::int64_t j = pa + drop;
+        const std::int64_t jb = pb + drop;
         while (j < jb) {
-            const std::int64_t s = j / r_;
-            const std::int64_t end = std::min(jb, (s + 1) * r_);
-            const std::uint8_t* rec = buf + (s - sa) * kSectorBytes + (j - s * r_) * bl_;
-            for (std::int64_t p = j - drop_; j < end; ++j, ++p, rec += bl_) f(rec, p);
+            const std::int64_t s = j / r;
+            const std::int64_t end = std::min(jb, (s + 1) * r);
+            const std::uint8_t* rec = buf + (s - sa) * kSectorBytes + (j - s * r) * bl;
+            for (std::int64_t p = j - drop; j < end; ++j, ++p, rec += bl) f(rec, p);
         }
     }
 
@@ -495,7 +527,7 @@ private:
                 each([&](const std::uint8_t* r, std::int64_t p) {
                     const std::uint8_t* q = r + at;
                     const std::uint32_t raw = (std::uint32_t(q[1]) << 16) | (std::uint32_t(q[2]) << 8) | q[3];
-                    c7[p] = to_channel(raw * 1000.0);
+                    c7[p] = pressure_thousandths(raw);
                 });
             }
         }

@@ -724,6 +724,58 @@ void prepare_shown_trace_strips() {
         build_bitwise_strip_for_window();
 }
 
+namespace {
+
+// Extremes of a channel row per block of points, kept while the row holds the
+// same values (its write generation), so that a window that moves finds its
+// extremes from the blocks it covers whole and reads only its two ends.
+class RowBlockExtremes {
+public:
+    static constexpr std::int64_t kBlock = 4096;
+    CountRange over(int channel, const std::int32_t* row, std::int64_t left, std::int64_t right) {
+        const std::uint64_t gen = graph_data.row_generation(channel);
+        const std::int64_t points = graph_data.points();
+        if (row != row_ || gen != generation_ || points != points_ || gen == 0) {
+            row_ = row;
+            generation_ = gen;
+            points_ = points;
+            const std::int64_t n = points / kBlock;
+            blocks_.assign(static_cast<std::size_t>(n), CountRange{});
+            for_point_blocks(0, n, 16, [&](std::int64_t b, std::int64_t e) {
+                for (std::int64_t k = b; k < e; ++k)
+                    blocks_[static_cast<std::size_t>(k)] =
+                        count_range_here(row + k * kBlock, std::min(kBlock, points - k * kBlock));
+            });
+        }
+        CountRange r;
+        const auto take = [&](const CountRange& c) {
+            r.lo = std::min(r.lo, c.lo);
+            r.hi = std::max(r.hi, c.hi);
+        };
+        const std::int64_t end = right + 1;
+        std::int64_t i = left;
+        const std::int64_t first_whole = (left + kBlock - 1) / kBlock;
+        const std::int64_t end_whole = std::min<std::int64_t>(end / kBlock, static_cast<std::int64_t>(blocks_.size()));
+        if (first_whole >= end_whole) {
+            take(count_range_here(row + left, end - left));
+            return r;
+        }
+        take(count_range_here(row + i, first_whole * kBlock - i));
+        for (std::int64_t k = first_whole; k < end_whole; ++k) take(blocks_[static_cast<std::size_t>(k)]);
+        i = end_whole * kBlock;
+        take(count_range_here(row + i, end - i));
+        return r;
+    }
+
+private:
+    const std::int32_t* row_ = nullptr;
+    std::uint64_t generation_ = 0;
+    std::int64_t points_ = -1;
+    std::vector<CountRange> blocks_;
+};
+
+}  // namespace
+
 void recalc_3d_accel_trace() {
     if (!refresh_allowed()) return;
     std::int64_t left = 0, right = 0;
@@ -747,25 +799,14 @@ void recalc_3d_accel_trace() {
     constexpr std::size_t kRows = std::size(kRanged);
     std::array<const std::int32_t*, kRows> rows{};
     for (std::size_t k = 0; k < kRows; ++k) rows[k] = std::as_const(graph_data).row(kRanged[k].channel);
-    // Extremes of every row per block of the window, the blocks on threads,
-    // then over the blocks.
-    using Extremes = std::array<std::pair<std::int32_t, std::int32_t>, kRows>;
-    const std::int64_t count = right - left + 1;
-    const int blocks = point_blocks_for(count, kPointsPerThread);
-    std::vector<Extremes> part(static_cast<std::size_t>(blocks));
-    run_chunks(blocks, [&](int c) {
-        const std::int64_t b = left + chunk_begin(count, blocks, c), e = left + chunk_begin(count, blocks, c + 1);
-        for (std::size_t k = 0; k < kRows; ++k) {
-            if (rows[k] == nullptr) continue;
-            const CountRange r = count_range_here(rows[k] + b, e - b);
-            part[static_cast<std::size_t>(c)][k] = {r.lo, r.hi};
-        }
-    });
+    // Extremes of every row over the window, from the rows' block extremes
+    // (worked out again only for a row written since).
+    static std::array<RowBlockExtremes, kRows> extremes;
     for (std::size_t k = 0; k < kRows; ++k) {
         const Ranged& r = kRanged[k];
         if (rows[k] == nullptr) continue;
-        std::int32_t mn = part[0][k].first, mx = part[0][k].second;
-        for (const Extremes& p : part) mn = std::min(mn, p[k].first), mx = std::max(mx, p[k].second);
+        const CountRange range = extremes[k].over(r.channel, rows[k], left, right);
+        const std::int32_t mn = range.lo, mx = range.hi;
         float scale = 0;
         if (mx != mn) scale = 1.0f / ((static_cast<float>(mx) - static_cast<float>(mn)) / r.divisor);
         else if (mx != 0) scale = 1.0f / static_cast<float>(mx);

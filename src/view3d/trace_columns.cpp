@@ -82,6 +82,22 @@ void span_vertices(const std::vector<RowSpan>& spans, std::vector<float>& out) {
     }
 }
 
+void span_quads(const std::vector<RowSpan>& spans, std::vector<float>& out) {
+    out.clear();
+    for (std::size_t j = 0; j < spans.size();) {
+        const RowSpan& s = spans[j];
+        std::size_t e = j + 1;
+        while (e < spans.size() && spans[e].row0 == s.row0 && spans[e].row1 == s.row1 &&
+               spans[e].column == spans[e - 1].column + 1)
+            ++e;
+        const auto x0 = static_cast<float>(s.column);
+        const auto x1 = static_cast<float>(spans[e - 1].column + 1);
+        const auto y0 = static_cast<float>(s.row0), y1 = static_cast<float>(s.row1);
+        out.insert(out.end(), {x0, y0, x1, y0, x1, y1, x0, y1});
+        j = e;
+    }
+}
+
 SquareStart point_square_start(double p, int size) {
     const int t = std::max(1, size);
     // The square moves where p (odd sizes) or p + 0.5 (even sizes) crosses a

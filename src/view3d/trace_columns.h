@@ -41,6 +41,13 @@ struct PixelAxis {
     bool operator==(const PixelAxis&) const = default;
 };
 
+// The value where the segment from (x0, v0) to (x1, v1) crosses the column
+// edge at window x `edge` (x0 < edge <= x1).
+inline float edge_value(double x0, float v0, double x1, float v1, double edge) {
+    const double dv = static_cast<double>(v1) - v0, dx = x1 - x0;
+    return static_cast<float>(v0 + dv * ((edge - x0) / dx));
+}
+
 // Calls piece(column, a, b) for every piece inside one pixel column of the
 // segments from vertex k - 1 to vertex k, k in [begin, end) (begin >= 1), of
 // the polyline through the vertices (x(k), value(k)) (window x non-decreasing
@@ -59,8 +66,7 @@ void for_each_column_piece_of_segments(std::int64_t begin, std::int64_t end, X&&
         if (c0 == c1 || !(c1 > c0)) {
             piece(static_cast<std::int64_t>(c0), v0, v1);
         } else {
-            const double dv = static_cast<double>(v1) - v0, dx = x1 - x0;
-            const auto cross = [&](double edge) { return static_cast<float>(v0 + dv * ((edge - x0) / dx)); };
+            const auto cross = [&](double edge) { return edge_value(x0, v0, x1, v1, edge); };
             piece(static_cast<std::int64_t>(c0), v0, cross(c0 + 1));
             for (double c = c0 + 1; c < c1; ++c) piece(static_cast<std::int64_t>(c), cross(c), cross(c + 1));
             piece(static_cast<std::int64_t>(c1), cross(c1), v1);
@@ -118,7 +124,10 @@ void reduce_to_columns(std::int64_t count, X&& x, Value&& value, ColumnValues& o
         const auto piece = [&](std::int64_t c, float a, float v) {
             const auto at = static_cast<std::size_t>(c - out.first);
             if (at >= n) return;
-            const float lo = std::fmin(a, v), hi = std::fmax(a, v);
+            // The lower and the higher of the two, a NaN left out, and of
+            // two equal values (signed zeros) the first, whatever the
+            // compiler makes of fmin and fmax.
+            const float lo = v < a || a != a ? v : a, hi = v > a || a != a ? v : a;
             if (lo < into.lo[at]) into.lo[at] = lo;
             if (hi > into.hi[at]) into.hi[at] = hi;
         };
@@ -130,6 +139,121 @@ void reduce_to_columns(std::int64_t count, X&& x, Value&& value, ColumnValues& o
             if (block.lo[at] < out.lo[at]) out.lo[at] = block.lo[at];
             if (block.hi[at] > out.hi[at]) out.hi[at] = block.hi[at];
         }
+}
+
+// The vertices of a polyline inside one pixel column, named by the points
+// they stand for, with their lowest and highest value. A column's values are
+// these and the values where the polyline crosses its two edges, so a column
+// whose vertices are the same points as before (the same data) keeps them
+// when the window moves, and only its two edge values are worked out again.
+struct ColumnInterior {
+    std::int64_t first_point = 0, last_point = -1;  // none: last_point < first_point
+    float lo = INFINITY, hi = -INFINITY;
+};
+
+// The column values of the polyline through the vertices (x(k), value(k)),
+// k < count, vertex k standing for point(k) (increasing in k), as
+// reduce_to_columns gives them, for a window x that increases with k:
+// `interiors` holds each column's vertices and is replaced; a column whose
+// vertices are the points of a column of `before` (the interiors of the same
+// data) takes that column's lowest and highest value instead of reading its
+// vertices' values again (counted in `reused`). Returns false, leaving `out`
+// empty, where x does not increase across the window (the caller reduces the
+// segments one by one).
+template <class X, class Value, class Point>
+bool reduce_to_columns_by_interiors(std::int64_t count, X&& x, Value&& value, Point&& point,
+                                    const std::vector<ColumnInterior>& before, std::vector<ColumnInterior>& interiors,
+                                    ColumnValues& out, std::int64_t* reused = nullptr) {
+    out.lo.clear();
+    out.hi.clear();
+    out.first = 0;
+    interiors.clear();
+    if (count < 2) return false;
+    const double x_first = x(0), x_last = x(count - 1);
+    const double first = std::floor(x_first), last = std::floor(x_last);
+    if (!std::isfinite(first) || !std::isfinite(last) || !(last > first)) return false;
+    const auto n = static_cast<std::int64_t>(last - first) + 1;
+    // starts[j]: the first vertex at or right of column j's left edge (the
+    // vertices of column j are starts[j] .. starts[j + 1] - 1).
+    std::vector<std::int64_t> starts(static_cast<std::size_t>(n + 1));
+    starts[0] = 0;
+    starts[static_cast<std::size_t>(n)] = count;
+    const double per_column = static_cast<double>(count - 1) / (x_last - x_first);
+    for (std::int64_t j = 1; j < n; ++j) {
+        const double edge = first + static_cast<double>(j);
+        const std::int64_t lowest = starts[static_cast<std::size_t>(j - 1)];
+        std::int64_t k = std::clamp<std::int64_t>(
+            lowest + static_cast<std::int64_t>(per_column), lowest, count - 1);
+        if (x(k) >= edge) {
+            while (k > lowest && x(k - 1) >= edge) --k;
+        } else {
+            while (k < count && !(x(k) >= edge)) ++k;
+        }
+        starts[static_cast<std::size_t>(j)] = k;
+    }
+    // x must increase: every vertex in its column, the last one in the last.
+    if (starts[static_cast<std::size_t>(n - 1)] >= count) return false;
+    for (std::int64_t j = 0; j < n; ++j) {
+        const std::int64_t b = starts[static_cast<std::size_t>(j)], e = starts[static_cast<std::size_t>(j + 1)];
+        if (e < b) return false;
+        if (e > b && (std::floor(x(b)) != first + static_cast<double>(j) ||
+                      std::floor(x(e - 1)) != first + static_cast<double>(j)))
+            return false;
+    }
+    out.first = static_cast<std::int64_t>(first);
+    out.lo.assign(static_cast<std::size_t>(n), INFINITY);
+    out.hi.assign(static_cast<std::size_t>(n), -INFINITY);
+    interiors.resize(static_cast<std::size_t>(n));
+    constexpr std::int64_t kColumnsPerBlock = 128;
+    const int blocks = point_blocks_for(n, kColumnsPerBlock);
+    std::vector<std::int64_t> reused_in(static_cast<std::size_t>(blocks), 0);
+    run_chunks(blocks, [&](int b) {
+        const std::int64_t j0 = chunk_begin(n, blocks, b), j1 = chunk_begin(n, blocks, b + 1);
+        auto old = before.begin();
+        for (std::int64_t j = j0; j < j1; ++j) {
+            const auto at = static_cast<std::size_t>(j);
+            const std::int64_t kb = starts[at], ke = starts[at + 1];
+            ColumnInterior& in = interiors[at];
+            in = ColumnInterior{};
+            if (ke > kb) {
+                in.first_point = point(kb);
+                in.last_point = point(ke - 1);
+                if (old == before.begin() || (old != before.end() && old->first_point > in.first_point))
+                    old = std::lower_bound(before.begin(), before.end(), in.first_point,
+                                           [](const ColumnInterior& c, std::int64_t p) { return c.first_point < p; });
+                while (old != before.end() && old->first_point < in.first_point) ++old;
+                if (old != before.end() && old->first_point == in.first_point && old->last_point == in.last_point) {
+                    in.lo = old->lo;
+                    in.hi = old->hi;
+                    ++reused_in[static_cast<std::size_t>(b)];
+                } else {
+                    for (std::int64_t k = kb; k < ke; ++k) {
+                        const float v = value(k);
+                        if (v < in.lo) in.lo = v;
+                        if (v > in.hi) in.hi = v;
+                    }
+                }
+            }
+            // In the order along the polyline (of equal values, signed
+            // zeros, the first is kept): the left edge, the vertices, the
+            // right edge.
+            float lo = INFINITY, hi = -INFINITY;
+            const auto take = [&](float v) {
+                if (v < lo) lo = v;
+                if (v > hi) hi = v;
+            };
+            const double left = first + static_cast<double>(j);
+            if (kb >= 1 && kb < count) take(edge_value(x(kb - 1), value(kb - 1), x(kb), value(kb), left));
+            if (in.lo < lo) lo = in.lo;
+            if (in.hi > hi) hi = in.hi;
+            if (ke >= 1 && ke < count) take(edge_value(x(ke - 1), value(ke - 1), x(ke), value(ke), left + 1.0));
+            out.lo[at] = lo;
+            out.hi[at] = hi;
+        }
+    });
+    if (reused != nullptr)
+        for (std::int64_t r : reused_in) *reused += r;
+    return true;
 }
 
 // Two or more vertices per pixel column between the first vertex's column
@@ -163,6 +287,16 @@ std::vector<RowSpan> widened_column_rows(const ColumnValues& columns, const Pixe
 // The spans as GL_LINES vertex pairs (x, y): x = column + 0.5, from row0 to
 // row1. `out` is replaced.
 void span_vertices(const std::vector<RowSpan>& spans, std::vector<float>& out);
+
+// The spans as GL_QUADS vertices (x, y) in window pixels: a run of
+// neighbouring columns lighting the same rows is one rectangle from the run's
+// first column's left edge to its last column's right edge, rows row0 to row1
+// (a rectangle on whole pixels lights exactly the pixels whose centres it
+// holds, each once, as the columns' vertical lines do). Tall columns of a
+// dense trace mostly light the same rows as their neighbours, and a few large
+// rectangles cost the rasteriser far less than many one-pixel lines. `out` is
+// replaced.
+void span_quads(const std::vector<RowSpan>& spans, std::vector<float>& out);
 
 // The square a point of size `size` lights along one axis, at window position
 // p: its first pixel, and whether p lies far enough from the position where

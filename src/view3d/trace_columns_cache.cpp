@@ -14,9 +14,21 @@ const std::vector<float>& TraceColumnCache::spans(int slot, const TracePoints& p
     const ColumnKey key{trace_slot_version(slot), trace_buffer_stride, slot_values.size(), p, left, right, map.x};
     const auto x = [&](std::int64_t k) { return map.x(trace_x(p.point(k), left, right)); };
     if (!e.columns_valid || !(e.columns_key == key)) {
+        // Columns whose vertices are the same points of the same data as at
+        // the last reduction take their lowest and highest value from it.
+        const Entry::InteriorKey ikey{key.version, key.stride, key.values, p.step};
+        if (!(e.interiors_key == ikey)) e.interiors.clear();
         slot_values.visit([&](const auto& values) {
             const auto value = [&](std::int64_t k) { return value_or_zero(values, p.point(k)); };
-            reduce_to_columns(p.count, x, value, e.columns);
+            const auto point = [&](std::int64_t k) { return p.point(k); };
+            if (map.x.scale > 0 && reduce_to_columns_by_interiors(p.count, x, value, point, e.interiors,
+                                                                  e.interiors_next, e.columns, &reused_columns_)) {
+                std::swap(e.interiors, e.interiors_next);
+                e.interiors_key = ikey;
+            } else {
+                e.interiors.clear();
+                reduce_to_columns(p.count, x, value, e.columns);
+            }
         });
         e.columns_key = key;
         e.columns_valid = true;
@@ -25,7 +37,7 @@ const std::vector<float>& TraceColumnCache::spans(int slot, const TracePoints& p
     }
     const VertexKey vkey{key, map, width};
     if (!e.spans_valid || !(e.spans_key == vkey)) {
-        span_vertices(widened_column_rows(e.columns, map.y, width, map.viewport[1] + map.viewport[3]), e.span_vertices);
+        span_quads(widened_column_rows(e.columns, map.y, width, map.viewport[1] + map.viewport[3]), e.span_vertices);
         e.spans_key = vkey;
         e.spans_valid = true;
     }

@@ -40,15 +40,18 @@ public:
     // sparse enough to be drawn point by point; kept while the slot's data
     // version, the window and the points are the same.
     const std::vector<float>& vertices(int slot, const TracePoints& points, std::int64_t left, std::int64_t right);
-    // GL_LINES vertices (window pixels) of the slot's widened column rows.
+    // GL_QUADS vertices (window pixels) of the slot's widened column rows
+    // (see span_quads).
     const std::vector<float>& spans(int slot, const TracePoints& points, std::int64_t left, std::int64_t right,
                                     const WindowMap& map, int width);
     // GL_POINTS vertices (trace units, drawn where the trace's points are) of
     // one point per distinct square the slot's points light.
     const std::vector<float>& squares(int slot, const TracePoints& points, std::int64_t left, std::int64_t right,
                                       const WindowMap& map, int size);
-    // Column-value computations so far (for tests of the caching).
+    // Column-value computations so far (for tests of the caching), and the
+    // columns of them that took their vertices' values from before.
     std::int64_t reductions() const { return reductions_; }
+    std::int64_t reused_columns() const { return reused_columns_; }
     void clear() { entries_.clear(); }
 
 private:
@@ -71,12 +74,25 @@ private:
         bool columns_valid = false, spans_valid = false, squares_valid = false, vertices_valid = false;
         ColumnKey columns_key, vertices_key;
         ColumnValues columns;
+        // The columns' vertices, for the data they were read from (see
+        // reduce_to_columns_by_interiors): kept while the slot's data version,
+        // its number of points and the subsample step stay.
+        struct InteriorKey {
+            std::uint64_t version = 0;
+            std::int64_t stride = 0;
+            std::size_t values = 0;
+            std::int64_t step = 0;
+            bool operator==(const InteriorKey&) const = default;
+        };
+        InteriorKey interiors_key;
+        std::vector<ColumnInterior> interiors, interiors_next;
         VertexKey spans_key, squares_key;
         std::vector<float> span_vertices, square_vertices, point_vertices;
     };
     std::map<int, Entry> entries_;
     std::vector<std::int64_t> kept_;
     std::int64_t reductions_ = 0;
+    std::int64_t reused_columns_ = 0;
 };
 
 // The cache the view's trace drawing uses.

@@ -6,6 +6,7 @@
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -320,6 +321,43 @@ TEST_F(DenseTraces, ARedrawSendsTheCachedRowsAndANewWindowOrNewValuesRecomputeTh
     const Pixels after = render(moved, true);
     EXPECT_GT(trace_column_cache().reductions(), after_move);
     EXPECT_NE(before, after);
+}
+
+// A window moved by a point or more is drawn as the frame drawn afresh, pixel
+// for pixel (lines and lines with dots, widths 1 and 3, with and without
+// subsampling, moved left and right and widened); a subsampled window moved by
+// one point reuses the columns whose vertices stay the same points.
+TEST_F(DenseTraces, AMovedWindowReusesItsColumnsAndDrawsTheFreshFrame) {
+    for (int dots : {0, 2}) {
+        for (int thickness : {1, 3}) {
+            for (bool subsample : {false, true}) {
+                SCOPED_TRACE(testing::Message() << "dots mode " << dots << " thickness " << thickness << " subsample "
+                                                << subsample);
+                TraceViewSettings s = settings(thickness, subsample, dots);
+                s.left = 100;
+                s.right = kPoints - 101;
+                trace_column_cache().clear();
+                render(s, true);
+                for (const auto& move : {std::array<std::int64_t, 2>{1, 1}, {-1, -1}, {-37, -37}, {0, 5}}) {
+                    s.left += move[0];
+                    s.right += move[1];
+                    const std::int64_t reused = trace_column_cache().reused_columns();
+                    const Pixels moved = render(s, true);
+                    // A subsampled window moved by a point keeps nearly all
+                    // of its vertices in their columns (there are some 20
+                    // traces of about 100 columns).
+                    if (subsample && move[0] == move[1] && std::abs(move[0]) == 1) {
+                        EXPECT_GT(trace_column_cache().reused_columns() - reused, 1000);
+                    }
+                    trace_column_cache().clear();
+                    const Pixels fresh = render(s, true);
+                    int differing = 0;
+                    for (std::size_t p = 0; p < fresh.size(); ++p) differing += fresh[p] != moved[p];
+                    EXPECT_EQ(differing, 0) << "moved by " << move[0] << ", " << move[1];
+                }
+            }
+        }
+    }
 }
 
 // A window sparse enough to be drawn point by point: a redraw sends the

@@ -218,8 +218,8 @@ private:
                                 map.x(trace_x(p.point(p.count - 1), x_left_, x_right_)));
     }
 
-    // The cached rows of each pixel column, drawn as vertical lines of one
-    // pixel in window coordinates (each pixel blended once).
+    // The cached rows of each pixel column, drawn as rectangles on whole
+    // window pixels (each pixel blended once).
     void dense_spans(int slot, const TracePoints& p, const WindowMap& map, int width) {
         if (s_.dense_drawing == DenseTraceDrawing::every_segment) {
             // Each segment's own rows, every point kept, opaque lines of the
@@ -241,7 +241,7 @@ private:
             return;
         }
         const std::vector<float>& v = trace_column_cache().spans(slot, p, x_left_, x_right_, map, width);
-        draw_in_window(map, v, 1.0f);
+        draw_in_window(map, v, 1.0f, GL_QUADS);
     }
     // One point per distinct square the points light, drawn where it stands,
     // or in the reference drawing every point (opaque).
@@ -269,8 +269,8 @@ private:
         static std::vector<float> v;
         return v;
     }
-    // Vertical lines given in window pixels.
-    static void draw_in_window(const WindowMap& map, const std::vector<float>& v, float width) {
+    // Lines or rectangles given in window pixels.
+    static void draw_in_window(const WindowMap& map, const std::vector<float>& v, float width, GLenum mode = GL_LINES) {
         if (v.empty()) return;
         glMatrixMode(GL_PROJECTION);
         glPushMatrix();
@@ -283,7 +283,7 @@ private:
         glLoadIdentity();
         glLineWidth(width);
         glVertexPointer(2, GL_FLOAT, 0, v.data());
-        glDrawArrays(GL_LINES, 0, static_cast<GLsizei>(v.size() / 2));
+        glDrawArrays(mode, 0, static_cast<GLsizei>(v.size() / 2));
         glPopMatrix();
         glMatrixMode(GL_PROJECTION);
         glPopMatrix();

@@ -403,6 +403,36 @@ TEST(TraceBuffers, AutoRangedGroupsSpanTheWindow) {
     EXPECT_FLOAT_EQ(trace_slot_x(12, 5), -2.0f);
 }
 
+// Windows of a long split start and end inside, on and across the blocks
+// whose extremes are kept between moves; a write to the row shows at once.
+TEST(TraceBuffers, AutoRangedGroupsFollowEveryMovedWindowAndEveryWrite) {
+    constexpr std::int64_t kPoints = 20000;
+    TraceSplit split(kPoints);
+    std::vector<std::int32_t> temperature(kPoints);
+    const auto write = [&](std::int64_t spike_at, std::int32_t spike) {
+        for (std::int64_t i = 0; i < kPoints; ++i) temperature[static_cast<std::size_t>(i)] = 2000 + static_cast<std::int32_t>(i % 97);
+        temperature[static_cast<std::size_t>(spike_at)] = spike;
+        split.fill(6, [&](auto i) { return temperature[static_cast<std::size_t>(i)]; });
+    };
+    const auto check = [&](std::int64_t left, std::int64_t right) {
+        SCOPED_TRACE(testing::Message() << "window " << left << ".." << right);
+        Left_extreme_value = left;
+        Right_extreme_value = right;
+        recalc_3d_accel_trace();
+        const auto [mn, mx] = std::minmax_element(temperature.begin() + left, temperature.begin() + right + 1);
+        EXPECT_FLOAT_EQ(trace_group_value(2, 3), static_cast<float>(*mn) / 100.0f);
+        EXPECT_FLOAT_EQ(trace_group_value(2, 1), 1.0f / ((static_cast<float>(*mx) - static_cast<float>(*mn)) / 100.0f));
+    };
+    const std::int64_t windows[][2] = {{0, kPoints - 1}, {1, kPoints - 1}, {0, 4095}, {0, 4096}, {4095, 8192},
+                                       {4096, 8191},     {4097, 12289},    {100, 150}, {8190, 8194}, {12000, kPoints - 1}};
+    write(9000, 9000);
+    for (const auto& w : windows) check(w[0], w[1]);
+    write(9000, 1500);  // the same shape, a low spike in place of the high one
+    for (const auto& w : windows) check(w[0], w[1]);
+    write(16384, 7000);
+    for (const auto& w : windows) check(w[0], w[1]);
+}
+
 TEST(TraceBuffers, BitwiseStripMarksEachSetBit) {
     TraceSplit split(3);
     split.fill(161, [](auto i) { return i == 1 ? (1 << 15) | 1 : (1 << 15); });

@@ -107,6 +107,60 @@ TEST(TraceColumns, ColumnsAreTheSameOnAnyNumberOfThreads) {
     set_point_block_threads(0);
 }
 
+// Columns worked out from their vertices' extremes and two edge values are
+// bit for bit the columns of the segments, afresh and when the window's x
+// moves by a fraction of a column so that most columns keep their vertices
+// (their extremes taken from before): noise, signed zeros, a gap of many
+// columns, NaN values, on one thread and on eight.
+TEST(TraceColumns, ColumnsFromTheirVerticesAreTheColumnsOfTheSegments) {
+    std::mt19937 gen(5);
+    std::uniform_real_distribution<float> noise(-100.0f, 100.0f);
+    for (const int kind : {0, 1, 2, 3}) {
+        for (const int threads : {1, 8}) {
+            SCOPED_TRACE(testing::Message() << "kind " << kind << ", " << threads << " threads");
+            set_point_block_threads(threads);
+            constexpr std::int64_t kCount = 60000;
+            std::vector<float> v(kCount);
+            for (std::int64_t k = 0; k < kCount; ++k)
+                v[static_cast<std::size_t>(k)] = kind == 1   ? (k % 3 == 0 ? -0.0f : 0.0f)
+                                                 : kind == 3 && k % 101 == 7 ? NAN
+                                                                             : noise(gen);
+            std::vector<ColumnInterior> before, after;
+            std::int64_t total_reused = 0;
+            for (const double shift : {0.0, 0.013, 0.026, 0.5, 0.513}) {
+                const auto x = [&](std::int64_t k) {
+                    return 3.2 - shift + 1300.0 * static_cast<double>(k) / kCount + (kind == 2 && k > kCount / 2 ? 250.0 : 0.0);
+                };
+                const auto value = [&](std::int64_t k) { return v[static_cast<std::size_t>(k)]; };
+                ColumnValues segments, vertices;
+                reduce_to_columns(kCount, x, value, segments);
+                std::int64_t reused = 0;
+                ASSERT_TRUE(reduce_to_columns_by_interiors(
+                    kCount, x, value, [](std::int64_t k) { return 1000 + 2 * k; }, before, after, vertices, &reused));
+                std::swap(before, after);
+                total_reused += reused;
+                EXPECT_EQ(vertices.first, segments.first) << "shift " << shift;
+                ASSERT_EQ(vertices.lo.size(), segments.lo.size()) << "shift " << shift;
+                EXPECT_EQ(std::memcmp(vertices.lo.data(), segments.lo.data(), segments.lo.size() * sizeof(float)), 0)
+                    << "shift " << shift;
+                EXPECT_EQ(std::memcmp(vertices.hi.data(), segments.hi.data(), segments.hi.size() * sizeof(float)), 0)
+                    << "shift " << shift;
+            }
+            // Vertices stand 1/46 of a column apart: a shift of 0.013 (or
+            // back to a shift seen before) keeps about 4 columns in 10.
+            EXPECT_GT(total_reused, 400);
+        }
+    }
+    set_point_block_threads(0);
+    // A window whose x does not increase is left to the segments.
+    ColumnValues out;
+    std::vector<ColumnInterior> none, interiors;
+    EXPECT_FALSE(reduce_to_columns_by_interiors(
+        4, [](std::int64_t k) { return 10.0 - static_cast<double>(k); }, [](std::int64_t) { return 1.0f; },
+        [](std::int64_t k) { return k; }, none, interiors, out));
+    EXPECT_TRUE(out.empty());
+}
+
 TEST(TraceColumns, EmptyWindowsGiveNoColumnsAndNoRows) {
     for (const Polyline& p : {Polyline{}, Polyline{{4.5}, {1}}}) {
         const ColumnValues c = columns_of(p);
