@@ -190,6 +190,11 @@ public:
     // (its extent turned any way), then Shift + left drag moves it and it
     // stands where the pointer let it go, drawn there.
     bool new_plot_opens_whole_and_moves_by_its_drag();
+    // After a Marked Event was added in the view: "Display marked events on 2D
+    // graphs" on the Marked Events page shows ticked while the strip is drawn;
+    // unticking it takes the strip out of the view (the event stays in its
+    // channel), ticking it brings the strip back.
+    bool marked_events_box_rules_the_strip();
 
     // ---- leaving ----
     // "Close application": No keeps the recording, Yes ends the program.

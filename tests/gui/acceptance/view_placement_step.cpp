@@ -5,6 +5,7 @@
 // moved by its Shift + left drag to where the pointer is let go.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QTest>
 
@@ -49,6 +50,30 @@ bool AcceptanceRun::ctrl_right_click_keeps_the_traces() {
     }
     EXPECT_TRUE(ok) << step << ": the traces vanished after Ctrl + right click";
     return ok;
+}
+
+bool AcceptanceRun::marked_events_box_rules_the_strip() {
+    const std::string step = "marked_events_box_rules_the_strip";
+    if (!view_ready(step) || with_marked_.isNull()) return false;
+    const char* name = "exp_builder_marked_events_cb";
+    auto* box = qobject_cast<QAbstractButton*>(control(name, step));
+    if (!box || !show(box, step)) return false;
+    const auto [x0, x1] = marked_columns_;
+    // The strip drawn and the box ticked: one value.
+    EXPECT_TRUE(box->isChecked()) << step << ": \"" << box->text().toStdString()
+                                  << "\" shows unticked while the Marked Event is drawn";
+    screenshot("marked_events_box_ticked");
+    if (!set_ticked(name, false, step)) return false;
+    // The strip goes: the view differs from the one with the strip drawn
+    // between the white lines, and the event stays in its channel.
+    const bool gone = wait_for_change(with_marked_, x0, x1, 200, "the Marked Events strip gone", step);
+    EXPECT_TRUE(marked_event_shown(step)) << step << ": the Marked Event left its channel";
+    const QImage unticked = grab_view();
+    screenshot("marked_events_box_unticked");
+    if (!set_ticked(name, true, step)) return false;
+    const bool back = wait_for_change(unticked, x0, x1, 200, "the Marked Events strip back", step);
+    screenshot("marked_events_box_ticked_again");
+    return gone && back;
 }
 
 bool AcceptanceRun::new_plot_opens_whole_and_moves_by_its_drag() {
