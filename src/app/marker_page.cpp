@@ -279,7 +279,7 @@ bool marker_box_changed(ControlStore& c, std::string_view name) {
     else if (name == "marked_events_cols_combo")
         marked_event_controls.marked_events_cols_combo = std::max(c.value(name), 0) + 1;
     else if (name == "exp_builder_marked_events_cb")
-        marked_event_controls.exp_builder_marked_events_cb = c.checked(name);
+        marked_events_changed();  // the box is the strip's switch: its strip is filled and drawn again
     return false;
 }
 

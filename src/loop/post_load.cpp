@@ -300,7 +300,12 @@ std::vector<PostLoadStep> make_post_load_chain() {
         // The new split's smoothed magnetometer (108 to 110), which the heading reads.
         mag_smoothing_changed = true;
         heading_passes_before_vedba = magnetic_heading_passes();
+        // The split's acceleration was just decoded without offsets: the
+        // offsets in force (the sliders) are applied to it again, and their
+        // boxes show them, as after offsets are reloaded.
+        reload_set_accel_mag_offsets = true;
         recalc_vedba();
+        reload_set_accel_mag_offsets = false;
     });
     // The normalised channels of a source read from the smoothed magnetometer
     // (or its median mode) need the new split's smoothing; in median mode the

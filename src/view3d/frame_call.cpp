@@ -38,8 +38,7 @@ std::uint32_t trace_flags_from_checks(const std::array<bool, 15>& checks) {
 
 void clamp_instance_positions(std::span<Visualisation> instances, std::int32_t width,
                               std::int32_t height) {
-    const float limit = static_cast<float>(ViewBox::of(width, height).half_width());
-    for (Visualisation& v : instances) v.screen_pos_x = std::clamp(v.screen_pos_x, -limit, limit);
+    for (Visualisation& v : instances) keep_instance_inside_view(v, width, height);
 }
 
 bool frame_due(bool autospin_ticked) {

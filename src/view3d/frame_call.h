@@ -88,8 +88,8 @@ std::string split_navigation_text(const DayCounterTable* day_counter_info, std::
 // Bits 0 to 14 from the 15 trace check boxes.
 std::uint32_t trace_flags_from_checks(const std::array<bool, 15>& checks);
 
-// Keeps each live instance's horizontal position inside the view:
-// [−1.5·w/h, +1.5·w/h].
+// Keeps each live instance whole inside the view: its centre moves in until
+// its extent (vis/instances.h) lies within the view both ways.
 void clamp_instance_positions(std::span<Visualisation> instances, std::int32_t width,
                               std::int32_t height);
 

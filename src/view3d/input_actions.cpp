@@ -502,15 +502,17 @@ void act_trace_controls(const PressContext& c) {
         which_3d_2d_graphs_controls_locked_val = which_3d_2d_graphs_controls;
     }
     const int g = which_3d_2d_graphs_controls_locked_val;
-    if (g >= 0 && g < static_cast<int>(_3d_2d_channels_enabled.size()))
-        _3d_2d_channels_enabled[static_cast<std::size_t>(g)] = !_3d_2d_channels_enabled[static_cast<std::size_t>(g)];
+    if (g >= 0 && g < static_cast<int>(_3d_2d_channels_enabled.size())) {
+        set_trace_group_enabled(g, !trace_group_enabled(g));
+        if (g == kMarkedEventsTraceGroup) marked_events_changed();  // its strip is filled again
+    }
     frame();
 }
 
 float* locked_group_if_enabled() {
     const int g = which_3d_2d_graphs_controls_locked_val;
     if (g < 0 || g >= static_cast<int>(_3d_2d_channels_enabled.size())) return nullptr;
-    if (!_3d_2d_channels_enabled[static_cast<std::size_t>(g)]) return nullptr;
+    if (!trace_group_enabled(g)) return nullptr;
     return trace_group_row(g);
 }
 
@@ -960,7 +962,10 @@ void panel1_MouseDown(const InputEvent& ev) {
                                                      opengl_new_system_enable);
                 frame();
             }
-            if (kCtrlHeld.matches(c.m) && which_3d_2d_graphs_controls_ready) _3d_2d_channels_enabled.fill(false);
+            if (kCtrlHeld.matches(c.m) && which_3d_2d_graphs_controls_ready) {
+                _3d_2d_channels_enabled.fill(false);
+                set_trace_group_enabled(kMarkedEventsTraceGroup, false);
+            }
         }
         if (which_3d_bkgd3_ready) {
             if (!c.m.ctrl) _3d_2d_reduce_vertical_height_to_one_third = _3d_2d_reduce_vertical_height_to_one_third ? 0 : 1;

@@ -303,10 +303,7 @@ void mark_strips_stale() {
         s->stale = true;
 }
 
-bool group_shown(int group) {
-    return group >= 0 && group < static_cast<int>(_3d_2d_channels_enabled.size()) &&
-           _3d_2d_channels_enabled[static_cast<std::size_t>(group)];
-}
+bool group_shown(int group) { return trace_group_enabled(group); }
 
 // Colour c of the 2D colour scheme as (red, green, blue), each / divisor.
 StripKey current_strip_key();
@@ -1066,7 +1063,21 @@ void initialise_3d_2d_amp_offs_sliders() {
 }
 
 void create_3d_2d_smoothing_channels_enables() {
-    for (int g = 0; g < kFixedTraceGroups; ++g) _3d_2d_channels_enabled[static_cast<std::size_t>(g)] = g <= 4 || g == 19;
+    for (int g = 0; g < kFixedTraceGroups; ++g) set_trace_group_enabled(g, g <= 4 || g == kMarkedEventsTraceGroup);
+}
+
+bool trace_group_enabled(int group) {
+    if (group < 0 || group >= static_cast<int>(_3d_2d_channels_enabled.size())) return false;
+    const bool entry = _3d_2d_channels_enabled[static_cast<std::size_t>(group)];
+    if (group != kMarkedEventsTraceGroup) return entry;
+    const GivenCheck& box = marked_event_controls.exp_builder_marked_events_cb;
+    return given_value(box.name(), entry ? 1 : 0) != 0;
+}
+
+void set_trace_group_enabled(int group, bool on) {
+    if (group < 0 || group >= static_cast<int>(_3d_2d_channels_enabled.size())) return;
+    _3d_2d_channels_enabled[static_cast<std::size_t>(group)] = on;
+    if (group == kMarkedEventsTraceGroup) marked_event_controls.exp_builder_marked_events_cb = on;
 }
 
 std::string_view fixed_trace_group_label(int group) {
@@ -1182,7 +1193,7 @@ std::vector<Notifications::Subscription> subscribe_trace_buffers(Notifications& 
     }));
     subs.push_back(n.subscribe(Notice::trace_group_shown, [](const Announcement& a) {
         if (a.group >= 0 && a.group < static_cast<int>(_3d_2d_channels_enabled.size()))
-            _3d_2d_channels_enabled[static_cast<std::size_t>(a.group)] = true;
+            set_trace_group_enabled(a.group, true);
     }));
     return subs;
 }

@@ -239,6 +239,15 @@ float trace_group_value(int group, int column);  // 0 when the group does not ex
 void initialise_3d_2d_amp_offs_sliders();
 // Groups 0 to 4 and 19 shown, the other fixed groups hidden.
 void create_3d_2d_smoothing_channels_enables();
+
+// Whether trace group `group` is drawn, and setting it. The Marked Events
+// strip (group 19) has one value, the check box "Display marked events on 2D
+// graphs" of the control store: the strip, the box and the view's group toggle
+// read and write it (without a store the group's entry of
+// `_3d_2d_channels_enabled` stands in). Every other group is its entry.
+inline constexpr int kMarkedEventsTraceGroup = 19;
+bool trace_group_enabled(int group);
+void set_trace_group_enabled(int group, bool on);
 // Labels of every group, then the differential enables, then the default enables.
 void create_3d_2d_smoothing_channels();
 // The labels of the fixed groups and of the overlay rows written again after

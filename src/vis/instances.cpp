@@ -306,6 +306,27 @@ float creation_sphere_scale(std::int32_t type) {
     }
 }
 
+}  // namespace
+
+double instance_half_extent(const Visualisation& v) {
+    constexpr double kHalfCubeDiagonal = 0.8660254037844386;
+    const double sphere = std::clamp(static_cast<double>(v.sphere_scale), 0.0, 1.0);
+    return std::fabs(static_cast<double>(v.vis_scale)) * std::max(kHalfCubeDiagonal, sphere);
+}
+
+void keep_instance_inside_view(Visualisation& v, std::int32_t width, std::int32_t height) {
+    const double half_h = 1.5, half_w = 1.5 * std::max(width, 1) / std::max(height, 1);
+    const double r = instance_half_extent(v);
+    auto inside = [r](float c, double half) {
+        if (!std::isfinite(c) || r >= half) return 0.0f;
+        return static_cast<float>(std::clamp(static_cast<double>(c), r - half, half - r));
+    };
+    v.screen_pos_x = inside(v.screen_pos_x, half_w);
+    v.screen_pos_y = inside(v.screen_pos_y, half_h);
+}
+
+namespace {
+
 void screen_slot_of(Visualisation& v, std::int32_t w, std::int32_t h) {
     const std::int32_t hh = std::max(h, 1);
     v.screen_slot_x = static_cast<std::int32_t>(v.screen_pos_x * hh / 3.0 + w / 2);
@@ -400,6 +421,8 @@ int create_new_visualisation(const CreateVisualisationArgs& args, const Creation
         v.screen_pos_x = static_cast<float>(((ctx.menu_x - ctx.view_width / 2) / w) * (w / h) * 3.0);
         v.screen_pos_y = static_cast<float>(-((ctx.menu_y - ctx.view_height / 2) / h) * 3.0);
     }
+    // Opened where the click was, but whole: an instance near an edge moves in.
+    keep_instance_inside_view(v, ctx.view_width, ctx.view_height);
     screen_slot_of(v, ctx.view_width, ctx.view_height);
 
     v.cluster_names.reserve(200);

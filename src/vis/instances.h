@@ -156,6 +156,15 @@ CreationContext creation_context_from_globals(std::uint32_t seed);
 // The instance is not built: `my_viz_mouse_up_prepare` asks for the build.
 int create_new_visualisation(const CreateVisualisationArgs& args, const CreationContext& ctx);
 
+// How far an instance reaches from its centre in view units, turned any way:
+// its scale times the larger of its unit cube's half diagonal (√3/2) and its
+// guide sphere's radius (taken at most 1).
+double instance_half_extent(const Visualisation& v);
+// Moves an instance's centre so that its whole extent lies inside a view of
+// width × height pixels (3 view units high); on an axis where the view is
+// smaller than the extent the centre goes to the view's middle.
+void keep_instance_inside_view(Visualisation& v, std::int32_t width, std::int32_t height);
+
 enum class DeleteResult { deleted, refused_linked_rose, refused_dubai_processing, no_such_instance };
 // Removes the instance at `visual_val`; the later ones move down with all
 // their data.

@@ -25,10 +25,14 @@
 #include "markers/bookmarks.h"
 #include "markers/marker_channels.h"
 #include "markers/state.h"
+#include "markers/marked_events.h"
+#include "ui/control_table.h"
+#include "support/input_harness.h"
 #include "view3d/gl/trace_view_gl.h"
 #include "view3d/gl/view_renderer.h"
 #include "view3d/input_services.h"
 #include "view3d/state.h"
+#include "view3d/trace_buffers.h"
 #include "view3d/trace_layout.h"
 
 namespace zark {
@@ -308,6 +312,26 @@ TEST_F(TraceView, HiddenComponentOrGroupDrawsNothing) {
     EXPECT_TRUE(red_near(surface_, at(100, 1.0)));
 }
 
+// Ctrl + right click on free space opens the radial "Add new visualisation"
+// menu and a second one closes it; the traces stay drawn throughout.
+TEST_F(TraceView, CtrlRightClickOnFreeSpaceKeepsTheTraces) {
+    test::InputHarness input(kW, kH);
+    prepare(200);
+    split_->fill(0, [](auto) { return 4096; });
+    draw();
+    ASSERT_TRUE(red_near(surface_, at(100, 1.0)));
+    // Free space: below the trace strip, right of the view's centre.
+    const Pixel free = pixel_of(0.4, -1.25);
+    for (int open : {1, 0}) {
+        SCOPED_TRACE(open);
+        input.click(kRightButton, free.x, free.y, kCtrlKey);
+        ASSERT_EQ(new_selector_menu, open);
+        draw();
+        EXPECT_TRUE(red_near(surface_, at(100, 1.0)));
+        EXPECT_TRUE(red_near(surface_, at(20, 1.0)));
+    }
+}
+
 // Whether a pixel within ±2 rows of `p` is the differentials' default grey.
 bool grey_near(const OsMesaSurface& s, Pixel p) {
     for (int dy = -2; dy <= 2; ++dy) {
@@ -393,6 +417,37 @@ TEST_F(TraceView, MarkedEventsBandShowsTheMarkedPointsInTheirColour) {
     Pixel above = at(80, 0.0);
     above.y = pixel_of(0, 0.1).y;
     EXPECT_NEAR(surface_.pixel(above.x, above.y)[1], 0, 2);
+}
+
+// "Display marked events on 2D graphs" is the band's one switch: with the
+// window's store given, a load ticks the box with the band shown, unticking it
+// takes the band away, and the view's group toggle ticks the box again.
+TEST_F(TraceView, TheMarkedEventsBoxAndTheBandReadOneValue) {
+    GivenControlsScope window_store(main_controls());
+    ControlStore& c = main_controls();
+    c.set_checked("exp_builder_marked_events_cb", false);
+    prepare(200);  // the load's default groups
+    _3d_2d_channels_enabled[0] = false;
+    marked_events_colours_array[1] = {0, 255, 0};
+    split_->fill(87, [](auto i) { return i >= 60 && i < 100 ? 2 : 0; });
+    const auto band_green = [&] {
+        marked_events_changed();  // what a change of the box announces
+        draw();
+        Pixel p = at(80, 0.0);
+        p.y = pixel_of(0, -0.1).y;
+        return surface_.pixel(p.x, p.y)[1];
+    };
+    EXPECT_TRUE(c.checked("exp_builder_marked_events_cb"));
+    EXPECT_NEAR(band_green(), 153, 3);
+
+    c.set_checked("exp_builder_marked_events_cb", false);
+    EXPECT_FALSE(trace_group_enabled(kMarkedEventsTraceGroup));
+    EXPECT_NEAR(band_green(), 0, 2);
+
+    set_trace_group_enabled(kMarkedEventsTraceGroup, !trace_group_enabled(kMarkedEventsTraceGroup));
+    EXPECT_TRUE(c.checked("exp_builder_marked_events_cb"));
+    EXPECT_NEAR(band_green(), 153, 3);
+    c.set_checked("exp_builder_marked_events_cb", false);
 }
 
 TEST_F(TraceView, BitwiseBitsShowWhereTheyAreSet) {

@@ -146,10 +146,7 @@ public:
 
 private:
     float col(int group, int column) const { return trace_group_value(group, column); }
-    bool enabled(int group) const {
-        return group >= 0 && group < static_cast<int>(_3d_2d_channels_enabled.size()) &&
-               _3d_2d_channels_enabled[static_cast<std::size_t>(group)];
-    }
+    bool enabled(int group) const { return trace_group_enabled(group); }
     double baseline(int group) const { return trace_group_baseline(col(group, 2), k_, s_.one_third); }
     // Standard vertical scale of a group: h × K × amplitude × range scale.
     double standard_height(int group) const { return h_ * k_ * col(group, 0) * col(group, 1); }
@@ -703,7 +700,9 @@ TraceViewSettings trace_view_settings_from_globals(const FrameInputs& in) {
     return s;
 }
 
-bool trace_block_due() { return which_3d_show_2d_trace != 0 && new_selector_menu == 0 && trace_buffers_ready(); }
+// Not tied to the radial menu: opening a menu over the traces never takes them
+// out of the frame.
+bool trace_block_due() { return which_3d_show_2d_trace != 0 && trace_buffers_ready(); }
 
 void draw_bookmark_box(const std::vector<std::string>& lines, double x, double y, const FrameInputs& in,
                        GlyphDrawList& list) {

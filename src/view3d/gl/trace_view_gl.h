@@ -48,8 +48,8 @@ struct TraceViewSettings {
 // The settings as the view's globals hold them now.
 TraceViewSettings trace_view_settings_from_globals(const FrameInputs& in);
 
-// Whether this frame draws the traces: the trace display is on, the radial
-// new-visualisation menu is closed and the trace buffers are ready.
+// Whether this frame draws the traces: the trace display is on and the trace
+// buffers are ready (an open menu, the radial one too, is drawn over them).
 bool trace_block_due();
 
 // Draws the traces into the current GL context (modelview matrix restored).

@@ -411,6 +411,44 @@ TEST_F(InteractiveLoop, AccelerationOffsetsReachTheAccelerationPitchAndRoll) {
     EXPECT_NE(controls.value("accy_offset_slider"), 250) << "auto-calibration moved y too (it stays at -2 g)";
 }
 
+// Offsets typed and "Set" on split 1 stay in force on every split loaded
+// afterwards: split 2 after "Next", and split 1 again after "Previous", have
+// their working acceleration at the decoded values less the offsets.
+TEST_F(LoopTest, TypedAccelerationOffsetsHoldAcrossSplitChanges) {
+    RecordFormat f;
+    choose_recording(f, 3000, 1000);
+    AnalysisLoop loop(ports());
+    ASSERT_EQ(loop.analysis_loop(), LoadOutcome::loaded);
+    test::ScriptedUi ui;
+    controls.set_text("acc_cor_x", "0.1");
+    controls.set_text("acc_cor_z", "-0.05");
+    ASSERT_TRUE(logger_orientation_click(ui, "acc_offsets_set", true));
+    for (int i = 0; i < 5 && loop.run_pass() == PassOutcome::updated; ++i) {
+    }
+    const auto offsets_in_force = [&](const char* where) {
+        SCOPED_TRACE(where);
+        int wrong = 0;
+        for (std::int64_t i = 0; i < target_events; i += 7) {
+            if (std::abs(graph_data.at(ch::acc_x, i) - (graph_data.at(ch::acc_decoded_x, i) - 0.1 * 4096)) > 1 ||
+                std::abs(graph_data.at(ch::acc_z, i) - (graph_data.at(ch::acc_decoded_z, i) + 0.05 * 4096)) > 1)
+                ++wrong;
+        }
+        EXPECT_EQ(wrong, 0) << "points without the offsets";
+        EXPECT_EQ(controls.value("accx_offset_slider"), 350);
+        EXPECT_EQ(controls.value("accz_offset_slider"), 200);
+        EXPECT_EQ(controls.text("acc_cor_x"), "0.1");
+    };
+    offsets_in_force("split 1, offsets set");
+    loop.next_portion_click();
+    ASSERT_EQ(loop.run_pass(), PassOutcome::split_loaded);
+    ASSERT_EQ(loop.loaded_split(), 2);
+    offsets_in_force("split 2");
+    loop.prev_split_click();
+    ASSERT_EQ(loop.run_pass(), PassOutcome::split_loaded);
+    ASSERT_EQ(loop.loaded_split(), 1);
+    offsets_in_force("split 1 again");
+}
+
 // Ticking "Selection" on the save page unticks "Full split" in the next pass
 // and tells the in-view panel; nothing is left raised afterwards.
 TEST_F(InteractiveLoop, SaveRangeBoxesStayExclusiveThroughThePass) {

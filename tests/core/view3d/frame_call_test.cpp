@@ -191,13 +191,20 @@ TEST_F(FrameCallTest, InputsCarryTheLiveInstancesAndClampTheirPositions) {
     opengl_3d_width_val = 600;
     opengl_3d_height_val = 300;  // x limit 3
     myVizCreated = 2;
+    // Each instance (scale 0.5, its cube turned any way) reaches r = 0.5 × √3/2
+    // from its centre; the whole of it is kept inside the view both ways.
+    const float r = 0.5f * 0.8660254f;
     myViz[0].screen_pos_x = 5.0f;
+    myViz[0].screen_pos_y = 2.0f;
     myViz[1].screen_pos_x = -3.5f;
+    myViz[1].screen_pos_y = -1.4f;
     myViz[2].screen_pos_x = 9.0f;  // not live: left alone
     render3d = true;
     call_opengl_create(sources, &renderer);
-    EXPECT_FLOAT_EQ(myViz[0].screen_pos_x, 3.0f);
-    EXPECT_FLOAT_EQ(myViz[1].screen_pos_x, -3.0f);
+    EXPECT_FLOAT_EQ(myViz[0].screen_pos_x, 3.0f - r);
+    EXPECT_FLOAT_EQ(myViz[0].screen_pos_y, 1.5f - r);
+    EXPECT_FLOAT_EQ(myViz[1].screen_pos_x, -3.0f + r);
+    EXPECT_FLOAT_EQ(myViz[1].screen_pos_y, -1.5f + r);
     EXPECT_FLOAT_EQ(myViz[2].screen_pos_x, 9.0f);
     ASSERT_EQ(renderer.renders, 1);
     EXPECT_EQ(renderer.last.instances.size(), 2u);
@@ -214,14 +221,14 @@ TEST_F(FrameCallTest, EveryCallPutsTheLiveInstancesPixelCentresWhereTheyAreDrawn
     opengl_3d_width_val = 600;
     opengl_3d_height_val = 300;  // 100 pixels per unit, x limit 3
     myVizCreated = 2;
-    myViz[0].screen_pos_x = 5.0f;  // clamped to 3 first
+    myViz[0].screen_pos_x = 5.0f;  // moved in first: to 3 − 0.5 × √3/2
     myViz[0].screen_pos_y = 0.5f;
     myViz[1].screen_pos_x = -1.0f;
     myViz[1].screen_pos_y = -1.0f;
     myViz[2].screen_slot_x = 7;  // not live: left alone
     call_opengl_create(sources, &renderer);
     EXPECT_EQ(renderer.renders, 0);
-    EXPECT_EQ(myViz[0].screen_slot_x, 600);
+    EXPECT_EQ(myViz[0].screen_slot_x, 556);
     EXPECT_EQ(myViz[0].screen_slot_y, 100);
     EXPECT_EQ(myViz[1].screen_slot_x, 200);
     EXPECT_EQ(myViz[1].screen_slot_y, 250);

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <set>
 #include <vector>
 
@@ -152,6 +154,72 @@ TEST_F(VisInstances, PositionFromTheMenuClick) {
     EXPECT_NEAR(myViz[0].screen_pos_y, 0.75f, 1e-6);
     EXPECT_EQ(myViz[0].screen_slot_x, 750);
     EXPECT_EQ(myViz[0].screen_slot_y, 150);
+}
+
+// A menu click near an edge or a corner opens the instance whole inside the
+// view (its extent, turned any way, within the view's edges); a click well
+// inside keeps the click's place.
+TEST_F(VisInstances, OpensWholeInsideTheViewWhereverTheClickWas) {
+    struct Case {
+        double mx, my;
+        bool moved;
+    };
+    const Case cases[] = {
+        {2, 2, true},       // top left corner
+        {898, 598, true},   // bottom right corner
+        {450, 1, true},     // top edge
+        {1, 300, true},     // left edge
+        {899, 300, true},   // right edge
+        {450, 300, false},  // the centre
+        {600, 200, false},  // well inside
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << k.mx << ", " << k.my);
+        myVizCreated = 0;
+        CreateVisualisationArgs a;
+        a.which_3d_main_menu_selected = 2;  // XYZ plot
+        CreationContext c;
+        c.view_width = 900;
+        c.view_height = 600;
+        c.menu_x = k.mx;
+        c.menu_y = k.my;
+        c.target_events = 10;
+        ASSERT_EQ(create_new_visualisation(a, c), 0);
+        const Visualisation& v = myViz[0];
+        // The XYZ cube turned any way at the scale it opens with (its fade-in
+        // ends a little smaller).
+        const double r = 0.7 * 0.8660254;
+        EXPECT_LE(instance_half_extent(v), r + 1e-6);
+        EXPECT_GE(v.screen_pos_x - r, -2.25 - 1e-6);
+        EXPECT_LE(v.screen_pos_x + r, 2.25 + 1e-6);
+        EXPECT_GE(v.screen_pos_y - r, -1.5 - 1e-6);
+        EXPECT_LE(v.screen_pos_y + r, 1.5 + 1e-6);
+        const double cx = (k.mx - 450) / 200.0, cy = -(k.my - 300) / 200.0;
+        EXPECT_EQ(std::hypot(v.screen_pos_x - cx, v.screen_pos_y - cy) > 1e-5, k.moved);
+        // The pixel place follows the moved centre.
+        EXPECT_NEAR(v.screen_slot_x, v.screen_pos_x * 200 + 450, 1.0);
+        EXPECT_NEAR(v.screen_slot_y, 600 - (v.screen_pos_y * 200 + 300), 1.0);
+    }
+}
+
+// A view narrower than an instance centres it on that axis; bad numbers
+// become the centre.
+TEST_F(VisInstances, KeptInsideAViewSmallerThanItOrFromBadNumbers) {
+    Visualisation v;
+    v.vis_scale = 0.7f;
+    v.sphere_scale = 0.5f;
+    v.screen_pos_x = 0.3f;
+    v.screen_pos_y = 1.4f;
+    keep_instance_inside_view(v, 100, 300);  // 1 unit wide: narrower than 2 × 0.606
+    EXPECT_EQ(v.screen_pos_x, 0.0f);
+    EXPECT_NEAR(v.screen_pos_y, 1.5 - 0.7 * 0.8660254, 1e-5);
+    v.screen_pos_x = std::numeric_limits<float>::quiet_NaN();
+    v.screen_pos_y = -std::numeric_limits<float>::infinity();
+    keep_instance_inside_view(v, 900, 600);
+    EXPECT_EQ(v.screen_pos_x, 0.0f);
+    EXPECT_EQ(v.screen_pos_y, 0.0f);
+    v.sphere_scale = 5;  // a large guide sphere counts as the unit sphere
+    EXPECT_NEAR(instance_half_extent(v), 0.7, 1e-6);
 }
 
 TEST_F(VisInstances, ScreenSlotsBothWays) {

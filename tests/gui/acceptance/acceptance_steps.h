@@ -190,6 +190,21 @@ public:
     // 10 to 13 of every point of the split move by it; the offset controls greyed.
     bool time_offset_from_time_page();
 
+    // ---- the view's menus and a new plot's place ----
+    // Ctrl + right click on free space of the view opens the radial menu and
+    // a second one closes it: the traces stay drawn after each.
+    bool ctrl_right_click_keeps_the_traces();
+    // With the traces hidden, an "XYZ plot" added from the type list opened
+    // near the view's top left corner: the plot opens whole inside the view
+    // (its extent turned any way), then Shift + left drag moves it and it
+    // stands where the pointer let it go, drawn there.
+    bool new_plot_opens_whole_and_moves_by_its_drag();
+    // After a Marked Event was added in the view: "Display marked events on 2D
+    // graphs" on the Marked Events page shows ticked while the strip is drawn;
+    // unticking it takes the strip out of the view (the event stays in its
+    // channel), ticking it brings the strip back.
+    bool marked_events_box_rules_the_strip();
+
     // ---- leaving ----
     // "Close application": No keeps the recording, Yes ends the program.
     bool close_through_question();
