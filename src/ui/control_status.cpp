@@ -81,6 +81,8 @@ constexpr ControlNote kUnbuilt[] = {
     // Accel and geomag detail.
     {"diff_amp", kTraces},
     {"diff_amp_mag", kTraces},
+    // Logger orientation.
+    {"heading_test_button", "Not available yet: the logger housing view is not built"},
     // 3D controls.
     {"DR_GPS_go_button", "Not available yet: a reckoning run between the set start and stop points is not built"},
     {"opengl_size_s2", kViewSettings},

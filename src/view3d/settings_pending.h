@@ -16,11 +16,10 @@ void create_osphere_array_colour_new_vis_pending(int index);
 void check_3d_transitions_pending(int index);
 void calculate_dubai_new_vis_pending(int index);
 void parallel_coordinates_reset_manual_limits_pending(int index);
-// Device orientation remap from the axis search.
+// Device orientation remap from the axis search: the heading axes, signs and
+// inversions of the matched housing orientation, read from the housing
+// models' parameter tables, which come with the housing models.
 void device_orientation_remap_pending(int index);
-// An orientation correction applied to every data point of the recording
-// (it needs the split read again first, so that no point is turned twice).
-void apply_orientation_correction_pending(int index, bool to_all);
 // Fly-wire store (the rotation-correction instance's difference matrices for
 // the device or the selected fly-wire) and smoothing.
 void flywire_store_rotation_pending(int index);

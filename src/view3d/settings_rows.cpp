@@ -761,9 +761,22 @@ void act_apply_to_me(const PressContext& c) {
     global_rotation_applied = true;
     refresh_after_rotation(c);
 }
+// Every data point of the recording marked with the chosen definition. Points
+// of the loaded split may carry another rotation already: the split is read
+// again and turned once, by the new marks, as the page's "Apply this rotation
+// to whole dataset" does.
 void act_apply_to_all(const PressContext& c) {
-    if (global_rotation_correction_counter < 1 && new_flywire_2 == 0) return;
-    apply_orientation_correction_pending(c.engaged_index, true);
+    if (global_rotation_correction_counter < 1) return;
+    const CorrectionTarget t = loaded_split_correction_target();
+    if (t.split == nullptr) return;  // nothing loaded
+    Visualisation& v = *c.engaged;
+    const int index = std::clamp(v.correction_index, 0, global_rotation_correction_counter - 1);
+    if (rotation_correction_definitions.size() < static_cast<std::size_t>(index + 1) * 3) return;
+    mark_whole_recording(t, v.correction_marked_event, index);
+    global_rotation_applied = true;
+    selecting_data_split_value = std::max(1, current_split);
+    load_new_data = true;
+    build(c.engaged_index);  // the XYZ plot
 }
 // Removing corrections: the marks go, and the split is read again from the
 // recording so that its data are unturned.
