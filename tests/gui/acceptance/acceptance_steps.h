@@ -181,6 +181,14 @@ public:
     // 10 to 13 of every point of the split move by it; the offset controls greyed.
     bool time_offset_from_time_page();
 
+    // ---- the .tdo file ----
+    // A .tdo written by the program's writer with magnetometer offsets, an
+    // acceleration offset, an orientation and a pressure subtraction, chosen
+    // through "Load TDO file" in the file dialog (the date question answered
+    // No, the note OK): the boxes, axes, sign buttons and track bar show its
+    // values, and the corrected magnetometer and the pressure of the split follow.
+    bool tdo_restored_through_its_button();
+
     // ---- leaving ----
     // "Close application": No keeps the recording, Yes ends the program.
     bool close_through_question();
