@@ -26,8 +26,12 @@ void flywire_store_rotation_pending(int index);
 void flywire_copy_and_smooth_pending();
 // Behavioural-cascade row actions, by the row's flag name.
 void behavioural_cascade_row_pending(std::string_view row);
-// Magnetometer-correction steps, by the step's flag name (for the bookmark
-// selection, "which_3d_bkgd_mag_corr_ready": its main-window controls).
+// Magnetometer-correction rows whose screens or instance fields come later,
+// by the row's flag name: opening the synthetic-sphere screen and accepting
+// the multi-sphere screen's centres (the wizard's synthetic-sphere screens);
+// accepting the point compass's split offsets (set by the wheel on that
+// instance); the whole-recording magnetometer's push to the offset search and
+// its sphere selection (the dead-reckoning view's whole-file magnetometry).
 void magnetometer_correction_step_pending(std::string_view step);
 // Dead-reckoning rows of its settings column: counted, then the engaged
 // instance is rebuilt (the rows themselves come with the settings panel).
