@@ -896,7 +896,7 @@ constexpr ControlRow kRows[] = {
     {"acc_scale_z_tb", K::text_box, "tab_accmag_detail", "", "Factor the Z acceleration is multiplied by when the split is read", "1.0", 0, 0, 0, {}, "", T::none, 1.0, false, "Acc Z scale"},
     {"acc_scale_set_button", K::button, "tab_accmag_detail", "Set", "Read the split again with these scale factors", "", 0, 0, 0, {}, "", T::none, 1.0, false},
     // The device view prepared: the logger with its arrow, the magnetometer offsets applied.
-    {"heading_test_button", K::button, "tab_logger_orientation", "View Vantalog", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
+    {"heading_test_button", K::button, "tab_accmag_detail", "View Vantalog", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
     // Rotation correction: stored rotations, their application to the recording, the direct rotation of a range.
     {"opengl_rotate_selected_adjust_rotx", K::track_bar, "tab_acc_mag_rot_corr", "", "", "", 0, 0, 5400, {}, "", T::none, 1.0, false, "Rotation X (0.1 degree)"},
     {"opengl_rotate_selected_adjust_rotx_tb", K::text_box, "tab_acc_mag_rot_corr", "", "", "0.0", 0, 0, 0, {}, "", T::none, 1.0, false, "X (degrees)"},
@@ -962,12 +962,12 @@ constexpr ControlRow kRows[] = {
     {"geomag_ellipsoid_ratio_xy_bool_cb", K::check_box, "tab_mag_calibration", "Ellipsoid ratio XY?", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
     {"geomag_ellipsoid_ratio_yz_bool_cb", K::check_box, "tab_mag_calibration", "Ellipsoid ratio YZ?", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
     {"apply_ellipsoid_values_button", K::button, "tab_mag_calibration", "Apply ellipsoid values", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
-    // The magnetic speed sensor's offsets: typed and set, or found between the white lines.
-    {"geomag_spd_offset_x_tb", K::text_box, "tab_mag_calibration", "", "Speed sensor X offset (counts)", "0", 0, 0, 0, {}, "", T::none, 1.0, false, "Speed offset X"},
-    {"geomag_spd_offset_y_tb", K::text_box, "tab_mag_calibration", "", "Speed sensor Y offset (counts)", "0", 0, 0, 0, {}, "", T::none, 1.0, false, "Speed offset Y"},
-    {"geomag_spd_offset_z_tb", K::text_box, "tab_mag_calibration", "", "Speed sensor Z offset (counts)", "0", 0, 0, 0, {}, "", T::none, 1.0, false, "Speed offset Z"},
-    {"mag_speed_offset_set_button", K::button, "tab_mag_calibration", "Set", "Set the speed sensor offsets from the boxes", "", 0, 0, 0, {}, "", T::none, 1.0, false},
-    {"mag_speed_calib_button", K::button, "tab_mag_calibration", "Calibrate", "Speed sensor offsets from its readings between the white lines", "", 0, 0, 0, {}, "", T::none, 1.0, false},
+    // The magnetic speed sensor's offsets (beside its smoothing): typed and set, or found between the white lines.
+    {"geomag_spd_offset_x_tb", K::text_box, "tab_activity_detail", "", "Speed sensor X offset (counts)", "0", 0, 0, 0, {}, "", T::none, 1.0, false, "Speed offset X"},
+    {"geomag_spd_offset_y_tb", K::text_box, "tab_activity_detail", "", "Speed sensor Y offset (counts)", "0", 0, 0, 0, {}, "", T::none, 1.0, false, "Speed offset Y"},
+    {"geomag_spd_offset_z_tb", K::text_box, "tab_activity_detail", "", "Speed sensor Z offset (counts)", "0", 0, 0, 0, {}, "", T::none, 1.0, false, "Speed offset Z"},
+    {"mag_speed_offset_set_button", K::button, "tab_activity_detail", "Set", "Set the speed sensor offsets from the boxes", "", 0, 0, 0, {}, "", T::none, 1.0, false},
+    {"mag_speed_calib_button", K::button, "tab_activity_detail", "Calibrate", "Speed sensor offsets from its readings between the white lines", "", 0, 0, 0, {}, "", T::none, 1.0, false},
     {"wireless_mag_correct_button", K::button, "tab_mag_calibration", "Correct mag", "Magnetometer offsets from the data", "", 0, 0, 0, {}, "", T::none, 1.0, false},
     {"centroid_x_tb", K::text_box, "tab_mag_calibration", "", "", "0", 0, 0, 0, {}, "", T::none, 1.0, false, "X"},
     {"centroid_y_tb", K::text_box, "tab_mag_calibration", "", "", "0", 0, 0, 0, {}, "", T::none, 1.0, false, "Y"},

@@ -237,18 +237,18 @@ TEST_F(ControlWiringTest, CalibrationAndOrientationControlsAreOnTheirPages) {
         const char* caption;  // the button's text or the box's label
     };
     const Case cases[] = {
-        {"mag_speed_calib_button", "tab_mag_calibration", "Calibrate"},
-        {"mag_speed_offset_set_button", "tab_mag_calibration", "Set"},
+        {"mag_speed_calib_button", "tab_activity_detail", "Calibrate"},
+        {"mag_speed_offset_set_button", "tab_activity_detail", "Set"},
         {"wireless_mag_correct_button", "tab_mag_calibration", "Correct mag"},
-        {"geomag_spd_offset_x_tb", "tab_mag_calibration", "Speed offset X"},
-        {"geomag_spd_offset_z_tb", "tab_mag_calibration", "Speed offset Z"},
+        {"geomag_spd_offset_x_tb", "tab_activity_detail", "Speed offset X"},
+        {"geomag_spd_offset_z_tb", "tab_activity_detail", "Speed offset Z"},
         {"acc_scale_x_tb", "tab_accmag_detail", "Acc X scale"},
         {"acc_scale_z_tb", "tab_accmag_detail", "Acc Z scale"},
         {"acc_scale_set_button", "tab_accmag_detail", "Set"},
         {"opengl_rotate_selected_stad_rotx", "tab_acc_mag_rot_corr", "Second rotation X (0.1 degree)"},
         {"opengl_rotate_selected_stad_stop", "tab_acc_mag_rot_corr", "Second stop"},
         {"opengl_rotate_selected_stad_set_button", "tab_acc_mag_rot_corr", "Set"},
-        {"heading_test_button", "tab_logger_orientation", "View Vantalog"},
+        {"heading_test_button", "tab_accmag_detail", "View Vantalog"},
     };
     for (const Case& c : cases) {
         const ControlRow* row = find_control(c.name);
