@@ -94,11 +94,11 @@ void apply_acceleration_offsets(const std::array<double, 3>& offsets_g) {
 
 void store_offset_scale_values(const std::array<double, 3>& offsets_g) {
     auto& c = channel_controls;
-    std::string* scale_boxes[3] = {&c.acc_scale_x_tb, &c.acc_scale_y_tb, &c.acc_scale_z_tb};
+    const GivenText* scale_boxes[3] = {&c.acc_scale_x_tb, &c.acc_scale_y_tb, &c.acc_scale_z_tb};
     for (int k = 0; k < 3; ++k) {
         _2d_graphs_acc_mag_corrections_acc_offset_scale_vals[static_cast<std::size_t>(k)] =
             static_cast<float>(offsets_g[static_cast<std::size_t>(k)]);
-        const auto scale_value = parse_number(*scale_boxes[k]);
+        const auto scale_value = parse_number(scale_boxes[k]->get());
         _2d_graphs_acc_mag_corrections_acc_offset_scale_vals[static_cast<std::size_t>(k + 3)] =
             scale_value ? static_cast<float>(*scale_value) : 1.0f;
     }

@@ -344,6 +344,18 @@ void pressure_ground_air_set_button_Click() {
     smooth_pressure();
 }
 
+void pressure_subtract_to_loaded_split() {
+    std::int32_t* p = graph_data.row(ch::pressure);
+    if (!p) return;
+    // Only the change since the last "Set" (or the load) is taken off, so
+    // setting the same value again changes nothing.
+    const double delta = pressure_subtract_tb_val - pressure_subtract_applied;
+    if (delta == 0) return;
+    const std::int64_t n = split_points();
+    for (std::int64_t i = 0; i < n; ++i) p[i] = to_channel(p[i] - delta * kChannelPerUnit);
+    pressure_subtract_applied = pressure_subtract_tb_val;
+}
+
 void pressure_subtract_set_button_Click() {
     const BoxNumber v = read_box_number(given_text("pressure_subtract_tb", "0"), 0.0, -1e4, 1e4);
     set_given_text("pressure_subtract_tb", v.text);
@@ -354,16 +366,8 @@ void pressure_subtract_set_button_Click() {
         load_new_data = true;
         return;
     }
-    std::int32_t* p = graph_data.row(ch::pressure);
-    if (!p) return;
-    // Only the change since the last "Set" (or the load) is taken off, so
-    // pressing "Set" again with the same value changes nothing.
-    const double delta = v.value - pressure_subtract_applied;
-    if (delta != 0) {
-        const std::int64_t n = split_points();
-        for (std::int64_t i = 0; i < n; ++i) p[i] = to_channel(p[i] - delta * kChannelPerUnit);
-        pressure_subtract_applied = v.value;
-    }
+    if (!graph_data.row(ch::pressure)) return;
+    pressure_subtract_to_loaded_split();
     if (cyto || fly_wire_loaded || undersampled_raw) return;
     RecomputeScope scope;
     smooth_pressure();

@@ -69,6 +69,9 @@ void pressure_smoothing_set_Click();
 void ground_pressure_set_button_Click();
 void pressure_ground_air_set_button_Click();
 void pressure_subtract_set_button_Click();
+// The pressure of the split in memory (channel 7) with pressure_subtract_tb_val
+// taken off: only its change since the load or the last call is subtracted.
+void pressure_subtract_to_loaded_split();
 void pressure_is_depth_not_barometric_cb_CheckedChanged();
 void depth_is_metres_not_pressure_cb_CheckedChanged();
 void mag_speed_smooth_set_Click();

@@ -59,7 +59,7 @@ inline int accx_offset_slider_val = 250, accy_offset_slider_val = 250, accz_offs
 // Set when stored offsets were reloaded: the sliders then count as moved.
 inline bool reload_set_accel_mag_offsets = false;
 // The three acceleration offsets in g, then the three scale factors of the
-// boxes acc_scale_x_tb .. acc_scale_z_tb (read by the 2D traces only).
+// boxes acc_scale_x_tb .. acc_scale_z_tb (for the 2D traces).
 inline std::array<float, 6> _2d_graphs_acc_mag_corrections_acc_offset_scale_vals{0, 0, 0, 1, 1, 1};
 
 // Sampling frequency in Hz, from the box freq_det_val.
@@ -110,7 +110,8 @@ struct ChannelControls {
     GivenValue accx_offset_slider{"accx_offset_slider", 250}, accy_offset_slider{"accy_offset_slider", 250},
         accz_offset_slider{"accz_offset_slider", 250};
     GivenText acc_cor_x{"acc_cor_x", "0"}, acc_cor_y{"acc_cor_y", "0"}, acc_cor_z{"acc_cor_z", "0"};  // offsets in g
-    std::string acc_scale_x_tb = "1", acc_scale_y_tb = "1", acc_scale_z_tb = "1";
+    GivenText acc_scale_x_tb{"acc_scale_x_tb", "1.0"}, acc_scale_y_tb{"acc_scale_y_tb", "1.0"},
+        acc_scale_z_tb{"acc_scale_z_tb", "1.0"};  // factors the decoders apply
     GivenValue vedba_slider{"vedba_slider", 20};
     GivenText textBox1{"textBox1", "80"};          // typed acceleration smoothing width
     GivenValue vedba_window_width_slider{"vedba_window_width_slider", 80};

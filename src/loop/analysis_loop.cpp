@@ -104,7 +104,12 @@ SplitLoadResult load_own_raw_split(UiPort& ui, ControlStore& c, std::int64_t v, 
 void load_animal_meshes_noop() {}
 void load_wav_file_noop() {}
 void open_inter_process_links_noop() {}
-void fixed_colour_and_orientation_tables_noop() {}
+// The housing models' remap and drawing tables (orientation_remap_params,
+// orientation_matrices_params, orientation_vl_visual_matrices) come with the
+// housing models. The device axis table (orientation_matrices()) and the
+// cluster node colours (kmeans_node_colour()) are fixed tables built with the
+// program, there before any load reads them.
+void housing_orientation_tables_noop() {}
 void create_data_pipe_noop() {}
 void speech_and_marked_events_stream_noop() {}
 
@@ -201,7 +206,7 @@ LoadOutcome AnalysisLoop::set_up() {
     analysing_data = true;
     ui.pump_events();
     open_inter_process_links_noop();
-    fixed_colour_and_orientation_tables_noop();
+    housing_orientation_tables_noop();
     build_sphere_mesh();
     create_data_pipe_noop();
     first_split_loaded = true;

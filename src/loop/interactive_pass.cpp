@@ -141,6 +141,15 @@ void AnalysisLoop::per_pass_steps() {
             if (v.vis_active && v.vis_type == 5 && !v.built) compute_dubai_plot_pending(i);
         }
     }
+    // A split read again for the scale factors or the magnetometer's Y repair:
+    // the window noted before the load comes back.
+    if (acc_scale_set_button_clicked || clean_mag_y_data_val_switch) {
+        const std::int64_t last = std::max<std::int64_t>(target_events - 1, 0);
+        const std::int64_t left = std::clamp<std::int64_t>(static_cast<std::int64_t>(acc_scale_set_extreme_left), 0, last);
+        Left_extreme_value = left;
+        Right_extreme_value = std::clamp<std::int64_t>(acc_scale_set_extreme_right, std::min(left + 1, last), last);
+        redraw_screen = true;
+    }
     if (acc_scale_set_button_clicked) {
         acc_scale_set_button_clicked = 0;
         show_tab_page_pending(2);

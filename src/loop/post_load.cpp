@@ -85,8 +85,8 @@ void burst_marked_events_noop(Ctx&) {}
 }  // namespace
 
 void apply_acceleration_scale_factors() {
-    std::string* boxes[3] = {&channel_controls.acc_scale_x_tb, &channel_controls.acc_scale_y_tb,
-                                   &channel_controls.acc_scale_z_tb};
+    GivenText* boxes[3] = {&channel_controls.acc_scale_x_tb, &channel_controls.acc_scale_y_tb,
+                           &channel_controls.acc_scale_z_tb};
     for (int axis = 0; axis < 3; ++axis) {
         const BoxNumber b = read_box_number(*boxes[axis], 1.0, -1e9, 1e9);
         *boxes[axis] = b.text;

@@ -11,6 +11,7 @@
 #include "core/channel_matrix.h"
 #include "core/fixed_point.h"
 #include "core/control_store.h"
+#include "core/controls_record.h"
 #include "core/state.h"
 #include "core/text_number.h"
 #include "import/state.h"
@@ -103,6 +104,27 @@ Ellipsoid current_ellipsoid() {
     e.ratio_xy_bool = ellipsoid_ratio_xy_bool;
     e.ratio_yz_bool = ellipsoid_ratio_yz_bool;
     return e;
+}
+
+namespace {
+constexpr std::string_view kEllipsoidBoxes[8] = {
+    "geomag_ellipsoid_maxx_tb", "geomag_ellipsoid_maxy_tb",     "geomag_ellipsoid_maxz_tb",
+    "geomag_max_ellipse_x_tb",  "geomag_max_ellipse_y_tb",      "geomag_max_ellipse_z_tb",
+    "geomag_ellipsoid_ratio_xy_tb", "geomag_ellipsoid_ratio_yz_tb"};
+}  // namespace
+
+void copy_old_ellipsoid_values_to_new() {
+    for (std::size_t k = 0; k < 8; ++k) {
+        const double v = box_or_zero(kEllipsoidBoxes[k]) * 4096.0;
+        controls.ellipse_texts[k] = mirror_string(std::isfinite(v) ? std::llround(std::clamp(v, -1e15, 1e15)) : 0);
+    }
+}
+
+void copy_new_mag_ellipsoids_to_old() {
+    for (std::size_t k = 0; k < 8; ++k) {
+        const auto v = unmirror_string(controls.ellipse_texts[k]);
+        set_given_text(kEllipsoidBoxes[k], box_text(v ? static_cast<double>(*v) / 4096.0 : 0.0));
+    }
 }
 
 void show_ellipsoid_values() {

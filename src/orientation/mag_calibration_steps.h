@@ -88,6 +88,14 @@ bool undo_magnetometer_corrections(UiPort& ui);
 // The ellipsoid values into the magnetometer page's boxes.
 void show_ellipsoid_values();
 
+// The eight ellipsoid boxes (radii x, y, z, far end x, y, z, ratios xy, yz)
+// mirrored into the 3D view's panel as mirror_string of the value x 4096 (the
+// unit the .tdo file stores them in, so that a ratio keeps its fraction), and
+// the panel's eight texts back into the boxes (/ 4096; "0" for a text that is
+// not a mirrored number).
+void copy_old_ellipsoid_values_to_new();
+void copy_new_mag_ellipsoids_to_old();
+
 // The readings coloured by radius: red = ((r - min) / (max - min) - subtract
 // / 100) x amplify / 100 (the two hidden track bars), green and blue 0, alpha 1.
 void ellipsoid_colourise_by_range();

@@ -278,6 +278,25 @@ void copy_old_mag_offsets_to_new() {
     }
 }
 
+std::optional<std::int64_t> unmirror_string(std::string_view text) {
+    const bool negative = !text.empty() && text.front() == '-';
+    if (negative) text.remove_prefix(1);
+    if (text.empty() || text.size() > 18) return std::nullopt;
+    std::int64_t v = 0;
+    for (char ch : text) {
+        if (ch < '0' || ch > '9') return std::nullopt;
+        v = v * 10 + (ch - '0');
+    }
+    return negative ? -v : v;
+}
+
+void copy_new_mag_offsets_to_old() {
+    GivenText* boxes[3] = {&tdo_controls.geomag_offset_x_tb, &tdo_controls.geomag_offset_y_tb,
+                           &tdo_controls.geomag_offset_z_tb};
+    for (std::size_t k = 0; k < 3; ++k)
+        *boxes[k] = std::to_string(unmirror_string(controls.mag_offset_texts[k]).value_or(0));
+}
+
 void show_mag_offsets() {
     tdo_controls.geomag_offset_x_tb = std::to_string(magxoff);
     tdo_controls.geomag_offset_y_tb = std::to_string(magyoff);

@@ -10,6 +10,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "orientation/state.h"
@@ -30,6 +31,10 @@ using MagOffsets = std::array<std::int32_t, 3>;
 // number cut to its last 5 digits and padded with zeros to 5 characters, the
 // first character "-" when negative (-123 gives "-0123", 42 gives "00042").
 std::string mirror_string(std::int64_t value);
+// The value a panel text stands for: a leading "-" makes it negative, the
+// other characters are its digits ("-0123" gives -123, "00042" gives 42).
+// Nothing for an empty text or one holding anything but digits after the sign.
+std::optional<std::int64_t> unmirror_string(std::string_view text);
 
 // Channels 83 to 85 = channels 3 to 5 minus the offsets; channel 137 = the
 // length of that vector (counts) for points [first, end).
@@ -105,5 +110,8 @@ std::vector<MagRange> selected_correction_ranges();
 void show_mag_offsets();
 // The offset boxes mirrored into the 3D view's panel (mirror_string).
 void copy_old_mag_offsets_to_new();
+// The panel's offsets back into the offset boxes (a text that is not a
+// mirrored number gives "0", as a box that is not a whole number counts as 0).
+void copy_new_mag_offsets_to_old();
 
 }  // namespace zark

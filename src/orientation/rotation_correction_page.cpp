@@ -26,6 +26,12 @@ constexpr std::array<std::string_view, 3> kBars = {"opengl_rotate_selected_adjus
 constexpr std::array<std::string_view, 3> kBoxes = {"opengl_rotate_selected_adjust_rotx_tb",
                                                     "opengl_rotate_selected_adjust_roty_tb",
                                                     "opengl_rotate_selected_adjust_rotz_tb"};
+// The second set of rotation boxes, which the page only fills or clears.
+constexpr std::array<std::string_view, 3> kStadBars = {"opengl_rotate_selected_stad_rotx", "opengl_rotate_selected_stad_roty",
+                                                       "opengl_rotate_selected_stad_rotz"};
+constexpr std::array<std::string_view, 3> kStadBoxes = {"opengl_rotate_selected_stad_rotx_tb",
+                                                        "opengl_rotate_selected_stad_roty_tb",
+                                                        "opengl_rotate_selected_stad_rotz_tb"};
 constexpr std::string_view kValueBox = "rotation_correction_apply_global_marked_events_tb";
 constexpr std::string_view kNoneSelected = "No rotation matrices selected. Please create one first";
 constexpr std::string_view kBadValue = "Marked Event value must be a whole number from 1-9 only";
@@ -176,6 +182,10 @@ void direct_rotation(ControlStore& c, bool whole_split_rotation) {
     for (std::size_t k = 0; k < 3; ++k) {
         c.set_value_and_snapshot(kBars[k], 0);
         c.set_text(kBoxes[k], "0");
+        if (c.has(kStadBars[k])) {
+            c.set_value_and_snapshot(kStadBars[k], 0);
+            c.set_text(kStadBoxes[k], "0");
+        }
     }
     set_acc_offsets = 1;
     refresh_after_rotation();
@@ -204,16 +214,20 @@ void restore_offsets_before_whole_split_rotation(ControlStore&) {
     show_mag_offsets();
 }
 
-void rotation_range_from_white_lines(ControlStore& c) {
+void rotation_range_from_white_lines(ControlStore& c, bool second_set) {
     const WhiteLines w = current_white_lines();
-    c.set_text("opengl_rotate_selected_adjust_start", std::to_string(w.lower()));
-    c.set_text("opengl_rotate_selected_adjust_stop", std::to_string(w.higher()));
+    const std::string_view start = second_set ? "opengl_rotate_selected_stad_start" : "opengl_rotate_selected_adjust_start";
+    const std::string_view stop = second_set ? "opengl_rotate_selected_stad_stop" : "opengl_rotate_selected_adjust_stop";
+    c.set_text(start, std::to_string(w.lower()));
+    c.set_text(stop, std::to_string(w.higher()));
     redraw_screen = true;
 }
 
 void rotation_track_bar_moved(ControlStore& c, std::string_view track_bar) {
-    for (std::size_t k = 0; k < 3; ++k)
+    for (std::size_t k = 0; k < 3; ++k) {
         if (kBars[k] == track_bar) c.set_text(kBoxes[k], one_decimal(c.value(kBars[k]) / 10.0));
+        if (kStadBars[k] == track_bar) c.set_text(kStadBoxes[k], one_decimal(c.value(kStadBars[k]) / 10.0));
+    }
 }
 
 void add_rotation_label(const std::string& label) {
@@ -234,6 +248,7 @@ std::span<const std::string_view> rotation_correction_buttons() {
         "rotation_correction_apply_global_button", "rotation_correction_apply_whole_button",
         "rotation_correction_undo_selected_button", "rotation_correction_undo_all_button",
         "opengl_rotate_selected_adjust_set_button", "opengl_rotate_selected_apply",
+        "opengl_rotate_selected_stad_set_button",
         "export_global_rotation_matrix_button",    "load_global_rotation_button",
     };
     return kButtons;
@@ -248,7 +263,8 @@ bool rotation_correction_click(ControlStore& c, UiPort& ui, std::string_view b, 
     else if (b == "rotation_correction_apply_whole_button") apply_rotation_to_whole_dataset(c, ui);
     else if (b == "rotation_correction_undo_selected_button") undo_selected_rotation(c);
     else if (b == "rotation_correction_undo_all_button") undo_all_rotations(c);
-    else if (b == "opengl_rotate_selected_adjust_set_button") rotation_range_from_white_lines(c);
+    else if (b == "opengl_rotate_selected_adjust_set_button") rotation_range_from_white_lines(c, false);
+    else if (b == "opengl_rotate_selected_stad_set_button") rotation_range_from_white_lines(c, true);
     else if (b == "opengl_rotate_selected_apply") opengl_rotate_selected_apply_actual(c);
     else if (b == "load_global_rotation_button") load_global_rotation_actual(c, ui);
     else return false;

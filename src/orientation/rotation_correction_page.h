@@ -36,9 +36,10 @@ void opengl_rotate_selected_apply_whole_actual(ControlStore& c);
 // Before a split's channels are computed while the whole-split rotation is in
 // force: the magnetometer offsets of before that rotation come back.
 void restore_offsets_before_whole_split_rotation(ControlStore& c);
-// Start and stop boxes from the white lines.
-void rotation_range_from_white_lines(ControlStore& c);
-// A rotation track bar moved: its box shows the angle in degrees.
+// Start and stop boxes from the white lines (of the second set of rotation
+// boxes with `second_set`).
+void rotation_range_from_white_lines(ControlStore& c, bool second_set = false);
+// A rotation track bar of either set moved: its box shows the angle in degrees.
 void rotation_track_bar_moved(ControlStore& c, std::string_view track_bar);
 
 // Adds the label of a definition just stored elsewhere (the 3D view) to the

@@ -202,7 +202,7 @@ TdoReadResult parse_tdo(std::string_view text) {
     v.compass_offset = (*l9)[10];
     const auto l10 = lines.numbers(1, error);
     if (!l10) return r;
-    v.pressure_subtract = static_cast<int>(std::clamp((*l10)[0], -2.0e9, 2.0e9));
+    v.pressure_subtract = std::clamp((*l10)[0], -2.0e9, 2.0e9);
     const auto l11 = lines.numbers(1, error);
     if (!l11) return r;
     v.full_timing_correction = (*l11)[0] != 0;
@@ -475,6 +475,8 @@ bool load_tdo_file(UiPort& ui, ControlStore& controls, const std::filesystem::pa
     }
     loading_tdo = true;
     restore_tdo_values(v);
+    // The magnetometer page shows the restored ellipsoid.
+    show_ellipsoid_values();
     tdo_loaded = true;
     if (raw == 0) {
         magxoff = static_cast<std::int32_t>(to_whole(v.mag[0]));
@@ -504,14 +506,18 @@ bool load_tdo_file(UiPort& ui, ControlStore& controls, const std::filesystem::pa
         apply_stored_time(ui, controls, v);
     ui.set_stay_on_top(stay_on_top);
     if (audio_triggers_present) pending_export_audio_triggers_timing();
-    // The restored pressure settings take effect on the split in memory.
+    // The restored pressure subtraction takes effect on the split in memory
+    // as on every split loaded later, and its box shows it.
+    set_given_text("pressure_subtract_tb", num(pressure_subtract_tb_val));
+    pressure_subtract_to_loaded_split();
     log_settings_step("smooth_pressure");
     smooth_pressure();
     log_settings_step("calculate_mean_pressure");
     calculate_mean_pressure();
     log_settings_step("copy_old_mag_offsets_to_new");
     copy_old_mag_offsets_to_new();
-    pending_copy_old_ellipsoid_values_to_new();
+    log_settings_step("copy_old_ellipsoid_values_to_new");
+    copy_old_ellipsoid_values_to_new();
     log_settings_step("copy_orientation_settings_old_to_new");
     copy_orientation_settings_old_to_new();
     if (GPS_coords > 0) {

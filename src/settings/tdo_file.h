@@ -56,7 +56,7 @@ struct TdoValues {
     std::array<int, 5> compass_signs{-1, -1, -1, 1, 1};
     std::array<int, 5> axes{0, 1, 2, 0, 1};  // magnetometer 1..3, pitch, roll
     double compass_offset = 0;
-    int pressure_subtract = 0;
+    double pressure_subtract = 0;  // in the pressure sensor's unit, fractions kept
     bool full_timing_correction = false;
     // Only the count, data points, dates, times and extrapolation flags are stored.
     time_correction_points points;

@@ -83,8 +83,9 @@ constexpr ControlNote kUnbuilt[] = {
     {"filter_high", kFft},
     {"fft_loops_scale", kFft},
     {"fft_scrape_vertical_multiplier", kFft},
-    // 3D controls.
-    // GPS track and dead reckoning.
+    // Logger orientation.
+    {"heading_test_button", "Not available yet: the logger housing view is not built"},
+    // 3D controls: GPS track and dead reckoning.
     {"multi_gps_enable_cb", kGpsTrack},
     {"multi_gps_file_select_combo", kGpsTrack},
     {"multi_gps_file_enable_combo", kGpsTrack},

@@ -19,9 +19,6 @@ void check_3d_transitions_pending(int) { count("check_3d_transitions"); }
 void calculate_dubai_new_vis_pending(int) { count("calculate_dubai_new_vis"); }
 void parallel_coordinates_reset_manual_limits_pending(int) { count("parallel_coordinates_reset_manual_limits"); }
 void device_orientation_remap_pending(int) { count("device_orientation_remap"); }
-void apply_orientation_correction_pending(int, bool to_all) {
-    count(to_all ? "apply_orientation_correction_all" : "apply_orientation_correction_marked_events");
-}
 void flywire_store_rotation_pending(int) { count("flywire_store_rotation"); }
 void flywire_copy_and_smooth_pending() { count("flywire_copy_and_smooth"); }
 void behavioural_cascade_row_pending(std::string_view row) { count(row); }

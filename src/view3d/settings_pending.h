@@ -16,19 +16,22 @@ void create_osphere_array_colour_new_vis_pending(int index);
 void check_3d_transitions_pending(int index);
 void calculate_dubai_new_vis_pending(int index);
 void parallel_coordinates_reset_manual_limits_pending(int index);
-// Device orientation remap from the axis search.
+// Device orientation remap from the axis search: the heading axes, signs and
+// inversions of the matched housing orientation, read from the housing
+// models' parameter tables, which come with the housing models.
 void device_orientation_remap_pending(int index);
-// An orientation correction applied to every data point of the recording
-// (it needs the split read again first, so that no point is turned twice).
-void apply_orientation_correction_pending(int index, bool to_all);
 // Fly-wire store (the rotation-correction instance's difference matrices for
 // the device or the selected fly-wire) and smoothing.
 void flywire_store_rotation_pending(int index);
 void flywire_copy_and_smooth_pending();
 // Behavioural-cascade row actions, by the row's flag name.
 void behavioural_cascade_row_pending(std::string_view row);
-// Magnetometer-correction steps, by the step's flag name (for the bookmark
-// selection, "which_3d_bkgd_mag_corr_ready": its main-window controls).
+// Magnetometer-correction rows whose screens or instance fields come later,
+// by the row's flag name: opening the synthetic-sphere screen and accepting
+// the multi-sphere screen's centres (the wizard's synthetic-sphere screens);
+// accepting the point compass's split offsets (set by the wheel on that
+// instance); the whole-recording magnetometer's push to the offset search and
+// its sphere selection (the dead-reckoning view's whole-file magnetometry).
 void magnetometer_correction_step_pending(std::string_view step);
 // Dead-reckoning rows of its settings column: counted, then the engaged
 // instance is rebuilt (the rows themselves come with the settings panel).

@@ -25,6 +25,7 @@
 #include "import/state.h"
 #include "orientation/state.h"
 #include "platform/ui_port.h"
+#include "settings/state.h"
 #include "view3d/arcball.h"
 #include "core/controls_record.h"
 #include "view3d/input_hover.h"
@@ -761,9 +762,22 @@ void act_apply_to_me(const PressContext& c) {
     global_rotation_applied = true;
     refresh_after_rotation(c);
 }
+// Every data point of the recording marked with the chosen definition. Points
+// of the loaded split may carry another rotation already: the split is read
+// again and turned once, by the new marks, as the page's "Apply this rotation
+// to whole dataset" does.
 void act_apply_to_all(const PressContext& c) {
-    if (global_rotation_correction_counter < 1 && new_flywire_2 == 0) return;
-    apply_orientation_correction_pending(c.engaged_index, true);
+    if (global_rotation_correction_counter < 1) return;
+    const CorrectionTarget t = loaded_split_correction_target();
+    if (t.split == nullptr) return;  // nothing loaded
+    Visualisation& v = *c.engaged;
+    const int index = std::clamp(v.correction_index, 0, global_rotation_correction_counter - 1);
+    if (rotation_correction_definitions.size() < static_cast<std::size_t>(index + 1) * 3) return;
+    mark_whole_recording(t, v.correction_marked_event, index);
+    global_rotation_applied = true;
+    selecting_data_split_value = std::max(1, current_split);
+    load_new_data = true;
+    build(c.engaged_index);  // the XYZ plot
 }
 // Removing corrections: the marks go, and the split is read again from the
 // recording so that its data are unturned.
@@ -838,7 +852,6 @@ void mag_step(const PressContext&) {
     magnetometer_correction_step_pending(Name);
 }
 constexpr char kMagSynth[] = "which_3d_mag_corr_synth_ready";
-constexpr char kMagStage2Synth[] = "which_3d_mag_corr_stage2_synth_ready";
 constexpr char kMagMultiSynth[] = "which_3d_mag_corr_stage2_multi_synth_ready";
 constexpr char kMagSplitAccept[] = "which_3d_mag_compass_points_split_accept_ready";
 constexpr char kMagAlignPush[] = "which_3d_all_mag_align_push_ready";
@@ -883,6 +896,51 @@ void act_mag_apply(const PressContext&) {
     ellipsoid_mag_variance = 0;
     which_3d_mag_corr_stage3_ready = false;
     mouse_sensitivity = 1;
+}
+
+// The synthetic sphere accepted: its centre (field units) comes off the
+// offsets; then, when the user agrees, the ellipsoid is found again over the
+// selection with those offsets, else the ellipsoid is dropped.
+void act_mag_stage2_synth(const PressContext&) {
+    which_3d_mag_corr_stage2_synth_ready = false;
+    magxoff -= static_cast<std::int32_t>(which_3d_mag_synth_x * 4096.0);
+    magyoff -= static_cast<std::int32_t>(which_3d_mag_synth_y * 4096.0);
+    magzoff -= static_cast<std::int32_t>(which_3d_mag_synth_z * 4096.0);
+    show_mag_offsets();
+    console("MagX --> " + std::to_string(magxoff));
+    console("MagY --> " + std::to_string(magyoff));
+    console("MagZ --> " + std::to_string(magzoff));
+    UiPort* ui = vis_ui_port();
+    constexpr char kAlso[] = "Also correct ellipsoid with new offsets? Please ensure you have a full sphere of mag data to do so";
+    if (ui && ui->ask_yes_no(kAlso, kAlso)) {
+        // The channels without offsets first, then the offsets back for the search.
+        const std::int32_t saved[3] = {magxoff, magyoff, magzoff};
+        for (const char* box : {"geomag_offset_x_tb", "geomag_offset_y_tb", "geomag_offset_z_tb"}) set_given_text(box, "0");
+        copy_old_mag_offsets_to_new();
+        magxoff = magyoff = magzoff = 0;
+        do_geomag_offsets();
+        acc_smoothing_level_adjusted = true;
+        reload_set_accel_mag_offsets = true;
+        recalc_vedba();
+        reload_set_accel_mag_offsets = false;
+        magxoff = saved[0];
+        magyoff = saved[1];
+        magzoff = saved[2];
+        show_mag_offsets();
+        opengl_mag_find_r_button_actual(*ui, true);
+        which_3d_mag_synth = 0;
+        return;
+    }
+    ellipsoid_maxx = ellipsoid_maxy = ellipsoid_maxz = 0;
+    max_ellipse_x = max_ellipse_y = max_ellipse_z = 0;
+    ellipsoid_ratio_xy = ellipsoid_ratio_yz = 0;
+    ellipsoid_ratio_xy_bool = ellipsoid_ratio_yz_bool = false;
+    show_ellipsoid_values();
+    do_geomag_offsets();
+    which_3d_mag_corr_bm_selection = 0;
+    ellipsoid_mag_variance_calculating = 0;
+    ellipsoid_mag_variance = 0;
+    which_3d_mag_corr_stage3_ready = false;
 }
 
 // With Ctrl: every magnetometer correction undone once the user agrees.
@@ -1037,7 +1095,7 @@ const std::vector<ActionRow>& action_rows() {
         row("which_3d_mag_corr_stage2_ready", &which_3d_mag_corr_stage2_ready, L, kAny, false, act_mag_fit),
         row("which_3d_mag_corr_stage3_ready", &which_3d_mag_corr_stage3_ready, L, kAny, false, act_mag_apply),
         row("which_3d_mag_corr_synth_ready", &which_3d_mag_corr_synth_ready, L, kAny, false, mag_step<kMagSynth>),
-        row("which_3d_mag_corr_stage2_synth_ready", &which_3d_mag_corr_stage2_synth_ready, L, kAny, false, mag_step<kMagStage2Synth>),
+        row("which_3d_mag_corr_stage2_synth_ready", &which_3d_mag_corr_stage2_synth_ready, L, kAny, false, act_mag_stage2_synth),
         row("which_3d_mag_corr_stage2_multi_synth_ready", &which_3d_mag_corr_stage2_multi_synth_ready, L, kAny, false, mag_step<kMagMultiSynth>),
         row("which_3d_mag_corr_stage2_multi_synth_cancel_ready", &which_3d_mag_corr_stage2_multi_synth_cancel_ready, L, kAny, false, act_mag_multi_cancel),
         row("which_3d_mag_compass_points_split_ready", &which_3d_mag_compass_points_split_ready, L, kAny, true, act_mag_compass_split),

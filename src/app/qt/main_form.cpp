@@ -254,6 +254,9 @@ void Form1::wire_load_buttons() {
         {"store_centroid_button", [](UiPort& ui) { store_centroid(ui); }},
         {"export_centroids_button", [](UiPort& ui) { export_centroids(ui); }},
         {"load_centroids_button", [](UiPort& ui) { load_centroids(ui); }},
+        {"mag_speed_offset_set_button", [](UiPort&) { do_spd_mag_offsets(); }},
+        {"mag_speed_calib_button", [](UiPort& ui) { determine_mag_speed_centroid(ui); }},
+        {"wireless_mag_correct_button", [](UiPort& ui) { determine_mag_centroid(ui); }},
     };
     for (const auto& [name, handler] : mag_buttons) {
         widgets_->on_click(name, [this, handler = handler] {
@@ -272,6 +275,17 @@ void Form1::wire_load_buttons() {
         acc_scale_set_extreme_left = static_cast<double>(Left_extreme_value);
         acc_scale_set_extreme_right = static_cast<int>(Right_extreme_value);
         clean_mag_y_data_val_switch = 1;
+        selecting_data_split_value = std::max(current_split, 1);
+        load_new_data = true;
+        driver_->request_pass();
+    });
+    // Scale "Set": the window noted and the split read again, the decoders
+    // applying the scale boxes; the pass after the load restores the window.
+    widgets_->on_click("acc_scale_set_button", [this] {
+        if (!loop_->recording_open() || loop_->loading()) return;
+        acc_scale_set_extreme_left = static_cast<double>(Left_extreme_value);
+        acc_scale_set_extreme_right = static_cast<int>(Right_extreme_value);
+        acc_scale_set_button_clicked = 1;
         selecting_data_split_value = std::max(current_split, 1);
         load_new_data = true;
         driver_->request_pass();

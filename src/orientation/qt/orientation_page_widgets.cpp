@@ -88,7 +88,8 @@ void wire_orientation_pages(ControlWidgets& widgets, UiPort& ui, std::function<b
         });
     }
     for (const char* name : {"opengl_rotate_selected_adjust_rotx", "opengl_rotate_selected_adjust_roty",
-                             "opengl_rotate_selected_adjust_rotz"}) {
+                             "opengl_rotate_selected_adjust_rotz", "opengl_rotate_selected_stad_rotx",
+                             "opengl_rotate_selected_stad_roty", "opengl_rotate_selected_stad_rotz"}) {
         auto* slider = widgets.as<QSlider>(name);
         auto* box = widgets.as<QLineEdit>(std::string(name) + "_tb");
         if (box) box->setReadOnly(true);

@@ -486,8 +486,9 @@ TEST_F(Loop, MissingFileIsReportedAndNotLoaded) {
 TEST_F(Loop, PostLoadChainOrderAndAccelerationScale) {
     RecordFormat f;
     choose_recording(f, 600, 1000);
-    channel_controls.acc_scale_x_tb = "2";
-    channel_controls.acc_scale_y_tb = "not a number";
+    // The scale boxes of the store the loop runs on.
+    controls.set_text("acc_scale_x_tb", "2");
+    controls.set_text("acc_scale_y_tb", "not a number");
     AnalysisLoop loop(ports());
     ASSERT_EQ(loop.analysis_loop(), LoadOutcome::loaded);
     EXPECT_EQ(view_opened, 1);  // the first load opens the 3D view
@@ -495,7 +496,7 @@ TEST_F(Loop, PostLoadChainOrderAndAccelerationScale) {
         ASSERT_EQ(graph_data.at(ch::acc_decoded_x, i), 2 * 4096 * static_cast<int>(i % 5 - 2));
         ASSERT_EQ(graph_data.at(ch::acc_decoded_y, i), -8192);
     }
-    EXPECT_EQ(channel_controls.acc_scale_y_tb, "1");
+    EXPECT_EQ(controls.text("acc_scale_y_tb"), "1");
     const auto& run = loop.steps_run();
     auto at = [&](const char* name) {
         const auto it = std::find(run.begin(), run.end(), name);
@@ -509,8 +510,8 @@ TEST_F(Loop, PostLoadChainOrderAndAccelerationScale) {
     EXPECT_LT(at("split_number_and_total_loaded"), at("markers_after_split_load"));
     EXPECT_LT(at("trace_buffers"), at("open_3d_view"));
     EXPECT_LT(at("build_instances"), at("marked_events_into_3d_traces"));
-    channel_controls.acc_scale_x_tb = "1";
-    channel_controls.acc_scale_y_tb = "1";
+    controls.set_text("acc_scale_x_tb", "1.0");
+    controls.set_text("acc_scale_y_tb", "1.0");
 }
 
 // The instance limit typed in numvisualisations: the records hold 18 instances.

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "core/channel_catalogue.h"
 #include "core/controls_record.h"
 #include "core/state.h"
+#include "core/text_number.h"
 #include "markers/state.h"
 #include "orientation/mag_calibration.h"
 #include "orientation/mag_calibration_multi_sphere.h"
@@ -430,6 +432,67 @@ TEST(MagMirror, OffsetsMirrorAsFivePaddedDigits) {
     for (const Case c : {Case{-123, "-0123"}, Case{42, "00042"}, Case{0, "00000"}, Case{123456, "23456"},
                          Case{-98765, "-8765"}, Case{-2147483648LL, "-3648"}})
         EXPECT_EQ(mirror_string(c.v), c.text) << c.v;
+}
+
+// The panel's texts read back: a leading "-" is the sign, the rest digits;
+// anything else is not a mirrored number.
+TEST(MagMirror, PanelTextsReadBackAndBadTextsAreRefused) {
+    struct Case {
+        const char* text;
+        std::optional<std::int64_t> v;
+    };
+    for (const Case c : {Case{"-0123", -123}, Case{"00042", 42}, Case{"00000", 0}, Case{"7", 7}, Case{"-", {}},
+                         Case{"", {}}, Case{"12a45", {}}, Case{"+0042", {}}, Case{" 0042", {}}, Case{"--012", {}},
+                         Case{"1234567890123456789", {}}})
+        EXPECT_EQ(unmirror_string(c.text), c.v) << c.text;
+}
+
+// The offsets go to the panel and come back from it as the boxes had them;
+// a panel text that is not a number sets its box to 0.
+TEST(MagMirror, OffsetsRoundTripThroughThePanel) {
+    GivenControlsScope given(main_controls());
+    tdo_controls.geomag_offset_x_tb = "-123";
+    tdo_controls.geomag_offset_y_tb = "4567";
+    tdo_controls.geomag_offset_z_tb = "0";
+    copy_old_mag_offsets_to_new();
+    EXPECT_EQ(controls.mag_offset_texts[0], "-0123");
+    tdo_controls.geomag_offset_x_tb = "1";
+    tdo_controls.geomag_offset_y_tb = "1";
+    tdo_controls.geomag_offset_z_tb = "1";
+    controls.mag_offset_texts[2] = "x";
+    copy_new_mag_offsets_to_old();
+    EXPECT_EQ(tdo_controls.geomag_offset_x_tb.get(), "-123");
+    EXPECT_EQ(tdo_controls.geomag_offset_y_tb.get(), "4567");
+    EXPECT_EQ(tdo_controls.geomag_offset_z_tb.get(), "0");
+    for (auto* box : {&tdo_controls.geomag_offset_x_tb, &tdo_controls.geomag_offset_y_tb, &tdo_controls.geomag_offset_z_tb})
+        *box = "0";
+}
+
+// The eight ellipsoid values travel to the panel in 4096ths, so a ratio keeps
+// its fraction to the panel's resolution, and a negative end keeps its sign.
+TEST(MagMirror, EllipsoidValuesRoundTripThroughThePanelIn4096ths) {
+    GivenControlsScope given(main_controls());
+    constexpr const char* kBoxes[8] = {"geomag_ellipsoid_maxx_tb", "geomag_ellipsoid_maxy_tb",
+                                       "geomag_ellipsoid_maxz_tb", "geomag_max_ellipse_x_tb",
+                                       "geomag_max_ellipse_y_tb",  "geomag_max_ellipse_z_tb",
+                                       "geomag_ellipsoid_ratio_xy_tb", "geomag_ellipsoid_ratio_yz_tb"};
+    const double values[8] = {0.5, 1.25, 0.75, -0.3, 0.9, 0.0, 1.0625, 1.1};
+    for (int k = 0; k < 8; ++k) main_controls().set_text(kBoxes[k], std::to_string(values[k]));
+    copy_old_ellipsoid_values_to_new();
+    EXPECT_EQ(controls.ellipse_texts[0], "02048");
+    EXPECT_EQ(controls.ellipse_texts[3], "-1229");
+    EXPECT_EQ(controls.ellipse_texts[6], "04352");
+    for (int k = 0; k < 8; ++k) main_controls().set_text(kBoxes[k], "9");
+    copy_new_mag_ellipsoids_to_old();
+    for (int k = 0; k < 8; ++k) {
+        const auto v = parse_number(main_controls().text(kBoxes[k]));
+        ASSERT_TRUE(v) << kBoxes[k];
+        EXPECT_NEAR(*v, values[k], 0.5 / 4096 + 1e-9) << kBoxes[k];
+    }
+    controls.ellipse_texts[1] = "abc";
+    copy_new_mag_ellipsoids_to_old();
+    EXPECT_EQ(main_controls().text(kBoxes[1]), "0");
+    for (const char* box : kBoxes) main_controls().set_text(box, "0.0");
 }
 
 // ---- The angle scan ----

@@ -5,7 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "channels/pressure.h"
+#include "channels/state.h"
 #include "core/binary_io.h"
+#include "core/channel_catalogue.h"
 #include "core/export_naming.h"
 #include "gps/state.h"
 #include "import/state.h"
@@ -13,6 +16,7 @@
 #include "settings/con_gps_boxes.h"
 #include "settings/state.h"
 #include "settings/tdo_file.h"
+#include "core/controls_record.h"
 #include "settings/tdo_pending.h"
 #include "support/block_file_generator.h"
 #include "support/full_disk.h"
@@ -316,6 +320,29 @@ TEST_F(TdoFile, AccelerometerOffsetSliderPositions) {
     for (const auto& [offset, position] : cases) EXPECT_EQ(acc_offset_slider_position(offset), position) << offset;
 }
 
+// The stored pressure subtraction shows in its box and is taken off the
+// pressure of the split in memory once: loading the same file again leaves it.
+TEST_F(TdoFile, LoadTakesThePressureSubtractionOffTheSplitInMemoryOnce) {
+    pressure_subtract_tb_val = 2.5;
+    ScriptedUi ui;
+    const auto path = export_now(ui);
+    pressure_subtract_tb_val = 0;
+    pressure_subtract_applied = 0;
+    main_controls().set_text("pressure_subtract_tb", "0");
+    for (std::int64_t i = 0; i < target_events; ++i) graph_data.set(ch::pressure, i, 500000 + static_cast<int>(i));
+    for (int load = 0; load < 2; ++load) {
+        ScriptedUi load_ui;
+        load_ui.yes_no_answers = {false};
+        ASSERT_TRUE(load_tdo_file(load_ui, main_controls(), path, true));
+        EXPECT_EQ(main_controls().text("pressure_subtract_tb"), "2.5");
+        EXPECT_EQ(graph_data.at(ch::pressure, 0), 250000) << "load " << load;
+        EXPECT_EQ(graph_data.at(ch::pressure, 9), 250009) << "load " << load;
+    }
+    pressure_subtract_tb_val = 0;
+    pressure_subtract_applied = 0;
+    main_controls().set_text("pressure_subtract_tb", "0");
+}
+
 TEST_F(TdoFile, LoadRunsItsStepsInOrder) {
     three_points();
     max_ellipse_z = 0.5;
@@ -351,6 +378,8 @@ TEST_F(TdoFile, LoadRunsItsStepsInOrder) {
         "go_fly_accel_offset_set Fly2"};
     EXPECT_EQ(settings_step_log, expected);
     EXPECT_TRUE(ellipsoid_correction_required);
+    EXPECT_EQ(main_controls().text("geomag_max_ellipse_z_tb"), "0.5") << "the page shows the file's ellipsoid";
+    EXPECT_EQ(controls.ellipse_texts[5], "02048") << "and mirrors it into the view's panel";
     EXPECT_FALSE(loading_tdo_flag);
     EXPECT_EQ(magxoff_pres, 9) << "kept from before the whole-split rotation";
     EXPECT_EQ(magxoff, 0);

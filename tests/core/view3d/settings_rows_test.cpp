@@ -501,9 +501,13 @@ TEST(OrientationCorrections, StoringZeroAnglesListsZerosAndCounts) {
     click_row(h, "which_3d_apply_to_me_orientation_corrections_ready");
     EXPECT_FALSE(global_rotation_applied);
     EXPECT_EQ(h.builds.size(), builds);
-    // Applying to all data waits for its owner.
+    // Applying to all data without a loaded split marks nothing and asks
+    // for no reload.
+    load_new_data = false;
     click_row(h, "which_3d_apply_to_all_orientation_corrections_ready");
-    EXPECT_EQ(settings_pending_calls("apply_orientation_correction_all"), 1);
+    EXPECT_FALSE(global_rotation_applied);
+    EXPECT_FALSE(load_new_data);
+    EXPECT_EQ(h.builds.size(), builds);
 
     rotation_correction_view_cb_val = false;
     redraw_screen = false;

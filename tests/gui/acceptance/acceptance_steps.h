@@ -204,6 +204,13 @@ public:
     // unticking it takes the strip out of the view (the event stays in its
     // channel), ticking it brings the strip back.
     bool marked_events_box_rules_the_strip();
+    // ---- the .tdo file ----
+    // A .tdo written by the program's writer with magnetometer offsets, an
+    // acceleration offset, an orientation and a pressure subtraction, chosen
+    // through "Load TDO file" in the file dialog (the date question answered
+    // No, the note OK): the boxes, axes, sign buttons and track bar show its
+    // values, and the corrected magnetometer and the pressure of the split follow.
+    bool tdo_restored_through_its_button();
 
     // ---- leaving ----
     // "Close application": No keeps the recording, Yes ends the program.

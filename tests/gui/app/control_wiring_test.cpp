@@ -321,6 +321,42 @@ TEST_F(ControlWiringTest, GpsAndDeadReckoningControlsAreOnTheirPages) {
             << page << " holds nothing";
     }
     EXPECT_EQ(find_control("tabPage31")->caption, "Dead reckoning");
+// The magnetometer calibration, acceleration scale and rotation boxes a user
+// reaches on their pages, each with its caption and (buttons) its handler;
+// the device view's button shown greyed while its view is not built.
+TEST_F(ControlWiringTest, CalibrationAndOrientationControlsAreOnTheirPages) {
+    ControlWidgets& widgets = form_->controls();
+    struct Case {
+        const char* name;
+        const char* page;
+        const char* caption;  // the button's text or the box's label
+    };
+    const Case cases[] = {
+        {"mag_speed_calib_button", "tab_activity_detail", "Calibrate"},
+        {"mag_speed_offset_set_button", "tab_activity_detail", "Set"},
+        {"wireless_mag_correct_button", "tab_mag_calibration", "Correct mag"},
+        {"geomag_spd_offset_x_tb", "tab_activity_detail", "Speed offset X"},
+        {"geomag_spd_offset_z_tb", "tab_activity_detail", "Speed offset Z"},
+        {"acc_scale_x_tb", "tab_accmag_detail", "Acc X scale"},
+        {"acc_scale_z_tb", "tab_accmag_detail", "Acc Z scale"},
+        {"acc_scale_set_button", "tab_accmag_detail", "Set"},
+        {"opengl_rotate_selected_stad_rotx", "tab_acc_mag_rot_corr", "Second rotation X (0.1 degree)"},
+        {"opengl_rotate_selected_stad_stop", "tab_acc_mag_rot_corr", "Second stop"},
+        {"opengl_rotate_selected_stad_set_button", "tab_acc_mag_rot_corr", "Set"},
+        {"heading_test_button", "tab_accmag_detail", "View Vantalog"},
+    };
+    for (const Case& c : cases) {
+        const ControlRow* row = find_control(c.name);
+        ASSERT_NE(row, nullptr) << c.name;
+        EXPECT_EQ(row->page, c.page) << c.name;
+        EXPECT_EQ(row->kind == ControlKind::button ? row->caption : row->label, c.caption) << c.name;
+        EXPECT_NE(widgets.widget(c.name), nullptr) << c.name << " has no widget";
+        if (row->kind == ControlKind::button && std::string_view(c.name) != "heading_test_button") {
+            EXPECT_TRUE(widgets.has_click(c.name)) << c.name << " does nothing";
+        }
+    }
+    EXPECT_NE(find_unbuilt("heading_test_button"), nullptr);
+    EXPECT_FALSE(widgets.has_click("heading_test_button"));
 }
 
 }  // namespace
