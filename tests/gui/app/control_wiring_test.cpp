@@ -302,7 +302,9 @@ TEST_F(ControlWiringTest, GpsAndDeadReckoningControlsAreOnTheirPages) {
         const QWidget* widget = widgets.widget(w.name);
         ASSERT_NE(widget, nullptr);
         EXPECT_FALSE(unplaced->isAncestorOf(widget)) << "not placed on a page";
-        if (row->kind == ControlKind::button) EXPECT_TRUE(widgets.has_click(w.name) || find_unbuilt(w.name));
+        if (row->kind == ControlKind::button) {
+            EXPECT_TRUE(widgets.has_click(w.name) || find_unbuilt(w.name));
+        }
     }
     // Usable: the buttons of built work.
     for (const char* name : {"multi_gps_sync_button", "DR_GPS_start_set_button", "DR_GPS_stop_set_button", "DR_GPS_go_button"}) {
@@ -321,6 +323,8 @@ TEST_F(ControlWiringTest, GpsAndDeadReckoningControlsAreOnTheirPages) {
             << page << " holds nothing";
     }
     EXPECT_EQ(find_control("tabPage31")->caption, "Dead reckoning");
+}
+
 // The magnetometer calibration, acceleration scale and rotation boxes a user
 // reaches on their pages, each with its caption and (buttons) its handler;
 // the device view's button shown greyed while its view is not built.
