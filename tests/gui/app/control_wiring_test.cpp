@@ -336,11 +336,11 @@ TEST_F(ControlWiringTest, CalibrationAndOrientationControlsAreOnTheirPages) {
         const char* caption;  // the button's text or the box's label
     };
     const Case cases[] = {
-        {"mag_speed_calib_button", "tab_activity_detail", "Calibrate"},
-        {"mag_speed_offset_set_button", "tab_activity_detail", "Set"},
+        {"mag_speed_calib_button", "tab_accmag_detail", "Calibrate"},
+        {"mag_speed_offset_set_button", "tab_accmag_detail", "Set"},
         {"wireless_mag_correct_button", "tab_mag_calibration", "Correct mag"},
-        {"geomag_spd_offset_x_tb", "tab_activity_detail", "Speed offset X"},
-        {"geomag_spd_offset_z_tb", "tab_activity_detail", "Speed offset Z"},
+        {"geomag_spd_offset_x_tb", "tab_accmag_detail", "Speed offset X"},
+        {"geomag_spd_offset_z_tb", "tab_accmag_detail", "Speed offset Z"},
         {"acc_scale_x_tb", "tab_accmag_detail", "Acc X scale"},
         {"acc_scale_z_tb", "tab_accmag_detail", "Acc Z scale"},
         {"acc_scale_set_button", "tab_accmag_detail", "Set"},
