@@ -30,8 +30,7 @@ void behavioural_cascade_row_pending(std::string_view row);
 // by the row's flag name: opening the synthetic-sphere screen and accepting
 // the multi-sphere screen's centres (the wizard's synthetic-sphere screens);
 // accepting the point compass's split offsets (set by the wheel on that
-// instance); the whole-recording magnetometer's push to the offset search and
-// its sphere selection (the dead-reckoning view's whole-file magnetometry).
+// instance); the whole-recording magnetometer's push to the offset search.
 void magnetometer_correction_step_pending(std::string_view step);
 // Dead-reckoning rows of its settings column: counted, then the engaged
 // instance is rebuilt (the rows themselves come with the settings panel).

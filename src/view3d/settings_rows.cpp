@@ -30,6 +30,7 @@
 #include "core/controls_record.h"
 #include "view3d/input_hover.h"
 #include "view3d/input_pending.h"
+#include "vis/dead_reckoning_whole_file.h"
 #include "view3d/input_services.h"
 #include "view3d/orientation_corrections.h"
 #include "view3d/settings_pending.h"
@@ -855,7 +856,25 @@ constexpr char kMagSynth[] = "which_3d_mag_corr_synth_ready";
 constexpr char kMagMultiSynth[] = "which_3d_mag_corr_stage2_multi_synth_ready";
 constexpr char kMagSplitAccept[] = "which_3d_mag_compass_points_split_accept_ready";
 constexpr char kMagAlignPush[] = "which_3d_all_mag_align_push_ready";
-constexpr char kMagAlignment[] = "which_3d_all_mag_alignment_ready";
+
+// The whole-file magnetometry of a dead-reckoning instance. Without Ctrl: its
+// display flips and the whole-file arrays are built again for it. With Ctrl:
+// the chunk whose sphere is brought forward is shown or hidden, and the
+// selection indicator follows.
+void act_all_mag_alignment(const PressContext& c) {
+    if (c.engaged == nullptr) return;
+    if (!c.m.ctrl) {
+        c.engaged->dr_whole_file_shown = !c.engaged->dr_whole_file_shown;
+        if (dr_load_all_mag_etc(c.engaged_index)) console("All done!");
+        return;
+    }
+    if (defined_total_mag_dr_data == 0) return;
+    const std::int64_t chunk = -static_cast<std::int64_t>(c.engaged->dr_whole_file_sphere_position);
+    auto& flags = dr_whole_file.loaded_select;
+    if (chunk < 0 || chunk >= static_cast<std::int64_t>(flags.size())) return;
+    flags[static_cast<std::size_t>(chunk)] = !flags[static_cast<std::size_t>(chunk)];
+    all_mag_selected_indicators(c.engaged_index);
+}
 
 // The bookmark selection of the magnetometer correction switched on or off:
 // the view's part (the selection, its warnings, the ellipse fit flags,
@@ -1101,7 +1120,7 @@ const std::vector<ActionRow>& action_rows() {
         row("which_3d_mag_compass_points_split_ready", &which_3d_mag_compass_points_split_ready, L, kAny, true, act_mag_compass_split),
         row("which_3d_mag_compass_points_split_accept_ready", &which_3d_mag_compass_points_split_accept_ready, L, kAny, true, mag_step<kMagSplitAccept>),
         row("which_3d_all_mag_align_push_ready", &which_3d_all_mag_align_push_ready, L, kAny, true, mag_step<kMagAlignPush>),
-        row("which_3d_all_mag_alignment_ready", &which_3d_all_mag_alignment_ready, L, kAny, true, mag_step<kMagAlignment>),
+        row("which_3d_all_mag_alignment_ready", &which_3d_all_mag_alignment_ready, L, kAny, true, act_all_mag_alignment),
     };
     return rows;
 }

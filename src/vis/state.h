@@ -307,6 +307,11 @@ struct Visualisation {
     // point and the date and time there).
     double dr_wind_direction = 0, dr_wind_speed = 0;
     std::int64_t dr_whole_file_stride = 1;  // every n-th data point in the whole-file magnetometer arrays
+    // Whether the whole-file magnetometer arrays are shown with this instance,
+    // and the horizontal place of its spheres (0 or below: the chunk brought
+    // forward is minus this value; the wheel moves it).
+    bool dr_whole_file_shown = false;
+    std::int32_t dr_whole_file_sphere_position = 0;
     double dr_wind_offset_x = 0, dr_wind_offset_y = 0;
     bool dr_turning_points = false, dr_tp_interrogate = false;
     // The heading turning points found for this instance: at most one per

@@ -284,7 +284,9 @@ QWidget* make_widget(const ControlRow& row, const ControlState& state) {
         }
         case ControlKind::group_box: {
             auto* w = new QGroupBox(qs(row.caption));
-            auto* layout = new QHBoxLayout(w);
+            // One row where the page is wide enough, wrapped where it is not.
+            auto* layout = new FlowLayout(w, 6);
+            layout->set_one_row_hint(true);
             layout->setContentsMargins(6, 2, 6, 4);
             return w;
         }

@@ -37,6 +37,11 @@ void FlowLayout::set_columns(int row_gap, int column_gap) {
     invalidate();
 }
 
+void FlowLayout::set_one_row_hint(bool on) {
+    one_row_hint_ = on;
+    invalidate();
+}
+
 int FlowLayout::heightForWidth(int width) const {
     if (!columns_) return arrange(QRect(0, 0, width, 0), false);
     const QMargins m = contentsMargins();
@@ -69,6 +74,18 @@ QSize FlowLayout::minimumSize() const {
 }
 
 QSize FlowLayout::sizeHint() const {
+    if (!columns_ && one_row_hint_) {
+        QSize size(0, 0);
+        int shown = 0;
+        for (const QLayoutItem* item : items_) {
+            if (item->isEmpty()) continue;
+            const QSize hint = item->sizeHint();
+            size.setWidth(size.width() + hint.width() + (shown++ ? spacing_ : 0));
+            size.setHeight(std::max(size.height(), hint.height()));
+        }
+        const QMargins m = contentsMargins();
+        return size + QSize(m.left() + m.right(), m.top() + m.bottom());
+    }
     if (!columns_) return minimumSize();
     // Alone, the items stand in one column.
     QSize size(0, 0);
@@ -125,17 +142,21 @@ int FlowLayout::arrange(const QRect& rect, bool apply) const {
     int row_height = 0;
     // The items of the row being filled, placed once its height is known so
     // that each sits centred on the row's line.
-    QList<QPair<QLayoutItem*, QPoint>> row;
+    QList<QPair<QLayoutItem*, QRect>> row;
     auto place_row = [&] {
         if (apply)
-            for (const auto& [item, at] : row)
-                item->setGeometry(QRect(at + QPoint(0, (row_height - item->sizeHint().height()) / 2), item->sizeHint()));
+            for (const auto& [item, place] : row)
+                item->setGeometry(place.translated(0, (row_height - place.height()) / 2));
         row.clear();
     };
     for (qsizetype i = 0; i < items_.size(); ++i) {
         QLayoutItem* item = items_[i];
         if (item->isEmpty()) continue;
-        const QSize hint = item->sizeHint();
+        QSize hint = item->sizeHint();
+        if (hint.width() > area.width() && area.width() > 0 && item->hasHeightForWidth()) {
+            const int width = std::max(area.width(), item->minimumSize().width());
+            hint = QSize(width, item->heightForWidth(width));
+        }
         // An item and the shown items kept with it wrap together; a kept item
         // never starts a row of its own while the one before it has room.
         int together = hint.width();
@@ -148,7 +169,7 @@ int FlowLayout::arrange(const QRect& rect, bool apply) const {
             y += row_height + spacing_;
             row_height = 0;
         }
-        row.append({item, QPoint(x, y)});
+        row.append({item, QRect(QPoint(x, y), hint)});
         x += hint.width() + spacing_;
         row_height = std::max(row_height, hint.height());
     }

@@ -1,7 +1,8 @@
 // A layout that places its items left to right and wraps to a new row when the
 // width runs out; the height follows the width. A widget with the property
 // `kKeepWithPrevious` set stays on the row of the item before it (the two wrap
-// together). In column mode it fills columns
+// together). An item wider than the row that can wrap itself (its height
+// follows its width) gets the row's width and wraps inside. In column mode it fills columns
 // instead, top to bottom, each as wide as its widest item: the height it asks
 // for a width is the least in which its columns fit that width, and it uses the
 // whole height it is given.
@@ -34,6 +35,10 @@ public:
     // `column_gap` between columns.
     void set_columns(int row_gap, int column_gap);
     bool in_columns() const { return columns_; }
+    // Asks for the width of all items on one row (a group inside a page): the
+    // page gives it that width where it has it, else its own width and the
+    // height its wrapped rows take.
+    void set_one_row_hint(bool on);
 
     static constexpr const char* kKeepWithPrevious = "zark_keep_with_previous";
 
@@ -47,6 +52,7 @@ private:
     QList<QLayoutItem*> items_;
     int spacing_;
     bool columns_ = false;
+    bool one_row_hint_ = false;
     int row_gap_ = 0;
     int column_gap_ = 0;
 };

@@ -3,6 +3,7 @@
 // builder as often as it should.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -24,6 +25,7 @@
 #include "view3d/settings_pending.h"
 #include "view3d/settings_rows.h"
 #include "view3d/state.h"
+#include "vis/dead_reckoning_whole_file.h"
 #include "vis/instances.h"
 #include "vis/state.h"
 
@@ -593,6 +595,60 @@ TEST(MagnetometerCorrection, TheBookmarkSelectionSwitchesOnAndOff) {
     EXPECT_EQ(mag_clip_correct_line_vector_show, 1);
     EXPECT_EQ(which_3d_mag_corr_bm_selection, 0);
     mag_clip_correct_line_vector_show = 0;
+}
+
+// The whole-file magnetometry row of a dead-reckoning instance (its place
+// comes with the instance's settings panel, so the flag is raised here as the
+// hover would): a plain click flips the display and builds the arrays again
+// (none without an analysed recording, so no "All done!"); Ctrl + click shows
+// or hides the chunk whose sphere is brought forward, and the indicator turns
+// that chunk's line green or red.
+TEST(MagnetometerCorrection, WholeFileRowFlipsItsDisplayAndCtrlTheForwardChunk) {
+    InputHarness h;
+    const int i = h.add_instance(11, 0.0, 0.0, 0.3f);
+    V& v = myViz[static_cast<std::size_t>(i)];
+    const auto press = [&](std::uint32_t mods) {
+        which_3d_all_mag_alignment_ready = true;
+        h.press(kLeftButton, 10, 10, mods);
+        h.release(kLeftButton, 10, 10, mods);
+        which_3d_all_mag_alignment_ready = false;
+    };
+    v.dr_whole_file_shown = false;
+    press(0);
+    EXPECT_TRUE(v.dr_whole_file_shown);
+    EXPECT_EQ(defined_total_mag_dr_data, 0) << "no recording to read";
+    EXPECT_TRUE(std::find(h.console.begin(), h.console.end(), "All done!") == h.console.end());
+
+    // Arrays of 4 chunks, the first shown.
+    dr_whole_file = {};
+    dr_whole_file.loaded_select.assign(1000, false);
+    dr_whole_file.loaded_select[0] = true;
+    dr_whole_file.kept = 40;
+    dr_whole_file.chunk = 10;
+    defined_total_mag_dr_data = 1;
+    const auto line_is_green = [](std::size_t k) {
+        // Per end r, g, b, a: green where the chunk is shown.
+        return dr_whole_file.indicator_colours.at(8 * k + 1) > dr_whole_file.indicator_colours.at(8 * k);
+    };
+    struct Case {
+        std::int32_t position;
+        std::size_t chunk;
+        bool shown_after;
+    };
+    const Case cases[] = {{0, 0, false}, {-2, 2, true}, {-2, 2, false}, {1, 0, false}, {-5000, 0, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.position);
+        v.dr_whole_file_sphere_position = c.position;
+        const bool shown_before = v.dr_whole_file_shown;
+        press(kCtrlKey);
+        EXPECT_EQ(v.dr_whole_file_shown, shown_before) << "Ctrl leaves the display alone";
+        EXPECT_EQ(static_cast<bool>(dr_whole_file.loaded_select[c.chunk]), c.shown_after);
+        if (c.position <= 0 && c.position > -4) {
+            EXPECT_EQ(line_is_green(c.chunk), c.shown_after);
+        }
+    }
+    defined_total_mag_dr_data = 0;
+    dr_whole_file = {};
 }
 
 TEST(SettingsRows, RowsNeedAnEngagedInstance) {

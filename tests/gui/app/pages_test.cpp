@@ -68,6 +68,7 @@ const std::map<std::string_view, std::string_view> kPagesThatScroll = {
     {"tab_save", "option captions as long as the page is wide, beside the range panel"},
     {"tabPage26", "the bookmark chooser, colour boxes and seven action buttons"},
     {"tab_mag_calibration", "offsets, ellipsoid ratios, median filter and the centroids with their intervals"},
+    {"tabPage31", "the start point's seven fields wrap to two rows in the narrow tab beside the colour bars"},
 };
 
 TEST_F(PagesTest, EveryPageFitsWithoutScrolling) {
