@@ -32,6 +32,10 @@ double gps_step_distance_km(double lon1, double lat1, double lon2, double lat2);
 inline constexpr int kGpsRawMaxRecords = 12288;
 inline constexpr int kLoggerGpsMaxFixes = 18432;
 inline constexpr int kGpsMaxFiles = 100;
+// Fixes a table of several files may hold in all: each file takes a slab as
+// long as the longest, so one long file among many short ones would
+// otherwise ask for the long one's length times the number of files.
+inline constexpr std::size_t kGpsMaxTableFixes = std::size_t{1} << 24;
 inline constexpr int kGpsEnvironPlanes = 6;
 inline constexpr int kGpsEnvironBins = 1000;
 

@@ -323,7 +323,8 @@ GpsReadResult read_gps_bab(std::istream& in) {
     return out;
 }
 
-GpsReadResult read_gps_multi_bab(std::span<const NamedStream> files, std::uint32_t colour_seed) {
+GpsReadResult read_gps_multi_bab(std::span<const NamedStream> files, std::uint32_t colour_seed,
+                                 std::size_t max_table_fixes) {
     GpsReadResult out;
     if (files.size() > static_cast<std::size_t>(kGpsMaxFiles)) {
         out.messages.push_back(std::to_string(files.size()) + " files were chosen; the first " +
@@ -336,6 +337,15 @@ GpsReadResult read_gps_multi_bab(std::span<const NamedStream> files, std::uint32
         if (!s.in) continue;
         auto rows = bab_rows(*s.in, names, out.any_separator);
         if (rows.empty()) continue;  // a file without a fix is not counted as a file
+        std::size_t longest = rows.size();
+        for (const auto& kept : per_file) longest = std::max(longest, kept.size());
+        if (longest * (per_file.size() + 1) > max_table_fixes) {
+            out.messages.push_back(s.name + " was not loaded: with it the files would hold " +
+                                   std::to_string(longest * (per_file.size() + 1)) +
+                                   " fixes side by side, more than " + std::to_string(max_table_fixes) +
+                                   ". Load fewer files, or the long one alone.");
+            continue;
+        }
         per_file.push_back(std::move(rows));
         out.file_names.push_back(s.name);
     }

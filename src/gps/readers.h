@@ -52,7 +52,10 @@ struct NamedStream {
     std::string name;
     std::istream* in = nullptr;
 };
-GpsReadResult read_gps_multi_bab(std::span<const NamedStream> files, std::uint32_t colour_seed = 1);
+// A file that would take the table past `max_table_fixes` (slabs as long as
+// the longest file, one per file) is left out with a message naming it.
+GpsReadResult read_gps_multi_bab(std::span<const NamedStream> files, std::uint32_t colour_seed = 1,
+                                 std::size_t max_table_fixes = kGpsMaxTableFixes);
 
 // Positions of an earlier dead reckoning: latitude in field 0, longitude in field 1.
 GpsReadResult read_dr_positions(std::istream& in);

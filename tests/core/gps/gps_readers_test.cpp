@@ -182,6 +182,44 @@ TEST(GpsBab, SeveralFilesTakeSlabsAndAtMostAHundredAreLoaded) {
     EXPECT_EQ(r.fixes.dist[2], 0.0);  // no step from one file's last fix into the next file
 }
 
+// Each file takes a slab as long as the longest: a long file that would take
+// the table past its bound is left out with a message, short ones after it
+// still load, and a long first file keeps later ones out in the same way.
+TEST(GpsBab, AFileThatWouldOverfillTheTableIsLeftOutWithAMessage) {
+    const auto bab = [](int fixes) {
+        std::string t = "Date,Time,Lat,Long,Alt,Depth\n";
+        for (int k = 0; k < fixes; ++k) t += "12/08/2016,10:00:0" + std::to_string(k) + ",50,-3.9,1,0\n";
+        return t;
+    };
+    struct Case {
+        std::vector<int> fixes;  // per file, in order
+        std::vector<int> loaded;  // fixes of the files loaded
+        std::vector<std::string> left_out;
+    };
+    const Case cases[] = {
+        {{2, 2, 9, 3}, {2, 2, 3}, {"f2.bab"}},  // 9 x 3 slabs > 12
+        {{2, 6, 2}, {2, 6}, {"f2.bab"}},        // 6 x 3 > 12
+        {{3, 3, 3, 3}, {3, 3, 3, 3}, {}},       // 3 x 4 = 12 fits
+        {{13}, {}, {"f0.bab"}},                 // alone too long
+    };
+    for (const Case& c : cases) {
+        std::vector<std::istringstream> streams;
+        streams.reserve(c.fixes.size());
+        std::vector<NamedStream> named;
+        for (std::size_t k = 0; k < c.fixes.size(); ++k) {
+            streams.emplace_back(bab(c.fixes[k]));
+            named.push_back({"f" + std::to_string(k) + ".bab", &streams.back()});
+        }
+        const auto r = read_gps_multi_bab(named, 1, 12);
+        EXPECT_EQ(r.fixes.file_counts, c.loaded);
+        ASSERT_EQ(r.messages.size(), c.left_out.size());
+        for (std::size_t k = 0; k < c.left_out.size(); ++k) {
+            EXPECT_EQ(r.messages[k].rfind(c.left_out[k] + " was not loaded", 0), 0u) << r.messages[k];
+        }
+        EXPECT_LE(r.fixes.size(), 12u);
+    }
+}
+
 TEST(GpsDrPositions, LatitudeFirstThenLongitude) {
     std::istringstream in("lat,long\n51.5,-3.25,7,8,9\n-1,2\n");
     const auto r = read_dr_positions(in);
