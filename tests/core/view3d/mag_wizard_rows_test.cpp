@@ -36,14 +36,9 @@ void click_row(test::InputHarness&, std::string_view name) {
     ADD_FAILURE() << "no row " << name;
 }
 
-TEST(MagnetometerWizard, FitAndApplyButtonsRunTheCalibration) {
-    test::InputHarness h;
-    h.add_instance(6, -1.6, 0.6, 0.3f);
-    test::ScriptedUi ui;
-    UiPort* before = vis_ui_port();
-    vis_ui_port() = &ui;
-    // Readings on a sphere of 8000 counts around (300, -200, 100), one
-    // bookmark over them chosen for the correction.
+// Readings on a sphere of 8000 counts around (300, -200, 100) in a split of
+// 7,200 points, one bookmark over them chosen for the correction.
+void load_sphere_with_a_chosen_bookmark() {
     testing_support::load_empty_split(7200);
     const double pi = 3.14159265358979323846;
     for (std::int64_t i = 0; i < 7200; ++i) {
@@ -63,6 +58,15 @@ TEST(MagnetometerWizard, FitAndApplyButtonsRunTheCalibration) {
     b.stop = 7000;
     b.selected_mag_correction = 1;
     bookmark_table.push_back(b);
+}
+
+TEST(MagnetometerWizard, FitAndApplyButtonsRunTheCalibration) {
+    test::InputHarness h;
+    h.add_instance(6, -1.6, 0.6, 0.3f);
+    test::ScriptedUi ui;
+    UiPort* before = vis_ui_port();
+    vis_ui_port() = &ui;
+    load_sphere_with_a_chosen_bookmark();
     apply_ellipsoid = ellipsoid_correction_required = false;
     which_3d_mag_corr_bm_selection = 1;
 
@@ -148,25 +152,7 @@ TEST(MagnetometerWizard, AcceptedSyntheticSphereMovesTheOffsetsThenFitsOrDropsTh
     test::ScriptedUi ui;
     UiPort* before = vis_ui_port();
     vis_ui_port() = &ui;
-    testing_support::load_empty_split(7200);
-    const double pi = 3.14159265358979323846;
-    for (std::int64_t i = 0; i < 7200; ++i) {
-        const double t = pi * static_cast<double>(i) / 7199, f = 2 * pi * 40 * static_cast<double>(i) / 7199;
-        const double v[3] = {std::cos(t) * 8000 + 300, std::sin(t) * std::cos(f) * 8000 - 200,
-                             std::sin(t) * std::sin(f) * 8000 + 100};
-        for (int k = 0; k < 3; ++k) {
-            graph_data.set(ch::mag_x + k, i, static_cast<std::int32_t>(v[k]));
-            graph_data.set(ch::mag_decoded_x + k, i, static_cast<std::int32_t>(v[k]));
-        }
-    }
-    initial_events_per_file = total_events = 7200;
-    current_split = 1;
-    bookmark_table.clear();
-    Bookmark b;
-    b.start = 10;
-    b.stop = 7000;
-    b.selected_mag_correction = 1;
-    bookmark_table.push_back(b);
+    load_sphere_with_a_chosen_bookmark();
     const char* kAlso = "Also correct ellipsoid with new offsets? Please ensure you have a full sphere of mag data to do so";
     for (const bool yes : {false, true}) {
         magxoff = 1000, magyoff = -1000, magzoff = 500;
