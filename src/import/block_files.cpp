@@ -8,6 +8,7 @@
 #include "channels/state.h"
 #include "core/text_number.h"
 #include "import/file_cursor.h"
+#include "import/allocation_labels.h"
 #include "import/analysis_results.h"
 #include "import/logger_header.h"
 #include "import/plausibility.h"
@@ -20,8 +21,6 @@ namespace zark {
 
 namespace {
 
-constexpr const char* kAllocationMessage =
-    "Please lower the number of events you are trying to load. Memory allocation error:  ";
 constexpr const char* kNewerZark =
     "This data file requires the latest version of ZARK to load. Please update and try again.";
 constexpr int kNewestZarkVersion = 10;
@@ -80,13 +79,13 @@ struct Planes {
 
 // The whole-recording tables for n data points (the time table at 0).
 bool allocate_tables(std::int64_t n, UiPort& ui, Planes& planes) {
-    day_counter_info.assign(n);
     try {
-        marked_events_global.assign(n);
-    } catch (const std::bad_alloc&) {
+        allocate_labelled("day counter", [&] { day_counter_info.assign(n); });
+        allocate_labelled("marked_events_global", [&] { marked_events_global.assign(n); });
+    } catch (const LabelledAllocationFailure& e) {
         day_counter_info.clear();
         marked_events_global.clear();
-        ui.show_message(std::string(kAllocationMessage) + "marked_events_global", "", MessageIcon::error);
+        ui.show_message(allocation_failure_message(e.label()), "", MessageIcon::error);
         return false;
     }
     max_number_of_events = n;
@@ -356,9 +355,11 @@ void fill_zark_time(FileCursor& f, const ZarkHeader& h, Planes& planes) {
         if (c == 10) both_at = k;
         ++k;
     }
-    day_counter_info_decimals.assign(static_cast<std::size_t>(planes.n), 0);
+    allocate_labelled("day counter",
+                      [&] { day_counter_info_decimals.assign(static_cast<std::size_t>(planes.n), 0); });
     if (h.timing_values == 0 || !f.seek(h.timing_start)) return;
-    std::vector<double> v(static_cast<std::size_t>(h.timing_values));
+    std::vector<double> v;
+    allocate_labelled("timing_array", [&] { v.resize(static_cast<std::size_t>(h.timing_values)); });
     Clock counted;  // time-only files: the calendar starts on 1 January 2000
     counted.leap_years = false;
     int prev_hour = -1;
@@ -396,11 +397,12 @@ AnalysisOutcome analyse_zark(FileCursor& f, UiPort& ui, FileFindings& found) {
     zark_header = h;
     zark_file_version = h.version;
     zark_cyph = h.check_value;
-    zark_file_codes = h.codes;
+    allocate_labelled("zark_file_channels", [&] { zark_file_codes = h.codes; });
     zark_file_num_channels = h.channels;
     zark_file_record_size = 8 * h.channels;
     zark_file_data_start = static_cast<int>(std::min<std::int64_t>(h.data_start, 0x7fffffff));
-    zark_file_preload_record.assign(static_cast<std::size_t>(h.channels), 0.0);
+    allocate_labelled("zark_file_preload_record",
+                      [&] { zark_file_preload_record.assign(static_cast<std::size_t>(h.channels), 0.0); });
     combined_analogue_local = h.analogue;
     num_burst_chans = static_cast<int>(h.burst_names.size());
     cyph_tested = cyph_fail = 0;
@@ -585,10 +587,15 @@ AnalysisOutcome analyse_block_file_as_named(UiPort& ui, FileFindings& found) {
         return AnalysisOutcome::unable_to_open;
     }
     memblock.assign(512, 0);
-    if (cap_file || cat_file) return analyse_cap_cat(f, ui, found);
-    if (zark_file) return analyse_zark(f, ui, found);
-    if (obx_file) return analyse_obx(f, ui, found);
-    return analyse_qev(f, ui, found);
+    try {
+        if (cap_file || cat_file) return analyse_cap_cat(f, ui, found);
+        if (zark_file) return analyse_zark(f, ui, found);
+        if (obx_file) return analyse_obx(f, ui, found);
+        return analyse_qev(f, ui, found);
+    } catch (const LabelledAllocationFailure& e) {
+        ui.show_message(allocation_failure_message(e.label()), "", MessageIcon::error);
+        return AnalysisOutcome::allocation_failed;
+    }
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "core/state.h"
 #include "core/text_number.h"
 #include "export/state.h"
+#include "import/allocation_labels.h"
 #include "import/raw_reader.h"
 #include "import/state.h"
 #include "orientation/state.h"
@@ -81,9 +82,18 @@ bool load_raw_data_into_array(UiPort& ui, ControlStore& c) {
         ui.show_message(message, "Incompatible file", MessageIcon::warning);
         return false;
     }
-    finish_split(c, h, 0, n);
-    day_counter_info = raw_day_table(graph_data, n);
-    if (marked_events_global.size() != n) marked_events_global.assign(n);
+    try {
+        allocate_labelled("abs raw type", [&] { finish_split(c, h, 0, n); });
+        allocate_labelled("abs raw type", [&] { day_counter_info = raw_day_table(graph_data, n); });
+        allocate_labelled("marked_events_global", [&] {
+            if (marked_events_global.size() != n) marked_events_global.assign(n);
+        });
+    } catch (const LabelledAllocationFailure& e) {
+        // Nothing of the file stays half-loaded.
+        graph_data.clear();
+        ui.show_message(allocation_failure_message(e.label()), "", MessageIcon::error);
+        return false;
+    }
     max_number_of_events = n;
     undersampled_raw = 0;
     if (h.type == raw_u && !ui.ask_yes_no(kRawSmoothedMagQuestion, kRawSmoothedMagCaption, MessageIcon::question))

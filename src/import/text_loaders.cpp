@@ -10,6 +10,7 @@
 #include "core/channel_catalogue.h"
 #include "core/state.h"
 #include "core/text_number.h"
+#include "import/allocation_labels.h"
 #include "import/analysis_results.h"
 #include "import/state.h"
 
@@ -177,7 +178,9 @@ TextReadResult read_hex_dat(std::span<const std::uint8_t> b) {
     std::int64_t p = 0;
     while (p + kRecord <= size) {
         if (at(p) == '\r' && at(p + 1) == '\n' && at(p + 6) == ' ' && at(p + 11) == ' ' && at(p + 16) == ' ') {
-            for (std::int64_t q : {p + 2, p + 7, p + 12}) xyz.push_back(hex_acceleration(value(q)));
+            allocate_labelled("memblock - load finger data", [&] {
+                for (std::int64_t q : {p + 2, p + 7, p + 12}) xyz.push_back(hex_acceleration(value(q)));
+            });
             p += kRecord;
         } else {
             ++p;
@@ -189,12 +192,15 @@ TextReadResult read_hex_dat(std::span<const std::uint8_t> b) {
         return r;
     }
     r.rows.points = r.points;
-    for (int c : {ch::acc_x, ch::acc_y, ch::acc_z, ch::acc_decoded_x, ch::acc_decoded_y, ch::acc_decoded_z}) r.rows.add(c);
+    allocate_labelled("memblock/2", [&] {
+        for (int c : {ch::acc_x, ch::acc_y, ch::acc_z, ch::acc_decoded_x, ch::acc_decoded_y, ch::acc_decoded_z})
+            r.rows.add(c);
+    });
     for (std::size_t axis = 0; axis < 3; ++axis) {
         std::vector<std::int32_t>& a = r.rows.rows[axis];
         for (std::int64_t i = 0; i < r.points; ++i)
             a[static_cast<std::size_t>(i)] = xyz[static_cast<std::size_t>(3 * i) + axis];
-        r.rows.rows[axis + 3] = a;
+        std::copy(a.begin(), a.end(), r.rows.rows[axis + 3].begin());
     }
     r.ok = true;
     return r;

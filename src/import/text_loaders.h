@@ -82,6 +82,8 @@ inline constexpr std::int64_t kCsvSlowChannelHold = 1800;
 int HexCharToInt(char c);
 // One value of a record: v / 4 below 32768, else -(65536 - v) / 16.
 std::int32_t hex_acceleration(std::uint32_t v);
+// An array it cannot make leaves as a LabelledAllocationFailure
+// ("memblock - load finger data", "memblock/2").
 TextReadResult read_hex_dat(std::span<const std::uint8_t> bytes);
 
 // .old: 512-byte sectors of eight 62-byte records; the data points are the
@@ -110,6 +112,7 @@ inline constexpr int kLidarHistogramBins = 200;
 // Colour of normalised height entry i of the 1000-entry table.
 void lidar_colour(int i, float rgb[3]);
 // Reads and normalises a cloud; false with `message` when the file cannot be one.
+// An array it cannot make leaves as a LabelledAllocationFailure with its label.
 bool read_lidar(std::span<const std::uint8_t> bytes, LidarCloud& out, std::string& message);
 
 // ---- The program's use ----

@@ -12,6 +12,7 @@
 #include "import/analysis_results.h"
 #include "import/logger_header.h"
 #include "import/state.h"
+#include "import/allocation_labels.h"
 #include "import/text_loaders.h"
 
 namespace zark {
@@ -83,7 +84,16 @@ AnalysisOutcome analyse_kept(UiPort& ui) {
     analysis_controls.textBox4 = "0";
     const std::filesystem::path path = analysis_controls.textBox2;
     // Through the regular-file check, bounded by what the format can hold.
-    FileBytes file = read_file(path, chosen_kind_max_bytes());
+    FileBytes file;
+    try {
+        // A finger file is read whole before its records are looked for.
+        if (finger_acc)
+            allocate_labelled("memblock finger!", [&] { file = read_file(path, chosen_kind_max_bytes()); });
+        else
+            file = read_file(path, chosen_kind_max_bytes());
+    } catch (const LabelledAllocationFailure& e) {
+        return refuse(ui, allocation_failure_message(e.label()));
+    }
     if (file.status == FileReadStatus::too_large)
         return refuse(ui, "The file is too large to be read whole as this kind of file.\n" + file.error);
     if (!file) {
@@ -93,30 +103,33 @@ AnalysisOutcome analyse_kept(UiPort& ui) {
     const std::vector<std::uint8_t>& contents = file.bytes;
     TextReadResult r;
     LidarCloud cloud;
-    if (lidar) {
-        std::string why;
-        if (!read_lidar(contents, cloud, why)) return refuse(ui, why);
-        r.ok = true;
-        r.points = kLidarDataPoints;
-    } else if (col_file) {
-        r = read_column_text(text_of(contents));
-    } else if (csv) {
-        r = read_csv_set(path, text_of(contents));
-    } else if (finger_acc) {
-        r = read_hex_dat(contents);
-    } else {
-        r = read_old(contents);
+    try {
+        if (lidar) {
+            std::string why;
+            if (!read_lidar(contents, cloud, why)) return refuse(ui, why);
+            r.ok = true;
+            r.points = kLidarDataPoints;
+        } else if (col_file) {
+            r = read_column_text(text_of(contents));
+        } else if (csv) {
+            r = read_csv_set(path, text_of(contents));
+        } else if (finger_acc) {
+            r = read_hex_dat(contents);
+        } else {
+            r = read_old(contents);
+        }
+    } catch (const LabelledAllocationFailure& e) {
+        return refuse(ui, allocation_failure_message(e.label()));
     }
     if (!r.ok) return refuse(ui, r.message);
     const std::int64_t n = r.points;
     try {
-        day_counter_info.assign(n);
-        marked_events_global.assign(n);
-    } catch (const std::bad_alloc&) {
+        allocate_labelled("day_counter_info (col)", [&] { day_counter_info.assign(n); });
+        allocate_labelled("marked_events_global", [&] { marked_events_global.assign(n); });
+    } catch (const LabelledAllocationFailure& e) {
         day_counter_info.clear();
         marked_events_global.clear();
-        return refuse(ui, "Please lower the number of events you are trying to load. Memory allocation error:  "
-                          "marked_events_global");
+        return refuse(ui, allocation_failure_message(e.label()));
     }
     // Only a file read whole replaces what the last one left.
     col_store = std::move(r.xyz);

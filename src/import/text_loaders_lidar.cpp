@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "import/text_loaders.h"
+#include "import/allocation_labels.h"
 
 namespace zark {
 
@@ -67,9 +68,11 @@ bool read_lidar(std::span<const std::uint8_t> b, LidarCloud& out, std::string& m
     LidarCloud c;
     c.points = p;
     c.bins = static_cast<int>(g);
-    c.chunk_totals.resize(static_cast<std::size_t>(chunks));
-    c.chunk_running_totals.resize(static_cast<std::size_t>(chunks));
-    c.bins_data_present.resize(static_cast<std::size_t>(chunks));
+    allocate_labelled("lidar_bins_data_present", [&] {
+        c.chunk_totals.resize(static_cast<std::size_t>(chunks));
+        c.chunk_running_totals.resize(static_cast<std::size_t>(chunks));
+        c.bins_data_present.resize(static_cast<std::size_t>(chunks));
+    });
     std::int64_t running = 0;
     for (std::int64_t k = 0; k < chunks; ++k) {
         const std::int32_t n = int_at(b, static_cast<std::size_t>(8 + 4 * k));
@@ -87,7 +90,8 @@ bool read_lidar(std::span<const std::uint8_t> b, LidarCloud& out, std::string& m
                   std::to_string(p) + " points.";
         return false;
     }
-    c.store.resize(static_cast<std::size_t>(3 * p));
+    allocate_labelled("creating dummy 5000 points while loading lidar data",
+                      [&] { c.store.resize(static_cast<std::size_t>(3 * p)); });
     const std::size_t first = static_cast<std::size_t>(8 + 4 * chunks);
     float lo[3] = {0, 0, 0}, hi[3] = {0, 0, 0};
     for (std::size_t k = 0; k < c.store.size(); ++k) {
@@ -113,7 +117,8 @@ bool read_lidar(std::span<const std::uint8_t> b, LidarCloud& out, std::string& m
     const double scale[3] = {(static_cast<double>(hi[0]) - lo[0]) / 2, (static_cast<double>(hi[1]) - lo[1]) / 2,
                              (static_cast<double>(hi[2]) - lo[2]) * 5};
     const double shift[3] = {1, 1, 0};
-    c.colours.resize(c.store.size());
+    allocate_labelled("creating dummy 5000 points while loading lidar data",
+                      [&] { c.colours.resize(c.store.size()); });
     for (std::size_t i = 0; i < static_cast<std::size_t>(p); ++i) {
         for (std::size_t axis = 0; axis < 3; ++axis) {
             float& v = c.store[3 * i + axis];
@@ -135,11 +140,17 @@ bool read_lidar(std::span<const std::uint8_t> b, LidarCloud& out, std::string& m
     // within that range and within the cloud's, each with its largest count
     // in slot 200, and the starts of each histogram's bins.
     const std::size_t h = kLidarHistogramBins;
-    c.bins_min_max.assign(static_cast<std::size_t>(2 * chunks), 0.0f);
-    c.indiv_hist_bins.assign(static_cast<std::size_t>(chunks) * (h + 1), 0);
-    c.global_hist_bins.assign(static_cast<std::size_t>(chunks) * (h + 1), 0);
-    c.indiv_hit_starts.assign(static_cast<std::size_t>(chunks) * h, 0);
-    c.global_hist_starts.assign(static_cast<std::size_t>(chunks) * h, 0);
+    allocate_labelled("lidar_bins_min_max", [&] { c.bins_min_max.assign(static_cast<std::size_t>(2 * chunks), 0.0f); });
+    allocate_labelled("lidar_bins_indiv_hist_bins",
+                      [&] { c.indiv_hist_bins.assign(static_cast<std::size_t>(chunks) * (h + 1), 0); });
+    allocate_labelled("lidar_bins_global_hist_bins",
+                      [&] { c.global_hist_bins.assign(static_cast<std::size_t>(chunks) * (h + 1), 0); });
+    // The starts of the individual histograms are reported under the global
+    // histogram's label, as they always have been.
+    allocate_labelled("lidar_bins_global_hist_bins",
+                      [&] { c.indiv_hit_starts.assign(static_cast<std::size_t>(chunks) * h, 0); });
+    allocate_labelled("lidar_bins_global_hist_starts",
+                      [&] { c.global_hist_starts.assign(static_cast<std::size_t>(chunks) * h, 0); });
     for (std::size_t k = 0; k + 1 < static_cast<std::size_t>(chunks); ++k) {
         const std::size_t n = static_cast<std::size_t>(c.chunk_totals[k]);
         if (n == 0) continue;

@@ -17,6 +17,7 @@
 #include "export/raw_writer.h"
 #include "export/save.h"
 #include "export/state.h"
+#include "import/allocation_labels.h"
 #include "import/raw_reader.h"
 #include "import/state.h"
 #include "orientation/mag_offsets.h"
@@ -560,6 +561,42 @@ TEST_F(RawFileTest, FileCutAfterAnalysisLoadsNothing) {
     ASSERT_EQ(ui.of_kind("message").size(), 1u);
     EXPECT_NE(ui.of_kind("message")[0].text.find("shorter than its header says"), std::string::npos);
     EXPECT_EQ(graph_data.at(0, 0), 0);
+}
+
+// The arrays of a whole .raw load that cannot be made: the message names the
+// array, nothing of the file stays loaded and the program goes on.
+TEST_F(RawFileTest, ArraysThatCannotBeMadeAreNamed) {
+    ChannelMatrix m;
+    ASSERT_TRUE(m.allocate(3));
+    for (std::int64_t i = 0; i < 3; ++i) m.set(0, i, 77);
+    const auto path = folder / "labels.raw";
+    write_file(path, written_bytes(folder, [&](std::FILE* f) {
+                   return write_raw_records(f, RawLayout::plain, m, all_rows(3), kOffsets, "seal_07.bin");
+               }));
+    for (const char* label : {"abs raw type", "marked_events_global"}) {
+        SCOPED_TRACE(label);
+        test::ScriptedUi ui;
+        ControlStore store{control_table(), polled_controls()};
+        analysis_controls.textBox2 = path.string();
+        store.set_text("textBox2", path.string());
+        ASSERT_TRUE(analyse_raw_file(ui));
+        ASSERT_TRUE(graph_data.allocate(3));
+        target_events = events_per_file = 3;
+        marked_events_global.clear();
+        set_allocation_refusal([&](std::string_view l) { return l == label; });
+        const bool loaded = load_raw_data_into_array(ui, store);
+        set_allocation_refusal({});
+        EXPECT_FALSE(loaded);
+        ASSERT_EQ(ui.of_kind("message").size(), 1u);
+        EXPECT_EQ(ui.of_kind("message")[0].text,
+                  "Please lower the number of events you are trying to load. Memory allocation error:  " +
+                      std::string(label));
+        EXPECT_EQ(graph_data.at(0, 0), 0);
+        // Not refused, the same file loads.
+        EXPECT_TRUE(load_raw_data_into_array(ui, store));
+        EXPECT_EQ(graph_data.at(0, 0), 77);
+        EXPECT_EQ(marked_events_global.size(), 3);
+    }
 }
 
 }  // namespace
