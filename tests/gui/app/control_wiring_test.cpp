@@ -296,7 +296,6 @@ constexpr NoWidget kNoWidget[] = {
     {"vecsum_force_power_cb", kNotPlacedYet},
     {"vec_sum_smooth_slider", kNotPlacedYet},
     {"angular_velocity_stepping_slider", kNotPlacedYet},
-    {"differential_channels_absolute_cb", kNotPlacedYet},
     {"mag_speed_smooth_slider", kNotPlacedYet},
     {"opengl_even_invert_select_pads_cb", kNotPlacedYet},
     {"graph_gps_vel_cb", kNotPlacedYet},
@@ -305,7 +304,6 @@ constexpr NoWidget kNoWidget[] = {
     {"two_vec_diff_select_slider1", kNotPlacedYet},
     {"two_vec_diff_select_slider2", kNotPlacedYet},
     {"save_tab_type_of_save_combo", kNotPlacedYet},
-    {"save_tagged_only_cb", kNotPlacedYet},
     // Expression builder.
     {"button2", kNotPlacedYet},
     {"expression_build_tb", kNotPlacedYet},
