@@ -241,6 +241,167 @@ TEST_F(ControlWiringTest, DisabledControlsWaitForWorkNotBuilt) {
     }();
 }
 
+// Controls the code reads or writes by name that have no widget a user can
+// reach, each with the reason it needs none. Everything else the code names
+// sits on a page.
+struct NoWidget {
+    std::string_view name;
+    std::string_view reason;
+};
+// Not placed yet: a setting of built work that still waits for its place on a
+// page. Listed so that the count can only shrink; each one placed leaves the
+// list (the test below fails while a placed control stays listed).
+constexpr std::string_view kNotPlacedYet = "not placed yet: built work reads it, its page does not hold it yet";
+constexpr std::string_view kDisplayTwin =
+    "twin of a 2D display box (display_tab_*): spoken requests set it and the loop copies it into the box";
+constexpr std::string_view kRequestBox =
+    "request box: the window's Set button ticks it, the loop takes the width and unticks it";
+constexpr std::string_view kSplitRange =
+    "the shown range of the split: moved by the 3D view's drags and the GPS page's fix range, not by a bar of its own";
+constexpr std::string_view kHiddenGpsMedian =
+    "hidden GPS speed median control: the filter reruns when it changes; the window holds it hidden";
+constexpr std::string_view kMagWizardDrag = "set by dragging in the 3D view's magnetometer wizard";
+constexpr std::string_view kMagWizardRow = "set by the 3D view's magnetometer correction settings row";
+constexpr NoWidget kNoWidget[] = {
+    {"CB1", kDisplayTwin},
+    {"CB1_sm_amp", kDisplayTwin},
+    {"CB2", kDisplayTwin},
+    {"CB3", kDisplayTwin},
+    {"CB4", kDisplayTwin},
+    {"CB6", kDisplayTwin},
+    {"set_vedba_level_cb", kRequestBox},
+    {"gps_mean_velocity_median_window_cb", kHiddenGpsMedian},
+    {"gps_mean_velocity_median_window_slider", kHiddenGpsMedian},
+    {"pressure_smooth_set_cb", kRequestBox},
+    {"primary_panel", "the window's top panel: hidden and shown as a whole while a GPS file preloads, not a control"},
+    {"Left_extreme", kSplitRange},
+    {"Right_extreme", kSplitRange},
+    {"Centre_bar", kSplitRange},
+    {"opengl_mag_find_method_xy_correct_slider", kMagWizardDrag},
+    {"opengl_mag_find_method_xz_correct_slider", kMagWizardDrag},
+    {"opengl_mag_find_method_enable_bookmark_selection_cb", kMagWizardRow},
+    {"opengl_mag_find_method_switch_2nd_visual_cb", kMagWizardRow},
+    // 2D display and channel settings.
+    {"display_tab_accel_cb", kNotPlacedYet},
+    {"display_tab_accelsmamp_cb", kNotPlacedYet},
+    {"display_tab_mag_cb", kNotPlacedYet},
+    {"display_tab_press_cb", kNotPlacedYet},
+    {"display_tab_temp_cb", kNotPlacedYet},
+    {"display_tab_vedba_cb", kNotPlacedYet},
+    {"apply_accel_median_filter", kNotPlacedYet},
+    {"heading_heave_1g_correction_tb", kNotPlacedYet},
+    {"bookmark_enhance_cb", kNotPlacedYet},
+    {"colour_by_bookmark_cb", kNotPlacedYet},
+    {"enable_speed", kNotPlacedYet},
+    {"vecsum_force_power_cb", kNotPlacedYet},
+    {"vec_sum_smooth_slider", kNotPlacedYet},
+    {"angular_velocity_stepping_slider", kNotPlacedYet},
+    {"mag_speed_smooth_slider", kNotPlacedYet},
+    {"opengl_even_invert_select_pads_cb", kNotPlacedYet},
+    {"graph_gps_vel_cb", kNotPlacedYet},
+    {"two_vec_diff_dp_tb", kNotPlacedYet},
+    {"two_vec_diff_select_combo", kNotPlacedYet},
+    {"two_vec_diff_select_slider1", kNotPlacedYet},
+    {"two_vec_diff_select_slider2", kNotPlacedYet},
+    {"save_tab_type_of_save_combo", kNotPlacedYet},
+    // Expression builder.
+    {"button2", kNotPlacedYet},
+    {"expression_build_tb", kNotPlacedYet},
+    {"expression_builder_adjust_values_tb", kNotPlacedYet},
+    {"expression_builder_adjust_values_eqn_select_combo", kNotPlacedYet},
+    {"expression_build_bookmark_categories_combo", kNotPlacedYet},
+    {"time_series_expression_builder_bookmark_category_combo", kNotPlacedYet},
+    // 3D view settings: animal pictures, spheres, balls, camera.
+    {"animal_select", kNotPlacedYet},
+    {"perspective_x", kNotPlacedYet},
+    {"perspective_y", kNotPlacedYet},
+    {"perspective_z", kNotPlacedYet},
+    {"display_axis_shapes_cb", kNotPlacedYet},
+    {"combo_data_set", kNotPlacedYet},
+    {"animate_step", kNotPlacedYet},
+    {"opengl_autospin", kNotPlacedYet},
+    {"opengl_pixel_size", kNotPlacedYet},
+    {"opengl_sphere_trans", kNotPlacedYet},
+    {"opengl_ball_cb", kNotPlacedYet},
+    {"opengl_ball_colour", kNotPlacedYet},
+    {"opengl_ball_height", kNotPlacedYet},
+    {"opengl_ball_which", kNotPlacedYet},
+    {"opengl_display_raw", kNotPlacedYet},
+    {"opengl_display_second_mag_sphere_norm", kNotPlacedYet},
+    {"opengl_even_sphere", kNotPlacedYet},
+    {"opengl_even_sphere_gradient", kNotPlacedYet},
+    {"opengl_even_sphere_toggle", kNotPlacedYet},
+    // Magnetometer correction panel.
+    {"opengl_mag_find_method_combo", kNotPlacedYet},
+    {"opengl_mag_find_method_1st_rot_cb", kNotPlacedYet},
+    {"opengl_mag_find_method_2nd_rot_cb", kNotPlacedYet},
+    {"opengl_mag_find_method_resize_cb", kNotPlacedYet},
+    {"opengl_mag_find_method_rev_cb", kNotPlacedYet},
+    {"opengl_mag_find_method_ellipsoid_colour_amplify_slider", kNotPlacedYet},
+    {"opengl_mag_find_method_ellipsoid_colour_subtract_slider", kNotPlacedYet},
+};
+
+// A control the code reads or writes by name: the first argument of an
+// accessor, or the control whose change the loop tests.
+std::set<std::string> used_controls(const ControlStore& store) {
+    std::set<std::string> out;
+    for (const auto& [name, files] : named_controls())
+        if (store.has(name)) out.insert(name);
+    // The loop's test of a polled control: `u.was_changed("name")`.
+    const std::string kChanged = "was_changed(\"";
+    for (const SourceFile& file : sources()) {
+        if (table_file(file.path)) continue;
+        for (std::size_t at = file.text.find(kChanged); at != std::string::npos; at = file.text.find(kChanged, at + 1)) {
+            const std::size_t begin = at + kChanged.size();
+            std::size_t end = begin;
+            while (end < file.text.size() && identifier_char(file.text[end])) ++end;
+            const std::string name = file.text.substr(begin, end - begin);
+            if (end < file.text.size() && file.text[end] == '"' && store.has(name)) out.insert(name);
+        }
+    }
+    return out;
+}
+
+// The store holds polled entries with no row and rows with no page: present
+// to the code, but no widget a user reaches. A control the code uses is on a
+// page, hidden on purpose, or listed above with its reason; and nothing listed
+// has grown a widget or lost its user.
+TEST_F(ControlWiringTest, EveryControlTheCodeUsesHasAWidgetOnAPage) {
+    ControlWidgets& widgets = form_->controls();
+    const QWidget* unplaced = form_->findChild<QWidget*>("zark_unplaced_controls");
+    ASSERT_NE(unplaced, nullptr);
+    const auto placed = [&](std::string_view name) {
+        const QWidget* widget = widgets.widget(name);
+        return widget != nullptr && !unplaced->isAncestorOf(widget);
+    };
+    const std::set<std::string> used = used_controls(store_);
+    std::map<std::string_view, std::string_view> listed;
+    for (const NoWidget& entry : kNoWidget) {
+        EXPECT_TRUE(listed.emplace(entry.name, entry.reason).second) << entry.name << " listed twice";
+        EXPECT_FALSE(entry.reason.empty()) << entry.name;
+    }
+    std::vector<std::string> unreachable;
+    for (const std::string& name : used) {
+        if (placed(name) || hidden(name) || listed.contains(name)) continue;
+        unreachable.push_back(name + (find_control(name) ? " (row without a page)" : " (polled only, no row)"));
+    }
+    std::vector<std::string> stale;
+    for (const NoWidget& entry : kNoWidget) {
+        if (placed(entry.name)) stale.push_back(std::string(entry.name) + " (has a widget on a page now)");
+        else if (!used.contains(std::string(entry.name))) stale.push_back(std::string(entry.name) + " (no code uses it)");
+    }
+    EXPECT_TRUE(unreachable.empty()) << [&] {
+        std::string s = std::to_string(unreachable.size()) + " controls the code uses but no user reaches:";
+        for (const std::string& m : unreachable) s += "\n  " + m;
+        return s;
+    }();
+    EXPECT_TRUE(stale.empty()) << [&] {
+        std::string s = "listed as needing no widget, wrongly:";
+        for (const std::string& m : stale) s += "\n  " + m;
+        return s;
+    }();
+}
+
 // The GPS page's controls and the dead-reckoning page's: each on a page a
 // user reaches, a button with its handler or shown disabled with its reason.
 // The pages of the GPS track and dead reckoning have captions and contents.
