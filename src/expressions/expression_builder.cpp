@@ -178,6 +178,43 @@ bool expression_build_search_button_function(UiPort& ui, ControlStore& controls)
     return true;
 }
 
+bool expression_build_typed_search(UiPort& ui, ControlStore& controls) {
+    const ParsedExpression typed = parse_expression_text(controls.text("expression_build_tb"));
+    if (!typed.unreadable.empty()) {
+        ui.show_message("The expression cannot be read from here on: " + typed.unreadable);
+        return false;
+    }
+    std::vector<double> equation = typed.codes;
+    // The constants box changed by itself (the expression box still reads as
+    // the stored equation): its numbers take the places of the constants.
+    const std::vector<double> stored = equation_codes(
+        stored_expression_codes(), std::max(0, controls.value("expression_builder_adjust_values_eqn_select_combo")));
+    const ExpressionText stored_text = expression_text(stored);
+    const std::string& constants = controls.text("expression_builder_adjust_values_tb");
+    if (equation == stored && constants != stored_text.constants) {
+        const auto values = parse_constants(constants);
+        if (!values || values->size() != constant_count(equation)) {
+            ui.show_message("The constants box needs as many numbers as the expression has (" +
+                            std::to_string(constant_count(equation)) + "), separated by |");
+            return false;
+        }
+        equation = with_constants(equation, *values);
+    }
+    if (equation.empty() || !CompiledExpression::compile(equation)) {
+        ui.show_message(kBadEquation);
+        return false;
+    }
+    if (!store_expression_codes(equation)) {
+        ui.show_message("The expression is too long to be stored");
+        return false;
+    }
+    ControlState& select = controls.at("expression_builder_adjust_values_eqn_select_combo");
+    select.items = {"Equation 1"};
+    controls.set_value_and_snapshot("expression_builder_adjust_values_eqn_select_combo", 0);
+    expression_builder_rebuild_expression(controls);
+    return expression_build_search_button_function(ui, controls);
+}
+
 void expression_build_search_button_actual(UiPort& ui, ControlStore& controls, bool expression_batch_running) {
     if (!expression_batch_running &&
         !ui.ask_yes_no("Process entire file; this may take a while...?", "Bookmark entire file?",

@@ -39,6 +39,14 @@ void expression_build_clear_all_marked_events_button_actual();
 // "exp_builder_marked_events_cb" ticked), or each run of such points becomes a
 // bookmark. False after "Bad equation; halting search".
 bool expression_build_search_button_function(UiPort& ui, ControlStore& controls);
+// "Search the split" of the builder's page: the expression typed in
+// `expression_build_tb` is read (its numbers replaced by those of the
+// constants box when only that box was changed since the boxes were last
+// written), stored as the expression, shown again in both boxes, and run over
+// the loaded split as expression_build_search_button_function runs it. A text
+// that cannot be read, or that is no complete equation, is told and nothing
+// is stored or marked; false then.
+bool expression_build_typed_search(UiPort& ui, ControlStore& controls);
 // "Search" over the whole file: asked first (unless an expression batch
 // runs); one split is searched at once, several raise the batch run.
 void expression_build_search_button_actual(UiPort& ui, ControlStore& controls, bool expression_batch_running);

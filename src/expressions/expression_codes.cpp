@@ -1,9 +1,12 @@
 #include "expressions/expression_codes.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <limits>
 
 #include "core/channel_catalogue.h"
+#include "core/channel_selector.h"
 #include "core/state.h"
 #include "core/text_number.h"
 #include "expressions/expression_pending.h"
@@ -86,9 +89,7 @@ ExpressionText expression_text(std::span<const double> equation) {
         if (op == 20) {
             if (i + 1 >= equation.size()) return t.well_formed = false, t;
             const int channel = static_cast<int>(equation[++i]);
-            const std::string_view meaning = channel_info(channel).meaning;
-            const std::string name = meaning.empty() ? "Channel " + std::to_string(channel) : std::string(meaning);
-            t.expression += "Ch ( " + name + " ) ";
+            t.expression += "Ch ( " + channel_term_name(channel) + " ) ";
         } else if (op == 21) {
             if (i + 1 >= equation.size()) return t.well_formed = false, t;
             const std::string v = format_shortest(equation[++i]);
@@ -113,6 +114,194 @@ ExpressionText expression_text(std::span<const double> equation) {
         }
     }
     return t;
+}
+
+std::string channel_term_name(int channel) {
+    for (const SelectorEntry& e : channel_selector())
+        if (e.channel == channel) return std::string(e.name);
+    return "Channel " + std::to_string(channel);
+}
+
+namespace {
+
+// Reads the readable text of an equation from left to right.
+class TextReader {
+public:
+    explicit TextReader(std::string_view text) : text_(text) {}
+
+    ParsedExpression read() {
+        ParsedExpression out;
+        bool expect_operand = true;
+        while (true) {
+            skip_blanks();
+            if (at_ >= text_.size()) break;
+            const std::size_t word = at_;
+            if (!read_term(out.codes, expect_operand)) {
+                out.unreadable = std::string(text_.substr(word));
+                break;
+            }
+        }
+        return out;
+    }
+
+private:
+    void skip_blanks() {
+        while (at_ < text_.size() && std::isspace(static_cast<unsigned char>(text_[at_]))) ++at_;
+    }
+    // The word `w` (any case) at the reading place; moved past when found.
+    bool take(std::string_view w) {
+        if (text_.size() - at_ < w.size()) return false;
+        for (std::size_t k = 0; k < w.size(); ++k)
+            if (std::tolower(static_cast<unsigned char>(text_[at_ + k])) != std::tolower(static_cast<unsigned char>(w[k])))
+                return false;
+        at_ += w.size();
+        return true;
+    }
+    // A word followed (after blanks) by "(".
+    bool take_opening(std::string_view w) {
+        const std::size_t back = at_;
+        if (take(w)) {
+            skip_blanks();
+            if (take("(")) return true;
+        }
+        at_ = back;
+        return false;
+    }
+    std::optional<double> take_number() {
+        std::size_t end = at_;
+        if (end < text_.size() && (text_[end] == '-' || text_[end] == '+')) ++end;
+        const std::size_t digits = end;
+        while (end < text_.size() && (std::isdigit(static_cast<unsigned char>(text_[end])) || text_[end] == '.')) ++end;
+        if (end == digits) return std::nullopt;
+        if (end < text_.size() && (text_[end] == 'e' || text_[end] == 'E')) {
+            std::size_t exp = end + 1;
+            if (exp < text_.size() && (text_[exp] == '-' || text_[exp] == '+')) ++exp;
+            if (exp < text_.size() && std::isdigit(static_cast<unsigned char>(text_[exp]))) {
+                end = exp;
+                while (end < text_.size() && std::isdigit(static_cast<unsigned char>(text_[end]))) ++end;
+            }
+        }
+        const std::optional<double> v = parse_number(text_.substr(at_, end - at_));
+        if (v) at_ = end;
+        return v;
+    }
+    // The channel of "Ch ( ... )" after its "(": a selector name, "Channel N" or N.
+    std::optional<double> take_channel() {
+        skip_blanks();
+        const std::size_t back = at_;
+        // Longest names first, so "Accel X smoothed" is not read as "Accel X".
+        std::vector<const SelectorEntry*> names;
+        for (const SelectorEntry& e : channel_selector())
+            if (e.channel >= 0 && e.channel < kNumberOfChannels) names.push_back(&e);
+        std::stable_sort(names.begin(), names.end(),
+                         [](const SelectorEntry* a, const SelectorEntry* b) { return a->name.size() > b->name.size(); });
+        for (const SelectorEntry* e : names) {
+            if (take(e->name)) {
+                skip_blanks();
+                if (take(")")) return e->channel;
+            }
+            at_ = back;
+        }
+        take("Channel");
+        skip_blanks();
+        const std::optional<double> n = take_number();
+        skip_blanks();
+        if (n && *n == std::floor(*n) && *n >= 0 && *n < kNumberOfChannels && take(")")) return *n;
+        at_ = back;
+        return std::nullopt;
+    }
+    bool read_term(std::vector<double>& codes, bool& expect_operand) {
+        if (expect_operand) {
+            if (take_opening("If")) return codes.push_back(expr::kIf), true;
+            if (take_opening("ABS")) return codes.push_back(expr::kAbs), true;
+            if (take_opening("Ch")) {
+                const std::optional<double> channel = take_channel();
+                if (!channel) return false;
+                codes.insert(codes.end(), {expr::kChannel, *channel});
+                expect_operand = false;
+                return true;
+            }
+            constexpr std::pair<std::string_view, double> kCompound[] = {
+                {"Variance", expr::kVariance}, {"WLV", expr::kWlv}, {"FFT", expr::kFft}, {"SM", expr::kSm}};
+            for (const auto& [word, code] : kCompound) {
+                if (!take_opening(word)) continue;
+                std::vector<double> params;
+                skip_blanks();
+                while (!take(")")) {
+                    if (!params.empty() && !take("|")) return false;
+                    skip_blanks();
+                    const std::optional<double> p = take_number();
+                    if (!p) return false;
+                    params.push_back(*p);
+                    skip_blanks();
+                }
+                codes.insert(codes.end(), {code, static_cast<double>(params.size())});
+                codes.insert(codes.end(), params.begin(), params.end());
+                expect_operand = false;
+                return true;
+            }
+            if (const std::optional<double> v = take_number()) {
+                codes.insert(codes.end(), {expr::kConstant, *v});
+                expect_operand = false;
+                return true;
+            }
+            return false;
+        }
+        constexpr std::pair<char, double> kOperators[] = {{'*', expr::kMul},  {'/', expr::kDiv},  {'+', expr::kAdd},
+                                                          {'-', expr::kSub},  {'&', expr::kAnd},  {'<', expr::kLess},
+                                                          {'>', expr::kGreater}, {'=', expr::kEqual}, {')', expr::kClose}};
+        for (const auto& [ch, code] : kOperators) {
+            if (text_[at_] != ch) continue;
+            ++at_;
+            codes.push_back(code);
+            expect_operand = code != expr::kClose;
+            return true;
+        }
+        return false;
+    }
+
+    std::string_view text_;
+    std::size_t at_ = 0;
+};
+
+}  // namespace
+
+ParsedExpression parse_expression_text(std::string_view text) { return TextReader(text).read(); }
+
+std::optional<std::vector<double>> parse_constants(std::string_view text) {
+    std::vector<double> out;
+    std::size_t from = 0;
+    while (from <= text.size()) {
+        const std::size_t bar = std::min(text.find('|', from), text.size());
+        const std::optional<double> v = parse_number(text.substr(from, bar - from));
+        if (!v) return std::nullopt;
+        out.push_back(*v);
+        from = bar + 1;
+    }
+    return out;
+}
+
+std::size_t constant_count(std::span<const double> equation) {
+    std::size_t n = 0;
+    for (std::size_t i = 0; i < equation.size(); ++i) {
+        const auto op = static_cast<int>(equation[i]);
+        if (op == 21) ++n;
+        if (op == 20 || op == 21) ++i;
+        else if (is_compound(op)) i += 1 + compound_count(equation, i).value_or(0);
+    }
+    return n;
+}
+
+std::vector<double> with_constants(std::span<const double> equation, std::span<const double> values) {
+    std::vector<double> out(equation.begin(), equation.end());
+    std::size_t next = 0;
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        const auto op = static_cast<int>(out[i]);
+        if (op == 21 && i + 1 < out.size() && next < values.size()) out[i + 1] = values[next++];
+        if (op == 20 || op == 21) ++i;
+        else if (is_compound(op)) i += 1 + compound_count(equation, i).value_or(0);
+    }
+    return out;
 }
 
 // Shunting-yard into reverse Polish order; "If (" and "ABS (" open a bracket

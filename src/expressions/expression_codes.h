@@ -18,6 +18,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace zark {
@@ -38,6 +39,28 @@ struct ExpressionText {
     bool well_formed = true;  // false: an unknown code or operands missing
 };
 ExpressionText expression_text(std::span<const double> equation);
+
+// The name a channel term shows: the channel selector's name of the channel
+// ("Accel X"), else "Channel " and its number.
+std::string channel_term_name(int channel);
+
+// The code list of one equation typed as its readable text (the text
+// expression_text writes): "If (", "ABS (", the operators, ")", numbers,
+// "Ch ( name )" with a channel selector name, "Channel N" or a channel number,
+// and "WLV (", "FFT (", "SM (", "Variance (" with their "|"-separated
+// parameters and ")". Spaces between terms may be left out; case is ignored.
+struct ParsedExpression {
+    std::vector<double> codes;   // the equation, without an end code
+    std::string unreadable;      // empty when the whole text was read; else the text from the first word not understood
+};
+ParsedExpression parse_expression_text(std::string_view text);
+
+// The numbers of a constants box ("0.5|2"); nullopt when one is not a number.
+std::optional<std::vector<double>> parse_constants(std::string_view text);
+// The equation with its constants replaced in order by `values` (as many as it has).
+std::vector<double> with_constants(std::span<const double> equation, std::span<const double> values);
+// The number of constants (code 21) in an equation.
+std::size_t constant_count(std::span<const double> equation);
 
 // A compiled equation: evaluated at data points of the loaded split.
 class CompiledExpression {

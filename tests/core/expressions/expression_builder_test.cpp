@@ -48,19 +48,123 @@ TEST_F(Expressions, ReadableTextOfTheSelectedEquation) {
     ASSERT_TRUE(store_expression_codes(codes));
     controls.set_value("expression_builder_adjust_values_eqn_select_combo", 0);
     expression_builder_rebuild_expression(controls);
-    const std::string ch0 = "Ch ( " + std::string(channel_info(0).meaning) + " ) ";
+    // Channels show by the names of the channel selector, so that X and Y differ.
+    const std::string ch0 = "Ch ( Accel X ) ";
     EXPECT_EQ(controls.text("expression_build_tb"), "If ( " + ch0 + "> 1.5 ) ");
     EXPECT_EQ(controls.text("expression_builder_adjust_values_tb"), "1.5");
     // The second equation: a constant 0 and the compound term's "|" parameters.
     controls.at("expression_builder_adjust_values_eqn_select_combo").value = 1;
     expression_builder_rebuild_expression(controls);
-    const std::string ch1 = "Ch ( " + std::string(channel_info(1).meaning) + " ) ";
+    const std::string ch1 = "Ch ( Accel Y ) ";
     EXPECT_EQ(controls.text("expression_build_tb"), "ABS (" + ch1 + "- 0 ) & SM ( 10|3 ) ");
     EXPECT_EQ(controls.text("expression_builder_adjust_values_tb"), "0");
     // No such equation: both boxes empty.
     controls.at("expression_builder_adjust_values_eqn_select_combo").value = 5;
     expression_builder_rebuild_expression(controls);
     EXPECT_EQ(controls.text("expression_build_tb"), "");
+}
+
+TEST_F(Expressions, TypedTextIsReadIntoCodes) {
+    struct Case {
+        const char* text;
+        std::vector<double> codes;
+    };
+    const Case cases[] = {
+        {"If ( Ch ( Analog ) > 590 )", {kIf, kChannel, kCount, kGreater, kConstant, 590, kClose}},
+        // As the boxes show it: no blank after "ABS (", compound parameters with "|".
+        {"ABS (Ch ( Accel Y ) - 0 ) & SM ( 10|3 ) ", {kAbs, kChannel, 1, kSub, kConstant, 0, kClose, kAnd, kSm, 2, 10, 3}},
+        // Any case, no blanks, a longer name that starts with a shorter one, a signed exponent.
+        {"ch(accel x smoothed)*-2.5e1", {kChannel, 14, kMul, kConstant, -25}},
+        {"Ch ( Accel X ) - -1", {kChannel, 0, kSub, kConstant, -1}},
+        // A name holding brackets; a channel by number, with or without "Channel".
+        {"Ch ( Pressure diff (P1-P1) ) > 1", {kChannel, 176, kGreater, kConstant, 1}},
+        {"Ch ( Channel 37 ) = 1 & Ch ( 8 ) < 3", {kChannel, 37, kEqual, kConstant, 1, kAnd, kChannel, 8, kLess, kConstant, 3}},
+        {"Variance ( ) + WLV ( 1 | 2 )", {kVariance, 0, kAdd, kWlv, 2, 1, 2}},
+        {"", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const ParsedExpression parsed = parse_expression_text(c.text);
+        EXPECT_EQ(parsed.unreadable, "");
+        EXPECT_EQ(parsed.codes, c.codes);
+        // What the boxes show of the codes reads back as the same codes.
+        const ExpressionText shown = expression_text(parsed.codes);
+        ASSERT_TRUE(shown.well_formed);
+        EXPECT_EQ(parse_expression_text(shown.expression).codes, c.codes) << shown.expression;
+    }
+    EXPECT_EQ(expression_text(std::vector<double>{kChannel, 37}).expression, "Ch ( Channel 37 ) ");
+
+    struct Bad {
+        const char* text;
+        const char* unreadable;  // the text from the first word not understood
+    };
+    const Bad bad[] = {
+        {"Ch ( Nothing ) > 1", "Ch ( Nothing ) > 1"},
+        {"If ( Ch ( Analog ) >> 2 )", "> 2 )"},
+        {"Ch ( 179 ) > 0", "Ch ( 179 ) > 0"},   // past the last channel
+        {"Ch ( 3.5 ) > 0", "Ch ( 3.5 ) > 0"},
+        {"2 ^ 3", "^ 3"},
+        {"SM ( 1|x )", "SM ( 1|x )"},
+        {"Ch ( Analog", "Ch ( Analog"},
+    };
+    for (const Bad& b : bad) EXPECT_EQ(parse_expression_text(b.text).unreadable, b.unreadable) << b.text;
+}
+
+TEST_F(Expressions, TypedSearchStoresShowsAndMarks) {
+    controls.set_checked("exp_builder_marked_events_cb", true);
+    set_marked_event_value_boxes("4");
+    const auto marked = [] {
+        std::vector<std::int64_t> out;
+        for (std::int64_t i = 0; i < target_events; ++i)
+            if (graph_data.at(ch::marked_events, i) == 4) out.push_back(i);
+        return out;
+    };
+    controls.set_text("expression_build_tb", "If(ch(analog)>595)");
+    ASSERT_TRUE(expression_build_typed_search(ui, controls));
+    EXPECT_EQ(marked(), (std::vector<std::int64_t>{596, 597, 598, 599}));
+    EXPECT_EQ(controls.text("expression_build_tb"), "If ( Ch ( Analog ) > 595 ) ");
+    EXPECT_EQ(controls.text("expression_builder_adjust_values_tb"), "595");
+    EXPECT_EQ(controls.at("expression_builder_adjust_values_eqn_select_combo").items,
+              (std::vector<std::string>{"Equation 1"}));
+
+    // Only the constants box changed: its number takes the constant's place.
+    expression_build_clear_all_marked_events_button_actual();
+    controls.set_text("expression_builder_adjust_values_tb", "597");
+    ASSERT_TRUE(expression_build_typed_search(ui, controls));
+    EXPECT_EQ(marked(), (std::vector<std::int64_t>{598, 599}));
+    EXPECT_EQ(controls.text("expression_build_tb"), "If ( Ch ( Analog ) > 597 ) ");
+
+    // A new expression typed: it runs as typed, whatever the constants box holds.
+    expression_build_clear_all_marked_events_button_actual();
+    controls.set_text("expression_build_tb", "Ch ( Analog ) < 2");
+    controls.set_text("expression_builder_adjust_values_tb", "900");
+    ASSERT_TRUE(expression_build_typed_search(ui, controls));
+    EXPECT_EQ(marked(), (std::vector<std::int64_t>{0, 1}));
+
+    // Refused with a message, nothing stored or marked: unreadable text, an
+    // incomplete equation, a constants box with the wrong count of numbers.
+    struct Refused {
+        const char* expression;
+        const char* constants;
+        const char* message;
+    };
+    const Refused refused[] = {
+        {"Ch ( Anolog ) < 5", "", "The expression cannot be read from here on: Ch ( Anolog ) < 5"},
+        {"Ch ( Analog ) <", "", "Bad equation; halting search"},
+        {"", "", "Bad equation; halting search"},
+        {"Ch ( Analog ) < 2 ", "1|2", "The constants box needs as many numbers as the expression has (1), separated by |"},
+        {"Ch ( Analog ) < 2 ", "two", "The constants box needs as many numbers as the expression has (1), separated by |"},
+    };
+    for (const Refused& r : refused) {
+        SCOPED_TRACE(r.expression);
+        expression_build_clear_all_marked_events_button_actual();
+        controls.set_text("expression_build_tb", r.expression);
+        controls.set_text("expression_builder_adjust_values_tb", r.constants);
+        EXPECT_FALSE(expression_build_typed_search(ui, controls));
+        EXPECT_EQ(ui.of_kind("message").back().text, r.message);
+        EXPECT_TRUE(marked().empty());
+        EXPECT_EQ(stored_expression_codes(), (std::vector<double>{kChannel, kCount, kLess, kConstant, 2}));
+    }
 }
 
 TEST_F(Expressions, EvaluationPrecedenceAndBadEquations) {
