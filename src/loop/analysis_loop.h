@@ -60,6 +60,9 @@ struct LoopPorts {
     // The 2D traces in the 3D view take their labels again (a setting their
     // labels show changed). Empty: no view.
     std::function<void()> relabel_view_traces = {};
+    // Turns a spinning instance (0-based) one step of its auto-spin (the
+    // view's rotation maths). Empty: no view, instances do not turn.
+    std::function<void(int)> spin_instance = {};
     // The view's per-load arrays, allocated with the logic's at every load
     // (app/per_load_parts.h). Empty: headless, only the logic's arrays.
     std::vector<PerLoadPart> view_arrays = {};

@@ -183,7 +183,7 @@ void AnalysisLoop::per_pass_steps() {
         if (which_3d_new_rotation_slow_counter > 1) {
             for (int i = 0; i < myVizCreated; ++i) {
                 const Visualisation& v = myViz[static_cast<std::size_t>(i)];
-                if (v.vis_active && v.auto_spin_on) advance_instance_spin_pending(i);
+                if (v.vis_active && v.auto_spin_on && ports_.spin_instance) ports_.spin_instance(i);
             }
             notifications().announce(Notice::redraw_wanted);
         }

@@ -6,7 +6,6 @@ void close_cascade_first_message_pending() {}
 void compute_dubai_plot_pending(int) {}
 void determine_actual_sampling_frequency_pending() {}
 void service_trace_windows_pending(int) {}
-void advance_instance_spin_pending(int) {}
 void display_setup_transitions_pending() {}
 void keyboard_entry_pending() {}
 void show_tab_page_pending(int) {}

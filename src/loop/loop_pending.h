@@ -11,7 +11,6 @@ void close_cascade_first_message_pending();          // the behavioural cascade'
 void compute_dubai_plot_pending(int visual_val);     // sky-sphere (Dubai plot) instance, once
 void determine_actual_sampling_frequency_pending();  // sampling frequency estimate
 void service_trace_windows_pending(int milliseconds);// the OpenCV trace windows' events
-void advance_instance_spin_pending(int visual_val);  // orientation quaternion by the spin increment
 void display_setup_transitions_pending();            // transitions between display set-ups
 void keyboard_entry_pending();                       // numeric/text entry and single-key commands of the view
 void show_tab_page_pending(int page);                // the main window shows a tab page

@@ -20,6 +20,8 @@ constexpr std::string_view kFft = "Not available yet: the FFT views are not buil
 constexpr std::string_view kLinks = "Not available yet: links to other programs are not built";
 constexpr std::string_view kFlyWire = "Not available yet: fly-wire channels are not built";
 constexpr std::string_view kViewSettings = "Not available yet: this 3D view setting is not built";
+constexpr std::string_view kSingleView =
+    "Not available yet: the single 3D view's spheres, points and ball are not built";
 constexpr std::string_view kColourMaps = "Not available yet: the colour map designer is not built";
 constexpr std::string_view kGpsTrack =
     "Not available yet: the 3D GPS track (its fix range, colours and several files at once) is not built";
@@ -100,6 +102,20 @@ constexpr ControlNote kUnbuilt[] = {
     {"gps_environ_selecting_specific_behaviour_combo", kGpsEnviron},
     {"gps_environ_col_combo", kGpsEnviron},
     {"opengl_gps_colour", kGpsEnviron},
+    // 3D controls: view settings whose readers wait for the single view and the overlays.
+    {"display_axis_shapes_cb", "Not available yet: the 2D overlays that show the animal pictures are not built"},
+    {"combo_data_set", "Not available yet: the white-line vector of the 3D view is not built"},
+    {"opengl_pixel_size", kSingleView},
+    {"opengl_sphere_trans", kSingleView},
+    {"opengl_display_raw", kSingleView},
+    {"opengl_display_second_mag_sphere_norm", kSingleView},
+    {"opengl_even_sphere", kSingleView},
+    {"opengl_even_sphere_gradient", kSingleView},
+    {"opengl_even_sphere_toggle", kSingleView},
+    {"opengl_ball_cb", kSingleView},
+    {"opengl_ball_which", kSingleView},
+    {"opengl_ball_height", kSingleView},
+    {"opengl_ball_colour", kSingleView},
     {"opengl_size_s2", kViewSettings},
     {"tort_data_scale", "Not available yet: tortuosity is not built"},
     {"opengl_even_select_3d_graph_2D_trans_scale", kViewSettings},

@@ -269,4 +269,15 @@ void initialise_ab_store() {
     }
 }
 
+void advance_instance_spin(Visualisation& v) {
+    if (v.dragging) return;
+    const float half = static_cast<float>(v.spin_step) / 2.0f;
+    Matrix16 step = kIdentity16;
+    quaternion(step.data(), 0.0f, std::sin(half), 0.0f, std::cos(half));
+    Matrix16 turned = v.view_rotation;
+    quatnext(turned.data(), v.view_rotation.data(), step.data());
+    v.view_rotation = turned;
+    v.spin_angle = std::fmod(v.spin_angle + v.spin_step, 2.0 * std::numbers::pi);
+}
+
 }  // namespace zark

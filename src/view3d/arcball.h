@@ -12,6 +12,8 @@
 
 namespace zark {
 
+struct Visualisation;
+
 using Matrix16 = std::array<float, 16>;
 using Quat4 = std::array<float, 4>;
 
@@ -94,5 +96,11 @@ void arcball_step(const vec& start, const vec& curr, float* next);
 // Every instance slot's arcball matrices take ab_quat, its axis vectors (0, 0, 1),
 // its scales 1, its menu dimensions (0.4, 0.8, 0.3) and its sphere intensity 70.
 void initialise_ab_store();
+
+// Auto-spin of an instance: its rotation takes one more step of `spin_step`
+// radians about the view's vertical axis (as an arcball step would turn it)
+// and `spin_angle` counts the turn, within one full turn. An instance being
+// dragged keeps the rotation the drag gives it.
+void advance_instance_spin(Visualisation& v);
 
 }  // namespace zark

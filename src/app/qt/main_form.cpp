@@ -36,6 +36,7 @@
 #include "core/state.h"
 #include "export/export_all.h"
 #include "export/save.h"
+#include "expressions/expression_builder.h"
 #include "settings/tdo_file.h"
 #include "loop/analysis_loop.h"
 #include "loop/select_file.h"
@@ -53,7 +54,9 @@
 #include "app/state.h"
 #include "import/state.h"
 #include "view3d/qt/view_panel.h"
+#include "view3d/arcball.h"
 #include "view3d/frame_call.h"
+#include "view3d/frame_sources.h"
 #include "view3d/input_services.h"
 #include "view3d/view_switch.h"
 #include "vis/instances.h"
@@ -147,6 +150,17 @@ void Form1::wire_load_buttons() {
     c.set_enabled("convertnow", false);
 
     view_ = new View3dPanel(this, &services_.ui);
+    // The view draws while "Auto spin" is ticked and unticks it when the spin
+    // has run its frames.
+    view_->set_sources([this] {
+        FrameSources sources = frame_sources_from_state();
+        sources.autospin_ticked = services_.controls.checked("opengl_autospin");
+        return sources;
+    });
+    view_->set_autospin_stopped([this] {
+        services_.controls.set_checked("opengl_autospin", false);
+        if (widgets_) widgets_->sync_from_store();
+    });
     LoopPorts ports{services_.ui, services_.controls,
                     [this] {
                         ResetPorts reset{services_.ui,       services_.controls, services_.serial_ports,
@@ -174,6 +188,9 @@ void Form1::wire_load_buttons() {
         if (view_) view_->set_clock(on && view_open_);
     };
     ports.go_3d_function = [this] { go_no_go_3d(); };
+    ports.spin_instance = [](int i) {
+        if (i >= 0 && i < kMaxVisualisations) advance_instance_spin(myViz[static_cast<std::size_t>(i)]);
+    };
     ports.set_opacity = [this](double opacity) { setWindowOpacity(opacity); };
     ports.view_arrays = view_per_load_parts();
     loop_ = std::make_unique<AnalysisLoop>(std::move(ports));
@@ -267,6 +284,15 @@ void Form1::wire_load_buttons() {
             driver_->request_pass();
         });
     }
+    // The expression builder: the typed expression stored and searched for over
+    // the loaded split; the marks or bookmarks it makes are drawn by a pass.
+    widgets_->on_click("expression_build_search_button", [this] {
+        if (!loop_->recording_open() || loop_->loading()) return;
+        expression_build_typed_search(services_.ui, services_.controls);
+        redraw_screen = true;
+        widgets_->sync_from_store();
+        driver_->request_pass();
+    });
     // "MagY clean": the repair of the magnetometer's Y axis switched on or
     // off, the window noted, and the split loaded again (the load repairs it).
     widgets_->on_click("clean_mag_y_button", [this] {

@@ -259,5 +259,45 @@ TEST(Arcball, StoreInitialisesEverySlotOfTheLimit) {
     for (Visualisation& v : myViz) v = Visualisation{};
 }
 
+// Auto-spin turns an instance about the screen's vertical axis, whatever way
+// it faces: after n steps every point is where the starting rotation puts it,
+// turned by n × the step about y; the turned angle is counted within a turn.
+TEST(Arcball, AutoSpinTurnsAboutTheScreenVertical) {
+    struct Case {
+        Quat4 start;
+        double step;
+        int steps;
+    };
+    const float h = std::sqrt(0.5f);
+    const Case cases[] = {
+        {{0, 0, 0, 1}, 0.005, 1},
+        {{h, 0, 0, h}, 0.01, 100},          // lying on its side: its own axes are not the screen's
+        {{0.2f, -0.5f, 0.3f, 0.787f}, -0.02, 400},  // backwards, past a whole turn
+    };
+    const vec probes[] = {{1, 0, 0}, {0, 1, 0}, {0.3f, -0.4f, 0.8f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.steps);
+        Visualisation v;
+        v.view_rotation = rotation_of(c.start);
+        v.spin_step = c.step;
+        for (int k = 0; k < c.steps; ++k) advance_instance_spin(v);
+        const double turn = c.step * c.steps;
+        const Matrix16 about_y = rotation_of(
+            {0, static_cast<float>(std::sin(turn / 2)), 0, static_cast<float>(std::cos(turn / 2))});
+        for (const vec& p : probes)
+            expect_vec_near(transform(v.view_rotation, p), transform(about_y, transform(rotation_of(c.start), p)), 2e-4f);
+        EXPECT_NEAR(v.spin_angle, std::fmod(turn, 2 * kPi), 1e-9);
+        EXPECT_LT(std::abs(v.spin_angle), 2 * kPi);
+    }
+    // A drag in progress keeps its rotation.
+    Visualisation dragged;
+    dragged.dragging = true;
+    dragged.view_rotation = rotation_of({h, 0, 0, h});
+    const Matrix16 before = dragged.view_rotation;
+    advance_instance_spin(dragged);
+    EXPECT_EQ(dragged.view_rotation, before);
+    EXPECT_EQ(dragged.spin_angle, 0);
+}
+
 }  // namespace
 }  // namespace zark

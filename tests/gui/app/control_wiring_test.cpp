@@ -304,41 +304,6 @@ constexpr NoWidget kNoWidget[] = {
     {"two_vec_diff_select_slider1", kNotPlacedYet},
     {"two_vec_diff_select_slider2", kNotPlacedYet},
     {"save_tab_type_of_save_combo", kNotPlacedYet},
-    // Expression builder.
-    {"button2", kNotPlacedYet},
-    {"expression_build_tb", kNotPlacedYet},
-    {"expression_builder_adjust_values_tb", kNotPlacedYet},
-    {"expression_builder_adjust_values_eqn_select_combo", kNotPlacedYet},
-    {"expression_build_bookmark_categories_combo", kNotPlacedYet},
-    {"time_series_expression_builder_bookmark_category_combo", kNotPlacedYet},
-    // 3D view settings: animal pictures, spheres, balls, camera.
-    {"animal_select", kNotPlacedYet},
-    {"perspective_x", kNotPlacedYet},
-    {"perspective_y", kNotPlacedYet},
-    {"perspective_z", kNotPlacedYet},
-    {"display_axis_shapes_cb", kNotPlacedYet},
-    {"combo_data_set", kNotPlacedYet},
-    {"animate_step", kNotPlacedYet},
-    {"opengl_autospin", kNotPlacedYet},
-    {"opengl_pixel_size", kNotPlacedYet},
-    {"opengl_sphere_trans", kNotPlacedYet},
-    {"opengl_ball_cb", kNotPlacedYet},
-    {"opengl_ball_colour", kNotPlacedYet},
-    {"opengl_ball_height", kNotPlacedYet},
-    {"opengl_ball_which", kNotPlacedYet},
-    {"opengl_display_raw", kNotPlacedYet},
-    {"opengl_display_second_mag_sphere_norm", kNotPlacedYet},
-    {"opengl_even_sphere", kNotPlacedYet},
-    {"opengl_even_sphere_gradient", kNotPlacedYet},
-    {"opengl_even_sphere_toggle", kNotPlacedYet},
-    // Magnetometer correction panel.
-    {"opengl_mag_find_method_combo", kNotPlacedYet},
-    {"opengl_mag_find_method_1st_rot_cb", kNotPlacedYet},
-    {"opengl_mag_find_method_2nd_rot_cb", kNotPlacedYet},
-    {"opengl_mag_find_method_resize_cb", kNotPlacedYet},
-    {"opengl_mag_find_method_rev_cb", kNotPlacedYet},
-    {"opengl_mag_find_method_ellipsoid_colour_amplify_slider", kNotPlacedYet},
-    {"opengl_mag_find_method_ellipsoid_colour_subtract_slider", kNotPlacedYet},
 };
 
 // A control the code reads or writes by name: the first argument of an
@@ -522,6 +487,82 @@ TEST_F(ControlWiringTest, CalibrationAndOrientationControlsAreOnTheirPages) {
     }
     EXPECT_NE(find_unbuilt("heading_test_button"), nullptr);
     EXPECT_FALSE(widgets.has_click("heading_test_button"));
+}
+
+// The expression builder's page, the 3D view's settings and the magnetometer
+// correction settings: each control on its page with its caption or label;
+// usable where the code that reads it is built, otherwise shown greyed with
+// the reason.
+TEST_F(ControlWiringTest, BuilderViewSettingsAndMagCorrectionControlsAreOnTheirPages) {
+    ControlWidgets& widgets = form_->controls();
+    const QWidget* unplaced = form_->findChild<QWidget*>("zark_unplaced_controls");
+    ASSERT_NE(unplaced, nullptr);
+    struct Case {
+        const char* name;
+        const char* page;     // the tab page holding it, directly or in a group box
+        const char* caption;  // a button's or check box's text, else the box's label
+        bool usable;
+    };
+    const Case cases[] = {
+        {"expression_build_tb", "tab_expression_builder", "Expression", true},
+        {"expression_builder_adjust_values_tb", "tab_expression_builder", "Constants", true},
+        {"expression_build_search_button", "tab_expression_builder", "Search the split", true},
+        {"expression_builder_adjust_values_eqn_select_combo", "tab_expression_builder", "Equation", true},
+        {"expression_build_bookmark_categories_combo", "tab_expression_builder", "Bookmark category", true},
+        {"time_series_expression_builder_bookmark_category_combo", "tab_expression_builder",
+         "Time-series bookmark category", true},
+        {"button2", "tab_expression_builder", "Help", true},
+        {"animal_select", "tab_3d_view_settings", "Animal", true},
+        {"perspective_x", "tab_3d_view_settings", "X axis view", true},
+        {"perspective_z", "tab_3d_view_settings", "Z axis view", true},
+        {"display_axis_shapes_cb", "tab_3d_view_settings", "Display shapes", false},
+        {"animate_step", "tab_3d_view_settings", "Animation step", true},
+        {"opengl_autospin", "tab_3d_view_settings", "Auto spin", true},
+        {"combo_data_set", "tab_3d_view_settings", "White-line vector data set", false},
+        {"opengl_pixel_size", "tab_3d_view_settings", "Point size", false},
+        {"opengl_sphere_trans", "tab_3d_view_settings", "Sphere transparency", false},
+        {"opengl_display_raw", "tab_3d_view_settings", "Display raw data", false},
+        {"opengl_display_second_mag_sphere_norm", "tab_3d_view_settings", "Second mag sphere, normalised", false},
+        {"opengl_even_sphere", "tab_3d_view_settings", "Show sphere", false},
+        {"opengl_even_sphere_gradient", "tab_3d_view_settings", "Sphere gradient", false},
+        {"opengl_even_sphere_toggle", "tab_3d_view_settings", "Sphere toggle", false},
+        {"opengl_ball_cb", "tab_3d_view_settings", "Ball + height modulation", false},
+        {"opengl_ball_which", "tab_3d_view_settings", "Sphere source", false},
+        {"opengl_ball_height", "tab_3d_view_settings", "Height channel", false},
+        {"opengl_ball_colour", "tab_3d_view_settings", "Colour channel", false},
+        {"opengl_mag_find_method_combo", "tab_mag_calibration", "Sphere from", true},
+        {"opengl_mag_find_method_1st_rot_cb", "tab_mag_calibration", "First rotation", true},
+        {"opengl_mag_find_method_2nd_rot_cb", "tab_mag_calibration", "Second rotation", true},
+        {"opengl_mag_find_method_rev_cb", "tab_mag_calibration", "Reverse", true},
+        {"opengl_mag_find_method_resize_cb", "tab_mag_calibration", "Resize", true},
+        {"opengl_mag_find_method_ellipsoid_colour_subtract_slider", "tab_mag_calibration", "Radius colour subtract", true},
+        {"opengl_mag_find_method_ellipsoid_colour_amplify_slider", "tab_mag_calibration", "Radius colour amplify", true},
+    };
+    const auto tab_page_of = [](std::string_view name) -> std::string_view {
+        for (const ControlRow* row = find_control(name); row != nullptr; row = find_control(row->page))
+            if (const ControlRow* holder = find_control(row->page); holder && holder->kind == ControlKind::tab_page)
+                return holder->name;
+        return {};
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ControlRow* row = find_control(c.name);
+        ASSERT_NE(row, nullptr);
+        EXPECT_EQ(tab_page_of(c.name), c.page);
+        const bool captioned = row->kind == ControlKind::button || row->kind == ControlKind::check_box;
+        EXPECT_EQ(captioned ? row->caption : row->label, c.caption);
+        QWidget* widget = widgets.widget(c.name);
+        ASSERT_NE(widget, nullptr);
+        EXPECT_FALSE(unplaced->isAncestorOf(widget)) << "not placed on a page";
+        EXPECT_EQ(widget->isEnabled(), c.usable);
+        EXPECT_EQ(find_unbuilt(c.name) == nullptr, c.usable);
+        if (row->kind == ControlKind::button) EXPECT_TRUE(widgets.has_click(c.name)) << "does nothing";
+    }
+    // The animal pictures' choices: every animal of the picture table, three views.
+    EXPECT_EQ(find_control("animal_select")->items.size(), 10u);
+    EXPECT_EQ(find_control("perspective_y")->items.size(), 3u);
+    for (const char* page : {"tab_expression_builder", "tab_3d_view_settings"})
+        EXPECT_FALSE(find_control(page)->caption.empty()) << page;
 }
 
 }  // namespace
