@@ -212,6 +212,16 @@ public:
     // values, and the corrected magnetometer and the pressure of the split follow.
     bool tdo_restored_through_its_button();
 
+    // ---- the expression builder and the view settings ----
+    // On "Expression builder" an expression over Accel X typed and "Search
+    // the split" pressed (Marked Events shown, a value typed): exactly the
+    // points whose X acceleration in the generated recording is above the
+    // bound get the value; the others keep theirs.
+    bool expression_search_from_builder_page();
+    // On the 3D controls' "View settings" page "Auto spin" ticked: the view
+    // draws frame after frame, and the box is unticked when its frames have run.
+    bool auto_spin_from_view_settings();
+
     // ---- leaving ----
     // "Close application": No keeps the recording, Yes ends the program.
     bool close_through_question();

@@ -21,7 +21,9 @@
 // rotation over a range, a .grm export leaves the view drawn; on the
 // dead-reckoning page a start point set on a fix, a stop point and "Go" give
 // the track the test reckons itself, the whole-file GPS sync's lines on the
-// console; the program closes through its question. With ZARK_SCREENSHOT_DIR
+// console; an expression typed on the expression builder's page marks the
+// points the test finds in the recording itself; "Auto spin" keeps the view
+// drawing until its frames have run; the program closes through its question. With ZARK_SCREENSHOT_DIR
 // set every step leaves a screenshot acceptance_NN_<step>.png.
 #include <gtest/gtest.h>
 
@@ -60,6 +62,8 @@ TEST(Acceptance, FromSelectingARecordingToItsSavedFile) {
     run.rotation_to_whole_dataset_turns_heading();
     run.grm_export_keeps_the_view_drawn();
     run.dead_reckoning_from_dr_page();
+    run.expression_search_from_builder_page();
+    run.auto_spin_from_view_settings();
     run.save_raw_and_load_again();
     run.time_offset_from_time_page();
     run.close_through_question();

@@ -519,17 +519,17 @@ TEST_F(ControlWiringTest, BuilderViewSettingsAndMagCorrectionControlsAreOnTheirP
         {"animate_step", "tab_3d_view_settings", "Animation step", true},
         {"opengl_autospin", "tab_3d_view_settings", "Auto spin", true},
         {"combo_data_set", "tab_3d_view_settings", "White-line vector data set", false},
-        {"opengl_pixel_size", "tab_3d_view_settings", "Point size", false},
-        {"opengl_sphere_trans", "tab_3d_view_settings", "Sphere transparency", false},
-        {"opengl_display_raw", "tab_3d_view_settings", "Display raw data", false},
-        {"opengl_display_second_mag_sphere_norm", "tab_3d_view_settings", "Second mag sphere, normalised", false},
-        {"opengl_even_sphere", "tab_3d_view_settings", "Show sphere", false},
-        {"opengl_even_sphere_gradient", "tab_3d_view_settings", "Sphere gradient", false},
-        {"opengl_even_sphere_toggle", "tab_3d_view_settings", "Sphere toggle", false},
-        {"opengl_ball_cb", "tab_3d_view_settings", "Ball + height modulation", false},
-        {"opengl_ball_which", "tab_3d_view_settings", "Sphere source", false},
-        {"opengl_ball_height", "tab_3d_view_settings", "Height channel", false},
-        {"opengl_ball_colour", "tab_3d_view_settings", "Colour channel", false},
+        {"opengl_pixel_size", "tab_3d_single_view", "Point size", false},
+        {"opengl_sphere_trans", "tab_3d_single_view", "Sphere transparency", false},
+        {"opengl_display_raw", "tab_3d_single_view", "Display raw data", false},
+        {"opengl_display_second_mag_sphere_norm", "tab_3d_single_view", "Second mag sphere, normalised", false},
+        {"opengl_even_sphere", "tab_3d_single_view", "Show sphere", false},
+        {"opengl_even_sphere_gradient", "tab_3d_single_view", "Sphere gradient", false},
+        {"opengl_even_sphere_toggle", "tab_3d_single_view", "Sphere toggle", false},
+        {"opengl_ball_cb", "tab_3d_single_view", "Ball + height modulation", false},
+        {"opengl_ball_which", "tab_3d_single_view", "Sphere source", false},
+        {"opengl_ball_height", "tab_3d_single_view", "Height channel", false},
+        {"opengl_ball_colour", "tab_3d_single_view", "Colour channel", false},
         {"opengl_mag_find_method_combo", "tab_mag_calibration", "Sphere from", true},
         {"opengl_mag_find_method_1st_rot_cb", "tab_mag_calibration", "First rotation", true},
         {"opengl_mag_find_method_2nd_rot_cb", "tab_mag_calibration", "Second rotation", true},
@@ -561,7 +561,7 @@ TEST_F(ControlWiringTest, BuilderViewSettingsAndMagCorrectionControlsAreOnTheirP
     // The animal pictures' choices: every animal of the picture table, three views.
     EXPECT_EQ(find_control("animal_select")->items.size(), 10u);
     EXPECT_EQ(find_control("perspective_y")->items.size(), 3u);
-    for (const char* page : {"tab_expression_builder", "tab_3d_view_settings"})
+    for (const char* page : {"tab_expression_builder", "tab_3d_view_settings", "tab_3d_single_view"})
         EXPECT_FALSE(find_control(page)->caption.empty()) << page;
 }
 
