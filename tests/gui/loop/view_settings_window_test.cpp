@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSlider>
 
 #include "app/qt/loop_driver.h"
 #include "core/channel_catalogue.h"
@@ -83,6 +84,42 @@ TEST_F(ViewSettingsWindow, AnimalChoiceReachesThePassAndAnInstanceSpins) {
     form_->loop_driver()->request_pass();
     ASSERT_TRUE(test::wait_until([&] { return form_->loop_driver()->idle(); }, "one pass more"));
     EXPECT_EQ(v.view_rotation, still);
+}
+
+// Each setting changed with its widget on its page reaches the store at once
+// and the next pass's change test takes it (its snapshot follows).
+TEST_F(ViewSettingsWindow, SettingsChangedOnTheirPagesAreTakenByThePass) {
+    load_recording();
+    ASSERT_TRUE(form_->analysis().recording_open());
+    struct Case {
+        const char* name;
+        int value;  // combo index, check state (0/1) or track bar position
+    };
+    const Case cases[] = {
+        {"perspective_z", 2},
+        {"opengl_mag_find_method_combo", 1},
+        {"opengl_mag_find_method_rev_cb", 0},
+        {"opengl_mag_find_method_1st_rot_cb", 0},
+        {"opengl_mag_find_method_ellipsoid_colour_amplify_slider", 450},
+        {"opengl_mag_find_method_ellipsoid_colour_subtract_slider", 20},
+        {"expression_build_bookmark_categories_combo", 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget* w = form_->controls().widget(c.name);
+        ASSERT_NE(w, nullptr);
+        ASSERT_TRUE(w->isEnabled());
+        ASSERT_NE(store_.value(c.name), c.value) << "the case changes nothing";
+        if (auto* combo = qobject_cast<QComboBox*>(w)) combo->setCurrentIndex(c.value);
+        else if (auto* box = qobject_cast<QCheckBox*>(w)) box->setChecked(c.value != 0);
+        else if (auto* bar = qobject_cast<QSlider*>(w)) bar->setValue(c.value);
+        else FAIL() << "unexpected widget";
+        EXPECT_EQ(store_.value(c.name), c.value);
+        EXPECT_TRUE(test::wait_until([&] { return store_.at(c.name).snapshot == c.value; }, "the pass took the change"));
+    }
+    // The builder's category is the one category of the three boxes.
+    EXPECT_EQ(store_.value("bookmark_category_combo"), 3);
+    EXPECT_EQ(store_.value("time_series_expression_builder_bookmark_category_combo"), 3);
 }
 
 TEST_F(ViewSettingsWindow, ExpressionTypedOnItsPageMarksTheSplit) {
