@@ -112,7 +112,7 @@ constexpr ControlRow kRows[] = {
     {"perspective_z", K::combo_box, "tab_3d_view_settings", "", "", "", 0, 0, 0, kAnimalViews, "animal_z", T::copy, 1.0, false, "Z axis view"},
     {"display_axis_shapes_cb", K::check_box, "tab_3d_view_settings", "Display shapes", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
     {"animate_step", K::text_box, "tab_3d_view_settings", "", "Data points the white lines move per animation step", "1", 0, 0, 0, {}, "", T::none, 1.0, false, "Animation step"},
-    {"opengl_autospin", K::check_box, "tab_3d_view_settings", "Auto spin", "Keep drawing the 3D view so that spinning instances turn", "", 0, 0, 0, {}, "", T::none, 1.0, false},
+    {"opengl_autospin", K::check_box, "tab_3d_view_settings", "Auto spin", "Keep drawing the 3D view frame after frame, until its frame count has run", "", 0, 0, 0, {}, "", T::none, 1.0, false},
     {"combo_data_set", K::combo_box, "tab_3d_view_settings", "", "", "", 2, 0, 0, {}, "", T::none, 1.0, false, "White-line vector data set"},
     {"tab_3d_single_view", K::tab_page, "tabControl7", "Spheres and ball", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
     {"opengl_pixel_size", K::track_bar, "tab_3d_single_view", "", "", "", 2, 1, 20, {}, "", T::none, 1.0, false, "Point size"},
