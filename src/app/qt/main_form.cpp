@@ -147,6 +147,8 @@ void Form1::wire_load_buttons() {
     c.set_enabled("convertnow", false);
 
     view_ = new View3dPanel(this, &services_.ui);
+    // The view's refresh clock takes its interval from the box on the 3D page at every tick.
+    view_->set_polling_interval_text([this] { return services_.controls.text("opengl_polling_interval"); });
     LoopPorts ports{services_.ui, services_.controls,
                     [this] {
                         ResetPorts reset{services_.ui,       services_.controls, services_.serial_ports,
