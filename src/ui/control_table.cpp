@@ -816,6 +816,8 @@ constexpr ControlRow kRows[] = {
     {"compass_heading_acc_smoothing_slider", K::track_bar, "tab_accmag_detail", "", "Smoothing of the acceleration used for pitch, roll and heading (points)", "", 20, 2, 1000, {}, "", T::none, 1.0, false, "Pitch/roll/heading acc smoothing"},
     {"compass_heading_acc_smoothing_tb", K::text_box, "tab_accmag_detail", "", "Smoothing of the acceleration used for pitch, roll and heading (points, 2 to 1000)", "20", 0, 2, 1000, {}, "", T::none, 1.0, false, "Width (2 to 1000)"},
     {"compass_heading_acc_smoothing_set_button", K::button, "tab_accmag_detail", "Set", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
+    // The heading's heave correction (its tolerance box sits with it once placed).
+    {"heading_heave_1g_correction_cb", K::check_box, "tab_accmag_detail", "Correct heading by heave reduction", "Leave out of the heading the points whose acceleration vector sum is further from 1 g than the tolerance", "", 0, 0, 0, {}, "heading_heave_1g_correction_cb_val", T::copy, 1.0, false},
     // Angle smoothing, PPAM and the variance channel.
     {"pitch_smoothing_tb", K::text_box, "tab_activity_detail", "", "Width of the pitch smoothing (points, 2 to 200)", "7", 0, 2, 200, {}, "", T::none, 1.0, false, "Pitch smoothing"},
     {"pitch_smoothing_set", K::button, "tab_activity_detail", "Set", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},

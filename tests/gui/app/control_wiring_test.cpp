@@ -390,7 +390,6 @@ constexpr NoWidget kNoWidget[] = {
     {"opengl_rotate2_z", kViewRotation},
     {"opengl_rotate_y", kOpeningAnimation},
     {"opengl_rotate2_y", kOpeningAnimation},
-    {"heading_heave_1g_correction_cb", kNotPlacedYet},
     {"analogue_smoothing_slider", kNotPlacedYet},
     {"vesba_smoothing", kNotPlacedYet},
     {"expression_build_marked_events_category_value_tb", kNotPlacedYet},

@@ -7,6 +7,7 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QSlider>
+#include <array>
 #include <cmath>
 #include <string>
 
@@ -22,6 +23,7 @@
 #include "ui/control_table.h"
 #include "view3d/bookmark_bands.h"
 #include "view3d/qt/view_panel.h"
+#include "orientation/state.h"
 #include "view3d/state.h"
 
 namespace zark::ketravon {
@@ -31,15 +33,17 @@ class PlacedControlsTest : public test::ScriptedWindowTest {
 protected:
     PlacedControlsTest() : ScriptedWindowTest("zark_gui_placed") {}
 
-    // A record-mode recording of 2,000 points whose acceleration counts are
-    // 1000, -2000 and 4096 on X, Y and Z, loaded through the load buttons.
-    void load_recording() {
+    // A record-mode recording of 2,000 points with constant acceleration and
+    // magnetometer counts, loaded through the load buttons.
+    void load_recording(std::array<std::int16_t, 3> acc = {1000, -2000, 4096}, std::array<std::int16_t, 3> mag = {}) {
         test::RecordFormat f;
+        f.mag = true;
         test::LoggerFile file;
         file.command_for(f);
-        file.records(f, 2000, [](std::int64_t i) {
+        file.records(f, 2000, [acc, mag](std::int64_t i) {
             test::PointValues v;
-            v.acc = {1000, -2000, 4096};
+            v.acc = acc;
+            v.mag = mag;
             v.t = test::steady_time(10, 0, 0, 1)(i);
             return v;
         });
@@ -86,6 +90,7 @@ TEST_F(PlacedControlsTest, EachSitsOnItsPageWithItsCaption) {
         {"offset_tb_y", "tab_3d_offsets_refresh", "Y offset (g)"},
         {"offset_tb_z", "tab_3d_offsets_refresh", "Z offset (g)"},
         {"bookmarks_hide_cb", "tabPage26", "Hide bookmarks"},
+        {"heading_heave_1g_correction_cb", "tab_accmag_detail", "Correct heading by heave reduction"},
     };
     const QWidget* unplaced = form_->findChild<QWidget*>("zark_unplaced_controls");
     ASSERT_NE(unplaced, nullptr);
@@ -175,6 +180,32 @@ TEST_F(PlacedControlsTest, RefreshIntervalBoxSetsTheViewClock) {
         type("opengl_polling_interval", c.typed);
         form_->view_panel()->call_3d_render_routine();
         EXPECT_EQ(opengl_timer_interval_ms, c.interval);
+    }
+}
+
+// "Correct heading by heave reduction": a logger nose up 30 degrees facing
+// north-east (256 counts per g; the magnetometer's words are x, z, y) whose
+// acceleration sums to 0.6 g, outside 1 g +- 0.2. Ticked, the third axis is
+// rebuilt to make 1 g, the tilt changes and so does the heading; unticked, the
+// heading is the first one again.
+TEST_F(PlacedControlsTest, HeaveCorrectionBoxChangesTheHeading) {
+    ASSERT_NO_FATAL_FAILURE(load_recording({77, 0, -133}, {0, 1000, 500}));
+    const std::int32_t plain = graph_data.at(ch::heading, 500);
+    auto* box = form_->controls().as<QCheckBox>("heading_heave_1g_correction_cb");
+    ASSERT_NE(box, nullptr);
+    for (const bool on : {true, false}) {
+        SCOPED_TRACE(on);
+        const long before = form_->loop_driver()->passes();
+        box->setChecked(on);
+        ASSERT_TRUE(test::wait_until(
+            [&] { return form_->loop_driver()->passes() > before && form_->loop_driver()->idle(); },
+            "the split reloaded after the tick"));
+        EXPECT_EQ(heading_heave_1g_correction_cb_val, on);
+        if (on) {
+            EXPECT_NE(graph_data.at(ch::heading, 500), plain) << "heading unchanged";
+        } else {
+            EXPECT_EQ(graph_data.at(ch::heading, 500), plain);
+        }
     }
 }
 
