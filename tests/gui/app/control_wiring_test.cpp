@@ -407,7 +407,7 @@ constexpr NoWidget kNoWidget[] = {
 // them on, whose reader is work not built yet: not "used" until that work is.
 // Each leaves the list when it gets a widget or when no code names it.
 constexpr std::string_view kFirstItemOnly =
-    "the load only selects its first item; the view or page that reads it is not built";
+    "the load only selects its start item; the view or page that reads it is not built";
 constexpr std::string_view kChannelListOnly =
     "filled with the channel names (with the differential channels); the builder that reads it is not built";
 constexpr std::string_view kReadout =
@@ -431,7 +431,7 @@ constexpr std::string_view kBookmarkShownFlag =
 constexpr std::string_view kSpokenOnly = "set only by spoken commands; speech is not built";
 constexpr std::string_view kSound = "sound is not built";
 constexpr NoWidget kUnbuiltReaders[] = {
-    // Given their first item by the load.
+    // Given their start item by the load.
     {"acc_mag_trace_source", kFirstItemOnly},
     {"clock_layout_combo", kFirstItemOnly},
     {"colourscheme_2d", kFirstItemOnly},

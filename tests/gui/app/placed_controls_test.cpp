@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QSlider>
 #include <array>
@@ -140,7 +141,9 @@ TEST_F(PlacedControlsTest, OffsetBarsMoveTheWorkingAcceleration) {
         auto* bar = form_->controls().as<QSlider>(c.bar);
         ASSERT_NE(bar, nullptr);
         bar->setValue(c.position);
-        ASSERT_TRUE(test::wait_until([&] { return text(c.box) == c.shown && form_->loop_driver()->idle(); },
+        const auto* box = form_->controls().as<QLabel>(c.box);
+        ASSERT_NE(box, nullptr) << "a read-out";
+        ASSERT_TRUE(test::wait_until([&] { return box->text() == c.shown && form_->loop_driver()->idle(); },
                                      "the offset box shows the bar's offset"));
         EXPECT_EQ(store_.value(c.twin), c.position);
         for (const std::int64_t i : {std::int64_t{0}, std::int64_t{10}, graph_data.points() - 1})
