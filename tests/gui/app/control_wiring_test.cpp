@@ -144,6 +144,10 @@ std::set<std::string> files_quoting(std::string_view name) {
             if (end == full.size() || (tail != nullptr && tail->contains(f))) out.insert(f);
     };
     if (digits_end > 0 && digits_begin > 0) built_from(digits_begin, digits_end);
+    // A quoted name and a quoted ending that starts with an underscore:
+    // `opengl_rotate_selected_stad_rotx_tb` where "opengl_rotate_selected_stad_rotx"
+    // and "_tb" are quoted.
+    for (std::size_t at = full.find('_', 1); at != std::string::npos; at = full.find('_', at + 1)) built_from(at, at);
     // An axis letter after an underscore: `ellipsoid_correction_slider_rot_y_tb`
     // where "ellipsoid_correction_slider_rot_" and "_tb" are quoted.
     for (std::size_t at = 1; at < full.size(); ++at)
