@@ -133,6 +133,7 @@ const std::map<std::string_view, SnapshotTarget>& targets() {
         {"animal_y", bind(animal_y)},
         {"animal_z", bind(animal_z)},
         {"animal", bind(animal)},
+        {"heading_heave_1g_correction_cb_val", bind(heading_heave_1g_correction_cb_val)},
     };
     return table;
 }

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QSystemTrayIcon>
@@ -161,6 +162,8 @@ void Form1::wire_load_buttons() {
         services_.controls.set_checked("opengl_autospin", false);
         if (widgets_) widgets_->sync_from_store();
     });
+    // The view's refresh clock takes its interval from the box on the 3D page at every tick.
+    view_->set_polling_interval_text([this] { return services_.controls.text("opengl_polling_interval"); });
     LoopPorts ports{services_.ui, services_.controls,
                     [this] {
                         ResetPorts reset{services_.ui,       services_.controls, services_.serial_ports,
@@ -204,6 +207,10 @@ void Form1::wire_load_buttons() {
         if (ppam_box_changed(name) || kalman_switch_changed(name)) widgets_->sync_from_store();
         if (!loop_->recording_open()) return;
         loop_->text_box_changed(name);
+        // A box the loop rewrote (a number clamped, unreadable text replaced) shows the value in effect.
+        if (const auto* box = widgets_->as<QLineEdit>(name);
+            box != nullptr && box->text().toStdString() != services_.controls.text(name))
+            widgets_->sync_from_store();
         driver_->request_pass();
     });
     widgets_->on_click("select_file_to_convert_button", [this] { select_data_file(); });

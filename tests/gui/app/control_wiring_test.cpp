@@ -15,6 +15,7 @@
 #include <fstream>
 #include <map>
 #include <set>
+#include <span>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -32,11 +33,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The table's own files, and the start-up defaults that only write values.
+// The table's own files, and the start-up defaults that only write values
+// (reset.h holds the names of the indicator rectangles reset.cpp hides).
 bool table_file(const fs::path& p) {
     const std::string name = p.filename().string();
     return name == "control_table.cpp" || name == "control_status.cpp" || name == "control_poll_table.cpp" ||
-           name == "reset.cpp";
+           name == "reset.cpp" || name == "reset.h";
 }
 
 struct SourceFile {
@@ -94,26 +96,64 @@ std::map<std::string, std::set<std::string>> named_controls() {
     return out;
 }
 
+// Every identifier the code quotes ("name"), outside the table's files and
+// the defaults, with the files quoting it. Found the way a search for
+// `"name"` would find it, so a name inside a table of names, a helper's
+// argument or a struct's initialiser counts alike.
+const std::map<std::string, std::set<std::string>>& quoted_identifiers() {
+    static const std::map<std::string, std::set<std::string>> index = [] {
+        std::map<std::string, std::set<std::string>> out;
+        for (const SourceFile& file : sources()) {
+            if (table_file(file.path)) continue;
+            const std::string& t = file.text;
+            for (std::size_t at = t.find('"'); at != std::string::npos; at = t.find('"', at + 1)) {
+                std::size_t end = at + 1;
+                while (end < t.size() && identifier_char(t[end])) ++end;
+                if (end > at + 1 && end < t.size() && t[end] == '"') out[t.substr(at + 1, end - at - 1)].insert(file.path);
+            }
+        }
+        return out;
+    }();
+    return index;
+}
+
 // Files that quote `name` (as "name"), outside the table's files and the
 // defaults. A numbered control also counts as quoted where the code builds its
 // name: `marked_event_label_tb7` where "marked_event_label_tb" is quoted,
-// `combined_analogue_label7_tb` where "combined_analogue_label" and "_tb" are.
+// `combined_analogue_label7_tb` where "combined_analogue_label" and "_tb" are;
+// so does a name built with an axis letter (below).
 std::set<std::string> files_quoting(std::string_view name) {
     const std::string full(name);
     const std::size_t digits_end = full.find_last_of("0123456789") + 1;  // 0 when there are none
     std::size_t digits_begin = digits_end;
     while (digits_begin > 0 && std::isdigit(static_cast<unsigned char>(full[digits_begin - 1]))) --digits_begin;
-    const std::string quoted = "\"" + full + "\"";
-    const std::string quoted_stem = "\"" + full.substr(0, digits_begin) + "\"";
-    const std::string quoted_tail = "\"" + full.substr(digits_end) + "\"";
-    const bool numbered = digits_end > 0 && digits_begin > 0;
+    const auto& index = quoted_identifiers();
+    const auto files_of = [&](const std::string& quoted) -> const std::set<std::string>* {
+        const auto it = index.find(quoted);
+        return it == index.end() ? nullptr : &it->second;
+    };
     std::set<std::string> out;
-    for (const SourceFile& file : sources()) {
-        if (table_file(file.path)) continue;
-        const bool built = numbered && file.text.find(quoted_stem) != std::string::npos &&
-                           (digits_end == full.size() || file.text.find(quoted_tail) != std::string::npos);
-        if (file.text.find(quoted) != std::string::npos || built) out.insert(file.path);
-    }
+    if (const auto* files = files_of(full)) out = *files;
+    // The files quoting the stem [0, begin) and, unless the piece ends the
+    // name, the tail [end, size): the name is built there from the piece.
+    const auto built_from = [&](std::size_t begin, std::size_t end) {
+        const auto* stem = files_of(full.substr(0, begin));
+        if (stem == nullptr) return;
+        const auto* tail = end == full.size() ? nullptr : files_of(full.substr(end));
+        for (const std::string& f : *stem)
+            if (end == full.size() || (tail != nullptr && tail->contains(f))) out.insert(f);
+    };
+    if (digits_end > 0 && digits_begin > 0) built_from(digits_begin, digits_end);
+    // A quoted name and a quoted ending that starts with an underscore:
+    // `opengl_rotate_selected_stad_rotx_tb` where "opengl_rotate_selected_stad_rotx"
+    // and "_tb" are quoted.
+    for (std::size_t at = full.find('_', 1); at != std::string::npos; at = full.find('_', at + 1)) built_from(at, at);
+    // An axis letter after an underscore: `ellipsoid_correction_slider_rot_y_tb`
+    // where "ellipsoid_correction_slider_rot_" and "_tb" are quoted.
+    for (std::size_t at = 1; at < full.size(); ++at)
+        if (full[at - 1] == '_' && (full[at] == 'x' || full[at] == 'y' || full[at] == 'z') &&
+            (at + 1 == full.size() || full[at + 1] == '_'))
+            built_from(at, at + 1);
     return out;
 }
 
@@ -262,6 +302,12 @@ constexpr std::string_view kHiddenGpsMedian =
     "hidden GPS speed median control: the filter reruns when it changes; the window holds it hidden";
 constexpr std::string_view kMagWizardDrag = "set by dragging in the 3D view's magnetometer wizard";
 constexpr std::string_view kMagWizardRow = "set by the 3D view's magnetometer correction settings row";
+constexpr std::string_view kHiddenStep = "hidden box holding the step between computed differential points (\"1\")";
+constexpr std::string_view kSavePanel = "a panel of the save page, shown and hidden by the type of save: not a control";
+constexpr std::string_view kViewRotation =
+    "rotation of the 3D view: turned by dragging in the view, zeroed by its opening animation";
+constexpr std::string_view kOpeningAnimation =
+    "zeroed by the 3D view's opening animation with the other rotations; no built view turns about this axis";
 constexpr NoWidget kNoWidget[] = {
     {"CB1", kDisplayTwin},
     {"CB1_sm_amp", kDisplayTwin},
@@ -304,26 +350,280 @@ constexpr NoWidget kNoWidget[] = {
     {"two_vec_diff_select_slider1", kNotPlacedYet},
     {"two_vec_diff_select_slider2", kNotPlacedYet},
     {"save_tab_type_of_save_combo", kNotPlacedYet},
+    // Found by following every quoted and built name.
+    {"differential_channels_moveon_tb", kHiddenStep},
+    {"save_tab_save_by_event_number_panel", kSavePanel},
+    {"opengl_rotate_x", kViewRotation},
+    {"opengl_rotate_z", kViewRotation},
+    {"opengl_rotate2_x", kViewRotation},
+    {"opengl_rotate2_z", kViewRotation},
+    {"opengl_rotate_y", kOpeningAnimation},
+    {"opengl_rotate2_y", kOpeningAnimation},
+    {"analogue_smoothing_slider", kNotPlacedYet},
+    {"vesba_smoothing", kNotPlacedYet},
+    {"expression_build_marked_events_category_value_tb", kNotPlacedYet},
+    {"time_series_progress_bar", kNotPlacedYet},
+    {"time_series_progress_bar_full", kNotPlacedYet},
+    {"two_vec_diff_1_x_tb", kNotPlacedYet},
+    {"two_vec_diff_1_y_tb", kNotPlacedYet},
+    {"two_vec_diff_1_z_tb", kNotPlacedYet},
+    {"two_vec_diff_2_x_tb", kNotPlacedYet},
+    {"two_vec_diff_2_y_tb", kNotPlacedYet},
+    {"two_vec_diff_2_z_tb", kNotPlacedYet},
 };
 
-// A control the code reads or writes by name: the first argument of an
-// accessor, or the control whose change the loop tests.
-std::set<std::string> used_controls(const ControlStore& store) {
+// Controls that built code names but only to give them a start or to pass
+// them on, whose reader is work not built yet: not "used" until that work is.
+// Each leaves the list when it gets a widget or when no code names it.
+constexpr std::string_view kFirstItemOnly =
+    "the load only selects its start item; the view or page that reads it is not built";
+constexpr std::string_view kChannelListOnly =
+    "filled with the channel names (with the differential channels); the builder that reads it is not built";
+constexpr std::string_view kReadout =
+    "read-out at the white lines: its change only clears the read-out selection; the read-outs are not built";
+constexpr std::string_view k2dOption =
+    "only shown and hidden with \"Display 2D traces\"; the 2D trace renderers that read it are not built";
+constexpr std::string_view kTraceBox = "a 2D trace's box: the 2D trace renderers that draw the trace are not built";
+constexpr std::string_view kTraceShape = "its change only redraws; the 2D trace renderers that read it are not built";
+constexpr std::string_view kTraceAveraging =
+    "shown with \"enable_speed\" beside the 2D averaging bar, which is not built";
+constexpr std::string_view kEllipsoidPanel =
+    "the ellipsoid panel of the magnetometer-correction wizard: the loop takes its snapshots; the wizard is not built";
+constexpr std::string_view kWizardButton =
+    "a button of the magnetometer-correction wizard, only placed by the method; the wizard is not built";
+constexpr std::string_view kColourMapDesigner = "the colour map designer that reads and drags it is not built";
+constexpr std::string_view kSkySphere = "the sky-sphere builder that reads it is not built";
+constexpr std::string_view kSkyScraper = "the sky-scraper view that reads its copy is not built";
+constexpr std::string_view kVedbaHistogram = "the VeDBA histogram that reads it is not built";
+constexpr std::string_view kBookmarkShownFlag =
+    "shows the chosen bookmark's shown-in-3D flag; setting the flag from it is not built";
+constexpr std::string_view kSpokenOnly = "set only by spoken commands; speech is not built";
+constexpr std::string_view kSound = "sound is not built";
+constexpr NoWidget kUnbuiltReaders[] = {
+    // Given their start item by the load.
+    {"acc_mag_trace_source", kFirstItemOnly},
+    {"clock_layout_combo", kFirstItemOnly},
+    {"colourscheme_2d", kFirstItemOnly},
+    {"combo_data_set2", kFirstItemOnly},
+    {"combo_line_type", kFirstItemOnly},
+    {"combo_line_type2", kFirstItemOnly},
+    {"cyto_peak_det_channel_combo", kFirstItemOnly},
+    {"expression_build_combochannel_button", kFirstItemOnly},
+    {"expression_build_fft_channel_combo", kFirstItemOnly},
+    {"expression_build_left_white_line_channel_combo", kFirstItemOnly},
+    {"expression_build_left_white_line_channel_inout_combo", kFirstItemOnly},
+    {"expression_build_variance_channel_combo", kFirstItemOnly},
+    {"expression_builder_adjust_values_eqn_snippet_combo", kFirstItemOnly},
+    {"fft_combo_channel", kFirstItemOnly},
+    {"fft_scrape_line_type", kFirstItemOnly},
+    {"fft_scrape_source", kFirstItemOnly},
+    {"fly_accel_offset_select", kFirstItemOnly},
+    {"gps_combo", kFirstItemOnly},
+    {"opengl_1d2d_dotplot_colourmap", kFirstItemOnly},
+    {"opengl_1d2d_dotplot_plot_type", kFirstItemOnly},
+    {"opengl_2dhist_colourmap_select", kFirstItemOnly},
+    {"opengl_3d_dotplot_colourmap", kFirstItemOnly},
+    {"opengl_3d_dotplot_plot_type", kFirstItemOnly},
+    {"opengl_3dhist_colourmap_select", kFirstItemOnly},
+    {"opengl_ball_colourmap", kFirstItemOnly},
+    {"opengl_ball_draw_type", kFirstItemOnly},
+    {"opengl_box4_2d_dotplot_col", kFirstItemOnly},
+    {"opengl_box4_2d_dotplot_x", kFirstItemOnly},
+    {"opengl_box4_2d_dotplot_y", kFirstItemOnly},
+    {"opengl_box4_3d_dotplot_colour", kFirstItemOnly},
+    {"opengl_box4_3d_dotplot_x", kFirstItemOnly},
+    {"opengl_box4_3d_dotplot_y", kFirstItemOnly},
+    {"opengl_box4_3d_dotplot_z", kFirstItemOnly},
+    {"opengl_colour_source", kFirstItemOnly},
+    {"opengl_colour_x", kFirstItemOnly},
+    {"opengl_colour_y", kFirstItemOnly},
+    {"opengl_colour_z", kFirstItemOnly},
+    {"opengl_distance_selection", kFirstItemOnly},
+    {"opengl_dubai_colourmap", kFirstItemOnly},
+    {"opengl_dubai_toppad_colourmap", kFirstItemOnly},
+    {"opengl_even_sphere_by_marked_events_combo", kFirstItemOnly},
+    {"opengl_facets_combo", kFirstItemOnly},
+    {"opengl_fft_separate_loops_combo", kFirstItemOnly},
+    {"opengl_flywire_dataset", kFirstItemOnly},
+    {"opengl_flywire_dataset_linetype", kFirstItemOnly},
+    {"opengl_gps_colourmap", kFirstItemOnly},
+    {"opengl_gps_elevation_colourmap_combo", kFirstItemOnly},
+    {"opengl_gps_plot_type", kFirstItemOnly},
+    {"opengl_gsphere_source", kFirstItemOnly},
+    {"opengl_osphere_col_by_combo", kFirstItemOnly},
+    {"opengl_osphere_col_map_combo", kFirstItemOnly},
+    {"opengl_osphere_line_type_combo", kFirstItemOnly},
+    {"opengl_rotate_selected_dataset", kFirstItemOnly},
+    {"opengl_rotate_selected_linetype", kFirstItemOnly},
+    {"opengl_tort_colourmap", kFirstItemOnly},
+    {"opengl_urchin_colourmap_select", kFirstItemOnly},
+    {"realtime_vector_or_dataset_combo", kFirstItemOnly},
+    {"sky_scraper_colour_select", kFirstItemOnly},
+    {"sky_scraper_vector_select", kFirstItemOnly},
+    {"sound_channel_combo", kFirstItemOnly},
+    {"tortuosity_calculation_select", kFirstItemOnly},
+    {"urchin_negative", kFirstItemOnly},
+    {"urchin_positive", kFirstItemOnly},
+    {"urchin_select", kFirstItemOnly},
+    {"urchins_select", kFirstItemOnly},
+    {"xcorr_data_window_channelx_combo", kFirstItemOnly},
+    {"xcorr_data_window_channely_combo", kFirstItemOnly},
+    {"xcorr_snippet_list_channel", kFirstItemOnly},
+    // Filled with the channel names by the differential channels' page.
+    {"opengl_box4_1d2d_histplot_x", kChannelListOnly},
+    {"opengl_box4_1d2d_histplot_y", kChannelListOnly},
+    {"opengl_even_select_3d_graph_combo_x", kChannelListOnly},
+    {"opengl_even_select_3d_graph_combo_y", kChannelListOnly},
+    {"opengl_even_select_3d_graph_combo_z", kChannelListOnly},
+    // Read-outs at the white lines and the 2D traces.
+    {"acc_vec_sum_disp_mean_min_max_cb", kReadout},
+    {"disp_aav", kReadout},
+    {"disp_acc_CH", kReadout},
+    {"disp_acc_dyn", kReadout},
+    {"disp_acc_sm_amp", kReadout},
+    {"disp_accel", kReadout},
+    {"disp_accel_sm", kReadout},
+    {"disp_alt_press", kReadout},
+    {"disp_ang_vel", kReadout},
+    {"disp_anim", kReadout},
+    {"disp_anlg", kReadout},
+    {"disp_anlg_sm", kReadout},
+    {"disp_battery", kReadout},
+    {"disp_behav_cascade", kReadout},
+    {"disp_bitwise", kReadout},
+    {"disp_cumulative_heading_cb", kReadout},
+    {"disp_dr_data", kReadout},
+    {"disp_fft", kReadout},
+    {"disp_fft_search", kReadout},
+    {"disp_gps_ground_speed", kReadout},
+    {"disp_gps_mean_vel", kReadout},
+    {"disp_heading", kReadout},
+    {"disp_light", kReadout},
+    {"disp_mag", kReadout},
+    {"disp_mag_norm", kReadout},
+    {"disp_mag_smooth", kReadout},
+    {"disp_mag_vec_sum", kReadout},
+    {"disp_marked_events", kReadout},
+    {"disp_odba", kReadout},
+    {"disp_odba_sm", kReadout},
+    {"disp_pam", kReadout},
+    {"disp_pitch", kReadout},
+    {"disp_press", kReadout},
+    {"disp_press_sm", kReadout},
+    {"disp_spdmag", kReadout},
+    {"disp_temp", kReadout},
+    {"disp_vedba", kReadout},
+    {"disp_vesba", kReadout},
+    {"fix_long_lat_alt_cb", kReadout},
+    {"pitchroll_disp_mean_min_max_cb", kReadout},
+    {"vedba_disp_mean_min_max_cb", kReadout},
+    {"vesba_disp_mean_min_max_cb", kReadout},
+    {"autostep", k2dOption},
+    {"differential_channels_amplitude_slider", k2dOption},
+    {"differential_channels_offset_slider", k2dOption},
+    {"disp_press_metres", k2dOption},
+    {"display_percentage_visuals_cb", k2dOption},
+    {"display_tab_vedba_sm_cb", k2dOption},
+    {"extend_hours", k2dOption},
+    {"extend_minutes", k2dOption},
+    {"extend_seconds", k2dOption},
+    {"gridlines_view_cb", k2dOption},
+    {"help_overlay", k2dOption},
+    {"overlay_background_cb", k2dOption},
+    {"overlay_deltas_cb", k2dOption},
+    {"side_time_bars_cb", k2dOption},
+    {"update_resolution_2d_cb", k2dOption},
+    {"values_overlay_cb", k2dOption},
+    {"white_background", k2dOption},
+    {"whitelines_fill_cb", k2dOption},
+    {"whitelines_fill_transp_tb", k2dOption},
+    {"CB5", kTraceBox},
+    {"CB5b", kTraceBox},
+    {"disp_activity", kTraceBox},
+    {"graph_PAM", kTraceBox},
+    {"graph_PPAM_smoothed", kTraceBox},
+    {"graph_euler_cb", kTraceBox},
+    {"graph_gyro_cb", kTraceBox},
+    {"shape_mag_val", kTraceShape},
+    {"shape_spacing", kTraceShape},
+    {"data_resolution_averaging_label", kTraceAveraging},
+    {"data_resolution_averaging_tb", kTraceAveraging},
+    {"data_resolution_averaging_tb_set", kTraceAveraging},
+    // The magnetometer-correction wizard and the other 3D views not built.
+    {"ellipsoid_correction_autorotate_link", kEllipsoidPanel},
+    {"ellipsoid_correction_horiz", kEllipsoidPanel},
+    {"ellipsoid_correction_scale", kEllipsoidPanel},
+    {"ellipsoid_correction_sep", kEllipsoidPanel},
+    {"ellipsoid_correction_slider_rot_x", kEllipsoidPanel},
+    {"ellipsoid_correction_slider_rot_x_cb", kEllipsoidPanel},
+    {"ellipsoid_correction_slider_rot_y", kEllipsoidPanel},
+    {"ellipsoid_correction_slider_rot_y_cb", kEllipsoidPanel},
+    {"ellipsoid_correction_slider_rot_z", kEllipsoidPanel},
+    {"ellipsoid_correction_slider_rot_z_cb", kEllipsoidPanel},
+    {"ellipsoid_correction_vert", kEllipsoidPanel},
+    {"ellipsoid_correction_slider_rot_x_tb", kEllipsoidPanel},
+    {"ellipsoid_correction_slider_rot_y_tb", kEllipsoidPanel},
+    {"ellipsoid_correction_slider_rot_z_tb", kEllipsoidPanel},
+    {"button4", kWizardButton},
+    {"opengl_mag_ellipse_correction_undo_button", kWizardButton},
+    {"opengl_colourmap_combo", kColourMapDesigner},
+    {"opengl_colourmap_horiz_track1", kColourMapDesigner},
+    {"opengl_colourmap_horiz_track2", kColourMapDesigner},
+    {"opengl_colourmap_horiz_track3", kColourMapDesigner},
+    {"opengl_colourmap_horiz_track4", kColourMapDesigner},
+    {"opengl_colourmap_horiz_track5", kColourMapDesigner},
+    {"opengl_even_select_pads_show_cb", kSkySphere},
+    {"opengl_even_sphere_outline", kSkySphere},
+    {"sky_scraper_amp_select", kSkyScraper},
+    {"vedba_sm_bins_zoom", kVedbaHistogram},
+    {"bookmark_enabled", kBookmarkShownFlag},
+    // Spoken commands.
+    {"opengl_ball_colour_cb", kSpokenOnly},
+    {"opengl_ball_data_full_cb", kSpokenOnly},
+    {"opengl_ball_full_range_colour_cb", kSpokenOnly},
+    {"opengl_sphere", kSpokenOnly},
+    {"opengl_sphere2", kSpokenOnly},
+    {"sound_live_cb", kSound},
+};
+
+// Names of polled controls that the code quotes for something else.
+constexpr NoWidget kQuotedOtherwise[] = {
+    {"accx", "the first part of an accelerometer CSV set's file names"},
+    {"accy", "the first part of an accelerometer CSV set's file names"},
+    {"accz", "the first part of an accelerometer CSV set's file names"},
+};
+
+bool quoted_otherwise(std::string_view name) {
+    return std::any_of(std::begin(kQuotedOtherwise), std::end(kQuotedOtherwise),
+                       [&](const NoWidget& entry) { return entry.name == name; });
+}
+
+// Every name of the store: its rows and its polled entries.
+std::set<std::string> store_names(const ControlStore& store) {
     std::set<std::string> out;
+    for (const ControlRow& row : store.rows()) out.insert(std::string(row.name));
+    for (std::size_t i = 0; i < store.polled_count(); ++i) out.insert(std::string(store.polled_name(i)));
+    return out;
+}
+
+// A control the code reads or writes by name, with the files that do: the
+// first argument of an accessor or of the loop's `was_changed`, any quoted
+// mention (tables of names, helpers' arguments, struct initialisers such as
+// the poll reactions' and the given-value fields'), a numbered name the code
+// builds from its quoted stem, and a row whose value `resync` copies into its
+// snapshot global. A polled entry that nothing names is only compared by the
+// loop's change test, which reacts to no name: it is not counted.
+std::map<std::string, std::set<std::string>> used_controls(const ControlStore& store) {
+    std::map<std::string, std::set<std::string>> out;
     for (const auto& [name, files] : named_controls())
-        if (store.has(name)) out.insert(name);
-    // The loop's test of a polled control: `u.was_changed("name")`.
-    const std::string kChanged = "was_changed(\"";
-    for (const SourceFile& file : sources()) {
-        if (table_file(file.path)) continue;
-        for (std::size_t at = file.text.find(kChanged); at != std::string::npos; at = file.text.find(kChanged, at + 1)) {
-            const std::size_t begin = at + kChanged.size();
-            std::size_t end = begin;
-            while (end < file.text.size() && identifier_char(file.text[end])) ++end;
-            const std::string name = file.text.substr(begin, end - begin);
-            if (end < file.text.size() && file.text[end] == '"' && store.has(name)) out.insert(name);
-        }
+        if (store.has(name)) out[name].insert(files.begin(), files.end());
+    for (const std::string& name : store_names(store)) {
+        if (quoted_otherwise(name)) continue;
+        const std::set<std::string> files = files_quoting(name);
+        if (!files.empty()) out[name].insert(files.begin(), files.end());
     }
+    for (const ControlRow& row : store.rows())
+        if (!row.snapshot.empty()) out[std::string(row.name)].insert("src/app/resync.cpp");
     return out;
 }
 
@@ -339,25 +639,41 @@ TEST_F(ControlWiringTest, EveryControlTheCodeUsesHasAWidgetOnAPage) {
         const QWidget* widget = widgets.widget(name);
         return widget != nullptr && !unplaced->isAncestorOf(widget);
     };
-    const std::set<std::string> used = used_controls(store_);
+    const std::map<std::string, std::set<std::string>> used = used_controls(store_);
     std::map<std::string_view, std::string_view> listed;
     for (const NoWidget& entry : kNoWidget) {
         EXPECT_TRUE(listed.emplace(entry.name, entry.reason).second) << entry.name << " listed twice";
         EXPECT_FALSE(entry.reason.empty()) << entry.name;
     }
-    std::vector<std::string> unreachable;
-    for (const std::string& name : used) {
+    for (const NoWidget& entry : kUnbuiltReaders) {
+        EXPECT_TRUE(listed.emplace(entry.name, entry.reason).second) << entry.name << " listed twice";
+        EXPECT_FALSE(entry.reason.empty()) << entry.name;
+    }
+    // Unreachable controls grouped by the first file that names them.
+    std::map<std::string, std::vector<std::string>> unreachable;
+    std::size_t unreachable_count = 0;
+    for (const auto& [name, files] : used) {
         if (placed(name) || hidden(name) || listed.contains(name)) continue;
-        unreachable.push_back(name + (find_control(name) ? " (row without a page)" : " (polled only, no row)"));
+        std::string entry = name + (find_control(name) ? " (row without a page" : " (polled only, no row");
+        for (auto it = std::next(files.begin()); it != files.end(); ++it) entry += "; also " + *it;
+        unreachable[*files.begin()].push_back(entry + ")");
+        ++unreachable_count;
     }
     std::vector<std::string> stale;
-    for (const NoWidget& entry : kNoWidget) {
-        if (placed(entry.name)) stale.push_back(std::string(entry.name) + " (has a widget on a page now)");
-        else if (!used.contains(std::string(entry.name))) stale.push_back(std::string(entry.name) + " (no code uses it)");
+    for (const std::span<const NoWidget> list : {std::span<const NoWidget>(kNoWidget), std::span<const NoWidget>(kUnbuiltReaders)}) {
+        for (const NoWidget& entry : list) {
+            if (placed(entry.name)) stale.push_back(std::string(entry.name) + " (has a widget on a page now)");
+            else if (!used.contains(std::string(entry.name))) stale.push_back(std::string(entry.name) + " (no code uses it)");
+        }
     }
-    EXPECT_TRUE(unreachable.empty()) << [&] {
-        std::string s = std::to_string(unreachable.size()) + " controls the code uses but no user reaches:";
-        for (const std::string& m : unreachable) s += "\n  " + m;
+    for (const NoWidget& entry : kQuotedOtherwise)
+        if (files_quoting(entry.name).empty()) stale.push_back(std::string(entry.name) + " (no longer quoted)");
+    EXPECT_EQ(unreachable_count, 0U) << [&] {
+        std::string s = std::to_string(unreachable_count) + " controls the code uses but no user reaches:";
+        for (const auto& [file, names] : unreachable) {
+            s += "\n  " + file + " (" + std::to_string(names.size()) + "):";
+            for (const std::string& m : names) s += "\n    " + m;
+        }
         return s;
     }();
     EXPECT_TRUE(stale.empty()) << [&] {
