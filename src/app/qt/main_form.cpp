@@ -53,6 +53,7 @@
 #include "app/state.h"
 #include "import/state.h"
 #include "view3d/qt/view_panel.h"
+#include "app/view_sources.h"
 #include "view3d/frame_call.h"
 #include "view3d/input_services.h"
 #include "view3d/view_switch.h"
@@ -147,6 +148,8 @@ void Form1::wire_load_buttons() {
     c.set_enabled("convertnow", false);
 
     view_ = new View3dPanel(this, &services_.ui);
+    // The view reads the trace check boxes from the store at every frame.
+    view_->set_sources([this] { return frame_sources_with_controls(services_.controls); });
     LoopPorts ports{services_.ui, services_.controls,
                     [this] {
                         ResetPorts reset{services_.ui,       services_.controls, services_.serial_ports,
