@@ -152,7 +152,7 @@ void AnalysisLoop::per_pass_steps() {
     }
     if (acc_scale_set_button_clicked) {
         acc_scale_set_button_clicked = 0;
-        show_tab_page_pending(2);
+        notifications().announce(Announcement{Notice::tab_page_wanted, 2});
     }
     clean_mag_y_data_val_switch = 0;
     if (best_guess_frequency_possible && !best_guess_frequency_done) {

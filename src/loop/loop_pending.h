@@ -14,7 +14,6 @@ void service_trace_windows_pending(int milliseconds);// the OpenCV trace windows
 void advance_instance_spin_pending(int visual_val);  // orientation quaternion by the spin increment
 void display_setup_transitions_pending();            // transitions between display set-ups
 void keyboard_entry_pending();                       // numeric/text entry and single-key commands of the view
-void show_tab_page_pending(int page);                // the main window shows a tab page
 
 // ---- 2D traces ----
 // Full: the trace images are cleared and computed again; otherwise only what

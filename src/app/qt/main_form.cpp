@@ -7,6 +7,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QSystemTrayIcon>
+#include <QTabWidget>
 #include <QVBoxLayout>
 #include <exception>
 #include <initializer_list>
@@ -125,6 +126,11 @@ Form1::Form1(Services services, QWidget* parent)
     for (Notice what : {Notice::marked_events_changed, Notice::redraw_wanted})
         marker_subscriptions_.push_back(
             notifications().subscribe(what, [this](const Announcement&) { marker_state_stale_ = true; }));
+    // The loop asks for a page of the outer tab control (the page a step's result is on).
+    tab_page_subscription_ = notifications().subscribe(Notice::tab_page_wanted, [this](const Announcement& a) {
+        auto* tabs = widgets_ ? widgets_->as<QTabWidget>("tabControl14") : nullptr;
+        if (tabs != nullptr && a.group >= 0 && a.group < tabs->count()) tabs->setCurrentIndex(a.group);
+    });
     ResetPorts ports{services_.ui,    services_.controls, services_.serial_ports,
                      services_.settings, *this,           services_.view3d};
     reset_base_variables(ports);

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QSlider>
+#include <QTabWidget>
 #include <functional>
 #include <string>
 
@@ -216,6 +217,24 @@ TEST_F(DisplaySettingsTest, ChangesOnTheWidgetsReachTheLoop) {
         settle(c.what);
         c.check();
     }
+}
+
+// The loop asks the window for a page by announcement: the acceleration
+// scale's "Set" reads the split again and the window then shows the 2D display
+// page, wherever the user was.
+TEST_F(DisplaySettingsTest, TheLoopBringsForwardThePageItAsksFor) {
+    load_recording();
+    auto* tabs = form_->controls().as<QTabWidget>("tabControl14");
+    ASSERT_NE(tabs, nullptr);
+    auto* mag_page = form_->controls().widget("tab_mag_offsets_orient_anim");
+    tabs->setCurrentWidget(mag_page);
+    ASSERT_EQ(tabs->currentWidget(), mag_page);
+    click("acc_scale_set_button");
+    ASSERT_TRUE(test::wait_until([&] { return tabs->currentWidget() != mag_page; }, "the page the loop asks for"));
+    EXPECT_EQ(tabs->currentWidget(), form_->controls().widget("tab_2d_display"));
+    // The passes that follow leave it there.
+    ASSERT_TRUE(test::wait_until([&] { return form_->loop_driver()->idle(); }, "the passes after the split was read again"));
+    EXPECT_EQ(tabs->currentWidget(), form_->controls().widget("tab_2d_display"));
 }
 
 }  // namespace
