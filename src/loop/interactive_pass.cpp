@@ -152,6 +152,7 @@ void AnalysisLoop::per_pass_steps() {
     }
     if (acc_scale_set_button_clicked) {
         acc_scale_set_button_clicked = 0;
+        // The window returns to its third page, "2D Display".
         notifications().announce(Announcement{Notice::tab_page_wanted, 2});
     }
     clean_mag_y_data_val_switch = 0;

@@ -230,6 +230,7 @@ void mag_find_method(UpdateContext& u) {
     const bool view_open = u.ports.view_open ? u.ports.view_open() : render3d;
     if (just_ticked && !view_open && u.ports.go_3d_function) {
         u.ports.go_3d_function();
+        // The bookmarks are chosen on the window's eighth page, "Bookmarks".
         notifications().announce(Announcement{Notice::tab_page_wanted, 7});
     }
     const bool now_open = u.ports.view_open ? u.ports.view_open() : render3d;

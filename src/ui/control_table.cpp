@@ -1039,7 +1039,7 @@ constexpr ControlRow kRows[] = {
     {"display_tab_vedba_cb", K::check_box, "tab_2d_display", "Graph VeDBA", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
     {"enable_speed", K::check_box, "tab_2d_display", "Visual averaging", "The number of Datapoints (centred window) to average by", "", 0, 0, 0, {}, "", T::none, 1.0, false},
     {"apply_accel_median_filter", K::check_box, "tab_accmag_detail", "Median filter on acceleration (reloads the split)", "Running median of 7 points over the decoded acceleration", "", 0, 0, 0, {}, "", T::none, 1.0, false},
-    {"vecsum_force_power_cb", K::check_box, "tab_accmag_detail", "Acc smoothed vec_sum --> power", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
+    {"vecsum_force_power_cb", K::check_box, "tab_accmag_detail", "Acc smoothed vec-sum --> power", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
     {"heading_heave_1g_correction_cb", K::check_box, "tab_accmag_detail", "Correct heading by heave reduction", "", "", 0, 0, 0, {}, "heading_heave_1g_correction_cb_val", T::copy, 1.0, false},
     {"heading_heave_1g_correction_tb", K::text_box, "tab_accmag_detail", "", "Tolerance around 1 g within which a point counts for the heading", "0.2", 0, 0, 0, {}, "heading_heave_1g_correction_tb_val", T::text_number, 0.2, false, "Heave tolerance (g)"},
     {"angular_velocity_stepping_slider", K::track_bar, "tab_activity_detail", "", "Points between the two body directions whose angle is the angular velocity", "", 100, 1, 100, {}, "", T::none, 1.0, false, "Angular velocity step"},

@@ -96,7 +96,7 @@ TEST_F(DisplaySettingsTest, EachControlSitsOnItsPageWithItsCaption) {
         {"vedba_smoothing", "tab_2d_display", "VeDBA smoothing"},
         {"vedba_slider", "tab_2d_sliders", "Acceleration smoothing"},
         {"apply_accel_median_filter", "tab_accmag_detail", "Median filter on acceleration (reloads the split)"},
-        {"vecsum_force_power_cb", "tab_accmag_detail", "Acc smoothed vec_sum --> power"},
+        {"vecsum_force_power_cb", "tab_accmag_detail", "Acc smoothed vec-sum --> power"},
         {"heading_heave_1g_correction_cb", "tab_accmag_detail", "Correct heading by heave reduction"},
         {"heading_heave_1g_correction_tb", "tab_accmag_detail", "Heave tolerance (g)"},
         {"angular_velocity_stepping_slider", "tab_activity_detail", "Angular velocity step"},
