@@ -128,12 +128,14 @@ const std::map<std::string_view, SnapshotTarget>& targets() {
         {"opengl_colourmap_blue_6_slider_val", bind(opengl_colourmap_blue_6_slider_val)},
         {"opengl_colourmap_blue_7_slider_val", bind(opengl_colourmap_blue_7_slider_val)},
         {"CB1_pitch_channel_val", bind(CB1_pitch_channel_val)},
+        {"heading_heave_1g_correction_cb_val", bind(heading_heave_1g_correction_cb_val)},
+        {"heading_heave_1g_correction_tb_val", bind(heading_heave_1g_correction_tb_val)},
+        {"apply_median_filter_heading_mag_cb_val", bind(apply_median_filter_heading_mag_cb_val)},
         {"sky_channel", bind(sky_channel)},
         {"animal_x", bind(animal_x)},
         {"animal_y", bind(animal_y)},
         {"animal_z", bind(animal_z)},
         {"animal", bind(animal)},
-        {"heading_heave_1g_correction_cb_val", bind(heading_heave_1g_correction_cb_val)},
     };
     return table;
 }

@@ -29,6 +29,7 @@ enum class Notice {
                              // starting at point `first` of the recording were written, at once:
                              // the stored rotation turns the split again before what follows reads it
     trace_group_shown,       // in-view trace group `group` (its number in the view) is to be drawn
+    tab_page_wanted,         // the main window shows page `group` of its outer tab control (0: the first)
 };
 
 // Channel groups of the in-view traces a group_channels_changed names.

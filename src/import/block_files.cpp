@@ -403,6 +403,8 @@ AnalysisOutcome analyse_zark(FileCursor& f, UiPort& ui, FileFindings& found) {
     zark_file_data_start = static_cast<int>(std::min<std::int64_t>(h.data_start, 0x7fffffff));
     allocate_labelled("zark_file_preload_record",
                       [&] { zark_file_preload_record.assign(static_cast<std::size_t>(h.channels), 0.0); });
+    allocate_labelled("zark_array_channels_list", [&] { zark_array_channels_list.assign(50, 0); });
+    allocate_labelled("zark_array_channels_div_list", [&] { zark_array_channels_div_list.assign(50, 0); });
     combined_analogue_local = h.analogue;
     num_burst_chans = static_cast<int>(h.burst_names.size());
     cyph_tested = cyph_fail = 0;

@@ -225,6 +225,11 @@ inline bool kobbin_auto_range_pending = false;
 // double per code), the header's check value and the file version.
 inline std::vector<std::int32_t> zark_file_codes;
 inline std::vector<double> zark_file_preload_record;
+// The .zark analysis's channel lists (50 entries each, zero), made with the
+// file's other tables. Nothing fills them yet: the file-code table is copied
+// into them by the set-up of the program's own multi-channel files.
+inline std::vector<std::int32_t> zark_array_channels_list;
+inline std::vector<std::int32_t> zark_array_channels_div_list;
 inline std::int32_t zark_cyph = 0;
 inline int zark_file_version = 0;
 

@@ -152,7 +152,8 @@ void AnalysisLoop::per_pass_steps() {
     }
     if (acc_scale_set_button_clicked) {
         acc_scale_set_button_clicked = 0;
-        show_tab_page_pending(2);
+        // The window returns to its third page, "2D Display".
+        notifications().announce(Announcement{Notice::tab_page_wanted, 2});
     }
     clean_mag_y_data_val_switch = 0;
     if (best_guess_frequency_possible && !best_guess_frequency_done) {

@@ -13,7 +13,6 @@ void determine_actual_sampling_frequency_pending();  // sampling frequency estim
 void service_trace_windows_pending(int milliseconds);// the OpenCV trace windows' events
 void display_setup_transitions_pending();            // transitions between display set-ups
 void keyboard_entry_pending();                       // numeric/text entry and single-key commands of the view
-void show_tab_page_pending(int page);                // the main window shows a tab page
 
 // ---- 2D traces ----
 // Full: the trace images are cleared and computed again; otherwise only what

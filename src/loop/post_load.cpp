@@ -21,6 +21,7 @@
 #include "gps/load.h"
 #include "gps/state.h"
 #include "import/mag_interpolation.h"
+#include "import/per_load_arrays.h"
 #include "import/state.h"
 #include "import/text_loaders.h"
 #include "import/time_base.h"
@@ -74,13 +75,26 @@ bool takes_time_transfer() {
     return !(finger_acc || raw || old || cyto || realtime_wireless || csv || acc_pressure || lidar);
 }
 
+// Points of the split whose first burst channel holds a trigger value (above
+// 55,555,552 as a float) get the Marked Event 1 in channel 87; the others keep
+// theirs. Nothing happens without burst channels.
+void mark_burst_triggers() {
+    PerLoadArena& arena = per_load_arena();
+    if (num_burst_chans <= 0 || !arena.exists(import_arrays::burst_data)) return;
+    const std::span<const float> burst = arena.get<float>(import_arrays::burst_data);
+    std::int32_t* marks = graph_data.row(ch::marked_events);
+    if (marks == nullptr) return;
+    const std::int64_t n = std::min<std::int64_t>(target_events, static_cast<std::int64_t>(burst.size()) / num_burst_chans);
+    for (std::int64_t i = 0; i < n; ++i)
+        if (burst[static_cast<std::size_t>(i)] > 55555552.0f) marks[i] = 1;
+}
+
 // ---- Named no-ops: each stands in for work of a subsystem not built yet ----
 void fly_wire_copies_noop(Ctx&) {}
 void audio_file_sequence_noop(Ctx&) {}
 void font_and_colour_maps_noop(Ctx&) {}
 void slider_multiplier_and_slider_bars_noop(Ctx&) {}
 void marked_event_visualisation_noop(Ctx&) {}
-void burst_marked_events_noop(Ctx&) {}
 
 }  // namespace
 
@@ -368,7 +382,9 @@ std::vector<PostLoadStep> make_post_load_chain() {
         pre_enter_main_loop = false;
     });
     real("build_instances", [](Ctx&) { rebuild_all_instances(); });
-    noop("burst_marked_events_noop", burst_marked_events_noop);
+    // A burst trigger of the first burst channel marks its point with the
+    // Marked Event 1.
+    real("burst_marked_events", [](Ctx&) { mark_burst_triggers(); });
     // The view's Marked Event strip follows at its next frame.
     real("marked_events_into_3d_traces", [](Ctx&) { notifications().announce(Notice::marked_events_changed); });
     return c;

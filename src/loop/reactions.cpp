@@ -8,6 +8,7 @@
 #include <string>
 #include <tuple>
 
+#include "core/notifications.h"
 #include "core/per_load_arrays.h"
 #include "channels/differential_page.h"
 #include "channels/dynamic_acceleration.h"
@@ -229,7 +230,8 @@ void mag_find_method(UpdateContext& u) {
     const bool view_open = u.ports.view_open ? u.ports.view_open() : render3d;
     if (just_ticked && !view_open && u.ports.go_3d_function) {
         u.ports.go_3d_function();
-        show_tab_page_pending(7);
+        // The bookmarks are chosen on the window's eighth page, "Bookmarks".
+        notifications().announce(Announcement{Notice::tab_page_wanted, 7});
     }
     const bool now_open = u.ports.view_open ? u.ports.view_open() : render3d;
     if (!now_open) c.set_checked_and_snapshot("opengl_mag_find_method_enable_bookmark_selection_cb", false);

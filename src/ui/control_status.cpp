@@ -85,6 +85,9 @@ constexpr ControlNote kUnbuilt[] = {
     {"filter_high", kFft},
     {"fft_loops_scale", kFft},
     {"fft_scrape_vertical_multiplier", kFft},
+    // 2D display and channel settings: a velocity trace and a sky-sphere selection whose drawing waits.
+    {"graph_gps_vel_cb", kTraces},
+    {"opengl_even_invert_select_pads_cb", "Not available yet: inverting the sky sphere's selected cells is not built"},
     // Logger orientation.
     {"heading_test_button", "Not available yet: the logger housing view is not built"},
     // 3D controls: GPS track and dead reckoning.

@@ -8,6 +8,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QSystemTrayIcon>
+#include <QTabWidget>
 #include <QVBoxLayout>
 #include <exception>
 #include <initializer_list>
@@ -56,6 +57,7 @@
 #include "import/state.h"
 #include "view3d/qt/view_panel.h"
 #include "view3d/arcball.h"
+#include "app/view_sources.h"
 #include "view3d/frame_call.h"
 #include "view3d/frame_sources.h"
 #include "view3d/input_services.h"
@@ -128,6 +130,11 @@ Form1::Form1(Services services, QWidget* parent)
     for (Notice what : {Notice::marked_events_changed, Notice::redraw_wanted})
         marker_subscriptions_.push_back(
             notifications().subscribe(what, [this](const Announcement&) { marker_state_stale_ = true; }));
+    // The loop asks for a page of the outer tab control (the page a step's result is on).
+    tab_page_subscription_ = notifications().subscribe(Notice::tab_page_wanted, [this](const Announcement& a) {
+        auto* tabs = widgets_ ? widgets_->as<QTabWidget>("tabControl14") : nullptr;
+        if (tabs != nullptr && a.group >= 0 && a.group < tabs->count()) tabs->setCurrentIndex(a.group);
+    });
     ResetPorts ports{services_.ui,    services_.controls, services_.serial_ports,
                      services_.settings, *this,           services_.view3d};
     reset_base_variables(ports);
@@ -154,7 +161,8 @@ void Form1::wire_load_buttons() {
     // The view draws while "Auto spin" is ticked and unticks it when the spin
     // has run its frames.
     view_->set_sources([this] {
-        FrameSources sources = frame_sources_from_state();
+        // The trace check boxes are read from the store at every frame.
+        FrameSources sources = frame_sources_with_controls(services_.controls);
         sources.autospin_ticked = services_.controls.checked("opengl_autospin");
         return sources;
     });

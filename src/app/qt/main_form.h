@@ -129,6 +129,7 @@ private:
     std::unique_ptr<LoopDriver> driver_;
     // Marker state changed outside the pages (the view, the loop): the next pass shows it.
     std::vector<Notifications::Subscription> marker_subscriptions_;
+    Notifications::Subscription tab_page_subscription_;  // the loop asks for a page of the outer tab control
     bool marker_state_stale_ = false;
     View3dPanel* view_ = nullptr;  // child of this window
     bool view_open_ = false;

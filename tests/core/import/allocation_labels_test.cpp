@@ -80,6 +80,8 @@ constexpr Case kCases[] = {
     {"timing_array", Kind::zark},
     {"zark_file_channels", Kind::zark},
     {"zark_file_preload_record", Kind::zark},
+    {"zark_array_channels_list", Kind::zark},
+    {"zark_array_channels_div_list", Kind::zark},
 };
 
 class AllocationLabels : public ::testing::Test {

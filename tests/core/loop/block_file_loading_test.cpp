@@ -120,5 +120,52 @@ TEST_F(BlockFileLoop, ZarkLabelsReachTheLabelBoxes) {
     }
 }
 
+// A .zark file's first burst channel triggers at some points: after the load
+// those points carry the Marked Event 1, the value at the threshold itself does
+// not trigger, and every other point keeps the Marked Event the file gave it.
+// Without burst channels the file's own Marked Events stay as they are.
+TEST_F(BlockFileLoop, BurstTriggersMarkTheirPoints) {
+    const auto burst = [](std::int64_t i) {
+        return i % 10 == 4 ? 6.0e7 : i % 10 == 7 ? 55555552.0 : 100.0;
+    };
+    struct Case {
+        const char* name;
+        std::vector<std::int32_t> codes;
+        std::vector<std::string> burst_names;
+        bool triggers;
+    };
+    const Case cases[] = {
+        {"burst.zark", {10, 0, 1, 2, 40}, {"trigger"}, true},
+        {"second_channel.zark", {10, 0, 1, 2, 40, 41}, {"trigger", "other"}, true},
+        {"plain.zark", {10, 0, 1, 2}, {}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        ZarkFileSpec spec;
+        spec.codes = c.codes;
+        spec.burst_names = c.burst_names;
+        // The second burst channel triggers everywhere: only the first counts.
+        // The sensor channels hold 0, which the file's check value 0 matches.
+        write_bytes(dir / c.name, zark_bytes(spec, 120, steady_time(10, 0, 0, 8), [&](std::int64_t i, std::int32_t code) {
+                        return code == 40 ? burst(i) : code == 41 ? 9.0e7 : 0.0;
+                    }));
+        controls.set_text("eventsperfile", "1000");
+        FileDialogResult answer;
+        answer.paths = {dir / c.name};
+        answer.filter_index = 14;
+        ui.file_answers.push_back(answer);
+        ASSERT_EQ(select_data_file_actual(ui, controls).outcome, SelectOutcome::analysed);
+        AnalysisLoop loop(ports());
+        ASSERT_EQ(loop.analysis_loop(), LoadOutcome::loaded);
+        ASSERT_EQ(target_events, 120);
+        ASSERT_EQ(ctr_1000000, 120) << "every record read";
+        for (std::int64_t i = 0; i < target_events; ++i) {
+            const std::int32_t want = c.triggers && i % 10 == 4 ? 1 : static_cast<std::int32_t>(i % 3);
+            ASSERT_EQ(graph_data.at(87, i), want) << "point " << i;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace zark::test

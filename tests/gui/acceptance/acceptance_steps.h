@@ -204,6 +204,10 @@ public:
     // unticking it takes the strip out of the view (the event stays in its
     // channel), ticking it brings the strip back.
     bool marked_events_box_rules_the_strip();
+    // On "2D Display" (with "Display 2D traces" ticked), "Graph acceleration
+    // (raw / smoothed)" unticked takes the acceleration trace out of the view's
+    // trace state, the magnetometry trace staying; ticked, it is back.
+    bool display_box_rules_its_trace();
     // ---- the .tdo file ----
     // A .tdo written by the program's writer with magnetometer offsets, an
     // acceleration offset, an orientation and a pressure subtraction, chosen

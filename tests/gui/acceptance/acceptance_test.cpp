@@ -6,7 +6,9 @@
 // channels hold the recorded values and its heading, pitch and roll read the
 // angles that made it; both white lines are dragged;
 // a bookmark and a Marked Event are added from the view's own buttons and
-// seen in the strip; an XYZ dot plot shows its dots; "Next" and "Previous"
+// seen in the strip; an XYZ dot plot shows its dots; a 2D display box unticked
+// from its page takes its trace out of the view's trace state and ticked
+// brings it back; "Next" and "Previous"
 // come back to the Marked Event; a GPS CSV beside the recording is loaded and
 // synchronised from the GPS page and a dead-reckoning track added and drawn;
 // a pressure median set and an Accel X differential processed from their
@@ -49,6 +51,7 @@ TEST(Acceptance, FromSelectingARecordingToItsSavedFile) {
     if (run.drag_white_lines(0.15, 0.35)) run.add_bookmark_in_view();
     if (run.drag_white_lines(0.55, 0.75)) run.add_marked_event_in_view(3);
     run.add_xyz_dot_plot();
+    run.display_box_rules_its_trace();
     run.next_split_and_back();
     run.import_and_sync_gps();
     run.add_dead_reckoning();
