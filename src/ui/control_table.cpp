@@ -776,7 +776,7 @@ constexpr ControlRow kRows[] = {
     {"opengl_offset_z", K::track_bar, "tab_3d_offsets_refresh", "", "Acceleration Z offset: 250 is 0 g, a step 0.001 g", "", 250, 0, 500, {}, "", T::none, 1.0, false, "3D acc Z offset"},
     {"offset_tb_z", K::label, "tab_3d_offsets_refresh", "", "Acceleration Z offset set by the 3D offset bar (g)", "0", 0, 0, 0, {}, "", T::none, 1.0, false, "Z offset (g)"},
     {"ellipsoid_correction_slider_rot_z_tb", K::text_box, "", "", "", "0", 0, 0, 0, {}, "", T::none, 1.0, false},
-    {"form_transparency", K::text_box, "tab_2d_display", "", "Transparency of this window (0 to 60)", "0", 0, 0, 0, {}, "", T::none, 1.0, false, "Transparency of this window"},
+    {"form_transparency", K::text_box, "tab_2d_sliders", "", "Transparency of this window (0 to 60)", "0", 0, 0, 0, {}, "", T::none, 1.0, false, "Transparency of this window"},
     {"shape_mag_val", K::text_box, "", "", "", "10", 0, 0, 0, {}, "", T::none, 1.0, false},
     {"shape_spacing", K::text_box, "", "", "", "100", 0, 0, 0, {}, "", T::none, 1.0, false},
     {"whitelines_fill_transp_tb", K::text_box, "", "", "", "50", 0, 0, 0, {}, "", T::none, 1.0, false},

@@ -308,7 +308,20 @@ constexpr std::string_view kViewRotation =
     "rotation of the 3D view: turned by dragging in the view, zeroed by its opening animation";
 constexpr std::string_view kOpeningAnimation =
     "zeroed by the 3D view's opening animation with the other rotations; no built view turns about this axis";
+constexpr std::string_view kTraceFlagBox =
+    "a 2D trace's box read into the 3D view's trace flags, which nothing draws yet: its place among the 2D "
+    "trace options comes with the 2D trace renderers";
 constexpr NoWidget kNoWidget[] = {
+    {"accxs", kTraceFlagBox},
+    {"accys", kTraceFlagBox},
+    {"acczs", kTraceFlagBox},
+    {"magx", kTraceFlagBox},
+    {"magxsmth", kTraceFlagBox},
+    {"magy", kTraceFlagBox},
+    {"magysmth", kTraceFlagBox},
+    {"magz", kTraceFlagBox},
+    {"magzsmth", kTraceFlagBox},
+    {"smooth_pressure_cb", kTraceFlagBox},
     {"CB1", kDisplayTwin},
     {"CB1_sm_amp", kDisplayTwin},
     {"CB2", kDisplayTwin},
