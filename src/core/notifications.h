@@ -29,6 +29,8 @@ enum class Notice {
                              // starting at point `first` of the recording were written, at once:
                              // the stored rotation turns the split again before what follows reads it
     trace_group_shown,       // in-view trace group `group` (its number in the view) is to be drawn
+    heading_wanted,          // the heading, pitch and roll (and what follows from them) are worked out
+                             // again, at once: their inputs changed and what follows reads them
 };
 
 // Channel groups of the in-view traces a group_channels_changed names.
