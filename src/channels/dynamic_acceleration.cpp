@@ -8,9 +8,11 @@
 #include <utility>
 #include <vector>
 
+#include "channels/cumulative_heading.h"
 #include "channels/dynamic_acceleration_lanes.h"
 #include "channels/later_steps.h"
 #include "core/console_sink.h"
+#include "core/notifications.h"
 #include "channels/state.h"
 #include "core/channel_catalogue.h"
 #include "core/display_state.h"
@@ -23,9 +25,8 @@
 #include "export/state.h"
 #include "gps/state.h"
 #include "import/state.h"
-#include "orientation/angle_tables.h"
-#include "orientation/heading.h"
-#include "orientation/run_beside.h"
+#include "core/angle_tables.h"
+#include "core/run_beside.h"
 #include "orientation/state.h"
 
 namespace zark {
@@ -453,7 +454,7 @@ void reset_ch108() {
     const auto trial = pending::last_trial_mag_offsets();
     smooth_magnetometer({static_cast<std::int64_t>(magxoff) + trial[0], static_cast<std::int64_t>(magyoff) + trial[1],
                          static_cast<std::int64_t>(magzoff) + trial[2]});
-    calculate_magnetic_heading();
+    notifications().announce(Notice::heading_wanted);
 }
 
 void reset_ch108_no_offsets() { smooth_magnetometer({0, 0, 0}); }
@@ -700,7 +701,7 @@ void recalc_vedba() {
         // which is new only now (the heading above read the sums as they
         // stood, 0 on a fresh split): with it ticked, the heading is worked
         // out again over the new sums.
-        if (heading_heave_1g_correction_cb_val && !undersampled_raw) calculate_magnetic_heading();
+        if (heading_heave_1g_correction_cb_val && !undersampled_raw) notifications().announce(Notice::heading_wanted);
         request_later_step(LaterStep::rebuild_visualisations);
     }
 

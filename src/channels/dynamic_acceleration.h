@@ -24,7 +24,8 @@ void calculate_animal_g_smoothing();
 void smooth_analogue_channel();
 
 // Smoothed magnetometer (channels 134 to 136 into 108 to 110) with the
-// hard-iron and trial offsets removed, then heading, pitch and roll.
+// hard-iron and trial offsets removed, then heading, pitch and roll (asked
+// for on the registry: Notice::heading_wanted).
 void reset_ch108();
 // The same smoothing without offsets and without the heading.
 void reset_ch108_no_offsets();

@@ -21,7 +21,6 @@
 #include "core/state.h"
 #include "core/text_number.h"
 #include "import/state.h"
-#include "orientation/mag_offsets.h"
 #include "orientation/state.h"
 
 namespace zark {
@@ -268,27 +267,25 @@ void median_filter_channels(int width) {
 
 namespace {
 
-void median_filters_from_box(bool normalise) {
+bool median_filters_from_box() {
     apply_median_filter = false;
     const MedianWindow w = median_window_from_text(channel_controls.median_filter_window.get());
     channel_controls.median_filter_window = w.text;
     const std::int64_t n = split_points();
-    if (n <= 0) return;
+    if (n <= 0) return false;
     RecomputeScope scope;
     median_filter_channels(w.width);
-    if (normalise) normalise_mag_data();
     mag_smoothing_changed = true;
     request_later_step(LaterStep::pressure_trace_buffers);  // the medians' traces
     request_later_step(LaterStep::mag_trace_buffers);
     request_later_step(LaterStep::rebuild_visualisations);
     request_later_step(LaterStep::redraw);
+    return true;
 }
 
 }  // namespace
 
-void pressure_geomagnetism_median_filter() { median_filters_from_box(true); }
-
-void pressure_geomagnetism_median_filter_at_load() { median_filters_from_box(false); }
+bool pressure_geomagnetism_median_filter_at_load() { return median_filters_from_box(); }
 
 void create_smooth_mag_speed_channel() {
     const std::int64_t n = split_points();

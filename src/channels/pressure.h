@@ -54,11 +54,11 @@ void smooth_pressure();
 // axes into their median channels (52 to 55) over the split.
 void median_filter_channels(int width);
 // The median channels from the width in the median filter box (the box
-// shows what was taken), then the normalised magnetometer, which reads them.
-void pressure_geomagnetism_median_filter();
-// The same without the normalised magnetometer: a load normalises once,
-// after the offsets and the new split's smoothing it may read.
-void pressure_geomagnetism_median_filter_at_load();
+// shows what was taken), without the normalised magnetometer: a load
+// normalises once, after the offsets and the new split's smoothing it may
+// read (pressure_geomagnetism_median_filter in orientation/mag_offsets.h
+// normalises after them). False when no split is loaded (nothing filtered).
+bool pressure_geomagnetism_median_filter_at_load();
 void create_smooth_mag_speed_channel();
 // After a split is read: the subtracted constant taken off channel 7, then the range.
 void pressure_offset_at_load();

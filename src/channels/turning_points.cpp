@@ -11,7 +11,7 @@
 
 #include "core/fresh_pages.h"
 #include "core/point_blocks.h"
-#include "orientation/heading_unit_vectors.h"
+#include "channels/heading_unit_vectors.h"
 
 namespace zark {
 

@@ -4,13 +4,13 @@
 #include <cmath>
 #include <cstdint>
 
+#include "channels/cumulative_heading.h"
 #include "channels/state.h"
 #include "core/channel_catalogue.h"
 #include "core/display_state.h"
 #include "core/state.h"
 #include "core/text_number.h"
 #include "import/state.h"
-#include "orientation/heading.h"
 #include "orientation/state.h"
 
 namespace zark {

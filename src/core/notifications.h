@@ -30,6 +30,8 @@ enum class Notice {
                              // the stored rotation turns the split again before what follows reads it
     trace_group_shown,       // in-view trace group `group` (its number in the view) is to be drawn
     tab_page_wanted,         // the main window shows page `group` of its outer tab control (0: the first)
+    heading_wanted,          // the heading, pitch and roll (and what follows from them) are worked out
+                             // again, at once: their inputs changed and what follows reads them
 };
 
 // Channel groups of the in-view traces a group_channels_changed names.

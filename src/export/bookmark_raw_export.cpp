@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <system_error>
 
+#include "channels/cumulative_heading.h"
 #include "core/binary_io.h"
 #include "core/channel_matrix.h"
 #include "core/display_state.h"

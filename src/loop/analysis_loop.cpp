@@ -29,8 +29,9 @@
 #include "platform/forwarding_ui.h"
 #include "core/control_store.h"
 #include "core/point_blocks.h"
+#include "orientation/heading.h"
 #include "orientation/rotation_correction.h"
-#include "orientation/run_beside.h"
+#include "core/run_beside.h"
 #include "markers/raw_file_bookmarks.h"
 #include "vis/instances.h"
 #include "vis/state.h"
@@ -168,6 +169,7 @@ AnalysisLoop::AnalysisLoop(LoopPorts ports)
         Notice::white_lines_moved, [this](const Announcement& a) { white_lines_from_view_.mark(a); });
     visualisation_subscriptions_ = subscribe_visualisations(notifications());
     rotation_subscription_ = follow_split_transfers(notifications());
+    heading_subscription_ = follow_heading_requests(notifications());
 }
 
 LoadOutcome AnalysisLoop::analysis_loop() {

@@ -177,6 +177,8 @@ private:
     std::vector<Notifications::Subscription> visualisation_subscriptions_;
     // A stored rotation turns every split transferred again.
     Notifications::Subscription rotation_subscription_;
+    // The heading follows the derived channels that feed it.
+    Notifications::Subscription heading_subscription_;
 };
 
 }  // namespace zark

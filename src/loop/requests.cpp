@@ -25,6 +25,7 @@
 #include "loop/update_rules.h"
 #include "markers/state.h"
 #include "orientation/heading.h"
+#include "orientation/mag_offsets.h"
 #include "orientation/state.h"
 #include "settings/tdo_file.h"
 #include "vis/instances.h"

@@ -21,10 +21,10 @@
 #include "core/smoothing.h"
 #include "core/state.h"
 #include "core/text_number.h"
-#include "orientation/angle_tables.h"
+#include "core/angle_tables.h"
 #include "orientation/angle_channels.h"
-#include "orientation/heading_unit_vectors.h"
-#include "orientation/run_beside.h"
+#include "channels/heading_unit_vectors.h"
+#include "core/run_beside.h"
 #include "orientation/state.h"
 
 namespace zark {

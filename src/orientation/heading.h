@@ -18,6 +18,8 @@
 #include <array>
 #include <cstdint>
 
+#include "core/notifications.h"
+
 namespace zark {
 
 class ControlStore;
@@ -29,6 +31,10 @@ void calculate_magnetic_heading();
 // Passes of calculate_magnetic_heading run so far, so a caller can tell
 // whether a step it ran computed the heading already.
 std::uint64_t magnetic_heading_passes();
+// The whole pass again whenever the derived channels that feed it announce
+// that they changed (Notice::heading_wanted), for as long as the
+// subscription is held.
+Notifications::Subscription follow_heading_requests(Notifications& n);
 
 // Heading H, pitch P and roll R in degrees and the orientation quaternion
 // (x, y, z, w) at one data point by the quaternion algorithm, with the
@@ -46,12 +52,6 @@ bool determine_quaternion_at_left_white_line(const ControlStore& controls);
 
 // Heading, pitch and roll at the left white line from the smoothed channels.
 void calc_mag_heading_at_a_point();
-
-// Channel 71 between the white lines.
-void calculate_cumulative_heading_percentage();
-// Sector index 0 to 71 of a heading in degrees (5-degree sectors; any angle is
-// first brought into [0, 360)).
-int provide_current_sector(double heading);
 
 // Width of the band at each end of the split that the heading leaves at 0:
 // the largest of the compass acceleration smoothing, the median filter window

@@ -322,6 +322,11 @@ void normalise_mag_data() {
     normalise_into(graph_data, n, static_cast<NormSource>(source), {magxoff, magyoff, magzoff});
 }
 
+void pressure_geomagnetism_median_filter() {
+    RecomputeScope scope;
+    if (pressure_geomagnetism_median_filter_at_load()) normalise_mag_data();
+}
+
 void do_geomag_offsets() {
     magxoff = take_offset_box(tdo_controls.geomag_offset_x_tb);
     magyoff = take_offset_box(tdo_controls.geomag_offset_y_tb);

@@ -87,6 +87,10 @@ bool determine_mag_centroid(UiPort& ui);
 // The normalised magnetometer (73 to 75) of the loaded split, from the source
 // and median settings of the magnetometer page.
 void normalise_mag_data();
+// The median channels from the width in the median filter box (the box
+// shows what was taken), then the normalised magnetometer, which reads them;
+// the follow-ups the medians ask for run after both.
+void pressure_geomagnetism_median_filter();
 // Whether the normalisation reads the smoothed magnetometer (its source, or
 // the median mode), which a new split has only after its smoothing.
 bool normalise_reads_smoothed();

@@ -22,6 +22,7 @@
 #include "orientation/compass_acceleration.h"
 #include "orientation/heading.h"
 #include "vis/pass_data.h"
+#include "core/notifications.h"
 
 namespace zark {
 namespace {
@@ -128,6 +129,8 @@ Result run_passes(const Settings& s, int threads, unsigned seed = 11) {
 }
 
 TEST(DerivedBlocks, EveryThreadCountGivesTheRowsOfOnePass) {
+    // The loop follows the derived channels' requests for the heading in the program.
+    const Notifications::Subscription heading = follow_heading_requests(notifications());
     const Settings table[] = {
         {"even windows, one pass", 80, 20, 1, false, false},
         {"odd windows, two passes, GPS, force power", 81, 21, 2, true, true},
@@ -174,6 +177,8 @@ TEST(DerivedBlocks, ASplitChangeLeavesNothingOfThePreviousSplit) {
 // filter of the smoothed heading it computed, and AAV and the angular
 // velocity are there too.
 TEST(DerivedBlocks, TheHeadingPassLeavesTheKalmanChannelOfItsSmoothedHeading) {
+    // The loop follows the derived channels' requests for the heading in the program.
+    const Notifications::Subscription heading = follow_heading_requests(notifications());
     run_passes({"even windows, one pass", 80, 20, 1, false, false}, 8);
     std::vector<std::int32_t> want(static_cast<std::size_t>(kPoints), -1);
     kalman_heading(graph_data.row(ch::heading_smoothed), kPoints, want.data());
@@ -194,6 +199,8 @@ TEST(DerivedBlocks, TheHeadingPassLeavesTheKalmanChannelOfItsSmoothedHeading) {
 // leaves (a further heading pass over them changes nothing), whether the
 // split is freshly loaded (sums of 0) or the sums of other settings stand.
 TEST(DerivedBlocks, WithHeaveCorrectionTheHeadingReadsTheNewVectorSums) {
+    // The loop follows the derived channels' requests for the heading in the program.
+    const Notifications::Subscription heading = follow_heading_requests(notifications());
     const Settings heave{"heave correction", 80, 20, 1, false, false, true};
     for (const bool after_other_settings : {false, true}) {
         SCOPED_TRACE(after_other_settings ? "after other settings" : "fresh split");

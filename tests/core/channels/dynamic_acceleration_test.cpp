@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "channels/dynamic_acceleration.h"
+#include "channels/cumulative_heading.h"
 #include "channels/white_line_statistics.h"
 #include "core/display_state.h"
 #include "orientation/heading.h"
@@ -12,6 +13,7 @@
 #include "channel_fixture.h"
 #include "core/channel_catalogue.h"
 #include "core/state.h"
+#include "core/notifications.h"
 
 namespace zark {
 namespace {
@@ -227,6 +229,8 @@ TEST(DynamicAcceleration, OffsetBoxesOutOfRangeOrNotNumbers) {
 }
 
 TEST(DynamicAcceleration, OneChangeRunsEachFollowUpOnce) {
+    // The loop follows the derived channels' requests for the heading in the program.
+    const Notifications::Subscription heading = follow_heading_requests(notifications());
     load_empty_split(300);
     constant_acceleration(100, -200, 4096);
     fill(ch::mag_decoded_x, 3000);

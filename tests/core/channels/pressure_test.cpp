@@ -19,6 +19,7 @@
 #include "core/smoothing.h"
 #include "channel_fixture.h"
 #include "ui/control_table.h"
+#include "orientation/mag_offsets.h"
 
 namespace zark {
 namespace {

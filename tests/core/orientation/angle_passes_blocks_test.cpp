@@ -22,7 +22,7 @@
 #include "core/point_blocks.h"
 #include "orientation/angle_channels.h"
 #include "orientation/angle_smoothing.h"
-#include "orientation/heading_unit_vectors.h"
+#include "channels/heading_unit_vectors.h"
 
 namespace zark {
 namespace {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "../channels/channel_fixture.h"
+#include "channels/cumulative_heading.h"
 #include "core/channel_catalogue.h"
 #include "core/state.h"
 #include "orientation/heading.h"

@@ -23,7 +23,7 @@
 #include "core/state.h"
 #include "orientation/angle_smoothing.h"
 #include "orientation/heading.h"
-#include "orientation/heading_unit_vectors.h"
+#include "channels/heading_unit_vectors.h"
 #include "orientation/state.h"
 
 namespace zark {

@@ -1,4 +1,4 @@
-#include "orientation/angle_tables.h"
+#include "core/angle_tables.h"
 
 #include <bit>
 #include <map>

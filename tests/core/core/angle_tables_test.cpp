@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "core/point_blocks.h"
-#include "orientation/angle_tables.h"
+#include "core/angle_tables.h"
 
 namespace zark {
 namespace {

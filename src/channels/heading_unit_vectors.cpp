@@ -1,11 +1,11 @@
-#include "orientation/heading_unit_vectors.h"
+#include "channels/heading_unit_vectors.h"
 
 #include <algorithm>
 #include <numbers>
 
 #include "core/fresh_pages.h"
 #include "core/point_blocks.h"
-#include "orientation/angle_tables.h"
+#include "core/angle_tables.h"
 
 namespace zark {
 namespace {

@@ -30,7 +30,9 @@ namespace zark {
 // Each count's sine and cosine side by side, so that one look-up reads one
 // line of memory however large the table.
 // The table grows without a fill: its pieces write every entry, each
-// thread first touching its own pages.
+// thread first touching its own pages, and a table of several MiB asks for
+// huge pages where the system offers them (a heading's table is ~23 MiB,
+// a few faults instead of thousands).
 struct SinCosTable {
     std::int64_t lo = 0;
     KeptRow<double> sc;
@@ -47,7 +49,7 @@ SinCosTable sin_cos_table_over(CountRange range, Radians radians) {
     const std::int64_t span = range.span();
     if (span == 0) return t;
     t.lo = range.lo;
-    t.sc.resize(2 * static_cast<std::size_t>(span));
+    row_for_overwrite(t.sc, 2 * static_cast<std::size_t>(span));
     for_point_pieces(0, span, kPointsPerThread, [&](std::int64_t b, std::int64_t e) {
         for (std::int64_t k = b; k < e; ++k) {
             const double r = radians(static_cast<std::int32_t>(t.lo + k));
