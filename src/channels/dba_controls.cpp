@@ -34,11 +34,9 @@ Boxes boxes_of(AxisGroup g) {
 }
 
 // A smoothing width typed into a box: clamped to 2..200, 2 when not a number;
-// the box and its track bar take the value.
-// The track bar is a plain field or a control of the given store.
-template <class TrackBar>
-int take_smoothing_box(std::string& box, TrackBar& track_bar) {
-    const BoxInteger v = read_box_integer(box, 2, 2, 200);
+// the box and its track bar (controls of the given store) take the value.
+int take_smoothing_box(GivenText& box, GivenValue& track_bar) {
+    const BoxInteger v = read_box_integer(box.get(), 2, 2, 200);
     box = v.text;
     track_bar = static_cast<int>(v.value);
     return static_cast<int>(v.value);
@@ -101,7 +99,7 @@ void set_axis_box(AxisGroup group, Axis axis, bool ticked) {
 void vedba_smoothing_actual_set_button_Click() {
     RecomputeScope scope;
     auto& c = channel_controls;
-    const auto v = parse_integer(c.vedba_smoothing_actual_tb);
+    const auto v = parse_integer(c.vedba_smoothing_actual_tb.get());
     const int w = (v && *v >= 2 && *v <= 1000) ? static_cast<int>(*v) : 5;
     c.vedba_smoothing_actual_tb = std::to_string(w);
     vedba_window_width_val = w;
@@ -152,7 +150,7 @@ void take_smoothing_width_request() {
 
 void vec_sum_smooth_set_button_Click() {
     auto& c = channel_controls;
-    const auto v = parse_integer(c.vec_sum_smooth_tb);
+    const auto v = parse_integer(c.vec_sum_smooth_tb.get());
     int w = (v && *v >= 1 && *v <= 200) ? static_cast<int>(*v) : 20;
     if (w == 1) w = 2;
     c.vec_sum_smooth_tb = std::to_string(w);
@@ -164,7 +162,7 @@ void vec_sum_smooth_set_button_Click() {
 void analogue_smoothing_button_Click() {
     RecomputeScope scope;
     auto& c = channel_controls;
-    const BoxInteger v = read_box_integer(c.analogue_smoothing_tb, 10, 1, 200);
+    const BoxInteger v = read_box_integer(c.analogue_smoothing_tb.get(), 10, 1, 200);
     c.analogue_smoothing_tb = v.text;
     c.analogue_smoothing_slider = static_cast<int>(v.value);
     analogue_smoothing_slider_val = c.analogue_smoothing_slider;

@@ -115,19 +115,20 @@ struct ChannelControls {
     GivenValue vedba_slider{"vedba_slider", 20};
     GivenText textBox1{"textBox1", "80"};          // typed acceleration smoothing width
     GivenValue vedba_window_width_slider{"vedba_window_width_slider", 80};
-    std::string vedba_smoothing_actual_tb = "80";  // typed VeDBA window
-    std::string vedba_smooth_tb = "7", odba_smoothing_tb = "7", vesba_smoothing_tb = "7", animal_g_smoothing_tb = "7";
+    GivenText vedba_smoothing_actual_tb{"vedba_smoothing_actual_tb", "80"};  // typed VeDBA window
+    GivenText vedba_smooth_tb{"vedba_smooth_tb", "7"}, odba_smoothing_tb{"odba_smoothing_tb", "7"},
+        vesba_smoothing_tb{"vesba_smoothing_tb", "7"}, animal_g_smoothing_tb{"animal_g_smoothing_tb", "7"};
     GivenValue vedba_smoothing{"vedba_smoothing", 7}, odba_smoothing{"odba_smoothing", 7};
-    int vesba_smoothing = 7;
+    GivenValue vesba_smoothing{"vesba_smoothing", 7};
     GivenValue animal_g_smoothing{"animal_g_smoothing", 7};
     GivenValue magnetometer_smoothing{"magnetometer_smoothing", 10};
     GivenText magnetometer_smoothing_tb{"magnetometer_smoothing_tb", "10"};
     GivenValue vec_sum_smooth_slider{"vec_sum_smooth_slider", 20};
-    std::string vec_sum_smooth_tb = "20";
+    GivenText vec_sum_smooth_tb{"vec_sum_smooth_tb", "20"};
     std::string activity_tb = "60";                // activity block, seconds
     GivenText freq_det_val{"freq_det_val", "800"};  // sampling frequency, Hz
-    int analogue_smoothing_slider = 20;
-    std::string analogue_smoothing_tb = "10";
+    GivenValue analogue_smoothing_slider{"analogue_smoothing_slider", 20};
+    GivenText analogue_smoothing_tb{"analogue_smoothing_tb", "10"};
     GivenText median_filter_window{"median_filter_window", "7"};  // running-median window (points, odd)
     GivenText ground_pressure{"ground_pressure", "1000"};         // p0 of the altitude, sensor unit
     GivenCheck load_goose_ECG_data{"load_goose_ECG_data", false};  // "Goose ECG data": an accelerometer CSV set

@@ -33,6 +33,7 @@
 #include "app/resolution_template.h"
 #include "app/sampling_frequency.h"
 #include "app/screen_limits.h"
+#include "channels/dba_controls.h"
 #include "channels/pressure.h"
 #include "core/console_sink.h"
 #include "core/state.h"
@@ -269,6 +270,26 @@ void Form1::wire_load_buttons() {
         widgets_->on_click(name, [this, handler = handler] {
             if (!loop_->recording_open() || loop_->loading()) return;
             handler();
+            widgets_->sync_from_store();
+            driver_->request_pass();
+        });
+    }
+    // The smoothing widths of the derived channels: each "Set" takes its box
+    // into its track bar and smooths its channel at once; a pass draws it.
+    const std::pair<const char*, void (*)()> smoothing_buttons[] = {
+        {"vedba_smoothing_actual_set_button", vedba_smoothing_actual_set_button_Click},
+        {"vedba_smooth_set", vedba_smooth_set_Click},
+        {"odba_smooth_set", odba_smooth_set_Click},
+        {"vesba_smoothing_set", vesba_smoothing_set_Click},
+        {"animal_g_smoothing_set", animal_g_smoothing_set_Click},
+        {"vec_sum_smooth_set_button", vec_sum_smooth_set_button_Click},
+        {"analogue_smoothing_button", analogue_smoothing_button_Click},
+    };
+    for (const auto& [name, handler] : smoothing_buttons) {
+        widgets_->on_click(name, [this, handler = handler] {
+            if (!loop_->recording_open() || loop_->loading()) return;
+            handler();
+            redraw_screen = true;
             widgets_->sync_from_store();
             driver_->request_pass();
         });

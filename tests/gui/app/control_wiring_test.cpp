@@ -349,9 +349,6 @@ constexpr NoWidget kNoWidget[] = {
     {"opengl_rotate2_z", kViewRotation},
     {"opengl_rotate_y", kOpeningAnimation},
     {"opengl_rotate2_y", kOpeningAnimation},
-    {"analogue_smoothing_slider", kNotPlacedYet},
-    {"vesba_smoothing", kNotPlacedYet},
-    {"expression_build_marked_events_category_value_tb", kNotPlacedYet},
     {"time_series_progress_bar", kNotPlacedYet},
     {"time_series_progress_bar_full", kNotPlacedYet},
 };
