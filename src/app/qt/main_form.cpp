@@ -131,10 +131,18 @@ Form1::Form1(Services services, QWidget* parent)
     for (Notice what : {Notice::marked_events_changed, Notice::redraw_wanted})
         marker_subscriptions_.push_back(
             notifications().subscribe(what, [this](const Announcement&) { marker_state_stale_ = true; }));
-    // The loop asks for a page of the outer tab control (the page a step's result is on).
+    // The loop asks for a page of the outer tab control (the page a step's result is on) by its
+    // number in the loop's own page order; the window holds more pages than that order, so each
+    // number is looked up by name.
     tab_page_subscription_ = notifications().subscribe(Notice::tab_page_wanted, [this](const Announcement& a) {
+        static constexpr std::pair<int, std::string_view> kLoopPages[] = {{2, "tab_2d_display"},
+                                                                          {7, "tab_bookmarks"}};
         auto* tabs = widgets_ ? widgets_->as<QTabWidget>("tabControl14") : nullptr;
-        if (tabs != nullptr && a.group >= 0 && a.group < tabs->count()) tabs->setCurrentIndex(a.group);
+        if (tabs == nullptr) return;
+        for (const auto& [number, name] : kLoopPages)
+            if (number == a.group)
+                if (QWidget* page = widgets_->widget(name); page != nullptr && tabs->indexOf(page) >= 0)
+                    tabs->setCurrentWidget(page);
     });
     ResetPorts ports{services_.ui,    services_.controls, services_.serial_ports,
                      services_.settings, *this,           services_.view3d};

@@ -82,7 +82,7 @@ TEST_F(PlacedControlsTest, EachSitsOnItsPageWithItsCaption) {
         const char* caption;  // the check box's text or the label beside the box
     };
     const Case cases[] = {
-        {"form_transparency", "tab_2d_sliders", "Transparency of this window"},
+        {"form_transparency", "tab_2d_display", "Transparency of this window"},
         {"opengl_polling_interval", "tab_3d_offsets_refresh", "3D refresh interval (ms)"},
         {"opengl_offset_x", "tab_3d_offsets_refresh", "3D acc X offset"},
         {"opengl_offset_y", "tab_3d_offsets_refresh", "3D acc Y offset"},

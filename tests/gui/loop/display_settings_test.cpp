@@ -14,6 +14,7 @@
 
 #include "app/qt/loop_driver.h"
 #include "app/view_sources.h"
+#include "core/notifications.h"
 #include "channels/state.h"
 #include "gui/support/scripted_window.h"
 #include "gui/support/x_display.h"
@@ -91,9 +92,9 @@ TEST_F(DisplaySettingsTest, EachControlSitsOnItsPageWithItsCaption) {
         {"display_tab_press_cb", "tab_2d_display", "Graph pressure"},
         {"display_tab_vedba_cb", "tab_2d_display", "Graph VeDBA"},
         {"enable_speed", "tab_2d_display", "Visual averaging"},
-        {"vec_sum_smooth_slider", "tab_2d_display", "Vector-sum smoothing"},
+        {"vec_sum_smooth_slider", "tab_channel_smoothing", "Vector-sum smoothing"},
         {"textBox1", "tab_2d_display", "Acceleration smoothing width"},
-        {"vedba_smoothing", "tab_2d_display", "VeDBA smoothing"},
+        {"vedba_smoothing", "tab_channel_smoothing", "VeDBA smoothing"},
         {"vedba_slider", "tab_2d_sliders", "Acceleration smoothing"},
         {"apply_accel_median_filter", "tab_accmag_detail", "Median filter on acceleration (reloads the split)"},
         {"vecsum_force_power_cb", "tab_accmag_detail", "Acc smoothed vec-sum --> power"},
@@ -235,6 +236,13 @@ TEST_F(DisplaySettingsTest, TheLoopBringsForwardThePageItAsksFor) {
     // The passes that follow leave it there.
     ASSERT_TRUE(test::wait_until([&] { return form_->loop_driver()->idle(); }, "the passes after the split was read again"));
     EXPECT_EQ(tabs->currentWidget(), form_->controls().widget("tab_2d_display"));
+    // The loop's page numbers name the pages of its own order, not the
+    // window's tab positions (the window holds pages between them): its
+    // eighth page is "Bookmarks"; a number it never asks for moves nothing.
+    notifications().announce(Announcement{Notice::tab_page_wanted, 7});
+    EXPECT_EQ(tabs->currentWidget(), form_->controls().widget("tab_bookmarks"));
+    notifications().announce(Announcement{Notice::tab_page_wanted, 5});
+    EXPECT_EQ(tabs->currentWidget(), form_->controls().widget("tab_bookmarks"));
 }
 
 }  // namespace

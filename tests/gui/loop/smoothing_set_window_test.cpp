@@ -127,7 +127,7 @@ TEST_F(SmoothingSetWindow, EachSetSmoothsItsChannelAtOnce) {
 
     auto* tabs = form_->controls().as<QTabWidget>("tabControl14");
     ASSERT_NE(tabs, nullptr);
-    tabs->setCurrentWidget(form_->controls().widget("tab_2d_display"));
+    tabs->setCurrentWidget(form_->controls().widget("tab_channel_smoothing"));
     EXPECT_TRUE(test::wait_until(
         [&] { return box("vesba_smoothing_tb")->isVisible() && form_->windowHandle() && form_->windowHandle()->isExposed(); },
         "the 2D display page shown"));
