@@ -350,6 +350,11 @@ TEST(DynamicAcceleration, RecalculateActivityAlone) {
 }
 
 TEST(DynamicAcceleration, NothingLoadedOrSplitShorterThanTheWindows) {
+    // The power is ticked below without its box: unticked again however the
+    // test ends, so a later load does not show a "Power" its box does not hold.
+    struct Untick {
+        ~Untick() { vecsum_force_power_cb_val = false; }
+    } untick;
     for (std::int64_t points : {0, 1, 5}) {
         load_empty_split(points == 0 ? 1 : points);
         if (points == 0) {
