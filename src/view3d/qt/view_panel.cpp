@@ -20,7 +20,13 @@ View3dPanel::View3dPanel(QWidget* host, UiPort* ui) : QObject(host), host_(host)
     connect(&tick_now_, &QTimer::timeout, this, &View3dPanel::call_3d_render_routine);
 }
 
-View3dPanel::~View3dPanel() { close_window(); }
+// A panel that goes with its view open (its main window destroyed) closes
+// the view's shared state too: nothing is drawn any more, and a main window
+// made later opens its view afresh instead of taking it for open.
+View3dPanel::~View3dPanel() {
+    if (window_) close_view();
+    close_window();
+}
 
 ViewLayout View3dPanel::go_no_go_3d(std::string_view width_text, std::string_view height_text) {
     const ViewLayout layout = zark::go_no_go_3d(width_text, height_text);

@@ -178,6 +178,11 @@ TEST(DynamicAcceleration, ForcePower) {
     load_empty_split(60);
     constant_acceleration(0, 0, 8192);
     vecsum_force_power_cb_val = true;
+    // Ticked here without its box: unticked again however the test ends, so
+    // a later load does not show the "Power" its box does not hold.
+    struct Untick {
+        ~Untick() { vecsum_force_power_cb_val = false; }
+    } untick;
     first_pass_of_split();
     const std::int64_t edge = vedba_slider_val / 2;
     for (std::int64_t i = edge + 1; i < 60 - edge - 1; ++i) {
@@ -349,6 +354,11 @@ TEST(DynamicAcceleration, RecalculateActivityAlone) {
 }
 
 TEST(DynamicAcceleration, NothingLoadedOrSplitShorterThanTheWindows) {
+    // The power is ticked below without its box: unticked again however the
+    // test ends, so a later load does not show a "Power" its box does not hold.
+    struct Untick {
+        ~Untick() { vecsum_force_power_cb_val = false; }
+    } untick;
     for (std::int64_t points : {0, 1, 5}) {
         load_empty_split(points == 0 ? 1 : points);
         if (points == 0) {

@@ -18,6 +18,7 @@
 #include "core/display_state.h"
 #include "core/smoothing.h"
 #include "channel_fixture.h"
+#include "support/sanitizer_sizes.h"
 #include "ui/control_table.h"
 #include "orientation/mag_offsets.h"
 
@@ -115,7 +116,10 @@ TEST(RunningMedian, EqualsASortOfEveryWindow) {
 // repeated values, and a row whose even and odd points lie far apart, so that
 // the median jumps across thousands of ranks absent from the window.
 TEST(RunningMedian, LongRowsEqualASortOfEveryWindow) {
-    constexpr std::size_t kPoints = 40'000;
+    // The reference sorts every window: under the sanitizers a quarter of
+    // the rows still holds five of the widest windows and jumps across
+    // thousands of ranks.
+    constexpr std::size_t kPoints = test::full_or_sanitized<std::size_t>(40'000, 10'000);
     std::mt19937 gen(17);
     std::normal_distribution<double> noise(0, 3000);
     std::uniform_int_distribution<std::int32_t> few(0, 2);

@@ -118,5 +118,30 @@ TEST(FormatFuzzCorpus, WhatEachReaderAcceptsComesBackTheSame) {
     }
 }
 
+// The "Select data file" inputs named after the question they raise
+// ("..._declined": answered No, "..._taken": answered Yes) follow the answer
+// both ways: as kept and with the answer turned round. So the file is taken
+// or refused by the question, not for some other reason.
+TEST(FormatFuzzCorpus, SelectFileInputsNamedAfterTheirQuestionFollowTheAnswer) {
+    const auto dir = std::filesystem::path(ZARK_SOURCE_DIR) / "fuzz" / "formats" / "select_file";
+    const test::TempFolder folder{"zark_select_file_answers"};
+    int named = 0;
+    for (const auto& e : std::filesystem::directory_iterator(dir)) {
+        const std::string name = e.path().filename().string();
+        const bool declined = name.ends_with("_declined"), taken = name.ends_with("_taken");
+        if (!declined && !taken) continue;
+        ++named;
+        SCOPED_TRACE(name);
+        std::ifstream in(e.path(), std::ios::binary);
+        Bytes input{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        ASSERT_GE(input.size(), fuzzing::kSelectHeaderBytes);
+        EXPECT_EQ((input[1] & 1) != 0, taken) << "the kept answer is not the one the name says";
+        EXPECT_EQ(fuzzing::run_select_file(input, folder.path()).accepted, taken);
+        input[1] ^= 1;
+        EXPECT_EQ(fuzzing::run_select_file(input, folder.path()).accepted, !taken) << "with the answer turned round";
+    }
+    EXPECT_GE(named, 3);
+}
+
 }  // namespace
 }  // namespace zark

@@ -36,6 +36,9 @@ protected:
         update_counter = 0;
         first_render_pass = 0;
         myVizCreated = 0;
+        // The instances as created, not as a load before left them (a load
+        // gives every slot the 3D system's scales).
+        for (Visualisation& v : myViz) v = Visualisation{};
         opengl_3d_width_val = 1111;
         opengl_3d_height_val = 500;
         reset_controls_record(controls);

@@ -364,6 +364,11 @@ TEST(TraceBuffers, NothingIsRefreshedWhileTheDebugSwitchIsOff) {
 }
 
 TEST(TraceBuffers, PowerTraceIsZeroAtTheEndsAndAveragedInside) {
+    // The power is ticked below without its box: unticked again however the
+    // test ends, so a later load does not show a "Power" its box does not hold.
+    struct Untick {
+        ~Untick() { vecsum_force_power_cb_val = false; }
+    } untick;
     TraceSplit split(40);
     split.fill(14, [](auto) { return 3 * 4096; });  // |3 g| → 3 − 1 = 2
     vecsum_force_power_cb_val = true;
@@ -775,6 +780,11 @@ TEST(TraceGroups, InitialRowsAndEnables) {
 }
 
 TEST(TraceGroups, LabelsAsGlyphRows) {
+    // The power is ticked below without its box: unticked again however the
+    // test ends, so a later load does not show a "Power" its box does not hold.
+    struct Untick {
+        ~Untick() { vecsum_force_power_cb_val = false; }
+    } untick;
     const std::string names[] = {"a", "bb"};
     TraceSplit split(2, 2);
     trace_sources.burst_names = names;

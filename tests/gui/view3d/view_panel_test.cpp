@@ -42,6 +42,24 @@ protected:
     test::ScriptedUi ui;
 };
 
+// A panel that goes with its view open (its main window closed without
+// hiding the view) leaves the view closed: a panel made afterwards opens its
+// view instead of taking it for open and closing it.
+TEST_F(View3dPanelTest, APanelGoneWithItsViewOpenLeavesTheViewClosed) {
+    QWidget host;
+    host.resize(1150, 248);
+    host.show();
+    {
+        View3dPanel panel(&host, &ui);
+        ASSERT_TRUE(panel.go_no_go_3d("640", "320").open);
+        ASSERT_TRUE(render3d);
+    }
+    EXPECT_FALSE(render3d);
+    View3dPanel next(&host, &ui);
+    EXPECT_TRUE(next.go_no_go_3d("640", "320").open);
+    EXPECT_NE(next.container(), nullptr);
+}
+
 TEST_F(View3dPanelTest, OpensBelowTheTabsAndClosesAgain) {
     QWidget host;
     QTabWidget tabs(&host);
