@@ -8,24 +8,12 @@
 #include "channels/later_steps.h"
 #include "core/channel_catalogue.h"
 #include "core/fixed_point.h"
+#include "core/split_points.h"
 #include "core/state.h"
 #include "orientation/state.h"
 
 namespace zark {
 namespace {
-
-std::int64_t split_points() {
-    return std::max<std::int64_t>(0, std::min<std::int64_t>(target_events, graph_data.points()));
-}
-
-// Any angle in degrees into [0, 360).
-double wrap_degrees(double h) {
-    if (!std::isfinite(h)) return 0.0;
-    h = std::fmod(h, 360.0);
-    if (h < 0) h += 360.0;
-    if (h >= 360.0) h -= 360.0;  // -tiny + 360 rounds to 360
-    return h;
-}
 
 }  // namespace
 
@@ -36,7 +24,7 @@ int provide_current_sector(double heading) {
 }
 
 void calculate_cumulative_heading_percentage() {
-    const std::int64_t n = split_points();
+    const std::int64_t n = loaded_split_points();
     if (n <= 0) return;
     std::int64_t a = values_slider_value + Left_extreme_value;
     std::int64_t b = values2_slider_value + Left_extreme_value;

@@ -20,6 +20,7 @@
 #include "core/geometry.h"
 #include "core/point_blocks.h"
 #include "core/smoothing.h"
+#include "core/split_points.h"
 #include "core/state.h"
 #include "core/text_number.h"
 #include "export/state.h"
@@ -33,10 +34,6 @@ namespace zark {
 namespace {
 
 // Points of the split that the matrix really holds.
-std::int64_t split_points() {
-    return std::max<std::int64_t>(0, std::min<std::int64_t>(target_events, graph_data.points()));
-}
-
 std::int32_t saturate(std::int64_t v) {
     return static_cast<std::int32_t>(std::clamp<std::int64_t>(v, std::numeric_limits<std::int32_t>::min(),
                                                               std::numeric_limits<std::int32_t>::max()));
@@ -44,7 +41,7 @@ std::int32_t saturate(std::int64_t v) {
 
 // Channel `source` smoothed into `destination` over the split, as one of several.
 SmoothedRow smoothing_of(int source, int destination, int width, int passes) {
-    const std::int64_t n = split_points();
+    const std::int64_t n = loaded_split_points();
     if (n <= 0) return {nullptr, nullptr, passes, width};
     const std::int32_t* from = graph_data.row(source);
     // The moving average writes every point of the destination (0 where the
@@ -54,7 +51,7 @@ SmoothedRow smoothing_of(int source, int destination, int width, int passes) {
 
 // Moving averages over the whole split, the rows side by side.
 void smooth_rows(std::span<const SmoothedRow> rows) {
-    const std::int64_t n = split_points();
+    const std::int64_t n = loaded_split_points();
     if (n <= 0) return;
     ensure_smoothing_scratch();
     channel_smooth_int_rows(rows, 0, n, graph_data_temp_for_smoothing.data(), n);
@@ -80,7 +77,7 @@ int slider_from_offset(double g) { return std::clamp(static_cast<int>(g * 1000.0
 // Working acceleration: channels 0, 1, 2 = decoded 49, 50, 51 minus offset x 4096,
 // in floating point, truncated.
 void apply_acceleration_offsets(const std::array<double, 3>& offsets_g) {
-    const std::int64_t n = split_points();
+    const std::int64_t n = loaded_split_points();
     for (int k = 0; k < 3; ++k) {
         const std::int32_t* src = graph_data.row(ch::acc_decoded_x + k);
         if (!src) continue;
@@ -175,7 +172,7 @@ struct VedbaFamilyPass {
 };
 
 VedbaFamilyPass prepare_vedba_family() {
-    const std::int64_t n = split_points();
+    const std::int64_t n = loaded_split_points();
     vedba_first_set = true;
     VedbaFamilyPass pass;
     const int w = std::max(vedba_window_width_val, 1);
@@ -286,7 +283,7 @@ struct VectorSumsPass {
 
 VectorSumsPass prepare_vector_sums() {
     VectorSumsPass pass;
-    const std::int64_t n = split_points();
+    const std::int64_t n = loaded_split_points();
     if (n <= 0) return pass;
     pass.n = n;
     VectorSumRows& r = pass.rows;
@@ -388,7 +385,7 @@ void store_smoothed_vedba_range(const CountRange& range) {
 // What follows a new smoothed VeDBA: PPAM, its range and the differentials.
 void after_vedba_smoothed(int w) {
     request_later_step(LaterStep::ppam);
-    store_smoothed_vedba_range(smoothed_vedba_range(graph_data.row(ch::vedba_smoothed), w, split_points()));
+    store_smoothed_vedba_range(smoothed_vedba_range(graph_data.row(ch::vedba_smoothed), w, loaded_split_points()));
     if (calc_differentials) request_later_step(LaterStep::differential_refresh);
 }
 
@@ -430,7 +427,7 @@ namespace {
 // Smooths the decoded magnetometer (134 to 136) into 108 to 110, with the
 // given offsets subtracted first.
 void smooth_magnetometer(const std::array<std::int64_t, 3>& offsets) {
-    const std::int64_t n = split_points();
+    const std::int64_t n = loaded_split_points();
     if (n <= 0) return;
     ensure_smoothing_scratch();
     const int w = std::max(magnetometer_smoothing_val, 1);
@@ -470,7 +467,7 @@ struct ActivityPass {
 };
 
 ActivityPass prepare_activity() {
-    const std::int64_t n = split_points();
+    const std::int64_t n = loaded_split_points();
     const std::int64_t b = activity_block();
     if (b < 1) return {};
     const std::int32_t* vedba = graph_data.row(ch::vedba);
@@ -530,7 +527,7 @@ struct AccelerationBranch {
 // order recalc_vedba has always made them, with the console lines around.
 AccelerationBranch prepare_acceleration_branch(bool acc_changed) {
     AccelerationBranch branch;
-    const std::int64_t n = split_points();
+    const std::int64_t n = loaded_split_points();
     branch.n = n;
     if (acc_smoothing_level_adjusted || acc_changed) {
         vedba_slider_val = channel_controls.vedba_slider;
@@ -670,7 +667,7 @@ void recalc_vedba() {
                     for (int k = 0; k < 3; ++k) {
                         const std::int32_t* src = graph_data.row(ch::mag_x + k);
                         std::int32_t* dst = graph_data.row(ch::mag_decoded_x + k);
-                        std::copy(src, src + split_points(), dst);
+                        std::copy(src, src + loaded_split_points(), dst);
                     }
                 }
                 reset_ch108();

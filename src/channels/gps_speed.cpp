@@ -10,20 +10,13 @@
 #include "core/channel_catalogue.h"
 #include "core/control_store.h"
 #include "core/fixed_point.h"
+#include "core/split_points.h"
 #include "core/state.h"
 #include "core/text_number.h"
 #include "gps/geodesy.h"
 #include "gps/state.h"
 
 namespace zark {
-namespace {
-
-std::int64_t split_points() {
-    return std::max<std::int64_t>(0, std::min<std::int64_t>(target_events, graph_data.points()));
-}
-
-}  // namespace
-
 void gps_speed_channel(const std::int32_t* fix_number, std::int64_t n, const std::vector<double>& longitude,
                        const std::vector<double>& latitude, const std::vector<double>& time, int step,
                        std::int32_t* dest) {
@@ -70,7 +63,7 @@ void smooth_gps_speed(const std::int32_t* speed, std::int64_t n, int window, std
 }
 
 void calculate_gps_mean_vel() {
-    const std::int64_t n = split_points();
+    const std::int64_t n = loaded_split_points();
     if (n <= 0) return;
     const GpsFixes& f = gps_fixes();
     gps_speed_channel(std::as_const(graph_data).row(ch::gps_fix_number), n, f.longitude, f.latitude, f.accum_time,
@@ -79,7 +72,7 @@ void calculate_gps_mean_vel() {
 }
 
 void smooth_gps_vel() {
-    const std::int64_t n = split_points();
+    const std::int64_t n = loaded_split_points();
     if (n <= 0) return;
     smooth_gps_speed(std::as_const(graph_data).row(ch::gps_speed_between_fixes), n,
                      gps_mean_velocity_window_slider_val, graph_data.row_for_overwrite(ch::gps_speed_smoothed, n));
@@ -118,7 +111,7 @@ void gps_mean_velocity_median_filter_actual() {
     set_given_text("gps_mean_velocity_median_window_tb", std::to_string(w));
     set_given_value("gps_mean_velocity_median_window_slider", w);
     channel_controls.median_filter_window = std::to_string(w);
-    if (split_points() <= 0) return;
+    if (loaded_split_points() <= 0) return;
     RecomputeScope scope;
     median_filter_channels(w);
     request_later_step(LaterStep::redraw);

@@ -22,6 +22,7 @@
 #include "core/notifications.h"
 #include "core/point_blocks.h"
 #include "core/smoothing.h"
+#include "core/split_points.h"
 #include "core/state.h"
 #include "core/text_number.h"
 #include "orientation/state.h"
@@ -30,12 +31,8 @@ namespace zark {
 namespace {
 
 
-std::int64_t split_points() {
-    return std::max<std::int64_t>(0, std::min<std::int64_t>(target_events, graph_data.points()));
-}
-
 void smooth_into(int source, int destination, int width, int passes) {
-    const std::int64_t n = split_points();
+    const std::int64_t n = loaded_split_points();
     if (n <= 0) return;
     ensure_smoothing_scratch();
     // The smoothing writes every point of the destination.
@@ -300,7 +297,7 @@ int ppam_smoothing_width() {
 std::uint64_t ppam_computation_count() { return ppam_computations; }
 
 void calculate_pam_actual() {
-    const std::int64_t n = split_points();
+    const std::int64_t n = loaded_split_points();
     PpamSettings s;
     s.minimum = read_number_box("pam_minimum_pitch_tb", "-89");
     s.below_minimum = read_number_box("pam_minimum_pitch_vedba_val_tb", "0");
@@ -376,7 +373,7 @@ void create_user_variance_channel_actual() {
     const auto v = parse_integer(given_text("variance_width_tb", "100"));
     const int w = (v && *v >= 2 && *v <= 1000000) ? static_cast<int>(*v) : 20;
     set_given_text("variance_width_tb", std::to_string(w));
-    const std::int64_t n = split_points();
+    const std::int64_t n = loaded_split_points();
     if (n <= 0) return;
     const int k = std::clamp(given_value("variance_combo", 0), 0, static_cast<int>(kVarianceInputs.size()) - 1);
     const InputReader input = InputReader::activity(kVarianceInputs[static_cast<std::size_t>(k)], false);

@@ -19,6 +19,7 @@
 #include "core/fresh_pages.h"
 #include "core/point_blocks.h"
 #include "core/smoothing.h"
+#include "core/split_points.h"
 #include "core/state.h"
 #include "core/text_number.h"
 #include "core/angle_tables.h"
@@ -67,10 +68,6 @@ void after_width_set() {
     request_later_step(LaterStep::orientation_trace_buffers);
     calculate_aav();
     request_later_step(LaterStep::redraw);
-}
-
-std::int64_t split_points() {
-    return std::max<std::int64_t>(0, std::min<std::int64_t>(target_events, graph_data.points()));
 }
 
 // Rows of doubles the passes work in, kept from one pass to the next so
@@ -419,7 +416,7 @@ namespace {
 // before the requests that follow the heading smoothing.
 void smooth_pitch_roll_heading_then(bool with_heading, KalmanRun kalman, const std::function<void()>& heading_done) {
     count_pitch_roll_heading_smoothing();
-    const std::int64_t n = split_points();
+    const std::int64_t n = loaded_split_points();
     if (!with_heading || magnetic_heading_correction || n <= 0) {
         calculate_pitch_smoothing();
         calculate_roll_smoothing();
@@ -455,7 +452,7 @@ void smooth_pitch_roll_heading_kalman_beside(std::optional<KalmanChannelBeside>&
 }
 
 void calculate_pitch_smoothing() {
-    const std::int64_t n = split_points();
+    const std::int64_t n = loaded_split_points();
     if (n <= 0) return;
     ensure_smoothing_scratch();
     // The smoothed rows below are written whole (0 where the window does not fit).
@@ -467,7 +464,7 @@ void calculate_pitch_smoothing() {
 }
 
 void calculate_roll_smoothing() {
-    const std::int64_t n = split_points();
+    const std::int64_t n = loaded_split_points();
     if (n <= 0) return;
     if (roll_smoothing_is_circular()) {
         const CircularAngleRow r = circular_roll_row(n);
@@ -482,7 +479,7 @@ void calculate_roll_smoothing() {
 }
 
 void calculate_heading_smoothing(KalmanRun kalman) {
-    const std::int64_t n = split_points();
+    const std::int64_t n = loaded_split_points();
     if (n <= 0) return;
     if (magnetic_heading_correction) {
         shift_heading_offset(graph_data.row(ch::heading_smoothed), n, std::max(heading_smoothing_val, 2),
@@ -497,14 +494,14 @@ void calculate_heading_smoothing(KalmanRun kalman) {
 }
 
 void run_heading_kalman_filter_channel_160() {
-    const std::int64_t n = split_points();
+    const std::int64_t n = loaded_split_points();
     if (n <= 0) return;
     kalman_heading(std::as_const(graph_data).row(ch::heading_smoothed), n,
                    graph_data.row_for_overwrite(ch::heading_kalman, n));
 }
 
 KalmanChannelBeside::KalmanChannelBeside() {
-    n_ = split_points();
+    n_ = loaded_split_points();
     if (n_ <= 0) return;
     // The rows are taken here, on the calling thread, before the filter's thread reads them.
     const std::int32_t* heading = std::as_const(graph_data).row(ch::heading_smoothed);
@@ -545,7 +542,7 @@ void KalmanChannelBeside::finish() {
 
 void calculate_aav() {
     count_aav();
-    const std::int64_t n = split_points();
+    const std::int64_t n = loaded_split_points();
     if (n <= 0) return;
     // A step is a whole number of at least 2; anything else is 5, written back.
     auto step = [](GivenText& box) {

@@ -16,6 +16,7 @@
 #include "core/display_state.h"
 #include "core/fixed_point.h"
 #include "core/point_blocks.h"
+#include "core/split_points.h"
 #include "core/state.h"
 #include "core/text_number.h"
 #include "links/state.h"
@@ -31,19 +32,6 @@ namespace {
 
 constexpr double kDegreesPerRadian = 57.295780490442965;
 constexpr float kDegreesPerRadianF = 57.2957795f;
-
-std::int64_t split_points() {
-    return std::max<std::int64_t>(0, std::min<std::int64_t>(target_events, graph_data.points()));
-}
-
-// Any angle in degrees into [0, 360).
-double wrap_degrees(double h) {
-    if (!std::isfinite(h)) return 0.0;
-    h = std::fmod(h, 360.0);
-    if (h < 0) h += 360.0;
-    if (h >= 360.0) h -= 360.0;  // -tiny + 360 rounds to 360
-    return h;
-}
 
 bool valid_axis(int a) { return a >= 0 && a <= 2; }
 
@@ -188,7 +176,7 @@ int read_aav_width(GivenText& box) {
 }
 
 void compute_heading_pitch_roll(std::int64_t d) {
-    const std::int64_t n = split_points();
+    const std::int64_t n = loaded_split_points();
     // Both algorithms write every point of [d, n - d) of pitch and roll, and
     // of the heading when there is one; the rest of each row is 0.
     std::int32_t* heading = graph_data.row_for_overwrite(ch::heading, n);
@@ -227,7 +215,7 @@ void compute_heading_pitch_roll(std::int64_t d) {
 }
 
 void apply_heading_offset(std::int64_t d) {
-    const std::int64_t n = split_points();
+    const std::int64_t n = loaded_split_points();
     std::int32_t* heading = graph_data.row(ch::heading);
     if (heading_or_magnetometry_present) {
         const double shift = heading_correction_val - old_heading_correction_val;
@@ -288,7 +276,7 @@ DirectionRows& direction_rows(std::size_t directions, std::size_t points) {
 constexpr std::int64_t kLookAhead = 32;
 
 void compute_angular_velocity() {
-    const std::int64_t n = split_points();
+    const std::int64_t n = loaded_split_points();
     std::int32_t* out = graph_data.row_for_overwrite(ch::angular_velocity, n);  // written whole
     const std::int64_t k = std::clamp(angular_velocity_stepping_slider_val, 1, 100);
     if (n <= k) {
