@@ -288,10 +288,6 @@ struct NoWidget {
     std::string_view name;
     std::string_view reason;
 };
-// Not placed yet: a setting of built work that still waits for its place on a
-// page. Listed so that the count can only shrink; each one placed leaves the
-// list (the test below fails while a placed control stays listed).
-constexpr std::string_view kNotPlacedYet = "not placed yet: built work reads it, its page does not hold it yet";
 constexpr std::string_view kDisplayTwin =
     "twin of a 2D display box (display_tab_*): spoken requests set it and the loop copies it into the box";
 constexpr std::string_view kRequestBox =
@@ -349,8 +345,6 @@ constexpr NoWidget kNoWidget[] = {
     {"opengl_rotate2_z", kViewRotation},
     {"opengl_rotate_y", kOpeningAnimation},
     {"opengl_rotate2_y", kOpeningAnimation},
-    {"time_series_progress_bar", kNotPlacedYet},
-    {"time_series_progress_bar_full", kNotPlacedYet},
 };
 
 // Controls that built code names but only to give them a start or to pass
@@ -380,7 +374,11 @@ constexpr std::string_view kBookmarkShownFlag =
     "shows the chosen bookmark's shown-in-3D flag; setting the flag from it is not built";
 constexpr std::string_view kSpokenOnly = "set only by spoken commands; speech is not built";
 constexpr std::string_view kSound = "sound is not built";
+constexpr std::string_view kTimeSeriesSearch =
+    "shown and hidden only around the time-series search, which no built page starts yet";
 constexpr NoWidget kUnbuiltReaders[] = {
+    {"time_series_progress_bar", kTimeSeriesSearch},
+    {"time_series_progress_bar_full", kTimeSeriesSearch},
     // Given their start item by the load.
     {"acc_mag_trace_source", kFirstItemOnly},
     {"clock_layout_combo", kFirstItemOnly},
