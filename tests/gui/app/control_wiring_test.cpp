@@ -851,7 +851,9 @@ TEST_F(ControlWiringTest, BuilderViewSettingsAndMagCorrectionControlsAreOnTheirP
         EXPECT_FALSE(unplaced->isAncestorOf(widget)) << "not placed on a page";
         EXPECT_EQ(widget->isEnabled(), c.usable);
         EXPECT_EQ(find_unbuilt(c.name) == nullptr, c.usable);
-        if (row->kind == ControlKind::button) EXPECT_TRUE(widgets.has_click(c.name)) << "does nothing";
+        if (row->kind == ControlKind::button) {
+            EXPECT_TRUE(widgets.has_click(c.name)) << "does nothing";
+        }
     }
     // The animal pictures' choices: every animal of the picture table, three views.
     EXPECT_EQ(find_control("animal_select")->items.size(), 10u);
