@@ -101,9 +101,10 @@ TEST_F(SmoothingSetWindow, EachSetSmoothsItsChannelAtOnce) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.button);
         ASSERT_NE(*c.home, c.width) << "the width must differ from the one in use, or the test shows nothing";
-        if (c.source >= 0)
+        if (c.source >= 0) {
             ASSERT_NE(moving_average(c.source, n, c.width), moving_average(c.source, n, *c.home))
                 << "the recording does not tell the widths apart";
+        }
         redraw_screen = false;
         box(c.box)->setText(c.typed);
         click(c.button);
