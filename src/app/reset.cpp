@@ -47,6 +47,10 @@ void set_control_derived_defaults(ControlStore& controls) {
     vedba_sm_4_val = controls.value("vedba_sm_4");
     vedba_sm_5_val = controls.value("vedba_sm_5");
     vedba_slider_val = controls.value("vedba_slider");
+    // Switches the loop copies from their boxes only when a box changes: a
+    // fresh start takes them from the boxes, or a value left by an earlier
+    // window would act behind an unticked box.
+    apply_accel_median_filter_val = controls.checked("apply_accel_median_filter");
     for (const char* slider : {"fly_accx_offset_slider", "fly_accy_offset_slider", "fly_accz_offset_slider"}) {
         controls.set_value(slider, 25);
     }

@@ -125,6 +125,14 @@ TEST_F(ResetTest, ControlDerivedDefaults) {
     EXPECT_EQ(vedba_sm_3_val, 77);
     EXPECT_EQ(vedba_slider_val, 120);
     EXPECT_EQ(controls_.value("fly_accy_offset_slider"), 25);
+    // The acceleration median filter follows its box, whatever an earlier
+    // window left in the switch: an unticked box loads without the filter.
+    for (const bool ticked : {false, true}) {
+        apply_accel_median_filter_val = !ticked;
+        controls_.set_checked("apply_accel_median_filter", ticked);
+        reset();
+        EXPECT_EQ(apply_accel_median_filter_val, ticked);
+    }
 }
 
 TEST_F(ResetTest, ResolutionFieldsComeFromTheDisplayUnlessATemplateExists) {
