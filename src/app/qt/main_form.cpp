@@ -27,6 +27,7 @@
 #include "app/qt/loop_driver.h"
 #include "app/qt/pictures.h"
 #include "app/qt/save_page.h"
+#include "app/qt/tool_pages_widgets.h"
 #include "app/reset.h"
 #include "app/diff_amplitudes.h"
 #include "app/logging_parameters.h"
@@ -451,6 +452,9 @@ void Form1::wire_load_buttons() {
             widgets_->sync_from_store();
             if (loop_->recording_open()) driver_->request_pass();
         });
+    wire_tool_pages(
+        *widgets_, services_.ui, [this] { return loop_->recording_open(); },
+        [this] { widgets_->sync_from_store(); });
     widgets_->on_click("close_program_button", [this] {
         if (loop_->loading()) return;
         const bool open = loop_->recording_open();
@@ -510,6 +514,8 @@ void Form1::load_data() {
     if (auto* tdo = widgets_->as<QPushButton>("load_tdo_data_button"))
         tdo->setStyleSheet(loop_->recording_open() ? "background-color: lime;" : "");
     show_marker_state(services_.controls);
+    // The tool pages wait to be reached from the Input/Output page while the recording is open.
+    if (loop_->recording_open()) tool_pages_at_load(services_.controls);
     widgets_->sync_from_store();
     if (exit_app && !loop_->recording_open()) {
         close();
@@ -534,6 +540,8 @@ PassOutcome Form1::run_loop_pass() {
         widgets_->sync_from_store();
     }
     if (outcome == PassOutcome::left_recording) {
+        tool_pages_at_start(services_.controls);
+        widgets_->sync_from_store();
         if (view_open_) go_no_go_3d();
         setWindowTitle(date_time_string);
         show_start_screen_size();
