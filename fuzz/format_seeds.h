@@ -19,6 +19,7 @@
 #include "raw_load_entry.h"
 #include "select_file_entry.h"
 #include "split_list_entry.h"
+#include "text_tools_entry.h"
 
 namespace zark::fuzzing {
 
@@ -27,7 +28,7 @@ using Seed = std::pair<std::string, std::vector<std::uint8_t>>;  // file name, b
 inline std::vector<std::uint8_t> seed_bytes(const std::string& text) { return {text.begin(), text.end()}; }
 
 // The seeds of one target ("gme", "tdo", "centroids", "resolution", "whole_file", "grm", "raw",
-// "gps", "gps_multi", "raw_load", "split_list" or "select_file"); none for another name.
+// "gps", "gps_multi", "raw_load", "split_list", "select_file" or "text_tools"); none for another name.
 inline std::vector<Seed> format_seeds(std::string_view format) {
     if (format == "gme") {
         return {{"seed_gme_default_labels", encode_gme({}, std::vector<std::uint8_t>{0, 1, 2, 9, 0})},
@@ -91,6 +92,19 @@ inline std::vector<Seed> format_seeds(std::string_view format) {
     if (format == "raw_load") return raw_load_seeds();
     if (format == "split_list") return split_list_seeds();
     if (format == "select_file") return select_file_seeds(format_seeds("whole_file"), raw_seeds());
+    if (format == "text_tools") {
+        std::string ethogram;
+        for (int i = 0; i < kEthogramHeaderLines; ++i) ethogram += "header line\r\n";
+        ethogram += "999,50,60,1\r\n999,10,20,2\r\n999,10,30,3\r\n";
+        std::string acc;
+        for (int i = 0; i < 85; ++i) {
+            acc += std::to_string(i * 0.01) + "\t-1\t0.5\t";
+            acc += i % 10 == 0 ? std::to_string(1.0 + i * 0.001) : std::string("nan");
+            acc += "\r\n";
+        }
+        acc += "0\t0\t1\t2.5\n";
+        return {{"seed_ethogram", seed_bytes(ethogram)}, {"seed_acc_pressure", seed_bytes(acc)}};
+    }
     return {};
 }
 

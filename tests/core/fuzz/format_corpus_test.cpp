@@ -22,6 +22,7 @@
 #include "../../../fuzz/resolution_entry.h"
 #include "../../../fuzz/select_file_entry.h"
 #include "../../../fuzz/split_list_entry.h"
+#include "../../../fuzz/text_tools_entry.h"
 #include "../../../fuzz/whole_file_entry.h"
 #include "support/temp_folder.h"
 
@@ -85,6 +86,15 @@ std::vector<Format> formats() {
              static const test::TempFolder folder{"zark_select_file_corpus"};
              return fuzzing::run_select_file(d, folder.path());
          }},
+        {"text_tools",
+         [](std::span<const std::uint8_t> d) {
+             static const test::TempFolder folder{"zark_text_tools_corpus"};
+             fuzzing::RoundTrip e = fuzzing::run_ethogram(d);
+             const fuzzing::RoundTrip c = fuzzing::run_cap_input(d, folder.path());
+             e.accepted = e.accepted || c.accepted;
+             if (e.same && !c.same) e.same = false, e.what = c.what;
+             return e;
+         }},
     };
 }
 
@@ -92,7 +102,7 @@ std::vector<Format> formats() {
 // a target without any would start from nothing.
 TEST(FormatFuzzCorpus, EveryFormatTargetHasSeeds) {
     for (const char* target : {"gme", "tdo", "gps", "gps_multi", "resolution", "whole_file", "grm", "raw", "raw_load",
-                               "split_list", "select_file"}) {
+                               "split_list", "select_file", "text_tools"}) {
         SCOPED_TRACE(target);
         const auto seeds = fuzzing::format_seeds(target);
         EXPECT_FALSE(seeds.empty());
