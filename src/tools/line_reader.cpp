@@ -8,7 +8,7 @@
 namespace zark {
 
 LineReader::LineReader(const std::filesystem::path& path, std::size_t block)
-    : file_(path, kAnyFileSize), buffer_(std::max<std::size_t>(block, kLongestPiece)) {
+    : file_(path, kAnyFileSize), buffer_(std::min(std::max<std::size_t>(block, 4096), kLongestPiece)) {
     if (!file_) error_ = file_.error;
 }
 
@@ -19,7 +19,11 @@ bool LineReader::fill() {
         end_ -= begin_;
         begin_ = 0;
     }
-    if (end_ == buffer_.size()) return false;
+    if (end_ == buffer_.size()) {
+        // A line longer than the buffer: it grows up to the longest piece.
+        if (buffer_.size() >= kLongestPiece) return false;
+        buffer_.resize(std::min(buffer_.size() * 2, kLongestPiece));
+    }
     for (;;) {
         const ssize_t n = ::read(file_.descriptor(), buffer_.data() + end_, buffer_.size() - end_);
         if (n > 0) {
