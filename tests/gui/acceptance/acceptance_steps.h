@@ -113,6 +113,12 @@ public:
     bool save_columns();
     // The saved file read by python3's csv module against the generator's values.
     bool saved_file_matches();
+    // The next split saved with the same columns, the first loaded again;
+    // "Convert/Merge CSV/Tab files" on Input/Output leads to the tool pages,
+    // "Merge CSV Tab files" merges both saved splits without the second
+    // header, read by Python's csv reader: one header and every row of both.
+    // "Return to main app" leads back to "What to save".
+    bool merge_saved_splits();
     // The split saved as a .raw file ("Raw data" ticked), "Load new file", the
     // file chosen in the file dialog and loaded: its traces drawn and its
     // stored channels equal to the first load's.

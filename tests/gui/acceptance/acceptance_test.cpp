@@ -16,7 +16,10 @@
 // columns ticked on the save page, the GPS and dead-reckoning ones with them,
 // are saved and the file read by python3's csv module equals the recording at
 // its scales, the fixes where they were synchronised, and the median and
-// differential columns computed again from the saved pressure and Accel X; the
+// differential columns computed again from the saved pressure and Accel X;
+// the next split saved too and both merged on "Merge CSV Tab files", reached
+// from the Input/Output page, read by python3's csv module as one header and
+// every row of both; the
 // split saved as a .raw file and loaded again through the file dialog draws its
 // traces with the channels of the first load; the corrected track starts on
 // the first fix, a rotation of the whole dataset gives the headings of the same
@@ -60,6 +63,7 @@ TEST(Acceptance, FromSelectingARecordingToItsSavedFile) {
     run.median_and_differential_from_their_pages(8, 2);
 
     if (run.save_columns()) run.saved_file_matches();
+    run.merge_saved_splits();
     run.dead_reckoning_graphs_from_settings_rows();
     run.corrected_track_starts_at_first_fix();
     run.rotation_to_whole_dataset_turns_heading();
