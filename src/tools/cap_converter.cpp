@@ -98,7 +98,8 @@ std::array<std::uint8_t, 12> cap_record(const CapRow& row) {
 }
 
 CapConversion convert_text_to_cap(const std::filesystem::path& input,
-                                  const std::function<void(const std::string&)>& console) {
+                                  const std::function<void(const std::string&)>& console,
+                                  const std::function<void(std::uint64_t, std::uint64_t)>& progress) {
     const auto say = [&](const std::string& line) {
         if (console) console(line);
     };
@@ -114,6 +115,7 @@ CapConversion convert_text_to_cap(const std::filesystem::path& input,
             result.error = in.error();
             return result;
         }
+        if (progress) in.report_progress(4u << 20, progress);
         BlockWriter out(result.intermediate);
         if (!out.ok()) {
             result.error = out.error();

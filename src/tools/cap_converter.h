@@ -48,8 +48,10 @@ struct CapConversion {
     std::uint64_t unreadable_lines = 0; // input lines whose accelerations are no numbers (left out)
 };
 
-// Converts `input`; outputs beside it. `console` receives the progress lines.
+// Converts `input`; outputs beside it. `console` receives the progress lines;
+// `progress(bytes read, file size)` is called every few megabytes of the input.
 CapConversion convert_text_to_cap(const std::filesystem::path& input,
-                                  const std::function<void(const std::string&)>& console = {});
+                                  const std::function<void(const std::string&)>& console = {},
+                                  const std::function<void(std::uint64_t, std::uint64_t)>& progress = {});
 
 }  // namespace zark

@@ -42,6 +42,10 @@ bool LineReader::fill() {
 }
 
 bool LineReader::next(std::string_view& piece, bool& ends_line) {
+    if (progress_ && consumed_ - progress_at_ >= progress_step_) {
+        progress_at_ = consumed_;
+        progress_(consumed_, file_.size);
+    }
     for (;;) {
         const char* start = buffer_.data() + begin_;
         const std::size_t held = end_ - begin_;

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,8 +36,14 @@ public:
     // returned cut (with `cut` set) and its rest skipped.
     bool next_line(std::string_view& line, bool& cut);
 
-    // Bytes handed out so far.
+    // Bytes handed out so far, and the file's size.
     std::uint64_t consumed() const { return consumed_; }
+    std::uint64_t size() const { return file_.size; }
+    // Calls `report(consumed, size)` whenever another `step` bytes have been handed out.
+    void report_progress(std::uint64_t step, std::function<void(std::uint64_t, std::uint64_t)> report) {
+        progress_step_ = step;
+        progress_ = std::move(report);
+    }
 
 private:
     bool fill();
@@ -48,6 +55,8 @@ private:
     bool at_end_ = false;
     std::uint64_t consumed_ = 0;
     std::string cut_line_;
+    std::uint64_t progress_step_ = 0, progress_at_ = 0;
+    std::function<void(std::uint64_t, std::uint64_t)> progress_;
 };
 
 // An output written in large blocks through an AtomicFile: nothing lies under

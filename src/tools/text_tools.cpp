@@ -124,9 +124,11 @@ std::int64_t cut_line_from_text(const std::string& text) {
 }
 
 TextToolOutcome cut_text_file(const std::filesystem::path& input, std::int64_t line, const CutNames& names,
-                              const std::function<void(const std::string&)>& console) {
+                              const std::function<void(const std::string&)>& console,
+                              const std::function<void(std::uint64_t, std::uint64_t)>& progress) {
     TextToolOutcome outcome;
     LineReader in(input);
+    if (progress) in.report_progress(4u << 20, progress);
     if (!in.opened()) {
         outcome.error = in.error();
         return outcome;

@@ -66,7 +66,9 @@ std::int64_t cut_line_from_text(const std::string& text);
 // the next `line` lines, the second every line after them. Each line keeps
 // its characters and its own line end. `console` receives "Currently
 // processing line --> " with the count at every millionth line.
+// `progress(bytes read, file size)` is called every few megabytes.
 TextToolOutcome cut_text_file(const std::filesystem::path& input, std::int64_t line, const CutNames& names,
-                              const std::function<void(const std::string&)>& console = {});
+                              const std::function<void(const std::string&)>& console = {},
+                              const std::function<void(std::uint64_t, std::uint64_t)>& progress = {});
 
 }  // namespace zark

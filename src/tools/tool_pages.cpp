@@ -187,8 +187,10 @@ void cut_process(ControlStore& c, UiPort& ui) {
     }
     const std::int64_t line = cut_line_from_text(c.text("csv_cut_line_tb"));
     const CutNames names = cut_names(file, csv_tab_convert_file_index == 1);
-    ui.show_progress(0, 1, "Splitting " + fs::path(file).filename().string());
-    const TextToolOutcome outcome = cut_text_file(file, line, names, console);
+    ui.show_progress(0, 100, "Splitting " + fs::path(file).filename().string());
+    const TextToolOutcome outcome = cut_text_file(file, line, names, console, [&ui](std::uint64_t done, std::uint64_t size) {
+        ui.show_progress(static_cast<int>(done * 100 / std::max<std::uint64_t>(size, 1)), 100, "Splitting the file");
+    });
     ui.hide_progress();
     if (!outcome.written) {
         ui.show_message(file + " could not be split.\n" + outcome.error, "", MessageIcon::error);
@@ -244,7 +246,12 @@ void run_cap_converter(UiPort& ui) {
     const auto chosen = ui.open_file(request);
     // Cancel converts nothing.
     if (!chosen || chosen->paths.empty()) return;
-    const CapConversion result = convert_text_to_cap(chosen->paths.front(), console);
+    // The window stays responsive through the progress, which the converter's own reports (its console lines) go beside.
+    const CapConversion result =
+        convert_text_to_cap(chosen->paths.front(), console, [&ui](std::uint64_t done, std::uint64_t size) {
+            ui.show_progress(static_cast<int>(done * 100 / std::max<std::uint64_t>(size, 1)), 100, "Converting to .cap");
+        });
+    ui.hide_progress();
     if (!result.error.empty()) console("Conversion stopped: " + result.error);
     if (result.unreadable_lines > 0)
         console("Lines left out (no numbers) " + std::to_string(result.unreadable_lines));

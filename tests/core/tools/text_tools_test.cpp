@@ -1,7 +1,9 @@
 #include "tools/text_tools.h"
+#include "tools/line_reader.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -208,6 +210,40 @@ TEST_F(TextTools, CutLastLineWithoutLineEndAndTheLineBox) {
         std::int64_t line;
     } boxes[] = {{"100", 100}, {"abc", 5}, {"", 5}, {"-3", 0}, {"0", 0}};
     for (const Box& b : boxes) EXPECT_EQ(cut_line_from_text(b.text), b.line) << b.text;
+}
+
+}  // namespace
+}  // namespace zark
+
+namespace zark {
+namespace {
+
+// A line longer than the most the reader holds at once comes in pieces: the
+// merge and the cut copy it whole, its carriage return (at a piece's edge
+// here) kept before its line feed, and the lines after it stay lines.
+TEST_F(TextTools, LinesLongerThanTheReadersPiece) {
+    const std::string longest(LineReader::kLongestPiece - 1, 'x');
+    const std::string longer(LineReader::kLongestPiece + 12345, 'y');
+    put_file(dir / "a.txt", "h\n" + longest + "\r\n1\n");
+    put_file(dir / "b.txt", longer + "\nh2\n2\n");
+    const std::vector<std::filesystem::path> in = {dir / "a.txt", dir / "b.txt"};
+    const TextToolOutcome merged = merge_text_files(in, dir / "m.txt", true);
+    ASSERT_TRUE(merged.written);
+    EXPECT_EQ(merged.lines, 5u);
+    EXPECT_TRUE(file_bytes(dir / "m.txt") == "h\n" + longest + "\r\n1\nh2\n2\n");
+    const CutNames names = cut_names(dir / "b.txt", false);
+    // Progress every few megabytes, rising, against the file's size.
+    std::vector<std::uint64_t> done;
+    const auto size = std::filesystem::file_size(dir / "b.txt");
+    ASSERT_TRUE(cut_text_file(dir / "b.txt", 1, names, {}, [&](std::uint64_t d, std::uint64_t total) {
+                    EXPECT_EQ(total, size);
+                    done.push_back(d);
+                }).written);
+    ASSERT_FALSE(done.empty());
+    EXPECT_TRUE(std::is_sorted(done.begin(), done.end()));
+    EXPECT_LE(done.back(), size);
+    EXPECT_TRUE(file_bytes(names.first) == longer + "\nh2\n");
+    EXPECT_TRUE(file_bytes(names.second) == longer + "\n2\n");
 }
 
 }  // namespace
