@@ -223,6 +223,9 @@ void merge_go(ControlStore& c, UiPort& ui, const std::function<void()>& refresh)
         c.set_text("filenameb_tb", s.files[1].string());
         c.set_text("file_a_events", std::to_string(s.points[0]));
         c.set_text("file_b_events", std::to_string(s.points[1]));
+        // Each side's "Bookmark file?" shows whether it is a bookmark collection.
+        c.set_checked("merge_file_a_bookmark_raw_cb", s.letters[0] == 'M' || s.letters[0] == 'F');
+        c.set_checked("merge_file_b_bookmark_raw_cb", s.letters[1] == 'M' || s.letters[1] == 'F');
         outputs = merge_outputs(folder, merge_base_name(s.files[0]), s.files.size());
     } else {
         // The pair named in the two boxes, into the output folder under the partial name and counter.

@@ -188,6 +188,7 @@ MergeSelection select_merge_files(std::span<const std::filesystem::path> chosen)
         }
         s.files.push_back(file);
         s.points.push_back(h.points);
+        s.letters.push_back(h.letter);
         s.bookmarks.push_back(is_collection(h) ? static_cast<std::int64_t>(h.bookmarks.size()) : 0);
         if (is_collection(h))
             s.console.push_back("BMI: " + std::to_string(h.bookmarks.size()) + " AOD: " + std::to_string(h.points));

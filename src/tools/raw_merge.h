@@ -37,6 +37,7 @@ struct MergeSelection {
     std::vector<std::filesystem::path> files;
     std::vector<std::int64_t> points;
     std::vector<std::int64_t> bookmarks;
+    std::vector<char> letters;           // each file's type letter
     std::vector<std::string> names;      // the stored source names of a named selection
     std::vector<std::string> console;    // the lines the selection writes to the console
     std::vector<std::string> refused;    // one message per file that is no .raw file, or beyond the limit

@@ -142,6 +142,9 @@ TEST_F(RecordingTools, MergeOfASelection) {
     ASSERT_TRUE(click("merge_file_go"));
     ASSERT_TRUE(ui.script_used_up());
     EXPECT_TRUE(std::filesystem::exists(dir / "out" / "A_merged_1.raw"));
+    EXPECT_EQ(c.text("filenameb_tb"), (dir / "B.raw").string());
+    EXPECT_EQ(c.text("file_b_events"), "4");
+    EXPECT_FALSE(c.checked("merge_file_a_bookmark_raw_cb"));
     RawHeader h;
     std::string message;
     ASSERT_TRUE(read_raw_header(dir / "out" / "full_merged.raw", h, message)) << message;
