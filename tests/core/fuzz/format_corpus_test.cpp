@@ -19,6 +19,7 @@
 #include "../../../fuzz/gps_entry.h"
 #include "../../../fuzz/raw_entry.h"
 #include "../../../fuzz/raw_load_entry.h"
+#include "../../../fuzz/recording_tools_entry.h"
 #include "../../../fuzz/resolution_entry.h"
 #include "../../../fuzz/select_file_entry.h"
 #include "../../../fuzz/split_list_entry.h"
@@ -85,6 +86,16 @@ std::vector<Format> formats() {
              static const test::TempFolder folder{"zark_select_file_corpus"};
              return fuzzing::run_select_file(d, folder.path());
          }},
+        {"split",
+         [](std::span<const std::uint8_t> d) {
+             static const test::TempFolder folder{"zark_split_corpus"};
+             return fuzzing::run_split(d, folder.path());
+         }},
+        {"raw_merge",
+         [](std::span<const std::uint8_t> d) {
+             static const test::TempFolder folder{"zark_raw_merge_corpus"};
+             return fuzzing::run_raw_merge(d, folder.path());
+         }},
     };
 }
 
@@ -92,7 +103,7 @@ std::vector<Format> formats() {
 // a target without any would start from nothing.
 TEST(FormatFuzzCorpus, EveryFormatTargetHasSeeds) {
     for (const char* target : {"gme", "tdo", "gps", "gps_multi", "resolution", "whole_file", "grm", "raw", "raw_load",
-                               "split_list", "select_file"}) {
+                               "split_list", "select_file", "split", "raw_merge"}) {
         SCOPED_TRACE(target);
         const auto seeds = fuzzing::format_seeds(target);
         EXPECT_FALSE(seeds.empty());
