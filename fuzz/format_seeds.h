@@ -17,6 +17,7 @@
 #include "gps_entry.h"
 #include "raw_entry.h"
 #include "raw_load_entry.h"
+#include "recording_tools_entry.h"
 #include "select_file_entry.h"
 #include "split_list_entry.h"
 #include "text_tools_entry.h"
@@ -28,7 +29,8 @@ using Seed = std::pair<std::string, std::vector<std::uint8_t>>;  // file name, b
 inline std::vector<std::uint8_t> seed_bytes(const std::string& text) { return {text.begin(), text.end()}; }
 
 // The seeds of one target ("gme", "tdo", "centroids", "resolution", "whole_file", "grm", "raw",
-// "gps", "gps_multi", "raw_load", "split_list", "select_file" or "text_tools"); none for another name.
+// "gps", "gps_multi", "raw_load", "split_list", "select_file", "text_tools", "split" or "raw_merge"); none
+// for another name.
 inline std::vector<Seed> format_seeds(std::string_view format) {
     if (format == "gme") {
         return {{"seed_gme_default_labels", encode_gme({}, std::vector<std::uint8_t>{0, 1, 2, 9, 0})},
@@ -87,6 +89,8 @@ inline std::vector<Seed> format_seeds(std::string_view format) {
                 {"seed_grm_definitions_only", encode_grm({{0.000001, -359.5, 12}}, {""}, {}, {})}};
     }
     if (format == "raw") return raw_seeds();
+    if (format == "split") return split_seeds();
+    if (format == "raw_merge") return raw_seeds();
     if (format == "gps") return gps_seeds();
     if (format == "gps_multi") return gps_multi_seeds();
     if (format == "raw_load") return raw_load_seeds();

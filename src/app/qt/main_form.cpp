@@ -18,6 +18,7 @@
 #include "app/first_allocations.h"
 #include "app/marker_page.h"
 #include "app/time_page.h"
+#include "app/recording_tools_page.h"
 #include "app/qt/differential_page_widgets.h"
 #include "orientation/qt/orientation_page_widgets.h"
 #include "app/qt/gps_page_widgets.h"
@@ -422,6 +423,25 @@ void Form1::wire_load_buttons() {
             widgets_->sync_from_store();
             if (loop_->recording_open()) driver_->request_pass();
         });
+    // The recording tools: split, cut and the .raw merge, each a worker job
+    // whose progress the window shows while it pumps events.
+    recording_tools_start(services_.controls);
+    for (std::string_view button : recording_tools_buttons()) {
+        widgets_->on_click(button, [this, button] {
+            recording_tools_click(
+                services_.controls, services_.ui, button,
+                [this](std::string_view line) {
+                    if (services_.console) services_.console(line);
+                },
+                [this] { widgets_->sync_from_store(); });
+            widgets_->sync_from_store();
+        });
+    }
+    widgets_->on_click("button37", [this] {
+        auto* tabs = widgets_->as<QTabWidget>("tabControl14");
+        if (QWidget* page = widgets_->widget("load_datafile_tab"); tabs && page && tabs->indexOf(page) >= 0)
+            tabs->setCurrentWidget(page);
+    });
     for (std::string_view button : time_page_buttons()) {
         widgets_->on_click(button, [this, button] {
             if (loop_->loading()) return;

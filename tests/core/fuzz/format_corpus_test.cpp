@@ -19,6 +19,7 @@
 #include "../../../fuzz/gps_entry.h"
 #include "../../../fuzz/raw_entry.h"
 #include "../../../fuzz/raw_load_entry.h"
+#include "../../../fuzz/recording_tools_entry.h"
 #include "../../../fuzz/resolution_entry.h"
 #include "../../../fuzz/select_file_entry.h"
 #include "../../../fuzz/split_list_entry.h"
@@ -95,6 +96,16 @@ std::vector<Format> formats() {
              if (e.same && !c.same) e.same = false, e.what = c.what;
              return e;
          }},
+        {"split",
+         [](std::span<const std::uint8_t> d) {
+             static const test::TempFolder folder{"zark_split_corpus"};
+             return fuzzing::run_split(d, folder.path());
+         }},
+        {"raw_merge",
+         [](std::span<const std::uint8_t> d) {
+             static const test::TempFolder folder{"zark_raw_merge_corpus"};
+             return fuzzing::run_raw_merge(d, folder.path());
+         }},
     };
 }
 
@@ -102,7 +113,7 @@ std::vector<Format> formats() {
 // a target without any would start from nothing.
 TEST(FormatFuzzCorpus, EveryFormatTargetHasSeeds) {
     for (const char* target : {"gme", "tdo", "gps", "gps_multi", "resolution", "whole_file", "grm", "raw", "raw_load",
-                               "split_list", "select_file", "text_tools"}) {
+                               "split_list", "select_file", "text_tools", "split", "raw_merge"}) {
         SCOPED_TRACE(target);
         const auto seeds = fuzzing::format_seeds(target);
         EXPECT_FALSE(seeds.empty());

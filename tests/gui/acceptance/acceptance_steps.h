@@ -232,6 +232,18 @@ public:
     // draws frame after frame, and the box is unticked when its frames have run.
     bool auto_spin_from_view_settings();
 
+    // ---- the recording tools ----
+    // On "Cut files" a generated sector recording of 1080 points chosen in the
+    // split tool's file dialog and split into three; the whole recording and
+    // then part 2 loaded through "Select data file": part 2's channels equal
+    // the whole recording's from its offset.
+    bool split_tool_part_loads_from_its_offset();
+    // The same recording in two splits, each saved as a .raw file from the
+    // save page; both chosen at once on "Merge .raw files" and merged; the
+    // merged file loaded: split 1 holds the first file's values, split 2
+    // after "Next" the second's.
+    bool merge_tool_joins_saved_raw_files();
+
     // ---- leaving ----
     // "Close application": No keeps the recording, Yes ends the program.
     bool close_through_question();
@@ -258,6 +270,11 @@ private:
     // picks `name_filter`, types the whole path into the name box and presses
     // Return. True once the dialog has been answered and closed.
     bool choose_in_file_dialog(const std::filesystem::path& file, const char* name_filter, const std::string& step);
+    // "Load new file" when a recording is open, `per_split` typed into
+    // "Datapoints per split", `file` chosen in the file dialog under
+    // `name_filter` and "Load data": true once it is in the view.
+    bool load_new_file(const std::filesystem::path& file, const char* name_filter, int per_split,
+                       const std::string& step);
 
     // ---- the view's window ----
     bool view_ready(const std::string& step);
@@ -299,6 +316,7 @@ private:
     std::string name_;
 
     int split_points_ = 0;
+    std::filesystem::path tool_recording_;  // the split tool's recording
     bool loaded_ = false;
     TotalRange bookmark_;
     TotalRange marked_;

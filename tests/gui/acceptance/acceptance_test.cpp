@@ -28,7 +28,11 @@
 // the track the test reckons itself, the whole-file GPS sync's lines on the
 // console; an expression typed on the expression builder's page marks the
 // points the test finds in the recording itself; "Auto spin" keeps the view
-// drawing until its frames have run; the program closes through its question. With ZARK_SCREENSHOT_DIR
+// drawing until its frames have run; a generated sector recording split into
+// three on "Cut files" gives a part 2 whose channels are the whole recording's
+// from its offset, and two splits saved as .raw files merged on "Merge .raw
+// files" load back as the first's values, then the second's after "Next";
+// the program closes through its question. With ZARK_SCREENSHOT_DIR
 // set every step leaves a screenshot acceptance_NN_<step>.png.
 #include <gtest/gtest.h>
 
@@ -73,6 +77,7 @@ TEST(Acceptance, FromSelectingARecordingToItsSavedFile) {
     run.auto_spin_from_view_settings();
     run.save_raw_and_load_again();
     run.time_offset_from_time_page();
+    if (run.split_tool_part_loads_from_its_offset()) run.merge_tool_joins_saved_raw_files();
     run.close_through_question();
 }
 
