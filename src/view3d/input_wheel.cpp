@@ -13,6 +13,7 @@
 #include "core/display_state.h"
 #include "core/state.h"
 #include "core/text_number.h"
+#include "channels/differential_page.h"
 #include "display2d/state.h"
 #include "markers/marked_events.h"
 #include "markers/split_window.h"
@@ -331,6 +332,103 @@ const std::array<WheelRow, 12> kButtonRows{{
               no_instance),
 }};
 
+// ---- 4, continued: the in-view panels' choosers, lists and sliders ----
+
+void mirror_value(std::string_view name, int value) {
+    ControlStore* store = input_services().controls;
+    if (store != nullptr && store->has(name)) store->set_value(name, value);
+}
+
+void bookmark_action_mirrored(const WheelContext& c) {
+    mirror_value("delete_bookmark_actions_combo", controls.bookmark_action_selected);
+    frame_then(c);
+}
+void bookmark_file_action_mirrored(const WheelContext& c) {
+    mirror_value("load_save_bookmark_action_combo", controls.bookmark_file_action_selected);
+    frame_then(c);
+}
+void category_mirrored(const WheelContext& c) {
+    for (std::string_view combo : {"bookmark_category_combo", "time_series_expression_builder_bookmark_category_combo",
+                                   "expression_build_bookmark_categories_combo"})
+        mirror_value(combo, controls.category_list_selection);
+    frame_then(c);
+}
+
+double available_rows(const WheelContext&) { return static_cast<double>(controls.differential_available_items.size()); }
+double selected_rows(const WheelContext&) { return static_cast<double>(controls.differential_selected_items.size()); }
+double processed_rows(const WheelContext&) { return static_cast<double>(controls.differential_processed_items.size()); }
+double last_processed(const WheelContext& c) { return processed_rows(c) - 1; }
+
+// The four sliders of the differential panel and the main window's track
+// bars (with their text boxes) that follow them.
+struct DifferentialSlider {
+    std::string_view track_bar, text_box;
+};
+constexpr std::array<DifferentialSlider, 4> kDifferentialSliders{{
+    {"turning_points_deviation_slider", ""},
+    {"turning_points_width_slider", "turning_points_width_tb"},
+    {"turning_points_broaden_slider", "turning_points_broaden_tb"},
+    {"turning_points_hist_bins_slider", "turning_points_hist_bins_tb"},
+}};
+
+template <int K>
+WheelField differential_slider(const WheelContext&) {
+    WheelField f;
+    f.i = &controls.differential_sliders[K].value;
+    return f;
+}
+
+// The slider's read-out, the main window's track bar and box follow, and the
+// turning points are searched again with the new setting.
+template <int K>
+void differential_slider_moved(const WheelContext& c) {
+    SliderState& slider = controls.differential_sliders[K];
+    slider.text = std::to_string(slider.value);
+    if (slider.text.size() < 4) slider.text.resize(4, ' ');
+    mirror_value(kDifferentialSliders[K].track_bar, slider.value);
+    ControlStore* store = input_services().controls;
+    if (store != nullptr) {
+        if (!kDifferentialSliders[K].text_box.empty() && store->has(kDifferentialSliders[K].text_box))
+            store->set_text(kDifferentialSliders[K].text_box, std::to_string(slider.value));
+        differentials_turning_points_find(*store);
+    }
+    frame_then(c);
+}
+
+template <int K>
+constexpr FlagRef slider_hover() {
+    return FlagRef(&controls.differential_sliders[K].hover);
+}
+
+const std::array<WheelRow, 11> kPanelRows{{
+    stepped("bookmark_actions_hover", &controls.bookmark_actions_hover, kAny,
+            record<&CONTROLS::bookmark_action_selected>, -1, B::clamp, 0, 4, bookmark_action_mirrored),
+    stepped("bookmark_file_actions_hover", &controls.bookmark_file_actions_hover, kAny,
+            record<&CONTROLS::bookmark_file_action_selected>, -1, B::clamp, 0, 3, bookmark_file_action_mirrored),
+    stepped("bookmark_category_hover", &controls.bookmark_category_hover, kAny,
+            record<&CONTROLS::category_list_selection>, -1, B::clamp, 0, 13, category_mirrored),
+    limited(stepped("differential_available_hover", &controls.differential_available_hover, kAny,
+                    record<&CONTROLS::differential_available_first>, -1, B::clamp, 0, 0),
+            nullptr, available_rows),
+    limited(stepped("differential_selected_hover", &controls.differential_selected_hover, kAny,
+                    record<&CONTROLS::differential_selected_first>, -1, B::clamp, 0, 0),
+            nullptr, selected_rows),
+    limited(stepped("differential_processed_hover", &controls.differential_processed_hover, kAny,
+                    record<&CONTROLS::differential_processed_first>, -1, B::clamp, 0, 0),
+            nullptr, processed_rows),
+    limited(stepped("differential_processed_selected_hover", &controls.differential_processed_selected_hover, kAny,
+                    record<&CONTROLS::differential_processed_selected>, -1, B::clamp, 0, 0),
+            nullptr, last_processed),
+    stepped("differential_slider_deviation", slider_hover<0>(), kAny, differential_slider<0>, 1, B::clamp, 1, 100,
+            differential_slider_moved<0>),
+    stepped("differential_slider_time_width", slider_hover<1>(), kAny, differential_slider<1>, 1, B::clamp, 1, 1000,
+            differential_slider_moved<1>),
+    stepped("differential_slider_broaden", slider_hover<2>(), kAny, differential_slider<2>, 1, B::clamp, 1, 99,
+            differential_slider_moved<2>),
+    stepped("differential_slider_hist_bins", slider_hover<3>(), kAny, differential_slider<3>, 1, B::clamp, 1, 100,
+            differential_slider_moved<3>),
+}};
+
 // ---- 5. the Marked Events button ----
 
 const std::array<WheelRow, 4> kMarkedEventsRows{{
@@ -580,6 +678,7 @@ const std::array<WheelRow, 9> kTailRows{{
 
 std::span<const WheelRow> wheel_white_line_rows() { return kWhiteLineRows; }
 std::span<const WheelRow> wheel_button_rows() { return kButtonRows; }
+std::span<const WheelRow> wheel_panel_rows() { return kPanelRows; }
 std::span<const WheelRow> wheel_marked_events_rows() { return kMarkedEventsRows; }
 std::span<const WheelRow> wheel_trace_group_rows() { return kTraceGroupRows; }
 std::span<const WheelRow> wheel_instance_rows() { return kInstanceRows; }
@@ -835,6 +934,7 @@ void panel1_MouseWheel(const InputEvent& ev, int scroll_lines) {
     wheel_sensitivity(c);
     axis_font(c);
     run_wheel_rows(kButtonRows, c);
+    run_wheel_rows(kPanelRows, c);
     marked_events_button(c);
     // 6 and 7, the colour-map designer and the magnetometer synthesis, come
     // with their screens.

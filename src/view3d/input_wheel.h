@@ -111,6 +111,7 @@ int run_wheel_rows(std::span<const WheelRow> rows, const WheelContext& c);
 // The tables, by section.
 std::span<const WheelRow> wheel_white_line_rows();
 std::span<const WheelRow> wheel_button_rows();
+std::span<const WheelRow> wheel_panel_rows();
 std::span<const WheelRow> wheel_marked_events_rows();
 std::span<const WheelRow> wheel_trace_group_rows();
 std::span<const WheelRow> wheel_instance_rows();

@@ -16,6 +16,7 @@
 #include "display2d/state.h"
 #include "markers/state.h"
 #include "support/input_harness.h"
+#include "ui/control_table.h"
 #include "view3d/input_pending.h"
 #include "view3d/input_wheel.h"
 #include "view3d/state.h"
@@ -208,6 +209,53 @@ TEST_F(WheelTest, ValuesKeepTheirBoundsAndWraps) {
         which_3d_bkgd_ready = false;
         which_3d_highlight_clusters = 0;
         horiz_white_line_controls.line1_hover = horiz_white_line_controls.line2_hover = false;
+    }
+}
+
+// The panels' choosers, lists and sliders: the value stepped within its
+// range, and the main window's control that mirrors it follows.
+TEST_F(WheelTest, PanelValuesStepAndTheMainWindowFollows) {
+    struct Case {
+        const char* what;
+        bool* hover;
+        std::int32_t* value;
+        std::int32_t before;
+        int clicks;
+        std::int32_t after;
+        const char* mirror;  // the main window's control holding the value, or null
+        const char* text;    // its text box, or null
+    };
+    const Case cases[] = {
+        {"time width stops at 1000", &controls.differential_sliders[1].hover, &controls.differential_sliders[1].value,
+         999, 2, 1000, "turning_points_width_slider", "turning_points_width_tb"},
+        {"broaden stops at 99", &controls.differential_sliders[2].hover, &controls.differential_sliders[2].value, 98,
+         3, 99, "turning_points_broaden_slider", "turning_points_broaden_tb"},
+        {"deviation stops at 1", &controls.differential_sliders[0].hover, &controls.differential_sliders[0].value, 2,
+         -3, 1, "turning_points_deviation_slider", nullptr},
+        {"category list scrolls down as the wheel turns back", &controls.bookmark_category_hover,
+         &controls.category_list_selection, 5, -2, 7, "bookmark_category_combo", nullptr},
+        {"category list stops at 13", &controls.bookmark_category_hover, &controls.category_list_selection, 12, -3, 13,
+         "expression_build_bookmark_categories_combo", nullptr},
+        {"bookmark actions stop at 0", &controls.bookmark_actions_hover, &controls.bookmark_action_selected, 1, 3, 0,
+         "delete_bookmark_actions_combo", nullptr},
+        {"no processed entry to choose: stays", &controls.differential_processed_selected_hover,
+         &controls.differential_processed_selected, 0, -1, 0, nullptr, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        InputHarness h;
+        ControlStore& store = main_controls();
+        *c.value = c.before;
+        *c.hover = true;
+        h.wheel(c.clicks, 450, 300);
+        EXPECT_EQ(*c.value, c.after);
+        if (c.mirror != nullptr) {
+            EXPECT_EQ(store.value(c.mirror), c.after);
+        }
+        if (c.text != nullptr) {
+            EXPECT_EQ(store.text(c.text), std::to_string(c.after));
+        }
+        *c.hover = false;
     }
 }
 
