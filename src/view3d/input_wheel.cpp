@@ -646,10 +646,20 @@ WheelField panel_scale_field(const WheelContext&) {
     return f;
 }
 
-const std::array<WheelRow, 9> kTailRows{{
+// The wizard's colour-by-range subtraction goes to its track bar; the loop
+// colours the readings again at its next pass (once for a burst of clicks).
+void colour_range_mirrored(const WheelContext& c) {
+    mirror_value("opengl_mag_find_method_ellipsoid_colour_subtract_slider", which_3d_mag_corr_bm_ellipsoid_range_colour);
+    frame_then(c);
+}
+
+const std::array<WheelRow, 10> kTailRows{{
     scaled(stepped("magnetometer-correction bookmark selection", &which_3d_mag_corr_bm_selection, kNone,
                    global<&which_3d_mag_corr_bm_scale>, 1, B::clamp, 0.01, 3.0),
            1, true, 300),
+    scaled(stepped("magnetometer-correction bookmark selection", &which_3d_mag_corr_bm_selection, only(kShift),
+                   global<&which_3d_mag_corr_bm_ellipsoid_range_colour>, 1, B::clamp, 1, 100, colour_range_mirrored),
+           1, true, 3),
     flipped("which_3d_bkgd3_ready", &which_3d_bkgd3_ready, kNone, global<&which_3d_2d_graphs_subsample_enabled>,
             subsample_switched),
     scaled(stepped("which_3d_bkgd3_ready", &which_3d_bkgd3_ready, ModPattern::held(kAlt), panel_scale_field, 1,

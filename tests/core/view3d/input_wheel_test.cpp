@@ -43,6 +43,7 @@ protected:
         pie_full_ = pie_full;
         me_boxes_ = marked_event_controls;
         persp_ = GLpersp;
+        colour_range_ = which_3d_mag_corr_bm_ellipsoid_range_colour;
     }
     void TearDown() override {
         font_coeff = font_coeff_;
@@ -55,6 +56,7 @@ protected:
         pie_full = pie_full_;
         marked_event_controls = me_boxes_;
         GLpersp = persp_;
+        which_3d_mag_corr_bm_ellipsoid_range_colour = colour_range_;
     }
 
 private:
@@ -64,6 +66,7 @@ private:
     float intensity_ = 0;
     MarkedEventControls me_boxes_;
     bool persp_ = false;
+    int colour_range_ = 0;
 };
 
 TEST(WheelNotches, DeltaTimesScrollLinesOver120) {
@@ -192,6 +195,10 @@ TEST_F(WheelTest, ValuesKeepTheirBoundsAndWraps) {
         {"background intensity stops at 0.005",
          [](InputHarness&) { which_3d_bkgd_intensity = 0.01f; which_3d_bkgd_ready = true; mouse_sensitivity = 1; },
          0, -3, [] { return which_3d_bkgd_intensity; }, 0.005},
+        {"ellipsoid colour range stops at 100",
+         [](InputHarness&) { which_3d_mag_corr_bm_selection = 1; which_3d_mag_corr_bm_ellipsoid_range_colour = 99;
+                             mouse_sensitivity = 1; },
+         kShiftKey, 2, [] { return which_3d_mag_corr_bm_ellipsoid_range_colour; }, 100},
         {"Marked Event value box from text", [](InputHarness&) {
              marked_event_controls.bookmarks_me_value_tb = "abc"; buttons.me_height_hover = true; },
          0, 1, [] { return std::stod(marked_event_controls.marked_events_category_value_tb); }, 2},
@@ -208,6 +215,7 @@ TEST_F(WheelTest, ValuesKeepTheirBoundsAndWraps) {
         which_3d_1d2d_hist_bins_x_selected_ready = which_3d_toggle_divide_ready = which_3d_1d2d_divide_x_ready = false;
         which_3d_bkgd_ready = false;
         which_3d_highlight_clusters = 0;
+        which_3d_mag_corr_bm_selection = 0;
         horiz_white_line_controls.line1_hover = horiz_white_line_controls.line2_hover = false;
     }
 }
