@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 #include <string>
 #include <type_traits>
 
@@ -63,7 +64,9 @@ double value_of(const WheelField& f) {
 }
 
 void store(const WheelField& f, double v) {
-    if (f.i) *f.i = static_cast<std::int32_t>(v);
+    // An integer setting without an upper bound still stays a valid integer.
+    constexpr double kLow = std::numeric_limits<std::int32_t>::min(), kHigh = std::numeric_limits<std::int32_t>::max();
+    if (f.i) *f.i = static_cast<std::int32_t>(std::clamp(v, kLow, kHigh));
     else if (f.d) *f.d = v;
     else if (f.f) *f.f = static_cast<float>(v);
 }
