@@ -17,6 +17,7 @@
 #include "view3d/input_pending.h"
 #include "view3d/input_reset.h"
 #include "view3d/input_services.h"
+#include "view3d/input_wheel.h"
 #include "ui/control_table.h"
 #include "view3d/state.h"
 #include "view3d/state.h"
@@ -90,11 +91,14 @@ InputHarness::InputHarness(int width, int height) : given_(main_controls()), wid
     s.transmit = [this](int mode) { transmits.push_back(mode); };
     s.console = [this](std::string_view line) { console.emplace_back(line); };
     s.controls = &main_controls();
+    reset_wheel_residue();
+    on_wheel = [this](const InputEvent& ev) { panel1_MouseWheel(ev, scroll_lines); };
 }
 
 InputHarness::~InputHarness() {
     reset_input_services();
     reset_input_state();
+    reset_wheel_residue();
     opengl_new_system_enable = false;
 }
 
@@ -135,9 +139,14 @@ void InputHarness::click(std::uint32_t button, double px, double py, std::uint32
 }
 
 void InputHarness::wheel(int notches, double px, double py, std::uint32_t mods) {
+    wheel_delta(notches * 120, px, py, mods);
+}
+
+void InputHarness::wheel_delta(int delta, double px, double py, std::uint32_t mods) {
     ++wheel_events;
+    pointer_ = {px, py};
     InputEvent ev;
-    ev.x = px, ev.y = py, ev.buttons = buttons_, ev.modifiers = mods, ev.wheel_delta = notches * 120;
+    ev.x = px, ev.y = py, ev.buttons = buttons_, ev.modifiers = mods, ev.wheel_delta = delta;
     if (on_wheel) on_wheel(ev);
 }
 

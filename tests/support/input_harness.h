@@ -34,10 +34,13 @@ public:
     void release(std::uint32_t button, double px, double py, std::uint32_t mods = 0);
     // A whole click at a pixel: move there, press, release.
     void click(std::uint32_t button, double px, double py, std::uint32_t mods = 0);
-    // Wheel steps and keys go to the handlers set here (the view's wheel and
-    // keyboard handlers are separate work); each call counts.
+    // Wheel steps and keys go to the handlers set here; each call counts.
+    // on_wheel starts as the view's wheel handler with `scroll_lines` lines.
     std::function<void(const InputEvent&)> on_wheel, on_key;
+    int scroll_lines = 3;
     void wheel(int notches, double px, double py, std::uint32_t mods = 0);
+    // One wheel event of a raw delta (120 a click; fine wheels send less).
+    void wheel_delta(int delta, double px, double py, std::uint32_t mods = 0);
     void key(int code, std::uint32_t mods = 0);
 
     // Where a named control is drawn now (pixels), and its centre.

@@ -1,16 +1,19 @@
 #include "view3d/qt/gl_view_window.h"
 
+#include <QApplication>
 #include <QExposeEvent>
 #include <QMouseEvent>
 #include <QOpenGLContext>
 #include <QResizeEvent>
 #include <QSurfaceFormat>
+#include <QWheelEvent>
 
 #include "core/display_state.h"
 #include "platform/ui_port.h"
 #include "view3d/input_actions.h"
 #include "view3d/input_event.h"
 #include "view3d/input_hover.h"
+#include "view3d/input_wheel.h"
 
 namespace zark {
 
@@ -124,6 +127,21 @@ void GlViewWindow::mousePressEvent(QMouseEvent* event) {
 void GlViewWindow::mouseReleaseEvent(QMouseEvent* event) {
     const InputEvent ev = input_event_from(*event, width(), height());
     if (ev.button != kNoButton) panel1_MouseUp(ev);
+    event->accept();
+}
+
+void GlViewWindow::wheelEvent(QWheelEvent* event) {
+    InputEvent ev;
+    const QPointF p = event->position();
+    const int w = width(), h = height();
+    ev.x = w > 0 ? p.x() * opengl_3d_width_val / w : p.x();
+    ev.y = h > 0 ? p.y() * opengl_3d_height_val / h : p.y();
+    ev.buttons = buttons_code(event->buttons());
+    ev.modifiers = modifiers_code(event->modifiers());
+    // With Alt held the desktop may hand the turn over as a horizontal one.
+    const QPoint turn = event->angleDelta();
+    ev.wheel_delta = turn.y() != 0 ? turn.y() : turn.x();
+    panel1_MouseWheel(ev, QApplication::wheelScrollLines());
     event->accept();
 }
 

@@ -11,6 +11,7 @@
 
 class QOpenGLContext;
 class QMouseEvent;
+class QWheelEvent;
 
 namespace zark {
 
@@ -53,6 +54,9 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    // The wheel goes to the view's wheel handler (view3d/input_wheel.h) with
+    // the desktop's scroll lines.
+    void wheelEvent(QWheelEvent* event) override;
 
 private:
     void fail(const std::string& message, UiPort* ui);

@@ -71,6 +71,11 @@ public:
     // Drags the first white line (left button) and the second (right button)
     // to the given fractions of the window.
     bool drag_white_lines(double first_fraction, double second_fraction);
+    // The pointer over the middle of the trace strip, one wheel click towards
+    // the screen, one back and one more back: the window's ends where the
+    // zoom about the pointer puts them (1,999 points, 1,899, 1,993, then the
+    // whole split again).
+    bool wheel_zooms_about_the_pointer();
     // A bookmark between the white lines from the view's "Bookmarks vertical
     // controls" button (right click), seen in the strip.
     bool add_bookmark_in_view();
