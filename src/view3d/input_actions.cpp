@@ -1016,6 +1016,4 @@ void panel1_MouseDown(const InputEvent& ev) {
     opengl_state_change = true;
 }
 
-void panel1_MouseUp(const InputEvent& ev) { drag_end(ev); }
-
 }  // namespace zark

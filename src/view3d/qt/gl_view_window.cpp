@@ -9,6 +9,7 @@
 #include "core/display_state.h"
 #include "platform/ui_port.h"
 #include "view3d/input_actions.h"
+#include "view3d/input_release.h"
 #include "view3d/input_event.h"
 #include "view3d/input_hover.h"
 
