@@ -115,6 +115,8 @@ struct Visualisation {
     float axis_hist_max_x = 0, axis_hist_max_y = 0, axis_hist_max_z = 0;
     float colour_hist_min = 0, colour_hist_max = 0;
     std::int32_t bins_x = 30, bins_y = 30;
+    // The 1D/2D histogram's amplitude top as typed in its limits dialog (0: the counts' own).
+    double hist_maximum = 0;
 
     // ---- Second smoothing and depth speed ----
     bool second_smoothing_on = false;
