@@ -128,4 +128,10 @@ void GlViewWindow::mouseReleaseEvent(QMouseEvent* event) {
     event->accept();
 }
 
+bool GlViewWindow::event(QEvent* event) {
+    if (event->type() == QEvent::Enter) emit pointer_entered();
+    if (event->type() == QEvent::Leave) emit pointer_left();
+    return QWindow::event(event);
+}
+
 }  // namespace zark

@@ -44,6 +44,10 @@ public:
 signals:
     // The window was exposed or resized: the owner should draw a frame.
     void needs_frame();
+    // The pointer entered or left the window: the owner applies the view's
+    // enter and leave handlers (view3d/enter_leave.h).
+    void pointer_entered();
+    void pointer_left();
 
 protected:
     void exposeEvent(QExposeEvent* event) override;
@@ -53,6 +57,8 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    // Enter and leave reach a window through its events.
+    bool event(QEvent* event) override;
 
 private:
     void fail(const std::string& message, UiPort* ui);
