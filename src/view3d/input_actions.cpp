@@ -28,6 +28,7 @@
 #include "view3d/arcball.h"
 #include "view3d/state.h"
 #include "core/controls_record.h"
+#include "view3d/enter_leave.h"
 #include "view3d/input_drag.h"
 #include "view3d/input_hover.h"
 #include "view3d/input_instance_drags.h"
@@ -970,6 +971,9 @@ void panel1_MouseDown(const InputEvent& ev) {
         if (which_3d_bkgd3_ready) {
             if (!c.m.ctrl) _3d_2d_reduce_vertical_height_to_one_third = _3d_2d_reduce_vertical_height_to_one_third ? 0 : 1;
             dynamic_window_sizing = dynamic_window_sizing ? 0 : 1;
+            // The view's size now is the size it takes whenever the pointer enters.
+            dynamic_width = opengl_3d_width_val;
+            dynamic_height = opengl_3d_height_val;
         }
         if (which_3d_selected != 0) {
             // A right press on an instance engages it and opens its menu.
@@ -1015,7 +1019,5 @@ void panel1_MouseDown(const InputEvent& ev) {
     drag_start(ev, c.box, c.m);
     opengl_state_change = true;
 }
-
-void panel1_MouseUp(const InputEvent& ev) { drag_end(ev); }
 
 }  // namespace zark

@@ -66,9 +66,7 @@ int run_action_rows(std::span<const ActionRow> rows, const PressContext& ctx);
 // The handler.
 void panel1_MouseDown(const InputEvent& ev);
 
-// The release as far as this view's drags need it: the drags end. The
-// deferred _go actions run from the release handler of the later work.
-void panel1_MouseUp(const InputEvent& ev);
+// The release (`panel1_MouseUp`) is in input_release.h.
 
 // The 16 preset views of the orientation gizmo (yaw, pitch, roll in radians).
 struct PresetView {

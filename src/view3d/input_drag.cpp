@@ -61,11 +61,15 @@ bool menu_row_hovered() {
     return false;
 }
 
+}  // namespace
+
 bool linked_with(const Visualisation& a, const Visualisation& b) {
     if (&a == &b || !a.is_linked || !b.is_linked) return false;
     return a.linked_mother_ident == b.vis_ident || b.linked_mother_ident == a.vis_ident ||
            (a.linked_mother_ident != 0 && a.linked_mother_ident == b.linked_mother_ident);
 }
+
+namespace {
 
 // Step 9: the locked trace group's amplitude, offset and smoothing follow the
 // pointer along the hovered slider.
@@ -354,9 +358,11 @@ bool drag_start(const InputEvent& ev, const ViewBox& box, const Modifiers& m) {
         }
     };
     start(*e);
+    // A roll with Alt alone turns the engaged instance only.
+    const bool alt_alone = ModPattern::only(kAltKey).matches(m);
     for (int i = 0; i < myVizCreated; ++i) {
         Visualisation& v = myViz[static_cast<std::size_t>(i)];
-        if (linked_with(*e, v)) start(v);
+        if (linked_with(*e, v) && !alt_alone) start(v);
     }
     ab_start = arcball_vector(dx, -dy, arcball_radius(*e, box));
     ab_curr = ab_start;

@@ -38,6 +38,10 @@ bool move_white_line_pair(double xt);
 // panel under the pointer.
 bool traces_take_pointer();
 
+// Whether two instances turn together: both linked, and one the other's
+// mother or both of one mother.
+bool linked_with(const Visualisation& a, const Visualisation& b);
+
 // The rotation limits of an instance's Euler pitch: −180 for dead reckoning
 // and the orientation family, −90 for the others.
 double pitch_floor(const Visualisation& v);

@@ -2,6 +2,7 @@
 
 #include "core/display_state.h"
 #include "view3d/arcball.h"
+#include "view3d/axis_captions.h"
 #include "view3d/frame_rules.h"
 #include "view3d/state.h"
 #include "view3d/trace_buffers.h"
@@ -11,18 +12,17 @@
 
 namespace zark {
 
-namespace {
-// A named no-op until its owner lands: the axis captions of the histogram,
-// dot-plot, ball and orientation views.
-void reconstruct_instance_axes_labels_pending() {}
-}  // namespace
-
 void enable_new_3d_system() {
     opengl_new_system_enable = !opengl_new_system_enable;
     opengl_auto_stretch_x = false;
     if (!opengl_new_system_enable) return;
     create_new_3d_undulation_array();
-    reconstruct_instance_axes_labels_pending();
+    reconstruct_1d2d_hist_Axes_labels_new_vis();
+    reconstruct_3d_hist_Axes_labels_new_vis();
+    reconstruct_3d_dotplot_colour_Axes_labels_new_vis();
+    reconstruct_1d2d_dotplot_colour_Axes_labels_new_vis();
+    reconstruct_3d_ball_colour_Axes_labels_new_vis();
+    reconstruct_orientation_Axes_labels_new_vis();
     initialise_ab_store();
     // The view keeps its window; the next frame draws with the system on.
     opengl_state_change = true;

@@ -44,6 +44,8 @@ struct DrSettings {
     bool ground_truth_me_only = false;
     std::int32_t ground_truth_me_value = 1;     // 1 … 9, 10 any value above 0
     bool inherit_start = false;
+    // The start as typed in its dialog; Enter copies it to the start in use.
+    double typed_long = 0, typed_lat = 0, typed_alt = 0;
     double start_long = 0, start_lat = 0, start_alt = 0;
     double carry_long = 0, carry_lat = 0, carry_alt = 0;
     std::int32_t carry_event = 0;

@@ -115,6 +115,8 @@ struct Visualisation {
     float axis_hist_max_x = 0, axis_hist_max_y = 0, axis_hist_max_z = 0;
     float colour_hist_min = 0, colour_hist_max = 0;
     std::int32_t bins_x = 30, bins_y = 30;
+    // The 1D/2D histogram's amplitude top as typed in its limits dialog (0: the counts' own).
+    double hist_maximum = 0;
 
     // ---- Second smoothing and depth speed ----
     bool second_smoothing_on = false;
@@ -219,6 +221,8 @@ struct Visualisation {
     // roll and z the yaw (0 … 360).
     double view_angle_x = -75, view_angle_y = 0, view_angle_z = 315;
     double press_angle_x = -75, press_angle_y = 0, press_angle_z = 315;  // at the press
+    // A release ended a turn of this instance by the pointer (its rotation is the user's).
+    bool rotation_applied = false;
     bool dragging = false;
     std::int32_t drag_mode = 0;      // 1 rotate (yaw, pitch), 2 roll
     double drag_start_x = 0, drag_start_y = 0;  // pointer offset from the centre at the press

@@ -12,6 +12,7 @@
 #include "view3d/state.h"
 #include "core/controls_record.h"
 #include "view3d/input_actions.h"
+#include "view3d/input_release.h"
 #include "view3d/input_drag.h"
 #include "view3d/input_hover.h"
 #include "view3d/input_pending.h"

@@ -169,6 +169,10 @@ void Form1::wire_load_buttons() {
     c.set_enabled("convertnow", false);
 
     view_ = new View3dPanel(this, &services_.ui);
+    // The full-window layout taken while the pointer is over the view hides the pages.
+    view_->set_main_controls_shown([this](bool shown) {
+        if (pages_) pages_->setVisible(shown);
+    });
     // The view draws while "Auto spin" is ticked and unticks it when the spin
     // has run its frames.
     view_->set_sources([this] {
@@ -614,6 +618,7 @@ void Form1::InitializeComponent() {
     // The tabs keep their height when the window grows; the 3D view sits below them.
     pages->setFixedHeight(208);
     layout->addWidget(pages);
+    pages_ = pages;
     layout->addStretch(1);
     resize(1135, 212);
     setMaximumSize(1135, 212);

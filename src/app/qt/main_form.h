@@ -132,6 +132,7 @@ private:
     Notifications::Subscription tab_page_subscription_;  // the loop asks for a page of the outer tab control
     bool marker_state_stale_ = false;
     View3dPanel* view_ = nullptr;  // child of this window
+    QWidget* pages_ = nullptr;     // the tab pages above the view
     bool view_open_ = false;
 };
 

@@ -11,6 +11,7 @@
 #include "core/display_state.h"
 #include "platform/ui_port.h"
 #include "view3d/input_actions.h"
+#include "view3d/input_release.h"
 #include "view3d/input_event.h"
 #include "view3d/input_hover.h"
 #include "view3d/input_wheel.h"
@@ -143,6 +144,12 @@ void GlViewWindow::wheelEvent(QWheelEvent* event) {
     ev.wheel_delta = turn.y() != 0 ? turn.y() : turn.x();
     panel1_MouseWheel(ev, QApplication::wheelScrollLines());
     event->accept();
+}
+
+bool GlViewWindow::event(QEvent* event) {
+    if (event->type() == QEvent::Enter) emit pointer_entered();
+    if (event->type() == QEvent::Leave) emit pointer_left();
+    return QWindow::event(event);
 }
 
 }  // namespace zark

@@ -45,6 +45,10 @@ public:
 signals:
     // The window was exposed or resized: the owner should draw a frame.
     void needs_frame();
+    // The pointer entered or left the window: the owner applies the view's
+    // enter and leave handlers (view3d/enter_leave.h).
+    void pointer_entered();
+    void pointer_left();
 
 protected:
     void exposeEvent(QExposeEvent* event) override;
@@ -57,6 +61,8 @@ protected:
     // The wheel goes to the view's wheel handler (view3d/input_wheel.h) with
     // the desktop's scroll lines.
     void wheelEvent(QWheelEvent* event) override;
+    // Enter and leave reach a window through its events.
+    bool event(QEvent* event) override;
 
 private:
     void fail(const std::string& message, UiPort* ui);

@@ -3,6 +3,7 @@
 #include <QWidget>
 
 #include "core/display_state.h"
+#include "loop/state.h"
 #include "view3d/frame_sources.h"
 #include "view3d/gl/view_renderer.h"
 #include "view3d/qt/gl_view_window.h"
@@ -50,6 +51,8 @@ void View3dPanel::open_window(const ViewLayout& layout) {
         opengl_state_change = true;
         call_opengl_create();
     });
+    connect(window_, &GlViewWindow::pointer_entered, this, [this] { apply(panel1_MouseEnter()); });
+    connect(window_, &GlViewWindow::pointer_left, this, [this] { apply(panel1_MouseLeave()); });
     // Frames asked for by the input handlers and the instance animations.
     vis_frame_requester() = [this] {
         opengl_state_change = true;
@@ -60,6 +63,27 @@ void View3dPanel::open_window(const ViewLayout& layout) {
     view_frame_wanted() = [this] {
         if (clock_on_) tick_now_.start();
     };
+}
+
+void View3dPanel::apply(const EnterLeaveLayout& l) {
+    if (!container_ || !window_) return;
+    // A key noted while the pointer was elsewhere is not applied on entering.
+    if (l.clear_noted_key) keypressed = 0;
+    if (l.main_controls != 0 && main_controls_shown_) main_controls_shown_(l.main_controls > 0);
+    // The drawing surface only changes size: the window and its GL context stay.
+    if (l.place_view) container_->setGeometry(l.view_x, l.view_y, l.view_width, l.view_height);
+    if (l.resize_window && host_) {
+        QWidget* top = host_->window();
+        top->resize(l.window_width > 0 ? l.window_width : top->width(), l.window_height);
+    }
+    // The system's cursor is hidden over the view while the view draws its own;
+    // otherwise it stays, so that the pointer is never lost.
+    if (l.hide_cursor) window_->setCursor(show_3d_cursor ? Qt::BlankCursor : Qt::ArrowCursor);
+    if (l.take_focus) window_->requestActivate();
+    if (l.frame) {
+        opengl_state_change = true;
+        call_opengl_create();
+    }
 }
 
 void View3dPanel::close_window() {

@@ -19,6 +19,7 @@
 #include <string>
 #include <string_view>
 
+#include "view3d/enter_leave.h"
 #include "view3d/frame_call.h"
 #include "view3d/view_switch.h"
 
@@ -46,6 +47,11 @@ public:
     // Called when auto-spin has reached its frame count ("opengl_autospin" is unticked).
     void set_autospin_stopped(std::function<void()> stopped) { autospin_stopped_ = std::move(stopped); }
 
+    // Hides (false) or shows again (true) the main window's pages and buttons
+    // around the view, for the full-window layout taken while the pointer is
+    // over the view.
+    void set_main_controls_shown(std::function<void(bool)> shown) { main_controls_shown_ = std::move(shown); }
+
     // The frame call, for handlers that changed what the view shows.
     void call_opengl_create();
     // One tick of the refresh clock (the timer calls it; the loop may too).
@@ -67,6 +73,8 @@ private:
     void handle(const FrameOutcome& outcome);
     // Starts `timer1` when the clock is on and a tick has work, stops it otherwise.
     void update_clock();
+    // The pointer entered or left the view: its handlers' layout applied.
+    void apply(const EnterLeaveLayout& layout);
 
     QPointer<QWidget> host_;
     UiPort* ui_ = nullptr;
@@ -80,6 +88,7 @@ private:
     std::function<FrameSources()> sources_;
     std::function<std::string()> interval_text_;
     std::function<void()> autospin_stopped_;
+    std::function<void(bool)> main_controls_shown_;
 };
 
 }  // namespace zark

@@ -21,6 +21,7 @@
 #include "view3d/input_drag.h"
 #include "view3d/input_pending.h"
 #include "view3d/input_trace_clicks.h"
+#include "view3d/pending_counter.h"
 #include "view3d/settings_rows.h"
 #include "view3d/state.h"
 #include "view3d/trace_layout.h"
@@ -291,15 +292,25 @@ TEST(PressActions, ExportsWaitForTheRelease) {
     InputHarness h;
     h.add_instance(2, 0, 0, 0.5f);
     which_3d_mouse_export_3d_point_ready_go = false;
-    click_control(h, "which_3d_mouse_export_3d_point_ready");
+    view3d_pending_counter().reset();
+    const PixelPoint c = h.centre_of("which_3d_mouse_export_3d_point_ready");
+    h.move(c.x, c.y);
+    h.press(kLeftButton, c.x, c.y);
     EXPECT_TRUE(which_3d_mouse_export_3d_point_ready_go);
-    which_3d_mouse_export_3d_point_ready_go = false;
+    EXPECT_EQ(view3d_pending_counter().calls("which_3d_3d_export"), 0) << "nothing written at the press";
+    h.release(kLeftButton, c.x, c.y);
+    EXPECT_FALSE(which_3d_mouse_export_3d_point_ready_go);
+    EXPECT_EQ(view3d_pending_counter().calls("which_3d_3d_export"), 1) << "the release writes";
+    view3d_pending_counter().reset();
     // Bookmark "Do action" raises its flag too.
     buttons.bookmark_panel_open = true;
     bookmarks_action1_go = false;
-    click_control(h, "bookmark_do_action_1");
+    const PixelPoint b = h.centre_of("bookmark_do_action_1");
+    h.move(b.x, b.y);
+    h.press(kLeftButton, b.x, b.y);
     EXPECT_TRUE(bookmarks_action1_go);
     bookmarks_action1_go = false;
+    h.release(kLeftButton, b.x, b.y);
 }
 
 TEST(PressActions, RowsActWithTheFlagsAsTheyStoodAtThePress) {

@@ -1,0 +1,36 @@
+// The pointer entering and leaving the 3D view (`panel1_MouseEnter`,
+// `panel1_MouseLeave`): the view becomes the keyboard's target, the sizes of
+// the view and the main window follow the dynamic sizing, and a full-window
+// layout taken only while the pointer is over the view is left and taken
+// again. The window code applies the returned layout.
+#pragma once
+
+#include <cstdint>
+
+namespace zark {
+
+// The size the view takes while the pointer is over it when dynamic sizing
+// is on (recorded when the sizing is switched on).
+inline std::int32_t dynamic_width = 1111;
+inline std::int32_t dynamic_height = 500;
+
+// Width of the view and of the main window while the pointer is elsewhere.
+inline constexpr std::int32_t kLeftViewWidth = 1150;
+
+struct EnterLeaveLayout {
+    bool place_view = false;        // the view goes to (view_x, view_y), view_width × view_height
+    std::int32_t view_x = 0, view_y = 0, view_width = 0, view_height = 0;
+    bool resize_window = false;     // the main window takes window_width (0: its own) × window_height
+    std::int32_t window_width = 0, window_height = 0;
+    int main_controls = 0;          // −1 hidden, +1 shown again, 0 left as they are
+    bool hide_cursor = false;       // the system's cursor is hidden over the view
+    bool take_focus = false;        // the view takes the keyboard focus
+    bool clear_noted_key = false;   // a key noted while the pointer was elsewhere is dropped
+    bool frame = false;
+};
+
+// Both do nothing (an empty layout) while the instance system is off.
+EnterLeaveLayout panel1_MouseEnter();
+EnterLeaveLayout panel1_MouseLeave();
+
+}  // namespace zark

@@ -1,0 +1,266 @@
+#include "view3d/input_release.h"
+
+#include <string>
+
+#include "core/control_store.h"
+#include "core/display_state.h"
+#include "core/state.h"
+#include "markers/bookmarks.h"
+#include "markers/split_window.h"
+#include "markers/state.h"
+#include "orientation/state.h"
+#include "platform/ui_port.h"
+#include "view3d/input_drag.h"
+#include "view3d/arcball.h"
+#include "view3d/input_services.h"
+#include "view3d/pending_counter.h"
+#include "view3d/state.h"
+#include "vis/instances.h"
+#include "vis/state.h"
+
+namespace zark {
+
+namespace {
+
+void frame() { input_services().draw_frame(); }
+void build(int index) { input_services().build_instance(index); }
+
+// The exports and imports a release runs whose owners are not built yet:
+// each only counts its call under its own name.
+void pending(std::string_view name) { view3d_pending_counter().count(name); }
+void which_3d_1d_cut_export_pending() { pending("which_3d_1d_cut_export"); }
+void which_3d_export_roseplot_hist_data_pending() { pending("which_3d_export_roseplot_hist_data"); }
+void which_3d_export_1d2d_hist_cumu_freq_pending() { pending("which_3d_export_1d2d_hist_cumu_freq"); }
+void which_3d_export_1d2d_hist_convex_hull_pending() { pending("which_3d_export_1d2d_hist_convex_hull"); }
+void export_3d_hist_data_new_vis_pending() { pending("export_3d_hist_data_new_vis"); }
+void export_dr_turning_point_summaries_pending() { pending("export_dr_turning_point_summaries"); }
+void export_node_to_node_pattern_pending() { pending("export_node_to_node_pattern"); }
+void export_bh_structure_data_new_vis_pending() { pending("export_bh_structure_data_new_vis"); }
+void import_bh_structure_data_new_vis_pending() { pending("import_bh_structure_data_new_vis"); }
+void export_butterfly_node_data_pending() { pending("export_butterfly_node_data"); }
+void export_3d_dotplot_cluster_stats_fn_pending() { pending("export_3d_dotplot_cluster_stats_fn"); }
+void export_dr_kml_data_pending() { pending("export_dr_kml_data"); }
+void export_dr_correction_data_pending() { pending("export_dr_correction_data"); }
+void load_acc_mag_total_data_pending() { pending("load_acc_mag_total_data"); }
+void which_3d_centripetal_export_pending() { pending("which_3d_centripetal_export"); }
+void which_3d_3d_export_pending() { pending("which_3d_3d_export"); }
+void which_3d_2d_hist_export_pending(bool ctrl_alone) {
+    pending(ctrl_alone ? "which_3d_2d_hist_export_ctrl" : "which_3d_2d_hist_export");
+}
+
+// A plain message with an OK button, the window's stay-on-top cleared while it is up.
+void message(const std::string& text) {
+    UiPort* ui = vis_ui_port();
+    if (ui == nullptr) return;
+    ui->set_stay_on_top(false);
+    ui->show_message(text);
+    ui->set_stay_on_top(stay_on_top_val);
+}
+
+int combo_value(std::string_view name) {
+    const ControlStore* c = given_controls();
+    return c != nullptr && c->has(name) ? c->value(name) : -1;
+}
+
+void act_roseplot_hist(const ReleaseContext&) { which_3d_export_roseplot_hist_data_pending(); }
+void act_delete_roseplot_first(const ReleaseContext&) {
+    message("Please first delete the roseplot, and then delete the dead-reckoning visualisation");
+}
+void act_cumu_freq(const ReleaseContext&) { which_3d_export_1d2d_hist_cumu_freq_pending(); }
+void act_convex_hull(const ReleaseContext&) { which_3d_export_1d2d_hist_convex_hull_pending(); }
+void act_3d_hist(const ReleaseContext&) { export_3d_hist_data_new_vis_pending(); }
+void act_turning_points(const ReleaseContext&) { export_dr_turning_point_summaries_pending(); }
+void act_bookmarks_1(const ReleaseContext&) {
+    const int item = combo_value("delete_bookmark_actions_combo");
+    UiPort* ui = vis_ui_port();
+    if (item < 0 || ui == nullptr) return;
+    run_delete_bookmark_action(*ui, loaded_split_window(current_split), item);
+}
+void act_bookmarks_2(const ReleaseContext&) {
+    const int item = combo_value("load_save_bookmark_action_combo");
+    if (item >= 0) run_load_save_bookmark_action(item);
+}
+void act_node_to_node(const ReleaseContext&) { export_node_to_node_pattern_pending(); }
+void act_bh_export(const ReleaseContext&) { export_bh_structure_data_new_vis_pending(); }
+void act_bh_import(const ReleaseContext&) { import_bh_structure_data_new_vis_pending(); }
+void act_sd_references(const ReleaseContext&) { export_butterfly_node_data_pending(); }
+void act_cluster_stats(const ReleaseContext&) { export_3d_dotplot_cluster_stats_fn_pending(); }
+void act_kml(const ReleaseContext&) { export_dr_kml_data_pending(); }
+void act_correction(const ReleaseContext&) { export_dr_correction_data_pending(); }
+void act_total_track(const ReleaseContext&) {
+    load_acc_mag_total_data_pending();
+    which_3d_all_mag_alignment_ready = false;
+}
+void act_centripetal(const ReleaseContext&) { which_3d_centripetal_export_pending(); }
+void act_exclude_sphere(const ReleaseContext&) {
+    message("Cannot use exclude or include spheres with scale mode other than 'Data defines limits'. Exclude/Include "
+            "spheres have been disabled.");
+}
+void act_3d_point(const ReleaseContext&) { which_3d_3d_export_pending(); }
+void act_2d_hist(const ReleaseContext& c) {
+    if (c.engaged == nullptr || c.engaged->vis_type != 4 || !c.engaged->hist_2d_on) return;
+    which_3d_2d_hist_export_pending(ModPattern::only(kCtrlKey).matches(c.m));
+}
+
+const ReleaseRow kDeferredRows[] = {
+    {"which_3d_roseplot_export_histogram_ready_go", &which_3d_roseplot_export_histogram_ready_go, act_roseplot_hist},
+    {"which_3d_warn_user_delete_linked_roseplot_first_before_delete_dr_vis_go",
+     &which_3d_warn_user_delete_linked_roseplot_first_before_delete_dr_vis_go, act_delete_roseplot_first},
+    {"which_3d_export_1d2d_export_1d_graph_and_cumu_freq_go", &which_3d_export_1d2d_export_1d_graph_and_cumu_freq_go,
+     act_cumu_freq},
+    {"which_3d_1d2d_find_convex_hull_ready_export_go", &which_3d_1d2d_find_convex_hull_ready_export_go, act_convex_hull},
+    {"export_3d_hist_data_new_vis_go", &export_3d_hist_data_new_vis_go, act_3d_hist},
+    {"export_turning_point_summaries_from_dr_go", &export_turning_point_summaries_from_dr_go, act_turning_points},
+    {"bookmarks_action1_go", &bookmarks_action1_go, act_bookmarks_1},
+    {"bookmarks_action2_go", &bookmarks_action2_go, act_bookmarks_2},
+    {"export_node_to_node_pattern_go", &export_node_to_node_pattern_go, act_node_to_node},
+    {"export_bh_structure_go", &export_bh_structure_go, act_bh_export},
+    {"import_bh_structure_go", &import_bh_structure_go, act_bh_import},
+    // The press on the sphere that offers the standard-deviation references
+    // arms this flag; the release runs the export.
+    {"export_butterfly_sd_data_new_vis_go", &export_butterfly_sd_data_new_vis_go, act_sd_references},
+    {"export_3d_dotplot_cluster_stats_go", &export_3d_dotplot_cluster_stats_go, act_cluster_stats},
+    {"export_dr_kml_data_new_vis_go", &export_dr_kml_data_new_vis_go, act_kml},
+    {"export_dr_gps_correction_bearing_and_range_go", &export_dr_gps_correction_bearing_and_range_go, act_correction},
+    {"export_dr_total_track_go", &export_dr_total_track_go, act_total_track},
+    {"which_3d_centripetal_export_ready_go", &which_3d_centripetal_export_ready_go, act_centripetal},
+    {"cannot_use_exclude_sphere_message", &cannot_use_exclude_sphere_message, act_exclude_sphere},
+    {"which_3d_mouse_export_3d_point_ready_go", &which_3d_mouse_export_3d_point_ready_go, act_3d_point},
+    {"which_3d_1d2d_hist_export_ready_go", &which_3d_1d2d_hist_export_ready_go, act_2d_hist},
+};
+
+// The height handles of the 2D traces' panel: a release on one switches its
+// height mode and clears the flag its press raised.
+void height_handles(const Modifiers& m) {
+    if (buttons.white_lines_height_hover) {
+        which_3d_white_lines_adjust_height = which_3d_white_lines_adjust_height ? 0 : 1;
+        which_3d_marked_events_adjust_height = 0;
+        which_3d_bookmarks_adjust_height = 0;
+        which_3d_2d_white_lines_height_ready = false;
+    }
+    if (buttons.me_height_hover && !m.ctrl && !m.alt && which_3d_2d_marked_events_height_ready) {
+        which_3d_marked_events_adjust_height = which_3d_marked_events_adjust_height ? 0 : 1;
+        which_3d_2d_marked_events_height_ready = false;
+    }
+    if (buttons.bookmarks_height_hover) {
+        which_3d_bookmarks_adjust_height = which_3d_bookmarks_adjust_height ? 0 : 1;
+        which_3d_2d_bookmarks_height_ready = false;
+    }
+}
+
+// The rebuild a press left for the release, by the instance's type (the type
+// table of the builders); a rotation-correction instance first takes the
+// count of stored corrections.
+void deferred_rebuild() {
+    if (my_viz_mouse_up_prepare == 0) return;
+    my_viz_mouse_up_prepare = 0;
+    const int index = my_viz_mouse_up_prepare_instance;
+    if (index < 0 || index >= myVizCreated) return;
+    Visualisation& v = myViz[static_cast<std::size_t>(index)];
+    if (v.vis_type == 12) v.stored_corrections = global_rotation_correction_counter;
+    build(index);
+}
+
+// The engaged instance keeps the turn the live drag showed; its linked
+// instances take the same values unless Alt alone was held.
+void commit_drag(const ReleaseContext& c) {
+    Visualisation* e = c.engaged;
+    if (e == nullptr || e->drag_mode == 0) return;
+    if (e->drag_mode == 1) {
+        e->press_angle_z = e->view_angle_z;
+        e->press_angle_x = e->view_angle_x;
+    } else {
+        e->press_angle_y = e->view_angle_y;
+    }
+    if (!ModPattern::only(kAltKey).matches(c.m)) {
+        for (int i = 0; i < myVizCreated; ++i) {
+            Visualisation& v = myViz[static_cast<std::size_t>(i)];
+            if (&v == e || !v.is_linked || !linked_with(*e, v)) continue;
+            v.view_angle_x = v.press_angle_x = e->view_angle_x;
+            v.view_angle_y = v.press_angle_y = e->view_angle_y;
+            v.view_angle_z = v.press_angle_z = e->view_angle_z;
+            v.drag_start_x = e->drag_start_x;
+            v.drag_start_y = e->drag_start_y;
+            v.drag_last_x = e->drag_last_x;
+            v.drag_last_y = e->drag_last_y;
+            v.drag_mode = 0;
+        }
+    }
+    e->drag_mode = 0;
+}
+
+// After the actions: the engaged instance's turn counts as the user's; a rose
+// plot being interrogated by one Marked Event value returns to the plan view.
+void settle_engaged(const ReleaseContext& c) {
+    Visualisation* e = c.engaged;
+    if (e == nullptr) return;
+    if (!which_3d_reset_ready && which_3d_selected == 0) e->rotation_applied = true;
+    if (e->vis_type == 7 && e->rose_interrogate && e->marked_events_filter < 10) {
+        ab_next = ab_last = ab_quat = kIdentity16;
+        e->view_rotation = e->drag_rotation = e->ab_step = kIdentity16;
+        e->rotation_applied = false;
+        e->view_offset = {};
+        e->view_angle_x = e->view_angle_y = e->view_angle_z = 0;
+        e->press_angle_x = e->press_angle_y = e->press_angle_z = 0;
+    }
+}
+
+}  // namespace
+
+std::span<const ReleaseRow> deferred_release_rows() { return kDeferredRows; }
+
+std::function<void(std::string_view)>& release_trace() {
+    static std::function<void(std::string_view)> trace;
+    return trace;
+}
+
+int run_release_rows(std::span<const ReleaseRow> rows, const ReleaseContext& ctx) {
+    int ran = 0;
+    for (const ReleaseRow& row : rows) {
+        if (!row.flag.get()) continue;
+        row.flag.set(false);
+        if (release_trace()) release_trace()(row.name);
+        row.act(ctx);
+        ++ran;
+    }
+    return ran;
+}
+
+void panel1_MouseUp(const InputEvent& ev) {
+    which_3d_translating = 0;
+    if (!opengl_new_system_enable) return;
+    ReleaseContext c;
+    c.ev = ev;
+    c.m = decode_modifiers(ev.modifiers);
+    if (which_3d_engaged >= 1 && which_3d_engaged <= myVizCreated) {
+        c.engaged_index = which_3d_engaged - 1;
+        c.engaged = &myViz[static_cast<std::size_t>(c.engaged_index)];
+    }
+    mouse_down_selected = 0;
+    mouse_down_sliders = 0;
+    if (ev.button == kRightButton) {
+        // The right button ends its drags and runs only the 1D cut export.
+        drag_end(ev);
+        if (which_3d_1d_cut_export_ready_go) {
+            which_3d_1d_cut_export_ready_go = false;
+            if (release_trace()) release_trace()("which_3d_1d_cut_export_ready_go");
+            which_3d_1d_cut_export_pending();
+        }
+        return;
+    }
+    if (ev.button != kLeftButton) {
+        drag_end(ev);
+        return;
+    }
+    which_3d_mag_corr_bm_selection_in_square = 0;
+    max_ellipse_rod_adjust = 0;
+    height_handles(c.m);
+    deferred_rebuild();
+    commit_drag(c);
+    drag_end(ev);
+    run_release_rows(kDeferredRows, c);
+    settle_engaged(c);
+    frame();
+}
+
+}  // namespace zark
