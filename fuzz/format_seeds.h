@@ -14,6 +14,7 @@
 #include "orientation/grm_file.h"
 #include "orientation/mag_calibration_centroids.h"
 #include "settings/tdo_file.h"
+#include "bookmark_files_entry.h"
 #include "gps_entry.h"
 #include "raw_entry.h"
 #include "raw_load_entry.h"
@@ -27,7 +28,7 @@ using Seed = std::pair<std::string, std::vector<std::uint8_t>>;  // file name, b
 inline std::vector<std::uint8_t> seed_bytes(const std::string& text) { return {text.begin(), text.end()}; }
 
 // The seeds of one target ("gme", "tdo", "centroids", "resolution", "whole_file", "grm", "raw",
-// "gps", "gps_multi", "raw_load", "split_list" or "select_file"); none for another name.
+// "gps", "gps_multi", "raw_load", "split_list", "select_file" or "bookmark_files"); none for another name.
 inline std::vector<Seed> format_seeds(std::string_view format) {
     if (format == "gme") {
         return {{"seed_gme_default_labels", encode_gme({}, std::vector<std::uint8_t>{0, 1, 2, 9, 0})},
@@ -86,6 +87,7 @@ inline std::vector<Seed> format_seeds(std::string_view format) {
                 {"seed_grm_definitions_only", encode_grm({{0.000001, -359.5, 12}}, {""}, {}, {})}};
     }
     if (format == "raw") return raw_seeds();
+    if (format == "bookmark_files") return bookmark_files_seeds();
     if (format == "gps") return gps_seeds();
     if (format == "gps_multi") return gps_multi_seeds();
     if (format == "raw_load") return raw_load_seeds();
