@@ -25,7 +25,12 @@
 // the track the test reckons itself, the whole-file GPS sync's lines on the
 // console; an expression typed on the expression builder's page marks the
 // points the test finds in the recording itself; "Auto spin" keeps the view
-// drawing until its frames have run; the program closes through its question. With ZARK_SCREENSHOT_DIR
+// drawing until its frames have run; the recording loaded again, two bookmarks
+// added in the view saved as a .bmk file from "Bookmark files", and after a
+// further load loaded back through the file dialog, drawn in the strip; a
+// Marked Event copied to a bitwise layer, exported as a .gbw file, the layer
+// cleared and the file loaded: the layer on the same points again; the
+// program closes through its question. With ZARK_SCREENSHOT_DIR
 // set every step leaves a screenshot acceptance_NN_<step>.png.
 #include <gtest/gtest.h>
 
@@ -69,6 +74,7 @@ TEST(Acceptance, FromSelectingARecordingToItsSavedFile) {
     run.auto_spin_from_view_settings();
     run.save_raw_and_load_again();
     run.time_offset_from_time_page();
+    if (run.bookmarks_saved_and_loaded_again()) run.marked_event_through_bitwise_file();
     run.close_through_question();
 }
 
