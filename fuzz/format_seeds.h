@@ -14,6 +14,7 @@
 #include "orientation/grm_file.h"
 #include "orientation/mag_calibration_centroids.h"
 #include "settings/tdo_file.h"
+#include "bookmark_files_entry.h"
 #include "gps_entry.h"
 #include "raw_entry.h"
 #include "raw_load_entry.h"
@@ -29,8 +30,8 @@ using Seed = std::pair<std::string, std::vector<std::uint8_t>>;  // file name, b
 inline std::vector<std::uint8_t> seed_bytes(const std::string& text) { return {text.begin(), text.end()}; }
 
 // The seeds of one target ("gme", "tdo", "centroids", "resolution", "whole_file", "grm", "raw",
-// "gps", "gps_multi", "raw_load", "split_list", "select_file", "text_tools", "split" or "raw_merge"); none
-// for another name.
+// "gps", "gps_multi", "raw_load", "split_list", "select_file", "text_tools", "split", "raw_merge" or
+// "bookmark_files"); none for another name.
 inline std::vector<Seed> format_seeds(std::string_view format) {
     if (format == "gme") {
         return {{"seed_gme_default_labels", encode_gme({}, std::vector<std::uint8_t>{0, 1, 2, 9, 0})},
@@ -91,6 +92,7 @@ inline std::vector<Seed> format_seeds(std::string_view format) {
     if (format == "raw") return raw_seeds();
     if (format == "split") return split_seeds();
     if (format == "raw_merge") return raw_seeds();
+    if (format == "bookmark_files") return bookmark_files_seeds();
     if (format == "gps") return gps_seeds();
     if (format == "gps_multi") return gps_multi_seeds();
     if (format == "raw_load") return raw_load_seeds();

@@ -8,11 +8,16 @@
 
 #include "core/control_store.h"
 #include "core/export_naming.h"
+#include "core/per_load_arrays.h"
+#include "channels/state.h"
+#include "import/per_load_arrays.h"
 #include "core/state.h"
 #include "export/bookmark_raw_export.h"
 #include "export/state.h"
 #include "import/state.h"
+#include "markers/bookmark_files.h"
 #include "markers/bookmarks.h"
+#include "markers/global_bitwise.h"
 #include "markers/gme_file.h"
 #include "markers/marked_events.h"
 #include "markers/split_window.h"
@@ -126,6 +131,50 @@ void show_category_boxes(ControlStore& c) {
     for (std::size_t k = 0; k < std::size(kCategoryBoxes); ++k) c.set_text(kCategoryBoxes[k], bookmark_category_names[k]);
 }
 
+// "Do action" of "Bookmark files": loading and saving with the dialogs and
+// the output naming, the two .raw exports through the loop.
+void run_bookmark_file_action(Act& a) {
+    const int item = a.c.value("load_save_bookmark_action_combo");
+    const bool on_top = checked_if_held(a.c, "stay_on_top", true);
+    if (item == 0) {
+        const BookmarkLoadOutcome r = load_bookmarks(a.ui, a.loaded, day_counter_info);
+        show_category_boxes(a.c);
+        if (r.heart_rate) {
+            // The heart rate is shown on the analogue trace at its scale.
+            if (a.c.has("CB5")) a.c.set_checked("CB5", true);
+            if (a.c.has("slider_scale5")) a.c.set_value("slider_scale5", 200);
+        }
+    } else if (item == 1) {
+        ExportNaming naming = export_naming(a.c);
+        save_bookmarks(a.ui, naming, on_top, checked_if_held(a.c, "confirms", false));
+        keep_counter(a.c, naming.counter);
+    } else {
+        run_load_save_bookmark_action(item);
+    }
+}
+
+// The whole recording's bitwise words (empty before a load).
+std::span<std::int16_t> bitwise_words() {
+    PerLoadArena& arena = per_load_arena();
+    if (!arena.exists(import_arrays::global_bitwise_matrix)) return {};
+    return arena.get<std::int16_t>(import_arrays::global_bitwise_matrix);
+}
+
+// The bitwise buttons of the Marked Events page read their boxes from the
+// store and show them again as the operation rewrote them.
+template <typename Run>
+void with_bitwise_boxes(Act& a, Run run) {
+    BitwiseBoxes boxes;
+    boxes.bitwise_send_val_tb = a.c.text("bitwise_send_val_tb");
+    boxes.bitwise_marked_event_tb = a.c.text("bitwise_marked_event_tb");
+    boxes.bitwise_send_merge_cb = a.c.checked("bitwise_send_merge_cb");
+    boxes.bitwise_clear_bit_tb = a.c.text("bitwise_clear_bit_tb");
+    run(boxes);
+    a.c.set_text("bitwise_send_val_tb", boxes.bitwise_send_val_tb);
+    a.c.set_text("bitwise_marked_event_tb", boxes.bitwise_marked_event_tb);
+    a.c.set_text("bitwise_clear_bit_tb", boxes.bitwise_clear_bit_tb);
+}
+
 struct Action {
     std::string_view button;
     std::function<void(Act&)> run;
@@ -136,8 +185,7 @@ const std::vector<Action>& actions() {
         // Bookmarks page.
         {"delete_bookmark_actions_button",
          [](Act& a) { run_delete_bookmark_action(a.ui, a.loaded, a.c.value("delete_bookmark_actions_combo")); }},
-        {"load_save_bookmark_action_button",
-         [](Act& a) { run_load_save_bookmark_action(a.c.value("load_save_bookmark_action_combo")); }},
+        {"load_save_bookmark_action_button", [](Act& a) { run_bookmark_file_action(a); }},
         {"bookmarks_merge_button", [](Act& a) { merge_bookmarks(a.loaded); }},
         {"bookmark_colour_set_button", [](Act& a) { set_bookmark_colour(a.loaded); }},
         {"bookmark_categ_colour_set_button", [](Act& a) { set_bookmark_category_colour(a.loaded); }},
@@ -215,6 +263,33 @@ const std::vector<Action>& actions() {
              ExportNaming naming = export_naming(a.c);
              global_marked_events_export_actual(a.ui, a.loaded, naming, checked_if_held(a.c, "stay_on_top", true),
                                                 a.c.checked("save_omit_headers_cb"));
+             keep_counter(a.c, naming.counter);
+         }},
+        // The bitwise channel of the whole recording.
+        {"bitwise_send_me_button",
+         [](Act& a) {
+             with_bitwise_boxes(a, [&](BitwiseBoxes& b) {
+                 bitwise_send_me_button_actual(a.ui, a.loaded, bitwise_words(), combined_analogue_local, b);
+             });
+         }},
+        {"bitwise_clear_bit_button",
+         [](Act& a) {
+             with_bitwise_boxes(a, [&](BitwiseBoxes& b) {
+                 bitwise_clear_bit_button_Click(a.ui, a.loaded, bitwise_words(), combined_analogue_local, b);
+             });
+         }},
+        {"load_global_bitwise_button",
+         [](Act& a) {
+             // The bitwise trace is shown for what the file brings.
+             graph_bitwise_cb_val = true;
+             if (a.c.has("disp_bitwise")) a.c.set_checked("disp_bitwise", true);
+             load_global_bitwise_actual(a.ui, a.loaded, bitwise_words(), combined_analogue_local);
+         }},
+        {"export_global_bitwise_button",
+         [](Act& a) {
+             ExportNaming naming = export_naming(a.c);
+             export_global_bitwise_actual(a.ui, a.loaded, bitwise_words(), naming,
+                                          checked_if_held(a.c, "stay_on_top", true));
              keep_counter(a.c, naming.counter);
          }},
         {"bookmark_export_non_bookmarked_data_button",

@@ -386,8 +386,6 @@ std::vector<std::string> load_save_bookmark_action_items() {
 
 void run_load_save_bookmark_action(int item) {
     switch (item) {
-        case 0: pending_load_bookmarks_or_ethogram(); break;
-        case 1: pending_save_bookmarks(); break;
         case 2: export_all_bookmarks_as_raw_val = 1; break;  // the loop runs the export
         case 3:  // the loop runs the export of the selected category
             bookmark_export_in_range_and_category = 1;

@@ -69,7 +69,10 @@ void delete_current_bookmark(const SplitWindow& loaded);
 // The items of the delete action combo, and its "Do action" button.
 std::vector<std::string> delete_bookmark_action_items();
 void run_delete_bookmark_action(UiPort& ui, const SplitWindow& loaded, int item);
-// The items of the load/save action combo, and its "Do action" button.
+// The items of the load/save action combo, and its "Do action" button for the
+// two .raw exports (items 2 and 3); loading and saving (items 0 and 1) are run
+// by the page with the file dialogs and the output naming
+// (markers/bookmark_files.h).
 std::vector<std::string> load_save_bookmark_action_items();
 void run_load_save_bookmark_action(int item);
 

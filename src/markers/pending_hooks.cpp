@@ -15,8 +15,6 @@ void copy_bookmark_selection_to_controls(int list_selection, int category_select
     controls.bookmark_list_selection = std::max(list_selection, 0);
     controls.category_list_selection = category_selection;
 }
-void pending_load_bookmarks_or_ethogram() {}
-void pending_save_bookmarks() {}
 
 void marker_console(const std::string& line) {
     if (marker_console_sink) {

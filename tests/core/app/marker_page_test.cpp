@@ -10,6 +10,12 @@
 #include <vector>
 
 #include "app/marker_page.h"
+#include "app/per_load_parts.h"
+#include "channels/state.h"
+#include "core/binary_io.h"
+#include "core/per_load_arrays.h"
+#include "import/per_load_arrays.h"
+#include "markers/bookmarks.h"
 #include "core/channel_catalogue.h"
 #include "core/control_store.h"
 #include "core/state.h"
@@ -340,6 +346,95 @@ TEST_F(MarkerPage, LabelBoxesAndColourPicking) {
     EXPECT_EQ(marker_swatch_click(c, ui, 12), 3);
     EXPECT_EQ(marked_events_colours_array[2], (std::array<std::int32_t, 3>{1, 2, 3}));
     EXPECT_EQ(c.value("marked_events_cols_combo"), 2);
+}
+
+TEST_F(MarkerPage, BookmarkFilesThroughDoAction) {
+    test::TempFolder dir{"zark_marker_page_bmk"};
+    c.set_text("textBox3", dir.path().string());
+    c.set_text("split_filename", "run");
+    c.set_text("split_counter", "4");
+    ASSERT_TRUE(add_bookmark(10, 20, 1));
+    ASSERT_TRUE(add_bookmark(40, 60, 4));
+    c.set_value("load_save_bookmark_action_combo", 1);  // "Save bookmarks (*.bmk)"
+    press("load_save_bookmark_action_button");
+    const auto file = dir.path() / "run_bookmarks_4.bmk";
+    ASSERT_TRUE(std::filesystem::exists(file));
+    EXPECT_TRUE(std::filesystem::exists(dir.path() / "run_bookmarks_4.txt"));
+    EXPECT_EQ(c.text("split_counter"), "5");
+
+    clear_all_bookmarks(ui, loaded, false);
+    type("bm_categ_b", "Walk");
+    press("update_bookmark_categories_button");
+    c.set_value("load_save_bookmark_action_combo", 0);  // "Load bookmarks ..."
+    ui.file_answers.push_back(FileDialogResult{{file}, 1});
+    press("load_save_bookmark_action_button");
+    EXPECT_TRUE(ui.script_used_up());
+    EXPECT_EQ(c.text("number_of_bookmarks_tb"), "2");
+    EXPECT_EQ(c.at("bookmark_combo").items.size(), 2u);
+    EXPECT_EQ(c.value("bookmark_combo"), 0);
+    EXPECT_EQ(c.text("bm_categ_b"), "Category B");  // the file's names shown in their boxes
+
+    // A heart-rate file: the analogue trace shown at its scale.
+    const auto hra = dir.path() / "hr.hra";
+    ASSERT_TRUE(write_text_file(hra, "HR\n1,1,2026,0,0,0,x,80\n"));
+    c.set_checked("CB5", false);
+    ui.file_answers.push_back(FileDialogResult{{hra}, 3});
+    press("load_save_bookmark_action_button");
+    EXPECT_TRUE(c.checked("CB5"));
+    // 200, held to the track bar's range.
+    EXPECT_EQ(c.value("slider_scale5"), std::min(200, find_control("slider_scale5")->maximum));
+    EXPECT_NE(c.value("slider_scale5"), find_control("slider_scale5")->start_value);
+}
+
+TEST_F(MarkerPage, BitwiseButtonsWorkOnTheWholeRecording) {
+    SizeSymbols s;
+    s.E = kSplit;
+    s.T = kTotal;
+    s.V = s.B = s.F = s.D = s.G = 4;
+    s.burst = s.splits = s.values = s.image_width = s.channels = s.marker_channels = 4;
+    ASSERT_EQ(per_load_arena().allocate(program_per_load_table(), s, {}), nullptr);
+    combined_analogue_local = 0;
+    test::TempFolder dir{"zark_marker_page_gbw"};
+    c.set_text("textBox3", dir.path().string());
+    c.set_text("split_filename", "run");
+    c.set_text("split_counter", "4");
+    test::set_channel(ch::marked_events, 5, {2, 2, 1});
+    marked_events_global[250] = 2;  // outside the loaded split
+
+    type("bitwise_send_val_tb", "3");
+    type("bitwise_marked_event_tb", "2");
+    press("bitwise_send_me_button");
+    const auto words = per_load_arena().get<std::int16_t>(import_arrays::global_bitwise_matrix);
+    EXPECT_EQ(test::channel(ch::bitwise, 4, 8), (std::vector<std::int32_t>{0, 4, 4, 0}));
+    EXPECT_EQ(words[250], 4);
+
+    press("export_global_bitwise_button");
+    const auto file = dir.path() / "run_global_bitwise_events_4.gbw";
+    ASSERT_TRUE(std::filesystem::exists(file));
+    EXPECT_EQ(c.text("split_counter"), "5");
+
+    type("bitwise_clear_bit_tb", "3");
+    press("bitwise_clear_bit_button");
+    EXPECT_EQ(test::channel(ch::bitwise, 4, 8), (std::vector<std::int32_t>{0, 0, 0, 0}));
+    EXPECT_EQ(words[250], 0);
+
+    c.set_checked("disp_bitwise", false);
+    graph_bitwise_cb_val = false;
+    ui.file_answers.push_back(FileDialogResult{{file}, 1});
+    press("load_global_bitwise_button");
+    EXPECT_TRUE(c.checked("disp_bitwise"));
+    EXPECT_TRUE(graph_bitwise_cb_val);
+    EXPECT_EQ(test::channel(ch::bitwise, 4, 8), (std::vector<std::int32_t>{0, 4, 4, 0}));
+    EXPECT_EQ(words[250], 4);
+
+    // Boxes that do not hold a layer show what was used.
+    type("bitwise_clear_bit_tb", "abc");
+    press("bitwise_clear_bit_button");
+    EXPECT_EQ(c.text("bitwise_clear_bit_tb"), "1");
+    type("bitwise_send_val_tb", "40");
+    press("bitwise_send_me_button");
+    EXPECT_EQ(c.text("bitwise_send_val_tb"), "1");
+    per_load_arena().release();
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "../../../fuzz/bookmark_files_entry.h"
 #include "../../../fuzz/format_entries.h"
 #include "../../../fuzz/format_seeds.h"
 #include "../../../fuzz/gps_entry.h"
@@ -77,6 +78,7 @@ std::vector<Format> formats() {
         {"gps", [](std::span<const std::uint8_t> d) { return as_round_trip(fuzzing::run_gps(d)); }},
         {"gps_multi", [](std::span<const std::uint8_t> d) { return as_round_trip(fuzzing::run_gps_multi_bab(d)); }},
         {"split_list", fuzzing::run_split_list},
+        {"bookmark_files", fuzzing::run_bookmark_files},
         {"raw_load",
          [](std::span<const std::uint8_t> d) {
              static const test::TempFolder folder{"zark_raw_load_corpus"};
@@ -113,7 +115,8 @@ std::vector<Format> formats() {
 // a target without any would start from nothing.
 TEST(FormatFuzzCorpus, EveryFormatTargetHasSeeds) {
     for (const char* target : {"gme", "tdo", "gps", "gps_multi", "resolution", "whole_file", "grm", "raw", "raw_load",
-                               "split_list", "select_file", "text_tools", "split", "raw_merge"}) {
+                               "split_list", "select_file", "text_tools", "split", "raw_merge",
+                               "bookmark_files"}) {
         SCOPED_TRACE(target);
         const auto seeds = fuzzing::format_seeds(target);
         EXPECT_FALSE(seeds.empty());

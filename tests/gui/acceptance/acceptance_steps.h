@@ -248,6 +248,18 @@ public:
     // merged file loaded: split 1 holds the first file's values, split 2
     // after "Next" the second's.
     bool merge_tool_joins_saved_raw_files();
+    // ---- bookmark files and the bitwise channel ----
+    // "Load new file" and the recording loaded again; two bookmarks added in
+    // the view and "Save bookmarks (*.bmk)" chosen in "Bookmark files" with
+    // "Do action"; the recording loaded again and "Load bookmarks" answered in
+    // the file dialog: both bookmarks back in the list, at their ranges, and
+    // drawn in the strip.
+    bool bookmarks_saved_and_loaded_again();
+    // A Marked Event added in the view and copied to bitwise layer 2 from the
+    // Marked Events page, exported as a .gbw file, the layer cleared with
+    // "Clear bit 1-16" and the file loaded through the file dialog: the
+    // layer set on exactly the points of the Marked Event again.
+    bool marked_event_through_bitwise_file();
 
     // ---- leaving ----
     // "Close application": No keeps the recording, Yes ends the program.
@@ -271,6 +283,13 @@ private:
     // Ticks or unticks a check box by clicking it when it is not as wanted.
     bool set_ticked(const char* name, bool ticked, const std::string& step);
     QWidget* control(const char* name, const std::string& step);
+    // Opens a combo box's list with a click and picks entry `index` with the keys.
+    bool choose_combo_item(const char* name, int index, const std::string& step);
+    // Presses `button` and answers the file dialog it opens with `file` under `name_filter`.
+    bool press_and_answer_file_dialog(const char* button, const std::filesystem::path& file, const char* name_filter,
+                                      const std::string& step);
+    // "Load new file", then the generated recording selected and loaded again.
+    bool load_recording_again(const std::string& step);
     // Presses "Select data file" and answers its file dialog as a user does:
     // picks `name_filter`, types the whole path into the name box and presses
     // Return. True once the dialog has been answered and closed.

@@ -32,7 +32,12 @@
 // three on "Cut files" gives a part 2 whose channels are the whole recording's
 // from its offset, and two splits saved as .raw files merged on "Merge .raw
 // files" load back as the first's values, then the second's after "Next";
-// the program closes through its question. With ZARK_SCREENSHOT_DIR
+// the recording loaded again, two bookmarks
+// added in the view saved as a .bmk file from "Bookmark files", and after a
+// further load loaded back through the file dialog, drawn in the strip; a
+// Marked Event copied to a bitwise layer, exported as a .gbw file, the layer
+// cleared and the file loaded: the layer on the same points again; the
+// program closes through its question. With ZARK_SCREENSHOT_DIR
 // set every step leaves a screenshot acceptance_NN_<step>.png.
 #include <gtest/gtest.h>
 
@@ -79,6 +84,7 @@ TEST(Acceptance, FromSelectingARecordingToItsSavedFile) {
     run.save_raw_and_load_again();
     run.time_offset_from_time_page();
     if (run.split_tool_part_loads_from_its_offset()) run.merge_tool_joins_saved_raw_files();
+    if (run.bookmarks_saved_and_loaded_again()) run.marked_event_through_bitwise_file();
     run.close_through_question();
 }
 
