@@ -562,27 +562,17 @@ private:
         {
             const int t = pl.time_at;
             std::int32_t *s_ = R[10], *m_ = R[11], *h_ = R[12], *d_ = R[13];
-            const std::uint8_t first = first_, last = last_;
+            std::uint8_t first = first_, last = last_;
+            std::int64_t mismatch = kNoMismatch;
             const int lb = bl_ - 1;
-            // The marker bytes are only gathered per point (no compare and
-            // branch on the point's path); a batch where any differs is
-            // walked again for the first such point. The points of a chunk
-            // come in order, so a chunk's first finding is its smallest.
-            unsigned differ = 0;
             each([&](const std::uint8_t* r, std::int64_t p) {
                 const int sec = r[t], min = r[t + 1], hour = r[t + 2];
                 s_[p] = sec, m_[p] = min, h_[p] = hour;
                 d_[p] = (hour * 60 + min) * 60 + sec;
-                differ |= static_cast<unsigned>((r[0] ^ first) | (r[lb] ^ last));
+                if ((r[0] != first) | (r[lb] != last)) mismatch = std::min(mismatch, p);
             });
             auto& m = mismatch_[static_cast<std::size_t>(c)];
-            if (differ != 0 && m == kNoMismatch) {
-                std::int64_t mismatch = kNoMismatch;
-                each([&](const std::uint8_t* r, std::int64_t p) {
-                    if (mismatch == kNoMismatch && ((r[0] != first) | (r[lb] != last))) mismatch = p;
-                });
-                m = mismatch;
-            }
+            m = std::min(m, mismatch);
         }
         if (!gps_) return;  // the GPS channels are filled once per chunk
         // Fix marks now; fix numbers once the number at the chunk's start is known.
