@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "channels/dynamic_acceleration_lanes.h"
+#include "paired.h"
 
 namespace {
 
@@ -59,14 +60,16 @@ double seconds_of(Loop&& loop, AccelerationLanes lanes) {
 template <typename Loop>
 void BM_Lanes(benchmark::State& state, Loop loop) {
     rows();
-    double widest = 0, basic = 0;
+    zark::bench::RoundRatios pairs;
     for (auto _ : state) {
-        basic += seconds_of(loop, AccelerationLanes::basic);
+        const bool base_first = pairs.base_first();
+        double basic = base_first ? seconds_of(loop, AccelerationLanes::basic) : 0.0;
         const double s = seconds_of(loop, AccelerationLanes::widest);
+        if (!base_first) basic = seconds_of(loop, AccelerationLanes::basic);
         state.SetIterationTime(s);
-        widest += s;
+        pairs.add(s, basic);
     }
-    state.counters["x_basic_registers"] = widest / basic;
+    pairs.put(state, "x_basic_registers");
 }
 
 void family(std::int64_t b, std::int64_t e, AccelerationLanes lanes) {

@@ -12,6 +12,7 @@
 
 #include "core/fixed_point.h"
 #include "orientation/angle_channels.h"
+#include "paired.h"
 
 namespace {
 
@@ -93,21 +94,26 @@ void BM_AngleRowInLanes(benchmark::State& state) {
                                                    : AngleLanes::basic;
     const Inputs& in = inputs();
     std::vector<std::int32_t> dest(kPoints);
-    double lanes_seconds = 0.0, plain_seconds = 0.0;
+    std::vector<std::int32_t> plain(kPoints);
+    zark::bench::RoundRatios pairs;
     for (auto _ : state) {
+        const bool base_first = pairs.base_first();
+        double plain_seconds = 0.0;
+        state.PauseTiming();
+        if (base_first) plain_seconds = plain_row_seconds(tangents, plain);
+        state.ResumeTiming();
         const auto t0 = std::chrono::steady_clock::now();
         if (tangents) zark::angle_channels_of_vectors(in.s.data(), in.c.data(), kPoints, kHeading, dest.data(), lanes);
         else zark::angle_channels_of_cosines(in.cosines.data(), kPoints, kAngularVelocity, dest.data(), lanes);
         benchmark::DoNotOptimize(dest.data());
         const double t = seconds_of(t0);
         state.SetIterationTime(t);
-        lanes_seconds += t;
         state.PauseTiming();
-        std::vector<std::int32_t> plain(kPoints);
-        plain_seconds += plain_row_seconds(tangents, plain);
+        if (!base_first) plain_seconds = plain_row_seconds(tangents, plain);
         state.ResumeTiming();
+        pairs.add(t, plain_seconds);
     }
-    state.counters["ratio_to_plain"] = lanes_seconds / plain_seconds;
+    pairs.put(state, "ratio_to_plain");
 }
 BENCHMARK(BM_AngleRowInLanes)
     ->Args({1, 2})

@@ -23,6 +23,7 @@
 #include "orientation/heading.h"
 #include "orientation/heading_lanes.h"
 #include "orientation/state.h"
+#include "paired.h"
 
 namespace {
 
@@ -97,20 +98,25 @@ void BM_HeadingPitchRollInLanes(benchmark::State& state) {
                                                         : zark::LaneWidth::basic;
     const zark::QuaternionRows rows = rows_of(inputs());
     Outputs out, plain;
-    double lanes_seconds = 0.0, plain_seconds = 0.0;
+    zark::bench::RoundRatios pairs;
     for (auto _ : state) {
+        const bool base_first = pairs.base_first();
+        double plain_seconds = 0.0;
+        state.PauseTiming();
+        if (base_first) plain_seconds = plain_pass_seconds(plain);
+        state.ResumeTiming();
         const auto t0 = std::chrono::steady_clock::now();
         zark::quaternion_hpr_lanes(rows, 0, kPoints, 2.5, -1.0, out.heading.data(), out.pitch.data(), out.roll.data(),
                                    out.ok.data(), width);
         benchmark::DoNotOptimize(out.roll.data());
         const double t = seconds_of(t0);
         state.SetIterationTime(t);
-        lanes_seconds += t;
         state.PauseTiming();
-        plain_seconds += plain_pass_seconds(plain);
+        if (!base_first) plain_seconds = plain_pass_seconds(plain);
         state.ResumeTiming();
+        pairs.add(t, plain_seconds);
     }
-    state.counters["ratio_to_plain"] = lanes_seconds / plain_seconds;
+    pairs.put(state, "ratio_to_plain");
 }
 BENCHMARK(BM_HeadingPitchRollInLanes)->Arg(2)->Arg(1)->Arg(0)->UseManualTime()->Unit(benchmark::kMillisecond);
 
@@ -142,26 +148,35 @@ void BM_AavAndAngularVelocityOfNoisyRows(benchmark::State& state) {
     const std::int32_t* h = zark::graph_data.row(zark::ch::heading_smoothed);
     const std::int32_t* p = zark::graph_data.row(zark::ch::pitch_smoothed);
     std::vector<std::int32_t> plain_out(kPoints);
-    double pass_seconds = 0.0, cpu_seconds = 0.0, plain_seconds = 0.0;
+    double cpu_seconds = 0.0;
+    zark::bench::RoundRatios pairs;
+    const auto plain_pass = [&] {
+        const auto p0 = std::chrono::steady_clock::now();
+        for (std::size_t i = 0; i < plain_out.size(); ++i) plain_out[i] = h[i] - p[i];
+        benchmark::DoNotOptimize(plain_out.data());
+        return seconds_of(p0);
+    };
     for (auto _ : state) {
+        const bool base_first = pairs.base_first();
+        double plain_seconds = 0.0;
+        state.PauseTiming();
+        if (base_first) plain_seconds = plain_pass();
+        state.ResumeTiming();
         const double c0 = process_cpu_seconds();
         const auto t0 = std::chrono::steady_clock::now();
         zark::calculate_magnetic_heading();
         const double t = seconds_of(t0);
         cpu_seconds += process_cpu_seconds() - c0;
         state.SetIterationTime(t);
-        pass_seconds += t;
         state.PauseTiming();
-        const auto p0 = std::chrono::steady_clock::now();
-        for (std::size_t i = 0; i < plain_out.size(); ++i) plain_out[i] = h[i] - p[i];
-        benchmark::DoNotOptimize(plain_out.data());
-        plain_seconds += seconds_of(p0);
+        if (!base_first) plain_seconds = plain_pass();
         state.ResumeTiming();
+        pairs.add(t, plain_seconds);
     }
     zark::do_not_calc_heading = false;
     const auto runs = static_cast<double>(state.iterations());
     state.counters["cpu_ms"] = cpu_seconds / runs * 1e3;
-    state.counters["ratio_to_plain"] = pass_seconds / plain_seconds;
+    pairs.put(state, "ratio_to_plain");
 }
 BENCHMARK(BM_AavAndAngularVelocityOfNoisyRows)->Arg(100)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 

@@ -132,6 +132,7 @@ double pass_ms(bool recompute) {
 // The times of one round, taken back to back.
 struct Round {
     double pass = 0, offset_only = 0, follow_ups = 0;
+    double hpr = 0, same = 0;  // median differences within the round's runs
     NumpyTimes numpy;
 };
 
@@ -151,13 +152,25 @@ Figures measure_rounds(int count) {
     for (int r = 0; r < count; ++r) {
         Round round;
         if (r % 2 == 0) round.numpy = numpy_ms(in, out);
-        // Each side the best of three, as the model's figure is.
-        round.pass = round.offset_only = round.follow_ups = 1e300;
+        // Three runs back to back: the whole pass is the best of them, as
+        // the model's figure is its best of three. The parts of the pass are
+        // differences: each is taken within one run (the pass, then the
+        // offset-only pass and the follow-ups right after it), and the
+        // round keeps the median of the three runs' differences, never a
+        // best time of one side set against a best time of another.
+        std::vector<double> pass, offset_only, follow_ups, hpr, same;
         for (int k = 0; k < 3; ++k) {
-            round.pass = std::min(round.pass, pass_ms(true));
-            round.offset_only = std::min(round.offset_only, pass_ms(false));
-            round.follow_ups = std::min(round.follow_ups, follow_ups_ms());
+            pass.push_back(pass_ms(true));
+            offset_only.push_back(pass_ms(false));
+            follow_ups.push_back(follow_ups_ms());
+            hpr.push_back(pass.back() - offset_only.back());
+            same.push_back(pass.back() - follow_ups.back());
         }
+        round.pass = *std::min_element(pass.begin(), pass.end());
+        round.offset_only = *std::min_element(offset_only.begin(), offset_only.end());
+        round.follow_ups = *std::min_element(follow_ups.begin(), follow_ups.end());
+        round.hpr = bench::median_of(hpr);
+        round.same = bench::median_of(same);
         if (r % 2 == 1) round.numpy = numpy_ms(in, out);
         if (round.numpy.all <= 0 || round.numpy.hpr <= 0) f.model_ran = false;
         f.rounds.push_back(round);
@@ -167,8 +180,9 @@ Figures measure_rounds(int count) {
 }
 
 // Median, lowest and highest of `ratio` over the rounds whose denominator
-// is positive (a difference of two times can come out at or below zero in a
-// round disturbed by the machine's load; such a round gives no ratio).
+// is at least a tenth of the round's whole pass: a difference of two times
+// smaller than that is within the machine's noise (it once gave -12447x and
+// 20727x), so such a round gives no ratio; `_rounds` counts those that did.
 struct Spread {
     double median = 0, low = 0, high = 0;
     int rounds = 0;
@@ -177,7 +191,7 @@ template <typename Num, typename Den>
 Spread spread(const std::vector<Round>& rounds, Num num, Den den) {
     std::vector<double> v;
     for (const Round& r : rounds)
-        if (den(r) > 0) v.push_back(num(r) / den(r));
+        if (den(r) > 0 && den(r) >= 0.1 * r.pass) v.push_back(num(r) / den(r));
     Spread s;
     s.rounds = static_cast<int>(v.size());
     if (v.empty()) return s;
@@ -218,22 +232,21 @@ void BM_HeadingPassAgainstNumpy(benchmark::State& state) {
         return bench::median_of(v);
     };
     const Spread whole = spread(rs, [](const Round& r) { return r.numpy.all; }, [](const Round& r) { return r.pass; });
-    const Spread hpr = spread(rs, [](const Round& r) { return r.numpy.hpr; },
-                              [](const Round& r) { return r.pass - r.offset_only; });
-    const Spread same = spread(rs, [](const Round& r) { return r.numpy.all; },
-                               [](const Round& r) { return r.pass - r.follow_ups; });
+    const Spread hpr = spread(rs, [](const Round& r) { return r.numpy.hpr; }, [](const Round& r) { return r.hpr; });
+    const Spread same = spread(rs, [](const Round& r) { return r.numpy.all; }, [](const Round& r) { return r.same; });
     state.counters["pass_ms"] = pass;
     state.counters["numpy_ms"] = med([](const Round& r) { return r.numpy.all; });
     put(state, "x_faster_than_numpy", whole);
     state.counters["offset_only_ms"] = med([](const Round& r) { return r.offset_only; });
-    state.counters["hpr_ms"] = med([](const Round& r) { return r.pass - r.offset_only; });
+    state.counters["hpr_ms"] = med([](const Round& r) { return r.hpr; });
     state.counters["numpy_hpr_ms"] = med([](const Round& r) { return r.numpy.hpr; });
     put(state, "x_hpr", hpr);
     state.counters["numpy_av_ms"] = med([](const Round& r) { return r.numpy.av; });
     state.counters["follow_ups_ms"] = med([](const Round& r) { return r.follow_ups; });
-    state.counters["same_channels_ms"] = med([](const Round& r) { return r.pass - r.follow_ups; });
+    state.counters["same_channels_ms"] = med([](const Round& r) { return r.same; });
     put(state, "x_same_channels", same);
     state.counters["same_channels_rounds"] = same.rounds;
+    state.counters["hpr_rounds"] = hpr.rounds;
 }
 BENCHMARK(BM_HeadingPassAgainstNumpy)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 

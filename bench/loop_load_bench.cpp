@@ -7,7 +7,9 @@
 // median of those pairs' ratios, with _low and _high beside it.
 //   first_load_ratio: the load a user gets, in a process of its own (this
 //     program started again: the recording analysed, then one "Load data"),
-//     with its milliseconds, page faults and VmHWM;
+//     with its milliseconds, page faults, VmHWM and the time of its
+//     post-load steps (first_load_post_load_ms; the label lists the steps of
+//     the last such run);
 //   later_load_ratio: further loads in this process, on memory an earlier
 //     load touched;
 //   split_change_ratio: split changes.
@@ -23,6 +25,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <random>
 #include <string>
@@ -230,7 +233,8 @@ struct StepTimes {
 
 // What one load in a process of its own gives back to the benchmark.
 struct FreshLoad {
-    double seconds = 0, faults = 0, hwm_mib = 0;
+    double seconds = 0, faults = 0, hwm_mib = 0, post_load_seconds = 0;
+    std::string steps;  // the post-load steps of 1 ms or more, with their times
     bool loaded = false;
 };
 
@@ -245,9 +249,11 @@ FreshLoad load_in_a_fresh_process() {
     if (FILE* p = ::popen(cmd.c_str(), "r")) {
         char line[256];
         while (std::fgets(line, sizeof line, p) != nullptr) {
-            double ms = 0, faults = 0, hwm = 0;
-            if (std::sscanf(line, "first_load ms=%lf faults=%lf hwm_mib=%lf", &ms, &faults, &hwm) == 3) {
-                r = {ms / 1e3, faults, hwm, true};
+            double ms = 0, faults = 0, hwm = 0, post = 0;
+            if (std::sscanf(line, "first_load ms=%lf faults=%lf hwm_mib=%lf post_load_ms=%lf", &ms, &faults, &hwm,
+                            &post) == 4) {
+                r = {ms / 1e3, faults, hwm, post / 1e3, "", true};
+                if (const char* steps = std::strstr(line, " steps=")) r.steps.assign(steps + 7, std::strcspn(steps + 7, "\n"));
             }
         }
         if (::pclose(p) != 0) r.loaded = false;
@@ -261,7 +267,8 @@ void BM_LoadData(benchmark::State& state) {
     analyse(ui, controls);
     // The first load, each in a fresh process, paired with a read here.
     RatioSpread first;
-    std::vector<double> first_faults, first_hwm;
+    std::vector<double> first_faults, first_hwm, first_post_load;
+    std::string first_steps;
     for (int round = 0; round < 3; ++round) {
         FreshLoad fresh;
         const double ratio = paired_with_read(round, [&] {
@@ -276,6 +283,8 @@ void BM_LoadData(benchmark::State& state) {
         first.seconds.push_back(fresh.seconds);
         first_faults.push_back(fresh.faults);
         first_hwm.push_back(fresh.hwm_mib);
+        first_post_load.push_back(fresh.post_load_seconds * 1e3);
+        first_steps = fresh.steps;
     }
     // Later loads: this process's first load is on fresh memory too, so it
     // is run before timing and the timed ones take over its pages.
@@ -311,9 +320,11 @@ void BM_LoadData(benchmark::State& state) {
     first.put(state, "first_load_ratio");
     state.counters["first_load_page_faults"] = bench::median_of(first_faults);
     state.counters["first_load_VmHWM_MiB"] = bench::median_of(first_hwm);
+    state.counters["first_load_post_load_ms"] = bench::median_of(first_post_load);
     later.put(state, "later_load_ratio");
     state.counters["post_load_share"] = times.post_load / total;
-    state.SetLabel(times.label(static_cast<double>(state.iterations())));
+    state.SetLabel("first load (last run): " + first_steps +
+                   "; later loads: " + times.label(static_cast<double>(state.iterations())));
     trace_counters(state);
 }
 
@@ -374,6 +385,8 @@ int zark::bench::first_load_in_this_process(const char* file) {
     controls.set_text("textBox4", analysis_controls.textBox4);
     controls.set_text("eventsperfile", "1000000");
     AnalysisLoop loop(ports_with_view_steps(ui, controls));
+    StepTimes times;
+    times.watch(loop);
     const double faults_before = minor_faults();
     const auto t0 = std::chrono::steady_clock::now();
     const auto outcome = loop.analysis_loop();
@@ -381,6 +394,7 @@ int zark::bench::first_load_in_this_process(const char* file) {
     const double s = bench::seconds_since(t0);
     const double faults = minor_faults() - faults_before;
     if (outcome != LoadOutcome::loaded || ctr_1000000 != kPoints) return 1;
-    std::printf("first_load ms=%.3f faults=%.0f hwm_mib=%.1f\n", s * 1e3, faults, peak_resident_mib());
+    std::printf("first_load ms=%.3f faults=%.0f hwm_mib=%.1f post_load_ms=%.3f steps=%s\n", s * 1e3, faults,
+                peak_resident_mib(), times.post_load * 1e3, times.label(1.0).c_str());
     return 0;
 }

@@ -8,6 +8,7 @@
 
 #include "core/smoothing.h"
 #include "core/smoothing_lanes.h"
+#include "paired.h"
 
 namespace {
 
@@ -76,16 +77,21 @@ void BM_MovingAveragePassInLanes(benchmark::State& state) {
     const int width = static_cast<int>(state.range(1));
     const std::int64_t offset = state.range(2);
     std::vector<std::int32_t> dest(kPoints), plain(kPoints);
-    double lanes_seconds = 0.0, plain_seconds = 0.0;
+    zark::bench::RoundRatios pairs;
     for (auto _ : state) {
+        const bool base_first = pairs.base_first();
+        double plain_seconds = 0.0;
+        state.PauseTiming();
+        if (base_first) plain_seconds = pass_seconds(zark::SmoothingLanes::basic, width, offset, plain);
+        state.ResumeTiming();
         const double t = pass_seconds(lanes, width, offset, dest);
         state.SetIterationTime(t);
-        lanes_seconds += t;
         state.PauseTiming();
-        plain_seconds += pass_seconds(zark::SmoothingLanes::basic, width, offset, plain);
+        if (!base_first) plain_seconds = pass_seconds(zark::SmoothingLanes::basic, width, offset, plain);
         state.ResumeTiming();
+        pairs.add(t, plain_seconds);
     }
-    state.counters["ratio_to_one_point_at_a_time"] = lanes_seconds / plain_seconds;
+    pairs.put(state, "ratio_to_one_point_at_a_time");
 }
 BENCHMARK(BM_MovingAveragePassInLanes)
     ->Args({2, 20, 0})

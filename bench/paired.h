@@ -68,6 +68,26 @@ inline void put_ratio(benchmark::State& state, const std::string& name, const Pa
     state.counters[name + "_base_ms"] = p.base_s * 1e3;
 }
 
+// The same for pairs taken inside a benchmark's own loop, one per iteration:
+// base_first() says whether this round's baseline runs before the work
+// (alternating from round to round), add() keeps the round's ratio, and
+// put() gives `name` (the median ratio), `name`_low and `name`_high.
+struct RoundRatios {
+    std::vector<double> ratios;
+    int rounds = 0;
+    bool base_first() const { return rounds % 2 == 0; }
+    void add(double work, double base) {
+        ++rounds;
+        if (base > 0) ratios.push_back(work / base);
+    }
+    void put(benchmark::State& state, const std::string& name) const {
+        if (ratios.empty()) return;
+        state.counters[name] = median_of(ratios);
+        state.counters[name + "_low"] = *std::min_element(ratios.begin(), ratios.end());
+        state.counters[name + "_high"] = *std::max_element(ratios.begin(), ratios.end());
+    }
+};
+
 // Seconds since `t0`.
 inline double seconds_since(std::chrono::steady_clock::time_point t0) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();

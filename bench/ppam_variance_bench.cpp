@@ -11,6 +11,7 @@
 #include "channels/ppam_variance.h"
 #include "core/fixed_point.h"
 #include "core/point_blocks.h"
+#include "paired.h"
 
 namespace {
 
@@ -48,18 +49,20 @@ void BM_PpamRowOnOneThread(benchmark::State& state) {
     PpamRows rows;
     const int threads = point_block_threads();
     set_point_block_threads(1);
-    double spent = 0, baseline = 0;
+    bench::RoundRatios pairs;
     for (auto _ : state) {
-        baseline += one_point_loop_seconds(rows);
+        const bool base_first = pairs.base_first();
+        double baseline = base_first ? one_point_loop_seconds(rows) : 0.0;
         const auto t0 = Clock::now();
         ppam_channel(rows.vedba.data(), rows.x.data(), kPoints, rows.s, rows.out.data());
         benchmark::DoNotOptimize(rows.out.data());
         const double s = std::chrono::duration<double>(Clock::now() - t0).count();
+        if (!base_first) baseline = one_point_loop_seconds(rows);
         state.SetIterationTime(s);
-        spent += s;
+        pairs.add(s, baseline);
     }
     set_point_block_threads(threads);
-    state.counters["x_one_point_loop"] = spent / baseline;
+    pairs.put(state, "x_one_point_loop");
 }
 
 }  // namespace

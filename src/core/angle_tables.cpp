@@ -10,6 +10,9 @@ namespace {
 struct KeptTables {
     std::mutex m;
     std::map<KeptTableKey, std::shared_ptr<const SinCosTable>> tables;
+    // Per expression: the points its callers have worked out on their own
+    // since its table last changed, while a table would have cost more.
+    std::map<KeptTableKey, std::int64_t> worked_out;
 };
 
 KeptTables& kept_tables() {
@@ -43,6 +46,19 @@ std::shared_ptr<const SinCosTable> kept_sin_cos_table(KeptTableKey key, CountRan
     // than the row's points (a short row with a wide range computes its own).
     const std::int64_t new_counts = range.span() - (held ? held->counts() : 0);
     if (range.span() > kMaxKeptCounts || new_counts > 2 * points) return nullptr;
+    // A table with more new counts than the row has points costs more than
+    // the row's own sines (and its fresh memory on top): it is built only
+    // once the rows worked out without it reach its new counts, so a single
+    // pass (the first load of a session) never pays for it, and repeated
+    // passes at most twice what a table from the start would have cost.
+    if (new_counts > points) {
+        std::lock_guard lock(k.m);
+        std::int64_t& worked = k.worked_out[key];
+        if (worked < new_counts) {
+            worked += points;
+            return nullptr;
+        }
+    }
     // Built outside the lock: a table already handed out is never changed,
     // so a caller still reading an older one reads what it was given.
     const double constant = std::bit_cast<double>(key.constant);
@@ -50,6 +66,7 @@ std::shared_ptr<const SinCosTable> kept_sin_cos_table(KeptTableKey key, CountRan
         sin_cos_table_over(range, [radians, constant](std::int32_t v) { return radians(v, constant); }));
     std::lock_guard lock(k.m);
     k.tables[key] = table;
+    k.worked_out.erase(key);
     return table;
 }
 

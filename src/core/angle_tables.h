@@ -103,7 +103,9 @@ inline constexpr double kHeadingRadiansPerCount = std::numbers::pi / 180.0 / 409
 // The table for `radians_per_count` holding every count of `range` (grown to
 // cover it where it held less), for a row of `points` points; null where it
 // would pass kMaxKeptCounts, or where the counts it would have to add are more
-// than twice the row's points (the row's own sines cost less then).
+// than twice the row's points (the row's own sines cost less then). Where
+// they are more than the row's points, it is null too until the rows asked
+// for without a table since it last changed reach that many points.
 inline constexpr std::int64_t kMaxKeptCounts = std::int64_t{1} << 22;
 std::shared_ptr<const SinCosTable> kept_sin_cos_table(double radians_per_count, CountRange range,
                                                       std::int64_t points);

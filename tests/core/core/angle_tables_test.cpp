@@ -79,6 +79,39 @@ TEST(KeptAngleTables, RowsInsideGrowingAndTooWideGiveThePerPointBits) {
     EXPECT_EQ(kept_sin_cos_table(factor, CountRange{-5000, 40000}, 1000), nullptr);
 }
 
+TEST(KeptAngleTables, ATableWiderThanItsRowsIsBuiltOnlyOnceTheyHaveCostAsMuch) {
+    // Rows of 40,000 points over 70,001 counts (a whole circle of headings
+    // over a short split): the first rows work out their own sines, and the
+    // table comes once the rows asked for reach its counts. Every row gets
+    // the per-point bits either way.
+    const double factor = std::numbers::pi / (180.0 * 917.0);
+    const CountRange range{-35000, 35000};
+    const std::int64_t n = 40'000;
+    struct Step {
+        const char* what;
+        bool table_after;
+    };
+    const Step steps[] = {{"first row: 40,000 of 70,001 worked out", false},
+                          {"second row: 80,000, past the table's counts", false},
+                          {"third row: the table is built", true},
+                          {"fourth row reads it", true}};
+    unsigned seed = 40;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        expect_per_point_values(random_counts(n, range.lo, range.hi, seed++), factor);
+        // (A row of no points only looks: it neither builds nor counts.)
+        const auto held = kept_sin_cos_table(factor, CountRange{0, 0}, 0);
+        EXPECT_EQ(held != nullptr, step.table_after);
+        if (held) {
+            EXPECT_EQ(held->lo, range.lo);
+            EXPECT_EQ(held->counts(), range.span());
+        }
+    }
+    // A table that would add more counts than twice the row's points never comes.
+    const double other = std::numbers::pi / (180.0 * 919.0);
+    for (int k = 0; k < 6; ++k) EXPECT_EQ(kept_sin_cos_table(other, range, 20'000), nullptr) << k;
+}
+
 TEST(KeptAngleTables, AHeadingsProductIsTheQuotientByItsScaleTimesADegreesRadians) {
     // The unit vectors once read heading / 4096 x (pi / 180), the heading
     // smoothing heading x (pi / (180 x 4096)); both now read one kept table

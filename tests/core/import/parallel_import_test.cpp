@@ -385,6 +385,45 @@ TEST_F(ParallelImport, MarkerChangeAndCutFileEqualTheSequentialDecode) {
     }
 }
 
+TEST_F(ParallelImport, TheFirstRecordWithOtherMarkersEndsTheDataWhereverItLies) {
+    // Where the first changed record lies decides which sector tails still
+    // apply: the last record of a sector (its tail no longer applies), the
+    // first of one, and a change that runs on over a sector boundary.
+    RecordFormat f;
+    f.mag = f.tmp = f.prs = f.anlg = true;  // 25 bytes, 20 to a sector, light and battery in the tail
+    struct Case {
+        const char* what;
+        int before, changed;
+    };
+    const Case cases[] = {
+        {"the last record of sector 9, on into sector 10", 20 * 9 + 19, 6},
+        {"the first record of sector 9, for two sectors", 20 * 9, 40},
+        {"mid-sector, one record", 20 * 4 + 11, 1},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        LoggerFile file;
+        file.command_for(f).command(86, "S");
+        const auto points = random_points(test::steady_time(12, 0, 0, 5), 3);
+        file.records(f, k.before, points, sector_tail);
+        file.records(f, k.changed, points, sector_tail, 0xAB, 0x55);
+        file.records(f, 300, points, sector_tail);
+        const auto bytes = file.bytes();
+        {
+            std::FILE* out = std::fopen((dir / "changed.txt").c_str(), "wb");
+            ASSERT_NE(out, nullptr);
+            std::fwrite(bytes.data(), 1, bytes.size(), out);
+            std::fclose(out);
+        }
+        ASSERT_EQ(analyse(dir / "changed.txt"), AnalysisOutcome::analysed);
+        ASSERT_EQ(max_number_of_events, k.before);
+        max_number_of_events = 20 * 25;
+        for (std::int64_t e : {std::int64_t{20 * 25}, std::int64_t{131}})
+            compare_every_split(dir / "changed.txt", e, max_number_of_events);
+        if (HasFailure()) return;
+    }
+}
+
 // The time table as a plain reading of the records: every record from byte
 // 1024 that the file holds whole, up to the first whose markers differ from
 // the first record's.
