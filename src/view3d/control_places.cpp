@@ -195,9 +195,9 @@ const std::array<ControlPlace, 49>& window_rows() {
                    "Do action", bookmark_page_shown),
         // ---- date/time correction box ----
         // (right of their captions, beside the timing histogram)
-        text_cells("date_correction_text", &controls.date_correction_text.hover, 0.5, 0.12, 10, 0.03, 0.035,
+        text_cells("date_correction_text", &controls.date_correction_text.hover, 0.6, 0.12, 10, 0.03, 0.035,
                    date_time_box_open),
-        text_cells("time_correction_text", &controls.time_correction_text.hover, 0.5, 0.05, 8, 0.03, 0.035,
+        text_cells("time_correction_text", &controls.time_correction_text.hover, 0.6, 0.05, 8, 0.03, 0.035,
                    date_time_box_open),
     }};
     return rows;

@@ -47,7 +47,7 @@ struct DateTimePanelLayout {
     std::vector<PanelLine> lines;  // every text, captions included
 };
 
-inline constexpr double kDateTimeTextSize = 0.22;
+inline constexpr double kDateTimeTextSize = 0.26;
 // Rows of the correction-point list shown at once.
 inline constexpr int kCorrectionRowsShown = 5;
 
