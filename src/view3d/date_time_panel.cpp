@@ -11,6 +11,37 @@
 
 namespace zark {
 
+namespace {
+
+// The histogram's bins held to the arrays: first … last, and whether the
+// last holds a count (otherwise nothing was counted and nothing is drawn).
+struct BinRange {
+    int first = 0, last = 0;
+    bool counted = false;
+};
+
+BinRange bin_range(const DateTimePanelInputs& in) {
+    const int bins = static_cast<int>(std::min(in.counts.size(), in.heights.size()));
+    BinRange r;
+    r.first = std::clamp(in.first, 0, std::max(bins - 1, 0));
+    r.last = std::clamp(in.last, r.first, std::max(bins - 1, 0));
+    r.counted = bins > 0 && in.counts[static_cast<std::size_t>(r.last)] > 0;
+    return r;
+}
+
+int bin_under_pointer(const DateTimePanelInputs& in, const BinRange& r) {
+    const ViewRect& a = kTimingHistogramArea;
+    if (!r.counted || !in.pointer_known || !a.contains(in.pointer_x, in.pointer_y)) return -1;
+    const double width = 2 * a.hw / (r.last - r.first + 1);
+    return std::clamp(r.first + static_cast<int>((in.pointer_x - a.left()) / width), r.first, r.last);
+}
+
+bool g_pointer_known = false;
+double g_pointer_x = 0, g_pointer_y = 0;
+int g_hovered_bin = -1;
+
+}  // namespace
+
 DateTimePanelLayout date_time_panel_layout(const DateTimePanelInputs& in) {
     DateTimePanelLayout out;
     const double size = kDateTimeTextSize;
@@ -19,14 +50,11 @@ DateTimePanelLayout date_time_panel_layout(const DateTimePanelInputs& in) {
     const double left = kDateTimePanel.left() + 0.05, top = kDateTimePanel.top() - 0.05 - line;
     out.lines.push_back({"Date / Time correction", left, top, size});
 
-    const int bins = static_cast<int>(std::min(in.counts.size(), in.heights.size()));
-    const int first = std::clamp(in.first, 0, std::max(bins - 1, 0));
-    const int last = std::clamp(in.last, first, std::max(bins - 1, 0));
-    const bool counted = bins > 0 && in.counts[static_cast<std::size_t>(last)] > 0;
-    if (counted) {
+    const BinRange range = bin_range(in);
+    const int first = range.first, last = range.last;
+    if (range.counted) {
         const double width = 2 * a.hw / (last - first + 1);
-        if (in.pointer_known && a.contains(in.pointer_x, in.pointer_y))
-            out.hovered_bin = std::clamp(first + static_cast<int>((in.pointer_x - a.left()) / width), first, last);
+        out.hovered_bin = bin_under_pointer(in, range);
         for (int k = first; k <= last; ++k) {
             const double h = 2 * a.hh * std::clamp(static_cast<double>(in.heights[static_cast<std::size_t>(k)]), 0.0, 1.0);
             if (h <= 0) continue;
@@ -57,22 +85,32 @@ DateTimePanelLayout date_time_panel_layout(const DateTimePanelInputs& in) {
     return out;
 }
 
-DateTimePanelInputs date_time_panel_inputs(int width, int height) {
+DateTimePanelInputs date_time_panel_inputs() {
     DateTimePanelInputs in;
     in.counts = controls.timing_histogram_counts;
     in.heights = controls.timing_histogram_values;
     in.first = controls.timing_histogram_first;
     in.last = controls.timing_histogram_last;
-    const ViewBox box = ViewBox::of(width, height);
-    in.pointer_known = true;
-    in.pointer_x = box.view_x(send_mouseX);
-    in.pointer_y = box.view_y(send_mouseY);
+    in.pointer_known = g_pointer_known;
+    in.pointer_x = g_pointer_x;
+    in.pointer_y = g_pointer_y;
     const time_correction_points& p = time_Correction_Points;
     const int n = std::clamp(p.point_count, 0, kMaxTimeCorrectionPoints);
     for (int k = 0; k < n; ++k) in.points.push_back(p.point_label[static_cast<std::size_t>(k)]);
     in.selected_point = p.selected_point;
     return in;
 }
+
+void date_time_panel_hover(bool open, double x, double y) {
+    g_pointer_known = open;
+    g_pointer_x = x, g_pointer_y = y;
+    g_hovered_bin = -1;
+    if (!open) return;
+    const DateTimePanelInputs in = date_time_panel_inputs();
+    g_hovered_bin = bin_under_pointer(in, bin_range(in));
+}
+
+int date_time_hovered_bin() { return g_hovered_bin; }
 
 void toggle_date_time_panel() {
     which_3d_show_date_time_controls = which_3d_show_date_time_controls ? 0 : 1;

@@ -54,8 +54,15 @@ inline constexpr int kCorrectionRowsShown = 5;
 DateTimePanelLayout date_time_panel_layout(const DateTimePanelInputs& in);
 
 // The inputs as the program holds them (the record's histogram, the
-// pointer's last place, the correction points).
-DateTimePanelInputs date_time_panel_inputs(int width, int height);
+// pointer's place at the last hover test, the correction points).
+DateTimePanelInputs date_time_panel_inputs();
+
+// The hover test of the timing histogram (pointer in view units): keeps the
+// pointer's place while the panel is open, and the bin under it.
+void date_time_panel_hover(bool open, double x, double y);
+// The timing bin under the pointer at the last hover test (−1: none), so a
+// move onto another bar asks for a frame.
+int date_time_hovered_bin();
 
 // Opens the panel (its histogram worked out over the recording's start and
 // every large panel closed, since they share the window's middle) or closes it.

@@ -61,9 +61,8 @@ TEST(DateTimePanelGl, StandardPanelAndTimingBars) {
     controls.timing_histogram_counts[26] = 3, controls.timing_histogram_values[26] = 0.5f;
     controls.timing_histogram_first = 25, controls.timing_histogram_last = 26;
     const ViewRect& a = kTimingHistogramArea;
-    const auto [mx, my] = px(a.left() + 0.75 * 2 * a.hw, a.bottom() + 0.1 * a.hh);
-    send_mouseX = mx, send_mouseY = my;
     which_3d_show_date_time_controls = 1;
+    date_time_panel_hover(true, a.left() + 0.75 * 2 * a.hw, a.bottom() + 0.1 * a.hh);
     view.Render_new_viz(in);
     view.SwapOpenGLBuffers();
     EXPECT_TRUE(gltest::save_frame_png(view.pixels(), W, H, "date_time_panel.png"));
@@ -88,7 +87,7 @@ TEST(DateTimePanelGl, StandardPanelAndTimingBars) {
     controls.timing_histogram_counts.fill(0);
     controls.timing_histogram_values.fill(0.0f);
     controls.timing_histogram_first = controls.timing_histogram_last = 0;
-    send_mouseX = send_mouseY = 0;
+    date_time_panel_hover(false, 0, 0);
     opengl_3d_width_val = w_was, opengl_3d_height_val = h_was;
 }
 

@@ -179,7 +179,7 @@ bool COpenGL::Render_new_viz(const FrameInputs& in) {
     // ---- The controls drawn before the traces: the split navigator, the date and time panel ----
     if (_3d_2d_split_navigate_enabled) draw_split_navigator(split_navigator_layout(split_navigator_inputs()), in, draw_list_);
     if (which_3d_show_date_time_controls)
-        draw_date_time_panel(date_time_panel_layout(date_time_panel_inputs(in.width, in.height)), in, draw_list_);
+        draw_date_time_panel(date_time_panel_layout(date_time_panel_inputs()), in, draw_list_);
 
     // ---- The 2D traces of the loaded split (view3d/gl/trace_view_gl.h) ----
     if (trace_block_due()) {

@@ -7,7 +7,10 @@
 #include <array>
 #include <string>
 
+#include "core/controls_record.h"
+#include "support/input_harness.h"
 #include "view3d/control_places.h"
+#include "view3d/state.h"
 #include "view3d/date_time_panel.h"
 
 namespace zark {
@@ -124,6 +127,42 @@ TEST(DateTimePanelLayout, TextsInsideThePanelAndClearOfTheFields) {
             EXPECT_TRUE(apart) << t.text << " under a field";
         }
     }
+}
+
+// The pointer's hover test finds the bar under it, and a move onto another
+// bar asks for a frame (its population is written), a move along the same bar
+// does not; closed, the panel has no bar under the pointer.
+TEST(DateTimePanelHover, BarUnderThePointerAndItsFrame) {
+    test::InputHarness h;
+    controls.timing_histogram_counts.fill(0);
+    controls.timing_histogram_values.fill(0.0f);
+    controls.timing_histogram_counts[25] = 40, controls.timing_histogram_values[25] = 1.0f;
+    controls.timing_histogram_counts[26] = 3, controls.timing_histogram_values[26] = 0.5f;
+    controls.timing_histogram_first = 25, controls.timing_histogram_last = 26;
+    which_3d_show_date_time_controls = 1;
+    const ViewRect& a = kTimingHistogramArea;
+    struct Step {
+        double fraction;  // across the area; outside beyond 1
+        int bin;
+        bool frame;
+    };
+    for (const Step& s : {Step{0.2, 25, true}, Step{0.3, 25, false}, Step{0.8, 26, true}, Step{1.2, -1, true}}) {
+        opengl_state_change = false;
+        h.move_view(a.left() + s.fraction * 2 * a.hw, a.cy);
+        EXPECT_EQ(date_time_hovered_bin(), s.bin) << s.fraction;
+        EXPECT_EQ(opengl_state_change, s.frame) << s.fraction;
+        if (s.bin >= 0) {
+            EXPECT_EQ(date_time_panel_layout(date_time_panel_inputs()).hovered_bin, s.bin);
+        }
+    }
+    h.move_view(a.left() + 0.2 * 2 * a.hw, a.cy);
+    which_3d_show_date_time_controls = 0;
+    h.move_view(a.left() + 0.2 * 2 * a.hw, a.cy);
+    EXPECT_EQ(date_time_hovered_bin(), -1);
+    controls.timing_histogram_counts.fill(0);
+    controls.timing_histogram_values.fill(0.0f);
+    controls.timing_histogram_first = controls.timing_histogram_last = 0;
+    opengl_state_change = false;
 }
 
 }  // namespace
