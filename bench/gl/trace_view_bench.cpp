@@ -10,6 +10,8 @@
 #include <GL/gl.h>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <random>
 #include <vector>
@@ -24,6 +26,8 @@
 #include "core/controls_record.h"
 #include "view3d/gl/view_renderer.h"
 #include "view3d/trace_buffers.h"
+#include "markers/bookmarks.h"
+#include "view3d/split_navigator.h"
 
 namespace {
 
@@ -222,5 +226,60 @@ void BM_TraceFrameSplitLength(benchmark::State& state) {
     });
 }
 BENCHMARK(BM_TraceFrameSplitLength)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
+
+// The in-view control layer over the traces: a frame of the 1,000,000-point
+// split with 10,000 bookmarks (a band each, 50 points long, every 100 points)
+// and the split navigator open, against the same frame with the navigator
+// closed (x_layer_off, paired rounds in one run). The argument is the
+// recording's length: the navigator's frame must not grow with it (its
+// presence rows come from histograms filled on change, never per frame).
+void BM_TraceFramePanelLayer(benchmark::State& state) {
+    with_view_over_split(state, kSplit, kSineWaves, [&](zark::COpenGL& view) {
+        set_window(kSplit);
+        std::int32_t* numbers = zark::graph_data.row(56);
+        zark::bookmark_table.clear();
+        for (std::int64_t k = 0; k < 10000; ++k) {
+            zark::bookmark_table.push_back(zark::Bookmark{k * 100, k * 100 + 49});
+            for (std::int64_t i = k * 100; i < k * 100 + 50; ++i) numbers[i] = static_cast<std::int32_t>(k + 1);
+        }
+        zark::transfer_graph_data_to_double();
+        zark::total_events = state.range(0);
+        zark::initial_events_per_file = kSplit;
+        zark::number_of_files = (state.range(0) + kSplit - 1) / kSplit;
+        zark::current_split = 1;
+        zark::which_3d_2d_graphs_split_navigate_split_hit_val_sel = 0;
+        zark::hist_of_bookmarks(0, kSplit);
+        const zark::FrameInputs in = inputs();
+        auto frame_with = [&](bool open) {
+            zark::_3d_2d_split_navigate_enabled = open;
+            view.Render_new_viz(in);
+            view.SwapOpenGLBuffers();
+        };
+        for (auto _ : state) frame_with(true);
+        const auto t0 = std::chrono::steady_clock::now();
+        frame_with(true);
+        const int frames = std::clamp(static_cast<int>(0.02 / std::max(zark::bench::seconds_since(t0), 1e-6)), 3, 500);
+        auto batch = [&](bool open) {
+            const auto t = std::chrono::steady_clock::now();
+            for (int k = 0; k < frames; ++k) frame_with(open);
+            return zark::bench::seconds_since(t);
+        };
+        const zark::bench::PairedRatio p = zark::bench::paired_ratio(9, [&] { return batch(true); }, [&] { return batch(false); });
+        state.counters["x_layer_off"] = p.median;
+        state.counters["x_layer_off_low"] = p.low;
+        state.counters["x_layer_off_high"] = p.high;
+        state.counters["frame_us"] = p.work_s / frames * 1e6;
+        state.counters["layer_off_us"] = p.base_s / frames * 1e6;
+        zark::_3d_2d_split_navigate_enabled = false;
+        zark::bookmark_table.clear();
+        std::fill(numbers, numbers + kSplit, 0);
+        zark::hist_of_bookmarks_split.fill(0);
+        zark::transfer_graph_data_to_double();
+        zark::total_events = 0;
+        zark::number_of_files = 0;
+        zark::current_split = 0;
+    });
+}
+BENCHMARK(BM_TraceFramePanelLayer)->Arg(kSplit)->Arg(100 * kSplit)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "core/display_state.h"
 #include "core/controls_record.h"
+#include "core/split_geometry.h"
 #include "markers/bookmarks.h"
 #include "view3d/state.h"
 #include "vis/state.h"
@@ -159,10 +160,10 @@ const std::array<ControlPlace, 49>& window_rows() {
         window_row("which_3d_2d_graphs_split_navigate_right_tri_ready", &which_3d_2d_graphs_split_navigate_right_tri_ready,
                    1.1, 0.5, 0.05, 0.05, ">", split_navigator_open),
         window_row("which_3d_2d_graphs_split_navigate_load_controls_ready",
-                   &which_3d_2d_graphs_split_navigate_load_controls_ready, -0.3, 0.3, 0.25, 0.04, "Load split",
+                   &which_3d_2d_graphs_split_navigate_load_controls_ready, -0.3, 0.13, 0.25, 0.04, "Load split",
                    split_navigator_open),
         window_row("which_3d_2d_graphs_split_navigate_cancel_controls_ready",
-                   &which_3d_2d_graphs_split_navigate_cancel_controls_ready, 0.3, 0.3, 0.25, 0.04, "Cancel",
+                   &which_3d_2d_graphs_split_navigate_cancel_controls_ready, 0.3, 0.13, 0.25, 0.04, "Cancel",
                    split_navigator_open),
         // ---- differential-channels panel ----
         window_row("differential_add_button", &controls.differential_add_button.hover, -0.7, 0.55, 0.3, 0.035,
@@ -193,9 +194,10 @@ const std::array<ControlPlace, 49>& window_rows() {
         window_row("bookmark_do_action_2", &controls.bookmark_do_action_buttons[1].hover, -0.84, 0.3, 0.2, 0.035,
                    "Do action", bookmark_page_shown),
         // ---- date/time correction box ----
-        text_cells("date_correction_text", &controls.date_correction_text.hover, -0.55, -0.1, 10, 0.03, 0.035,
+        // (right of their captions, beside the timing histogram)
+        text_cells("date_correction_text", &controls.date_correction_text.hover, 0.6, 0.12, 10, 0.03, 0.035,
                    date_time_box_open),
-        text_cells("time_correction_text", &controls.time_correction_text.hover, 0.05, -0.1, 8, 0.03, 0.035,
+        text_cells("time_correction_text", &controls.time_correction_text.hover, 0.6, 0.05, 8, 0.03, 0.035,
                    date_time_box_open),
     }};
     return rows;
@@ -273,19 +275,18 @@ const ControlPlace* find_control_place(std::string_view name) {
     return first;
 }
 
-ViewRect split_navigator_box(int s, std::int64_t n, std::int64_t total_points, std::int64_t split_points) {
+ViewRect split_navigator_box(int s, std::int64_t n, std::int64_t total_points, std::int64_t split_length) {
     if (n < 1) n = 1;
     const double w = 2.0 / static_cast<double>(n);
     const bool odd = (s % 2) != 0;
     const double left = -1.0 + (s / 2) * w + (odd ? w / 2 : 0.0);
     const double bottom = odd ? 0.43 : 0.5;
-    // Splits overlap by half: split s starts s half-splits into the file. The
-    // last box of each row covers only the data that remain.
+    // Half split s is split s + 1; the last two splits hold only the data
+    // that remain, and their boxes are shortened to match.
     double width = w;
-    if (total_points > 0 && split_points > 0) {
-        const double remaining = static_cast<double>(total_points) - s * (static_cast<double>(split_points) / 2.0);
-        width = w * std::clamp(remaining / static_cast<double>(split_points), 0.0, 1.0);
-    }
+    if (total_points > 0 && split_length > 0)
+        width = w * static_cast<double>(split_points(s + 1, split_length, total_points)) /
+                static_cast<double>(split_length);
     return {left + width / 2, bottom + 0.035, width / 2, 0.035};
 }
 

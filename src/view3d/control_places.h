@@ -97,10 +97,10 @@ ViewRect control_place_rect(const ControlPlace& row, const ViewBox& box, const V
 // The split navigator's box of half split s (0 … 2n − 2) for n splits: even
 // splits in the upper row (y 0.5 … 0.57) at box s/2 of width 2/n from x = −1,
 // odd splits in the lower row (y 0.43 … 0.5) shifted right by 1/n. Splits of
-// `split_points` points overlap by half; a box is shortened to the part of
-// its split that holds data of a recording of `total_points` (no shortening
-// when either is unknown).
-ViewRect split_navigator_box(int s, std::int64_t n, std::int64_t total_points = 0, std::int64_t split_points = 0);
+// `split_length` points overlap by half; a box is shortened to the points its
+// split holds of a recording of `total_points` (split_points; no shortening
+// when either is unknown, width 0 for a split past the data).
+ViewRect split_navigator_box(int s, std::int64_t n, std::int64_t total_points = 0, std::int64_t split_length = 0);
 
 // The three view boxes of an instance's three-view display (X/Y, X/Z, Z/Y),
 // half size 0.3465, below the perspective box.

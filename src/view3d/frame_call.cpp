@@ -7,6 +7,7 @@
 #include "view3d/control_places.h"
 #include "view3d/frame_rules.h"
 #include "view3d/placement.h"
+#include "view3d/split_navigator.h"
 #include "view3d/state.h"
 #include "view3d/trace_buffers.h"
 #include "vis/instances.h"
@@ -80,6 +81,9 @@ FrameOutcome call_opengl_create(const FrameSources& sources, FrameRenderer* rend
         split_navigation_point(sources.navigate_selection, sources.split_length));
     refresh_bookmark_list(controls, {sources.bookmark_texts.begin(), sources.bookmark_texts.end()},
                           sources.bookmark_count);
+    // The navigator's presence rows follow the pick, the split and the
+    // markers: filled again only after one of them changed.
+    if (_3d_2d_split_navigate_enabled) refresh_split_navigator_histograms_when_stale();
 
     if (!frame_due(sources.autospin_ticked)) return outcome;
     // A view whose context failed draws nothing (and calls no GL).
@@ -131,6 +135,9 @@ std::vector<Notifications::Subscription> subscribe_view(Notifications& n) {
             opengl_state_change = true;
             if (auto& wanted = view_frame_wanted()) wanted();
         }));
+    // Markers changed: the split navigator's presence rows are out of date.
+    for (Notice what : {Notice::redraw_wanted, Notice::marked_events_changed, Notice::instances_rebuild_wanted})
+        subs.push_back(n.subscribe(what, [](const Announcement&) { mark_split_navigator_stale(); }));
     subs.push_back(n.subscribe(Notice::instance_created, [](const Announcement&) { which_3d_reset_menu_selections(); }));
     subs.push_back(
         n.subscribe(Notice::white_line_fill_wanted, [](const Announcement&) { generate_horiz_line_acc_fill(); }));

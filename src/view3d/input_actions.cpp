@@ -38,6 +38,8 @@
 #include "view3d/input_services.h"
 #include "view3d/settings_rows.h"
 #include "view3d/smoothing_actuation.h"
+#include "view3d/date_time_panel.h"
+#include "view3d/split_navigator.h"
 #include "view3d/state.h"
 #include "view3d/state.h"
 #include "view3d/trace_buffers.h"
@@ -563,22 +565,26 @@ void act_overlay_select(const PressContext&) {
 
 // ---- split navigation ----
 
-// The navigator's histograms over the selected half split (whole-recording
-// data points): its Marked Events, its bookmarks and, once the whole-file GPS
-// sync has run, its synchronised fixes; with audio triggers, theirs.
-void split_navigator_histograms() {
-    const std::int64_t length = std::max<std::int64_t>(events_per_file, 1);
-    const int s = std::max(which_3d_2d_graphs_split_navigate_split_hit_val_sel, 0);
-    const std::int64_t first = std::max<std::int64_t>(split_start(s + 1, length), 0);
-    const std::int64_t last = std::max(first, std::min<std::int64_t>(first + length, total_events - 1));
-    hist_of_marked_events(loaded_split_window(current_split), first, last);
-    hist_of_bookmarks(first, last);
-    if (gps_full_sync_done) sync_total_gps_split(first, last);
-    if (audio_triggers_present) hist_of_audio_triggers_pending(first, last);
+void navigator_selected_changed() {
+    refresh_split_navigator_histograms();
+    frame();
+}
+// The "Date / Time correction" button opens the panel with the recording's
+// timing histogram, or closes it.
+void act_date_time_toggle(const PressContext&) {
+    toggle_date_time_panel();
+    frame();
 }
 
-void navigator_selected_changed() {
-    split_navigator_histograms();
+// The "Split Navigation controls" button opens the navigator on the split in
+// memory (its half split, counted from 0) or closes it.
+void act_split_nav_toggle(const PressContext&) {
+    _3d_2d_split_navigate_enabled = !_3d_2d_split_navigate_enabled;
+    if (_3d_2d_split_navigate_enabled) {
+        const int last = static_cast<int>(std::max<std::int64_t>(0, 2 * number_of_files - 2));
+        which_3d_2d_graphs_split_navigate_split_hit_val_sel = std::clamp(current_split - 1, 0, last);
+        refresh_split_navigator_histograms();
+    }
     frame();
 }
 void act_nav_split_hit(const PressContext&) {
@@ -708,6 +714,8 @@ const std::vector<ActionRow>& press_rows() {
         row("_2d_graphs_acc_mag_corrections_ready", &_2d_graphs_acc_mag_corrections_ready, L, kAny, false, act_acc_mag_corrections),
         row("which_3d_2d_overlay_display_select_found", &which_3d_2d_overlay_display_select_found, L, kAny, false, act_overlay_select),
         // split navigation
+        row("split_nav_hover", &buttons.split_nav_hover, L, kNone, false, act_split_nav_toggle),
+        row("date_time_hover", &buttons.date_time_hover, L, kNone, false, act_date_time_toggle),
         row("which_3d_2d_graphs_split_navigate_split_hit_ready", &which_3d_2d_graphs_split_navigate_split_hit_ready, L, kAny, false, act_nav_split_hit),
         row("which_3d_2d_graphs_split_navigate_left_tri_ready", &which_3d_2d_graphs_split_navigate_left_tri_ready, L, kAny, false, act_nav_left),
         row("which_3d_2d_graphs_split_navigate_right_tri_ready", &which_3d_2d_graphs_split_navigate_right_tri_ready, L, kAny, false, act_nav_right),

@@ -13,6 +13,10 @@
 #include "view3d/control_places.h"
 #include "view3d/gl/widgets_gl.h"
 #include "view3d/gl/window_controls_gl.h"
+#include "view3d/gl/split_navigator_gl.h"
+#include "view3d/gl/date_time_panel_gl.h"
+#include "view3d/date_time_panel.h"
+#include "view3d/split_navigator.h"
 #include "view3d/bookmark_bands.h"
 #include "view3d/input_services.h"
 #include "view3d/placement.h"
@@ -171,6 +175,11 @@ bool COpenGL::Render_new_viz(const FrameInputs& in) {
             draw_engaged_settings_column(in.instances[static_cast<std::size_t>(in.engaged - 1)], in, draw_list_);
         ++draw_loop_counters().engaged_menu_calls;
     }
+
+    // ---- The controls drawn before the traces: the split navigator, the date and time panel ----
+    if (_3d_2d_split_navigate_enabled) draw_split_navigator(split_navigator_layout(split_navigator_inputs()), in, draw_list_);
+    if (which_3d_show_date_time_controls)
+        draw_date_time_panel(date_time_panel_layout(date_time_panel_inputs()), in, draw_list_);
 
     // ---- The 2D traces of the loaded split (view3d/gl/trace_view_gl.h) ----
     if (trace_block_due()) {

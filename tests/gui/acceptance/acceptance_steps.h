@@ -110,6 +110,13 @@ public:
     // "Next", then "Previous": back on the first split with the Marked Event
     // still in its place (channel and strip).
     bool next_split_and_back();
+    // "Split Navigation controls" in the view, the box of the split two on
+    // clicked and "Load split": that split loaded, its box drawn in the
+    // colour of the split in memory; then split 1 again the same way.
+    bool load_split_from_navigator();
+    // "Date / Time correction" in the view opens its panel with the
+    // recording's timing histogram, its bars drawn; clicked again, it closes.
+    bool date_time_panel_shows_timing();
 
     // ---- save ----
     // On the save page: output folder typed, "Deselect all", the columns

@@ -66,6 +66,8 @@ TEST(Acceptance, FromSelectingARecordingToItsSavedFile) {
     run.add_xyz_dot_plot();
     run.display_box_rules_its_trace();
     run.next_split_and_back();
+    run.load_split_from_navigator();
+    run.date_time_panel_shows_timing();
     run.import_and_sync_gps();
     run.add_dead_reckoning();
     // The median of the pressure over 9 points (typed as 8) and the
