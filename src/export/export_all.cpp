@@ -275,10 +275,17 @@ bool all_file_stats_actual(UiPort& ui, ControlStore& c) {
     const int last = static_cast<int>(std::clamp<std::int64_t>(
         parse_integer(c.text("all_file_stats_per_minute_tb")).value_or(1), 1, std::max(number_of_splits_in_file, 1)));
     all_file_stats_timing.clear(c.checked("all_file_stats_per_minute_cb"));
+    // The run saves nothing: the save page's list and range boxes stay as the user left them.
     const std::string list = c.text("textBox15");
+    const bool whole = c.checked("save_split_cb"), extremes = c.checked("extremes_cb"),
+               selection = c.checked("save_between_white_lines_cb");
     c.set_text("textBox15", "1-" + std::to_string(last));
     const bool started = export_all_data_actual(ui, c);
     c.set_text("textBox15", list);
+    c.set_checked("save_split_cb", whole);
+    c.set_checked("extremes_cb", extremes);
+    c.set_checked("save_between_white_lines_cb", selection);
+    check_for_save_request_checkboxes(c);
     if (!started) return false;
     export_all_data_by_split_list = 0;
     statistics_run() = {true, c.checked("all_file_stats_include_median_cb")};

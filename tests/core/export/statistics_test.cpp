@@ -316,9 +316,14 @@ TEST_F(StatisticsRun, HourlyRowsEqualNumpyOverTheRecording) {
     controls.set_checked("all_file_stats_include_median_cb", true);
     controls.set_text("all_file_stats_per_minute_tb", "3");
     controls.set_text("textBox15", "O-");
+    controls.set_checked("save_split_cb", true);
+    controls.set_checked("save_between_white_lines_cb", false);
     ASSERT_TRUE(all_file_stats_actual(ui, controls));
     EXPECT_TRUE(statistics_run_active());
-    EXPECT_EQ(controls.text("textBox15"), "O-");  // the user's list stays
+    // The run saves nothing: the user's list and save range stay.
+    EXPECT_EQ(controls.text("textBox15"), "O-");
+    EXPECT_TRUE(controls.checked("save_split_cb"));
+    EXPECT_FALSE(controls.checked("save_between_white_lines_cb"));
     EXPECT_EQ(run(), (std::vector<int>{1, 2, 3}));
     EXPECT_FALSE(statistics_run_active());
     EXPECT_EQ(selecting_data_split_value, 3);  // the selection from before the run
