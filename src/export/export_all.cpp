@@ -5,12 +5,15 @@
 #include <span>
 
 #include "core/control_store.h"
+#include "core/geometry.h"
 #include "core/per_load_arrays.h"
+#include "channels/differentials.h"
 #include "core/state.h"
 #include "core/text_number.h"
 #include "export/save.h"
 #include "export/split_list.h"
 #include "export/state.h"
+#include "export/statistics.h"
 #include "gps/state.h"
 #include "import/per_load_arrays.h"
 #include "import/state.h"
@@ -22,6 +25,8 @@ namespace zark {
 
 namespace {
 
+void console(const std::string& line);
+
 // The marks of the run: the loaded recording's split_list, one per split.
 std::span<bool> run_marks() {
     PerLoadArena& arena = per_load_arena();
@@ -31,6 +36,15 @@ std::span<bool> run_marks() {
 int& run_origin() {
     static int origin = 0;
     return origin;
+}
+// The run collects statistics instead of saving; whether medians are taken.
+struct StatisticsRun {
+    bool active = false;
+    bool medians = false;
+};
+StatisticsRun& statistics_run() {
+    static StatisticsRun run;
+    return run;
 }
 
 void console(const std::string& line) {
@@ -87,7 +101,38 @@ int next_bookmark_split(const ControlStore& c, int split) {
     return 0;
 }
 
+// Collects the loaded split n into the statistics store.
+void collect_loaded_split(int n) {
+    DifferentialRows rows;
+    for (int k = 0; k < differentials.selection.processed; ++k) {
+        rows.rows.push_back(differentials.row(k));
+        const std::vector<std::string> items = differentials.selection.view_texts();
+        rows.names.push_back("Diff " + (k < static_cast<int>(items.size()) ? items[static_cast<std::size_t>(k)] : ""));
+    }
+    const std::int64_t first = split_start(n, initial_events_per_file);
+    all_file_stats_data_collection(graph_data, target_events, first, rows, statistics_run().medians,
+                                   all_file_stats_timing);
+}
+
+// The statistics CSV at the end of a statistics run, and the blocks no
+// loaded split held whole, which it could not take.
+void finish_statistics(UiPort& ui, ControlStore& c) {
+    StatisticsRun& run = statistics_run();
+    if (!run.active) return;
+    run.active = false;
+    ui.hide_progress();
+    export_all_file_stats(ui, c, all_file_stats_timing);
+    const std::vector<std::vector<int>> missed = all_file_stats_timing.missed_blocks();
+    if (missed.empty()) return;
+    std::string text(kStatisticsMissedBlocksMessage);
+    for (std::size_t k = 0; k < missed.size(); ++k)
+        text += (k ? ", " : "") + block_time_text(missed[k], all_file_stats_timing.per_minute);
+    console(text);
+    ui.show_message(text);
+}
+
 void end_run(UiPort& ui, ControlStore& c) {
+    finish_statistics(ui, c);
     load_new_data = false;
     load_and_save_all_data = false;
     actual_load_save_all_selective = 0;
@@ -113,6 +158,8 @@ BatchStepResult go_to(UiPort& ui, ControlStore& c, int next, int last_split, con
         return BatchStepResult::done;
     }
     ui.show_progress(next, std::max(last_split, 1), status + std::to_string(next));
+    // Window events run between two loads of a long run.
+    ui.pump_events();
     if (c.has("export_all_tb1")) c.set_text("export_all_tb1", std::to_string((next + 1) / 2));
     selecting_data_split_value = next;
     load_new_data = true;
@@ -194,7 +241,9 @@ BatchStepResult load_and_save_step(UiPort& ui, ControlStore& c) {
         const BatchSelection w = batch_selection(export_all_splits_alternate_25_75 != 0, n, run_origin(),
                                                  number_of_splits_in_file, target_events, event_25_percent,
                                                  event_75_percent);
-        if (marked(n) && loaded == n && !w.skip) {
+        if (marked(n) && loaded == n && !w.skip && statistics_run().active) {
+            collect_loaded_split(n);
+        } else if (marked(n) && loaded == n && !w.skip) {
             const std::int64_t left_extreme = Left_extreme_value;
             Left_extreme_value = 0;
             c.set_checked("save_split_cb", false);
@@ -213,7 +262,34 @@ BatchStepResult load_and_save_step(UiPort& ui, ControlStore& c) {
         }
         next = next_marked(n);
     }
-    return go_to(ui, c, next, splits, "Exporting split ");
+    return go_to(ui, c, next, splits, statistics_run().active ? "Statistics of split " : "Exporting split ");
+}
+
+bool statistics_run_active() { return statistics_run().active && split_list_run_active(); }
+
+bool all_file_stats_actual(UiPort& ui, ControlStore& c) {
+    if (split_list_run_active() || bookmark_run_active()) return false;
+    // The last split of the run: from its box, 1 when not a number, held to
+    // the recording's last split (the shorter splits at its end hold the
+    // hours of its end).
+    const int last = static_cast<int>(std::clamp<std::int64_t>(
+        parse_integer(c.text("all_file_stats_per_minute_tb")).value_or(1), 1, std::max(number_of_splits_in_file, 1)));
+    all_file_stats_timing.clear(c.checked("all_file_stats_per_minute_cb"));
+    // The run saves nothing: the save page's list and range boxes stay as the user left them.
+    const std::string list = c.text("textBox15");
+    const bool whole = c.checked("save_split_cb"), extremes = c.checked("extremes_cb"),
+               selection = c.checked("save_between_white_lines_cb");
+    c.set_text("textBox15", "1-" + std::to_string(last));
+    const bool started = export_all_data_actual(ui, c);
+    c.set_text("textBox15", list);
+    c.set_checked("save_split_cb", whole);
+    c.set_checked("extremes_cb", extremes);
+    c.set_checked("save_between_white_lines_cb", selection);
+    check_for_save_request_checkboxes(c);
+    if (!started) return false;
+    export_all_data_by_split_list = 0;
+    statistics_run() = {true, c.checked("all_file_stats_include_median_cb")};
+    return true;
 }
 
 void start_bookmark_run() {

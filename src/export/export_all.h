@@ -65,6 +65,17 @@ BatchStepResult load_and_save_step(UiPort& ui, ControlStore& c);
 // when `export_split` reports the last bookmark done or no bookmark is left.
 BatchStepResult bookmark_run_step(UiPort& ui, ControlStore& c, const BookmarkSplitExport& export_split);
 
+// "Stats whole file": a run over splits 1 to the box
+// `all_file_stats_per_minute_tb` (1 when not a number, held to the
+// recording's last split) that collects the statistics of each loaded
+// split, per minute when "/ minute and export" is ticked, otherwise by hour,
+// with medians when "Include medians?" is ticked; at its end the statistics
+// CSV is written and the blocks no loaded split held whole are named. False
+// (nothing started) while another run goes on.
+bool all_file_stats_actual(UiPort& ui, ControlStore& c);
+// True while a statistics run is going on.
+bool statistics_run_active();
+
 // True while a split-list run is going on.
 bool split_list_run_active();
 // Starts the bookmark run: the loop's next pass asks for the split of the

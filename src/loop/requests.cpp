@@ -128,9 +128,10 @@ void opening_animation(UpdateContext& u) {
     values_slider_movement_only = true;
 }
 
-// The batch run's step after a split load. The splits-list and bookmark runs
-// are built; the statistics, by-day and expression runs are not, so a request
-// of theirs is dropped here and cannot keep the loop updating.
+// The batch run's step after a split load. The splits-list runs (the
+// statistics run among them) and the bookmark run are built; the by-day and
+// expression runs are not, so a request of theirs is dropped here and cannot
+// keep the loop updating.
 void load_and_save(UpdateContext& u) {
     if (bookmark_run_active()) {
         const SplitWindow loaded =
@@ -144,7 +145,7 @@ void load_and_save(UpdateContext& u) {
         load_and_save_step(u.ui, u.c);
         return;
     }
-    statistics_and_expression_runs_pending();
+    by_day_and_expression_runs_pending();
     load_and_save_all_data = false;
 }
 

@@ -470,6 +470,17 @@ void Form1::wire_load_buttons() {
         widgets_->sync_from_store();
         driver_->request_pass();
     });
+    // "Stats whole file": the statistics run over the splits up to the box's.
+    widgets_->on_click("all_file_stats", [this] {
+        if (loop_->loading() || split_list_run_active() || bookmark_run_active()) return;
+        if (!loop_->recording_open()) {
+            services_.ui.show_message(kSaveNothingLoadedMessage);
+            return;
+        }
+        all_file_stats_actual(services_.ui, services_.controls);
+        widgets_->sync_from_store();
+        driver_->request_pass();
+    });
     wire_orientation_pages(
         *widgets_, services_.ui, [this] { return loop_->recording_open() && !loop_->loading(); },
         [this] {
