@@ -43,6 +43,14 @@ void click_row(InputHarness& h, std::string_view name, std::uint32_t mods = 0, s
     h.release(button, c.x, c.y, mods);
 }
 
+// Only the press on a row (the release is the test's own step); returns where.
+PixelPoint press_row(InputHarness& h, std::string_view name, std::uint32_t mods = 0) {
+    const PixelPoint c = h.centre_of(name);
+    h.move(c.x, c.y);
+    h.press(kLeftButton, c.x, c.y, mods);
+    return c;
+}
+
 // Every switch of the settings group; a row must leave all but its own alone.
 const std::vector<bool V::*>& settings_switches() {
     static const std::vector<bool V::*> all = {
@@ -301,8 +309,13 @@ TEST(SettingsRows, ConvexHullRowByModifier) {
     const int i = h.add_instance(4, -1.6, 0.6, 0.3f);
     Visualisation& v = myViz[static_cast<std::size_t>(i)];
     which_3d_1d2d_find_convex_hull_ready_export_go = false;
-    click_row(h, "which_3d_1d2d_find_convex_hull_ready", kCtrlKey);
+    reset_input_pending_calls();
+    const PixelPoint c = press_row(h, "which_3d_1d2d_find_convex_hull_ready", kCtrlKey);
     EXPECT_TRUE(which_3d_1d2d_find_convex_hull_ready_export_go) << "the export waits for the release";
+    EXPECT_EQ(input_pending_calls("which_3d_export_1d2d_hist_convex_hull"), 0);
+    h.release(kLeftButton, c.x, c.y, kCtrlKey);
+    EXPECT_FALSE(which_3d_1d2d_find_convex_hull_ready_export_go);
+    EXPECT_EQ(input_pending_calls("which_3d_export_1d2d_hist_convex_hull"), 1) << "the release exports";
     EXPECT_FALSE(v.convex_hull_on);
     click_row(h, "which_3d_1d2d_find_convex_hull_ready", kCtrlKey | kAltKey);
     EXPECT_TRUE(v.level_bounce_on);
@@ -350,10 +363,11 @@ TEST(SettingsRows, ExportRowsWaitForTheRelease) {
     InputHarness h;
     h.add_instance(4, -1.6, 0.6, 0.3f);
     which_3d_1d2d_hist_export_ready_go = false;
-    click_row(h, "which_3d_1d2d_hist_export_ready");
+    const PixelPoint c = press_row(h, "which_3d_1d2d_hist_export_ready");
     EXPECT_TRUE(which_3d_1d2d_hist_export_ready_go);
     EXPECT_TRUE(h.builds.empty());
-    which_3d_1d2d_hist_export_ready_go = false;
+    h.release(kLeftButton, c.x, c.y);
+    EXPECT_FALSE(which_3d_1d2d_hist_export_ready_go) << "the release takes the request";
 }
 
 // ---- histogram comparison ----
