@@ -102,8 +102,14 @@ void split_go(ControlStore& c, UiPort& ui, const std::function<void()>& refresh)
         ui.show_message("Please select and analyse the file to split first.");
         return;
     }
+    if (c.text("split_file_working_directory_tb").empty()) {
+        ui.show_message("Please select the output directory first.");
+        return;
+    }
     const std::int64_t k = split_file_count(c.text("split_file_number_of_files_tb"));
     show_points_per_file(c);
+    c.set_text("split_file_indiv_progress", "0 %");
+    c.set_text("split_file_full_progress", "0 %");
     const std::filesystem::path folder = folder_path(c.text("split_file_working_directory_tb"));
     std::vector<SplitPart> parts = plan_split(*a, k, folder, c.text("split_file_simple_filename_tb"));
     for (SplitPart& p : parts)
@@ -210,6 +216,10 @@ void select_merge(ControlStore& c, UiPort& ui, const std::function<void(std::str
 
 void merge_go(ControlStore& c, UiPort& ui, const std::function<void()>& refresh) {
     const bool on_top = c.checked("stay_on_top");
+    if (c.text("textBox3").empty()) {
+        ui.show_message("Please set the working directory first.");
+        return;
+    }
     const std::filesystem::path folder = folder_path(c.text("textBox3"));
     MergeSelection s;
     std::vector<std::filesystem::path> outputs;

@@ -88,6 +88,11 @@ TEST_F(RecordingTools, SplitThroughTheButtons) {
     c.set_text("split_file_number_of_files_tb", "3");
     ASSERT_TRUE(click("split_file_calculate_events_button"));
     EXPECT_EQ(c.text("split_file_events_per_file_tb"), "378");
+    // No output folder yet: nothing is written anywhere.
+    ASSERT_TRUE(click("split_file_go_button"));
+    ASSERT_EQ(ui.of_kind("message").size(), 1u);
+    EXPECT_EQ(ui.of_kind("message")[0].text, "Please select the output directory first.");
+    EXPECT_FALSE(std::filesystem::exists("rec_0.txt"));
     ui.folder_answers.push_back(dir / "out");
     ASSERT_TRUE(click("split_file_set_directory_button"));
     ui.yes_no_answers.push_back(false);  // keep rec_1.txt
