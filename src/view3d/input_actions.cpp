@@ -713,7 +713,7 @@ const std::vector<ActionRow>& press_rows() {
         row("_2d_graphs_controllable_ready", &_2d_graphs_controllable_ready, L, kAny, false, act_controllable),
         row("_2d_graphs_acc_mag_corrections_ready", &_2d_graphs_acc_mag_corrections_ready, L, kAny, false, act_acc_mag_corrections),
         row("which_3d_2d_overlay_display_select_found", &which_3d_2d_overlay_display_select_found, L, kAny, false, act_overlay_select),
-        // split navigation
+        // the navigator's and the date and time panel's buttons, split navigation
         row("split_nav_hover", &buttons.split_nav_hover, L, kNone, false, act_split_nav_toggle),
         row("date_time_hover", &buttons.date_time_hover, L, kNone, false, act_date_time_toggle),
         row("which_3d_2d_graphs_split_navigate_split_hit_ready", &which_3d_2d_graphs_split_navigate_split_hit_ready, L, kAny, false, act_nav_split_hit),
