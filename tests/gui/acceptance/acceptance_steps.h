@@ -131,6 +131,11 @@ public:
     // header, read by Python's csv reader: one header and every row of both.
     // "Return to main app" leads back to "What to save".
     bool merge_saved_splits();
+    // "Stats whole file" per minute with medians over split 1 (the split
+    // saved): "All done!" answered, and the rows of the statistics file read
+    // by Python's csv module equal numpy's statistics of the saved Acc_x,
+    // "Pitch angle" and "Mag heading" over each minute the saved file holds whole.
+    bool stats_whole_file_matches_saved_columns();
     // The split saved as a .raw file ("Raw data" ticked), "Load new file", the
     // file chosen in the file dialog and loaded: its traces drawn and its
     // stored channels equal to the first load's.

@@ -74,7 +74,7 @@ TEST(Acceptance, FromSelectingARecordingToItsSavedFile) {
     // differential of Accel X over a range of 2.
     run.median_and_differential_from_their_pages(8, 2);
 
-    if (run.save_columns()) run.saved_file_matches();
+    if (run.save_columns() && run.saved_file_matches()) run.stats_whole_file_matches_saved_columns();
     run.merge_saved_splits();
     run.dead_reckoning_graphs_from_settings_rows();
     run.corrected_track_starts_at_first_fix();
