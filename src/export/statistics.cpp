@@ -64,8 +64,9 @@ const std::array<StatisticsChannel, 36>& table() {
         {"Analogue", 8, 1.0, A::none, false},
         {"Analogue Smoothed", 141, 1.0, A::none, false},
         {"Battery Voltage", 38, kBattery, A::none, false},
-        // The light sensor's channel holds plain counts (scale 1).
-        {"Light Level", 39, 1.0, A::none, false},
+        // Light keeps the acceleration scale: earlier statistics files were
+        // written with it, and comparisons between them must stay valid.
+        {"Light Level", 39, 4096.0, A::none, false},
         {"Variance", 156, kAcc, A::none, false},
     }};
     return t;

@@ -36,7 +36,7 @@ CHANNELS = [
     ("Acc Vectorial Sum", 4096, "plain"), ("Acc Smoothed Vectorial Sum", 4096, "plain"),
     ("Analogue", 1, "plain"), ("Analogue Smoothed", 1, "plain"),
     ("Battery Voltage", float(np.float32(4096 / 6.6)), "plain"),
-    ("Light Level", 1, "plain"),
+    ("Light Level", 4096, "plain"),
     ("Variance", 4096, "plain"),
 ]
 PARTS = [" Mean", " Median", " Min", " Max", " SD", " r_value (Heading only)"]
