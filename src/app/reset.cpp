@@ -51,6 +51,7 @@ void set_control_derived_defaults(ControlStore& controls) {
     // fresh start takes them from the boxes, or a value left by an earlier
     // window would act behind an unticked box.
     apply_accel_median_filter_val = controls.checked("apply_accel_median_filter");
+    interpolate_incoming_data = controls.checked("interpolate_cb") ? 1 : 0;
     for (const char* slider : {"fly_accx_offset_slider", "fly_accy_offset_slider", "fly_accz_offset_slider"}) {
         controls.set_value(slider, 25);
     }

@@ -133,6 +133,14 @@ TEST_F(ResetTest, ControlDerivedDefaults) {
         reset();
         EXPECT_EQ(apply_accel_median_filter_val, ticked);
     }
+    // So does the interpolation of undersampled data: an unticked box is not
+    // overruled by the start value at the next "Load new file".
+    for (const bool ticked : {false, true}) {
+        interpolate_incoming_data = ticked ? 0 : 1;
+        controls_.set_checked("interpolate_cb", ticked);
+        reset();
+        EXPECT_EQ(interpolate_incoming_data, ticked ? 1 : 0);
+    }
 }
 
 TEST_F(ResetTest, ResolutionFieldsComeFromTheDisplayUnlessATemplateExists) {
