@@ -9,8 +9,11 @@
 #include <QLineEdit>
 #include <QTest>
 
+#include <functional>
+
 #include "app/qt/main_form.h"
 #include "core/geometry.h"
+#include "core/display_state.h"
 #include "core/state.h"
 #include "gui/acceptance/acceptance_steps.h"
 #include "gui/support/x_display.h"
@@ -24,6 +27,28 @@
 
 namespace zark::test {
 
+namespace {
+
+// Brings the pointer onto a view control and keeps nudging it there by a
+// pixel until the control shows hovered, as a user's hand does: a single move
+// can land while the view is still busy with a load and be missed.
+bool bring_pointer_onto(GlViewWindow* w, const char* name, const std::function<QPoint(double, double)>& to_window) {
+    const ControlPlace* place = find_control_place(name);
+    if (!place) return false;
+    const ViewBox box = ViewBox::of(opengl_3d_width_val, opengl_3d_height_val);
+    const ViewRect r = control_place_rect(*place, box, nullptr);
+    const QPoint at = to_window(r.cx, r.cy);
+    int nudge = 0;
+    return wait_until(
+        [&] {
+            QTest::mouseMove(w, at + QPoint(nudge ^= 1, 0));
+            return place->flag.get();
+        },
+        name);
+}
+
+}  // namespace
+
 bool AcceptanceRun::load_split_from_navigator() {
     const std::string step = "load_split_from_navigator";
     if (!view_ready(step)) return false;
@@ -33,7 +58,9 @@ bool AcceptanceRun::load_split_from_navigator() {
     const auto box_of = [](int s) {
         return split_navigator_box(s, number_of_files, total_events, initial_events_per_file);
     };
+    const auto to_window = [this](double x, double y) { return window_point(x, y); };
     const auto open_navigator = [&] {
+        bring_pointer_onto(w, "split_nav_hover", to_window);
         if (!click_view_control("split_nav_hover", Qt::LeftButton, step)) return false;
         if (!wait_until([] { return _3d_2d_split_navigate_enabled; }, "the navigator open")) {
             ADD_FAILURE() << step << ": \"Split Navigation controls\" did not open the navigator";
@@ -45,22 +72,28 @@ bool AcceptanceRun::load_split_from_navigator() {
     const auto load = [&](int s) {
         const ViewRect r = box_of(s);
         const QPoint at = window_point(r.cx, r.cy);
-        QTest::mouseMove(w, at);
-        if (!wait_until([&] { return which_3d_2d_graphs_split_navigate_split_hit_ready &&
-                                     which_3d_2d_graphs_split_navigate_split_hit_val == s; },
-                        "the split's box hovered")) {
+        int nudge = 0;
+        if (!wait_until(
+                [&] {
+                    QTest::mouseMove(w, at + QPoint(nudge ^= 1, 0));
+                    return which_3d_2d_graphs_split_navigate_split_hit_ready &&
+                           which_3d_2d_graphs_split_navigate_split_hit_val == s;
+                },
+                "the split's box hovered")) {
             ADD_FAILURE() << step << ": the pointer on the box of split " << s + 1 << " does not hover it";
             return false;
         }
-        QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, at);
+        QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, at + QPoint(nudge, 0));
         if (!wait_until([&] { return which_3d_2d_graphs_split_navigate_split_hit_val_sel == s; }, "the split picked")) {
             ADD_FAILURE() << step << ": a click on the box of split " << s + 1 << " did not pick it";
             return false;
         }
+        bring_pointer_onto(w, "which_3d_2d_graphs_split_navigate_load_controls_ready", to_window);
         if (!click_view_control("which_3d_2d_graphs_split_navigate_load_controls_ready", Qt::LeftButton, step))
             return false;
         const QString wanted = QString::number(s + 1);
-        if (!wait_until([&] { return split->text() == wanted; }, "the picked split loaded", std::chrono::seconds(20))) {
+        if (!wait_until([&] { return split->text() == wanted && !load_new_data; }, "the picked split loaded",
+                        std::chrono::seconds(20))) {
             ADD_FAILURE() << step << ": \"Load split\" did not load split " << s + 1 << " (split box \""
                           << split->text().toStdString() << "\")";
             return false;
@@ -107,6 +140,9 @@ bool AcceptanceRun::load_split_from_navigator() {
 bool AcceptanceRun::date_time_panel_shows_timing() {
     const std::string step = "date_time_panel_shows_timing";
     if (!view_ready(step)) return false;
+    GlViewWindow* w = window_->form->view_panel()->view_window();
+    const auto to_window = [this](double x, double y) { return window_point(x, y); };
+    bring_pointer_onto(w, "date_time_hover", to_window);
     if (!click_view_control("date_time_hover", Qt::LeftButton, step)) return false;
     if (!wait_until([] { return which_3d_show_date_time_controls != 0; }, "the date and time panel open")) {
         ADD_FAILURE() << step << ": \"Date / Time correction\" did not open its panel";
@@ -135,6 +171,7 @@ bool AcceptanceRun::date_time_panel_shows_timing() {
     EXPECT_TRUE(drawn) << step << ": " << bar << " pixels of timing bars in the histogram's area";
     screenshot("date_time_panel");
     // Closed again by its button.
+    bring_pointer_onto(w, "date_time_hover", to_window);
     if (!click_view_control("date_time_hover", Qt::LeftButton, step)) return false;
     EXPECT_TRUE(wait_until([] { return which_3d_show_date_time_controls == 0; }, "the date and time panel closed"))
         << step << ": the panel stayed open";
