@@ -1139,7 +1139,6 @@ constexpr ControlRow kRows[] = {
     {"merge_multiple_999_ethograms_convert_button", K::button, "merge_ML_etho_tab", "Merge", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
     {"button40", K::button, "merge_ML_etho_tab", "Return to main app", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
     // The files chosen for a merge, shared by the merge tools; each shows them in its own box.
-    {"merge_multi_filenames", K::combo_box, "", "", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
     {"tab_merge", K::tab_page, "tabControl_input_out", "Merge VL files", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
     {"tab_merge_note", K::label, "tab_merge", "", "", "The merge tools open on their own pages beside \"Load a data file\".", 0, 0, 0, {}, "", T::none, 1.0, false},
     {"tabPage23", K::tab_page, "tabControl_input_out", "Convert/Merge CSV/Tab files", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},

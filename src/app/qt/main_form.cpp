@@ -441,11 +441,6 @@ void Form1::wire_load_buttons() {
             widgets_->sync_from_store();
         });
     }
-    widgets_->on_click("button37", [this] {
-        auto* tabs = widgets_->as<QTabWidget>("tabControl14");
-        if (QWidget* page = widgets_->widget("load_datafile_tab"); tabs && page && tabs->indexOf(page) >= 0)
-            tabs->setCurrentWidget(page);
-    });
     for (std::string_view button : time_page_buttons()) {
         widgets_->on_click(button, [this, button] {
             if (loop_->loading()) return;

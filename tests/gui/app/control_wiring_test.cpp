@@ -308,7 +308,6 @@ constexpr std::string_view kTraceFlagBox =
     "a 2D trace's box read into the 3D view's trace flags, which nothing draws yet: its place among the 2D "
     "trace options comes with the 2D trace renderers";
 constexpr NoWidget kNoWidget[] = {
-    {"merge_multi_filenames", "the files chosen for a merge, shared by the merge tools; each page shows them in its own box"},
     {"accxs", kTraceFlagBox},
     {"accys", kTraceFlagBox},
     {"acczs", kTraceFlagBox},
