@@ -280,14 +280,18 @@ void tool_pages_at_load(ControlStore& c) {
 
 std::optional<ToolPageChoice> input_output_page_chosen(ControlStore& c, std::string_view page) {
     if (page != "tab_merge" && page != "tabPage23") return std::nullopt;
-    std::string_view first;
+    // "Merge VL files" leads to the .raw merge, "Convert/Merge CSV/Tab files"
+    // to the text tools; either falls back to the first tool page there is.
+    const std::string_view wanted = page == "tab_merge" ? "merge_raw_tab" : "convertcsvtab_tab";
+    std::string_view first, chosen;
     for (std::string_view tool : kToolPages) {
         if (!c.has(tool)) continue;
         c.set_visible(tool, true);
         if (first.empty()) first = tool;
+        if (tool == wanted) chosen = tool;
     }
     if (first.empty()) return std::nullopt;
-    return ToolPageChoice{first, {}};
+    return ToolPageChoice{chosen.empty() ? first : chosen, {}};
 }
 
 ToolPageChoice return_to_main_app(ControlStore& c, bool recording_open) {

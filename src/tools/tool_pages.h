@@ -42,8 +42,8 @@ void tool_pages_at_start(ControlStore& c);
 // "Return to main app" is shown.
 void tool_pages_at_load(ControlStore& c);
 // A page of the Input/Output tab control was chosen: "Merge VL files" and
-// "Convert/Merge CSV/Tab files" show the tool pages and give the first to
-// select; nothing for other pages.
+// "Convert/Merge CSV/Tab files" show the tool pages and give the .raw merge's
+// or the text tools' first page to select; nothing for other pages.
 std::optional<ToolPageChoice> input_output_page_chosen(ControlStore& c, std::string_view page);
 // "Return to main app": while a recording is open the tool pages are hidden
 // again; the window selects "What to save" on the Input/Output page.

@@ -142,8 +142,8 @@ TEST_F(StatisticsBlocks, HourlyBlocksOfOneSplit) {
     graph_data.set(39, eleven, 99999999);
     store.clear(false);
     all_file_stats_data_collection(graph_data, n, 0, {}, false, store);
-    EXPECT_EQ(store.entries[0].values[light * 6 + 3], 99999999.0);
-    EXPECT_EQ(store.entries[1].values[light * 6 + 3], 99999999.0);
+    EXPECT_EQ(store.entries[0].values[light * 6 + 3], 99999999.0 / 4096);
+    EXPECT_EQ(store.entries[1].values[light * 6 + 3], 99999999.0 / 4096);
     EXPECT_TRUE(store.missed_blocks().empty());
 }
 

@@ -71,8 +71,9 @@ TEST_F(ToolPages, PagesAreReachedFromInputOutput) {
         ASSERT_EQ(choice.has_value(), c.leads);
         for (const char* p : pages) EXPECT_EQ(shown(p), c.leads) << p;
         if (choice) {
-            // The first tool page the window holds (the .raw merge page's, when built).
-            EXPECT_EQ(choice->outer, store.has("merge_raw_tab") ? "merge_raw_tab" : "convertcsvtab_tab");
+            // "Merge VL files" opens the .raw merge, the CSV/tab choice the text tools.
+            const bool raw = std::string_view(c.page) == "tab_merge" && store.has("merge_raw_tab");
+            EXPECT_EQ(choice->outer, raw ? "merge_raw_tab" : "convertcsvtab_tab");
             EXPECT_EQ(choice->inner, "");
         }
     }

@@ -27,7 +27,7 @@ protected:
     }
     std::string current(const char* tab_control) {
         QWidget* page = tabs(tab_control)->currentWidget();
-        for (const char* name : {"load_datafile_tab", "convertcsvtab_tab", "merge_csvtab_tab", "merge_ML_etho_tab",
+        for (const char* name : {"load_datafile_tab", "merge_raw_tab", "convertcsvtab_tab", "merge_csvtab_tab", "merge_ML_etho_tab",
                                  "tab_input_out", "tab_what_to_save", "tab_merge", "tabPage23", "tabPage30", "tab_save"})
             if (form_->controls().widget(name) == page) return name;
         return "?";
@@ -51,19 +51,24 @@ protected:
 };
 
 TEST_F(ToolPagesWindow, ReachedFromInputOutputWhileARecordingIsOpen) {
-    const char* pages[] = {"convertcsvtab_tab", "merge_csvtab_tab", "merge_ML_etho_tab"};
+    const char* pages[] = {"merge_raw_tab", "convertcsvtab_tab", "merge_csvtab_tab", "merge_ML_etho_tab"};
     for (const char* p : pages) EXPECT_TRUE(tab_shown("tabControl14", p)) << p;
     EXPECT_FALSE(form_->controls().widget("button39")->isVisible());
 
     load_recording();
     for (const char* p : pages) EXPECT_FALSE(tab_shown("tabControl14", p)) << p;
-    for (const char* inner : {"tabPage23", "tab_merge"}) {
+    struct Way {
+        const char* inner;
+        const char* opens;
+    };
+    for (const Way way : {Way{"tabPage23", "convertcsvtab_tab"}, Way{"tab_merge", "merge_raw_tab"}}) {
+        const char* inner = way.inner;
         SCOPED_TRACE(inner);
         tabs("tabControl14")->setCurrentWidget(form_->controls().widget("tab_input_out"));
         tabs("tabControl_input_out")->setCurrentWidget(form_->controls().widget("tab_save"));
         tabs("tabControl_input_out")->setCurrentWidget(form_->controls().widget(inner));
         for (const char* p : pages) EXPECT_TRUE(tab_shown("tabControl14", p)) << p;
-        EXPECT_EQ(current("tabControl14"), "convertcsvtab_tab");
+        EXPECT_EQ(current("tabControl14"), way.opens);
         // Each tool page leads back to "What to save", its pages hidden again.
         tabs("tabControl14")->setCurrentWidget(form_->controls().widget("merge_csvtab_tab"));
         ASSERT_TRUE(form_->controls().widget("button39")->isVisible());
