@@ -104,6 +104,27 @@ QWidget* AcceptanceRun::control(const char* name, const std::string& step) {
     return w;
 }
 
+bool AcceptanceRun::reach_tool_page(const char* io_page, const char* caption, const char* tool_page,
+                                    const std::string& step) {
+    auto& form = *window_->form;
+    auto* outer = form.controls().as<QTabWidget>("tabControl14");
+    auto* inner = form.controls().as<QTabWidget>("tabControl_input_out");
+    if (!outer || !inner || !show(control("tab_what_to_save", step), step)) return false;
+    auto* bar = inner->findChild<QTabBar*>(QString(), Qt::FindDirectChildrenOnly);
+    const int tab = inner->indexOf(form.controls().widget(io_page));
+    if (!bar || tab < 0) {
+        ADD_FAILURE() << step << ": no \"" << caption << "\" tab on the Input/Output page";
+        return false;
+    }
+    QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->tabRect(tab).center());
+    if (!wait_until([&] { return outer->currentWidget() == form.controls().widget(tool_page); },
+                    "the tool pages shown")) {
+        ADD_FAILURE() << step << ": \"" << caption << "\" did not lead to the tool pages";
+        return false;
+    }
+    return true;
+}
+
 bool AcceptanceRun::show(QWidget* w, const std::string& step) {
     // The tab controls holding the control, outermost first.
     std::vector<std::pair<QTabWidget*, int>> tabs;

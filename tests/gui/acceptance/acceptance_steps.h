@@ -295,6 +295,10 @@ private:
     // Ticks or unticks a check box by clicking it when it is not as wanted.
     bool set_ticked(const char* name, bool ticked, const std::string& step);
     QWidget* control(const char* name, const std::string& step);
+    // While a recording is open the tool pages are reached from a page of the
+    // Input/Output tabs: a click on that page's tab (`io_page`, captioned
+    // `caption`) and the tool page `tool_page` comes to the front.
+    bool reach_tool_page(const char* io_page, const char* caption, const char* tool_page, const std::string& step);
     // Opens a combo box's list with a click and picks entry `index` with the keys.
     bool choose_combo_item(const char* name, int index, const std::string& step);
     // Presses `button` and answers the file dialog it opens with `file` under `name_filter`.

@@ -65,21 +65,9 @@ bool AcceptanceRun::merge_saved_splits() {
     }
 
     // The tool pages reached from the Input/Output page while the recording is open.
+    if (!reach_tool_page("tabPage23", "Convert/Merge CSV/Tab files", "convertcsvtab_tab", step)) return false;
     auto* outer = form.controls().as<QTabWidget>("tabControl14");
     auto* inner = form.controls().as<QTabWidget>("tabControl_input_out");
-    if (!outer || !inner || !show(control("tab_what_to_save", step), step)) return false;
-    auto* bar = inner->findChild<QTabBar*>(QString(), Qt::FindDirectChildrenOnly);
-    const int convert_tab = inner->indexOf(form.controls().widget("tabPage23"));
-    if (!bar || convert_tab < 0) {
-        ADD_FAILURE() << step << ": no \"Convert/Merge CSV/Tab files\" tab on the Input/Output page";
-        return false;
-    }
-    QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->tabRect(convert_tab).center());
-    if (!wait_until([&] { return outer->currentWidget() == form.controls().widget("convertcsvtab_tab"); },
-                    "the tool pages shown")) {
-        ADD_FAILURE() << step << ": \"Convert/Merge CSV/Tab files\" did not lead to the tool pages";
-        return false;
-    }
     screenshot("tool_pages");
     if (!set_ticked("merge_csv_omit_cb", true, step)) return false;
 

@@ -220,7 +220,9 @@ bool AcceptanceRun::merge_tool_joins_saved_raw_files() {
         QTest::keyClick(name_box, Qt::Key_Return);
         return true;
     });
-    if (!click("merge_multiple_files_button", step)) return false;
+    if (!reach_tool_page("tab_merge", "Merge VL files", "merge_raw_tab", step) ||
+        !click("merge_multiple_files_button", step))
+        return false;
     auto* accepted = qobject_cast<QLineEdit*>(control("merge_multiple_files_tb", step));
     if (!wait_until([&] { return *typed && !QApplication::activeModalWidget() && accepted && accepted->text() == "2"; },
                     "both files accepted")) {
