@@ -37,10 +37,11 @@ std::vector<ReadoutLine> percentage_readout_layout(const PercentageInputs& in) {
     const double height = in.height > 0 ? in.height : 1;
     const double x = (in.width / 2.0) / height * 3.0 - 0.62;
     const std::int64_t shown = in.right - in.left;
+    const double y = kPercentageReadoutTop;
     std::vector<ReadoutLine> out;
-    out.push_back(text_line("% display: " + percent_of(shown, in.split_points), x, 1.4, kReadoutWhite));
-    out.push_back(text_line("% total:  " + percent_of(shown, in.recording_points), x, 1.4 - kReadoutLineStep, kReadoutWhite));
-    out.push_back(text_line("Split #:  " + std::to_string(in.split_number), x, 1.4 - 2 * kReadoutLineStep, kReadoutWhite));
+    out.push_back(text_line("% display: " + percent_of(shown, in.split_points), x, y, kReadoutWhite));
+    out.push_back(text_line("% total:  " + percent_of(shown, in.recording_points), x, y - kReadoutLineStep, kReadoutWhite));
+    out.push_back(text_line("Split #:  " + std::to_string(in.split_number), x, y - 2 * kReadoutLineStep, kReadoutWhite));
     return out;
 }
 

@@ -40,6 +40,10 @@ struct PercentageInputs {
     std::int64_t split_number = 0;
 };
 
+// The read-out's first line: under the row of right-hand buttons along the
+// view's top (their squares reach down to 1.37), so the two never overlap.
+inline constexpr double kPercentageReadoutTop = 1.3;
+
 // Three lines at the top right: the window's share of the split and of the
 // recording in per cent (four significant digits; "0" when there is nothing
 // to divide by) and the split's number.

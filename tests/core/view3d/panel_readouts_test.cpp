@@ -13,6 +13,8 @@
 #include "core/channel_catalogue.h"
 #include "core/state.h"
 #include "markers/state.h"
+#include "view3d/control_places.h"
+#include "view3d/placement.h"
 #include "view3d/panel_readouts.h"
 
 namespace zark {
@@ -55,9 +57,32 @@ TEST(PanelReadouts, PercentageReadoutLinesAndPlace) {
         EXPECT_EQ(texts(lines), c.expected);
         ASSERT_EQ(lines.size(), 3u);
         for (const ReadoutLine& l : lines) EXPECT_NEAR(l.x, c.x, 1e-9);
-        EXPECT_NEAR(lines[0].y, 1.4, 1e-9);
+        EXPECT_NEAR(lines[0].y, kPercentageReadoutTop, 1e-9);
         EXPECT_GT(lines[0].y, lines[1].y);
         EXPECT_GT(lines[1].y, lines[2].y);
+    }
+}
+
+// The read-out sits in the top right corner, where the right-hand buttons
+// run along the view's top: in views of several shapes no line's text may
+// cover a button shown there.
+TEST(PanelReadouts, PercentageReadoutClearOfTheButtonsAlongTheTop) {
+    const std::array<std::array<int, 2>, 4> sizes{{{800, 600}, {1600, 1000}, {1000, 1000}, {1920, 800}}};
+    for (const auto& [w, h] : sizes) {
+        const ViewBox box = ViewBox::of(w, h);
+        PercentageInputs in{w, h, 0, 123456, 1000000, 98765432, 12};
+        for (const ReadoutLine& l : percentage_readout_layout(in)) {
+            // The text's extent as the stroke font writes it.
+            const double left = l.x - 0.01, right = l.x + 0.01 + l.text.size() * 0.12 * kReadoutTextSize;
+            const double bottom = l.y - 0.05 * kReadoutTextSize, top = l.y + 0.2 * kReadoutTextSize;
+            EXPECT_LT(right, box.half_width()) << l.text << " leaves the view " << w << "x" << h;
+            for (const ControlPlace& row : window_control_places()) {
+                if (row.anchor != PlaceAnchor::Window) continue;
+                const ViewRect r = control_place_rect(row, box, nullptr);
+                const bool overlap = left < r.right() && r.left() < right && bottom < r.top() && r.bottom() < top;
+                EXPECT_FALSE(overlap) << "\"" << l.text << "\" covers " << row.name << " in " << w << "x" << h;
+            }
+        }
     }
 }
 
