@@ -15,6 +15,10 @@
 #include "view3d/gl/window_controls_gl.h"
 #include "view3d/gl/split_navigator_gl.h"
 #include "view3d/gl/date_time_panel_gl.h"
+#include "view3d/gl/panel_readouts_gl.h"
+#include "view3d/panel_readouts.h"
+#include "core/display_state.h"
+#include "display2d/state.h"
 #include "view3d/date_time_panel.h"
 #include "view3d/split_navigator.h"
 #include "view3d/bookmark_bands.h"
@@ -180,6 +184,8 @@ bool COpenGL::Render_new_viz(const FrameInputs& in) {
     if (_3d_2d_split_navigate_enabled) draw_split_navigator(split_navigator_layout(split_navigator_inputs()), in, draw_list_);
     if (which_3d_show_date_time_controls)
         draw_date_time_panel(date_time_panel_layout(date_time_panel_inputs()), in, draw_list_);
+    if (which_3d_show_2d_trace && !new_selector_menu && display_percentage_visuals_new_2d)
+        draw_readout_lines(percentage_readout_from_globals(in.width, in.height), in, draw_list_);
 
     // ---- The 2D traces of the loaded split (view3d/gl/trace_view_gl.h) ----
     if (trace_block_due()) {
@@ -188,6 +194,13 @@ bool COpenGL::Render_new_viz(const FrameInputs& in) {
                           bookmark_2d_indicator_pointer_y, in, draw_list_);
     }
     // ---- end of the 2D traces ----
+
+    // The read-outs over the traces: the horizontal lines' integrals and the
+    // Marked Events statistics.
+    if (in.instance_system) {
+        draw_readout_lines(integral_readout_from_globals(), in, draw_list_);
+        if (pie_marked_events_stats) draw_readout_lines(marked_events_stats_from_globals(), in, draw_list_);
+    }
 
     // The controls at fixed places, over the traces and under the type list.
     if (in.instance_system) draw_window_controls(in, draw_list_);
