@@ -507,6 +507,8 @@ void reset_zero_globals() {
     keypressed_dec = {};
     keypressed_sub = {};
     keypressed_back = {};
+    keypressed_value = {};
+    keypressed_control = {};
     which_3d_dubai_vector_ready_hold = {};
     which_3d_dubai_vector_selected = {};
     which_3d_dubai_plot_processing = {};

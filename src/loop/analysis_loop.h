@@ -63,6 +63,10 @@ struct LoopPorts {
     // Turns a spinning instance (0-based) one step of its auto-spin (the
     // view's rotation maths). Empty: no view, instances do not turn.
     std::function<void(int)> spin_instance = {};
+    // Consumes the noted key and applies it to the view (its text and number
+    // entry and its single-key commands) while the pointer is over the view.
+    // Empty: no view, a noted key is dropped.
+    std::function<void()> key_entry = {};
     // The view's per-load arrays, allocated with the logic's at every load
     // (app/per_load_parts.h). Empty: headless, only the logic's arrays.
     std::vector<PerLoadPart> view_arrays = {};

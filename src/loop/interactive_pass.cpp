@@ -243,8 +243,9 @@ void AnalysisLoop::update_block() {
     ++update_loop_value;
     // 3. A key noted by the 3D view.
     if (keypressed) {
+        // The view applies it while the pointer is over it; without a view it is dropped.
+        if (ports_.key_entry) ports_.key_entry();
         keypressed = 0;
-        if (opengl_window_enter) keyboard_entry_pending();
         keypressed_dec = keypressed_del = keypressed_back = keypressed_sub = 0;
         u.ran("keyboard");
     }

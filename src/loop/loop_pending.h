@@ -12,7 +12,6 @@ void compute_dubai_plot_pending(int visual_val);     // sky-sphere (Dubai plot) 
 void determine_actual_sampling_frequency_pending();  // sampling frequency estimate
 void service_trace_windows_pending(int milliseconds);// the OpenCV trace windows' events
 void display_setup_transitions_pending();            // transitions between display set-ups
-void keyboard_entry_pending();                       // numeric/text entry and single-key commands of the view
 
 // ---- 2D traces ----
 // Full: the trace images are cleared and computed again; otherwise only what

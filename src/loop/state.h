@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <vector>
+#include "core/noted_key.h"
 
 // ---- Snapshots of main-window controls, taken by resync (app/resync.h) ----
 namespace zark {
@@ -121,11 +122,6 @@ inline bool values_slider_movement_only = false;
 // ---- Keys, animation and reactions the interactive loop handles for the 3D view ----
 namespace zark {
 
-inline int keypressed = 0;
-inline int keypressed_del = 0;
-inline int keypressed_dec = 0;
-inline int keypressed_sub = 0;
-inline int keypressed_back = 0;
 inline bool which_3d_behav_cascade_first_message_go = false;
 inline int which_3d_new_rotation_slow_counter = 0;
 inline int top_banner_bar_counter_val = 0;

@@ -42,7 +42,6 @@ constexpr ControlNote kUnbuilt[] = {
     {"usb_comms_cb", "Not available yet: live capture is not built"},
     {"enable_network_cb", "Not available yet: the neural network is not built"},
     {"speech_enable_cb", "Not available yet: speech is not built"},
-    {"debug_console", "Not available yet: the console window is not built"},
     {"transmit_live_cb", kLinks},
     // 2D Display.
     {"overlay_separate", kTraces},

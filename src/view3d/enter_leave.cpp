@@ -1,6 +1,7 @@
 #include "view3d/enter_leave.h"
 
 #include "core/display_state.h"
+#include "core/noted_key.h"
 #include "view3d/pending_counter.h"
 #include "view3d/state.h"
 #include "view3d/trace_buffers.h"
@@ -46,6 +47,8 @@ EnterLeaveLayout panel1_MouseEnter() {
         opengl_3d_height_val = dynamic_height;
         l.frame = true;
     }
+    // A key noted while the pointer was elsewhere is not applied now.
+    keypressed = 0;
     l.clear_noted_key = true;
     refresh_marked_events_strip();
     l.hide_cursor = true;

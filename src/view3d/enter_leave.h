@@ -25,7 +25,7 @@ struct EnterLeaveLayout {
     int main_controls = 0;          // −1 hidden, +1 shown again, 0 left as they are
     bool hide_cursor = false;       // the system's cursor is hidden over the view
     bool take_focus = false;        // the view takes the keyboard focus
-    bool clear_noted_key = false;   // a key noted while the pointer was elsewhere is dropped
+    bool clear_noted_key = false;   // a key noted while the pointer was elsewhere was dropped
     bool frame = false;
 };
 

@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "core/noted_key.h"
 #include "core/state.h"
 #include "links/state.h"
 #include "view3d/arcball.h"
@@ -33,6 +34,11 @@ void reset_input_state() {
     for (Visualisation& v : myViz) v = Visualisation{};
     myVizCreated = 0;
     which_3d_engaged = 0;
+    keypressed = keypressed_value = keypressed_control = keypressed_caps_on = 0;
+    keypressed_del = keypressed_dec = keypressed_sub = keypressed_back = 0;
+    opengl_window_enter = 0;
+    controls.date_correction_text = {};
+    controls.differential_range_editing = false;
     which_3d_selected = 0;
     buttons = BUTTONS{};
     reset_controls_record(controls);
@@ -94,6 +100,7 @@ InputHarness::InputHarness(int width, int height) : given_(main_controls()), wid
     s.controls = &main_controls();
     reset_wheel_residue();
     on_wheel = [this](const InputEvent& ev) { panel1_MouseWheel(ev, scroll_lines); };
+    on_key = [this](const InputEvent& ev) { key_outcomes.push_back(panel1_KeyDown(ev.key, ev.modifiers)); };
 }
 
 InputHarness::~InputHarness() {

@@ -13,6 +13,7 @@
 #include "core/control_store.h"
 #include "view3d/control_places.h"
 #include "view3d/input_event.h"
+#include "view3d/input_keys.h"
 
 namespace zark::test {
 
@@ -35,7 +36,9 @@ public:
     // A whole click at a pixel: move there, press, release.
     void click(std::uint32_t button, double px, double py, std::uint32_t mods = 0);
     // Wheel steps and keys go to the handlers set here; each call counts.
-    // on_wheel starts as the view's wheel handler with `scroll_lines` lines.
+    // on_wheel starts as the view's wheel handler with `scroll_lines` lines;
+    // keys reach the window's key handler (panel1_KeyDown) unless a test sets
+    // its own, and what each asked of the window is kept.
     std::function<void(const InputEvent&)> on_wheel, on_key;
     int scroll_lines = 3;
     void wheel(int notches, double px, double py, std::uint32_t mods = 0);
@@ -60,6 +63,7 @@ public:
     std::vector<int> transmits;    // modes
     std::vector<std::string> console;
     int wheel_events = 0, key_events = 0;
+    std::vector<KeyDownOutcome> key_outcomes;
 
 private:
     GivenControlsScope given_;  // the logic the handlers reach reads the window's store

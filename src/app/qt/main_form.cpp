@@ -38,6 +38,10 @@
 #include "channels/dba_controls.h"
 #include "channels/pressure.h"
 #include "core/console_sink.h"
+#include "app/qt/console_window.h"
+#include "view3d/input_keys.h"
+#include "view3d/qt/gl_view_window.h"
+#include "view3d/input_event.h"
 #include "core/state.h"
 #include "export/export_all.h"
 #include "export/save.h"
@@ -106,8 +110,13 @@ constexpr Place kStartPage[] = {
 }  // namespace
 
 Form1::Form1(Services services, QWidget* parent)
-    : QWidget(parent), services_(std::move(services)) {
+    : QWidget(parent), services_(std::move(services)), console_log_(std::make_shared<ConsoleLog>()) {
     setObjectName("ketravon.Form1");
+    // Every console line is kept for the console window as well.
+    services_.console = [log = console_log_, out = std::move(services_.console)](std::string_view line) {
+        if (out) out(line);
+        log->add(line);
+    };
     // Dialogs are parented to this window and its stay-on-top state is set through the port.
     auto* qt_ui = dynamic_cast<QtUiPort*>(&services_.ui);
     if (qt_ui) qt_ui->set_main_window(this);
@@ -169,6 +178,8 @@ void Form1::wire_load_buttons() {
     c.set_enabled("convertnow", false);
 
     view_ = new View3dPanel(this, &services_.ui);
+    // Keys pressed while the view has the keyboard pass the same handler.
+    view_->set_key_handler([this](int key, unsigned modifiers) { key_down(key, modifiers); });
     // The full-window layout taken while the pointer is over the view hides the pages.
     view_->set_main_controls_shown([this](bool shown) {
         if (pages_) pages_->setVisible(shown);
@@ -217,6 +228,7 @@ void Form1::wire_load_buttons() {
     ports.spin_instance = [](int i) {
         if (i >= 0 && i < kMaxVisualisations) advance_instance_spin(myViz[static_cast<std::size_t>(i)]);
     };
+    ports.key_entry = [] { apply_noted_key(); };
     ports.set_opacity = [this](double opacity) { setWindowOpacity(opacity); };
     ports.view_arrays = view_per_load_parts();
     loop_ = std::make_unique<AnalysisLoop>(std::move(ports));
@@ -226,6 +238,10 @@ void Form1::wire_load_buttons() {
         if (marker_box_changed(services_.controls, name)) widgets_->sync_from_store();
         if (pressure_check_box_changed(name)) widgets_->sync_from_store();
         // Interpolation of undersampled magnetometer data follows its box from the next split loaded on.
+        if (name == "debug_console") {
+            if (services_.controls.checked("debug_console")) open_console();
+            else if (console_window_) console_window_->close();
+        }
         if (name == "interpolate_cb") interpolate_incoming_data = services_.controls.checked("interpolate_cb") ? 1 : 0;
         if (ppam_box_changed(name) || kalman_switch_changed(name)) widgets_->sync_from_store();
         if (!loop_->recording_open()) return;
@@ -632,6 +648,11 @@ void Form1::InitializeComponent() {
     // Links and help buttons wired by name, where the table holds them.
     // Key preview: keys meant for any widget of this window pass through eventFilter first.
     qApp->installEventFilter(this);
+    key_preview_ = [this](const QKeyEvent& key) {
+        const InputEvent ev = input_event_from(key);
+        if (ev.key != 0) key_down(ev.key, ev.modifiers);
+        return false;
+    };
 
     if (auto* link = widgets_->as<QLabel>("linkLabelx")) {
         link->setProperty(ControlWidgets::kLinkProperty, QString(kSupportMailLink));
@@ -658,6 +679,29 @@ void Form1::InitializeComponent() {
         activateWindow();
     });
     if (QSystemTrayIcon::isSystemTrayAvailable()) notifyIcon1_->show();
+}
+
+void Form1::key_down(int key, unsigned modifiers) {
+    const KeyDownOutcome outcome = panel1_KeyDown(key, modifiers);
+    if (outcome.animate_left_white_line) animate_left_white_line = true;
+    if (outcome.toggle_cycle_animation) dolphin_animate = dolphin_animate ? 0 : 1;
+    if (outcome.open_console) open_console();
+}
+
+ConsoleWindow* Form1::open_console() {
+    if (!console_window_) {
+        console_window_ = new ConsoleWindow(console_log_, this);
+        console_window_->setAttribute(Qt::WA_DeleteOnClose);
+        QObject::connect(console_window_, &ConsoleWindow::closed, this, [this] {
+            if (services_.controls.checked("debug_console")) {
+                services_.controls.set_checked("debug_console", false);
+                if (widgets_) widgets_->sync_from_store();
+            }
+        });
+    }
+    console_window_->show();
+    console_window_->raise();
+    return console_window_;
 }
 
 bool Form1::eventFilter(QObject* watched, QEvent* event) {

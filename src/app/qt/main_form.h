@@ -11,6 +11,7 @@
 #include <memory>
 #include <string_view>
 
+#include "app/qt/console_window.h"
 #include "app/qt/control_widgets.h"
 #include "platform/display_info.h"
 #include "platform/shell_ports.h"
@@ -81,6 +82,13 @@ public:
     // true, which consumes the key). Without a handler keys go straight to the
     // controls.
     void set_key_preview(std::function<bool(const QKeyEvent&)> handler) { key_preview_ = std::move(handler); }
+    // The window's own key handler (`panel1_KeyDown`), previewing every key of
+    // the window and of the 3D view; it notes the key and consumes none.
+    void key_down(int key, unsigned modifiers);
+
+    // Opens the console window (F5 or "Console" ticked), or raises it when open.
+    ConsoleWindow* open_console();
+    ConsoleWindow* console_window() const { return console_window_; }
 
     // The analysis loop of the recording chosen on the start screen.
     AnalysisLoop& analysis() { return *loop_; }
@@ -123,6 +131,8 @@ private:
     QMenu* contextMenuStrip1_ = nullptr;
     bool exit_requested_ = false;
     std::function<bool(const QKeyEvent&)> key_preview_;
+    std::shared_ptr<ConsoleLog> console_log_;
+    QPointer<ConsoleWindow> console_window_;
     std::unique_ptr<AnalysisLoop> loop_;
     // The view's subscriptions to the announcements of the logic (start-up to close).
     std::vector<Notifications::Subscription> view_subscriptions_;

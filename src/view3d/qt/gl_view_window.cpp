@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QExposeEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QOpenGLContext>
 #include <QResizeEvent>
@@ -15,6 +16,7 @@
 #include "view3d/input_event.h"
 #include "view3d/input_hover.h"
 #include "view3d/input_wheel.h"
+#include "view3d/input_keys.h"
 
 namespace zark {
 
@@ -56,6 +58,35 @@ QSurfaceFormat view_format() {
     return f;
 }
 }  // namespace
+
+InputEvent input_event_from(const QKeyEvent& event) {
+    InputEvent ev;
+    ev.modifiers = modifiers_code(event.modifiers());
+    const int k = event.key();
+    if (k >= Qt::Key_0 && k <= Qt::Key_9) ev.key = '0' + (k - Qt::Key_0);
+    else if (k >= Qt::Key_A && k <= Qt::Key_Z) ev.key = 'A' + (k - Qt::Key_A);
+    else {
+        switch (k) {
+            case Qt::Key_Space: ev.key = kKeySpace; break;
+            case Qt::Key_Minus: ev.key = kKeyMinus; break;
+            case Qt::Key_Period: ev.key = kKeyPeriod; break;
+            case Qt::Key_Backspace: ev.key = kKeyBackspace; break;
+            case Qt::Key_Delete: ev.key = kKeyDelete; break;
+            case Qt::Key_Return:
+            case Qt::Key_Enter: ev.key = kKeyEnter; break;
+            case Qt::Key_Escape: ev.key = kKeyEscape; break;
+            case Qt::Key_CapsLock: ev.key = kKeyCapsLock; break;
+            case Qt::Key_Control: ev.key = kKeyControl; break;
+            case Qt::Key_F1: ev.key = kKeyF1; break;
+            case Qt::Key_F2: ev.key = kKeyF2; break;
+            case Qt::Key_F3: ev.key = kKeyF3; break;
+            case Qt::Key_F4: ev.key = kKeyF4; break;
+            case Qt::Key_F5: ev.key = kKeyF5; break;
+            default: ev.key = 0; break;
+        }
+    }
+    return ev;
+}
 
 InputEvent input_event_from(const QMouseEvent& event, int window_width, int window_height) {
     InputEvent ev;
@@ -143,6 +174,12 @@ void GlViewWindow::wheelEvent(QWheelEvent* event) {
     const QPoint turn = event->angleDelta();
     ev.wheel_delta = turn.y() != 0 ? turn.y() : turn.x();
     panel1_MouseWheel(ev, QApplication::wheelScrollLines());
+    event->accept();
+}
+
+void GlViewWindow::keyPressEvent(QKeyEvent* event) {
+    const InputEvent ev = input_event_from(*event);
+    emit key_pressed(ev.key, ev.modifiers);
     event->accept();
 }
 

@@ -10,6 +10,7 @@
 #include "platform/gl_surface.h"
 
 class QOpenGLContext;
+class QKeyEvent;
 class QMouseEvent;
 class QWheelEvent;
 
@@ -22,6 +23,11 @@ struct InputEvent;
 // the window's size to the view's size (`opengl_3d_width_val` ×
 // `opengl_3d_height_val`), the button, the buttons held and the modifiers.
 InputEvent input_event_from(const QMouseEvent& event, int window_width, int window_height);
+
+// A Qt key press as the key handler takes it (view3d/input_keys.h): the key
+// code (0 for a key it does not read) and the modifiers. The digits of the
+// keypad and of the top row read the same.
+InputEvent input_event_from(const QKeyEvent& event);
 
 class GlViewWindow : public QWindow, public GlSurface {
     Q_OBJECT
@@ -49,6 +55,9 @@ signals:
     // enter and leave handlers (view3d/enter_leave.h).
     void pointer_entered();
     void pointer_left();
+    // A key pressed while the view has the keyboard: the owner hands it to the
+    // window's key handler, as a key of any other widget of the window.
+    void key_pressed(int key, unsigned modifiers);
 
 protected:
     void exposeEvent(QExposeEvent* event) override;
@@ -61,6 +70,7 @@ protected:
     // The wheel goes to the view's wheel handler (view3d/input_wheel.h) with
     // the desktop's scroll lines.
     void wheelEvent(QWheelEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     // Enter and leave reach a window through its events.
     bool event(QEvent* event) override;
 

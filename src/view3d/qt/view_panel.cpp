@@ -51,6 +51,9 @@ void View3dPanel::open_window(const ViewLayout& layout) {
         opengl_state_change = true;
         call_opengl_create();
     });
+    connect(window_, &GlViewWindow::key_pressed, this, [this](int key, unsigned modifiers) {
+        if (key_handler_ && key != 0) key_handler_(key, modifiers);
+    });
     connect(window_, &GlViewWindow::pointer_entered, this, [this] { apply(panel1_MouseEnter()); });
     connect(window_, &GlViewWindow::pointer_left, this, [this] { apply(panel1_MouseLeave()); });
     // Frames asked for by the input handlers and the instance animations.
@@ -67,8 +70,6 @@ void View3dPanel::open_window(const ViewLayout& layout) {
 
 void View3dPanel::apply(const EnterLeaveLayout& l) {
     if (!container_ || !window_) return;
-    // A key noted while the pointer was elsewhere is not applied on entering.
-    if (l.clear_noted_key) keypressed = 0;
     if (l.main_controls != 0 && main_controls_shown_) main_controls_shown_(l.main_controls > 0);
     // The drawing surface only changes size: the window and its GL context stay.
     if (l.place_view) container_->setGeometry(l.view_x, l.view_y, l.view_width, l.view_height);

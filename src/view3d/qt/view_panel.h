@@ -51,6 +51,9 @@ public:
     // around the view, for the full-window layout taken while the pointer is
     // over the view.
     void set_main_controls_shown(std::function<void(bool)> shown) { main_controls_shown_ = std::move(shown); }
+    // Where a key pressed while the view has the keyboard goes (the main
+    // window's key handler), as key code and modifiers of view3d/input_keys.h.
+    void set_key_handler(std::function<void(int, unsigned)> handler) { key_handler_ = std::move(handler); }
 
     // The frame call, for handlers that changed what the view shows.
     void call_opengl_create();
@@ -68,6 +71,7 @@ public:
     QTimer& timer1() { return timer1_; }
 
 private:
+    std::function<void(int, unsigned)> key_handler_;
     void open_window(const ViewLayout& layout);
     void close_window();
     void handle(const FrameOutcome& outcome);

@@ -16,7 +16,9 @@
 #include <QSystemTrayIcon>
 #include <QTabWidget>
 
+#include "app/qt/console_window.h"
 #include "app/qt/help_forms.h"
+#include "core/console_sink.h"
 #include "app/qt/main_form.h"
 #include "app/reset.h"
 #include "app/state.h"
@@ -331,6 +333,38 @@ TEST_F(MainFormTest, KeyPreviewSeesKeysBeforeTheControls) {
     QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, "a");
     QApplication::sendEvent(&other, &press);
     EXPECT_EQ(seen.size(), 3u);
+}
+
+// F5 anywhere in the window opens the console window with the lines written
+// so far, and later lines follow; the "Console" box opens the same window.
+TEST_F(MainFormTest, F5OpensTheConsoleWindow) {
+    std::vector<std::string> written;
+    display_ = std::make_unique<FixedDisplay>(DisplaySize{1920, 1080});
+    auto form = std::make_unique<Form1>(Services{ui_, *display_, serial_ports_, settings_, view3d_, links_, store_,
+                                                 [&](std::string_view line) { written.emplace_back(line); }});
+    form->show();
+    console_sink()("first line");
+    ASSERT_EQ(form->console_window(), nullptr);
+    QKeyEvent f5(QEvent::KeyPress, Qt::Key_F5, Qt::NoModifier);
+    QApplication::sendEvent(form.get(), &f5);
+    ASSERT_TRUE(test::wait_for([&] { return form->console_window() && form->console_window()->isVisible(); }))
+        << "F5 opened no console window";
+    ConsoleWindow* console = form->console_window();
+    EXPECT_EQ(console->windowTitle(), "Console");
+    EXPECT_TRUE(console->text().endsWith("first line")) << console->text().toStdString();
+    console_sink()("second line");
+    EXPECT_TRUE(console->text().endsWith("first line\nsecond line")) << console->text().toStdString();
+    ASSERT_GE(written.size(), 2u);
+    EXPECT_EQ(written.back(), "second line") << "the console still gets its lines";
+    // Closing it unticks "Console"; ticking the box opens it again.
+    form->controls().as<QCheckBox>("debug_console")->setChecked(true);
+    console->close();
+    ASSERT_TRUE(test::wait_for([&] { return form->console_window() == nullptr; }));
+    EXPECT_FALSE(store_.checked("debug_console"));
+    form->controls().as<QCheckBox>("debug_console")->click();
+    ASSERT_TRUE(test::wait_for([&] { return form->console_window() && form->console_window()->isVisible(); }))
+        << "the Console box opened no window";
+    EXPECT_TRUE(form->console_window()->text().endsWith("first line\nsecond line"));
 }
 
 TEST_F(MainFormTest, TrayIconHasItsTipAndAnEmptyMenu) {

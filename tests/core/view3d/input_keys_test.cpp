@@ -1,0 +1,231 @@
+// The window's keyboard as the 3D view sees it: keys are noted by the key
+// handler, applied by the loop's step only while the pointer is over the
+// view, and then type numbers and fields or make new instances.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "core/controls_record.h"
+#include "core/noted_key.h"
+#include "support/input_harness.h"
+#include "view3d/enter_leave.h"
+#include "view3d/input_event.h"
+#include "view3d/input_keys.h"
+#include "view3d/state.h"
+#include "vis/state.h"
+
+namespace zark {
+namespace {
+
+using test::InputHarness;
+
+// A key typed and the loop's step that follows it.
+void type(InputHarness& h, int key, std::uint32_t mods = 0) {
+    h.key(key, mods);
+    apply_noted_key();
+}
+
+void type_text(InputHarness& h, const std::string& keys) {
+    for (char c : keys) type(h, c);
+}
+
+TEST(KeyEntry, KeysAreNotedByTheHandler) {
+    struct Case {
+        const char* what;
+        int key;
+        std::uint32_t mods;
+        int noted, value, control, back, del, dec, sub;
+    };
+    const Case cases[] = {
+        {"upper-case letter", 'B', 0, 1, 66, 0, 0, 0, 0, 0},
+        {"lower-case letter reads upper-case", 'q', 0, 1, 81, 0, 0, 0, 0, 0},
+        {"letter with Ctrl", 'A', kCtrlKey, 1, 65, 1, 0, 0, 0, 0},
+        {"letter with Shift", 'Z', kShiftKey, 1, 90, 0, 0, 0, 0, 0},
+        {"space", kKeySpace, 0, 1, 32, 0, 0, 0, 0, 0},
+        {"digit 0", '0', 0, 1, 0, 0, 0, 0, 0, 0},
+        {"digit 9", '9', 0, 1, 9, 0, 0, 0, 0, 0},
+        {"Backspace", kKeyBackspace, 0, 1, 0, 0, 1, 0, 0, 0},
+        {"Delete", kKeyDelete, 0, 1, 0, 0, 0, 1, 0, 0},
+        {"point", kKeyPeriod, 0, 1, 0, 0, 0, 0, 1, 0},
+        {"minus", kKeyMinus, 0, 1, 0, 0, 0, 0, 0, 1},
+        {"Ctrl alone", kKeyControl, kCtrlKey, 0, 0, 1, 0, 0, 0, 0},
+        {"F1 notes nothing", kKeyF1, 0, 0, 0, 0, 0, 0, 0, 0},
+        {"an unread key", 0, 0, 0, 0, 0, 0, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        InputHarness h;
+        h.key(c.key, c.mods);
+        EXPECT_EQ(keypressed, c.noted) << c.what;
+        EXPECT_EQ(keypressed_value, c.value) << c.what;
+        EXPECT_EQ(keypressed_control, c.control) << c.what;
+        EXPECT_EQ(keypressed_back, c.back) << c.what;
+        EXPECT_EQ(keypressed_del, c.del) << c.what;
+        EXPECT_EQ(keypressed_dec, c.dec) << c.what;
+        EXPECT_EQ(keypressed_sub, c.sub) << c.what;
+    }
+}
+
+TEST(KeyEntry, CapsLockIsTrackedFromItsKey) {
+    InputHarness h;
+    std::vector<int> seen;
+    for (int i = 0; i < 3; ++i) {
+        h.key(kKeyCapsLock);
+        seen.push_back(keypressed_caps_on);
+    }
+    EXPECT_EQ(seen, (std::vector<int>{1, 0, 1}));
+    EXPECT_EQ(keypressed, 0) << "Caps Lock is no key to apply";
+}
+
+TEST(KeyEntry, FunctionKeysAskTheWindow) {
+    InputHarness h;
+    h.key(kKeyF1);
+    h.key(kKeyF5);
+    h.key(kKeyF3, kShiftKey);
+    const bool menu = controls.settings_menu_shown;
+    h.key(kKeyF3);
+    ASSERT_EQ(h.key_outcomes.size(), 4u);
+    EXPECT_TRUE(h.key_outcomes[0].animate_left_white_line);
+    EXPECT_FALSE(h.key_outcomes[0].open_console);
+    EXPECT_TRUE(h.key_outcomes[1].open_console);
+    EXPECT_FALSE(h.key_outcomes[1].animate_left_white_line);
+    EXPECT_TRUE(h.key_outcomes[2].toggle_cycle_animation);
+    EXPECT_FALSE(h.key_outcomes[3].toggle_cycle_animation) << "F3 without Shift is the settings menu";
+    EXPECT_NE(controls.settings_menu_shown, menu);
+    controls.settings_menu_shown = menu;
+    EXPECT_EQ(h.console, (std::vector<std::string>{"F1 - animate left white line to right white line",
+                                                   "F3 + Shift - Toggle enable cycle animation"}));
+}
+
+// A key pressed while the pointer is elsewhere is consumed without effect,
+// and one still waiting when the pointer enters is dropped.
+TEST(KeyEntry, KeysNotedOutsideTheViewAreNotApplied) {
+    InputHarness h;
+    opengl_window_enter = 0;
+    type(h, 'B');
+    EXPECT_EQ(myVizCreated, 0) << "applied outside the view";
+    EXPECT_EQ(keypressed, 0) << "the loop consumed the key";
+
+    h.key('B');
+    ASSERT_EQ(keypressed, 1);
+    panel1_MouseEnter();
+    EXPECT_EQ(keypressed, 0) << "entering drops the key noted elsewhere";
+    apply_noted_key();
+    EXPECT_EQ(myVizCreated, 0);
+
+    // Over the view the same key does act.
+    ASSERT_EQ(opengl_window_enter, 1);
+    type(h, 'B');
+    EXPECT_EQ(myVizCreated, 1);
+    panel1_MouseLeave();
+}
+
+TEST(KeyEntry, LettersMakeCentredInstances) {
+    struct Case {
+        int key;
+        std::uint32_t mods;
+        int type;
+    };
+    const Case cases[] = {{'A', 0, 2},  {'a', kCtrlKey, 2}, {'M', 0, 2},  {'D', 0, 11}, {'O', 0, 6},
+                          {'B', 0, 4},  {'R', 0, 7},        {'C', 0, 10}, {'V', 0, 13}, {'P', 0, 16}};
+    for (const Case& c : cases) {
+        InputHarness h;
+        opengl_window_enter = 1;
+        type(h, c.key, c.mods);
+        ASSERT_EQ(myVizCreated, 1) << char(c.key);
+        const Visualisation& v = myViz[0];
+        EXPECT_EQ(v.vis_type, c.type) << char(c.key);
+        EXPECT_NEAR(v.screen_pos_x, 0.0, 1e-6) << char(c.key) << " is centred";
+        EXPECT_NEAR(v.screen_pos_y, 0.0, 1e-6) << char(c.key) << " is centred";
+        EXPECT_EQ(h.builds, std::vector<int>{0}) << char(c.key) << " is built";
+        EXPECT_GE(h.frames, 1);
+    }
+    // Letters without a command, digits and flags make nothing.
+    for (int key : std::vector<int>{'E', 'Z', '2', kKeySpace, kKeyMinus}) {
+        InputHarness h;
+        opengl_window_enter = 1;
+        type(h, key);
+        EXPECT_EQ(myVizCreated, 0) << key;
+    }
+}
+
+TEST(KeyEntry, NoInstanceBeyondTheLimitNorWithOneEngaged) {
+    {
+        InputHarness h;
+        for (int i = 0; i < 18; ++i) h.add_instance(1, 0, 0, 0.5f, false);
+        ASSERT_EQ(myVizCreated, 18);
+        opengl_window_enter = 1;
+        type(h, 'B');
+        EXPECT_EQ(myVizCreated, 18);
+        EXPECT_TRUE(h.builds.empty());
+    }
+    {
+        InputHarness h;
+        for (int i = 0; i < 17; ++i) h.add_instance(1, 0, 0, 0.5f, false);
+        opengl_window_enter = 1;
+        type(h, 'B');
+        EXPECT_EQ(myVizCreated, 18) << "the eighteenth is made";
+    }
+    {
+        InputHarness h;
+        h.add_instance(1, 0, 0, 0.5f, true);
+        opengl_window_enter = 1;
+        type(h, 'B');
+        EXPECT_EQ(myVizCreated, 1) << "letters with an instance engaged are not commands";
+    }
+}
+
+TEST(KeyEntry, DateFieldTypedDigitByDigit) {
+    InputHarness h;
+    opengl_window_enter = 1;
+    controls.date_correction_text.text = "14/12/2026";
+    controls.date_correction_text.editing = true;
+    type_text(h, "0102");
+    EXPECT_EQ(controls.date_correction_text.text, "01/02/");
+    EXPECT_TRUE(controls.date_correction_text.editing);
+    type(h, 'B');
+    EXPECT_EQ(myVizCreated, 0) << "a letter while the field is typed makes nothing";
+    type_text(h, "2024");
+    EXPECT_EQ(controls.date_correction_text.text, "01/02/2024");
+    EXPECT_FALSE(controls.date_correction_text.editing) << "the field closes with its ten characters";
+    type(h, '5');
+    EXPECT_EQ(controls.date_correction_text.text, "01/02/2024") << "a closed field keeps its date";
+}
+
+TEST(KeyEntry, TypedNumberOfAnOpenLimitsDialog) {
+    InputHarness h;
+    opengl_window_enter = 1;
+    const int index = h.add_instance(2, 0, 0);
+    which_3d_set_2d3d_limits = 1;
+    which_3d_input_string.clear();
+    which_input_3d_string_neg = 0;
+    struct Step {
+        int key;
+        std::string text;
+        int negative;
+    };
+    const Step steps[] = {
+        {'5', "5", 0},     {kKeyMinus, "5", 0}, {kKeyBackspace, "", 0}, {kKeyMinus, "-", 1},
+        {'1', "-1", 1},    {kKeyPeriod, "-1.", 1}, {'0', "-1.0", 1},    {kKeyDelete, "", 0},
+        {kKeyMinus, "-", 1}, {'A', "-", 1},   {'7', "-7", 1},
+    };
+    for (const Step& s : steps) {
+        type(h, s.key);
+        EXPECT_EQ(which_3d_input_string, s.text) << "after key " << s.key;
+        EXPECT_EQ(which_input_3d_string_neg, s.negative) << "after key " << s.key;
+    }
+    EXPECT_EQ(myVizCreated, 1) << "a letter in entry mode makes no instance";
+    // Enter while a field of the in-view panels is typed leaves the dialog open.
+    controls.date_correction_text.editing = true;
+    h.key(kKeyEnter);
+    EXPECT_EQ(which_3d_set_2d3d_limits, 1);
+    controls.date_correction_text.editing = false;
+    h.key(kKeyEnter);
+    EXPECT_EQ(which_3d_set_2d3d_limits, 0) << "Enter finishes the dialog";
+    EXPECT_TRUE(which_3d_input_string.empty());
+    EXPECT_EQ(h.builds, std::vector<int>{index});
+}
+
+}  // namespace
+}  // namespace zark
