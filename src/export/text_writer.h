@@ -63,6 +63,9 @@ struct SaveRowRules {
     std::span<const bool> bookmarked;  // per point, for Filter::not_bookmarked
     bool header = true;
     bool rows = true;        // false: the header alone (multisession header-only mode)
+    // The "Counter" column grows by one after each row written (the
+    // multisession master rows); otherwise every row carries `counter`.
+    bool counter_counts_rows = false;
 };
 
 struct SaveWriteResult {
