@@ -157,6 +157,36 @@ std::array<double, 10> behaviour_multipliers(const ControlStore& c) {
     return m;
 }
 
+std::vector<std::int64_t> master_undersampled_points(const ChannelMatrix& m, std::int64_t first, std::int64_t end,
+                                                     int step, double sampling_rate) {
+    std::vector<std::int64_t> points;
+    const int s = std::max(1, step);
+    const double divisor = s == 1 ? 10.0 : (s == 2 ? 5.0 : 2.0);
+    // A rate under the divisor would make q 0: one point per row at least.
+    const auto q = std::max<std::int64_t>(1, static_cast<std::int64_t>(sampling_rate / divisor));
+    const auto rows_per_second = static_cast<std::int64_t>(sampling_rate) / q;
+    bool started = false;
+    std::int64_t seconds = 0, point_count = 0, row_count = 0;
+    for (std::int64_t i = std::max<std::int64_t>(0, first); i < std::min(end, m.points()); ++i) {
+        if (m.at(40, i) == 0) {
+            started = true;
+            ++seconds;
+            point_count = row_count = 0;
+            if (s <= 3 || seconds % (s - 3) == 0) points.push_back(i);
+            continue;
+        }
+        if (!started || s > 3) continue;
+        if (++point_count >= q) {
+            ++row_count;
+            if (row_count < rows_per_second) {
+                points.push_back(i);
+                point_count = 0;
+            }
+        }
+    }
+    return points;
+}
+
 bool data_multisession_running() { return session().state == SessionState::running; }
 
 bool initialise_multi_session(UiPort& ui, ControlStore& c) {
@@ -240,6 +270,12 @@ bool append_data_multisession_rows(UiPort& ui, const SavePlan& plan, SaveRowSour
     if (ok && s.master) {
         sources.counter = multi_counter;
         rules.header = false;
+        std::vector<std::int64_t> picked;
+        if (summary.undersample_step > 0) {
+            picked = master_undersampled_points(m, rules.first, rules.end, summary.undersample_step,
+                                                summary.sampling_rate);
+            rules.points = &picked;
+        }
         rules.counter_counts_rows = true;
         const SaveWriteResult written = write_save_text(s.master->stream(), plan, sources, rules, s.master_stream);
         multi_counter += static_cast<int>(written.rows);
@@ -271,6 +307,16 @@ void stop_multi_session(UiPort& ui, ControlStore& c) {
     c.set_enabled("multi_button", false);
     // The page tabs go; "Close application" (on the load page) stays reachable.
     set_if_present(c, "tabControl_input_out", [](ControlStore& cs, std::string_view n) { cs.set_enabled(n, false); });
+}
+
+void keep_data_multisession_files() {
+    Session& s = session();
+    if (s.state != SessionState::running) return;
+    s.state = SessionState::stopped;
+    if (s.header) s.header->commit();
+    if (s.master) s.master->commit();
+    s.header.reset();
+    s.master.reset();
 }
 
 void abandon_data_multisession() {

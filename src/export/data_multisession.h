@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "core/channel_matrix.h"
 #include "export/save_columns.h"
@@ -46,6 +47,10 @@ struct MultisessionSummary {
     int pressure_smoothing = 0;
     std::int64_t ground_pressure = 1000;
     double fft_peak = 0;
+    // Undersampled saves: the step of the data-resolution bar and the
+    // sampling rate the master rows are picked by (step 0: every row).
+    int undersample_step = 0;
+    double sampling_rate = 0;
 };
 // The column names of the header file, each followed by a tab, and a line end.
 std::string multisession_summary_header(const std::array<std::string, 10>& behaviour_labels);
@@ -57,6 +62,15 @@ std::string multisession_summary_row(const ChannelMatrix& m, const MultisessionS
 // The ten behaviour labels and multipliers (text that is not a whole number counts as 0).
 std::array<std::string, 10> behaviour_labels(const ControlStore& c);
 std::array<double, 10> behaviour_multipliers(const ControlStore& c);
+
+// The master rows of an undersampled save, picked by the clock: a new second
+// starts at every point whose milliseconds (channel 40) are 0 and gives a row
+// (from step 4 only every (step - 3)-th new second). For steps 1, 2, 3 a row
+// is also written every q points after it while fewer than rate / q rows were
+// written in the second, q being the rate / 10, 5 or 2 (at least 1), so a
+// second gives at most 10, 5 or 2 rows. No row before the first new second.
+std::vector<std::int64_t> master_undersampled_points(const ChannelMatrix& m, std::int64_t first, std::int64_t end,
+                                                     int step, double sampling_rate);
 
 bool data_multisession_running();
 
@@ -72,7 +86,10 @@ void stop_multi_session(UiPort& ui, ControlStore& c);
 bool append_data_multisession_rows(UiPort& ui, const SavePlan& plan, SaveRowSources sources, SaveRowRules rules,
                                    const MultisessionSummary& summary);
 
-// Ends a session without keeping its files (tests; the program's end).
+// The program ends while a session runs: both files take their names with
+// the rows written so far (no message: the window is gone).
+void keep_data_multisession_files();
+// Ends a session without keeping its files (tests).
 void abandon_data_multisession();
 
 inline constexpr const char* kMultisessionHeaderUpdated = "Multi_header file updated with this save";

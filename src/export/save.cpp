@@ -410,6 +410,11 @@ SaveOutcome save(UiPort& ui, ControlStore& store) {
         for (std::size_t k = 0; k < 10; ++k) summary.behaviours[k] = behaviour_selected[k] * multipliers[k];
     }
 
+    if (undersampled) {
+        summary.undersample_step = std::max(1, c.data_resolution);
+        summary.sampling_rate = parse_number(c.freq_det_val).value_or(0);
+    }
+
     const bool header_only = c.multisession_header_file_only_cb;
     if (header_only) {
         // The header-only mode writes the multisession summary row alone (and

@@ -240,10 +240,15 @@ SaveWriteResult write_all(Output& out, const SavePlan& plan, const SaveRowSource
         std::int64_t count = 0;
         bool have_previous_second = false;
         std::int32_t previous_second = 0;
+        std::size_t listed = 0;
         for (std::int64_t i = rules.first; i < rules.end; ++i) {
             if (progress && span > 0 && (i - rules.first) % 10000 == 0)
                 progress(static_cast<double>(i - rules.first) / static_cast<double>(span));
-            if (every > 1) {
+            if (rules.points) {
+                while (listed < rules.points->size() && (*rules.points)[listed] < i) ++listed;
+                if (listed == rules.points->size()) break;
+                if ((*rules.points)[listed] != i) continue;
+            } else if (every > 1) {
                 if (++count < every) continue;
                 count = 0;
             }

@@ -66,6 +66,9 @@ struct SaveRowRules {
     // The "Counter" column grows by one after each row written (the
     // multisession master rows); otherwise every row carries `counter`.
     bool counter_counts_rows = false;
+    // When set, the rows are these points (ascending, inside first .. end)
+    // instead of every `every`-th point; the filter still applies.
+    const std::vector<std::int64_t>* points = nullptr;
 };
 
 struct SaveWriteResult {

@@ -154,6 +154,8 @@ Form1::Form1(Services services, QWidget* parent)
 }
 
 Form1::~Form1() {
+    // A data multisession still running keeps what its saves wrote.
+    keep_data_multisession_files();
     if (vis_ui_port() == &services_.ui) vis_ui_port() = nullptr;
     console_sink() = nullptr;
 }

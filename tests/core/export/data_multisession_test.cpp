@@ -201,6 +201,43 @@ TEST_F(DataMultisessionTest, DeclinedOverwriteStartsNothing) {
     EXPECT_EQ(ui.of_kind("question")[0].text, "Overwrite existing file? Run_multi_master_3.txt ( +multi_header)");
 }
 
+// Closing the program during a session keeps the rows written so far under
+// the files' names.
+TEST_F(DataMultisessionTest, ProgramEndDuringSessionKeepsTheRows) {
+    test::load_generated_split(30);
+    ASSERT_TRUE(initialise_multi_session(ui, store));
+    select(0, 9);
+    ASSERT_EQ(save(ui, store).status, SaveStatus::written);
+    keep_data_multisession_files();
+    EXPECT_FALSE(data_multisession_running());
+    EXPECT_EQ(lines_of(read_all(file("Run_multi_master_3.txt"))).size(), 11u);
+    EXPECT_EQ(lines_of(read_all(file("Run_multi_header_3.txt"))).size(), 2u);
+}
+
+// Master rows of an undersampled save, picked by the clock. 100 Hz: point i
+// has milliseconds (i % 100) x 10; the range starts 5 points before a second.
+TEST(MultisessionUndersampling, RowsPickedByTheClock) {
+    struct Case {
+        int step;
+        double rate;
+        std::vector<std::int64_t> expected;
+    } cases[] = {
+        {1, 100, {100, 110, 120, 130, 140, 150, 160, 170, 180, 190, 200, 210, 220, 230, 240, 250, 260, 270, 280, 290}},
+        {2, 100, {100, 120, 140, 160, 180, 200, 220, 240, 260, 280}},
+        {3, 100, {100, 150, 200, 250}},
+        {4, 100, {100, 200}},  // every new second
+        {5, 100, {200}},       // every second new second
+        // A rate under 10 Hz: q would be 0; one row per point, at most `rate` a second.
+        {1, 5, {100, 101, 102, 103, 104, 200, 201, 202, 203, 204}},
+    };
+    graph_data.allocate(300);
+    for (std::int64_t i = 0; i < 300; ++i) graph_data.set(40, i, static_cast<std::int32_t>((i % 100) * 10));
+    for (const Case& c : cases)
+        EXPECT_EQ(master_undersampled_points(graph_data, 95, 300, c.step, c.rate), c.expected)
+            << "step " << c.step << " rate " << c.rate;
+    graph_data.release();
+}
+
 // Durations: whole seconds from channel 13 (a day added over midnight) plus
 // the milliseconds of channel 40.
 TEST(MultisessionDuration, SecondsAndMillisecondsAcrossMidnight) {
