@@ -806,7 +806,7 @@ constexpr ControlRow kRows[] = {
     {"all_file_stats_include_median_cb", K::check_box, "tab_save", "Include medians?", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
     {"all_file_stats_per_minute_tb", K::text_box, "tab_save", "", "Last split of the whole-file statistics", "1", 0, 0, 0, {}, "", T::none, 1.0, false, "Statistics to split"},
     {"tab_multisession", K::panel, "tab_save", "Multisession", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
-    {"multi_header_cb", K::check_box, "", "", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
+    {"multi_header_cb", K::check_box, "tab_multisession", "", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
     {"multi_header_desc_textbox", K::text_box, "tab_multisession", "", "First field of every summary row of the multisession header file", "Please enter a \"brief\" multi_header description for the file you are about the export, i.e. \"2nd flight lots of circling\"", 0, 0, 0, {}, "", T::none, 1.0, false, "Description"},
     {"beh1", K::text_box, "tab_multisession", "", "Behaviour 1 label", "Walking", 0, 0, 0, {}, "", T::none, 1.0, false, "Behaviour 1"},
     {"beh1_sub", K::text_box, "tab_multisession", "", "Behaviour 1 multiplier (whole number)", "1", 0, 0, 0, {}, "", T::none, 1.0, false, "x"},
