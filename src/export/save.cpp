@@ -15,6 +15,7 @@
 #include "core/export_naming.h"
 #include "platform/export_prompts.h"
 #include "export/raw_writer.h"
+#include "export/data_multisession.h"
 #include "core/geometry.h"
 #include "core/state.h"
 #include "core/text_number.h"
@@ -57,14 +58,6 @@ std::string split_tag(std::string_view head, const std::string& n) {
     s.append("split#").append(n).append("_");
     return s;
 }
-
-// ---- Steps that belong to subsystems not built yet. Each is a named no-op
-// (or an empty source) until its subsystem replaces it. ----
-
-// A data multisession (summary and master rows after each save) is running.
-bool data_multisession_running_pending() { return false; }
-// Appends the save's summary and master rows to the multisession files.
-void append_data_multisession_rows_pending() {}
 
 // The text of a box, or `fallback` when the table has no such control (boxes
 // of pages not built yet).
@@ -313,6 +306,26 @@ void check_for_save_request_checkboxes(ControlStore& c) {
     controls.save_range_white_lines = save_between_white_lines_cb_val;
 }
 
+SaveColumnContext save_column_context(const SaveControls& c, const ControlStore& store) {
+    SaveColumnContext ctx;
+    ctx.extended = c.save_extended_cb;
+    ctx.keller = keller != 0;
+    ctx.dual_keller = dual_keller != 0;
+    ctx.new_flywire_2 = new_flywire_2 != 0;
+    ctx.raw_ident = raw != 0 && (raw_type == 5 || raw_type == 6);
+    ctx.gps = gps != 0;
+    ctx.gps_single_fix = c.gps_save_single_instance_cb;
+    ctx.vecsum_work_done = vecsum_force_power_cb_val;
+    ctx.data_multisession = data_multisession_running();
+    ctx.populate_behaviour = c.bookmarks_populate_behaviour_cb;
+    ctx.mag_offsets = {magxoff, magyoff, magzoff};
+    ctx.pressure_label = pressure_string;
+    ctx.bitwise_labels = c.combined_analogue_label_tb;
+    ctx.behaviour_labels = behaviour_labels(store);
+    ctx.differential_names = differentials.selection.view_texts();
+    return ctx;
+}
+
 SaveOutcome save(UiPort& ui, ControlStore& store) {
     check_for_save_request_checkboxes(store);
     sync_save_params(store);
@@ -380,11 +393,37 @@ SaveOutcome save(UiPort& ui, ControlStore& store) {
     if (as_raw) name_in.extension = ".raw";
     outcome.path = save_file_path(name_in);
 
+    // Outside a session every row's "Counter" is 0; in a session the rows of
+    // this save's own file carry the count at its start.
+    if (!data_multisession_running()) multi_counter = 0;
+    MultisessionSummary summary;
+    summary.description = text_or(store, "multi_header_desc_textbox", "");
+    summary.file_name = outcome.path.filename().string();
+    summary.pointer = multi_counter;
+    summary.split_first_point = loaded.first_point;
+    summary.first = range.min_value;
+    summary.end = range.max_value;
+    summary.pressure_smoothing = store.has("pressure_smoothing_slider") ? store.value("pressure_smoothing_slider") : 0;
+    summary.ground_pressure = parse_integer(text_or(store, "ground_pressure", "1000")).value_or(1000);
+    {
+        const std::array<double, 10> multipliers = behaviour_multipliers(store);
+        for (std::size_t k = 0; k < 10; ++k) summary.behaviours[k] = behaviour_selected[k] * multipliers[k];
+    }
+
+    if (undersampled) {
+        summary.undersample_step = std::max(1, c.data_resolution);
+        summary.sampling_rate = parse_number(c.freq_det_val).value_or(0);
+    }
+
     const bool header_only = c.multisession_header_file_only_cb;
     if (header_only) {
-        // The header-only mode writes the multisession header alone.
-        append_data_multisession_rows_pending();
-        announce_files_created(ui);
+        // The header-only mode writes the multisession summary row alone (and
+        // nothing at all outside a session).
+        if (data_multisession_running()) {
+            append_data_multisession_rows(ui, SavePlan{}, SaveRowSources{}, SaveRowRules{}, summary);
+            if (c.confirms) ui.show_message(kMultisessionHeaderUpdated);
+            announce_files_created(ui);
+        }
         outcome.status = SaveStatus::header_only;
         return outcome;
     }
@@ -423,27 +462,14 @@ SaveOutcome save(UiPort& ui, ControlStore& store) {
         return finish_raw_save(ui, store, c, file, layout, rows, std::move(outcome));
     }
 
-    SaveColumnContext ctx;
-    ctx.extended = c.save_extended_cb;
-    ctx.keller = keller != 0;
-    ctx.dual_keller = dual_keller != 0;
-    ctx.new_flywire_2 = new_flywire_2 != 0;
-    ctx.raw_ident = raw != 0 && (raw_type == 5 || raw_type == 6);
-    ctx.gps = gps != 0;
-    ctx.gps_single_fix = c.gps_save_single_instance_cb;
-    ctx.vecsum_work_done = vecsum_force_power_cb_val;
-    ctx.data_multisession = data_multisession_running_pending();
-    ctx.populate_behaviour = c.bookmarks_populate_behaviour_cb;
-    ctx.mag_offsets = {magxoff, magyoff, magzoff};
-    ctx.pressure_label = pressure_string;
-    ctx.bitwise_labels = c.combined_analogue_label_tb;
-    ctx.differential_names = differentials.selection.view_texts();
+    const SaveColumnContext ctx = save_column_context(c, store);
     const SavePlan plan = build_save_plan(save_item_vals, ctx);
 
     SaveRowSources src;
     src.matrix = &graph_data;
     src.split_first_point = loaded.first_point;
-    src.counter = 0;
+    src.counter = multi_counter;
+    src.behaviour_values = summary.behaviours;
     src.file_name_text = c.save_file_name_tb;
     src.merged_names = merged_raw_file_filename_strings;
     src.raw_ident = raw_ident_array;
@@ -479,8 +505,14 @@ SaveOutcome save(UiPort& ui, ControlStore& store) {
     controls.save_progress = 1.0f;
     ui.show_progress(100, 100, "");
     store.set_text("save_filename", outcome.path.string());
-    append_data_multisession_rows_pending();
     if (c.confirms) ui.show_message("File created: " + outcome.path.string());
+    if (data_multisession_running()) {
+        // The master rows follow the save's own rows (the same filter and
+        // thinning), each with the next count.
+        rules.header = false;
+        append_data_multisession_rows(ui, plan, src, rules, summary);
+        if (c.confirms) ui.show_message(kMultisessionHeaderUpdated);
+    }
     store.set_text("split_counter", next_counter(c.split_counter));
     announce_files_created(ui);
     outcome.status = SaveStatus::written;

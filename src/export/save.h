@@ -84,6 +84,10 @@ bool save_range_boxes_changed(const ControlStore& c);
 // "Select all" / "Deselect all" of the "What to save" list (items not offered stay unticked).
 void select_all_save_items(ControlStore& c, bool ticked);
 
+// The column choice's context as the program stands now (sensors, labels,
+// a running multisession).
+SaveColumnContext save_column_context(const SaveControls& c, const ControlStore& store);
+
 // ---- The save ----
 enum class SaveStatus {
     written,

@@ -92,6 +92,7 @@ struct RowContext {
     const ChannelMatrix& m;
     SaveNumberStream& stream;
     bool single_fix_na = false;
+    std::int64_t counter = 0;
 };
 
 template <class T> double element_or_zero(std::span<const T> s, std::int64_t k) {
@@ -133,7 +134,7 @@ void write_cell(Output& o, const SaveCell& c, RowContext& r, std::int64_t i) {
     SaveNumberStream& s = r.stream;
     o.room();
     switch (c.kind) {
-        case K::counter: o.integer(r.src.counter); break;
+        case K::counter: o.integer(r.counter); break;
         case K::total_point: o.integer(r.src.split_first_point + i + 1); break;
         case K::local_point: o.integer(i + 1); break;
         case K::channel_int: o.integer(m.at(c.channel, i)); break;
@@ -233,15 +234,21 @@ SaveWriteResult write_all(Output& out, const SavePlan& plan, const SaveRowSource
     }
     if (rules.rows) {
         RowContext ctx{sources, m, stream};
+        ctx.counter = sources.counter;
         const std::int64_t every = rules.every < 1 ? 1 : rules.every;
         const std::int64_t span = rules.end - rules.first;
         std::int64_t count = 0;
         bool have_previous_second = false;
         std::int32_t previous_second = 0;
+        std::size_t listed = 0;
         for (std::int64_t i = rules.first; i < rules.end; ++i) {
             if (progress && span > 0 && (i - rules.first) % 10000 == 0)
                 progress(static_cast<double>(i - rules.first) / static_cast<double>(span));
-            if (every > 1) {
+            if (rules.points) {
+                while (listed < rules.points->size() && (*rules.points)[listed] < i) ++listed;
+                if (listed == rules.points->size()) break;
+                if ((*rules.points)[listed] != i) continue;
+            } else if (every > 1) {
                 if (++count < every) continue;
                 count = 0;
             }
@@ -261,6 +268,7 @@ SaveWriteResult write_all(Output& out, const SavePlan& plan, const SaveRowSource
             out.room();
             out.text(kNewline);
             ++result.rows;
+            if (rules.counter_counts_rows) ++ctx.counter;
             if (!out.ok()) break;
         }
     }

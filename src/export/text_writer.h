@@ -63,6 +63,12 @@ struct SaveRowRules {
     std::span<const bool> bookmarked;  // per point, for Filter::not_bookmarked
     bool header = true;
     bool rows = true;        // false: the header alone (multisession header-only mode)
+    // The "Counter" column grows by one after each row written (the
+    // multisession master rows); otherwise every row carries `counter`.
+    bool counter_counts_rows = false;
+    // When set, the rows are these points (ascending, inside first .. end)
+    // instead of every `every`-th point; the filter still applies.
+    const std::vector<std::int64_t>* points = nullptr;
 };
 
 struct SaveWriteResult {

@@ -12,6 +12,8 @@ constexpr ControlNote kHidden[] = {
     {"mag_speed_smooth_tb", "width of the speed sensor smoothing, 10 unless set by a settings file"},
     {"kalman_filter_smoothed_heading_cb", "hidden switch: traces of the smoothed heading show the Kalman-filtered heading"},
     {"gps_mean_velocity_median_window_tb", "window of the median filter the loop runs when its hidden switch or slider changes"},
+    {"multi_header_cb", "ticked while a data multisession runs"},
+    {"multi_button", "\"Stop multisession\": shown once a data multisession starts"},
 };
 
 constexpr std::string_view kGps = "Not available yet: GPS elevation and IMASEN files are not built";

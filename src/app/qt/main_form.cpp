@@ -44,6 +44,7 @@
 #include "view3d/input_event.h"
 #include "core/state.h"
 #include "export/export_all.h"
+#include "export/data_multisession.h"
 #include "export/save.h"
 #include "expressions/expression_builder.h"
 #include "settings/tdo_file.h"
@@ -164,6 +165,8 @@ Form1::Form1(Services services, QWidget* parent)
 }
 
 Form1::~Form1() {
+    // A data multisession still running keeps what its saves wrote.
+    keep_data_multisession_files();
     if (vis_ui_port() == &services_.ui) vis_ui_port() = nullptr;
     console_sink() = nullptr;
 }
@@ -491,6 +494,22 @@ void Form1::wire_load_buttons() {
         all_file_stats_actual(services_.ui, services_.controls);
         widgets_->sync_from_store();
         driver_->request_pass();
+    });
+    // "Initialise multi file" and "Stop multisession": the data multisession.
+    widgets_->on_click("initialise_multi_session_button", [this] {
+        if (loop_->loading() || split_list_run_active() || bookmark_run_active()) return;
+        if (initialise_multi_session(services_.ui, services_.controls)) {
+            if (auto* stop = widgets_->as<QPushButton>("multi_button")) stop->setStyleSheet("background-color: lime;");
+        }
+        widgets_->sync_from_store();
+    });
+    widgets_->on_click("multi_button", [this] {
+        if (loop_->loading() || split_list_run_active() || bookmark_run_active()) return;
+        if (auto* stop = widgets_->as<QPushButton>("multi_button")) stop->setStyleSheet("background-color: red;");
+        stop_multi_session(services_.ui, services_.controls);
+        if (auto* close_button = widgets_->as<QPushButton>("close_program_button"))
+            close_button->setStyleSheet("background-color: orange;");
+        widgets_->sync_from_store();
     });
     wire_orientation_pages(
         *widgets_, services_.ui, [this] { return loop_->recording_open() && !loop_->loading(); },

@@ -20,6 +20,7 @@
 #include "app/qt/main_form.h"
 #include "app/reset.h"
 #include "core/state.h"
+#include "export/data_multisession.h"
 #include "export/save.h"
 #include "gui/app/gui_fixture.h"
 #include "gui/support/scripted_window.h"
@@ -165,6 +166,34 @@ TEST_F(SavePageTest, TickedColumnsAreSavedAndReadBack) {
     }
     // The accelerations move: the file holds the recording, not a constant.
     EXPECT_NE(split_fields(lines[1])[1], split_fields(lines[2])[1]);
+}
+
+
+// "Initialise multi file" in the window: "Stop multisession" appears, a save
+// adds its summary row, stopping gives the header file its name and brings
+// "Close application" back.
+TEST_F(SavePageTest, MultisessionStartedSavedAndStoppedFromThePage) {
+    ASSERT_NO_FATAL_FAILURE(load_recording());
+    type_into("split_filename", "seal");
+    EXPECT_FALSE(widgets().widget("multi_button")->isVisible());
+    press("initialise_multi_session_button");
+    EXPECT_TRUE(data_multisession_running());
+    EXPECT_TRUE(ticked("save_between_white_lines_cb"));
+    EXPECT_FALSE(widgets().widget("initialise_multi_session_button")->isEnabled());
+    show_widget(widgets().widget("multi_button"));
+    form_->repaint();
+    test::save_screen(*form_, "save_multisession.png");
+    press("save_data_button");
+    press("multi_button");
+    EXPECT_FALSE(data_multisession_running());
+    std::ifstream in(dir_ / "seal_multi_header_0.txt");
+    ASSERT_TRUE(in);
+    int lines = 0;
+    for (std::string line; std::getline(in, line);) ++lines;
+    EXPECT_EQ(lines, 2);
+    EXPECT_TRUE(std::filesystem::exists(dir_ / "seal_multi_master_0.txt"));
+    EXPECT_FALSE(widgets().widget("multi_button")->isEnabled());
+    EXPECT_FALSE(widgets().widget("close_program_button")->isHidden());
 }
 
 }  // namespace
