@@ -9,27 +9,34 @@ namespace zark {
 
 namespace {
 
-void fill(const ViewRect& r, const PanelColour& c, double z) {
-    glColor3f(c.r, c.g, c.b);
-    glBegin(GL_QUADS);
+void rect_vertices(const ViewRect& r, double z) {
     glVertex3d(r.left(), r.bottom(), z);
     glVertex3d(r.right(), r.bottom(), z);
     glVertex3d(r.right(), r.top(), z);
     glVertex3d(r.left(), r.top(), z);
-    glEnd();
 }
+
+void fill(const ViewRect& r, const PanelColour& c, double z) { fill_view_rect(r, c.r, c.g, c.b, z); }
 
 }  // namespace
 
+void fill_view_rect(const ViewRect& r, float red, float green, float blue, double z) {
+    glColor3f(red, green, blue);
+    glBegin(GL_QUADS);
+    rect_vertices(r, z);
+    glEnd();
+}
+
+void outline_view_rect(const ViewRect& r, float red, float green, float blue, double z) {
+    glColor3f(red, green, blue);
+    glBegin(GL_LINE_LOOP);
+    rect_vertices(r, z);
+    glEnd();
+}
+
 void draw_standard_panel(const ViewRect& r) {
     fill(r, kPanelFill, kPanelPlateDepth);
-    glColor3f(kPanelOutline.r, kPanelOutline.g, kPanelOutline.b);
-    glBegin(GL_LINE_LOOP);
-    glVertex3d(r.left(), r.bottom(), kPanelPlateDepth + 0.5);
-    glVertex3d(r.right(), r.bottom(), kPanelPlateDepth + 0.5);
-    glVertex3d(r.right(), r.top(), kPanelPlateDepth + 0.5);
-    glVertex3d(r.left(), r.top(), kPanelPlateDepth + 0.5);
-    glEnd();
+    outline_view_rect(r, kPanelOutline.r, kPanelOutline.g, kPanelOutline.b, kPanelPlateDepth + 0.5);
 }
 
 void draw_date_time_panel(const DateTimePanelLayout& l, const FrameInputs& in, GlyphDrawList& list) {

@@ -19,6 +19,10 @@ inline constexpr PanelColour kPanelOutline{0.2f, 0.2f, 0.2f};
 inline constexpr PanelColour kTimingBarHovered{0.8f, 0.6f, 0.4f};
 inline constexpr PanelColour kTimingBar{0.7f, 0.4f, 0.2f};
 
+// A rectangle of the view at depth z, filled or outlined in one colour.
+void fill_view_rect(const ViewRect& r, float red, float green, float blue, double z);
+void outline_view_rect(const ViewRect& r, float red, float green, float blue, double z);
+
 void draw_standard_panel(const ViewRect& r);
 void draw_date_time_panel(const DateTimePanelLayout& layout, const FrameInputs& in, GlyphDrawList& list);
 

@@ -12,25 +12,9 @@ namespace zark {
 
 namespace {
 
-void fill_rect(const ViewRect& r, const NavigatorColour& c, double z) {
-    glColor3f(c.r, c.g, c.b);
-    glBegin(GL_QUADS);
-    glVertex3d(r.left(), r.bottom(), z);
-    glVertex3d(r.right(), r.bottom(), z);
-    glVertex3d(r.right(), r.top(), z);
-    glVertex3d(r.left(), r.top(), z);
-    glEnd();
-}
+void fill_rect(const ViewRect& r, const NavigatorColour& c, double z) { fill_view_rect(r, c.r, c.g, c.b, z); }
 
-void outline_rect(const ViewRect& r, const NavigatorColour& c, double z) {
-    glColor3f(c.r, c.g, c.b);
-    glBegin(GL_LINE_LOOP);
-    glVertex3d(r.left(), r.bottom(), z);
-    glVertex3d(r.right(), r.bottom(), z);
-    glVertex3d(r.right(), r.top(), z);
-    glVertex3d(r.left(), r.top(), z);
-    glEnd();
-}
+void outline_rect(const ViewRect& r, const NavigatorColour& c, double z) { outline_view_rect(r, c.r, c.g, c.b, z); }
 
 // A triangle filling the rectangle, its point towards the side it steps to:
 // green while hovered, red otherwise.
