@@ -92,6 +92,9 @@ void create_instance_by_key(int type) {
     const int index = create_new_visualisation(args, ctx);
     if (index < 0) return;
     input_services().build_instance(index);
+    // Built here, as from the type list: nothing is left for the next
+    // release or loop pass to build again.
+    my_viz_mouse_up_prepare = 0;
     input_services().draw_frame();
 }
 

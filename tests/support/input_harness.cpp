@@ -108,6 +108,10 @@ InputHarness::~InputHarness() {
     reset_input_state();
     reset_wheel_residue();
     opengl_new_system_enable = false;
+    // A test that put the pointer over the view leaves it outside, with no
+    // key noted, so a later test's loop step applies nothing it typed.
+    opengl_window_enter = 0;
+    keypressed = 0;
 }
 
 ViewBox InputHarness::box() const { return ViewBox::of(width_, height_); }

@@ -409,6 +409,9 @@ TEST(RadialMenu, NoPreviewBeyondTheInstanceLimit) {
 
 TEST(MarkedEventButton, MarkEveryNthKeepsValuesInsideTheColourTable) {
     InputHarness h;
+    // No split in memory: the whole-recording operations have no split edits
+    // to store first (an earlier test's rows would otherwise be taken as one).
+    graph_data.release();
     marked_events_global.assign(100, 0);
     events_per_file = 100;
     total_events = 100;

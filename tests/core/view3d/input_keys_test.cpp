@@ -139,6 +139,7 @@ TEST(KeyEntry, LettersMakeCentredInstances) {
         EXPECT_NEAR(v.screen_pos_x, 0.0, 1e-6) << char(c.key) << " is centred";
         EXPECT_NEAR(v.screen_pos_y, 0.0, 1e-6) << char(c.key) << " is centred";
         EXPECT_EQ(h.builds, std::vector<int>{0}) << char(c.key) << " is built";
+        EXPECT_EQ(my_viz_mouse_up_prepare, 0) << char(c.key) << " is built once, not again at the next release";
         EXPECT_GE(h.frames, 1);
     }
     // Letters without a command, digits and flags make nothing.
