@@ -56,7 +56,9 @@ TEST_F(ViewSettingsWindow, AnimalChoiceReachesThePassAndAnInstanceSpins) {
     ASSERT_TRUE(form_->analysis().recording_open());
 
     // The animal and the view of its X axis chosen in their boxes: the pass
-    // takes them as its snapshots and reads the pictures.
+    // takes them as its snapshots and reads the pictures. Only that reaction
+    // writes the snapshots, so seeing them is seeing it run (the last pass's
+    // report may already be a later pass's by the time the wait returns).
     auto* animal_box = form_->controls().as<QComboBox>("animal_select");
     auto* x_view = form_->controls().as<QComboBox>("perspective_x");
     ASSERT_NE(animal_box, nullptr);
@@ -65,7 +67,6 @@ TEST_F(ViewSettingsWindow, AnimalChoiceReachesThePassAndAnInstanceSpins) {
     animal_box->setCurrentIndex(5);
     x_view->setCurrentIndex(1);
     ASSERT_TRUE(test::wait_until([] { return animal == 5 && animal_x == 1; }, "the pass took the animal"));
-    EXPECT_TRUE(form_->analysis().last_pass().ran_step("animal pictures"));
 
     // An instance with auto-spin on turns with every pass; passes keep coming
     // by themselves while it spins and stop when it no longer does.
