@@ -98,9 +98,18 @@ bool AcceptanceRun::a_key_adds_an_acceleration_sphere() {
     EXPECT_GE(dots, 20) << step << ": coloured pixels inside the sphere's square";
     const bool drawn = dots >= 20;
 
-    // The sphere deleted from its menu, the traces shown again.
-    const bool deleted = click_view_control("which_3d_delete_ready", Qt::LeftButton, step) &&
-                         wait_until([&] { return myVizCreated == before; }, "the sphere deleted", std::chrono::seconds(10));
+    // The sphere deleted from its menu ("Delete", placed for the engaged
+    // sphere), the traces shown again.
+    bool deleted = false;
+    if (const ControlPlace* row = find_control_place("which_3d_delete_ready")) {
+        const ViewRect r = control_place_rect(*row, box, &v);
+        const QPoint on_delete = window_point(r.cx, r.cy);
+        QTest::mouseMove(w, on_delete);
+        if (wait_until([row] { return row->flag.get(); }, "\"Delete\" hovered", std::chrono::seconds(10))) {
+            QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, on_delete);
+            deleted = wait_until([&] { return myVizCreated == before; }, "the sphere deleted", std::chrono::seconds(10));
+        }
+    }
     EXPECT_TRUE(deleted) << step << ": the sphere's \"Delete\" did not remove it";
     const bool back = click_view_control("which_3d_bkgd3_ready", Qt::LeftButton, step) &&
                       wait_until([] { return which_3d_show_2d_trace != 0; }, "the traces shown", std::chrono::seconds(10));
