@@ -1,5 +1,7 @@
 #include "view3d/enter_leave.h"
 
+#include <algorithm>
+
 #include "core/display_state.h"
 #include "core/noted_key.h"
 #include "view3d/pending_counter.h"
@@ -112,6 +114,41 @@ EnterLeaveLayout panel1_MouseLeave() {
     l.frame = !capture;
     which_3d_enable_screen_capture = 0;
     return l;
+}
+
+EnterLeaveLayout full_window_layout_toggled() {
+    EnterLeaveLayout l;
+    full_opengl = !full_opengl;
+    opengl_full_temp = 0;
+    l.place_view = true;
+    l.view_x = 10;
+    l.resize_window = true;
+    l.window_width = 0;
+    if (full_opengl) {
+        l.main_controls = -1;
+        opengl_3d_height_val += kPagesHeight;
+        l.view_y = kFullLayoutTop;
+        l.window_height = opengl_3d_height_val + kBelowViewMargin;
+    } else {
+        l.main_controls = +1;
+        opengl_3d_height_val = std::max<std::int32_t>(1, opengl_3d_height_val - kPagesHeight);
+        l.view_y = kTabsLayoutTop;
+        l.window_height = opengl_3d_height_val + kTabsHeight;
+    }
+    l.view_width = opengl_3d_width_val;
+    l.view_height = opengl_3d_height_val;
+    l.frame = true;
+    return l;
+}
+
+std::function<void(const EnterLeaveLayout&)>& full_window_layout_sink() {
+    static std::function<void(const EnterLeaveLayout&)> sink;
+    return sink;
+}
+
+void toggle_full_window_layout() {
+    const EnterLeaveLayout l = full_window_layout_toggled();
+    if (full_window_layout_sink()) full_window_layout_sink()(l);
 }
 
 }  // namespace zark

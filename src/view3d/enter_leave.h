@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 namespace zark {
 
@@ -32,5 +33,17 @@ struct EnterLeaveLayout {
 // Both do nothing (an empty layout) while the instance system is off.
 EnterLeaveLayout panel1_MouseEnter();
 EnterLeaveLayout panel1_MouseLeave();
+
+// The view's "Toggle 3D full window " button: the full-window layout is
+// taken (the main window's pages hidden, the view at (10, 2) and taller by
+// the pages' height) or left (the pages back, the view at (10, 212) and
+// shorter by the same height, so that toggling twice gives the view its
+// height back). Returns the layout to apply.
+EnterLeaveLayout full_window_layout_toggled();
+// Where a toggled layout goes: the view's window applies it (set while the
+// view is open; tests may read it).
+std::function<void(const EnterLeaveLayout&)>& full_window_layout_sink();
+// full_window_layout_toggled() handed to the sink.
+void toggle_full_window_layout();
 
 }  // namespace zark

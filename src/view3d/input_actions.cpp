@@ -330,9 +330,11 @@ void act_background(const PressContext&) {
     frame();
 }
 
-void act_full_window(const PressContext&) { toggle_full_window_layout_pending(); }
+void act_full_window(const PressContext&) { toggle_full_window_layout(); }
 
-void act_traces_toggle(const PressContext&) {
+}  // namespace
+
+void toggle_2d_traces() {
     which_3d_show_2d_trace = which_3d_show_2d_trace ? 0 : 1;
     GLpersp = false;
     if (which_3d_show_2d_trace) {
@@ -345,6 +347,10 @@ void act_traces_toggle(const PressContext&) {
     frame();
 }
 
+namespace {
+
+void act_traces_toggle(const PressContext&) { toggle_2d_traces(); }
+
 void act_capture(const PressContext&) { which_3d_enable_screen_capture = 1; }
 
 void act_designer(const PressContext&) {
@@ -354,10 +360,7 @@ void act_designer(const PressContext&) {
     frame();
 }
 
-void act_help(const PressContext&) {
-    which_3d_show_3d_help = which_3d_show_3d_help ? 0 : 1;
-    frame();
-}
+void act_help(const PressContext&) { toggle_3d_help(); }
 
 void act_cursor(const PressContext&) {
     show_3d_cursor = !show_3d_cursor;
@@ -433,13 +436,18 @@ void act_wheel_sensitivity(const PressContext& c) {
 
 // ---- property rows, left button ----
 
-void act_quads(const PressContext& c) {
-    Visualisation& v = *c.engaged;
+}  // namespace
+
+void step_quads_mode(Visualisation& v) {
     const bool three_modes = v.vis_type == 1 || v.vis_type == 2 || v.vis_type == 8;
     v.quads_mode = (v.quads_mode + 1) % (three_modes ? 3 : 2);
     input_services().console("Quads = " + std::to_string(v.quads_mode));
     frame();
 }
+
+namespace {
+
+void act_quads(const PressContext& c) { step_quads_mode(*c.engaged); }
 void act_xyz(const PressContext& c) {
     if (c.engaged->vis_type == 0) c.engaged->xyz_option = !c.engaged->xyz_option;
     frame();
@@ -536,7 +544,9 @@ void act_trace_smoothing(const PressContext& c) {
     frame();
 }
 
-void act_controllable(const PressContext&) {
+}  // namespace
+
+void toggle_2d_graphs_controllable() {
     _2d_graphs_controllable = _2d_graphs_controllable ? 0 : 1;
     if (_2d_graphs_controllable) {
         which_3d_engaged = 0;
@@ -548,6 +558,15 @@ void act_controllable(const PressContext&) {
     }
     frame();
 }
+
+void toggle_3d_help() {
+    which_3d_show_3d_help = which_3d_show_3d_help ? 0 : 1;
+    frame();
+}
+
+namespace {
+
+void act_controllable(const PressContext&) { toggle_2d_graphs_controllable(); }
 
 void act_acc_mag_corrections(const PressContext&) {
     _2d_graphs_acc_mag_corrections = _2d_graphs_acc_mag_corrections ? 0 : 1;

@@ -68,6 +68,19 @@ void panel1_MouseDown(const InputEvent& ev);
 
 // The release (`panel1_MouseUp`) is in input_release.h.
 
+// Switches shared by the view's buttons and its single-key commands
+// (view3d/input_keys.h), each with its frame.
+// The 2D traces shown or hidden; shown, they take the mouse and the engaged
+// instance is released.
+void toggle_2d_traces();
+// The mouse goes to the 2D controls (the instance released) or back to the
+// instances (the first engaged; with none it stays with the controls).
+void toggle_2d_graphs_controllable();
+// The 3D help list shown or hidden.
+void toggle_3d_help();
+// The instance's quads display 0 → 1 → 2 → 0 (types 1, 2 and 8; 0 ↔ 1 for others).
+void step_quads_mode(Visualisation& v);
+
 // The 16 preset views of the orientation gizmo (yaw, pitch, roll in radians).
 struct PresetView {
     double yaw, pitch, roll;

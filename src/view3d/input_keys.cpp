@@ -3,11 +3,18 @@
 #include <array>
 
 #include "core/controls_record.h"
+#include "core/display_state.h"
 #include "core/noted_key.h"
+#include "core/state.h"
+#include "import/state.h"
+#include "orientation/state.h"
 #include "platform/ui_port.h"
+#include "view3d/g_level_dialog.h"
+#include "view3d/input_actions.h"
 #include "view3d/input_event.h"
 #include "view3d/input_services.h"
 #include "view3d/number_entry.h"
+#include "view3d/settings_rows.h"
 #include "view3d/state.h"
 #include "view3d/type_menu.h"
 #include "vis/instances.h"
@@ -98,6 +105,98 @@ void create_instance_by_key(int type) {
     input_services().draw_frame();
 }
 
+Visualisation* engaged_instance() {
+    if (which_3d_engaged < 1 || which_3d_engaged > myVizCreated) return nullptr;
+    return &myViz[static_cast<std::size_t>(which_3d_engaged - 1)];
+}
+
+// F2: the engaged instance's orientation from each point's quaternion, or
+// not; an orientation sphere is built again to show it.
+void toggle_engaged_quaternion() {
+    Visualisation* v = engaged_instance();
+    if (v == nullptr) return;
+    v->osphere_quaternion_mode = !v->osphere_quaternion_mode;
+    console(std::string("F2 - Toggle enable quaternion based derivation of heading pitch and roll ") +
+            (v->osphere_quaternion_mode ? "(enabled)" : "(disabled)"));
+    if (v->vis_type == 6) {
+        input_services().build_instance(which_3d_engaged - 1);
+        input_services().draw_frame();
+    }
+}
+
+// Shift + F2: the heading of the whole recording by the quaternion algorithm
+// or not; the loaded split is read again to apply it (an own .raw file
+// carries its heading and is not).
+void toggle_quaternion_heading() {
+    lq = !lq;
+    console(std::string("Shift + F2 - Toggle enable quaternion based heading calculation all data ") +
+            (lq ? "(enabled)" : "(disabled)"));
+    if (raw != 0 || current_split < 1) return;
+    selecting_data_split_value = current_split;
+    load_new_data = true;
+}
+
+// F4: the first instance overlays the GPS fixes on its dead-reckoned track;
+// a dead-reckoning instance is built again to show them.
+void overlay_gps_on_first_instance() {
+    if (myVizCreated < 1) return;
+    Visualisation& v = myViz[0];
+    v.dr.overlay_gps = true;
+    if (v.vis_type == 11) {
+        input_services().build_instance(0);
+        input_services().draw_frame();
+    }
+}
+
+// A noted key while the g-level dialog asks: digits, ".", "-", Delete and
+// Backspace go to it; nothing else acts.
+void g_level_key(bool digit) {
+    At_g_horiz_lines& g = at_g_horiz_lines;
+    if (keypressed_del) g_level_delete(g);
+    else if (keypressed_back) g_level_backspace(g);
+    else if (keypressed_sub) g_level_minus(g);
+    else if (keypressed_dec) g_level_point(g);
+    else if (digit) g_level_digit(g, keypressed_value);
+    input_services().draw_frame();
+}
+
+// The single-key commands of an engaged instance. Returns whether the key was one.
+bool engaged_instance_key(Visualisation& v, int key) {
+    switch (key) {
+    case 3:
+        if (which_3d_show_2d_trace) toggle_2d_graphs_controllable();
+        return true;
+    case 2: toggle_2d_traces(); return true;
+    case 'S': v.sphere_style = (v.sphere_style + 1) % 5; break;
+    case 'V': v.vectors_on = !v.vectors_on; break;
+    case 'C': v.cogs_on = !v.cogs_on; break;
+    case 'O': v.ortho_marker_on = !v.ortho_marker_on; break;
+    case 'Q': step_quads_mode(v); return true;
+    case 'W': step_view_dim_mode(controls); break;
+    default: return false;
+    }
+    input_services().draw_frame();
+    return true;
+}
+
+// The single-key commands with nothing engaged (letters that make instances aside).
+bool free_key(int key) {
+    switch (key) {
+    case 'H':
+        if (which_3d_show_2d_trace) toggle_3d_help();
+        return true;
+    case 3:
+        if (which_3d_show_2d_trace) toggle_2d_graphs_controllable();
+        return true;
+    case 2: toggle_2d_traces(); return true;
+    case 'I':
+        toggle_mag_corr_bm_selection();
+        input_services().draw_frame();
+        return true;
+    default: return false;
+    }
+}
+
 }  // namespace
 
 std::optional<int> key_instance_type(int letter) {
@@ -122,10 +221,14 @@ KeyDownOutcome panel1_KeyDown(int key, std::uint32_t modifiers) {
         out.animate_left_white_line = true;
     }
     if (key == kKeyF5) out.open_console = true;
-    // 2. Enter finishes the open limits dialog's typed number, unless a field
-    // of the in-view panels is being typed; the differential range just closes.
+    if (key == kKeyEscape) g_level_escape(at_g_horiz_lines);
+    // 2. Enter makes the typed g level, or finishes the open limits dialog's
+    // typed number unless a field of the in-view panels is being typed; the
+    // differential range just closes.
     if (key == kKeyEnter) {
-        if (!field_being_edited()) {
+        if (at_g_horiz_lines.entering_level) {
+            g_level_enter(at_g_horiz_lines);
+        } else if (!field_being_edited()) {
             which_3d_numpad_col = 0;
             which_3d_numpad_row = 0;
             set_numerical_value();
@@ -152,7 +255,10 @@ KeyDownOutcome panel1_KeyDown(int key, std::uint32_t modifiers) {
     if (key == kKeyDelete) keypressed = keypressed_del = 1;
     if (key == kKeyPeriod) keypressed = keypressed_dec = 1;
     if (key == kKeyMinus) keypressed = keypressed_sub = 1;
-    // 4. Function keys with modifiers.
+    // 4. Function keys with modifiers. F2 acts with Shift too.
+    if (key == kKeyF2) toggle_engaged_quaternion();
+    if (key == kKeyF2 && m.shift) toggle_quaternion_heading();
+    if (key == kKeyF4) overlay_gps_on_first_instance();
     if (key == kKeyF3 && m.shift) {
         console("F3 + Shift - Toggle enable cycle animation");
         out.toggle_cycle_animation = true;
@@ -171,7 +277,12 @@ void apply_noted_key() {
 void keyboard_entry() {
     const bool flag_key = keypressed_back || keypressed_del || keypressed_dec || keypressed_sub;
     const bool digit = !flag_key && keypressed_value >= 0 && keypressed_value <= 9;
-    // 1. Entry mode: the typed number of a limits dialog.
+    // 1. Entry mode: the g-level dialog, then the typed number of a limits dialog.
+    if (g_level_dialog_open(at_g_horiz_lines)) {
+        g_level_key(digit);
+        keypressed_back = keypressed_del = keypressed_dec = keypressed_sub = 0;
+        return;
+    }
     if (which_3d_engaged > 0 && limits_dialog_open()) {
         if (flag_key || digit) number_entry_key();
         keypressed_back = keypressed_del = keypressed_dec = keypressed_sub = 0;
@@ -182,8 +293,15 @@ void keyboard_entry() {
         if (digit) date_field_digit(keypressed_value);
         return;
     }
-    // 4. Single-key commands with nothing engaged: a letter makes an instance.
-    if (which_3d_engaged == 0 && !buttons.bookmark_panel_open && !flag_key) {
+    if (flag_key) return;
+    // 2. Single-key commands of the engaged instance.
+    if (Visualisation* v = engaged_instance()) {
+        engaged_instance_key(*v, keypressed_value);
+        return;
+    }
+    // 4. Single-key commands with nothing engaged; a letter makes an instance.
+    if (which_3d_engaged == 0 && !buttons.bookmark_panel_open) {
+        if (free_key(keypressed_value)) return;
         if (const std::optional<int> type = key_instance_type(keypressed_value)) create_instance_by_key(*type);
     }
 }

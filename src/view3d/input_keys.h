@@ -1,10 +1,14 @@
 // The keyboard of the main window as the 3D view sees it. Every key pressed
 // anywhere in the window passes panel1_KeyDown first (the window previews its
-// keys): the function keys act at once, Enter finishes the limits dialogs'
-// typed number, and the other keys are only noted. The interactive loop
-// applies a noted key on its next pass, and only while the pointer is over
-// the view (keyboard_entry): typed numbers and fields, and single letters that
-// make new instances.
+// keys): the function keys act at once (F2 the engaged instance's quaternion
+// orientation, Shift + F2 the quaternion heading of the recording with the
+// split read again, F4 the first instance's GPS overlay, Esc hides the g
+// lines), Enter makes the typed g level or finishes the limits dialogs' typed
+// number, and the other keys are only noted. The interactive loop applies a
+// noted key on its next pass, and only while the pointer is over the view
+// (keyboard_entry): the g-level dialog, typed numbers and fields, the engaged
+// instance's single-key commands (S, V, C, O, Q, W, 2, 3) and, with nothing
+// engaged, H, I, 2, 3 and the letters that make new instances.
 #pragma once
 
 #include <cstdint>

@@ -17,7 +17,6 @@ void reset_input_pending_calls();
 void update_slider_bar_checkboxes_pending();
 void refresh_read_outs_pending();
 void create_marked_events_new_vis_press_pending();
-void toggle_full_window_layout_pending();
 void colourmap_designer_colour_bars_pending();
 void update_full_data_marked_events_pie_pending();
 // The split navigator's histogram of audio triggers (sound files are not built).

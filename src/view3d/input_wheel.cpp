@@ -15,6 +15,8 @@
 #include "core/state.h"
 #include "core/text_number.h"
 #include "channels/differential_page.h"
+#include "channels/dynamic_acceleration.h"
+#include "channels/state.h"
 #include "display2d/state.h"
 #include "markers/marked_events.h"
 #include "markers/split_window.h"
@@ -543,7 +545,38 @@ void toggle_field_of_view(const WheelContext& c) {
     frame_then(c);
 }
 
-const std::array<WheelRow, 25> kInstanceRows{{
+// The channel choosers step through the channel table of the instance's
+// type: rows 0 to 48 (X) and 0 to 47 (Y) on an X/XY plot, 0 to 5 on a device
+// orientation, the 51-row form (0 to 50) otherwise.
+double last_channel_row(const WheelContext& c, bool y_axis) {
+    if (c.engaged == nullptr) return 0;
+    if (c.engaged->vis_type == 1) return y_axis ? 47 : 48;
+    if (c.engaged->vis_type == 13) return 5;
+    return 50;
+}
+double last_x_channel_row(const WheelContext& c) { return last_channel_row(c, false); }
+double last_y_channel_row(const WheelContext& c) { return last_channel_row(c, true); }
+double last_other_channel_row(const WheelContext& c) {
+    return c.engaged != nullptr && c.engaged->vis_type == 13 ? 5 : 50;
+}
+
+const std::array<WheelRow, 29> kInstanceRows{{
+    limited(held_by(stepped("which_3d_channel_x_selected_ready", &which_3d_channel_x_selected_ready, kAny,
+                            instance<&Visualisation::channel_x>, -1, B::clamp, 0, 0, build_engaged),
+                    &which_3d_reset_ready_hold),
+            nullptr, last_x_channel_row),
+    limited(held_by(stepped("which_3d_channel_y_selected_ready", &which_3d_channel_y_selected_ready, kAny,
+                            instance<&Visualisation::channel_y>, -1, B::clamp, 0, 0, build_engaged),
+                    &which_3d_reset_ready_hold),
+            nullptr, last_y_channel_row),
+    limited(held_by(stepped("which_3d_channel_z_selected_ready", &which_3d_channel_z_selected_ready, kAny,
+                            instance<&Visualisation::channel_z>, -1, B::clamp, 0, 0, build_engaged),
+                    &which_3d_reset_ready_hold),
+            nullptr, last_other_channel_row),
+    limited(held_by(stepped("which_3d_channel_col_selected_ready", &which_3d_channel_col_selected_ready, kAny,
+                            instance<&Visualisation::channel_colour>, -1, B::clamp, 0, 0, build_engaged),
+                    &which_3d_reset_ready_hold),
+            nullptr, last_other_channel_row),
     // The exclusion sphere while its editing is on.
     only_when(scaled(stepped("engaged instance", &which_3d_engaged, only(kCtrl),
                              instance<&Visualisation::exclusion_radius>, 1, B::clamp, 0.05, 2.0, build_engaged),
@@ -656,12 +689,36 @@ void colour_range_mirrored(const WheelContext& c) {
     frame_then(c);
 }
 
-const std::array<WheelRow, 10> kTailRows{{
+// The force-power channel follows its mass, velocity or smoothing: the
+// acceleration smoothing is redone and the vector-sum trace refreshed.
+void force_power_changed(const WheelContext& c) {
+    acc_smoothing_level_adjusted = true;
+    recalc_vedba();
+    if (trace_buffers_ready()) transfer_graph_data_to_double_acc_sm_vecsum();
+    frame_then(c);
+}
+
+const std::array<WheelRow, 15> kTailRows{{
     scaled(stepped("magnetometer-correction bookmark selection", &which_3d_mag_corr_bm_selection, kNone,
                    global<&which_3d_mag_corr_bm_scale>, 1, B::clamp, 0.01, 3.0),
            1, true, 300),
     scaled(stepped("magnetometer-correction bookmark selection", &which_3d_mag_corr_bm_selection, only(kShift),
                    global<&which_3d_mag_corr_bm_ellipsoid_range_colour>, 1, B::clamp, 1, 100, colour_range_mirrored),
+           1, true, 3),
+    scaled(stepped("vecsum_force_power_ready", &vecsum_force_power_ready, kNone, global<&vecsum_force_power_mass>, 1,
+                   B::at_least, 0.01, 0, force_power_changed),
+           1, true, 300),
+    scaled(stepped("vecsum_force_power_ready", &vecsum_force_power_ready, only(kAlt), global<&vecsum_force_power_mass>,
+                   1, B::at_least, 0.01, 0, force_power_changed),
+           1, true, 3),
+    scaled(stepped("vecsum_force_power_ready", &vecsum_force_power_ready, only(kShift),
+                   global<&vecsum_force_power_post_smooth>, 1, B::clamp, 2, 100, force_power_changed),
+           2, true, 3),
+    scaled(stepped("vecsum_force_power_ready", &vecsum_force_power_ready, only(kCtrl),
+                   global<&vecsum_force_power_velocity>, 1, B::at_least, 0.01, 0, force_power_changed),
+           1, true, 300),
+    scaled(stepped("vecsum_force_power_ready", &vecsum_force_power_ready, only(kCtrl | kAlt),
+                   global<&vecsum_force_power_velocity>, 1, B::at_least, 0.01, 0, force_power_changed),
            1, true, 3),
     flipped("which_3d_bkgd3_ready", &which_3d_bkgd3_ready, kNone, global<&which_3d_2d_graphs_subsample_enabled>,
             subsample_switched),

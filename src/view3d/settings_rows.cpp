@@ -893,6 +893,10 @@ void act_mag_select(const PressContext&) {
         which_3d_bkgd_mag_corr_ready = false;
         which_3d_mag_corr_stage2_ready = false;
     }
+    // Either way the colour-map designer and the dead-reckoning threshold
+    // dialog close and nothing stays engaged.
+    which_3d_enable_colourmap_designer = 0;
+    which_3d_view_dr_threshold_coeff = 0;
     which_3d_engaged = 0;
     // The main window's two check boxes follow; the loop's reaction to them
     // sets the display options of the selection.
@@ -1128,5 +1132,7 @@ const std::vector<ActionRow>& action_rows() {
 }  // namespace
 
 std::span<const ActionRow> settings_action_rows() { return action_rows(); }
+
+void toggle_mag_corr_bm_selection() { act_mag_select(PressContext{}); }
 
 }  // namespace zark

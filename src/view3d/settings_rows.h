@@ -44,6 +44,10 @@ std::string settings_row_caption(std::size_t index, const Visualisation& v);
 // buttons, in the order they run.
 std::span<const ActionRow> settings_action_rows();
 
+// The bookmark selection of the magnetometer correction switched on or off,
+// as its button in the view does (also the "I" key).
+void toggle_mag_corr_bm_selection();
+
 // Sets the hover flags of the settings rows for a pointer at (px, py) pixels:
 // a flag is raised exactly when the pointer is strictly inside a shown row
 // that holds it. Flags are left alone while no instance is engaged.

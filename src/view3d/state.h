@@ -568,10 +568,22 @@ struct WHAT_TO_SAVE_SELECTION {
 };
 inline WHAT_TO_SAVE_SELECTION what_to_save_selection;
 
-// Horizontal g lines of the 2D traces drawn in the view.
+// Horizontal g lines of the 2D traces drawn in the view, and the dialog that
+// asks for them: first their number, then each level typed in turn.
 struct At_g_horiz_lines {
+    static constexpr int kMaxLevels = 5;
+    static constexpr int kMaxTyped = 100;
+    static constexpr std::int32_t kTypedPoint = 46;  // the decimal point among the typed digits
     bool asking_count = false;  // the "How many g lines (1-5) ? " prompt is shown
     std::int32_t count = 0;     // number of g lines, 1 to 5
+    std::array<float, kMaxLevels> levels{};  // the g levels
+    bool entering_level = false;             // a level is being typed
+    std::int32_t level_index = 0;            // the level being typed (0 to 4)
+    std::array<std::int32_t, kMaxTyped> typed{};  // digits as 0 to 9, the decimal point as 46
+    std::int32_t typed_count = 0;
+    std::array<bool, kMaxLevels> level_done{};    // level k has been entered
+    std::array<bool, kMaxLevels> negative{};      // level k is typed below zero ("-" flips it)
+    bool shown = false;                           // the g lines are drawn
 };
 inline At_g_horiz_lines at_g_horiz_lines;
 

@@ -239,6 +239,7 @@ struct Visualisation {
     std::int32_t sphere_style = 0;   // 0 … 4
     bool vectors_on = false;
     bool cogs_on = false;
+    bool ortho_marker_on = false;    // the instance's orthogonal-view marker (the "O" key)
     bool whole_data_histogram_on = false;
     bool full_range_colouring = false;
     bool limit_lock = false;

@@ -261,6 +261,54 @@ TEST_F(TraceView, SquareWaveSitsOnItsTwoLevelsAndFlipsWithTheInvertToggle) {
     }
 }
 
+// Whether a pixel within ±2 rows of `p` has the g lines' colour (0.8, 0.7, 0).
+bool g_line_near(const OsMesaSurface& s, Pixel p) {
+    for (int dy = -2; dy <= 2; ++dy) {
+        const auto c = s.pixel(p.x, p.y + dy);
+        if (std::abs(c[0] - 204) < 8 && std::abs(c[1] - 178) < 8 && c[2] < 20) return true;
+    }
+    return false;
+}
+
+// The g lines entered in the g-level dialog lie at their levels in group 0's
+// frame, turn over with its raw X, and go when hidden or with the group.
+TEST_F(TraceView, GLevelLinesSitAtTheirLevelsAndFlipWithRawX) {
+    prepare(400);
+    float* g = trace_group_row(0);
+    g[1] = 1.0f;  // range scale
+    g[3] = 0.0f;  // range offset
+    at_g_horiz_lines = At_g_horiz_lines{};
+    at_g_horiz_lines.count = 2;
+    at_g_horiz_lines.levels[0] = 1.0f;
+    at_g_horiz_lines.levels[1] = -0.5f;
+    at_g_horiz_lines.levels[2] = 2.0f;  // beyond the count: not drawn
+    struct Case {
+        const char* what;
+        bool shown, inverted, group_on;
+        std::vector<double> drawn, absent;
+    };
+    const Case cases[] = {
+        {"shown", true, false, true, {1.0, -0.5}, {-1.0, 0.5, 2.0}},
+        {"raw X inverted", true, true, true, {-1.0, 0.5}, {1.0, -0.5}},
+        {"hidden (Esc)", false, false, true, {}, {1.0, -0.5}},
+        {"group 0 off", true, false, false, {}, {1.0, -0.5}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        at_g_horiz_lines.shown = c.shown;
+        g[25] = c.inverted ? 1.0f : 0.0f;
+        _3d_2d_channels_enabled[0] = c.group_on;
+        draw();
+        for (std::int64_t i : {50, 200, 350}) {
+            for (double level : c.drawn) EXPECT_TRUE(g_line_near(surface_, at(i, level))) << level;
+            for (double level : c.absent) EXPECT_FALSE(g_line_near(surface_, at(i, level))) << level;
+        }
+    }
+    at_g_horiz_lines = At_g_horiz_lines{};
+    g[25] = 0.0f;
+    _3d_2d_channels_enabled[0] = true;
+}
+
 TEST_F(TraceView, LineModesAndOneThirdHeight) {
     prepare(200);
     split_->fill(0, [](auto) { return 4096; });  // 1 g: 0.5 view units up

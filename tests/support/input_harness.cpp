@@ -41,6 +41,9 @@ void reset_input_state() {
     controls.differential_range_editing = false;
     which_3d_selected = 0;
     buttons = BUTTONS{};
+    at_g_horiz_lines = At_g_horiz_lines{};
+    which_3d_show_3d_help = 0;
+    which_3d_mag_corr_bm_selection = 0;
     reset_controls_record(controls);
     new_selector_menu = 0;
     new_selector_menu_vis_created = false;

@@ -15,6 +15,7 @@
 #include "import/state.h"
 #include "orientation/state.h"
 #include "core/controls_record.h"
+#include "view3d/g_level_dialog.h"
 #include "view3d/gl/text_gl.h"
 #include "view3d/input_services.h"
 #include "view3d/placement.h"
@@ -454,9 +455,17 @@ private:
     void fills_and_level_lines() {
         const auto& hl = horiz_white_line_controls;
         if (hl.line1_on) fill(graph_data_d_horiz_line_fill, hl.line1_balanced ? Rgb3{0, 1, 0} : Rgb3{1, 1, 0}, true);
-        // The g-level lines come with the g-line panel (its levels are not
-        // held anywhere yet): none are drawn.
+        g_level_lines();
         if (hl.line2_on) fill(graph_data_d_horiz_line2_fill, hl.line2_balanced ? Rgb3{1, 0.1f, 0.2f} : Rgb3{0, 0.8f, 1}, false);
+    }
+
+    // The g-level lines in group 0's frame, turned over with its raw X.
+    void g_level_lines() {
+        if (s_.g_levels.empty() || !enabled(0)) return;
+        frame(baseline(0), standard_height(0) * flip(0, 25), col(0, 3));
+        glLineWidth(1.0f);
+        glColor4f(0.8f, 0.7f, 0.0f, 1.0f);
+        for (const float level : s_.g_levels) line(-2, level, 2, level);
     }
 
     enum class Flip { none, own };
@@ -691,6 +700,7 @@ TraceViewSettings trace_view_settings_from_globals(const FrameInputs& in) {
     s.subsample = which_3d_2d_graphs_subsample_enabled;
     s.background_mode = in.background_mode;
     s.zero_g_line = acc_0g_line_show != 0;
+    s.g_levels = g_level_lines_shown(at_g_horiz_lines);
     s.fill_strength = _3d_2d_graphs_white_lines_fill_strength;
     s.horiz_line1 = horiz_white_line1_f;
     s.horiz_line2 = horiz_white_line2_f;

@@ -37,6 +37,7 @@ struct TraceViewSettings {
     bool subsample = true;
     std::int32_t background_mode = 0;
     bool zero_g_line = false;
+    std::vector<float> g_levels;         // the g-level lines shown (none while hidden)
     int fill_strength = 40;
     double horiz_line1 = 1.5, horiz_line2 = 1.5;
     double white_end1 = 0.2, white_end2 = -1.411;

@@ -14,6 +14,7 @@
 #include "view3d/gl/widgets_gl.h"
 #include "view3d/gl/window_controls_gl.h"
 #include "view3d/gl/split_navigator_gl.h"
+#include "view3d/gl/g_level_dialog_gl.h"
 #include "view3d/gl/date_time_panel_gl.h"
 #include "view3d/gl/panel_readouts_gl.h"
 #include "view3d/panel_readouts.h"
@@ -181,6 +182,9 @@ bool COpenGL::Render_new_viz(const FrameInputs& in) {
     }
 
     // ---- The controls drawn before the traces: the split navigator, the date and time panel ----
+    // The g-level dialog whenever it asks or shows levels: while it asks, it
+    // takes the keys, so it is never hidden with the traces.
+    draw_g_level_dialog(in, draw_list_);
     if (_3d_2d_split_navigate_enabled) draw_split_navigator(split_navigator_layout(split_navigator_inputs()), in, draw_list_);
     if (which_3d_show_date_time_controls)
         draw_date_time_panel(date_time_panel_layout(date_time_panel_inputs()), in, draw_list_);

@@ -56,6 +56,8 @@ void View3dPanel::open_window(const ViewLayout& layout) {
     });
     connect(window_, &GlViewWindow::pointer_entered, this, [this] { apply(panel1_MouseEnter()); });
     connect(window_, &GlViewWindow::pointer_left, this, [this] { apply(panel1_MouseLeave()); });
+    // The full-window layout toggled from the view's button.
+    full_window_layout_sink() = [this](const EnterLeaveLayout& l) { apply(l); };
     // Frames asked for by the input handlers and the instance animations.
     vis_frame_requester() = [this] {
         opengl_state_change = true;
@@ -91,6 +93,7 @@ void View3dPanel::close_window() {
     if (window_) {
         vis_frame_requester() = nullptr;
         view_frame_wanted() = nullptr;
+        full_window_layout_sink() = nullptr;
     }
     tick_now_.stop();
     renderer_.reset();

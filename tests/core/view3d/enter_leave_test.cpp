@@ -3,7 +3,10 @@
 // keyboard target and the capture request.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "core/display_state.h"
+#include "support/input_harness.h"
 #include "view3d/enter_leave.h"
 #include "view3d/pending_counter.h"
 #include "view3d/state.h"
@@ -147,6 +150,74 @@ TEST(EnterLeave, NothingWithTheInstanceSystemOff) {
     const EnterLeaveLayout l = panel1_MouseEnter();
     EXPECT_FALSE(l.place_view || l.hide_cursor || l.clear_noted_key);
     EXPECT_EQ(opengl_window_enter, 0);
+}
+
+// The view's full-window button: taken, the pages hide and the view rises to
+// the window's top, taller by the pages' height; left, the opposite, so that
+// any number of round trips gives the view its height back.
+TEST(EnterLeave, FullWindowButtonTogglesTheLayout) {
+    Saved saved;
+    opengl_new_system_enable = true;
+    full_opengl = false;
+    opengl_3d_width_val = 1111;
+    opengl_3d_height_val = 500;
+    std::vector<EnterLeaveLayout> applied;
+    full_window_layout_sink() = [&](const EnterLeaveLayout& l) { applied.push_back(l); };
+    struct Step {
+        bool full;
+        int controls;
+        std::int32_t view_y, view_height, window_height;
+    };
+    const Step steps[] = {
+        {true, -1, 2, 710, 760}, {false, +1, 212, 500, 760},
+        {true, -1, 2, 710, 760}, {false, +1, 212, 500, 760},
+    };
+    for (const Step& s : steps) {
+        toggle_full_window_layout();
+        ASSERT_FALSE(applied.empty());
+        const EnterLeaveLayout& l = applied.back();
+        EXPECT_EQ(full_opengl, s.full);
+        EXPECT_EQ(l.main_controls, s.controls);
+        EXPECT_TRUE(l.place_view);
+        EXPECT_EQ(l.view_x, 10);
+        EXPECT_EQ(l.view_y, s.view_y);
+        EXPECT_EQ(l.view_width, 1111);
+        EXPECT_EQ(l.view_height, s.view_height);
+        EXPECT_EQ(opengl_3d_height_val, s.view_height);
+        EXPECT_TRUE(l.resize_window);
+        EXPECT_EQ(l.window_height, s.window_height);
+        EXPECT_TRUE(l.frame);
+    }
+    EXPECT_EQ(applied.size(), 4u);
+    // Taken by the button, the layout is left while the pointer is elsewhere
+    // and taken again when it returns, with the same height.
+    toggle_full_window_layout();
+    const EnterLeaveLayout left = panel1_MouseLeave();
+    EXPECT_EQ(left.view_height, 500);
+    EXPECT_EQ(opengl_full_temp, 1);
+    const EnterLeaveLayout entered = panel1_MouseEnter();
+    EXPECT_EQ(entered.view_height, 710);
+    EXPECT_TRUE(full_opengl);
+    full_window_layout_sink() = nullptr;
+}
+
+// A click on the button itself reaches the toggle.
+TEST(EnterLeave, FullWindowButtonClicked) {
+    Saved saved;
+    test::InputHarness h;
+    full_opengl = false;
+    int applied = 0;
+    full_window_layout_sink() = [&](const EnterLeaveLayout&) { ++applied; };
+    const PixelPoint b = h.centre_of("which_3d_bkgd2_ready");
+    h.click(kLeftButton, b.x, b.y);
+    EXPECT_EQ(applied, 1);
+    EXPECT_TRUE(full_opengl);
+    // The harness's view keeps its pixel size (a window would take the new one).
+    opengl_3d_height_val = 600;
+    h.click(kLeftButton, b.x, b.y);
+    EXPECT_EQ(applied, 2);
+    EXPECT_FALSE(full_opengl);
+    full_window_layout_sink() = nullptr;
 }
 
 }  // namespace

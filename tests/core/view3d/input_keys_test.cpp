@@ -8,7 +8,11 @@
 #include <vector>
 
 #include "core/controls_record.h"
+#include "core/display_state.h"
 #include "core/noted_key.h"
+#include "core/state.h"
+#include "import/state.h"
+#include "orientation/state.h"
 #include "support/input_harness.h"
 #include "view3d/enter_leave.h"
 #include "view3d/input_event.h"
@@ -226,6 +230,199 @@ TEST(KeyEntry, TypedNumberOfAnOpenLimitsDialog) {
     EXPECT_EQ(which_3d_set_2d3d_limits, 0) << "Enter finishes the dialog";
     EXPECT_TRUE(which_3d_input_string.empty());
     EXPECT_EQ(h.builds, std::vector<int>{index});
+}
+
+
+TEST(KeyEntry, QuaternionSwitchesByF2) {
+    struct Case {
+        const char* what;
+        bool engaged;
+        int type;
+        std::uint32_t mods;
+        int raw_file;
+        bool instance_flipped, lq_flipped, reloads;
+        std::vector<int> builds;
+        std::vector<std::string> console;
+    };
+    const std::string f2_on = "F2 - Toggle enable quaternion based derivation of heading pitch and roll (enabled)";
+    const std::string shift_off = "Shift + F2 - Toggle enable quaternion based heading calculation all data (disabled)";
+    const Case cases[] = {
+        {"F2, orientation sphere engaged", true, 6, 0, 0, true, false, false, {0}, {f2_on}},
+        {"F2, a dot plot engaged is not rebuilt", true, 2, 0, 0, true, false, false, {}, {f2_on}},
+        {"F2, nothing engaged", false, 6, 0, 0, false, false, false, {}, {}},
+        {"Shift + F2, nothing engaged", false, 6, kShiftKey, 0, false, true, true, {}, {shift_off}},
+        {"Shift + F2 also runs F2", true, 6, kShiftKey, 0, true, true, true, {0}, {f2_on, shift_off}},
+        {"Shift + F2 with an own .raw file loaded", false, 6, kShiftKey, 1, false, true, false, {}, {shift_off}},
+    };
+    for (const Case& c : cases) {
+        InputHarness h;
+        h.add_instance(c.type, 0, 0, 0.5f, c.engaged);
+        lq = true;
+        raw = c.raw_file;
+        current_split = 3;
+        load_new_data = false;
+        selecting_data_split_value = 1;
+        h.key(kKeyF2, c.mods);
+        EXPECT_EQ(myViz[0].osphere_quaternion_mode, c.instance_flipped) << c.what;
+        EXPECT_EQ(lq, !c.lq_flipped) << c.what;
+        EXPECT_EQ(load_new_data, c.reloads) << c.what;
+        if (c.reloads) EXPECT_EQ(selecting_data_split_value, 3) << c.what << ": the loaded split again";
+        EXPECT_EQ(h.builds, c.builds) << c.what;
+        EXPECT_EQ(h.console, c.console) << c.what;
+    }
+    // Turned back: the other caption.
+    InputHarness h;
+    h.add_instance(6, 0, 0);
+    myViz[0].osphere_quaternion_mode = true;
+    lq = false;
+    raw = 1;
+    h.key(kKeyF2, kShiftKey);
+    EXPECT_EQ(h.console,
+              (std::vector<std::string>{
+                  "F2 - Toggle enable quaternion based derivation of heading pitch and roll (disabled)",
+                  "Shift + F2 - Toggle enable quaternion based heading calculation all data (enabled)"}));
+    lq = true;
+    raw = 0;
+    current_split = 0;
+    load_new_data = false;
+}
+
+TEST(KeyEntry, F4OverlaysGpsOnTheFirstInstance) {
+    {
+        InputHarness h;
+        h.add_instance(11, 0, 0, 0.5f, false);
+        h.add_instance(11, 1, 0, 0.5f, true);
+        h.key(kKeyF4);
+        EXPECT_TRUE(myViz[0].dr.overlay_gps);
+        EXPECT_FALSE(myViz[1].dr.overlay_gps) << "only the first instance";
+        EXPECT_EQ(h.builds, std::vector<int>{0});
+        h.key(kKeyF4);
+        EXPECT_TRUE(myViz[0].dr.overlay_gps) << "F4 sets, it does not toggle";
+    }
+    {
+        InputHarness h;
+        h.key(kKeyF4);  // no instance: nothing to set
+        EXPECT_TRUE(h.builds.empty());
+        EXPECT_EQ(keypressed, 0);
+    }
+}
+
+TEST(KeyEntry, EscHidesTheGLines) {
+    InputHarness h;
+    at_g_horiz_lines.shown = true;
+    h.key(kKeyEscape);
+    EXPECT_FALSE(at_g_horiz_lines.shown);
+    EXPECT_EQ(keypressed, 0) << "Esc is not noted for the loop";
+}
+
+// The single-key commands of an engaged instance, from the keyboard over the view.
+TEST(KeyEntry, EngagedInstanceCommands) {
+    struct Case {
+        const char* what;
+        int type;
+        std::string keys;
+        int sphere_style, quads;
+        bool vectors, cogs, ortho;
+        int dim_mode;
+    };
+    const Case cases[] = {
+        {"S steps the style", 2, "S", 1, 0, false, false, false, 0},
+        {"S wraps after 4", 2, "SSSSS", 0, 0, false, false, false, 0},
+        {"V", 2, "V", 0, 0, true, false, false, 0},
+        {"C", 2, "C", 0, 0, false, true, false, 0},
+        {"O", 2, "O", 0, 0, false, false, true, 0},
+        {"V twice", 2, "VV", 0, 0, false, false, false, 0},
+        {"Q three states on a dot plot", 2, "QQ", 0, 2, false, false, false, 0},
+        {"Q wraps on a dot plot", 1, "QQQ", 0, 0, false, false, false, 0},
+        {"Q two states on a histogram", 4, "QQ", 0, 0, false, false, false, 0},
+        {"Q on a 3D histogram", 8, "Q", 0, 1, false, false, false, 0},
+        {"W steps the dim mode", 2, "WW", 0, 0, false, false, false, 2},
+        {"W wraps", 2, "WWW", 0, 0, false, false, false, 0},
+        {"lower case", 2, "sv", 1, 0, true, false, false, 0},
+        {"no command", 2, "ZX", 0, 0, false, false, false, 0},
+    };
+    for (const Case& c : cases) {
+        InputHarness h;
+        opengl_window_enter = 1;
+        h.add_instance(c.type, 0, 0);
+        for (char k : c.keys) type(h, k);
+        const Visualisation& v = myViz[0];
+        EXPECT_EQ(v.sphere_style, c.sphere_style) << c.what;
+        EXPECT_EQ(v.quads_mode, c.quads) << c.what;
+        EXPECT_EQ(v.vectors_on, c.vectors) << c.what;
+        EXPECT_EQ(v.cogs_on, c.cogs) << c.what;
+        EXPECT_EQ(v.ortho_marker_on, c.ortho) << c.what;
+        EXPECT_EQ(controls.view_dim_mode, c.dim_mode) << c.what;
+        EXPECT_EQ(myVizCreated, 1) << c.what << ": no letter makes an instance while one is engaged";
+    }
+}
+
+// "2" shows or hides the traces and "3" hands the mouse between the traces
+// and the instances (only with the traces shown); "H" (traces shown) the help
+// list; "I" the magnetometer correction's bookmark selection.
+TEST(KeyEntry, ViewCommands) {
+    {
+        InputHarness h;
+        opengl_window_enter = 1;
+        h.add_instance(2, 0, 0);
+        which_3d_show_2d_trace = 0;
+        type(h, '3');
+        EXPECT_EQ(which_3d_engaged, 1) << "3 does nothing while the traces are hidden";
+        type(h, '2');
+        EXPECT_EQ(which_3d_show_2d_trace, 1);
+        EXPECT_EQ(which_3d_engaged, 0) << "the traces take the mouse";
+        EXPECT_EQ(_2d_graphs_controllable, 1);
+        type(h, '3');
+        EXPECT_EQ(_2d_graphs_controllable, 0);
+        EXPECT_EQ(which_3d_engaged, 1) << "the first instance takes the mouse";
+        type(h, '3');
+        EXPECT_EQ(_2d_graphs_controllable, 1);
+        EXPECT_EQ(which_3d_engaged, 0);
+        type(h, '2');
+        EXPECT_EQ(which_3d_show_2d_trace, 0);
+    }
+    {
+        InputHarness h;
+        opengl_window_enter = 1;
+        which_3d_show_2d_trace = 1;
+        type(h, '3');
+        EXPECT_EQ(_2d_graphs_controllable, 1) << "with no instance the traces keep the mouse";
+        which_3d_show_2d_trace = 0;
+    }
+    {
+        InputHarness h;
+        opengl_window_enter = 1;
+        type(h, 'H');
+        EXPECT_EQ(which_3d_show_3d_help, 0) << "H wants the traces shown";
+        which_3d_show_2d_trace = 1;
+        type(h, 'H');
+        EXPECT_EQ(which_3d_show_3d_help, 1);
+        type(h, 'h');
+        EXPECT_EQ(which_3d_show_3d_help, 0);
+        EXPECT_EQ(myVizCreated, 0);
+        which_3d_show_2d_trace = 0;
+    }
+    {
+        InputHarness h;
+        opengl_window_enter = 1;
+        which_3d_enable_colourmap_designer = 1;
+        type(h, 'I');
+        EXPECT_EQ(which_3d_mag_corr_bm_selection, 1);
+        EXPECT_EQ(which_3d_enable_colourmap_designer, 0) << "the designer closes";
+        type(h, 'I');
+        EXPECT_EQ(which_3d_mag_corr_bm_selection, 0);
+        EXPECT_EQ(myVizCreated, 0);
+    }
+    {
+        // The bookmark panel open: no single-key command.
+        InputHarness h;
+        opengl_window_enter = 1;
+        buttons.bookmark_panel_open = true;
+        type(h, 'I');
+        type(h, 'A');
+        EXPECT_EQ(which_3d_mag_corr_bm_selection, 0);
+        EXPECT_EQ(myVizCreated, 0);
+    }
 }
 
 }  // namespace

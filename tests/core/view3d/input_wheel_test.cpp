@@ -9,6 +9,7 @@
 #include <functional>
 #include <string>
 
+#include "channels/state.h"
 #include "core/channel_catalogue.h"
 #include "core/controls_record.h"
 #include "core/display_state.h"
@@ -218,6 +219,69 @@ TEST_F(WheelTest, ValuesKeepTheirBoundsAndWraps) {
         which_3d_mag_corr_bm_selection = 0;
         horiz_white_line_controls.line1_hover = horiz_white_line_controls.line2_hover = false;
     }
+}
+
+// The instance's channel choosers step through its type's channel table,
+// and the force-power settings of the vector sum keep their bounds.
+TEST_F(WheelTest, ChannelChoosersAndForcePowerKeepTheirBounds) {
+    struct Case {
+        const char* what;
+        int type;  // of the engaged instance, 0 for none
+        bool* hover;
+        bool hold;
+        std::uint32_t mods;
+        int clicks;
+        std::function<double()> value;
+        std::function<void()> set;
+        double expected;
+    };
+    const auto x = [] { return myViz[0].channel_x; };
+    const auto y = [] { return myViz[0].channel_y; };
+    const auto colour = [] { return myViz[0].channel_colour; };
+    const Case cases[] = {
+        {"X up a row (towards the user)", 2, &which_3d_channel_x_selected_ready, true, 0, -1, x,
+         [] { myViz[0].channel_x = 5; }, 6},
+        {"X down a row", 2, &which_3d_channel_x_selected_ready, true, 0, 1, x, [] { myViz[0].channel_x = 5; }, 4},
+        {"X stops at 48 on an X/XY plot", 1, &which_3d_channel_x_selected_ready, true, 0, -100, x, [] {}, 48},
+        {"Y stops at 47 on an X/XY plot", 1, &which_3d_channel_y_selected_ready, true, 0, -100, y, [] {}, 47},
+        {"X stops at 50 on an XYZ plot", 2, &which_3d_channel_x_selected_ready, true, 0, -100, x, [] {}, 50},
+        {"X stops at 5 on a device orientation", 13, &which_3d_channel_x_selected_ready, true, 0, -100, x, [] {}, 5},
+        {"colour stops at 0", 2, &which_3d_channel_col_selected_ready, true, 0, 30, colour,
+         [] { myViz[0].channel_colour = 22; }, 0},
+        {"Z not without its hold", 2, &which_3d_channel_z_selected_ready, false, 0, 1, [] { return myViz[0].channel_z; },
+         [] { myViz[0].channel_z = 9; }, 9},
+        {"mass by s x n / 300", 0, &vecsum_force_power_ready, false, 0, 1, [] { return vecsum_force_power_mass; },
+         [] { vecsum_force_power_mass = 1.0f; }, 1.01},
+        {"mass with Alt by s x n / 3", 0, &vecsum_force_power_ready, false, kAltKey, 1,
+         [] { return vecsum_force_power_mass; }, [] { vecsum_force_power_mass = 1.0f; }, 2.0},
+        {"mass never below 0.01", 0, &vecsum_force_power_ready, false, kAltKey, -5,
+         [] { return vecsum_force_power_mass; }, [] { vecsum_force_power_mass = 1.0f; }, 0.01},
+        {"post-smoothing by 2 a click", 0, &vecsum_force_power_ready, false, kShiftKey, 1,
+         [] { return vecsum_force_power_post_smooth; }, [] { vecsum_force_power_post_smooth = 2; }, 4},
+        {"post-smoothing stops at 100", 0, &vecsum_force_power_ready, false, kShiftKey, 60,
+         [] { return vecsum_force_power_post_smooth; }, [] { vecsum_force_power_post_smooth = 2; }, 100},
+        {"post-smoothing stops at 2", 0, &vecsum_force_power_ready, false, kShiftKey, -3,
+         [] { return vecsum_force_power_post_smooth; }, [] { vecsum_force_power_post_smooth = 6; }, 2},
+        {"velocity with Ctrl", 0, &vecsum_force_power_ready, false, kCtrlKey, -1,
+         [] { return vecsum_force_power_velocity; }, [] { vecsum_force_power_velocity = 1.0f; }, 0.99},
+        {"velocity with Ctrl + Alt", 0, &vecsum_force_power_ready, false, kCtrlKey | kAltKey, 1,
+         [] { return vecsum_force_power_velocity; }, [] { vecsum_force_power_velocity = 1.0f; }, 2.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        InputHarness h;
+        mouse_sensitivity = 1;
+        if (c.type != 0) h.add_instance(c.type, 0, 0);
+        c.set();
+        *c.hover = true;
+        which_3d_reset_ready_hold = c.hold;
+        h.wheel(c.clicks, 450, 300, c.mods);
+        EXPECT_NEAR(c.value(), c.expected, 1e-5);
+        *c.hover = false;
+        which_3d_reset_ready_hold = false;
+    }
+    vecsum_force_power_mass = vecsum_force_power_velocity = 1.0f;
+    vecsum_force_power_post_smooth = 2;
 }
 
 // The panels' choosers, lists and sliders: the value stepped within its

@@ -76,6 +76,10 @@ public:
     // zoom about the pointer puts them (1,999 points, 1,899, 1,993, then the
     // whole split again).
     bool wheel_zooms_about_the_pointer();
+    // With the traces hidden, "A" typed over free space of the view: one
+    // acceleration sphere (type 2) in the middle, its dots seen in a grab;
+    // then deleted from its menu and the traces shown again.
+    bool a_key_adds_an_acceleration_sphere();
     // A bookmark between the white lines from the view's "Bookmarks vertical
     // controls" button (right click), seen in the strip.
     bool add_bookmark_in_view();

@@ -60,6 +60,7 @@ TEST(Acceptance, FromSelectingARecordingToItsSavedFile) {
     run.sensor_channels_known();
     run.orientation_channels_known();
     run.wheel_zooms_about_the_pointer();
+    run.a_key_adds_an_acceleration_sphere();
     // The bookmark over a fifth of the window, the Marked Event over another.
     if (run.drag_white_lines(0.15, 0.35)) run.add_bookmark_in_view();
     if (run.drag_white_lines(0.55, 0.75)) run.add_marked_event_in_view(3);

@@ -14,15 +14,19 @@
 #include <QScreen>
 #include <QSlider>
 #include <QTabWidget>
+#include <QTest>
 #include <filesystem>
 
 #include "app/qt/main_form.h"
+#include "core/display_state.h"
 #include "core/state.h"
 #include "gui/support/x_display.h"
 #include "loop/analysis_loop.h"
 #include "platform/qt/qt_ui_port.h"
 #include "support/temp_folder.h"
 #include "view3d/qt/gl_view_window.h"
+#include "view3d/control_places.h"
+#include "view3d/placement.h"
 #include "view3d/qt/view_panel.h"
 #include "view3d/state.h"
 
@@ -114,6 +118,59 @@ TEST(ViewLayoutWindow, AGrmExportKeepsTheWindowAndItsViewDrawn) {
     EXPECT_TRUE(test::wait_until([&] { return view_drawn(form); }, "the view still drawn after the export"))
         << "share of drawn pixels: " << drawn_share(form);
     test::save_screen(form, "view_layout_after_grm_export.png");
+}
+
+// The view's "Toggle 3D full window " button, clicked with the mouse: the
+// pages go, the view rises to the window's top taller by their height and
+// stays drawn; clicked again, the pages and the view's place and height
+// come back.
+TEST(ViewLayoutWindow, FullWindowButtonHidesThePagesAndGivesThemBack) {
+    if (QGuiApplication::platformName() != "xcb") GTEST_SKIP() << "needs an X display (run under xvfb-run)";
+    test::TempFolder dir{"zark_view_full"};
+    const auto path = dir / "walk.txt";
+    test::write_walking_recording(path, 3000);
+    QtUiPort ui;
+    test::MainWindowUnderTest main_window(ui, dir.path());
+    auto& form = *main_window.form;
+    ASSERT_TRUE(test::select_and_load(form, path, 1000));
+    if (!form.view_open()) form.controls().as<QPushButton>("go_3d")->click();
+    ASSERT_TRUE(test::wait_until([&] { return test::view_on_screen(form); }, "the view on screen"));
+    ASSERT_TRUE(test::wait_until([&] { return view_drawn(form); }, "the view drawn"));
+    QWidget* pages = form.controls().widget("tabControl1");
+    QWidget* container = form.view_panel()->container();
+    GlViewWindow* window = form.view_panel()->view_window();
+    ASSERT_TRUE(container && window);
+    const int height = container->height();
+    const int top = container->y();
+    const bool pages_were_shown = pages == nullptr || pages->isVisible();
+
+    auto click_button = [&] {
+        const ControlPlace* place = find_control_place("which_3d_bkgd2_ready");
+        ASSERT_NE(place, nullptr);
+        const ViewBox box = ViewBox::of(opengl_3d_width_val, opengl_3d_height_val);
+        const ViewRect r = control_place_rect(*place, box, nullptr);
+        const PixelPoint p = box.to_pixel(r.cx, r.cy);
+        const QPoint at(static_cast<int>(p.x * window->width() / box.width),
+                        static_cast<int>(p.y * window->height() / box.height));
+        QTest::mouseMove(window, at);
+        ASSERT_TRUE(test::wait_until([place] { return place->flag.get(); }, "the full-window button hovered"));
+        QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, at);
+    };
+
+    click_button();
+    ASSERT_TRUE(test::wait_until([&] { return full_opengl && container->y() == 2; }, "the full-window layout"));
+    EXPECT_EQ(container->height(), height + 210);
+    EXPECT_EQ(opengl_3d_height_val, height + 210);
+    if (pages) EXPECT_FALSE(pages->isVisible()) << "the pages are hidden";
+    EXPECT_TRUE(test::wait_until([&] { return view_drawn(form); }, "the view drawn in the full window"));
+    test::save_screen(form, "view_layout_full_window.png");
+
+    click_button();
+    ASSERT_TRUE(test::wait_until([&] { return !full_opengl && container->y() == top; }, "the layout with the pages"));
+    EXPECT_EQ(container->height(), height);
+    if (pages) EXPECT_EQ(pages->isVisible(), pages_were_shown) << "the pages are back";
+    EXPECT_TRUE(test::wait_until([&] { return view_drawn(form); }, "the view drawn below the pages"));
+    test::save_screen(form, "view_layout_full_window_left.png");
 }
 
 }  // namespace
