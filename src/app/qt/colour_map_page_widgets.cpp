@@ -1,0 +1,111 @@
+#include "app/qt/colour_map_page_widgets.h"
+
+#include <QLayout>
+#include <QPainter>
+#include <QScrollArea>
+#include <QTimer>
+#include <QWidget>
+#include <array>
+
+#include "app/qt/control_widgets.h"
+#include "export/colour_map_file.h"
+#include "view3d/state.h"
+#include "vis/colour_maps.h"
+
+namespace zark {
+
+int colour_curve_y(int value) { return static_cast<int>(152 - value / 255.0 * 63); }
+int colour_curve_x(int position) { return position + 7; }
+
+namespace {
+
+// The curves of the designer's bars: for each colour a line from stop to
+// stop, and the five stop positions as vertical lines. It follows the bars
+// however they were set (by hand, by a chosen map, by the view's designer).
+class ColourMapCurves : public QWidget {
+public:
+    explicit ColourMapCurves(ControlStore& store, QWidget* parent) : QWidget(parent), store_(store) {
+        setObjectName("colour_map_curves");
+        setFixedSize(1014, 160);
+        auto* timer = new QTimer(this);
+        connect(timer, &QTimer::timeout, this, [this] {
+            const ColourMapBlock now = designer_block_from_bars(store_);
+            if (now != shown_) update();
+        });
+        timer->start(100);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        shown_ = designer_block_from_bars(store_);
+        QPainter p(this);
+        p.fillRect(rect(), QColor(240, 240, 240));
+        p.setPen(QColor(160, 160, 160));
+        p.drawRect(colour_curve_x(0), colour_curve_y(255), colour_curve_x(999) - colour_curve_x(0), 63);
+        // Line k runs from stop k to stop k + 1; line 1 starts and line 6
+        // ends at the ends of the range.
+        std::array<int, 7> xs{};
+        xs[0] = colour_curve_x(0);
+        xs[6] = colour_curve_x(999);
+        for (std::size_t k = 1; k <= 5; ++k) xs[k] = colour_curve_x(shown_[20 + k]);
+        const QColor pens[3] = {QColor(220, 0, 0), QColor(0, 170, 0), QColor(0, 0, 220)};
+        for (int c = 0; c < 3; ++c) {
+            p.setPen(QPen(pens[c], 2));
+            for (std::size_t k = 0; k < 6; ++k) {
+                const int y0 = colour_curve_y(shown_[3 * k + static_cast<std::size_t>(c)]);
+                const int y1 = colour_curve_y(shown_[3 * (k + 1) + static_cast<std::size_t>(c)]);
+                p.drawLine(xs[k], y0, xs[k + 1], y1);
+            }
+        }
+        p.setPen(QPen(Qt::black, 1));
+        for (std::size_t k = 1; k <= 5; ++k) p.drawLine(xs[k], colour_curve_y(255) - 6, xs[k], colour_curve_y(0) + 6);
+    }
+
+private:
+    ControlStore& store_;
+    ColourMapBlock shown_{};
+};
+
+}  // namespace
+
+void wire_colour_map_page(ControlWidgets& widgets, UiPort& ui, std::function<void()> after) {
+    // The bars of a stop side by side, the stops one under the other; the
+    // stop positions beside the stops they place.
+    static const std::array<ControlWidgets::GridPlace, 31> kAll = [] {
+        std::array<ControlWidgets::GridPlace, 31> g{};
+        g[0] = {"opengl_colourmap_combo", 0, 0};
+        g[1] = {"opengl_colourmap_maps_tb", 0, 1};
+        g[2] = {"opengl_colourmap_add_new", 0, 2};
+        g[3] = {"opengl_colourmap_export", 0, 3};
+        g[4] = {"opengl_colourmap_import", 1, 3};
+        for (int k = 0; k < 21; ++k)
+            g[static_cast<std::size_t>(5 + k)] = {colour_bar_names()[static_cast<std::size_t>(k)], 1 + k / 3, k % 3};
+        for (int k = 0; k < 5; ++k)
+            g[static_cast<std::size_t>(26 + k)] = {stop_bar_names()[static_cast<std::size_t>(k)], 3 + k, 3};
+        return g;
+    }();
+    widgets.arrange_grid("tab_colourmap_gen", kAll);
+    // The curves follow the grid in the page's scrolled content.
+    if (QWidget* page = widgets.widget("tab_colourmap_gen")) {
+        auto* scroll = page->findChild<QScrollArea*>(QString(), Qt::FindDirectChildrenOnly);
+        if (scroll != nullptr && scroll->widget() != nullptr && scroll->widget()->layout() != nullptr)
+            scroll->widget()->layout()->addWidget(new ColourMapCurves(widgets.store(), scroll->widget()));
+    }
+    ControlStore& c = widgets.store();
+    widgets.on_click("opengl_colourmap_add_new", [&c, after] {
+        colourmaps_global_count = store_colour_map(c, c.text("opengl_colourmap_maps_tb"), colour_map_designer());
+        colourmap_name_set = 0;
+        if (after) after();
+    });
+    widgets.on_click("opengl_colourmap_export", [&c, &ui, after] {
+        opengl_colourmap_export_actual(ui, c);
+        if (after) after();
+    });
+    widgets.on_click("opengl_colourmap_import", [&c, &ui, after] {
+        if (opengl_colourmap_import_actual(ui, c))
+            colourmaps_global_count = static_cast<int>(colour_map_names(c).size());
+        if (after) after();
+    });
+}
+
+}  // namespace zark
