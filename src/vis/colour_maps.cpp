@@ -1,6 +1,7 @@
 #include "vis/colour_maps.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "core/control_store.h"
@@ -109,7 +110,8 @@ void build_user_colour_map(const ColourMapBlock& block, std::span<double> out) {
             for (int c = 0; c < 3; ++c) {
                 const double a = stop(k, c), b = stop(k + 1, c);
                 // A last segment of one entry (stop 5 at 999) is stop 7 itself.
-                e[c] = d > 0 ? a + (b - a) * (p - from) / d : b;
+                // std::lerp is exact at both ends: entry 999 is stop 7 to the bit.
+                e[c] = d > 0 ? std::lerp(a, b, static_cast<double>(p - from) / d) : b;
             }
         }
     }
