@@ -47,6 +47,7 @@
 #include "view3d/trace_buffers.h"
 #include "view3d/trace_layout.h"
 #include "view3d/type_menu.h"
+#include "view3d/colourmap_designer.h"
 #include "vis/colour_maps.h"
 #include "vis/instances.h"
 #include "vis/state.h"
@@ -960,6 +961,7 @@ void panel1_MouseDown(const InputEvent& ev) {
         radial_menu_click();
         type_menu_click(c);  // the background sphere buttons
         if (empty_space) clear_holds_and_selections();
+        if (colourmap_designer_press(input_services().controls, vis_ui_port())) frame();
         run_action_rows(panel_rows(), c);
         run_action_rows(press_rows(), c);
         run_action_rows(settings_row_actions(), c);
