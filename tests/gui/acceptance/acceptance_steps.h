@@ -86,6 +86,13 @@ public:
     // Hides the traces with the view's "2D traces" button, adds an "XYZ plot"
     // from the type list and counts its dots; shows the traces again.
     bool add_xyz_dot_plot();
+    // On the "Colour map generator" page the seven stops of a map set on its
+    // bars, the map named and stored; with the XYZ plot following the
+    // designer ("Dynamic colour"), "Gray" and then the stored map chosen: the
+    // dots black, then in the map's colour. "Export colour maps" read by
+    // Python's csv reader; after "Load new file" the map is still listed and a
+    // second export is byte-identical.
+    bool colour_map_from_generator_page();
 
     // ---- GPS and dead reckoning ----
     // A GPS CSV written beside the recording with fixes at seconds of the
