@@ -165,6 +165,7 @@ bool colourmap_designer_press(ControlStore* controls, UiPort* ui) {
         return true;
     }
     if (which_3d_colourmap_designer_store_map_ready && controls != nullptr) {
+        take_moved_bars_into_designer(*controls);
         colourmaps_global_count = store_colour_map(*controls, controls->text("opengl_colourmap_maps_tb"), colour_map_designer());
         colourmap_name_set = 0;
         controls->set_text("opengl_colourmap_maps_tb", std::string(kDefaultColourMapName));

@@ -208,6 +208,17 @@ std::array<int, 5> apply_stop_position_rules(std::array<int, 5> p, const std::ar
     return p;
 }
 
+void take_moved_bars_into_designer(const ControlStore& c) {
+    ColourMapBlock& d = colour_map_designer();
+    const auto moved = [&c](const auto& names) {
+        return std::any_of(names.begin(), names.end(), [&c](const std::string& n) { return c.has(n) && c.changed(n); });
+    };
+    if (moved(colour_bar_names()))
+        for (std::size_t k = 0; k < 21; ++k) d[k] = c.value(colour_bar_names()[k]);
+    if (moved(stop_bar_names()))
+        for (std::size_t k = 0; k < 5; ++k) d[21 + k] = c.value(stop_bar_names()[k]);
+}
+
 std::vector<std::string> colour_map_names(const ControlStore& c) { return c.at(kMapLists[0]).items; }
 
 int store_colour_map(ControlStore& c, const std::string& name, const ColourMapBlock& designer) {

@@ -86,6 +86,12 @@ void set_bars_from_block(ControlStore& c, const ColourMapBlock& block);
 // replaced by the neighbour's value +/- 1 (or 1, or 998).
 std::array<int, 5> apply_stop_position_rules(std::array<int, 5> positions, const std::array<bool, 5>& changed);
 
+// Bars moved since the loop's last pass (a store pressed straight after a
+// move) reach the designer now, as that pass would take them: moved colour
+// bars give all 21 colours, moved position bars the five positions. The bars
+// keep their change for the loop, which redraws the preview.
+void take_moved_bars_into_designer(const ControlStore& c);
+
 // Store: appends `name` to the 14 lists and writes block n (n = entries of
 // the designer's list) from `designer` when n < 50, then regenerates the
 // bank. Returns the number of entries afterwards (unchanged at 50).

@@ -1,11 +1,12 @@
 #include "app/qt/colour_map_page_widgets.h"
 
+#include <QGridLayout>
 #include <QLayout>
 #include <QPainter>
-#include <QScrollArea>
 #include <QTimer>
 #include <QWidget>
 #include <array>
+#include <cmath>
 
 #include "app/qt/control_widgets.h"
 #include "export/colour_map_file.h"
@@ -26,7 +27,7 @@ class ColourMapCurves : public QWidget {
 public:
     explicit ColourMapCurves(ControlStore& store, QWidget* parent) : QWidget(parent), store_(store) {
         setObjectName("colour_map_curves");
-        setFixedSize(1014, 160);
+        setFixedSize(static_cast<int>(std::ceil(1014 * kScaleX)), static_cast<int>(std::ceil(kSpan * kScaleY)));
         auto* timer = new QTimer(this);
         connect(timer, &QTimer::timeout, this, [this] {
             const ColourMapBlock now = designer_block_from_bars(store_);
@@ -40,6 +41,10 @@ protected:
         shown_ = designer_block_from_bars(store_);
         QPainter p(this);
         p.fillRect(rect(), QColor(240, 240, 240));
+        // The curves' own pixel places (colour_curve_x, colour_curve_y) drawn
+        // narrower, their empty top left out, so they sit beside the bars.
+        p.scale(kScaleX, kScaleY);
+        p.translate(0, -kTop);
         p.setPen(QColor(160, 160, 160));
         p.drawRect(colour_curve_x(0), colour_curve_y(255), colour_curve_x(999) - colour_curve_x(0), 63);
         // Line k runs from stop k to stop k + 1; line 1 starts and line 6
@@ -50,7 +55,9 @@ protected:
         for (std::size_t k = 1; k <= 5; ++k) xs[k] = colour_curve_x(shown_[20 + k]);
         const QColor pens[3] = {QColor(220, 0, 0), QColor(0, 170, 0), QColor(0, 0, 220)};
         for (int c = 0; c < 3; ++c) {
-            p.setPen(QPen(pens[c], 2));
+            QPen pen(pens[c], 2);
+            pen.setCosmetic(true);  // as wide however the curves are scaled
+            p.setPen(pen);
             for (std::size_t k = 0; k < 6; ++k) {
                 const int y0 = colour_curve_y(shown_[3 * k + static_cast<std::size_t>(c)]);
                 const int y1 = colour_curve_y(shown_[3 * (k + 1) + static_cast<std::size_t>(c)]);
@@ -62,6 +69,10 @@ protected:
     }
 
 private:
+    // Wide and low, under the bars: the curves' y range (89 to 152) with the
+    // stop lines' overhang of 6 pixels on each side.
+    static constexpr double kScaleX = 0.8, kScaleY = 0.4;
+    static constexpr int kTop = 83, kSpan = 158 - kTop + 1;
     ControlStore& store_;
     ColourMapBlock shown_{};
 };
@@ -71,28 +82,38 @@ private:
 void wire_colour_map_page(ControlWidgets& widgets, UiPort& ui, std::function<void()> after) {
     // The bars of a stop side by side, the stops one under the other; the
     // stop positions beside the stops they place.
+    // The map list, its name and the buttons on the first row; the red,
+    // green and blue bars of the seven stops on the next three, stop by stop;
+    // the five stop positions below, each between the stops it separates.
     static const std::array<ControlWidgets::GridPlace, 31> kAll = [] {
         std::array<ControlWidgets::GridPlace, 31> g{};
-        g[0] = {"opengl_colourmap_combo", 0, 0};
-        g[1] = {"opengl_colourmap_maps_tb", 0, 1};
-        g[2] = {"opengl_colourmap_add_new", 0, 2};
-        g[3] = {"opengl_colourmap_export", 0, 3};
-        g[4] = {"opengl_colourmap_import", 1, 3};
+        g[0] = {"opengl_colourmap_combo", 0, 0, 1, 2};
+        g[1] = {"opengl_colourmap_maps_tb", 0, 2, 1, 2};
+        g[2] = {"opengl_colourmap_add_new", 0, 4};
+        g[3] = {"opengl_colourmap_export", 0, 5};
+        g[4] = {"opengl_colourmap_import", 0, 6};
         for (int k = 0; k < 21; ++k)
-            g[static_cast<std::size_t>(5 + k)] = {colour_bar_names()[static_cast<std::size_t>(k)], 1 + k / 3, k % 3};
+            g[static_cast<std::size_t>(5 + k)] = {colour_bar_names()[static_cast<std::size_t>(k)], 1 + k % 3, k / 3};
         for (int k = 0; k < 5; ++k)
-            g[static_cast<std::size_t>(26 + k)] = {stop_bar_names()[static_cast<std::size_t>(k)], 3 + k, 3};
+            g[static_cast<std::size_t>(26 + k)] = {stop_bar_names()[static_cast<std::size_t>(k)], 4, 1 + k};
         return g;
     }();
     widgets.arrange_grid("tab_colourmap_gen", kAll);
-    // The curves follow the grid in the page's scrolled content.
+    // Narrower bars, so that seven stops stand side by side.
+    for (const std::string& bar : colour_bar_names())
+        if (QWidget* w = widgets.widget(bar)) w->setFixedWidth(56);
+    for (const std::string& bar : stop_bar_names())
+        if (QWidget* w = widgets.widget(bar)) w->setFixedWidth(56);
+    // The curves under the bars, across the seven stops.
     if (QWidget* page = widgets.widget("tab_colourmap_gen")) {
-        auto* scroll = page->findChild<QScrollArea*>(QString(), Qt::FindDirectChildrenOnly);
-        if (scroll != nullptr && scroll->widget() != nullptr && scroll->widget()->layout() != nullptr)
-            scroll->widget()->layout()->addWidget(new ColourMapCurves(widgets.store(), scroll->widget()));
+        if (auto* host = page->findChild<QWidget*>("tab_colourmap_gen_grid")) {
+            if (auto* grid = qobject_cast<QGridLayout*>(host->layout()))
+                grid->addWidget(new ColourMapCurves(widgets.store(), host), 5, 0, 1, 7, Qt::AlignLeft | Qt::AlignTop);
+        }
     }
     ControlStore& c = widgets.store();
     widgets.on_click("opengl_colourmap_add_new", [&c, after] {
+        take_moved_bars_into_designer(c);
         colourmaps_global_count = store_colour_map(c, c.text("opengl_colourmap_maps_tb"), colour_map_designer());
         colourmap_name_set = 0;
         if (after) after();

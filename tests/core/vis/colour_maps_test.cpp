@@ -188,6 +188,28 @@ TEST_F(ColourMaps, ChoosingAStoredMapLoadsItsValuesIntoTheBarsAndThePreview) {
     EXPECT_TRUE(std::equal(colourmap_bank().begin(), colourmap_bank().end(), bank_map(3).begin()));
 }
 
+// A store pressed straight after bars were moved, before the loop's pass:
+// the moved bars reach the designer; unmoved ones leave it as it is (after
+// "Gray" its colours stay zero).
+TEST_F(ColourMaps, MovedBarsReachTheDesignerBeforeAStore) {
+    controls.take_all_snapshots();
+    colour_map_designer() = ColourMapBlock{};
+    colour_map_designer()[21] = 7;
+    take_moved_bars_into_designer(controls);
+    EXPECT_EQ(colour_map_designer()[0], 0) << "nothing moved";
+    EXPECT_EQ(colour_map_designer()[21], 7);
+    controls.set_value("opengl_colourmap_blue_slider_4", 250);
+    take_moved_bars_into_designer(controls);
+    EXPECT_EQ(colour_map_designer()[11], 250);
+    EXPECT_EQ(colour_map_designer()[0], 128) << "all 21 colours are read";
+    EXPECT_EQ(colour_map_designer()[21], 7) << "no position bar moved";
+    controls.set_value("opengl_colourmap_horiz_track1", 100);
+    take_moved_bars_into_designer(controls);
+    EXPECT_EQ(colour_map_designer()[21], 100);
+    EXPECT_EQ(colour_map_designer()[25], 833);
+    EXPECT_TRUE(controls.changed("opengl_colourmap_blue_slider_4")) << "the loop still sees the move";
+}
+
 int designer_builds = 0;
 void count_designer_build(int) { ++designer_builds; }
 

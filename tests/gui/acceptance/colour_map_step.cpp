@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QProcess>
 #include <QSlider>
 #include <QTest>
@@ -33,6 +34,11 @@ namespace {
 
 // Every stop magenta: the dots are that colour wherever they fall on the map.
 constexpr int kStop[3] = {255, 0, 255};
+
+QString line_text(QWidget* w) {
+    auto* edit = qobject_cast<QLineEdit*>(w);
+    return edit != nullptr ? edit->text() : QString();
+}
 
 bool magenta(QRgb c) { return qRed(c) > 200 && qGreen(c) < 70 && qBlue(c) > 200; }
 
@@ -145,6 +151,7 @@ bool AcceptanceRun::colour_map_from_generator_page() {
     // "Export colour maps" into a folder of its own; Python's csv reader
     // finds the 26 values of the map.
     const std::filesystem::path out = dir_ / "colour_maps";
+    const QString counter = line_text(control("split_counter", step));
     std::filesystem::create_directories(out);
     if (!type_into("textBox3", QString::fromStdString(out.string()), step)) return false;
     if (!click("opengl_colourmap_export", step)) return false;
@@ -174,13 +181,30 @@ bool AcceptanceRun::colour_map_from_generator_page() {
               (std::array<int, 5>{166, 333, 500, 666, 833}))
         << step << ": the stop positions the bars start with";
 
-    // The traces back, then "Load new file" of the same recording: the map
-    // is still listed, and a second export is the same file byte for byte.
-    click_view_control("which_3d_bkgd3_ready", Qt::LeftButton, step);
+    // The traces back; the output folder and the file counter as the later steps expect them.
+    exported_colour_maps_ = first;
+    const bool back = click_view_control("which_3d_bkgd3_ready", Qt::LeftButton, step) &&
+                      wait_until([] { return which_3d_show_2d_trace != 0; }, "the traces shown", std::chrono::seconds(10));
+    EXPECT_TRUE(back) << step << ": the \"2D traces\" button did not show the traces again";
+    type_into("textBox3", QString::fromStdString(dir_.path().string()), step);
+    type_into("split_counter", counter, step);
+    return recoloured && back;
+}
+
+bool AcceptanceRun::colour_map_kept_after_load_again() {
+    const std::string step = "colour_map_kept_after_load_again";
+    if (exported_colour_maps_.empty()) {
+        ADD_FAILURE() << step << ": skipped, no colour map was exported";
+        return false;
+    }
+    auto& controls = window_->form->controls().store();
+    const std::filesystem::path out = exported_colour_maps_.parent_path();
+    const std::filesystem::path first = exported_colour_maps_;
     if (!load_recording_again(step)) return false;
     EXPECT_EQ(colour_map_names(controls).back(), "Acceptance magenta") << step << ": the map is gone after the load";
     if (auto* combo = qobject_cast<QComboBox*>(control("opengl_colourmap_combo", step)))
-        EXPECT_EQ(combo->itemText(3).toStdString(), "Acceptance magenta") << step << ": the list shows";
+        EXPECT_EQ(combo->itemText(combo->count() - 1).toStdString(), "Acceptance magenta") << step << ": the list shows";
+    const QString folder = line_text(control("textBox3", step));
     if (!type_into("textBox3", QString::fromStdString(out.string()), step)) return false;
     if (!click("opengl_colourmap_export", step)) return false;
     if (!wait_until([&] { return csv_files(out).size() == 2; }, "the second colour-map file written")) {
@@ -189,9 +213,11 @@ bool AcceptanceRun::colour_map_from_generator_page() {
     }
     const auto files = csv_files(out);
     const std::filesystem::path second = files[0] == first ? files[1] : files[0];
-    EXPECT_EQ(read_all(second), read_all(first)) << step << ": the export after the load differs";
+    const bool same = read_all(second) == read_all(first);
+    EXPECT_TRUE(same) << step << ": the export after the load differs from the first";
+    type_into("textBox3", folder, step);
     screenshot("colour_map_exported_again");
-    return recoloured;
+    return same;
 }
 
 }  // namespace zark::test
