@@ -112,6 +112,10 @@ void wire_colour_map_page(ControlWidgets& widgets, UiPort& ui, std::function<voi
         }
     }
     ControlStore& c = widgets.store();
+    // The designer starts where the bars start, so that a map stored before
+    // any recording is read is the one the bars show.
+    colour_map_designer() = designer_block_from_bars(c);
+    build_designer_preview(colour_map_designer());
     widgets.on_click("opengl_colourmap_add_new", [&c, after] {
         take_moved_bars_into_designer(c);
         colourmaps_global_count = store_colour_map(c, c.text("opengl_colourmap_maps_tb"), colour_map_designer());
