@@ -105,10 +105,11 @@ void wire_colour_map_page(ControlWidgets& widgets, UiPort& ui, std::function<voi
     for (const std::string& bar : stop_bar_names())
         if (QWidget* w = widgets.widget(bar)) w->setFixedWidth(56);
     // The curves under the bars, across the seven stops.
-    if (QWidget* page = widgets.widget("tab_colourmap_gen")) {
-        if (auto* host = page->findChild<QWidget*>("tab_colourmap_gen_grid")) {
-            if (auto* grid = qobject_cast<QGridLayout*>(host->layout()))
-                grid->addWidget(new ColourMapCurves(widgets.store(), host), 5, 0, 1, 7, Qt::AlignLeft | Qt::AlignTop);
+    // The grid is the first widget around the map list laid out by a grid.
+    for (QWidget* host = widgets.widget("opengl_colourmap_combo"); host != nullptr; host = host->parentWidget()) {
+        if (auto* grid = qobject_cast<QGridLayout*>(host->layout())) {
+            grid->addWidget(new ColourMapCurves(widgets.store(), host), 5, 0, 1, 7, Qt::AlignLeft | Qt::AlignTop);
+            break;
         }
     }
     ControlStore& c = widgets.store();
