@@ -79,11 +79,19 @@ bool is_built_in_name(std::string_view name) {
            kBuiltInColourMapNames.end();
 }
 
+// A name holding the separators or a line end would shift every later field
+// of its line: those characters are written as "_".
+std::string field_text(std::string name) {
+    for (char& c : name)
+        if (c == ',' || c == ';' || c == '\r' || c == '\n') c = '_';
+    return name;
+}
+
 }  // namespace
 
 std::string format_colour_map_csv(const std::vector<NamedColourMap>& maps) {
     std::string out = "Number of maps: ," + std::to_string(maps.size()) + ",\r\nMap name: ,";
-    for (const NamedColourMap& m : maps) out += m.name + ",";
+    for (const NamedColourMap& m : maps) out += field_text(m.name) + ",";
     for (std::size_t e = 0; e < kColourMapBlockSize; ++e) {
         out += "\r\n" + element_labels()[e] + ",";
         for (const NamedColourMap& m : maps) out += std::to_string(m.block[e]) + ",";

@@ -202,6 +202,19 @@ TEST_F(ColourMapFileTest, StopsOutOfOrderAreCorrectedOnImport) {
         ASSERT_TRUE(std::isfinite(v));
 }
 
+// A name typed with the separators is written so that the file reads back
+// with every value in its place.
+TEST_F(ColourMapFileTest, NamesWithSeparatorsKeepTheFileReadable) {
+    const std::vector<NamedColourMap> maps = {{"a,b;c", block_of(4)}, {"plain", block_of(6)}};
+    const ColourMapFile f = parse_colour_map_csv(format_colour_map_csv(maps));
+    ASSERT_TRUE(f.error.empty()) << f.error;
+    ASSERT_EQ(f.maps.size(), 2u);
+    EXPECT_EQ(f.maps[0].name, "a_b_c");
+    EXPECT_EQ(f.maps[0].block, block_of(4));
+    EXPECT_EQ(f.maps[1].name, "plain");
+    EXPECT_EQ(f.maps[1].block, block_of(6));
+}
+
 TEST_F(ColourMapFileTest, MoreMapsThanTheBankHoldsStopAtItsEnd) {
     std::vector<NamedColourMap> maps;
     for (int k = 0; k < 60; ++k) maps.push_back({"m" + std::to_string(k), block_of(k)});
