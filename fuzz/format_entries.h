@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "export/colour_map_file.h"
 #include "markers/gme_file.h"
 #include "orientation/grm_file.h"
 #include "orientation/mag_calibration_centroids.h"
@@ -125,6 +126,31 @@ inline RoundTrip run_centroids(std::span<const std::uint8_t> data) {
         r.same = false;
         r.what = "the written file was refused: " + again.error;
     } else if (format_centroids_csv(again.centroids) != written) {
+        r.same = false;
+        r.what = "writing the file read back gave other text";
+    }
+    return r;
+}
+
+// The colour maps' CSV file: what the reader takes (out-of-range stops and
+// colours already brought inside) is written again and read back to the
+// same text.
+inline RoundTrip run_colour_maps(std::span<const std::uint8_t> data) {
+    RoundTrip r;
+    const std::string_view text(reinterpret_cast<const char*>(data.data()), data.size());
+    if (data.size() > (1u << 20)) return r;  // the import refuses larger files unread
+    const ColourMapFile first = parse_colour_map_csv(text);
+    if (!first.error.empty()) return r;
+    r.accepted = true;
+    const std::string written = format_colour_map_csv(first.maps);
+    const ColourMapFile again = parse_colour_map_csv(written);
+    if (!again.error.empty()) {
+        r.same = false;
+        r.what = "the written file was refused: " + again.error;
+    } else if (!again.corrected.empty()) {
+        r.same = false;
+        r.what = "a written map needed correcting again: " + again.corrected.front();
+    } else if (format_colour_map_csv(again.maps) != written) {
         r.same = false;
         r.what = "writing the file read back gave other text";
     }

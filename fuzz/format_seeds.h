@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "export/colour_map_file.h"
 #include "markers/gme_file.h"
 #include "orientation/grm_file.h"
 #include "orientation/mag_calibration_centroids.h"
@@ -57,6 +58,14 @@ inline std::vector<Seed> format_seeds(std::string_view format) {
         c.when = {10, 5, 59, 101325, 11, 0, 3, 99000};
         return {{"seed_centroids_none", seed_bytes(format_centroids_csv({}))},
                 {"seed_centroids_two", seed_bytes(format_centroids_csv(std::vector<Centroid>{c, Centroid{}}))}};
+    }
+    if (format == "colour_maps") {
+        ColourMapBlock b{};
+        for (std::size_t k = 0; k < 21; ++k) b[k] = static_cast<std::int32_t>(12 * k);
+        const int stops[5] = {166, 333, 500, 666, 833};
+        for (std::size_t k = 0; k < 5; ++k) b[21 + k] = stops[k];
+        return {{"seed_colour_maps_one", seed_bytes(format_colour_map_csv({{"Dawn", b}}))},
+                {"seed_colour_maps_older", seed_bytes(format_colour_map_csv({{"Gray", {}}, {"Rev-Gray", {}}, {"Dusk", b}}))}};
     }
     if (format == "resolution") {
         return {{"seed_resolution_lf", seed_bytes("1200\n700\n1300\n800\n1\n")},

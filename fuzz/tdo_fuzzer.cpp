@@ -1,4 +1,4 @@
-// libFuzzer target: the .tdo and centroid CSV readers, and the round trip of
+// libFuzzer target: the .tdo, centroid CSV and colour-map CSV readers, and the round trip of
 // what they accept through the program's own writers.
 #include <cstdio>
 
@@ -14,6 +14,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const zark::fuzzing::RoundTrip c = zark::fuzzing::run_centroids(std::span<const std::uint8_t>(data, size));
     if (!c.same) {
         std::fprintf(stderr, "centroid round trip: %s\n", c.what.c_str());
+        __builtin_trap();
+    }
+    // And the colour maps' CSV reader.
+    const zark::fuzzing::RoundTrip m = zark::fuzzing::run_colour_maps(std::span<const std::uint8_t>(data, size));
+    if (!m.same) {
+        std::fprintf(stderr, "colour-map round trip: %s\n", m.what.c_str());
         __builtin_trap();
     }
     return 0;

@@ -152,7 +152,7 @@ private:
             {"decimal_seconds", "Calculate decimal seconds for the timing"},
             {"resync", "Resync checkboxes and sliders"},
             {"pressure_and_geomag_filters", "Pressure and geomag median filters"},
-            {"font_and_colour_maps_noop", "Create font array"},
+            {"font_and_colour_maps", "Create colourmaps"},
             {"magnetometer_offsets_and_normalise", "Geomag offsets and transfer data to 3D arrays"},
         };
         for (const auto& [name, text] : kTexts)

@@ -11,7 +11,6 @@ void draw_2d_traces_pending(bool) {}
 void clear_2d_trace_image_pending(bool) {}
 void redraw_fft_window_pending() {}
 void sound_live_range_check_pending() {}
-void colour_map_sliders_pending() {}
 void invert_sky_sphere_selection_pending() {}
 void vedba_smoothed_histogram_pending() {}
 void sky_sphere_range_pending() {}

@@ -1,5 +1,7 @@
 #include "loop/post_load.h"
 
+#include "vis/colour_maps.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -92,7 +94,6 @@ void mark_burst_triggers() {
 // ---- Named no-ops: each stands in for work of a subsystem not built yet ----
 void fly_wire_copies_noop(Ctx&) {}
 void audio_file_sequence_noop(Ctx&) {}
-void font_and_colour_maps_noop(Ctx&) {}
 void slider_multiplier_and_slider_bars_noop(Ctx&) {}
 void marked_event_visualisation_noop(Ctx&) {}
 
@@ -297,7 +298,15 @@ std::vector<PostLoadStep> make_post_load_chain() {
         if (mag_speed_sensor) create_smooth_mag_speed_channel();
     });
     // Channels 145, 158 and 159 are written by recalc_vedba in the magnetometer-offsets step.
-    noop("font_and_colour_maps_noop", font_and_colour_maps_noop);
+    // The colour-map bank from the built-in rules and the stored maps' blocks
+    // (which live from start-up, so a reload keeps them), then the designer's
+    // preview from the bars and the instances that follow it. The view's
+    // stroke font is its own, made once when the view starts.
+    real("font_and_colour_maps", [](Ctx& x) {
+        colourmap_generate_main_array(static_cast<int>(x.controls.at("opengl_colourmap_combo").items.size()));
+        colour_map_designer() = designer_block_from_bars(x.controls);
+        redraw_colourmap_bands_assign_to_colourmap();
+    });
     noop("slider_multiplier_and_slider_bars_noop", slider_multiplier_and_slider_bars_noop);
     // Channels 83 to 85 and 137 from the offsets; the normalised channels
     // from the working or median magnetometer (the smoothed one follows).

@@ -43,6 +43,7 @@
 #include "orientation/compass_acceleration.h"
 #include "orientation/heading.h"
 #include "orientation/state.h"
+#include "vis/colour_maps.h"
 #include "vis/instances.h"
 #include "vis/state.h"
 #include "vis/per_load_arrays.h"
@@ -415,7 +416,40 @@ void centroid(UpdateContext& u) {
     values_slider_movement_only = true;
 }
 
-void colour_maps(UpdateContext&) { colour_map_sliders_pending(); }
+// The colour-map designer: a newly chosen map loads its values; a moved stop
+// bar is kept between its neighbours (1 … 998); a colour bar's change re-reads
+// the 21 colours. However many bars moved since the last pass, the preview
+// and the instances that follow the designer are rebuilt once.
+void colour_maps(UpdateContext& u) {
+    ControlStore& c = u.c;
+    if (u.was_changed("opengl_colourmap_combo")) {
+        colourmap_adjust_sliders_to_selected_colourmap(c, c.value("opengl_colourmap_combo"));
+    } else {
+        ColourMapBlock& d = colour_map_designer();
+        const auto& stops = stop_bar_names();
+        std::array<bool, 5> moved{};
+        std::array<int, 5> positions{};
+        for (std::size_t k = 0; k < 5; ++k) {
+            moved[k] = u.was_changed(stops[k]);
+            positions[k] = c.value(stops[k]);
+        }
+        const std::array<int, 5> kept = apply_stop_position_rules(positions, moved);
+        for (std::size_t k = 0; k < 5; ++k) {
+            if (kept[k] != positions[k]) c.set_value(stops[k], kept[k]);
+            d[21 + k] = kept[k];
+        }
+        const bool colour_moved = std::any_of(colour_bar_names().begin(), colour_bar_names().end(),
+                                              [&](const std::string& n) { return u.was_changed(n); });
+        if (colour_moved)
+            for (std::size_t k = 0; k < 21; ++k) d[k] = c.value(colour_bar_names()[k]);
+        redraw_colourmap_bands_assign_to_colourmap();
+    }
+    // What the reaction set is not a change for the next pass.
+    for (const std::string& n : colour_bar_names()) c.take_snapshot(n);
+    for (const std::string& n : stop_bar_names()) c.take_snapshot(n);
+    c.take_snapshot("opengl_colourmap_combo");
+    u.frame();
+}
 
 void sky_sphere_invert(UpdateContext& u) {
     if (u.was_changed("opengl_even_invert_select_pads_cb")) invert_sky_sphere_selection_pending();
@@ -591,7 +625,13 @@ const std::vector<UpdateEntry>& reactions() {
         {"colour maps",
          {"opengl_colourmap_combo", "opengl_colourmap_horiz_track1", "opengl_colourmap_horiz_track2",
           "opengl_colourmap_horiz_track3", "opengl_colourmap_horiz_track4", "opengl_colourmap_horiz_track5",
-          "opengl_colourmap_green_slider_7"},
+          "opengl_colourmap_red_slider_1", "opengl_colourmap_green_slider_1", "opengl_colourmap_blue_slider_1",
+          "opengl_colourmap_red_slider_2", "opengl_colourmap_green_slider_2", "opengl_colourmap_blue_slider_2",
+          "opengl_colourmap_red_slider_3", "opengl_colourmap_green_slider_3", "opengl_colourmap_blue_slider_3",
+          "opengl_colourmap_red_slider_4", "opengl_colourmap_green_slider_4", "opengl_colourmap_blue_slider_4",
+          "opengl_colourmap_red_slider_5", "opengl_colourmap_green_slider_5", "opengl_colourmap_blue_slider_5",
+          "opengl_colourmap_red_slider_6", "opengl_colourmap_green_slider_6", "opengl_colourmap_blue_slider_6",
+          "opengl_colourmap_red_slider_7", "opengl_colourmap_green_slider_7", "opengl_colourmap_blue_slider_7"},
          nullptr, colour_maps},
         {"sky-sphere selection",
          {"opengl_even_invert_select_pads_cb", "opengl_even_sphere_outline", "opengl_even_select_pads_show_cb"},

@@ -24,7 +24,6 @@ constexpr std::string_view kFlyWire = "Not available yet: fly-wire channels are 
 constexpr std::string_view kViewSettings = "Not available yet: this 3D view setting is not built";
 constexpr std::string_view kSingleView =
     "Not available yet: the single 3D view's spheres, points and ball are not built";
-constexpr std::string_view kColourMaps = "Not available yet: the colour map designer is not built";
 constexpr std::string_view kGpsTrack =
     "Not available yet: the 3D GPS track (its fix range, colours and several files at once) is not built";
 constexpr std::string_view kGpsEnviron =
@@ -127,27 +126,6 @@ constexpr ControlNote kUnbuilt[] = {
     {"opengl_gs_angle", kViewSettings},
     {"opengl_gs_angle2", kViewSettings},
     {"onion_hist_bins", kViewSettings},
-    {"opengl_colourmap_red_slider_1", kColourMaps},
-    {"opengl_colourmap_red_slider_2", kColourMaps},
-    {"opengl_colourmap_red_slider_3", kColourMaps},
-    {"opengl_colourmap_red_slider_4", kColourMaps},
-    {"opengl_colourmap_red_slider_5", kColourMaps},
-    {"opengl_colourmap_red_slider_6", kColourMaps},
-    {"opengl_colourmap_red_slider_7", kColourMaps},
-    {"opengl_colourmap_green_slider_1", kColourMaps},
-    {"opengl_colourmap_green_slider_2", kColourMaps},
-    {"opengl_colourmap_green_slider_3", kColourMaps},
-    {"opengl_colourmap_green_slider_4", kColourMaps},
-    {"opengl_colourmap_green_slider_5", kColourMaps},
-    {"opengl_colourmap_green_slider_6", kColourMaps},
-    {"opengl_colourmap_green_slider_7", kColourMaps},
-    {"opengl_colourmap_blue_slider_1", kColourMaps},
-    {"opengl_colourmap_blue_slider_2", kColourMaps},
-    {"opengl_colourmap_blue_slider_3", kColourMaps},
-    {"opengl_colourmap_blue_slider_4", kColourMaps},
-    {"opengl_colourmap_blue_slider_5", kColourMaps},
-    {"opengl_colourmap_blue_slider_6", kColourMaps},
-    {"opengl_colourmap_blue_slider_7", kColourMaps},
 };
 
 }  // namespace

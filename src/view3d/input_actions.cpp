@@ -14,6 +14,8 @@
 #include "channels/state.h"
 #include "core/display_state.h"
 #include "core/state.h"
+#include "core/per_load_arrays.h"
+#include "view3d/per_load_arrays.h"
 #include "core/geometry.h"
 #include "gps/load.h"
 #include "gps/state.h"
@@ -45,6 +47,8 @@
 #include "view3d/trace_buffers.h"
 #include "view3d/trace_layout.h"
 #include "view3d/type_menu.h"
+#include "view3d/colourmap_designer.h"
+#include "vis/colour_maps.h"
 #include "vis/instances.h"
 #include "vis/state.h"
 
@@ -353,10 +357,25 @@ void act_traces_toggle(const PressContext&) { toggle_2d_traces(); }
 
 void act_capture(const PressContext&) { which_3d_enable_screen_capture = 1; }
 
+// Opening or closing the designer starts every colour at 192: the 21 bars
+// of the main window (the loop's next pass takes them into the designer and
+// its preview) and the panel's own 21 controls.
+void designer_colours_start_at_192() {
+    if (ControlStore* c = input_services().controls) {
+        for (const std::string& bar : colour_bar_names())
+            if (c->has(bar)) c->set_value(bar, 192);
+    }
+    PerLoadArena& arena = per_load_arena();
+    if (arena.ready() && arena.exists(view3d_arrays::which_3d_colourmap_buttons_value_0_255)) {
+        const std::span<std::int32_t> values = arena.get<std::int32_t>(view3d_arrays::which_3d_colourmap_buttons_value_0_255);
+        std::fill(values.begin(), values.end(), 192);
+    }
+}
+
 void act_designer(const PressContext&) {
     which_3d_enable_colourmap_designer = which_3d_enable_colourmap_designer ? 0 : 1;
     which_3d_engaged = 0;
-    colourmap_designer_colour_bars_pending();
+    designer_colours_start_at_192();
     frame();
 }
 
@@ -961,6 +980,7 @@ void panel1_MouseDown(const InputEvent& ev) {
         radial_menu_click();
         type_menu_click(c);  // the background sphere buttons
         if (empty_space) clear_holds_and_selections();
+        if (colourmap_designer_press(input_services().controls, vis_ui_port())) frame();
         run_action_rows(panel_rows(), c);
         run_action_rows(press_rows(), c);
         run_action_rows(settings_row_actions(), c);

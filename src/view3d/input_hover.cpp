@@ -1,4 +1,6 @@
 #include "view3d/input_hover.h"
+
+#include "view3d/colourmap_designer.h"
 #include "view3d/date_time_panel.h"
 
 #include "core/display_state.h"
@@ -247,6 +249,7 @@ void panel1_MouseMove(const InputEvent& ev) {
     }
 
     changed = colourmap_stop_drag(p) || changed;
+    if (which_3d_enable_colourmap_designer != 0) changed = colourmap_designer_hover(p) || changed;
     changed = parallel_axes_move(ev, p, m) || changed;
     changed = three_view_placement(box, p, m) || changed;
 

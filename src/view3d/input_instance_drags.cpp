@@ -197,7 +197,8 @@ bool colourmap_stop_drag(const PointerUnits& p) {
             if (c->has(name)) c->set_value(name, bars[k]);
         }
     }
-    redraw_colourmap_bands_assign_to_colourmap_pending();
+    // The loop's next pass finds the moved bars and redraws the preview and
+    // the instances that follow the designer, once for a whole drag's moves.
     return true;
 }
 

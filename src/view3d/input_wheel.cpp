@@ -10,6 +10,7 @@
 #include "audio/state.h"
 #include "core/channel_catalogue.h"
 #include "core/control_store.h"
+#include "view3d/colourmap_designer.h"
 #include "core/controls_record.h"
 #include "core/display_state.h"
 #include "core/state.h"
@@ -1006,8 +1007,10 @@ void panel1_MouseWheel(const InputEvent& ev, int scroll_lines) {
     run_wheel_rows(kButtonRows, c);
     run_wheel_rows(kPanelRows, c);
     marked_events_button(c);
-    // 6 and 7, the colour-map designer and the magnetometer synthesis, come
-    // with their screens.
+    // 6. A hovered control of the colour-map designer: its colour bar follows
+    // and the loop's next pass redraws the preview (7, the magnetometer
+    // synthesis, comes with its screen).
+    if (colourmap_designer_wheel(c.n, c.s, c.m.ctrl, input_services().controls)) frame_then(c);
     // 8. The cursor size, and line 2 switched with Ctrl + Alt while line 1 is on.
     horiz_white_line1_f_show_controls& h = horiz_white_line_controls;
     run_wheel_rows(kCursorRows, c);

@@ -1,5 +1,7 @@
 #include "vis/instances.h"
 
+#include "vis/colour_maps.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -48,30 +50,31 @@ namespace {
 
 constexpr std::uint32_t kSweep = kRebuildSweep;
 constexpr std::uint32_t kBoth = kRebuildSweep | kRebuildManualMarked;
+constexpr std::uint32_t kDesigner = kRebuildDesignerMap;
 
 }  // namespace
 
 std::array<VisTypeEntry, 19>& vis_type_table() {
     static std::array<VisTypeEntry, 19> table = {{
         {0, "General vis", nullptr, 0},
-        {1, "X or XY", &opengl_1d2d_dotplot_arrays_new_vis, kBoth},
-        {2, "XYZ", &opengl_1d2d3d_dotplot_arrays_new_vis, kBoth},
-        {3, "XYZ Norm'd + Height mod", &calculate_opengl_ball_array_new_vis_pending, kBoth},
-        {4, "1D/2D histogram", &create_1d2d_hist_new_vis_pending, kBoth},
-        {5, "Dubai plot", &sky_scraper_adjust_range_actual_function_new_vis_pending, kSweep},
-        {6, "Orientation sphere", &create_osphere_arrays_new_vis_pending, kBoth},
+        {1, "X or XY", &opengl_1d2d_dotplot_arrays_new_vis, kBoth | kDesigner},
+        {2, "XYZ", &opengl_1d2d3d_dotplot_arrays_new_vis, kBoth | kDesigner},
+        {3, "XYZ Norm'd + Height mod", &calculate_opengl_ball_array_new_vis_pending, kBoth | kDesigner},
+        {4, "1D/2D histogram", &create_1d2d_hist_new_vis_pending, kBoth | kDesigner},
+        {5, "Dubai plot", &sky_scraper_adjust_range_actual_function_new_vis_pending, kSweep | kDesigner},
+        {6, "Orientation sphere", &create_osphere_arrays_new_vis_pending, kBoth | kDesigner},
         {7, "Rose plot", &create_rose_plot_new_vis_pending, kSweep},
-        {8, "3D histogram", &determine_3d_hist_graph_arrays_new_vis_pending, kBoth},
-        {9, "GPS", &create_gps_graph_arrays_new_vis_pending, kSweep},
+        {8, "3D histogram", &determine_3d_hist_graph_arrays_new_vis_pending, kBoth | kDesigner},
+        {9, "GPS", &create_gps_graph_arrays_new_vis_pending, kSweep | kDesigner},
         {10, "Point compass", nullptr, 0},
-        {11, "Dead reckoning", &create_dead_reckoned_arrays_new_vis, kBoth},
-        {12, "Rotation correction", &opengl_1d2d3d_dotplot_arrays_new_vis, kBoth},
+        {11, "Dead reckoning", &create_dead_reckoned_arrays_new_vis, kBoth | kDesigner},
+        {12, "Rotation correction", &opengl_1d2d3d_dotplot_arrays_new_vis, kBoth | kDesigner},
         {13, "Device orientation", nullptr, 0},
         {14, "Behavioural cascade", nullptr, 0},
         {15, "Full magnetometry", nullptr, 0},
-        {16, "Parallel coordinates", &create_parallel_coords_pending, kSweep},
-        {17, "Centripetal track", &create_centripetal_vis_pending, kSweep},
-        {50, "Node-to-node", &create_node_to_node_new_vis_pending, kBoth},
+        {16, "Parallel coordinates", &create_parallel_coords_pending, kSweep | kDesigner},
+        {17, "Centripetal track", &create_centripetal_vis_pending, kSweep | kDesigner},
+        {50, "Node-to-node", &create_node_to_node_new_vis_pending, kBoth | kDesigner},
     }};
     return table;
 }
@@ -132,31 +135,6 @@ int rebuild_all_instances(bool first_pass_pending) {
 
 namespace {
 
-// The three built-in maps ("Jet", "Gray", "Rev-Gray") used while the colour
-// map bank of the load is not filled: the bank's builder comes with the
-// colour-map work.
-const std::vector<double>& builtin_maps_until_colour_bank() {
-    static const std::vector<double> bank = [] {
-        std::vector<double> b(3 * 1000 * 3);
-        for (int p = 0; p < 1000; ++p) {
-            const double t = p / 999.0;
-            double r, g, bl;
-            if (t < 0.25) { r = 0; g = 4 * t; bl = 1; }
-            else if (t < 0.5) { r = 0; g = 1; bl = 2 - 4 * t; }
-            else if (t < 0.75) { r = 4 * t - 2; g = 1; bl = 0; }
-            else { r = 1; g = 4 - 4 * t; bl = 0; }
-            double* jet = b.data() + 3 * p;
-            jet[0] = r; jet[1] = g; jet[2] = bl;
-            double* gray = b.data() + 3 * (1000 + p);
-            gray[0] = gray[1] = gray[2] = t;
-            double* rev = b.data() + 3 * (2000 + p);
-            rev[0] = rev[1] = rev[2] = 1.0 - t;
-        }
-        return b;
-    }();
-    return bank;
-}
-
 Random15& kmeans_random() {
     static Random15 rng(static_cast<std::uint32_t>(std::chrono::system_clock::now().time_since_epoch().count()));
     return rng;
@@ -197,11 +175,8 @@ DotPlotInputs dot_plot_inputs_from_load() {
     in.white_line_1 = values_slider_value;
     in.white_line_2 = values2_slider_value;
     in.sky_selected = load_array<bool>(vis_arrays::sky_sphere_selected);
-    const std::span<const double> bank = load_array<double>(vis_arrays::colourmap_bank_array);
-    const bool bank_filled = !bank.empty() && std::any_of(bank.begin(), bank.begin() + 3000, [](double x) { return x != 0.0; });
-    in.colour_bank = bank_filled ? bank : std::span<const double>(builtin_maps_until_colour_bank());
-    const std::span<const double> designer = load_array<double>(vis_arrays::colourmap_bank);
-    in.designer_map = !designer.empty() ? designer : std::span<const double>(builtin_maps_until_colour_bank()).first(3000);
+    in.colour_bank = colourmap_bank_array();
+    in.designer_map = colourmap_bank();
     in.marked_event_colours = marked_events_colours_array;
     in.second.acc = load_array<float>(vis_arrays::opengl_3d_graph_array_new_vis_second_smoothed_acc);
     in.second.pitch = load_array<float>(vis_arrays::opengl_3d_graph_array_new_vis_second_pitch_smoothed);

@@ -29,6 +29,7 @@ using VisBuilder = void (*)(int visual_val);
 enum VisRebuildCaller : std::uint32_t {
     kRebuildSweep = 1u << 0,         // channel recomputations, range changes
     kRebuildManualMarked = 1u << 1,  // after Marked Events were written by hand
+    kRebuildDesignerMap = 1u << 2,   // instances following the colour-map designer
 };
 
 struct VisTypeEntry {

@@ -45,8 +45,8 @@ constexpr const ArraySpec* kRows[] = {
     &opengl_1d2d_dotplot_array_max_min, &opengl_1d2d_dotplot_array_max_min_full_norm,
     &opengl_3d_graph_array_size_full_max_min, &opengl_3d_graph_array_size_max_min,
     &opengl_3d_graph_array_colour_full_max_min, &opengl_3d_graph_array_colour_max_min, &vis_xy_rot_coords,
-    &xrot_mat, &yrot_mat, &zrot_mat, &vis_xy_loc_coords_d, &opengl_3d_graph_array_full_max_min, &colourmap_bank,
-    &jet_array, &colourmap_bank_array, &colourmap_gen_values, &opengl_3d_graph_array_col,
+    &xrot_mat, &yrot_mat, &zrot_mat, &vis_xy_loc_coords_d, &opengl_3d_graph_array_full_max_min,
+    &jet_array, &opengl_3d_graph_array_col,
     &opengl_3d_graph_array_col_full_norm, &opengl_3d_graph_array_store, &opengl_3d_graph_array_store_full_norm,
     &min_array, &max_array, &min_array_d, &max_array_d, &array_range,
 };

@@ -139,19 +139,16 @@ inline constexpr ArraySpec yrot_mat{266, "yrot_mat", "yrot_mat", ElementType::f6
 inline constexpr ArraySpec zrot_mat{267, "zrot_mat", "zrot_mat", ElementType::f64, 0, 9, ArrayCondition::always, ArrayPlacement::load, false};
 inline constexpr ArraySpec vis_xy_loc_coords_d{268, "vis_xy_loc_coords_d", "vis_xy_loc_coords_d", ElementType::f64, 0, 200, ArrayCondition::always, ArrayPlacement::load, false};
 inline constexpr ArraySpec opengl_3d_graph_array_full_max_min{269, "opengl_3d_graph_array_full_max_min", "opengl_3d_graph_array_full_max_min", ElementType::f64, 0, 200, ArrayCondition::always, ArrayPlacement::load, false};
-inline constexpr ArraySpec colourmap_bank{270, "colourmap_bank", "colourmap_bank", ElementType::f64, 0, 3000, ArrayCondition::always, ArrayPlacement::load, false};
-inline constexpr ArraySpec jet_array{271, "jet_array", "jet_array", ElementType::f64, 0, 3000, ArrayCondition::always, ArrayPlacement::load, false};
-inline constexpr ArraySpec colourmap_bank_array{272, "colourmap_bank_array", "colourmap_bank_array", ElementType::f64, 0, 150000, ArrayCondition::always, ArrayPlacement::load, false};
-inline constexpr ArraySpec colourmap_gen_values{273, "colourmap_gen_values", "colourmap_gen_values", ElementType::i32, 0, 1300, ArrayCondition::always, ArrayPlacement::load, false};
-inline constexpr ArraySpec opengl_3d_graph_array_col{274, "opengl_3d_graph_array_col", "opengl_3d_graph_array_col", ElementType::f64, 0, 4000, ArrayCondition::always, ArrayPlacement::load, false};
-inline constexpr ArraySpec opengl_3d_graph_array_col_full_norm{275, "opengl_3d_graph_array_col_full_norm", "opengl_3d_graph_array_col_full_norm", ElementType::f64, 0, 4000, ArrayCondition::always, ArrayPlacement::load, false};
-inline constexpr ArraySpec opengl_3d_graph_array_store{276, "opengl_3d_graph_array_store", "opengl_3d_graph_array_store", ElementType::f64, 0, 17000, ArrayCondition::always, ArrayPlacement::load, false};
-inline constexpr ArraySpec opengl_3d_graph_array_store_full_norm{277, "opengl_3d_graph_array_store_full_norm", "opengl_3d_graph_array_store_full_norm", ElementType::f64, 0, 17000, ArrayCondition::always, ArrayPlacement::load, false};
-inline constexpr ArraySpec min_array{278, "min_array", "min_array", ElementType::i32, 0, 50, ArrayCondition::always, ArrayPlacement::load, false};
-inline constexpr ArraySpec max_array{279, "max_array", "max_array", ElementType::i32, 0, 50, ArrayCondition::always, ArrayPlacement::load, false};
-inline constexpr ArraySpec min_array_d{280, "min_array_d", "min_array_d", ElementType::f64, 0, 50, ArrayCondition::always, ArrayPlacement::load, false};
-inline constexpr ArraySpec max_array_d{281, "max_array_d", "max_array_d", ElementType::f64, 0, 50, ArrayCondition::always, ArrayPlacement::load, false};
-inline constexpr ArraySpec array_range{282, "array_range", "array_range", ElementType::f64, 0, 50, ArrayCondition::always, ArrayPlacement::load, false};
+inline constexpr ArraySpec jet_array{270, "jet_array", "jet_array", ElementType::f64, 0, 3000, ArrayCondition::always, ArrayPlacement::load, false};
+inline constexpr ArraySpec opengl_3d_graph_array_col{271, "opengl_3d_graph_array_col", "opengl_3d_graph_array_col", ElementType::f64, 0, 4000, ArrayCondition::always, ArrayPlacement::load, false};
+inline constexpr ArraySpec opengl_3d_graph_array_col_full_norm{272, "opengl_3d_graph_array_col_full_norm", "opengl_3d_graph_array_col_full_norm", ElementType::f64, 0, 4000, ArrayCondition::always, ArrayPlacement::load, false};
+inline constexpr ArraySpec opengl_3d_graph_array_store{273, "opengl_3d_graph_array_store", "opengl_3d_graph_array_store", ElementType::f64, 0, 17000, ArrayCondition::always, ArrayPlacement::load, false};
+inline constexpr ArraySpec opengl_3d_graph_array_store_full_norm{274, "opengl_3d_graph_array_store_full_norm", "opengl_3d_graph_array_store_full_norm", ElementType::f64, 0, 17000, ArrayCondition::always, ArrayPlacement::load, false};
+inline constexpr ArraySpec min_array{275, "min_array", "min_array", ElementType::i32, 0, 50, ArrayCondition::always, ArrayPlacement::load, false};
+inline constexpr ArraySpec max_array{276, "max_array", "max_array", ElementType::i32, 0, 50, ArrayCondition::always, ArrayPlacement::load, false};
+inline constexpr ArraySpec min_array_d{277, "min_array_d", "min_array_d", ElementType::f64, 0, 50, ArrayCondition::always, ArrayPlacement::load, false};
+inline constexpr ArraySpec max_array_d{278, "max_array_d", "max_array_d", ElementType::f64, 0, 50, ArrayCondition::always, ArrayPlacement::load, false};
+inline constexpr ArraySpec array_range{279, "array_range", "array_range", ElementType::f64, 0, 50, ArrayCondition::always, ArrayPlacement::load, false};
 
 // These rows and their start contents, for the allocation step.
 const PerLoadPart& part();

@@ -19,6 +19,7 @@
 #include "app/marker_page.h"
 #include "app/time_page.h"
 #include "app/recording_tools_page.h"
+#include "app/qt/colour_map_page_widgets.h"
 #include "app/qt/differential_page_widgets.h"
 #include "orientation/qt/orientation_page_widgets.h"
 #include "app/qt/gps_page_widgets.h"
@@ -520,6 +521,10 @@ void Form1::wire_load_buttons() {
     wire_tool_pages(
         *widgets_, services_.ui, [this] { return loop_->recording_open(); },
         [this] { widgets_->sync_from_store(); });
+    wire_colour_map_page(*widgets_, services_.ui, [this] {
+        widgets_->sync_from_store();
+        if (loop_->recording_open()) driver_->request_pass();
+    });
     widgets_->on_click("close_program_button", [this] {
         if (loop_->loading()) return;
         const bool open = loop_->recording_open();

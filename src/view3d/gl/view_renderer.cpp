@@ -13,6 +13,7 @@
 #include "view3d/control_places.h"
 #include "view3d/gl/widgets_gl.h"
 #include "view3d/gl/window_controls_gl.h"
+#include "view3d/gl/colourmap_designer_gl.h"
 #include "view3d/gl/split_navigator_gl.h"
 #include "view3d/gl/g_level_dialog_gl.h"
 #include "view3d/gl/date_time_panel_gl.h"
@@ -205,6 +206,9 @@ bool COpenGL::Render_new_viz(const FrameInputs& in) {
         draw_readout_lines(integral_readout_from_globals(), in, draw_list_);
         if (pie_marked_events_stats) draw_readout_lines(marked_events_stats_from_globals(), in, draw_list_);
     }
+
+    // The colour-map designer panel, over the instances and the traces.
+    if (in.instance_system && which_3d_enable_colourmap_designer) draw_colourmap_designer(in, draw_list_);
 
     // The controls at fixed places, over the traces and under the type list.
     if (in.instance_system) draw_window_controls(in, draw_list_);

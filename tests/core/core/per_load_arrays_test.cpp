@@ -97,8 +97,8 @@ protected:
 };
 
 TEST_F(PerLoadTest, TableHasEveryArrayOnceWithItsElementType) {
-    EXPECT_EQ(table_.size(), 283u);
-    EXPECT_TRUE(table_.complete());  // every place from 0 to 282 declared by exactly one owner
+    EXPECT_EQ(table_.size(), 280u);
+    EXPECT_TRUE(table_.complete());  // every place from 0 to 279 declared by exactly one owner
     struct Case { const char* name; ElementType type; };
     const Case cases[] = {{"turning_points", ElementType::f32}, {"new_3d_data_array", ElementType::f64},
                           {"global_bitwise_matrix", ElementType::i16}, {"pixels", ElementType::byte},

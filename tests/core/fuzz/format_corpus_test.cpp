@@ -69,6 +69,7 @@ std::vector<Format> formats() {
         {"whole_file", fuzzing::run_whole_file},
         {"grm", fuzzing::run_grm},
         {"centroids", fuzzing::run_centroids},
+        {"colour_maps", fuzzing::run_colour_maps},
         {"resolution",
          [](std::span<const std::uint8_t> d) {
              static const test::TempFolder folder{"zark_resolution_corpus"};

@@ -62,7 +62,7 @@ void reset_instance_drag_state() {
                                  "opengl_rotate2_y", "opengl_rotate2_z", "opengl_colourmap_horiz_track1",
                                  "opengl_colourmap_horiz_track2", "opengl_colourmap_horiz_track3",
                                  "opengl_colourmap_horiz_track4", "opengl_colourmap_horiz_track5"})
-        main_controls().set_value(bar, 0);
+        main_controls().set_value_and_snapshot(bar, 0);
 }
 
 class InstanceDrags : public ::testing::Test {
@@ -222,13 +222,13 @@ TEST_F(ColourMapDesigner, AGrabbedStopMovesWithItsThreeControlsAndThePositionBar
     EXPECT_EQ(bar("opengl_colourmap_horiz_track3"), 499);
     EXPECT_EQ(bar("opengl_colourmap_horiz_track4"), 666);
     EXPECT_EQ(bar("opengl_colourmap_horiz_track5"), 832);
-    EXPECT_EQ(input_pending_calls("redraw_colourmap_bands_assign_to_colourmap"), 1);
+    // The loop's change test finds the moved bars and redraws the preview once.
+    EXPECT_TRUE(main_controls().changed("opengl_colourmap_horiz_track1"));
     // Kept 0.03 inside its neighbours.
     h.move_view(-2.4, 0.55);
     EXPECT_FLOAT_EQ(stop_x(2), -1.97f);
     h.move_view(0.5, 0.55);
     EXPECT_FLOAT_EQ(stop_x(2), static_cast<float>(stop_x(3) - 0.03));
-    EXPECT_EQ(input_pending_calls("redraw_colourmap_bands_assign_to_colourmap"), 3);
 }
 
 TEST_F(ColourMapDesigner, EndStopsUnknownControlsAndAReleasedHoldStayPut) {
@@ -245,7 +245,8 @@ TEST_F(ColourMapDesigner, EndStopsUnknownControlsAndAReleasedHoldStayPut) {
         h.move_view(0.1, 0.5);
         EXPECT_EQ(std::vector<float>(places.begin(), places.end()), before) << c.what;
     }
-    EXPECT_EQ(input_pending_calls("redraw_colourmap_bands_assign_to_colourmap"), 0);
+    for (int k = 1; k <= 5; ++k)
+        EXPECT_FALSE(main_controls().changed("opengl_colourmap_horiz_track" + std::to_string(k))) << k;
     // Neighbours closer than 0.06: no room, the stop stays.
     std::vector<float> tight(places.begin(), places.end());
     tight[12] = tight[14] = tight[16] = static_cast<float>(tight[0] + 0.05);

@@ -90,6 +90,15 @@ public:
     // Hides the traces with the view's "2D traces" button, adds an "XYZ plot"
     // from the type list and counts its dots; shows the traces again.
     bool add_xyz_dot_plot();
+    // On the "Colour map generator" page the seven stops of a map set on its
+    // bars, the map named and stored; with the XYZ plot following the
+    // designer ("Dynamic colour"), "Gray" and then the stored map chosen: the
+    // dots black, then in the map's colour. "Export colour maps" read by
+    // Python's csv reader.
+    bool colour_map_from_generator_page();
+    // After "Load new file" of the same recording the map made above is still
+    // listed, and a second export is byte-identical to the first.
+    bool colour_map_kept_after_load_again();
 
     // ---- GPS and dead reckoning ----
     // A GPS CSV written beside the recording with fixes at seconds of the
@@ -356,6 +365,8 @@ private:
     std::filesystem::path file_;
     QtUiPort ui_;
     std::unique_ptr<MainWindowUnderTest> window_;
+    // The colour-map file of the generator page's step (empty: none written).
+    std::filesystem::path exported_colour_maps_;
     int shot_ = 0;
     std::string name_;
 

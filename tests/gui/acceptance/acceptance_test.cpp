@@ -65,6 +65,7 @@ TEST(Acceptance, FromSelectingARecordingToItsSavedFile) {
     if (run.drag_white_lines(0.15, 0.35)) run.add_bookmark_in_view();
     if (run.drag_white_lines(0.55, 0.75)) run.add_marked_event_in_view(3);
     run.add_xyz_dot_plot();
+    run.colour_map_from_generator_page();
     run.display_box_rules_its_trace();
     run.next_split_and_back();
     run.load_split_from_navigator();
@@ -88,6 +89,7 @@ TEST(Acceptance, FromSelectingARecordingToItsSavedFile) {
     run.time_offset_from_time_page();
     if (run.split_tool_part_loads_from_its_offset()) run.merge_tool_joins_saved_raw_files();
     if (run.bookmarks_saved_and_loaded_again()) run.marked_event_through_bitwise_file();
+    run.colour_map_kept_after_load_again();
     run.close_through_question();
 }
 

@@ -366,7 +366,6 @@ constexpr std::string_view kEllipsoidPanel =
     "the ellipsoid panel of the magnetometer-correction wizard: the loop takes its snapshots; the wizard is not built";
 constexpr std::string_view kWizardButton =
     "a button of the magnetometer-correction wizard, only placed by the method; the wizard is not built";
-constexpr std::string_view kColourMapDesigner = "the colour map designer that reads and drags it is not built";
 constexpr std::string_view kSkySphere = "the sky-sphere builder that reads it is not built";
 constexpr std::string_view kSkyScraper = "the sky-scraper view that reads its copy is not built";
 constexpr std::string_view kVedbaHistogram = "the VeDBA histogram that reads it is not built";
@@ -545,12 +544,6 @@ constexpr NoWidget kUnbuiltReaders[] = {
     {"ellipsoid_correction_slider_rot_z_tb", kEllipsoidPanel},
     {"button4", kWizardButton},
     {"opengl_mag_ellipse_correction_undo_button", kWizardButton},
-    {"opengl_colourmap_combo", kColourMapDesigner},
-    {"opengl_colourmap_horiz_track1", kColourMapDesigner},
-    {"opengl_colourmap_horiz_track2", kColourMapDesigner},
-    {"opengl_colourmap_horiz_track3", kColourMapDesigner},
-    {"opengl_colourmap_horiz_track4", kColourMapDesigner},
-    {"opengl_colourmap_horiz_track5", kColourMapDesigner},
     {"opengl_even_select_pads_show_cb", kSkySphere},
     {"opengl_even_sphere_outline", kSkySphere},
     {"sky_scraper_amp_select", kSkyScraper},
