@@ -52,6 +52,15 @@ void console(const std::string& line) {
     else std::fprintf(stderr, "%s\n", line.c_str());
 }
 
+// The data points of a total-datapoint export (whole-recording, both included).
+struct TotalPointRun {
+    std::int64_t start = 0, stop = 0;
+};
+TotalPointRun& total_point_run() {
+    static TotalPointRun run;
+    return run;
+}
+
 bool marked(int split) {
     const std::span<bool> m = run_marks();
     return split >= 1 && split <= static_cast<int>(m.size()) && m[static_cast<std::size_t>(split - 1)];
@@ -135,6 +144,8 @@ void end_run(UiPort& ui, ControlStore& c) {
     finish_statistics(ui, c);
     load_new_data = false;
     load_and_save_all_data = false;
+    export_total_event_to_total_event = 0;
+    save_specific_events = 0;
     actual_load_save_all_selective = 0;
     export_all_data_by_split_list = 0;
     export_all_splits_alternate_25_75 = 0;
@@ -238,9 +249,17 @@ BatchStepResult load_and_save_step(UiPort& ui, ControlStore& c) {
     } else {
         const int n = static_cast<int>(selecting_data_split_value);
         const int loaded = static_cast<int>(parse_integer(c.text("split_loaded_tb")).value_or(0));
-        const BatchSelection w = batch_selection(export_all_splits_alternate_25_75 != 0, n, run_origin(),
-                                                 number_of_splits_in_file, target_events, event_25_percent,
-                                                 event_75_percent);
+        BatchSelection w = batch_selection(export_all_splits_alternate_25_75 != 0, n, run_origin(),
+                                           number_of_splits_in_file, target_events, event_25_percent,
+                                           event_75_percent);
+        if (export_total_event_to_total_event && save_specific_events && !w.skip) {
+            // The first split is saved from the start, the last one up to the stop.
+            const std::int64_t base = split_start(n, initial_events_per_file);
+            if (n == save_specific_events_start_split) w.left = total_point_run().start - base;
+            if (n == save_specific_events_stop_split) w.right = total_point_run().stop - base;
+            w.left = std::clamp<std::int64_t>(w.left, 0, std::max<std::int64_t>(target_events - 1, 0));
+            w.right = std::clamp<std::int64_t>(w.right, w.left, std::max<std::int64_t>(target_events - 1, 0));
+        }
         if (marked(n) && loaded == n && !w.skip && statistics_run().active) {
             collect_loaded_split(n);
         } else if (marked(n) && loaded == n && !w.skip) {
@@ -263,6 +282,74 @@ BatchStepResult load_and_save_step(UiPort& ui, ControlStore& c) {
         next = next_marked(n);
     }
     return go_to(ui, c, next, splits, statistics_run().active ? "Statistics of split " : "Exporting split ");
+}
+
+TotalPointSplits total_point_splits(std::int64_t start, std::int64_t stop, std::int64_t e, int last_split) {
+    e = std::max<std::int64_t>(e, 1);
+    last_split = std::max(last_split, 1);
+    const std::int64_t quarter = e / 4, three_quarters = 3 * quarter;
+    TotalPointSplits r;
+    // The start: in the odd split holding it unless past its 75%, then in the
+    // even split that follows (past that one's 25%).
+    const std::int64_t ks = std::max<std::int64_t>(start, 0) / e;
+    std::int64_t s1 = ks * 2 + 1;
+    if (std::max<std::int64_t>(start, 0) - ks * e > three_quarters) ++s1;
+    // The stop: in the odd split's middle; at or before its 25% in the even
+    // split before it, past its 75% in the even split after it.
+    const std::int64_t k = std::max<std::int64_t>(stop, 0) / e;
+    const std::int64_t o = std::max<std::int64_t>(stop, 0) - k * e;
+    std::int64_t s2 = 2 * k + 1;
+    if (o > three_quarters) s2 = 2 * k + 2;
+    else if (o <= quarter && k >= 1) s2 = 2 * k;
+    s1 = std::min<std::int64_t>(s1, last_split);
+    // The first split of the run is saved from its start: a stop in it needs no later split.
+    s2 = std::clamp<std::int64_t>(s2, s1, last_split);
+    r.first = static_cast<int>(s1);
+    r.last = static_cast<int>(s2);
+    return r;
+}
+
+namespace {
+void set_total_point_box(ControlStore& c, std::string_view box, std::int64_t split_first_point) {
+    const std::int64_t point = split_first_point + values_slider_value + Left_extreme_value;
+    c.set_text(box, std::to_string(point));
+}
+}  // namespace
+
+void save_total_set_start(ControlStore& c, std::int64_t split_first_point) {
+    set_total_point_box(c, "save_total_event_start_tb", split_first_point);
+}
+void save_total_set_stop(ControlStore& c, std::int64_t split_first_point) {
+    set_total_point_box(c, "save_total_event_stop_tb", split_first_point);
+}
+
+bool save_total_event_button_actual(UiPort& ui, ControlStore& c) {
+    if (split_list_run_active() || bookmark_run_active()) return false;
+    const std::int64_t last_point = std::max<std::int64_t>(total_events - 1, 0);
+    const std::int64_t start = std::max<std::int64_t>(parse_integer(c.text("save_total_event_start_tb")).value_or(0), 0);
+    const std::int64_t stop =
+        std::min(std::max<std::int64_t>(parse_integer(c.text("save_total_event_stop_tb")).value_or(0), 0), last_point);
+    if (start > last_point) {
+        ui.show_message(kTotalPointOutsideMessage);
+        return false;
+    }
+    if (stop < start) {
+        ui.show_message(kTotalPointOrderMessage);
+        return false;
+    }
+    const TotalPointSplits splits = total_point_splits(start, stop, initial_events_per_file, number_of_splits_in_file);
+    const std::string list = c.text("textBox15");
+    c.set_text("textBox15", "a" + std::to_string(splits.first) + "-" + std::to_string(splits.last));
+    const bool started = export_all_data_actual(ui, c);
+    c.set_text("textBox15", list);
+    if (!started) return false;
+    total_point_run() = {start, stop};
+    save_specific_events = 1;
+    save_specific_events_start_split = splits.first;
+    save_specific_events_stop_split = splits.last;
+    save_specific_events_stop_early = 0;
+    export_total_event_to_total_event = 1;
+    return true;
 }
 
 bool statistics_run_active() { return statistics_run().active && split_list_run_active(); }

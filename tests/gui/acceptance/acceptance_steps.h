@@ -97,6 +97,12 @@ public:
     // the view; its track built over the split and drawn, spanning the
     // instance's square both ways.
     bool add_dead_reckoning();
+    // "Export windows" on the GPS page over the fixes in memory: the file read
+    // back by Python's csv module, one block per window (the window's width
+    // around each fix of the range, as the recording holds them), each
+    // followed by one empty line. The view is left on the last window and
+    // the save range on the selection, so it runs last.
+    bool gps_windows_exported_and_read_back();
 
     // ---- derived channels from their pages ----
     // On "Pressure and medians" a median window typed (an even width, shown

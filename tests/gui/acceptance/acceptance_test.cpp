@@ -87,6 +87,7 @@ TEST(Acceptance, FromSelectingARecordingToItsSavedFile) {
     run.time_offset_from_time_page();
     if (run.split_tool_part_loads_from_its_offset()) run.merge_tool_joins_saved_raw_files();
     if (run.bookmarks_saved_and_loaded_again()) run.marked_event_through_bitwise_file();
+    run.gps_windows_exported_and_read_back();
     run.close_through_question();
 }
 
