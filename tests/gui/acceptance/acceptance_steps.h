@@ -100,8 +100,9 @@ public:
     // "Export windows" on the GPS page over the fixes in memory: the file read
     // back by Python's csv module, one block per window (the window's width
     // around each fix of the range, as the recording holds them), each
-    // followed by one empty line. The view is left on the last window and
-    // the save range on the selection, so it runs last.
+    // followed by one empty line. The view is left on the last window, so it
+    // runs after the steps that work on the whole split's view, while the
+    // recording and its fixes are still in memory.
     bool gps_windows_exported_and_read_back();
 
     // ---- derived channels from their pages ----

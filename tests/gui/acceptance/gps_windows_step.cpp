@@ -78,6 +78,8 @@ bool AcceptanceRun::gps_windows_exported_and_read_back() {
         return false;
     }
     screenshot("gps_windows");
+    // The export leaves the save range on the selection; the user ticks "Full split" again.
+    ok = set_ticked("save_split_cb", true, step) && ok;
 
     // Expected: for fixes first + 1 .. last, the window around the data point
     // holding the fix (channel 19), half the width each side, held inside the split.
