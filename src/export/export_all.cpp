@@ -12,6 +12,9 @@
 #include "core/text_number.h"
 #include "export/save.h"
 #include "export/split_list.h"
+#include "expressions/expression_builder.h"
+#include "expressions/state.h"
+#include "core/controls_record.h"
 #include "export/state.h"
 #include "export/statistics.h"
 #include "gps/state.h"
@@ -153,6 +156,9 @@ void end_run(UiPort& ui, ControlStore& c) {
     selecting_data_split_value = std::max<std::int64_t>(selecting_data_split_value_store, 1);
     run_origin() = 0;
     if (c.has("export_all_tb1")) c.set_text("export_all_tb1", "1");
+    expression_build_bookmark_whole_file_cb_val = false;
+    expression_build_bookmark_whole_file_cb_val_do = false;
+    controls.search_busy = false;
     if (export_all_bookmarks_all_splits) {
         export_all_bookmarks_all_splits = 0;
         terminate_export_all_bookmarks_function = 1;
@@ -350,6 +356,36 @@ bool save_total_event_button_actual(UiPort& ui, ControlStore& c) {
     save_specific_events_stop_early = 0;
     export_total_event_to_total_event = 1;
     return true;
+}
+
+bool expression_run_active() { return expression_build_bookmark_whole_file_cb_val_do && load_and_save_all_data; }
+
+BatchStepResult expression_run_step(UiPort& ui, ControlStore& c) {
+    if (!expression_run_active() || load_and_save_all_data_done) return BatchStepResult::idle;
+    const int last_split = std::max(number_of_splits_in_file, 1);
+    if (export_all_data_first_pass == 0) {
+        export_all_data_first_pass = 1;
+        selecting_data_split_value_store = static_cast<int>(std::max<std::int64_t>(selecting_data_split_value, 1));
+        return go_to(ui, c, 1, last_split, "Searching split ");
+    }
+    const int n = static_cast<int>(selecting_data_split_value);
+    const int loaded = static_cast<int>(parse_integer(c.text("split_loaded_tb")).value_or(0));
+    if (loaded == n && !expression_build_search_button_function(ui, c)) {
+        // "Bad equation; halting search" was shown: the run stops there.
+        ui.hide_progress();
+        load_new_data = false;
+        load_and_save_all_data = false;
+        export_all_data_first_pass = 0;
+        selecting_data_split_value = std::max<std::int64_t>(selecting_data_split_value_store, 1);
+        expression_build_bookmark_whole_file_cb_val = false;
+        expression_build_bookmark_whole_file_cb_val_do = false;
+        controls.search_busy = false;
+        return BatchStepResult::done;
+    }
+    // The next split that does not overlap the one searched.
+    int next = n + 2;
+    if (next == 2 * number_of_files) next = 2 * number_of_files - 1;
+    return go_to(ui, c, next, last_split, "Searching split ");
 }
 
 bool statistics_run_active() { return statistics_run().active && split_list_run_active(); }

@@ -101,6 +101,13 @@ inline constexpr const char* kTotalPointOrderMessage =
 inline constexpr const char* kTotalPointOutsideMessage =
     "The start data point lies beyond the recording: nothing was exported.";
 
+// The whole-file expression search (`expression_build_bookmark_whole_file_cb_val_do`
+// raised with the batch flag): splits 1, 3, 5, ... (which do not overlap) are
+// loaded in turn and the stored expression is searched over each; the run
+// ends with "All done!" after the last, or at once after a bad equation.
+bool expression_run_active();
+BatchStepResult expression_run_step(UiPort& ui, ControlStore& c);
+
 // True while a split-list run is going on.
 bool split_list_run_active();
 // Starts the bookmark run: the loop's next pass asks for the split of the
