@@ -73,10 +73,9 @@ GpsWindowRange gps_window_export_range(std::string_view start_text, std::string_
     return r;
 }
 
-SavePlan gps_window_plan(const SaveChoice& choice, SaveColumnContext ctx) {
-    ctx.data_multisession = false;   // no behaviour columns
-    ctx.populate_behaviour = false;
-    ctx.new_flywire_2 = false;       // no fly-wire copy columns
+namespace {
+// The save's plan under the window export's names.
+SavePlan window_named_plan(const SaveChoice& choice, SaveColumnContext ctx, bool master) {
     if (!ctx.keller) ctx.pressure_label = "Pressure hbar";
     SavePlan plan = build_save_plan(choice, ctx);
     rename_header(plan, "Total Datapoint no.", "Total Event no.");
@@ -87,8 +86,21 @@ SavePlan gps_window_plan(const SaveChoice& choice, SaveColumnContext ctx) {
         rename_header(plan, "(2) " + ctx.pressure_label + " sm", "(2) Pressure sm");
     } else {
         rename_header(plan, "Accel smoothed vectorial sum+", "Acc smoothed vectorial sum+");
+        if (master) rename_header(plan, "Smth Press", "Pressure sm");
     }
     return plan;
+}
+}  // namespace
+
+SavePlan gps_window_plan(const SaveChoice& choice, SaveColumnContext ctx) {
+    ctx.data_multisession = false;  // no behaviour columns
+    ctx.populate_behaviour = false;
+    ctx.new_flywire_2 = false;      // no fly-wire copy columns
+    return window_named_plan(choice, ctx, false);
+}
+
+std::vector<std::string> multisession_master_headers(const SaveChoice& choice, const SaveColumnContext& ctx) {
+    return window_named_plan(choice, ctx, true).headers;
 }
 
 GpsWindowsOutcome export_gps_windows(UiPort& ui, ControlStore& c) {

@@ -6,7 +6,9 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "export/save_columns.h"
 
@@ -29,6 +31,10 @@ GpsWindowRange gps_window_export_range(std::string_view start_text, std::string_
 // and "Event no.", no behaviour and no fly-wire copy columns, and the
 // pressure columns under this file's own names.
 SavePlan gps_window_plan(const SaveChoice& choice, SaveColumnContext ctx);
+// The header names of the data multisession's master file: those of the
+// window export, with the behaviour and fly-wire copy columns the save has,
+// the smoothed pressure of the non-Keller list named "Pressure sm".
+std::vector<std::string> multisession_master_headers(const SaveChoice& choice, const SaveColumnContext& ctx);
 
 enum class GpsWindowsStatus { written, nothing_loaded, no_fixes, declined, creation_failed };
 struct GpsWindowsOutcome {

@@ -3,6 +3,7 @@
 // separated by single empty lines, read back by Python's csv module.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -253,6 +254,28 @@ TEST(GpsWindowPlan, ColumnNamesDifferFromTheSave) {
         for (const std::string& h : c.present) EXPECT_TRUE(has(h)) << c.name << ": " << h;
         for (const std::string& h : c.absent) EXPECT_FALSE(has(h)) << c.name << ": " << h;
     }
+}
+
+// The multisession master file names its columns as the window export,
+// keeping the behaviour and fly-wire copy columns its rows carry.
+TEST(GpsWindowPlan, MultisessionMasterHeaderNames) {
+    SaveChoice choice{};
+    for (SaveItem item : {SaveItem::counter, SaveItem::total_event_number, SaveItem::local_event_number,
+                          SaveItem::behaviour, SaveItem::accel_x, SaveItem::pressure, SaveItem::smoothed_pressure})
+        choice[static_cast<std::size_t>(item)] = true;
+    SaveColumnContext ctx;
+    ctx.new_flywire_2 = true;
+    ctx.data_multisession = true;
+    ctx.behaviour_labels[0] = "Walk";
+    ctx.pressure_label = "Pressure mbar";
+    const std::vector<std::string> headers = multisession_master_headers(choice, ctx);
+    EXPECT_EQ(headers.size(), build_save_plan(choice, ctx).cells.size());
+    const auto has = [&headers](const std::string& h) {
+        return std::find(headers.begin(), headers.end(), h) != headers.end();
+    };
+    for (const char* h : {"Counter", "Total Event no.", "Event no.", "Walk", "FW1 Acc_x", "Pressure hbar", "Pressure sm"})
+        EXPECT_TRUE(has(h)) << h;
+    for (const char* h : {"Smth Press", "Pressure mbar", "Total Datapoint no."}) EXPECT_FALSE(has(h)) << h;
 }
 
 }  // namespace
