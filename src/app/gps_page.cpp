@@ -14,6 +14,8 @@
 #include "core/state.h"
 #include "core/text_number.h"
 #include "import/time_base.h"
+#include "export/gps_windows.h"
+#include "export/save.h"
 #include "gps/load.h"
 #include "gps/state.h"
 #include "import/state.h"
@@ -29,7 +31,8 @@ constexpr std::string_view kButtons[] = {"load_gps_raw_file",       "load_new_gp
                                          "gps_perform_full_sync",   "load_dr_gps_raw_file",    "load_gps_multi_raw_file",
                                          "preload_imu_mag_button",  "gps_ptp_set",             "gps_ptp_inc",
                                          "gps_ptp_dec",             "gps_ptp_window_set",      "DR_GPS_start_set_button",
-                                         "DR_GPS_stop_set_button",  "DR_GPS_go_button",        "multi_gps_sync_button"};
+                                         "DR_GPS_stop_set_button",  "DR_GPS_go_button",        "multi_gps_sync_button",
+                                         "gps_export_windows"};
 
 // The point-to-point controls, usable while "GPS Point-to-Point" is ticked.
 constexpr std::string_view kPointToPoint[] = {"gps_ptp_current", "gps_ptp_set",           "gps_ptp_inc",
@@ -294,6 +297,14 @@ bool gps_page_click(ControlStore& c, UiPort& ui, std::string_view button, bool r
     }
     if (button == "multi_gps_sync_button") {
         multi_gps_sync(c, ui, recording_open);
+        return true;
+    }
+    if (button == "gps_export_windows") {
+        if (!recording_open) {
+            ui.show_message(kSaveNothingLoadedMessage);
+            return true;
+        }
+        export_gps_windows(ui, c);
         return true;
     }
     if (button == "gps_ptp_window_set") {

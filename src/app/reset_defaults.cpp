@@ -778,6 +778,8 @@ void reset_zero_globals() {
     time_series_local_test = {};
     add_to_time_series = {};
     save_specific_events = {};
+    save_specific_events_start_split = {};
+    save_specific_events_stop_split = {};
     global_rotation_correction_counter = {};
     rawpartial = {};
     vl_orientation_auto = {};

@@ -1,4 +1,5 @@
 #include "export/data_multisession.h"
+#include "export/gps_windows.h"
 
 #include <algorithm>
 #include <limits>
@@ -231,11 +232,9 @@ bool initialise_multi_session(UiPort& ui, ControlStore& c) {
     if (master) {
         // The master header is fixed here: a column choice changed later
         // changes the rows, not this line.
-        SavePlan plan = build_save_plan(save_item_vals, save_column_context(read_save_controls(c), c));
-        for (std::string& h : plan.headers) {
-            if (h == "Total Datapoint no.") h = "Total Event no.";
-            else if (h == "Datapoint no.") h = "Event no.";
-        }
+        const SaveColumnContext ctx = save_column_context(read_save_controls(c), c);
+        SavePlan plan = build_save_plan(save_item_vals, ctx);
+        plan.headers = multisession_master_headers(save_item_vals, ctx);
         SaveRowRules rules;
         rules.rows = false;
         write_save_text(master->stream(), plan, SaveRowSources{}, rules, s.master_stream);

@@ -12,6 +12,9 @@
 #include "core/text_number.h"
 #include "export/save.h"
 #include "export/split_list.h"
+#include "expressions/expression_builder.h"
+#include "expressions/state.h"
+#include "core/controls_record.h"
 #include "export/state.h"
 #include "export/statistics.h"
 #include "gps/state.h"
@@ -50,6 +53,15 @@ StatisticsRun& statistics_run() {
 void console(const std::string& line) {
     if (export_console_sink) export_console_sink(line);
     else std::fprintf(stderr, "%s\n", line.c_str());
+}
+
+// The data points of a total-datapoint export (whole-recording, both included).
+struct TotalPointRun {
+    std::int64_t start = 0, stop = 0;
+};
+TotalPointRun& total_point_run() {
+    static TotalPointRun run;
+    return run;
 }
 
 bool marked(int split) {
@@ -135,6 +147,8 @@ void end_run(UiPort& ui, ControlStore& c) {
     finish_statistics(ui, c);
     load_new_data = false;
     load_and_save_all_data = false;
+    export_total_event_to_total_event = 0;
+    save_specific_events = 0;
     actual_load_save_all_selective = 0;
     export_all_data_by_split_list = 0;
     export_all_splits_alternate_25_75 = 0;
@@ -142,6 +156,9 @@ void end_run(UiPort& ui, ControlStore& c) {
     selecting_data_split_value = std::max<std::int64_t>(selecting_data_split_value_store, 1);
     run_origin() = 0;
     if (c.has("export_all_tb1")) c.set_text("export_all_tb1", "1");
+    expression_build_bookmark_whole_file_cb_val = false;
+    expression_build_bookmark_whole_file_cb_val_do = false;
+    controls.search_busy = false;
     if (export_all_bookmarks_all_splits) {
         export_all_bookmarks_all_splits = 0;
         terminate_export_all_bookmarks_function = 1;
@@ -238,9 +255,17 @@ BatchStepResult load_and_save_step(UiPort& ui, ControlStore& c) {
     } else {
         const int n = static_cast<int>(selecting_data_split_value);
         const int loaded = static_cast<int>(parse_integer(c.text("split_loaded_tb")).value_or(0));
-        const BatchSelection w = batch_selection(export_all_splits_alternate_25_75 != 0, n, run_origin(),
-                                                 number_of_splits_in_file, target_events, event_25_percent,
-                                                 event_75_percent);
+        BatchSelection w = batch_selection(export_all_splits_alternate_25_75 != 0, n, run_origin(),
+                                           number_of_splits_in_file, target_events, event_25_percent,
+                                           event_75_percent);
+        if (export_total_event_to_total_event && save_specific_events && !w.skip) {
+            // The first split is saved from the start, the last one up to the stop.
+            const std::int64_t base = split_start(n, initial_events_per_file);
+            if (n == save_specific_events_start_split) w.left = total_point_run().start - base;
+            if (n == save_specific_events_stop_split) w.right = total_point_run().stop - base;
+            w.left = std::clamp<std::int64_t>(w.left, 0, std::max<std::int64_t>(target_events - 1, 0));
+            w.right = std::clamp<std::int64_t>(w.right, w.left, std::max<std::int64_t>(target_events - 1, 0));
+        }
         if (marked(n) && loaded == n && !w.skip && statistics_run().active) {
             collect_loaded_split(n);
         } else if (marked(n) && loaded == n && !w.skip) {
@@ -263,6 +288,104 @@ BatchStepResult load_and_save_step(UiPort& ui, ControlStore& c) {
         next = next_marked(n);
     }
     return go_to(ui, c, next, splits, statistics_run().active ? "Statistics of split " : "Exporting split ");
+}
+
+TotalPointSplits total_point_splits(std::int64_t start, std::int64_t stop, std::int64_t e, int last_split) {
+    e = std::max<std::int64_t>(e, 1);
+    last_split = std::max(last_split, 1);
+    const std::int64_t quarter = e / 4, three_quarters = 3 * quarter;
+    TotalPointSplits r;
+    // The start: in the odd split holding it unless past its 75%, then in the
+    // even split that follows (past that one's 25%).
+    const std::int64_t ks = std::max<std::int64_t>(start, 0) / e;
+    std::int64_t s1 = ks * 2 + 1;
+    if (std::max<std::int64_t>(start, 0) - ks * e > three_quarters) ++s1;
+    // The stop: in the odd split's middle; at or before its 25% in the even
+    // split before it, past its 75% in the even split after it.
+    const std::int64_t k = std::max<std::int64_t>(stop, 0) / e;
+    const std::int64_t o = std::max<std::int64_t>(stop, 0) - k * e;
+    std::int64_t s2 = 2 * k + 1;
+    if (o > three_quarters) s2 = 2 * k + 2;
+    else if (o <= quarter && k >= 1) s2 = 2 * k;
+    s1 = std::min<std::int64_t>(s1, last_split);
+    // The first split of the run is saved from its start: a stop in it needs no later split.
+    s2 = std::clamp<std::int64_t>(s2, s1, last_split);
+    r.first = static_cast<int>(s1);
+    r.last = static_cast<int>(s2);
+    return r;
+}
+
+namespace {
+void set_total_point_box(ControlStore& c, std::string_view box, std::int64_t split_first_point) {
+    const std::int64_t point = split_first_point + values_slider_value + Left_extreme_value;
+    c.set_text(box, std::to_string(point));
+}
+}  // namespace
+
+void save_total_set_start(ControlStore& c, std::int64_t split_first_point) {
+    set_total_point_box(c, "save_total_event_start_tb", split_first_point);
+}
+void save_total_set_stop(ControlStore& c, std::int64_t split_first_point) {
+    set_total_point_box(c, "save_total_event_stop_tb", split_first_point);
+}
+
+bool save_total_event_button_actual(UiPort& ui, ControlStore& c) {
+    if (split_list_run_active() || bookmark_run_active()) return false;
+    const std::int64_t last_point = std::max<std::int64_t>(total_events - 1, 0);
+    const std::int64_t start = std::max<std::int64_t>(parse_integer(c.text("save_total_event_start_tb")).value_or(0), 0);
+    const std::int64_t stop =
+        std::min(std::max<std::int64_t>(parse_integer(c.text("save_total_event_stop_tb")).value_or(0), 0), last_point);
+    if (start > last_point) {
+        ui.show_message(kTotalPointOutsideMessage);
+        return false;
+    }
+    if (stop < start) {
+        ui.show_message(kTotalPointOrderMessage);
+        return false;
+    }
+    const TotalPointSplits splits = total_point_splits(start, stop, initial_events_per_file, number_of_splits_in_file);
+    const std::string list = c.text("textBox15");
+    c.set_text("textBox15", "a" + std::to_string(splits.first) + "-" + std::to_string(splits.last));
+    const bool started = export_all_data_actual(ui, c);
+    c.set_text("textBox15", list);
+    if (!started) return false;
+    total_point_run() = {start, stop};
+    save_specific_events = 1;
+    save_specific_events_start_split = splits.first;
+    save_specific_events_stop_split = splits.last;
+    save_specific_events_stop_early = 0;
+    export_total_event_to_total_event = 1;
+    return true;
+}
+
+bool expression_run_active() { return expression_build_bookmark_whole_file_cb_val_do && load_and_save_all_data; }
+
+BatchStepResult expression_run_step(UiPort& ui, ControlStore& c) {
+    if (!expression_run_active() || load_and_save_all_data_done) return BatchStepResult::idle;
+    const int last_split = std::max(number_of_splits_in_file, 1);
+    if (export_all_data_first_pass == 0) {
+        export_all_data_first_pass = 1;
+        selecting_data_split_value_store = static_cast<int>(std::max<std::int64_t>(selecting_data_split_value, 1));
+        return go_to(ui, c, 1, last_split, "Searching split ");
+    }
+    const int n = static_cast<int>(selecting_data_split_value);
+    const int loaded = static_cast<int>(parse_integer(c.text("split_loaded_tb")).value_or(0));
+    if (loaded == n && !expression_build_search_button_function(ui, c)) {
+        // "Bad equation; halting search" was shown: the run stops there.
+        ui.hide_progress();
+        load_new_data = false;
+        load_and_save_all_data = false;
+        export_all_data_first_pass = 0;
+        selecting_data_split_value = std::max<std::int64_t>(selecting_data_split_value_store, 1);
+        expression_build_bookmark_whole_file_cb_val = false;
+        expression_build_bookmark_whole_file_cb_val_do = false;
+        controls.search_busy = false;
+        return BatchStepResult::done;
+    }
+    // The next split that does not overlap the one searched.
+    int next = n + 2;
+    if (next == 2 * number_of_files) next = 2 * number_of_files - 1;
+    return go_to(ui, c, next, last_split, "Searching split ");
 }
 
 bool statistics_run_active() { return statistics_run().active && split_list_run_active(); }

@@ -76,6 +76,38 @@ bool all_file_stats_actual(UiPort& ui, ControlStore& c);
 // True while a statistics run is going on.
 bool statistics_run_active();
 
+// The export from one total data point to another: the first split whose
+// exported piece holds `start` and the last one whose piece holds `stop`, in
+// the alternating run's pieces (the first split of the run from its start to
+// its 75%, later ones from past their 25% to their 75%, the recording's last
+// split to its end). Split length `e`; `last_split` the recording's last.
+struct TotalPointSplits {
+    int first = 1, last = 1;
+};
+TotalPointSplits total_point_splits(std::int64_t start, std::int64_t stop, std::int64_t e, int last_split);
+
+// "Set" beside the start or the stop: the total data point of the left white
+// line (the loaded split's first point + the window's left end + the line)
+// into the start or the stop box.
+void save_total_set_start(ControlStore& c, std::int64_t split_first_point);
+void save_total_set_stop(ControlStore& c, std::int64_t split_first_point);
+// "Export total Datapoint to total Datapoint": the alternating run over the
+// splits from the start's to the stop's, the first split saved from the start
+// and the last one up to the stop (both included). A stop before the start
+// or a start past the recording starts nothing (false, with a message).
+bool save_total_event_button_actual(UiPort& ui, ControlStore& c);
+inline constexpr const char* kTotalPointOrderMessage =
+    "The stop data point lies before the start data point: nothing was exported.";
+inline constexpr const char* kTotalPointOutsideMessage =
+    "The start data point lies beyond the recording: nothing was exported.";
+
+// The whole-file expression search (`expression_build_bookmark_whole_file_cb_val_do`
+// raised with the batch flag): splits 1, 3, 5, ... (which do not overlap) are
+// loaded in turn and the stored expression is searched over each; the run
+// ends with "All done!" after the last, or at once after a bad equation.
+bool expression_run_active();
+BatchStepResult expression_run_step(UiPort& ui, ControlStore& c);
+
 // True while a split-list run is going on.
 bool split_list_run_active();
 // Starts the bookmark run: the loop's next pass asks for the split of the

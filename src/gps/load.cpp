@@ -408,6 +408,22 @@ void link_gps_data(ControlStore& c) {
     for (const char* box : {"gps_3dwindow_range_stop", "gps_window_range_stop"}) put_text(c, box, std::to_string(last));
 }
 
+GpsPtpWindow gps_ptp_window_around(std::int64_t point, int window, std::int64_t points) {
+    const std::int64_t half = std::max<std::int64_t>(1, window / 2);
+    GpsPtpWindow w;
+    w.left = std::clamp<std::int64_t>(point - half, 0, std::max<std::int64_t>(points - 1, 0));
+    w.right = std::clamp<std::int64_t>(point + half, w.left + 1, std::max<std::int64_t>(points, w.left + 1));
+    return w;
+}
+
+std::optional<GpsPtpWindow> gps_ptp_window_of_fix(const ControlStore& c, int fix) {
+    const std::int64_t points = std::min(target_events, graph_data.points());
+    if (fix < 1 || fix > GPS_coords || points <= 0) return std::nullopt;
+    const std::int64_t p = gps_fix_data_point(graph_data, points, fix);
+    if (p < 0) return std::nullopt;
+    return gps_ptp_window_around(p, box_integer(c, "gps_ptp_window", 1000), points);
+}
+
 GpsPtpShown gps_ptp_display_data(ControlStore& c) {
     const int k = box_integer(c, "gps_ptp_current", gps_ptp_loaded_start_val);
     put_text(c, "gps_ptp_current", std::to_string(k));  // the fix used, also when the text was no number
@@ -426,9 +442,8 @@ GpsPtpShown gps_ptp_display_data(ControlStore& c) {
     if (p < 0 || points <= 0) return GpsPtpShown::outside_split;
     const int window = box_integer(c, "gps_ptp_window", 1000);
     put_text(c, "gps_ptp_window", std::to_string(window));
-    const std::int64_t half = std::max<std::int64_t>(1, window / 2);
-    const std::int64_t left = std::clamp<std::int64_t>(p - half, 0, points - 1);
-    const std::int64_t right = std::clamp<std::int64_t>(p + half, left + 1, points);
+    const GpsPtpWindow w = gps_ptp_window_around(p, window, points);
+    const std::int64_t left = w.left, right = w.right;
     if (c.has("Left_extreme")) c.set_value("Left_extreme", static_cast<int>(left));
     if (c.has("Right_extreme")) c.set_value("Right_extreme", static_cast<int>(right));
     if (c.has("Centre_bar")) c.set_value("Centre_bar", static_cast<int>(left + (right - left) / 2 + 1));

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 namespace zark {
 
@@ -53,6 +54,17 @@ void sync_multi_gps_to_extremes();
 // A text that is not a number reads as the split's first fix (the window: 1000
 // points) and the box shows the value used.
 enum class GpsPtpShown { shown, no_such_fix, outside_split };
+// The view window the display puts around data point `point` of a split of
+// `points` points: half of `window` on each side, held inside the split;
+// points left .. right - 1.
+struct GpsPtpWindow {
+    std::int64_t left = 0, right = 0;
+};
+GpsPtpWindow gps_ptp_window_around(std::int64_t point, int window, std::int64_t points);
+// The window the display shows for fix `fix` (from 1) with the width of the
+// "Window" box; nothing when the fix has no data point in the loaded split.
+std::optional<GpsPtpWindow> gps_ptp_window_of_fix(const ControlStore& c, int fix);
+
 GpsPtpShown gps_ptp_display_data(ControlStore& c);
 // "Set" redisplays; "Inc" moves one fix on, not past the split's last fix;
 // "Dec" one back, not before its first fix, never below 1.

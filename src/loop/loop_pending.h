@@ -34,7 +34,7 @@ void autorotate_clicked_pending();                   // the automatic rotation t
 void slide_click_function_pending();                 // the slide started or stopped
 void loader_control_poll_pending(const char* loader);// GPS, cytometry, urchin, motion capture, fly-wire
 void capture_view_pixels_pending();                  // one render tick, pixels into the capture image
-void by_day_and_expression_runs_pending();           // the batch run's by-day and expression runs
+void by_day_and_time_series_runs_pending();           // the batch run's by-day and time-series runs
 void fft_scrape_memory_pending();                    // scrape views and their arrays
 void slide_step_pending();                           // one slide step of the extremes
 

@@ -129,9 +129,10 @@ void opening_animation(UpdateContext& u) {
 }
 
 // The batch run's step after a split load. The splits-list runs (the
-// statistics run among them) and the bookmark run are built; the by-day and
-// expression runs are not, so a request of theirs is dropped here and cannot
-// keep the loop updating.
+// statistics run and the total-datapoint export among them), the bookmark
+// run and the whole-file expression search are built; the by-day and the
+// whole-file time-series runs are not, so a request of theirs is dropped
+// here and cannot keep the loop updating.
 void load_and_save(UpdateContext& u) {
     if (bookmark_run_active()) {
         const SplitWindow loaded =
@@ -145,7 +146,11 @@ void load_and_save(UpdateContext& u) {
         load_and_save_step(u.ui, u.c);
         return;
     }
-    by_day_and_expression_runs_pending();
+    if (expression_run_active()) {
+        expression_run_step(u.ui, u.c);
+        return;
+    }
+    by_day_and_time_series_runs_pending();
     load_and_save_all_data = false;
 }
 

@@ -4,10 +4,12 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSlider>
+#include <optional>
 #include <string>
 
 #include "app/gps_page.h"
 #include "app/qt/control_widgets.h"
+#include "app/qt/save_page.h"
 #include "core/control_store.h"
 
 namespace zark {
@@ -30,7 +32,12 @@ void wire_gps_page(ControlWidgets& widgets, UiPort& ui, std::function<bool()> re
                 pressed->setText("Please wait");
                 pressed->setStyleSheet("background-color: rgb(255, 0, 0);");
             }
-            gps_page_click(widgets.store(), ui, button, recording_open());
+            {
+                // "Save data" shows red while the window export writes its file.
+                std::optional<SaveButtonBusy> busy;
+                if (button == "gps_export_windows") busy.emplace(widgets);
+                gps_page_click(widgets.store(), ui, button, recording_open());
+            }
             if (dr_file && pressed) pressed->setStyleSheet("");
             if (after) after();
             paint_gps_sync_label(widgets);

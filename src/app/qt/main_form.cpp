@@ -45,6 +45,8 @@
 #include "view3d/input_event.h"
 #include "core/state.h"
 #include "export/export_all.h"
+#include "core/text_number.h"
+#include "markers/split_window.h"
 #include "export/data_multisession.h"
 #include "export/save.h"
 #include "expressions/expression_builder.h"
@@ -481,6 +483,30 @@ void Form1::wire_load_buttons() {
             return;
         }
         export_all_data_actual(services_.ui, services_.controls);
+        show_split_list_run();
+        widgets_->sync_from_store();
+        driver_->request_pass();
+    });
+    // The export from one total data point to another: "Set" takes the left
+    // white line's total data point, the export runs over the splits between.
+    for (const char* set : {"save_total_set_start", "save_total_set_stop"}) {
+        widgets_->on_click(set, [this, set] {
+            if (!loop_->recording_open()) return;
+            ControlStore& c = services_.controls;
+            const std::int64_t split = parse_integer(c.text("split_loaded_tb")).value_or(1);
+            const std::int64_t first = loaded_split_window(std::max<std::int64_t>(split, 1)).first_point;
+            if (std::string_view(set) == "save_total_set_start") save_total_set_start(c, first);
+            else save_total_set_stop(c, first);
+            widgets_->sync_from_store();
+        });
+    }
+    widgets_->on_click("save_total_event_button", [this] {
+        if (loop_->loading() || split_list_run_active() || bookmark_run_active()) return;
+        if (!loop_->recording_open()) {
+            services_.ui.show_message(kSaveNothingLoadedMessage);
+            return;
+        }
+        save_total_event_button_actual(services_.ui, services_.controls);
         show_split_list_run();
         widgets_->sync_from_store();
         driver_->request_pass();

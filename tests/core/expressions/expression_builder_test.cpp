@@ -11,7 +11,10 @@
 #include "expressions/expression_codes.h"
 #include "expressions/state.h"
 #include "import/state.h"
+#include "export/export_all.h"
 #include "export/state.h"
+#include "core/controls_record.h"
+#include "core/text_number.h"
 #include "markers/marked_events.h"
 #include "markers/state.h"
 
@@ -332,6 +335,81 @@ TEST_F(Expressions, TheThousandAndFirstMarkerIsRefused) {
     EXPECT_EQ(ui.of_kind("message").back().text,
               "Please lower the number of events you are trying to load. Memory allocation error:  time_series_markers");
     time_series_clear_markers();
+}
+
+}  // namespace
+}  // namespace zark::test
+
+namespace zark::test {
+namespace {
+
+using namespace expr;
+
+// "Search" over the whole file of a recording of several splits: the loop
+// loads splits 1, 3, 5, ... (which do not overlap) and the expression is
+// searched over each; the run ends with "All done!" and the selection back.
+class ExpressionWholeFileRun : public LoopTest {
+protected:
+    void SetUp() override {
+        LoopTest::SetUp();
+        RecordFormat f;
+        choose_recording(f, 5200, 1000);
+        loop = std::make_unique<AnalysisLoop>(ports());
+        ASSERT_EQ(loop->analysis_loop(), LoadOutcome::loaded);
+    }
+    void TearDown() override {
+        loop.reset();
+        LoopTest::TearDown();
+    }
+    void load(int v) {
+        selecting_data_split_value = v;
+        load_new_data = true;
+        ASSERT_EQ(loop->run_pass(), PassOutcome::split_loaded);
+    }
+    std::unique_ptr<AnalysisLoop> loop;
+};
+
+TEST_F(ExpressionWholeFileRun, SearchesEveryNonOverlappingSplitAndEnds) {
+    ASSERT_GT(number_of_files, 1);
+    ASSERT_GE(number_of_splits_in_file, 5);
+    // Marked where the recording's seconds pass the middle of split 1.
+    const std::int32_t threshold = graph_data.at(ch::accumulated_seconds, target_events / 2);
+    ASSERT_TRUE(store_expression_codes(
+        std::vector<double>{kChannel, ch::accumulated_seconds, kGreater, kConstant, static_cast<double>(threshold)}));
+    controls.set_checked("exp_builder_marked_events_cb", true);
+    set_marked_event_value_boxes("5");
+    ui.yes_no_answers = {true};
+    expression_build_search_button_actual(ui, controls, false);
+    ASSERT_TRUE(load_and_save_all_data);
+    ASSERT_TRUE(expression_run_active());
+
+    std::vector<int> searched;
+    for (int pass = 0; pass < 60 && load_and_save_all_data; ++pass) {
+        if (loop->run_pass() == PassOutcome::split_loaded)
+            searched.push_back(static_cast<int>(parse_integer(controls.text("split_loaded_tb")).value_or(0)));
+    }
+    std::vector<int> odd;
+    for (int v = 1; v <= number_of_splits_in_file; v += 2) odd.push_back(v);
+    EXPECT_EQ(searched, odd);
+    EXPECT_FALSE(load_and_save_all_data);
+    EXPECT_FALSE(expression_build_bookmark_whole_file_cb_val_do);
+    EXPECT_FALSE(zark::controls.search_busy);
+    ASSERT_FALSE(ui.of_kind("message").empty());
+    EXPECT_EQ(ui.of_kind("message").back().text, "All done!");
+    EXPECT_FALSE(ui.of_kind("progress").empty());
+
+    // Every split, loaded again, holds the marks of the expression over it.
+    std::int64_t marked = 0;
+    for (int v = 1; v <= number_of_splits_in_file; ++v) {
+        SCOPED_TRACE("split " + std::to_string(v));
+        load(v);
+        for (std::int64_t i = 0; i < target_events; ++i) {
+            const bool holds = graph_data.at(ch::accumulated_seconds, i) > threshold;
+            ASSERT_EQ(graph_data.at(ch::marked_events, i), holds ? 5 : 0) << "point " << i;
+            marked += holds;
+        }
+    }
+    EXPECT_GT(marked, 0);
 }
 
 }  // namespace

@@ -110,6 +110,13 @@ public:
     // the view; its track built over the split and drawn, spanning the
     // instance's square both ways.
     bool add_dead_reckoning();
+    // "Export windows" on the GPS page over the fixes in memory: the file read
+    // back by Python's csv module, one block per window (the window's width
+    // around each fix of the range, as the recording holds them), each
+    // followed by one empty line. The view is left on the last window, so it
+    // runs after the steps that work on the whole split's view, while the
+    // recording and its fixes are still in memory.
+    bool gps_windows_exported_and_read_back();
 
     // ---- derived channels from their pages ----
     // On "Pressure and medians" a median window typed (an even width, shown

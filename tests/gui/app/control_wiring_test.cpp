@@ -299,7 +299,6 @@ constexpr std::string_view kHiddenGpsMedian =
 constexpr std::string_view kMagWizardDrag = "set by dragging in the 3D view's magnetometer wizard";
 constexpr std::string_view kMagWizardRow = "set by the 3D view's magnetometer correction settings row";
 constexpr std::string_view kHiddenStep = "hidden box holding the step between computed differential points (\"1\")";
-constexpr std::string_view kSavePanel = "a panel of the save page, shown and hidden by the type of save: not a control";
 constexpr std::string_view kViewRotation =
     "rotation of the 3D view: turned by dragging in the view, zeroed by its opening animation";
 constexpr std::string_view kOpeningAnimation =
@@ -338,7 +337,6 @@ constexpr NoWidget kNoWidget[] = {
     {"opengl_mag_find_method_switch_2nd_visual_cb", kMagWizardRow},
     // Found by following every quoted and built name.
     {"differential_channels_moveon_tb", kHiddenStep},
-    {"save_tab_save_by_event_number_panel", kSavePanel},
     {"opengl_rotate_x", kViewRotation},
     {"opengl_rotate_z", kViewRotation},
     {"opengl_rotate2_x", kViewRotation},
