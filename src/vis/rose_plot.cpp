@@ -9,7 +9,6 @@
 
 #include "core/angle_tables.h"
 #include "core/channel_catalogue.h"
-#include "core/count_range.h"
 #include "vis/instances.h"
 
 namespace zark {
@@ -59,10 +58,36 @@ constexpr std::int64_t kCircleCounts = 360 * 4096;
 
 // The half-sector of a heading count: floor(count × 2n / circle), exact in
 // integers, wrapped round the circle.
-int half_sector_of_count(std::int32_t count, int halves) {
-    std::int64_t b = static_cast<std::int64_t>(count) * halves;
-    b = b >= 0 ? b / kCircleCounts : -((-b + kCircleCounts - 1) / kCircleCounts);
-    return static_cast<int>(((b % halves) + halves) % halves);
+// Sine and cosine of a heading count from two small tables: whole degrees
+// (0 … 359) and the 4096 fractions of a degree, joined by the angle-sum
+// formulas (within a few units of the last place of the direct values).
+struct SinCos {
+    double s, c;
+};
+struct SplitTables {
+    std::array<SinCos, 360> degree;
+    std::array<SinCos, 4096> fraction;
+};
+const SplitTables& split_tables() {
+    static const SplitTables t = [] {
+        SplitTables x{};
+        for (int k = 0; k < 360; ++k) x.degree[static_cast<std::size_t>(k)] = {std::sin(k * kDeg), std::cos(k * kDeg)};
+        for (int k = 0; k < 4096; ++k) {
+            const double r = k * kHeadingRadiansPerCount;
+            x.fraction[static_cast<std::size_t>(k)] = {std::sin(r), std::cos(r)};
+        }
+        return x;
+    }();
+    return t;
+}
+inline SinCos sin_cos_of_count(std::int32_t count) {
+    const SplitTables& t = split_tables();
+    std::int32_t whole = count >> 12;  // floor(count / 4096), negative counts too
+    whole %= 360;
+    if (whole < 0) whole += 360;
+    const SinCos& a = t.degree[static_cast<std::size_t>(whole)];
+    const SinCos& b = t.fraction[static_cast<std::size_t>(count & 4095)];
+    return {a.s * b.c + a.c * b.s, a.c * b.c - a.s * b.s};
 }
 
 }  // namespace
@@ -98,34 +123,23 @@ void create_rose_plot_new_vis(Visualisation& v, const DotPlotInputs& in, std::sp
     if (span > 0) {
         const std::int32_t* heading = std::as_const(*in.data).row(v.rose_heading_smoothed ? ch::heading_smoothed : ch::heading);
         const std::int32_t* marked = std::as_const(*in.data).row(ch::marked_events);
-        // Sines and cosines of the headings and of the doubled headings from
-        // the tables kept for these products (each point computed on its own
-        // where no table is kept).
-        const CountRange range = count_range(heading + first, span);
-        const auto table = kept_sin_cos_table(kHeadingRadiansPerCount, range, span);
-        const auto table2 = filter <= 9 ? kept_sin_cos_table(2 * kHeadingRadiansPerCount, range, span) : nullptr;
+        const double halves_d = halves;
         for (std::int64_t d = first; d <= last; ++d) {
-            const int layer = layer_of(filter, marked[d]);
+            const int layer = filter == 0 ? 0 : layer_of(filter, marked[d]);
             if (layer < 0) continue;
             const std::int32_t count = heading[d];
-            if (table) sums[static_cast<std::size_t>(layer)].add(table->sin_of(count), table->cos_of(count));
-            else {
-                const double r = count * kHeadingRadiansPerCount;
-                sums[static_cast<std::size_t>(layer)].add(std::sin(r), std::cos(r));
-            }
+            const SinCos a = sin_cos_of_count(count);
+            sums[static_cast<std::size_t>(layer)].add(a.s, a.c);
             // The axial mean takes the doubled angle (its sine and cosine
             // need no wrap to 0 … 360).
-            if (filter <= 9) {
-                if (table2) axial.add(table2->sin_of(count), table2->cos_of(count));
-                else {
-                    const double r = count * (2 * kHeadingRadiansPerCount);
-                    axial.add(std::sin(r), std::cos(r));
-                }
-            }
+            if (filter <= 9) axial.add(2.0 * a.s * a.c, a.c * a.c - a.s * a.s);
             if (v.bearing_error_link) continue;
-            const int b = half_sector_of_count(count, halves);
+            // floor(count × 2n / circle): the quotient of two whole numbers
+            // below 2^53, correctly rounded, never crosses a whole number.
+            auto b = static_cast<std::int64_t>(std::floor(static_cast<double>(count) * halves_d / static_cast<double>(kCircleCounts)));
+            if (b < 0 || b >= halves) b = ((b % halves) + halves) % halves;
             counts[static_cast<std::size_t>(layer * halves + b)] += 1.0;
-            v.buffers.rose_point_sector[static_cast<std::size_t>(d - first)] = b;
+            v.buffers.rose_point_sector[static_cast<std::size_t>(d - first)] = static_cast<std::int32_t>(b);
         }
     }
     if (v.bearing_error_link) {
