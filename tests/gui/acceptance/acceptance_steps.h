@@ -86,6 +86,9 @@ public:
     // Hides the traces with the view's "2D traces" button, adds an "XYZ plot"
     // from the type list and counts its dots; shows the traces again.
     bool add_xyz_dot_plot();
+    // A rose plot added from the type list beside it: drawn in its square,
+    // its fullest sector where the generator's headings over its range gather.
+    bool rose_plot_of_heading();
 
     // ---- GPS and dead reckoning ----
     // A GPS CSV written beside the recording with fixes at seconds of the
