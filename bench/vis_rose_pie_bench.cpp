@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -84,11 +85,24 @@ void BM_MarkedEventPie_1M_VersusPlainPass(benchmark::State& state) {
     const std::int32_t* marks = m.row(zark::ch::marked_events);
     zark::PagedBytes global(kPoints);
     global.write(0, kPoints, marks);
+    // The plain passes: the split's Marked Event row summed; the whole
+    // recording's bytes read out page by page and summed.
     const auto plain = [&] {
         const auto t0 = std::chrono::steady_clock::now();
         std::int64_t sum = 0;
         for (std::int64_t i = 0; i < kPoints; ++i) sum += marks[i];
-        for (std::int64_t i = 0; i < kPoints; i += zark::PagedBytes::kPagePoints) sum += global[i];
+        benchmark::DoNotOptimize(sum);
+        return seconds(t0);
+    };
+    std::vector<std::uint8_t> chunk(static_cast<std::size_t>(zark::PagedBytes::kPagePoints));
+    const auto plain_bytes = [&] {
+        const auto t0 = std::chrono::steady_clock::now();
+        std::int64_t sum = 0;
+        for (std::int64_t from = 0; from < kPoints; from += zark::PagedBytes::kPagePoints) {
+            const std::int64_t len = std::min<std::int64_t>(zark::PagedBytes::kPagePoints, kPoints - from);
+            global.read(from, len, chunk.data());
+            for (std::int64_t k = 0; k < len; ++k) sum += chunk[static_cast<std::size_t>(k)];
+        }
         benchmark::DoNotOptimize(sum);
         return seconds(t0);
     };
@@ -109,7 +123,7 @@ void BM_MarkedEventPie_1M_VersusPlainPass(benchmark::State& state) {
                 zark::count_whole_recording_pie(global, kPoints);
                 return seconds(t0);
             },
-            plain);
+            plain_bytes);
         zark::bench::put_ratio(state, "pie_whole_recording_over_plain", whole);
     }
 }

@@ -19,14 +19,26 @@ namespace {
 
 constexpr int kValues = 10;
 
-// Counts of the values 0 … 9 of row[from, to); other values are not counted.
-std::array<std::int64_t, kValues> tally(const std::int32_t* row, std::int64_t from, std::int64_t to) {
-    std::array<std::int64_t, kValues> c{};
-    for (std::int64_t i = from; i < to; ++i) {
-        const auto value = static_cast<std::uint32_t>(row[i]);
-        if (value < kValues) ++c[value];
+// Adds the counts of the values 0 … 9 of values[0, n) to `c`; other values
+// are not counted. Four interleaved tallies, so that a run of one value does
+// not wait on its own count.
+template <typename T>
+void tally_into(const T* values, std::int64_t n, std::array<std::int64_t, kValues>& c) {
+    std::array<std::array<std::int64_t, kValues + 1>, 4> part{};
+    const auto slot = [](T v) {
+        const auto u = static_cast<std::uint32_t>(v);
+        return u < kValues ? u : static_cast<std::uint32_t>(kValues);
+    };
+    std::int64_t i = 0;
+    for (; i + 4 <= n; i += 4) {
+        ++part[0][slot(values[i])];
+        ++part[1][slot(values[i + 1])];
+        ++part[2][slot(values[i + 2])];
+        ++part[3][slot(values[i + 3])];
     }
-    return c;
+    for (; i < n; ++i) ++part[0][slot(values[i])];
+    for (const auto& p : part)
+        for (int k = 0; k < kValues; ++k) c[static_cast<std::size_t>(k)] += p[static_cast<std::size_t>(k)];
 }
 
 void fill_shares(const std::array<std::int64_t, kValues>& counts, std::int64_t divisor, std::vector<std::int32_t>& n,
@@ -50,8 +62,14 @@ void count_marked_event_pie(const std::int32_t* marked, std::int64_t split_point
     const std::int64_t n = marked != nullptr ? std::max<std::int64_t>(split_points, 0) : 0;
     const std::int64_t from = std::clamp<std::int64_t>(left, 0, n);
     const std::int64_t to = std::clamp<std::int64_t>(right, from, n);
-    fill_shares(tally(marked, from, to), right - left, pie, pie_f, pie_i);
-    fill_shares(tally(marked, 0, n), n, piet, piet_f, piet_i);
+    // One pass over the split: the window, then the points either side of it.
+    std::array<std::int64_t, kValues> window{};
+    if (to > from) tally_into(marked + from, to - from, window);
+    std::array<std::int64_t, kValues> split = window;
+    if (from > 0) tally_into(marked, from, split);
+    if (n > to) tally_into(marked + to, n - to, split);
+    fill_shares(window, right - left, pie, pie_f, pie_i);
+    fill_shares(split, n, piet, piet_f, piet_i);
 }
 
 void count_whole_recording_pie(const PagedBytes& global, std::int64_t total) {
@@ -61,10 +79,7 @@ void count_whole_recording_pie(const PagedBytes& global, std::int64_t total) {
     for (std::int64_t from = 0; from < n; from += PagedBytes::kPagePoints) {
         const std::int64_t len = std::min<std::int64_t>(PagedBytes::kPagePoints, n - from);
         global.read(from, len, chunk.data());
-        for (std::int64_t k = 0; k < len; ++k) {
-            const std::uint8_t value = chunk[static_cast<std::size_t>(k)];
-            if (value < kValues) ++counts[value];
-        }
+        tally_into(chunk.data(), len, counts);
     }
     fill_shares(counts, total, piet_ad, piet_f_ad, piet_i_ad);
 }

@@ -27,6 +27,11 @@ struct AngleSums {
         q += c;
         ++n;
     }
+    void merge(const AngleSums& o) {
+        p += o.p;
+        q += o.q;
+        n += o.n;
+    }
     RoseMean mean() const { return n > 0 ? rose_mean_of(p / static_cast<double>(n), q / static_cast<double>(n)) : RoseMean{}; }
 };
 
@@ -124,23 +129,41 @@ void create_rose_plot_new_vis(Visualisation& v, const DotPlotInputs& in, std::sp
         const std::int32_t* heading = std::as_const(*in.data).row(v.rose_heading_smoothed ? ch::heading_smoothed : ch::heading);
         const std::int32_t* marked = std::as_const(*in.data).row(ch::marked_events);
         const double halves_d = halves;
+        // Two tallies of the half-sectors (even and odd data points), so that
+        // a run of one heading does not wait on its own count; two pairs of
+        // sums for the same reason.
+        std::vector<std::int64_t> tally(static_cast<std::size_t>(2 * kLayers * halves), 0);
+        std::array<AngleSums, kLayers> odd_sums{};
+        AngleSums odd_axial;
+        std::int32_t* sector_of = v.buffers.rose_point_sector.data() - first;
         for (std::int64_t d = first; d <= last; ++d) {
             const int layer = filter == 0 ? 0 : layer_of(filter, marked[d]);
             if (layer < 0) continue;
+            const bool odd = (d & 1) != 0;
             const std::int32_t count = heading[d];
             const SinCos a = sin_cos_of_count(count);
-            sums[static_cast<std::size_t>(layer)].add(a.s, a.c);
+            (odd ? odd_sums : sums)[static_cast<std::size_t>(layer)].add(a.s, a.c);
             // The axial mean takes the doubled angle (its sine and cosine
             // need no wrap to 0 … 360).
-            if (filter <= 9) axial.add(2.0 * a.s * a.c, a.c * a.c - a.s * a.s);
+            if (filter <= 9) (odd ? odd_axial : axial).add(2.0 * a.s * a.c, a.c * a.c - a.s * a.s);
             if (v.bearing_error_link) continue;
             // floor(count × 2n / circle): the quotient of two whole numbers
             // below 2^53, correctly rounded, never crosses a whole number.
-            auto b = static_cast<std::int64_t>(std::floor(static_cast<double>(count) * halves_d / static_cast<double>(kCircleCounts)));
-            if (b < 0 || b >= halves) b = ((b % halves) + halves) % halves;
-            counts[static_cast<std::size_t>(layer * halves + b)] += 1.0;
-            v.buffers.rose_point_sector[static_cast<std::size_t>(d - first)] = static_cast<std::int32_t>(b);
+            const double q = static_cast<double>(count) * halves_d / static_cast<double>(kCircleCounts);
+            auto b = static_cast<std::int64_t>(q);  // truncation is the floor for q ≥ 0
+            if (q < 0 || b >= halves) {
+                b = static_cast<std::int64_t>(std::floor(q));
+                b = ((b % halves) + halves) % halves;
+            }
+            ++tally[static_cast<std::size_t>((odd ? kLayers * halves : 0) + layer * halves + b)];
+            sector_of[d] = static_cast<std::int32_t>(b);
         }
+        for (int L = 0; L < kLayers; ++L) {
+            sums[static_cast<std::size_t>(L)].merge(odd_sums[static_cast<std::size_t>(L)]);
+        }
+        axial.merge(odd_axial);
+        for (std::size_t k = 0; k < counts.size(); ++k)
+            counts[k] = static_cast<double>(tally[k] + tally[k + counts.size()]);
     }
     if (v.bearing_error_link) {
         for (const DrCorrection& c : corrections) {
