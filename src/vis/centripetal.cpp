@@ -122,7 +122,7 @@ void create_centripetal_vis(Visualisation& v, const DotPlotInputs& in, double sc
 
 void create_centripetal_vis(int vis) {
     const int live = std::clamp(myVizCreated, 0, kMaxVisualisations);
-    if (vis < 0 || vis >= live) return;
+    if (vis < 0 || vis >= live || myViz[static_cast<std::size_t>(vis)].vis_type != 17) return;
     create_centripetal_vis(myViz[static_cast<std::size_t>(vis)], dot_plot_inputs_from_load(), centripetal_scale);
 }
 

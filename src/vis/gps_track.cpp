@@ -102,6 +102,7 @@ void create_gps_graph_arrays_new_vis(int vis) {
     const int live = std::clamp(myVizCreated, 0, kMaxVisualisations);
     if (vis < 0 || vis >= live) return;
     Visualisation& v = myViz[static_cast<std::size_t>(vis)];
+    if (v.vis_type != 9) return;
     const GpsFixes& f = gps_fixes();
     const auto n = static_cast<std::size_t>(std::clamp<std::int64_t>(GPS_coords, 0, static_cast<std::int64_t>(f.size())));
     GpsTrackInputs in;
@@ -114,6 +115,10 @@ void create_gps_graph_arrays_new_vis(int vis) {
         const std::int64_t to = std::clamp<std::int64_t>(v.data_stop_event + 1, from, points);
         const auto [a, b] = gps_fix_range(graph_data, from, to);
         in.first_fix = a, in.last_fix = b;
+        if (v.vis_active) {
+            v.start_label = dot_plot_time_label(graph_data, from);
+            v.stop_label = dot_plot_time_label(graph_data, std::max(to - 1, from));
+        }
     }
     create_gps_graph_arrays_new_vis(v, in);
 }

@@ -236,7 +236,7 @@ std::span<std::int32_t> temp_marks_of_load() {
 
 Visualisation* live_parallel(int vis) {
     const int live = std::clamp(myVizCreated, 0, kMaxVisualisations);
-    if (vis < 0 || vis >= live) return nullptr;
+    if (vis < 0 || vis >= live || myViz[static_cast<std::size_t>(vis)].vis_type != 16) return nullptr;
     return &myViz[static_cast<std::size_t>(vis)];
 }
 

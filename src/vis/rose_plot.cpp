@@ -219,6 +219,9 @@ void create_rose_plot_new_vis(int vis) {
     const int live = std::clamp(myVizCreated, 0, kMaxVisualisations);
     if (vis < 0 || vis >= live) return;
     Visualisation& v = myViz[static_cast<std::size_t>(vis)];
+    // Only a rose is built as one (the dead reckoning asks for the slot
+    // after its own, whatever stands there).
+    if (v.vis_type != 7) return;
     std::span<const DrCorrection> corrections;
     if (v.bearing_error_link && v.daughter_of >= 0 && v.daughter_of < live) {
         const Visualisation& dr = myViz[static_cast<std::size_t>(v.daughter_of)];

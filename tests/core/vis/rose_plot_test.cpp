@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "core/channel_catalogue.h"
+#include "core/state.h"
+#include "vis/instances.h"
 #include "vis/rose_plot.h"
 
 namespace zark {
@@ -196,6 +198,35 @@ TEST_F(RosePlot, BearingErrorRoseBinsErrorsByTheReckonedBearing) {
     EXPECT_EQ(v.rose_layer_total[0], 7500);
     EXPECT_NEAR(v.rose_mean_angle[0], 45.0, 1e-6) << "the means are of the range's headings";
     EXPECT_NEAR(v.rose_mean_length[0], 1.0, 1e-9);
+}
+
+// Built by index over the loaded split: a rose instance is built from the
+// split's headings; the request the dead reckoning makes for the slot after
+// its own leaves an instance of another type as it was.
+TEST(RosePlotOfTheLoad, BuildsOnlyARose) {
+    constexpr std::int64_t n = 40;
+    ASSERT_TRUE(graph_data.allocate(n));
+    target_events = n;
+    for (std::int64_t i = 0; i < n; ++i) graph_data.set(ch::heading_smoothed, i, (i < 30 ? 200 : 20) * 4096);
+    myViz[0] = Visualisation{};
+    myViz[1] = Visualisation{};
+    myViz[0].vis_type = 2, myViz[0].vis_active = true;
+    myViz[0].buffers.points = {1, 2, 3};
+    myViz[1].vis_type = 7, myViz[1].vis_active = true;
+    myViz[1].data_start_event = 0, myViz[1].data_stop_event = n - 1;
+    myVizCreated = 2;
+    create_rose_plot_new_vis(0);
+    EXPECT_EQ(myViz[0].buffers.points, (std::vector<double>{1, 2, 3})) << "a dot plot is no rose";
+    create_rose_plot_new_vis(1);
+    EXPECT_EQ(myViz[1].rose_layer_total[0], 40);
+    EXPECT_EQ(myViz[1].rose_layer_max[0], 30);
+    EXPECT_DOUBLE_EQ(myViz[1].buffers.points[80], 1.0) << "200 degrees: sector 80 of 144";
+    create_rose_plot_new_vis(5);  // no such instance: nothing happens
+    myViz[0] = Visualisation{};
+    myViz[1] = Visualisation{};
+    myVizCreated = 0;
+    target_events = 0;
+    graph_data.release();
 }
 
 }  // namespace
