@@ -60,6 +60,10 @@ namespace {
 
 // Counts of a heading (degrees × 4096) in a whole circle.
 constexpr std::int64_t kCircleCounts = 360 * 4096;
+// ceil(2^64 / circle): floor(x × this / 2^64) = floor(x / circle) for every
+// x below 2^64 / circle (about 1.25e13; a count of one turn times 2n is
+// below 1.1e10 for n up to 3,600).
+constexpr std::uint64_t kCircleReciprocal = ~std::uint64_t{0} / static_cast<std::uint64_t>(kCircleCounts) + 1;
 
 // The half-sector of a heading count: floor(count × 2n / circle), exact in
 // integers, wrapped round the circle.
@@ -147,12 +151,16 @@ void create_rose_plot_new_vis(Visualisation& v, const DotPlotInputs& in, std::sp
             // need no wrap to 0 … 360).
             if (filter <= 9) (odd ? odd_axial : axial).add(2.0 * a.s * a.c, a.c * a.c - a.s * a.s);
             if (v.bearing_error_link) continue;
-            // floor(count × 2n / circle): the quotient of two whole numbers
-            // below 2^53, correctly rounded, never crosses a whole number.
-            const double q = static_cast<double>(count) * halves_d / static_cast<double>(kCircleCounts);
-            auto b = static_cast<std::int64_t>(q);  // truncation is the floor for q ≥ 0
-            if (q < 0 || b >= halves) {
-                b = static_cast<std::int64_t>(std::floor(q));
+            // floor(count × 2n / circle), exact: a product with the rounded-up
+            // reciprocal of the circle for counts of one turn, the plain
+            // division for any other.
+            std::int64_t b;
+            if (count >= 0 && count < kCircleCounts) {
+                b = static_cast<std::int64_t>(
+                    (static_cast<unsigned __int128>(static_cast<std::uint64_t>(count) * static_cast<std::uint64_t>(halves)) *
+                     kCircleReciprocal) >> 64);
+            } else {
+                b = static_cast<std::int64_t>(std::floor(static_cast<double>(count) * halves_d / static_cast<double>(kCircleCounts)));
                 b = ((b % halves) + halves) % halves;
             }
             ++tally[static_cast<std::size_t>((odd ? kLayers * halves : 0) + layer * halves + b)];

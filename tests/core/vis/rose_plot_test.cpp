@@ -56,6 +56,24 @@ TEST(RoseHalfSector, WrapsRoundTheCircle) {
     }
 }
 
+// The builder's half-sector of every data point equals the one of its
+// heading in degrees, for sector counts that do and do not divide the
+// circle's counts, across every boundary of the first sectors and past 360.
+TEST_F(RosePlot, EveryCountFallsInTheHalfSectorOfItsHeading) {
+    std::vector<double> headings;
+    for (std::int32_t c = -20; c < 4096 * 12; c += 7) headings.push_back(c / 4096.0);
+    for (std::int32_t c = 360 * 4096 - 9000; c < 360 * 4096 + 9000; c += 13) headings.push_back(c / 4096.0);
+    for (int bins : {144, 7, 100, 360, 1}) {
+        load(headings);
+        v.rose_bins = bins;
+        create_rose_plot_new_vis(v, in, {});
+        for (std::size_t i = 0; i < headings.size(); ++i) {
+            const double h = m.at(ch::heading_smoothed, static_cast<std::int64_t>(i)) / 4096.0;
+            ASSERT_EQ(v.buffers.rose_point_sector[i], rose_half_sector(h, bins)) << h << " with " << bins << " sectors";
+        }
+    }
+}
+
 TEST(RoseMean, DirectionAndLengthOfSums) {
     struct Case {
         double p, q, angle, length;
