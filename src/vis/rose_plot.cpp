@@ -139,7 +139,7 @@ void create_rose_plot_new_vis(Visualisation& v, const DotPlotInputs& in, std::sp
         std::vector<std::int64_t> tally(static_cast<std::size_t>(2 * kLayers * halves), 0);
         std::array<AngleSums, kLayers> odd_sums{};
         AngleSums odd_axial;
-        std::int32_t* sector_of = v.buffers.rose_point_sector.data() - first;
+        std::int32_t* sector_of = v.buffers.rose_point_sector.data();
         for (std::int64_t d = first; d <= last; ++d) {
             const int layer = filter == 0 ? 0 : layer_of(filter, marked[d]);
             if (layer < 0) continue;
@@ -164,7 +164,7 @@ void create_rose_plot_new_vis(Visualisation& v, const DotPlotInputs& in, std::sp
                 b = ((b % halves) + halves) % halves;
             }
             ++tally[static_cast<std::size_t>((odd ? kLayers * halves : 0) + layer * halves + b)];
-            sector_of[d] = static_cast<std::int32_t>(b);
+            sector_of[d - first] = static_cast<std::int32_t>(b);
         }
         for (int L = 0; L < kLayers; ++L) {
             sums[static_cast<std::size_t>(L)].merge(odd_sums[static_cast<std::size_t>(L)]);
