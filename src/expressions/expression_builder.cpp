@@ -16,6 +16,7 @@
 #include "expressions/expression_codes.h"
 #include "expressions/expression_pending.h"
 #include "expressions/state.h"
+#include "vis/marked_event_pie.h"
 #include "import/state.h"
 #include "markers/bookmarks.h"
 #include "markers/marked_events.h"
@@ -63,7 +64,7 @@ std::vector<double> read_code_list(std::span<const double> codes, std::size_t& p
 void marked_events_cleared() {
     redraw_screen = true;
     notifications().announce(Notice::marked_events_changed);
-    for (int i = 0; i < myVizCreated; ++i) create_marked_events_new_vis_pending(i);
+    create_marked_events_new_vis();
 }
 
 std::int64_t split_length() { return std::min<std::int64_t>(target_events, graph_data.points()); }

@@ -95,7 +95,6 @@ void mark_burst_triggers() {
 void fly_wire_copies_noop(Ctx&) {}
 void audio_file_sequence_noop(Ctx&) {}
 void slider_multiplier_and_slider_bars_noop(Ctx&) {}
-void marked_event_visualisation_noop(Ctx&) {}
 
 }  // namespace
 
@@ -375,7 +374,9 @@ std::vector<PostLoadStep> make_post_load_chain() {
         create_user_variance_channel_actual();
         if (GPS_coords > 0) calculate_gps_mean_vel();
     });
-    noop("marked_event_visualisation_noop", marked_event_visualisation_noop);
+    // The Marked Event pie of the new split (counted while the view is open,
+    // and once at start).
+    real("marked_event_visualisation", [](Ctx&) { create_marked_events_new_vis(); });
     // The 2D traces drawn in the 3D view keep float copies of the channels.
     real("trace_buffers", [](Ctx& x) {
         if (x.prepare_view_traces) x.prepare_view_traces();

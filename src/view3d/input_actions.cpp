@@ -393,7 +393,7 @@ void act_text_colour(const PressContext&) {
 
 void act_pie_charts(const PressContext&) {
     show_marked_events_pie_charts = show_marked_events_pie_charts ? 0 : 1;
-    if (show_marked_events_pie_charts) update_full_data_marked_events_pie_pending();
+    if (show_marked_events_pie_charts) update_full_data_marked_events_pie();
     frame();
 }
 

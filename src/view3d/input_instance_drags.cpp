@@ -266,7 +266,7 @@ bool parallel_axis_press(const InputEvent& ev, const PointerUnits& p, const Modi
     } else {
         return false;
     }
-    parallel_coordinates_intensity_adjust_pending(which_3d_engaged - 1);
+    parallel_coordinates_intensity_adjust(which_3d_engaged - 1);
     return true;
 }
 
@@ -289,7 +289,7 @@ bool parallel_axes_move(const InputEvent& ev, const PointerUnits& p, const Modif
     if (axis < 0 || which_3d_menu_menu != 0 || which_3d_selected != 0 || ev.buttons == kNoButton) return false;
     const double value = (p.yv - e->screen_pos_y) / scale;
     if (!parallel_axis_drag(*e, axis, value, ev.buttons, m)) return false;
-    parallel_coordinates_intensity_adjust_pending(which_3d_engaged - 1);
+    parallel_coordinates_intensity_adjust(which_3d_engaged - 1);
     return true;
 }
 

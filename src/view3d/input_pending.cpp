@@ -14,11 +14,8 @@ void reset_input_pending_calls() { counter().reset(); }
 
 void update_slider_bar_checkboxes_pending() { count("update_slider_bar_checkboxes"); }
 void refresh_read_outs_pending() { count("refresh_read_outs"); }
-void create_marked_events_new_vis_press_pending() { count("create_marked_events_new_vis"); }
-void update_full_data_marked_events_pie_pending() { count("update_full_data_marked_events_pie"); }
 void hist_of_audio_triggers_pending(std::int64_t, std::int64_t) { count("hist_of_audio_triggers"); }
 void convert_clusters_to_marked_events_pending() { count("convert_clusters_to_marked_events"); }
-void parallel_coordinates_intensity_adjust_pending(int) { count("parallel_coordinates_intensity_adjust"); }
 void opengl_gps_rotate_track_bars_pending() { count("opengl_gps_rotate_track_bars"); }
 
 }  // namespace zark

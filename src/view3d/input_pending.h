@@ -16,13 +16,10 @@ void reset_input_pending_calls();
 // White lines and the 2D traces.
 void update_slider_bar_checkboxes_pending();
 void refresh_read_outs_pending();
-void create_marked_events_new_vis_press_pending();
-void update_full_data_marked_events_pie_pending();
 // The split navigator's histogram of audio triggers (sound files are not built).
 void hist_of_audio_triggers_pending(std::int64_t first, std::int64_t last);
 void convert_clusters_to_marked_events_pending();
 // Instance-side drags.
-void parallel_coordinates_intensity_adjust_pending(int index);
 // The main window's track bars of the older GPS view's rotation.
 void opengl_gps_rotate_track_bars_pending();
 // Panels.

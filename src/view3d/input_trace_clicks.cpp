@@ -83,7 +83,7 @@ void animated_zoom_to_white_lines() {
     Left_extreme_value = std::clamp<std::int64_t>(to_left, 0, std::max<std::int64_t>(0, last - 1));
     Right_extreme_value = std::clamp<std::int64_t>(to_right, std::min(Left_extreme_value + 1, last), last);
     values_slider_value = values2_slider_value = 0;
-    create_marked_events_new_vis_press_pending();
+    create_marked_events_new_vis();
     window_moved();
     if (transmit_live_cb_val) input_services().transmit(0);
 }
@@ -224,7 +224,7 @@ bool trace_clicks(const PressContext& c) {
             input_services().transmit(1);
         }
         update_slider_bar_checkboxes_pending();
-        create_marked_events_new_vis_press_pending();
+        create_marked_events_new_vis();
         frame();
         return true;
     }
@@ -252,7 +252,7 @@ bool trace_clicks(const PressContext& c) {
         const std::int64_t last = std::max<std::int64_t>(0, target_events - 1);
         Right_extreme_value = std::clamp(split_point_at(xt), std::min(Left_extreme_value + 1, last), last);
         if (Right_extreme_value <= Left_extreme_value) Left_extreme_value = std::max<std::int64_t>(0, Right_extreme_value - 1);
-        create_marked_events_new_vis_press_pending();
+        create_marked_events_new_vis();
         window_moved();
         return true;
     }
@@ -287,7 +287,7 @@ void middle_button(const PressContext& c) {
         Left_extreme_value = lo;
         Right_extreme_value = hi;
         values_slider_value = values2_slider_value = 0;
-        create_marked_events_new_vis_press_pending();
+        create_marked_events_new_vis();
         window_moved();
         if (transmit_live_cb_val) input_services().transmit(0);
         return;

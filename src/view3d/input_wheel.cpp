@@ -31,6 +31,7 @@
 #include "view3d/state.h"
 #include "view3d/trace_buffers.h"
 #include "view3d/trace_layout.h"
+#include "vis/instances.h"
 #include "vis/state.h"
 
 namespace zark {
@@ -217,7 +218,7 @@ void invert_mirrored(const WheelContext& c) {
 }
 
 void full_data_pie(const WheelContext& c) {
-    update_full_data_marked_events_pie_pending();
+    update_full_data_marked_events_pie();
     frame_then(c);
 }
 
@@ -785,7 +786,7 @@ void zoom_trace_window(double xt, int n) {
     const std::int64_t span = right - left;
     values_slider_value = std::clamp<std::int64_t>(values_slider_value, 0, span);
     values2_slider_value = std::clamp<std::int64_t>(values2_slider_value, 0, span);
-    create_marked_events_new_vis_press_pending();
+    create_marked_events_new_vis();
     if (trace_buffers_ready()) recalc_3d_accel_trace();
     update_slider_bar_checkboxes_pending();
     refresh_read_outs_pending();

@@ -7,7 +7,6 @@ namespace zark::view3d_arrays {
 namespace {
 
 constexpr const ArraySpec* kRows[] = {
-    &parallel_coordinates_temp_marked_events,
     &alpha_numeric_draw_list, &_3d_2d_smoothing_channels, &font_array_data, &font_2dhist_axis_font_list,
     &_3d_2d_channels_enabled, &which_3d_colourname_name_chars, &which_3d_colourname_name_chars_ascii,
     &which_3d_name_instance_chars, &which_3d_name_instance_chars_ascii, &global_rotation_matrix_xyz,

@@ -9,7 +9,6 @@
 
 namespace zark::view3d_arrays {
 
-inline constexpr ArraySpec parallel_coordinates_temp_marked_events{19, "parallel_coordinates_temp_marked_events", "parallel_coordinates_temp_marked_events", ElementType::i32, kE, 1, ArrayCondition::always, ArrayPlacement::load, false};
 inline constexpr ArraySpec alpha_numeric_draw_list{96, "alpha_numeric_draw_list", "alpha_numeric_draw_list", ElementType::f32, 0, 1000000, ArrayCondition::always, ArrayPlacement::load, false};
 inline constexpr ArraySpec _3d_2d_smoothing_channels{100, "_3d_2d_smoothing_channels", "_3d_2d_smoothing_channels", ElementType::i32, 0, 5000, ArrayCondition::always, ArrayPlacement::load, false};
 inline constexpr ArraySpec font_array_data{103, "font_array_data", "font_array_data", ElementType::i32, 0, 5000, ArrayCondition::always, ArrayPlacement::load, false};

@@ -577,7 +577,7 @@ void act_divide_y(const PressContext& c) {
 
 void act_pie_full(const PressContext& c) {
     flip<&Visualisation::whole_recording_pie_on>(c);
-    if (c.engaged->whole_recording_pie_on) create_marked_events_new_vis_press_pending();
+    if (c.engaged->whole_recording_pie_on) create_marked_events_new_vis();
 }
 
 void act_convex_hull(const PressContext& c) { flip_rebuild<&Visualisation::convex_hull_on>(c); }
@@ -681,7 +681,11 @@ void act_dr_marked_events(const PressContext& c) {
 
 // ---- parallel coordinates ----
 
-void act_parallel_reset(const PressContext& c) { parallel_coordinates_reset_manual_limits_pending(c.engaged_index); }
+void act_parallel_reset(const PressContext& c) {
+    if (c.engaged == nullptr) return;
+    parallel_coordinates_reset_manual_limits(*c.engaged);
+    build(c.engaged_index);
+}
 
 void act_parallel_mark_events(const PressContext& c) {
     Visualisation& v = *c.engaged;
@@ -695,12 +699,13 @@ void act_parallel_filter(const PressContext& c) {
     v.parallel_filter_on = !v.parallel_filter_on;
     if (v.parallel_filter_on) v.parallel_to_marked_events = false;
     _3d_2d_temp_marked_events_graph_data_transfer();
-    parallel_coordinates_reset_manual_limits_pending(c.engaged_index);
+    parallel_coordinates_reset_manual_limits(v);
+    build(c.engaged_index);
 }
 
 void act_parallel_filter_commit(const PressContext& c) {
     _3d_2d_marked_events_graph_data_transfer();
-    create_marked_events_new_vis_press_pending();
+    create_marked_events_new_vis();
     (void)c;
 }
 

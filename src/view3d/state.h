@@ -95,7 +95,6 @@ inline int opengl_gsphere_hist_right_val = 199;
 inline int opengl_onion_hist_right_val = 990;
 inline double sky_scraper_gradient_below_blue_val = 255.0;
 inline double all_data_histogram_horiz_scale = 1.0;
-inline double centripetal_scale = 0.1;
 inline bool which_3d_kmeans_quads_XY_ready = true;
 inline bool which_3d_kmeans_quads_XZ_ready = true;
 inline bool which_3d_kmeans_quads_YZ_ready = true;

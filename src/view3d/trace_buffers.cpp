@@ -504,7 +504,7 @@ void bind_trace_sources_to_load() {
     trace_sources.burst_data = arena_span<float>(import_arrays::burst_data);
     trace_sources.turning_points = arena_span<float>(vis_arrays::turning_points);
     trace_sources.turning_points_detected = arena_span<bool>(vis_arrays::turning_points_detected);
-    trace_sources.temp_marked_events = arena_span<std::int32_t>(view3d_arrays::parallel_coordinates_temp_marked_events);
+    trace_sources.temp_marked_events = arena_span<std::int32_t>(vis_arrays::parallel_coordinates_temp_marked_events);
     trace_sources.colour_scheme = std::span<const std::int32_t>(colourscheme_2d_array);
 }
 
@@ -1207,7 +1207,10 @@ void refresh_stale_trace_buffers() {
     const StaleRange me = g_stale.marked_events;
     if (g_stale.marked_events.take()) {
         const bool meets_window = me.whole() || (me.last() >= Left_extreme_value && me.first() <= Right_extreme_value);
-        if (meets_window) _3d_2d_marked_events_graph_data_transfer();
+        if (meets_window) {
+            _3d_2d_marked_events_graph_data_transfer();
+            _3d_2d_temp_marked_events_graph_data_transfer();  // the parallel coordinates' temporary marks
+        }
     }
     const auto take = [](ChannelGroup g) {
         bool& b = g_stale.groups[static_cast<std::size_t>(g)];

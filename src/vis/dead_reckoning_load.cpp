@@ -129,7 +129,7 @@ void create_dead_reckoned_arrays_new_vis(int vis) {
     v->first_build_done = true;
     dr_show_turning_points(vis);
     dr_main_array_and_transfer_long_lat_alt(vis);
-    if (const int rose = dr_rose_plot_slot_after(vis); rose >= 0) create_rose_plot_new_vis_pending(rose);
+    if (const int rose = dr_rose_plot_slot_after(vis); rose >= 0) create_rose_plot_new_vis(rose);
 }
 
 void dr_show_turning_points(int vis) {

@@ -37,11 +37,7 @@ std::vector<int>& create_1d2d_hist_pending_calls() {
 }
 void sky_scraper_adjust_range_actual_function_new_vis_pending(int) {}
 void create_osphere_arrays_new_vis_pending(int) {}
-void create_rose_plot_new_vis_pending(int) {}
 void determine_3d_hist_graph_arrays_new_vis_pending(int) {}
-void create_gps_graph_arrays_new_vis_pending(int) {}
-void create_parallel_coords_pending(int) {}
-void create_centripetal_vis_pending(int) {}
 void create_node_to_node_new_vis_pending(int) {}
 
 // ------------------------------------------------------------ type table
@@ -63,23 +59,23 @@ std::array<VisTypeEntry, 19>& vis_type_table() {
         {4, "1D/2D histogram", &create_1d2d_hist_new_vis_pending, kBoth | kDesigner},
         {5, "Dubai plot", &sky_scraper_adjust_range_actual_function_new_vis_pending, kSweep | kDesigner},
         {6, "Orientation sphere", &create_osphere_arrays_new_vis_pending, kBoth | kDesigner},
-        {7, "Rose plot", &create_rose_plot_new_vis_pending, kSweep},
+        {7, "Rose plot", static_cast<VisBuilder>(&create_rose_plot_new_vis), kSweep},
         {8, "3D histogram", &determine_3d_hist_graph_arrays_new_vis_pending, kBoth | kDesigner},
-        {9, "GPS", &create_gps_graph_arrays_new_vis_pending, kSweep | kDesigner},
+        {9, "GPS", static_cast<VisBuilder>(&create_gps_graph_arrays_new_vis), kSweep | kDesigner},
         {10, "Point compass", nullptr, 0},
         {11, "Dead reckoning", &create_dead_reckoned_arrays_new_vis, kBoth | kDesigner},
         {12, "Rotation correction", &opengl_1d2d3d_dotplot_arrays_new_vis, kBoth | kDesigner},
         {13, "Device orientation", nullptr, 0},
         {14, "Behavioural cascade", nullptr, 0},
         {15, "Full magnetometry", nullptr, 0},
-        {16, "Parallel coordinates", &create_parallel_coords_pending, kSweep | kDesigner},
-        {17, "Centripetal track", &create_centripetal_vis_pending, kSweep | kDesigner},
+        {16, "Parallel coordinates", static_cast<VisBuilder>(&create_parallel_coords), kSweep | kDesigner},
+        {17, "Centripetal track", static_cast<VisBuilder>(&create_centripetal_vis), kSweep | kDesigner},
         {50, "Node-to-node", &create_node_to_node_new_vis_pending, kBoth | kDesigner},
     }};
     return table;
 }
 
-bool vis_type_drawn(std::int32_t type) { return type != 9; }
+bool vis_type_drawn(std::int32_t type) { return vis_type_entry(type) != nullptr; }
 
 std::string vis_type_not_drawn_message(std::int32_t type) {
     const VisTypeEntry* e = vis_type_entry(type);
@@ -228,7 +224,7 @@ void apply_kmeans_outcome(int visual_val, const KmeansOutcome& outcome) {
         create_1d2d_hist_new_vis_pending(visual_val + 1);
     if (outcome.marked_events_changed) {
         notifications().announce(Notice::marked_events_changed);
-        create_marked_events_new_vis_pending(0);  // the Marked Event pie
+        create_marked_events_new_vis();  // the Marked Event pie
     }
     if (outcome.bitwise_changed)
         notifications().announce({Notice::group_channels_changed, static_cast<int>(ChannelGroup::bitwise)});
@@ -485,8 +481,6 @@ int which_3d_copy_instance(int visual_val) {
     return live;
 }
 
-void create_marked_events_new_vis_pending(int) {}
-
 ManualMarkedEvent manual_create_marked_events_selected(std::string_view box_text, bool system_3d_on) {
     ManualMarkedEvent out;
     const BoxInteger typed = read_box_integer(box_text, 1, 0, 9);
@@ -496,12 +490,11 @@ ManualMarkedEvent manual_create_marked_events_selected(std::string_view box_text
     const std::int64_t last = Left_extreme_value + std::max(values_slider_value, values2_slider_value);
     for (std::int64_t i = first; i <= last; ++i) graph_data.set(ch::marked_events, i, out.value);
     notifications().announce({Notice::marked_events_changed, -1, first, last});
-    create_marked_events_new_vis_pending(0);
+    create_marked_events_new_vis();
     if (system_3d_on) {
         const int live = std::clamp(myVizCreated, 0, kMaxVisualisations);
         for (int i = 0; i < live; ++i) {
             if (rebuild_instance_by_type(i, kRebuildManualMarked)) ++out.rebuilt;
-            create_marked_events_new_vis_pending(i);
         }
     }
     return out;

@@ -13,6 +13,11 @@
 
 #include "core/notifications.h"
 #include "vis/dot_plot.h"
+#include "vis/gps_track.h"
+#include "vis/centripetal.h"
+#include "vis/marked_event_pie.h"
+#include "vis/parallel_coordinates.h"
+#include "vis/rose_plot.h"
 #include "vis/state.h"
 
 namespace zark {
@@ -67,11 +72,7 @@ void create_1d2d_hist_new_vis_pending(int);
 std::vector<int>& create_1d2d_hist_pending_calls();
 void sky_scraper_adjust_range_actual_function_new_vis_pending(int);
 void create_osphere_arrays_new_vis_pending(int);
-void create_rose_plot_new_vis_pending(int);
 void determine_3d_hist_graph_arrays_new_vis_pending(int);
-void create_gps_graph_arrays_new_vis_pending(int);
-void create_parallel_coords_pending(int);
-void create_centripetal_vis_pending(int);
 void create_node_to_node_new_vis_pending(int);
 
 // ------------------------------------------------------------ builders over the load
@@ -91,9 +92,8 @@ std::function<void()>& vis_frame_requester();
 // Where the builders' messages go; set by the main window, null in headless use.
 UiPort*& vis_ui_port();
 
-// Whether instances of `type` can be drawn in this version: the GPS
-// visualisation's track drawing is not built yet, so an instance of it would
-// stay empty. Choosing it from the type list says so instead.
+// Whether instances of `type` can be drawn: a type code of the table.
+// Choosing another from the type list says so instead.
 bool vis_type_drawn(std::int32_t type);
 // What the user is told when choosing a type that is not drawn.
 std::string vis_type_not_drawn_message(std::int32_t type);
@@ -187,10 +187,6 @@ struct ManualMarkedEvent {
 };
 ManualMarkedEvent manual_create_marked_events_selected(std::string_view box_text, bool system_3d_on);
 
-// The Marked Event visualisation refreshed after Marked Events change: a
-// no-op until the Marked Event pie builders exist. (The 3D view's Marked Event
-// strip follows the "Marked Events changed" announcement.)
-void create_marked_events_new_vis_pending(int visual_val);
 
 // Screen slots (pixels) from the view positions of every live instance.
 void calculate_xy_object_position(std::int32_t width, std::int32_t height);

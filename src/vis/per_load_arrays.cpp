@@ -14,7 +14,7 @@ constexpr const ArraySpec* kRows[] = {
     &turning_points_export, &turning_points_detected_angle_export,
     &opengl_3d_graph_array_new_vis_second_pitch_smoothed, &kmeans_dist, &kmeans_dist_x, &kmeans_dist_y,
     &kmeans_dist_z, &opengl_3d_dotplot_array_radius, &turning_points_detected, &turning_points_detected_export,
-    &temporary_array, &turning_point_array, &kmeans_prev_node_tag, &tort_sweep_calc_array,
+    &parallel_coordinates_temp_marked_events, &temporary_array, &turning_point_array, &kmeans_prev_node_tag, &tort_sweep_calc_array,
     &opengl_3d_graph_array_new_vis_second_smoothed_acc, &pass_data_angle_dots, &new_3d_dr_array_export, &pass_data,
     &colour_data_angle_dots, &pass_fly_data, &fly_colour_data, &dr_correction_hairs_3d,
     &new_3d_data_array_dr_height_map_colour, &dr_correction_hairs_3d_colour, &new_3d_data_array_dr_stack_colour,

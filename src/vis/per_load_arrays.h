@@ -22,6 +22,8 @@ inline constexpr ArraySpec kmeans_dist_z{11, "kmeans_dist_z", "kmeans_dist_z", E
 inline constexpr ArraySpec opengl_3d_dotplot_array_radius{13, "opengl_3d_dotplot_array_radius", "opengl_3d_dotplot_array_radius", ElementType::f32, kE, 1, ArrayCondition::always, ArrayPlacement::load, false};
 inline constexpr ArraySpec turning_points_detected{15, "turning_points_detected", "turning_points_detected", ElementType::boolean, kE, 1, ArrayCondition::always, ArrayPlacement::load, false};
 inline constexpr ArraySpec turning_points_detected_export{16, "turning_points_detected_export", "turning_points_detected_export", ElementType::boolean, kE, 1, ArrayCondition::always, ArrayPlacement::load, false};
+// Temporary Marked Events of the parallel-coordinates selection (drawn by the view).
+inline constexpr ArraySpec parallel_coordinates_temp_marked_events{19, "parallel_coordinates_temp_marked_events", "parallel_coordinates_temp_marked_events", ElementType::i32, kE, 1, ArrayCondition::always, ArrayPlacement::load, false};
 inline constexpr ArraySpec temporary_array{20, "temporary_array", "temporary_array", ElementType::i32, kE, 1, ArrayCondition::always, ArrayPlacement::load, false};
 inline constexpr ArraySpec turning_point_array{21, "turning_point_array", "turning_point_array", ElementType::i32, kE, 1, ArrayCondition::always, ArrayPlacement::load, false};
 inline constexpr ArraySpec kmeans_prev_node_tag{22, "kmeans_prev_node_tag", "kmeans_prev_node_tag", ElementType::i32, kE, 1, ArrayCondition::always, ArrayPlacement::load, false};

@@ -36,6 +36,10 @@ struct InstanceBuffers {
     // Cluster node + 1 per data point of the split, 0 = none
     // (this instance's `visualisation_clusters_nodes`).
     std::vector<std::int32_t> cluster_numbers;
+    std::vector<double> shadow;           // GPS track at height 0, x, y, z per point
+    // Rose plot: the half-sector each counted data point of the range fell
+    // in (index = data point − data_start_event), −1 when it was not counted.
+    std::vector<std::int32_t> rose_point_sector;
 };
 
 // One excursion of the path out of the exclusion sphere and back, by the
@@ -194,7 +198,9 @@ struct Visualisation {
     std::vector<std::string> cluster_names;
 
     // ---- Other groups read by several subsystems ----
-    std::array<std::int32_t, 50> parallel_axes{};
+    // Channel selector of each parallel-coordinates axis (as many as the
+    // selection limits and histograms hold).
+    std::array<std::int32_t, 100> parallel_axes{};
     bool bearing_error_link = false;
     std::int32_t daughter_of = 0;
     bool auto_spin_on = false, second_spin_on = false;
@@ -295,7 +301,16 @@ struct Visualisation {
     std::int32_t transition_progress = 100;   // 0 … 100 of an animated change
     bool transition_in = false, transition_out = false;
     // Rose plot and point compass
-    bool rose_heading_smoothed = false, rose_mean_vector = false, compass_split = false;
+    // The rose plot counts the smoothed heading (channel 69); off, the heading itself (133).
+    bool rose_heading_smoothed = true;
+    bool rose_mean_vector = false, compass_split = false;
+    // Rose plot: sectors n, and per Marked Event layer (0 … 9) the largest
+    // folded sector, its copy for the rings, the layer's total, the circular
+    // mean direction (degrees) and length; the axial mean of the doubled angles.
+    std::int32_t rose_bins = 144;
+    std::array<std::int32_t, 10> rose_layer_max{}, rose_ring_max{}, rose_layer_total{};
+    std::array<double, 10> rose_mean_angle{}, rose_mean_length{};
+    double rose_axial_angle = 0, rose_axial_length = 0;
     bool rose_interrogate = false;
     std::int32_t rose_interrogate_value = 0;  // 0 … 100: how far the interrogation view has opened
     bool compass_flat = false, compass_numerics = false, compass_orient_euler = false;
@@ -303,6 +318,14 @@ struct Visualisation {
     bool gps_whole_track = false, gps_flatten = false, gps_centralise = false, gps_auto_scale = false;
     bool gps_single_point = false, gps_ground_grid = false, gps_long_lat_labels = false, gps_shadow = false;
     bool gps_hold = false, gps_vector_ring = false;
+    // gps_centralise frames a sub-track on its own extent, gps_auto_scale
+    // scales it to fill the box, gps_single_point puts fix gps_centre_point
+    // at the origin. The track's points start at v × gps_stride in the shared
+    // layout (gps_stride = GPS_coords at the last build); the highest fix
+    // stands gps_height_percent of the unit above the lowest.
+    std::int32_t gps_stride = 0;
+    std::int32_t gps_height_percent = 60;
+    std::int32_t gps_centre_point = 0;
     // Dead reckoning by Marked Events only
     bool marked_events_only = false;
     // Dead reckoning: the wind/current vector (direction in degrees, 0 up,
@@ -332,6 +355,18 @@ struct Visualisation {
     bool parallel_axis_histograms = false, parallel_all_points = false;
     bool parallel_to_marked_events = false, parallel_filter_on = false;
     std::int32_t parallel_axis_count = 6;     // axes n (at most 100)
+    // Only data points whose Marked Event equals the value take part.
+    std::int32_t parallel_filter_value = 1;
+    float parallel_alpha = 0.1f;              // line opacity
+    std::int32_t parallel_vertex_count = 0;   // vertices of the last build
+    std::int32_t parallel_marked_event_value = 1;       // written for selected points
+    std::int32_t parallel_temp_marked_event_value = 1;  // written into the temporary Marked Events
+    // Pair k = (minimum, maximum) of axis k's values over the range.
+    std::array<double, 1200> parallel_axis_range{};
+    // Axis k's 100-bin histograms of all drawn lines and of the selected ones
+    // at k × 100, and the largest bin of the first per axis.
+    std::array<std::int32_t, 10000> parallel_hist{}, parallel_selected_hist{};
+    std::array<std::int32_t, 100> parallel_hist_max{};
     // Pair k = (upper, lower) of axis k's selection in the axis's −1 … 1 scale.
     std::array<float, 1200> parallel_selection_limits = [] {
         std::array<float, 1200> a{};
@@ -348,6 +383,12 @@ struct Visualisation {
     std::vector<std::vector<float>> buffered_track_points;
     std::vector<std::vector<std::int32_t>> buffered_track_events;
     std::vector<std::vector<std::string>> buffered_track_labels;
+    // The assumed speed (m/s) and the last build's values, counts and
+    // date-time texts.
+    float centripetal_speed = 2.5f;
+    std::vector<float> centripetal_values;
+    std::vector<std::int32_t> centripetal_counts;
+    std::vector<std::string> centripetal_times;
     // Rotation correction: three angles (degrees), the chosen definition
     // (from 0), the Marked Event value acted on and the definitions stored.
     std::array<double, 3> correction_angles{};
@@ -462,5 +503,30 @@ inline int my_viz_mouse_up_prepare_type = 0;
 inline int opengl_window_enter = 0;
 inline double opengl_size_val = 10.0;
 inline double second_sphere_radius = 1.0;
+
+}  // namespace zark
+
+// ---- Builders of the GPS track, parallel coordinates and the Marked Event pie ----
+namespace zark {
+
+// Vertices of every parallel-coordinates line (one type-16 instance may
+// exist): x, y, z and r, g, b, a per vertex, two vertices per segment, the
+// segments of one data point consecutive.
+inline std::vector<float> parallel_coords;
+inline std::vector<float> parallel_coords_c;
+
+// Aspect factors of the GPS track and the extents of all fixes (degrees, metres).
+inline double gps_long_fact = 1, gps_lat_fact = 1;
+inline double longitude_min = 0, longitude_max = 0, latitude_min = 0, latitude_max = 0;
+inline double altitude_min = 0, altitude_max = 0;
+
+// Drawing scale of the centripetal track (0.1 after a reset).
+inline double centripetal_scale = 0.1;
+
+// The Marked Event pie, indexed by the Marked Event value 0 … 9: counts,
+// shares and shares × 10,000 over the view window (pie), the split (piet)
+// and the whole recording (piet_..._ad).
+inline std::vector<std::int32_t> pie, pie_i, piet, piet_i, piet_ad, piet_i_ad;
+inline std::vector<float> pie_f, piet_f, piet_f_ad;
 
 }  // namespace zark

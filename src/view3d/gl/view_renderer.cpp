@@ -7,7 +7,11 @@
 #include "view3d/frame_rules.h"
 #include "view3d/gl/frame_gl.h"
 #include "view3d/gl/vis_dead_reckoning_gl.h"
+#include "view3d/gl/vis_centripetal_gl.h"
 #include "view3d/gl/vis_dot_plot_gl.h"
+#include "view3d/gl/vis_gps_gl.h"
+#include "view3d/gl/vis_parallel_gl.h"
+#include "view3d/gl/vis_rose_gl.h"
 #include "view3d/gl/trace_view_gl.h"
 #include "view3d/gl/type_menu_gl.h"
 #include "view3d/control_places.h"
@@ -43,6 +47,10 @@ constexpr double kPerspectiveFieldOfView = 80.0;
 void draw_instance_type_content(const Visualisation& v, GlyphDrawList& list) {
     if (draw_dot_plot_instance(v, list)) return;
     if (draw_dead_reckoning_instance(v, list)) return;
+    if (draw_rose_instance(v, list)) return;
+    if (draw_gps_instance(v, list)) return;
+    if (draw_parallel_instance(v, list)) return;
+    if (draw_centripetal_instance(v, list)) return;
 }
 
 // The device-orientation step of type-13 instances (housing models): pending.

@@ -17,21 +17,6 @@ constexpr float kHalf = 0.5f;          // the plot spans ±0.5 in instance units
 constexpr float kLabelSize = 0.6f;   // glyph scale: letters 0.084 units tall
 constexpr float kFrameGrey = 0.45f;
 
-// The name above the instance, kept upright: drawn without the instance's
-// turn, at its place and scale.
-void draw_name(const Visualisation& v, GlyphDrawList& list) {
-    GLdouble m[16];
-    glGetDoublev(GL_MODELVIEW_MATRIX, m);
-    glPushMatrix();
-    glLoadIdentity();
-    glTranslated(m[12], m[13], m[14]);
-    glScalef(v.vis_scale, v.vis_scale, v.vis_scale);
-    const float width = static_cast<float>(v.vis_name.size()) * 0.12f * kLabelSize;
-    draw_button_label(v.vis_name, -width / 2, kHalf + 0.06f, 0.0f, kLabelSize, GlyphAxes{}, 0.8f, 0.8f, 0.8f, 1.0f,
-                      1.0f, list);
-    glPopMatrix();
-}
-
 void draw_square_frame() {
     glColor4f(kFrameGrey, kFrameGrey, kFrameGrey, 1.0f);
     glBegin(GL_LINE_LOOP);
@@ -139,25 +124,40 @@ void draw_centroid(const Visualisation& v) {
 
 }  // namespace
 
+// The name above the instance, kept upright: drawn without the instance's
+// turn, at its place and scale.
+void draw_instance_name(const Visualisation& v, float top, GlyphDrawList& list) {
+    GLdouble m[16];
+    glGetDoublev(GL_MODELVIEW_MATRIX, m);
+    glPushMatrix();
+    glLoadIdentity();
+    glTranslated(m[12], m[13], m[14]);
+    glScalef(v.vis_scale, v.vis_scale, v.vis_scale);
+    const float width = static_cast<float>(v.vis_name.size()) * 0.12f * kLabelSize;
+    draw_button_label(v.vis_name, -width / 2, top + 0.06f, 0.0f, kLabelSize, GlyphAxes{}, 0.8f, 0.8f, 0.8f, 1.0f,
+                      1.0f, list);
+    glPopMatrix();
+}
+
 bool draw_dot_plot_instance(const Visualisation& v, GlyphDrawList& list) {
     switch (v.vis_type) {
     case 0:
         draw_square_frame();
-        draw_name(v, list);
+        draw_instance_name(v, kHalf, list);
         return true;
     case 1:
         draw_square_frame();
         draw_points(v);
         draw_white_line_marker(v);
         draw_time_labels(v, list);
-        draw_name(v, list);
+        draw_instance_name(v, kHalf, list);
         return true;
     case 2:
         draw_cube_frame();
         draw_points(v);
         draw_nodes(v);
         draw_centroid(v);
-        draw_name(v, list);
+        draw_instance_name(v, kHalf, list);
         return true;
     default:
         return false;

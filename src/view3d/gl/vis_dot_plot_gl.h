@@ -14,4 +14,8 @@ namespace zark {
 // true; returns false (drawing nothing) for other types.
 bool draw_dot_plot_instance(const Visualisation& v, GlyphDrawList& list);
 
+// The instance's name, upright above `top` (instance units) at the
+// instance's place and scale.
+void draw_instance_name(const Visualisation& v, float top, GlyphDrawList& list);
+
 }  // namespace zark

@@ -307,6 +307,14 @@ TEST_F(InstanceDrags, ParallelAxisUnderThePointerAndItsSelection) {
     h.move_view(-1.25, 0.5001);  // beyond the axis's end
     EXPECT_FALSE(v.parallel_axis_hovered);
 
+    // One line of the last build: y 0.8 on axis 3 (the only axis with a range).
+    parallel_coords.assign(3 * 10, 0.0f);
+    parallel_coords_c.assign(4 * 10, 1.0f);
+    parallel_coords[3 * 5 + 1] = 0.8f;  // segment 2's second vertex and segment 3's first lie on axis 3
+    parallel_coords[3 * 6 + 1] = 0.8f;
+    v.parallel_vertex_count = 10;
+    v.parallel_axis_range[6] = 0.0, v.parallel_axis_range[7] = 1.0;
+
     const PixelPoint on3 = h.pixel_of_view(0.25, 0.25);
     h.move(on3.x, on3.y);
     h.press(kLeftButton, on3.x, on3.y);
@@ -316,7 +324,8 @@ TEST_F(InstanceDrags, ParallelAxisUnderThePointerAndItsSelection) {
     EXPECT_NEAR(v.parallel_selection_limits[6], 0.5, 1e-6);
     EXPECT_EQ(v.view_angle_z, yaw);
     EXPECT_EQ(v.view_angle_x, pitch);
-    EXPECT_EQ(input_pending_calls("parallel_coordinates_intensity_adjust"), 2) << "once for the press, once for the move";
+    EXPECT_FLOAT_EQ(parallel_coords_c[0], 0.1f) << "the line above the new upper limit is dimmed at once";
+    EXPECT_FLOAT_EQ(parallel_coords_c[3], 0.05f) << "at half the opacity";
     which_3d_menu_menu = 1;  // the instance menu under the pointer: no selection
     h.move_view(0.25, -0.25);
     EXPECT_NEAR(v.parallel_selection_limits[6], 0.5, 1e-6);

@@ -404,12 +404,16 @@ TEST(TraceStripZoom, KeepsThePlaceUnderThePointer) {
         Left_extreme_value = c.left;
         Right_extreme_value = c.right;
         const double xt = c.f * 2.667 - 1.333 + (_3d_2d_trace_left - 0.167);
+        pie.clear();
+        const bool view_open = render3d;
+        render3d = true;
         zoom_trace_window(xt, c.n);
+        render3d = view_open;
         EXPECT_EQ(Left_extreme_value, c.new_left);
         EXPECT_EQ(Right_extreme_value, c.new_right);
         EXPECT_EQ(Centre_bar_value, c.new_left + (c.new_right - c.new_left) / 2);
         EXPECT_GE(Right_extreme_value - Left_extreme_value, 1);
-        EXPECT_EQ(input_pending_calls("create_marked_events_new_vis"), 1);
+        EXPECT_EQ(pie.size(), 10u) << "the Marked Event pie counted again over the new window";
         target_events = 0;
     }
 }

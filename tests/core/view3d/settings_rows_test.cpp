@@ -92,7 +92,7 @@ const SwitchCase kSwitchCases[] = {
     {4, "which_3d_toggle_divide_ready", &V::bins_select_on, 1},
     {4, "which_3d_1d_cut_2d_hist_ready", &V::cut_1d_on, 0},
     {4, "which_3d_show_white_line_position_ready", &V::track_white_line, 0},
-    {4, "which_3d_marked_events_pie_full_ready", &V::whole_recording_pie_on, 0, "create_marked_events_new_vis"},
+    {4, "which_3d_marked_events_pie_full_ready", &V::whole_recording_pie_on, 0},
     {4, "which_3d_kmeans_cluster_ready", &V::clustering_on, 1},
     {4, "which_3d_dr_marked_events_ready", &V::marked_events_only, 0},
     // 3D histogram
@@ -149,8 +149,7 @@ const SwitchCase kSwitchCases[] = {
     {16, "which_3d_parallel_coords_histograms_ready", &V::parallel_axis_histograms, 0},
     {16, "which_3d_parallel_coords_all_data_ready", &V::parallel_all_points, 1},
     {16, "which_3d_parallel_coords_mark_events_ready", &V::parallel_to_marked_events, 1},
-    {16, "which_3d_parallel_coords_filter_by_mark_events_ready", &V::parallel_filter_on, 0,
-     "parallel_coordinates_reset_manual_limits"},
+    {16, "which_3d_parallel_coords_filter_by_mark_events_ready", &V::parallel_filter_on, 1},  // limits reset, rebuilt
     // Centripetal track
     {17, "which_3d_centripetal_tri_fill_ready", &V::centripetal_tri_fill, 0},
 };
@@ -179,6 +178,41 @@ TEST(SettingsRows, EachSwitchRowFlipsOnlyItsOptionAndBuildsAsOftenAsItShould) {
         click_row(h, k.row);
         EXPECT_EQ(v.*k.field, before.*k.field);
     }
+}
+
+// Rows that act beyond their own option: the whole-recording pie row counts
+// the Marked Event pie when it turns on; the filter row opens every axis's
+// selection again before the rebuild.
+TEST(SettingsRows, PieAndParallelFilterRowsActOnTheirData) {
+    InputHarness h;
+    const bool view_open = render3d;
+    render3d = true;
+    const int hist = h.add_instance(4, -1.6, 0.6, 0.3f);
+    pie.clear();
+    click_row(h, "which_3d_marked_events_pie_full_ready");
+    EXPECT_TRUE(myViz[static_cast<std::size_t>(hist)].whole_recording_pie_on);
+    EXPECT_EQ(pie.size(), 10u) << "the pie was counted";
+    pie.clear();
+    click_row(h, "which_3d_marked_events_pie_full_ready");
+    EXPECT_TRUE(pie.empty()) << "turning it off counts nothing";
+    render3d = view_open;
+
+    h.builds.clear();
+    const int pc = h.add_instance(16, 1.0, -0.6, 0.3f);
+    Visualisation& v = myViz[static_cast<std::size_t>(pc)];
+    for (int k = 0; k < 6; ++k) {
+        v.parallel_selection_limits[static_cast<std::size_t>(2 * k)] = 0.25f;
+        v.parallel_selection_limits[static_cast<std::size_t>(2 * k + 1)] = -0.5f;
+    }
+    v.parallel_selection_limits[12] = 0.25f;  // axis 6 is not shown: kept
+    click_row(h, "which_3d_parallel_coords_filter_by_mark_events_ready");
+    for (int k = 0; k < 6; ++k) {
+        EXPECT_FLOAT_EQ(v.parallel_selection_limits[static_cast<std::size_t>(2 * k)], 1.0f) << k;
+        EXPECT_FLOAT_EQ(v.parallel_selection_limits[static_cast<std::size_t>(2 * k + 1)], -1.0f) << k;
+    }
+    EXPECT_FLOAT_EQ(v.parallel_selection_limits[12], 0.25f);
+    ASSERT_EQ(h.builds.size(), 1u);
+    EXPECT_EQ(h.builds[0], pc);
 }
 
 TEST(SettingsRows, ModesStepRoundAndBackToTheirFirstValue) {

@@ -267,9 +267,9 @@ TEST(TypeMenuAdd, RefusedChoicesCreateNothingAndKeepTheMenuOpen) {
     }
 }
 
-// The GPS visualisation is not drawn in this version: with GPS data its entry
-// says so and adds no instance that would stay empty.
-TEST(TypeMenuAdd, TheGpsEntrySaysItIsNotDrawnAndAddsNothing) {
+// With GPS data the GPS entry adds a track instance and builds it, without
+// a message.
+TEST(TypeMenuAdd, TheGpsEntryAddsATrackInstanceAndBuildsIt) {
     InputHarness h;
     MenuFixture fixture;
     test::ScriptedUi ui;
@@ -283,13 +283,14 @@ TEST(TypeMenuAdd, TheGpsEntrySaysItIsNotDrawnAndAddsNothing) {
     ASSERT_EQ(which_3d_main_menu_hover_type, 9);
     h.press(kLeftButton, e.x, e.y);
     h.release(kLeftButton, e.x, e.y);
-    EXPECT_EQ(myVizCreated, 0);
-    EXPECT_TRUE(h.builds.empty());
-    EXPECT_FALSE(type_menu_shown());
-    ASSERT_EQ(ui.of_kind("message").size(), 1u);
-    EXPECT_EQ(ui.of_kind("message")[0].text,
-              "The GPS visualisation cannot be drawn in this version, so no instance was added.");
+    ASSERT_EQ(myVizCreated, 1);
+    EXPECT_EQ(myViz[0].vis_type, 9);
+    EXPECT_EQ(myViz[0].vis_name, "GPS");
+    ASSERT_EQ(h.builds.size(), 1u);
+    EXPECT_EQ(h.builds[0], 0);
+    EXPECT_TRUE(ui.of_kind("message").empty());
     vis_ui_port() = before_port;
+    GPS_coords = 0;
 }
 
 TEST(TypeMenuAdd, OnlyAPlainRightPressOnFreeSpaceOpensTheList) {

@@ -99,6 +99,12 @@ public:
     // After "Load new file" of the same recording the map made above is still
     // listed, and a second export is byte-identical to the first.
     bool colour_map_kept_after_load_again();
+    // A rose plot added from the type list beside it: drawn in its square,
+    // its fullest sector where the generator's headings over its range gather.
+    bool rose_plot_of_heading();
+    // A GPS track, parallel coordinates and a centripetal track added from
+    // the type list: each built and drawn in its square.
+    bool track_types_from_type_list();
 
     // ---- GPS and dead reckoning ----
     // A GPS CSV written beside the recording with fixes at seconds of the

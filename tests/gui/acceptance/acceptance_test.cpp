@@ -66,6 +66,7 @@ TEST(Acceptance, FromSelectingARecordingToItsSavedFile) {
     if (run.drag_white_lines(0.55, 0.75)) run.add_marked_event_in_view(3);
     run.add_xyz_dot_plot();
     run.colour_map_from_generator_page();
+    run.rose_plot_of_heading();
     run.display_box_rules_its_trace();
     run.next_split_and_back();
     run.load_split_from_navigator();

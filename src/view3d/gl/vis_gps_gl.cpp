@@ -1,0 +1,62 @@
+#include "view3d/gl/vis_gps_gl.h"
+
+#include <GL/gl.h>
+
+#include <algorithm>
+
+#include "view3d/gl/vis_dot_plot_gl.h"
+
+namespace zark {
+
+namespace {
+
+// The track's ±1 box is drawn at half size, as the other instances' ±0.5.
+constexpr float kBoxScale = 0.5f;
+
+void draw_ground_square() {
+    glColor4f(0.45f, 0.45f, 0.45f, 1.0f);
+    glBegin(GL_LINE_LOOP);
+    glVertex3f(-1, -1, 0);
+    glVertex3f(1, -1, 0);
+    glVertex3f(1, 1, 0);
+    glVertex3f(-1, 1, 0);
+    glEnd();
+}
+
+}  // namespace
+
+bool draw_gps_instance(const Visualisation& v, GlyphDrawList& list) {
+    if (v.vis_type != 9) return false;
+    glPushMatrix();
+    glScalef(kBoxScale, kBoxScale, kBoxScale);
+    draw_ground_square();
+    const auto n = static_cast<std::size_t>(std::max(v.gps_count, 0));
+    const bool track = n > 0 && v.buffers.points.size() >= 3 * n && v.buffers.colours.size() >= 4 * n;
+    const float width = static_cast<float>(std::max(v.point_size, 1));
+    if (track && v.gps_shadow && v.buffers.shadow.size() >= 3 * n) {
+        glLineWidth(width);
+        glColor4f(0.3f, 0.3f, 0.3f, 1.0f);
+        glEnableClientState(GL_VERTEX_ARRAY);
+        glVertexPointer(3, GL_DOUBLE, 0, v.buffers.shadow.data());
+        glDrawArrays(n == 1 ? GL_POINTS : GL_LINE_STRIP, 0, static_cast<GLsizei>(n));
+        glDisableClientState(GL_VERTEX_ARRAY);
+    }
+    if (track) {
+        glLineWidth(width);
+        glPointSize(width);
+        glEnableClientState(GL_VERTEX_ARRAY);
+        glEnableClientState(GL_COLOR_ARRAY);
+        glVertexPointer(3, GL_DOUBLE, 0, v.buffers.points.data());
+        glColorPointer(4, GL_FLOAT, 0, v.buffers.colours.data());
+        glDrawArrays(n == 1 ? GL_POINTS : GL_LINE_STRIP, 0, static_cast<GLsizei>(n));
+        glDisableClientState(GL_COLOR_ARRAY);
+        glDisableClientState(GL_VERTEX_ARRAY);
+    }
+    glLineWidth(1);
+    glPointSize(1);
+    glPopMatrix();
+    draw_instance_name(v, kBoxScale, list);
+    return true;
+}
+
+}  // namespace zark
