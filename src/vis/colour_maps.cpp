@@ -7,6 +7,7 @@
 #include "core/control_store.h"
 #include "core/display_state.h"
 #include "vis/instances.h"
+#include "vis/marked_event_pie.h"
 #include "vis/state.h"
 
 namespace zark {
@@ -147,7 +148,8 @@ int redraw_colourmap_bands_assign_to_colourmap() {
             if (!v.vis_active || !v.use_designer_map) continue;
             if (rebuild_instance_by_type(i, kRebuildDesignerMap)) ++rebuilt;
         }
-        for (int i = 0; i < n; ++i) create_marked_events_new_vis_pending(i);
+        // The pie tallies the split, not an instance: one count serves them all.
+        if (n > 0) create_marked_events_new_vis();
         if (which_3d_engaged > 0 && which_3d_engaged <= n &&
             myViz[static_cast<std::size_t>(which_3d_engaged - 1)].vis_type >= 0) {
             for (int i = 0; i < n; ++i) myViz[static_cast<std::size_t>(i)].vis_rebuild = true;
