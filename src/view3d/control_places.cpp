@@ -7,6 +7,7 @@
 #include "core/controls_record.h"
 #include "core/split_geometry.h"
 #include "markers/bookmarks.h"
+#include "view3d/large_panels.h"
 #include "view3d/state.h"
 #include "vis/state.h"
 
@@ -17,9 +18,10 @@ namespace {
 bool traces_shown() { return which_3d_show_2d_trace != 0; }
 bool trace_group_locked() { return which_3d_show_2d_trace != 0 && which_3d_2d_graphs_controls_locked != 0; }
 bool split_navigator_open() { return _3d_2d_split_navigate_enabled; }
-bool differential_panel_open() { return buttons.diff_panel_open; }
-bool bookmark_panel_open() { return buttons.bookmark_panel_open; }
-bool bookmark_page_shown() { return buttons.bookmark_panel_open && controls.bookmark_panel_page[0]; }
+// The large panels' rows are shown while their panel is the one drawn.
+bool differential_panel_open() { return open_large_panel() == LargePanel::Differentials; }
+bool bookmark_panel_open() { return open_large_panel() == LargePanel::Bookmarks; }
+bool bookmark_page_shown() { return bookmark_panel_open() && large_panel_page(LargePanel::Bookmarks) == 0; }
 bool date_time_box_open() { return which_3d_show_date_time_controls != 0; }
 
 constexpr ControlPlace window_row(std::string_view name, FlagRef flag, double x, double y, double hw, double hh,
@@ -91,7 +93,7 @@ constexpr double panel_button_y(int k) { return kPanelButtonY0 - k * kPanelButto
 constexpr double kGroupX = 0.21, kGroupHalfWidth = 0.16, kGroupHalfHeight = 0.03;
 constexpr double group_y(int k) { return -0.1 - k * 0.08; }
 
-const std::array<ControlPlace, 49>& window_rows() {
+const std::array<ControlPlace, 49>& fixed_rows() {
     static const std::array<ControlPlace, 49> rows{{
         // ---- 3D buttons ----
         hint_button("which_3d_bkgd_ready", &which_3d_bkgd_ready, PlaceEdge::Right, bkgd_x(0), kBkgdY, kBkgdHalf,
@@ -179,7 +181,7 @@ const std::array<ControlPlace, 49>& window_rows() {
         window_row("differential_slider_broaden", &controls.differential_sliders[2].hover, -0.6, 0.76, 0.6, 0.04,
                    "Broaden", differential_panel_open),
         window_row("differential_slider_hist_bins", &controls.differential_sliders[3].hover, -0.6, 0.67, 0.6, 0.04,
-                   "Histogram bins", differential_panel_open),
+                   "Hist bins", differential_panel_open),
         text_cells("differential_range_hover", &controls.differential_range_hover, -1.35, 0.535, 10, 0.031875, 0.036975,
                    differential_panel_open),
         // ---- bookmark panel ----
@@ -200,6 +202,17 @@ const std::array<ControlPlace, 49>& window_rows() {
         text_cells("time_correction_text", &controls.time_correction_text.hover, 0.6, 0.05, 8, 0.03, 0.035,
                    date_time_box_open),
     }};
+    return rows;
+}
+
+// The fixed rows, then the controls of the large panels.
+const std::vector<ControlPlace>& window_rows() {
+    static const std::vector<ControlPlace> rows = [] {
+        std::vector<ControlPlace> all(fixed_rows().begin(), fixed_rows().end());
+        const auto panels = large_panel_places();
+        all.insert(all.end(), panels.begin(), panels.end());
+        return all;
+    }();
     return rows;
 }
 

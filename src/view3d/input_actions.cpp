@@ -35,6 +35,7 @@
 #include "view3d/input_mag_wizard.h"
 #include "view3d/input_trace_clicks.h"
 #include "view3d/input_pending.h"
+#include "view3d/large_panels.h"
 #include "view3d/input_services.h"
 #include "view3d/settings_rows.h"
 #include "view3d/smoothing_actuation.h"
@@ -774,9 +775,22 @@ void differential_button(std::string_view name) {
 void act_differential_add(const PressContext&) { differential_button("differential_channels_channels_add_to_selected_button"); }
 void act_differential_process(const PressContext&) { differential_button("differential_channels_process_channels_button"); }
 void act_differential_clear(const PressContext&) { differential_button("differentials_clear_selected_button"); }
+// The panel buttons of the six large panels: each opens its panel (closing
+// the others and the date and time panel) or closes it.
+template <LargePanel P>
+void act_large_panel(const PressContext&) {
+    toggle_large_panel(P);
+    frame();
+}
 
 const std::vector<ActionRow>& panel_rows() {
     static const std::vector<ActionRow> rows{
+        row("mag_panel_hover", &buttons.mag_panel_hover, L, kAny, false, act_large_panel<LargePanel::Mag>),
+        row("io_panel_hover", &buttons.io_panel_hover, L, kAny, false, act_large_panel<LargePanel::InputOutput>),
+        row("diff_panel_hover", &buttons.diff_panel_hover, L, kAny, false, act_large_panel<LargePanel::Differentials>),
+        row("bookmark_panel_hover", &buttons.bookmark_panel_hover, L, kAny, false, act_large_panel<LargePanel::Bookmarks>),
+        row("me_panel_hover", &buttons.me_panel_hover, L, kAny, false, act_large_panel<LargePanel::MarkedEvents>),
+        row("builder_panel_hover", &buttons.builder_panel_hover, L, kAny, false, act_large_panel<LargePanel::Builder>),
         row("differential_add_button", &controls.differential_add_button.hover, L, kAny, false, act_differential_add),
         row("differential_process_button", &controls.differential_process_button.hover, L, kAny, false, act_differential_process),
         row("differential_clear_button", &controls.differential_clear_button.hover, L, kAny, false, act_differential_clear),
@@ -943,6 +957,7 @@ void panel1_MouseDown(const InputEvent& ev) {
         type_menu_click(c);  // the background sphere buttons
         if (empty_space) clear_holds_and_selections();
         run_action_rows(panel_rows(), c);
+        if (large_panel_press()) frame();
         run_action_rows(press_rows(), c);
         run_action_rows(settings_row_actions(), c);
         trace_clicks(c);

@@ -23,5 +23,9 @@ void convert_clusters_to_marked_events_pending() { count("convert_clusters_to_ma
 void parallel_coordinates_intensity_adjust_pending(int) { count("parallel_coordinates_intensity_adjust"); }
 void redraw_colourmap_bands_assign_to_colourmap_pending() { count("redraw_colourmap_bands_assign_to_colourmap"); }
 void opengl_gps_rotate_track_bars_pending() { count("opengl_gps_rotate_track_bars"); }
+void large_panel_button_pending(std::string_view control) {
+    count("large_panel_button");
+    count(control);
+}
 
 }  // namespace zark

@@ -28,6 +28,8 @@ void parallel_coordinates_intensity_adjust_pending(int index);
 void redraw_colourmap_bands_assign_to_colourmap_pending();
 // The main window's track bars of the older GPS view's rotation.
 void opengl_gps_rotate_track_bars_pending();
-// Panels.
+// Panels: the large panels' buttons whose actions belong to subsystems not
+// wired to the view yet (the control's row name is counted).
+void large_panel_button_pending(std::string_view control);
 
 }  // namespace zark

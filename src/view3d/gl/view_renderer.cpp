@@ -16,6 +16,7 @@
 #include "view3d/gl/split_navigator_gl.h"
 #include "view3d/gl/date_time_panel_gl.h"
 #include "view3d/gl/panel_readouts_gl.h"
+#include "view3d/gl/large_panels_gl.h"
 #include "view3d/panel_readouts.h"
 #include "core/display_state.h"
 #include "display2d/state.h"
@@ -184,6 +185,7 @@ bool COpenGL::Render_new_viz(const FrameInputs& in) {
     if (_3d_2d_split_navigate_enabled) draw_split_navigator(split_navigator_layout(split_navigator_inputs()), in, draw_list_);
     if (which_3d_show_date_time_controls)
         draw_date_time_panel(date_time_panel_layout(date_time_panel_inputs()), in, draw_list_);
+    if (which_3d_show_2d_trace && !new_selector_menu) draw_large_panel(in, draw_list_);
     if (which_3d_show_2d_trace && !new_selector_menu && display_percentage_visuals_new_2d)
         draw_readout_lines(percentage_readout_from_globals(in.width, in.height), in, draw_list_);
 
