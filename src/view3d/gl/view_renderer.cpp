@@ -17,6 +17,9 @@
 #include "view3d/gl/date_time_panel_gl.h"
 #include "view3d/gl/panel_readouts_gl.h"
 #include "view3d/gl/large_panels_gl.h"
+#include "view3d/gl/view_overlays_gl.h"
+#include "import/state.h"
+#include "vis/state.h"
 #include "view3d/panel_readouts.h"
 #include "core/display_state.h"
 #include "display2d/state.h"
@@ -94,6 +97,11 @@ void draw_engaged_settings_column(const Visualisation& v, const FrameInputs& in,
     }
 }
 
+}  // namespace
+
+namespace {
+bool controls_search_busy(const FrameInputs& in) { return in.controls != nullptr && in.controls->search_busy; }
+bool controls_dr_busy(const FrameInputs& in) { return in.controls != nullptr && in.controls->dr_continuous_busy; }
 }  // namespace
 
 bool engaged_menu_row_selected(std::string_view row) {
@@ -201,7 +209,11 @@ bool COpenGL::Render_new_viz(const FrameInputs& in) {
     // Marked Events statistics.
     if (in.instance_system) {
         draw_readout_lines(integral_readout_from_globals(), in, draw_list_);
+        if (audio_triggers_present) draw_audio_box(audio_box_layout(audio_box_from_globals()), in, draw_list_);
         if (pie_marked_events_stats) draw_readout_lines(marked_events_stats_from_globals(), in, draw_list_);
+        if (values_overlay_due()) draw_values_overlay(values_overlay_layout(values_overlay_from_globals()), draw_list_);
+        if (which_3d_show_2d_trace && _2d_graphs_controllable)
+            draw_loop_escape(loop_escape_layout(controls_search_busy(in), controls_dr_busy(in), false), in, draw_list_);
     }
 
     // The controls at fixed places, over the traces and under the type list.
