@@ -17,6 +17,7 @@
 #include "view3d/gl/date_time_panel_gl.h"
 #include "view3d/gl/panel_readouts_gl.h"
 #include "view3d/gl/large_panels_gl.h"
+#include "view3d/large_panels.h"
 #include "view3d/gl/view_overlays_gl.h"
 #include "import/state.h"
 #include "vis/state.h"
@@ -194,7 +195,10 @@ bool COpenGL::Render_new_viz(const FrameInputs& in) {
     if (which_3d_show_date_time_controls)
         draw_date_time_panel(date_time_panel_layout(date_time_panel_inputs()), in, draw_list_);
     if (which_3d_show_2d_trace && !new_selector_menu) draw_large_panel(in, draw_list_);
-    if (which_3d_show_2d_trace && !new_selector_menu && display_percentage_visuals_new_2d)
+    // The read-out's corner lies on the large panels' top right: it gives way
+    // to an open panel rather than being written over its controls.
+    if (which_3d_show_2d_trace && !new_selector_menu && display_percentage_visuals_new_2d &&
+        open_large_panel() == LargePanel::None)
         draw_readout_lines(percentage_readout_from_globals(in.width, in.height), in, draw_list_);
 
     // ---- The 2D traces of the loaded split (view3d/gl/trace_view_gl.h) ----
