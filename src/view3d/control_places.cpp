@@ -7,6 +7,7 @@
 #include "core/controls_record.h"
 #include "core/split_geometry.h"
 #include "markers/bookmarks.h"
+#include "view3d/date_time_panel.h"
 #include "view3d/large_panels.h"
 #include "view3d/state.h"
 #include "vis/state.h"
@@ -93,8 +94,12 @@ constexpr double panel_button_y(int k) { return kPanelButtonY0 - k * kPanelButto
 constexpr double kGroupX = 0.21, kGroupHalfWidth = 0.16, kGroupHalfHeight = 0.03;
 constexpr double group_y(int k) { return -0.1 - k * 0.08; }
 
-const std::array<ControlPlace, 49>& fixed_rows() {
-    static const std::array<ControlPlace, 49> rows{{
+// The date and time panel's buttons: a column at its right.
+constexpr double kDateButtonX = 1.35, kDateButtonHalfWidth = 0.3, kDateButtonHalfHeight = 0.035;
+constexpr double date_button_y(int k) { return 0.2 - k * 0.085; }
+
+const std::array<ControlPlace, 57>& fixed_rows() {
+    static const std::array<ControlPlace, 57> rows{{
         // ---- 3D buttons ----
         hint_button("which_3d_bkgd_ready", &which_3d_bkgd_ready, PlaceEdge::Right, bkgd_x(0), kBkgdY, kBkgdHalf,
                     "Toggle background (Mousewheel adjusts intensity)"),
@@ -201,6 +206,22 @@ const std::array<ControlPlace, 49>& fixed_rows() {
                    date_time_box_open),
         text_cells("time_correction_text", &controls.time_correction_text.hover, 0.6, 0.05, 8, 0.03, 0.035,
                    date_time_box_open),
+        text_cells("datapoint_correction_text", &datapoint_correction_hover, 0.87, -0.02, 5, 0.03, 0.035,
+                   date_time_box_open),
+        window_row("date_add_correction_point", &date_time_button_hover[0], kDateButtonX, date_button_y(0),
+                   kDateButtonHalfWidth, kDateButtonHalfHeight, "Add correction point", date_time_box_open),
+        window_row("date_fill_first", &date_time_button_hover[1], kDateButtonX, date_button_y(1), kDateButtonHalfWidth,
+                   kDateButtonHalfHeight, "Fill first", date_time_box_open),
+        window_row("date_fill_last", &date_time_button_hover[2], kDateButtonX, date_button_y(2), kDateButtonHalfWidth,
+                   kDateButtonHalfHeight, "Fill last", date_time_box_open),
+        window_row("date_show_full_timing_hist", &date_time_button_hover[3], kDateButtonX, date_button_y(3),
+                   kDateButtonHalfWidth, kDateButtonHalfHeight, "Show full timing hist", date_time_box_open),
+        window_row("date_process_timing_list", &date_time_button_hover[4], kDateButtonX, date_button_y(4),
+                   kDateButtonHalfWidth, kDateButtonHalfHeight, "Process timing list", date_time_box_open),
+        window_row("date_correct_time_date", &date_time_button_hover[5], kDateButtonX, date_button_y(5),
+                   kDateButtonHalfWidth, kDateButtonHalfHeight, "Correct time/date", date_time_box_open),
+        window_row("date_delete_correction_point", &date_time_button_hover[6], kDateButtonX, date_button_y(6),
+                   kDateButtonHalfWidth, kDateButtonHalfHeight, "Del", date_time_box_open),
     }};
     return rows;
 }
