@@ -347,8 +347,6 @@ void bookmarks_panel(Tables& t) {
             const auto k = static_cast<std::size_t>(std::max(controls.bookmark_file_action_selected, 0));
             return k < a.size() ? a[k] : std::string();
         }, &controls.bookmark_file_actions_hover, 25, 1, "bookmark file actions");
-        l.start(-0.6, 0.4);
-        l.button("Go to Bookmark split");
         // Categories.
         l.start(-0.75, 1.2);
         l.list(+[] { return joined_from(controls.bookmark_category_list, controls.category_list_selection); },
@@ -359,6 +357,8 @@ void bookmarks_panel(Tables& t) {
         l.check("Colour by Bookmark category", {}, &colour_2D_by_category_cb_val);
         l.line();
         l.button("Set category colour");
+        l.line();
+        l.button("Go to Bookmark split");
         // Conversion and creation buttons, two lines each.
         l.right_limit = kRight;
         l.start(0.3, 1.2);

@@ -212,3 +212,87 @@ LoopEscapeLayout loop_escape_layout(bool search_busy, bool dr_busy, bool hovered
 }
 
 }  // namespace zark
+
+#include "view3d/trace_buffers.h"
+#include "vis/state.h"
+
+namespace zark {
+
+std::vector<ReadoutLine> channel_list_layout(const ChannelListInputs& in) {
+    std::vector<ReadoutLine> out;
+    for (int k = 0; k < kGraphListRows; ++k) {
+        const int g = in.first + k;
+        if (g > in.last || g < 0) break;
+        const auto i = static_cast<std::size_t>(k);
+        const bool drawn = i < in.drawn.size() && in.drawn[i];
+        const std::string label = i < in.labels.size() ? in.labels[i] : std::string();
+        ReadoutLine l;
+        l.text = k == 0 ? std::string("Channel ") + (drawn ? "" : "Disabled : ") + label : label;
+        l.x = in.x;
+        l.y = in.y - k * kGraphListPitch;
+        l.colour = drawn ? (in.light_background ? kGroupEnabledLight : kGroupEnabled) : kGroupDisabled;
+        out.push_back(std::move(l));
+    }
+    return out;
+}
+
+bool channel_list_due() {
+    return which_3d_show_2d_trace != 0 && _2d_graphs_controllable != 0 && which_3d_2d_graphs_controls_ready &&
+           which_3d_2d_graphs_controls_locked == 0;
+}
+
+ChannelListInputs channel_list_from_globals(double half_width) {
+    ChannelListInputs in;
+    in.first = which_3d_2d_graphs_controls;
+    in.last = first_differential_group() + _3d_2d_diffs_count - 1;
+    for (int g = in.first; g <= in.last && g < in.first + kGraphListRows; ++g) {
+        in.labels.push_back(trace_group_label(g));
+        in.drawn.push_back(g >= 0 && static_cast<std::size_t>(g) < _3d_2d_channels_enabled.size() &&
+                           _3d_2d_channels_enabled[static_cast<std::size_t>(g)]);
+    }
+    // Right of the "Channels" control (0.21 ± 0.16 in from the left edge, at y −0.1).
+    in.x = -half_width + 0.4;
+    in.y = -0.1 - 0.015;
+    in.light_background = which_3d_bkgd_enabled == 3;
+    return in;
+}
+
+ViewRect overlay_chooser_box(int k, double) {
+    return {kChooserX, kChooserY - k * kGraphListPitch, kChooserBox, kChooserBox};
+}
+
+std::vector<ChooserRow> overlay_chooser_layout(int first, std::span<const std::string> names,
+                                               std::span<const int> selected, double half_width) {
+    std::vector<ChooserRow> out;
+    for (int k = 0; k < kGraphListRows; ++k) {
+        const int n = first + k;
+        if (n < 0 || static_cast<std::size_t>(n) >= names.size()) break;
+        ChooserRow r;
+        r.row = n;
+        r.box = overlay_chooser_box(k, half_width);
+        r.ticked = static_cast<std::size_t>(n) < selected.size() && selected[static_cast<std::size_t>(n)] != 0;
+        r.name.text = names[static_cast<std::size_t>(n)];
+        r.name.x = r.box.right() + 0.03;
+        r.name.y = r.box.cy - kReadoutTextSize * 0.14 / 2;
+        out.push_back(std::move(r));
+    }
+    return out;
+}
+
+void overlay_chooser_hover(double half_width, double x, double y) {
+    which_3d_2d_overlay_display_select_found = false;
+    if (!_3d_2d_display_overlay_controls_enabled || which_3d_show_2d_trace == 0) return;
+    which_3d_2d_overlay_display_select_move_required = false;
+    const std::size_t names = _3d_2d_overlay_display_select_list.size();
+    for (int k = 0; k < kGraphListRows; ++k) {
+        const int n = which_3d_2d_overlay_display_select + k;
+        if (n < 0 || static_cast<std::size_t>(n) >= names) break;
+        if (overlay_chooser_box(k, half_width).contains(x, y)) {
+            which_3d_2d_overlay_display_select_found = true;
+            which_3d_2d_overlay_display_select_found_val = n;
+            return;
+        }
+    }
+}
+
+}  // namespace zark

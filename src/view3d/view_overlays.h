@@ -115,3 +115,53 @@ struct LoopEscapeLayout {
 LoopEscapeLayout loop_escape_layout(bool search_busy, bool dr_busy, bool hovered);
 
 }  // namespace zark
+
+namespace zark {
+
+// ---- 2D graph controls: the channel list and the overlay chooser ----
+
+inline constexpr int kGraphListRows = 6;
+inline constexpr double kGraphListPitch = 0.065;
+inline constexpr ReadoutColour kGroupEnabled{0.5f, 1.0f, 0.6f};
+inline constexpr ReadoutColour kGroupEnabledLight{0.1f, 0.3f, 0.0f};
+inline constexpr ReadoutColour kGroupDisabled{0.9f, 0.6f, 0.6f};
+
+struct ChannelListInputs {
+    int first = 0;       // `which_3d_2d_graphs_controls`
+    int last = -1;       // the last group listed (the last differential group)
+    std::vector<std::string> labels;   // by group, first … last (missing: "")
+    std::vector<bool> drawn;           // by group, first … last
+    double x = 0, y = 0;               // the first row's left and baseline
+    bool light_background = false;
+};
+// Six rows from `first` (fewer at the end of the groups): the first prefixed
+// "Channel " and, when its group is not drawn, "Disabled : ", each followed
+// by its group's label; drawn groups green, the others pink.
+std::vector<ReadoutLine> channel_list_layout(const ChannelListInputs& in);
+ChannelListInputs channel_list_from_globals(double half_width);
+// The list is shown while the "Channels" control is hovered and no group is locked.
+bool channel_list_due();
+
+// The overlay chooser: six rows from overlay row `first`, each a hollow
+// tick box (ticked while the row is shown) and the row's name, inside the
+// region whose wheel scrolls it (−0.64 < x < 1.05, −0.45 < y < 0.45). Row
+// k's box is its drawn and hit rectangle.
+inline constexpr double kChooserX = -0.58, kChooserY = 0.38, kChooserBox = 0.025;
+ViewRect overlay_chooser_box(int k, double half_width);
+struct ChooserRow {
+    int row = 0;
+    ViewRect box;
+    bool ticked = false;
+    ReadoutLine name;
+};
+std::vector<ChooserRow> overlay_chooser_layout(int first, std::span<const std::string> names,
+                                               std::span<const int> selected, double half_width);
+// While `_3d_2d_display_overlay_controls_enabled`: the chooser row under the
+// pointer (view units) raises `which_3d_2d_overlay_display_select_found` and
+// names its row in `..._found_val`. The test runs against the rows as they
+// stand after a scroll of the list, so it also ends a pending move
+// (`which_3d_2d_overlay_display_select_move_required`): a press then acts on
+// the row the pointer is on.
+void overlay_chooser_hover(double half_width, double x, double y);
+
+}  // namespace zark

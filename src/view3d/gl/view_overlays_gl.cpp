@@ -36,6 +36,34 @@ void draw_values_overlay(const ValuesOverlayLayout& l, GlyphDrawList& list) {
     glPopMatrix();
 }
 
+void draw_plain_lines(std::span<const ReadoutLine> lines, double size, GlyphDrawList& list) {
+    glPushMatrix();
+    glLoadIdentity();
+    glLineWidth(1.0f);
+    for (const ReadoutLine& t : lines)
+        write_text_only(0, 1.0f, t.text, static_cast<float>(t.x), static_cast<float>(t.y), static_cast<float>(kTextDepth),
+                        static_cast<float>(size), t.colour.r, t.colour.g, t.colour.b, list);
+    glPopMatrix();
+}
+
+void draw_overlay_chooser(std::span<const ChooserRow> rows, const FrameInputs& in, GlyphDrawList& list) {
+    if (rows.empty()) return;
+    const bool light = in.background_mode == kLightStyle;
+    std::vector<ReadoutLine> names;
+    glPushMatrix();
+    glLoadIdentity();
+    glLineWidth(1.0f);
+    for (const ChooserRow& r : rows) {
+        if (r.ticked) fill_view_rect(r.box, 0.2f, 1.0f, 0.2f, kTextDepth - 1);
+        const float c = light ? 0.0f : 1.0f;
+        outline_view_rect(r.box, c, c, c, kTextDepth - 0.5);
+        names.push_back(r.name);
+        names.back().colour = light ? kOverlayBlack : kOverlayWhite;
+    }
+    glPopMatrix();
+    draw_plain_lines(names, kReadoutTextSize, list);
+}
+
 void draw_audio_box(const AudioBoxLayout& l, const FrameInputs& in, GlyphDrawList& list) {
     glPushMatrix();
     glLoadIdentity();

@@ -5,6 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "core/display_state.h"
+#include "support/input_harness.h"
+#include "view3d/state.h"
 #include "view3d/view_overlays.h"
 
 namespace zark {
@@ -169,6 +172,82 @@ TEST(LoopEscape, LineAndSquareFollowTheLoopAndTheHover) {
     EXPECT_EQ(dr.line, "Left click in the square below to jump out of the 'continuous calc of dr to split X' loop");
     EXPECT_FLOAT_EQ(dr.square.g, 0.0f) << "red while hovered";
     EXPECT_GT(dr.line_y, kLoopEscapeSquare.top());
+}
+
+TEST(ChannelList, SixRowsFromTheFirstGroupTheFirstNamedAndMarked) {
+    struct Case {
+        int first, last;
+        std::vector<bool> drawn;
+        std::vector<std::string> texts;
+    };
+    const std::vector<std::string> labels{"Acc X", "Acc Y", "Acc Z", "Mag X", "Mag Y", "Mag Z", "Temp"};
+    for (const Case& c : {
+             Case{0, 40, {true, false, true, true, true, true}, {"Channel Acc X", "Acc Y", "Acc Z", "Mag X", "Mag Y", "Mag Z"}},
+             Case{0, 40, {false, true, true, true, true, true}, {"Channel Disabled : Acc X", "Acc Y", "Acc Z", "Mag X", "Mag Y", "Mag Z"}},
+             Case{0, 2, {true, true, true}, {"Channel Acc X", "Acc Y", "Acc Z"}},  // the last groups
+             Case{3, 2, {}, {}},                                                       // past the last group
+         }) {
+        ChannelListInputs in;
+        in.first = c.first;
+        in.last = c.last;
+        in.labels = labels;
+        in.drawn = c.drawn;
+        const std::vector<ReadoutLine> l = channel_list_layout(in);
+        std::vector<std::string> texts;
+        for (const ReadoutLine& t : l) texts.push_back(t.text);
+        EXPECT_EQ(texts, c.texts);
+        for (std::size_t k = 0; k < l.size(); ++k) {
+            const ReadoutColour want = c.drawn[k] ? kGroupEnabled : kGroupDisabled;
+            EXPECT_FLOAT_EQ(l[k].colour.r, want.r) << k;
+            EXPECT_FLOAT_EQ(l[k].colour.g, want.g) << k;
+            if (k > 0) EXPECT_LT(l[k].y, l[k - 1].y);
+        }
+    }
+}
+
+// The chooser's rows are hit where their boxes are drawn, and a press on a
+// row steps its state 0 -> 1 -> 2 -> 0.
+TEST(OverlayChooser, DrawnBoxesAreHitAndStepTheRow) {
+    test::InputHarness h;
+    which_3d_show_2d_trace = 1;
+    _3d_2d_display_overlay_controls_enabled = true;
+    _3d_2d_overlay_display_select_list = {"Row 0", "Row 1", "Row 2", "Row 3", "Row 4", "Row 5", "Row 6", "Row 7"};
+    _3d_2d_overlay_display_select_list_selected = {0, 0, 1, 0, 0, 0, 0, 0};
+    which_3d_2d_overlay_display_select = 2;
+    const ViewBox box = ViewBox::of(opengl_3d_width_val, opengl_3d_height_val);
+    const std::vector<ChooserRow> rows = overlay_chooser_layout(
+        which_3d_2d_overlay_display_select, _3d_2d_overlay_display_select_list, _3d_2d_overlay_display_select_list_selected,
+        box.half_width());
+    ASSERT_EQ(rows.size(), 6u);
+    for (const ChooserRow& r : rows) {
+        // Inside the region whose wheel scrolls the list.
+        EXPECT_GT(r.box.left(), -0.64);
+        EXPECT_LT(r.box.top(), 0.45);
+        EXPECT_GT(r.box.bottom(), -0.45);
+    }
+    EXPECT_EQ(rows[0].row, 2);
+    EXPECT_TRUE(rows[0].ticked);
+    EXPECT_FALSE(rows[1].ticked);
+    EXPECT_EQ(rows[5].name.text, "Row 7");
+    for (const ChooserRow& r : rows) {
+        SCOPED_TRACE(r.row);
+        const PixelPoint c = box.to_pixel(r.box.cx, r.box.cy);
+        which_3d_2d_overlay_display_select_move_required = true;  // as after a scroll
+        h.move(c.x, c.y);
+        EXPECT_TRUE(which_3d_2d_overlay_display_select_found);
+        EXPECT_EQ(which_3d_2d_overlay_display_select_found_val, r.row);
+        const int before = _3d_2d_overlay_display_select_list_selected[static_cast<std::size_t>(r.row)];
+        h.click(kLeftButton, c.x, c.y);
+        EXPECT_EQ(_3d_2d_overlay_display_select_list_selected[static_cast<std::size_t>(r.row)], (before + 1) % 3);
+        const PixelPoint outside = box.to_pixel(r.box.right() + 0.01, r.box.cy);
+        h.move(outside.x, outside.y);
+        EXPECT_FALSE(which_3d_2d_overlay_display_select_found);
+    }
+    _3d_2d_display_overlay_controls_enabled = false;
+    which_3d_show_2d_trace = 0;
+    _3d_2d_overlay_display_select_list.clear();
+    _3d_2d_overlay_display_select_list_selected.clear();
+    which_3d_2d_overlay_display_select = 0;
 }
 
 }  // namespace
