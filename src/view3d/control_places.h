@@ -78,6 +78,9 @@ struct ControlPlace {
     // The text a field, value box or list shows now (lists: items joined by
     // new lines, the first shown item first); null: none.
     std::string (*value)() = nullptr;
+    // A bar's knob: the fraction (0 … 1) of the face's width at which it is
+    // drawn, negative for none (null: not a bar).
+    double (*knob)() = nullptr;
 };
 
 // Controls at fixed places of the window (background buttons, panels).

@@ -117,6 +117,19 @@ void draw_window_controls(const FrameInputs& in, GlyphDrawList& list) {
         }
         if (row.kind == PlaceKind::Tab) f.marked = row.state.get();
         button(0.25f, 0.35f, 0.6f, f, cx, cy, hw, hh, z);
+        if (row.knob) {
+            const double at = row.knob();
+            if (at >= 0) {
+                const double x = r.left() + at * 2 * r.hw;
+                glColor3f(1.0f, 1.0f, 1.0f);
+                glLineWidth(3.0f);
+                glBegin(GL_LINES);
+                glVertex3d(x, r.bottom(), kTextDepth - 0.5);
+                glVertex3d(x, r.top(), kTextDepth - 0.5);
+                glEnd();
+                glLineWidth(1.0f);
+            }
+        }
         if (row.kind == PlaceKind::Check) {
             const auto side = static_cast<float>(r.hh * 0.7);
             button_check(1.0f, 1.0f, 1.0f, f.hover, static_cast<float>(r.left() + r.hh), cy, side, side,

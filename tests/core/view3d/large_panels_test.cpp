@@ -16,6 +16,7 @@
 #include "view3d/large_panels.h"
 #include "view3d/placement.h"
 #include "view3d/state.h"
+#include "view3d/trace_buffers.h"
 #include "vis/state.h"
 
 namespace zark {
@@ -254,6 +255,39 @@ TEST(LargePanels, CaptionsKeepTheirSpelling) {
                           "Raw data (allows the file to be reloaded)", "Header summaries only? (no master file)",
                           "Convert this category / range\ndata to Marked Events", "Merge?"})
         EXPECT_EQ(captions.count(c), 1u) << c;
+}
+
+// The locked group's bars show their knob where a press along the bar puts
+// the value: amplitude and offset at the fraction along, smoothing at its
+// value over its maximum.
+TEST(GroupBars, KnobsSitWhereThePressPutsTheValue) {
+    InputHarness h;
+    which_3d_show_2d_trace = 1;
+    which_3d_2d_graphs_controls_locked = 1;
+    which_3d_2d_graphs_controls_locked_val = 0;
+    const bool was = trace_group_enabled(0);
+    set_trace_group_enabled(0, true);
+    struct Case {
+        const char* control;
+        double along;
+    };
+    for (const Case& c : {Case{"which_3d_2d_graphs_controls_amplitude_ready", 0.75},
+                          Case{"which_3d_2d_graphs_controls_offset_ready", 0.3},
+                          Case{"which_3d_2d_graphs_controls_smoothing_ready", 0.6}}) {
+        SCOPED_TRACE(c.control);
+        const ControlPlace* row = find_control_place(c.control);
+        ASSERT_NE(row, nullptr);
+        ASSERT_NE(row->knob, nullptr);
+        const PixelRect r = h.rect_of(c.control);
+        const double x = r.left + c.along * (r.right - r.left), y = (r.top + r.bottom) / 2;
+        h.click(kLeftButton, x, y, kAltKey);  // Alt: the smoothing is set without being run
+        EXPECT_NEAR(row->knob(), c.along, 0.01);
+    }
+    set_trace_group_enabled(0, false);
+    EXPECT_LT(find_control_place("which_3d_2d_graphs_controls_amplitude_ready")->knob(), 0) << "no knob while not drawn";
+    set_trace_group_enabled(0, was);
+    which_3d_2d_graphs_controls_locked = 0;
+    which_3d_show_2d_trace = 0;
 }
 
 }  // namespace
