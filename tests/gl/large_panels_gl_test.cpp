@@ -18,6 +18,7 @@
 #include "view3d/gl/view_overlays_gl.h"
 #include "view3d/gl/view_renderer.h"
 #include "view3d/large_panels.h"
+#include "view3d/overlay_tables.h"
 #include "view3d/state.h"
 #include "view3d/view_overlays.h"
 #include "vis/state.h"
@@ -205,6 +206,42 @@ TEST(ValuesOverlayGl, RowOneInStateTwoIsYellow) {
     EXPECT_GT(count(layout.lines[8], false), 10) << "the state-1 row not white";
     EXPECT_EQ(count(layout.lines[8], true), 0);
     v.view.SwapOpenGLBuffers();
+}
+
+// From the program's overlay tables: rows 0 and 3 shown, their numbers
+// written; the frame shows the table while no panel is open and hides it
+// while one is.
+TEST(ValuesOverlayGl, DrawnFromTheOverlayTablesUnlessAPanelIsOpen) {
+    View v;
+    create_2d_in_3d_channel_labels();
+    const std::size_t rows = _3d_display_overlay_values_struct_values.size();
+    _3d_2d_overlay_display_select_list_selected.assign(rows, 0);
+    _3d_2d_overlay_display_select_list_selected[0] = 1;
+    _3d_2d_overlay_display_select_list_selected[3] = 2;
+    _3d_2d_overlay_display_select_list_selected_integer.assign(rows, false);
+    for (std::size_t n = 0; n < rows; ++n) _3d_display_overlay_values_struct_variables_values[n].assign(9, 0.125);
+    _3d_2d_display_overlay_enabled = true;
+    const ValuesOverlayLayout layout = values_overlay_layout(values_overlay_from_globals());
+    ASSERT_GT(layout.lines.size(), 4u);
+    const ReadoutLine& heading = layout.lines[0];
+    const auto lit = [&] {
+        const auto [left, bottom] = v.px(heading.x, heading.y - 0.01);
+        const auto [right, top] = v.px(heading.x + heading.text.size() * kGlyphAdvance * kOverlayTextSize,
+                                       heading.y + 0.2 * kOverlayTextSize);
+        int n = 0;
+        for (int u = left; u <= right; ++u)
+            for (int w = top; w <= bottom; ++w) {
+                const Rgb3 c = v.s.pixel(u, w);
+                n += c[0] > 150 && c[1] > 150 && c[2] > 150;
+            }
+        return n;
+    };
+    v.draw("values_overlay.png");
+    EXPECT_GT(lit(), 10) << "\"Channel\" not written";
+    buttons.builder_panel_open = true;  // its one line lies clear of the heading
+    v.draw("values_overlay_under_panel.png");
+    EXPECT_EQ(lit(), 0) << "the overlay shows with a panel open";
+    _3d_2d_overlay_display_select_list_selected.assign(rows, 0);
 }
 
 }  // namespace
