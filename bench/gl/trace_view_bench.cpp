@@ -288,8 +288,9 @@ BENCHMARK(BM_TraceFramePanelLayer)->Arg(kSplit)->Arg(100 * kSplit)->Unit(benchma
 // The large panels and the values overlay over the same frame: argument 0
 // opens the input/output panel on "What to save" (its 61 items the most
 // controls of any page), argument 1 shows the values overlay with every
-// fixed overlay row picked (the two never show together); against the same
-// frame with both closed (x_layer_off, paired rounds in one run).
+// overlay row picked (about 450 texts), argument 2 with the rows a load
+// picks (the two never show together); against the same frame with both
+// closed (x_layer_off, paired rounds in one run).
 void BM_TraceFrameLargePanelOrOverlay(benchmark::State& state) {
     with_view_over_split(state, kSplit, kSineWaves, [&](zark::COpenGL& view) {
         set_window(kSplit);
@@ -298,12 +299,17 @@ void BM_TraceFrameLargePanelOrOverlay(benchmark::State& state) {
         const std::size_t rows = zark::_3d_display_overlay_values_struct_values.size();
         zark::_3d_2d_overlay_display_select_list_selected.assign(rows, 1);
         zark::_3d_2d_overlay_display_select_list_selected[1] = 2;
+        if (state.range(0) == 2) {
+            zark::_3d_2d_overlay_display_select_list_selected.assign(rows, 0);
+            zark::_3d_2d_overlay_display_select_list_selected[1] = 1;
+            zark::_3d_2d_overlay_display_select_list_selected[3] = 1;
+        }
         zark::_3d_2d_overlay_display_select_list_selected_integer.assign(rows, false);
         for (std::size_t n = 0; n < rows; ++n)
             zark::_3d_display_overlay_values_struct_variables_values[n].assign(24, 1.5);
         zark::_2d_graphs_controllable = 1;
         zark::controls.io_panel_page = {false, false, true};
-        const bool overlay = state.range(0) == 1;
+        const bool overlay = state.range(0) >= 1;
         const zark::FrameInputs in = inputs();
         auto frame_with = [&](bool open) {
             zark::buttons.io_panel_open = open && !overlay;
@@ -333,6 +339,6 @@ void BM_TraceFrameLargePanelOrOverlay(benchmark::State& state) {
         zark::_3d_2d_overlay_display_select_list_selected.assign(rows, 0);
     });
 }
-BENCHMARK(BM_TraceFrameLargePanelOrOverlay)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TraceFrameLargePanelOrOverlay)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
