@@ -9,6 +9,7 @@
 #include "core/controls_record.h"
 #include "core/display_state.h"
 #include "markers/state.h"
+#include "expressions/expression_builder.h"
 #include "view3d/input_pending.h"
 #include "view3d/state.h"
 #include "vis/state.h"
@@ -749,6 +750,15 @@ bool large_panel_press() {
         if (row.flag.b == &what_to_save_selection.flag[61] || row.flag.b == &what_to_save_selection.flag[62]) {
             const bool tick = row.flag.b == &what_to_save_selection.flag[61];
             for (int k = 0; k < 61; ++k) what_to_save_selection.flag[static_cast<std::size_t>(k)] = tick;
+            return true;
+        }
+        // The Marked Events clears act on the split in memory at once.
+        if (name == "me_panel_clear_marked_events_between_white_lines") {
+            expression_build_clear_marked_events_button_actual();
+            return true;
+        }
+        if (name == "me_panel_clear_all_marked_events_whole_file") {
+            expression_build_clear_all_marked_events_button_actual();
             return true;
         }
         if (row.kind == PlaceKind::Button || row.kind == PlaceKind::Check) {

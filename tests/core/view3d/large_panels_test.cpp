@@ -9,7 +9,9 @@
 #include <string>
 
 #include "core/controls_record.h"
+#include "core/channel_catalogue.h"
 #include "core/display_state.h"
+#include "core/state.h"
 #include "support/input_harness.h"
 #include "view3d/input_hover.h"
 #include "view3d/input_pending.h"
@@ -288,6 +290,34 @@ TEST(GroupBars, KnobsSitWhereThePressPutsTheValue) {
     set_trace_group_enabled(0, was);
     which_3d_2d_graphs_controls_locked = 0;
     which_3d_show_2d_trace = 0;
+}
+
+// The Marked Events panel's two clears act on the split in memory: between
+// the white lines only, or the whole split.
+TEST(LargePanels, MarkedEventsClearsActOnTheSplit) {
+    InputHarness h;
+    Shown s;
+    ASSERT_TRUE(graph_data.allocate(100));
+    target_events = 100;
+    Left_extreme_value = 0;
+    Right_extreme_value = 99;
+    values_slider_value = 20;
+    values2_slider_value = 40;
+    std::int32_t* row = graph_data.row(ch::marked_events);
+    ASSERT_NE(row, nullptr);
+    std::fill(row, row + 100, 3);
+    buttons.me_panel_open = true;
+    const PixelPoint between = h.centre_of("me_panel_clear_marked_events_between_white_lines");
+    h.click(kLeftButton, between.x, between.y);
+    EXPECT_EQ(row[19], 3);
+    EXPECT_EQ(row[20], 0);
+    EXPECT_EQ(row[40], 0);
+    EXPECT_EQ(row[41], 3);
+    const PixelPoint all = h.centre_of("me_panel_clear_all_marked_events_whole_file");
+    h.click(kLeftButton, all.x, all.y);
+    EXPECT_EQ(std::count(row, row + 100, 0), 100);
+    graph_data.allocate(0);
+    target_events = 0;
 }
 
 }  // namespace
