@@ -28,6 +28,9 @@
 #include "view3d/trace_buffers.h"
 #include "markers/bookmarks.h"
 #include "view3d/split_navigator.h"
+#include "view3d/large_panels.h"
+#include "view3d/overlay_tables.h"
+#include "vis/state.h"
 
 namespace {
 
@@ -281,5 +284,61 @@ void BM_TraceFramePanelLayer(benchmark::State& state) {
     });
 }
 BENCHMARK(BM_TraceFramePanelLayer)->Arg(kSplit)->Arg(100 * kSplit)->Unit(benchmark::kMicrosecond);
+
+// The large panels and the values overlay over the same frame: argument 0
+// opens the input/output panel on "What to save" (its 61 items the most
+// controls of any page), argument 1 shows the values overlay with every
+// overlay row picked (about 450 texts), argument 2 with the rows a load
+// picks (the two never show together); against the same frame with both
+// closed (x_layer_off, paired rounds in one run).
+void BM_TraceFrameLargePanelOrOverlay(benchmark::State& state) {
+    with_view_over_split(state, kSplit, kSineWaves, [&](zark::COpenGL& view) {
+        set_window(kSplit);
+        zark::transfer_graph_data_to_double();
+        zark::create_2d_in_3d_channel_labels();
+        const std::size_t rows = zark::_3d_display_overlay_values_struct_values.size();
+        zark::_3d_2d_overlay_display_select_list_selected.assign(rows, 1);
+        zark::_3d_2d_overlay_display_select_list_selected[1] = 2;
+        if (state.range(0) == 2) {
+            zark::_3d_2d_overlay_display_select_list_selected.assign(rows, 0);
+            zark::_3d_2d_overlay_display_select_list_selected[1] = 1;
+            zark::_3d_2d_overlay_display_select_list_selected[3] = 1;
+        }
+        zark::_3d_2d_overlay_display_select_list_selected_integer.assign(rows, false);
+        for (std::size_t n = 0; n < rows; ++n)
+            zark::_3d_display_overlay_values_struct_variables_values[n].assign(24, 1.5);
+        zark::_2d_graphs_controllable = 1;
+        zark::controls.io_panel_page = {false, false, true};
+        const bool overlay = state.range(0) >= 1;
+        const zark::FrameInputs in = inputs();
+        auto frame_with = [&](bool open) {
+            zark::buttons.io_panel_open = open && !overlay;
+            zark::_3d_2d_display_overlay_enabled = open && overlay;
+            view.Render_new_viz(in);
+            view.SwapOpenGLBuffers();
+        };
+        for (auto _ : state) frame_with(true);
+        const auto t0 = std::chrono::steady_clock::now();
+        frame_with(true);
+        const int frames = std::clamp(static_cast<int>(0.02 / std::max(zark::bench::seconds_since(t0), 1e-6)), 3, 500);
+        auto batch = [&](bool open) {
+            const auto t = std::chrono::steady_clock::now();
+            for (int k = 0; k < frames; ++k) frame_with(open);
+            return zark::bench::seconds_since(t);
+        };
+        const zark::bench::PairedRatio p = zark::bench::paired_ratio(9, [&] { return batch(true); }, [&] { return batch(false); });
+        state.counters["x_layer_off"] = p.median;
+        state.counters["x_layer_off_low"] = p.low;
+        state.counters["x_layer_off_high"] = p.high;
+        state.counters["frame_us"] = p.work_s / frames * 1e6;
+        state.counters["layer_off_us"] = p.base_s / frames * 1e6;
+        zark::buttons.io_panel_open = false;
+        zark::_3d_2d_display_overlay_enabled = true;
+        zark::_2d_graphs_controllable = 0;
+        zark::controls.io_panel_page = {true, false, false};
+        zark::_3d_2d_overlay_display_select_list_selected.assign(rows, 0);
+    });
+}
+BENCHMARK(BM_TraceFrameLargePanelOrOverlay)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

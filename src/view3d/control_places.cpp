@@ -7,7 +7,10 @@
 #include "core/controls_record.h"
 #include "core/split_geometry.h"
 #include "markers/bookmarks.h"
+#include "view3d/date_time_panel.h"
+#include "view3d/large_panels.h"
 #include "view3d/state.h"
+#include "view3d/trace_buffers.h"
 #include "vis/state.h"
 
 namespace zark {
@@ -17,9 +20,10 @@ namespace {
 bool traces_shown() { return which_3d_show_2d_trace != 0; }
 bool trace_group_locked() { return which_3d_show_2d_trace != 0 && which_3d_2d_graphs_controls_locked != 0; }
 bool split_navigator_open() { return _3d_2d_split_navigate_enabled; }
-bool differential_panel_open() { return buttons.diff_panel_open; }
-bool bookmark_panel_open() { return buttons.bookmark_panel_open; }
-bool bookmark_page_shown() { return buttons.bookmark_panel_open && controls.bookmark_panel_page[0]; }
+// The large panels' rows are shown while their panel is the one drawn.
+bool differential_panel_open() { return open_large_panel() == LargePanel::Differentials; }
+bool bookmark_panel_open() { return open_large_panel() == LargePanel::Bookmarks; }
+bool bookmark_page_shown() { return bookmark_panel_open() && large_panel_page(LargePanel::Bookmarks) == 0; }
 bool date_time_box_open() { return which_3d_show_date_time_controls != 0; }
 
 constexpr ControlPlace window_row(std::string_view name, FlagRef flag, double x, double y, double hw, double hh,
@@ -49,8 +53,50 @@ std::vector<std::string> bookmark_button_hints() {
             "Right click to generate bookmark between white lines - " + new_bookmark_category_name()};
 }
 
+// What the other panel buttons' mouse buttons and wheel do.
+std::vector<std::string> split_navigation_hints() {
+    return {"Left click to enable split navigation", "Ctrl + Left click to move back by one split",
+            "Ctrl + Right click to move forward by one split", "Shift + Left click to move back by two splits",
+            "Shift + Right click to move forward by two splits"};
+}
+std::vector<std::string> values_display_hints() {
+    return {"Left click to toggle values overlay (or depress middle mousebutton)",
+            "Shift + left click on background to move overlay location", "Right click to toggle options",
+            "Mousewheel adjusts scale", "Ctrl + Mousewheel toggle overlay opacity",
+            "Ctrl + Right click to remove all from overlay",
+            "Ctrl + Left click to add 'Default', 'Temperature', and 'Pressure' to values overlay",
+            "Shift + mousewheel to adjust text thickness"};
+}
+std::vector<std::string> graphs_2d_hints() {
+    return {"Left click toggle adjust of 2D graphs position / width", "Ctrl + MW toggle dots / lines",
+            "Mousewheel adjust line / dot thickness on 2D graphs"};
+}
+std::vector<std::string> white_lines_hints() {
+    return {"Left click to toggle white lines height controls", "Mousewheel to adjust white lines fill brightness"};
+}
+std::vector<std::string> date_time_hints() { return {"Right click to toggle full timeline frequency histogram"}; }
+
 constexpr ControlPlace with_hint_lines(ControlPlace p, std::vector<std::string> (*lines)()) {
     p.hint_lines = lines;
+    return p;
+}
+
+// The locked trace group's bars: the knob of the amplitude (column 0), the
+// offset (column 2) and the smoothing (column 5 of its maximum, column 6);
+// none while the group is not drawn.
+template <int Column, int Of>
+double group_knob() {
+    const int g = which_3d_2d_graphs_controls_locked_val;
+    if (!trace_group_enabled(g)) return -1;
+    double f = trace_group_value(g, Column);
+    if (Of >= 0) {
+        const double max = trace_group_value(g, Of);
+        f = max > 0 ? f / max : 0;
+    }
+    return std::clamp(f, 0.0, 1.0);
+}
+constexpr ControlPlace with_knob(ControlPlace p, double (*knob)()) {
+    p.knob = knob;
     return p;
 }
 
@@ -91,8 +137,12 @@ constexpr double panel_button_y(int k) { return kPanelButtonY0 - k * kPanelButto
 constexpr double kGroupX = 0.21, kGroupHalfWidth = 0.16, kGroupHalfHeight = 0.03;
 constexpr double group_y(int k) { return -0.1 - k * 0.08; }
 
-const std::array<ControlPlace, 49>& window_rows() {
-    static const std::array<ControlPlace, 49> rows{{
+// The date and time panel's buttons: a column at its right.
+constexpr double kDateButtonX = 1.35, kDateButtonHalfWidth = 0.3, kDateButtonHalfHeight = 0.035;
+constexpr double date_button_y(int k) { return 0.2 - k * 0.085; }
+
+const std::array<ControlPlace, 57>& fixed_rows() {
+    static const std::array<ControlPlace, 57> rows{{
         // ---- 3D buttons ----
         hint_button("which_3d_bkgd_ready", &which_3d_bkgd_ready, PlaceEdge::Right, bkgd_x(0), kBkgdY, kBkgdHalf,
                     "Toggle background (Mousewheel adjusts intensity)"),
@@ -116,19 +166,19 @@ const std::array<ControlPlace, 49>& window_rows() {
         // ---- 2D traces: the panel buttons of `buttons` ----
         hint_button("me_height_hover", &buttons.me_height_hover, PlaceEdge::Left, kPanelButtonX, panel_button_y(0), kPanelButtonHalf,
                     "Marked Events controls", traces_shown),
-        hint_button("split_nav_hover", &buttons.split_nav_hover, PlaceEdge::Left, kPanelButtonX, panel_button_y(1), kPanelButtonHalf,
-                    "Split Navigation controls", traces_shown),
-        hint_button("values_display_hover", &buttons.values_display_hover, PlaceEdge::Left, kPanelButtonX, panel_button_y(2),
-                    kPanelButtonHalf, "Values Display controls", traces_shown),
-        hint_button("graphs_2d_hover", &buttons.graphs_2d_hover, PlaceEdge::Left, kPanelButtonX, panel_button_y(3), kPanelButtonHalf,
-                    "2D graphs controls", traces_shown),
-        hint_button("white_lines_height_hover", &buttons.white_lines_height_hover, PlaceEdge::Left, kPanelButtonX, panel_button_y(4),
-                    kPanelButtonHalf, "White Lines vertical controls", traces_shown),
+        with_hint_lines(hint_button("split_nav_hover", &buttons.split_nav_hover, PlaceEdge::Left, kPanelButtonX, panel_button_y(1), kPanelButtonHalf,
+                    "Split Navigation controls", traces_shown), split_navigation_hints),
+        with_hint_lines(hint_button("values_display_hover", &buttons.values_display_hover, PlaceEdge::Left, kPanelButtonX, panel_button_y(2),
+                    kPanelButtonHalf, "Values Display controls", traces_shown), values_display_hints),
+        with_hint_lines(hint_button("graphs_2d_hover", &buttons.graphs_2d_hover, PlaceEdge::Left, kPanelButtonX, panel_button_y(3), kPanelButtonHalf,
+                    "2D graphs controls", traces_shown), graphs_2d_hints),
+        with_hint_lines(hint_button("white_lines_height_hover", &buttons.white_lines_height_hover, PlaceEdge::Left, kPanelButtonX, panel_button_y(4),
+                    kPanelButtonHalf, "White Lines vertical controls", traces_shown), white_lines_hints),
         with_hint_lines(hint_button("bookmarks_height_hover", &buttons.bookmarks_height_hover, PlaceEdge::Left, kPanelButtonX,
                                     panel_button_y(5), kPanelButtonHalf, "Bookmarks vertical controls", traces_shown),
                         bookmark_button_hints),
-        hint_button("date_time_hover", &buttons.date_time_hover, PlaceEdge::Left, kPanelButtonX, panel_button_y(6), kPanelButtonHalf,
-                    "Date / Time correction", traces_shown),
+        with_hint_lines(hint_button("date_time_hover", &buttons.date_time_hover, PlaceEdge::Left, kPanelButtonX, panel_button_y(6), kPanelButtonHalf,
+                    "Date / Time correction", traces_shown), date_time_hints),
         hint_button("mag_panel_hover", &buttons.mag_panel_hover, PlaceEdge::Left, kPanelButtonX, panel_button_y(7), kPanelButtonHalf,
                     "Mag offset corrections", traces_shown),
         hint_button("io_panel_hover", &buttons.io_panel_hover, PlaceEdge::Left, kPanelButtonX, panel_button_y(8), kPanelButtonHalf,
@@ -148,12 +198,12 @@ const std::array<ControlPlace, 49>& window_rows() {
                              kGroupHalfWidth, kGroupHalfHeight, "2D / 3D", traces_shown)),
         from_left(window_row("_2d_graphs_acc_mag_corrections_ready", &_2d_graphs_acc_mag_corrections_ready, kGroupX,
                              group_y(2), kGroupHalfWidth, kGroupHalfHeight, "Acc / Mag", traces_shown)),
-        from_left(window_row("which_3d_2d_graphs_controls_amplitude_ready", &which_3d_2d_graphs_controls_amplitude_ready,
-                             kGroupX, group_y(3), kGroupHalfWidth, kGroupHalfHeight, "Amplitude", trace_group_locked)),
-        from_left(window_row("which_3d_2d_graphs_controls_offset_ready", &which_3d_2d_graphs_controls_offset_ready,
-                             kGroupX, group_y(4), kGroupHalfWidth, kGroupHalfHeight, "Offset", trace_group_locked)),
-        from_left(window_row("which_3d_2d_graphs_controls_smoothing_ready", &which_3d_2d_graphs_controls_smoothing_ready,
-                             kGroupX, group_y(5), kGroupHalfWidth, kGroupHalfHeight, "Smoothing", trace_group_locked)),
+        with_knob(from_left(window_row("which_3d_2d_graphs_controls_amplitude_ready", &which_3d_2d_graphs_controls_amplitude_ready,
+                             kGroupX, group_y(3), kGroupHalfWidth, kGroupHalfHeight, "Amplitude", trace_group_locked)), &group_knob<0, -1>),
+        with_knob(from_left(window_row("which_3d_2d_graphs_controls_offset_ready", &which_3d_2d_graphs_controls_offset_ready,
+                             kGroupX, group_y(4), kGroupHalfWidth, kGroupHalfHeight, "Offset", trace_group_locked)), &group_knob<2, -1>),
+        with_knob(from_left(window_row("which_3d_2d_graphs_controls_smoothing_ready", &which_3d_2d_graphs_controls_smoothing_ready,
+                             kGroupX, group_y(5), kGroupHalfWidth, kGroupHalfHeight, "Smoothing", trace_group_locked)), &group_knob<5, 6>),
         // ---- split navigation ----
         window_row("which_3d_2d_graphs_split_navigate_left_tri_ready", &which_3d_2d_graphs_split_navigate_left_tri_ready,
                    -1.1, 0.5, 0.05, 0.05, "<", split_navigator_open),
@@ -179,7 +229,7 @@ const std::array<ControlPlace, 49>& window_rows() {
         window_row("differential_slider_broaden", &controls.differential_sliders[2].hover, -0.6, 0.76, 0.6, 0.04,
                    "Broaden", differential_panel_open),
         window_row("differential_slider_hist_bins", &controls.differential_sliders[3].hover, -0.6, 0.67, 0.6, 0.04,
-                   "Histogram bins", differential_panel_open),
+                   "Hist bins", differential_panel_open),
         text_cells("differential_range_hover", &controls.differential_range_hover, -1.35, 0.535, 10, 0.031875, 0.036975,
                    differential_panel_open),
         // ---- bookmark panel ----
@@ -199,7 +249,34 @@ const std::array<ControlPlace, 49>& window_rows() {
                    date_time_box_open),
         text_cells("time_correction_text", &controls.time_correction_text.hover, 0.6, 0.05, 8, 0.03, 0.035,
                    date_time_box_open),
+        text_cells("datapoint_correction_text", &datapoint_correction_hover, 0.87, -0.02, 5, 0.03, 0.035,
+                   date_time_box_open),
+        window_row("date_add_correction_point", &date_time_button_hover[0], kDateButtonX, date_button_y(0),
+                   kDateButtonHalfWidth, kDateButtonHalfHeight, "Add correction point", date_time_box_open),
+        window_row("date_fill_first", &date_time_button_hover[1], kDateButtonX, date_button_y(1), kDateButtonHalfWidth,
+                   kDateButtonHalfHeight, "Fill first", date_time_box_open),
+        window_row("date_fill_last", &date_time_button_hover[2], kDateButtonX, date_button_y(2), kDateButtonHalfWidth,
+                   kDateButtonHalfHeight, "Fill last", date_time_box_open),
+        window_row("date_show_full_timing_hist", &date_time_button_hover[3], kDateButtonX, date_button_y(3),
+                   kDateButtonHalfWidth, kDateButtonHalfHeight, "Show full timing hist", date_time_box_open),
+        window_row("date_process_timing_list", &date_time_button_hover[4], kDateButtonX, date_button_y(4),
+                   kDateButtonHalfWidth, kDateButtonHalfHeight, "Process timing list", date_time_box_open),
+        window_row("date_correct_time_date", &date_time_button_hover[5], kDateButtonX, date_button_y(5),
+                   kDateButtonHalfWidth, kDateButtonHalfHeight, "Correct time/date", date_time_box_open),
+        window_row("date_delete_correction_point", &date_time_button_hover[6], kDateButtonX, date_button_y(6),
+                   kDateButtonHalfWidth, kDateButtonHalfHeight, "Del", date_time_box_open),
     }};
+    return rows;
+}
+
+// The fixed rows, then the controls of the large panels.
+const std::vector<ControlPlace>& window_rows() {
+    static const std::vector<ControlPlace> rows = [] {
+        std::vector<ControlPlace> all(fixed_rows().begin(), fixed_rows().end());
+        const auto panels = large_panel_places();
+        all.insert(all.end(), panels.begin(), panels.end());
+        return all;
+    }();
     return rows;
 }
 

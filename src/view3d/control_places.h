@@ -21,15 +21,18 @@ struct Visualisation;
 struct FlagRef {
     bool* b = nullptr;
     std::int32_t* i = nullptr;
+    std::uint8_t* u = nullptr;
     constexpr FlagRef() = default;
     constexpr FlagRef(bool* p) : b(p) {}
     constexpr FlagRef(std::int32_t* p) : i(p) {}
-    bool get() const { return b ? *b : (i ? *i != 0 : false); }
+    constexpr FlagRef(std::uint8_t* p) : u(p) {}
+    bool get() const { return b ? *b : (i ? *i != 0 : (u ? *u != 0 : false)); }
     void set(bool v) const {
         if (b) *b = v;
         if (i) *i = v ? 1 : 0;
+        if (u) *u = v ? 1 : 0;
     }
-    explicit operator bool() const { return b != nullptr || i != nullptr; }
+    explicit operator bool() const { return b != nullptr || i != nullptr || u != nullptr; }
 };
 
 enum class PlaceAnchor {
@@ -43,6 +46,12 @@ enum class PlaceAnchor {
 // or right edge (x then counts inwards from that edge), so that a control kept
 // beside the 2D traces stays beside them in a window of any width.
 enum class PlaceEdge { Centre, Left, Right };
+
+// How a control looks: a push button, a page tab (marked while its page is
+// shown), a check box (a tick box at the face's left, then its caption), a
+// value box (the number it holds on its face), a text field or a list (a
+// frame with the text or items it holds; TextCells rows).
+enum class PlaceKind { Button, Tab, Check, ValueBox, Field, List };
 
 struct ControlPlace {
     std::string_view name;  // the hover flag's name
@@ -63,6 +72,15 @@ struct ControlPlace {
     // Whether the control is on screen now (its panel open, its mode on);
     // null: always. A control not on screen is never hovered.
     bool (*shown)() = nullptr;
+    PlaceKind kind = PlaceKind::Button;
+    // The on state of a tab or the tick of a check box (null: off).
+    FlagRef state = {};
+    // The text a field, value box or list shows now (lists: items joined by
+    // new lines, the first shown item first); null: none.
+    std::string (*value)() = nullptr;
+    // A bar's knob: the fraction (0 … 1) of the face's width at which it is
+    // drawn, negative for none (null: not a bar).
+    double (*knob)() = nullptr;
 };
 
 // Controls at fixed places of the window (background buttons, panels).

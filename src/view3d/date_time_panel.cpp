@@ -75,13 +75,14 @@ DateTimePanelLayout date_time_panel_layout(const DateTimePanelInputs& in) {
     const double caption_x = 0.0;
     out.lines.push_back({"Date (DD/MM/YYYY)", caption_x, 0.125, size});
     out.lines.push_back({"Time (HH:MM:SS)", caption_x, 0.055, size});
+    out.lines.push_back({"Datapoint / Totol datapoint", caption_x, -0.015, size});
     // The correction points, from the selected one.
-    out.lines.push_back({"Correction points", caption_x, -0.05, size});
+    out.lines.push_back({"Correction points", caption_x, -0.085, size});
     const int n = static_cast<int>(in.points.size());
     const int from = std::clamp(in.selected_point, 0, std::max(n - 1, 0));
     for (int k = from, row = 0; k < n && row < kCorrectionRowsShown; ++k, ++row)
         out.lines.push_back({std::to_string(k + 1) + ": " + in.points[static_cast<std::size_t>(k)], caption_x,
-                             -0.1 - row * line * 1.5, size});
+                             -0.135 - row * line * 1.5, size});
     return out;
 }
 

@@ -6,6 +6,7 @@
 // rows of the window controls' table, drawn and hit there.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -48,6 +49,12 @@ struct DateTimePanelLayout {
 };
 
 inline constexpr double kDateTimeTextSize = 0.26;
+// Hover flag of the "Datapoint / Totol datapoint" field and of the panel's
+// seven buttons ("Add correction point", "Fill first", "Fill last", "Show
+// full timing hist", "Process timing list", "Correct time/date", "Del").
+inline bool datapoint_correction_hover = false;
+inline std::array<bool, 7> date_time_button_hover{};
+
 // Rows of the correction-point list shown at once.
 inline constexpr int kCorrectionRowsShown = 5;
 

@@ -37,6 +37,9 @@
 #include "view3d/input_mag_wizard.h"
 #include "view3d/input_trace_clicks.h"
 #include "view3d/input_pending.h"
+#include "import/time_base.h"
+#include "import/time_base_correction.h"
+#include "view3d/large_panels.h"
 #include "view3d/input_services.h"
 #include "view3d/settings_rows.h"
 #include "view3d/smoothing_actuation.h"
@@ -812,9 +815,51 @@ void differential_button(std::string_view name) {
 void act_differential_add(const PressContext&) { differential_button("differential_channels_channels_add_to_selected_button"); }
 void act_differential_process(const PressContext&) { differential_button("differential_channels_process_channels_button"); }
 void act_differential_clear(const PressContext&) { differential_button("differentials_clear_selected_button"); }
+// The date and time panel's buttons: the full timing histogram, and the
+// correction of the start date and time offset from the window's fields
+// (the panel then closes); the others' owners are not wired to the view.
+void act_date_full_timing(const PressContext&) {
+    full_file_timing_hist();
+    frame();
+}
+void act_date_correct(const PressContext&) {
+    if (ControlStore* c = given_controls()) {
+        set_start_date_actual(*c);
+        prepare_time_offset(*c);
+    }
+    which_3d_show_date_time_controls = 0;
+    frame();
+}
+template <int K>
+void act_date_pending(const PressContext&) {
+    static constexpr std::string_view kNames[] = {"date_add_correction_point", "date_fill_first", "date_fill_last", "",
+                                                  "date_process_timing_list", "", "date_delete_correction_point"};
+    large_panel_button_pending(kNames[K]);
+}
+
+// The panel buttons of the six large panels: each opens its panel (closing
+// the others and the date and time panel) or closes it.
+template <LargePanel P>
+void act_large_panel(const PressContext&) {
+    toggle_large_panel(P);
+    frame();
+}
 
 const std::vector<ActionRow>& panel_rows() {
     static const std::vector<ActionRow> rows{
+        row("date_add_correction_point", &date_time_button_hover[0], L, kAny, false, act_date_pending<0>),
+        row("date_fill_first", &date_time_button_hover[1], L, kAny, false, act_date_pending<1>),
+        row("date_fill_last", &date_time_button_hover[2], L, kAny, false, act_date_pending<2>),
+        row("date_show_full_timing_hist", &date_time_button_hover[3], L, kAny, false, act_date_full_timing),
+        row("date_process_timing_list", &date_time_button_hover[4], L, kAny, false, act_date_pending<4>),
+        row("date_correct_time_date", &date_time_button_hover[5], L, kAny, false, act_date_correct),
+        row("date_delete_correction_point", &date_time_button_hover[6], L, kAny, false, act_date_pending<6>),
+        row("mag_panel_hover", &buttons.mag_panel_hover, L, kAny, false, act_large_panel<LargePanel::Mag>),
+        row("io_panel_hover", &buttons.io_panel_hover, L, kAny, false, act_large_panel<LargePanel::InputOutput>),
+        row("diff_panel_hover", &buttons.diff_panel_hover, L, kAny, false, act_large_panel<LargePanel::Differentials>),
+        row("bookmark_panel_hover", &buttons.bookmark_panel_hover, L, kAny, false, act_large_panel<LargePanel::Bookmarks>),
+        row("me_panel_hover", &buttons.me_panel_hover, L, kAny, false, act_large_panel<LargePanel::MarkedEvents>),
+        row("builder_panel_hover", &buttons.builder_panel_hover, L, kAny, false, act_large_panel<LargePanel::Builder>),
         row("differential_add_button", &controls.differential_add_button.hover, L, kAny, false, act_differential_add),
         row("differential_process_button", &controls.differential_process_button.hover, L, kAny, false, act_differential_process),
         row("differential_clear_button", &controls.differential_clear_button.hover, L, kAny, false, act_differential_clear),
@@ -982,6 +1027,7 @@ void panel1_MouseDown(const InputEvent& ev) {
         if (empty_space) clear_holds_and_selections();
         if (colourmap_designer_press(input_services().controls, vis_ui_port())) frame();
         run_action_rows(panel_rows(), c);
+        if (large_panel_press()) frame();
         run_action_rows(press_rows(), c);
         run_action_rows(settings_row_actions(), c);
         trace_clicks(c);

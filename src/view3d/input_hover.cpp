@@ -2,6 +2,7 @@
 
 #include "view3d/colourmap_designer.h"
 #include "view3d/date_time_panel.h"
+#include "view3d/view_overlays.h"
 
 #include "core/display_state.h"
 #include "view3d/settings_rows.h"
@@ -186,6 +187,8 @@ void hover_tests(const ViewBox& box, const PointerUnits& p, const Modifiers&) {
     }
     // The date and time panel's timing bar.
     date_time_panel_hover(which_3d_show_date_time_controls != 0, box.view_x(p.px), box.view_y(p.py));
+    // The overlay chooser's rows.
+    overlay_chooser_hover(box.half_width(), box.view_x(p.px), box.view_y(p.py));
     // The engaged instance's menu; other instances' rows keep their flags.
     if (which_3d_engaged >= 1 && which_3d_engaged <= myVizCreated) {
         for (const ControlPlace& row : instance_menu_places()) {
@@ -218,6 +221,8 @@ std::uint64_t hover_signature() {
     if (which_3d_2d_graphs_split_navigate_split_hit_ready)
         mix(static_cast<std::uint64_t>(which_3d_2d_graphs_split_navigate_split_hit_val) + 300000);
     mix(static_cast<std::uint64_t>(date_time_hovered_bin() + 1) + 400000);
+    if (which_3d_2d_overlay_display_select_found)
+        mix(static_cast<std::uint64_t>(which_3d_2d_overlay_display_select_found_val) + 500000);
     return h;
 }
 

@@ -1,4 +1,5 @@
 #include "view3d/input_trace_hover.h"
+#include "view3d/view_overlays.h"
 
 #include <algorithm>
 #include <cmath>
@@ -36,19 +37,20 @@ namespace {
 constexpr double kBarHandlesX = 1.333;
 
 // The audio panel in trace units (y) and panel places (x = xt × aspect).
-constexpr double kWaveformBottom = -0.24;  // the waveform lies above this …
-constexpr double kPanelHalfHeight = 0.3;   // … and at most this high; the panel within ±0.3
-constexpr double kWaveformHalfWidth = 2.0;
-constexpr double kPanelHalfWidth = 2.1;
-constexpr double kButtonsLeft = -2.08, kButtonsRight = -2.03;
+// The same rectangles as the drawing's (view3d/view_overlays.h).
+constexpr double kWaveformBottom = kAudioWaveformBottom;  // the waveform lies above this …
+constexpr double kPanelHalfHeight = kAudioPanel.hh;        // … and at most this high
+constexpr double kWaveformHalfWidth = kAudioWaveformHalfWidth;
+constexpr double kPanelHalfWidth = kAudioPanel.hw;
+constexpr double kButtonsLeft = kAudioButtonsLeft, kButtonsRight = kAudioButtonsRight;
 struct ButtonRows {
     double bottom, top;
     bool AUDIO_VARIABLES::*flag;
 };
 constexpr ButtonRows kAudioButtons[] = {
-    {0.18, 0.24, &AUDIO_VARIABLES::button1_hovered},
-    {0.02, 0.08, &AUDIO_VARIABLES::button3_hovered},
-    {-0.13, -0.08, &AUDIO_VARIABLES::button2_hovered},
+    {kAudioButtonRows[0].bottom, kAudioButtonRows[0].top, &AUDIO_VARIABLES::button1_hovered},
+    {kAudioButtonRows[1].bottom, kAudioButtonRows[1].top, &AUDIO_VARIABLES::button3_hovered},
+    {kAudioButtonRows[2].bottom, kAudioButtonRows[2].top, &AUDIO_VARIABLES::button2_hovered},
 };
 constexpr float kMinAudioWindow = 0.1f;
 

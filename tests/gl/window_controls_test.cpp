@@ -33,6 +33,7 @@ struct Panels {
     explicit Panels(int group) {
         close();
         which_3d_show_2d_trace = 1;
+        _2d_graphs_controllable = 1;
         which_3d_2d_graphs_controls_locked = 1;
         if (group == 1) _3d_2d_split_navigate_enabled = true;
         if (group == 2) buttons.diff_panel_open = true;
@@ -41,7 +42,18 @@ struct Panels {
             controls.bookmark_panel_page[0] = true;
         }
         if (group == 4) which_3d_show_date_time_controls = 1;
+        if (group == 5) buttons.mag_panel_open = true;
+        if (group == 6) buttons.me_panel_open = true;
+        if (group >= 7 && group <= 9) {
+            buttons.io_panel_open = true;
+            controls.io_panel_page = {group == 7, group == 8, group == 9};
+        }
+        if (group == 10 || group == 11) {
+            buttons.bookmark_panel_open = true;
+            controls.bookmark_panel_page = {false, group == 10, group == 11};
+        }
     }
+    static constexpr int kGroups = 12;
     ~Panels() { close(); }
     static void close() {
         which_3d_show_2d_trace = 0;
@@ -49,7 +61,12 @@ struct Panels {
         _3d_2d_split_navigate_enabled = false;
         buttons.diff_panel_open = false;
         buttons.bookmark_panel_open = false;
-        controls.bookmark_panel_page[0] = false;
+        buttons.mag_panel_open = false;
+        buttons.me_panel_open = false;
+        buttons.io_panel_open = false;
+        controls.bookmark_panel_page = {false, false, false};
+        controls.io_panel_page = {true, false, false};
+        _2d_graphs_controllable = 0;
         which_3d_show_date_time_controls = 0;
         for (const ControlPlace& row : window_control_places()) row.flag.set(false);
     }
@@ -87,7 +104,7 @@ TEST(WindowControlsGl, EveryControlIsDrawnWhereTheMouseFindsIt) {
     const ViewBox box = ViewBox::of(W, H);
 
     std::set<const ControlPlace*> checked;
-    for (int group = 0; group <= 4; ++group) {
+    for (int group = 0; group < Panels::kGroups; ++group) {
         Panels panels(group);
         view.Render_new_viz(in);
         view.SwapOpenGLBuffers();
@@ -168,7 +185,11 @@ TEST(WindowControlsGl, HintsAndCaptionsStayInsideTheView) {
             } else if (!row.caption.empty()) {
                 const double size = control_caption_size(row, r);
                 EXPECT_GT(size, 0.2) << "readable";
-                EXPECT_LE(static_cast<double>(row.caption.size()) * kGlyphAdvance * size, 2 * r.hw + 1e-9);
+                // Every line of the caption fits the face beside a check box's tick.
+                const ViewRect area = control_caption_area(row, r);
+                for (std::string_view line : caption_lines(row.caption))
+                    EXPECT_LE(static_cast<double>(line.size()) * kGlyphAdvance * size, 2 * area.hw + 1e-9) << line;
+                EXPECT_LE(caption_lines(row.caption).size() * size * kGlyphCellHeight, 2 * area.hh + 1e-9);
             }
         }
     }

@@ -22,6 +22,11 @@
 #include "view3d/gl/g_level_dialog_gl.h"
 #include "view3d/gl/date_time_panel_gl.h"
 #include "view3d/gl/panel_readouts_gl.h"
+#include "view3d/gl/large_panels_gl.h"
+#include "view3d/large_panels.h"
+#include "view3d/gl/view_overlays_gl.h"
+#include "import/state.h"
+#include "vis/state.h"
 #include "view3d/panel_readouts.h"
 #include "core/display_state.h"
 #include "display2d/state.h"
@@ -103,6 +108,11 @@ void draw_engaged_settings_column(const Visualisation& v, const FrameInputs& in,
     }
 }
 
+}  // namespace
+
+namespace {
+bool controls_search_busy(const FrameInputs& in) { return in.controls != nullptr && in.controls->search_busy; }
+bool controls_dr_busy(const FrameInputs& in) { return in.controls != nullptr && in.controls->dr_continuous_busy; }
 }  // namespace
 
 bool engaged_menu_row_selected(std::string_view row) {
@@ -197,7 +207,11 @@ bool COpenGL::Render_new_viz(const FrameInputs& in) {
     if (_3d_2d_split_navigate_enabled) draw_split_navigator(split_navigator_layout(split_navigator_inputs()), in, draw_list_);
     if (which_3d_show_date_time_controls)
         draw_date_time_panel(date_time_panel_layout(date_time_panel_inputs()), in, draw_list_);
-    if (which_3d_show_2d_trace && !new_selector_menu && display_percentage_visuals_new_2d)
+    if (which_3d_show_2d_trace && !new_selector_menu) draw_large_panel(in, draw_list_);
+    // The read-out's corner lies on the large panels' top right: it gives way
+    // to an open panel rather than being written over its controls.
+    if (which_3d_show_2d_trace && !new_selector_menu && display_percentage_visuals_new_2d &&
+        open_large_panel() == LargePanel::None)
         draw_readout_lines(percentage_readout_from_globals(in.width, in.height), in, draw_list_);
 
     // ---- The 2D traces of the loaded split (view3d/gl/trace_view_gl.h) ----
@@ -212,7 +226,21 @@ bool COpenGL::Render_new_viz(const FrameInputs& in) {
     // Marked Events statistics.
     if (in.instance_system) {
         draw_readout_lines(integral_readout_from_globals(), in, draw_list_);
+        if (audio_triggers_present) draw_audio_box(audio_box_layout(audio_box_from_globals()), in, draw_list_);
         if (pie_marked_events_stats) draw_readout_lines(marked_events_stats_from_globals(), in, draw_list_);
+        if (values_overlay_due()) draw_values_overlay(values_overlay_layout(values_overlay_from_globals()), draw_list_);
+        if (which_3d_show_2d_trace && _2d_graphs_controllable)
+            draw_loop_escape(loop_escape_layout(controls_search_busy(in), controls_dr_busy(in), false), in, draw_list_);
+        // The 2D graph controls' lists: the trace groups beside the hovered
+        // "Channels" control, and the overlay chooser.
+        const double half_width = ViewBox::of(in.width, in.height).half_width();
+        if (channel_list_due())
+            draw_plain_lines(channel_list_layout(channel_list_from_globals(half_width)), kReadoutTextSize, draw_list_);
+        if (which_3d_show_2d_trace && _3d_2d_display_overlay_controls_enabled)
+            draw_overlay_chooser(overlay_chooser_layout(which_3d_2d_overlay_display_select,
+                                                        _3d_2d_overlay_display_select_list,
+                                                        _3d_2d_overlay_display_select_list_selected, half_width),
+                                 in, draw_list_);
     }
 
     // The colour-map designer panel, over the instances and the traces.

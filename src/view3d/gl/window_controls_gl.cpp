@@ -3,6 +3,8 @@
 #include <GL/gl.h>
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 #include "view3d/gl/text_gl.h"
 #include "view3d/gl/widgets_gl.h"
@@ -17,11 +19,60 @@ constexpr double kHintLineSpacing = 1.3;
 
 bool row_shown(const ControlPlace& row) { return row.shown == nullptr || row.shown(); }
 
+constexpr double kCellsTextSize = 0.24;
+
+// The text a field holds, or the items of a list one per row, written
+// inside its frame and cut to the frame's width.
+void draw_cells_text(const ControlPlace& row, const ViewRect& r, int style, GlyphDrawList& list) {
+    const std::string text = row.value();
+    const double size = std::min(kCellsTextSize, (2 * r.hh * 0.7) / kGlyphCellHeight);
+    const auto fits = static_cast<std::size_t>(std::max(0.0, (2 * r.hw - 0.03) / (kGlyphAdvance * size)));
+    const double pitch = row.kind == PlaceKind::List ? kLargeListPitch : 2 * r.hh;
+    double y = r.top() - pitch / 2 - size * kGlyphCellHeight / 2;
+    std::size_t from = 0;
+    while (from <= text.size() && y >= r.bottom()) {
+        std::size_t nl = text.find('\n', from);
+        if (nl == std::string::npos) nl = text.size();
+        std::string line = text.substr(from, nl - from);
+        if (line.size() > fits) line.resize(fits);
+        write_text_only(style, 1.0f, line, static_cast<float>(r.left() + 0.015), static_cast<float>(y),
+                        static_cast<float>(kTextDepth), static_cast<float>(size), 1.0f, 1.0f, 1.0f, list);
+        if (row.kind != PlaceKind::List) break;
+        from = nl + 1;
+        y -= pitch;
+    }
+}
+
 }  // namespace
+
+std::vector<std::string_view> caption_lines(std::string_view caption) {
+    std::vector<std::string_view> lines;
+    std::size_t from = 0;
+    while (true) {
+        const std::size_t nl = caption.find('\n', from);
+        lines.push_back(caption.substr(from, nl == std::string_view::npos ? std::string_view::npos : nl - from));
+        if (nl == std::string_view::npos) break;
+        from = nl + 1;
+    }
+    return lines;
+}
+
+ViewRect control_caption_area(const ControlPlace& row, const ViewRect& r) {
+    if (row.kind != PlaceKind::Check) return r;
+    // Right of the tick square.
+    const double shift = 2 * r.hh + 0.01;
+    return {r.cx + shift / 2, r.cy, std::max(r.hw - shift / 2, 0.0), r.hh};
+}
 
 double control_caption_size(const ControlPlace& row, const ViewRect& r) {
     if (row.caption.empty()) return 0;
-    return caption_size_to_fit(row.caption.size(), r, kControlCaptionSize);
+    const std::vector<std::string_view> lines = caption_lines(row.caption);
+    std::size_t longest = 0;
+    for (std::string_view l : lines) longest = std::max(longest, l.size());
+    const ViewRect area = control_caption_area(row, r);
+    // Each line gets an equal share of the face's height.
+    const ViewRect share{area.cx, area.cy, area.hw, area.hh / static_cast<double>(lines.size())};
+    return caption_size_to_fit(longest, share, kControlCaptionSize);
 }
 
 HintPlacement control_hint_placement(const ControlPlace& row, const ViewRect& r, const ViewBox& box) {
@@ -61,9 +112,39 @@ void draw_window_controls(const FrameInputs& in, GlyphDrawList& list) {
         const auto hw = static_cast<float>(r.hw), hh = static_cast<float>(r.hh);
         if (row.anchor == PlaceAnchor::TextCells) {
             hollow_button(0.8f, 0.8f, 0.8f, f, cx, cy, hw, hh, z);
+            if (row.value) draw_cells_text(row, r, style, list);
             continue;
         }
+        if (row.kind == PlaceKind::Tab) f.marked = row.state.get();
         button(0.25f, 0.35f, 0.6f, f, cx, cy, hw, hh, z);
+        if (row.knob) {
+            const double at = row.knob();
+            if (at >= 0) {
+                const double x = r.left() + at * 2 * r.hw;
+                glColor3f(1.0f, 1.0f, 1.0f);
+                glLineWidth(3.0f);
+                glBegin(GL_LINES);
+                glVertex3d(x, r.bottom(), kTextDepth - 0.5);
+                glVertex3d(x, r.top(), kTextDepth - 0.5);
+                glEnd();
+                glLineWidth(1.0f);
+            }
+        }
+        if (row.kind == PlaceKind::Check) {
+            const auto side = static_cast<float>(r.hh * 0.7);
+            button_check(1.0f, 1.0f, 1.0f, f.hover, static_cast<float>(r.left() + r.hh), cy, side, side,
+                         row.state.get(), static_cast<float>(kTextDepth - 0.5));
+        }
+        if (row.kind == PlaceKind::ValueBox || (row.kind == PlaceKind::Button && row.value)) {
+            const std::string text = row.value ? row.value() : std::string();
+            const double size = caption_size_to_fit(std::max<std::size_t>(text.size(), 1), r, kControlCaptionSize);
+            const double width = static_cast<double>(text.size()) * kGlyphAdvance * size;
+            const float shade = f.hover ? 0.0f : 1.0f;
+            draw_button_label(text, static_cast<float>(r.cx - width / 2), static_cast<float>(r.cy - size * kGlyphCellHeight / 2),
+                              static_cast<float>(kTextDepth), static_cast<float>(size), GlyphAxes{}, shade, shade, shade,
+                              1.0f, 1.0f, list);
+            continue;
+        }
         if (row.caption.empty()) continue;
         if (row.hint) {
             if (!f.hover) continue;
@@ -81,11 +162,18 @@ void draw_window_controls(const FrameInputs& in, GlyphDrawList& list) {
             continue;
         }
         const double size = control_caption_size(row, r);
-        const double width = static_cast<double>(row.caption.size()) * kGlyphAdvance * size;
+        const ViewRect area = control_caption_area(row, r);
+        const std::vector<std::string_view> lines = caption_lines(row.caption);
+        const double pitch = 2 * area.hh / static_cast<double>(lines.size());
         const float shade = f.hover ? 0.0f : 1.0f;
-        draw_button_label(row.caption, static_cast<float>(r.cx - width / 2),
-                          static_cast<float>(r.cy - size * kGlyphCellHeight / 2), static_cast<float>(kTextDepth),
-                          static_cast<float>(size), GlyphAxes{}, shade, shade, shade, 1.0f, 1.0f, list);
+        for (std::size_t k = 0; k < lines.size(); ++k) {
+            const double width = static_cast<double>(lines[k].size()) * kGlyphAdvance * size;
+            const double x = row.kind == PlaceKind::Check ? area.left() + 0.02 : area.cx - width / 2;
+            const double mid = area.top() - pitch * (static_cast<double>(k) + 0.5);
+            draw_button_label(lines[k], static_cast<float>(x), static_cast<float>(mid - size * kGlyphCellHeight / 2),
+                              static_cast<float>(kTextDepth), static_cast<float>(size), GlyphAxes{}, shade, shade, shade,
+                              1.0f, 1.0f, list);
+        }
     }
     glPopMatrix();
 }

@@ -3,6 +3,9 @@
 // panels' buttons), drawn from the same table of places the hit tests use.
 #pragma once
 
+#include <string_view>
+#include <vector>
+
 #include "view3d/control_places.h"
 #include "view3d/frame_call.h"
 #include "view3d/placement.h"
@@ -14,7 +17,13 @@ namespace zark {
 // kControlCaptionSize, smaller when the caption would not fit inside the
 // face (caption_size_to_fit).
 inline constexpr double kControlCaptionSize = 0.35;
+// A caption may hold several lines (split at new lines), each written on its
+// share of the face's height; a check box's caption sits right of its tick.
 double control_caption_size(const ControlPlace& row, const ViewRect& r);
+ViewRect control_caption_area(const ControlPlace& row, const ViewRect& r);
+std::vector<std::string_view> caption_lines(std::string_view caption);
+// Row pitch of the items written in a list's frame.
+inline constexpr double kLargeListPitch = 0.062;
 
 // Where a hovered small button's hint is written: its left-bottom glyph
 // corner and glyph size. Right of the button when it lies in the left half of

@@ -213,7 +213,9 @@ TEST_F(ResetTest, RecordsTakeTheirStartValues) {
     time_Correction_Points.point_count = 4;
     reset();
     for (int k = 0; k <= 60; ++k) EXPECT_TRUE(what_to_save_selection.flag[static_cast<std::size_t>(k)]) << k;
-    EXPECT_TRUE(what_to_save_selection.flag[61]);  // the rest unchanged
+    // Flag 61 is the hover flag of "Select all", a control of the view's
+    // table: like every hover flag it is down after the reset.
+    EXPECT_FALSE(what_to_save_selection.flag[61]);
     EXPECT_FALSE(buttons.io_panel_open);
     EXPECT_FALSE(horiz_white_line_controls.line2_on);
     EXPECT_EQ(horiz_white_line_controls.mode, 2);

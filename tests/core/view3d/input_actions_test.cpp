@@ -302,7 +302,10 @@ TEST(PressActions, ExportsWaitForTheRelease) {
     EXPECT_FALSE(which_3d_mouse_export_3d_point_ready_go);
     EXPECT_EQ(view3d_pending_counter().calls("which_3d_3d_export"), 1) << "the release writes";
     view3d_pending_counter().reset();
-    // Bookmark "Do action" raises its flag too.
+    // Bookmark "Do action" raises its flag too (the panel is drawn while the
+    // traces take the mouse).
+    which_3d_show_2d_trace = 1;
+    _2d_graphs_controllable = 1;
     buttons.bookmark_panel_open = true;
     bookmarks_action1_go = false;
     const PixelPoint b = h.centre_of("bookmark_do_action_1");
@@ -311,6 +314,9 @@ TEST(PressActions, ExportsWaitForTheRelease) {
     EXPECT_TRUE(bookmarks_action1_go);
     bookmarks_action1_go = false;
     h.release(kLeftButton, b.x, b.y);
+    buttons.bookmark_panel_open = false;
+    _2d_graphs_controllable = 0;
+    which_3d_show_2d_trace = 0;
 }
 
 TEST(PressActions, RowsActWithTheFlagsAsTheyStoodAtThePress) {

@@ -3,6 +3,9 @@
 // edge; the engaged instance's menu; the modifier decoder.
 #include <gtest/gtest.h>
 
+#include <set>
+#include <string_view>
+
 #include "core/display_state.h"
 #include "core/state.h"
 #include "support/input_harness.h"
@@ -76,15 +79,36 @@ TEST(HitTests, WindBearingAndRange) {
     }
 }
 
-// Opens every panel and mode so each placed control is on screen.
-void show_every_control() {
+// Opens the modes and panels of one group so its placed controls are on
+// screen. The date and time panel and the large panels share the window's
+// middle and are never open together, nor two large panels, nor two pages of
+// one: group 0 opens the date and time panel, groups 1 to 10 one large panel
+// page each.
+constexpr int kControlGroups = 11;
+void show_control_group(int group) {
     which_3d_show_2d_trace = 1;
+    _2d_graphs_controllable = 1;
     which_3d_2d_graphs_controls_locked = 1;
     _3d_2d_split_navigate_enabled = true;
-    buttons.diff_panel_open = true;
-    buttons.bookmark_panel_open = true;
+    which_3d_show_date_time_controls = group == 0 ? 1 : 0;
+    buttons.diff_panel_open = group == 1;
+    buttons.mag_panel_open = group == 2;
+    buttons.me_panel_open = group == 3;
+    buttons.builder_panel_open = group == 4;
+    buttons.bookmark_panel_open = group >= 5 && group <= 7;
+    controls.bookmark_panel_page = {group == 5, group == 6, group == 7};
+    buttons.io_panel_open = group >= 8;
+    controls.io_panel_page = {group == 8, group == 9, group == 10};
+}
+void show_every_control() { show_control_group(1); }
+void hide_large_panels() {
+    for (bool* open : {&buttons.diff_panel_open, &buttons.mag_panel_open, &buttons.me_panel_open,
+                       &buttons.builder_panel_open, &buttons.bookmark_panel_open, &buttons.io_panel_open})
+        *open = false;
+    which_3d_show_date_time_controls = 0;
+    _2d_graphs_controllable = 0;
+    controls.io_panel_page = {true, false, false};
     controls.bookmark_panel_page = {true, false, false};
-    which_3d_show_date_time_controls = 1;
 }
 
 // The flag of `row` with the pointer at (px, py), all others cleared first.
@@ -107,8 +131,17 @@ void expect_strictly_inside(InputHarness& h, const ControlPlace& row) {
 
 TEST(HoverTable, EveryWindowControlRisesStrictlyInside) {
     InputHarness h;
-    show_every_control();
-    for (const ControlPlace& row : window_control_places()) expect_strictly_inside(h, row);
+    std::set<std::string_view> checked;
+    for (int group = 0; group < kControlGroups; ++group) {
+        show_control_group(group);
+        for (const ControlPlace& row : window_control_places()) {
+            if (row.shown != nullptr && !row.shown()) continue;
+            expect_strictly_inside(h, row);
+            checked.insert(row.name);
+        }
+    }
+    EXPECT_EQ(checked.size(), window_control_places().size()) << "a control never on screen";
+    hide_large_panels();
 }
 
 TEST(HoverTable, SplitNavigatorBoxesEndWhereTheDataEnd) {
@@ -154,6 +187,7 @@ TEST(HoverTable, HiddenControlsNeverRise) {
     EXPECT_FALSE(flag_at(h, *add, c.x, c.y));
     buttons.diff_panel_open = true;
     EXPECT_TRUE(flag_at(h, *add, c.x, c.y));
+    hide_large_panels();
 }
 
 TEST(HoverTable, EveryMenuRowOfTheEngagedInstanceRisesStrictlyInside) {

@@ -15,6 +15,7 @@
 #include "markers/state.h"
 #include "view3d/control_places.h"
 #include "view3d/placement.h"
+#include "view3d/large_panels.h"
 #include "view3d/panel_readouts.h"
 
 namespace zark {
@@ -78,6 +79,8 @@ TEST(PanelReadouts, PercentageReadoutClearOfTheButtonsAlongTheTop) {
             EXPECT_LT(right, box.half_width()) << l.text << " leaves the view " << w << "x" << h;
             for (const ControlPlace& row : window_control_places()) {
                 if (row.anchor != PlaceAnchor::Window) continue;
+                // The read-out is not drawn while a large panel is open.
+                if (large_panel_place_page(row).panel != LargePanel::None) continue;
                 const ViewRect r = control_place_rect(row, box, nullptr);
                 const bool overlap = left < r.right() && r.left() < right && bottom < r.top() && r.bottom() < top;
                 EXPECT_FALSE(overlap) << "\"" << l.text << "\" covers " << row.name << " in " << w << "x" << h;

@@ -143,6 +143,10 @@ public:
     // "Date / Time correction" in the view opens its panel with the
     // recording's timing histogram, its bars drawn; clicked again, it closes.
     bool date_time_panel_shows_timing();
+    // "Mag offset corrections" in the view opens its panel with "Mag offsets"
+    // written on it; "Behaviour Builder controls" opens the builder's panel
+    // with its line written; each closed again by its button.
+    bool large_panels_from_their_buttons();
 
     // ---- save ----
     // On the save page: output folder typed, "Deselect all", the columns

@@ -19,6 +19,7 @@
 #include "gui/support/x_display.h"
 #include "view3d/control_places.h"
 #include "view3d/date_time_panel.h"
+#include "view3d/large_panels.h"
 #include "view3d/placement.h"
 #include "view3d/qt/gl_view_window.h"
 #include "view3d/qt/view_panel.h"
@@ -176,6 +177,67 @@ bool AcceptanceRun::date_time_panel_shows_timing() {
     EXPECT_TRUE(wait_until([] { return which_3d_show_date_time_controls == 0; }, "the date and time panel closed"))
         << step << ": the panel stayed open";
     return drawn;
+}
+
+bool AcceptanceRun::large_panels_from_their_buttons() {
+    const std::string step = "large_panels_from_their_buttons";
+    if (!view_ready(step)) return false;
+    GlViewWindow* w = window_->form->view_panel()->view_window();
+    const auto to_window = [this](double x, double y) { return window_point(x, y); };
+    // Bright glyph pixels of a caption written on a panel, in a grab of the view.
+    const auto lit_pixels = [this](const PanelLine& l) {
+        const QImage img = grab_view();
+        const QPoint top_left = window_point(l.x, l.y + l.size * kGlyphCellHeight);
+        const QPoint bottom_right =
+            window_point(l.x + static_cast<double>(l.text.size()) * kGlyphAdvance * l.size, l.y - 0.005);
+        int lit = 0;
+        for (int y = std::max(0, top_left.y()); y <= std::min(img.height() - 1, bottom_right.y()); ++y)
+            for (int x = std::max(0, top_left.x()); x <= std::min(img.width() - 1, bottom_right.x()); ++x) {
+                const QRgb p = img.pixel(x, y);
+                lit += qRed(p) > 150 && qGreen(p) > 150 && qBlue(p) > 150;
+            }
+        return lit;
+    };
+    struct Case {
+        const char* button;
+        const char* caption;  // "Behaviour Builder controls" / "Mag offset corrections"
+        LargePanel panel;
+        const char* text;  // the line looked for on the panel
+        const char* picture;
+    };
+    bool all = true;
+    for (const Case& c : {Case{"mag_panel_hover", "Mag offset corrections", LargePanel::Mag, "Mag offsets", "mag_panel"},
+                          Case{"builder_panel_hover", "Behaviour Builder controls", LargePanel::Builder,
+                               "These controls are not yet implemented", "builder_panel"}}) {
+        bring_pointer_onto(w, c.button, to_window);
+        if (!click_view_control(c.button, Qt::LeftButton, step)) return false;
+        if (!wait_until([&] { return open_large_panel() == c.panel; }, c.caption)) {
+            ADD_FAILURE() << step << ": \"" << c.caption << "\" did not open its panel";
+            all = false;
+            continue;
+        }
+        PanelLine line;
+        for (const PanelLine& l : large_panel_labels(c.panel, 0))
+            if (l.text == c.text) line = l;
+        EXPECT_EQ(line.text, c.text) << step << ": the panel has no line \"" << c.text << "\"";
+        // Away from the panel, so no hover hint covers the line.
+        QTest::mouseMove(w, window_point(0, -1.2));
+        int lit = 0;
+        const bool written = wait_until(
+            [&] {
+                lit = lit_pixels(line);
+                return lit >= 30;
+            },
+            c.text);
+        EXPECT_TRUE(written) << step << ": \"" << c.text << "\" not written on the panel (" << lit << " lit pixels)";
+        all = all && written;
+        screenshot(c.picture);
+        bring_pointer_onto(w, c.button, to_window);
+        if (!click_view_control(c.button, Qt::LeftButton, step)) return false;
+        EXPECT_TRUE(wait_until([] { return open_large_panel() == LargePanel::None; }, "the panel closed"))
+            << step << ": \"" << c.caption << "\" left its panel open";
+    }
+    return all;
 }
 
 }  // namespace zark::test
