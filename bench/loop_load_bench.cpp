@@ -401,7 +401,7 @@ int zark::bench::first_load_in_this_process(const char* file, bool cold) {
     // The warm-up select_file starts after an analysis, waited for.
     const auto w0 = std::chrono::steady_clock::now();
     if (!cold) warm_up_for_first_load(controls);
-    graph_data.wait_for_warm_rows();
+    wait_for_first_load_warm_up();
     const double warm_up = bench::seconds_since(w0);
     AnalysisLoop loop(ports_with_view_steps(ui, controls));
     StepTimes times;

@@ -1,10 +1,12 @@
 #include "loop/first_load_warm_up.h"
 
+#include "channels/heading_unit_vectors.h"
 #include "core/channel_matrix.h"
 #include "core/state.h"
 #include "import/block_files.h"
 #include "import/state.h"
 #include "import/text_loaders.h"
+#include "orientation/angle_smoothing.h"
 
 namespace zark {
 namespace {
@@ -30,7 +32,16 @@ bool warm_up_for_first_load(const ControlStore& controls) {
     const std::int64_t points = first_split_points(controls);
     if (points <= 0 || !graph_data.allocate(points)) return false;
     graph_data.warm_rows(rows_a_logger_load_writes());
+    // The heading passes' kept rows, sized for the split.
+    make_heading_rows_ready_beside(points);
+    make_angle_smoothing_rows_ready_beside(points);
     return true;
+}
+
+void wait_for_first_load_warm_up() {
+    graph_data.wait_for_warm_rows();
+    wait_for_heading_rows_ready();
+    wait_for_angle_smoothing_rows_ready();
 }
 
 void end_first_load_warm_up() { graph_data.return_unwritten_warm_rows(); }

@@ -5,8 +5,8 @@
 // page zeroed by the system) is most of that load's time. Once a logger
 // recording is analysed the split's length is known, so the matrix is
 // allocated in the shape the load will ask for and the rows such a load
-// writes are first touched on threads of their own; the load finds them
-// mapped. Rows the load then leaves unwritten are given back to the system
+// writes are first touched on threads of their own, as are the heading
+// passes' kept working rows; the load finds them mapped. Rows the load then leaves unwritten are given back to the system
 // after it, so memory still follows what a load writes.
 #pragma once
 
@@ -31,6 +31,9 @@ std::int64_t first_split_points(const ControlStore& controls);
 // rows_a_logger_load_writes(). Does nothing for other kinds of file or while
 // a recording is loaded. Returns whether the warm-up started.
 bool warm_up_for_first_load(const ControlStore& controls);
+
+// Waits until everything warm_up_for_first_load() started is done.
+void wait_for_first_load_warm_up();
 
 // After a load: gives back the warmed rows it did not write.
 void end_first_load_warm_up();
