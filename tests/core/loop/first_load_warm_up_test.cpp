@@ -72,15 +72,22 @@ TEST_F(FirstLoadWarmUp, TheLoadWritesTheWarmedRowsAndLeavesWhatAColdLoadLeaves) 
         graph_data.release();
         choose(c.mag, c.pressure, c.points, c.split_length);
         graph_data.release();
-        std::vector<std::vector<std::int32_t>> cold_rows;
-        ArenaBytes cold_arrays;
+        std::vector<std::vector<std::int32_t>> cold_rows, cold_next_rows;
+        ArenaBytes cold_arrays, cold_next_arrays;
+        std::set<int> cold_written;
         {
             AnalysisLoop loop(ports());
             ASSERT_EQ(loop.analysis_loop(), LoadOutcome::loaded);
             cold_rows = matrix_rows();
             cold_arrays = arena_bytes();
+            cold_written = written_rows();
+            if (c.points > c.split_length) {
+                loop.next_portion_click();
+                ASSERT_EQ(loop.run_pass(), PassOutcome::split_loaded);
+                cold_next_rows = matrix_rows();
+                cold_next_arrays = arena_bytes();
+            }
         }
-        const std::set<int> cold_written = written_rows();
 
         // Warm: the choice allocates the matrix for the first split and warms the rows.
         SetUp();
@@ -105,6 +112,12 @@ TEST_F(FirstLoadWarmUp, TheLoadWritesTheWarmedRowsAndLeavesWhatAColdLoadLeaves) 
                       static_cast<std::ptrdiff_t>(listed.size()));
         }
         expect_same_rows_and_arrays(matrix_rows(), arena_bytes(), cold_rows, cold_arrays);
+        if (c.points > c.split_length) {
+            // And the next split, loaded over the warmed memory.
+            loop.next_portion_click();
+            ASSERT_EQ(loop.run_pass(), PassOutcome::split_loaded);
+            expect_same_rows_and_arrays(matrix_rows(), arena_bytes(), cold_next_rows, cold_next_arrays);
+        }
     }
 }
 
