@@ -6,6 +6,7 @@
 #include "import/block_files.h"
 #include "import/state.h"
 #include "import/text_loaders.h"
+#include "loop/state.h"
 #include "orientation/angle_smoothing.h"
 
 namespace zark {
@@ -28,7 +29,8 @@ std::span<const int> rows_a_logger_load_writes() { return kLoggerLoadRows; }
 
 bool warm_up_for_first_load(const ControlStore& controls) {
     if (raw || whole_file_kind_selected() || block_file_kind_selected()) return false;
-    if (!graph_data.empty()) return false;
+    // A recording is open: its rows hold its values.
+    if (in_analyis_mode != 0) return false;
     const std::int64_t points = first_split_points(controls);
     if (points <= 0 || !graph_data.allocate(points)) return false;
     graph_data.warm_rows(rows_a_logger_load_writes());

@@ -121,6 +121,22 @@ TEST_F(FirstLoadWarmUp, TheLoadWritesTheWarmedRowsAndLeavesWhatAColdLoadLeaves) 
     }
 }
 
+// A second file chosen before any load: the matrix follows the new split
+// length, and its rows are warm again.
+TEST_F(FirstLoadWarmUp, ASecondChoiceWarmsForItsOwnSplit) {
+    graph_data.release();
+    choose(true, true, 30000, 12000);
+    EXPECT_EQ(graph_data.points(), first_split_points(controls));
+    const std::int64_t first = graph_data.points();
+    choose(true, true, 20000, 1000000);
+    EXPECT_EQ(graph_data.points(), 20000);
+    EXPECT_NE(graph_data.points(), first);
+    for (int r : rows_a_logger_load_writes()) EXPECT_TRUE(graph_data.row_warm(r)) << "row " << r;
+    AnalysisLoop loop(ports());
+    ASSERT_EQ(loop.analysis_loop(), LoadOutcome::loaded);
+    EXPECT_EQ(target_events, 20000);
+}
+
 // No warm-up while a recording is loaded, nor for files that are not a
 // logger's own recording.
 TEST_F(FirstLoadWarmUp, NothingIsWarmedWhileARecordingIsLoaded) {
