@@ -9,7 +9,13 @@
 //     program started again: the recording analysed, then one "Load data"),
 //     with its milliseconds, page faults, VmHWM and the time of its
 //     post-load steps (first_load_post_load_ms; the label lists the steps of
-//     the last such run);
+//     the last such run). As in the program, the analysis starts warming the
+//     rows the load writes; "Load data" is pressed once that is done, as a
+//     user choosing for longer than it takes would press it, and the
+//     warm-up's own time is given beside (first_load_warm_up_ms);
+//   first_load_cold_ratio: the same with "Load data" pressed as soon as the
+//     analysis ends, before any row is warmed (run alternately with the
+//     warmed ones);
 //   later_load_ratio: further loads in this process, on memory an earlier
 //     load touched;
 //   split_change_ratio: split changes.
@@ -38,6 +44,7 @@
 #include "import/logger_analysis.h"
 #include "import/state.h"
 #include "loop/analysis_loop.h"
+#include "loop/first_load_warm_up.h"
 #include "bench_support.h"
 #include "paired.h"
 #include "recording_writer.h"
@@ -233,26 +240,26 @@ struct StepTimes {
 
 // What one load in a process of its own gives back to the benchmark.
 struct FreshLoad {
-    double seconds = 0, faults = 0, hwm_mib = 0, post_load_seconds = 0;
+    double seconds = 0, faults = 0, hwm_mib = 0, post_load_seconds = 0, warm_up_seconds = 0;
     std::string steps;  // the post-load steps of 1 ms or more, with their times
     bool loaded = false;
 };
 
 // This program started again to analyse the recording and load its first
 // split once; see first_load_in_this_process.
-FreshLoad load_in_a_fresh_process() {
+FreshLoad load_in_a_fresh_process(bool cold) {
     std::error_code ec;
     const auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
     FreshLoad r;
     if (ec) return r;
-    const std::string cmd = "'" + self.string() + "' " + bench::kFirstLoadArgument + " '" + load_recording().file.string() + "'";
+    const std::string cmd = "'" + self.string() + "' " + bench::kFirstLoadArgument + " '" + load_recording().file.string() + "'" + (cold ? " cold" : "");
     if (FILE* p = ::popen(cmd.c_str(), "r")) {
         char line[256];
         while (std::fgets(line, sizeof line, p) != nullptr) {
-            double ms = 0, faults = 0, hwm = 0, post = 0;
-            if (std::sscanf(line, "first_load ms=%lf faults=%lf hwm_mib=%lf post_load_ms=%lf", &ms, &faults, &hwm,
-                            &post) == 4) {
-                r = {ms / 1e3, faults, hwm, post / 1e3, "", true};
+            double ms = 0, faults = 0, hwm = 0, post = 0, warm = 0;
+            if (std::sscanf(line, "first_load ms=%lf faults=%lf hwm_mib=%lf post_load_ms=%lf warm_up_ms=%lf", &ms,
+                            &faults, &hwm, &post, &warm) == 5) {
+                r = {ms / 1e3, faults, hwm, post / 1e3, warm / 1e3, "", true};
                 if (const char* steps = std::strstr(line, " steps=")) r.steps.assign(steps + 7, std::strcspn(steps + 7, "\n"));
             }
         }
@@ -265,25 +272,30 @@ void BM_LoadData(benchmark::State& state) {
     SilentUi ui;
     ControlStore controls{control_table(), polled_controls()};
     analyse(ui, controls);
-    // The first load, each in a fresh process, paired with a read here.
-    RatioSpread first;
-    std::vector<double> first_faults, first_hwm, first_post_load;
+    // The first load, each in a fresh process, paired with a read here:
+    // warmed and cold in turn.
+    RatioSpread first, cold;
+    std::vector<double> first_faults, first_hwm, first_post_load, first_warm_up;
     std::string first_steps;
-    for (int round = 0; round < 3; ++round) {
+    for (int round = 0; round < 6; ++round) {
+        const bool is_cold = (round / 2 + round) % 2 == 1;  // warm, cold, cold, warm, warm, cold
         FreshLoad fresh;
         const double ratio = paired_with_read(round, [&] {
-            fresh = load_in_a_fresh_process();
+            fresh = load_in_a_fresh_process(is_cold);
             return fresh.seconds;
         });
         if (!fresh.loaded) {
             state.SkipWithError("the first load in a fresh process failed");
             return;
         }
-        first.ratios.push_back(ratio);
-        first.seconds.push_back(fresh.seconds);
+        RatioSpread& into = is_cold ? cold : first;
+        into.ratios.push_back(ratio);
+        into.seconds.push_back(fresh.seconds);
+        if (is_cold) continue;
         first_faults.push_back(fresh.faults);
         first_hwm.push_back(fresh.hwm_mib);
         first_post_load.push_back(fresh.post_load_seconds * 1e3);
+        first_warm_up.push_back(fresh.warm_up_seconds * 1e3);
         first_steps = fresh.steps;
     }
     // Later loads: this process's first load is on fresh memory too, so it
@@ -318,9 +330,11 @@ void BM_LoadData(benchmark::State& state) {
     }
     state.counters["points"] = static_cast<double>(kPoints);
     first.put(state, "first_load_ratio");
+    cold.put(state, "first_load_cold_ratio");
     state.counters["first_load_page_faults"] = bench::median_of(first_faults);
     state.counters["first_load_VmHWM_MiB"] = bench::median_of(first_hwm);
     state.counters["first_load_post_load_ms"] = bench::median_of(first_post_load);
+    state.counters["first_load_warm_up_ms"] = bench::median_of(first_warm_up);
     later.put(state, "later_load_ratio");
     state.counters["post_load_share"] = times.post_load / total;
     state.SetLabel("first load (last run): " + first_steps +
@@ -375,7 +389,7 @@ BENCHMARK(BM_SplitChangeToTheSameSplit)->UseManualTime()->Unit(benchmark::kMilli
 // start screen does, then times one "Load data" of its first split up to the
 // values the first frame reads, and prints the time, the page faults of the
 // load and the process's VmHWM on one line.
-int zark::bench::first_load_in_this_process(const char* file) {
+int zark::bench::first_load_in_this_process(const char* file, bool cold) {
     SilentUi ui;
     ControlStore controls{control_table(), polled_controls()};
     analysis_controls.textBox2 = file;
@@ -384,6 +398,11 @@ int zark::bench::first_load_in_this_process(const char* file) {
     controls.set_text("textBox2", file);
     controls.set_text("textBox4", analysis_controls.textBox4);
     controls.set_text("eventsperfile", "1000000");
+    // The warm-up select_file starts after an analysis, waited for.
+    const auto w0 = std::chrono::steady_clock::now();
+    if (!cold) warm_up_for_first_load(controls);
+    wait_for_first_load_warm_up();
+    const double warm_up = bench::seconds_since(w0);
     AnalysisLoop loop(ports_with_view_steps(ui, controls));
     StepTimes times;
     times.watch(loop);
@@ -394,7 +413,7 @@ int zark::bench::first_load_in_this_process(const char* file) {
     const double s = bench::seconds_since(t0);
     const double faults = minor_faults() - faults_before;
     if (outcome != LoadOutcome::loaded || ctr_1000000 != kPoints) return 1;
-    std::printf("first_load ms=%.3f faults=%.0f hwm_mib=%.1f post_load_ms=%.3f steps=%s\n", s * 1e3, faults,
-                peak_resident_mib(), times.post_load * 1e3, times.label(1.0).c_str());
+    std::printf("first_load ms=%.3f faults=%.0f hwm_mib=%.1f post_load_ms=%.3f warm_up_ms=%.3f steps=%s\n", s * 1e3,
+                faults, peak_resident_mib(), times.post_load * 1e3, warm_up * 1e3, times.label(1.0).c_str());
     return 0;
 }

@@ -1,7 +1,8 @@
 // Resident memory of a default load: writes a record-mode recording of the
 // given size, analyses it, loads its first split (1,000,000 points, the
 // default number of visualisations) with the view's own post-load steps,
-// changes to the next split once and prints VmHWM and VmRSS of this process.
+// changes to the next split once and prints VmHWM and VmRSS of this process
+// (the rows the load writes warmed after the analysis, as the program does).
 // Run it once per size, each in its own process, so that the peaks do not mix:
 //     zark_memory_driver 0.1 [POINTS]   (gigabytes of recording, and the
 //                                        split's points, 1,000,000 unless given)
@@ -30,6 +31,7 @@
 #include "import/logger_analysis.h"
 #include "import/state.h"
 #include "loop/analysis_loop.h"
+#include "loop/first_load_warm_up.h"
 #include "markers/state.h"
 #include "platform/silent_ui.h"
 #include "recording_writer.h"
@@ -124,6 +126,8 @@ int main(int argc, char** argv) {
     controls.set_text("textBox4", analysis_controls.textBox4);
     controls.set_text("eventsperfile", std::to_string(split_points));
     const long analysed_rss = status_kib("VmRSS");
+    // As after "Select data file": the rows the load writes warmed while the user chooses.
+    warm_up_for_first_load(controls);
 
     LoopPorts ports{ui, controls, {}, {}, {}, {}};
     ports.enable_3d_system = enable_3d_system_at_load;

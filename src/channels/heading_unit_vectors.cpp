@@ -22,8 +22,15 @@ struct Kept {
     bool sums_valid = false;
 };
 
+// Making the rows ready ahead of a load; every use of them waits for it.
+WorkBeside& readiness() {
+    static WorkBeside w;
+    return w;
+}
+
 Kept& kept() {
     static Kept k;
+    readiness().wait();
     return k;
 }
 
@@ -59,6 +66,22 @@ HeadingRunningSumRows running_sum_rows_to_fill() {
 }
 
 void running_sums_filled() { kept().sums_valid = kept().valid; }
+
+void make_heading_rows_ready_beside(std::int64_t n) {
+    if (n <= 0) return;
+    Kept& k = kept();
+    const auto un = static_cast<std::size_t>(n);
+    readiness().start([&k, un] {
+        k.valid = k.sums_valid = false;
+        row_for_overwrite(k.heading, un);
+        row_for_overwrite(k.cos, un);
+        row_for_overwrite(k.sin, un);
+        row_for_overwrite(k.sum_cos, un + 1);
+        row_for_overwrite(k.sum_sin, un + 1);
+    });
+}
+
+void wait_for_heading_rows_ready() { readiness().wait(); }
 
 HeadingUnitVectors prepare_heading_pass(const std::int32_t* heading, std::int64_t n) {
     const HeadingUnitVectors u = heading_unit_vectors(heading, n);

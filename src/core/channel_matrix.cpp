@@ -6,11 +6,14 @@
 #include <cstring>
 #include <limits>
 #include <mutex>
+#include <system_error>
+#include <thread>
 #include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include <sys/mman.h>
+#include <unistd.h>
 
 #include "core/point_blocks.h"
 #include "core/zero_bytes.h"
@@ -90,7 +93,101 @@ std::int64_t ChannelMatrix::padded_stride(std::int64_t points) {
     return stride;
 }
 
+ChannelMatrix::ChannelMatrix(ChannelMatrix&& o) noexcept { *this = std::move(o); }
+
+ChannelMatrix& ChannelMatrix::operator=(ChannelMatrix&& o) noexcept {
+    if (this == &o) return *this;
+    wait_for_warm_rows();
+    o.wait_for_warm_rows();
+    data_ = std::move(o.data_);
+    written_ = std::move(o.written_);
+    stale_ = std::move(o.stale_);
+    overwritten_ = std::move(o.overwritten_);
+    backed_ = std::move(o.backed_);
+    generation_ = std::move(o.generation_);
+    zeros_ = std::move(o.zeros_);
+    warmed_ = std::move(o.warmed_);
+    points_ = std::exchange(o.points_, 0);
+    stride_ = std::exchange(o.stride_, 0);
+    channels_ = std::exchange(o.channels_, 0);
+    return *this;
+}
+
+ChannelMatrix::~ChannelMatrix() { wait_for_warm_rows(); }
+
+void ChannelMatrix::warm_rows(std::span<const int> channels) {
+    wait_for_warm_rows();
+    if (!data_) return;
+    std::vector<std::int32_t*> rows;
+    for (int c : channels) {
+        if (c < 0 || c >= channels_ || backed(c) || std::find(warmed_.begin(), warmed_.end(), c) != warmed_.end())
+            continue;
+        warmed_.push_back(c);
+        rows.push_back(data_.get() + c * stride_);
+    }
+    if (rows.empty()) return;
+    // One zero per small page, rows dealt out to the threads in turn. The
+    // rows are unbacked and read 0, so the values do not change; nothing
+    // reads these pages until the threads are joined (an unbacked row is
+    // read from the row of zeros).
+    const std::int64_t page = std::max<long>(::sysconf(_SC_PAGESIZE), 4096) / static_cast<std::int64_t>(sizeof(std::int32_t));
+    const std::int64_t n = points_;
+    const auto touch = [rows, page, n](std::size_t first, std::size_t step) {
+        for (std::size_t r = first; r < rows.size(); r += step) {
+            volatile std::int32_t* row = rows[r];
+            for (std::int64_t i = 0; i < n; i += page) row[i] = 0;
+            row[n - 1] = 0;
+        }
+    };
+    const std::size_t threads =
+        std::min<std::size_t>(rows.size(), std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 8));
+    auto warm = std::make_unique<WarmUp>();
+    for (std::size_t t = 0; t < threads; ++t) {
+        try {
+            warm->threads.emplace_back(touch, t, threads);
+        } catch (const std::system_error&) {
+            // No thread to be had: the rest of the rows are touched here.
+            for (std::size_t r = t; r < threads; ++r) touch(r, threads);
+            break;
+        }
+    }
+    warm_ = std::move(warm);
+}
+
+void ChannelMatrix::wait_for_warm_rows() {
+    if (!warm_) return;
+    for (std::thread& t : warm_->threads)
+        if (t.joinable()) t.join();
+    warm_.reset();
+}
+
+int ChannelMatrix::return_unwritten_warm_rows() {
+    wait_for_warm_rows();
+    int given = 0;
+    if (data_) {
+        const auto page = static_cast<std::uintptr_t>(std::max<long>(::sysconf(_SC_PAGESIZE), 4096));
+        for (int c : warmed_) {
+            if (backed(c)) continue;
+            // The whole pages inside the row: a page it shares with a
+            // neighbouring row stays.
+            const auto from = reinterpret_cast<std::uintptr_t>(data_.get() + c * stride_);
+            const auto to = reinterpret_cast<std::uintptr_t>(data_.get() + c * stride_ + points_);
+            const std::uintptr_t a = (from + page - 1) / page * page, b = to / page * page;
+            if (b > a) ::madvise(reinterpret_cast<void*>(a), b - a, MADV_DONTNEED);
+            ++given;
+        }
+    }
+    warmed_.clear();
+    return given;
+}
+
+bool ChannelMatrix::row_warm(int channel) const {
+    return data_ && channel >= 0 && channel < channels_ && !backed(channel) &&
+           std::find(warmed_.begin(), warmed_.end(), channel) != warmed_.end();
+}
+
 bool ChannelMatrix::allocate(std::int64_t points, int channels) {
+    wait_for_warm_rows();
     if (points > 0 && data_ && points == points_ && channels == channels_) {
         // The same shape again (a recording loaded anew): its pages, already
         // mapped, are cleared instead of being returned and faulted in again.
@@ -151,6 +248,8 @@ bool ChannelMatrix::allocate(std::int64_t points, int channels) {
 }
 
 void ChannelMatrix::release() {
+    wait_for_warm_rows();
+    warmed_.clear();
     data_.reset();
     written_.reset();
     stale_.reset();
@@ -179,6 +278,7 @@ void zero_row(std::int32_t* row, std::int64_t n) {
 }  // namespace
 
 void ChannelMatrix::clear() {
+    wait_for_warm_rows();
     if (!data_) return;
     std::vector<std::int32_t*> rows;
     for (int c = 0; c < channels_; ++c) {
@@ -221,6 +321,7 @@ void ChannelMatrix::settle_stale(int channel, std::int64_t from) const {
 }
 
 std::int32_t* ChannelMatrix::row_for_overwrite(int channel, std::int64_t n) {
+    if (warm_) wait_for_warm_rows();
     if (channel < 0 || channel >= channels_ || !data_) return nullptr;
     if (stale_[channel].load(std::memory_order_acquire)) settle_stale(channel, std::clamp<std::int64_t>(n, 0, points_));
     mark_written(channel);

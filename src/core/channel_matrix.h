@@ -6,6 +6,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <span>
+#include <thread>
+#include <vector>
 
 namespace zark {
 
@@ -34,8 +37,27 @@ public:
     ChannelMatrix() = default;
     ChannelMatrix(const ChannelMatrix&) = delete;
     ChannelMatrix& operator=(const ChannelMatrix&) = delete;
-    ChannelMatrix(ChannelMatrix&&) noexcept = default;
-    ChannelMatrix& operator=(ChannelMatrix&&) noexcept = default;
+    ChannelMatrix(ChannelMatrix&& o) noexcept;
+    ChannelMatrix& operator=(ChannelMatrix&& o) noexcept;
+    ~ChannelMatrix();
+
+    // Has the pages of the given rows first written (with zeros, so every
+    // value stays 0) on threads of their own while the caller goes on: the
+    // writers that take these rows later find their pages mapped instead of
+    // faulting each one in. Only rows never handed out for writing since the
+    // memory was allocated are touched; channels outside the matrix are left
+    // out. Anything that hands out a row for writing, clears, allocates or
+    // releases waits for those threads first (wait_for_warm_rows()).
+    void warm_rows(std::span<const int> channels);
+    // Waits for the threads of warm_rows(), if any run.
+    void wait_for_warm_rows();
+    // Gives the pages of warmed rows that were not handed out for writing
+    // since back to the system: they are unbacked again, as if never warmed.
+    // Returns how many rows were given back.
+    int return_unwritten_warm_rows();
+    // Whether the channel's row was warmed and is still held warm (not
+    // given back, and not since written or allocated afresh).
+    bool row_warm(int channel) const;
 
     // Allocates `channels` rows of `points` values, all 0. Returns false (and
     // leaves the matrix empty) when the memory cannot be had. A matrix of the
@@ -72,6 +94,7 @@ public:
     }
     // Checked write: outside the matrix nothing is written.
     void set(int channel, std::int64_t point, std::int32_t value) {
+        if (warm_) wait_for_warm_rows();
         if (channel < 0 || channel >= channels_ || point < 0 || point >= points_) return;
         settle(channel);
         mark_written(channel);
@@ -82,6 +105,7 @@ public:
     // points() values; a channel outside the matrix gives nullptr. A mutable
     // row counts as written.
     std::int32_t* row(int channel) {
+        if (warm_) wait_for_warm_rows();
         if (channel < 0 || channel >= channels_ || !data_) return nullptr;
         settle(channel);
         mark_written(channel);
@@ -153,6 +177,12 @@ private:
         const std::int32_t* get() const { return static_cast<const std::int32_t*>(at); }
     };
     ZeroRow zeros_;
+    // The threads of warm_rows() while they run, and the rows warmed.
+    struct WarmUp {
+        std::vector<std::thread> threads;
+    };
+    std::unique_ptr<WarmUp> warm_;
+    std::vector<int> warmed_;
     std::int64_t points_ = 0;
     std::int64_t stride_ = 0;
     int channels_ = 0;

@@ -8,7 +8,11 @@
 // the serial loop that follows finds every page mapped.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
+#include <mutex>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include "core/uninitialised_allocator.h"
@@ -41,5 +45,43 @@ template <class T> T* row_for_overwrite(KeptRow<T>& row, std::size_t n) {
     row.resize(n);
     return row.data();
 }
+
+// Work that makes kept rows ready ahead of their first use (sizing them and
+// first-writing their pages) on a thread of its own, while the program waits
+// for the user. Every user of those rows calls wait() before it touches them;
+// wait() may be called from several threads at once, and returns at once when
+// nothing runs.
+class WorkBeside {
+public:
+    WorkBeside() = default;
+    WorkBeside(const WorkBeside&) = delete;
+    WorkBeside& operator=(const WorkBeside&) = delete;
+    ~WorkBeside() { wait(); }
+
+    // Waits for the work started before, then starts `work` (runs it here
+    // when the system refuses a thread). `work` must not throw.
+    template <class Work> void start(Work&& work) {
+        wait();
+        const std::lock_guard<std::mutex> hold(lock_);
+        try {
+            thread_ = std::thread(work);
+            running_.store(true, std::memory_order_release);
+        } catch (const std::system_error&) {
+            work();
+        }
+    }
+    void wait() {
+        if (!running_.load(std::memory_order_acquire)) return;
+        const std::lock_guard<std::mutex> hold(lock_);
+        if (thread_.joinable()) thread_.join();
+        running_.store(false, std::memory_order_release);
+    }
+    bool running() const { return running_.load(std::memory_order_acquire); }
+
+private:
+    std::mutex lock_;
+    std::thread thread_;
+    std::atomic<bool> running_{false};
+};
 
 }  // namespace zark

@@ -20,6 +20,7 @@
 #include "import/split_loader.h"
 #include "import/text_loaders.h"
 #include "import/state.h"
+#include "loop/first_load_warm_up.h"
 #include "loop/load_tables.h"
 #include "loop/select_file.h"
 #include "loop/state.h"
@@ -100,6 +101,20 @@ SplitLoadResult load_own_raw_split(UiPort& ui, ControlStore& c, std::int64_t v, 
     r.end_of_file = !ok;
     return r;
 }
+
+}  // namespace
+
+std::int64_t first_split_points(const ControlStore& controls) {
+    const std::int64_t t = read_box_integer(controls.text("textBox4"), 1000, 0, std::int64_t{1} << 40).value;
+    std::int64_t asked = parse_integer(controls.text("eventsperfile")).value_or(0);
+    if (asked < 1) asked = 1000000;
+    const std::int64_t e = load_split_length(asked, t);
+    const std::int64_t n = split_count(t, e);
+    if (n < 1) return 0;
+    return n == 1 ? t : e;
+}
+
+namespace {
 
 // ---- Named no-ops of the set-up: each stands in for a subsystem not built yet ----
 void load_animal_meshes_noop() {}
@@ -192,6 +207,8 @@ LoadOutcome AnalysisLoop::analysis_loop() {
     }
     open_ = true;
     load_split_number(1);
+    // Warmed rows this load did not write are given back.
+    end_first_load_warm_up();
     return LoadOutcome::loaded;
 }
 

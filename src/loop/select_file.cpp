@@ -9,6 +9,7 @@
 #include "core/text_number.h"
 #include "gps/load.h"
 #include "import/block_files.h"
+#include "loop/first_load_warm_up.h"
 #include "import/logger_analysis.h"
 #include "import/raw_reader.h"
 #include "import/state.h"
@@ -290,6 +291,9 @@ SelectResult select_data_file_actual(UiPort& ui, ControlStore& controls) {
     controls.set_enabled("convertnow", true);
     result.window_title = loaded_window_title(short_name);
     result.outcome = SelectOutcome::analysed;
+    // The split's length is known now: the rows its load writes are made
+    // ready while the user chooses.
+    warm_up_for_first_load(controls);
     return result;
 }
 

@@ -73,11 +73,23 @@ void after_width_set() {
 // Rows of doubles the passes work in, kept from one pass to the next so
 // that a pass over a split reuses pages instead of fresh zeroed ones. Their
 // users write every point before they read it, so a row grows without a fill.
-double* scratch_row(int k, std::int64_t n) {
+KeptRow<double>& scratch_rows(int k) {
     static KeptRow<double> rows[4];
-    KeptRow<double>& r = rows[k];
+    return rows[k];
+}
+double* grown_scratch_row(int k, std::int64_t n) {
+    KeptRow<double>& r = scratch_rows(k);
     if (r.size() < static_cast<std::size_t>(n)) row_for_overwrite(r, static_cast<std::size_t>(n));
     return r.data();
+}
+// Making the rows ready ahead of a load; every use of them waits for it.
+WorkBeside& scratch_readiness() {
+    static WorkBeside w;
+    return w;
+}
+double* scratch_row(int k, std::int64_t n) {
+    scratch_readiness().wait();
+    return grown_scratch_row(k, n);
 }
 
 // One row's circular smoothing in its stages: the sines and cosines and the
@@ -166,6 +178,16 @@ private:
 };
 
 }  // namespace
+
+void make_angle_smoothing_rows_ready_beside(std::int64_t n) {
+    if (n <= 0) return;
+    scratch_rows(0);  // the rows outlive the work's thread (it is joined before they are destroyed)
+    scratch_readiness().start([n] {
+        for (int k = 0; k < 4; ++k) grown_scratch_row(k, n);
+    });
+}
+
+void wait_for_angle_smoothing_rows_ready() { scratch_readiness().wait(); }
 
 void smooth_angles_circular(const std::int32_t* src, std::int64_t n, int width, int passes, double scale,
                             double to_radians, AngleRange range, std::int32_t* dest) {

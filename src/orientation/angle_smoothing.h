@@ -156,4 +156,11 @@ void roll_smoothing_set_Click();
 void heading_smoothing_set_Click();
 void calculate_aav();
 
+// Sizes the smoothings' and the Kalman filter's kept working rows for rows of
+// n points and first-writes their pages on a thread of its own; the passes
+// wait for it before they use the rows.
+void make_angle_smoothing_rows_ready_beside(std::int64_t n);
+// Waits until the rows are ready.
+void wait_for_angle_smoothing_rows_ready();
+
 }  // namespace zark

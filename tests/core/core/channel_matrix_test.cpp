@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -236,6 +237,77 @@ TEST(ChannelMatrix, UnwrittenRowsReadZeroWithoutTouchingTheirPages) {
     EXPECT_EQ(read_only.row(2)[n / 2 - 1], 0);
     EXPECT_EQ(m.at(3, n / 2 - 1), 0);
 #endif
+}
+
+// Warmed rows have their pages backed while every value still reads 0; a
+// row that held values is never warmed (its values stay); handing a row out
+// for writing waits for the warming threads; after the load the warmed rows
+// nobody wrote are given back, the written ones keep their values.
+TEST(ChannelMatrix, WarmedRowsAreBackedStayZeroAndUnwrittenOnesAreGivenBack) {
+    constexpr std::int64_t n = 1000000;
+    ChannelMatrix m;
+    ASSERT_TRUE(m.allocate(n, 7));
+    const ChannelMatrix& read_only = m;
+    std::int32_t* own = m.row(0);  // rows 1..6 follow at the stride
+    std::int32_t* five = m.row(5);
+    for (std::int64_t i = 0; i < n; ++i) five[i] = static_cast<std::int32_t>(i % 77) + 1;
+    const int wanted[] = {1, 2, 3, 5, -1, 99, 2};
+    m.warm_rows(wanted);
+    m.wait_for_warm_rows();
+    for (int c : {1, 2, 3}) EXPECT_TRUE(m.row_warm(c)) << c;
+    for (int c : {0, 4, 5, 6}) EXPECT_FALSE(m.row_warm(c)) << c;
+#if !defined(__SANITIZE_ADDRESS__)
+    for (int c : {1, 2, 3}) EXPECT_GT(resident_pages(own + c * m.stride(), n), 0) << "row " << c << " was not warmed";
+    for (int c : {4, 6}) EXPECT_EQ(resident_pages(own + c * m.stride(), n), 0) << "row " << c << " was touched";
+#endif
+    for (int c = 1; c < 7; ++c) {
+        EXPECT_EQ(m.at(c, n - 1), c == 5 ? static_cast<std::int32_t>((n - 1) % 77) + 1 : 0) << c;
+        EXPECT_EQ(read_only.row(c)[n / 2], c == 5 ? static_cast<std::int32_t>((n / 2) % 77) + 1 : 0) << c;
+    }
+    // Row 2 written whole, row 3 at one point; row 1 never.
+    m.warm_rows(wanted);  // warming again finds nothing new to warm
+    std::int32_t* two = m.row_for_overwrite(2, n);
+    for (std::int64_t i = 0; i < n; ++i) two[i] = static_cast<std::int32_t>(-i);
+    m.set(3, 10, 7);
+    EXPECT_FALSE(m.row_warm(2));
+    EXPECT_EQ(m.return_unwritten_warm_rows(), 1);
+    EXPECT_FALSE(m.row_warm(1));
+#if !defined(__SANITIZE_ADDRESS__)
+    EXPECT_EQ(resident_pages(own + m.stride(), n), 0) << "the unwritten warmed row kept its pages";
+#endif
+    EXPECT_EQ(m.at(1, 5), 0);
+    EXPECT_EQ(m.at(2, n - 1), static_cast<std::int32_t>(-(n - 1)));
+    EXPECT_EQ(m.at(3, 10), 7);
+    EXPECT_EQ(m.at(3, 11), 0);
+    EXPECT_EQ(m.at(5, 76), 77);
+    // Given back once: nothing is left to give.
+    EXPECT_EQ(m.return_unwritten_warm_rows(), 0);
+}
+
+// Whatever follows a warm-up at once (a new shape, a release, a clear, a
+// move, the end of the matrix) waits for its threads rather than running
+// into them, and the rows read 0 afterwards.
+TEST(ChannelMatrix, AWarmUpEndsBeforeTheMemoryChanges) {
+    const int rows[] = {0, 1, 2, 3, 4, 5, 6, 7};
+    for (int step = 0; step < 5; ++step) {
+        SCOPED_TRACE(step);
+        auto m = std::make_unique<ChannelMatrix>();
+        ASSERT_TRUE(m->allocate(600000, 8));
+        m->warm_rows(rows);
+        switch (step) {
+            case 0: ASSERT_TRUE(m->allocate(300000, 8)); break;
+            case 1: m->release(); break;
+            case 2: m->clear(); break;
+            case 3: {
+                ChannelMatrix other = std::move(*m);
+                EXPECT_EQ(other.at(4, 599999), 0);
+                EXPECT_EQ(other.return_unwritten_warm_rows(), 8);
+                break;
+            }
+            case 4: m.reset(); continue;
+        }
+        EXPECT_EQ(m->at(3, 1), 0);
+    }
 }
 
 // Long rows lie in whole 2 MiB pages (the size the system's large pages

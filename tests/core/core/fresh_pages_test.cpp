@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <thread>
 #include <vector>
 
 #include <sys/mman.h>
@@ -86,6 +88,51 @@ TEST(FreshPages, KeptRowGrowsOnlyPastItsCapacity) {
     for (std::size_t i = 0; i < row.size(); ++i) grown[i] = 1.0;  // every value writable
     EXPECT_EQ(row_for_overwrite(row, 0), grown);
     EXPECT_TRUE(row.empty());
+}
+
+}  // namespace
+}  // namespace zark
+
+namespace zark {
+namespace {
+
+// Work started beside is complete once wait() returns, on whichever thread
+// waits (several at once); a second start waits for the first; a wait with
+// nothing running returns at once; the destructor waits too.
+TEST(FreshPages, WorkBesideIsCompleteForEveryWaiter) {
+    WorkBeside beside;
+    beside.wait();
+    EXPECT_FALSE(beside.running());
+    std::atomic<bool> release{false};
+    KeptRow<double> row;
+    beside.start([&] {
+        while (!release.load()) std::this_thread::yield();
+        double* d = row_for_overwrite(row, 1 << 20);
+        for (std::size_t i = 0; i < row.size(); ++i) d[i] = static_cast<double>(i);
+    });
+    EXPECT_TRUE(beside.running());
+    std::vector<std::thread> waiters;
+    std::atomic<int> complete{0};
+    for (int t = 0; t < 4; ++t)
+        waiters.emplace_back([&] {
+            beside.wait();
+            if (row.size() == (1u << 20) && row[(1u << 20) - 1] == static_cast<double>((1 << 20) - 1)) ++complete;
+        });
+    release.store(true);
+    for (std::thread& t : waiters) t.join();
+    EXPECT_EQ(complete.load(), 4);
+    EXPECT_FALSE(beside.running());
+    // A second start after the first: runs in turn.
+    std::vector<int> order;
+    beside.start([&] { order.push_back(1); });
+    beside.start([&] { order.push_back(2); });
+    beside.wait();
+    EXPECT_EQ(order, (std::vector<int>{1, 2}));
+    {
+        WorkBeside scoped;
+        scoped.start([&] { order.push_back(3); });
+    }
+    EXPECT_EQ(order, (std::vector<int>{1, 2, 3}));
 }
 
 }  // namespace

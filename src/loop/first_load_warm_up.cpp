@@ -1,0 +1,51 @@
+#include "loop/first_load_warm_up.h"
+
+#include "channels/heading_unit_vectors.h"
+#include "core/channel_matrix.h"
+#include "core/state.h"
+#include "import/block_files.h"
+#include "import/state.h"
+#include "import/text_loaders.h"
+#include "loop/state.h"
+#include "orientation/angle_smoothing.h"
+
+namespace zark {
+namespace {
+
+// Measured from a default load of a logger recording with acceleration,
+// magnetometer, temperature and pressure (a test keeps it in step with the
+// load): the decoded channels, the time channels and the post-load steps'
+// rows.
+constexpr int kLoggerLoadRows[] = {
+    0,   1,   2,   3,   4,   5,   6,   7,   9,   10,  11,  12,  13,  14,  15,  16,  17,  28,  29,  30,  31,  32,
+    33,  34,  35,  40,  41,  42,  43,  47,  49,  50,  51,  52,  53,  54,  55,  57,  58,  59,  61,  65,  66,  67,
+    68,  69,  73,  74,  75,  83,  84,  85,  87,  88,  108, 109, 110, 111, 114, 119, 125, 126, 127, 128, 130, 131,
+    132, 133, 134, 135, 136, 137, 140, 143, 145, 146, 156, 158, 159, 160, 162, 170, 171, 176, 177,
+};
+
+}  // namespace
+
+std::span<const int> rows_a_logger_load_writes() { return kLoggerLoadRows; }
+
+bool warm_up_for_first_load(const ControlStore& controls) {
+    if (raw || whole_file_kind_selected() || block_file_kind_selected()) return false;
+    // A recording is open: its rows hold its values.
+    if (in_analyis_mode != 0) return false;
+    const std::int64_t points = first_split_points(controls);
+    if (points <= 0 || !graph_data.allocate(points)) return false;
+    graph_data.warm_rows(rows_a_logger_load_writes());
+    // The heading passes' kept rows, sized for the split.
+    make_heading_rows_ready_beside(points);
+    make_angle_smoothing_rows_ready_beside(points);
+    return true;
+}
+
+void wait_for_first_load_warm_up() {
+    graph_data.wait_for_warm_rows();
+    wait_for_heading_rows_ready();
+    wait_for_angle_smoothing_rows_ready();
+}
+
+void end_first_load_warm_up() { graph_data.return_unwritten_warm_rows(); }
+
+}  // namespace zark

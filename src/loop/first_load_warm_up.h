@@ -1,0 +1,42 @@
+// The first load's channel rows made ready while the user still chooses.
+//
+// A fresh process's first "Load data" writes some eighty rows of the channel
+// matrix whose pages the system has never given out: faulting them in (each
+// page zeroed by the system) is most of that load's time. Once a logger
+// recording is analysed the split's length is known, so the matrix is
+// allocated in the shape the load will ask for and the rows such a load
+// writes are first touched on threads of their own, as are the heading
+// passes' kept working rows; the load finds them mapped. Rows the load then leaves unwritten are given back to the system
+// after it, so memory still follows what a load writes.
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+namespace zark {
+
+class ControlStore;
+
+// The channel rows a load of a logger recording with the default settings
+// writes (its decoding and its post-load steps).
+std::span<const int> rows_a_logger_load_writes();
+
+// Points of the first split the load set-up will load for the current
+// boxes (recording length "textBox4", split length "eventsperfile"), the
+// same number it computes; 0 when it would load none.
+std::int64_t first_split_points(const ControlStore& controls);
+
+// After the analysis of a logger recording, with no recording loaded:
+// allocates the matrix for the first split and starts warming the rows of
+// rows_a_logger_load_writes() (a matrix left by an earlier warm-up is taken
+// over, or allocated again for a new length). Does nothing for other kinds
+// of file or while a recording is loaded. Returns whether the warm-up started.
+bool warm_up_for_first_load(const ControlStore& controls);
+
+// Waits until everything warm_up_for_first_load() started is done.
+void wait_for_first_load_warm_up();
+
+// After a load: gives back the warmed rows it did not write.
+void end_first_load_warm_up();
+
+}  // namespace zark

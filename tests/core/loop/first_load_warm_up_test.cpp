@@ -1,0 +1,151 @@
+// The rows a first load writes, warmed once the analysis knows the split's
+// length: the load finds the matrix in the shape it asks for, writes exactly
+// the rows warmed for a recording with every sensor (what a load of a
+// recording with fewer sensors leaves unwritten is given back), and leaves
+// every row and per-load array as a load without the warm-up does.
+#include <cmath>
+#include <cstdint>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "load_snapshot.h"
+#include "loop_fixture.h"
+
+#include "loop/first_load_warm_up.h"
+
+namespace zark::test {
+namespace {
+
+class FirstLoadWarmUp : public LoopTest {
+protected:
+    void choose(bool mag, bool pressure, std::int64_t points, std::int64_t split_length) {
+        RecordFormat f;
+        f.mag = mag;
+        f.tmp = f.prs = pressure;
+        const auto time = steady_time(9, 0, 0, 16);
+        LoggerFile file;
+        file.command_for(f);
+        file.records(f, points, [&](std::int64_t i) {
+            const double t = static_cast<double>(i);
+            PointValues v;
+            v.acc = {static_cast<std::int16_t>(std::lround(300 * std::sin(t * 0.031) + 37 * (i % 7) + 50)),
+                     static_cast<std::int16_t>(std::lround(400 * std::sin(t * 0.0071) - 20)),
+                     static_cast<std::int16_t>(std::lround(-900 + 300 * std::sin(t * 0.0043)))};
+            const double psi = t * 0.002;
+            v.mag = {static_cast<std::int16_t>(std::lround(1000 * std::cos(psi) * 0.54)),
+                     static_cast<std::int16_t>(std::lround(841 + 30 * std::sin(t * 0.013))),
+                     static_cast<std::int16_t>(std::lround(-1000 * std::sin(psi) * 0.54))};
+            v.pressure = static_cast<std::uint32_t>(std::lround(90000 + 4000 * std::sin(t * 0.0011)));
+            v.temp = static_cast<std::int16_t>(2000 + i % 50);
+            v.t = time(i);
+            return v;
+        });
+        choose_written_recording(file, split_length, "warm.txt");
+    }
+
+    static std::set<int> written_rows() {
+        std::set<int> rows;
+        for (int c = 0; c < graph_data.channels(); ++c)
+            if (graph_data.row_written(c)) rows.insert(c);
+        return rows;
+    }
+};
+
+TEST_F(FirstLoadWarmUp, TheLoadWritesTheWarmedRowsAndLeavesWhatAColdLoadLeaves) {
+    struct Case {
+        const char* name;
+        bool mag, pressure;
+        std::int64_t points, split_length;
+        bool every_row_written;  // the load writes every warmed row
+    };
+    const Case cases[] = {
+        {"every sensor, one split", true, true, 20000, 1000000, true},
+        {"every sensor, splits of 12,000 points", true, true, 30000, 12000, true},
+        {"acceleration alone", false, false, 20000, 1000000, false},
+    };
+    const std::span<const int> warmed = rows_a_logger_load_writes();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Cold: the matrix released after the choice, so nothing is warm.
+        SetUp();
+        graph_data.release();
+        choose(c.mag, c.pressure, c.points, c.split_length);
+        graph_data.release();
+        std::vector<std::vector<std::int32_t>> cold_rows, cold_next_rows;
+        ArenaBytes cold_arrays, cold_next_arrays;
+        std::set<int> cold_written;
+        {
+            AnalysisLoop loop(ports());
+            ASSERT_EQ(loop.analysis_loop(), LoadOutcome::loaded);
+            cold_rows = matrix_rows();
+            cold_arrays = arena_bytes();
+            cold_written = written_rows();
+            if (c.points > c.split_length) {
+                loop.next_portion_click();
+                ASSERT_EQ(loop.run_pass(), PassOutcome::split_loaded);
+                cold_next_rows = matrix_rows();
+                cold_next_arrays = arena_bytes();
+            }
+        }
+
+        // Warm: the choice allocates the matrix for the first split and warms the rows.
+        SetUp();
+        graph_data.release();
+        choose(c.mag, c.pressure, c.points, c.split_length);
+        const std::int64_t points = first_split_points(controls);
+        EXPECT_EQ(graph_data.points(), points);
+        for (int r : warmed) EXPECT_TRUE(graph_data.row_warm(r)) << "row " << r;
+        AnalysisLoop loop(ports());
+        ASSERT_EQ(loop.analysis_loop(), LoadOutcome::loaded);
+        EXPECT_EQ(target_events, points);
+        EXPECT_EQ(graph_data.points(), points);
+        const std::set<int> written = written_rows();
+        EXPECT_EQ(written, cold_written);
+        // Nothing is held warm after the load: written, or given back.
+        for (int r = 0; r < graph_data.channels(); ++r) EXPECT_FALSE(graph_data.row_warm(r)) << "row " << r;
+        const std::set<int> listed(warmed.begin(), warmed.end());
+        if (c.every_row_written) {
+            EXPECT_EQ(written, listed) << "the rows a load writes changed: the warmed list follows them";
+        } else {
+            EXPECT_LT(std::count_if(listed.begin(), listed.end(), [&](int r) { return written.count(r) > 0; }),
+                      static_cast<std::ptrdiff_t>(listed.size()));
+        }
+        expect_same_rows_and_arrays(matrix_rows(), arena_bytes(), cold_rows, cold_arrays);
+        if (c.points > c.split_length) {
+            // And the next split, loaded over the warmed memory.
+            loop.next_portion_click();
+            ASSERT_EQ(loop.run_pass(), PassOutcome::split_loaded);
+            expect_same_rows_and_arrays(matrix_rows(), arena_bytes(), cold_next_rows, cold_next_arrays);
+        }
+    }
+}
+
+// A second file chosen before any load: the matrix follows the new split
+// length, and its rows are warm again.
+TEST_F(FirstLoadWarmUp, ASecondChoiceWarmsForItsOwnSplit) {
+    graph_data.release();
+    choose(true, true, 30000, 12000);
+    EXPECT_EQ(graph_data.points(), first_split_points(controls));
+    const std::int64_t first = graph_data.points();
+    choose(true, true, 20000, 1000000);
+    EXPECT_EQ(graph_data.points(), 20000);
+    EXPECT_NE(graph_data.points(), first);
+    for (int r : rows_a_logger_load_writes()) EXPECT_TRUE(graph_data.row_warm(r)) << "row " << r;
+    AnalysisLoop loop(ports());
+    ASSERT_EQ(loop.analysis_loop(), LoadOutcome::loaded);
+    EXPECT_EQ(target_events, 20000);
+}
+
+// No warm-up while a recording is loaded, nor for files that are not a
+// logger's own recording.
+TEST_F(FirstLoadWarmUp, NothingIsWarmedWhileARecordingIsLoaded) {
+    choose(true, true, 20000, 1000000);
+    AnalysisLoop loop(ports());
+    ASSERT_EQ(loop.analysis_loop(), LoadOutcome::loaded);
+    EXPECT_FALSE(warm_up_for_first_load(controls));
+    for (int r = 0; r < graph_data.channels(); ++r) EXPECT_FALSE(graph_data.row_warm(r)) << "row " << r;
+}
+
+}  // namespace
+}  // namespace zark::test
