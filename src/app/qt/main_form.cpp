@@ -222,6 +222,9 @@ void Form1::wire_load_buttons() {
         if (view_open_ && view_) view_->call_opengl_create();
         opengl_state_change = false;
     };
+    ports.capture_view = [this] {
+        if (view_open_ && view_) view_->capture();
+    };
     ports.window_size = [this] { return std::pair<int, int>{width(), height()}; };
     // The view's clock runs only while a tick has work (the panel decides).
     ports.render_timer = [this](bool on) {

@@ -6,6 +6,7 @@
 #include "view3d/colour_ramp.h"
 #include "view3d/frame_rules.h"
 #include "view3d/gl/frame_gl.h"
+#include "view3d/gl/read_pixels_gl.h"
 #include "view3d/gl/vis_dead_reckoning_gl.h"
 #include "view3d/gl/vis_dot_plot_gl.h"
 #include "view3d/gl/trace_view_gl.h"
@@ -209,9 +210,7 @@ bool COpenGL::Render_new_viz(const FrameInputs& in) {
     if (!in.capture_requested) return false;
     // The capture buffer follows the view's size.
     const ViewBox box = ViewBox::of(in.width, in.height);
-    pixels_.resize(static_cast<std::size_t>(box.width) * box.height * 3);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, box.width, box.height, GL_RGB, GL_UNSIGNED_BYTE, pixels_.data());
+    read_view_pixels(box.width, box.height, pixels_);
     captured_width_ = box.width;
     captured_height_ = box.height;
     return true;

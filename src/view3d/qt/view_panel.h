@@ -19,6 +19,7 @@
 #include <string>
 #include <string_view>
 
+#include "view3d/capture.h"
 #include "view3d/enter_leave.h"
 #include "view3d/frame_call.h"
 #include "view3d/view_switch.h"
@@ -57,6 +58,9 @@ public:
 
     // The frame call, for handlers that changed what the view shows.
     void call_opengl_create();
+    // A capture frame and its image written (view3d/capture.h); the loop's
+    // capture request and the pointer leaving an armed view take it.
+    ImageExportOutcome capture();
     // One tick of the refresh clock (the timer calls it; the loop may too).
     void call_3d_render_routine();
     // Switches the refresh clock on or off (the loop's passes and update
