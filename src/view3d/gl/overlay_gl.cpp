@@ -221,11 +221,12 @@ void draw_help_list(const FrameInputs& in, const Rgb& text, GlyphDrawList& list)
 void draw_pie(const PieShares& shares) {
     for (const PieSegment& seg : pie_segments(shares)) {
         const OverlayColour c = pie_segment_colour(seg.value);
-        // Top face at depth 0.
-        glColor3f(c.r, c.g, c.b);
+        // Bottom face first, the top face last, so the top shows with the depth test off too.
+        // Bottom face at −0.1.
+        glColor3f(c.r * 0.85f, c.g * 0.85f, c.b * 0.85f);
         glBegin(GL_TRIANGLE_FAN);
-        glVertex3d(0, 0, 0);
-        for (const PiePoint& q : seg.rim) glVertex3d(q.x, q.y, 0);
+        glVertex3d(0, 0, -0.1);
+        for (const PiePoint& q : seg.rim) glVertex3d(q.x, q.y, -0.1);
         glEnd();
         // Rim down to −0.1.
         glColor3f(c.r * 0.7f, c.g * 0.7f, c.b * 0.7f);
@@ -235,11 +236,11 @@ void draw_pie(const PieShares& shares) {
             glVertex3d(q.x, q.y, -0.1);
         }
         glEnd();
-        // Bottom face at −0.1.
-        glColor3f(c.r * 0.85f, c.g * 0.85f, c.b * 0.85f);
+        // Top face at depth 0.
+        glColor3f(c.r, c.g, c.b);
         glBegin(GL_TRIANGLE_FAN);
-        glVertex3d(0, 0, -0.1);
-        for (const PiePoint& q : seg.rim) glVertex3d(q.x, q.y, -0.1);
+        glVertex3d(0, 0, 0);
+        for (const PiePoint& q : seg.rim) glVertex3d(q.x, q.y, 0);
         glEnd();
     }
 }
