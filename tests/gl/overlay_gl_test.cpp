@@ -7,6 +7,7 @@
 #include <array>
 
 #include "gl/osmesa_surface.h"
+#include "gl/view_screenshot.h"
 #include "view3d/gl/frame_gl.h"
 #include "view3d/gl/overlay_gl.h"
 #include "view3d/gl/view_renderer.h"
@@ -163,6 +164,42 @@ TEST_F(OverlayGl, AOneValuePieFillsItsDiscAndAnEmptyOneNothing) {
         const auto p = at(s, 1.5 + dx, dy);
         EXPECT_NEAR(p[0], 128, 2) << dx << "," << dy;
     }
+}
+
+// The whole frame: the overlay is drawn over the frame and read by its capture.
+TEST_F(OverlayGl, FrameShowsTheOverlayInItsCapture) {
+    OsMesaSurface s(kW, kH);
+    COpenGL view(s, kW, kH);
+    which_3d_show_3d_help = 1;
+    const struct Radial {
+        int menu = new_selector_menu, main = which_3d_main_menu;
+        float scale = _3d_menu_scale;
+        std::int32_t stage = _3d_menu_stage;
+        ~Radial() {
+            new_selector_menu = menu;
+            which_3d_main_menu = main;
+            _3d_menu_scale = scale;
+            _3d_menu_stage = stage;
+        }
+    } radial;
+    FrameInputs in = inputs(0);
+    in.capture_requested = true;
+    ASSERT_TRUE(view.Render_new_viz(in));
+    gltest::save_frame_png(view.pixels(), kW, kH, "overlay_help.png");
+    const PixelPoint p = ViewBox::of(kW, kH).to_pixel(2.3, -0.8);
+    const std::size_t row = static_cast<std::size_t>(kH - 1 - static_cast<int>(p.y));
+    const std::size_t i = (row * kW + static_cast<std::size_t>(p.x)) * 3;
+    EXPECT_NEAR(view.pixels()[i], 5, 2) << "the help plate in the captured frame";
+    // With the radial menu open the help list gives way and the menu opens
+    // one step per frame.
+    new_selector_menu = 1;
+    which_3d_main_menu = 1;
+    _3d_menu_scale = 0;
+    _3d_menu_stage = 0;
+    for (int frame = 0; frame < 45; ++frame) view.Render_new_viz(in);
+    EXPECT_EQ(_3d_menu_stage, 2);
+    gltest::save_frame_png(view.pixels(), kW, kH, "overlay_radial.png");
+    EXPECT_NE(view.pixels()[i], 5) << "no help plate under the radial menu";
 }
 
 }  // namespace
