@@ -133,6 +133,23 @@ void draw_hover_card(const FrameInputs& in, const Rgb& text, GlyphDrawList& list
     }
 }
 
+// The colour bar as a strip of 1,000 bands (position and colour per vertex),
+// worked out once per map.
+const std::vector<float>& colour_bar_vertices(const Visualisation& v) {
+    static std::vector<float> bar;
+    static bool made = false;
+    if (!made) {
+        // Every map follows the first until the map bank lands.
+        for (int i = 0; i < 1000; ++i) {
+            const OverlayColour c = colour_bar_map_entry_pending(v, i);
+            const float y = static_cast<float>(i) / 1000.0f - 0.5f;
+            for (float x : {0.0f, 0.1f}) bar.insert(bar.end(), {x, y, kFaceZ, c.r, c.g, c.b});
+        }
+        made = true;
+    }
+    return bar;
+}
+
 void draw_colour_bars_and_titles(const FrameInputs& in, const Rgb& text, GlyphDrawList& list) {
     int place = 0;
     for (const Visualisation& v : in.instances) {
@@ -141,16 +158,15 @@ void draw_colour_bars_and_titles(const FrameInputs& in, const Rgb& text, GlyphDr
         if (colour_bar_shown(v)) {
             FlatDrawing flat;
             glTranslated(v.screen_pos_x + v.colour_bar_offset_x, v.screen_pos_y + v.colour_bar_offset_y, 0);
-            glBegin(GL_LINES);
-            for (int i = 0; i < 1000; ++i) {
-                const OverlayColour c = v.correction_hairs_shown ? colour_bar_map_entry_pending(Visualisation{}, i)
-                                                       : colour_bar_map_entry_pending(v, i);
-                glColor3f(c.r, c.g, c.b);
-                const double y = i / 1000.0 - 0.5;
-                glVertex3d(0.0, y, kFaceZ);
-                glVertex3d(0.1, y, kFaceZ);
-            }
-            glEnd();
+            // The 1,000 entries as bands from x 0 to 0.1, entry i at y = i / 1000 − 0.5.
+            const std::vector<float>& bar = colour_bar_vertices(v.correction_hairs_shown ? Visualisation{} : v);
+            glEnableClientState(GL_VERTEX_ARRAY);
+            glEnableClientState(GL_COLOR_ARRAY);
+            glVertexPointer(3, GL_FLOAT, 6 * sizeof(float), bar.data());
+            glColorPointer(3, GL_FLOAT, 6 * sizeof(float), bar.data() + 3);
+            glDrawArrays(GL_QUAD_STRIP, 0, static_cast<GLsizei>(bar.size() / 6));
+            glDisableClientState(GL_COLOR_ARRAY);
+            glDisableClientState(GL_VERTEX_ARRAY);
             const ColourBarLabels l = colour_bar_labels(v);
             label(l.top, 0.2, v.correction_hairs_shown ? 0.55 : 0.48, 0.2, text, list);
             label(l.bottom, 0.2, -0.53, 0.2, text, list);

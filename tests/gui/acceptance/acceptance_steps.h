@@ -86,6 +86,9 @@ public:
     // Hides the traces with the view's "2D traces" button, adds an "XYZ plot"
     // from the type list and counts its dots; shows the traces again.
     bool add_xyz_dot_plot();
+    // The view's capture button, then the pointer out of the view: the .tif
+    // written has the view's size and the pixels on screen.
+    bool capture_button_writes_the_view_image();
 
     // ---- GPS and dead reckoning ----
     // A GPS CSV written beside the recording with fixes at seconds of the

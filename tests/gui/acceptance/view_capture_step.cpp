@@ -1,0 +1,90 @@
+// Acceptance step: the view's capture button arms a capture, the pointer
+// leaving the view takes it, and the image written beside the recording's
+// outputs is the view as it stands (read back with OpenCV).
+#include <gtest/gtest.h>
+
+#include <QCursor>
+#include <QLineEdit>
+#include <QTest>
+
+#include <opencv2/imgcodecs.hpp>
+
+#include "app/qt/main_form.h"
+#include "gui/acceptance/acceptance_steps.h"
+#include "gui/support/x_display.h"
+#include "view3d/control_places.h"
+#include "view3d/placement.h"
+#include "view3d/qt/gl_view_window.h"
+#include "view3d/qt/view_panel.h"
+#include "core/display_state.h"
+#include "view3d/state.h"
+#include "vis/state.h"
+
+namespace zark::test {
+
+bool AcceptanceRun::capture_button_writes_the_view_image() {
+    const std::string step = "capture_button_writes_the_view_image";
+    if (!view_ready(step)) return false;
+    if (!type_into("textBox3", QString::fromStdString(dir_.path().string()), step)) return false;
+    auto* name = qobject_cast<QLineEdit*>(control("split_filename", step));
+    auto* counter = qobject_cast<QLineEdit*>(control("split_counter", step));
+    if (!name || !counter) return false;
+    const int count_before = counter->text().toInt();
+    const std::filesystem::path wanted =
+        dir_ / (name->text().toStdString() + "_screenshot3D_" + counter->text().toStdString() + ".tif");
+    std::filesystem::remove(wanted);
+
+    GlViewWindow* w = window_->form->view_panel()->view_window();
+    const ControlPlace* place = find_control_place("which_3d_bkgd4_ready");
+    if (!place) {
+        ADD_FAILURE() << step << ": no capture button";
+        return false;
+    }
+    const ViewBox box = ViewBox::of(opengl_3d_width_val, opengl_3d_height_val);
+    const ViewRect r = control_place_rect(*place, box, nullptr);
+    // The pointer itself goes onto the view, so that leaving it later is the
+    // window system's own leave.
+    QCursor::setPos(w->mapToGlobal(window_point(r.cx, r.cy)));
+    if (!wait_until([] { return opengl_window_enter == 1; }, "the pointer in the view", std::chrono::seconds(10))) {
+        ADD_FAILURE() << step << ": the pointer did not enter the view";
+        return false;
+    }
+    if (!click_view_control("which_3d_bkgd4_ready", Qt::LeftButton, step)) return false;
+    EXPECT_EQ(which_3d_enable_screen_capture, 1) << step << ": the capture button did not arm the capture";
+    const int width = opengl_3d_width_val, height = opengl_3d_height_val;
+    // Out of the view onto the main window's tab strip.
+    QCursor::setPos(window_->form->mapToGlobal(QPoint(5, 5)));
+    if (!wait_until([&] { return std::filesystem::exists(wanted) && which_3d_enable_screen_capture == 0; },
+                    "the capture written", std::chrono::seconds(20))) {
+        ADD_FAILURE() << step << ": no image " << wanted;
+        return false;
+    }
+    EXPECT_EQ(counter->text().toInt(), count_before + 1) << step << ": the counter after the capture";
+    const cv::Mat image = cv::imread(wanted.string(), cv::IMREAD_COLOR);
+    if (image.empty()) {
+        ADD_FAILURE() << step << ": OpenCV cannot read " << wanted;
+        return false;
+    }
+    EXPECT_EQ(image.cols, width) << step;
+    EXPECT_EQ(image.rows, height) << step;
+    // The captured frame is the one on screen (nothing was drawn after it):
+    // its pixels match the view's, top row first.
+    const QImage shown = grab_view().convertToFormat(QImage::Format_RGB32);
+    int compared = 0, differing = 0, bright = 0;
+    for (int y = 0; y < std::min(image.rows, shown.height()); y += 3)
+        for (int x = 0; x < std::min(image.cols, shown.width()); x += 3) {
+            const cv::Vec3b bgr = image.at<cv::Vec3b>(y, x);
+            const QRgb q = shown.pixel(x, y);
+            ++compared;
+            if (std::abs(bgr[2] - qRed(q)) > 8 || std::abs(bgr[1] - qGreen(q)) > 8 || std::abs(bgr[0] - qBlue(q)) > 8)
+                ++differing;
+            if (bgr[0] + bgr[1] + bgr[2] > 120) ++bright;
+        }
+    EXPECT_GT(bright, compared / 100) << step << ": the image is blank";
+    EXPECT_LT(differing, compared / 50) << step << ": " << differing << " of " << compared
+                                        << " pixels differ from the view on screen";
+    screenshot("view_captured");
+    return true;
+}
+
+}  // namespace zark::test
