@@ -195,6 +195,10 @@ void Form1::wire_load_buttons() {
         sources.autospin_ticked = services_.controls.checked("opengl_autospin");
         return sources;
     });
+    // A capture's image raised the save counter its box shows.
+    view_->set_image_written([this] {
+        if (widgets_) widgets_->sync_from_store();
+    });
     view_->set_autospin_stopped([this] {
         services_.controls.set_checked("opengl_autospin", false);
         if (widgets_) widgets_->sync_from_store();

@@ -93,6 +93,7 @@ ImageExportOutcome View3dPanel::capture() {
     ControlStore* controls = input_services().controls;
     if (!window_ || !renderer_ || ui_ == nullptr || controls == nullptr) return {};
     const ImageExportOutcome outcome = capture_3d_actual_function(sources_(), renderer_.get(), *ui_, *controls);
+    if (outcome.status == ImageExportStatus::written && image_written_) image_written_();
     update_clock();
     return outcome;
 }

@@ -48,6 +48,9 @@ public:
     // Called when auto-spin has reached its frame count ("opengl_autospin" is unticked).
     void set_autospin_stopped(std::function<void()> stopped) { autospin_stopped_ = std::move(stopped); }
 
+    // Called after a capture wrote its image (the save counter moved on).
+    void set_image_written(std::function<void()> written) { image_written_ = std::move(written); }
+
     // Hides (false) or shows again (true) the main window's pages and buttons
     // around the view, for the full-window layout taken while the pointer is
     // over the view.
@@ -96,6 +99,7 @@ private:
     std::function<FrameSources()> sources_;
     std::function<std::string()> interval_text_;
     std::function<void()> autospin_stopped_;
+    std::function<void()> image_written_;
     std::function<void(bool)> main_controls_shown_;
 };
 
