@@ -1,11 +1,13 @@
-// The overlay's cost: a frame of 18 instances with their colour bars and
-// title labels, the help list and the three Marked Event pies, as a ratio to
-// the same frame without the overlay (x_without_overlay; goal within 1.5).
+// The overlay's cost: a frame of 18 XYZ dot plots of 10,000 points each with
+// their colour bars and title labels, the help list and the three Marked
+// Event pies, as a ratio to the same frame without the overlay
+// (x_without_overlay; goal within 1.5).
 #include <GL/gl.h>
 #include <benchmark/benchmark.h>
 
 #include <array>
 #include <chrono>
+#include <cmath>
 
 #include "../paired.h"
 #include "gl/osmesa_surface.h"
@@ -18,6 +20,7 @@ namespace {
 
 constexpr int kWidth = 1111;
 constexpr int kHeight = 500;
+constexpr std::int32_t kPoints = 10000;
 
 struct OverlaySwitches {
     bool on = false;
@@ -49,6 +52,22 @@ void BM_OverlayFrameAgainstTheSameFrameWithout(benchmark::State& state) {
         viz[static_cast<std::size_t>(i)].colour_by_channel = true;
         viz[static_cast<std::size_t>(i)].screen_pos_x = -3.0f + static_cast<float>(i % 6) * 1.2f;
         viz[static_cast<std::size_t>(i)].screen_pos_y = -1.0f + static_cast<float>(i / 6) * 1.0f;
+        zark::Visualisation& v = viz[static_cast<std::size_t>(i)];
+        v.vis_active = true;
+        v.vis_scale = 0.4f;
+        v.buffers.points.resize(3 * static_cast<std::size_t>(kPoints));
+        v.buffers.colours.resize(4 * static_cast<std::size_t>(kPoints));
+        for (std::size_t k = 0; k < static_cast<std::size_t>(kPoints); ++k) {
+            const double t = static_cast<double>(k) * 0.001 + i;
+            v.buffers.points[3 * k] = 0.5 * std::sin(t * 7);
+            v.buffers.points[3 * k + 1] = 0.5 * std::cos(t * 5);
+            v.buffers.points[3 * k + 2] = 0.5 * std::sin(t * 3);
+            v.buffers.colours[4 * k] = static_cast<float>(k % 1000) / 1000.0f;
+            v.buffers.colours[4 * k + 1] = 0.5f;
+            v.buffers.colours[4 * k + 2] = 1.0f;
+            v.buffers.colours[4 * k + 3] = 0.5f;
+        }
+        v.point_count = kPoints;
     }
     // Pies of four, two and all ten values.
     zark::pie_i = {2500, 2500, 0, 2500, 0, 2500, 0, 0, 0, 0};

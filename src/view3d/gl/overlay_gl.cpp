@@ -3,8 +3,10 @@
 #include <GL/gl.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
+#include <map>
 #include <string>
 
 #include "core/display_state.h"
@@ -133,19 +135,21 @@ void draw_hover_card(const FrameInputs& in, const Rgb& text, GlyphDrawList& list
     }
 }
 
-// The colour bar as a strip of 1,000 bands (position and colour per vertex),
-// worked out once per map.
-const std::vector<float>& colour_bar_vertices(const Visualisation& v) {
-    static std::vector<float> bar;
-    static bool made = false;
-    if (!made) {
-        // Every map follows the first until the map bank lands.
-        for (int i = 0; i < 1000; ++i) {
-            const OverlayColour c = colour_bar_map_entry_pending(v, i);
-            const float y = static_cast<float>(i) / 1000.0f - 0.5f;
-            for (float x : {0.0f, 0.1f}) bar.insert(bar.end(), {x, y, kFaceZ, c.r, c.g, c.b});
-        }
-        made = true;
+// The colour bar as a strip of bands (position and colour per vertex): one
+// band per pixel row of the bar, each in the colour of the entry at its
+// middle, up to the 1,000 entries; worked out once per height.
+const std::vector<float>& colour_bar_vertices(const Visualisation& v, int view_height) {
+    static std::map<int, std::vector<float>> kept;
+    const int bands = std::clamp(view_height / 3 + 1, 1, 1000);
+    auto [it, fresh] = kept.try_emplace(bands);
+    std::vector<float>& bar = it->second;
+    if (!fresh) return bar;
+    // Every map follows the first until the map bank lands.
+    for (int k = 0; k <= bands; ++k) {
+        const int entry = std::min(999, (2 * k + 1) * 1000 / (2 * bands));
+        const OverlayColour c = colour_bar_map_entry_pending(v, std::min(entry, 999));
+        const float y = static_cast<float>(k) / static_cast<float>(bands) - 0.5f;
+        for (float x : {0.0f, 0.1f}) bar.insert(bar.end(), {x, y, kFaceZ, c.r, c.g, c.b});
     }
     return bar;
 }
@@ -158,8 +162,8 @@ void draw_colour_bars_and_titles(const FrameInputs& in, const Rgb& text, GlyphDr
         if (colour_bar_shown(v)) {
             FlatDrawing flat;
             glTranslated(v.screen_pos_x + v.colour_bar_offset_x, v.screen_pos_y + v.colour_bar_offset_y, 0);
-            // The 1,000 entries as bands from x 0 to 0.1, entry i at y = i / 1000 − 0.5.
-            const std::vector<float>& bar = colour_bar_vertices(v.correction_hairs_shown ? Visualisation{} : v);
+            // The entries as bands from x 0 to 0.1, entry i at y = i / 1000 − 0.5.
+            const std::vector<float>& bar = colour_bar_vertices(v, in.height);
             glEnableClientState(GL_VERTEX_ARRAY);
             glEnableClientState(GL_COLOR_ARRAY);
             glVertexPointer(3, GL_FLOAT, 6 * sizeof(float), bar.data());
@@ -234,31 +238,75 @@ void draw_help_list(const FrameInputs& in, const Rgb& text, GlyphDrawList& list)
     for (const HelpLine& l : help_lines()) label(l.text, l.x, l.y, which_3d_font_size, l.first ? first : text, list);
 }
 
-void draw_pie(const PieShares& shares) {
+namespace {
+
+// A pie's faces as vertex arrays, worked out again only when its shares
+// change. The rim keeps every 12th point of the 10,000 of a turn (and each
+// segment's ends): finer than a pixel at the pies' size.
+constexpr std::size_t kPieRimStride = 12;
+
+struct PieArrays {
+    PieShares shares{};
+    bool made = false;
+    struct Face {
+        int value = 0;
+        std::vector<float> top, rim, bottom;  // x, y, z per vertex
+    };
+    std::vector<Face> faces;
+};
+
+void make_pie_arrays(PieArrays& a, const PieShares& shares) {
+    a.shares = shares;
+    a.made = true;
+    a.faces.clear();
     for (const PieSegment& seg : pie_segments(shares)) {
-        const OverlayColour c = pie_segment_colour(seg.value);
-        // Bottom face first, the top face last, so the top shows with the depth test off too.
-        // Bottom face at −0.1.
-        glColor3f(c.r * 0.85f, c.g * 0.85f, c.b * 0.85f);
-        glBegin(GL_TRIANGLE_FAN);
-        glVertex3d(0, 0, -0.1);
-        for (const PiePoint& q : seg.rim) glVertex3d(q.x, q.y, -0.1);
-        glEnd();
-        // Rim down to −0.1.
-        glColor3f(c.r * 0.7f, c.g * 0.7f, c.b * 0.7f);
-        glBegin(GL_TRIANGLE_STRIP);
-        for (const PiePoint& q : seg.rim) {
-            glVertex3d(q.x, q.y, 0);
-            glVertex3d(q.x, q.y, -0.1);
+        PieArrays::Face f;
+        f.value = seg.value;
+        f.top = {0, 0, 0};
+        f.bottom = {0, 0, -0.1f};
+        const std::size_t n = seg.rim.size();
+        for (std::size_t i = 0; n > 0;) {
+            const auto x = static_cast<float>(seg.rim[i].x), y = static_cast<float>(seg.rim[i].y);
+            f.top.insert(f.top.end(), {x, y, 0.0f});
+            f.bottom.insert(f.bottom.end(), {x, y, -0.1f});
+            f.rim.insert(f.rim.end(), {x, y, 0.0f, x, y, -0.1f});
+            if (i + 1 == n) break;
+            i = std::min(i + kPieRimStride, n - 1);
         }
-        glEnd();
-        // Top face at depth 0.
-        glColor3f(c.r, c.g, c.b);
-        glBegin(GL_TRIANGLE_FAN);
-        glVertex3d(0, 0, 0);
-        for (const PiePoint& q : seg.rim) glVertex3d(q.x, q.y, 0);
-        glEnd();
+        a.faces.push_back(std::move(f));
     }
+}
+
+void draw_array(GLenum mode, const std::vector<float>& v) {
+    glVertexPointer(3, GL_FLOAT, 0, v.data());
+    glDrawArrays(mode, 0, static_cast<GLsizei>(v.size() / 3));
+}
+
+}  // namespace
+
+void draw_pie(const PieShares& shares) {
+    static std::array<PieArrays, 4> kept;  // the three pies and one more
+    PieArrays* a = nullptr;
+    for (PieArrays& k : kept)
+        if (k.made && k.shares == shares) a = &k;
+    if (a == nullptr) {
+        static std::size_t next = 0;
+        a = &kept[next++ % kept.size()];
+        make_pie_arrays(*a, shares);
+    }
+    glEnableClientState(GL_VERTEX_ARRAY);
+    for (const PieArrays::Face& f : a->faces) {
+        const OverlayColour c = pie_segment_colour(f.value);
+        // Bottom face first, the top face last, so the top shows with the
+        // depth test off too.
+        glColor3f(c.r * 0.85f, c.g * 0.85f, c.b * 0.85f);
+        draw_array(GL_TRIANGLE_FAN, f.bottom);
+        glColor3f(c.r * 0.7f, c.g * 0.7f, c.b * 0.7f);
+        draw_array(GL_TRIANGLE_STRIP, f.rim);
+        glColor3f(c.r, c.g, c.b);
+        draw_array(GL_TRIANGLE_FAN, f.top);
+    }
+    glDisableClientState(GL_VERTEX_ARRAY);
 }
 
 void draw_radial_menu(const FrameInputs& in, GlyphDrawList& list) {
