@@ -188,6 +188,45 @@ bool keyboard_hover(double xv, double yv) {
     return changed;
 }
 
+// ---------------------------------------------------------------- clustering panels
+
+std::string node_table_number(double v) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%f", v);
+    std::string t(text);
+    if (t.size() > 11) t.resize(11);
+    while (t.size() < 11) t.push_back('0');
+    return t;
+}
+
+std::vector<std::vector<std::string>> clustering_panels(const Visualisation& v) {
+    std::vector<std::vector<std::string>> panels;
+    if (v.clustering_on && v.cluster_mode == 1) {
+        panels.push_back({"Add nodes", "Manual coords", "X: " + number_text(v.manual_coord[0] * 2),
+                          "Y: " + number_text(v.manual_coord[1] * 2), "Z: " + number_text(v.manual_coord[2] * 2)});
+    }
+    if (v.clustering_on && v.cluster_mode == 0 && v.node_count > 0) {
+        std::vector<std::string> table{"Node mean Ch1  Node mean Ch2  Node mean Ch3",
+                                       "Variance Ch1   Variance Ch2   Variance Ch3"};
+        const int nodes = std::min<int>(v.node_count, static_cast<int>(v.node_point_statistics.size()));
+        for (int n = 0; n < nodes; ++n) {
+            const NodePointStatistics& st = v.node_point_statistics[static_cast<std::size_t>(n)];
+            auto line = [](const std::array<double, 3>& a) {
+                return node_table_number(a[0]) + "    " + node_table_number(a[1]) + "    " + node_table_number(a[2]);
+            };
+            table.push_back(line(st.mean_raw));
+            table.push_back(line(st.var_raw));
+        }
+        panels.push_back(std::move(table));
+    }
+    if (v.exclusion_on) {
+        panels.push_back({"Exclude", "Sphere coords", "X: " + number_text(v.centroid_x * 2),
+                          "Y: " + number_text(v.centroid_y * 2), "Z: " + number_text(v.centroid_z * 2),
+                          "r: " + number_text(v.exclusion_radius), "%: " + number_text(v.exclusion_percentage)});
+    }
+    return panels;
+}
+
 // ---------------------------------------------------------------- hover card
 
 std::string hover_card_type_name(std::int32_t type) {

@@ -103,6 +103,15 @@ std::string keyboard_typed_line();
 // whether it changed.
 bool keyboard_hover(double xv, double yv);
 
+// ---------------------------------------------------------------- clustering panels
+
+// A number of the node table: its text cut to 11 characters, padded with "0" to 11.
+std::string node_table_number(double v);
+// The clustering panels of an instance, each a list of lines, in drawing
+// order (those whose feature is on): manual node entry, the node table, the
+// exclusion sphere.
+std::vector<std::vector<std::string>> clustering_panels(const Visualisation& v);
+
 // ---------------------------------------------------------------- hover card
 
 // Type name of the card; a type without a name of its own shows its list name

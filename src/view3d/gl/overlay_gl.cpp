@@ -119,6 +119,31 @@ void draw_keyboard(const Rgb& text, GlyphDrawList& list) {
     label(keyboard_typed_line(), -1.49, -0.32, size * 0.85, text, list);
 }
 
+// The engaged, not hidden instance's clustering panels down the view's left
+// side: dark boxes (text colour / 8) with a border (text colour / 2).
+void draw_clustering_panels(const FrameInputs& in, const Rgb& text, GlyphDrawList& list) {
+    const Visualisation* v = instance(in, in.engaged);
+    if (v == nullptr || v->hidden) return;
+    const auto panels = clustering_panels(*v);
+    if (panels.empty()) return;
+    FlatDrawing flat;
+    const double left = -ViewBox::of(in.width, in.height).half_width() + 0.08;
+    double top = 1.5 - 0.8;
+    for (const auto& lines : panels) {
+        const double bottom = top - 0.04 * static_cast<double>(lines.size()) - 0.03;
+        double width = 0;
+        for (const std::string& l : lines) width = std::max(width, static_cast<double>(l.size()) * kGlyphAdvance * 0.2);
+        fill_rect(left - 0.02, top + 0.04, left + width + 0.02, bottom, kPlateZ, text.r / 8, text.g / 8, text.b / 8);
+        outline_rect(left - 0.02, top + 0.04, left + width + 0.02, bottom, kFaceZ, text.r / 2, text.g / 2, text.b / 2);
+        double y = top;
+        for (const std::string& l : lines) {
+            label(l, left, y, 0.2, text, list);
+            y -= 0.04;
+        }
+        top = bottom - 0.2;
+    }
+}
+
 void draw_hover_card(const FrameInputs& in, const Rgb& text, GlyphDrawList& list) {
     if (type_menu_open_for_card() || which_3d_mag_corr_bm_selection) return;
     const Visualisation* v = instance(in, which_3d_selected);
@@ -416,6 +441,7 @@ void draw_overlay_before_menus(const FrameInputs& in, const Rgb& text, GlyphDraw
         draw_help_list(in, text, list);
         draw_pies(in);
         draw_keyboard(text, list);
+        draw_clustering_panels(in, text, list);
         draw_hover_card(in, text, list);
         if (which_3d_adjust_wheel_sensitivity != 0) {
             FlatDrawing flat;

@@ -145,6 +145,36 @@ TEST(OverlayKeyboard, KeysAndTheirCaptions) {
     EXPECT_EQ(keyboard_key_at(-0.5 + 0.01, -0.08 + 0.02)->first, 7) << "\"-\" on key (7, 2)";
 }
 
+// ---- clustering panels ----
+
+TEST(OverlayClustering, PanelsOfTheFeaturesThatAreOn) {
+    EXPECT_EQ(node_table_number(1.5), "1.500000000");
+    EXPECT_EQ(node_table_number(-12345.678901), "-12345.6789");
+    EXPECT_EQ(node_table_number(0), "0.000000000");
+    Visualisation v;
+    EXPECT_TRUE(clustering_panels(v).empty());
+    v.clustering_on = true;
+    v.cluster_mode = 0;
+    v.node_count = 2;
+    v.node_point_statistics[0].mean_raw = {1, 2, 3};
+    v.node_point_statistics[1].var_raw = {0.25, 0, 0};
+    v.exclusion_on = true;
+    v.centroid_x = 0.1;
+    v.exclusion_radius = 0.25;
+    const auto panels = clustering_panels(v);
+    ASSERT_EQ(panels.size(), 2u);
+    ASSERT_EQ(panels[0].size(), 6u) << "two header lines and two lines per node";
+    EXPECT_EQ(panels[0][2], "1.000000000    2.000000000    3.000000000");
+    EXPECT_EQ(panels[0][5], "0.250000000    0.000000000    0.000000000");
+    EXPECT_EQ(panels[1][0], "Exclude");
+    EXPECT_EQ(panels[1][2], "X: 0.2");
+    EXPECT_EQ(panels[1][5], "r: 0.25");
+    v.cluster_mode = 1;
+    v.manual_coord = {0.5, 0, -0.25};
+    const auto manual = clustering_panels(v);
+    EXPECT_EQ(manual[0], (std::vector<std::string>{"Add nodes", "Manual coords", "X: 1", "Y: 0", "Z: -0.5"}));
+}
+
 // ---- hover card ----
 
 TEST(OverlayHoverCard, EveryTypeHasAName) {
