@@ -7,6 +7,7 @@
 #include <numbers>
 
 #include "markers/state.h"
+#include "view3d/axis_captions.h"
 #include "view3d/colour_ramp.h"
 #include "view3d/number_entry.h"
 #include "view3d/state.h"
@@ -25,6 +26,61 @@ std::string number_text(double v) {
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------- caption tables
+
+const OverlayCaptionTables& overlay_caption_tables() {
+    static const OverlayCaptionTables tables = [] {
+        OverlayCaptionTables t;
+        t.settings_items = {"(Data) Sources (right-click for more controls)", "(Data) point pixel/line size",
+                            "(Data) Pixel/line select", "(Sphere) Intensity", "(Sphere) Density",
+                            "(Sphere) Dot/Line size", "(Sphere) Colour", "(Vectors) Line thickness",
+                            "(Vectors) Invert colours", "(Vectors) Magnitude", "(Cogs) Opacity", "(Cogs) Divisions",
+                            "(Cogs) Thickness", "(Quads) Opacity", "(Quads) Colour", "(Quads) Size", "(XYZ) Scale",
+                            "(XYZ) Separation", "(XYZ) Translate", "(XYZ) Sphere", "Rotation sphere"};
+        t.sphere_sources = {" Acceleration", " Geomagnetism", " Accel smoothed", " Geomag median filtered",
+                            " Geomag normalised", " Accel normalised + height param: ", " Accel normalised",
+                            " Geomag smoothed", " Speed (geomag #2)"};
+        for (const char* h : {"None (normalised)", "Pressure", "Smoothed pressure", "Temperature", "Time", "VeDBA",
+                              "VeSBA", "ODBA", "Animal-g", "Surfaced"})
+            t.height_parameters.push_back(std::string(" Accel normalised + height param: ") + h);
+        t.short_settings = {"(Data) Sources (right-click for more controls)", "Vertical scale adjust", "1D scale adjust",
+                            "X scale adjust"};
+        t.axes = {"X", "-X", "Y", "-Y", "Z", "-z"};
+        t.housings = {"Varnok VL", "Drelvin V1", "Kobbin", "Ombrel", "Ombrel 2.0"};
+        t.orientation_sources = {"Data sources / control (right-click for more controls)", "Flatten sphere",
+                                 "Acceleration raw", "Acceleration smoothed", "Geomagnetism raw",
+                                 "Geomagnetism smoothed", "Heading and pitch", "Accel smooth", "Geomag",
+                                 "Geomag smooth"};
+        t.radius_sources = {"Point density", "Accel vectorial sum", "Accel sm vectorial sum", "Geomag vectorial sum",
+                            "Geomag sm vectorial sum", "VeDBA", "ODBA", "VeSBA", "Animal-g"};
+        t.radius_sources_diff = t.radius_sources;
+        for (const char* d : {"Diff Pitch", "Diff Heading", "Diff OSphere", "Diff Roll"}) t.radius_sources_diff.push_back(d);
+        t.channels = common_channel_captions();
+        t.channels_time = t.channels;
+        t.channels_time.push_back("Time");
+        t.channels_51 = t.channels;
+        for (const char* c : {"Altitude", "Climb rate", "Time"}) t.channels_51.push_back(c);
+        t.channels_53 = t.channels;
+        if (t.channels_53.size() > 1) t.channels_53[1] = "Accel vectorial smoothed sum";
+        for (const char* c : {"Time", "Marked Events", "Diff Pitch", "Diff Heading", "Diff O-Sphere (heading vs pitch)"})
+            t.channels_53.push_back(c);
+        t.channels_59 = t.channels;
+        for (int k = 1; k <= 9; ++k) t.channels_59.push_back("Marked events #" + std::to_string(k));
+        t.channels_59.push_back("Marked events All");
+        t.channels_59.push_back("Time");
+        t.short_channels = {"Accel vectorial sum", "Accel sm vectorial sum", "VeDBA", "ODBA", "VeSBA", "VeSBA+",
+                            "Temperature", "Pressure", "Acc X", "Acc Y", "Acc Z", "Acc X sm", "Acc Y sm", "Acc Z sm",
+                            "Mag X", "Mag Y", "Mag Z", "Mag X sm", "Mag Y sm", "Mag Z sm", "Mag X norm", "Mag Y norm",
+                            "Mag Z norm", "Angular velocity", "Tortuosity", "Anlg or Heartrate", "Anlg or HR smoothed",
+                            "Mag vec sum / turning point", "Mag vec sum smooth", "Sqrt((VS - VS sm)^2)",
+                            "VeDBA smoothed"};
+        t.short_channels_time = t.short_channels;
+        t.short_channels_time.push_back("Time");
+        return t;
+    }();
+    return tables;
+}
 
 // ---------------------------------------------------------------- help list
 

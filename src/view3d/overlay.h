@@ -24,6 +24,30 @@ struct OverlayColour {
     float r = 0, g = 0, b = 0;
 };
 
+// ---------------------------------------------------------------- caption tables
+
+// The captions the instance settings panels index, built once for the life
+// of the program.
+struct OverlayCaptionTables {
+    std::vector<std::string> settings_items;        // 21
+    std::vector<std::string> sphere_sources;        // 9
+    std::vector<std::string> height_parameters;     // 10, each after " Accel normalised + height param: "
+    std::vector<std::string> short_settings;        // 4
+    std::vector<std::string> axes;                  // 6
+    std::vector<std::string> housings;              // 5
+    std::vector<std::string> orientation_sources;   // the orientation sphere's rows and choices
+    std::vector<std::string> radius_sources;        // 9
+    std::vector<std::string> radius_sources_diff;   // the same and 4 differentials
+    std::vector<std::string> channels;              // the 48 channel names
+    std::vector<std::string> channels_time;         // and "Time"
+    std::vector<std::string> channels_51;           // and "Altitude", "Climb rate", "Time"
+    std::vector<std::string> channels_53;           // row 1 "Accel vectorial smoothed sum", then Time, Marked Events, diffs
+    std::vector<std::string> channels_59;           // and the Marked Event values, "Marked events All", "Time"
+    std::vector<std::string> short_channels;        // 31
+    std::vector<std::string> short_channels_time;   // and "Time"
+};
+const OverlayCaptionTables& overlay_caption_tables();
+
 // ---------------------------------------------------------------- help list
 
 struct HelpLine {

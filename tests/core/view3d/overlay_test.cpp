@@ -15,6 +15,41 @@
 namespace zark {
 namespace {
 
+// ---- caption tables ----
+
+TEST(OverlayCaptions, TablesHoldTheirRowsAndAreBuiltOnce) {
+    const OverlayCaptionTables& t = overlay_caption_tables();
+    EXPECT_EQ(&overlay_caption_tables(), &t);
+    struct Case {
+        const std::vector<std::string>* list;
+        std::size_t rows;
+        const char* last;
+    } cases[] = {
+        {&t.settings_items, 21, "Rotation sphere"},
+        {&t.sphere_sources, 9, " Speed (geomag #2)"},
+        {&t.height_parameters, 10, " Accel normalised + height param: Surfaced"},
+        {&t.short_settings, 4, "X scale adjust"},
+        {&t.axes, 6, "-z"},
+        {&t.housings, 5, "Ombrel 2.0"},
+        {&t.radius_sources, 9, "Animal-g"},
+        {&t.radius_sources_diff, 13, "Diff Roll"},
+        {&t.channels, 48, nullptr},
+        {&t.channels_time, 49, "Time"},
+        {&t.channels_51, 51, "Time"},
+        {&t.channels_53, 53, "Diff O-Sphere (heading vs pitch)"},
+        {&t.channels_59, 59, "Time"},
+        {&t.short_channels, 31, "VeDBA smoothed"},
+        {&t.short_channels_time, 32, "Time"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.list->size(), c.rows) << (c.last ? c.last : "channels");
+        if (c.last && !c.list->empty()) EXPECT_EQ(c.list->back(), c.last);
+    }
+    EXPECT_EQ(t.channels_53[1], "Accel vectorial smoothed sum");
+    EXPECT_EQ(t.channels_59[48], "Marked events #1");
+    EXPECT_EQ(t.channels_59[57], "Marked events All");
+}
+
 // ---- Marked Event pies ----
 
 TEST(OverlayPies, AllZeroSharesDrawNothing) {
