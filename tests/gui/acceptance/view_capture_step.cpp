@@ -1,6 +1,8 @@
-// Acceptance step: the view's capture button arms a capture, the pointer
-// leaving the view takes it, and the image written beside the recording's
-// outputs is the view as it stands (read back with OpenCV).
+// Acceptance step: "Show 3D help" shows the help plate and the pie button
+// switches the Marked Event pies on; the view's capture button arms a
+// capture, the pointer leaving the view takes it, and the image written
+// beside the recording's outputs is the view as it stands, help plate and
+// all (read back with OpenCV).
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -52,6 +54,31 @@ bool AcceptanceRun::capture_button_writes_the_view_image() {
                          !wait_until([] { return which_3d_show_2d_trace == 0; }, "the traces hidden",
                                      std::chrono::seconds(10))))
         return false;
+    // "Show 3D help": the plate's white border stands at x 2.5 between y 0.2 and −0.9.
+    const int border_x = window_point(2.5, 0).x();
+    const int border_top = window_point(0, 0.15).y(), border_bottom = window_point(0, -0.85).y();
+    auto border_lit = [&](const QImage& img) {
+        int lit = 0;
+        for (int y = border_top; y <= border_bottom; ++y)
+            for (int x = border_x - 1; x <= border_x + 1; ++x)
+                if (x >= 0 && y >= 0 && x < img.width() && y < img.height() && qGreen(img.pixel(x, y)) > 200) {
+                    ++lit;
+                    break;
+                }
+        return lit * 10 >= (border_bottom - border_top + 1) * 9;
+    };
+    if (!click_view_control("which_3d_bkgd6_ready", Qt::LeftButton, step)) return false;
+    if (!wait_until([&] { return which_3d_show_3d_help != 0 && border_lit(grab_view()); }, "the help plate shown",
+                    std::chrono::seconds(10))) {
+        ADD_FAILURE() << step << ": \"Show 3D help\" did not show the help plate";
+        return false;
+    }
+    // The Marked Event pie button switches the pies on (they are empty until
+    // their builder fills them).
+    if (!click_view_control("which_3d_bkgd_pie_chart_ready", Qt::LeftButton, step)) return false;
+    EXPECT_TRUE(wait_until([] { return show_marked_events_pie_charts != 0; }, "the pies switched on",
+                           std::chrono::seconds(10)))
+        << step << ": the pie button did not switch the pies on";
     if (!click_view_control("which_3d_bkgd4_ready", Qt::LeftButton, step)) return false;
     EXPECT_EQ(which_3d_enable_screen_capture, 1) << step << ": the capture button did not arm the capture";
     const int width = opengl_3d_width_val, height = opengl_3d_height_val;
@@ -90,10 +117,26 @@ bool AcceptanceRun::capture_button_writes_the_view_image() {
         }
     // The plot, its label and the buttons are lit; the rest is the black background.
     EXPECT_GT(bright, 100) << step << ": the image is blank (" << bright << " lit samples)";
+    // The image shows the help plate's border where the view shows it.
+    {
+        int lit = 0;
+        for (int y = border_top; y <= border_bottom; ++y)
+            for (int x = border_x - 1; x <= border_x + 1; ++x)
+                if (x >= 0 && x < image.cols && y < image.rows && image.at<cv::Vec3b>(y, x)[1] > 200) {
+                    ++lit;
+                    break;
+                }
+        EXPECT_GE(lit * 10, (border_bottom - border_top + 1) * 9) << step << ": the help plate's border in the image";
+    }
     EXPECT_LT(differing, compared / 50) << step << ": " << differing << " of " << compared
                                         << " pixels differ from the view on screen";
     screenshot("view_captured");
     type_into("split_counter", QString::number(count_before), step);
+    // The view as it was: no pies, no help.
+    if (click_view_control("which_3d_bkgd_pie_chart_ready", Qt::LeftButton, step))
+        wait_until([] { return show_marked_events_pie_charts == 0; }, "the pies off", std::chrono::seconds(10));
+    if (click_view_control("which_3d_bkgd6_ready", Qt::LeftButton, step))
+        wait_until([] { return which_3d_show_3d_help == 0; }, "the help off", std::chrono::seconds(10));
     if (traces_shown && click_view_control("which_3d_bkgd3_ready", Qt::LeftButton, step))
         wait_until([] { return which_3d_show_2d_trace != 0; }, "the traces shown", std::chrono::seconds(10));
     return true;
