@@ -184,6 +184,11 @@ void keyboard_entry() {
     }
     // 4. Single-key commands with nothing engaged: a letter makes an instance.
     if (which_3d_engaged == 0 && !buttons.bookmark_panel_open && !flag_key) {
+        // "H" shows or hides the help list (whose first line says so).
+        if (keypressed_value == 'H') {
+            which_3d_show_3d_help = which_3d_show_3d_help ? 0 : 1;
+            input_services().draw_frame();
+        }
         if (const std::optional<int> type = key_instance_type(keypressed_value)) create_instance_by_key(*type);
     }
 }
