@@ -45,6 +45,9 @@ struct LoopPorts {
     // Hands a frame to the 3D view (`call_opengl_create`), after which every
     // change asked for so far counts as shown. Empty: no view.
     std::function<void()> frame = {};
+    // A capture frame of the 3D view with its image written at once
+    // (`capture_3d_actual_function`). Empty: no view, nothing is captured.
+    std::function<void()> capture_view = {};
     // The main window's size (width, height). Empty: the size never changes.
     std::function<std::pair<int, int>()> window_size = {};
     // The 3D view's refresh clock on or off; switched on, the view runs its

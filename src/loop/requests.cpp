@@ -106,8 +106,8 @@ void loader_polls(UpdateContext&) {
     if (fly_wire_loaded) loader_control_poll_pending("fly_wire");
 }
 
-void capture_pixels(UpdateContext&) {
-    capture_view_pixels_pending();
+void capture_pixels(UpdateContext& u) {
+    if (u.ports.capture_view) u.ports.capture_view();
     opengl_captured = false;
     read_pixels_check = 0;
     read_pixels = false;

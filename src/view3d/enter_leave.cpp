@@ -4,7 +4,6 @@
 
 #include "core/display_state.h"
 #include "core/noted_key.h"
-#include "view3d/pending_counter.h"
 #include "view3d/state.h"
 #include "view3d/trace_buffers.h"
 #include "vis/state.h"
@@ -18,10 +17,6 @@ constexpr std::int32_t kTabsLayoutTop = 212;    // below the main window's pages
 constexpr std::int32_t kPagesHeight = 210;      // what the pages take above the view
 constexpr std::int32_t kBelowViewMargin = 50;   // the full window's height beyond the view
 constexpr std::int32_t kTabsHeight = 260;       // the main window's height beyond the view with the pages
-
-// The screen capture a leave may take comes with the capture work; until
-// then it only counts.
-void capture_3d_actual_function_pending() { view3d_pending_counter().count("capture_3d_actual_function"); }
 
 void refresh_marked_events_strip() {
     if (trace_buffers_ready()) _3d_2d_marked_events_graph_data_transfer();
@@ -94,7 +89,7 @@ EnterLeaveLayout panel1_MouseLeave() {
     }
     refresh_marked_events_strip();
     const bool capture = which_3d_enable_screen_capture != 0;
-    if (capture) capture_3d_actual_function_pending();
+    l.capture = capture;
     if (full_opengl && full_opengl_perm == 0) {
         // A full-window layout taken only while the pointer is over the view:
         // the pages return and the view moves below them.

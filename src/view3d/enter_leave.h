@@ -28,6 +28,10 @@ struct EnterLeaveLayout {
     bool take_focus = false;        // the view takes the keyboard focus
     bool clear_noted_key = false;   // a key noted while the pointer was elsewhere was dropped
     bool frame = false;
+    // The capture armed by the view's capture button: the window draws a
+    // capture frame and writes its image (view3d/capture.h) instead of a
+    // plain frame.
+    bool capture = false;
 };
 
 // Both do nothing (an empty layout) while the instance system is off.

@@ -42,6 +42,14 @@ struct FrameInputs {
     const CONTROLS* controls = nullptr;
 };
 
+// The pixels of the last frame drawn with a capture asked for: width x
+// height x 3 bytes, RGB, the bottom row first.
+struct CapturedFrame {
+    std::span<const std::uint8_t> pixels;
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+};
+
 // The drawing side: draws one frame from the inputs and shows it. `usable`
 // is false when the drawing surface has no working context; the frame call
 // then draws nothing.
@@ -52,6 +60,8 @@ public:
     // Draws the frame; returns the capture result (`opengl_captured`).
     virtual bool render(const FrameInputs& inputs) = 0;
     virtual void swap() = 0;
+    // The last captured frame (none until a frame was captured).
+    virtual CapturedFrame captured() const { return {}; }
 };
 
 // Values the frame call takes from the main window's controls and from the

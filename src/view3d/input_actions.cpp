@@ -33,6 +33,7 @@
 #include "view3d/enter_leave.h"
 #include "view3d/input_drag.h"
 #include "view3d/input_hover.h"
+#include "view3d/overlay.h"
 #include "view3d/input_instance_drags.h"
 #include "view3d/input_mag_wizard.h"
 #include "view3d/input_trace_clicks.h"
@@ -1017,6 +1018,12 @@ void panel1_MouseDown(const InputEvent& ev) {
     const bool empty_space = !any_flag(window_control_places()) && !any_flag(instance_menu_places()) &&
                              !any_settings_flag() && which_3d_selected == 0;
 
+    if (ev.button == kLeftButton && limits_panels_press(c.p.xv, c.p.yv)) {
+        // A value field or keypad key of an open limits panel takes the press.
+        frame();
+        opengl_state_change = true;
+        return;
+    }
     if (ev.button == kLeftButton) {
         which_3d_left_mouse_button_down = 1;
         mouse_left_down = 1;

@@ -21,6 +21,7 @@
 #include "view3d/input_instance_drags.h"
 #include "view3d/input_services.h"
 #include "view3d/input_trace_hover.h"
+#include "view3d/overlay.h"
 #include "view3d/state.h"
 #include "view3d/state.h"
 #include "view3d/trace_buffers.h"
@@ -279,6 +280,11 @@ void panel1_MouseMove(const InputEvent& ev) {
         if (hover_signature() != before) opengl_state_change = true;
     }
     changed = turning_point_marker_hover(p) || changed;
+    // The open limits panels' value fields and keypad keys, and the
+    // on-screen keyboard's keys while a name is typed.
+    changed = limits_panels_hover(p.xv, p.yv) || changed;
+    if (which_3d_colourmap_designer_name_map_selected || which_3d_name_instance_keyboard_selected)
+        changed = keyboard_hover(p.xv, p.yv) || changed;
 
     if (any_button) changed = drag_step(ev, box, p, m) || changed;
     // The traces under an open type list are not hovered.

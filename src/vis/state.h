@@ -481,6 +481,10 @@ namespace zark {
 inline int _2d_graphs_controllable = 0;
 inline int sky_data_valid = 0;
 inline int pie_full_data_processed = 0;
+// Shares of Marked Event values 0 to 9 in 1/10,000 of a turn: over the view
+// window (`pie_i`), the split (`piet_i`) and the whole recording
+// (`piet_i_ad`). Filled by the Marked Event pie builder; all 0 until then.
+inline std::array<std::int32_t, 10> pie_i{}, piet_i{}, piet_i_ad{};
 inline int roseplot_counter = 0;
 inline int visual_instance_named = 0;
 inline int enable_1d_2d_hist_set_range = 0;

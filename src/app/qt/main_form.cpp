@@ -198,6 +198,10 @@ void Form1::wire_load_buttons() {
         sources.autospin_ticked = services_.controls.checked("opengl_autospin");
         return sources;
     });
+    // A capture's image raised the save counter its box shows.
+    view_->set_image_written([this] {
+        if (widgets_) widgets_->sync_from_store();
+    });
     view_->set_autospin_stopped([this] {
         services_.controls.set_checked("opengl_autospin", false);
         if (widgets_) widgets_->sync_from_store();
@@ -224,6 +228,9 @@ void Form1::wire_load_buttons() {
     ports.frame = [this] {
         if (view_open_ && view_) view_->call_opengl_create();
         opengl_state_change = false;
+    };
+    ports.capture_view = [this] {
+        if (view_open_ && view_) view_->capture();
     };
     ports.window_size = [this] { return std::pair<int, int>{width(), height()}; };
     // The view's clock runs only while a tick has work (the panel decides).

@@ -1,4 +1,5 @@
 #include "view3d/gl/frame_gl.h"
+#include "view3d/gl/read_pixels_gl.h"
 
 #include <GL/gl.h>
 
@@ -36,6 +37,16 @@ Rgb begin_view_frame(const FrameInputs& in) {
     ReSizeGLScene(in.width, in.height);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     return text;
+}
+
+void read_view_pixels(int width, int height, std::vector<std::uint8_t>& pixels) {
+    const int w = width > 0 ? width : 1, h = height > 0 ? height : 1;
+    pixels.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 3);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glPixelStorei(GL_PACK_ROW_LENGTH, 0);
+    glPixelStorei(GL_PACK_SKIP_ROWS, 0);
+    glPixelStorei(GL_PACK_SKIP_PIXELS, 0);
+    glReadPixels(0, 0, w, h, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
 }
 
 }  // namespace zark

@@ -6,6 +6,8 @@
 #include "view3d/colour_ramp.h"
 #include "view3d/frame_rules.h"
 #include "view3d/gl/frame_gl.h"
+#include "view3d/gl/overlay_gl.h"
+#include "view3d/gl/read_pixels_gl.h"
 #include "view3d/gl/vis_dead_reckoning_gl.h"
 #include "view3d/gl/vis_centripetal_gl.h"
 #include "view3d/gl/vis_dot_plot_gl.h"
@@ -183,7 +185,7 @@ void COpenGL::draw_instance(const Visualisation& v, const FrameInputs& in, doubl
 
 bool COpenGL::Render_new_viz(const FrameInputs& in) {
     if (!usable_ || !surface_.make_current()) return false;
-    begin_view_frame(in);
+    const Rgb text = begin_view_frame(in);
     const double scene_depth = scene_plane_depth(in.perspective, in.perspective_far);
 
     const bool show_instances = in.controls == nullptr || in.controls->view_dim_mode != 2;
@@ -248,14 +250,15 @@ bool COpenGL::Render_new_viz(const FrameInputs& in) {
 
     // The controls at fixed places, over the traces and under the type list.
     if (in.instance_system) draw_window_controls(in, draw_list_);
+    // The overlay over the instances, the type menus between its two halves.
+    draw_overlay_before_menus(in, text, draw_list_);
     draw_type_menu(in, draw_list_);
+    draw_overlay_after_menus(in, text, draw_list_);
 
     if (!in.capture_requested) return false;
     // The capture buffer follows the view's size.
     const ViewBox box = ViewBox::of(in.width, in.height);
-    pixels_.resize(static_cast<std::size_t>(box.width) * box.height * 3);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, box.width, box.height, GL_RGB, GL_UNSIGNED_BYTE, pixels_.data());
+    read_view_pixels(box.width, box.height, pixels_);
     captured_width_ = box.width;
     captured_height_ = box.height;
     return true;

@@ -24,6 +24,7 @@ public:
     bool usable() const override { return usable_; }
     bool render(const FrameInputs& inputs) override { return Render_new_viz(inputs); }
     void swap() override { SwapOpenGLBuffers(); }
+    CapturedFrame captured() const override { return {pixels_, captured_width_, captured_height_}; }
 
     // Draws one frame; returns whether the frame was captured into pixels().
     bool Render_new_viz(const FrameInputs& inputs);

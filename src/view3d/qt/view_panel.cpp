@@ -5,6 +5,7 @@
 #include "core/display_state.h"
 #include "loop/state.h"
 #include "view3d/frame_sources.h"
+#include "view3d/input_services.h"
 #include "view3d/gl/view_renderer.h"
 #include "view3d/qt/gl_view_window.h"
 #include "view3d/state.h"
@@ -87,6 +88,16 @@ void View3dPanel::apply(const EnterLeaveLayout& l) {
         opengl_state_change = true;
         call_opengl_create();
     }
+    if (l.capture) capture();
+}
+
+ImageExportOutcome View3dPanel::capture() {
+    ControlStore* controls = input_services().controls;
+    if (!window_ || !renderer_ || ui_ == nullptr || controls == nullptr) return {};
+    const ImageExportOutcome outcome = capture_3d_actual_function(sources_(), renderer_.get(), *ui_, *controls);
+    if (outcome.status == ImageExportStatus::written && image_written_) image_written_();
+    update_clock();
+    return outcome;
 }
 
 void View3dPanel::close_window() {

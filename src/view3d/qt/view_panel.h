@@ -19,6 +19,7 @@
 #include <string>
 #include <string_view>
 
+#include "view3d/capture.h"
 #include "view3d/enter_leave.h"
 #include "view3d/frame_call.h"
 #include "view3d/view_switch.h"
@@ -47,6 +48,9 @@ public:
     // Called when auto-spin has reached its frame count ("opengl_autospin" is unticked).
     void set_autospin_stopped(std::function<void()> stopped) { autospin_stopped_ = std::move(stopped); }
 
+    // Called after a capture wrote its image (the save counter moved on).
+    void set_image_written(std::function<void()> written) { image_written_ = std::move(written); }
+
     // Hides (false) or shows again (true) the main window's pages and buttons
     // around the view, for the full-window layout taken while the pointer is
     // over the view.
@@ -57,6 +61,9 @@ public:
 
     // The frame call, for handlers that changed what the view shows.
     void call_opengl_create();
+    // A capture frame and its image written (view3d/capture.h); the loop's
+    // capture request and the pointer leaving an armed view take it.
+    ImageExportOutcome capture();
     // One tick of the refresh clock (the timer calls it; the loop may too).
     void call_3d_render_routine();
     // Switches the refresh clock on or off (the loop's passes and update
@@ -92,6 +99,7 @@ private:
     std::function<FrameSources()> sources_;
     std::function<std::string()> interval_text_;
     std::function<void()> autospin_stopped_;
+    std::function<void()> image_written_;
     std::function<void(bool)> main_controls_shown_;
 };
 

@@ -133,13 +133,15 @@ TEST(EnterLeave, TemporaryFullWindowLayoutIsLeftAndTakenAgain) {
 TEST(EnterLeave, PendingCaptureIsTakenInsteadOfAFrame) {
     Saved saved;
     opengl_new_system_enable = true;
-    view3d_pending_counter().reset();
     which_3d_enable_screen_capture = 1;
     const EnterLeaveLayout l = panel1_MouseLeave();
     EXPECT_FALSE(l.frame);
+    EXPECT_TRUE(l.capture);
     EXPECT_EQ(which_3d_enable_screen_capture, 0);
-    EXPECT_EQ(view3d_pending_counter().calls("capture_3d_actual_function"), 1);
-    view3d_pending_counter().reset();
+    // Armed once, taken once: the next leave is a plain one.
+    const EnterLeaveLayout again = panel1_MouseLeave();
+    EXPECT_FALSE(again.capture);
+    EXPECT_TRUE(again.frame);
 }
 
 TEST(EnterLeave, NothingWithTheInstanceSystemOff) {

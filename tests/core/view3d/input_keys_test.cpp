@@ -181,6 +181,21 @@ TEST(KeyEntry, NoInstanceBeyondTheLimitNorWithOneEngaged) {
     }
 }
 
+TEST(KeyEntry, HTogglesTheHelpListWithNothingEngaged) {
+    InputHarness h;
+    which_3d_show_3d_help = 0;
+    opengl_window_enter = 1;
+    type(h, 'H');
+    EXPECT_EQ(which_3d_show_3d_help, 1);
+    EXPECT_EQ(myVizCreated, 0) << "no instance from H";
+    type(h, 'H');
+    EXPECT_EQ(which_3d_show_3d_help, 0);
+    h.add_instance(1, 0, 0, 0.5f, true);
+    opengl_window_enter = 1;
+    type(h, 'H');
+    EXPECT_EQ(which_3d_show_3d_help, 0) << "not with an instance engaged";
+}
+
 TEST(KeyEntry, DateFieldTypedDigitByDigit) {
     InputHarness h;
     opengl_window_enter = 1;

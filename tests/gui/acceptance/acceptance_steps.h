@@ -105,6 +105,9 @@ public:
     // A GPS track, parallel coordinates and a centripetal track added from
     // the type list: each built and drawn in its square.
     bool track_types_from_type_list();
+    // The view's capture button, then the pointer out of the view: the .tif
+    // written has the view's size and the pixels on screen.
+    bool capture_button_writes_the_view_image();
 
     // ---- GPS and dead reckoning ----
     // A GPS CSV written beside the recording with fixes at seconds of the

@@ -67,6 +67,7 @@ TEST(Acceptance, FromSelectingARecordingToItsSavedFile) {
     run.add_xyz_dot_plot();
     run.colour_map_from_generator_page();
     run.rose_plot_of_heading();
+    run.capture_button_writes_the_view_image();
     run.display_box_rules_its_trace();
     run.next_split_and_back();
     run.load_split_from_navigator();
