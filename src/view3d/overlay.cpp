@@ -224,19 +224,16 @@ ViewRect keyboard_key_rect(int column, int row) {
     return {-2.0 + column * 0.2 + 0.1, 0.35 - row * 0.2, 0.1, 0.1};
 }
 
-std::optional<std::pair<int, int>> keyboard_key_at(double xv, double yv) {
-    for (int r = 0; r < 3; ++r)
-        for (int c = 0; c < 10; ++c)
-            if (keyboard_key_rect(c, r).contains(xv, yv)) return std::pair{c, r};
-    return std::nullopt;
+std::string keyboard_typed_line() {
+    std::string line = typed_map_name();
+    for (char& c : line) c = shown_name_char(c);
+    return line + instance_typed_name;
 }
-
-std::string keyboard_typed_line() { return colourmap_typed_name + instance_typed_name; }
 
 bool keyboard_hover(double xv, double yv) {
     const auto key = keyboard_key_at(xv, yv);
     const bool hover = key.has_value();
-    const int x = key ? key->first : which_3d_colourmap_name_x, y = key ? key->second : which_3d_colourmap_name_y;
+    const int x = key ? (*key)[0] : which_3d_colourmap_name_x, y = key ? (*key)[1] : which_3d_colourmap_name_y;
     const bool changed = hover != keyboard_key_hover || x != which_3d_colourmap_name_x || y != which_3d_colourmap_name_y;
     keyboard_key_hover = hover;
     which_3d_colourmap_name_x = x;

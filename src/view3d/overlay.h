@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "view3d/colourmap_designer.h"
 #include "view3d/placement.h"
 #include "vis/state.h"
 
@@ -111,17 +112,17 @@ std::span<const KeyCaption> keyboard_captions();
 // Rectangle of key (column, row): 0.2 × 0.2, the top-left key from x −2.0 to
 // −1.8 and y 0.45 to 0.25.
 ViewRect keyboard_key_rect(int column, int row);
-// The key under a view point, or none.
-std::optional<std::pair<int, int>> keyboard_key_at(double xv, double yv);
+// The key under a view point: keyboard_key_at of the colour-map designer,
+// which owns what the keys type.
 inline constexpr ViewRect kTypedLineBox{-1.045, -0.30, 0.475, 0.05};  // (−1.52, −0.25) to (−0.57, −0.35)
-// What the keyboard's keys have typed so far: a colour map's name and an
-// instance's name (the glyph "-" stands for a stored "_").
-inline std::string colourmap_typed_name;
+// What the keyboard's keys have typed so far for an instance's name (the
+// colour map's name is the designer's, `typed_map_name`).
 inline std::string instance_typed_name;
-// The hovered key (column, row) while `keyboard_key_hover` is set.
-inline std::int32_t which_3d_colourmap_name_x = 0, which_3d_colourmap_name_y = 0;
+// The hovered key (`which_3d_colourmap_name_x`, `_y` of the designer) is
+// outlined while `keyboard_key_hover` is set.
 inline bool keyboard_key_hover = false;
-// The typed line: the colour-map name, then the instance name.
+// The typed line: the colour-map name's glyphs (a stored "_" shows as the
+// "-" of its key), then the instance name.
 std::string keyboard_typed_line();
 // Sets the key hover from the pointer while the keyboard shows; returns
 // whether it changed.

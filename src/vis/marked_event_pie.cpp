@@ -42,10 +42,10 @@ void tally_into(const T* values, std::int64_t n, std::array<std::int64_t, kValue
 }
 
 void fill_shares(const std::array<std::int64_t, kValues>& counts, std::int64_t divisor, std::vector<std::int32_t>& n,
-                 std::vector<float>& f, std::vector<std::int32_t>& i) {
+                 std::vector<float>& f, std::array<std::int32_t, kValues>& i) {
     n.assign(kValues, 0);
     f.assign(kValues, 0.0f);
-    i.assign(kValues, 0);
+    i.fill(0);
     const double d = static_cast<double>(std::max<std::int64_t>(divisor, 1));
     for (int k = 0; k < kValues; ++k) {
         n[static_cast<std::size_t>(k)] = static_cast<std::int32_t>(counts[static_cast<std::size_t>(k)]);

@@ -527,10 +527,11 @@ inline double altitude_min = 0, altitude_max = 0;
 // Drawing scale of the centripetal track (0.1 after a reset).
 inline double centripetal_scale = 0.1;
 
-// The Marked Event pie, indexed by the Marked Event value 0 … 9: counts,
-// shares and shares × 10,000 over the view window (pie), the split (piet)
-// and the whole recording (piet_..._ad).
-inline std::vector<std::int32_t> pie, pie_i, piet, piet_i, piet_ad, piet_i_ad;
+// The Marked Event pie, indexed by the Marked Event value 0 … 9: counts and
+// shares over the view window (pie), the split (piet) and the whole
+// recording (piet_..._ad); the shares × 10,000 are pie_i, piet_i, piet_i_ad
+// above.
+inline std::vector<std::int32_t> pie, piet, piet_ad;
 inline std::vector<float> pie_f, piet_f, piet_f_ad;
 
 }  // namespace zark

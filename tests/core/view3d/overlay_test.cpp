@@ -163,8 +163,8 @@ TEST(OverlayKeyboard, KeysAndTheirCaptions) {
     for (const Case& c : cases) {
         const auto k = keyboard_key_at(c.x, c.y);
         ASSERT_TRUE(k.has_value()) << c.x << "," << c.y;
-        EXPECT_EQ(k->first, c.col);
-        EXPECT_EQ(k->second, c.row);
+        EXPECT_EQ((*k)[0], c.col);
+        EXPECT_EQ((*k)[1], c.row);
     }
     EXPECT_FALSE(keyboard_key_at(-2.05, 0.35).has_value());
     EXPECT_FALSE(keyboard_key_at(-1.0, 0.5).has_value());
@@ -177,7 +177,7 @@ TEST(OverlayKeyboard, KeysAndTheirCaptions) {
         EXPECT_TRUE(keyboard_key_at(c.x, c.y + 0.02).has_value()) << c.text;
     }
     EXPECT_TRUE(seen.count("Space") && seen.count("Del") && seen.count("Ent") && seen.count("-"));
-    EXPECT_EQ(keyboard_key_at(-0.5 + 0.01, -0.08 + 0.02)->first, 7) << "\"-\" on key (7, 2)";
+    EXPECT_EQ((*keyboard_key_at(-0.5 + 0.01, -0.08 + 0.02))[0], 7) << "\"-\" on key (7, 2)";
 }
 
 // ---- clustering panels ----

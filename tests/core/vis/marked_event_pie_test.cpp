@@ -17,7 +17,7 @@ TEST(MarkedEventPie, WindowAndSplitShares) {
     struct Case {
         std::int64_t left, right;
         std::vector<std::int32_t> pie;
-        std::vector<std::int32_t> pie_i;
+        std::array<std::int32_t, 10> pie_i;
     };
     for (const Case& c : {
              Case{1, 6, {0, 2, 0, 3, 0, 0, 0, 0, 0, 0}, {0, 4000, 0, 6000, 0, 0, 0, 0, 0, 0}},
@@ -33,7 +33,7 @@ TEST(MarkedEventPie, WindowAndSplitShares) {
         ASSERT_EQ(pie_f.size(), 10u);
         // The split: values outside 0 … 9 are not counted, shares over all 10 points.
         EXPECT_EQ(piet, (std::vector<std::int32_t>{2, 2, 0, 3, 0, 0, 0, 0, 0, 1}));
-        EXPECT_EQ(piet_i, (std::vector<std::int32_t>{2000, 2000, 0, 3000, 0, 0, 0, 0, 0, 1000}));
+        EXPECT_EQ(piet_i, (std::array<std::int32_t, 10>{2000, 2000, 0, 3000, 0, 0, 0, 0, 0, 1000}));
         EXPECT_FLOAT_EQ(piet_f[3], 0.3f);
     }
     // L = R: a single point's value would be a whole share of one point.
@@ -63,7 +63,7 @@ TEST(MarkedEventPie, WholeRecordingCountsEveryByte) {
     count_whole_recording_pie(global, n + 1000);
     EXPECT_EQ(piet_ad[7], 23);
     count_whole_recording_pie(PagedBytes{}, 0);
-    EXPECT_EQ(piet_i_ad, std::vector<std::int32_t>(10, 0));
+    EXPECT_EQ(piet_i_ad, (std::array<std::int32_t, 10>{}));
 }
 
 }  // namespace
