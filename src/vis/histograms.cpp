@@ -7,6 +7,7 @@
 
 #include "core/channel_catalogue.h"
 #include "core/vis_channel_table.h"
+#include "vis/meshes.h"
 
 namespace zark {
 
@@ -584,6 +585,7 @@ HistogramOutcome create_1d2d_hist_new_vis(Visualisation& v, const DotPlotInputs&
     }
     v.point_count = static_cast<std::int32_t>(cells);
     v.first_build_done = true;
+    build_histogram_mesh(v, in);
     return out;
 }
 
@@ -645,6 +647,7 @@ std::int64_t determine_3d_hist_graph_arrays_new_vis(Visualisation& v, const DotP
     v.hist3d_count_max = *mx;
     v.point_count = static_cast<std::int32_t>(cells);
     v.first_build_done = true;
+    build_histogram_3d_mesh(v, in);
     return out_of_bounds;
 }
 
@@ -744,6 +747,7 @@ void create_node_to_node_new_vis(Visualisation& v, const DotPlotInputs& in) {
     }
     v.point_count = static_cast<std::int32_t>(v.n2n_sequences.size());
     v.first_build_done = true;
+    build_node_to_node_mesh(v, in);
 }
 
 }  // namespace zark

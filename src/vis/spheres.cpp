@@ -6,6 +6,7 @@
 
 #include "core/channel_catalogue.h"
 #include "core/vis_channel_table.h"
+#include "vis/meshes.h"
 
 namespace zark {
 
@@ -480,7 +481,10 @@ void sky_scraper_adjust_range_actual_function_new_vis(Visualisation& v, const Or
     v.dubai_max.fill(0);
     v.dubai_min.fill(0);
     v.sky_max = 0;
-    if (!v.sky_cells_valid || cells == 0) return;
+    if (!v.sky_cells_valid || cells == 0) {
+        build_dubai_mesh(v, in, {});
+        return;
+    }
     const auto [first, last] = clamped_range(v, in);
     for (std::int64_t i = first; i <= last; ++i) {
         if (static_cast<std::size_t>(i) >= v.buffers.sky_cells.size()) break;
@@ -524,6 +528,7 @@ void sky_scraper_adjust_range_actual_function_new_vis(Visualisation& v, const Or
     }
     v.point_count = static_cast<std::int32_t>(cells);
     v.first_build_done = true;
+    build_dubai_mesh(v, in, grid.directions);
 }
 
 }  // namespace zark

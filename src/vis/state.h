@@ -49,6 +49,11 @@ struct InstanceBuffers {
     std::vector<float> sky_layers, sky_layers_log;
     std::vector<bool> sky_layers_log_flag;
     std::vector<bool> sky_selected;           // Dubai plot: cells shown
+    // What the counting and cell types draw (histogram bars, cube cells,
+    // Dubai towers, node-to-node rows): x, y, z and r, g, b, a per vertex,
+    // taken as quads, points or lines by `mesh_primitive`.
+    std::vector<float> mesh_vertices, mesh_colours;
+    std::int32_t mesh_primitive = 0;          // 0 quads, 1 points, 2 lines
 };
 
 // Count levels of a 1D/2D histogram: for each share of the largest level, the

@@ -8,6 +8,12 @@
 #include "view3d/gl/frame_gl.h"
 #include "view3d/gl/vis_dead_reckoning_gl.h"
 #include "view3d/gl/vis_dot_plot_gl.h"
+#include "view3d/gl/vis_ball_gl.h"
+#include "view3d/gl/vis_histogram_gl.h"
+#include "view3d/gl/vis_dubai_gl.h"
+#include "view3d/gl/vis_orientation_sphere_gl.h"
+#include "view3d/gl/vis_histogram_3d_gl.h"
+#include "view3d/gl/vis_node_to_node_gl.h"
 #include "view3d/gl/trace_view_gl.h"
 #include "view3d/gl/type_menu_gl.h"
 #include "view3d/control_places.h"
@@ -41,6 +47,12 @@ constexpr double kPerspectiveFieldOfView = 80.0;
 void draw_instance_type_content(const Visualisation& v, GlyphDrawList& list) {
     if (draw_dot_plot_instance(v, list)) return;
     if (draw_dead_reckoning_instance(v, list)) return;
+    if (draw_ball_instance(v, list)) return;
+    if (draw_histogram_instance(v, list)) return;
+    if (draw_dubai_instance(v, list)) return;
+    if (draw_orientation_sphere_instance(v, list)) return;
+    if (draw_histogram_3d_instance(v, list)) return;
+    if (draw_node_to_node_instance(v, list)) return;
 }
 
 // The device-orientation step of type-13 instances (housing models): pending.
