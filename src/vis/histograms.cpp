@@ -49,6 +49,57 @@ double hist_row_value(const DotPlotInputs& in, int k, std::int64_t i, int diff_b
     return differential_value(in, k - diff_base, i);
 }
 
+// Values of one row read straight from its channel rows (a table channel, a
+// vector magnitude or a PPAM channel); other rows through hist_row_value.
+struct RowValues {
+    const DotPlotInputs* in = nullptr;
+    int row = 0, diff_base = 0;
+    int kind = 2;  // 0 one channel, 1 magnitude of three, 2 other
+    const std::int32_t* p[3] = {nullptr, nullptr, nullptr};
+    double off[3] = {0, 0, 0};
+    double div = 1;
+    double at(std::int64_t i) const {
+        if (kind == 0) return (p[0][i] - off[0]) / div;
+        if (kind == 1) {
+            const double x = (p[0][i] - off[0]) / 4096.0, y = (p[1][i] - off[1]) / 4096.0, z = (p[2][i] - off[2]) / 4096.0;
+            return std::sqrt(x * x + y * y + z * z);
+        }
+        return hist_row_value(*in, row, i, diff_base);
+    }
+};
+
+double hard_iron_offset(const DotPlotInputs& in, int channel) {
+    switch (channel) {
+    case ch::mag_x: case ch::mag_median_x: return in.magxoff;
+    case ch::mag_y: case ch::mag_median_y: return in.magyoff;
+    case ch::mag_z: case ch::mag_median_z: return in.magzoff;
+    default: return 0.0;
+    }
+}
+
+RowValues row_values(const DotPlotInputs& in, int k, int diff_base) {
+    RowValues r;
+    r.in = &in;
+    r.row = k;
+    r.diff_base = diff_base;
+    const ChannelMatrix& m = *in.data;
+    if (k >= 0 && k <= 3) {
+        const int first = kVisChannelTable[k].channel;
+        for (int a = 0; a < 3; ++a) {
+            r.p[a] = m.row(first + a);
+            r.off[a] = hard_iron_offset(in, first + a);
+        }
+        if (r.p[0] && r.p[1] && r.p[2] && m.points() >= in.points) r.kind = 1;
+    } else if (k >= 4 && k < 50) {
+        const int channel = k < 48 ? kVisChannelTable[k].channel : (k == 48 ? ch::ppam : ch::ppam_smoothed);
+        r.p[0] = m.row(channel);
+        r.off[0] = hard_iron_offset(in, channel);
+        r.div = k < 48 ? kVisChannelTable[k].divisor : 4096.0;
+        if (r.p[0] && m.points() >= in.points) r.kind = 0;
+    }
+    return r;
+}
+
 // The orientation-cell and Marked Event filters (the 3D histogram takes no cascade filter).
 bool passes_cell_and_event(const Visualisation& v, const DotPlotInputs& in, std::int64_t i) {
     if (!in.sky_selected.empty()) {
@@ -78,6 +129,8 @@ struct Range {
 
 // Where each data point falls in the grid of the current build.
 struct Binning {
+    RowValues xr, yr;
+    bool every_point_passes = false;  // no cell, cascade or Marked Event filter
     int bx = 1, by = 1;
     bool two_d = false, time_bins = false, locked = false;
     double xmin = 0, xmax = 0, ymin = 0, ymax = 0;  // the range counted from
@@ -88,7 +141,7 @@ struct Binning {
 
 double x_of(const Visualisation& v, const DotPlotInputs& in, const Binning& b, std::int64_t i) {
     if (b.time_bins) return static_cast<double>(i - b.first) * b.bx / static_cast<double>(b.length);
-    return hist_row_value(in, v.channel_x, i, 52);
+    return b.xr.at(i);
 }
 
 int column_of(double x, double min, double max, double w, int bins, bool locked) {
@@ -111,7 +164,7 @@ int cell_of(const Visualisation& v, const DotPlotInputs& in, const Binning& b, s
     if (col < 0) return -1;
     if (!b.two_d) return col;
     if (b.y_flat) return -1;
-    const int row = column_of(hist_row_value(in, v.channel_y, i, 50), b.ymin, b.ymax, b.wy, b.by, b.locked);
+    const int row = column_of(b.yr.at(i), b.ymin, b.ymax, b.wy, b.by, b.locked);
     return row < 0 ? -1 : row * b.bx + col;
 }
 
@@ -280,6 +333,10 @@ HistogramOutcome create_1d2d_hist_new_vis(Visualisation& v, const DotPlotInputs&
     b.time_bins = v.channel_x == kHistRowTimeBins;
     b.first = first;
     b.length = std::max<std::int64_t>(last - first + 1, 1);
+    b.xr = row_values(in, v.channel_x, 52);
+    b.yr = row_values(in, v.channel_y, 50);
+    b.every_point_passes = in.sky_selected.empty() && !v.cascade_filter_on && v.marked_events_filter == 0;
+    auto passes = [&](std::int64_t i) { return b.every_point_passes || dot_plot_point_passes(v, in, i); };
     const std::size_t cells = static_cast<std::size_t>(b.bx) * static_cast<std::size_t>(b.by);
     v.buffers.hist_counts.assign(cells, 0);
     v.buffers.hist_heights.assign(cells, 0.0);
@@ -315,10 +372,26 @@ HistogramOutcome create_1d2d_hist_new_vis(Visualisation& v, const DotPlotInputs&
         rx.add(0);
         rx.add(b.bx - 1);
     } else {
-        for (std::int64_t i = first; i <= last; ++i) {
-            if (!dot_plot_point_passes(v, in, i)) continue;
-            rx.add(hist_row_value(in, v.channel_x, i, 52));
-            if (b.two_d) ry.add(hist_row_value(in, v.channel_y, i, 50));
+        // A plain channel's extremes are those of its stored integers (its
+        // divisor is positive): found over the row without converting each value.
+        auto int_extremes = [&](const RowValues& r, Range& out) {
+            std::int32_t lo = r.p[0][first], hi = lo;
+            for (std::int64_t i = first; i <= last; ++i) {
+                lo = std::min(lo, r.p[0][i]);
+                hi = std::max(hi, r.p[0][i]);
+            }
+            out.add((lo - r.off[0]) / r.div);
+            out.add((hi - r.off[0]) / r.div);
+        };
+        if (b.every_point_passes && first <= last && b.xr.kind == 0 && (!b.two_d || b.yr.kind == 0)) {
+            int_extremes(b.xr, rx);
+            if (b.two_d) int_extremes(b.yr, ry);
+        } else {
+            for (std::int64_t i = first; i <= last; ++i) {
+                if (!passes(i)) continue;
+                rx.add(b.xr.at(i));
+                if (b.two_d) ry.add(b.yr.at(i));
+            }
         }
     }
     // The largest value must fall inside the last cell.
@@ -374,7 +447,7 @@ HistogramOutcome create_1d2d_hist_new_vis(Visualisation& v, const DotPlotInputs&
         }
     } else {
         for (std::int64_t i = first; i <= last; ++i) {
-            if (!dot_plot_point_passes(v, in, i)) continue;
+            if (!passes(i)) continue;
             const int c = cell_of(v, in, b, i);
             if (c < 0) continue;
             ++counts[static_cast<std::size_t>(c)];
