@@ -109,6 +109,7 @@ void calculate_dubai_new_vis(int visual_val) {
     if (ui != nullptr) ui->hide_progress();
     which_3d_dubai_plot_processing = 0;
     v->built = true;
+    v->sky_cells_attempted = true;
     sky_data_valid = done ? 1 : 0;
     notifications().announce(Notice::redraw_wanted);
 }

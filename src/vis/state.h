@@ -325,6 +325,7 @@ struct Visualisation {
     std::array<double, 13> dubai_max{}, dubai_min{};
     double sky_max = 0;
     bool sky_cells_valid = false;             // the cell of each data point is computed
+    bool sky_cells_attempted = false;         // computed or cancelled once (the loop computes them once)
     std::int32_t dubai_event_value = 0;       // with dubai_events_only: only this value (0 any)
 
     // ---- Settings-menu options, read by the type's builder or its drawing ----

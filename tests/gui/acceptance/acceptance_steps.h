@@ -86,6 +86,10 @@ public:
     // Hides the traces with the view's "2D traces" button, adds an "XYZ plot"
     // from the type list and counts its dots; shows the traces again.
     bool add_xyz_dot_plot();
+    // Hides the traces, adds a "1D/2D histogram" from the type list and sees
+    // its bars drawn in its square; its counts equal numpy.histogram of its
+    // channel over its range; shows the traces again.
+    bool add_histogram_from_type_list();
 
     // ---- GPS and dead reckoning ----
     // A GPS CSV written beside the recording with fixes at seconds of the

@@ -64,6 +64,7 @@ TEST(Acceptance, FromSelectingARecordingToItsSavedFile) {
     if (run.drag_white_lines(0.15, 0.35)) run.add_bookmark_in_view();
     if (run.drag_white_lines(0.55, 0.75)) run.add_marked_event_in_view(3);
     run.add_xyz_dot_plot();
+    run.add_histogram_from_type_list();
     run.display_box_rules_its_trace();
     run.next_split_and_back();
     run.load_split_from_navigator();
