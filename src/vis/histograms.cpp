@@ -679,7 +679,10 @@ std::int64_t determine_3d_hist_graph_arrays_new_vis(Visualisation& v, const DotP
     Range r[3];
     for (std::int64_t i = first; i <= last; ++i) {
         if (!passes_cell_and_event(v, in, i)) continue;
-        for (int a = 0; a < 3; ++a) r[a].add(value(rows[a], i));
+        for (int a = 0; a < 3; ++a) {
+            const double x = value(rows[a], i);
+            if (std::isfinite(x)) r[a].add(x);
+        }
     }
     for (int a = 0; a < 3; ++a) {
         v.axis_limits[static_cast<std::size_t>(2 * a)] = r[a].min;
@@ -707,7 +710,9 @@ std::int64_t determine_3d_hist_graph_arrays_new_vis(Visualisation& v, const DotP
             for (int a = 0; a < 3; ++a) {
                 const double x = value(rows[a], i);
                 if (v.hist_lock_range && (x < lo[a] || x > hi[a])) { skip = true; break; }
-                idx[a] = static_cast<std::int64_t>(std::floor((x + half[a] - lo[a]) / (hi[a] - lo[a]) * (n - 1)));
+                const double at = std::floor((x + half[a] - lo[a]) / (hi[a] - lo[a]) * (n - 1));
+                // A value that is no number (a differential channel's) has no cell.
+                idx[a] = std::isfinite(at) ? static_cast<std::int64_t>(std::clamp(at, -1.0, static_cast<double>(n))) : -1;
             }
             if (skip) continue;
             const bool inside = idx[0] >= 0 && idx[0] < n && idx[1] >= 0 && idx[1] < n && idx[2] >= 0 && idx[2] < n;

@@ -273,6 +273,24 @@ TEST_F(Histogram, CubeCellsWithZSlowest) {
     }
 }
 
+TEST_F(Histogram, CubeValuesThatAreNoNumberAreReportedNotCounted) {
+    // Z from a differential channel holding a NaN at point 1.
+    setup(3);
+    for (int i = 0; i < 3; ++i) {
+        x_g(i, i);
+        y_g(i, i);
+    }
+    const std::vector<float> differential{0.0f, std::nanf(""), 2.0f};
+    in.differential = differential;
+    in.differential_count = 1;
+    v.channel_z = 48;
+    v.hist3d_bins = 3;
+    EXPECT_EQ(determine_3d_hist_graph_arrays_new_vis(v, in), 1);
+    EXPECT_EQ(std::accumulate(v.buffers.cube_counts.begin(), v.buffers.cube_counts.end(), 0), 2);
+    EXPECT_EQ(v.buffers.cube_counts[0], 1);
+    EXPECT_EQ(v.buffers.cube_counts[26], 1);
+}
+
 TEST_F(Histogram, CubeOfAFlatAxisCountsNothing) {
     setup(4);
     for (int i = 0; i < 4; ++i) x_g(i, i);
