@@ -8,6 +8,7 @@
 #include "core/channel_catalogue.h"
 #include "core/vis_channel_table.h"
 #include "vis/meshes.h"
+#include "vis/row_values.h"
 
 namespace zark {
 
@@ -47,57 +48,6 @@ double hist_row_value(const DotPlotInputs& in, int k, std::int64_t i, int diff_b
     if (k == 48) return in.data->at(ch::ppam, i) / 4096.0;
     if (k == 49) return in.data->at(ch::ppam_smoothed, i) / 4096.0;
     return differential_value(in, k - diff_base, i);
-}
-
-// Values of one row read straight from its channel rows (a table channel, a
-// vector magnitude or a PPAM channel); other rows through hist_row_value.
-struct RowValues {
-    const DotPlotInputs* in = nullptr;
-    int row = 0, diff_base = 0;
-    int kind = 2;  // 0 one channel, 1 magnitude of three, 2 other
-    const std::int32_t* p[3] = {nullptr, nullptr, nullptr};
-    double off[3] = {0, 0, 0};
-    double div = 1;
-    double at(std::int64_t i) const {
-        if (kind == 0) return (p[0][i] - off[0]) / div;
-        if (kind == 1) {
-            const double x = (p[0][i] - off[0]) / 4096.0, y = (p[1][i] - off[1]) / 4096.0, z = (p[2][i] - off[2]) / 4096.0;
-            return std::sqrt(x * x + y * y + z * z);
-        }
-        return hist_row_value(*in, row, i, diff_base);
-    }
-};
-
-double hard_iron_offset(const DotPlotInputs& in, int channel) {
-    switch (channel) {
-    case ch::mag_x: case ch::mag_median_x: return in.magxoff;
-    case ch::mag_y: case ch::mag_median_y: return in.magyoff;
-    case ch::mag_z: case ch::mag_median_z: return in.magzoff;
-    default: return 0.0;
-    }
-}
-
-RowValues row_values(const DotPlotInputs& in, int k, int diff_base) {
-    RowValues r;
-    r.in = &in;
-    r.row = k;
-    r.diff_base = diff_base;
-    const ChannelMatrix& m = *in.data;
-    if (k >= 0 && k <= 3) {
-        const int first = kVisChannelTable[k].channel;
-        for (int a = 0; a < 3; ++a) {
-            r.p[a] = m.row(first + a);
-            r.off[a] = hard_iron_offset(in, first + a);
-        }
-        if (r.p[0] && r.p[1] && r.p[2] && m.points() >= in.points) r.kind = 1;
-    } else if (k >= 4 && k < 50) {
-        const int channel = k < 48 ? kVisChannelTable[k].channel : (k == 48 ? ch::ppam : ch::ppam_smoothed);
-        r.p[0] = m.row(channel);
-        r.off[0] = hard_iron_offset(in, channel);
-        r.div = k < 48 ? kVisChannelTable[k].divisor : 4096.0;
-        if (r.p[0] && m.points() >= in.points) r.kind = 0;
-    }
-    return r;
 }
 
 // The orientation-cell and Marked Event filters (the 3D histogram takes no cascade filter).
@@ -333,8 +283,8 @@ HistogramOutcome create_1d2d_hist_new_vis(Visualisation& v, const DotPlotInputs&
     b.time_bins = v.channel_x == kHistRowTimeBins;
     b.first = first;
     b.length = std::max<std::int64_t>(last - first + 1, 1);
-    b.xr = row_values(in, v.channel_x, 52);
-    b.yr = row_values(in, v.channel_y, 50);
+    b.xr = row_values(in, v.channel_x, 52, &hist_row_value);
+    b.yr = row_values(in, v.channel_y, 50, &hist_row_value);
     b.every_point_passes = in.sky_selected.empty() && !v.cascade_filter_on && v.marked_events_filter == 0;
     auto passes = [&](std::int64_t i) { return b.every_point_passes || dot_plot_point_passes(v, in, i); };
     const std::size_t cells = static_cast<std::size_t>(b.bx) * static_cast<std::size_t>(b.by);

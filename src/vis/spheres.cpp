@@ -6,7 +6,9 @@
 
 #include "core/channel_catalogue.h"
 #include "core/vis_channel_table.h"
+#include "core/angle_tables.h"
 #include "vis/meshes.h"
+#include "vis/row_values.h"
 
 namespace zark {
 
@@ -148,6 +150,8 @@ std::array<double, 3> heading_pitch_direction(double pitch_deg, double heading_d
     return {x * std::cos(h), y, x * std::sin(h)};
 }
 
+double table_value(const DotPlotInputs& in, int k, std::int64_t i, int) { return vis_channel_value(in, k, i, false); }
+
 }  // namespace
 
 // ------------------------------------------------------------------ ball
@@ -162,11 +166,13 @@ void calculate_opengl_ball_array_new_vis(Visualisation& v, const DotPlotInputs& 
     const int source = v.channel_x == 1 ? ch::mag_x : v.channel_x == 2 ? ch::mag_smoothed_x : ch::acc_smoothed_x;
     const int hrow = std::clamp(v.channel_y, 0, 47);
 
+    const RowValues height = row_values(in, hrow, 0, &table_value);
+    const bool every_point = in.sky_selected.empty() && v.marked_events_filter == 0;
     double hmin = 0, hmax = 0;
     bool any = false;
     for (std::int64_t i = first; i <= last; ++i) {
-        if (!passes_cell_and_event(v, in, i)) continue;
-        const double h = vis_channel_value(in, hrow, i, false);
+        if (!every_point && !passes_cell_and_event(v, in, i)) continue;
+        const double h = height.at(i);
         if (!any) { hmin = hmax = h; any = true; }
         hmin = std::min(hmin, h);
         hmax = std::max(hmax, h);
@@ -175,13 +181,20 @@ void calculate_opengl_ball_array_new_vis(Visualisation& v, const DotPlotInputs& 
     v.axis_limits[1] = hmax;
     if (v.ball_manual_height) { hmin = v.axis_limits[8]; hmax = v.axis_limits[9]; }
 
+    const ChannelMatrix& rows = *in.data;
+    const std::int32_t* sx = rows.row(source);
+    const std::int32_t* sy = rows.row(source + 1);
+    const std::int32_t* sz = rows.row(source + 2);
+    const double ox = source == ch::mag_x ? in.magxoff : 0.0, oy = source == ch::mag_x ? in.magyoff : 0.0,
+                 oz = source == ch::mag_x ? in.magzoff : 0.0;
+    const bool direct = sx && sy && sz && rows.points() >= in.points;
     double* pts = v.buffers.points.data();
     std::int32_t count = 0;
     for (std::int64_t i = first; i <= last; ++i) {
-        if (!passes_cell_and_event(v, in, i)) continue;
-        const double h = vis_channel_value(in, hrow, i, false);
+        if (!every_point && !passes_cell_and_event(v, in, i)) continue;
+        const double h = height.at(i);
         const double f = hmax != hmin ? 1.0 + (h - hmin) * gain / (hmax - hmin) : 1.0;
-        const auto u = unit(triple(in, source, i));
+        const auto u = unit(direct ? std::array<double, 3>{sx[i] - ox, sy[i] - oy, sz[i] - oz} : triple(in, source, i));
         pts[3 * count] = u[0] * f;
         pts[3 * count + 1] = u[1] * f;
         pts[3 * count + 2] = u[2] * f;
@@ -199,11 +212,12 @@ void calculate_opengl_ball_colour_array_new_vis(Visualisation& v, const DotPlotI
     if (!v.vis_active || in.data == nullptr) return;
     const int k = v.channel_colour;
     const std::int64_t range = std::max<std::int64_t>(v.data_stop_event - v.data_start_event, 1);
+    const RowValues row = row_values(in, std::clamp(k, 0, 47), 0, &table_value);
     colour_points(v, in, [&](std::size_t p) {
         const std::int64_t i = v.data_start_event + v.buffers.reference[p];
         if (k == 48) return static_cast<double>(i - v.data_start_event) / static_cast<double>(range);
         if (k > 48) return differential_value(in, k - 49, i);
-        return vis_channel_value(in, std::clamp(k, 0, 47), i, false);
+        return row.at(i);
     });
 }
 
@@ -230,18 +244,38 @@ void create_osphere_arrays_new_vis(Visualisation& v, const DotPlotInputs& in, co
     const auto [first, last] = clamped_range(v, in);
     size_point_buffers(v, last - first + 1);
     std::int64_t n = 0;
-    for (std::int64_t i = first; i <= last; ++i)
-        if (passes_event(v, in, i)) ++n;
+    if (v.marked_events_filter == 0) n = std::max<std::int64_t>(last - first + 1, 0);
+    else
+        for (std::int64_t i = first; i <= last; ++i)
+            if (passes_event(v, in, i)) ++n;
+
+    // Sines and cosines of the heading and pitch counts of the range, from
+    // the tables of angle counts where the rows repeat their counts.
+    const std::int64_t len = std::max<std::int64_t>(last - first + 1, 0);
+    ChannelMatrix& m = *in.data;
+    const std::int32_t* heading_row = static_cast<const ChannelMatrix&>(m).row(ch::heading);
+    const std::int32_t* pitch_row = static_cast<const ChannelMatrix&>(m).row(ch::pitch);
+    if (heading_row == nullptr || pitch_row == nullptr || m.points() < in.points) return;
+    std::vector<double> sh(static_cast<std::size_t>(len)), chd(static_cast<std::size_t>(len));
+    std::vector<double> sp(static_cast<std::size_t>(len), 0.0), cp(static_cast<std::size_t>(len), 1.0);
+    if (len > 0) {
+        sines_and_cosines_of_counts(heading_row + first, len, kHeadingRadiansPerCount, sh.data(), chd.data());
+        if (!v.osphere_ignore_pitch)
+            sines_and_cosines_of_counts(pitch_row + first, len, std::numbers::pi / 180.0 / 500.0, sp.data(), cp.data());
+    }
+    std::int32_t* pitch_change = m.row(62);
+    std::int32_t* heading_change = m.row(63);
+    std::int32_t* turn_cosine = m.row(64);
 
     double* pts = v.buffers.points.data();
     std::int32_t k = 0;
     std::int64_t previous = -1;
     std::array<double, 3> previous_dir{};
     for (std::int64_t i = first; i <= last; ++i) {
-        if (!passes_event(v, in, i)) continue;
-        const double pitch = v.osphere_ignore_pitch ? 0.0 : in.data->at(ch::pitch, i) / 500.0;
-        const double heading = in.data->at(ch::heading, i) / 4096.0;
-        std::array<double, 3> p = heading_pitch_direction(pitch, heading);
+        if (v.marked_events_filter != 0 && !passes_event(v, in, i)) continue;
+        const auto at = static_cast<std::size_t>(i - first);
+        // (1, 0, 0) turned by the pitch in the X-Y plane, then by the heading in the X-Z plane.
+        std::array<double, 3> p{cp[at] * chd[at], sp[at], cp[at] * sh[at]};
         const std::array<double, 3> dir = p;
         if (v.osphere_quaternion_mode) {
             std::array<float, 4> q{0, 0, 0, 1};
@@ -253,13 +287,13 @@ void create_osphere_arrays_new_vis(Visualisation& v, const DotPlotInputs& in, co
             p[2] *= s;
         }
         if (previous >= 0) {
-            std::int32_t dp = in.data->at(ch::pitch, i) - in.data->at(ch::pitch, previous);
+            std::int32_t dp = pitch_row[i] - pitch_row[previous];
             if (opt.abs_diff) dp = std::abs(dp);
-            in.data->set(62, i, dp);
-            in.data->set(63, i, folded_heading_change(in.data->at(ch::heading, previous), in.data->at(ch::heading, i)));
+            pitch_change[i] = dp;
+            heading_change[i] = folded_heading_change(heading_row[previous], heading_row[i]);
             double c = dir[0] * previous_dir[0] + dir[1] * previous_dir[1] + dir[2] * previous_dir[2];
             if (opt.abs_diff) c = std::fabs(c);
-            in.data->set(64, i, static_cast<std::int32_t>(std::lround(4096.0 * c)));
+            turn_cosine[i] = static_cast<std::int32_t>(std::lround(4096.0 * c));
         }
         previous = i;
         previous_dir = dir;
