@@ -1028,7 +1028,7 @@ const std::vector<ActionRow>& action_rows() {
         row("which_3d_xyzplot_radius_ready", &which_3d_xyzplot_radius_ready, L, kAny, true, act_radius),
         // ---- Dubai plot ----
         row("which_3d_dubai_spike_intensity_blocks_ready", &which_3d_dubai_spike_intensity_blocks_ready, L, kAny, true, step<&V::dubai_mode, 1, 5, false>),
-        row("which_3d_dubai_logarithmic_ready", &which_3d_dubai_logarithmic_ready, L, kAny, true, flip<&V::dubai_logarithmic>),
+        row("which_3d_dubai_logarithmic_ready", &which_3d_dubai_logarithmic_ready, L, kAny, true, flip_rebuild<&V::dubai_logarithmic>),
         row("which_3d_dubai_threshold_ready", &which_3d_dubai_threshold_ready, L, kAny, true, flip<&V::dubai_threshold_on>),
         row("which_3d_dubai_vectors_ready", &which_3d_dubai_vectors_ready, L, kAny, true, flip<&V::dubai_vectors>),
         row("which_3d_dubai_colourmap_select_ready", &which_3d_dubai_colourmap_select_ready, L, kAny, true, flip<&V::use_designer_map>),

@@ -95,9 +95,29 @@ void build_dubai_mesh(Visualisation& v, const DotPlotInputs& in, std::span<const
     if (!v.sky_cells_valid || cells == 0 || v.buffers.sky_layers.size() < kDubaiLayers * cells) return;
     const std::size_t layer = static_cast<std::size_t>(std::clamp(v.channel_y, 0, kDubaiLayers - 1));
     const float* values = v.buffers.sky_layers.data() + layer * cells;
+    // Logarithmic heights: the natural logs of the cells that have one,
+    // rescaled over their own range (a cell without a log stays flat).
+    const bool log = v.dubai_logarithmic && v.buffers.sky_layers_log.size() >= kDubaiLayers * cells &&
+                     v.buffers.sky_layers_log_flag.size() >= kDubaiLayers * cells;
+    double lo = 0, hi = 0;
+    bool any = false;
+    if (log) {
+        for (std::size_t c = 0; c < cells; ++c) {
+            if (!v.buffers.sky_layers_log_flag[layer * cells + c]) continue;
+            const double x = v.buffers.sky_layers_log[layer * cells + c];
+            lo = any ? std::min(lo, x) : x;
+            hi = any ? std::max(hi, x) : x;
+            any = true;
+        }
+    }
     for (std::size_t c = 0; c < cells; ++c) {
         if (c < v.buffers.sky_selected.size() && !v.buffers.sky_selected[c]) continue;
-        const float h = values[c];
+        float h = values[c];
+        if (log) {
+            const std::size_t at = layer * cells + c;
+            h = !v.buffers.sky_layers_log_flag[at] ? 0.0f
+                : hi > lo ? static_cast<float>((v.buffers.sky_layers_log[at] - lo) / (hi - lo)) : 1.0f;
+        }
         if (!(h > 0)) continue;
         const float* d = directions.data() + 3 * c;
         const auto colour = map_colour(v, in, h);

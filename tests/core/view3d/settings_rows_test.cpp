@@ -111,7 +111,7 @@ const SwitchCase kSwitchCases[] = {
     // Ball
     {3, "which_3d_height_selected_ready", &V::ball_manual_height, 1},
     // Dubai plot
-    {5, "which_3d_dubai_logarithmic_ready", &V::dubai_logarithmic, 0},
+    {5, "which_3d_dubai_logarithmic_ready", &V::dubai_logarithmic, 1},
     {5, "which_3d_dubai_threshold_ready", &V::dubai_threshold_on, 0},
     {5, "which_3d_dubai_vectors_ready", &V::dubai_vectors, 0},
     {5, "which_3d_dubai_colourmap_select_ready", &V::use_designer_map, 0},

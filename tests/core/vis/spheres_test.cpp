@@ -12,6 +12,7 @@
 
 #include "core/channel_catalogue.h"
 #include "vis/histograms.h"
+#include "vis/meshes.h"
 #include "vis/spheres.h"
 
 namespace zark {
@@ -261,6 +262,54 @@ TEST_F(Spheres, SingleViewGridWritesChannel113) {
     EXPECT_EQ(m.at(113, 1), g.lookup(0, 0, -1));
     EXPECT_EQ(m.at(113, 2), 0) << "a zero vector has no cell";
     EXPECT_EQ(lines.at(1), "Buildings count: " + std::to_string(g.cells()));
+}
+
+}  // namespace
+}  // namespace zark
+
+namespace zark {
+namespace {
+
+TEST(DubaiMesh, TowersFollowTheChosenLayerLinearOrLogarithmic) {
+    ChannelMatrix m;
+    ASSERT_TRUE(m.allocate(11));
+    // Ten points towards +x, one towards +y: counts 10 and 1.
+    for (int i = 0; i < 11; ++i) m.set(i < 10 ? ch::acc_x : ch::acc_y, i, 4096);
+    DotPlotInputs in;
+    in.data = &m;
+    in.points = 11;
+    Visualisation v;
+    v.vis_active = true;
+    v.data_stop_event = 10;
+    const OrientationCellGrid g = build_orientation_cells(20);
+    ASSERT_TRUE(calculate_dubai_new_vis(v, g, in));
+    // Tower length of a cell: from radius 0.25 out by 0.25 × its height.
+    auto tower = [&](double x, double y, double z) {
+        const int c = g.lookup(x, y, z);
+        const float* d = g.directions.data() + 3 * c;
+        const auto& mv = v.buffers.mesh_vertices;
+        for (std::size_t k = 0; k + 5 < mv.size(); k += 6) {
+            const double r0 = std::sqrt(mv[k] * mv[k] + mv[k + 1] * mv[k + 1] + mv[k + 2] * mv[k + 2]);
+            const double dot = (mv[k] * d[0] + mv[k + 1] * d[1] + mv[k + 2] * d[2]) / r0;
+            if (dot > 0.9999) {
+                const double r1 = std::sqrt(mv[k + 3] * mv[k + 3] + mv[k + 4] * mv[k + 4] + mv[k + 5] * mv[k + 5]);
+                return (r1 - 0.25) / 0.25;
+            }
+        }
+        return 0.0;
+    };
+    EXPECT_EQ(v.buffers.mesh_primitive, 2);
+    EXPECT_NEAR(tower(1, 0, 0), 1.0, 1e-6);
+    EXPECT_NEAR(tower(0, 1, 0), 0.1, 1e-6) << "1 of 10 over the cells' range 0 … 10";
+    v.dubai_logarithmic = true;
+    sky_scraper_adjust_range_actual_function_new_vis(v, g, in);
+    EXPECT_NEAR(tower(1, 0, 0), 1.0, 1e-6);
+    EXPECT_NEAR(tower(0, 1, 0), 0.0, 1e-6) << "log 1 is the smallest log";
+    // A deselected cell has no tower.
+    v.buffers.sky_selected[static_cast<std::size_t>(g.lookup(1, 0, 0))] = false;
+    v.dubai_logarithmic = false;
+    sky_scraper_adjust_range_actual_function_new_vis(v, g, in);
+    EXPECT_NEAR(tower(1, 0, 0), 0.0, 1e-6);
 }
 
 }  // namespace
