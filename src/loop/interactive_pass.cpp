@@ -138,7 +138,7 @@ void AnalysisLoop::per_pass_steps() {
     if (!my_viz_mouse_up_prepare) {
         for (int i = 0; i < myVizCreated; ++i) {
             const Visualisation& v = myViz[static_cast<std::size_t>(i)];
-            if (v.vis_active && v.vis_type == 5 && !v.built) compute_dubai_plot_pending(i);
+            if (v.vis_active && v.vis_type == 5 && !v.sky_cells_attempted) calculate_dubai_new_vis(i);
         }
     }
     // A split read again for the scale factors or the magnetometer's Y repair:

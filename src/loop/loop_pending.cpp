@@ -3,7 +3,6 @@
 namespace zark {
 
 void close_cascade_first_message_pending() {}
-void compute_dubai_plot_pending(int) {}
 void determine_actual_sampling_frequency_pending() {}
 void service_trace_windows_pending(int) {}
 void display_setup_transitions_pending() {}
@@ -11,7 +10,6 @@ void draw_2d_traces_pending(bool) {}
 void clear_2d_trace_image_pending(bool) {}
 void redraw_fft_window_pending() {}
 void sound_live_range_check_pending() {}
-void invert_sky_sphere_selection_pending() {}
 void vedba_smoothed_histogram_pending() {}
 void sky_sphere_range_pending() {}
 void data_pipe_transmit_split_pending() {}

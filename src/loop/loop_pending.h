@@ -8,7 +8,6 @@ namespace zark {
 
 // ---- Steps of a pass ----
 void close_cascade_first_message_pending();          // the behavioural cascade's first message
-void compute_dubai_plot_pending(int visual_val);     // sky-sphere (Dubai plot) instance, once
 void determine_actual_sampling_frequency_pending();  // sampling frequency estimate
 void service_trace_windows_pending(int milliseconds);// the OpenCV trace windows' events
 void display_setup_transitions_pending();            // transitions between display set-ups
@@ -22,7 +21,6 @@ void redraw_fft_window_pending();
 
 // ---- Reactions ----
 void sound_live_range_check_pending();
-void invert_sky_sphere_selection_pending();
 void vedba_smoothed_histogram_pending();
 void sky_sphere_range_pending();
 void data_pipe_transmit_split_pending();

@@ -452,7 +452,7 @@ void colour_maps(UpdateContext& u) {
 }
 
 void sky_sphere_invert(UpdateContext& u) {
-    if (u.was_changed("opengl_even_invert_select_pads_cb")) invert_sky_sphere_selection_pending();
+    if (u.was_changed("opengl_even_invert_select_pads_cb")) invert_sky_sphere_selection();
     values_slider_movement_only = true;
 }
 

@@ -14,9 +14,7 @@ void count(std::string_view name) { counter().count(name); }
 int settings_pending_calls(std::string_view name) { return counter().calls(name); }
 void reset_settings_pending_calls() { counter().reset(); }
 
-void create_osphere_array_colour_new_vis_pending(int) { count("create_osphere_array_colour_new_vis"); }
 void check_3d_transitions_pending(int) { count("check_3d_transitions"); }
-void calculate_dubai_new_vis_pending(int) { count("calculate_dubai_new_vis"); }
 void device_orientation_remap_pending(int) { count("device_orientation_remap"); }
 void flywire_store_rotation_pending(int) { count("flywire_store_rotation"); }
 void flywire_copy_and_smooth_pending() { count("flywire_copy_and_smooth"); }

@@ -12,9 +12,7 @@ int settings_pending_calls(std::string_view name);
 void reset_settings_pending_calls();
 
 // Builders and partial builders of instance types.
-void create_osphere_array_colour_new_vis_pending(int index);
 void check_3d_transitions_pending(int index);
-void calculate_dubai_new_vis_pending(int index);
 // Device orientation remap from the axis search: the heading axes, signs and
 // inversions of the matched housing orientation, read from the housing
 // models' parameter tables, which come with the housing models.

@@ -625,7 +625,7 @@ void act_radius(const PressContext& c) { flip_rebuild<&Visualisation::radius_mod
 
 void act_dubai_resolution(const PressContext& c) {
     c.engaged->dubai_resolution = std::max(1, c.engaged->dubai_resolution_chosen);
-    calculate_dubai_new_vis_pending(c.engaged_index);
+    calculate_dubai_new_vis(c.engaged_index);
 }
 
 // ---- orientation sphere ----
@@ -645,11 +645,11 @@ void act_osphere_ignore_pitch(const PressContext& c) {
 }
 void act_osphere_designer(const PressContext& c) {
     flip<&Visualisation::use_designer_map>(c);
-    create_osphere_array_colour_new_vis_pending(c.engaged_index);
+    create_osphere_array_colour_new_vis(c.engaged_index);
 }
 void act_osphere_colour_by(const PressContext& c) {
     flip<&Visualisation::colour_by_channel>(c);
-    create_osphere_array_colour_new_vis_pending(c.engaged_index);
+    create_osphere_array_colour_new_vis(c.engaged_index);
 }
 
 // ---- rose plot ----
@@ -1037,7 +1037,7 @@ const std::vector<ActionRow>& action_rows() {
         row("which_3d_xyzplot_radius_ready", &which_3d_xyzplot_radius_ready, L, kAny, true, act_radius),
         // ---- Dubai plot ----
         row("which_3d_dubai_spike_intensity_blocks_ready", &which_3d_dubai_spike_intensity_blocks_ready, L, kAny, true, step<&V::dubai_mode, 1, 5, false>),
-        row("which_3d_dubai_logarithmic_ready", &which_3d_dubai_logarithmic_ready, L, kAny, true, flip<&V::dubai_logarithmic>),
+        row("which_3d_dubai_logarithmic_ready", &which_3d_dubai_logarithmic_ready, L, kAny, true, flip_rebuild<&V::dubai_logarithmic>),
         row("which_3d_dubai_threshold_ready", &which_3d_dubai_threshold_ready, L, kAny, true, flip<&V::dubai_threshold_on>),
         row("which_3d_dubai_vectors_ready", &which_3d_dubai_vectors_ready, L, kAny, true, flip<&V::dubai_vectors>),
         row("which_3d_dubai_colourmap_select_ready", &which_3d_dubai_colourmap_select_ready, L, kAny, true, flip<&V::use_designer_map>),

@@ -58,7 +58,7 @@ void build_changed_instance(int index, int type) {
             const std::span<bool> cells = arena.get<bool>(vis_arrays::sky_sphere_selected);
             std::fill(cells.begin(), cells.end(), true);
         }
-        calculate_dubai_new_vis_pending(index);
+        calculate_dubai_new_vis(index);
     } else if (std::find(kBuilt.begin(), kBuilt.end(), type) != kBuilt.end()) {
         input_services().build_instance(index);
     }

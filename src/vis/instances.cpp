@@ -29,16 +29,6 @@ namespace zark {
 
 // ------------------------------------------------------------ pending builders
 
-void calculate_opengl_ball_array_new_vis_pending(int) {}
-void create_1d2d_hist_new_vis_pending(int visual_val) { create_1d2d_hist_pending_calls().push_back(visual_val); }
-std::vector<int>& create_1d2d_hist_pending_calls() {
-    static std::vector<int> calls;
-    return calls;
-}
-void sky_scraper_adjust_range_actual_function_new_vis_pending(int) {}
-void create_osphere_arrays_new_vis_pending(int) {}
-void determine_3d_hist_graph_arrays_new_vis_pending(int) {}
-void create_node_to_node_new_vis_pending(int) {}
 
 // ------------------------------------------------------------ type table
 
@@ -55,12 +45,12 @@ std::array<VisTypeEntry, 19>& vis_type_table() {
         {0, "General vis", nullptr, 0},
         {1, "X or XY", &opengl_1d2d_dotplot_arrays_new_vis, kBoth | kDesigner},
         {2, "XYZ", &opengl_1d2d3d_dotplot_arrays_new_vis, kBoth | kDesigner},
-        {3, "XYZ Norm'd + Height mod", &calculate_opengl_ball_array_new_vis_pending, kBoth | kDesigner},
-        {4, "1D/2D histogram", &create_1d2d_hist_new_vis_pending, kBoth | kDesigner},
-        {5, "Dubai plot", &sky_scraper_adjust_range_actual_function_new_vis_pending, kSweep | kDesigner},
-        {6, "Orientation sphere", &create_osphere_arrays_new_vis_pending, kBoth | kDesigner},
+        {3, "XYZ Norm'd + Height mod", &calculate_opengl_ball_array_new_vis, kBoth | kDesigner},
+        {4, "1D/2D histogram", &create_1d2d_hist_new_vis, kBoth | kDesigner},
+        {5, "Dubai plot", &sky_scraper_adjust_range_actual_function_new_vis, kSweep | kDesigner},
+        {6, "Orientation sphere", &create_osphere_arrays_new_vis, kBoth | kDesigner},
         {7, "Rose plot", static_cast<VisBuilder>(&create_rose_plot_new_vis), kSweep},
-        {8, "3D histogram", &determine_3d_hist_graph_arrays_new_vis_pending, kBoth | kDesigner},
+        {8, "3D histogram", &determine_3d_hist_graph_arrays_new_vis, kBoth | kDesigner},
         {9, "GPS", static_cast<VisBuilder>(&create_gps_graph_arrays_new_vis), kSweep | kDesigner},
         {10, "Point compass", nullptr, 0},
         {11, "Dead reckoning", &create_dead_reckoned_arrays_new_vis, kBoth | kDesigner},
@@ -70,7 +60,7 @@ std::array<VisTypeEntry, 19>& vis_type_table() {
         {15, "Full magnetometry", nullptr, 0},
         {16, "Parallel coordinates", static_cast<VisBuilder>(&create_parallel_coords), kSweep | kDesigner},
         {17, "Centripetal track", static_cast<VisBuilder>(&create_centripetal_vis), kSweep | kDesigner},
-        {50, "Node-to-node", &create_node_to_node_new_vis_pending, kBoth | kDesigner},
+        {50, "Node-to-node", &create_node_to_node_new_vis, kBoth | kDesigner},
     }};
     return table;
 }
@@ -221,7 +211,7 @@ void apply_kmeans_outcome(int visual_val, const KmeansOutcome& outcome) {
         which_3d_kmeans_cluster_ready = false;
     }
     if (outcome.build_next_as_histogram && live_instance(visual_val + 1) != nullptr)
-        create_1d2d_hist_new_vis_pending(visual_val + 1);
+        create_1d2d_hist_new_vis(visual_val + 1);
     if (outcome.marked_events_changed) {
         notifications().announce(Notice::marked_events_changed);
         create_marked_events_new_vis();  // the Marked Event pie

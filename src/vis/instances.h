@@ -65,15 +65,25 @@ std::vector<Notifications::Subscription> subscribe_visualisations(Notifications&
 
 // Builders of other visualisation types that arrive with later work: each is
 // a no-op until its builder exists.
-void calculate_opengl_ball_array_new_vis_pending(int);
-void create_1d2d_hist_new_vis_pending(int);
-// The instances the 1D/2D histogram stand-in was asked to build, in order
-// (tests see that a request reached it).
-std::vector<int>& create_1d2d_hist_pending_calls();
-void sky_scraper_adjust_range_actual_function_new_vis_pending(int);
-void create_osphere_arrays_new_vis_pending(int);
-void determine_3d_hist_graph_arrays_new_vis_pending(int);
-void create_node_to_node_new_vis_pending(int);
+// The histogram, node-to-node, ball, orientation-sphere and Dubai builders
+// over the loaded split, by instance index (vis/histograms.h, vis/spheres.h).
+void create_1d2d_hist_new_vis(int visual_val);
+void determine_3d_hist_graph_arrays_new_vis(int visual_val);
+void create_node_to_node_new_vis(int visual_val);
+void calculate_opengl_ball_array_new_vis(int visual_val);
+void create_osphere_arrays_new_vis(int visual_val);
+void create_osphere_array_colour_new_vis(int visual_val);
+// The Dubai instance's cells (with progress; a second press of the progress's
+// "Cancel" stops it, leaving its layers zero and its cells invalid), then its layers.
+void calculate_dubai_new_vis(int visual_val);
+void sky_scraper_adjust_range_actual_function_new_vis(int visual_val);
+// The single-view orientation grid: channel 113 from the vector chosen in
+// `sky_scraper_vector_select` at the resolution of
+// `opengl_solid_sphere_resolution`; every cell selected. False when nothing
+// is chosen or when cancelled.
+bool calculate_sky_sphere();
+// The single-view cell selection inverted (`opengl_even_invert_select_pads_cb`).
+void invert_sky_sphere_selection();
 
 // ------------------------------------------------------------ builders over the load
 

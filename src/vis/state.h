@@ -40,6 +40,40 @@ struct InstanceBuffers {
     // Rose plot: the half-sector each counted data point of the range fell
     // in (index = data point − data_start_event), −1 when it was not counted.
     std::vector<std::int32_t> rose_point_sector;
+    // 1D/2D histogram: the height of each cell, bins_x × bins_y, row y at
+    // y × bins_x (its own buffer, not the point slice).
+    std::vector<double> hist_heights;
+    std::vector<std::int32_t> hist_counts;    // the counts behind the heights
+    std::vector<std::int32_t> hist_cell_node; // grid clustering: node + 1 of each cell, 0 none
+    // 3D histogram: n³ cube counts, cell ((iz × n) + iy) × n + ix.
+    std::vector<std::int32_t> cube_counts;
+    // Dubai plot: the orientation cell of each data point of the split
+    // (−1 none) and the 13 layers per cell, linear and natural log with their flags.
+    std::vector<std::int32_t> sky_cells;
+    std::vector<float> sky_layers, sky_layers_log;
+    std::vector<bool> sky_layers_log_flag;
+    std::vector<bool> sky_selected;           // Dubai plot: cells shown
+    // What the counting and cell types draw (histogram bars, cube cells,
+    // Dubai towers, node-to-node rows): x, y, z and r, g, b, a per vertex,
+    // taken as quads, points or lines by `mesh_primitive`.
+    std::vector<float> mesh_vertices, mesh_colours;
+    std::int32_t mesh_primitive = 0;          // 0 quads, 1 points, 2 lines
+};
+
+// Count levels of a 1D/2D histogram: for each share of the largest level, the
+// cells above that level and the amount above it.
+struct HistogramLevel {
+    double percent = 0;
+    double level = 0;
+    std::int32_t cells = 0;
+    double amount = 0;
+};
+
+// One distinct sequence of Marked Events of a node-to-node instance.
+struct NodeSequence {
+    std::vector<std::int32_t> values;      // Marked Event of each run
+    std::vector<std::int32_t> durations;   // points of each run
+    std::vector<double> activity;          // mean acceleration variance (g²) over each run
 };
 
 // One excursion of the path out of the exclusion sphere and back, by the
@@ -254,6 +288,52 @@ struct Visualisation {
     double colour_bar_offset_x = 0, colour_bar_offset_y = 0;  // the colour bar's origin from the instance
     bool correction_hairs_shown = false;         // dead-reckoning correction cross-hairs
     bool hist_2d_on = false;                     // a 1D/2D histogram counts two channels
+
+    // ---- 1D/2D and 3D histogram results ----
+    bool hist_first_build_done = false;       // the locked range was initialised
+    double bin_width_x = 1, bin_width_y = 1, initial_bin_width_x = 1, initial_bin_width_y = 1;
+    bool range_outside_x = false, range_outside_y = false;
+    bool locked_range_empty_x = false, locked_range_empty_y = false;
+    double hist_max_height = 0;
+    std::int32_t hist_total_points = 0;       // points counted into the cells
+    std::vector<std::int32_t> hist_frequency, hist_cumulative;  // per X cell (up to 400)
+    double hist_total = 0, hist_cumulative_share = 0;
+    std::int32_t hist_cumulative_95_bin = 0;
+    std::vector<std::array<std::int32_t, 2>> hull_points;  // hull vertices as (column, row)
+    std::vector<std::uint8_t> hull_mask;      // per cell: 0 out, 1 on an edge, 2 filled
+    float hull_area = 0, hull_sum = 0;
+    std::vector<double> levels;               // distinct cell heights, ascending
+    std::int32_t level_count = 0;
+    std::vector<HistogramLevel> level_sums;
+    std::vector<float> above_water;           // per cell: height above the water level
+    bool island_on = false, island_panel_on = false, island_label_on = true, island_by_percent = true;
+    std::int32_t island_level = 0;            // entry of `levels` used as threshold or water level
+    std::vector<std::uint8_t> cell_above;     // 1 where a cell exceeds the island threshold
+    std::vector<std::int32_t> island_label;   // 0 none, else island number + 1
+    std::int32_t island_marked_event_value = 1;
+    bool mark_tag_only = false;
+    std::array<bool, 400> line_selection{};   // X cells picked by the user
+    std::int32_t line_marked_event_value = 0; // one-shot Marked Event for them
+    bool link_swap = false;
+    std::int32_t hist3d_bins = 25;
+    std::int32_t hist3d_count_max = 0, hist3d_count_min = 0;
+    double ball_height_scale = 100;           // ball: height gain in percent
+
+    // ---- Node-to-node ----
+    bool n2n_counted = false;
+    std::int32_t n2n_start_value = 1, n2n_max_length = 5;
+    std::array<std::int32_t, 20> n2n_value_counts{};  // points of Marked Event 1 … 20 in the range
+    std::vector<NodeSequence> n2n_sequences;
+    std::vector<std::vector<std::int32_t>> n2n_unique;  // distinct sequences: length, values…
+    std::vector<std::int32_t> n2n_match_index;          // distinct sequence of each sequence
+    std::vector<std::int32_t> n2n_unique_counts;        // instances of each distinct sequence
+
+    // ---- Dubai plot ----
+    std::array<double, 13> dubai_max{}, dubai_min{};
+    double sky_max = 0;
+    bool sky_cells_valid = false;             // the cell of each data point is computed
+    bool sky_cells_attempted = false;         // computed or cancelled once (the loop computes them once)
+    std::int32_t dubai_event_value = 0;       // with dubai_events_only: only this value (0 any)
 
     // ---- Settings-menu options, read by the type's builder or its drawing ----
     // 1D/2D and 3D histograms

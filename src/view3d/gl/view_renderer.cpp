@@ -14,6 +14,12 @@
 #include "view3d/gl/vis_gps_gl.h"
 #include "view3d/gl/vis_parallel_gl.h"
 #include "view3d/gl/vis_rose_gl.h"
+#include "view3d/gl/vis_ball_gl.h"
+#include "view3d/gl/vis_histogram_gl.h"
+#include "view3d/gl/vis_dubai_gl.h"
+#include "view3d/gl/vis_orientation_sphere_gl.h"
+#include "view3d/gl/vis_histogram_3d_gl.h"
+#include "view3d/gl/vis_node_to_node_gl.h"
 #include "view3d/gl/trace_view_gl.h"
 #include "view3d/gl/type_menu_gl.h"
 #include "view3d/control_places.h"
@@ -58,6 +64,12 @@ void draw_instance_type_content(const Visualisation& v, GlyphDrawList& list) {
     if (draw_gps_instance(v, list)) return;
     if (draw_parallel_instance(v, list)) return;
     if (draw_centripetal_instance(v, list)) return;
+    if (draw_ball_instance(v, list)) return;
+    if (draw_histogram_instance(v, list)) return;
+    if (draw_dubai_instance(v, list)) return;
+    if (draw_orientation_sphere_instance(v, list)) return;
+    if (draw_histogram_3d_instance(v, list)) return;
+    if (draw_node_to_node_instance(v, list)) return;
 }
 
 // The device-orientation step of type-13 instances (housing models): pending.

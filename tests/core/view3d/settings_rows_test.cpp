@@ -111,7 +111,7 @@ const SwitchCase kSwitchCases[] = {
     // Ball
     {3, "which_3d_height_selected_ready", &V::ball_manual_height, 1},
     // Dubai plot
-    {5, "which_3d_dubai_logarithmic_ready", &V::dubai_logarithmic, 0},
+    {5, "which_3d_dubai_logarithmic_ready", &V::dubai_logarithmic, 1},
     {5, "which_3d_dubai_threshold_ready", &V::dubai_threshold_on, 0},
     {5, "which_3d_dubai_vectors_ready", &V::dubai_vectors, 0},
     {5, "which_3d_dubai_colourmap_select_ready", &V::use_designer_map, 0},
@@ -122,8 +122,8 @@ const SwitchCase kSwitchCases[] = {
     {6, "which_3d_osphere_10_degree_ring_ready", &V::osphere_ten_degree_rings, 0},
     {6, "which_3d_osphere_time_rad_ready", &V::osphere_spiral, 2, "check_3d_transitions"},
     {6, "which_3d_osphere_zero_pitch_ready", &V::osphere_ignore_pitch, 1, "check_3d_transitions"},
-    {6, "which_3d_osphere_dyncolour_ready", &V::use_designer_map, 0, "create_osphere_array_colour_new_vis"},
-    {6, "which_3d_osphere_colour_by_ready", &V::colour_by_channel, 0, "create_osphere_array_colour_new_vis"},
+    {6, "which_3d_osphere_dyncolour_ready", &V::use_designer_map, 0},
+    {6, "which_3d_osphere_colour_by_ready", &V::colour_by_channel, 0},
     {6, "which_3d_enable_quat_sphere_ready", &V::osphere_quaternion_mode, 1},
     // Rose plot
     {7, "which_3d_roseplot_heading_smoothed_ready", &V::rose_heading_smoothed, 1},

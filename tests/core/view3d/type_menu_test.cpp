@@ -500,7 +500,8 @@ TEST(TypeChange, ChannelsBuildersAndRefusalsByType) {
         }
         EXPECT_EQ(f.h.builds.size(), c.builds);
         EXPECT_EQ(settings_pending_calls("check_3d_transitions"), c.transitions);
-        EXPECT_EQ(settings_pending_calls("calculate_dubai_new_vis"), c.dubai);
+        // The Dubai plot computes its orientation cells (every cell selected).
+        EXPECT_EQ(myViz[0].vis_type == 5 && !myViz[0].buffers.sky_selected.empty() ? 1 : 0, c.dubai);
         EXPECT_EQ(type_menu_shown(), !c.changed) << "a refused entry leaves the menu open";
     }
 }

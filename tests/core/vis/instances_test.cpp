@@ -426,13 +426,16 @@ TEST_F(VisInstances, AKmeansOutcomeIsCarriedOut) {
         auto s2 = notifications().subscribe(Notice::group_channels_changed, [&](const Announcement& a) {
             if (a.group == static_cast<int>(ChannelGroup::bitwise)) ++bits;
         });
-        create_1d2d_hist_pending_calls().clear();
         which_3d_selected = 1;
         which_3d_kmeans_cluster_ready = true;
         apply_kmeans_outcome(c.instance, c.outcome);
         EXPECT_EQ(me, c.marked_events_announced ? 1 : 0);
         EXPECT_EQ(bits, c.bitwise_announced ? 1 : 0);
-        EXPECT_EQ(create_1d2d_hist_pending_calls(), c.histogram_built ? std::vector<int>{c.instance + 1} : std::vector<int>{});
+        // The next instance was built as a 1D/2D histogram (its cells sized), no other.
+        std::vector<int> histograms;
+        for (int i = 0; i < myVizCreated; ++i)
+            if (!myViz[static_cast<std::size_t>(i)].buffers.hist_counts.empty()) histograms.push_back(i);
+        EXPECT_EQ(histograms, c.histogram_built ? std::vector<int>{c.instance + 1} : std::vector<int>{});
         EXPECT_EQ(which_3d_kmeans_cluster_ready, !c.selection_cleared);
     }
     which_3d_selected = 0;

@@ -108,6 +108,14 @@ public:
     // The view's capture button, then the pointer out of the view: the .tif
     // written has the view's size and the pixels on screen.
     bool capture_button_writes_the_view_image();
+    // Hides the traces, adds a "1D/2D histogram" from the type list and sees
+    // its bars drawn in its square; its counts equal numpy.histogram of its
+    // channel over its range; shows the traces again.
+    bool add_histogram_from_type_list();
+    // Hides the traces, adds a ball, a 1D/2D histogram, a Dubai plot, an
+    // orientation sphere and a 3D histogram from the type list and sees each
+    // drawn in its square; shows the traces again.
+    bool counting_types_from_type_list();
 
     // ---- GPS and dead reckoning ----
     // A GPS CSV written beside the recording with fixes at seconds of the

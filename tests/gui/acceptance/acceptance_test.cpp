@@ -68,6 +68,7 @@ TEST(Acceptance, FromSelectingARecordingToItsSavedFile) {
     run.colour_map_from_generator_page();
     run.rose_plot_of_heading();
     run.capture_button_writes_the_view_image();
+    run.add_histogram_from_type_list();
     run.display_box_rules_its_trace();
     run.next_split_and_back();
     run.load_split_from_navigator();

@@ -1,0 +1,164 @@
+// Histograms, the ball, the orientation sphere and the orientation-cell
+// assignment over 1,000,000 data points, each beside a baseline pass that
+// reads the same channel rows once, measured in the same run.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <vector>
+
+#include "core/channel_catalogue.h"
+#include "vis/histograms.h"
+#include "vis/spheres.h"
+
+namespace {
+
+constexpr std::int64_t kPoints = 1000000;
+
+zark::ChannelMatrix& matrix() {
+    static zark::ChannelMatrix m = [] {
+        zark::ChannelMatrix x;
+        x.allocate(kPoints);
+        for (std::int64_t i = 0; i < kPoints; ++i) {
+            const int ax = static_cast<int>(4096 * std::sin(i * 0.001)), ay = static_cast<int>(4096 * std::cos(i * 0.0013));
+            const int az = static_cast<int>(2048 + (i % 4096));
+            x.set(zark::ch::acc_x, i, ax);
+            x.set(zark::ch::acc_y, i, ay);
+            x.set(zark::ch::acc_z, i, az);
+            x.set(zark::ch::acc_smoothed_x, i, ax);
+            x.set(zark::ch::acc_smoothed_y, i, ay);
+            x.set(zark::ch::acc_smoothed_z, i, az);
+            x.set(zark::ch::temperature, i, static_cast<int>(1000 + i % 700));
+            x.set(zark::ch::heading, i, static_cast<int>(4096 * std::fmod(i * 0.01, 360.0)));
+            x.set(zark::ch::pitch, i, static_cast<int>(500 * 40 * std::sin(i * 0.0007)));
+        }
+        return x;
+    }();
+    return m;
+}
+
+const std::vector<double>& bank() {
+    static const std::vector<double> b = [] {
+        std::vector<double> x(3000);
+        for (int p = 0; p < 1000; ++p) x[3 * p] = x[3 * p + 1] = x[3 * p + 2] = p / 999.0;
+        return x;
+    }();
+    return b;
+}
+
+zark::DotPlotInputs inputs() {
+    zark::DotPlotInputs in;
+    in.data = &matrix();
+    in.points = kPoints;
+    in.colour_bank = bank();
+    in.designer_map = bank();
+    return in;
+}
+
+zark::Visualisation instance(int x, int y, int z) {
+    zark::Visualisation v;
+    v.vis_active = true;
+    v.channel_x = x;
+    v.channel_y = y;
+    v.channel_z = z;
+    v.channel_colour = 22;
+    v.data_stop_event = kPoints - 1;
+    return v;
+}
+
+// A plain pass over the rows a builder reads: their values in physical units summed.
+template <int N> void read_rows(benchmark::State& state, const int (&rows)[N]) {
+    const zark::ChannelMatrix& m = matrix();
+    for (auto _ : state) {
+        double sum = 0;
+        for (int r : rows) {
+            const std::int32_t* row = m.row(r);
+            for (std::int64_t i = 0; i < kPoints; ++i) sum += row[i] / 4096.0;
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+}
+
+void BM_Baseline_ReadOneRow(benchmark::State& state) { read_rows(state, {zark::ch::acc_x}); }
+BENCHMARK(BM_Baseline_ReadOneRow)->Unit(benchmark::kMillisecond);
+
+void BM_Build1dHistogram_1M(benchmark::State& state) {
+    const zark::DotPlotInputs in = inputs();
+    zark::Visualisation v = instance(4, 6, 8);
+    v.bins_x = 100;
+    for (auto _ : state) benchmark::DoNotOptimize(zark::create_1d2d_hist_new_vis(v, in).ran);
+}
+BENCHMARK(BM_Build1dHistogram_1M)->Unit(benchmark::kMillisecond);
+
+void BM_Baseline_ReadTwoRows(benchmark::State& state) { read_rows(state, {zark::ch::acc_x, zark::ch::acc_y}); }
+BENCHMARK(BM_Baseline_ReadTwoRows)->Unit(benchmark::kMillisecond);
+
+void BM_Build2dHistogram_1M(benchmark::State& state) {
+    const zark::DotPlotInputs in = inputs();
+    zark::Visualisation v = instance(4, 6, 8);
+    v.hist_2d_on = true;
+    v.bins_x = v.bins_y = 100;
+    for (auto _ : state) benchmark::DoNotOptimize(zark::create_1d2d_hist_new_vis(v, in).ran);
+}
+BENCHMARK(BM_Build2dHistogram_1M)->Unit(benchmark::kMillisecond);
+
+void BM_Baseline_ReadThreeRows(benchmark::State& state) {
+    read_rows(state, {zark::ch::acc_x, zark::ch::acc_y, zark::ch::acc_z});
+}
+BENCHMARK(BM_Baseline_ReadThreeRows)->Unit(benchmark::kMillisecond);
+
+void BM_Build3dHistogram_1M(benchmark::State& state) {
+    const zark::DotPlotInputs in = inputs();
+    zark::Visualisation v = instance(4, 6, 8);
+    for (auto _ : state) benchmark::DoNotOptimize(zark::determine_3d_hist_graph_arrays_new_vis(v, in));
+}
+BENCHMARK(BM_Build3dHistogram_1M)->Unit(benchmark::kMillisecond);
+
+void BM_Baseline_ReadBallRows(benchmark::State& state) {
+    read_rows(state, {zark::ch::acc_smoothed_x, zark::ch::acc_smoothed_y, zark::ch::acc_smoothed_z,
+                      zark::ch::temperature});
+}
+BENCHMARK(BM_Baseline_ReadBallRows)->Unit(benchmark::kMillisecond);
+
+void BM_BuildBall_1M(benchmark::State& state) {
+    const zark::DotPlotInputs in = inputs();
+    zark::Visualisation v = instance(0, 22, 0);
+    for (auto _ : state) {
+        zark::calculate_opengl_ball_array_new_vis(v, in);
+        benchmark::DoNotOptimize(v.buffers.points.data());
+    }
+}
+BENCHMARK(BM_BuildBall_1M)->Unit(benchmark::kMillisecond);
+
+void BM_Baseline_ReadHeadingPitch(benchmark::State& state) { read_rows(state, {zark::ch::heading, zark::ch::pitch}); }
+BENCHMARK(BM_Baseline_ReadHeadingPitch)->Unit(benchmark::kMillisecond);
+
+void BM_BuildOrientationSphere_1M(benchmark::State& state) {
+    const zark::DotPlotInputs in = inputs();
+    zark::Visualisation v = instance(4, 0, 0);
+    v.colour_by_channel = false;
+    for (auto _ : state) {
+        zark::create_osphere_arrays_new_vis(v, in);
+        benchmark::DoNotOptimize(v.buffers.points.data());
+    }
+}
+BENCHMARK(BM_BuildOrientationSphere_1M)->Unit(benchmark::kMillisecond);
+
+void BM_AssignOrientationCells_R60_1M(benchmark::State& state) {
+    const zark::DotPlotInputs in = inputs();
+    const zark::OrientationCellGrid grid = zark::build_orientation_cells(60);
+    std::vector<std::int32_t> cells;
+    for (auto _ : state) benchmark::DoNotOptimize(zark::assign_orientation_cells(grid, in, 0, cells));
+    state.counters["cells"] = grid.cells();
+}
+BENCHMARK(BM_AssignOrientationCells_R60_1M)->Unit(benchmark::kMillisecond);
+
+void BM_AssignOrientationCells_R400_1M(benchmark::State& state) {
+    const zark::DotPlotInputs in = inputs();
+    const zark::OrientationCellGrid grid = zark::build_orientation_cells(400);
+    std::vector<std::int32_t> cells;
+    for (auto _ : state) benchmark::DoNotOptimize(zark::assign_orientation_cells(grid, in, 0, cells));
+    state.counters["cells"] = grid.cells();
+}
+BENCHMARK(BM_AssignOrientationCells_R400_1M)->Unit(benchmark::kMillisecond);
+
+}  // namespace

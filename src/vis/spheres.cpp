@@ -1,0 +1,568 @@
+#include "vis/spheres.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "core/channel_catalogue.h"
+#include "core/vis_channel_table.h"
+#include "core/angle_tables.h"
+#include "vis/meshes.h"
+#include "vis/row_values.h"
+
+namespace zark {
+
+namespace {
+
+constexpr double kPi = std::numbers::pi;
+constexpr double kDeg = kPi / 180.0;
+
+void take_range(Visualisation& v, const DotPlotInputs& in) {
+    if (v.follow_white_lines) {
+        v.data_start_event = in.left_extreme + std::min(in.white_line_1, in.white_line_2);
+        v.data_stop_event = in.left_extreme + std::max(in.white_line_1, in.white_line_2);
+    }
+}
+
+std::pair<std::int64_t, std::int64_t> clamped_range(const Visualisation& v, const DotPlotInputs& in) {
+    return {std::max<std::int64_t>(v.data_start_event, 0), std::min<std::int64_t>(v.data_stop_event, in.points - 1)};
+}
+
+void label_range(Visualisation& v, const DotPlotInputs& in) {
+    if (in.points <= 0) return;
+    v.start_label = dot_plot_time_label(*in.data, std::clamp<std::int64_t>(v.data_start_event, 0, in.points - 1));
+    v.stop_label = dot_plot_time_label(*in.data, std::clamp<std::int64_t>(v.data_stop_event, 0, in.points - 1));
+}
+
+double differential_value(const DotPlotInputs& in, int row, std::int64_t i) {
+    if (row < 0 || row >= in.differential_count || i < 0 || i >= in.points) return 0.0;
+    const auto at = static_cast<std::size_t>(row) * static_cast<std::size_t>(in.points) + static_cast<std::size_t>(i);
+    return at < in.differential.size() ? in.differential[at] : 0.0;
+}
+
+bool passes_cell_and_event(const Visualisation& v, const DotPlotInputs& in, std::int64_t i) {
+    if (!in.sky_selected.empty()) {
+        const std::int32_t cell = in.data->at(113, i);
+        if (cell < 0 || static_cast<std::size_t>(cell) >= in.sky_selected.size() ||
+            !in.sky_selected[static_cast<std::size_t>(cell)])
+            return false;
+    }
+    return v.marked_events_filter == 0 ||
+           (v.marked_events_filter == 10 ? in.data->at(ch::marked_events, i) > 0
+                                         : in.data->at(ch::marked_events, i) == v.marked_events_filter);
+}
+
+bool passes_event(const Visualisation& v, const DotPlotInputs& in, std::int64_t i) {
+    if (v.marked_events_filter == 0) return true;
+    const std::int32_t me = in.data->at(ch::marked_events, i);
+    return v.marked_events_filter == 10 ? me > 0 : me == v.marked_events_filter;
+}
+
+void size_point_buffers(Visualisation& v, std::int64_t range_points) {
+    const auto n = static_cast<std::size_t>(std::max<std::int64_t>(range_points, 0));
+    InstanceBuffers& b = v.buffers;
+    b.points.assign(3 * n, 0.0);
+    b.colours.resize(4 * n);
+    b.temp_points.resize(3 * n);
+    b.reference.assign(n, 0);
+    if (!v.first_build_done || b.temp_origin.size() != 3 * n) b.temp_origin.assign(3 * n, 0.0f);
+}
+
+void copy_to_temp(Visualisation& v) {
+    const std::size_t n = 3 * static_cast<std::size_t>(v.point_count);
+    for (std::size_t k = 0; k < n; ++k) v.buffers.temp_points[k] = static_cast<float>(v.buffers.points[k]);
+}
+
+void white_line_point(Visualisation& v, const DotPlotInputs& in) {
+    const std::int64_t slider = in.left_extreme + in.white_line_1 - v.data_start_event;
+    std::int32_t last = -1;
+    for (std::int32_t p = 0; p < v.point_count; ++p)
+        if (v.buffers.reference[static_cast<std::size_t>(p)] < slider) last = p;
+    v.white_line_point = last + 1;
+}
+
+std::array<float, 3> map_colour(const Visualisation& v, const DotPlotInputs& in, double t) {
+    const int entry = static_cast<int>(std::clamp(t, 0.0, 1.0) * 999.0);
+    std::span<const double> bank = v.use_designer_map ? in.designer_map : in.colour_bank;
+    const std::size_t map = v.use_designer_map ? 0 : static_cast<std::size_t>(std::max(v.colour_map_index, 0));
+    const std::size_t at = (map * 1000 + static_cast<std::size_t>(entry)) * 3;
+    if (at + 2 >= bank.size()) return {0.0f, 0.0f, 0.0f};
+    return {static_cast<float>(bank[at]), static_cast<float>(bank[at + 1]), static_cast<float>(bank[at + 2])};
+}
+
+void set_colour(Visualisation& v, std::size_t p, std::array<float, 3> c, float alpha) {
+    float* out = v.buffers.colours.data() + 4 * p;
+    out[0] = c[0]; out[1] = c[1]; out[2] = c[2]; out[3] = alpha;
+}
+
+// Colours of the points by a value per point (null: one colour of the map).
+template <class F> void colour_points(Visualisation& v, const DotPlotInputs& in, F value) {
+    const auto n = static_cast<std::size_t>(std::max(v.point_count, 0));
+    if (!v.colour_by_channel) {
+        double p = v.colour_position / 1000.0;
+        if (p < 0.0 || p > 1.0) p = 0.0;
+        const auto c = map_colour(v, in, p);
+        for (std::size_t k = 0; k < n; ++k) set_colour(v, k, c, v.point_alpha);
+        return;
+    }
+    double lo = 0, hi = 0;
+    for (std::size_t k = 0; k < n; ++k) {
+        const double x = value(k);
+        if (k == 0) lo = hi = x;
+        lo = std::min(lo, x);
+        hi = std::max(hi, x);
+    }
+    if (v.manual_colour_range) { lo = v.axis_limits[14]; hi = v.axis_limits[15]; }
+    for (std::size_t k = 0; k < n; ++k) {
+        const double t = hi > lo ? std::clamp((value(k) - lo) / (hi - lo) * 0.999, 0.0, 1.0) : 1.0;
+        set_colour(v, k, map_colour(v, in, t), v.point_alpha);
+    }
+}
+
+std::array<double, 3> unit(std::array<double, 3> a) {
+    const double m = std::sqrt(a[0] * a[0] + a[1] * a[1] + a[2] * a[2]);
+    if (!(m > 0)) return {0, 0, 0};
+    return {a[0] / m, a[1] / m, a[2] / m};
+}
+
+double raw_channel(const DotPlotInputs& in, int channel, std::int64_t i) {
+    double off = 0;
+    if (channel == ch::mag_x) off = in.magxoff;
+    if (channel == ch::mag_y) off = in.magyoff;
+    if (channel == ch::mag_z) off = in.magzoff;
+    return in.data->at(channel, i) - off;
+}
+
+std::array<double, 3> triple(const DotPlotInputs& in, int first, std::int64_t i) {
+    return {raw_channel(in, first, i), raw_channel(in, first + 1, i), raw_channel(in, first + 2, i)};
+}
+
+double magnitude_g(const DotPlotInputs& in, int first, std::int64_t i) {
+    const auto t = triple(in, first, i);
+    return std::sqrt(t[0] * t[0] + t[1] * t[1] + t[2] * t[2]) / 4096.0;
+}
+
+// Heading-pitch direction: (1, 0, 0) turned by the pitch in the X-Y plane,
+// then by the heading in the X-Z plane.
+std::array<double, 3> heading_pitch_direction(double pitch_deg, double heading_deg) {
+    const double p = pitch_deg * kDeg, h = heading_deg * kDeg;
+    const double x = std::cos(p), y = std::sin(p);
+    return {x * std::cos(h), y, x * std::sin(h)};
+}
+
+double table_value(const DotPlotInputs& in, int k, std::int64_t i, int) { return vis_channel_value(in, k, i, false); }
+
+}  // namespace
+
+// ------------------------------------------------------------------ ball
+
+void calculate_opengl_ball_array_new_vis(Visualisation& v, const DotPlotInputs& in) {
+    if (!v.vis_active || in.data == nullptr) return;
+    take_range(v, in);
+    label_range(v, in);
+    const auto [first, last] = clamped_range(v, in);
+    size_point_buffers(v, last - first + 1);
+    const double gain = v.ball_height_scale / 100.0;
+    const int source = v.channel_x == 1 ? ch::mag_x : v.channel_x == 2 ? ch::mag_smoothed_x : ch::acc_smoothed_x;
+    const int hrow = std::clamp(v.channel_y, 0, 47);
+
+    const RowValues height = row_values(in, hrow, 0, &table_value);
+    const bool every_point = in.sky_selected.empty() && v.marked_events_filter == 0;
+    double hmin = 0, hmax = 0;
+    bool any = false;
+    for (std::int64_t i = first; i <= last; ++i) {
+        if (!every_point && !passes_cell_and_event(v, in, i)) continue;
+        const double h = height.at(i);
+        if (!any) { hmin = hmax = h; any = true; }
+        hmin = std::min(hmin, h);
+        hmax = std::max(hmax, h);
+    }
+    v.axis_limits[0] = hmin;
+    v.axis_limits[1] = hmax;
+    if (v.ball_manual_height) { hmin = v.axis_limits[8]; hmax = v.axis_limits[9]; }
+
+    const ChannelMatrix& rows = *in.data;
+    const std::int32_t* sx = rows.row(source);
+    const std::int32_t* sy = rows.row(source + 1);
+    const std::int32_t* sz = rows.row(source + 2);
+    const double ox = source == ch::mag_x ? in.magxoff : 0.0, oy = source == ch::mag_x ? in.magyoff : 0.0,
+                 oz = source == ch::mag_x ? in.magzoff : 0.0;
+    const bool direct = sx && sy && sz && rows.points() >= in.points;
+    double* pts = v.buffers.points.data();
+    std::int32_t count = 0;
+    for (std::int64_t i = first; i <= last; ++i) {
+        if (!every_point && !passes_cell_and_event(v, in, i)) continue;
+        const double h = height.at(i);
+        const double f = hmax != hmin ? 1.0 + (h - hmin) * gain / (hmax - hmin) : 1.0;
+        const auto u = unit(direct ? std::array<double, 3>{sx[i] - ox, sy[i] - oy, sz[i] - oz} : triple(in, source, i));
+        pts[3 * count] = u[0] * f;
+        pts[3 * count + 1] = u[1] * f;
+        pts[3 * count + 2] = u[2] * f;
+        v.buffers.reference[static_cast<std::size_t>(count)] = static_cast<std::int32_t>(i - v.data_start_event);
+        ++count;
+    }
+    v.point_count = count;
+    v.first_build_done = true;
+    copy_to_temp(v);
+    calculate_opengl_ball_colour_array_new_vis(v, in);
+    white_line_point(v, in);
+}
+
+void calculate_opengl_ball_colour_array_new_vis(Visualisation& v, const DotPlotInputs& in) {
+    if (!v.vis_active || in.data == nullptr) return;
+    const int k = v.channel_colour;
+    const std::int64_t range = std::max<std::int64_t>(v.data_stop_event - v.data_start_event, 1);
+    const RowValues row = row_values(in, std::clamp(k, 0, 47), 0, &table_value);
+    colour_points(v, in, [&](std::size_t p) {
+        const std::int64_t i = v.data_start_event + v.buffers.reference[p];
+        if (k == 48) return static_cast<double>(i - v.data_start_event) / static_cast<double>(range);
+        if (k > 48) return differential_value(in, k - 49, i);
+        return row.at(i);
+    });
+}
+
+// ------------------------------------------------------------------ orientation sphere
+
+std::array<double, 3> rotate_point_by_quat(const std::array<double, 3>& p, const std::array<float, 4>& q) {
+    const double x = q[0], y = q[1], z = q[2], w = q[3];
+    // v' = v + 2w (q × v) + 2 q × (q × v)
+    const double tx = 2 * (y * p[2] - z * p[1]), ty = 2 * (z * p[0] - x * p[2]), tz = 2 * (x * p[1] - y * p[0]);
+    return {p[0] + w * tx + (y * tz - z * ty), p[1] + w * ty + (z * tx - x * tz), p[2] + w * tz + (x * ty - y * tx)};
+}
+
+std::int32_t folded_heading_change(std::int32_t previous, std::int32_t current) {
+    constexpr std::int64_t kHalfTurn = 737280, kTurn = 1474560;
+    std::int64_t d = std::llabs(static_cast<std::int64_t>(current) - previous) % kTurn;
+    if (d > kHalfTurn) d = kTurn - d;
+    return static_cast<std::int32_t>(d);
+}
+
+void create_osphere_arrays_new_vis(Visualisation& v, const DotPlotInputs& in, const OsphereOptions& opt) {
+    if (!v.vis_active || in.data == nullptr) return;
+    take_range(v, in);
+    label_range(v, in);
+    const auto [first, last] = clamped_range(v, in);
+    size_point_buffers(v, last - first + 1);
+    std::int64_t n = 0;
+    if (v.marked_events_filter == 0) n = std::max<std::int64_t>(last - first + 1, 0);
+    else
+        for (std::int64_t i = first; i <= last; ++i)
+            if (passes_event(v, in, i)) ++n;
+
+    // Sines and cosines of the heading and pitch counts of the range, from
+    // the tables of angle counts where the rows repeat their counts.
+    const std::int64_t len = std::max<std::int64_t>(last - first + 1, 0);
+    ChannelMatrix& m = *in.data;
+    const std::int32_t* heading_row = static_cast<const ChannelMatrix&>(m).row(ch::heading);
+    const std::int32_t* pitch_row = static_cast<const ChannelMatrix&>(m).row(ch::pitch);
+    if (heading_row == nullptr || pitch_row == nullptr || m.points() < in.points) return;
+    std::vector<double> sh(static_cast<std::size_t>(len)), chd(static_cast<std::size_t>(len));
+    std::vector<double> sp(static_cast<std::size_t>(len), 0.0), cp(static_cast<std::size_t>(len), 1.0);
+    if (len > 0) {
+        sines_and_cosines_of_counts(heading_row + first, len, kHeadingRadiansPerCount, sh.data(), chd.data());
+        if (!v.osphere_ignore_pitch)
+            sines_and_cosines_of_counts(pitch_row + first, len, std::numbers::pi / 180.0 / 500.0, sp.data(), cp.data());
+    }
+    std::int32_t* pitch_change = m.row(62);
+    std::int32_t* heading_change = m.row(63);
+    std::int32_t* turn_cosine = m.row(64);
+
+    double* pts = v.buffers.points.data();
+    std::int32_t k = 0;
+    std::int64_t previous = -1;
+    std::array<double, 3> previous_dir{};
+    for (std::int64_t i = first; i <= last; ++i) {
+        if (v.marked_events_filter != 0 && !passes_event(v, in, i)) continue;
+        const auto at = static_cast<std::size_t>(i - first);
+        // (1, 0, 0) turned by the pitch in the X-Y plane, then by the heading in the X-Z plane.
+        std::array<double, 3> p{cp[at] * chd[at], sp[at], cp[at] * sh[at]};
+        const std::array<double, 3> dir = p;
+        if (v.osphere_quaternion_mode) {
+            std::array<float, 4> q{0, 0, 0, 1};
+            p = (opt.quaternion && opt.quaternion(i, q)) ? rotate_point_by_quat({-1, 0, 0}, q) : std::array<double, 3>{0, 0, 0};
+        } else if (v.osphere_spiral) {
+            // The first point at the centre, the last on the sphere.
+            const double s = n > 1 ? static_cast<double>(k) / static_cast<double>(n - 1) : 1.0;
+            p[0] *= s;
+            p[2] *= s;
+        }
+        if (previous >= 0) {
+            std::int32_t dp = pitch_row[i] - pitch_row[previous];
+            if (opt.abs_diff) dp = std::abs(dp);
+            pitch_change[i] = dp;
+            heading_change[i] = folded_heading_change(heading_row[previous], heading_row[i]);
+            double c = dir[0] * previous_dir[0] + dir[1] * previous_dir[1] + dir[2] * previous_dir[2];
+            if (opt.abs_diff) c = std::fabs(c);
+            turn_cosine[i] = static_cast<std::int32_t>(std::lround(4096.0 * c));
+        }
+        previous = i;
+        previous_dir = dir;
+        pts[3 * k] = p[0] * 0.5;
+        pts[3 * k + 1] = p[1] * 0.5;
+        pts[3 * k + 2] = p[2] * 0.5;
+        v.buffers.reference[static_cast<std::size_t>(k)] = static_cast<std::int32_t>(i - v.data_start_event);
+        ++k;
+    }
+    v.point_count = k;
+    v.first_build_done = true;
+    if (in.points > 0) in.data->set(62, 0, 0);
+    copy_to_temp(v);
+    create_osphere_array_colour_new_vis(v, in);
+    white_line_point(v, in);
+}
+
+void create_osphere_array_colour_new_vis(Visualisation& v, const DotPlotInputs& in) {
+    if (!v.vis_active || in.data == nullptr) return;
+    const int k = v.channel_x;
+    const auto n = static_cast<std::size_t>(std::max(v.point_count, 0));
+    if (v.colour_by_channel && k == 49) {
+        // Marked Event colours; black with full alpha where there is none.
+        for (std::size_t p = 0; p < n; ++p) {
+            const std::int32_t me = in.data->at(ch::marked_events, v.data_start_event + v.buffers.reference[p]);
+            if (me <= 0 || static_cast<std::size_t>(me) >= in.marked_event_colours.size()) {
+                set_colour(v, p, {0, 0, 0}, 1.0f);
+                continue;
+            }
+            const auto& c = in.marked_event_colours[static_cast<std::size_t>(me)];
+            set_colour(v, p, {c[0] / 255.0f, c[1] / 255.0f, c[2] / 255.0f}, v.point_alpha);
+        }
+        return;
+    }
+    colour_points(v, in, [&](std::size_t p) {
+        const std::int64_t i = v.data_start_event + v.buffers.reference[p];
+        switch (k) {
+        case 48: return n > 0 ? static_cast<double>(p) / static_cast<double>(n) * 0.999 : 0.0;
+        case 50: return in.data->at(62, i) / 500.0;
+        case 51: return in.data->at(63, i) / 4096.0;
+        case 52: return in.data->at(64, i) / 500.0;
+        default: return vis_channel_value(in, std::clamp(k, 0, 47), i, false);
+        }
+    });
+}
+
+// ------------------------------------------------------------------ orientation cells
+
+namespace {
+
+// Rings and cells of resolution R (no limit on the count).
+OrientationCellGrid layout(int r) {
+    OrientationCellGrid g;
+    g.resolution = r;
+    g.cos_accept = std::cos(std::asin(std::min(2 * kPi / r, 1.0)));
+    for (double theta = kPi / r; theta < kPi; theta += 2 * kPi / r) {
+        const int m = std::max(1, static_cast<int>(r * std::sin(theta)));
+        g.ring_first.push_back(g.cells());
+        g.ring_count.push_back(m);
+        g.ring_theta.push_back(theta);
+        const double step = 2 * kPi / m;
+        int placed = 0;
+        for (double phi = 0; phi < 2 * kPi && placed < m; phi += step, ++placed) {
+            g.directions.push_back(static_cast<float>(std::cos(theta - kPi)));
+            g.directions.push_back(static_cast<float>(std::sin(theta) * std::cos(phi)));
+            g.directions.push_back(static_cast<float>(std::sin(theta) * std::sin(phi)));
+        }
+        g.ring_count.back() = placed;
+    }
+    return g;
+}
+
+bool accepts(const OrientationCellGrid& g, int c, double x, double y, double z) {
+    const float* d = g.directions.data() + 3 * c;
+    return d[0] * x + d[1] * y + d[2] * z > g.cos_accept;
+}
+
+}  // namespace
+
+int orientation_grid_resolution(int requested) {
+    // Cells of resolution r, counted as the layout places them.
+    auto count = [](int r) {
+        long long total = 0;
+        for (double theta = kPi / r; theta < kPi; theta += 2 * kPi / r)
+            total += std::max(1, static_cast<int>(r * std::sin(theta)));
+        return total;
+    };
+    int r = std::clamp(requested, 7, 2000);
+    while (r > 7 && count(r) > kOrientationMaxCells) --r;
+    return r;
+}
+
+OrientationCellGrid build_orientation_cells(int requested_resolution) {
+    return layout(orientation_grid_resolution(requested_resolution));
+}
+
+int OrientationCellGrid::lookup_scan(double x, double y, double z) const {
+    const double m = std::sqrt(x * x + y * y + z * z);
+    if (!(m > 0)) return -1;
+    x /= m; y /= m; z /= m;
+    for (int c = 0; c < cells(); ++c)
+        if (accepts(*this, c, x, y, z)) return c;
+    return -1;
+}
+
+int OrientationCellGrid::lookup(double x, double y, double z) const {
+    const double m = std::sqrt(x * x + y * y + z * z);
+    if (!(m > 0)) return -1;
+    x /= m; y /= m; z /= m;
+    const double theta = std::acos(std::clamp(-x, -1.0, 1.0));
+    double phi = std::atan2(z, y);
+    if (phi < 0) phi += 2 * kPi;
+    const double alpha = std::acos(std::clamp(cos_accept, -1.0, 1.0));
+    const double sin_t = std::sin(theta), cos_t = std::cos(theta);
+    // Rings in order; a ring further in polar angle than the acceptance angle
+    // (with a margin for rounding) holds no accepting cell.
+    for (std::size_t k = 0; k < ring_theta.size(); ++k) {
+        const double tk = ring_theta[k];
+        if (std::fabs(tk - theta) > alpha + 1e-4) continue;
+        const int count = ring_count[k], start = ring_first[k];
+        const double sk = std::sin(tk);
+        double half_window = kPi;  // every cell of the ring may accept
+        if (sin_t * sk > 1e-9) {
+            const double rhs = (cos_accept - cos_t * std::cos(tk)) / (sin_t * sk);
+            if (rhs > 1 + 1e-4) continue;
+            if (rhs > -1) half_window = std::acos(std::min(rhs, 1.0));
+        }
+        const double step = 2 * kPi / count;
+        int best = -1;
+        if (half_window >= kPi - step) {
+            for (int j = 0; j < count; ++j)
+                if (accepts(*this, start + j, x, y, z)) { best = start + j; break; }
+        } else {
+            // The cells near the vector's azimuth, one more on each side for rounding.
+            const int lo = static_cast<int>(std::floor((phi - half_window) / step)) - 1;
+            const int hi = static_cast<int>(std::ceil((phi + half_window) / step)) + 1;
+            for (int j = lo; j <= hi; ++j) {
+                const int jj = ((j % count) + count) % count;
+                if ((best < 0 || start + jj < best) && accepts(*this, start + jj, x, y, z)) best = start + jj;
+            }
+        }
+        if (best >= 0) return best;
+    }
+    return -1;
+}
+
+std::array<double, 3> orientation_source_vector(const DotPlotInputs& in, int source, std::int64_t i) {
+    switch (source) {
+    case 1: return triple(in, ch::acc_smoothed_x, i);
+    case 2: return triple(in, ch::mag_x, i);
+    case 3: return triple(in, ch::mag_smoothed_x, i);
+    case 4: return triple(in, 90, i);
+    case 5: return triple(in, 93, i);
+    case 6: return triple(in, 102, i);
+    case 7: return triple(in, 105, i);
+    case 8: return heading_pitch_direction(in.data->at(ch::pitch, i) / 500.0, in.data->at(ch::heading, i) / 4096.0);
+    default: return triple(in, ch::acc_x, i);
+    }
+}
+
+bool assign_orientation_cells(const OrientationCellGrid& grid, const DotPlotInputs& in, int source,
+                              std::vector<std::int32_t>& cells, const std::function<bool(int percent)>& progress) {
+    const std::int64_t n = std::max<std::int64_t>(in.points, 0);
+    cells.assign(static_cast<std::size_t>(n), -1);
+    const std::int64_t every = std::max<std::int64_t>(n / 1000, 1);
+    for (std::int64_t i = 0; i < n; ++i) {
+        if (progress && i % every == 0 && !progress(static_cast<int>(i * 100 / std::max<std::int64_t>(n, 1)))) return false;
+        const auto d = orientation_source_vector(in, source, i);
+        cells[static_cast<std::size_t>(i)] = grid.lookup(d[0], d[1], d[2]);
+    }
+    return true;
+}
+
+bool calculate_sky_sphere(const OrientationCellGrid& grid, const DotPlotInputs& in, int source, std::span<bool> selected,
+                          const std::function<bool(int percent)>& progress, std::vector<std::string>* console_lines) {
+    std::fill(selected.begin(), selected.end(), true);
+    std::vector<std::int32_t> cells;
+    if (!assign_orientation_cells(grid, in, source, cells, progress)) return false;
+    for (std::size_t i = 0; i < cells.size(); ++i) in.data->set(113, static_cast<std::int64_t>(i), std::max(cells[i], 0));
+    if (console_lines != nullptr) {
+        console_lines->push_back("Ring count: " + std::to_string(grid.ring_count.size()));
+        console_lines->push_back("Buildings count: " + std::to_string(grid.cells()));
+        for (std::size_t k = 0; k < grid.ring_count.size(); ++k)
+            console_lines->push_back("Ring " + std::to_string(k) + ": " + std::to_string(grid.ring_count[k]));
+    }
+    return true;
+}
+
+bool calculate_dubai_new_vis(Visualisation& v, const OrientationCellGrid& grid, const DotPlotInputs& in,
+                             const std::function<bool(int percent)>& progress) {
+    const auto cells = static_cast<std::size_t>(grid.cells());
+    v.buffers.sky_selected.assign(cells, true);
+    v.buffers.sky_layers.assign(kDubaiLayers * cells, 0.0f);
+    v.buffers.sky_layers_log.assign(kDubaiLayers * cells, 0.0f);
+    v.buffers.sky_layers_log_flag.assign(kDubaiLayers * cells, false);
+    v.dubai_max.fill(0);
+    v.dubai_min.fill(0);
+    v.sky_cells_valid = false;
+    if (!assign_orientation_cells(grid, in, std::clamp(v.channel_x, 0, 8), v.buffers.sky_cells, progress)) {
+        v.buffers.sky_cells.clear();
+        return false;
+    }
+    v.sky_cells_valid = true;
+    sky_scraper_adjust_range_actual_function_new_vis(v, grid, in);
+    return true;
+}
+
+void sky_scraper_adjust_range_actual_function_new_vis(Visualisation& v, const OrientationCellGrid& grid,
+                                                      const DotPlotInputs& in) {
+    if (!v.vis_active || in.data == nullptr) return;
+    take_range(v, in);
+    label_range(v, in);
+    const auto cells = static_cast<std::size_t>(grid.cells());
+    std::vector<float>& layers = v.buffers.sky_layers;
+    layers.assign(kDubaiLayers * cells, 0.0f);
+    v.buffers.sky_layers_log.assign(kDubaiLayers * cells, 0.0f);
+    v.buffers.sky_layers_log_flag.assign(kDubaiLayers * cells, false);
+    if (v.buffers.sky_selected.size() != cells) v.buffers.sky_selected.assign(cells, true);
+    v.dubai_max.fill(0);
+    v.dubai_min.fill(0);
+    v.sky_max = 0;
+    if (!v.sky_cells_valid || cells == 0) {
+        build_dubai_mesh(v, in, {});
+        return;
+    }
+    const auto [first, last] = clamped_range(v, in);
+    for (std::int64_t i = first; i <= last; ++i) {
+        if (static_cast<std::size_t>(i) >= v.buffers.sky_cells.size()) break;
+        const std::int32_t c = v.buffers.sky_cells[static_cast<std::size_t>(i)];
+        if (c < 0 || static_cast<std::size_t>(c) >= cells) continue;
+        if (v.dubai_events_only) {
+            const std::int32_t me = in.data->at(ch::marked_events, i);
+            if (me <= 0 || (v.dubai_event_value != 0 && me != v.dubai_event_value)) continue;
+        }
+        const double q[kDubaiLayers] = {1.0,
+                                        magnitude_g(in, ch::acc_x, i),
+                                        magnitude_g(in, ch::acc_smoothed_x, i),
+                                        magnitude_g(in, ch::mag_x, i),
+                                        magnitude_g(in, ch::mag_smoothed_x, i),
+                                        in.data->at(ch::vedba, i) / 4096.0,
+                                        in.data->at(ch::odba, i) / 4096.0,
+                                        in.data->at(ch::vesba, i) / 4096.0,
+                                        in.data->at(ch::vesba_plus, i) / 4096.0,
+                                        std::abs(in.data->at(62, i)) / 500.0,
+                                        std::abs(in.data->at(63, i)) / 4096.0,
+                                        std::abs(in.data->at(64, i)) / 4096.0,
+                                        std::abs(in.data->at(ch::roll, i)) / 500.0};
+        for (int l = 0; l < kDubaiLayers; ++l)
+            layers[static_cast<std::size_t>(l) * cells + static_cast<std::size_t>(c)] += static_cast<float>(q[l]);
+    }
+    for (int l = 0; l < kDubaiLayers; ++l) {
+        float* layer = layers.data() + static_cast<std::size_t>(l) * cells;
+        const auto [mn, mx] = std::minmax_element(layer, layer + cells);
+        const double lo = *mn, hi = *mx;
+        v.dubai_min[static_cast<std::size_t>(l)] = lo;
+        v.dubai_max[static_cast<std::size_t>(l)] = hi;
+        if (l == 0) v.sky_max = hi;
+        for (std::size_t c = 0; c < cells; ++c) {
+            const std::size_t at = static_cast<std::size_t>(l) * cells + c;
+            if (layer[c] > 0) {
+                v.buffers.sky_layers_log[at] = std::log(layer[c]);
+                v.buffers.sky_layers_log_flag[at] = true;
+            }
+            layer[c] = hi > lo ? static_cast<float>((layer[c] - lo) / (hi - lo)) : 0.0f;
+        }
+    }
+    v.point_count = static_cast<std::int32_t>(cells);
+    v.first_build_done = true;
+    build_dubai_mesh(v, in, grid.directions);
+}
+
+}  // namespace zark

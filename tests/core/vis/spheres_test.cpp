@@ -1,0 +1,316 @@
+// The sphere builders on generated channels: the ball's radius, the
+// orientation sphere's spiral and change channels, the orientation-cell grid
+// (its layout, the fast lookup against the ring-order scan, its limits) and
+// the Dubai layers with their cancel.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+#include <numeric>
+#include <random>
+#include <vector>
+
+#include "core/channel_catalogue.h"
+#include "vis/histograms.h"
+#include "vis/meshes.h"
+#include "vis/spheres.h"
+
+namespace zark {
+namespace {
+
+class Spheres : public ::testing::Test {
+protected:
+    void setup(std::int64_t n) {
+        ASSERT_TRUE(m.allocate(n));
+        in = DotPlotInputs{};
+        in.data = &m;
+        in.points = n;
+        v = Visualisation{};
+        v.vis_active = true;
+        v.data_start_event = 0;
+        v.data_stop_event = n - 1;
+    }
+    double radius(int p) const {
+        const double* q = v.buffers.points.data() + 3 * p;
+        return std::sqrt(q[0] * q[0] + q[1] * q[1] + q[2] * q[2]);
+    }
+    ChannelMatrix m;
+    DotPlotInputs in;
+    Visualisation v;
+};
+
+TEST_F(Spheres, BallRadiusFollowsTheHeight) {
+    struct Case {
+        const char* what;
+        std::vector<int> temperature;  // height row 22, channel 6 (÷100)
+        double gain_percent;
+        std::vector<double> radii;
+    };
+    const Case cases[] = {
+        {"a constant height gives radius 1", {500, 500, 500}, 100, {1, 1, 1}},
+        {"lowest 1, highest 1 + gain", {0, 100, 200}, 100, {1, 1.5, 2}},
+        {"half gain", {0, 100, 200}, 50, {1, 1.25, 1.5}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        setup(static_cast<std::int64_t>(c.temperature.size()));
+        for (std::size_t i = 0; i < c.temperature.size(); ++i) {
+            m.set(ch::acc_smoothed_x, static_cast<std::int64_t>(i), 1000 + 300 * static_cast<int>(i));
+            m.set(ch::acc_smoothed_y, static_cast<std::int64_t>(i), -2000);
+            m.set(ch::acc_smoothed_z, static_cast<std::int64_t>(i), 4096);
+            m.set(ch::temperature, static_cast<std::int64_t>(i), c.temperature[i]);
+        }
+        v.channel_x = 0;
+        v.channel_y = 22;
+        v.ball_height_scale = c.gain_percent;
+        calculate_opengl_ball_array_new_vis(v, in);
+        ASSERT_EQ(v.point_count, static_cast<int>(c.radii.size()));
+        for (std::size_t p = 0; p < c.radii.size(); ++p) EXPECT_NEAR(radius(static_cast<int>(p)), c.radii[p], 1e-12) << p;
+    }
+}
+
+TEST_F(Spheres, BallZeroVectorStaysAtTheOriginAndDeselectedCellsEmptyTheBuilders) {
+    setup(2);
+    m.set(ch::acc_smoothed_x, 1, 4096);
+    calculate_opengl_ball_array_new_vis(v, in);
+    ASSERT_EQ(v.point_count, 2);
+    EXPECT_EQ(radius(0), 0.0);
+    EXPECT_NEAR(radius(1), 1.0, 1e-12);
+
+    // Every orientation cell deselected: no ball point, no histogram count.
+    bool none[10] = {};
+    in.sky_selected = std::span<const bool>(none, 10);
+    calculate_opengl_ball_array_new_vis(v, in);
+    EXPECT_EQ(v.point_count, 0);
+    v.channel_x = 4;
+    v.bins_x = 5;
+    m.set(ch::acc_x, 1, 4096);
+    create_1d2d_hist_new_vis(v, in);
+    for (std::int32_t c : v.buffers.hist_counts) EXPECT_EQ(c, 0);
+}
+
+TEST_F(Spheres, OrientationSphereSpiralAndPlainRadius) {
+    setup(5);
+    for (int i = 0; i < 5; ++i) m.set(ch::heading, i, 4096 * 72 * i);  // 0°, 72°, …
+    v.osphere_spiral = true;
+    create_osphere_arrays_new_vis(v, in);
+    ASSERT_EQ(v.point_count, 5);
+    EXPECT_NEAR(radius(0), 0.0, 1e-12) << "the first point at the centre";
+    EXPECT_NEAR(radius(4), 0.5, 1e-12) << "the last on the sphere";
+    EXPECT_NEAR(radius(2), 0.25, 1e-12);
+    v.osphere_spiral = false;
+    create_osphere_arrays_new_vis(v, in);
+    for (int p = 0; p < 5; ++p) EXPECT_NEAR(radius(p), 0.5, 1e-12);
+    // Heading 72° turns (0.5, 0, 0) in the X-Z plane.
+    EXPECT_NEAR(v.buffers.points[3], 0.5 * std::cos(72 * std::numbers::pi / 180), 1e-9);
+    EXPECT_NEAR(v.buffers.points[5], 0.5 * std::sin(72 * std::numbers::pi / 180), 1e-9);
+}
+
+TEST_F(Spheres, OrientationSphereChangeChannels) {
+    struct Case {
+        const char* what;
+        double h0, h1;        // heading degrees
+        int p0, p1;           // pitch in channel 140 units
+        bool abs_diff;
+        std::int32_t ch62, ch63;
+    };
+    const Case cases[] = {
+        {"359° to 1° is 2°", 359, 1, 0, 0, false, 0, 8192},
+        {"1° to 359° is 2°", 1, 359, 0, 0, false, 0, 8192},
+        {"10° to 190° is 180°", 10, 190, 0, 0, false, 0, 737280},
+        {"pitch falls", 0, 0, 5000, 2000, false, -3000, 0},
+        {"pitch falls, made positive", 0, 0, 5000, 2000, true, 3000, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        setup(3);
+        m.set(ch::heading, 1, static_cast<std::int32_t>(c.h0 * 4096));
+        m.set(ch::heading, 2, static_cast<std::int32_t>(c.h1 * 4096));
+        m.set(ch::pitch, 1, c.p0);
+        m.set(ch::pitch, 2, c.p1);
+        OsphereOptions opt;
+        opt.abs_diff = c.abs_diff;
+        create_osphere_arrays_new_vis(v, in, opt);
+        EXPECT_EQ(m.at(62, 2), c.ch62);
+        EXPECT_EQ(m.at(63, 2), c.ch63);
+        EXPECT_EQ(m.at(62, 0), 0);
+    }
+    // Channel 64: the cosine of the turn between neighbours, × 4096.
+    setup(2);
+    m.set(ch::heading, 1, 90 * 4096);
+    create_osphere_arrays_new_vis(v, in);
+    EXPECT_EQ(m.at(64, 1), 0);
+}
+
+TEST(OrientationCells, RingLayoutAtResolutionTwenty) {
+    const OrientationCellGrid g = build_orientation_cells(20);
+    ASSERT_EQ(g.resolution, 20);
+    const double pi = std::numbers::pi;
+    std::vector<int> expected;
+    for (double t = pi / 20; t < pi; t += 2 * pi / 20) expected.push_back(std::max(1, static_cast<int>(20 * std::sin(t))));
+    EXPECT_EQ(g.ring_count, expected);
+    EXPECT_EQ(g.cells(), std::accumulate(expected.begin(), expected.end(), 0));
+    EXPECT_NEAR(g.cos_accept, std::cos(std::asin(2 * pi / 20)), 1e-15);
+    // The first cell lies on the first ring at azimuth 0.
+    EXPECT_NEAR(g.directions[0], std::cos(pi / 20 - pi), 1e-6);
+    EXPECT_NEAR(g.directions[1], std::sin(pi / 20), 1e-6);
+    EXPECT_NEAR(g.directions[2], 0.0, 1e-6);
+}
+
+TEST(OrientationCells, ResolutionLimits) {
+    struct Case {
+        int requested;
+        int resolution;
+    };
+    for (const Case& c : {Case{3, 7}, Case{-5, 7}, Case{0, 7}, Case{7, 7}, Case{50, 50}}) {
+        SCOPED_TRACE(c.requested);
+        const OrientationCellGrid g = build_orientation_cells(c.requested);
+        EXPECT_EQ(g.resolution, c.resolution);
+        EXPECT_TRUE(std::isfinite(g.cos_accept));
+        for (int k : g.ring_count) EXPECT_GE(k, 1) << "no ring without a cell";
+    }
+    const OrientationCellGrid big = build_orientation_cells(100000);
+    EXPECT_LE(big.cells(), kOrientationMaxCells);
+    EXPECT_GT(build_orientation_cells(big.resolution + 1).cells(), 0);
+    EXPECT_GT(big.resolution, 300);
+}
+
+TEST(OrientationCells, FastLookupEqualsTheRingOrderScan) {
+    std::mt19937 rng(12345);
+    std::normal_distribution<double> normal(0.0, 1.0);
+    for (int r : {7, 20, 61}) {
+        SCOPED_TRACE(r);
+        const OrientationCellGrid g = build_orientation_cells(r);
+        int mismatches = 0;
+        for (int k = 0; k < 10000; ++k) {
+            const double x = normal(rng), y = normal(rng), z = normal(rng);
+            if (g.lookup(x, y, z) != g.lookup_scan(x, y, z)) ++mismatches;
+        }
+        EXPECT_EQ(mismatches, 0);
+        // The poles and the cell directions themselves.
+        for (const auto& d : std::vector<std::array<double, 3>>{{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, 0, -1}})
+            EXPECT_EQ(g.lookup(d[0], d[1], d[2]), g.lookup_scan(d[0], d[1], d[2]));
+        for (int c = 0; c < g.cells(); c += 7) {
+            const float* d = g.directions.data() + 3 * c;
+            EXPECT_EQ(g.lookup(d[0], d[1], d[2]), g.lookup_scan(d[0], d[1], d[2])) << c;
+        }
+        EXPECT_EQ(g.lookup(0, 0, 0), -1);
+    }
+}
+
+TEST_F(Spheres, DubaiLayersLeaveTheFlyWireChannelsAlone) {
+    setup(6);
+    for (int i = 0; i < 6; ++i) {
+        m.set(ch::acc_x, i, i < 4 ? 4096 : 0);
+        m.set(ch::acc_y, i, i < 4 ? 0 : 4096);
+        m.set(ch::vedba, i, 2048);
+        for (int c = 90; c <= 107; ++c) m.set(c, i, 1000 + c);
+    }
+    const OrientationCellGrid g = build_orientation_cells(20);
+    ASSERT_TRUE(calculate_dubai_new_vis(v, g, in));
+    EXPECT_TRUE(v.sky_cells_valid);
+    for (int i = 0; i < 6; ++i)
+        for (int c = 90; c <= 107; ++c) ASSERT_EQ(m.at(c, i), 1000 + c);
+    const int cell_a = g.lookup(1, 0, 0), cell_b = g.lookup(0, 1, 0);
+    EXPECT_EQ(v.buffers.sky_cells[0], cell_a);
+    EXPECT_EQ(v.buffers.sky_cells[5], cell_b);
+    EXPECT_DOUBLE_EQ(v.sky_max, 4.0);
+    EXPECT_DOUBLE_EQ(v.dubai_max[0], 4.0);
+    EXPECT_DOUBLE_EQ(v.dubai_min[0], 0.0);
+    const auto cells = static_cast<std::size_t>(g.cells());
+    EXPECT_FLOAT_EQ(v.buffers.sky_layers[static_cast<std::size_t>(cell_a)], 1.0f) << "count layer rescaled";
+    EXPECT_FLOAT_EQ(v.buffers.sky_layers[static_cast<std::size_t>(cell_b)], 0.5f);
+    EXPECT_FLOAT_EQ(v.buffers.sky_layers_log[static_cast<std::size_t>(cell_a)], std::log(4.0f));
+    EXPECT_DOUBLE_EQ(v.dubai_max[5], 2.0) << "VeDBA 0.5 g over four points";
+    // A flat layer (all zero) rescales to zero instead of dividing by zero.
+    for (std::size_t c = 0; c < cells; ++c) EXPECT_EQ(v.buffers.sky_layers[9 * cells + c], 0.0f);
+
+    // Marked Events only.
+    m.set(ch::marked_events, 5, 2);
+    v.dubai_events_only = true;
+    sky_scraper_adjust_range_actual_function_new_vis(v, g, in);
+    EXPECT_DOUBLE_EQ(v.sky_max, 1.0);
+}
+
+TEST_F(Spheres, CancelLeavesTheLayersZeroAndInvalid) {
+    setup(5000);
+    for (int i = 0; i < 5000; ++i) m.set(ch::acc_x, i, 4096);
+    const OrientationCellGrid g = build_orientation_cells(20);
+    int calls = 0;
+    const bool done = calculate_dubai_new_vis(v, g, in, [&](int percent) {
+        ++calls;
+        return percent < 50;
+    });
+    EXPECT_FALSE(done);
+    EXPECT_GT(calls, 10) << "progress every thousandth";
+    EXPECT_FALSE(v.sky_cells_valid);
+    for (float x : v.buffers.sky_layers) ASSERT_EQ(x, 0.0f);
+    sky_scraper_adjust_range_actual_function_new_vis(v, g, in);
+    for (float x : v.buffers.sky_layers) ASSERT_EQ(x, 0.0f);
+}
+
+TEST_F(Spheres, SingleViewGridWritesChannel113) {
+    setup(3);
+    m.set(ch::acc_x, 0, 4096);
+    m.set(ch::acc_z, 1, -4096);
+    const OrientationCellGrid g = build_orientation_cells(20);
+    bool selected[3] = {false, false, false};
+    std::vector<std::string> lines;
+    ASSERT_TRUE(calculate_sky_sphere(g, in, 0, std::span<bool>(selected, 3), {}, &lines));
+    EXPECT_TRUE(selected[0] && selected[1] && selected[2]);
+    EXPECT_EQ(m.at(113, 0), g.lookup(1, 0, 0));
+    EXPECT_EQ(m.at(113, 1), g.lookup(0, 0, -1));
+    EXPECT_EQ(m.at(113, 2), 0) << "a zero vector has no cell";
+    EXPECT_EQ(lines.at(1), "Buildings count: " + std::to_string(g.cells()));
+}
+
+}  // namespace
+}  // namespace zark
+
+namespace zark {
+namespace {
+
+TEST(DubaiMesh, TowersFollowTheChosenLayerLinearOrLogarithmic) {
+    ChannelMatrix m;
+    ASSERT_TRUE(m.allocate(11));
+    // Ten points towards +x, one towards +y: counts 10 and 1.
+    for (int i = 0; i < 11; ++i) m.set(i < 10 ? ch::acc_x : ch::acc_y, i, 4096);
+    DotPlotInputs in;
+    in.data = &m;
+    in.points = 11;
+    Visualisation v;
+    v.vis_active = true;
+    v.data_stop_event = 10;
+    const OrientationCellGrid g = build_orientation_cells(20);
+    ASSERT_TRUE(calculate_dubai_new_vis(v, g, in));
+    // Tower length of a cell: from radius 0.25 out by 0.25 × its height.
+    auto tower = [&](double x, double y, double z) {
+        const int c = g.lookup(x, y, z);
+        const float* d = g.directions.data() + 3 * c;
+        const auto& mv = v.buffers.mesh_vertices;
+        for (std::size_t k = 0; k + 5 < mv.size(); k += 6) {
+            const double r0 = std::sqrt(mv[k] * mv[k] + mv[k + 1] * mv[k + 1] + mv[k + 2] * mv[k + 2]);
+            const double dot = (mv[k] * d[0] + mv[k + 1] * d[1] + mv[k + 2] * d[2]) / r0;
+            if (dot > 0.9999) {
+                const double r1 = std::sqrt(mv[k + 3] * mv[k + 3] + mv[k + 4] * mv[k + 4] + mv[k + 5] * mv[k + 5]);
+                return (r1 - 0.25) / 0.25;
+            }
+        }
+        return 0.0;
+    };
+    EXPECT_EQ(v.buffers.mesh_primitive, 2);
+    EXPECT_NEAR(tower(1, 0, 0), 1.0, 1e-6);
+    EXPECT_NEAR(tower(0, 1, 0), 0.1, 1e-6) << "1 of 10 over the cells' range 0 … 10";
+    v.dubai_logarithmic = true;
+    sky_scraper_adjust_range_actual_function_new_vis(v, g, in);
+    EXPECT_NEAR(tower(1, 0, 0), 1.0, 1e-6);
+    EXPECT_NEAR(tower(0, 1, 0), 0.0, 1e-6) << "log 1 is the smallest log";
+    // A deselected cell has no tower.
+    v.buffers.sky_selected[static_cast<std::size_t>(g.lookup(1, 0, 0))] = false;
+    v.dubai_logarithmic = false;
+    sky_scraper_adjust_range_actual_function_new_vis(v, g, in);
+    EXPECT_NEAR(tower(1, 0, 0), 0.0, 1e-6);
+}
+
+}  // namespace
+}  // namespace zark
