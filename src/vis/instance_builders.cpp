@@ -12,6 +12,7 @@
 #include "platform/ui_port.h"
 #include "vis/histograms.h"
 #include "vis/instances.h"
+#include "vis/marked_event_pie.h"
 #include "vis/per_load_arrays.h"
 #include "vis/spheres.h"
 #include "vis/state.h"
@@ -58,7 +59,7 @@ void create_1d2d_hist_new_vis(int visual_val) {
     const HistogramOutcome out = create_1d2d_hist_new_vis(*v, dot_plot_inputs_from_load(), ctx);
     if (out.marked_events_changed) {
         notifications().announce(Notice::marked_events_changed);
-        create_marked_events_new_vis_pending(0);
+        create_marked_events_new_vis();
     }
 }
 
