@@ -185,6 +185,11 @@ TEST(KeyEntry, HTogglesTheHelpListWithNothingEngaged) {
     InputHarness h;
     which_3d_show_3d_help = 0;
     opengl_window_enter = 1;
+    // H is a command of the traces' view: with them hidden it does nothing.
+    which_3d_show_2d_trace = 0;
+    type(h, 'H');
+    EXPECT_EQ(which_3d_show_3d_help, 0);
+    which_3d_show_2d_trace = 1;
     type(h, 'H');
     EXPECT_EQ(which_3d_show_3d_help, 1);
     EXPECT_EQ(myVizCreated, 0) << "no instance from H";

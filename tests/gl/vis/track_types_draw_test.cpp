@@ -140,6 +140,7 @@ TEST_F(TrackTypesGl, ParallelCoordinatesLinesAndAxes) {
     in.points = n;
     Visualisation& v = instance(16);
     v.vis_scale = 0.4f;
+    v.label_shown = false;  // its title label would stand above the axes
     v.parallel_axis_count = 3;
     v.parallel_axes = {};
     v.parallel_axes[0] = 4, v.parallel_axes[1] = 6, v.parallel_axes[2] = 8;
