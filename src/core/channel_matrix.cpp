@@ -199,25 +199,32 @@ bool ChannelMatrix::allocate(std::int64_t points, int channels) {
     // Long rows are laid out in whole large pages: a row's first write then
     // costs one fault per 2 MiB instead of one per 4 KiB (where the system
     // gives large pages on request), and a row nothing writes stays unbacked.
-    // Shorter rows come from calloc.
+    // Any other matrix of a megabyte or more is mapped too, so that its
+    // unwritten rows stay unbacked whatever the heap held before (calloc may
+    // hand out memory it used and clear it page by page); only small ones
+    // come from calloc.
     const std::int64_t large = large_page_stride(points, channels);
     const std::int64_t stride = large > 0 ? large : padded_stride(points);
     if (stride > std::numeric_limits<std::int64_t>::max() / channels / 4 - kLargePage) return false;
     const auto count = static_cast<std::size_t>(stride * channels);
+    constexpr std::size_t kMappedFrom = std::size_t{1} << 20;
     std::unique_ptr<std::int32_t[], FreeDeleter> data;
-    if (large > 0) {
-        // Anonymous pages read as zero and cost nothing until touched; the
-        // rows start at a large-page boundary inside the mapping.
-        const std::size_t mapped_bytes = count * sizeof(std::int32_t) + static_cast<std::size_t>(kLargePage);
+    if (large > 0 || count * sizeof(std::int32_t) >= kMappedFrom) {
+        // Anonymous pages read as zero and cost nothing until touched; rows
+        // laid out in large pages start at a large-page boundary inside the
+        // mapping, the others at its start.
+        const std::size_t align = large > 0 ? static_cast<std::size_t>(kLargePage) : 0;
+        const std::size_t mapped_bytes = count * sizeof(std::int32_t) + align;
         void* mapped = ::mmap(nullptr, mapped_bytes, PROT_READ | PROT_WRITE,
                               MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
         if (mapped == MAP_FAILED) return false;
         const auto at = reinterpret_cast<std::uintptr_t>(mapped);
-        auto* p = reinterpret_cast<std::int32_t*>((at + kLargePage - 1) / kLargePage * kLargePage);
+        auto* p = large > 0 ? reinterpret_cast<std::int32_t*>((at + kLargePage - 1) / kLargePage * kLargePage)
+                            : static_cast<std::int32_t*>(mapped);
 #ifdef MADV_HUGEPAGE
         // Only a request: where the system gives no large pages, small ones
         // back the rows as before.
-        ::madvise(p, count * sizeof(std::int32_t), MADV_HUGEPAGE);
+        if (large > 0) ::madvise(p, count * sizeof(std::int32_t), MADV_HUGEPAGE);
 #endif
         {
             const std::lock_guard<std::mutex> hold(mappings_lock());

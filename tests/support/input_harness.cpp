@@ -44,6 +44,11 @@ void reset_input_state() {
     at_g_horiz_lines = At_g_horiz_lines{};
     which_3d_show_3d_help = 0;
     which_3d_mag_corr_bm_selection = 0;
+    // The height modes a press and release on the traces' handles switch:
+    // left on, a later test's clicks on the strip would adjust heights.
+    which_3d_white_lines_adjust_height = which_3d_marked_events_adjust_height = which_3d_bookmarks_adjust_height = 0;
+    which_3d_2d_white_lines_height_ready = which_3d_2d_marked_events_height_ready =
+        which_3d_2d_bookmarks_height_ready = false;
     reset_controls_record(controls);
     new_selector_menu = 0;
     new_selector_menu_vis_created = false;
