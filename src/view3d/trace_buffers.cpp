@@ -504,7 +504,6 @@ void bind_trace_sources_to_load() {
     trace_sources.burst_data = arena_span<float>(import_arrays::burst_data);
     trace_sources.turning_points = arena_span<float>(vis_arrays::turning_points);
     trace_sources.turning_points_detected = arena_span<bool>(vis_arrays::turning_points_detected);
-    trace_sources.temp_marked_events = arena_span<std::int32_t>(vis_arrays::parallel_coordinates_temp_marked_events);
     trace_sources.colour_scheme = std::span<const std::int32_t>(colourscheme_2d_array);
 }
 
@@ -888,7 +887,11 @@ void _3d_2d_marked_events_graph_height_adjust() {
 
 void _3d_2d_temp_marked_events_graph_data_transfer() {
     if (!trace_buffers_ready()) return;
-    const auto& marks = trace_sources.temp_marked_events;
+    // Read from the arena as it stands now: the parallel coordinates write
+    // these marks long after the buffers were set up, and a load in between
+    // may have given the array a new place.
+    const std::span<const std::int32_t> marks =
+        arena_span<std::int32_t>(vis_arrays::parallel_coordinates_temp_marked_events);
     graph_data_d2c_temp_me_count = build_subsampled_strip(graph_data_d2_temp_me, graph_data_d2_temp_me_c,
         [&](std::int64_t i, std::array<float, 3>& rgb) {
             const std::int32_t v = static_cast<std::size_t>(i) < marks.size() ? marks[static_cast<std::size_t>(i)] : 0;

@@ -42,7 +42,6 @@ struct TraceSources {
     std::span<const float> burst_data;               // num_burst_chans × target_events
     std::span<const float> turning_points;           // per point
     std::span<const bool> turning_points_detected;   // per point
-    std::span<const std::int32_t> temp_marked_events;  // parallel-coordinates temporary marks
     std::span<const std::int32_t> colour_scheme;     // 2D colour scheme, (blue, green, red) per colour
     std::span<const std::string> burst_names;        // names of the burst channels
 };
