@@ -10,7 +10,7 @@
 #include "platform/export_prompts.h"
 #include "platform/ui_port.h"
 
-namespace zark::cyto {
+namespace zark::cytometry {
 
 namespace {
 
@@ -226,4 +226,4 @@ std::optional<SnippetRange> selected_snippet_range(const SnippetList& list) {
                         list.pairs[std::size_t(2 * sel + 1)]};
 }
 
-}  // namespace zark::cyto
+}  // namespace zark::cytometry

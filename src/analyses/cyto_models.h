@@ -18,7 +18,7 @@ namespace zark {
 class UiPort;
 }
 
-namespace zark::cyto {
+namespace zark::cytometry {
 
 inline constexpr int kGridRows = 7;
 inline constexpr int kGridPositions = 31;
@@ -117,4 +117,4 @@ struct SnippetRange {
 };
 std::optional<SnippetRange> selected_snippet_range(const SnippetList& list);
 
-}  // namespace zark::cyto
+}  // namespace zark::cytometry

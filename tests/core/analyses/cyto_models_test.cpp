@@ -14,7 +14,7 @@
 #include "core/binary_io.h"
 #include "support/scripted_ui.h"
 
-namespace zark::cyto {
+namespace zark::cytometry {
 namespace {
 using test::ScriptedUi;
 
@@ -290,4 +290,4 @@ TEST(CytoTextBoxes, WholeNumbersOrZero) {
 }
 
 }  // namespace
-}  // namespace zark::cyto
+}  // namespace zark::cytometry
