@@ -236,8 +236,12 @@ void emit(RunResult& run, std::string line) {
 }  // namespace
 
 RunResult run_nn(const std::filesystem::path& filename, Random15& rng) {
-    RunResult run;
     TrainingData trainData(filename);
+    return run_nn(trainData, rng);
+}
+
+RunResult run_nn(TrainingData& trainData, Random15& rng) {
+    RunResult run;
     std::vector<unsigned> topology;
     if (!trainData.getTopology(topology)) {
         run.error = trainData.error();

@@ -123,6 +123,8 @@ struct RunResult {
 // The training run over `filename` (the program's run uses
 // "trainingData.txt" in the current folder); its lines also go to the console.
 RunResult run_nn(const std::filesystem::path& filename, Random15& rng);
+// The same run over training data already opened.
+RunResult run_nn(TrainingData& trainData, Random15& rng);
 inline constexpr const char* kTrainingFileName = "trainingData.txt";
 
 }  // namespace zark::nn
