@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -127,6 +128,72 @@ TEST(NeuralNet, BackPropagationStepsMatchAHandComputation) {
         EXPECT_EQ(net.layerList[1][4].getOutputVal(), 1.0);
         EXPECT_EQ(net.layerList[0][2].getOutputVal(), 1.0);
     }
+}
+
+// Three samples through a 3-4-3-2 network with unequal weights, against the
+// independent model in tests/reference/nn_reference.py.
+TEST_F(NeuralNetFiles, TrainingStepsMatchTheReferenceModel) {
+    const std::vector<unsigned> topology{3, 4, 3, 2};
+    Random15 rng(77);
+    Netx net(topology, rng);
+    // Signed weights, so that hidden sums and gradients take both signs.
+    for (Layer& layer : net.layerList)
+        for (Neuron& n : layer)
+            for (Connection& c : n.outgoingLinks) c.linkWeight = c.linkWeight * 2.0 - 1.0;
+    const std::vector<std::pair<std::vector<double>, std::vector<double>>> samples = {
+        {{0.5, -1.0, 0.25}, {0.8, -0.3}}, {{-0.75, 0.1, 1.0}, {-0.5, 0.9}}, {{1.0, 1.0, -0.5}, {0.0, 0.25}}};
+    char buf[40];
+    auto num = [&buf](double v) {
+        std::snprintf(buf, sizeof buf, "%.17g", v);
+        return std::string(buf);
+    };
+    std::string json = "{\"topology\": [3, 4, 3, 2], \"weights\": [";
+    for (std::size_t l = 0; l + 1 < net.layerList.size(); ++l) {
+        json += l ? ", [" : "[";
+        for (std::size_t i = 0; i < net.layerList[l].size(); ++i) {
+            json += i ? ", [" : "[";
+            const auto& links = net.layerList[l][i].outgoingLinks;
+            for (std::size_t j = 0; j < links.size(); ++j) json += (j ? ", " : "") + num(links[j].linkWeight);
+            json += "]";
+        }
+        json += "]";
+    }
+    json += "], \"samples\": [";
+    for (std::size_t k = 0; k < samples.size(); ++k) {
+        json += k ? ", [[" : "[[";
+        for (std::size_t i = 0; i < samples[k].first.size(); ++i) json += (i ? ", " : "") + num(samples[k].first[i]);
+        json += "], [";
+        for (std::size_t i = 0; i < samples[k].second.size(); ++i) json += (i ? ", " : "") + num(samples[k].second[i]);
+        json += "]]";
+    }
+    json += "]}";
+    const auto case_file = dir_ / "case.json";
+    std::ofstream(case_file) << json;
+
+    std::vector<double> errors, results;
+    for (const auto& [in, target] : samples) {
+        net.feedForward(in);
+        net.backProp(target, errors);
+    }
+    net.getResults(results);
+
+    const std::string command =
+        std::string("/usr/bin/python3 ") + ZARK_SOURCE_DIR + "/tests/reference/nn_reference.py '" + case_file.string() + "'";
+    std::FILE* p = ::popen(command.c_str(), "r");
+    ASSERT_NE(p, nullptr);
+    std::vector<double> reference;
+    char line[128];
+    while (std::fgets(line, sizeof line, p)) reference.push_back(std::strtod(line, nullptr));
+    ASSERT_EQ(::pclose(p), 0);
+
+    std::vector<double> mine = errors;
+    mine.insert(mine.end(), results.begin(), results.end());
+    for (std::size_t l = 0; l + 1 < net.layerList.size(); ++l)
+        for (const Neuron& n : net.layerList[l])
+            for (const Connection& c : n.outgoingLinks) mine.push_back(c.linkWeight);
+    ASSERT_EQ(mine.size(), reference.size());
+    ASSERT_EQ(mine.size(), 3u + 2u + (4 * 4 + 5 * 3 + 4 * 2));
+    for (std::size_t k = 0; k < mine.size(); ++k) EXPECT_NEAR(mine[k], reference[k], 1e-12) << "value " << k;
 }
 
 TEST(TrainingDataReader, TopologyLinesAreAcceptedOrRefused) {
