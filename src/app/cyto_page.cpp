@@ -16,7 +16,8 @@ namespace zark {
 namespace {
 
 constexpr std::string_view kButtons[] = {"cyto_load_models_button",      "cyto_models_run_a_match_button",
-                                         "cyto_offsets_set_button",      "xcorr_data_window_set_button",
+                                         "cyto_offsets_set_button",      "cyto_reset_channels_button",
+                                         "cyto_cell_search_set_button",  "xcorr_data_window_set_button",
                                          "xcorr_sweep_button",           "xcorr_clear_snippet_button"};
 
 constexpr std::string_view kOffsetBoxes[] = {"cyto_ch0_offset_tb", "cyto_ch1_offset_tb", "cyto_ch2_offset_tb",
@@ -56,10 +57,19 @@ std::pair<std::int64_t, std::int64_t> white_line_points(const ControlStore& c) {
     return {std::min(left, right), std::max(left, right)};
 }
 
-void set_window(ControlStore& c) {
+void set_range_boxes(ControlStore& c, std::string_view start_box, std::string_view stop_box) {
     const auto [a, b] = white_line_points(c);
-    c.set_text("xcorr_data_window_start_tb", std::to_string(a));
-    c.set_text("xcorr_data_window_stop_tb", std::to_string(b));
+    c.set_text(start_box, std::to_string(a));
+    c.set_text(stop_box, std::to_string(b));
+}
+
+// Channels 104 to 107 copied into the cytometry channels 125 to 128 over the loaded split.
+void reset_channels() {
+    constexpr int kFrom = 104, kTo = cytometry::kFirstCytoChannel;
+    if (graph_data.channels() <= kTo + 3) return;
+    for (int k = 0; k < 4; ++k)
+        for (std::int64_t p = 0; p < graph_data.points(); ++p) graph_data.set(kTo + k, p, graph_data.at(kFrom + k, p));
+    redraw_screen = true;
 }
 
 void sweep(ControlStore& c) {
@@ -117,8 +127,12 @@ bool cyto_page_click(ControlStore& c, UiPort& ui, std::string_view button) {
         run_a_match(c, ui);
     else if (button == "cyto_offsets_set_button")
         set_offsets(c);
+    else if (button == "cyto_reset_channels_button")
+        reset_channels();
+    else if (button == "cyto_cell_search_set_button")
+        set_range_boxes(c, "cyto_positive_negative_cell_search_start_tb", "cyto_positive_negative_cell_search_stop_tb");
     else if (button == "xcorr_data_window_set_button")
-        set_window(c);
+        set_range_boxes(c, "xcorr_data_window_start_tb", "xcorr_data_window_stop_tb");
     else if (button == "xcorr_sweep_button")
         sweep(c);
     else if (button == "xcorr_clear_snippet_button")

@@ -12,6 +12,7 @@
 #include "app/cyto_page.h"
 #include "core/control_store.h"
 #include "core/state.h"
+#include "import/state.h"
 #include "support/scripted_ui.h"
 #include "support/temp_folder.h"
 #include "ui/control_table.h"
@@ -136,6 +137,44 @@ TEST_F(CytoPage, DeleteRedrawsTheChartFromTheSelectedSnippet) {
     EXPECT_EQ(c.value("xcorr_snippet_list_channel"), -1);
     EXPECT_TRUE(cyto_chart_samples.empty());
     EXPECT_TRUE(xcorr_pairs.empty());
+}
+
+TEST_F(CytoPage, ResetChannelsCopiesTheFourSourceChannels) {
+    ASSERT_TRUE(graph_data.allocate(20));
+    for (int k = 0; k < 4; ++k)
+        for (int p = 0; p < 20; ++p) {
+            graph_data.set(104 + k, p, 100 * k + p);
+            graph_data.set(125 + k, p, -1);
+        }
+    cyto_page_click(c, ui, "cyto_reset_channels_button");
+    for (int k = 0; k < 4; ++k)
+        for (int p = 0; p < 20; ++p) EXPECT_EQ(graph_data.at(125 + k, p), 100 * k + p) << k << " " << p;
+}
+
+TEST_F(CytoPage, RangeSetButtonsWriteTheWhiteLinesSmallerFirst) {
+    ASSERT_TRUE(graph_data.allocate(1000));
+    target_events = 1000;
+    day_counter_info.assign(1000);  // the recording's points
+    c.set_text("split_loaded_tb", "1");
+    Left_extreme_value = 100;
+    values_slider_value = 300;   // the first white line at 400
+    values2_slider_value = 50;   // the second at 150
+    struct Case {
+        const char* button;
+        const char* start;
+        const char* stop;
+    } cases[] = {
+        {"cyto_cell_search_set_button", "cyto_positive_negative_cell_search_start_tb",
+         "cyto_positive_negative_cell_search_stop_tb"},
+        {"xcorr_data_window_set_button", "xcorr_data_window_start_tb", "xcorr_data_window_stop_tb"},
+    };
+    for (const Case& k : cases) {
+        cyto_page_click(c, ui, k.button);
+        EXPECT_EQ(c.text(k.start), "150") << k.button;
+        EXPECT_EQ(c.text(k.stop), "400") << k.button;
+    }
+    Left_extreme_value = values_slider_value = values2_slider_value = 0;
+    day_counter_info.clear();
 }
 
 }  // namespace
