@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -154,6 +155,37 @@ TEST_F(CytoLibrary, MissingAndShortFilesAreReportedAndLeaveZerosOrOldSamples) {
     const std::string csv = model_csv(models);
     EXPECT_EQ(csv.find("nan"), std::string::npos);
     EXPECT_NE(csv.find("\r\nz0,3,0,0,0,0,0,0\r\n"), std::string::npos);
+}
+
+// A folder or a pipe under a model's name is not read (and never blocks); a
+// line that is not a number ends its file; the message names both kinds.
+TEST_F(CytoLibrary, FilesThatAreNotModelTextAreReportedNotRead) {
+    write_library();
+    const auto folder_model = model_file(dir_ / "lib", 1, 2);
+    std::filesystem::remove(folder_model);
+    std::filesystem::create_directories(folder_model);
+    const auto pipe_model = model_file(dir_ / "lib", 2, 3);
+    std::filesystem::remove(pipe_model);
+    ASSERT_EQ(::mkfifo(pipe_model.c_str(), 0600), 0);
+    {
+        std::ofstream f(model_file(dir_ / "lib", 3, 4), std::ios::binary);
+        f << "1\n2\nabc\n4\n";
+    }
+    CytoModels models;
+    ScriptedUi ui;
+    ASSERT_TRUE(load_models_and_export(ui, models, dir_ / "lib", dir_ / "out", true));
+    ASSERT_EQ(ui.of_kind("message").size(), 1u);
+    const std::string text = ui.of_kind("message")[0].text;
+    EXPECT_NE(text.find("2 model file(s) could not be read"), std::string::npos) << text;
+    EXPECT_NE(text.find("1 model file(s) hold a line that is not a number"), std::string::npos) << text;
+    for (int k = 0; k < 31; ++k) {
+        EXPECT_EQ(models.model(33)[k], 0.0);
+        EXPECT_EQ(models.model(65)[k], 0.0);
+    }
+    EXPECT_EQ(models.model(97)[0], 1.0);
+    EXPECT_EQ(models.model(97)[1], 2.0);
+    EXPECT_EQ(models.model(97)[2], 0.0);
+    EXPECT_TRUE(std::filesystem::exists(dir_ / "out" / "Cyto_model_data.csv"));
 }
 
 TEST_F(CytoLibrary, AFlatOrAbsentLibraryWritesZerosNotNonNumbers) {
