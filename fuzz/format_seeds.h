@@ -15,6 +15,7 @@
 #include "orientation/grm_file.h"
 #include "orientation/mag_calibration_centroids.h"
 #include "settings/tdo_file.h"
+#include "analyses_entry.h"
 #include "bookmark_files_entry.h"
 #include "gps_entry.h"
 #include "raw_entry.h"
@@ -32,7 +33,7 @@ inline std::vector<std::uint8_t> seed_bytes(const std::string& text) { return {t
 
 // The seeds of one target ("gme", "tdo", "centroids", "resolution", "whole_file", "grm", "raw",
 // "gps", "gps_multi", "raw_load", "split_list", "select_file", "text_tools", "split", "raw_merge" or
-// "bookmark_files"); none for another name.
+// "bookmark_files" or "analyses"); none for another name.
 inline std::vector<Seed> format_seeds(std::string_view format) {
     if (format == "gme") {
         return {{"seed_gme_default_labels", encode_gme({}, std::vector<std::uint8_t>{0, 1, 2, 9, 0})},
@@ -119,6 +120,15 @@ inline std::vector<Seed> format_seeds(std::string_view format) {
         }
         acc += "0\t0\t1\t2.5\n";
         return {{"seed_ethogram", seed_bytes(ethogram)}, {"seed_acc_pressure", seed_bytes(acc)}};
+    }
+    if (format == "analyses") {
+        std::string training = "topology: 2 4 1\n";
+        for (int i = 0; i < 8; ++i)
+            training += "in: " + std::to_string(i & 1) + ".0 " + std::to_string(i >> 1 & 1) + ".0\nout: " +
+                        std::to_string((i ^ i >> 1) & 1) + ".0\n";
+        std::string model;
+        for (int k = 0; k < 31; ++k) model += std::to_string(k == 15 ? 900 : (k == 5 ? -300 : 12)) + "\r\n";
+        return {{"seed_training_file", seed_bytes(training)}, {"seed_cyto_model", seed_bytes(model)}};
     }
     return {};
 }

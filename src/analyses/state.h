@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // ---- Flags, counters and settings given their start values by
 // reset_base_variables (app/reset.h); grouped here until their subsystem
@@ -54,4 +55,14 @@ inline bool vicon_vl_vicon_link_cb_val = false;  // snapshot of vicon_vl_vicon_l
 
 namespace zark {
 inline int vic_this_time = 0;  // the file chosen now is a motion-capture file
+}  // namespace zark
+
+// ---- The cytometry tab's snippet list and its chart ----
+namespace zark {
+
+inline std::vector<std::int32_t> xcorr_pairs;         // start, stop of every snippet
+inline std::vector<std::int32_t> xcorr_pair_channel;  // channel index (0 to 3 for channels 125 to 128) per snippet
+// The samples the snippet chart ("chart1", series "Series1") draws.
+inline std::vector<double> cyto_chart_samples;
+
 }  // namespace zark

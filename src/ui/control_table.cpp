@@ -30,6 +30,7 @@ constexpr std::string_view kColourEntries[] = {"1",  "2",  "3",  "4",  "5",  "6"
 constexpr std::string_view kRotateZ[] = {"Rotate Z 0", "Rotate Z 90", "Rotate Z 180", "Rotate Z 270"};
 constexpr std::string_view kMagAxes[] = {"Mag X", "Mag Y", "Mag Z"};
 constexpr std::string_view kAccAxes[] = {"Acc X", "Acc Y", "Acc Z"};
+constexpr std::string_view kCytoChannels[] = {"Cyto 1", "Cyto 2", "Cyto 3", "Cyto 4"};
 // Source of the normalised magnetometer channels.
 constexpr std::string_view kMagNormSources[] = {"Norm raw mag", "Norm smoothed mag", "Norm median mag"};
 constexpr std::string_view kMagFindMethods[] = {"Use white lines to define mag sphere",
@@ -683,11 +684,9 @@ constexpr ControlRow kRows[] = {
     {"opengl_ball_draw_type", K::combo_box, "", "", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
     {"opengl_flywire_dataset_linetype", K::combo_box, "", "", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
     {"mag_heading_pitch_combo", K::combo_box, "tab_logger_orientation", "", "", "", 0, 0, 0, kAccAxes, "CB1_pitch_channel_val", T::copy, 1.0, false, "Pitch axis"},
-    {"cyto_peak_det_channel_combo", K::combo_box, "", "", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
     {"opengl_gps_colourmap", K::combo_box, "", "", "", "", 0, 0, 0, kMapsJet, "", T::none, 1.0, false},
     {"gps_environ_col_combo", K::combo_box, "gps_environ_behav_tab", "", "", "", 0, 0, 0, kMapsJet, "", T::none, 1.0, false, "Colour map of the value"},
     {"xcorr_data_window_channelx_combo", K::combo_box, "", "", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
-    {"xcorr_snippet_list_channel", K::combo_box, "", "", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
     {"opengl_gps_plot_type", K::combo_box, "", "", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
     {"opengl_tort_colourmap", K::combo_box, "", "", "", "", 0, 0, 0, kMapsJet, "", T::none, 1.0, false},
     {"opengl_rotate_selected_linetype", K::combo_box, "", "", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
@@ -1228,6 +1227,36 @@ constexpr ControlRow kRows[] = {
     {"two_vec_diff_2_y_tb", K::label, "two_vec_diff_groupbox", "", "", "0", 0, 0, 0, {}, "", T::none, 1.0, false, "Vector 2 Y"},
     {"two_vec_diff_2_z_tb", K::label, "two_vec_diff_groupbox", "", "", "0", 0, 0, 0, {}, "", T::none, 1.0, false, "Vector 2 Z"},
     {"two_vec_diff_dp_tb", K::label, "two_vec_diff_groupbox", "", "", "0", 0, 0, 0, {}, "", T::none, 1.0, false, "Angle between (degrees)"},
+    // Cytometry: the model library, the match and the cross-correlation tools.
+    {"tab_cyto_models", K::tab_page, "tabControl14", "Load models", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
+    {"cyto_load_models_button", K::button, "tab_cyto_models", "Load models", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
+    {"cyto_models_run_a_match_button", K::button, "tab_cyto_models", "Run a match", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
+    {"cyto_models_set_max_triple_to_cb", K::check_box, "", "Set max triple to:", "", "", 1, 0, 0, {}, "", T::none, 1.0, false},
+    {"cyto_models_match_normalise_max_tb", K::text_box, "", "", "", "16534", 0, 0, 0, {}, "", T::none, 1.0, false, "Max triple"},
+    {"cyto_models_real_data_ratios_cb", K::check_box, "", "Switch real data analysis to ratios", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
+    {"cyto_models_normalise_single_dips_cb", K::check_box, "", "(normalise single dips)", "", "", 1, 0, 0, {}, "", T::none, 1.0, false},
+    {"cyto_models_show_match_map_cb", K::check_box, "tab_cyto_models", "Show match map", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
+    {"cyto_peak_det_channel_combo", K::combo_box, "tab_cyto_models", "", "", "", 0, 0, 0, kCytoChannels, "", T::none, 1.0, false, "Peak channel"},
+    {"cyto_models_cells_list_combo", K::combo_box, "tab_cyto_models", "", "", "", -1, 0, 0, {}, "", T::none, 1.0, false, "Cells"},
+    {"cyto_ch0_offset_tb", K::text_box, "tab_cyto_models", "", "", "0", 0, 0, 0, {}, "", T::none, 1.0, false, "Cyto 1 offset"},
+    {"cyto_ch1_offset_tb", K::text_box, "tab_cyto_models", "", "", "0", 0, 0, 0, {}, "", T::none, 1.0, false, "Cyto 2 offset"},
+    {"cyto_ch2_offset_tb", K::text_box, "tab_cyto_models", "", "", "0", 0, 0, 0, {}, "", T::none, 1.0, false, "Cyto 3 offset"},
+    {"cyto_ch3_offset_tb", K::text_box, "tab_cyto_models", "", "", "0", 0, 0, 0, {}, "", T::none, 1.0, false, "Cyto 4 offset"},
+    {"cyto_offsets_set_button", K::button, "tab_cyto_models", "Set", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
+    {"cyto_reset_channels_button", K::button, "tab_cyto_models", "Reset channels", "Copies channels 104 to 107 into the cytometry channels 125 to 128", "", 0, 0, 0, {}, "", T::none, 1.0, false},
+    {"cyto_positive_negative_cell_search_start_tb", K::text_box, "tab_cyto_models", "", "", "", 0, 0, 0, {}, "", T::none, 1.0, false, "Cell search start"},
+    {"cyto_positive_negative_cell_search_stop_tb", K::text_box, "tab_cyto_models", "", "", "", 0, 0, 0, {}, "", T::none, 1.0, false, "Cell search stop"},
+    {"cyto_cell_search_set_button", K::button, "tab_cyto_models", "Set", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
+    {"xcorr_data_window_start_tb", K::text_box, "tab_cyto_models", "", "", "", 0, 0, 0, {}, "", T::none, 1.0, false, "Window start"},
+    {"xcorr_data_window_stop_tb", K::text_box, "tab_cyto_models", "", "", "", 0, 0, 0, {}, "", T::none, 1.0, false, "Window stop"},
+    {"xcorr_data_slide_window_size_tb", K::text_box, "tab_cyto_models", "", "", "200", 0, 0, 0, {}, "", T::none, 1.0, false, "Slide window"},
+    {"xcorr_data_window_set_button", K::button, "tab_cyto_models", "Set", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
+    {"xcorr_sweep_button", K::button, "tab_cyto_models", "Sweep", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
+    {"xcorr_slider", K::track_bar, "tab_cyto_models", "", "", "", 0, 0, 300, {}, "", T::none, 1.0, false, "Sweep position"},
+    {"xcorr_snippet_list_combo", K::combo_box, "tab_cyto_models", "", "", "", -1, 0, 0, {}, "", T::none, 1.0, false, "Snippets"},
+    {"xcorr_snippet_list_channel", K::combo_box, "tab_cyto_models", "", "", "", 0, 0, 0, kCytoChannels, "", T::none, 1.0, false, "Snippet channel"},
+    {"xcorr_clear_snippet_button", K::button, "tab_cyto_models", "Delete", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
+    {"chart1", K::panel, "tab_cyto_models", "", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
 };
 
 }  // namespace

@@ -22,6 +22,7 @@
 #include "app/qt/colour_map_page_widgets.h"
 #include "app/qt/differential_page_widgets.h"
 #include "orientation/qt/orientation_page_widgets.h"
+#include "app/qt/cyto_chart.h"
 #include "app/qt/gps_page_widgets.h"
 #include "app/qt/marker_page_widgets.h"
 #include "app/per_load_parts.h"
@@ -478,6 +479,11 @@ void Form1::wire_load_buttons() {
             if (loop_->recording_open()) driver_->request_pass();
         });
     }
+    // The cytometry page: the model library, the match and the snippet tools.
+    wire_cyto_page(*widgets_, services_.ui, [this] {
+        widgets_->sync_from_store();
+        if (loop_->recording_open()) driver_->request_pass();
+    });
     wire_differential_page(*widgets_, services_.ui, [this] {
         widgets_->sync_from_store();
         if (loop_->recording_open()) driver_->request_pass();

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "../../../fuzz/analyses_entry.h"
 #include "../../../fuzz/bookmark_files_entry.h"
 #include "../../../fuzz/format_entries.h"
 #include "../../../fuzz/format_seeds.h"
@@ -109,6 +110,7 @@ std::vector<Format> formats() {
              static const test::TempFolder folder{"zark_raw_merge_corpus"};
              return fuzzing::run_raw_merge(d, folder.path());
          }},
+        {"analyses", fuzzing::run_analyses},
     };
 }
 
@@ -117,7 +119,7 @@ std::vector<Format> formats() {
 TEST(FormatFuzzCorpus, EveryFormatTargetHasSeeds) {
     for (const char* target : {"gme", "tdo", "gps", "gps_multi", "resolution", "whole_file", "grm", "raw", "raw_load",
                                "split_list", "select_file", "text_tools", "split", "raw_merge",
-                               "bookmark_files"}) {
+                               "bookmark_files", "analyses"}) {
         SCOPED_TRACE(target);
         const auto seeds = fuzzing::format_seeds(target);
         EXPECT_FALSE(seeds.empty());

@@ -314,6 +314,12 @@ public:
     // layer set on exactly the points of the Marked Event again.
     bool marked_event_through_bitwise_file();
 
+    // ---- the cytometry page ----
+    // A library of 217 model files written by the test, "Load models" and its
+    // folder chosen in the folder dialog: "Cyto_model_data.csv" read by
+    // python3's csv module equals the test's own features.
+    bool cyto_models_loaded_and_exported();
+
     // ---- leaving ----
     // "Close application": No keeps the recording, Yes ends the program.
     bool close_through_question();

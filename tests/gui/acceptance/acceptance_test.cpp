@@ -36,8 +36,9 @@
 // added in the view saved as a .bmk file from "Bookmark files", and after a
 // further load loaded back through the file dialog, drawn in the strip; a
 // Marked Event copied to a bitwise layer, exported as a .gbw file, the layer
-// cleared and the file loaded: the layer on the same points again; the
-// program closes through its question. With ZARK_SCREENSHOT_DIR
+// cleared and the file loaded: the layer on the same points again; a
+// cytometry model library written by the test loaded with "Load models" gives
+// the CSV of the test's own features; the program closes through its question. With ZARK_SCREENSHOT_DIR
 // set every step leaves a screenshot acceptance_NN_<step>.png.
 #include <gtest/gtest.h>
 
@@ -95,6 +96,7 @@ TEST(Acceptance, FromSelectingARecordingToItsSavedFile) {
     if (run.split_tool_part_loads_from_its_offset()) run.merge_tool_joins_saved_raw_files();
     if (run.bookmarks_saved_and_loaded_again()) run.marked_event_through_bitwise_file();
     run.colour_map_kept_after_load_again();
+    run.cyto_models_loaded_and_exported();
     run.close_through_question();
 }
 

@@ -383,7 +383,6 @@ constexpr NoWidget kUnbuiltReaders[] = {
     {"combo_data_set2", kFirstItemOnly},
     {"combo_line_type", kFirstItemOnly},
     {"combo_line_type2", kFirstItemOnly},
-    {"cyto_peak_det_channel_combo", kFirstItemOnly},
     {"expression_build_combochannel_button", kFirstItemOnly},
     {"expression_build_fft_channel_combo", kFirstItemOnly},
     {"expression_build_left_white_line_channel_combo", kFirstItemOnly},
@@ -444,7 +443,6 @@ constexpr NoWidget kUnbuiltReaders[] = {
     {"urchins_select", kFirstItemOnly},
     {"xcorr_data_window_channelx_combo", kFirstItemOnly},
     {"xcorr_data_window_channely_combo", kFirstItemOnly},
-    {"xcorr_snippet_list_channel", kFirstItemOnly},
     // Filled with the channel names by the differential channels' page.
     {"opengl_box4_1d2d_histplot_x", kChannelListOnly},
     {"opengl_box4_1d2d_histplot_y", kChannelListOnly},
