@@ -219,9 +219,14 @@ constexpr std::string_view kLockedWhileRunning[] = {
     "initialise_multi_session_button", "output_raw_cb",
 };
 
+constexpr std::string_view kSaveButtons[] = {"save_bookmarks_in_range_to_multisession_button",
+                                             "save_bookmarks_in_range_and_categ_to_multisession_button"};
+
 void set_locked(ControlStore& c, bool locked) {
     for (std::string_view name : kLockedWhileRunning)
         if (c.has(name)) c.set_enabled(name, !locked);
+    for (std::string_view name : kSaveButtons)
+        if (c.has(name)) c.set_enabled(name, locked);
     if (c.has("initialise_bm_multisession_button"))
         c.set_text("initialise_bm_multisession_button",
                    locked ? kBmMultisessionStopCaption : kBmMultisessionStartCaption);
@@ -260,6 +265,8 @@ std::string time_and_date(const ChannelMatrix& m, std::int64_t i) {
 }  // namespace
 
 bool bm_multisession_running() { return bm_session().files.running(); }
+
+void show_bm_multisession_state(ControlStore& c) { set_locked(c, bm_multisession_running()); }
 
 BmHeaderLayout bm_header_layout(const ControlStore& c, const SavePlan& plan) {
     BmHeaderLayout l;

@@ -107,6 +107,9 @@ inline constexpr const char* kBmMultisessionStartCaption = "Initialise BM multis
 inline constexpr const char* kBmMultisessionStopCaption = "Stop BM multisession";
 
 bool bm_multisession_running();
+// The page's controls as the session stands: the button's caption, the
+// choices locked and the two save buttons enabled while it runs.
+void show_bm_multisession_state(ControlStore& c);
 // The button: starts the session (header and, unless "Header summaries only",
 // master file with their header lines) or, while one runs, stops it and
 // completes its files. Returns whether a session runs afterwards.

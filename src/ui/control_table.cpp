@@ -229,6 +229,8 @@ constexpr ControlRow kRows[] = {
     {"bookmarking_help_button", K::button, "tabPage26", "Help", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
     {"bm_multisession_groupbox", K::group_box, "tabPage26", "BM multisession", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
     {"initialise_bm_multisession_button", K::button, "bm_multisession_groupbox", "Initialise BM multisession (text/column)", "Start (and, pressed again, stop) writing one summary row per save to the bookmark multisession header file and its rows to the master file", "", 0, 0, 0, {}, "", T::none, 1.0, false},
+    {"save_bookmarks_in_range_to_multisession_button", K::button, "bm_multisession_groupbox", "Save bookmarks in range to multisession", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
+    {"save_bookmarks_in_range_and_categ_to_multisession_button", K::button, "bm_multisession_groupbox", "Save bookmarks in range + category to multisession", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
     {"bookmark_export_summaries_to_multisession_header_cb", K::check_box, "bm_multisession_groupbox", "Header summaries only (no master data file)", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
     {"wildboar_format_cb", K::check_box, "bm_multisession_groupbox", "Wild-Boar output format", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
     {"bookmarks_header_paramaters_range_cb", K::check_box, "bm_multisession_groupbox", "Bookmark Range", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},

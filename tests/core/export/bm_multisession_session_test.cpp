@@ -13,6 +13,9 @@
 #include "core/control_store.h"
 #include "core/state.h"
 #include "export/bookmark_multisession.h"
+#include "export/bookmark_raw_export.h"
+#include "import/state.h"
+#include "markers/split_window.h"
 #include "export/save.h"
 #include "markers/bookmark_lookup.h"
 #include "markers/state.h"
@@ -75,6 +78,7 @@ protected:
         bookmark_table.clear();
         bookmark_table_changed();
         bookmark_combo_val = -1;
+        number_of_files = 0;
         graph_data.release();
         test::reset_save_state();
     }
@@ -245,6 +249,66 @@ TEST_F(BmMultisessionSessionTest, DeclinedOverwriteStartsNothing) {
     EXPECT_EQ(bookmark_multisession_activated, 0);
     EXPECT_EQ(read_all(file("Run_bookmark_multi_header_3.txt")), "kept");
     EXPECT_EQ(store.text("initialise_bm_multisession_button"), "Initialise BM multisession (text/column)");
+}
+
+// "Save bookmarks in range (+ category) to multisession" on a recording held
+// whole: each bookmark of the range (of the selected category) is saved as
+// the selection, one summary row each with its own number and points.
+TEST_F(BmMultisessionSessionTest, RangeSavesWriteOneRowPerBookmark) {
+    bookmark_table.assign(3, Bookmark{});
+    const std::int64_t ranges[3][2] = {{10, 29}, {50, 59}, {120, 199}};
+    const int categories[3] = {1, 0, 1};
+    for (std::size_t k = 0; k < 3; ++k) {
+        bookmark_table[k].start = ranges[k][0];
+        bookmark_table[k].stop = ranges[k][1];
+        bookmark_table[k].category = categories[k];
+        bookmark_table[k].order = static_cast<int>(k);
+    }
+    bookmark_table_changed();
+    number_of_files = 1;
+    raw = 0;
+    store.set_text("bookmark_export_start", "1");
+    store.set_text("bookmark_export_stop", "3");
+    store.set_value("bookmark_category_combo", 1);
+    const SplitWindow loaded = loaded_split_window(1);
+
+    struct Case {
+        const char* name;
+        bool by_category;
+        std::vector<std::size_t> bookmarks;  // table positions written
+    };
+    const Case cases[] = {{"in range", false, {0, 1, 2}}, {"in range + category B", true, {0, 2}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Outside a session the buttons do nothing.
+        EXPECT_EQ(save_bookmarks_in_range_to_multisession_actual(ui, store, loaded, c.by_category).status,
+                  BookmarkExportStatus::none_to_export);
+        ASSERT_TRUE(initialise_bm_multisession_actual(ui, store));
+        const std::string suffix = store.text("split_counter");
+        EXPECT_TRUE(store.at("save_bookmarks_in_range_to_multisession_button").enabled);
+        const BookmarkExportOutcome out = save_bookmarks_in_range_to_multisession_actual(ui, store, loaded, c.by_category);
+        EXPECT_EQ(out.status, BookmarkExportStatus::written);
+        EXPECT_EQ(out.exported, c.bookmarks);
+        stop_bm_multisession(ui, store);
+        EXPECT_FALSE(store.at("save_bookmarks_in_range_to_multisession_button").enabled);
+        EXPECT_EQ(bookmarks_export_as_text_multisession, 0);
+
+        const Rows header = csv(file("Run_bookmark_multi_header_" + suffix + ".txt"));
+        ASSERT_EQ(header.size(), c.bookmarks.size() + 1);
+        const Rows master = csv(file("Run_bookmark_multi_master_" + suffix + ".txt"));
+        std::size_t counted = 0;
+        for (std::size_t r = 0; r < c.bookmarks.size(); ++r) {
+            const std::size_t k = c.bookmarks[r];
+            const std::int64_t length = ranges[k][1] - ranges[k][0] + 1;
+            EXPECT_EQ(header[r + 1][column(header, "Bookmark number")], std::to_string(k + 1));
+            EXPECT_EQ(header[r + 1][column(header, "Category")], categories[k] == 1 ? "Category B" : "Category A");
+            EXPECT_EQ(header[r + 1][column(header, "Event start")], std::to_string(ranges[k][0] + 1));
+            EXPECT_EQ(header[r + 1][column(header, "Number events")], std::to_string(length));
+            EXPECT_EQ(header[r + 1][column(header, "Pointer")], std::to_string(counted));
+            counted += static_cast<std::size_t>(length);
+        }
+        EXPECT_EQ(master.size(), counted + 1);
+    }
 }
 
 }  // namespace
