@@ -11,6 +11,7 @@
 #include "export/save.h"
 #include "export/state.h"
 #include "export/text_writer.h"
+#include "import/state.h"
 #include "markers/state.h"
 #include "platform/export_prompts.h"
 #include "platform/ui_port.h"
@@ -300,10 +301,14 @@ bool initialise_bm_multisession_actual(UiPort& ui, ControlStore& c) {
     sync_save_params(c);
     const SaveColumnContext ctx = save_column_context(read_save_controls(c), c);
     const SavePlan plan = build_save_plan(save_item_vals, ctx);
-    const BmHeaderLayout layout = bm_header_layout(c, plan);
+    BmHeaderLayout layout = bm_header_layout(c, plan);
     ExportNaming naming{c.has("textBox3") ? c.text("textBox3") : "", c.has("split_filename") ? c.text("split_filename") : "",
                         c.has("split_counter") ? c.text("split_counter") : ""};
     const bool summaries_only = checked_if_held(c, "bookmark_export_summaries_to_multisession_header_cb");
+    // A pair of Marked Event columns for each value the recording holds.
+    for (int v = 1; v <= 9; ++v)
+        layout.marked_events_present[static_cast<std::size_t>(v)] =
+            marked_events_global.count(static_cast<std::uint8_t>(v)) > 0;
     s.wildboar = layout.wildboar;
     s.plan = plan;
     s.layout = layout;
@@ -388,6 +393,19 @@ bool append_bm_multisession_rows(UiPort& ui, const SaveRowSources& src, const Sa
                               Field{ch::pitch_smoothed, true}, Field{ch::roll_smoothed, false},
                               Field{ch::roll_smoothed, true}})
             row.push_back(whole(m.at(f.channel, f.at_stop ? last : first)));
+    }
+    // Points of each present Marked Event value and their summed VeDBA (g).
+    for (int v = 1; v <= 9; ++v) {
+        if (!layout.marked_events_present[static_cast<std::size_t>(v)]) continue;
+        std::int64_t points = 0;
+        double vedba = 0;
+        for (std::int64_t i = first; i < end; ++i)
+            if (m.at(ch::marked_events, i) == v) {
+                ++points;
+                vedba += m.at(ch::vedba, i) / 4096.0;
+            }
+        row.push_back(whole(points));
+        row.push_back(number(vedba));
     }
     row.push_back(whole(what.ground_pressure));
     std::int32_t alt_lo = m.at(ch::altitude_cm, first), alt_hi = alt_lo;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/marker_page.h"
+#include "core/channel_catalogue.h"
 #include "core/control_store.h"
 #include "core/state.h"
 #include "export/bookmark_multisession.h"
@@ -309,6 +310,29 @@ TEST_F(BmMultisessionSessionTest, RangeSavesWriteOneRowPerBookmark) {
         }
         EXPECT_EQ(master.size(), counted + 1);
     }
+}
+
+// Marked Event values present in the recording get their two columns: the
+// points of that value in the saved range and their summed VeDBA.
+TEST_F(BmMultisessionSessionTest, MarkedEventColumnsCountTheRangesPoints) {
+    marked_events_global.assign(300);
+    for (std::int64_t i = 0; i < 300; ++i) graph_data.set(ch::vedba, i, 2048);  // 0.5 g
+    for (std::int64_t i : {5, 6, 7, 150}) {
+        marked_events_global.set(i, 3);
+        graph_data.set(ch::marked_events, i, 3);
+    }
+    ASSERT_TRUE(initialise_bm_multisession_actual(ui, store));
+    select(0, 99);
+    ASSERT_EQ(save(ui, store).status, SaveStatus::written);
+    stop_bm_multisession(ui, store);
+    marked_events_global.clear();
+    const Rows header = csv(file("Run_bookmark_multi_header_3.txt"));
+    ASSERT_EQ(header.size(), 2u);
+    for (const char* absent : {"Marked Events 1 total", "Marked Events 4 total"})
+        for (const std::string& name : header[0]) EXPECT_NE(name, absent);
+    EXPECT_EQ(header[1][column(header, "Marked Events 3 total")], "3");
+    EXPECT_EQ(header[1][column(header, "Marked Events 3 total VeDBA")], "1.5");
+    EXPECT_EQ(column(header, "Marked Events 3 total VeDBA") + 1, column(header, "Ground air press"));
 }
 
 }  // namespace
