@@ -228,6 +228,13 @@ void set_locked(ControlStore& c, bool locked) {
         if (c.has(name)) c.set_enabled(name, !locked);
     for (std::string_view name : kSaveButtons)
         if (c.has(name)) c.set_enabled(name, locked);
+    // The "What to save" choice is fixed while the files' columns are.
+    if (locked) {
+        for (const SaveItemInfo& info : save_item_table())
+            if (c.has(info.check_box)) c.set_enabled(info.check_box, false);
+    } else {
+        offer_save_items(c);
+    }
     if (c.has("initialise_bm_multisession_button"))
         c.set_text("initialise_bm_multisession_button",
                    locked ? kBmMultisessionStopCaption : kBmMultisessionStartCaption);

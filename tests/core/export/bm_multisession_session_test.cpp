@@ -112,6 +112,7 @@ TEST_F(BmMultisessionSessionTest, TwoSavesAddTheirSummaryAndMasterRows) {
     EXPECT_EQ(bookmark_multisession_activated, 1);
     EXPECT_EQ(store.text("initialise_bm_multisession_button"), "Stop BM multisession");
     EXPECT_FALSE(store.at("bookmark_header_parameters_max_cb").enabled);
+    EXPECT_FALSE(store.at("save_temperature").enabled);
 
     select(0, 99);
     bookmark_combo_val = 0;
@@ -194,6 +195,7 @@ TEST_F(BmMultisessionSessionTest, TwoSavesAddTheirSummaryAndMasterRows) {
     }
     EXPECT_EQ(store.text("initialise_bm_multisession_button"), "Initialise BM multisession (text/column)");
     EXPECT_TRUE(store.at("bookmark_header_parameters_max_cb").enabled);
+    EXPECT_TRUE(store.at("save_temperature").enabled);
     EXPECT_EQ(bookmark_multisession_activated, 0);
 }
 
