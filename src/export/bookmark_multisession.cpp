@@ -240,6 +240,13 @@ void set_locked(ControlStore& c, bool locked) {
                    locked ? kBmMultisessionStopCaption : kBmMultisessionStartCaption);
 }
 
+// The save's range choice back on "Selection" with "Raw data" unticked.
+void range_back_to_selection(ControlStore& c) {
+    for (std::string_view box : {"save_split_cb", "extremes_cb", "output_raw_cb"})
+        if (c.has(box)) c.set_checked(box, false);
+    if (c.has("save_between_white_lines_cb")) c.set_checked("save_between_white_lines_cb", true);
+}
+
 // The value a numeric column writes for a point, scaled like its text column;
 // nothing for columns that are not one channel's number.
 std::optional<double> cell_value(const SaveCell& cell, const ChannelMatrix& m, std::int64_t i) {
@@ -323,9 +330,8 @@ bool initialise_bm_multisession_actual(UiPort& ui, ControlStore& c) {
     if (!s.files.start(ui, naming, summaries_only, checked_if_held(c, "stay_on_top", true),
                        bm_header_file_columns(layout), bm_master_columns(layout.wildboar, plan))) {
         // Refused or not made: the range choice goes back to the selection.
-        if (c.has("save_between_white_lines_cb")) c.set_checked("save_between_white_lines_cb", true);
+        range_back_to_selection(c);
         if (c.has("save_undersample_cb")) c.set_checked("save_undersample_cb", false);
-        if (c.has("output_raw_cb")) c.set_checked("output_raw_cb", false);
         return false;
     }
     bookmark_multisession_activated = 1;
@@ -340,10 +346,7 @@ void stop_bm_multisession(UiPort& ui, ControlStore& c) {
     bookmark_multisession_activated = 0;
     s.files.stop(ui);
     set_locked(c, false);
-    for (std::string_view box : {"save_split_cb", "extremes_cb"})
-        if (c.has(box)) c.set_checked(box, false);
-    if (c.has("save_between_white_lines_cb")) c.set_checked("save_between_white_lines_cb", true);
-    if (c.has("output_raw_cb")) c.set_checked("output_raw_cb", false);
+    range_back_to_selection(c);
 }
 
 void keep_bm_multisession_files() {

@@ -246,8 +246,14 @@ TEST_F(BmMultisessionSessionTest, SummariesOnlyMakeNoMasterFile) {
 // No to replacing an existing header file: nothing starts, the file stays.
 TEST_F(BmMultisessionSessionTest, DeclinedOverwriteStartsNothing) {
     { std::ofstream(file("Run_bookmark_multi_header_3.txt")) << "kept"; }
+    store.set_checked("save_split_cb", true);
+    store.set_checked("save_between_white_lines_cb", false);
+    store.set_checked("save_undersample_cb", true);
     ui.yes_no_answers.push_back(false);
     EXPECT_FALSE(initialise_bm_multisession_actual(ui, store));
+    EXPECT_TRUE(store.checked("save_between_white_lines_cb"));
+    EXPECT_FALSE(store.checked("save_split_cb"));
+    EXPECT_FALSE(store.checked("save_undersample_cb"));
     EXPECT_FALSE(bm_multisession_running());
     EXPECT_EQ(bookmark_multisession_activated, 0);
     EXPECT_EQ(read_all(file("Run_bookmark_multi_header_3.txt")), "kept");
