@@ -343,5 +343,49 @@ TEST_F(BmMultisessionSessionTest, MarkedEventColumnsCountTheRangesPoints) {
     EXPECT_EQ(column(header, "Marked Events 3 total VeDBA") + 1, column(header, "Ground air press"));
 }
 
+// Every choice of the page's layout boxes gives rows with the header line's
+// columns, in both files.
+TEST_F(BmMultisessionSessionTest, RowsMatchTheHeaderLineForEveryLayout) {
+    struct Case {
+        const char* name;
+        bool wildboar, range, at_extremes;
+    };
+    const Case cases[] = {{"plain", false, false, false},
+                          {"Wild-Boar", true, false, false},
+                          {"range and extremes", false, true, true},
+                          {"Wild-Boar with range and extremes", true, true, true}};
+    int suffix = 10;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        store.set_text("split_counter", std::to_string(suffix));
+        store.set_checked("wildboar_format_cb", c.wildboar);
+        store.set_checked("bookmarks_header_paramaters_range_cb", c.range);
+        store.set_checked("bookmark_header_parameters_at_max_cb", c.at_extremes);
+        store.set_checked("bookmark_header_parameters_at_min_cb", c.at_extremes);
+        ASSERT_TRUE(initialise_bm_multisession_actual(ui, store));
+        select(20, 39);
+        ASSERT_EQ(save(ui, store).status, SaveStatus::written);
+        stop_bm_multisession(ui, store);
+        const Rows header = csv(file("Run_bookmark_multi_header_" + std::to_string(suffix) + ".txt"));
+        const Rows master = csv(file("Run_bookmark_multi_master_" + std::to_string(suffix) + ".txt"));
+        ASSERT_EQ(header.size(), 2u);
+        EXPECT_EQ(header[1].size(), header[0].size());
+        EXPECT_EQ(header[0][5], c.wildboar ? "Day#" : "Date (d/m/y)");
+        EXPECT_EQ(header[1][5], c.wildboar ? "14" : "14/3/2024");
+        ASSERT_EQ(master.size(), 21u);
+        for (const auto& row : master) EXPECT_EQ(row.size(), master[0].size());
+        EXPECT_EQ(master[0][2] == "Bookmark number", !c.wildboar);
+        if (c.range) EXPECT_EQ(header[1][column(header, "Bookmark Range")], "21 to 40");
+        if (c.at_extremes) {
+            const std::string group = master[0][c.wildboar ? 3 : 4];
+            // The first point is 09:58:59 at 10 Hz: point 21 is 2.0 s later.
+            const std::string at_min = header[1][column(header, group + " Min at time date event")];
+            EXPECT_EQ(at_min.substr(at_min.size() - 9), "14/3/2024") << at_min;
+            EXPECT_EQ(at_min.substr(0, 6), "09:59:") << at_min;
+        }
+        suffix += 2;
+    }
+}
+
 }  // namespace
 }  // namespace zark
