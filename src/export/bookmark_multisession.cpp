@@ -198,6 +198,8 @@ struct BmSession {
     // Fixed at the start: every row has the columns of the files' header lines.
     SavePlan plan;
     BmHeaderLayout layout;
+    // The divisor of each channel's text column (channel 0 .. 255; 0: written whole).
+    std::array<double, 256> divisors{};
     SaveNumberStream master_stream;
 };
 BmSession& bm_session() {
@@ -325,6 +327,20 @@ bool initialise_bm_multisession_actual(UiPort& ui, ControlStore& c) {
             marked_events_global.count(static_cast<std::uint8_t>(v)) > 0;
     s.wildboar = layout.wildboar;
     s.plan = plan;
+    // The fields of the header's fixed part are scaled like their text columns.
+    {
+        SaveChoice every{};
+        every.fill(true);
+        SaveColumnContext all = ctx;
+        all.gps = true;
+        all.extended = true;
+        s.divisors.fill(0);
+        for (const SaveCell& cell : build_save_plan(every, all).cells) {
+            const bool scaled = cell.kind == SaveCell::Kind::channel_scaled || cell.kind == SaveCell::Kind::gps_scaled;
+            if (scaled && cell.channel >= 0 && cell.channel < 256 && s.divisors[static_cast<std::size_t>(cell.channel)] == 0)
+                s.divisors[static_cast<std::size_t>(cell.channel)] = cell.divisor;
+        }
+    }
     s.layout = layout;
     s.master_stream = {};
     if (!s.files.start(ui, naming, summaries_only, checked_if_held(c, "stay_on_top", true),
@@ -382,6 +398,10 @@ bool append_bm_multisession_rows(UiPort& ui, const SaveRowSources& src, const Sa
     if (duration < 0) duration += 86400;
     duration += (m.at(ch::decimal_seconds, last) - m.at(ch::decimal_seconds, first)) / 1000.0;
 
+    const auto scaled = [&](int channel, std::int64_t i) {
+        const double d = s.divisors[static_cast<std::size_t>(channel)];
+        return d != 0 ? number(m.at(channel, i) / d) : whole(m.at(channel, i));
+    };
     std::vector<std::string> row = {
         whole(what.split_number), bm_number, category, whole(s.files.multi_counter()), what.file_name,
         layout.wildboar ? whole(m.at(ch::day, first))
@@ -402,7 +422,7 @@ bool append_bm_multisession_rows(UiPort& ui, const SaveRowSources& src, const Sa
                               Field{ch::heading_smoothed, true}, Field{ch::pitch_smoothed, false},
                               Field{ch::pitch_smoothed, true}, Field{ch::roll_smoothed, false},
                               Field{ch::roll_smoothed, true}})
-            row.push_back(whole(m.at(f.channel, f.at_stop ? last : first)));
+            row.push_back(scaled(f.channel, f.at_stop ? last : first));
     }
     // Points of each present Marked Event value and their summed VeDBA (g).
     for (int v = 1; v <= 9; ++v) {
@@ -423,9 +443,13 @@ bool append_bm_multisession_rows(UiPort& ui, const SaveRowSources& src, const Sa
         alt_lo = std::min(alt_lo, m.at(ch::altitude_cm, i));
         alt_hi = std::max(alt_hi, m.at(ch::altitude_cm, i));
     }
-    row.push_back(whole(m.at(ch::altitude_cm, first)));
-    row.push_back(whole(m.at(ch::altitude_cm, last)));
-    row.push_back(whole(static_cast<std::int64_t>(alt_hi) - alt_lo));
+    row.push_back(scaled(ch::altitude_cm, first));
+    row.push_back(scaled(ch::altitude_cm, last));
+    {
+        const double d = s.divisors[ch::altitude_cm];
+        row.push_back(d != 0 ? number((static_cast<double>(alt_hi) - alt_lo) / d)
+                             : whole(static_cast<std::int64_t>(alt_hi) - alt_lo));
+    }
     if (layout.range_column) row.push_back(whole(first + 1) + " to " + whole(end));
     std::vector<double> values;
     values.reserve(static_cast<std::size_t>(end - first));

@@ -387,5 +387,29 @@ TEST_F(BmMultisessionSessionTest, RowsMatchTheHeaderLineForEveryLayout) {
     }
 }
 
+// The header's start/stop and position fields are scaled like their text
+// columns: pitch and roll by 500, longitude and latitude by 10^7.
+TEST_F(BmMultisessionSessionTest, FixedFieldsAreScaledLikeTheirColumns) {
+    graph_data.set(ch::pitch_smoothed, 20, 4500);
+    graph_data.set(ch::pitch_smoothed, 39, -1000);
+    graph_data.set(ch::roll_smoothed, 39, 250);
+    graph_data.set(ch::gps_longitude, 20, 123456789);
+    graph_data.set(ch::gps_latitude, 20, -512345678);
+    ASSERT_TRUE(initialise_bm_multisession_actual(ui, store));
+    select(20, 39);
+    ASSERT_EQ(save(ui, store).status, SaveStatus::written);
+    stop_bm_multisession(ui, store);
+    const Rows header = csv(file("Run_bookmark_multi_header_3.txt"));
+    ASSERT_EQ(header.size(), 2u);
+    struct Case {
+        const char* column;
+        const char* want;
+    };
+    const Case cases[] = {{"Start smoothed pitch", "9"},     {"Stop smoothed pitch", "-2"},
+                          {"Start smoothed roll", "0"},      {"Stop smoothed roll", "0.5"},
+                          {"Longitude", "12.3456789"},       {"Latitude", "-51.2345678"}};
+    for (const Case& c : cases) EXPECT_EQ(header[1][column(header, c.column)], c.want) << c.column;
+}
+
 }  // namespace
 }  // namespace zark
