@@ -12,6 +12,7 @@
 #include "channels/state.h"
 #include "import/per_load_arrays.h"
 #include "core/state.h"
+#include "export/bookmark_multisession.h"
 #include "export/bookmark_raw_export.h"
 #include "export/state.h"
 #include "import/state.h"
@@ -186,6 +187,11 @@ const std::vector<Action>& actions() {
         {"delete_bookmark_actions_button",
          [](Act& a) { run_delete_bookmark_action(a.ui, a.loaded, a.c.value("delete_bookmark_actions_combo")); }},
         {"load_save_bookmark_action_button", [](Act& a) { run_bookmark_file_action(a); }},
+        {"initialise_bm_multisession_button", [](Act& a) { initialise_bm_multisession_actual(a.ui, a.c); }},
+        {"save_bookmarks_in_range_to_multisession_button",
+         [](Act& a) { save_bookmarks_in_range_to_multisession_actual(a.ui, a.c, a.loaded, false); }},
+        {"save_bookmarks_in_range_and_categ_to_multisession_button",
+         [](Act& a) { save_bookmarks_in_range_to_multisession_actual(a.ui, a.c, a.loaded, true); }},
         {"bookmarks_merge_button", [](Act& a) { merge_bookmarks(a.loaded); }},
         {"bookmark_colour_set_button", [](Act& a) { set_bookmark_colour(a.loaded); }},
         {"bookmark_categ_colour_set_button", [](Act& a) { set_bookmark_category_colour(a.loaded); }},
@@ -408,6 +414,8 @@ void marker_pages_start(ControlStore& c) {
          {"marked_events_banding_panel", "marked_events_colours_groupbox", "marked_events_channel_names_panel"})
         show_panel(c, panel, false);
     show_marker_state(c);
+    // The multisession's save buttons act only while it runs.
+    show_bm_multisession_state(c);
 }
 
 }  // namespace zark

@@ -5,6 +5,14 @@
 #include <cstdio>
 
 #include "core/binary_io.h"
+#include "core/channel_catalogue.h"
+#include "core/control_store.h"
+#include "core/text_number.h"
+#include "export/save.h"
+#include "export/state.h"
+#include "export/text_writer.h"
+#include "import/state.h"
+#include "markers/state.h"
 #include "platform/export_prompts.h"
 #include "platform/ui_port.h"
 
@@ -152,6 +160,15 @@ bool BmMultisessionFiles::append_master_row(const std::vector<std::string>& fiel
     return master_->write(bm_line(fields));
 }
 
+bool BmMultisessionFiles::close() {
+    if (!header_) return false;
+    bool ok = header_->commit();
+    if (master_) ok = master_->commit() && ok;
+    header_.reset();
+    master_.reset();
+    return ok;
+}
+
 bool BmMultisessionFiles::stop(UiPort& ui) {
     if (!header_) return false;
     bool ok = header_->commit();
@@ -168,6 +185,316 @@ bool BmMultisessionFiles::stop(UiPort& ui) {
     }
     announce_files_created(ui);
     return true;
+}
+
+}  // namespace zark
+
+namespace zark {
+namespace {
+
+struct BmSession {
+    BmMultisessionFiles files;
+    bool wildboar = false;
+    // Fixed at the start: every row has the columns of the files' header lines.
+    SavePlan plan;
+    BmHeaderLayout layout;
+    // The divisor of each channel's text column (channel 0 .. 255; 0: written whole).
+    std::array<double, 256> divisors{};
+    SaveNumberStream master_stream;
+};
+BmSession& bm_session() {
+    static BmSession s;
+    return s;
+}
+
+bool checked_if_held(const ControlStore& c, std::string_view name, bool fallback = false) {
+    return c.has(name) ? c.checked(name) : fallback;
+}
+
+// The page's controls a running session disables (they would change what its
+// files hold), and the two it enables.
+constexpr std::string_view kLockedWhileRunning[] = {
+    "bookmark_export_summaries_to_multisession_header_cb", "wildboar_format_cb",
+    "bookmarks_header_paramaters_range_cb", "bookmark_header_parameters_max_cb",
+    "bookmark_header_parameters_min_cb", "bookmark_header_parameters_mean_cb",
+    "bookmark_header_parameters_median_cb", "bookmark_header_parameters_sd_cb",
+    "bookmark_header_parameters_at_max_cb", "bookmark_header_parameters_at_min_cb",
+    "initialise_multi_session_button", "output_raw_cb",
+};
+
+constexpr std::string_view kSaveButtons[] = {"save_bookmarks_in_range_to_multisession_button",
+                                             "save_bookmarks_in_range_and_categ_to_multisession_button"};
+
+void set_locked(ControlStore& c, bool locked) {
+    for (std::string_view name : kLockedWhileRunning)
+        if (c.has(name)) c.set_enabled(name, !locked);
+    for (std::string_view name : kSaveButtons)
+        if (c.has(name)) c.set_enabled(name, locked);
+    // The "What to save" choice is fixed while the files' columns are.
+    if (locked) {
+        for (const SaveItemInfo& info : save_item_table())
+            if (c.has(info.check_box)) c.set_enabled(info.check_box, false);
+    } else {
+        offer_save_items(c);
+    }
+    if (c.has("initialise_bm_multisession_button"))
+        c.set_text("initialise_bm_multisession_button",
+                   locked ? kBmMultisessionStopCaption : kBmMultisessionStartCaption);
+}
+
+// The save's range choice back on "Selection" with "Raw data" unticked.
+void range_back_to_selection(ControlStore& c) {
+    for (std::string_view box : {"save_split_cb", "extremes_cb", "output_raw_cb"})
+        if (c.has(box)) c.set_checked(box, false);
+    if (c.has("save_between_white_lines_cb")) c.set_checked("save_between_white_lines_cb", true);
+}
+
+// The value a numeric column writes for a point, scaled like its text column;
+// nothing for columns that are not one channel's number.
+std::optional<double> cell_value(const SaveCell& cell, const ChannelMatrix& m, std::int64_t i) {
+    switch (cell.kind) {
+        case SaveCell::Kind::channel_int: return static_cast<double>(m.at(cell.channel, i));
+        case SaveCell::Kind::channel_scaled:
+            return (static_cast<double>(m.at(cell.channel, i)) - cell.offset) / cell.divisor;
+        case SaveCell::Kind::battery: return static_cast<double>(m.at(ch::battery, i)) / 4096.0 * 6.6;
+        default: return std::nullopt;
+    }
+}
+bool statistics_cell(const SaveCell& cell) {
+    return cell.kind == SaveCell::Kind::channel_int || cell.kind == SaveCell::Kind::channel_scaled ||
+           cell.kind == SaveCell::Kind::battery;
+}
+
+std::string two(int v) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%02d", v);
+    return buf;
+}
+std::string whole(std::int64_t v) { return std::to_string(v); }
+
+// "hh:mm:ss." + decimal seconds + " " + day "/" month "/" year of point i.
+std::string time_and_date(const ChannelMatrix& m, std::int64_t i) {
+    return two(m.at(ch::hour, i)) + ":" + two(m.at(ch::minute, i)) + ":" + two(m.at(ch::second, i)) + "." +
+           whole(m.at(ch::decimal_seconds, i)) + " " + whole(m.at(ch::day, i)) + "/" + whole(m.at(ch::month, i)) +
+           "/" + whole(m.at(ch::year, i));
+}
+
+}  // namespace
+
+bool bm_multisession_running() { return bm_session().files.running(); }
+
+void show_bm_multisession_state(ControlStore& c) { set_locked(c, bm_multisession_running()); }
+
+BmHeaderLayout bm_header_layout(const ControlStore& c, const SavePlan& plan) {
+    BmHeaderLayout l;
+    l.wildboar = checked_if_held(c, "wildboar_format_cb");
+    l.range_column = checked_if_held(c, "bookmarks_header_paramaters_range_cb");
+    l.parameters.max = checked_if_held(c, "bookmark_header_parameters_max_cb");
+    l.parameters.min = checked_if_held(c, "bookmark_header_parameters_min_cb");
+    l.parameters.mean = checked_if_held(c, "bookmark_header_parameters_mean_cb");
+    l.parameters.median = checked_if_held(c, "bookmark_header_parameters_median_cb");
+    l.parameters.sd = checked_if_held(c, "bookmark_header_parameters_sd_cb");
+    l.parameters.at_max = checked_if_held(c, "bookmark_header_parameters_at_max_cb");
+    l.parameters.at_min = checked_if_held(c, "bookmark_header_parameters_at_min_cb");
+    for (std::size_t k = 0; k < plan.cells.size() && k < plan.headers.size(); ++k)
+        if (statistics_cell(plan.cells[k])) l.statistics_groups.push_back(plan.headers[k]);
+    return l;
+}
+
+std::vector<std::string> bm_master_columns(bool wildboar, const SavePlan& plan) {
+    std::vector<std::string> c = {"Counter", "Category"};
+    if (!wildboar) c.emplace_back("Bookmark number");
+    c.insert(c.end(), plan.headers.begin(), plan.headers.end());
+    return c;
+}
+
+bool initialise_bm_multisession_actual(UiPort& ui, ControlStore& c) {
+    BmSession& s = bm_session();
+    if (s.files.running()) {
+        stop_bm_multisession(ui, c);
+        return false;
+    }
+    sync_save_params(c);
+    const SaveColumnContext ctx = save_column_context(read_save_controls(c), c);
+    const SavePlan plan = build_save_plan(save_item_vals, ctx);
+    BmHeaderLayout layout = bm_header_layout(c, plan);
+    ExportNaming naming{c.has("textBox3") ? c.text("textBox3") : "", c.has("split_filename") ? c.text("split_filename") : "",
+                        c.has("split_counter") ? c.text("split_counter") : ""};
+    const bool summaries_only = checked_if_held(c, "bookmark_export_summaries_to_multisession_header_cb");
+    // A pair of Marked Event columns for each value the recording holds.
+    for (int v = 1; v <= 9; ++v)
+        layout.marked_events_present[static_cast<std::size_t>(v)] =
+            marked_events_global.count(static_cast<std::uint8_t>(v)) > 0;
+    s.wildboar = layout.wildboar;
+    s.plan = plan;
+    // The fields of the header's fixed part are scaled like their text columns.
+    {
+        SaveChoice every{};
+        every.fill(true);
+        SaveColumnContext all = ctx;
+        all.gps = true;
+        all.extended = true;
+        s.divisors.fill(0);
+        for (const SaveCell& cell : build_save_plan(every, all).cells) {
+            const bool scaled = cell.kind == SaveCell::Kind::channel_scaled || cell.kind == SaveCell::Kind::gps_scaled;
+            if (scaled && cell.channel >= 0 && cell.channel < 256 && s.divisors[static_cast<std::size_t>(cell.channel)] == 0)
+                s.divisors[static_cast<std::size_t>(cell.channel)] = cell.divisor;
+        }
+    }
+    s.layout = layout;
+    s.master_stream = {};
+    if (!s.files.start(ui, naming, summaries_only, checked_if_held(c, "stay_on_top", true),
+                       bm_header_file_columns(layout), bm_master_columns(layout.wildboar, plan))) {
+        // Refused or not made: the range choice goes back to the selection.
+        range_back_to_selection(c);
+        if (c.has("save_undersample_cb")) c.set_checked("save_undersample_cb", false);
+        return false;
+    }
+    bookmark_multisession_activated = 1;
+    if (c.has("output_raw_cb")) c.set_checked("output_raw_cb", false);
+    set_locked(c, true);
+    return true;
+}
+
+void stop_bm_multisession(UiPort& ui, ControlStore& c) {
+    BmSession& s = bm_session();
+    if (!s.files.running()) return;
+    bookmark_multisession_activated = 0;
+    s.files.stop(ui);
+    set_locked(c, false);
+    range_back_to_selection(c);
+}
+
+void keep_bm_multisession_files() {
+    BmSession& s = bm_session();
+    if (!s.files.running()) return;
+    bookmark_multisession_activated = 0;
+    s.files.close();
+}
+
+bool append_bm_multisession_rows(UiPort& ui, const SaveRowSources& src, const SaveRowRules& rules,
+                                 const BmSaveRows& what) {
+    BmSession& s = bm_session();
+    const SavePlan& plan = s.plan;
+    const BmHeaderLayout& layout = s.layout;
+    if (!s.files.running() || src.matrix == nullptr) return false;
+    const ChannelMatrix& m = *src.matrix;
+    const std::int64_t first = std::max<std::int64_t>(0, rules.first);
+    const std::int64_t end = std::min<std::int64_t>(m.points(), rules.end);
+    if (end <= first) return false;
+    const std::int64_t last = end - 1;
+
+    const bool has_bookmark = what.bookmark >= 0 && what.bookmark < static_cast<std::int64_t>(bookmark_table.size());
+    const std::string bm_number = has_bookmark ? whole(what.bookmark + 1) : "0";
+    const std::string category =
+        has_bookmark ? bookmark_category_names[static_cast<std::size_t>(
+                           std::clamp(bookmark_table[static_cast<std::size_t>(what.bookmark)].category, 0,
+                                      kBookmarkCategories - 1))]
+                     : std::string();
+
+    // Duration: the total-seconds channel between the ends (a day added when
+    // it turns negative) with both ends' decimal seconds applied.
+    double duration = static_cast<double>(m.at(ch::accumulated_seconds, last)) - m.at(ch::accumulated_seconds, first);
+    if (duration < 0) duration += 86400;
+    duration += (m.at(ch::decimal_seconds, last) - m.at(ch::decimal_seconds, first)) / 1000.0;
+
+    const auto scaled = [&](int channel, std::int64_t i) {
+        const double d = s.divisors[static_cast<std::size_t>(channel)];
+        return d != 0 ? number(m.at(channel, i) / d) : whole(m.at(channel, i));
+    };
+    std::vector<std::string> row = {
+        whole(what.split_number), bm_number, category, whole(s.files.multi_counter()), what.file_name,
+        layout.wildboar ? whole(m.at(ch::day, first))
+                        : whole(m.at(ch::day, first)) + "/" + whole(m.at(ch::month, first)) + "/" +
+                              whole(m.at(ch::year, first)),
+        two(m.at(ch::hour, first)) + ":" + two(m.at(ch::minute, first)) + ":" + two(m.at(ch::second, first)),
+        whole(m.at(ch::decimal_seconds, first)), whole(src.split_first_point + first + 1), whole(first + 1),
+        whole(end - first), number(duration)};
+    if (!layout.wildboar) {
+        // Start/stop pairs read the first and the last point; the position the first.
+        struct Field {
+            int channel;
+            bool at_stop;
+        };
+        for (const Field f : {Field{ch::pressure_smoothed, false}, Field{ch::pressure_smoothed, true},
+                              Field{ch::gps_longitude, false}, Field{ch::gps_latitude, false},
+                              Field{ch::gps_altitude, false}, Field{ch::heading_smoothed, false},
+                              Field{ch::heading_smoothed, true}, Field{ch::pitch_smoothed, false},
+                              Field{ch::pitch_smoothed, true}, Field{ch::roll_smoothed, false},
+                              Field{ch::roll_smoothed, true}})
+            row.push_back(scaled(f.channel, f.at_stop ? last : first));
+    }
+    // Points of each present Marked Event value and their summed VeDBA (g).
+    for (int v = 1; v <= 9; ++v) {
+        if (!layout.marked_events_present[static_cast<std::size_t>(v)]) continue;
+        std::int64_t points = 0;
+        double vedba = 0;
+        for (std::int64_t i = first; i < end; ++i)
+            if (m.at(ch::marked_events, i) == v) {
+                ++points;
+                vedba += m.at(ch::vedba, i) / 4096.0;
+            }
+        row.push_back(whole(points));
+        row.push_back(number(vedba));
+    }
+    row.push_back(whole(what.ground_pressure));
+    std::int32_t alt_lo = m.at(ch::altitude_cm, first), alt_hi = alt_lo;
+    for (std::int64_t i = first; i < end; ++i) {
+        alt_lo = std::min(alt_lo, m.at(ch::altitude_cm, i));
+        alt_hi = std::max(alt_hi, m.at(ch::altitude_cm, i));
+    }
+    row.push_back(scaled(ch::altitude_cm, first));
+    row.push_back(scaled(ch::altitude_cm, last));
+    {
+        const double d = s.divisors[ch::altitude_cm];
+        row.push_back(d != 0 ? number((static_cast<double>(alt_hi) - alt_lo) / d)
+                             : whole(static_cast<std::int64_t>(alt_hi) - alt_lo));
+    }
+    if (layout.range_column) row.push_back(whole(first + 1) + " to " + whole(end));
+    std::vector<double> values;
+    values.reserve(static_cast<std::size_t>(end - first));
+    for (std::size_t k = 0; k < plan.cells.size() && k < plan.headers.size(); ++k) {
+        if (!statistics_cell(plan.cells[k])) continue;
+        values.clear();
+        for (std::int64_t i = first; i < end; ++i) values.push_back(*cell_value(plan.cells[k], m, i));
+        const std::optional<BmStatistics> st = bm_statistics(values);
+        for (std::string& cell : bm_statistics_cells(*st, layout.parameters, [&](std::int64_t at) {
+                 return time_and_date(m, first + at);
+             }))
+            row.push_back(std::move(cell));
+    }
+    bool ok = s.files.append_header_row(row);
+
+    if (ok && s.files.master_path() != std::filesystem::path{}) {
+        // The text writer's rows for the range, each led by the running
+        // counter, the category and the bookmark number.
+        SaveRowRules master_rules = rules;
+        master_rules.header = false;
+        master_rules.rows = true;
+        const std::string text = save_text(plan, src, master_rules, s.master_stream);
+        std::size_t at = 0;
+        while (ok && at < text.size()) {
+            std::size_t eol = text.find('\n', at);
+            if (eol == std::string::npos) eol = text.size();
+            std::string line = text.substr(at, eol - at);
+            at = eol + 1;
+            if (!line.empty() && line.back() == '\r') line.pop_back();
+            std::vector<std::string> fields = {whole(s.files.multi_counter()), category};
+            if (!s.wildboar) fields.push_back(bm_number);
+            // The writer's fields each end with a tab.
+            std::size_t f = 0;
+            while (f < line.size()) {
+                std::size_t tab = line.find('\t', f);
+                if (tab == std::string::npos) tab = line.size();
+                fields.push_back(line.substr(f, tab - f));
+                f = tab + 1;
+            }
+            ok = s.files.append_master_row(fields);
+        }
+    }
+    if (!ok) ui.show_message(file_creation_error("the bookmark multisession files could not be written"), "",
+                             MessageIcon::error);
+    return ok;
 }
 
 }  // namespace zark

@@ -80,6 +80,8 @@ public:
     std::int64_t multi_counter() const { return counter_; }
     // Completes both files under their names; false when either could not be written.
     bool stop(UiPort& ui);
+    // Completes both files without a word (program exit).
+    bool close();
     std::filesystem::path header_path() const { return header_path_; }
     std::filesystem::path master_path() const { return master_path_; }
 
@@ -88,5 +90,53 @@ private:
     std::filesystem::path header_path_, master_path_;
     std::int64_t counter_ = 0;
 };
+
+}  // namespace zark
+
+namespace zark {
+
+class ControlStore;
+struct SavePlan;
+struct SaveRowSources;
+struct SaveRowRules;
+class ChannelMatrix;
+
+// ---- The running bookmark multisession ----
+// Caption of the start/stop button in each state.
+inline constexpr const char* kBmMultisessionStartCaption = "Initialise BM multisession (text/column)";
+inline constexpr const char* kBmMultisessionStopCaption = "Stop BM multisession";
+
+bool bm_multisession_running();
+// The page's controls as the session stands: the button's caption, the
+// choices locked and the two save buttons enabled while it runs.
+void show_bm_multisession_state(ControlStore& c);
+// The button: starts the session (header and, unless "Header summaries only",
+// master file with their header lines) or, while one runs, stops it and
+// completes its files. Returns whether a session runs afterwards.
+bool initialise_bm_multisession_actual(UiPort& ui, ControlStore& c);
+// Stops a running session, completing both files (nothing when none runs).
+void stop_bm_multisession(UiPort& ui, ControlStore& c);
+// Closes the files of a running session as they stand (program exit).
+void keep_bm_multisession_files();
+
+// The columns of the header file for the page's choices and the save's column plan.
+BmHeaderLayout bm_header_layout(const ControlStore& c, const SavePlan& plan);
+// The master file's columns: "Counter", "Category", "Bookmark number" (not in
+// the Wild-Boar format), then the text writer's columns.
+std::vector<std::string> bm_master_columns(bool wildboar, const SavePlan& plan);
+
+// What a save tells the session about the rows it wrote.
+struct BmSaveRows {
+    std::int64_t split_number = 1;
+    std::int64_t bookmark = -1;   // index of the bookmark written (-1: none selected)
+    std::string file_name;        // "Filename" box
+    std::int64_t ground_pressure = 1000;
+};
+// One header row for the save's range (rules.first .. rules.end - 1) and, with
+// a master file, one master row per point the text writer writes, in the
+// columns fixed when the session started. False when nothing runs or a write
+// failed (the message is shown).
+bool append_bm_multisession_rows(UiPort& ui, const SaveRowSources& src, const SaveRowRules& rules,
+                                 const BmSaveRows& what);
 
 }  // namespace zark

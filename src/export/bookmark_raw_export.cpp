@@ -13,12 +13,14 @@
 #include "core/per_load_arrays.h"
 #include "core/state.h"
 #include "core/text_number.h"
+#include "export/bookmark_multisession.h"
 #include "export/export_all.h"
 #include "platform/export_prompts.h"
 #include "export/save.h"
 #include "export/state.h"
 #include "export/raw_writer.h"
 #include "import/state.h"
+#include "markers/bookmarks.h"
 #include "markers/per_load_arrays.h"
 #include "markers/state.h"
 #include "orientation/heading.h"
@@ -146,9 +148,77 @@ BookmarkExportOutcome export_all_bookmarks_as_raw(UiPort& ui, ControlStore& c, c
     return outcome;
 }
 
+BookmarkExportOutcome save_bookmarks_of_loaded_split_to_multisession(UiPort& ui, ControlStore& c,
+                                                                     const SplitWindow& loaded, bool category_only) {
+    BookmarkExportOutcome outcome;
+    const auto n = static_cast<std::int64_t>(bookmark_table.size());
+    // A range box that does not parse counts as 1.
+    const std::int64_t first = list_box(c, "bookmark_export_start", 1);
+    const std::int64_t last = list_box(c, "bookmark_export_stop", 1);
+    const int category = category_only ? std::clamp(c.value("bookmark_category_combo"), 0, kBookmarkCategories - 1) : -1;
+    std::span<bool> done = exported_flags();
+    outcome.exported = bookmarks_to_export(loaded, first, last, category, done);
+    if (outcome.exported.empty()) return outcome;
+    // Each bookmark becomes the white-line selection of the whole split and is saved.
+    for (std::string_view box : {"save_split_cb", "extremes_cb"})
+        if (c.has(box)) c.set_checked(box, false);
+    if (c.has("save_between_white_lines_cb")) c.set_checked("save_between_white_lines_cb", true);
+    Left_extreme_value = 0;
+    Right_extreme_value = std::max<std::int64_t>(target_events - 1, 0);
+    std::vector<std::size_t> saved;
+    for (const std::size_t k : outcome.exported) {
+        const Bookmark& b = bookmark_table[k];
+        bookmark_combo_val = static_cast<int>(k);
+        values_slider_value = b.start - loaded.first_point;
+        values2_slider_value = b.stop - loaded.first_point;
+        const SaveOutcome s = save(ui, c);
+        if (s.status != SaveStatus::written) {
+            outcome.status = s.status == SaveStatus::declined ? BookmarkExportStatus::declined : BookmarkExportStatus::failed;
+            outcome.exported = saved;
+            terminate_export_all_bookmarks_function = 1;
+            return outcome;
+        }
+        outcome.path = s.path;
+        saved.push_back(k);
+        if (k < done.size()) done[k] = true;
+    }
+    if (static_cast<std::int64_t>(outcome.exported.back()) + 1 >= std::min(last, n)) terminate_export_all_bookmarks_function = 1;
+    outcome.status = BookmarkExportStatus::written;
+    return outcome;
+}
+
+BookmarkExportOutcome save_bookmarks_in_range_to_multisession_actual(UiPort& ui, ControlStore& c,
+                                                                     const SplitWindow& loaded, bool category_only) {
+    BookmarkExportOutcome outcome;
+    if (!bm_multisession_running() || bookmark_table.empty()) return outcome;
+    bm_multisession_save_by_category = category_only ? 1 : 0;
+    clear_and_regenerate_channel78_with_sorted_bookmarks(loaded);
+    std::span<bool> done = exported_flags();
+    std::fill(done.begin(), done.end(), false);
+    terminate_export_all_bookmarks_function = 0;
+    bookmarks_export_as_text_multisession = 1;
+    bookmarks_export_as_text_multisession_by_category = category_only ? 1 : 0;
+    if (!raw && number_of_files > 1) {
+        // The loop loads the split of each bookmark due in turn and saves
+        // what it holds (export_bookmarks_of_loaded_split).
+        bookmark_export_in_range_and_category = category_only ? 1 : 0;
+        start_bookmark_run();
+        outcome.status = BookmarkExportStatus::run_started;
+        return outcome;
+    }
+    outcome = save_bookmarks_of_loaded_split_to_multisession(ui, c, loaded, category_only);
+    bookmarks_export_as_text_multisession = 0;
+    bookmarks_export_as_text_multisession_by_category = 0;
+    if (outcome.status == BookmarkExportStatus::written || outcome.status == BookmarkExportStatus::none_to_export)
+        ui.show_message(kAllDoneMessage);
+    return outcome;
+}
+
 bool export_bookmarks_of_loaded_split(UiPort& ui, ControlStore& c, const SplitWindow& loaded) {
     const BookmarkExportOutcome outcome =
-        export_all_bookmarks_all_splits_function(ui, c, loaded, bookmark_export_in_range_and_category != 0);
+        bookmarks_export_as_text_multisession != 0
+            ? save_bookmarks_of_loaded_split_to_multisession(ui, c, loaded, bookmark_export_in_range_and_category != 0)
+            : export_all_bookmarks_all_splits_function(ui, c, loaded, bookmark_export_in_range_and_category != 0);
     // A file that could not be written ends the run: the later splits would fail alike.
     return outcome.status == BookmarkExportStatus::failed || terminate_export_all_bookmarks_function != 0;
 }

@@ -53,6 +53,18 @@ BookmarkExportOutcome export_all_bookmarks_all_splits_function(UiPort& ui, Contr
 BookmarkExportOutcome export_all_bookmarks_as_raw(UiPort& ui, ControlStore& c, const SplitWindow& loaded,
                                                   bool category_only);
 
+// "Save bookmarks in range to multisession" and "... + category to
+// multisession" while the bookmark multisession runs: sorts the bookmarks,
+// then saves each bookmark of the list range (and of the selected category)
+// as the white-line selection, so every save adds its multisession rows. A
+// recording held whole is done at once ("All done!"); for one of several
+// splits the batch run loads the split of each bookmark due in turn.
+BookmarkExportOutcome save_bookmarks_in_range_to_multisession_actual(UiPort& ui, ControlStore& c,
+                                                                     const SplitWindow& loaded, bool category_only);
+// The saves of the bookmarks due in the loaded split.
+BookmarkExportOutcome save_bookmarks_of_loaded_split_to_multisession(UiPort& ui, ControlStore& c,
+                                                                     const SplitWindow& loaded, bool category_only);
+
 // The batch run's export of the loaded split (in range, and in the selected
 // category for the category export); true when the run is to end: the last
 // bookmark of the range is written, or the file could not be written.

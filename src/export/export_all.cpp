@@ -163,6 +163,8 @@ void end_run(UiPort& ui, ControlStore& c) {
         export_all_bookmarks_all_splits = 0;
         terminate_export_all_bookmarks_function = 1;
         bookmark_export_in_range_and_category = 0;
+        bookmarks_export_as_text_multisession = 0;
+        bookmarks_export_as_text_multisession_by_category = 0;
     }
     ui.hide_progress();
     ui.show_message(kExportAllDoneMessage);

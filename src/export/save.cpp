@@ -15,6 +15,7 @@
 #include "core/export_naming.h"
 #include "platform/export_prompts.h"
 #include "export/raw_writer.h"
+#include "export/bookmark_multisession.h"
 #include "export/data_multisession.h"
 #include "core/geometry.h"
 #include "core/state.h"
@@ -26,6 +27,7 @@
 #include "import/state.h"
 #include "markers/marker_channels.h"
 #include "markers/split_window.h"
+#include "markers/state.h"
 #include "orientation/state.h"
 #include "platform/ui_port.h"
 #include "core/controls_record.h"
@@ -512,6 +514,17 @@ SaveOutcome save(UiPort& ui, ControlStore& store) {
         rules.header = false;
         append_data_multisession_rows(ui, plan, src, rules, summary);
         if (c.confirms) ui.show_message(kMultisessionHeaderUpdated);
+    }
+    if (bm_multisession_running()) {
+        // The bookmark multisession: a summary row for the saved range and its
+        // rows in the master file.
+        BmSaveRows what;
+        what.split_number = split_number;
+        what.bookmark = bookmark_combo_val;
+        what.file_name = c.save_file_name_tb;
+        what.ground_pressure = summary.ground_pressure;
+        rules.header = false;
+        append_bm_multisession_rows(ui, src, rules, what);
     }
     store.set_text("split_counter", next_counter(c.split_counter));
     announce_files_created(ui);

@@ -48,6 +48,7 @@
 #include "export/export_all.h"
 #include "core/text_number.h"
 #include "markers/split_window.h"
+#include "export/bookmark_multisession.h"
 #include "export/data_multisession.h"
 #include "export/save.h"
 #include "expressions/expression_builder.h"
@@ -171,6 +172,7 @@ Form1::Form1(Services services, QWidget* parent)
 Form1::~Form1() {
     // A data multisession still running keeps what its saves wrote.
     keep_data_multisession_files();
+    keep_bm_multisession_files();
     if (vis_ui_port() == &services_.ui) vis_ui_port() = nullptr;
     console_sink() = nullptr;
 }

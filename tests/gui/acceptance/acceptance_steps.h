@@ -313,6 +313,11 @@ public:
     // "Clear bit 1-16" and the file loaded through the file dialog: the
     // layer set on exactly the points of the Marked Event again.
     bool marked_event_through_bitwise_file();
+    // With the two loaded bookmarks: "Initialise BM multisession (text/column)",
+    // "Save bookmarks in range to multisession" over 1 to 2 and the button
+    // again to stop; the header file read by Python's csv holds one row per
+    // bookmark with its number and data point count.
+    bool bookmark_multisession_rows_from_range_save();
 
     // ---- the cytometry page ----
     // A library of 217 model files written by the test, "Load models" and its

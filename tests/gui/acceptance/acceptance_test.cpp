@@ -94,7 +94,10 @@ TEST(Acceptance, FromSelectingARecordingToItsSavedFile) {
     run.save_raw_and_load_again();
     run.time_offset_from_time_page();
     if (run.split_tool_part_loads_from_its_offset()) run.merge_tool_joins_saved_raw_files();
-    if (run.bookmarks_saved_and_loaded_again()) run.marked_event_through_bitwise_file();
+    if (run.bookmarks_saved_and_loaded_again()) {
+        run.marked_event_through_bitwise_file();
+        run.bookmark_multisession_rows_from_range_save();
+    }
     run.colour_map_kept_after_load_again();
     run.cyto_models_loaded_and_exported();
     run.close_through_question();
