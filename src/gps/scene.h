@@ -30,6 +30,8 @@ struct GpsScene {
 double gps_scene_range(double min, double max);
 
 GpsScene build_gps_scene(const GpsSceneInputs& in);
+// The same into `out`, reusing its arrays' memory (the rebuild of the scene in use).
+void build_gps_scene(const GpsSceneInputs& in, GpsScene& out);
 
 // The scene of the fixes in use (the first file's GPS_coords fixes), rebuilt.
 const GpsScene& gps_scene();
