@@ -57,7 +57,9 @@ struct GpsFixes {
     std::vector<std::int64_t> data_point;
     // The 36-byte records the fixes were decoded from, one per fix, when the
     // source is a GPS .raw file or the logger's own GPS area; empty for the
-    // text sources. `resize` empties it: a reshaped table no longer matches.
+    // text sources. `resize` empties it: a reshaped table no longer matches;
+    // a tool that moves or removes fixes in place must empty it as well, so
+    // the exports never copy records that no longer match the fixes.
     std::vector<std::array<std::uint8_t, 36>> records;
     bool from_records() const { return !records.empty() && records.size() == size(); }
 
