@@ -14,6 +14,7 @@
 #include "core/state.h"
 #include "core/text_number.h"
 #include "import/time_base.h"
+#include "export/gps_files.h"
 #include "export/gps_windows.h"
 #include "export/save.h"
 #include "gps/load.h"
@@ -22,6 +23,7 @@
 #include "loop/state.h"
 #include "platform/ui_port.h"
 #include "vis/dead_reckoning_load.h"
+#include "vis/gps_track.h"
 #include "vis/state.h"
 
 namespace zark {
@@ -32,18 +34,21 @@ constexpr std::string_view kButtons[] = {"load_gps_raw_file",       "load_new_gp
                                          "preload_imu_mag_button",  "gps_ptp_set",             "gps_ptp_inc",
                                          "gps_ptp_dec",             "gps_ptp_window_set",      "DR_GPS_start_set_button",
                                          "DR_GPS_stop_set_button",  "DR_GPS_go_button",        "multi_gps_sync_button",
-                                         "gps_export_windows"};
+                                         "gps_export_windows",      "export_GPS"};
 
 // The point-to-point controls, usable while "GPS Point-to-Point" is ticked.
 constexpr std::string_view kPointToPoint[] = {"gps_ptp_current", "gps_ptp_set",           "gps_ptp_inc",
                                               "gps_ptp_dec",     "gps_ptp_slider",        "gps_ptp_window",
                                               "gps_ptp_window_set", "gps_ptp_slider_window"};
 
-// The per-instance GPS arrays of the 3D GPS track (its scene points, shadow
-// and colours, the dead-reckoning error series) are sized by the fixes at the
-// next load; nothing reads them before the 3D GPS track is built, which
-// re-sizes them in place for fixes loaded while a recording is open.
-void resize_gps_instance_arrays_pending() {}
+// The per-instance GPS arrays of the 3D GPS tracks (scene points, shadow and
+// colours) take the length of the fixes just loaded: every live GPS instance
+// is rebuilt from them.
+void resize_gps_instance_arrays() {
+    const int live = std::clamp(myVizCreated, 0, kMaxVisualisations);
+    for (int vis = 0; vis < live; ++vis)
+        if (myViz[static_cast<std::size_t>(vis)].vis_type == 9) create_gps_graph_arrays_new_vis(vis);
+}
 
 bool sync_possible(UiPort& ui, bool recording_open) {
     if (!recording_open) {
@@ -233,7 +238,7 @@ bool gps_page_click(ControlStore& c, UiPort& ui, std::string_view button, bool r
         if (!pre_load_gps_data(ui, c, true)) return true;
         full_sync(c, ui);
         c.set_visible("load_new_gps_button", false);
-        resize_gps_instance_arrays_pending();
+        resize_gps_instance_arrays();
         resync_gps = 1;
         sync_gps_button_actual(c, &ui);
         gps_link_extremes = 1;
@@ -305,6 +310,10 @@ bool gps_page_click(ControlStore& c, UiPort& ui, std::string_view button, bool r
             return true;
         }
         export_gps_windows(ui, c);
+        return true;
+    }
+    if (button == "export_GPS") {
+        export_gps_datafiles(ui, c, true);
         return true;
     }
     if (button == "gps_ptp_window_set") {

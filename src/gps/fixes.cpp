@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "core/calendar.h"
+#include "gps/scene.h"
 #include "gps/state.h"
 
 namespace zark {
@@ -24,6 +25,7 @@ void GpsFixes::resize(std::size_t n) {
     for (auto* v : {&day, &month, &year}) v->assign(n, 0);
     environ.assign(n * kGpsEnvironPlanes, 0.0);
     data_point.assign(n, -1);
+    records.clear();
 }
 
 namespace {
@@ -117,6 +119,7 @@ void install_gps_fixes(GpsFixes&& f) {
     GPS_coords = gps_fixes().first_file_count();
     max_gps_coords = gps_fixes().slab;
     multi_gps_files_count = static_cast<int>(gps_fixes().file_counts.size());
+    create_gps_3d_array_data();
 }
 
 void clear_gps_fixes() { install_gps_fixes(GpsFixes{}); }

@@ -55,6 +55,13 @@ struct GpsFixes {
     // The whole-recording data point of the first data point matched to the fix
     // by the whole-file synchronisation; -1 while not matched.
     std::vector<std::int64_t> data_point;
+    // The 36-byte records the fixes were decoded from, one per fix, when the
+    // source is a GPS .raw file or the logger's own GPS area; empty for the
+    // text sources. `resize` empties it: a reshaped table no longer matches;
+    // a tool that moves or removes fixes in place must empty it as well, so
+    // the exports never copy records that no longer match the fixes.
+    std::vector<std::array<std::uint8_t, 36>> records;
+    bool from_records() const { return !records.empty() && records.size() == size(); }
 
     // Environment statistics (.bab files).
     std::array<double, 2 * kGpsEnvironPlanes> environ_min_max{};

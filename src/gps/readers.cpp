@@ -160,6 +160,8 @@ bool parse_position_columns(const std::vector<std::string_view>& cols, Row& r) {
 GpsFixes fixes_from_gps_records(std::span<const std::array<std::uint8_t, 36>> records, int* skipped) {
     std::vector<Row> rows;
     rows.reserve(records.size());
+    std::vector<std::array<std::uint8_t, 36>> kept;
+    kept.reserve(records.size());
     int bad = 0;
     int day_counter = 0, prev_hour = -1;
     for (const auto& rec : records) {
@@ -193,9 +195,12 @@ GpsFixes fixes_from_gps_records(std::span<const std::array<std::uint8_t, 36>> re
         r.dt = rows.empty() ? 0.0 : static_cast<double>(calendar::floor_mod(
                                         static_cast<std::int64_t>(r.t - rows.back().t), 86400));
         rows.push_back(r);
+        kept.push_back(rec);
     }
     if (skipped) *skipped = bad;
-    return one_file(rows);
+    GpsFixes f = one_file(rows);
+    f.records = std::move(kept);
+    return f;
 }
 
 GpsReadResult read_gps_raw(std::span<const std::uint8_t> bytes) {

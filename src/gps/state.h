@@ -107,5 +107,7 @@ inline bool fix_long_lat_alt_cb_val = false;
 namespace zark {
 
 inline int opengl_gps_elevation_ground_offset_tb_val = 0;
+// Divisor of the scene track's heights (metres per scene unit); below 1 counts as 1.
+inline int opengl_gps_elevation_scale_down_slider_val = 1;
 
 }  // namespace zark

@@ -22,6 +22,7 @@
 #include "core/state.h"
 #include "core/text_number.h"
 #include "expressions/expression_builder.h"
+#include "gps/controls_checks.h"
 #include "gps/load.h"
 #include "gps/state.h"
 #include "import/state.h"
@@ -141,6 +142,14 @@ void smoothed_channels(UpdateContext& u) {
         smooth_pressure();
     }
     if (u.was_changed("mag_speed_smooth_slider")) create_smooth_mag_speed_channel();
+}
+
+// The several-file GPS controls: the chosen file's colour and state shown,
+// or the state chosen for it.
+void gps_file_controls(UpdateContext& u) {
+    if (!gps) return;
+    if (u.was_changed("multi_gps_file_select_combo")) gps_file_selected(u.c);
+    else if (u.was_changed("multi_gps_file_enable_combo")) gps_file_shown_changed(u.c);
 }
 
 void gps_velocity(UpdateContext& u) {
@@ -572,6 +581,7 @@ const std::vector<UpdateEntry>& reactions() {
           "gps_mean_velocity_median_window_slider"},
          nullptr,
          gps_velocity},
+        {"GPS files", {"multi_gps_file_select_combo", "multi_gps_file_enable_combo"}, nullptr, gps_file_controls},
         {"orientation settings",
          {"mag_compass_final_pitch_invert_cb", "mag_compass_final_roll_invert_cb", "mag_heading_combo3"}, nullptr,
          orientation_settings},

@@ -8,6 +8,5 @@ void pending_export_audio_triggers_timing() { log_settings_step("export_audio_tr
 void pending_go_fly_accel_offset_set(int fly_wire) {
     log_settings_step("go_fly_accel_offset_set Fly" + std::to_string(fly_wire));
 }
-void pending_create_gps_3d_array_data() { log_settings_step("create_gps_3d_array_data"); }
 
 }  // namespace zark

@@ -38,7 +38,6 @@ constexpr ControlNote kUnbuilt[] = {
     {"preload_elevation_data", kGps},
     {"preload_imasen_file_button", kGps},
     // GPS.
-    {"export_GPS", "Not available yet: the GPS file exports (.txt, .csv, .kml, .raw) are not built"},
     // Input/Output.
     {"usb_comms_cb", "Not available yet: live capture is not built"},
     {"enable_network_cb", "Not available yet: the neural network is not built"},

@@ -15,12 +15,15 @@
 #include "core/control_store.h"
 #include "core/state.h"
 #include "gps/load.h"
+#include "gps/scene.h"
 #include "gps/state.h"
 #include "gps/sync.h"
 #include "import/state.h"
 #include "support/scripted_ui.h"
 #include "support/temp_folder.h"
 #include "ui/control_table.h"
+#include "vis/gps_track.h"
+#include "vis/state.h"
 
 namespace zark {
 namespace {
@@ -330,6 +333,53 @@ TEST_F(GpsPage, ImuMagPreloadReadsGroundSpeedAndLeavesTheOtherPreloads) {
     EXPECT_TRUE(gps_ground_speed_present);
     EXPECT_FALSE(c.at("preload_imu_mag_button").enabled);
     EXPECT_TRUE(c.at("load_gps_raw_file").enabled);
+}
+
+}  // namespace
+}  // namespace zark
+
+namespace zark {
+namespace {
+
+TEST_F(GpsPage, NewGpsLoadResizesTheLiveGpsTracks) {
+    // A GPS instance built before any fix was loaded holds no point.
+    const auto created = myVizCreated;
+    const Visualisation before = myViz[0];
+    myVizCreated = 1;
+    myViz[0] = Visualisation{};
+    myViz[0].vis_type = 9;
+    myViz[0].vis_active = true;
+    myViz[0].gps_whole_track = true;
+    create_gps_graph_arrays_new_vis(0);
+    EXPECT_EQ(myViz[0].gps_count, 0);
+    load_and_sync_three_fixes();
+    EXPECT_EQ(myViz[0].gps_stride, 3);
+    EXPECT_EQ(myViz[0].gps_count, 3);
+    EXPECT_EQ(myViz[0].buffers.points.size(), 9u);
+    // The view's scene track follows the same fixes.
+    EXPECT_EQ(gps_scene().fixes(), 3u);
+    myViz[0] = before;
+    myVizCreated = created;
+}
+
+TEST_F(GpsPage, SaveGpsWritesTheFilesOfTheLoadedFixes) {
+    load_and_sync_three_fixes();
+    c.set_text("textBox3", dir.path().string());
+    c.set_text("split_filename", "Page");
+    c.set_text("split_counter", "2");
+    c.set_checked("confirms", true);
+    press("export_GPS");
+    for (const char* name : {"GPS_Page_data_2.txt", "GPS_Page_data_2.csv", "GPS_Page_data_2.kml"})
+        EXPECT_TRUE(std::filesystem::exists(dir / name)) << name;
+    // A CSV source has no records to copy.
+    EXPECT_FALSE(std::filesystem::exists(dir / "GPS_Page_raw_2.raw"));
+    std::ifstream csv(dir / "GPS_Page_data_2.csv");
+    std::string header, first;
+    std::getline(csv, header);
+    std::getline(csv, first);
+    EXPECT_EQ(first, "12/8/2016,00:01:40,51.6,-3.9,12.5");
+    EXPECT_EQ(messages().back(), "GPS files saved. Please check.");
+    EXPECT_EQ(c.text("split_counter"), "3");
 }
 
 }  // namespace

@@ -134,6 +134,8 @@ public:
     // runs after the steps that work on the whole split's view, while the
     // recording and its fixes are still in memory.
     bool gps_windows_exported_and_read_back();
+    // "Save GPS" on the GPS page: the .csv and .kml of the fixes loaded, read back by Python.
+    bool gps_files_saved_and_read_back();
 
     // ---- derived channels from their pages ----
     // On "Pressure and medians" a median window typed (an even width, shown

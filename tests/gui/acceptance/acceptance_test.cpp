@@ -91,6 +91,7 @@ TEST(Acceptance, FromSelectingARecordingToItsSavedFile) {
     run.expression_search_from_builder_page();
     run.auto_spin_from_view_settings();
     run.gps_windows_exported_and_read_back();
+    run.gps_files_saved_and_read_back();
     run.save_raw_and_load_again();
     run.time_offset_from_time_page();
     if (run.split_tool_part_loads_from_its_offset()) run.merge_tool_joins_saved_raw_files();

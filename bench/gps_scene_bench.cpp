@@ -1,0 +1,78 @@
+// The GPS view's scene track over 1,000,000 fixes (the ±1 box with the aspect
+// kept and the seven flat layers) against a baseline measured in the same
+// run: one plain pass over the fixes writing x, y and z once. Goal: the scene
+// within 5x of the baseline (it writes eight points per fix, the baseline one).
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <vector>
+
+#include "gps/scene.h"
+#include "paired.h"
+
+namespace {
+
+constexpr std::size_t kFixes = 1000000;
+
+struct Track {
+    std::vector<double> lon, lat, alt;
+    Track() : lon(kFixes), lat(kFixes), alt(kFixes) {
+        // A local 15-bit generator: the same track on every machine.
+        std::uint32_t s = 3;
+        const auto next = [&s] {
+            s = s * 214013u + 2531011u;
+            return static_cast<double>((s >> 16) & 0x7fff) / 32767.0;
+        };
+        double x = -3.25, y = 51.5;
+        for (std::size_t i = 0; i < kFixes; ++i) {
+            x += (next() - 0.5) * 1e-4, y += (next() - 0.5) * 1e-4;
+            lon[i] = x, lat[i] = y, alt[i] = 10 + 50 * next();
+        }
+    }
+};
+
+const Track& track() {
+    static Track t;
+    return t;
+}
+
+// One pass over the fixes: each mapped into a preallocated x, y, z array.
+double plain_pass(std::vector<double>& out) {
+    const Track& t = track();
+    const auto t0 = std::chrono::steady_clock::now();
+    for (std::size_t i = 0; i < kFixes; ++i) {
+        out[3 * i] = t.lon[i] * 2 - 1;
+        out[3 * i + 1] = t.lat[i] * 2 - 1;
+        out[3 * i + 2] = t.alt[i];
+    }
+    benchmark::DoNotOptimize(out.data());
+    return zark::bench::seconds_since(t0);
+}
+
+// The scene rebuilt in place, as the scene in use is on every change.
+double scene_pass(zark::GpsScene& s) {
+    const Track& t = track();
+    zark::GpsSceneInputs in;
+    in.longitude = t.lon, in.latitude = t.lat, in.altitude = t.alt;
+    const auto t0 = std::chrono::steady_clock::now();
+    zark::build_gps_scene(in, s);
+    const double seconds = zark::bench::seconds_since(t0);
+    benchmark::DoNotOptimize(s.gps_3d_array_flat.data());
+    return seconds;
+}
+
+void BM_GpsScene_MillionFixesVsPlainPass(benchmark::State& state) {
+    std::vector<double> out(3 * kFixes);
+    zark::GpsScene scene;
+    scene_pass(scene);  // the scene's memory taken once, as after the first load
+    for (auto _ : state) {
+        const auto p =
+            zark::bench::paired_ratio(7, [&scene] { return scene_pass(scene); }, [&out] { return plain_pass(out); });
+        zark::bench::put_ratio(state, "scene_vs_plain", p);
+    }
+}
+BENCHMARK(BM_GpsScene_MillionFixesVsPlainPass)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace

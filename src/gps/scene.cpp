@@ -1,0 +1,83 @@
+#include "gps/scene.h"
+
+#include <algorithm>
+
+#include "gps/fixes.h"
+#include "gps/state.h"
+
+namespace zark {
+
+namespace {
+GpsScene& scene_in_use() {
+    static GpsScene s;
+    return s;
+}
+}  // namespace
+
+double gps_scene_range(double min, double max) { return max - min == 0 ? 0.01 : max - min; }
+
+GpsScene build_gps_scene(const GpsSceneInputs& in) {
+    GpsScene s;
+    build_gps_scene(in, s);
+    return s;
+}
+
+void build_gps_scene(const GpsSceneInputs& in, GpsScene& s) {
+    std::vector<double> points = std::move(s.gps_3d_array), flat = std::move(s.gps_3d_array_flat);
+    s = GpsScene{};
+    const std::size_t n = std::min({in.longitude.size(), in.latitude.size(), in.altitude.size()});
+    points.resize(3 * n);
+    flat.resize(3 * n * kGpsFlatLayers);
+    s.gps_3d_array = std::move(points);
+    s.gps_3d_array_flat = std::move(flat);
+    if (n == 0) return;
+    // The extents in one pass over the fixes.
+    double lo_x = in.longitude[0], hi_x = lo_x, lo_y = in.latitude[0], hi_y = lo_y, lo_z = in.altitude[0], hi_z = lo_z;
+    for (std::size_t i = 1; i < n; ++i) {
+        lo_x = std::min(lo_x, in.longitude[i]), hi_x = std::max(hi_x, in.longitude[i]);
+        lo_y = std::min(lo_y, in.latitude[i]), hi_y = std::max(hi_y, in.latitude[i]);
+        lo_z = std::min(lo_z, in.altitude[i]), hi_z = std::max(hi_z, in.altitude[i]);
+    }
+    s.longitude_min = lo_x, s.longitude_max = hi_x;
+    s.latitude_min = lo_y, s.latitude_max = hi_y;
+    s.altitude_min = lo_z, s.altitude_max = hi_z;
+    const double lon_range = gps_scene_range(s.longitude_min, s.longitude_max);
+    const double lat_range = gps_scene_range(s.latitude_min, s.latitude_max);
+    // The axis with the larger range fills -1..1; the other keeps the aspect.
+    if (lon_range >= lat_range) s.gps_lat_fact = lat_range / lon_range;
+    else s.gps_long_fact = lon_range / lat_range;
+    const double scale_down = std::max(1.0, in.scale_down);
+
+    double* p = s.gps_3d_array.data();
+    for (std::size_t i = 0; i < n; ++i) {
+        p[3 * i] = ((in.longitude[i] - s.longitude_min) / lon_range * 2 - 1) * s.gps_long_fact;
+        p[3 * i + 1] = ((in.latitude[i] - s.latitude_min) / lat_range * 2 - 1) * s.gps_lat_fact;
+        p[3 * i + 2] = (in.altitude[i] - in.altitude_offset) / scale_down;
+    }
+    // Each flat layer in one stream: the track's x and y at the layer's height.
+    for (int l = 0; l < kGpsFlatLayers; ++l) {
+        double* q = s.gps_3d_array_flat.data() + 3 * static_cast<std::size_t>(l) * n;
+        const double z = l / 6.0;
+        for (std::size_t i = 0; i < n; ++i) {
+            q[3 * i] = p[3 * i];
+            q[3 * i + 1] = p[3 * i + 1];
+            q[3 * i + 2] = z;
+        }
+    }
+}
+
+const GpsScene& gps_scene() { return scene_in_use(); }
+
+void create_gps_3d_array_data() {
+    const GpsFixes& f = gps_fixes();
+    const auto n = static_cast<std::size_t>(std::clamp<std::int64_t>(GPS_coords, 0, static_cast<std::int64_t>(f.size())));
+    GpsSceneInputs in;
+    in.longitude = std::span<const double>(f.longitude).first(n);
+    in.latitude = std::span<const double>(f.latitude).first(n);
+    in.altitude = std::span<const double>(f.altitude).first(n);
+    in.altitude_offset = gps_all_altitude_addition_offset;
+    in.scale_down = opengl_gps_elevation_scale_down_slider_val;
+    build_gps_scene(in, scene_in_use());
+}
+
+}  // namespace zark

@@ -1,0 +1,117 @@
+// The GPS view's scene track: the ±1 box with the aspect kept, a zero range
+// widened to 0.01, heights scaled down and the seven flat layers; checked
+// against the 3D view's own GPS track, which maps fixes the same way.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "gps/fixes.h"
+#include "gps/scene.h"
+#include "gps/state.h"
+#include "vis/gps_track.h"
+
+namespace zark {
+namespace {
+
+struct Track {
+    std::vector<double> lon, lat, alt;
+    GpsSceneInputs inputs() const {
+        GpsSceneInputs in;
+        in.longitude = lon, in.latitude = lat, in.altitude = alt;
+        return in;
+    }
+};
+
+TEST(GpsScene, AspectFactorsAndCorners) {
+    struct Case {
+        const char* name;
+        Track t;
+        double long_fact, lat_fact;
+        double x_first, y_first, x_last, y_last;
+    };
+    const Case cases[] = {
+        // Wide: 0.4 degrees east-west, 0.2 north-south.
+        {"wide", {{0.0, 0.2, 0.4}, {10.0, 10.1, 10.2}, {0, 0, 0}}, 1.0, 0.5, -1, -0.5, 1, 0.5},
+        {"tall", {{0.0, 0.05, 0.1}, {10.0, 10.2, 10.4}, {0, 0, 0}}, 0.25, 1.0, -0.25, -1, 0.25, 1},
+        // No longitude range: mapped with 0.01, every x at the left of its narrow box.
+        {"longitude range 0", {{5.0, 5.0, 5.0}, {10.0, 10.1, 10.2}, {0, 0, 0}}, 0.05, 1.0, -0.05, -1, -0.05, 1},
+        {"latitude range 0", {{5.0, 5.1, 5.2}, {-3.0, -3.0, -3.0}, {0, 0, 0}}, 1.0, 0.05, -1, -0.05, 1, -0.05},
+        {"one fix", {{7.0}, {8.0}, {1.0}}, 1.0, 1.0, -1, -1, -1, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const GpsScene s = build_gps_scene(c.t.inputs());
+        ASSERT_EQ(s.fixes(), c.t.lon.size());
+        EXPECT_NEAR(s.gps_long_fact, c.long_fact, 1e-12);
+        EXPECT_NEAR(s.gps_lat_fact, c.lat_fact, 1e-12);
+        const std::size_t last = 3 * (s.fixes() - 1);
+        EXPECT_NEAR(s.gps_3d_array[0], c.x_first, 1e-12);
+        EXPECT_NEAR(s.gps_3d_array[1], c.y_first, 1e-12);
+        EXPECT_NEAR(s.gps_3d_array[last], c.x_last, 1e-12);
+        EXPECT_NEAR(s.gps_3d_array[last + 1], c.y_last, 1e-12);
+        for (double v : s.gps_3d_array) EXPECT_TRUE(std::isfinite(v));
+    }
+    EXPECT_EQ(build_gps_scene(GpsSceneInputs{}).fixes(), 0u);
+}
+
+TEST(GpsScene, HeightsAndFlatLayers) {
+    Track t{{0.0, 0.1, 0.3}, {1.0, 1.1, 1.2}, {100, 250, 40}};
+    GpsSceneInputs in = t.inputs();
+    in.altitude_offset = 40;
+    in.scale_down = 10;
+    const GpsScene s = build_gps_scene(in);
+    const double z[] = {6, 21, 0};
+    const std::size_t n = 3;
+    ASSERT_EQ(s.gps_3d_array_flat.size(), 3 * n * kGpsFlatLayers);
+    for (std::size_t i = 0; i < n; ++i) {
+        EXPECT_NEAR(s.gps_3d_array[3 * i + 2], z[i], 1e-12) << i;
+        for (int l = 0; l < kGpsFlatLayers; ++l) {
+            const double* p = s.gps_3d_array_flat.data() + 3 * (static_cast<std::size_t>(l) * n + i);
+            EXPECT_EQ(p[0], s.gps_3d_array[3 * i]);
+            EXPECT_EQ(p[1], s.gps_3d_array[3 * i + 1]);
+            EXPECT_NEAR(p[2], l / 6.0, 1e-15);
+        }
+    }
+    // A scale-down of 0 divides by 1, never by 0.
+    in.scale_down = 0;
+    EXPECT_NEAR(build_gps_scene(in).gps_3d_array[5], 210, 1e-12);
+}
+
+TEST(GpsScene, AgreesWithTheViewsGpsTrack) {
+    const Track t{{151.2, 151.25, 151.23, 151.31}, {-33.9, -33.95, -33.97, -33.91}, {0, 4, 8, 2}};
+    const GpsScene s = build_gps_scene(t.inputs());
+    Visualisation v;
+    v.vis_type = 9;
+    v.vis_active = true;
+    v.gps_whole_track = true;
+    GpsTrackInputs in;
+    in.longitude = t.lon, in.latitude = t.lat, in.altitude = t.alt;
+    create_gps_graph_arrays_new_vis(v, in);
+    ASSERT_EQ(v.gps_count, 4);
+    for (std::size_t k = 0; k < 8; ++k) {
+        if (k % 3 == 2) continue;
+        const std::size_t fix = k / 2, axis = k % 2;
+        EXPECT_NEAR(v.buffers.points[3 * fix + axis], s.gps_3d_array[3 * fix + axis], 1e-12) << fix << " " << axis;
+    }
+    EXPECT_EQ(gps_long_fact, s.gps_long_fact);
+    EXPECT_EQ(gps_lat_fact, s.gps_lat_fact);
+}
+
+TEST(GpsScene, InstallingFixesRebuildsTheScene) {
+    GpsFixes f;
+    f.resize(2);
+    f.longitude = {10.0, 10.5};
+    f.latitude = {50.0, 50.1};
+    f.altitude = {3, 4};
+    f.file_counts = {2};
+    f.slab = 2;
+    install_gps_fixes(std::move(f));
+    EXPECT_EQ(gps_scene().fixes(), 2u);
+    EXPECT_NEAR(gps_scene().gps_lat_fact, 0.2, 1e-9);
+    clear_gps_fixes();
+    EXPECT_EQ(gps_scene().fixes(), 0u);
+}
+
+}  // namespace
+}  // namespace zark
