@@ -363,7 +363,8 @@ TEST_F(TdoFile, LoadRunsItsStepsInOrder) {
     raw = 1;  // a .raw recording keeps its magnetometer offsets
     magxoff = 9;
     ScriptedUi load_ui;
-    load_ui.yes_no_answers = {true, false};  // adjust the date and time; the first file of a series
+    // Adjust the date and time; the first file of a series; no audio triggers file.
+    load_ui.yes_no_answers = {true, false, false};
     ASSERT_TRUE(load_tdo_file(load_ui, main_controls(), path, true));
     const std::vector<std::string> expected = {
         "ellipsoid_correction_other_splits", "opengl_rotate_selected_apply_whole_actual",
@@ -386,8 +387,9 @@ TEST_F(TdoFile, LoadRunsItsStepsInOrder) {
     EXPECT_EQ(gps_link_extremes, 1);
     EXPECT_TRUE(main_controls().checked("graph_gps_vel_cb")) << "the GPS velocity trace is shown";
     const auto questions = load_ui.of_kind("question");
-    ASSERT_EQ(questions.size(), 2u);
+    ASSERT_EQ(questions.size(), 3u);
     EXPECT_EQ(questions[0].text, "Mag and Acc offsets corrected; also adjust date and time? ");
+    EXPECT_EQ(questions[2].text, "Create audio triggers file?");
     // The stored offset of one hour moved the re-timed recording on.
     EXPECT_EQ(table_time(120), (calendar::DateTime{2024, 3, 5, 8, 0, 22}));
     EXPECT_EQ(split_time(120), (calendar::DateTime{2024, 3, 5, 8, 0, 22}));
