@@ -282,7 +282,7 @@ std::string audio_triggers_timing_text(const DayCounterTable& days, std::span<co
     for (int t : triggers) {
         if (t < 0 || t >= days.points()) continue;
         const DayValues v = days.values(t);
-        std::snprintf(line, sizeof line, "%02d/%d/%04d,%02d:%d:%02d\n", int(v[kPlaneDay]), int(v[kPlaneMonth]),
+        std::snprintf(line, sizeof line, "%02d/%d/%04d,%02d:%d:%02d\r\n", int(v[kPlaneDay]), int(v[kPlaneMonth]),
                       int(v[kPlaneYear]) + 2000, int(v[kPlaneHour]), int(v[kPlaneMinute]), int(v[kPlaneSecond]));
         out += line;
     }

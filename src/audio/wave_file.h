@@ -106,7 +106,8 @@ void hist_of_audio_triggers(std::int64_t start, std::int64_t stop);
 inline constexpr int kAudioTriggerBins = 400;
 
 // The lines of the trigger time file: "05/3/2019,09:7:05" per trigger (day,
-// hour and second two digits, year four, month and minute unpadded);
+// hour and second two digits, year four, month and minute unpadded; lines
+// end "\r\n" as in the other CSV files);
 // triggers outside the date table are left out.
 std::string audio_triggers_timing_text(const DayCounterTable& days, std::span<const int> triggers);
 // <folder>\<partial>_audio_triggers_<counter>.csv, where a folder of 200 or
