@@ -226,19 +226,23 @@ std::vector<float> wave_polyline(std::span<const std::int16_t> samples) {
     return out;
 }
 
-std::string load_wave_file(const std::filesystem::path& path) {
-    FileBytes file = read_file(path, kMaxWaveFileBytes);
-    if (!file) {
-        std::fprintf(stderr, "Unable to open wave file: %s\n", path.string().c_str());
-        return "Unable to open wave file: " + path.string() + "\n" + file.error;
+WaveDecodeResult decode_wave_file(std::span<const std::uint8_t> bytes) {
+    WaveDecodeResult r;
+    const WaveLayout l = walk_wave_chunks(bytes);
+    if (!l.riff && !l.rf64) {
+        r.error = "Not a RIFF or RF64 sound file";
+        return r;
     }
-    const WaveLayout l = walk_wave_chunks(file.bytes);
-    if (!l.riff && !l.rf64) return "Not a RIFF or RF64 sound file: " + path.string();
-    if (!l.has_data) return "Sound file has " + l.stopped + ": " + path.string();
-    if (l.has_format && l.bits_per_sample != 16)
-        return "Only 16-bit sound files can be shown (" + std::to_string(l.bits_per_sample) + "-bit): " + path.string();
-    WAV_HEADER h;
-    h.riff_size = le32(file.bytes.data() + 4);
+    if (!l.has_data) {
+        r.error = "Sound file has " + l.stopped;
+        return r;
+    }
+    if (l.has_format && l.bits_per_sample != 16) {
+        r.error = "Only 16-bit sound files can be shown (" + std::to_string(l.bits_per_sample) + "-bit)";
+        return r;
+    }
+    WAV_HEADER& h = r.header;
+    h.riff_size = le32(bytes.data() + 4);
     h.audio_format = l.audio_format;
     h.channels = l.channels;
     h.sample_rate = l.sample_rate;
@@ -248,16 +252,27 @@ std::string load_wave_file(const std::filesystem::path& path) {
     h.format_size = l.has_format ? 16 : 0;
     h.data_length = static_cast<std::uint32_t>(std::min<std::uint64_t>(l.data_size, 0xFFFFFFFFu));
     const std::size_t n = static_cast<std::size_t>(l.data_size / 2);
-    h.samples = static_cast<std::int32_t>(n);
+    h.samples = static_cast<std::int32_t>(std::min<std::size_t>(n, 0x7FFFFFFF));
+    r.samples.resize(n);
+    const std::uint8_t* p = bytes.data() + l.data_start;
+    for (std::size_t k = 0; k < n; ++k) r.samples[k] = static_cast<std::int16_t>(le16(p + 2 * k));
+    return r;
+}
+
+std::string load_wave_file(const std::filesystem::path& path) {
+    FileBytes file = read_file(path, kMaxWaveFileBytes);
+    if (!file) {
+        std::fprintf(stderr, "Unable to open wave file: %s\n", path.string().c_str());
+        return "Unable to open wave file: " + path.string() + "\n" + file.error;
+    }
     try {
-        std::vector<std::int16_t> samples(n);
-        const std::uint8_t* p = file.bytes.data() + l.data_start;
-        for (std::size_t k = 0; k < n; ++k) samples[k] = static_cast<std::int16_t>(le16(p + 2 * k));
-        std::vector<float> poly = wave_polyline(samples);
-        wavHeader = h;
-        wav_headers.push_back(h);
+        WaveDecodeResult d = decode_wave_file(file.bytes);
+        if (!d.error.empty()) return d.error + ": " + path.string();
+        std::vector<float> poly = wave_polyline(d.samples);
+        wavHeader = d.header;
+        wav_headers.push_back(d.header);
         wave_data_f_array.push_back(std::move(poly));
-        audio_files_data.push_back(std::move(samples));
+        audio_files_data.push_back(std::move(d.samples));
         audio_files_data_complete.push_back(std::move(file.bytes));
     } catch (const std::bad_alloc&) {
         return "Please lower the number of datapoints you are trying to load. Memory allocation error:  wave_data";

@@ -94,6 +94,15 @@ bool load_audio_files_actual(UiPort& ui, const DayCounterTable& days, double glo
 // with a the largest magnitude (y = 0 for silence), pairs in order.
 std::vector<float> wave_polyline(std::span<const std::int16_t> samples);
 
+// The header record and the 16-bit samples of a whole sound file (its
+// chunks walked as above); `error` says why a file was refused.
+struct WaveDecodeResult {
+    std::string error;
+    WAV_HEADER header;
+    std::vector<std::int16_t> samples;
+};
+WaveDecodeResult decode_wave_file(std::span<const std::uint8_t> bytes);
+
 // One plain 16-bit WAV file read into the stores: header, samples, whole
 // bytes and waveform. An empty string when it was loaded, otherwise why not.
 std::string load_wave_file(const std::filesystem::path& path);

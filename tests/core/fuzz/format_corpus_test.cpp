@@ -25,6 +25,7 @@
 #include "../../../fuzz/select_file_entry.h"
 #include "../../../fuzz/split_list_entry.h"
 #include "../../../fuzz/text_tools_entry.h"
+#include "../../../fuzz/wave_entry.h"
 #include "../../../fuzz/whole_file_entry.h"
 #include "support/temp_folder.h"
 
@@ -109,6 +110,7 @@ std::vector<Format> formats() {
              static const test::TempFolder folder{"zark_raw_merge_corpus"};
              return fuzzing::run_raw_merge(d, folder.path());
          }},
+        {"wave", fuzzing::run_wave},
     };
 }
 
@@ -117,7 +119,7 @@ std::vector<Format> formats() {
 TEST(FormatFuzzCorpus, EveryFormatTargetHasSeeds) {
     for (const char* target : {"gme", "tdo", "gps", "gps_multi", "resolution", "whole_file", "grm", "raw", "raw_load",
                                "split_list", "select_file", "text_tools", "split", "raw_merge",
-                               "bookmark_files"}) {
+                               "bookmark_files", "wave"}) {
         SCOPED_TRACE(target);
         const auto seeds = fuzzing::format_seeds(target);
         EXPECT_FALSE(seeds.empty());
