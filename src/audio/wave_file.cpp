@@ -280,6 +280,33 @@ std::string load_wave_file(const std::filesystem::path& path) {
     return {};
 }
 
+int audio_sequential_files_load(UiPort& ui) {
+    audio_variables.file_names.clear();
+    FileDialogRequest request;
+    request.title = "Load audio files";
+    request.filter = "Select .wav files in correct order (*.wav)|*.wav";
+    request.multiple = true;
+    const auto chosen = ui.open_file(request);
+    if (!chosen) return 0;
+    int loaded = 0;
+    std::string refused;
+    for (const std::filesystem::path& path : chosen->paths) {
+        audio_variables.file_names.push_back(path.string());
+        const std::string why = load_wave_file(path);
+        if (why.empty())
+            ++loaded;
+        else
+            refused += (refused.empty() ? "" : "\n") + why;
+    }
+    std::printf("Audio files loaded:\n");
+    for (const std::string& name : audio_variables.file_names) std::printf("%s\n", name.c_str());
+    for (std::size_t i = 0; i < audio_files_data.size(); ++i)
+        std::printf("File %zu: %zu samples, %zu bytes\n", i + 1, audio_files_data[i].size(),
+                    audio_files_data_complete[i].size());
+    if (!refused.empty()) ui.show_message(refused, "", MessageIcon::warning);
+    return loaded;
+}
+
 void hist_of_audio_triggers(std::int64_t start, std::int64_t stop) {
     hist_of_audio_triggers_split.fill(0);
     if (!audio_triggers_present || stop <= start) return;

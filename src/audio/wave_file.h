@@ -106,6 +106,12 @@ WaveDecodeResult decode_wave_file(std::span<const std::uint8_t> bytes);
 // One plain 16-bit WAV file read into the stores: header, samples, whole
 // bytes and waveform. An empty string when it was loaded, otherwise why not.
 std::string load_wave_file(const std::filesystem::path& path);
+// The sequential load of a recording with audio triggers: asks for several
+// files (in their order), loads each with load_wave_file and writes the list
+// with each file's sample and byte counts to the console. A file that cannot
+// be loaded is named in a message and the others still load. The number of
+// files loaded (0 when the dialog was cancelled).
+int audio_sequential_files_load(UiPort& ui);
 // The largest sound file loaded for the waveform display.
 inline constexpr std::uint64_t kMaxWaveFileBytes = std::uint64_t{1} << 32;
 
