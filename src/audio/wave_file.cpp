@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -204,10 +205,13 @@ bool load_audio_files_actual(UiPort& ui, const DayCounterTable& days, double glo
     const WavePlacement p = place_wave_file(path, days, global_sampling_freq);
     if (p.placed) {
         wave_data_info_obtained = 1;
+        // The stores hold 32-bit points: a very long sound at a high logger
+        // rate ends at the largest one rather than wrapping round.
+        const auto end = static_cast<std::int32_t>(std::min<std::int64_t>(p.end, INT32_MAX));
         wave_file_start_event.push_back(static_cast<std::int32_t>(p.start));
-        wave_file_stop_event.push_back(static_cast<std::int32_t>(p.end));
+        wave_file_stop_event.push_back(end);
         wave_data_from_file_start_event = static_cast<int>(p.start);
-        wave_data_from_file_end_event = static_cast<int>(p.end);
+        wave_data_from_file_end_event = end;
     }
     ui.show_message(p.message, "", p.placed ? MessageIcon::none : MessageIcon::warning);
     return true;

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -287,6 +288,22 @@ TEST(WavePlacement, LoadAudioFileAsksForTheFileAndKeepsThePlacedRange) {
     EXPECT_FALSE(load_audio_files_actual(cancel, day, 40.0));
     EXPECT_TRUE(wave_file_start_event.empty()) << "every Load audio file starts a new list";
     EXPECT_TRUE(cancel.of_kind("message").empty());
+    audio_variables = AUDIO_VARIABLES{};
+    wave_data_info_obtained = 0;
+}
+
+TEST(WavePlacement, AnEndPastTheLargestPointIsHeldAtIt) {
+    test::TempFolder folder("zark_wave");
+    const DayCounterTable day = forty_hertz_day(4);
+    const auto path = folder / "20190317_143001.wav";
+    // 1 GB at 1000 Hz: 500,000 s of sound, 5e9 points at 10 kHz (sparse on disk).
+    write_sound_file(path, {true, 1, 1000, 16, 1000000000}, 1000000000);
+    EXPECT_EQ(place_wave_file(path, day, 10000.0).end, 40 + std::int64_t{5000000000});
+    test::ScriptedUi ui;
+    ui.file_answers.push_back(FileDialogResult{{path}, 1});
+    ASSERT_TRUE(load_audio_files_actual(ui, day, 10000.0));
+    EXPECT_EQ(wave_file_start_event, std::vector<std::int32_t>{40});
+    EXPECT_EQ(wave_file_stop_event, std::vector<std::int32_t>{INT32_MAX}) << "not wrapped round to a negative point";
     audio_variables = AUDIO_VARIABLES{};
     wave_data_info_obtained = 0;
 }
