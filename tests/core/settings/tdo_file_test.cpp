@@ -161,6 +161,35 @@ TEST_F(TdoFile, RoundTripRestoresPointsLabelsAndOffsets) {
     EXPECT_EQ(load_ui.of_kind("message").back().text.rfind("TDO file loaded.", 0), 0u);
 }
 
+TEST_F(TdoFile, LoadWritesTheAudioTriggersFileWhenAskedTo) {
+    ScriptedUi ui;
+    const auto path = export_now(ui);
+    main_controls().set_text("textBox3", folder.path().string());
+    main_controls().set_text("split_filename", "seal");
+    main_controls().set_text("split_counter", "7");
+    audio_triggers_present = true;
+    audio_triggers = {2, 0};
+    ScriptedUi load_ui;
+    load_ui.yes_no_answers = {false, true};  // no date change; the triggers file wanted
+    ASSERT_TRUE(load_tdo_file(load_ui, main_controls(), path, true));
+    // The file's lines are the calendar of the two trigger points, in list order.
+    auto line = [](std::int64_t i) {
+        const DayValues v = day_counter_info.values(i);
+        return std::to_string(v[kPlaneDay] / 10) + std::to_string(v[kPlaneDay] % 10) + "/" +
+               std::to_string(v[kPlaneMonth]) + "/" + std::to_string(2000 + v[kPlaneYear]) + "," +
+               std::to_string(v[kPlaneHour] / 10) + std::to_string(v[kPlaneHour] % 10) + ":" +
+               std::to_string(v[kPlaneMinute]) + ":" + std::to_string(v[kPlaneSecond] / 10) +
+               std::to_string(v[kPlaneSecond] % 10) + "\r\n";
+    };
+    std::ifstream in(folder / "seal_audio_triggers_7.csv", std::ios::binary);
+    const std::string written((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(written, line(2) + line(0));
+    EXPECT_EQ(main_controls().text("split_counter"), "8");
+    EXPECT_EQ(load_ui.of_kind("question").at(1).text, "Create audio triggers file?");
+    audio_triggers_present = false;
+    audio_triggers.clear();
+}
+
 TEST_F(TdoFile, CancelledDialogChangesNothing) {
     three_points();
     const DayCounterTable table = day_counter_info;
