@@ -10,7 +10,9 @@
 #include <new>
 
 #include "core/binary_io.h"
+#include "core/state.h"
 #include "import/state.h"
+#include "markers/split_window.h"
 #include "platform/export_prompts.h"
 #include "platform/ui_port.h"
 
@@ -185,6 +187,7 @@ WavePlacement place_wave_file(const std::filesystem::path& path, const DayCounte
     }
     p.placed = true;
     p.start = *start;
+    p.data_start = info.layout.has_data ? info.layout.data_start : 0;
     p.end = wave_file_end_event(p.start, info.layout, global_sampling_freq);
     p.message = std::string(kWaveMatchFound) + std::to_string(p.start) + " with last data point at event number --> " +
                 std::to_string(p.end);
@@ -214,7 +217,51 @@ bool load_audio_files_actual(UiPort& ui, const DayCounterTable& days, double glo
         wave_data_from_file_end_event = end;
     }
     ui.show_message(p.message, "", p.placed ? MessageIcon::none : MessageIcon::warning);
+    if (p.placed && p.data_start > 0) {
+        const SplitWindow w = loaded_split_window(current_split);
+        std::fputs(wave_data_report(p.start, p.end, w.first_point, w.points,
+                                    get_wave_data_from_file(path, p.data_start, 200))
+                       .c_str(),
+                   stdout);
+    }
     return true;
+}
+
+std::string wave_data_report(std::int64_t start, std::int64_t end, std::int64_t first_point, std::int64_t points,
+                             std::span<const std::uint8_t> bytes) {
+    const std::int64_t last = first_point + points - 1;
+    std::string out = "Audio file from data point " + std::to_string(start) + " to " + std::to_string(end) +
+                      "; loaded split from " + std::to_string(first_point) + " to " + std::to_string(last) + ": ";
+    if (end < first_point)
+        out += "before the split";
+    else if (start > last)
+        out += "after the split";
+    else
+        out += "starts at split point " + std::to_string(start - first_point);
+    out += "\n";
+    for (std::size_t k = 0; k + 1 < bytes.size(); k += 2) {
+        out += std::to_string(static_cast<std::int16_t>(le16(bytes.data() + k)));
+        out += (k + 3 < bytes.size()) ? " " : "";
+    }
+    out += "\n";
+    return out;
+}
+
+std::vector<std::uint8_t> get_wave_data_from_file(const std::filesystem::path& path, std::uint64_t data_start,
+                                                  std::size_t byte_count) {
+    std::vector<std::uint8_t> out;
+    RegularFile file(path, kAnyFileSize);
+    if (!file || data_start >= file.size) return out;
+    out.resize(static_cast<std::size_t>(std::min<std::uint64_t>(byte_count, file.size - data_start)));
+    std::size_t got = 0;
+    while (got < out.size()) {
+        const ssize_t r = ::pread(file.descriptor(), out.data() + got, out.size() - got,
+                                  static_cast<off_t>(data_start + got));
+        if (r <= 0) break;
+        got += static_cast<std::size_t>(r);
+    }
+    out.resize(got);
+    return out;
 }
 
 std::vector<float> wave_polyline(std::span<const std::int16_t> samples) {

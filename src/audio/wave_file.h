@@ -82,12 +82,22 @@ inline constexpr std::string_view kWaveNoMatch = "No date/time stamp match with 
 struct WavePlacement {
     bool placed = false;
     std::int64_t start = 0, end = 0;
+    std::uint64_t data_start = 0;  // first byte of the samples (0 when not known)
     std::string message;
 };
 WavePlacement place_wave_file(const std::filesystem::path& path, const DayCounterTable& days,
                               double global_sampling_freq);
-// Asks for the file and places it (updating the audio stores); false when the
-// dialog was cancelled.
+// The console report of a placed file: where it lies against the loaded
+// split (whole-recording points first_point .. first_point + points - 1) and
+// its first samples, read as 16-bit values from `bytes` at the data start.
+std::string wave_data_report(std::int64_t start, std::int64_t end, std::int64_t first_point, std::int64_t points,
+                             std::span<const std::uint8_t> bytes);
+// get_wave_data_from_file: the first `byte_count` bytes of a file's samples
+// (fewer when the file is shorter), read through the regular-file helper.
+std::vector<std::uint8_t> get_wave_data_from_file(const std::filesystem::path& path, std::uint64_t data_start,
+                                                  std::size_t byte_count);
+// Asks for the file and places it (updating the audio stores) and writes the
+// console report; false when the dialog was cancelled.
 bool load_audio_files_actual(UiPort& ui, const DayCounterTable& days, double global_sampling_freq);
 
 // Waveform polyline of 16-bit samples: x = k / n × 4 − 2, y = s / a × 0.2

@@ -308,6 +308,39 @@ TEST(WavePlacement, AnEndPastTheLargestPointIsHeldAtIt) {
     wave_data_info_obtained = 0;
 }
 
+TEST(WaveReport, PlacedFileAgainstTheSplitWithItsFirstSamples) {
+    const std::vector<std::uint8_t> bytes = {0x01, 0x00, 0xFF, 0xFF, 0x00, 0x80, 0x07};  // 1, -1, -32768, odd byte left
+    struct Case {
+        std::int64_t start, end;
+        const char* where;
+    };
+    const Case cases[] = {
+        {10, 90, "before the split"},
+        {100, 150, "starts at split point 0"},
+        {50, 120, "starts at split point -50"},
+        {250, 300, "starts at split point 150"},
+        {300, 400, "after the split"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(wave_data_report(c.start, c.end, 100, 200, bytes),
+                  "Audio file from data point " + std::to_string(c.start) + " to " + std::to_string(c.end) +
+                      "; loaded split from 100 to 299: " + c.where + "\n1 -1 -32768\n")
+            << c.start;
+    }
+
+    test::TempFolder folder("zark_wave");
+    auto file = header({false, 1, 8000, 16, 6});
+    const std::size_t start = file.size();
+    file.insert(file.end(), {0x01, 0x00, 0xFF, 0xFF, 0x00, 0x80});
+    write_bytes(folder / "a.wav", file);
+    EXPECT_EQ(get_wave_data_from_file(folder / "a.wav", start, 200),
+              (std::vector<std::uint8_t>{0x01, 0x00, 0xFF, 0xFF, 0x00, 0x80}))
+        << "a short file gives what it holds";
+    EXPECT_EQ(get_wave_data_from_file(folder / "a.wav", start + 2, 2), (std::vector<std::uint8_t>{0xFF, 0xFF}));
+    EXPECT_TRUE(get_wave_data_from_file(folder / "a.wav", start + 6, 200).empty());
+    EXPECT_TRUE(get_wave_data_from_file(folder / "missing.wav", 0, 200).empty());
+}
+
 // ---- Loading a file as a waveform ----
 
 class WaveLoad : public ::testing::Test {
