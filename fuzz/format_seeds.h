@@ -24,6 +24,7 @@
 #include "select_file_entry.h"
 #include "split_list_entry.h"
 #include "text_tools_entry.h"
+#include "wave_entry.h"
 
 namespace zark::fuzzing {
 
@@ -33,7 +34,7 @@ inline std::vector<std::uint8_t> seed_bytes(const std::string& text) { return {t
 
 // The seeds of one target ("gme", "tdo", "centroids", "resolution", "whole_file", "grm", "raw",
 // "gps", "gps_multi", "raw_load", "split_list", "select_file", "text_tools", "split", "raw_merge" or
-// "bookmark_files" or "analyses"); none for another name.
+// "bookmark_files", "analyses" or "wave"); none for another name.
 inline std::vector<Seed> format_seeds(std::string_view format) {
     if (format == "gme") {
         return {{"seed_gme_default_labels", encode_gme({}, std::vector<std::uint8_t>{0, 1, 2, 9, 0})},
@@ -103,6 +104,14 @@ inline std::vector<Seed> format_seeds(std::string_view format) {
     if (format == "split") return split_seeds();
     if (format == "raw_merge") return raw_seeds();
     if (format == "bookmark_files") return bookmark_files_seeds();
+    if (format == "wave") {
+        const std::vector<std::int16_t> four = {0, 16384, -32768, 100};
+        return {{"seed_wave_riff", wave_seed(false, 1, false, four)},
+                {"seed_wave_riff_list", wave_seed(false, 1, true, four)},
+                {"seed_wave_rf64", wave_seed(true, 1, false, four)},
+                {"seed_wave_rf64_stereo_junk", wave_seed(true, 2, true, {1, -1, 2, -2, 0, 0})},
+                {"seed_wave_silent", wave_seed(false, 1, false, std::vector<std::int16_t>(16, 0))}};
+    }
     if (format == "gps") return gps_seeds();
     if (format == "gps_multi") return gps_multi_seeds();
     if (format == "raw_load") return raw_load_seeds();

@@ -6,6 +6,8 @@
 #include <optional>
 
 #include "loop/allocation.h"
+#include "audio/state.h"
+#include "audio/wave_file.h"
 #include "channels/state.h"
 #include "core/binary_io.h"
 #include "core/channel_catalogue.h"
@@ -118,7 +120,6 @@ namespace {
 
 // ---- Named no-ops of the set-up: each stands in for a subsystem not built yet ----
 void load_animal_meshes_noop() {}
-void load_wav_file_noop() {}
 void open_inter_process_links_noop() {}
 // The housing models' remap and drawing tables (orientation_remap_params,
 // orientation_matrices_params, orientation_vl_visual_matrices) come with the
@@ -218,7 +219,8 @@ LoadOutcome AnalysisLoop::set_up() {
     // Instance limit: the records hold 18 instances, so a larger number is clamped.
     maxNumberOfVisualisations = static_cast<int>(box_integer(c, "numvisualisations", 8, 1, kMaxVisualisations));
     load_animal_meshes_noop();
-    load_wav_file_noop();
+    // A sound file asked for with the recording is placed on it.
+    if (load_wav_file_yes) load_audio_files_actual(ui, day_counter_info, global_sampling_freq);
     clear_lists_filled_at_load();
     append_cascade_ring_colours();
     name_visualisation_types();

@@ -1,6 +1,8 @@
 #include "loop/post_load.h"
 
 #include "vis/colour_maps.h"
+#include "audio/state.h"
+#include "audio/wave_file.h"
 
 #include <algorithm>
 #include <array>
@@ -93,7 +95,6 @@ void mark_burst_triggers() {
 
 // ---- Named no-ops: each stands in for work of a subsystem not built yet ----
 void fly_wire_copies_noop(Ctx&) {}
-void audio_file_sequence_noop(Ctx&) {}
 void slider_multiplier_and_slider_bars_noop(Ctx&) {}
 
 }  // namespace
@@ -214,7 +215,12 @@ std::vector<PostLoadStep> make_post_load_chain() {
     real("magnetometer_interpolation", [](Ctx&) { interpolate_loaded_split(); });
     // While the whole-split rotation is in force, the offsets it took out come back first.
     real("restore_stored_mag_offsets", [](Ctx& x) { restore_offsets_before_whole_split_rotation(x.controls); });
-    noop("audio_file_sequence_noop", audio_file_sequence_noop);
+    // A recording with audio triggers has its sound files loaded once.
+    real("audio_file_sequence", [](Ctx& x) {
+        if (!audio_triggers_present || audio_files_sequential_loaded) return;
+        audio_sequential_files_load(x.ui);
+        audio_files_sequential_loaded = true;
+    });
     real("magnetometer_key_points", [](Ctx& x) {
         if (!all_mag_offsets_complete) return;
         add_magnetometer_key_points(parse_integer(x.controls.text("split_loaded_tb")).value_or(0) *

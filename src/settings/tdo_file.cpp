@@ -6,6 +6,7 @@
 #include <span>
 #include <vector>
 
+#include "audio/wave_file.h"
 #include "channels/pressure.h"
 #include "channels/state.h"
 #include "core/binary_io.h"
@@ -505,7 +506,16 @@ bool load_tdo_file(UiPort& ui, ControlStore& controls, const std::filesystem::pa
     if (ui.ask_yes_no("Mag and Acc offsets corrected; also adjust date and time? ", "", MessageIcon::question))
         apply_stored_time(ui, controls, v);
     ui.set_stay_on_top(stay_on_top);
-    if (audio_triggers_present) pending_export_audio_triggers_timing();
+    if (audio_triggers_present) {
+        log_settings_step("export_audio_triggers_timing");
+        const auto box = [&controls](std::string_view name) {
+            return controls.has(name) ? controls.text(name) : std::string();
+        };
+        ExportNaming naming{box("textBox3"), box("split_filename"), box("split_counter")};
+        if (export_audio_triggers_timing(ui, naming, stay_on_top, day_counter_info, audio_triggers) &&
+            controls.has("split_counter"))
+            controls.set_text("split_counter", naming.counter);
+    }
     // The restored pressure subtraction takes effect on the split in memory
     // as on every split loaded later, and its box shows it.
     set_given_text("pressure_subtract_tb", num(pressure_subtract_tb_val));

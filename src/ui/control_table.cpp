@@ -457,6 +457,7 @@ constexpr ControlRow kRows[] = {
     {"view_command_string_tb", K::multiline_text_box, "tab_file_select", "", "", "", 0, 0, 0, {}, "", T::none, 1.0, false, "Logging parameters"},
     {"transmit_live_cb", K::check_box, "tab_file_select", "Live", "", "", 0, 0, 0, {}, "transmit_live_cb_val", T::copy, 1.0, false},
     {"load_tdo_data_button", K::button, "tab_file_select", "Load TDO file", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
+    {"load_audio_file_button", K::button, "tab_file_select", "Load audio file", "Places a sound file named with its start time (YYYYMMDD_hhmmss) on the recording", "", 0, 0, 0, {}, "", T::none, 1.0, false},
     // The time and date of the recording: its start date and a time offset.
     {"year_offset", K::text_box, "tab_time_date", "", "", "2016", 0, 0, 0, {}, "", T::none, 1.0, false, "Year"},
     {"month_offset", K::text_box, "tab_time_date", "", "", "1", 0, 0, 0, {}, "", T::none, 1.0, false, "Month"},

@@ -14,7 +14,6 @@ void reset_input_pending_calls() { counter().reset(); }
 
 void update_slider_bar_checkboxes_pending() { count("update_slider_bar_checkboxes"); }
 void refresh_read_outs_pending() { count("refresh_read_outs"); }
-void hist_of_audio_triggers_pending(std::int64_t, std::int64_t) { count("hist_of_audio_triggers"); }
 void convert_clusters_to_marked_events_pending() { count("convert_clusters_to_marked_events"); }
 void opengl_gps_rotate_track_bars_pending() { count("opengl_gps_rotate_track_bars"); }
 void large_panel_button_pending(std::string_view control) {

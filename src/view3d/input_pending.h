@@ -16,8 +16,6 @@ void reset_input_pending_calls();
 // White lines and the 2D traces.
 void update_slider_bar_checkboxes_pending();
 void refresh_read_outs_pending();
-// The split navigator's histogram of audio triggers (sound files are not built).
-void hist_of_audio_triggers_pending(std::int64_t first, std::int64_t last);
 void convert_clusters_to_marked_events_pending();
 // Instance-side drags.
 // The main window's track bars of the older GPS view's rotation.

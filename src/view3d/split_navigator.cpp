@@ -4,6 +4,8 @@
 #include <string_view>
 #include <tuple>
 
+#include "audio/state.h"
+#include "audio/wave_file.h"
 #include "core/geometry.h"
 #include "core/state.h"
 #include "gps/load.h"
@@ -98,8 +100,7 @@ SplitNavigatorInputs split_navigator_inputs() {
     }
     in.marked_events = &hist_of_marked_events_split;
     in.bookmarks = &hist_of_bookmarks_split;
-    // The audio triggers' row needs their histogram, which comes with the
-    // sound files (hist_of_audio_triggers_pending); until then it is not shown.
+    if (audio_triggers_present) in.audio = &hist_of_audio_triggers_split;
     return in;
 }
 
@@ -129,7 +130,7 @@ void refresh_split_navigator_histograms() {
     hist_of_marked_events(loaded_split_window(current_split), first, last);
     hist_of_bookmarks(first, last);
     if (gps_full_sync_done) sync_total_gps_split(first, last);
-    if (audio_triggers_present) hist_of_audio_triggers_pending(first, last);
+    if (audio_triggers_present) hist_of_audio_triggers(first, last);
     g_stale = false;
     g_key = current_key();
     ++g_refreshes;

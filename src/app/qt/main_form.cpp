@@ -53,6 +53,8 @@
 #include "export/save.h"
 #include "expressions/expression_builder.h"
 #include "settings/tdo_file.h"
+#include "audio/wave_file.h"
+#include "channels/state.h"
 #include "loop/analysis_loop.h"
 #include "loop/select_file.h"
 #include "loop/trace.h"
@@ -430,6 +432,13 @@ void Form1::wire_load_buttons() {
         widgets_->sync_from_store();
         driver_->request_pass();
     });
+    // "Load audio file": a sound file placed on the recording by the date and
+    // time in its name.
+    widgets_->on_click("load_audio_file_button", [this] {
+        if (!loop_->recording_open() || loop_->loading()) return;
+        load_audio_files_actual(services_.ui, day_counter_info, global_sampling_freq);
+        widgets_->sync_from_store();
+    });
     widgets_->on_click("next_portion", [this] {
         loop_->next_portion_click();
         run_loop_pass();
@@ -622,6 +631,7 @@ void Form1::load_data() {
     }
     // A time/date/offsets file can be loaded once the first split is there: lime green.
     services_.controls.set_enabled("load_tdo_data_button", loop_->recording_open());
+    services_.controls.set_enabled("load_audio_file_button", loop_->recording_open());
     if (auto* tdo = widgets_->as<QPushButton>("load_tdo_data_button"))
         tdo->setStyleSheet(loop_->recording_open() ? "background-color: lime;" : "");
     show_marker_state(services_.controls);

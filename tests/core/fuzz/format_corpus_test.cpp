@@ -26,6 +26,7 @@
 #include "../../../fuzz/select_file_entry.h"
 #include "../../../fuzz/split_list_entry.h"
 #include "../../../fuzz/text_tools_entry.h"
+#include "../../../fuzz/wave_entry.h"
 #include "../../../fuzz/whole_file_entry.h"
 #include "support/temp_folder.h"
 
@@ -111,6 +112,7 @@ std::vector<Format> formats() {
              return fuzzing::run_raw_merge(d, folder.path());
          }},
         {"analyses", fuzzing::run_analyses},
+        {"wave", fuzzing::run_wave},
     };
 }
 
@@ -119,7 +121,7 @@ std::vector<Format> formats() {
 TEST(FormatFuzzCorpus, EveryFormatTargetHasSeeds) {
     for (const char* target : {"gme", "tdo", "gps", "gps_multi", "resolution", "whole_file", "grm", "raw", "raw_load",
                                "split_list", "select_file", "text_tools", "split", "raw_merge",
-                               "bookmark_files", "analyses"}) {
+                               "bookmark_files", "analyses", "wave"}) {
         SCOPED_TRACE(target);
         const auto seeds = fuzzing::format_seeds(target);
         EXPECT_FALSE(seeds.empty());

@@ -161,6 +161,35 @@ TEST_F(TdoFile, RoundTripRestoresPointsLabelsAndOffsets) {
     EXPECT_EQ(load_ui.of_kind("message").back().text.rfind("TDO file loaded.", 0), 0u);
 }
 
+TEST_F(TdoFile, LoadWritesTheAudioTriggersFileWhenAskedTo) {
+    ScriptedUi ui;
+    const auto path = export_now(ui);
+    main_controls().set_text("textBox3", folder.path().string());
+    main_controls().set_text("split_filename", "seal");
+    main_controls().set_text("split_counter", "7");
+    audio_triggers_present = true;
+    audio_triggers = {2, 0};
+    ScriptedUi load_ui;
+    load_ui.yes_no_answers = {false, true};  // no date change; the triggers file wanted
+    ASSERT_TRUE(load_tdo_file(load_ui, main_controls(), path, true));
+    // The file's lines are the calendar of the two trigger points, in list order.
+    auto line = [](std::int64_t i) {
+        const DayValues v = day_counter_info.values(i);
+        return std::to_string(v[kPlaneDay] / 10) + std::to_string(v[kPlaneDay] % 10) + "/" +
+               std::to_string(v[kPlaneMonth]) + "/" + std::to_string(2000 + v[kPlaneYear]) + "," +
+               std::to_string(v[kPlaneHour] / 10) + std::to_string(v[kPlaneHour] % 10) + ":" +
+               std::to_string(v[kPlaneMinute]) + ":" + std::to_string(v[kPlaneSecond] / 10) +
+               std::to_string(v[kPlaneSecond] % 10) + "\r\n";
+    };
+    std::ifstream in(folder / "seal_audio_triggers_7.csv", std::ios::binary);
+    const std::string written((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(written, line(2) + line(0));
+    EXPECT_EQ(main_controls().text("split_counter"), "8");
+    EXPECT_EQ(load_ui.of_kind("question").at(1).text, "Create audio triggers file?");
+    audio_triggers_present = false;
+    audio_triggers.clear();
+}
+
 TEST_F(TdoFile, CancelledDialogChangesNothing) {
     three_points();
     const DayCounterTable table = day_counter_info;
@@ -363,7 +392,8 @@ TEST_F(TdoFile, LoadRunsItsStepsInOrder) {
     raw = 1;  // a .raw recording keeps its magnetometer offsets
     magxoff = 9;
     ScriptedUi load_ui;
-    load_ui.yes_no_answers = {true, false};  // adjust the date and time; the first file of a series
+    // Adjust the date and time; the first file of a series; no audio triggers file.
+    load_ui.yes_no_answers = {true, false, false};
     ASSERT_TRUE(load_tdo_file(load_ui, main_controls(), path, true));
     const std::vector<std::string> expected = {
         "ellipsoid_correction_other_splits", "opengl_rotate_selected_apply_whole_actual",
@@ -386,8 +416,9 @@ TEST_F(TdoFile, LoadRunsItsStepsInOrder) {
     EXPECT_EQ(gps_link_extremes, 1);
     EXPECT_TRUE(main_controls().checked("graph_gps_vel_cb")) << "the GPS velocity trace is shown";
     const auto questions = load_ui.of_kind("question");
-    ASSERT_EQ(questions.size(), 2u);
+    ASSERT_EQ(questions.size(), 3u);
     EXPECT_EQ(questions[0].text, "Mag and Acc offsets corrected; also adjust date and time? ");
+    EXPECT_EQ(questions[2].text, "Create audio triggers file?");
     // The stored offset of one hour moved the re-timed recording on.
     EXPECT_EQ(table_time(120), (calendar::DateTime{2024, 3, 5, 8, 0, 22}));
     EXPECT_EQ(split_time(120), (calendar::DateTime{2024, 3, 5, 8, 0, 22}));

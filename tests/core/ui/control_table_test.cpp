@@ -56,7 +56,7 @@ TEST(ControlTable, StartValuesOfTheMainWindow) {
         {"window_dims", "Config"},                 {"finger_set_frequency_groupbox", "Sampling frequency"},
         {"accept_manual_frequency_button", "Ok"},  {"stay_on_top", "Keep on top"},
         {"usb_comms_cb", "USB link"},              {"enable_network_cb", "NW en?"},
-        {"transmit_live_cb", "Live"},              {"load_tdo_data_button", "Load TDO file"},
+        {"transmit_live_cb", "Live"},              {"load_tdo_data_button", "Load TDO file"}, {"load_audio_file_button", "Load audio file"},
         {"animate", "Anim?"},                      {"display_2d_traces_cb", "Display 2D traces"},
         {"save_on_load_cb", "Autosave"},           {"interpolate_cb", "Interpolate undersampled data?"},
         {"load_gps_raw_file", "Preload GPS data file"}, {"debug_clear", "Clear debug window"},

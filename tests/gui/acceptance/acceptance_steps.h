@@ -282,6 +282,12 @@ public:
     // values, and the corrected magnetometer and the pressure of the split follow.
     bool tdo_restored_through_its_button();
 
+    // ---- sound files ----
+    // An RF64 file of 5 s named with the recording's start time plus 10 s,
+    // chosen through "Load audio file" in the file dialog: the message names
+    // the data point 10 s × the rate in and the end 5 s × the rate later.
+    bool audio_file_placed_through_its_button();
+
     // ---- the expression builder and the view settings ----
     // On "Expression builder" an expression over Accel X typed and "Search
     // the split" pressed (Marked Events shown, a value typed): exactly the
