@@ -9,6 +9,7 @@
 #include "core/channel_catalogue.h"
 #include "core/vis_channel_table.h"
 #include "platform/ui_port.h"
+#include "vis/builder_range.h"
 
 namespace zark {
 
@@ -62,20 +63,8 @@ double heading_degrees(const DotPlotInputs& in, std::int64_t i) {
 
 constexpr double kDegToRad = std::numbers::pi / 180.0;
 
-// Range set from the white lines when the instance follows them.
-void take_range(Visualisation& v, const DotPlotInputs& in) {
-    if (v.follow_white_lines) {
-        v.data_start_event = in.left_extreme + std::min(in.white_line_1, in.white_line_2);
-        v.data_stop_event = in.left_extreme + std::max(in.white_line_1, in.white_line_2);
-    }
-}
-
-// Data points of the range that lie inside the split.
-std::pair<std::int64_t, std::int64_t> clamped_range(const Visualisation& v, const DotPlotInputs& in) {
-    const std::int64_t first = std::max<std::int64_t>(v.data_start_event, 0);
-    const std::int64_t last = std::min<std::int64_t>(v.data_stop_event, in.points - 1);
-    return {first, last};
-}
+using builder_range::clamped_range;
+using builder_range::take_range;
 
 void size_buffers(Visualisation& v, std::int64_t range_points) {
     const auto n = static_cast<std::size_t>(std::max<std::int64_t>(range_points, 0));

@@ -7,6 +7,7 @@
 
 #include "core/channel_catalogue.h"
 #include "core/vis_channel_table.h"
+#include "vis/builder_range.h"
 #include "vis/meshes.h"
 #include "vis/row_values.h"
 
@@ -18,28 +19,10 @@ void say(const DotPlotInputs& in, const std::string& line) {
     if (in.console) in.console(line);
 }
 
-void take_range(Visualisation& v, const DotPlotInputs& in) {
-    if (v.follow_white_lines) {
-        v.data_start_event = in.left_extreme + std::min(in.white_line_1, in.white_line_2);
-        v.data_stop_event = in.left_extreme + std::max(in.white_line_1, in.white_line_2);
-    }
-}
-
-std::pair<std::int64_t, std::int64_t> clamped_range(const Visualisation& v, const DotPlotInputs& in) {
-    return {std::max<std::int64_t>(v.data_start_event, 0), std::min<std::int64_t>(v.data_stop_event, in.points - 1)};
-}
-
-void label_range(Visualisation& v, const DotPlotInputs& in) {
-    if (in.points <= 0) return;
-    v.start_label = dot_plot_time_label(*in.data, std::clamp<std::int64_t>(v.data_start_event, 0, in.points - 1));
-    v.stop_label = dot_plot_time_label(*in.data, std::clamp<std::int64_t>(v.data_stop_event, 0, in.points - 1));
-}
-
-double differential_value(const DotPlotInputs& in, int row, std::int64_t i) {
-    if (row < 0 || row >= in.differential_count || i < 0 || i >= in.points) return 0.0;
-    const auto at = static_cast<std::size_t>(row) * static_cast<std::size_t>(in.points) + static_cast<std::size_t>(i);
-    return at < in.differential.size() ? in.differential[at] : 0.0;
-}
+using builder_range::clamped_range;
+using builder_range::differential_value;
+using builder_range::label_range;
+using builder_range::take_range;
 
 // Value of a 1D/2D histogram row: 0-47 the channel table, 48 and 49 the PPAM
 // channels, then differential channels from `diff_base`.

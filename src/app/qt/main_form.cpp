@@ -1,14 +1,18 @@
 #include "app/resync.h"
 #include "app/qt/main_form.h"
 
+#include <QAbstractSpinBox>
 #include <QApplication>
+#include <QComboBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSystemTrayIcon>
 #include <QTabWidget>
+#include <QTextEdit>
 #include <QVBoxLayout>
 #include <exception>
 #include <initializer_list>
@@ -86,6 +90,18 @@
 namespace zark::ketravon {
 
 namespace {
+
+// The focus is in a field that takes typed text (a text box, a number box, an
+// editable list).
+bool typing_into_a_field() {
+    QWidget* focus = QApplication::focusWidget();
+    if (!focus) return false;
+    if (qobject_cast<QLineEdit*>(focus) || qobject_cast<QAbstractSpinBox*>(focus) ||
+        qobject_cast<QTextEdit*>(focus) || qobject_cast<QPlainTextEdit*>(focus))
+        return true;
+    const auto* list = qobject_cast<QComboBox*>(focus);
+    return list && list->isEditable();
+}
 
 using Place = ControlWidgets::GridPlace;
 
@@ -724,6 +740,12 @@ void Form1::InitializeComponent() {
     // Key preview: keys meant for any widget of this window pass through eventFilter first.
     qApp->installEventFilter(this);
     key_preview_ = [this](const QKeyEvent& key) {
+        // What is typed into a text field of the pages is that field's: it is
+        // not noted for the view as well (a digit typed into a box would
+        // otherwise toggle the view's traces once the view has the pointer).
+        // The function keys and Esc act from anywhere.
+        const bool function_key = (key.key() >= Qt::Key_F1 && key.key() <= Qt::Key_F35) || key.key() == Qt::Key_Escape;
+        if (!function_key && typing_into_a_field()) return false;
         const InputEvent ev = input_event_from(key);
         if (ev.key != 0) key_down(ev.key, ev.modifiers);
         return false;

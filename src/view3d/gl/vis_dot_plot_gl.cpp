@@ -1,3 +1,4 @@
+#include "view3d/gl/vis_parts_gl.h"
 #include "view3d/gl/vis_dot_plot_gl.h"
 
 #include <GL/gl.h>
@@ -15,32 +16,7 @@ namespace {
 
 constexpr float kHalf = 0.5f;          // the plot spans ±0.5 in instance units
 constexpr float kLabelSize = 0.6f;   // glyph scale: letters 0.084 units tall
-constexpr float kFrameGrey = 0.45f;
 
-void draw_square_frame() {
-    glColor4f(kFrameGrey, kFrameGrey, kFrameGrey, 1.0f);
-    glBegin(GL_LINE_LOOP);
-    glVertex3f(-kHalf, -kHalf, 0.0f);
-    glVertex3f(kHalf, -kHalf, 0.0f);
-    glVertex3f(kHalf, kHalf, 0.0f);
-    glVertex3f(-kHalf, kHalf, 0.0f);
-    glEnd();
-}
-
-void draw_cube_frame() {
-    glColor4f(kFrameGrey, kFrameGrey, kFrameGrey, 1.0f);
-    const float s = kHalf;
-    const float c[8][3] = {{-s, -s, -s}, {s, -s, -s}, {s, s, -s}, {-s, s, -s},
-                           {-s, -s, s},  {s, -s, s},  {s, s, s},  {-s, s, s}};
-    const int edges[12][2] = {{0, 1}, {1, 2}, {2, 3}, {3, 0}, {4, 5}, {5, 6},
-                              {6, 7}, {7, 4}, {0, 4}, {1, 5}, {2, 6}, {3, 7}};
-    glBegin(GL_LINES);
-    for (const auto& e : edges) {
-        glVertex3fv(c[e[0]]);
-        glVertex3fv(c[e[1]]);
-    }
-    glEnd();
-}
 
 // The instance's points from its own buffers (client arrays: nothing is
 // copied or allocated per frame).
@@ -142,18 +118,18 @@ void draw_instance_name(const Visualisation& v, float top, GlyphDrawList& list) 
 bool draw_dot_plot_instance(const Visualisation& v, GlyphDrawList& list) {
     switch (v.vis_type) {
     case 0:
-        draw_square_frame();
+        draw_square_frame_gl();
         draw_instance_name(v, kHalf, list);
         return true;
     case 1:
-        draw_square_frame();
+        draw_square_frame_gl();
         draw_points(v);
         draw_white_line_marker(v);
         draw_time_labels(v, list);
         draw_instance_name(v, kHalf, list);
         return true;
     case 2:
-        draw_cube_frame();
+        draw_cube_frame_gl();
         draw_points(v);
         draw_nodes(v);
         draw_centroid(v);

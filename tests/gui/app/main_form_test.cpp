@@ -19,6 +19,7 @@
 #include "app/qt/console_window.h"
 #include "app/qt/help_forms.h"
 #include "core/console_sink.h"
+#include "core/noted_key.h"
 #include "app/qt/main_form.h"
 #include "app/reset.h"
 #include "app/state.h"
@@ -333,6 +334,31 @@ TEST_F(MainFormTest, KeyPreviewSeesKeysBeforeTheControls) {
     QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, "a");
     QApplication::sendEvent(&other, &press);
     EXPECT_EQ(seen.size(), 3u);
+}
+
+// A key typed into a text field of the pages is the field's alone: it is not
+// noted for the view, where a digit would be a command once the view has the
+// pointer. Typed anywhere else in the window it is noted.
+TEST_F(MainFormTest, KeysTypedIntoAFieldAreNotNotedForTheView) {
+    auto form = make_form();
+    form->show();
+    auto* box = form->controls().as<QLineEdit>("textBox3");
+    ASSERT_NE(box, nullptr);
+    box->setText("");
+    box->setFocus();
+    ASSERT_TRUE(test::wait_for([&] { return QApplication::focusWidget() == box; }));
+    keypressed = 0;
+    QKeyEvent two(QEvent::KeyPress, Qt::Key_2, Qt::NoModifier, "2");
+    QApplication::sendEvent(box, &two);
+    EXPECT_EQ(box->text(), "2") << "the field takes what is typed";
+    EXPECT_EQ(keypressed, 0) << "a digit typed into a field is not noted for the view";
+    box->clearFocus();
+    ASSERT_TRUE(test::wait_for([&] { return QApplication::focusWidget() != box; }));
+    QApplication::sendEvent(form.get(), &two);
+    EXPECT_EQ(keypressed, 1) << "typed with no field in focus, the digit is noted";
+    EXPECT_EQ(keypressed_value, 2);
+    keypressed = 0;
+    keypressed_value = 0;
 }
 
 // F5 anywhere in the window opens the console window with the lines written
