@@ -64,6 +64,9 @@ protected:
                                 "bookmark_header_parameters_mean_cb", "bookmark_header_parameters_median_cb",
                                 "bookmark_header_parameters_sd_cb"})
             store.set_checked(box, true);
+        // The categories' own names (other tests name them after loaded files).
+        for (std::size_t k = 0; k < bookmark_category_names.size(); ++k)
+            bookmark_category_names[k] = std::string("Category ") + static_cast<char>('A' + k);
         // Two bookmarks; the second (category C) is the one selected.
         bookmark_table.assign(2, Bookmark{});
         bookmark_table[0].start = 0, bookmark_table[0].stop = 99, bookmark_table[0].category = 0;
