@@ -257,7 +257,9 @@ HistogramOutcome create_1d2d_hist_new_vis(Visualisation& v, const DotPlotInputs&
     out.ran = true;
     take_range(v, in);
     label_range(v, in);
-    const auto [first, last] = clamped_range(v, in);
+    // Plain variables, not a structured binding: the lambdas below capture them.
+    const auto range = clamped_range(v, in);
+    const std::int64_t first = range.first, last = range.second;
 
     Binning b;
     b.bx = std::clamp(v.bins_x, 1, kHistMaxBins);
