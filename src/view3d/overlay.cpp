@@ -5,12 +5,13 @@
 #include <cstdio>
 #include <map>
 #include <numbers>
+#include <span>
 
 #include "markers/state.h"
 #include "view3d/axis_captions.h"
-#include "view3d/colour_ramp.h"
 #include "view3d/number_entry.h"
 #include "view3d/state.h"
+#include "vis/colour_maps.h"
 
 namespace zark {
 
@@ -297,7 +298,10 @@ std::string hover_card_type_name(std::int32_t type) {
 namespace {
 
 // The rose plot's largest sector count comes with the rose builder.
-double rose_maximum_pending(const Visualisation&) { return 0.0; }
+// The rose's largest folded sector over its Marked Event layers.
+double rose_maximum(const Visualisation& v) {
+    return *std::max_element(v.rose_layer_max.begin(), v.rose_layer_max.end());
+}
 
 std::string range_line(std::string_view head, double a, double b) {
     return std::string(head) + number_text(a) + " to " + number_text(b);
@@ -327,7 +331,7 @@ std::vector<std::string> hover_card_lines(const Visualisation& v) {
         }
     } else {
         lines.push_back(hover_card_type_name(v.vis_type));
-        if (v.vis_type == 7) lines.push_back("Hist max: " + number_text(rose_maximum_pending(v)));
+        if (v.vis_type == 7) lines.push_back("Hist max: " + number_text(rose_maximum(v)));
     }
     lines.push_back("Visual ident #" + std::to_string(v.vis_ident));
     return lines;
@@ -377,9 +381,21 @@ ColourBarLabels colour_bar_labels(const Visualisation& v) {
     return l;
 }
 
-OverlayColour colour_bar_map_entry_pending(const Visualisation&, int i) {
-    const Rgb c = box_colour_ramp(static_cast<double>(std::clamp(i, 0, 999)) / 999.0);
-    return {c.r, c.g, c.b};
+OverlayColour colour_bar_map_entry(const Visualisation& v, int i) {
+    const auto p = static_cast<std::size_t>(std::clamp(i, 0, 999));
+    // The cross-hairs' range error is shown in map 0; an instance that
+    // follows the designer in its preview; any other in its own map.
+    std::span<const double> map;
+    if (v.correction_hairs_shown) {
+        map = colourmap_bank_array().subspan(0, 3000);
+    } else if (v.use_designer_map) {
+        map = colourmap_bank();
+    } else {
+        const auto m = static_cast<std::size_t>(std::clamp(v.colour_map_index, 0, kColourMapCount - 1));
+        map = colourmap_bank_array().subspan(m * 3000, 3000);
+    }
+    if (map.size() < 3 * (p + 1)) return {0.0f, 0.0f, 0.0f};
+    return {static_cast<float>(map[3 * p]), static_cast<float>(map[3 * p + 1]), static_cast<float>(map[3 * p + 2])};
 }
 
 std::string title_label_text(const Visualisation& v, int place) {
@@ -660,4 +676,5 @@ bool limits_panels_press(double xv, double yv) {
     return true;
 }
 
-}  // namespace zark
+}  // namespace zark#include "vis/colour_maps.h"
+

@@ -157,10 +157,10 @@ struct ColourBarLabels {
     std::string title;  // "Range error" for the cross-hairs
 };
 ColourBarLabels colour_bar_labels(const Visualisation& v);
-// Colour of bar entry i (0 .. 999). Map 0 is the blue-cyan-green-yellow-red
-// ramp; the other maps and the designer preview follow it until the map bank
-// lands.
-OverlayColour colour_bar_map_entry_pending(const Visualisation& v, int i);
+// Colour of bar entry i (0 .. 999): of map 0 for the cross-hairs' range
+// error, of the designer's preview for an instance that follows it, else of
+// the instance's own map of the bank.
+OverlayColour colour_bar_map_entry(const Visualisation& v, int i);
 
 // "(" + place + ") " + name + " #" + ident, or the whole-file overview's text.
 std::string title_label_text(const Visualisation& v, int place);

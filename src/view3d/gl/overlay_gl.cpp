@@ -162,17 +162,16 @@ void draw_hover_card(const FrameInputs& in, const Rgb& text, GlyphDrawList& list
 
 // The colour bar as a strip of bands (position and colour per vertex): one
 // band per pixel row of the bar, each in the colour of the entry at its
-// middle, up to the 1,000 entries; worked out once per height.
+// middle, up to the 1,000 entries.
 const std::vector<float>& colour_bar_vertices(const Visualisation& v, int view_height) {
-    static std::map<int, std::vector<float>> kept;
+    // One buffer refilled for each bar (the maps change as they are designed):
+    // once grown, nothing is allocated per frame.
+    static std::vector<float> bar;
+    bar.clear();
     const int bands = std::clamp(view_height / 3 + 1, 1, 1000);
-    auto [it, fresh] = kept.try_emplace(bands);
-    std::vector<float>& bar = it->second;
-    if (!fresh) return bar;
-    // Every map follows the first until the map bank lands.
     for (int k = 0; k <= bands; ++k) {
         const int entry = std::min(999, (2 * k + 1) * 1000 / (2 * bands));
-        const OverlayColour c = colour_bar_map_entry_pending(v, std::min(entry, 999));
+        const OverlayColour c = colour_bar_map_entry(v, entry);
         const float y = static_cast<float>(k) / static_cast<float>(bands) - 0.5f;
         for (float x : {0.0f, 0.1f}) bar.insert(bar.end(), {x, y, kFaceZ, c.r, c.g, c.b});
     }

@@ -10,6 +10,7 @@
 #include "view3d/number_entry.h"
 #include "view3d/overlay.h"
 #include "view3d/state.h"
+#include "vis/colour_maps.h"
 #include "vis/state.h"
 
 namespace zark {
@@ -43,7 +44,9 @@ TEST(OverlayCaptions, TablesHoldTheirRowsAndAreBuiltOnce) {
     };
     for (const Case& c : cases) {
         EXPECT_EQ(c.list->size(), c.rows) << (c.last ? c.last : "channels");
-        if (c.last && !c.list->empty()) EXPECT_EQ(c.list->back(), c.last);
+        if (c.last && !c.list->empty()) {
+            EXPECT_EQ(c.list->back(), c.last);
+        }
     }
     EXPECT_EQ(t.channels_53[1], "Accel vectorial smoothed sum");
     EXPECT_EQ(t.channels_59[48], "Marked events #1");
@@ -51,6 +54,39 @@ TEST(OverlayCaptions, TablesHoldTheirRowsAndAreBuiltOnce) {
 }
 
 // ---- Marked Event pies ----
+
+// A colour bar shows the map its instance is coloured by: its own map of the
+// bank, the designer's preview when it follows the designer, map 0 for the
+// cross-hairs' range error.
+TEST(OverlayColourBars, EntriesComeFromTheInstancesMap) {
+    reset_colour_map_bank();
+    Visualisation v;
+    v.colour_map_index = 1;  // "Gray": 0.2 at entry 0, 0.2 + 0.8 x 0.999 at 999
+    EXPECT_NEAR(colour_bar_map_entry(v, 0).r, 0.2f, 1e-6);
+    EXPECT_NEAR(colour_bar_map_entry(v, 999).g, 0.2 + 0.8 * 0.999, 1e-6);
+    v.colour_map_index = 2;  // "Rev-Gray" starts white
+    EXPECT_NEAR(colour_bar_map_entry(v, 0).b, 1.0f, 1e-6);
+    v.colour_map_index = 0;  // "Jet" starts blue
+    const OverlayColour jet = colour_bar_map_entry(v, 0);
+    EXPECT_EQ(jet.r, 0.0f);
+    EXPECT_EQ(jet.b, 1.0f);
+    v.colour_map_index = 2;
+    v.correction_hairs_shown = true;
+    EXPECT_EQ(colour_bar_map_entry(v, 0).b, 1.0f) << "the cross-hairs keep map 0";
+    EXPECT_EQ(colour_bar_map_entry(v, 0).g, 0.0f);
+    v.correction_hairs_shown = false;
+    v.use_designer_map = true;
+    std::span<double> preview = colourmap_bank();
+    preview[3 * 500] = 0.25, preview[3 * 500 + 1] = 0.5, preview[3 * 500 + 2] = 0.75;
+    const OverlayColour d = colour_bar_map_entry(v, 500);
+    EXPECT_FLOAT_EQ(d.r, 0.25f);
+    EXPECT_FLOAT_EQ(d.g, 0.5f);
+    EXPECT_FLOAT_EQ(d.b, 0.75f);
+    v.use_designer_map = false;
+    v.colour_map_index = 99;  // past the bank: its last map, never outside it
+    EXPECT_NO_FATAL_FAILURE(colour_bar_map_entry(v, 1200));
+    reset_colour_map_bank();
+}
 
 TEST(OverlayPies, AllZeroSharesDrawNothing) {
     EXPECT_TRUE(pie_segments(PieShares{}).empty());
