@@ -9,6 +9,7 @@
 #include "markers/state.h"
 #include "view3d/number_text.h"
 #include "view3d/state.h"
+#include "vis/state.h"
 
 namespace zark {
 
@@ -132,6 +133,11 @@ std::vector<ReadoutLine> marked_events_stats_from_globals() {
     const std::array<float, kMarkedEventValues> in_view = marked_event_shares(window);
     MarkedEventsStatsInputs in;
     in.lists.push_back({"2D data in-view", in_view, static_cast<double>(window.size())});
+    // The split's and the whole recording's shares, as the Marked Event pie
+    // builder last counted them.
+    if (pie_full) in.lists.push_back({"Full split", piet_f, static_cast<double>(target_events)});
+    if (show_marked_events_pie_charts_full_data && pie_full_data_processed)
+        in.lists.push_back({"All file", piet_f_ad, static_cast<double>(total_events)});
     in.labels = MarkedEvents_labels;
     in.colours = marked_events_colours_array;
     return marked_events_stats_layout(in);

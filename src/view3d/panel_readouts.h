@@ -96,9 +96,9 @@ std::vector<ReadoutLine> marked_events_stats_layout(const MarkedEventsStatsInput
 std::vector<ReadoutLine> percentage_readout_from_globals(std::int32_t width, std::int32_t height);
 std::vector<ReadoutLine> integral_readout_from_globals();
 // The "2D data in-view" list, its shares counted over the visible window of
-// the Marked Events channel (bounded by the window, as the traces are). The
-// split's and the whole recording's lists come with the Marked Events
-// statistics builder of the visualisation instances, not built yet.
+// the Marked Events channel (bounded by the window, as the traces are); then
+// "Full split" while `pie_full` and "All file" while the whole recording's
+// pie is shown and counted, from the Marked Event pie builder's shares.
 std::vector<ReadoutLine> marked_events_stats_from_globals();
 
 }  // namespace zark

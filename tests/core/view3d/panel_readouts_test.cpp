@@ -17,6 +17,9 @@
 #include "view3d/placement.h"
 #include "view3d/large_panels.h"
 #include "view3d/panel_readouts.h"
+#include "view3d/state.h"
+#include "vis/marked_event_pie.h"
+#include "vis/state.h"
 
 namespace zark {
 namespace {
@@ -228,6 +231,28 @@ TEST(PanelReadouts, InViewStatsCountTheVisibleWindowOfTheMarkedEventsChannel) {
         EXPECT_EQ(texts(marked_events_stats_from_globals()), c.expected) << c.left << " … " << c.right;
     }
     Left_extreme_value = l_was, Right_extreme_value = r_was;
+    graph_data.release();
+}
+
+// The split's and the whole recording's lists follow the Marked Event pie
+// builder's counts, each shown only while its pie is.
+TEST(PanelReadouts, SplitAndWholeFileStatsFollowThePieBuilder) {
+    ASSERT_TRUE(graph_data.allocate(100));
+    std::int32_t* me = graph_data.row(ch::marked_events);
+    for (int i = 40; i < 50; ++i) me[i] = 1;
+    const std::int64_t l_was = Left_extreme_value, r_was = Right_extreme_value, t_was = target_events;
+    Left_extreme_value = 0, Right_extreme_value = 20, target_events = 100;
+    count_marked_event_pie(me, 100, 0, 20);
+    const std::string walk = MarkedEvents_labels[0];
+    pie_full = 0;
+    EXPECT_EQ(texts(marked_events_stats_from_globals()),
+              (std::vector<std::string>{"2D data in-view", "Unmarked 20 (100.00 %)"}));
+    pie_full = 1;
+    EXPECT_EQ(texts(marked_events_stats_from_globals()),
+              (std::vector<std::string>{"2D data in-view", "Unmarked 20 (100.00 %)", "Full split",
+                                        "Unmarked 90 (90.00 %)", walk + " 10 (10.00 %)"}));
+    pie_full = 0;
+    Left_extreme_value = l_was, Right_extreme_value = r_was, target_events = t_was;
     graph_data.release();
 }
 
