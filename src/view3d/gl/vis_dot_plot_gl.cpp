@@ -18,24 +18,6 @@ constexpr float kHalf = 0.5f;          // the plot spans ±0.5 in instance units
 constexpr float kLabelSize = 0.6f;   // glyph scale: letters 0.084 units tall
 
 
-// The instance's points from its own buffers (client arrays: nothing is
-// copied or allocated per frame).
-void draw_points(const Visualisation& v) {
-    const auto n = static_cast<std::size_t>(std::max(v.point_count, 0));
-    if (n == 0 || v.buffers.points.size() < 3 * n || v.buffers.colours.size() < 4 * n) return;
-    glPointSize(static_cast<float>(std::max(v.point_size, 1)));
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glEnableClientState(GL_VERTEX_ARRAY);
-    glEnableClientState(GL_COLOR_ARRAY);
-    glVertexPointer(3, GL_DOUBLE, 0, v.buffers.points.data());
-    glColorPointer(4, GL_FLOAT, 0, v.buffers.colours.data());
-    glDrawArrays(GL_POINTS, 0, static_cast<GLsizei>(n));
-    glDisableClientState(GL_COLOR_ARRAY);
-    glDisableClientState(GL_VERTEX_ARRAY);
-    glDisable(GL_BLEND);
-}
-
 // Vertical marker through the first point at or after the left white line.
 void draw_white_line_marker(const Visualisation& v) {
     if (!v.track_white_line || v.white_line_point < 0 || v.white_line_point >= v.point_count) return;
@@ -123,14 +105,14 @@ bool draw_dot_plot_instance(const Visualisation& v, GlyphDrawList& list) {
         return true;
     case 1:
         draw_square_frame_gl();
-        draw_points(v);
+        draw_instance_points_gl(v);
         draw_white_line_marker(v);
         draw_time_labels(v, list);
         draw_instance_name(v, kHalf, list);
         return true;
     case 2:
         draw_cube_frame_gl();
-        draw_points(v);
+        draw_instance_points_gl(v);
         draw_nodes(v);
         draw_centroid(v);
         draw_instance_name(v, kHalf, list);
