@@ -1,6 +1,7 @@
 // The mouse pad on the 3D controls' "Mouse pad" page (`opengl_mouse_panel_actual`):
 // its handlers only note the pointer and its buttons for the interactive loop,
 // which applies them on its next pass. The window's pad forwards its events here.
+// Each handler sets `opengl_panel_change`.
 #pragma once
 
 #include <string_view>
@@ -20,7 +21,7 @@ std::string_view opengl_mouse_panel_actual_MouseEnter();
 // Leaving clears both press flags.
 void opengl_mouse_panel_actual_MouseLeave();
 
-// Each handler sets `opengl_panel_change`.
+// The control that takes the keyboard focus when the pointer enters the pad.
 inline constexpr std::string_view kMousePadFocusTarget = "button11";
 
 }  // namespace zark
