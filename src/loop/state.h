@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <vector>
+#include "core/hist_passthru.h"
 #include "core/noted_key.h"
 
 // ---- Snapshots of main-window controls, taken by resync (app/resync.h) ----
@@ -95,8 +96,6 @@ inline bool toggle_overlay = false;
 inline int update_loop_value = 0;
 inline int combo_panel_current_val = 0;
 inline int update_fft_graph = 0;
-inline int update_2d_hist_after_passthru = 0;
-inline int update_2d_hist_after_passthru_3d_first = 0;
 inline int read_pixels_check = 0;
 inline int slide_skyscraper = 0;
 inline int slide_network_server = 0;

@@ -191,6 +191,9 @@ constexpr ControlRow kRows[] = {
     {"button2", K::button, "tab_expression_builder", "Help", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
     {"tab_3d_offsets_refresh", K::tab_page, "tabControl7", "Acc offsets and refresh", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
     {"tab_colourmap_gen", K::tab_page, "tabControl7", "Colour map generator", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
+    // The mouse pad: a panel whose pointer and buttons are noted for the interactive loop.
+    {"tab_box_postcode", K::tab_page, "tabControl7", "Mouse pad", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
+    {"opengl_mouse_panel_actual", K::panel, "tab_box_postcode", "", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
     // Bookmarks and Marked Events: the pages, then every control on them.
     {"tab_bookmarks", K::tab_page, "tabControl14", "Bookmarks", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
     {"tabControl_bookmarks", K::tab_control, "tab_bookmarks", "", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},

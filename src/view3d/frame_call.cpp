@@ -4,6 +4,7 @@
 #include <ctime>
 
 #include "core/display_state.h"
+#include "core/hist_passthru.h"
 #include "view3d/control_places.h"
 #include "view3d/frame_rules.h"
 #include "view3d/placement.h"
@@ -152,6 +153,8 @@ std::int32_t call_3d_render_routine(std::string_view polling_interval_text,
                                     const FrameSources& sources, FrameRenderer* renderer,
                                     FrameOutcome* outcome) {
     opengl_timer_interval_ms = opengl_timer_interval(polling_interval_text);
+    // A pad press waiting for the 2D histogram's update: the loop's next pass takes it.
+    if (update_2d_hist_after_passthru) update_2d_hist_after_passthru_3d_first = 1;
     const FrameOutcome result = call_opengl_create(sources, renderer);
     if (outcome) *outcome = result;
     big_loop = !read_pixels;

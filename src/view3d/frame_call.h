@@ -135,7 +135,8 @@ std::vector<Notifications::Subscription> subscribe_view(Notifications& n);
 namespace zark {
 
 // One tick of the view's refresh clock (`call_3d_render_routine`): the timer
-// interval from the "opengl_polling_interval" text, then the frame call;
+// interval from the "opengl_polling_interval" text, a pending 2D histogram
+// update after the pass armed for the loop (core/hist_passthru.h), then the frame call;
 // afterwards `big_loop` is set unless a capture was requested, and the
 // capture request is cleared. Returns the new timer interval in ms (also
 // kept in `opengl_timer_interval_ms`).

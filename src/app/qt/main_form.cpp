@@ -27,6 +27,7 @@
 #include "app/qt/differential_page_widgets.h"
 #include "orientation/qt/orientation_page_widgets.h"
 #include "app/qt/cyto_chart.h"
+#include "app/qt/mouse_pad_widget.h"
 #include "app/qt/gps_page_widgets.h"
 #include "app/qt/marker_page_widgets.h"
 #include "app/per_load_parts.h"
@@ -506,6 +507,8 @@ void Form1::wire_load_buttons() {
             if (loop_->recording_open()) driver_->request_pass();
         });
     }
+    // The mouse pad on the 3D controls: its events are noted for the loop.
+    install_mouse_pad(*widgets_);
     // The cytometry page: the model library, the match and the snippet tools.
     wire_cyto_page(*widgets_, services_.ui, [this] {
         widgets_->sync_from_store();
