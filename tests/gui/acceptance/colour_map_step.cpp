@@ -202,8 +202,9 @@ bool AcceptanceRun::colour_map_kept_after_load_again() {
     const std::filesystem::path first = exported_colour_maps_;
     if (!load_recording_again(step)) return false;
     EXPECT_EQ(colour_map_names(controls).back(), "Acceptance magenta") << step << ": the map is gone after the load";
-    if (auto* combo = qobject_cast<QComboBox*>(control("opengl_colourmap_combo", step)))
+    if (auto* combo = qobject_cast<QComboBox*>(control("opengl_colourmap_combo", step))) {
         EXPECT_EQ(combo->itemText(combo->count() - 1).toStdString(), "Acceptance magenta") << step << ": the list shows";
+    }
     const QString folder = line_text(control("textBox3", step));
     if (!type_into("textBox3", QString::fromStdString(out.string()), step)) return false;
     if (!click("opengl_colourmap_export", step)) return false;

@@ -161,14 +161,18 @@ TEST(ViewLayoutWindow, FullWindowButtonHidesThePagesAndGivesThemBack) {
     ASSERT_TRUE(test::wait_until([&] { return full_opengl && container->y() == 2; }, "the full-window layout"));
     EXPECT_EQ(container->height(), height + 210);
     EXPECT_EQ(opengl_3d_height_val, height + 210);
-    if (pages) EXPECT_FALSE(pages->isVisible()) << "the pages are hidden";
+    if (pages) {
+        EXPECT_FALSE(pages->isVisible()) << "the pages are hidden";
+    }
     EXPECT_TRUE(test::wait_until([&] { return view_drawn(form); }, "the view drawn in the full window"));
     test::save_screen(form, "view_layout_full_window.png");
 
     click_button();
     ASSERT_TRUE(test::wait_until([&] { return !full_opengl && container->y() == top; }, "the layout with the pages"));
     EXPECT_EQ(container->height(), height);
-    if (pages) EXPECT_EQ(pages->isVisible(), pages_were_shown) << "the pages are back";
+    if (pages) {
+        EXPECT_EQ(pages->isVisible(), pages_were_shown) << "the pages are back";
+    }
     EXPECT_TRUE(test::wait_until([&] { return view_drawn(form); }, "the view drawn below the pages"));
     test::save_screen(form, "view_layout_full_window_left.png");
 }
