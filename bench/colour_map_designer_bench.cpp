@@ -17,6 +17,7 @@
 #include "app/per_load_parts.h"
 #include "app/resync.h"
 #include "bench_support.h"
+#include "loop_bench_support.h"
 #include "core/control_store.h"
 #include "core/display_state.h"
 #include "core/state.h"
@@ -37,32 +38,11 @@ using namespace zark;
 
 constexpr std::int64_t kPoints = 200000;
 
-struct Recording {
-    std::filesystem::path dir, file;
-    Recording() {
-        std::random_device rd;
-        dir = std::filesystem::temp_directory_path() / ("zark-designer-bench-" + std::to_string(rd()));
-        std::filesystem::create_directories(dir);
-        file = dir / "recording.txt";
-        if (!bench::write_record_mode_recording(file, kPoints + 1000)) {
-            std::perror("designer bench recording");
-            std::exit(1);
-        }
-    }
-    ~Recording() {
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
-    }
+struct Recording : bench::TempRecording {
+    Recording() : bench::TempRecording("designer", kPoints + 1000) {}
 };
 
-LoopPorts ports_of(UiPort& ui, ControlStore& controls) {
-    LoopPorts p{ui, controls, {}, {}, {}, {}};
-    p.enable_3d_system = enable_3d_system_at_load;
-    p.prepare_view_traces = prepare_view_traces_for_split;
-    p.resync = [](ControlStore& c) { resync(c); };
-    p.view_arrays = view_per_load_parts();
-    return p;
-}
+LoopPorts ports_of(UiPort& ui, ControlStore& controls) { return bench::view_loop_ports(ui, controls); }
 
 double passes_until_idle(AnalysisLoop& loop) {
     const auto t0 = std::chrono::steady_clock::now();
