@@ -4,6 +4,7 @@
 #include <map>
 #include <string>
 
+#include "audio/sonify.h"
 #include "analyses/state.h"
 #include "app/state.h"
 #include "loop/trace.h"
@@ -162,7 +163,6 @@ void call(const std::function<void()>& hook) {
 ResyncHooks default_resync_hooks() {
     ResyncHooks h;
     h.rebuild_white_line_instances = [] { rebuild_white_line_instances(); };
-    h.test_sound_range = sound_live_range_check_pending;
     return h;
 }
 
@@ -245,7 +245,8 @@ void resync(ControlStore& controls) {
         } else if (opengl_new_system_enable && g_hooks.orient_devices_at_left_line) {
             g_hooks.orient_devices_at_left_line(Left_extreme_value + values_slider_value);
         }
-        call(g_hooks.test_sound_range);
+        // The Sound page's read-outs follow the white lines while "Enable sound" is ticked.
+        if (controls.checked("sound_live_cb")) sound_check_range(controls, graph_data, kLiveSoundRate);
     }
 
     // VeDBA smoothing range from the typed box, 2 to 450; the box and the track bar follow.

@@ -28,8 +28,6 @@ struct ResyncHooks {
     // Device-orientation instances take the Euler angles (channels 166 to 168)
     // at this data point of the split, in radians.
     std::function<void(std::int64_t data_point)> orient_devices_at_left_line;
-    // The lines moved: live sound tests its range over 7,200 data points.
-    std::function<void()> test_sound_range;
 };
 
 ResyncHooks default_resync_hooks();

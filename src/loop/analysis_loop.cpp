@@ -128,7 +128,7 @@ void open_inter_process_links_noop() {}
 // program, there before any load reads them.
 void housing_orientation_tables_noop() {}
 void create_data_pipe_noop() {}
-void speech_and_marked_events_stream_noop() {}
+void marked_events_stream_noop() {}
 
 }  // namespace
 
@@ -261,7 +261,8 @@ LoadOutcome AnalysisLoop::set_up() {
     target_events = n == 1 ? t : e;
 
     if (!allocate_memory_to_arrays(ui, c, ports_.view_arrays)) return LoadOutcome::allocation_failed;
-    speech_and_marked_events_stream_noop();
+    if (c.checked("speech_enable_cb") && ports_.start_speech) ports_.start_speech();
+    marked_events_stream_noop();
     allocate_marker_arrays();
     // The analysis sized the whole-recording Marked Events for this recording and
     // filled them where the file stores its own (a .zark file): keep those.

@@ -55,6 +55,10 @@ struct LoopPorts {
     std::function<void(bool)> render_timer = {};
     // Opens the 3D view when closed, closes it when open (`go_3d_function`).
     std::function<void()> go_3d_function = {};
+    // Speech, asked for with "speech_enable_cb" at every load: greets, loads the
+    // phrase grammar and listens (a message when there is no microphone).
+    // Empty: no speech.
+    std::function<void()> start_speech = {};
     // The main window's opacity (0.4 .. 1).
     std::function<void(double)> set_opacity = {};
     // The snapshot of every control into its global (`resync`, the shell's).

@@ -9,7 +9,6 @@ void display_setup_transitions_pending() {}
 void draw_2d_traces_pending(bool) {}
 void clear_2d_trace_image_pending(bool) {}
 void redraw_fft_window_pending() {}
-void sound_live_range_check_pending() {}
 void vedba_smoothed_histogram_pending() {}
 void sky_sphere_range_pending() {}
 void data_pipe_transmit_split_pending() {}

@@ -8,6 +8,7 @@
 #include <string>
 #include <tuple>
 
+#include "audio/sonify.h"
 #include "core/notifications.h"
 #include "core/per_load_arrays.h"
 #include "channels/differential_page.h"
@@ -120,7 +121,15 @@ void angle_smoothing(UpdateContext& u) {
     }
 }
 
-void sound_live(UpdateContext&) { sound_live_range_check_pending(); }
+// "Enable sound" ticked: the Sound page's read-outs at the live rate.
+void sound_live(UpdateContext& u) {
+    if (u.c.checked("sound_live_cb")) sound_check_range(u.c, graph_data, kLiveSoundRate);
+}
+// A moved sound bar ticks "Enable sound" and refreshes the read-outs.
+void sound_bars_moved(UpdateContext& u) {
+    u.c.set_checked("sound_live_cb", true);
+    sound_check_range(u.c, graph_data, kLiveSoundRate);
+}
 void turning_points_again(UpdateContext& u) { differentials_turning_points_find(u.c); }
 
 void smoothed_channels(UpdateContext& u) {
@@ -567,6 +576,8 @@ const std::vector<UpdateEntry>& reactions() {
         {"display 2D traces", {"display_2d_traces_cb"}, nullptr, display_2d_traces},
         {"save type panels", {"save_tab_type_of_save_combo"}, nullptr, save_type_panels},
         {"live sound", {"sound_live_cb"}, nullptr, sound_live},
+        {"sound bars", {"sound_base_freq_slider", "sound_range_freq_slider", "sound_expand_freq_slider"}, nullptr,
+         sound_bars_moved},
         {"turning points",
          {"diffs_turning_points_fix_max_cb", "diffs_turning_points_pos_cb", "diffs_turning_points_neg_cb",
           "turning_points_deviation_slider"},

@@ -41,7 +41,6 @@ constexpr ControlNote kUnbuilt[] = {
     // Input/Output.
     {"usb_comms_cb", "Not available yet: live capture is not built"},
     {"enable_network_cb", "Not available yet: the neural network is not built"},
-    {"speech_enable_cb", "Not available yet: speech is not built"},
     {"transmit_live_cb", kLinks},
     // 2D Display.
     {"overlay_separate", kTraces},

@@ -5,6 +5,7 @@
 #include <array>
 
 #include "channels/differentials.h"
+#include "audio/sound_channels.h"
 #include "core/control_store.h"
 
 #include "channels/activity_inputs.h"
@@ -49,6 +50,13 @@ constexpr std::string_view kTwoVectors[] = {"Vector 1", "Vector 2"};
 // stored maps are appended to all of them.
 constexpr std::string_view kMapsBuiltIn[] = {"Jet", "Gray", "Rev-Gray"};
 constexpr std::string_view kMapsJet[] = {"Jet"};
+
+// "Sonify channel:": the names of the sound list, in its order.
+constexpr auto kSoundChannels = [] {
+    std::array<std::string_view, 48> names{};
+    for (std::size_t i = 0; i < names.size(); ++i) names[i] = kSoundChannelList[i].name;
+    return names;
+}();
 
 constexpr auto kPpamNames = activity_input_names(kPpamInputs);
 constexpr auto kVarianceNames = activity_input_names(kVarianceInputs);
@@ -685,7 +693,6 @@ constexpr ControlRow kRows[] = {
     {"opengl_colourmap_import", K::button, "tab_colourmap_gen", "Import colour maps", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
     {"load_save_bookmark_action_combo", K::combo_box, "tabPage26", "", "", "", 0, 0, 0, {}, "", T::none, 1.0, false, "Bookmark files"},
     {"delete_bookmark_actions_combo", K::combo_box, "tabPage26", "", "", "", 0, 0, 0, {}, "", T::none, 1.0, false, "Delete"},
-    {"sound_channel_combo", K::combo_box, "", "", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
     {"opengl_even_sphere_by_marked_events_combo", K::combo_box, "", "", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
     {"opengl_osphere_col_by_combo", K::combo_box, "", "", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
     {"opengl_osphere_col_map_combo", K::combo_box, "", "", "", "", 0, 0, 0, kMapsJet, "", T::none, 1.0, false},
@@ -1276,6 +1283,18 @@ constexpr ControlRow kRows[] = {
     {"xcorr_snippet_list_channel", K::combo_box, "tab_cyto_models", "", "", "", 0, 0, 0, kCytoChannels, "", T::none, 1.0, false, "Snippet channel"},
     {"xcorr_clear_snippet_button", K::button, "tab_cyto_models", "Delete", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
     {"chart1", K::panel, "tab_cyto_models", "", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
+    // The Sound page: a channel between the white lines played as tones.
+    {"tabSound", K::tab_page, "tabControl14", "Sound", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
+    {"sound_channel_combo", K::combo_box, "tabSound", "", "", "", 0, 0, 0, kSoundChannels, "", T::none, 1.0, false, "Sonify channel:"},
+    {"sound_base_freq_slider", K::track_bar, "tabSound", "", "Phase step of the smallest value", "", 1, 1, 100, {}, "", T::none, 1.0, false, "Base frequency"},
+    {"sound_base_freq_tb", K::text_box, "tabSound", "", "", "20", 0, 0, 0, {}, "", T::none, 1.0, false, "Minimum frequency"},
+    {"sound_range_freq_slider", K::track_bar, "tabSound", "", "", "", 1, 1, 100, {}, "", T::none, 1.0, false, "Increase frequency range"},
+    {"sound_range_freq_tb", K::text_box, "tabSound", "", "", "1", 0, 0, 0, {}, "", T::none, 1.0, false, "Peak frequency"},
+    {"sound_expand_freq_slider", K::track_bar, "tabSound", "", "Tone cycles per data point", "", 1, 1, 100, {}, "", T::none, 1.0, false, "Expansion"},
+    {"sound_expand_freq_tb", K::text_box, "tabSound", "", "", "1", 0, 0, 0, {}, "", T::none, 1.0, false, "times"},
+    {"sound_live_cb", K::check_box, "tabSound", "Enable sound", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
+    {"button33", K::button, "tabSound", "Sonify", "Plays the chosen channel between the white lines and writes its samples", "", 0, 0, 0, {}, "", T::none, 1.0, false},
+    {"sound_stop_playback_button", K::button, "tabSound", "Stop playback", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
 };
 
 }  // namespace

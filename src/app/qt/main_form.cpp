@@ -19,6 +19,11 @@
 #include <utility>
 
 #include "app/contact.h"
+#include "app/sound_page.h"
+#include "app/sound_player.h"
+#include "app/speech_service.h"
+#include "platform/posix/alsa_audio.h"
+#include "platform/posix/speech_engines.h"
 #include "app/first_allocations.h"
 #include "app/marker_page.h"
 #include "app/time_page.h"
@@ -260,6 +265,23 @@ void Form1::wire_load_buttons() {
         if (view_) view_->set_clock(on && view_open_);
     };
     ports.go_3d_function = [this] { go_no_go_3d(); };
+    // Sound and speech: their threads hand what the window must show back to
+    // the window's thread.
+    {
+        AudioOutFactory audio = services_.audio_out;
+        if (!audio) audio = [] { return std::unique_ptr<AudioOut>(std::make_unique<AlsaAudioOut>()); };
+        auto post = [this](std::function<void()> f) { QMetaObject::invokeMethod(this, std::move(f), Qt::QueuedConnection); };
+        sound_player_ = std::make_unique<SoundPlayer>(audio, post);
+        std::unique_ptr<SpeechSynth> synth =
+            services_.speech_synth ? services_.speech_synth() : std::make_unique<SpokenVoice>(audio);
+        std::unique_ptr<SpeechRecognizer> recognizer = services_.speech_recognizer
+                                                           ? services_.speech_recognizer()
+                                                           : std::make_unique<MicrophoneRecognizer>();
+        speech_ = std::make_unique<SpeechService>(std::move(recognizer), std::move(synth), post, [this] {
+            if (loop_ && loop_->recording_open() && driver_) driver_->request_pass();
+        });
+    }
+    ports.start_speech = [this] { speech_->start(services_.ui); };
     ports.spin_instance = [](int i) {
         if (i >= 0 && i < kMaxVisualisations) advance_instance_spin(myViz[static_cast<std::size_t>(i)]);
     };
@@ -449,6 +471,13 @@ void Form1::wire_load_buttons() {
         widgets_->sync_from_store();
         driver_->request_pass();
     });
+    // The Sound page: "Sonify" plays and writes beside the window; "Stop playback" ends it.
+    widgets_->on_click("button33", [this] {
+        if (!loop_->recording_open() || loop_->loading()) return;
+        button33_Click(services_.controls, services_.ui, *sound_player_, services_.console);
+        widgets_->sync_from_store();
+    });
+    widgets_->on_click("sound_stop_playback_button", [this] { sound_stop_playback_button_Click(*sound_player_); });
     // "Load audio file": a sound file placed on the recording by the date and
     // time in its name.
     widgets_->on_click("load_audio_file_button", [this] {

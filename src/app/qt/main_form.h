@@ -13,7 +13,9 @@
 
 #include "app/qt/console_window.h"
 #include "app/qt/control_widgets.h"
+#include "platform/audio_out.h"
 #include "platform/display_info.h"
+#include "platform/speech.h"
 #include "platform/shell_ports.h"
 #include "platform/ui_port.h"
 #include "platform/url_opener.h"
@@ -26,6 +28,8 @@ class QKeyEvent;
 namespace zark {
 class AnalysisLoop;
 class LoopDriver;
+class SoundPlayer;
+class SpeechService;
 class View3dPanel;
 enum class PassOutcome;
 }  // namespace zark
@@ -53,6 +57,11 @@ struct Services {
     // Whether the first split load opens the 3D view below the tabs (off for
     // widget tests on a platform without OpenGL).
     bool open_3d_view_on_load = true;
+    // The sound output of "Sonify" and of spoken answers, and the speech
+    // engines. Empty: the system's (ALSA, espeak-ng, pocketsphinx).
+    AudioOutFactory audio_out = {};
+    std::function<std::unique_ptr<SpeechSynth>()> speech_synth = {};
+    std::function<std::unique_ptr<SpeechRecognizer>()> speech_recognizer = {};
 };
 
 class Form1 : public QWidget, public MainWindowPort {
@@ -141,6 +150,9 @@ private:
     std::vector<Notifications::Subscription> marker_subscriptions_;
     Notifications::Subscription tab_page_subscription_;  // the loop asks for a page of the outer tab control
     bool marker_state_stale_ = false;
+    // Sonification and speech: their threads end before the window's state goes.
+    std::unique_ptr<SoundPlayer> sound_player_;
+    std::unique_ptr<SpeechService> speech_;
     View3dPanel* view_ = nullptr;  // child of this window
     QWidget* pages_ = nullptr;     // the tab pages above the view
     bool view_open_ = false;

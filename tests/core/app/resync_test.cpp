@@ -153,10 +153,14 @@ TEST_F(ResyncTest, FftLimitsFilterLabelsAndOverlay) {
 }
 
 TEST_F(ResyncTest, MovingAWhiteLineRebuildsOnceAndRaisesTheFlags) {
-    int rebuilds = 0, turning = 0, sound = 0;
+    int rebuilds = 0, turning = 0;
     std::int64_t oriented_at = -1;
     set_resync_hooks({{}, [&] { ++rebuilds; }, [&] { ++turning; },
-                      [&](std::int64_t point) { oriented_at = point; }, [&] { ++sound; }});
+                      [&](std::int64_t point) { oriented_at = point; }});
+    // "Enable sound" ticked: the Sound page's read-outs follow the lines.
+    controls_.set_checked("sound_live_cb", true);
+    controls_.set_value("sound_base_freq_slider", 3);
+    controls_.set_text("sound_base_freq_tb", "stale");
     diffs_turning_points_mark_events_cb_val = false;
     opengl_new_system_enable = true;
     Left_extreme_value = 1000;
@@ -172,7 +176,7 @@ TEST_F(ResyncTest, MovingAWhiteLineRebuildsOnceAndRaisesTheFlags) {
     EXPECT_TRUE(white_lines_changed);
     EXPECT_EQ(rebuilds, 1);
     EXPECT_EQ(oriented_at, 1040);
-    EXPECT_EQ(sound, 1);
+    EXPECT_EQ(controls_.text("sound_base_freq_tb"), "60");  // base 3 at the live rate: 3 × 7200 / 360
     EXPECT_EQ(turning, 0);
 
     controls_.set_checked("diffs_turning_points_mark_events_cb", true);
@@ -224,7 +228,7 @@ TEST_F(ResyncTest, ByDefaultAWhiteLineMovedInTheMainWindowRebuildsTheInstancesTh
 
 TEST_F(ResyncTest, MotionCaptureTraceRedrawnOnlyWhenTheScaleChangesWithTheLinkOn) {
     int redraws = 0;
-    set_resync_hooks({[&] { ++redraws; }, {}, {}, {}, {}});
+    set_resync_hooks({[&] { ++redraws; }, {}, {}, {}});
     controls_.set_value("slider_scale1", 60);
     resync(controls_);  // link off
     EXPECT_EQ(redraws, 0);
