@@ -287,6 +287,11 @@ public:
     // chosen through "Load audio file" in the file dialog: the message names
     // the data point 10 s × the rate in and the end 5 s × the rate later.
     bool audio_file_placed_through_its_button();
+    // On "Sound", "Accel X" between the white lines sonified with "Sonify"
+    // into an ALSA output of the test's (a PCM of type file): the sample file
+    // equals the test's own synthesis of those points, big-endian, and the
+    // bytes played are the same samples.
+    bool sonified_through_the_sound_page();
 
     // ---- the expression builder and the view settings ----
     // On "Expression builder" an expression over Accel X typed and "Search

@@ -370,7 +370,6 @@ constexpr std::string_view kVedbaHistogram = "the VeDBA histogram that reads it 
 constexpr std::string_view kBookmarkShownFlag =
     "shows the chosen bookmark's shown-in-3D flag; setting the flag from it is not built";
 constexpr std::string_view kSpokenOnly = "set only by spoken commands; speech is not built";
-constexpr std::string_view kSound = "sound is not built";
 constexpr std::string_view kTimeSeriesSearch =
     "shown and hidden only around the time-series search, which no built page starts yet";
 constexpr NoWidget kUnbuiltReaders[] = {
@@ -435,7 +434,6 @@ constexpr NoWidget kUnbuiltReaders[] = {
     {"realtime_vector_or_dataset_combo", kFirstItemOnly},
     {"sky_scraper_colour_select", kFirstItemOnly},
     {"sky_scraper_vector_select", kFirstItemOnly},
-    {"sound_channel_combo", kFirstItemOnly},
     {"tortuosity_calculation_select", kFirstItemOnly},
     {"urchin_negative", kFirstItemOnly},
     {"urchin_positive", kFirstItemOnly},
@@ -551,7 +549,6 @@ constexpr NoWidget kUnbuiltReaders[] = {
     {"opengl_ball_full_range_colour_cb", kSpokenOnly},
     {"opengl_sphere", kSpokenOnly},
     {"opengl_sphere2", kSpokenOnly},
-    {"sound_live_cb", kSound},
 };
 
 // Names of polled controls that the code quotes for something else.
