@@ -88,10 +88,23 @@ void speech_command(UpdateContext& u) {
     }
 }
 
-void speech_rotation(UpdateContext&) {
+// The automatic rotation started ("Rotate", `autorotate_clicked`): every
+// auto-rotate box of the views that the window has is ticked; the snapshot
+// at the end of the pass takes them into their globals.
+void autorotate_clicked(ControlStore& c) {
+    for (std::string_view box :
+         {"opengl_osphere_autorotate", "opengl_tortuosity_autorotate", "opengl_ball_autorotate",
+          "opengl_solid_sphere_position_autorotate", "opengl_main_spheres_autorotate", "opengl_gps_autorotate",
+          "opengl_autospin", "opengl_urchin_autorotate", "opengl_box4_3d_dot_autorotate", "opengl_1d2d_autorotate",
+          "opengl_box4_1d2d_histplot_autorotate", "opengl_even_select_3d_graph_rot_autorotate",
+          "opengl_sky_flat_rotate_autorotate"})
+        if (c.has(box)) c.set_checked(box, true);
+}
+
+void speech_rotation(UpdateContext& u) {
     if (detected_speech_rotate) {
         detected_speech_rotate = 0;
-        autorotate_clicked_pending();
+        autorotate_clicked(u.c);
     }
     detected_speech_stop_rotate = 0;
 }

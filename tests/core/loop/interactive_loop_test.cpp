@@ -262,6 +262,17 @@ TEST_F(InteractiveLoop, SpeechCodesAreClearedEvenWithoutAnAction) {
     speech_response_val = 1;
     loop->run_pass();
     EXPECT_TRUE(view_is_open);
+    // "rotate" starts the automatic rotation; "stop rotate" only clears its flag.
+    controls.set_checked("opengl_autospin", false);
+    settle();
+    detected_speech_rotate = 1;
+    EXPECT_EQ(loop->run_pass(), PassOutcome::updated);
+    EXPECT_EQ(detected_speech_rotate, 0);
+    EXPECT_TRUE(controls.checked("opengl_autospin"));
+    detected_speech_stop_rotate = 1;
+    loop->run_pass();
+    EXPECT_EQ(detected_speech_stop_rotate, 0);
+    EXPECT_TRUE(controls.checked("opengl_autospin"));
 }
 
 TEST_F(InteractiveLoop, ControlsWithReactionsOutsideTheListArePolled) {
