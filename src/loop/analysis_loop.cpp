@@ -1,3 +1,4 @@
+#include "loop/link_session.h"
 #include "loop/analysis_loop.h"
 
 #include <algorithm>
@@ -120,15 +121,12 @@ namespace {
 
 // ---- Named no-ops of the set-up: each stands in for a subsystem not built yet ----
 void load_animal_meshes_noop() {}
-void open_inter_process_links_noop() {}
 // The housing models' remap and drawing tables (orientation_remap_params,
 // orientation_matrices_params, orientation_vl_visual_matrices) come with the
 // housing models. The device axis table (orientation_matrices()) and the
 // cluster node colours (kmeans_node_colour()) are fixed tables built with the
 // program, there before any load reads them.
 void housing_orientation_tables_noop() {}
-void create_data_pipe_noop() {}
-void marked_events_stream_noop() {}
 
 }  // namespace
 
@@ -226,10 +224,10 @@ LoadOutcome AnalysisLoop::set_up() {
     name_visualisation_types();
     analysing_data = true;
     ui.pump_events();
-    open_inter_process_links_noop();
+    // The view-sync server or client and the data pipe (made again at every load).
+    link_session().open_at_load(c, ports_.links, ports_.post);
     housing_orientation_tables_noop();
     build_sphere_mesh();
-    create_data_pipe_noop();
     first_split_loaded = true;
     synthetic_timing_created = false;
     if (auto f = parse_integer(c.text("freq_det_val")); f && *f > 0) global_sampling_freq = static_cast<int>(*f);
@@ -262,7 +260,7 @@ LoadOutcome AnalysisLoop::set_up() {
 
     if (!allocate_memory_to_arrays(ui, c, ports_.view_arrays)) return LoadOutcome::allocation_failed;
     if (c.checked("speech_enable_cb") && ports_.start_speech) ports_.start_speech();
-    marked_events_stream_noop();
+    link_session().open_marked_events_stream(c, ports_.links);
     allocate_marker_arrays();
     // The analysis sized the whole-recording Marked Events for this recording and
     // filled them where the file stores its own (a .zark file): keep those.

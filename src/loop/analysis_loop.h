@@ -25,6 +25,7 @@
 namespace zark {
 
 class ControlStore;
+class LinkPorts;
 class SplitProgress;
 class UiPort;
 
@@ -55,6 +56,11 @@ struct LoopPorts {
     std::function<void(bool)> render_timer = {};
     // Opens the 3D view when closed, closes it when open (`go_3d_function`).
     std::function<void()> go_3d_function = {};
+    // The links to other programs (pipes and TCP). Empty: no links are made.
+    LinkPorts* links = nullptr;
+    // Runs a function on the window's thread and then asks for a pass (a
+    // link's reader thread hands its news over with it). Empty: no reader starts.
+    std::function<void(std::function<void()>)> post = {};
     // Speech, asked for with "speech_enable_cb" at every load: greets, loads the
     // phrase grammar and listens (a message when there is no microphone).
     // Empty: no speech.

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <string>
 
+#include "loop/link_session.h"
 #include "loop/trace.h"
 #include "audio/state.h"
 #include "core/notifications.h"
@@ -301,7 +302,7 @@ void AnalysisLoop::update_block() {
         acc_smoothing_level_adjusted = true;
         recalc_vedba();
         report_.vedba_recomputed = true;
-        if (c.checked("transmit_live_cb")) data_pipe_transmit_split_pending();
+        if (c.checked("transmit_live_cb")) link_session().transmit_data_actual(false);
         u.ran("VeDBA level");
     }
     // 7. Snapshot of every control.

@@ -22,11 +22,8 @@ void redraw_fft_window_pending();
 // ---- Reactions ----
 void vedba_smoothed_histogram_pending();
 void sky_sphere_range_pending();
-void data_pipe_transmit_split_pending();
 
 // ---- Request flags ----
-void view_limit_exchange_pending();                  // view-sync server exchange, new extremes
-void marked_events_stream_bytes_pending();           // two bytes per animation step to the TCP stream
 void slide_click_function_pending();                 // the slide started or stopped
 void loader_control_poll_pending(const char* loader);// GPS, cytometry, urchin, motion capture, fly-wire
 void by_day_and_time_series_runs_pending();           // the batch run's by-day and time-series runs

@@ -19,6 +19,7 @@
 #include "export/save.h"
 #include "export/state.h"
 #include "import/state.h"
+#include "loop/link_session.h"
 #include "loop/loop_pending.h"
 #include "loop/state.h"
 #include "loop/update_context.h"
@@ -34,13 +35,14 @@
 namespace zark {
 namespace {
 
-void view_limit_exchange(UpdateContext&) {
-    view_limit_exchange_pending();
+// The follower's exchange, once its reader saw the server's 65.
+void view_limit_exchange(UpdateContext& u) {
+    link_session().receive_view_limits(u.c);
     main_data_array_updated = 0;
     copying_across = false;
 }
 
-void stream_bytes(UpdateContext&) { marked_events_stream_bytes_pending(); }
+void stream_bytes(UpdateContext&) { link_session().send_marked_event(); }
 
 void rose_interrogation(UpdateContext& u) {
     rose_interrogation_step();

@@ -19,7 +19,6 @@ constexpr ControlNote kHidden[] = {
 constexpr std::string_view kGps = "Not available yet: GPS elevation and IMASEN files are not built";
 constexpr std::string_view kTraces = "Not available yet: the 2D trace renderers are not built";
 constexpr std::string_view kFft = "Not available yet: the FFT views are not built";
-constexpr std::string_view kLinks = "Not available yet: links to other programs are not built";
 constexpr std::string_view kFlyWire = "Not available yet: fly-wire channels are not built";
 constexpr std::string_view kViewSettings = "Not available yet: this 3D view setting is not built";
 constexpr std::string_view kSingleView =
@@ -33,15 +32,12 @@ constexpr std::string_view kGpsEnviron =
 // no handler, or a value that nothing reads.
 constexpr ControlNote kUnbuilt[] = {
     // Start page.
-    {"textBox19", kLinks},
-    {"start_network_marked_events_cb", kLinks},
     {"preload_elevation_data", kGps},
     {"preload_imasen_file_button", kGps},
     // GPS.
     // Input/Output.
     {"usb_comms_cb", "Not available yet: live capture is not built"},
     {"enable_network_cb", "Not available yet: the neural network is not built"},
-    {"transmit_live_cb", kLinks},
     // 2D Display.
     {"overlay_separate", kTraces},
     {"undersample_cb", kTraces},

@@ -389,6 +389,9 @@ constexpr ControlRow kRows[] = {
     {"numvisualisations", K::text_box, "load_datafile_tab", "", "", "18", 0, 1, 18, {}, "", T::none, 1.0, false, "Visualisations"},
     {"scale_column_acc_tb", K::text_box, "load_datafile_tab", "", "", "1", 0, 0, 0, {}, "", T::none, 1.0, false, "Divide acc column data by this value:"},
     {"textBox19", K::text_box, "load_datafile_tab", "", "", "1", 0, 1, 4, {}, "", T::none, 1.0, false, "Client #"},
+    // The view-sync links: this instance publishes its view's extremes, or follows those of client pipe #.
+    {"zark_primary_server", K::check_box, "load_datafile_tab", "ZARK Server", "Publishes this view's range to a follower (made at the next load)", "", 0, 0, 0, {}, "", T::none, 1.0, false},
+    {"zark_client", K::check_box, "load_datafile_tab", "ZARK Client #", "Follows the view range sent on client pipe \"Client #\" (made at the next load)", "", 0, 0, 0, {}, "", T::none, 1.0, false},
     {"interpolate_cb", K::check_box, "load_datafile_tab", "Interpolate undersampled data?", "", "", 0, 0, 0, {}, "interpolate_cb_val", T::copy, 1.0, false},
     {"start_network_marked_events_cb", K::check_box, "load_datafile_tab", "Send Marked Events to local address", "", "", 0, 0, 0, {}, "start_network_marked_events_cb_val", T::copy, 1.0, false},
     {"enter_frequency_tb", K::text_box, "finger_set_frequency_groupbox", "", "", "1", 0, 0, 0, {}, "", T::none, 1.0, false, "Frequency (Hz)"},
@@ -467,6 +470,15 @@ constexpr ControlRow kRows[] = {
     {"view_command_string_button", K::button, "tab_file_select", "View logging parameters", "The command string and sensor set-up stored in the logger file's header", "", 0, 0, 0, {}, "", T::none, 1.0, false},
     {"view_command_string_tb", K::multiline_text_box, "tab_file_select", "", "", "", 0, 0, 0, {}, "", T::none, 1.0, false, "Logging parameters"},
     {"transmit_live_cb", K::check_box, "tab_file_select", "Live", "", "", 0, 0, 0, {}, "transmit_live_cb_val", T::copy, 1.0, false},
+    {"transmit_data_button", K::button, "tab_file_select", "Transmit data", "Sends the data points between the extremes on the data pipe", "", 0, 0, 0, {}, "", T::none, 1.0, false},
+    // The test links of the network page (TCP on 127.0.0.1, port 5556).
+    {"network_in_out_tab", K::tab_page, "tabControl_input_out", "Network", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
+    {"network_socket_open_button", K::button, "network_in_out_tab", "Open client", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
+    {"network_socket_close_button", K::button, "network_in_out_tab", "Close client", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
+    {"network_socket_receive_button", K::button, "network_in_out_tab", "Receive data", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
+    {"network_socket_transmit_button", K::button, "network_in_out_tab", "Transmit data", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
+    {"network_server_open_button", K::button, "network_in_out_tab", "Open server", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
+    {"network_server_close_button", K::button, "network_in_out_tab", "Close server", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
     {"load_tdo_data_button", K::button, "tab_file_select", "Load TDO file", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
     {"load_audio_file_button", K::button, "tab_file_select", "Load audio file", "Places a sound file named with its start time (YYYYMMDD_hhmmss) on the recording", "", 0, 0, 0, {}, "", T::none, 1.0, false},
     // The time and date of the recording: its start date and a time offset.

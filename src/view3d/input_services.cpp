@@ -7,7 +7,6 @@
 namespace zark {
 
 namespace {
-int transmit_calls = 0;
 
 InputServices defaults() {
     InputServices s;
@@ -15,7 +14,9 @@ InputServices defaults() {
         if (auto& f = vis_frame_requester()) f();
     };
     s.build_instance = [](int index) { return rebuild_instance_by_type(index, kRebuildSweep); };
-    s.transmit = transmit_data_actual_pending;
+    s.transmit = [](int mode) {
+        if (auto& f = data_pipe_transmitter()) f(mode);
+    };
     s.console = [](std::string_view) {};
     return s;
 }
@@ -32,8 +33,10 @@ void reset_input_services() {
     input_services().controls = controls;
 }
 
-void transmit_data_actual_pending(int) { ++transmit_calls; }
-int transmit_pending_calls() { return transmit_calls; }
+std::function<void(int mode)>& data_pipe_transmitter() {
+    static std::function<void(int)> f;
+    return f;
+}
 
 CreationContext pointer_creation_context(std::int32_t menu_x, std::int32_t menu_y) {
     CreationContext ctx = creation_context_from_globals(

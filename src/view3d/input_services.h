@@ -28,7 +28,7 @@ struct InputServices {
 
 // The services in use; reset_input_services() restores the defaults (frames
 // through the visualisation frame requester, builders by the type table, the
-// pending peer link, console lines to the trace); the controls stay those
+// data pipe's transmitter, console lines to the trace); the controls stay those
 // the window handed over.
 InputServices& input_services();
 void reset_input_services();
@@ -38,9 +38,8 @@ struct CreationContext;
 // a fresh seed and the menu position (pixels) where the instance appears.
 CreationContext pointer_creation_context(std::int32_t menu_x, std::int32_t menu_y);
 
-// Sending to a peer comes with the inter-process links; until then a press or
-// drag that would send only counts here.
-void transmit_data_actual_pending(int mode);
-int transmit_pending_calls();
+// Where the default `transmit` sends: the data pipe of the loaded recording's
+// links, set by the application (empty: nothing is sent).
+std::function<void(int mode)>& data_pipe_transmitter();
 
 }  // namespace zark

@@ -22,7 +22,11 @@
 #include "app/sound_page.h"
 #include "app/sound_player.h"
 #include "app/speech_service.h"
+#include "app/network_page.h"
+#include "loop/link_session.h"
 #include "platform/posix/alsa_audio.h"
+#include "platform/posix/socket_links.h"
+#include "view3d/input_services.h"
 #include "platform/posix/speech_engines.h"
 #include "app/first_allocations.h"
 #include "app/marker_page.h"
@@ -133,6 +137,7 @@ constexpr Place kStartPage[] = {
     {"res_width2_label", 2, 5},               {"res_height2_label", 3, 5},
     {"start_network_marked_events_cb", 4, 4, 1, 2},
     {"interpolate_cb", 5, 4, 1, 2},
+    {"zark_primary_server", 6, 4},            {"zark_client", 6, 5},
     {"window_dims", 0, 6, 3, 1},              {"finger_set_frequency_groupbox", 3, 6, 3, 1},
     {"linkLabelx", 6, 0, 1, 4},
 };
@@ -282,6 +287,24 @@ void Form1::wire_load_buttons() {
         });
     }
     ports.start_speech = [this] { speech_->start(services_.ui); };
+    // Links to other programs: the view-sync pipes, the data pipe, the Marked
+    // Events stream; a link's reader hands its news to this thread and asks for a pass.
+    if (!services_.program_links) {
+        own_links_ = std::make_unique<SocketLinks>();
+        services_.program_links = own_links_.get();
+    }
+    ports.links = services_.program_links;
+    ports.post = [this](std::function<void()> f) {
+        QMetaObject::invokeMethod(
+            this,
+            [this, f = std::move(f)] {
+                f();
+                if (loop_ && loop_->recording_open() && driver_) driver_->request_pass();
+            },
+            Qt::QueuedConnection);
+    };
+    data_pipe_transmitter() = [](int mode) { link_session().transmit_data_actual(mode != 0); };
+    network_page_ = std::make_unique<NetworkPage>(*services_.program_links, services_.console);
     ports.spin_instance = [](int i) {
         if (i >= 0 && i < kMaxVisualisations) advance_instance_spin(myViz[static_cast<std::size_t>(i)]);
     };
@@ -471,6 +494,31 @@ void Form1::wire_load_buttons() {
         widgets_->sync_from_store();
         driver_->request_pass();
     });
+    // The data pipe: the range between the extremes to its reader.
+    widgets_->on_click("transmit_data_button", [this] {
+        if (!loop_->recording_open() || loop_->loading()) return;
+        link_session().transmit_data_actual(false);
+    });
+    // The network page's test links; "Open client" is lime while connected.
+    const auto show_client = [this] {
+        if (auto* b = widgets_->as<QPushButton>("network_socket_open_button"))
+            b->setStyleSheet(network_page_->client_connected() ? "background-color: lime;"
+                                                               : "background-color: rgb(220, 220, 220);");
+    };
+    widgets_->on_click("network_socket_open_button", [this, show_client] {
+        const bool was = network_page_->client_connected();
+        network_page_->open_client();
+        if (!was && network_page_->client_connected()) show_client();
+    });
+    widgets_->on_click("network_socket_close_button", [this, show_client] {
+        const bool was = network_page_->client_connected();
+        network_page_->close_client();
+        if (was) show_client();
+    });
+    widgets_->on_click("network_socket_receive_button", [this] { network_page_->receive_data(); });
+    widgets_->on_click("network_socket_transmit_button", [] {});
+    widgets_->on_click("network_server_open_button", [this] { network_page_->open_server(); });
+    widgets_->on_click("network_server_close_button", [this] { network_page_->close_server(); });
     // The Sound page: "Sonify" plays and writes beside the window; "Stop playback" ends it.
     widgets_->on_click("button33", [this] {
         if (!loop_->recording_open() || loop_->loading()) return;

@@ -15,6 +15,7 @@
 #include "app/qt/control_widgets.h"
 #include "platform/audio_out.h"
 #include "platform/display_info.h"
+#include "platform/local_links.h"
 #include "platform/speech.h"
 #include "platform/shell_ports.h"
 #include "platform/ui_port.h"
@@ -28,6 +29,7 @@ class QKeyEvent;
 namespace zark {
 class AnalysisLoop;
 class LoopDriver;
+class NetworkPage;
 class SoundPlayer;
 class SpeechService;
 class View3dPanel;
@@ -62,6 +64,8 @@ struct Services {
     AudioOutFactory audio_out = {};
     std::function<std::unique_ptr<SpeechSynth>()> speech_synth = {};
     std::function<std::unique_ptr<SpeechRecognizer>()> speech_recognizer = {};
+    // The pipes and TCP links to other programs. Null: the system's sockets.
+    LinkPorts* program_links = nullptr;
 };
 
 class Form1 : public QWidget, public MainWindowPort {
@@ -153,6 +157,9 @@ private:
     // Sonification and speech: their threads end before the window's state goes.
     std::unique_ptr<SoundPlayer> sound_player_;
     std::unique_ptr<SpeechService> speech_;
+    // The links' sockets when the services bring none, and the network page's test links.
+    std::unique_ptr<LinkPorts> own_links_;
+    std::unique_ptr<NetworkPage> network_page_;
     View3dPanel* view_ = nullptr;  // child of this window
     QWidget* pages_ = nullptr;     // the tab pages above the view
     bool view_open_ = false;
