@@ -25,6 +25,7 @@
 #include "split_list_entry.h"
 #include "text_tools_entry.h"
 #include "wave_entry.h"
+#include "links_entry.h"
 
 namespace zark::fuzzing {
 
@@ -34,7 +35,7 @@ inline std::vector<std::uint8_t> seed_bytes(const std::string& text) { return {t
 
 // The seeds of one target ("gme", "tdo", "centroids", "resolution", "whole_file", "grm", "raw",
 // "gps", "gps_multi", "raw_load", "split_list", "select_file", "text_tools", "split", "raw_merge" or
-// "bookmark_files", "analyses" or "wave"); none for another name.
+// "bookmark_files", "analyses", "wave" or "links"); none for another name.
 inline std::vector<Seed> format_seeds(std::string_view format) {
     if (format == "gme") {
         return {{"seed_gme_default_labels", encode_gme({}, std::vector<std::uint8_t>{0, 1, 2, 9, 0})},
@@ -111,6 +112,12 @@ inline std::vector<Seed> format_seeds(std::string_view format) {
                 {"seed_wave_rf64", wave_seed(true, 1, false, four)},
                 {"seed_wave_rf64_stereo_junk", wave_seed(true, 2, true, {1, -1, 2, -2, 0, 0})},
                 {"seed_wave_silent", wave_seed(false, 1, false, std::vector<std::int16_t>(16, 0))}};
+    }
+    if (format == "links") {
+        // The follower's exchange (2, 2, two limits); the server's (67, echo 2); the data pipe's (67, echo 11).
+        return {{"seed_links_follower", links_seed({2, 2, 120, 980})},
+                {"seed_links_server", links_seed({kPipeAcknowledge, 2})},
+                {"seed_links_data_pipe", links_seed({0, kPipeAcknowledge, 11})}};
     }
     if (format == "gps") return gps_seeds();
     if (format == "gps_multi") return gps_multi_seeds();
