@@ -28,10 +28,6 @@ ExchangeResult await_acknowledgement(LinkStream& s, int timeout_ms) {
     return ExchangeResult::no_peer;
 }
 
-double channel_value(const ChannelMatrix& m, int channel, std::int64_t i, double divisor) {
-    return m.at(channel, i) / divisor;
-}
-
 }  // namespace
 
 std::string client_pipe_name(int client) { return std::string(kDataPipeName) + std::to_string(client); }
@@ -103,63 +99,113 @@ void fill_missing_ends(std::span<double> values) {
     std::fill(values.rbegin(), last, *last);
 }
 
+namespace {
+// The dead-reckoned value of `field` (0 latitude, 1 longitude, 2 altitude) at point i, or 999.
+double dead_reckoned(const DataPipeSource& src, int field, std::int64_t i) {
+    static constexpr int kOffset[3] = {1, 0, 2};  // the array holds longitude, latitude, altitude, flag
+    const auto at = static_cast<std::size_t>(i) * 4 + static_cast<std::size_t>(kOffset[field]);
+    return i >= 0 && at < src.dead_reckoned.size() ? src.dead_reckoned[at] : kNoPosition;
+}
+}  // namespace
+
+DataPipeRecords::DataPipeRecords(const DataPipeSource& src, std::int64_t first, std::int64_t last) : src_(src) {
+    first_ = std::max<std::int64_t>(first, 0);
+    end_ = std::max(first_, std::min<std::int64_t>(last, src.matrix->points() - 1) + 1);
+    at_ = first_;
+    for (int f = 0; f < 3; ++f) {
+        for (std::int64_t i = first_; i < end_ && valid_first_[f] < 0; ++i)
+            if (dead_reckoned(src_, f, i) != kNoPosition) valid_first_[f] = i;
+        for (std::int64_t i = end_ - 1; i >= first_ && valid_last_[f] < 0; --i)
+            if (dead_reckoned(src_, f, i) != kNoPosition) valid_last_[f] = i;
+    }
+}
+
+std::size_t DataPipeRecords::next(std::span<double> out) {
+    const ChannelMatrix& m = *src_.matrix;
+    const std::int64_t n = std::min<std::int64_t>(end_ - at_, static_cast<std::int64_t>(out.size() / kRecordDoubles));
+    const std::int32_t* pitch = m.row(ch::pitch_smoothed);
+    const std::int32_t* roll = m.row(ch::roll_smoothed);
+    const std::int32_t* heading = m.row(ch::heading_smoothed);
+    const std::int32_t* vedba = m.row(ch::vedba);
+    const std::int32_t* temperature = m.row(ch::temperature);
+    const std::int32_t* pressure = m.row(ch::pressure);
+    const std::int32_t* marked = m.row(ch::marked_events);
+    for (std::int64_t k = 0; k < n; ++k) {
+        const std::int64_t i = at_ + k;
+        double* row = out.data() + k * kRecordDoubles;
+        for (int f = 0; f < 3; ++f) {
+            // Before the first value and after the last the nearest one is repeated.
+            const std::int64_t from = valid_first_[f] < 0 ? i : std::clamp(i, valid_first_[f], valid_last_[f]);
+            row[f] = dead_reckoned(src_, f, from);
+        }
+        row[3] = pitch[i] / 500.0;
+        row[4] = roll[i] / 500.0;
+        row[5] = heading[i] / 4096.0;
+        row[6] = vedba[i] / 4096.0;
+        row[7] = temperature[i] / 10000.0;
+        row[8] = pressure[i] / 1000000.0;
+        row[9] = static_cast<std::size_t>(i) < src_.second_differential.size()
+                     ? src_.second_differential[static_cast<std::size_t>(i)]
+                     : (src_.second_differential.empty() ? marked[i] : 0.0);
+    }
+    at_ += n;
+    return static_cast<std::size_t>(n) * kRecordDoubles;
+}
+
 std::vector<double> data_pipe_records(const DataPipeSource& src, std::int64_t first, std::int64_t last) {
-    const ChannelMatrix& m = *src.matrix;
-    first = std::max<std::int64_t>(first, 0);
-    last = std::min<std::int64_t>(last, m.points() - 1);
-    if (last < first) return {};
-    const auto n = static_cast<std::size_t>(last - first + 1);
-    std::vector<double> lat(n, kNoPosition), lon(n, kNoPosition), alt(n, kNoPosition);
-    const std::size_t dr_points = src.dead_reckoned.size() / 4;
-    for (std::size_t k = 0; k < n; ++k) {
-        const std::size_t i = static_cast<std::size_t>(first) + k;
-        if (i >= dr_points) break;
-        lon[k] = src.dead_reckoned[4 * i];
-        lat[k] = src.dead_reckoned[4 * i + 1];
-        alt[k] = src.dead_reckoned[4 * i + 2];
-    }
-    fill_missing_ends(lat);
-    fill_missing_ends(lon);
-    fill_missing_ends(alt);
-    std::vector<double> r(n * kRecordDoubles);
-    for (std::size_t k = 0; k < n; ++k) {
-        const std::int64_t i = first + static_cast<std::int64_t>(k);
-        double* row = r.data() + k * kRecordDoubles;
-        row[0] = lat[k];
-        row[1] = lon[k];
-        row[2] = alt[k];
-        row[3] = channel_value(m, ch::pitch_smoothed, i, 500);
-        row[4] = channel_value(m, ch::roll_smoothed, i, 500);
-        row[5] = channel_value(m, ch::heading_smoothed, i, 4096);
-        row[6] = channel_value(m, ch::vedba, i, 4096);
-        row[7] = channel_value(m, ch::temperature, i, 10000);
-        row[8] = channel_value(m, ch::pressure, i, 1000000);
-        row[9] = static_cast<std::size_t>(i) < src.second_differential.size()
-                     ? src.second_differential[static_cast<std::size_t>(i)]
-                     : (src.second_differential.empty() ? m.at(ch::marked_events, i) : 0.0);
-    }
+    DataPipeRecords records(src, first, last);
+    std::vector<double> r(static_cast<std::size_t>(records.points()) * kRecordDoubles);
+    records.next(r);
     return r;
 }
 
-ExchangeResult transmit_data_records(LinkStream& s, const DataPipeHeader& h, std::span<const double> records,
-                                     int timeout_ms) {
+namespace {
+// The exchange up to the records: 65 until 67, the header, C read and echoed.
+ExchangeResult data_pipe_header(LinkStream& s, const DataPipeHeader& h, int timeout_ms) {
     const ExchangeResult ack = await_acknowledgement(s, timeout_ms);
     if (ack != ExchangeResult::sent) return ack;
-    for (std::int32_t w : {h.count, h.left_white_line, h.differentials, h.white_line_only})
-        if (!write_word(s, w, timeout_ms)) return ExchangeResult::failed;
+    std::array<std::uint8_t, 16> header{};
+    const std::int32_t words[4] = {h.count, h.left_white_line, h.differentials, h.white_line_only};
+    for (int k = 0; k < 4; ++k) {
+        const auto w = le_word(words[k]);
+        std::copy(w.begin(), w.end(), header.begin() + 4 * k);
+    }
+    if (!s.write_all(header, timeout_ms)) return ExchangeResult::failed;
     std::int32_t echo = 0;
     if (!read_word(s, echo, timeout_ms)) return ExchangeResult::failed;
     if (echo != h.count) return ExchangeResult::mismatch;
-    if (!write_word(s, echo, timeout_ms)) return ExchangeResult::failed;
+    return write_word(s, echo, timeout_ms) ? ExchangeResult::sent : ExchangeResult::failed;
+}
+
+bool write_doubles(LinkStream& s, std::span<const double> values, int timeout_ms) {
     static_assert(std::endian::native == std::endian::little, "records are sent in the machine's byte order");
-    std::vector<std::uint8_t> bytes;
+    return s.write_all({reinterpret_cast<const std::uint8_t*>(values.data()), values.size() * sizeof(double)},
+                       timeout_ms);
+}
+}  // namespace
+
+ExchangeResult transmit_data_records(LinkStream& s, const DataPipeHeader& h, std::span<const double> records,
+                                     int timeout_ms) {
+    const ExchangeResult r = data_pipe_header(s, h, timeout_ms);
+    if (r != ExchangeResult::sent) return r;
+    const std::array<double, kRecordDoubles> empty{};
+    return write_doubles(s, h.white_line_only ? std::span<const double>(empty) : records, timeout_ms)
+               ? ExchangeResult::sent
+               : ExchangeResult::failed;
+}
+
+ExchangeResult transmit_data_records(LinkStream& s, const DataPipeHeader& h, DataPipeRecords& records,
+                                     int timeout_ms) {
+    const ExchangeResult r = data_pipe_header(s, h, timeout_ms);
+    if (r != ExchangeResult::sent) return r;
     if (h.white_line_only) {
-        bytes.assign(kRecordDoubles * sizeof(double), 0);
-    } else {
-        bytes.resize(records.size() * sizeof(double));
-        std::memcpy(bytes.data(), records.data(), bytes.size());
+        const std::array<double, kRecordDoubles> empty{};
+        return write_doubles(s, empty, timeout_ms) ? ExchangeResult::sent : ExchangeResult::failed;
     }
-    return s.write_all(bytes, timeout_ms) ? ExchangeResult::sent : ExchangeResult::failed;
+    std::vector<double> chunk(4096 * kRecordDoubles);
+    for (std::size_t n; (n = records.next(chunk)) > 0;)
+        if (!write_doubles(s, {chunk.data(), n}, timeout_ms)) return ExchangeResult::failed;
+    return ExchangeResult::sent;
 }
 
 std::array<std::uint8_t, 2> marked_event_message(int value) {

@@ -72,6 +72,21 @@ struct DataPipeSource {
     // The second differential channel's row (empty: the Marked Event is sent).
     std::span<const float> second_differential;
 };
+// The records of the points first … last (inclusive), made a chunk at a time.
+class DataPipeRecords {
+public:
+    DataPipeRecords(const DataPipeSource& src, std::int64_t first, std::int64_t last);
+    std::int64_t points() const { return end_ - first_; }
+    // Fills `out` with the next whole records (10 doubles each); the number of doubles written.
+    std::size_t next(std::span<double> out);
+
+private:
+    DataPipeSource src_;
+    std::int64_t first_ = 0, end_ = 0, at_ = 0;
+    // Per dead-reckoned field (latitude, longitude, altitude): the first and
+    // last points of the range that have a value (−1: none).
+    std::array<std::int64_t, 3> valid_first_{-1, -1, -1}, valid_last_{-1, -1, -1};
+};
 std::vector<double> data_pipe_records(const DataPipeSource& src, std::int64_t first, std::int64_t last);
 
 struct DataPipeHeader {
@@ -83,6 +98,9 @@ struct DataPipeHeader {
 // The data-pipe exchange: 65 until 67, the header, C read back and echoed,
 // then the records (C × 80 bytes, or one zero record when only the white line moved).
 ExchangeResult transmit_data_records(LinkStream& s, const DataPipeHeader& h, std::span<const double> records,
+                                     int timeout_ms);
+// The same, with the records made and sent a chunk at a time.
+ExchangeResult transmit_data_records(LinkStream& s, const DataPipeHeader& h, DataPipeRecords& records,
                                      int timeout_ms);
 
 // The Marked Events stream's message: the digit of the value, then a zero byte.

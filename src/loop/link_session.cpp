@@ -157,20 +157,24 @@ void LinkSession::transmit_data_actual(bool white_line_only) {
     src.matrix = &graph_data;
     src.dead_reckoned = dr_export_positions();
     if (diff_items > 1) src.second_differential = differentials.row(1);
-    std::vector<double> records;
+    DataPipeRecords records(src, Left_extreme_value, Right_extreme_value);
     if (!white_line_only) {
-        records = data_pipe_records(src, Left_extreme_value, Right_extreme_value);
-        if (!records.empty()) {
-            const auto range = [&](int field) {
-                double lo = records[field], hi = lo;
-                for (std::size_t k = field; k < records.size(); k += kRecordDoubles) {
-                    lo = std::min(lo, records[k]);
-                    hi = std::max(hi, records[k]);
+        // The ranges of the dead-reckoned positions sent, for the console.
+        DataPipeRecords scan(src, Left_extreme_value, Right_extreme_value);
+        std::array<double, kRecordDoubles * 256> chunk;
+        std::array<double, 3> lo{}, hi{};
+        bool any = false;
+        for (std::size_t n; (n = scan.next(chunk)) > 0;)
+            for (std::size_t k = 0; k < n; k += kRecordDoubles)
+                for (int f = 0; f < 3; ++f) {
+                    lo[f] = any ? std::min(lo[f], chunk[k + f]) : chunk[k + f];
+                    hi[f] = any ? std::max(hi[f], chunk[k + f]) : chunk[k + f];
+                    any = any || f == 2;
                 }
-                return format_general(lo, 8) + " to " + format_general(hi, 8);
-            };
-            console_out("Latitude " + range(0) + ", longitude " + range(1) + ", altitude " + range(2));
-        }
+        if (any)
+            console_out("Latitude " + format_general(lo[0], 8) + " to " + format_general(hi[0], 8) + ", longitude " +
+                        format_general(lo[1], 8) + " to " + format_general(hi[1], 8) + ", altitude " +
+                        format_general(lo[2], 8) + " to " + format_general(hi[2], 8));
     }
     DataPipeHeader h;
     h.count = static_cast<std::int32_t>(count);
