@@ -6,6 +6,7 @@
 
 #include "channels/differentials.h"
 #include "core/control_store.h"
+#include "display2d/colour_scheme.h"
 
 #include "channels/activity_inputs.h"
 
@@ -641,6 +642,51 @@ constexpr ControlRow kRows[] = {
     {"filter_high_tb", K::label, "tab_2d_sliders", "", "", "2 Hz", 0, 0, 0, {}, "", T::none, 1.0, false},
     {"fft_loops_scale", K::track_bar, "tab_2d_sliders", "", "", "", 10, 1, 100, {}, "fft_loops_scale_val", T::divide, 10.0, false, "FFT loops scale"},
     {"fft_scrape_vertical_multiplier", K::combo_box, "tab_2d_sliders", "", "", "", 2, 0, 0, {}, "fft_scrape_vertical_multiplier_actual_val", T::fft_multiplier, 1.0, false, "FFT scrape height"},
+    // The visible window of the split and its read-outs.
+    {"Left_extreme", K::track_bar, "tab_2d_sliders", "", "", "", 0, 0, 100000000, {}, "", T::none, 1.0, false, "Left extreme"},
+    {"Right_extreme", K::track_bar, "tab_2d_sliders", "", "", "", 0, 0, 100000000, {}, "", T::none, 1.0, false, "Right extreme"},
+    {"Centre_bar", K::track_bar, "tab_2d_sliders", "", "", "", 0, 0, 100000000, {}, "", T::none, 1.0, false, "Centre"},
+    {"slider1_val", K::text_box, "tab_2d_sliders", "", "", "", 0, 0, 0, {}, "", T::none, 1.0, false, "Left extreme point"},
+    {"slider2_val", K::text_box, "tab_2d_sliders", "", "", "", 0, 0, 0, {}, "", T::none, 1.0, false, "Right extreme point"},
+    {"slider3_val", K::text_box, "tab_2d_sliders", "", "", "", 0, 0, 0, {}, "", T::none, 1.0, false, "Centre point"},
+    {"values_slider_delta", K::text_box, "tab_2d_sliders", "", "", "", 0, 0, 0, {}, "", T::none, 1.0, false, "Points in the window"},
+    {"slider1_time", K::text_box, "tab_2d_sliders", "", "", "", 0, 0, 0, {}, "", T::none, 1.0, false, "Left extreme time"},
+    {"slider2_time", K::text_box, "tab_2d_sliders", "", "", "", 0, 0, 0, {}, "", T::none, 1.0, false, "Right extreme time"},
+    {"slider3_time", K::text_box, "tab_2d_sliders", "", "", "", 0, 0, 0, {}, "", T::none, 1.0, false, "Centre time"},
+    // Read-outs at the two white lines.
+    {"trace_position", K::text_box, "tab_2d_display", "", "", "", 0, 0, 0, {}, "", T::none, 1.0, false, "Left white line point"},
+    {"trace2_position", K::text_box, "tab_2d_display", "", "", "", 0, 0, 0, {}, "", T::none, 1.0, false, "Right white line point"},
+    {"trace_delta", K::text_box, "tab_2d_display", "", "", "", 0, 0, 0, {}, "", T::none, 1.0, false, "Points between the white lines"},
+    {"trace_slider_time", K::text_box, "tab_2d_display", "", "", "", 0, 0, 0, {}, "", T::none, 1.0, false, "Left white line time"},
+    {"trace2_slider_time", K::text_box, "tab_2d_display", "", "", "", 0, 0, 0, {}, "", T::none, 1.0, false, "Right white line time"},
+    {"time_delta", K::text_box, "tab_2d_display", "", "", "", 0, 0, 0, {}, "", T::none, 1.0, false, "Time between the white lines"},
+    {"accx_val", K::text_box, "tab_2d_display", "", "", "", 0, 0, 0, {}, "", T::none, 1.0, false, "Acc X (left)"},
+    {"accy_val", K::text_box, "tab_2d_display", "", "", "", 0, 0, 0, {}, "", T::none, 1.0, false, "Acc Y (left)"},
+    {"accz_val", K::text_box, "tab_2d_display", "", "", "", 0, 0, 0, {}, "", T::none, 1.0, false, "Acc Z (left)"},
+    {"accx2_val", K::text_box, "tab_2d_display", "", "", "", 0, 0, 0, {}, "", T::none, 1.0, false, "Acc X (right)"},
+    {"accy2_val", K::text_box, "tab_2d_display", "", "", "", 0, 0, 0, {}, "", T::none, 1.0, false, "Acc Y (right)"},
+    {"accz2_val", K::text_box, "tab_2d_display", "", "", "", 0, 0, 0, {}, "", T::none, 1.0, false, "Acc Z (right)"},
+    // The slide of the window.
+    {"sky_scraper_slide", K::button, "tab_2d_display", "Slide", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
+    {"sky_scraper_slide_stop", K::button, "tab_2d_display", "Pause", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
+    {"slide_external_button", K::button, "tab_2d_display", "Slide", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
+    {"slide_pause_external_button", K::button, "tab_2d_display", "II", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
+    {"sky_scraper_slide_limits_set", K::button, "tab_2d_display", "Set", "Slide start and stop from the white lines", "", 0, 0, 0, {}, "", T::none, 1.0, false},
+    {"sky_scraper_calculate_start", K::text_box, "tab_2d_display", "", "", "1", 0, 0, 0, {}, "", T::none, 1.0, false, "Slide start"},
+    {"sky_scraper_calculate_stop", K::text_box, "tab_2d_display", "", "", "1000000", 0, 0, 0, {}, "", T::none, 1.0, false, "Slide stop"},
+    {"sky_scraper_calculate_width", K::text_box, "tab_2d_display", "", "", "3000", 0, 0, 0, {}, "", T::none, 1.0, false, "Slide width"},
+    {"sky_scraper_calculate_step", K::text_box, "tab_2d_display", "", "", "100", 0, 0, 0, {}, "", T::none, 1.0, false, "Slide step"},
+    {"sky_scraper_calculate_pause", K::text_box, "tab_2d_display", "", "", "1", 0, 0, 0, {}, "", T::none, 1.0, false, "Slide pause"},
+    {"slide_loop_cb", K::check_box, "tab_2d_display", "Loop", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
+    // The 2D colour scheme.
+    {"colourscheme_2d", K::combo_box, "tab_2d_display", "", "", "", 0, 0, 0, kColourScheme2dListNames, "", T::none, 1.0, false, "2D colour"},
+    {"colourscheme_2d_red", K::track_bar, "tab_2d_display", "", "", "", 200, 0, 255, {}, "", T::none, 1.0, true, "Red"},
+    {"colourscheme_2d_green", K::track_bar, "tab_2d_display", "", "", "", 0, 0, 255, {}, "", T::none, 1.0, true, "Green"},
+    {"colourscheme_2d_blue", K::track_bar, "tab_2d_display", "", "", "", 0, 0, 255, {}, "", T::none, 1.0, true, "Blue"},
+    {"colourscheme_2d_rect", K::label, "tab_2d_display", "", "", "      ", 0, 0, 0, {}, "", T::none, 1.0, false, "Edited colour"},
+    {"colour_scheme_save", K::button, "tab_2d_display", "Save colour scheme", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
+    {"colour_scheme_load", K::button, "tab_2d_display", "Load colour scheme", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
+    {"colour_scheme_reset_defaults", K::button, "tab_2d_display", "Reset to defaults", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
     {"diff_amp", K::text_box, "tab_accmag_detail", "", "", "1", 0, 0, 0, {}, "diff_amp_val", T::text_number, 1.0, false, "Acc differential amplitude"},
     {"diff_amp_mag", K::text_box, "tab_accmag_detail", "", "", "1", 0, 0, 0, {}, "diff_amp_mag_val", T::text_number, 1.0, false, "Mag differential amplitude"},
     {"set_diff_amp_value", K::button, "tab_accmag_detail", "Set diff amp values", "Amplitudes of the acceleration and magnetometer differential traces (0 to 1000)", "", 0, 0, 0, {}, "", T::none, 1.0, false},
@@ -699,7 +745,6 @@ constexpr ControlRow kRows[] = {
     {"expression_build_combochannel_button", K::combo_box, "", "", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
     {"expression_build_variance_channel_combo", K::combo_box, "", "", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
     {"expression_build_left_white_line_channel_inout_combo", K::combo_box, "", "", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
-    {"colourscheme_2d", K::combo_box, "", "", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
     {"opengl_ball_draw_type", K::combo_box, "", "", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
     {"opengl_flywire_dataset_linetype", K::combo_box, "", "", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
     {"mag_heading_pitch_combo", K::combo_box, "tab_logger_orientation", "", "", "", 0, 0, 0, kAccAxes, "CB1_pitch_channel_val", T::copy, 1.0, false, "Pitch axis"},
@@ -945,8 +990,6 @@ constexpr ControlRow kRows[] = {
     {"ellipsoid_correction_slider_rot_x", K::track_bar, "", "", "", "", 0, 0, 3600, {}, "", T::none, 1.0, false},
     {"ellipsoid_correction_slider_rot_y", K::track_bar, "", "", "", "", 0, 0, 3600, {}, "", T::none, 1.0, false},
     {"ellipsoid_correction_slider_rot_z", K::track_bar, "", "", "", "", 0, 0, 3600, {}, "", T::none, 1.0, false},
-    {"Left_extreme", K::track_bar, "", "", "", "", 0, 0, 100000000, {}, "", T::none, 1.0, false},
-    {"Right_extreme", K::track_bar, "", "", "", "", 0, 0, 100000000, {}, "", T::none, 1.0, false},
     {"time_series_progress_bar", K::panel, "", "", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
     {"time_series_progress_bar_full", K::panel, "", "", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
     {"opengl_mag_find_max_r_button", K::button, "tab_mag_calibration", "Correct offset and locate ellipsoid end", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},

@@ -1,0 +1,52 @@
+// The visible window of the split as three track bars ("Left_extreme",
+// "Right_extreme", "Centre_bar") kept consistent with each other and with the
+// window globals, and the window's read-outs.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace zark {
+
+class ControlStore;
+
+// What a window change asks of the rest of the program beside the bars.
+struct WindowSyncHooks {
+    std::function<void()> frame;  // draw a frame of the 3D view
+};
+
+// Which bar the user moved since the last synchronisation, in the order the
+// rules test them: the centre first, then the left end, then the right end.
+enum class MovedBar { none, centre, left, right };
+
+// The window synchronisation: applies the centre, left and right rules to the
+// bar that moved, writes Left_extreme_value, Right_extreme_value,
+// Centre_bar_value and target_range, and shows the window's read-outs. Only
+// when a bar moved: the GPS range boxes follow the window ("Link extremes?"),
+// every live instance is rebuilt over the new window and a frame is drawn.
+// Returns the bar that moved.
+MovedBar update_slider_bar_checkboxes(ControlStore& c, const WindowSyncHooks& hooks = {});
+
+// The window globals moved by another path (the 3D view's drags and clicks,
+// the slide): the bars follow them without counting as a move of their own,
+// and the window's read-outs are shown.
+void slider_bars_follow_window(ControlStore& c);
+
+// The same for the main window's store, when the program has one.
+void window_bars_follow_view();
+
+// The window becomes the whole split.
+void reset_slider_bars(ControlStore& c);
+
+// "H:M:S" of a data point's time of day, without leading zeros.
+std::string window_time_text(std::int64_t i);
+
+// Steps that wait for the links to other programs: the window's ends for the
+// view-sync pipe, and the split for the data pipe.
+void pipe_limits_noop(std::int64_t left, std::int64_t right);
+void data_pipe_transmit_split_noop();
+// The GPS sub-track and its colours over the window (waits for the GPS scene track).
+void gps_sub_track_arrays_pending();
+
+}  // namespace zark
