@@ -74,13 +74,10 @@ MovedBar update_slider_bar_checkboxes(ControlStore& c, const WindowSyncHooks& ho
     const int centre_bar = c.has("Centre_bar") ? c.value("Centre_bar") : seen.centre;
     MovedBar moved = MovedBar::none;
     std::int64_t left = left_bar, right = right_bar, centre = centre_bar;
-    if (centre_bar != seen.centre) {
-        moved = MovedBar::centre;
-        // The width is kept and the window centred on the bar, clamped to the split.
-        const std::int64_t w = static_cast<std::int64_t>(right_bar) - left_bar;
-        left = std::clamp<std::int64_t>(centre - w / 2, 0, last);
-        right = std::clamp<std::int64_t>(centre + w / 2, 0, last);
-    } else if (left_bar != seen.left) {
+    // A user moves one bar at a time; a program that sets a whole window moves
+    // an end (and often the centre with it): the ends are then taken as they
+    // are and the centre follows them.
+    if (left_bar != seen.left) {
         moved = MovedBar::left;
         if (left >= right) left = right - 1;
         left = std::max<std::int64_t>(left, 0);
@@ -90,6 +87,12 @@ MovedBar update_slider_bar_checkboxes(ControlStore& c, const WindowSyncHooks& ho
         if (right <= left) right = left + 1;
         right = std::min(right, last);
         centre = left + (right - left) / 2;
+    } else if (centre_bar != seen.centre) {
+        moved = MovedBar::centre;
+        // The width is kept and the window centred on the bar, clamped to the split.
+        const std::int64_t w = static_cast<std::int64_t>(right_bar) - left_bar;
+        left = std::clamp<std::int64_t>(centre - w / 2, 0, last);
+        right = std::clamp<std::int64_t>(centre + w / 2, 0, last);
     }
     if (moved != MovedBar::none) {
         Left_extreme_value = left;

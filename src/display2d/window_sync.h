@@ -16,8 +16,9 @@ struct WindowSyncHooks {
     std::function<void()> frame;  // draw a frame of the 3D view
 };
 
-// Which bar the user moved since the last synchronisation, in the order the
-// rules test them: the centre first, then the left end, then the right end.
+// Which bar moved since the last synchronisation, in the order the rules test
+// them: the left end, the right end, then the centre (a program that sets a
+// whole window moves the ends and the centre together; the ends rule).
 enum class MovedBar { none, centre, left, right };
 
 // The window synchronisation: applies the centre, left and right rules to the

@@ -60,12 +60,14 @@ TEST_F(WindowSyncTest, RulesOfTheBarThatMoved) {
         {"right moved", 0, 400, 500, "Right_extreme", 0, 400, 200, MovedBar::right},
         {"centre keeps the width", 0, 999, 300, "Centre_bar", 0, 799, 300, MovedBar::centre},
         {"nothing moved", 0, 999, 500, "", 0, 999, 500, MovedBar::none},
+        {"a whole window set with its centre", 500, 740, 621, "all", 500, 740, 620, MovedBar::left},
     };
     for (const Case& k : cases) {
         SetUp();
-        if (std::string_view(k.moved) == "Left_extreme") c.set_value("Left_extreme", k.left);
-        if (std::string_view(k.moved) == "Right_extreme") c.set_value("Right_extreme", k.right);
-        if (std::string_view(k.moved) == "Centre_bar") c.set_value("Centre_bar", k.centre);
+        const std::string_view m = k.moved;
+        if (m == "Left_extreme" || m == "all") c.set_value("Left_extreme", k.left);
+        if (m == "Right_extreme" || m == "all") c.set_value("Right_extreme", k.right);
+        if (m == "Centre_bar" || m == "all") c.set_value("Centre_bar", k.centre);
         EXPECT_EQ(update_slider_bar_checkboxes(c), k.which) << k.what;
         EXPECT_EQ(Left_extreme_value, k.l) << k.what;
         EXPECT_EQ(Right_extreme_value, k.r) << k.what;

@@ -90,8 +90,9 @@ bool AcceptanceRun::read_outs_slide_and_colour_scheme() {
         << step;
     screenshot("read_outs");
 
-    // "Slide": from point 100 with a window of 400 points and steps of 50.
-    const std::int64_t first = 100, width = 400, stride = 50;
+    // "Slide": from point 10 with a window of a quarter of the split and steps
+    // of a fortieth, up to the split's end (room for some 29 steps).
+    const std::int64_t first = 10, width = target_events / 4, stride = std::max<std::int64_t>(1, target_events / 40);
     if (!type_into("sky_scraper_calculate_start", QString::number(first), step) ||
         !type_into("sky_scraper_calculate_width", QString::number(width), step) ||
         !type_into("sky_scraper_calculate_step", QString::number(stride), step) ||
