@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -88,6 +89,19 @@ bool AcceptanceRun::read_outs_slide_and_colour_scheme() {
         << step;
     EXPECT_EQ(line_text(control("trace_position", step)), QString::number(Left_extreme_value + values_slider_value + 1))
         << step;
+    // Every read-out and its caption shown whole once the page has laid out its widened boxes.
+    const char* boxes[] = {"trace_position", "trace2_position", "trace_delta", "trace_slider_time", "trace2_slider_time",
+                           "time_delta", "accx_val", "accy_val", "accz_val", "accx2_val", "accy2_val", "accz2_val"};
+    const auto whole = [&] {
+        for (const char* name : boxes) {
+            auto* box = qobject_cast<QLineEdit*>(control(name, step));
+            if (box == nullptr || box->width() < box->fontMetrics().horizontalAdvance(box->text())) return false;
+            for (QLabel* label : box->parentWidget()->findChildren<QLabel*>(Qt::FindDirectChildrenOnly))
+                if (label->width() < label->sizeHint().width()) return false;
+        }
+        return true;
+    };
+    EXPECT_TRUE(wait_until(whole, "the read-outs and their captions shown whole", std::chrono::seconds(10))) << step;
     screenshot("read_outs");
 
     // "Slide": from point 10 with a window of a quarter of the split and steps
