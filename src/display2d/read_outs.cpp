@@ -196,8 +196,7 @@ void update_text_value_boxes_with_slider_and_time_position(ControlStore* control
     const std::int64_t m2 = Left_extreme_value + values2_slider_value;
     const std::int64_t held = points_held();
     if (m1 < 0 || m2 < 0 || m1 >= target_events || m2 >= target_events || m1 >= held || m2 >= held) return;
-    ReadOutKey key = key_now(m1, m2);
-    if (have_key && key == last_key) return;
+    if (have_key && key_now(m1, m2) == last_key) return;
     ++computed_count;
 
     const auto v = [](int c, std::int64_t i) { return read_out_value(c, i); };
@@ -382,7 +381,9 @@ void update_text_value_boxes_with_slider_and_time_position(ControlStore* control
         }
     }
 
-    last_key = std::move(key);
+    // The inputs as the update leaves them: the statistics step takes its rows
+    // for writing, which moves their write generations on.
+    last_key = key_now(m1, m2);
     have_key = true;
     if (controls == nullptr) return;
     ControlStore& c = *controls;

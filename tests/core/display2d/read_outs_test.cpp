@@ -14,6 +14,7 @@
 #include "core/state.h"
 #include "display2d/read_outs.h"
 #include "display2d/state.h"
+#include "channels/state.h"
 #include "import/state.h"
 #include "orientation/state.h"
 #include "ui/control_table.h"
@@ -268,13 +269,15 @@ TEST(ReadOutUpdate, OverlayRowsMatchTheItemsOfTheOverlayTable) {
 
 TEST(ReadOutUpdate, IsComputedOnlyWhenItsInputsChange) {
     clock_split(40);
+    // Lines wide enough for the statistics between them to take their rows.
+    smooth_Range = 0;
     values_slider_value = 1;
-    values2_slider_value = 5;
+    values2_slider_value = 35;
     update_text_value_boxes_with_slider_and_time_position(nullptr);
     const std::int64_t first = read_out_updates_computed();
-    update_text_value_boxes_with_slider_and_time_position(nullptr);
+    for (int again = 0; again < 3; ++again) update_text_value_boxes_with_slider_and_time_position(nullptr);
     EXPECT_EQ(read_out_updates_computed(), first);  // same window, lines and data
-    values2_slider_value = 6;
+    values2_slider_value = 36;
     update_text_value_boxes_with_slider_and_time_position(nullptr);
     EXPECT_EQ(read_out_updates_computed(), first + 1);  // a line moved
     graph_data.set(0, 1, 4096);
