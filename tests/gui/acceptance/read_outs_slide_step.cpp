@@ -133,6 +133,18 @@ bool AcceptanceRun::read_outs_slide_and_colour_scheme() {
     EXPECT_TRUE(wait_until([] { return slide_skyscraper == 0; }, "the slide stopped")) << step;
     EXPECT_EQ(button_text(control("sky_scraper_slide", step)), "Slide") << step;
     const std::int64_t stopped_at = Left_extreme_value;
+    // "2D Window" shows the window the slide left: its ends counted from 1 and its width.
+    if (QWidget* left_end = control("slider1_val", step); left_end != nullptr && show(left_end, step)) {
+        const bool window_shown = wait_until(
+            [&] {
+                return line_text(left_end) == QString::number(stopped_at + 1) &&
+                       line_text(control("values_slider_delta", step)) == QString::number(width + 1);
+            },
+            "the window's read-outs");
+        EXPECT_TRUE(window_shown) << step << ": the window's left end reads " << line_text(left_end).toStdString()
+                                  << ", the window starts at point " << stopped_at + 1;
+        screenshot("window_page");
+    }
 
     // "Save colour scheme" into a folder of its own.
     const std::filesystem::path out = folder() / "colour_scheme";
