@@ -9,7 +9,10 @@
 #include <string>
 #include <string_view>
 
+#include <array>
+
 #include "export/colour_map_file.h"
+#include "export/colour_scheme_file.h"
 #include "markers/gme_file.h"
 #include "orientation/grm_file.h"
 #include "orientation/mag_calibration_centroids.h"
@@ -153,6 +156,38 @@ inline RoundTrip run_colour_maps(std::span<const std::uint8_t> data) {
     } else if (format_colour_map_csv(again.maps) != written) {
         r.same = false;
         r.what = "writing the file read back gave other text";
+    }
+    return r;
+}
+
+// The 2D colour scheme's CSV: every input gives a scheme (missing fields 0,
+// components inside 0 to 255); written and read again it is the same scheme
+// and the same text.
+inline RoundTrip run_colour_scheme(std::span<const std::uint8_t> data) {
+    RoundTrip r;
+    if (data.size() > kMaxColourSchemeFileBytes) return r;  // the load refuses larger files unread
+    const std::string_view text(reinterpret_cast<const char*>(data.data()), data.size());
+    std::array<std::int32_t, 339> first{};
+    parse_colour_scheme_csv(text, first);
+    r.accepted = true;
+    for (std::int32_t v : first) {
+        if (v < 0 || v > 255) {
+            r.same = false;
+            r.what = "a component outside 0 to 255 was read";
+            return r;
+        }
+    }
+    const std::string written = format_colour_scheme_csv(first);
+    std::array<std::int32_t, 339> again{};
+    if (parse_colour_scheme_csv(written, again) != again.size()) {
+        r.same = false;
+        r.what = "the written file has fields that are no numbers";
+    } else if (again != first) {
+        r.same = false;
+        r.what = "the written scheme read back other colours";
+    } else if (format_colour_scheme_csv(again) != written) {
+        r.same = false;
+        r.what = "writing the scheme read back gave other text";
     }
     return r;
 }

@@ -4,6 +4,7 @@
 // them and give them back unchanged.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "export/colour_map_file.h"
+#include "export/colour_scheme_file.h"
 #include "markers/gme_file.h"
 #include "orientation/grm_file.h"
 #include "orientation/mag_calibration_centroids.h"
@@ -69,6 +71,12 @@ inline std::vector<Seed> format_seeds(std::string_view format) {
         for (std::size_t k = 0; k < 5; ++k) b[21 + k] = stops[k];
         return {{"seed_colour_maps_one", seed_bytes(format_colour_map_csv({{"Dawn", b}}))},
                 {"seed_colour_maps_older", seed_bytes(format_colour_map_csv({{"Gray", {}}, {"Rev-Gray", {}}, {"Dusk", b}}))}};
+    }
+    if (format == "colour_scheme") {
+        std::array<std::int32_t, 339> scheme{};
+        for (std::size_t k = 0; k < scheme.size(); ++k) scheme[k] = static_cast<std::int32_t>((k * 37) % 256);
+        return {{"seed_colour_scheme_full", seed_bytes(format_colour_scheme_csv(scheme))},
+                {"seed_colour_scheme_short", seed_bytes("0,0,200,0,200,0,")}};
     }
     if (format == "resolution") {
         return {{"seed_resolution_lf", seed_bytes("1200\n700\n1300\n800\n1\n")},

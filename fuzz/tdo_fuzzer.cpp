@@ -1,4 +1,4 @@
-// libFuzzer target: the .tdo, centroid CSV and colour-map CSV readers, and the round trip of
+// libFuzzer target: the .tdo, centroid CSV, colour-map CSV and 2D colour-scheme CSV readers, and the round trip of
 // what they accept through the program's own writers.
 #include <cstdio>
 
@@ -20,6 +20,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const zark::fuzzing::RoundTrip m = zark::fuzzing::run_colour_maps(std::span<const std::uint8_t>(data, size));
     if (!m.same) {
         std::fprintf(stderr, "colour-map round trip: %s\n", m.what.c_str());
+        __builtin_trap();
+    }
+    // And the 2D colour scheme's CSV reader.
+    const zark::fuzzing::RoundTrip s = zark::fuzzing::run_colour_scheme(std::span<const std::uint8_t>(data, size));
+    if (!s.same) {
+        std::fprintf(stderr, "colour-scheme round trip: %s\n", s.what.c_str());
         __builtin_trap();
     }
     return 0;

@@ -53,6 +53,12 @@ inline std::int32_t opengl_3d_height_val = 500;
 inline bool opengl_auto_stretch_x = false;
 // The 2D traces are shown in the view.
 inline int which_3d_show_2d_trace = 0;
+// The slide of the 2D window: sliding on, and held by its pause button.
+inline int slide_skyscraper = 0;
+inline int slide_skyscraper_pause_button = 0;
+inline int slide_skyscraper_pause = 0;  // ticks counted towards the slide's pause
+// Points written into the sliding time graphs since the slide started.
+inline int opengl_box3_XY_sliding_time_graph_array_ctr = 0;
 // The rose plot (counted from 1) whose interrogation animates; 0 for none.
 inline int which_3d_continuous_update = 0;
 // "2D trace in 3D enable? (debug)": the trace buffers are kept only while set.

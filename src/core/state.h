@@ -51,6 +51,9 @@ namespace zark {
 // Visible window of the split: first and last data point shown.
 inline std::int64_t Left_extreme_value = 0;
 inline std::int64_t Right_extreme_value = 0;
+// The window's centre (the track bar "Centre_bar") and its width in points.
+inline int Centre_bar_value = 0;
+inline int target_range = 0;
 // White lines, as offsets from Left_extreme_value.
 inline std::int64_t values_slider_value = 0;
 inline std::int64_t values2_slider_value = 0;

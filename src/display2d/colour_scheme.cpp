@@ -2,8 +2,11 @@
 
 #include <algorithm>
 
+#include "core/control_store.h"
 #include "core/display_state.h"
+#include "core/state.h"
 #include "display2d/state.h"
+#include "export/colour_scheme_file.h"
 
 namespace zark {
 namespace {
@@ -142,6 +145,71 @@ void create_2d_colourscheme_array() {
     std::copy(colourscheme_2d_array.begin(), colourscheme_2d_array.begin() + 3 * limit,
               colourscheme_2d_array_defaults.begin());
     colourscheme_2d_created = true;
+}
+
+namespace {
+
+constexpr std::array<std::string_view, kColourScheme2dListed> list_names() {
+    std::array<std::string_view, kColourScheme2dListed> names{};
+    for (int c = 0; c < kColourScheme2dListed; ++c) names[static_cast<std::size_t>(c)] = kDefaults[c].name;
+    return names;
+}
+
+int colours_in_use() { return std::clamp(colourscheme_2d_array_limit, 0, kColourScheme2dColours); }
+
+void redraw() { redraw_screen = true; }
+
+}  // namespace
+
+const std::array<std::string_view, kColourScheme2dListed> kColourScheme2dListNames = list_names();
+
+int colour_scheme_selected(const ControlStore& c) {
+    if (!c.has("colourscheme_2d")) return -1;
+    const int k = c.value("colourscheme_2d");
+    return k >= 0 && k < kColourScheme2dListed ? k : -1;
+}
+
+void colour_scheme_show_selected(ControlStore& c) {
+    const int k = colour_scheme_selected(c);
+    if (k < 0) return;
+    const auto at = static_cast<std::size_t>(3 * k);
+    const std::pair<const char*, std::size_t> bars[] = {
+        {"colourscheme_2d_red", at + 2}, {"colourscheme_2d_green", at + 1}, {"colourscheme_2d_blue", at}};
+    for (const auto& [name, i] : bars)
+        if (c.has(name)) c.set_value_and_snapshot(name, std::clamp(colourscheme_2d_array[i], 0, 255));
+}
+
+void colour_scheme_bars_changed(ControlStore& c) {
+    const int k = colour_scheme_selected(c);
+    if (k < 0) return;
+    const auto at = static_cast<std::size_t>(3 * k);
+    const std::pair<const char*, std::size_t> bars[] = {
+        {"colourscheme_2d_red", at + 2}, {"colourscheme_2d_green", at + 1}, {"colourscheme_2d_blue", at}};
+    for (const auto& [name, i] : bars)
+        if (c.has(name)) colourscheme_2d_array[i] = std::clamp(c.value(name), 0, 255);
+    redraw();
+}
+
+void colour_scheme_reset_defaults_Click(ControlStore& c) {
+    const int n = 3 * colours_in_use();
+    std::copy(colourscheme_2d_array_defaults.begin(), colourscheme_2d_array_defaults.begin() + n,
+              colourscheme_2d_array.begin());
+    colour_scheme_show_selected(c);
+    redraw();
+}
+
+bool colour_scheme_save_Click(UiPort& ui, ControlStore& c) {
+    return save_colour_scheme_file(
+        ui, c, std::span<const std::int32_t>(colourscheme_2d_array.data(), static_cast<std::size_t>(3 * colours_in_use())));
+}
+
+bool colour_scheme_load_Click(UiPort& ui, ControlStore& c) {
+    if (!load_colour_scheme_file(
+            ui, std::span<std::int32_t>(colourscheme_2d_array.data(), static_cast<std::size_t>(3 * colours_in_use()))))
+        return false;
+    colour_scheme_show_selected(c);
+    redraw();
+    return true;
 }
 
 std::string_view colour_scheme_2d_name(int colour) {

@@ -5,6 +5,8 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
+#include <vector>
 
 namespace zark {
 
@@ -79,8 +81,6 @@ inline int disp_cyto_val = 0;
 inline int disp_pitch_val = 0;
 inline bool display_percentage_visuals_cb_val = false;
 inline bool update_resolution_2d_cb_val = false;
-inline int Centre_bar_value = 0;
-inline int target_range = 0;
 inline int white_background_val = 0;
 inline int join_up_lines = 0;
 
@@ -115,9 +115,29 @@ inline double diff_amp_mag_val = 1.0;  // snapshot of diff_amp_mag
 
 }  // namespace zark
 
-// ---- Slide of the 2D traces ----
+
+// ---- Read-outs at the white lines (display2d/read_outs.h) ----
 namespace zark {
 
-inline int slide_skyscraper_pause_button = 0;
+// Point read-outs at the left (m1) and right (m2) white line, at their
+// display scales; written only by the read-out update.
+inline double accx_val_Text = 0, accy_val_Text = 0, accz_val_Text = 0;
+inline double accx2_val_Text = 0, accy2_val_Text = 0, accz2_val_Text = 0;
+inline double bat_val_Text = 0, bat2_val_Text = 0;
+inline double light_val_Text = 0, light2_val_Text = 0;
+inline double pam_Text = 0, pam_Text2 = 0;
+// Statistics between the white lines (both included).
+inline double acc_vec_sum_min_Text = 0, acc_vec_sum_max_Text = 0, acc_vec_sum_mean_Text = 0;
+inline double vedba_sm_min_Text = 0, vedba_sm_max_Text = 0, vedba_sm_mean_Text = 0;
+inline double vesba_sm_min_Text = 0, vesba_sm_max_Text = 0, vesba_sm_mean_Text = 0;
+inline double pitch_min_Text = 0, pitch_max_Text = 0, pitch_mean_Text = 0;
+inline double roll_min_Text = 0, roll_max_Text = 0, roll_mean_Text = 0;
+inline double pressure_mean_Text = 0;
+// Positions: m1 + 1, m2 + 1, |m2 - m1|, and the window's read-outs.
+inline std::int64_t trace_position_Text = 0, trace2_position_Text = 0, trace_delta_Text = 0;
+inline std::int64_t slider1_val_Text = 0, slider2_val_Text = 0, values_slider_delta_Text = 0;
+// Date and time of m1, of m2, and the time between them (three entries after
+// each update).
+inline std::vector<std::string> trace_slider_time_extd;
 
 }  // namespace zark

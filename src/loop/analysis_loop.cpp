@@ -342,7 +342,7 @@ bool AnalysisLoop::load_split_number(std::int64_t v) {
 void AnalysisLoop::run_post_load(SplitProgress& progress) {
     steps_run_.clear();
     PostLoadContext context{progress, ports_.controls, ports_.open_3d_view, ports_.enable_3d_system,
-                            ports_.prepare_view_traces, ports_.resync};
+                            ports_.prepare_view_traces, ports_.resync, ports_.reset_slider_bars};
     for (std::size_t k = 0; k < chain_.size(); ++k) {
         PostLoadStep& step = chain_[k];
         progress.post_load_step(k, chain_.size(), step.name);

@@ -70,6 +70,11 @@ struct LoopPorts {
     // The snapshot of every control into its global (`resync`, the shell's).
     // Empty: no snapshot is taken.
     std::function<void(ControlStore&)> resync = {};
+    // The 2D display's window: its track bars to the whole split after a
+    // load, and at every 2D redraw the bars kept consistent and the read-outs
+    // at the white lines written (empty: none).
+    std::function<void()> reset_slider_bars = {};
+    std::function<void()> window_read_outs = {};
     // The 2D traces in the 3D view take their labels again (a setting their
     // labels show changed). Empty: no view.
     std::function<void()> relabel_view_traces = {};

@@ -318,6 +318,7 @@ void AnalysisLoop::update_block() {
     } else {
         report_.full_redraw = full;
         if (full) clear_2d_trace_image_pending(false);
+        if (ports_.window_read_outs) ports_.window_read_outs();
         if (update_fft_graph || fft_max_min_change_only) redraw_fft_window_pending();
         fft_max_min_change_only = false;
         draw_2d_traces_pending(full);
@@ -358,7 +359,7 @@ void AnalysisLoop::first_pass_after_split_change() {
 bool AnalysisLoop::animating() const {
     if (!open_) return false;
     return any_instance_spins() || which_3d_continuous_update > 0 || animate_left_white_line ||
-           (slide_skyscraper && !slide_paused) || dolphin_animate || opengl_auto_stretch_x ||
+           (slide_skyscraper && !slide_skyscraper_pause_button) || dolphin_animate || opengl_auto_stretch_x ||
            which_3d_behav_cascade_first_message_go;
 }
 

@@ -11,10 +11,8 @@ void clear_2d_trace_image_pending(bool) {}
 void redraw_fft_window_pending() {}
 void vedba_smoothed_histogram_pending() {}
 void sky_sphere_range_pending() {}
-void slide_click_function_pending() {}
 void loader_control_poll_pending(const char*) {}
 void by_day_and_time_series_runs_pending() {}
 void fft_scrape_memory_pending() {}
-void slide_step_pending() {}
 
 }  // namespace zark

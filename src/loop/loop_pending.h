@@ -24,10 +24,8 @@ void vedba_smoothed_histogram_pending();
 void sky_sphere_range_pending();
 
 // ---- Request flags ----
-void slide_click_function_pending();                 // the slide started or stopped
 void loader_control_poll_pending(const char* loader);// GPS, cytometry, urchin, motion capture, fly-wire
 void by_day_and_time_series_runs_pending();           // the batch run's by-day and time-series runs
 void fft_scrape_memory_pending();                    // scrape views and their arrays
-void slide_step_pending();                           // one slide step of the extremes
 
 }  // namespace zark

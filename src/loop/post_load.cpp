@@ -5,6 +5,7 @@
 #include "audio/wave_file.h"
 
 #include <algorithm>
+#include <climits>
 #include <array>
 #include <cmath>
 #include <utility>
@@ -95,7 +96,6 @@ void mark_burst_triggers() {
 
 // ---- Named no-ops: each stands in for work of a subsystem not built yet ----
 void fly_wire_copies_noop(Ctx&) {}
-void slider_multiplier_and_slider_bars_noop(Ctx&) {}
 
 }  // namespace
 
@@ -312,7 +312,16 @@ std::vector<PostLoadStep> make_post_load_chain() {
         colour_map_designer() = designer_block_from_bars(x.controls);
         redraw_colourmap_bands_assign_to_colourmap();
     });
-    noop("slider_multiplier_and_slider_bars_noop", slider_multiplier_and_slider_bars_noop);
+    // The window's bars to the whole split; the angular-velocity step takes the
+    // sampling frequency (40 when unreadable, at most the bar's maximum).
+    real("slider_bars", [](Ctx& x) {
+        if (x.reset_slider_bars) x.reset_slider_bars();
+        ControlStore& c = x.controls;
+        if (!c.has("angular_velocity_stepping_slider") || !c.has("freq_det_val")) return;
+        ControlState& bar = c.at("angular_velocity_stepping_slider");
+        const BoxInteger f = read_box_integer(c.text("freq_det_val"), 40, INT32_MIN, INT32_MAX);
+        c.set_value("angular_velocity_stepping_slider", static_cast<int>(std::clamp<std::int64_t>(f.value, bar.minimum, bar.maximum)));
+    });
     // Channels 83 to 85 and 137 from the offsets; the normalised channels
     // from the working or median magnetometer (the smoothed one follows).
     real("magnetometer_offsets_and_normalise", [](Ctx&) {

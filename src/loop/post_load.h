@@ -27,6 +27,8 @@ struct PostLoadContext {
     std::function<void()> prepare_view_traces;
     // The snapshot of every control (the shell's resync); empty: none.
     std::function<void(ControlStore&)> resync;
+    // The window's track bars to the whole split (the 2D display's reset); empty: none.
+    std::function<void()> reset_slider_bars = {};
 };
 
 struct PostLoadStep {

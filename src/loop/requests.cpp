@@ -21,6 +21,7 @@
 #include "import/state.h"
 #include "loop/link_session.h"
 #include "loop/loop_pending.h"
+#include "loop/slide.h"
 #include "loop/state.h"
 #include "loop/update_context.h"
 #include "loop/update_rules.h"
@@ -85,7 +86,7 @@ void speech_command(UpdateContext& u) {
         case 20: c.set_checked("opengl_ball_cb", false); break;
         case 15: case 16: c.set_value("opengl_ball_height", code == 15 ? 6 : 7); break;
         case 17: case 18: c.set_value("opengl_ball_colour", code == 17 ? 6 : 7); break;
-        case 21: slide_click_function_pending(); break;
+        case 21: slide_click_function(c); break;
         default: break;  // 12 ("dubai plot") and unknown codes: nothing to do
     }
 }
@@ -171,8 +172,8 @@ void load_and_save(UpdateContext& u) {
 
 void scrape_memory(UpdateContext&) { fft_scrape_memory_pending(); }
 
-void slide(UpdateContext&) {
-    slide_step_pending();
+void slide(UpdateContext& u) {
+    slide_step(u.c);
     redraw_screen = true;
 }
 
@@ -279,7 +280,7 @@ const std::vector<UpdateEntry>& requests() {
         {"opening animation", {}, +[](C) { return opengl_auto_stretch_x; }, opening_animation},
         {"load and save", {}, +[](C) { return load_and_save_all_data; }, load_and_save},
         {"scrape memory", {}, +[](C) { return enable_scrape_memory_cb_val; }, scrape_memory},
-        {"slide", {}, +[](C) { return slide_skyscraper != 0 && !slide_paused; }, slide},
+        {"slide", {}, +[](C) { return slide_skyscraper != 0 && !slide_skyscraper_pause_button; }, slide},
         {"acceleration offsets", {}, +[](C) { return set_acc_offsets == 1; }, acc_offsets},
         {"white-line animation", {}, +[](C) { return animate_left_white_line; }, white_line_animation},
         {"bookmark export", {}, +[](C) { return export_all_bookmarks_as_raw_val == 1; }, export_bookmarks},

@@ -63,7 +63,6 @@ inline int opengl_auto_stretch_x_counter = 2697;
 // FFT scrape memory asked for by its check box.
 inline bool enable_scrape_memory_cb_val = false;
 // Slide of the extremes paused; 2D and 3D drawn together.
-inline bool slide_paused = false;
 inline bool sync_2d_3d_cb_val = false;
 // The read-out selection at the white lines (number_of_values entries used).
 inline std::array<std::int32_t, 101> values_selected{};
@@ -97,7 +96,6 @@ inline int update_loop_value = 0;
 inline int combo_panel_current_val = 0;
 inline int update_fft_graph = 0;
 inline int read_pixels_check = 0;
-inline int slide_skyscraper = 0;
 inline int slide_network_server = 0;
 inline int animate_mode = 0;
 inline bool animate_left_white_line = false;

@@ -16,6 +16,8 @@
 #include "view3d/control_places.h"
 #include "view3d/input_hover.h"
 #include "view3d/input_instance_drags.h"
+#include "display2d/read_outs.h"
+#include "display2d/window_sync.h"
 #include "view3d/input_pending.h"
 #include "view3d/input_services.h"
 #include "view3d/smoothing_actuation.h"
@@ -125,8 +127,8 @@ bool trace_drags(const InputEvent& ev, const PointerUnits& p, const Modifiers& m
             Right_extreme_value = left_end + width;
             Centre_bar_value = static_cast<int>(left_end + width / 2);
             if (trace_buffers_ready()) recalc_3d_accel_trace();
-            update_slider_bar_checkboxes_pending();
-            refresh_read_outs_pending();
+            window_bars_follow_view();
+            update_text_value_boxes_with_slider_and_time_position(given_controls());
             return true;
         }
         return false;
@@ -268,7 +270,7 @@ int white_lines_moved(bool transmit, int transmit_mode) {
     }
     if (transmit) input_services().transmit(transmit_mode);
     if (ControlStore* c = given_controls()) differentials_turning_points_find(*c);
-    refresh_read_outs_pending();
+    update_text_value_boxes_with_slider_and_time_position(given_controls());
     return rebuilt;
 }
 

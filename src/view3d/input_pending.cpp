@@ -12,8 +12,6 @@ void count(std::string_view name) { counter().count(name); }
 int input_pending_calls(std::string_view name) { return counter().calls(name); }
 void reset_input_pending_calls() { counter().reset(); }
 
-void update_slider_bar_checkboxes_pending() { count("update_slider_bar_checkboxes"); }
-void refresh_read_outs_pending() { count("refresh_read_outs"); }
 void convert_clusters_to_marked_events_pending() { count("convert_clusters_to_marked_events"); }
 void opengl_gps_rotate_track_bars_pending() { count("opengl_gps_rotate_track_bars"); }
 void large_panel_button_pending(std::string_view control) {

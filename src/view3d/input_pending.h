@@ -14,8 +14,6 @@ int input_pending_calls(std::string_view name);
 void reset_input_pending_calls();
 
 // White lines and the 2D traces.
-void update_slider_bar_checkboxes_pending();
-void refresh_read_outs_pending();
 void convert_clusters_to_marked_events_pending();
 // Instance-side drags.
 // The main window's track bars of the older GPS view's rotation.

@@ -20,6 +20,9 @@
 #include "markers/state.h"
 #include "core/controls_record.h"
 #include "view3d/input_drag.h"
+#include "core/control_store.h"
+#include "display2d/read_outs.h"
+#include "display2d/window_sync.h"
 #include "view3d/input_pending.h"
 #include "view3d/input_services.h"
 #include "view3d/input_trace_hover.h"
@@ -52,8 +55,8 @@ void window_moved() {
     keep_white_lines_in_window();
     Centre_bar_value = static_cast<int>((Left_extreme_value + Right_extreme_value) / 2);
     if (trace_buffers_ready()) recalc_3d_accel_trace();
-    update_slider_bar_checkboxes_pending();
-    refresh_read_outs_pending();
+    window_bars_follow_view();
+    update_text_value_boxes_with_slider_and_time_position(given_controls());
     frame();
 }
 
@@ -223,7 +226,7 @@ bool trace_clicks(const PressContext& c) {
             input_services().console("Left Whiteline Changed (new 3D) - transmit!");
             input_services().transmit(1);
         }
-        update_slider_bar_checkboxes_pending();
+        window_bars_follow_view();
         create_marked_events_new_vis();
         frame();
         return true;
@@ -231,7 +234,7 @@ bool trace_clicks(const PressContext& c) {
     if (plain && on && b == R && kNone.matches(c.m)) {
         move_second_white_line(xt);
         white_lines_moved(false, 1);
-        update_slider_bar_checkboxes_pending();
+        window_bars_follow_view();
         frame();
         return true;
     }

@@ -24,6 +24,8 @@
 #include "markers/state.h"
 #include "orientation/state.h"
 #include "view3d/input_hover.h"
+#include "display2d/read_outs.h"
+#include "display2d/window_sync.h"
 #include "view3d/input_pending.h"
 #include "view3d/input_services.h"
 #include "view3d/settings_rows.h"
@@ -788,8 +790,8 @@ void zoom_trace_window(double xt, int n) {
     values2_slider_value = std::clamp<std::int64_t>(values2_slider_value, 0, span);
     create_marked_events_new_vis();
     if (trace_buffers_ready()) recalc_3d_accel_trace();
-    update_slider_bar_checkboxes_pending();
-    refresh_read_outs_pending();
+    window_bars_follow_view();
+    update_text_value_boxes_with_slider_and_time_position(given_controls());
     opengl_state_change = true;
     frame();
 }

@@ -870,7 +870,6 @@ inline int max_ellipse_mousex = 0;
 inline int max_ellipse_mousey = 0;
 inline bool first_3d_show = false;
 inline int onion_split = 0;
-inline int slide_skyscraper_pause = 0;
 inline int main_array_pointer = 0;
 inline int colourmaps_global_count = 0;
 inline int cv_avi_write = 0;

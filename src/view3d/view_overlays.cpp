@@ -107,9 +107,13 @@ bool values_overlay_due() {
     return controls.view_dim_mode == 0;
 }
 
-// The three time strings of the time row are written by the read-outs of the
-// white lines, which do not keep them yet: the row shows them empty.
-std::array<std::string, 3> overlay_time_strings_pending() { return {}; }
+// The time row shows the read-outs' date and time of each white line and the
+// time between them (empty before the first read-out update).
+std::array<std::string, 3> overlay_time_strings() {
+    std::array<std::string, 3> out;
+    for (std::size_t k = 0; k < out.size() && k < trace_slider_time_extd.size(); ++k) out[k] = trace_slider_time_extd[k];
+    return out;
+}
 
 ValuesOverlayInputs values_overlay_from_globals() {
     ValuesOverlayInputs in;
@@ -125,7 +129,7 @@ ValuesOverlayInputs values_overlay_from_globals() {
     in.colours = _3d_display_overlay_colours_struct_values;
     in.labels = _3d_display_overlay_values_struct_row_labels;
     in.values = _3d_display_overlay_values_struct_variables_values;
-    in.time_strings = overlay_time_strings_pending();
+    in.time_strings = overlay_time_strings();
     in.colour_scheme = colourscheme_2d_array;
     in.light_background = which_3d_bkgd_enabled == 3;
     in.opaque = _3d_2d_display_overlay_opaque != 0;

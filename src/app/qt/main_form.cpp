@@ -42,6 +42,12 @@
 #include "app/per_load_parts.h"
 #include "app/qt/help_forms.h"
 #include "app/qt/loop_driver.h"
+#include "core/display_state.h"
+#include "display2d/colour_scheme.h"
+#include "display2d/read_outs.h"
+#include "display2d/state.h"
+#include "display2d/window_sync.h"
+#include "loop/slide.h"
 #include "app/qt/pictures.h"
 #include "app/qt/save_page.h"
 #include "app/qt/tool_pages_widgets.h"
@@ -311,6 +317,20 @@ void Form1::wire_load_buttons() {
     ports.key_entry = [] { apply_noted_key(); };
     ports.set_opacity = [this](double opacity) { setWindowOpacity(opacity); };
     ports.view_arrays = view_per_load_parts();
+    // The 2D display's window: the bars to the whole split at each load; at
+    // each 2D redraw the bars kept consistent and the white lines' read-outs written.
+    ports.reset_slider_bars = [this] { reset_slider_bars(services_.controls); };
+    ports.window_read_outs = [this] {
+        WindowSyncHooks hooks;
+        hooks.frame = [this] {
+            if (view_open_ && view_) view_->call_opengl_create();
+            opengl_state_change = false;
+        };
+        hooks.transmit_view_limits = [] { link_session().transmit_view_limits(); };
+        hooks.transmit_data = [] { link_session().transmit_data_actual(false); };
+        update_slider_bar_checkboxes(services_.controls, hooks);
+        update_text_value_boxes_with_slider_and_time_position(&services_.controls);
+    };
     loop_ = std::make_unique<AnalysisLoop>(std::move(ports));
     driver_ = std::make_unique<LoopDriver>(*loop_, [this] { return run_loop_pass(); });
     if (!widgets_) return;
@@ -321,6 +341,15 @@ void Form1::wire_load_buttons() {
         if (name == "debug_console") {
             if (services_.controls.checked("debug_console")) open_console();
             else if (console_window_) console_window_->close();
+        }
+        // The colour scheme's editing: the chosen colour to the bars, the bars to the colour.
+        if (name == "colourscheme_2d") {
+            colour_scheme_show_selected(services_.controls);
+            widgets_->sync_from_store();
+            show_2d_display_state();
+        } else if (name == "colourscheme_2d_red" || name == "colourscheme_2d_green" || name == "colourscheme_2d_blue") {
+            colour_scheme_bars_changed(services_.controls);
+            show_2d_display_state();
         }
         if (name == "interpolate_cb") interpolate_incoming_data = services_.controls.checked("interpolate_cb") ? 1 : 0;
         if (ppam_box_changed(name) || kalman_switch_changed(name)) widgets_->sync_from_store();
@@ -340,6 +369,39 @@ void Form1::wire_load_buttons() {
         widgets_->sync_from_store();
     });
     widgets_->on_click("go_3d", [this] { go_no_go_3d(); });
+    // The slide: start or stop, pause, and its range from the white lines.
+    for (const char* button : {"sky_scraper_slide", "slide_external_button"}) {
+        widgets_->on_click(button, [this] {
+            if (!loop_->recording_open()) return;
+            if (!slide_click_function(services_.controls))
+                services_.ui.show_message("The slide needs whole numbers in \"Slide start\" and \"Slide width\" "
+                                          "and a window that lies inside the split.");
+            after_2d_display_action();
+        });
+    }
+    for (const char* button : {"sky_scraper_slide_stop", "slide_pause_external_button"}) {
+        widgets_->on_click(button, [this] {
+            skyscraper_slide_pause(services_.controls);
+            after_2d_display_action();
+        });
+    }
+    widgets_->on_click("sky_scraper_slide_limits_set", [this] {
+        if (loop_->recording_open()) sky_scraper_slide_limits_set_Click(services_.controls);
+        after_2d_display_action();
+    });
+    // The 2D colour scheme's file and defaults.
+    widgets_->on_click("colour_scheme_save", [this] {
+        colour_scheme_save_Click(services_.ui, services_.controls);
+        after_2d_display_action();
+    });
+    widgets_->on_click("colour_scheme_load", [this] {
+        colour_scheme_load_Click(services_.ui, services_.controls);
+        after_2d_display_action();
+    });
+    widgets_->on_click("colour_scheme_reset_defaults", [this] {
+        colour_scheme_reset_defaults_Click(services_.controls);
+        after_2d_display_action();
+    });
     widgets_->on_click("compass_heading_acc_smoothing_set_button", [this] {
         compass_heading_acc_smoothing_set_button_Click();
         widgets_->sync_from_store();
@@ -750,6 +812,7 @@ PassOutcome Form1::run_loop_pass() {
     for (int more = 0; outcome == PassOutcome::split_loaded && loop_->request_pending() && more < 8; ++more)
         outcome = loop_->run_pass();
     show_split_list_run();
+    show_2d_display_state();
     // An idle pass changes nothing the widgets show.
     if (outcome != PassOutcome::idle || requested || marker_state_stale_) {
         marker_state_stale_ = false;
@@ -769,11 +832,40 @@ PassOutcome Form1::run_loop_pass() {
     return outcome;
 }
 
+// The slide buttons red while the slide runs (or is paused), lime otherwise;
+// the colour scheme's rectangle in the edited colour.
+void Form1::show_2d_display_state() {
+    if (!widgets_) return;
+    const auto paint = [this](const char* name, const QString& style) {
+        if (auto* w = widgets_->as<QWidget>(name); w && w->styleSheet() != style) w->setStyleSheet(style);
+    };
+    const QString slide = slide_skyscraper ? "background-color: red;" : "background-color: lime;";
+    paint("sky_scraper_slide", slide);
+    paint("slide_external_button", slide);
+    const QString pause = slide_skyscraper_pause_button ? "background-color: red;" : "background-color: lime;";
+    paint("sky_scraper_slide_stop", pause);
+    paint("slide_pause_external_button", pause);
+    const int k = colour_scheme_selected(services_.controls);
+    if (k >= 0) {
+        const auto at = static_cast<std::size_t>(3 * k);
+        paint("colourscheme_2d_rect", QString("background-color: rgb(%1, %2, %3);")
+                                          .arg(colourscheme_2d_array[at + 2])
+                                          .arg(colourscheme_2d_array[at + 1])
+                                          .arg(colourscheme_2d_array[at]));
+    }
+}
+
 void Form1::show_split_list_run() {
     auto* button = widgets_ ? widgets_->as<QPushButton>("export_all_data") : nullptr;
     if (!button) return;
     const QString style = split_list_run_active() ? "background-color: red;" : "background-color: lime;";
     if (button->styleSheet() != style) button->setStyleSheet(style);
+}
+
+void Form1::after_2d_display_action() {
+    widgets_->sync_from_store();
+    show_2d_display_state();
+    if (loop_->recording_open()) driver_->request_pass();
 }
 
 void Form1::show_start_screen_size() {

@@ -135,6 +135,10 @@ private:
     void show_start_screen_size();
     // "Export splits list" red while its run goes on, lime otherwise.
     void show_split_list_run();
+    // The slide buttons' and the colour scheme rectangle's colours.
+    void show_2d_display_state();
+    // After an action of the 2D pages: the widgets show the store and a pass follows.
+    void after_2d_display_action();
 
     Services services_;
     // The logic reads its controls from this window's store while the window lives.

@@ -73,6 +73,7 @@ std::vector<Format> formats() {
         {"grm", fuzzing::run_grm},
         {"centroids", fuzzing::run_centroids},
         {"colour_maps", fuzzing::run_colour_maps},
+        {"colour_scheme", fuzzing::run_colour_scheme},
         {"resolution",
          [](std::span<const std::uint8_t> d) {
              static const test::TempFolder folder{"zark_resolution_corpus"};

@@ -337,6 +337,14 @@ public:
     // folder chosen in the folder dialog: "Cyto_model_data.csv" read by
     // python3's csv module equals the test's own features.
     bool cyto_models_loaded_and_exported();
+    // ---- the 2D pages ----
+    // After the white lines are dragged: the read-out boxes on "2D Display"
+    // show Accel X at both lines and the times of their points as the
+    // generator made them; "Slide" moves the window by the step box's points
+    // each pass until "Stop slide"; "Save colour scheme", one colour changed
+    // on its bar, "Load colour scheme": the colour back, and the file's 339
+    // fields read by Python's csv reader.
+    bool read_outs_slide_and_colour_scheme();
 
     // ---- leaving ----
     // "Close application": No keeps the recording, Yes ends the program.

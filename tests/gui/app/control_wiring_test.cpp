@@ -292,8 +292,6 @@ constexpr std::string_view kDisplayTwin =
     "twin of a 2D display box (display_tab_*): spoken requests set it and the loop copies it into the box";
 constexpr std::string_view kRequestBox =
     "request box: the window's Set button ticks it, the loop takes the width and unticks it";
-constexpr std::string_view kSplitRange =
-    "the shown range of the split: moved by the 3D view's drags and the GPS page's fix range, not by a bar of its own";
 constexpr std::string_view kHiddenGpsMedian =
     "hidden GPS speed median control: the filter reruns when it changes; the window holds it hidden";
 constexpr std::string_view kMagWizardDrag = "set by dragging in the 3D view's magnetometer wizard";
@@ -328,9 +326,6 @@ constexpr NoWidget kNoWidget[] = {
     {"gps_mean_velocity_median_window_slider", kHiddenGpsMedian},
     {"pressure_smooth_set_cb", kRequestBox},
     {"primary_panel", "the window's top panel: hidden and shown as a whole while a GPS file preloads, not a control"},
-    {"Left_extreme", kSplitRange},
-    {"Right_extreme", kSplitRange},
-    {"Centre_bar", kSplitRange},
     {"opengl_mag_find_method_xy_correct_slider", kMagWizardDrag},
     {"opengl_mag_find_method_xz_correct_slider", kMagWizardDrag},
     {"opengl_mag_find_method_enable_bookmark_selection_cb", kMagWizardRow},
@@ -378,7 +373,6 @@ constexpr NoWidget kUnbuiltReaders[] = {
     // Given their start item by the load.
     {"acc_mag_trace_source", kFirstItemOnly},
     {"clock_layout_combo", kFirstItemOnly},
-    {"colourscheme_2d", kFirstItemOnly},
     {"combo_data_set2", kFirstItemOnly},
     {"combo_line_type", kFirstItemOnly},
     {"combo_line_type2", kFirstItemOnly},
