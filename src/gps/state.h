@@ -16,6 +16,11 @@ inline int GPS_coords = 0;
 inline std::vector<double>& gps_accum_time = gps_fixes().accum_time;
 inline std::vector<double>& gps_dist = gps_fixes().dist;
 inline std::vector<double>& gps_time_diff = gps_fixes().time_diff;
+// Per fix, 1 when the environment search marked it.
+inline std::vector<std::uint8_t>& gps_inequalities_selected = gps_fixes().inequalities_selected;
+// The first and last fix of the range shown (after a resample or filter: the whole track).
+inline int gps_first_coord = 0;
+inline int gps_last_coord = 0;
 
 // Per loaded file, its first and last fix inside the view window
 // (sync_multi_gps_to_extremes) and whether a start was found.
@@ -56,7 +61,7 @@ inline int dr_continuous_export_economise_on_redraw_vis = 0;
 inline int dr_ground_truth_error_report = 0;
 inline bool gps_ground_speed_present = false;
 inline double dr_continuous_calc_export_to_split_x = 0;
-inline double gps_all_altitude_addition_offset = 0;
+inline double gps_all_altitude_addition_offset = 0;  // mean height of the elevation grid (whole metres)
 inline int elevation_points = 0;
 inline int rugby_time_start = 0;
 inline int rugby_time_stop = 0;
@@ -109,5 +114,26 @@ namespace zark {
 inline int opengl_gps_elevation_ground_offset_tb_val = 0;
 // Divisor of the scene track's heights (metres per scene unit); below 1 counts as 1.
 inline int opengl_gps_elevation_scale_down_slider_val = 1;
+
+}  // namespace zark
+
+// ---- The elevation grid, its mesh and the terrain's settings ----
+namespace zark {
+
+// Grid rows (latitude) and columns (longitude); heights of row r, column c at r x columns + c.
+inline int elevation_lat_points = 0;
+inline int elevation_long_points = 0;
+inline std::vector<double> elevation_data;         // heights in metres (with sea noise)
+inline std::vector<double> elevation_data_backup;  // the heights as loaded
+inline double elevation_long_min = 0, elevation_long_max = 0, elevation_lat_min = 0, elevation_lat_max = 0;
+inline int elevation_data_min_value = 0;  // lowest and highest height, truncated
+inline int elevation_data_max_value = 0;
+// Lowest height minus the mean height (the lower plane).
+inline int gps_all_altitude_addition_offset_range = 0;
+// The mesh: 6 vertices x (x, y, z) and 6 x (red, green, blue, alpha) per quad.
+inline std::vector<double> elev_vertices;
+inline std::vector<double> elev_vertices_col;
+inline int elevation_vertices = 0;
+inline int opengl_gps_elevation_sea_roughness_slider_val = 35;
 
 }  // namespace zark

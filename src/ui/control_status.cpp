@@ -16,7 +16,6 @@ constexpr ControlNote kHidden[] = {
     {"multi_button", "\"Stop multisession\": shown once a data multisession starts"},
 };
 
-constexpr std::string_view kGps = "Not available yet: GPS elevation and IMASEN files are not built";
 constexpr std::string_view kTraces = "Not available yet: the 2D trace renderers are not built";
 constexpr std::string_view kFft = "Not available yet: the FFT views are not built";
 constexpr std::string_view kLinks = "Not available yet: links to other programs are not built";
@@ -35,8 +34,6 @@ constexpr ControlNote kUnbuilt[] = {
     // Start page.
     {"textBox19", kLinks},
     {"start_network_marked_events_cb", kLinks},
-    {"preload_elevation_data", kGps},
-    {"preload_imasen_file_button", kGps},
     // GPS.
     // Input/Output.
     {"usb_comms_cb", "Not available yet: live capture is not built"},
@@ -101,7 +98,6 @@ constexpr ControlNote kUnbuilt[] = {
     {"GPS_slide", kGpsTrack},
     {"gps_environ_col_dyn_cb", kGpsEnviron},
     {"gps_environ_selecting_specific_behaviour_values_cb", kGpsEnviron},
-    {"gps_environ_selecting_specific_behaviour_combo", kGpsEnviron},
     {"gps_environ_col_combo", kGpsEnviron},
     {"opengl_gps_colour", kGpsEnviron},
     // 3D controls: view settings whose readers wait for the single view and the overlays.
@@ -119,7 +115,6 @@ constexpr ControlNote kUnbuilt[] = {
     {"opengl_ball_height", kSingleView},
     {"opengl_ball_colour", kSingleView},
     {"opengl_size_s2", kViewSettings},
-    {"tort_data_scale", "Not available yet: tortuosity is not built"},
     {"opengl_even_select_3d_graph_2D_trans_scale", kViewSettings},
     {"opengl_even_select_3d_graph_trans_scale", kViewSettings},
     {"opengl_gs_angle", kViewSettings},

@@ -29,6 +29,7 @@
 #include "app/qt/cyto_chart.h"
 #include "app/qt/mouse_pad_widget.h"
 #include "app/qt/gps_page_widgets.h"
+#include "app/qt/gps_tools_widgets.h"
 #include "app/qt/marker_page_widgets.h"
 #include "app/per_load_parts.h"
 #include "app/qt/help_forms.h"
@@ -481,6 +482,15 @@ void Form1::wire_load_buttons() {
     });
     wire_gps_page(
         *widgets_, services_.ui, [this] { return loop_->recording_open(); },
+        [this] {
+            widgets_->sync_from_store();
+            if (loop_->recording_open()) driver_->request_pass();
+        });
+    wire_gps_tools(
+        *widgets_, services_.ui,
+        [this](std::string_view line) {
+            if (services_.console) services_.console(line);
+        },
         [this] {
             widgets_->sync_from_store();
             if (loop_->recording_open()) driver_->request_pass();
