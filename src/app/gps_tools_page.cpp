@@ -7,7 +7,11 @@
 #include "core/notifications.h"
 #include "core/state.h"
 #include "core/text_number.h"
+#include "core/channel_matrix.h"
+#include "core/text_number.h"
 #include "gps/elevation.h"
+#include "gps/imasen.h"
+#include "gps/tortuosity.h"
 #include "gps/resample.h"
 #include "gps/scene.h"
 #include "gps/state.h"
@@ -32,9 +36,15 @@ constexpr std::string_view kButtons[] = {
     "opengl_gps_altitude_by_depth_and_land_water_level_set_button",
     "opengl_gps_elevation_ground_offset_button",
     "opengl_gps_lighting_const_set_button",
+    "preload_imasen_file_button",
+    "tort_surface_smoothing_set",
+    "graph_gps_button",
+    "tortuosity_output_xyz",
 };
 
-constexpr std::string_view kChanging[] = {"opengl_gps_elevation_sea_roughness_slider"};
+constexpr std::string_view kChanging[] = {"opengl_gps_elevation_sea_roughness_slider", "tort_surface_smoothing_cb",
+                                          "tort_watershed_cb", "tort_watershed_slider", "tort_3d_amplitude",
+                                          "tort_view_2d"};
 
 // The GPS instances of the 3D view take the new number of fixes.
 void resize_gps_instances() {
@@ -120,6 +130,32 @@ bool gps_tools_click(ControlStore& c, UiPort& ui, std::string_view button,
         notifications().announce(Notice::redraw_wanted);
         return true;
     }
+    if (button == "preload_imasen_file_button") {
+        preload_imasen_file_click(c, ui);
+        return true;
+    }
+    if (button == "tort_surface_smoothing_set") {
+        tort_set_surface_smoothing(c);
+        return true;
+    }
+    if (button == "graph_gps_button") {
+        gps_graph_clicked = true;  // the next pass counts it as a change and runs its full update
+        return true;
+    }
+    if (button == "tortuosity_output_xyz") {
+        if (!console) return true;
+        const std::int64_t points = std::min<std::int64_t>(target_events, graph_data.points());
+        if (points <= 0) {
+            ui.show_message("Please load a recording before writing its acceleration to the console.", "",
+                            MessageIcon::none);
+            return true;
+        }
+        for (std::int64_t i = 0; i < points; ++i)
+            console("AccX: " + format_shortest(graph_data.at(116, i) / 4096.0) + " AccY: " +
+                    format_shortest(graph_data.at(117, i) / 4096.0) + " AccZ: " +
+                    format_shortest(graph_data.at(118, i) / 4096.0));
+        return true;
+    }
     return false;
 }
 
@@ -130,6 +166,23 @@ bool gps_tools_changed(ControlStore& c, std::string_view control) {
             elevation_adjust_sea_roughness(c);
             create_gps_3d_array_data();
         }
+        return true;
+    }
+    if (control == "tort_surface_smoothing_cb") {
+        tort_set_surface_smoothing(c);
+        return true;
+    }
+    if (control == "tort_watershed_cb" || control == "tort_watershed_slider") {
+        if (c.checked("tort_watershed_cb")) find_maximum_watershed();
+        return true;
+    }
+    if (control == "tort_3d_amplitude") {
+        constexpr double kAmplitudes[] = {0.01, 0.1, 1, 10, 100};
+        tort_3d_amplitude_actual_val = kAmplitudes[std::clamp(c.value(control), 0, 4)];
+        return true;
+    }
+    if (control == "tort_view_2d") {
+        tort_view_2d_int_val = c.checked(control) ? 0 : 1;
         return true;
     }
     return false;

@@ -66,7 +66,6 @@ inline int elevation_points = 0;
 inline int rugby_time_start = 0;
 inline int rugby_time_stop = 0;
 inline int multi_gps_files_count = 0;
-inline int tort_max_height_watershed = 0;
 inline double tort_3d_min = 0;
 inline double tort_3d_max = 0;
 inline int gps_ptp_loaded_start_val = 0;
@@ -135,5 +134,30 @@ inline std::vector<double> elev_vertices;
 inline std::vector<double> elev_vertices_col;
 inline int elevation_vertices = 0;
 inline int opengl_gps_elevation_sea_roughness_slider_val = 35;
+
+}  // namespace zark
+
+// ---- IMASEN records ----
+namespace zark {
+
+inline int imasen_coords = 0;                  // records read
+inline std::vector<double> imasen_coords_data;  // 13 values per record
+
+}  // namespace zark
+
+// ---- The tortuosity surface ----
+namespace zark {
+
+// Step rows by event columns; cell (step i, event e) at (i - first step) x
+// tort_sweep_width - tort_sweep_events_start + e. Allocated when first used.
+inline std::vector<float> tort_2d_array;
+inline std::vector<float> tort_2d_array_average;
+inline int tort_sweep_width = 0;
+inline int tort_sweep_events_start = 0, tort_sweep_events_stop = 0;
+inline int tort_sweep_stored_step_start = 0, tort_sweep_stored_step_stop = 0;
+inline int tort_sweep_step_start_val = 0, tort_sweep_step_stop_val = 0;
+inline double tort_max_height_watershed = 0;
+inline double tort_max_height_watershed_average = 0;
+inline bool tort_surface_smoothing_cb_val = false;  // snapshot of "Surface smoothing"
 
 }  // namespace zark
