@@ -16,6 +16,7 @@
 #include "core/text_number.h"
 #include "gps/scene.h"
 #include "gps/state.h"
+#include "platform/export_prompts.h"
 #include "platform/ui_port.h"
 
 namespace zark {
@@ -421,10 +422,13 @@ bool gps_visualiser_prepare_process(ControlStore& c, UiPort& ui) {
         return false;
     }
     const double aspect = long_span / lat_span;
-    put_text(c, "long_diff_tb", format_shortest(long_span));
-    put_text(c, "lat_diff_tb", format_shortest(lat_span));
-    put_text(c, "aspect_ratio_tb", format_shortest(aspect));
-    const double dlat = std::clamp(std::trunc(*dlong / aspect), 1.0, static_cast<double>(kGridMaxDivisions));
+    // Shown to 12 digits, without the rounding noise of decimal limits.
+    put_text(c, "long_diff_tb", format_general(long_span, 12));
+    put_text(c, "lat_diff_tb", format_general(lat_span, 12));
+    put_text(c, "aspect_ratio_tb", format_general(aspect, 12));
+    // Truncated, but spans typed equal that differ only by the rounding of
+    // their decimal limits (0.02 and 0.019999999999996) keep their count.
+    const double dlat = std::clamp(std::trunc(*dlong / aspect * (1 + 1e-9)), 1.0, static_cast<double>(kGridMaxDivisions));
     put_text(c, "divisions_lat_tb", std::to_string(static_cast<int>(dlat)));
     return true;
 }
@@ -462,7 +466,6 @@ bool gps_visualiser_create_file(ControlStore& c, UiPort& ui) {
     }
     const auto texts = gps_grid_file_texts(*b, *dlong, *dlat);
     const std::filesystem::path folder = gps_output_folder(c);
-    std::string names;
     for (std::size_t n = 0; n < texts.size(); ++n) {
         const auto path = folder / gps_grid_file_name(split_name(c), static_cast<int>(n));
         std::string error;
@@ -470,11 +473,8 @@ bool gps_visualiser_create_file(ControlStore& c, UiPort& ui) {
             ui.show_message(file_creation_error(error), "", MessageIcon::none);
             return false;
         }
-        names += "\n" + path.string();
     }
-    ui.show_message("GPS grid files written for the elevation service (" + std::to_string((*dlong + 1) * (*dlat + 1)) +
-                        " points):" + names,
-                    "", MessageIcon::none);
+    announce_files_created(ui);
     return true;
 }
 
@@ -516,8 +516,7 @@ bool gps_visualiser_reload_file_create_elevation_file(ControlStore& c, UiPort& u
         ui.show_message(file_creation_error(error), "", MessageIcon::none);
         return false;
     }
-    ui.show_message("Elevation file written (" + std::to_string(made.records) + " points):\n" + target.string(), "",
-                    MessageIcon::none);
+    announce_files_created(ui);
     return true;
 }
 

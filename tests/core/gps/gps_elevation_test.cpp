@@ -277,6 +277,16 @@ TEST_F(GpsElevationState, GridProportionsRefuseAZeroSpan) {
     EXPECT_TRUE(gps_visualiser_prepare_process(c, ui));
     EXPECT_EQ(c.text("aspect_ratio_tb"), "2");
     EXPECT_EQ(c.text("divisions_lat_tb"), "50");
+    // Equal spans typed as decimals keep the longitude's count.
+    for (auto [name, v] : {std::pair{"gps_long_min_lim_val_tb", "-3.26"}, {"gps_long_max_lim_val_tb", "-3.24"},
+                           {"gps_lat_min_lim_val_tb", "51.49"}, {"gps_lat_max_lim_val_tb", "51.51"},
+                           {"divisions_long_tb", "8"}})
+        c.set_text(name, v);
+    EXPECT_TRUE(gps_visualiser_prepare_process(c, ui));
+    EXPECT_EQ(c.text("divisions_lat_tb"), "8");
+    for (auto [name, v] : {std::pair{"gps_long_min_lim_val_tb", "1"}, {"gps_long_max_lim_val_tb", "3"},
+                           {"gps_lat_min_lim_val_tb", "50"}, {"gps_lat_max_lim_val_tb", "51"}})
+        c.set_text(name, v);
     c.set_text("gps_visualiser_percentage_increase_tb", "10");
     gps_visualiser_prepare_percentage_increase(c);
     EXPECT_EQ(c.text("gps_long_min_lim_val_tb"), "0.8");

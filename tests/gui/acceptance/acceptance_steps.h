@@ -136,6 +136,13 @@ public:
     bool gps_windows_exported_and_read_back();
     // "Save GPS" on the GPS page: the .csv and .kml of the fixes loaded, read back by Python.
     bool gps_files_saved_and_read_back();
+    // A GPS CSV of a fix every 10 s loaded and synchronised, "Linear
+    // interpolation / resample GPS coords" and the sync again: a fix a second,
+    // the GPS channels at each second on the test's straight line. On
+    // "Elevation" the grid written for the elevation service, its answer
+    // written by the test (heights by a formula) and the elevation file made
+    // through its button and file dialog, its heights the formula's.
+    bool gps_resampled_and_elevation_file_made();
 
     // ---- derived channels from their pages ----
     // On "Pressure and medians" a median window typed (an even width, shown

@@ -1,0 +1,27 @@
+// The acceptance run of the GPS tools, on a real X display (skipped
+// elsewhere), with real input events on the real windows: the pitched
+// recording loaded through the file dialog; a GPS file of a fix every 10 s
+// loaded, synchronised, resampled to a fix a second and synchronised again;
+// the grid for the elevation service written and the elevation file made from
+// the service's answer; the program closes through its question.
+#include <gtest/gtest.h>
+
+#include <QGuiApplication>
+
+#include "gui/acceptance/acceptance_steps.h"
+
+namespace zark::test {
+namespace {
+
+TEST(AcceptanceGpsTools, ResampledAndElevationFileMade) {
+    if (QGuiApplication::platformName() != "xcb") GTEST_SKIP() << "needs an X display (run under xvfb-run)";
+    AcceptanceRun run("zark_acceptance_gps_tools");
+    ASSERT_TRUE(run.set_points_per_split(2000));
+    ASSERT_TRUE(run.select_recording());
+    ASSERT_TRUE(run.load());
+    run.gps_resampled_and_elevation_file_made();
+    run.close_through_question();
+}
+
+}  // namespace
+}  // namespace zark::test
