@@ -136,6 +136,7 @@ void take_fixes(ControlStore& c, GpsReadResult&& r) {
     }
     // While an elevation grid is loaded, every track is cut to the grid's area.
     if (elevation_data_loaded) gps_filter_limits_button_actual_function(c);
+    show_gps_track_limits(c);
 }
 
 // The date of the recording's first data point, for fixes without a date.

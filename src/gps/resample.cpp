@@ -9,6 +9,7 @@
 #include "core/control_store.h"
 #include "core/notifications.h"
 #include "gps/state.h"
+#include "gps/track_filter.h"
 #include "platform/ui_port.h"
 
 namespace zark {
@@ -193,6 +194,7 @@ bool gps_resample_button_click(ControlStore& c, UiPort& ui, std::size_t limit) {
     put_text(c, "gps_window_range_start", "0");
     put_text(c, "gps_window_range_stop", last);
     put_text(c, "number_GPS", std::to_string(count));
+    show_gps_track_limits(c);
     put_checked(c, "gps_link_extremes_cb", false);
     gps_link_extremes = 0;
     notifications().announce(Notice::redraw_wanted);

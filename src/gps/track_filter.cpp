@@ -67,6 +67,16 @@ GpsLimits gps_limits_from_boxes(const ControlStore& c) {
             box_number(c, "gps_lat_min_lim_val_tb", 0), box_number(c, "gps_lat_max_lim_val_tb", 0)};
 }
 
+void show_gps_track_limits(ControlStore& c) {
+    if (elevation_data_loaded) return;
+    const GpsFixes& f = gps_fixes();
+    if (f.size() == 0) return;
+    put_text(c, "gps_long_min_lim_val_tb", format_shortest(f.min_long));
+    put_text(c, "gps_long_max_lim_val_tb", format_shortest(f.max_long));
+    put_text(c, "gps_lat_min_lim_val_tb", format_shortest(f.min_lat));
+    put_text(c, "gps_lat_max_lim_val_tb", format_shortest(f.max_lat));
+}
+
 void gps_filter_limits_button_actual_function(ControlStore& c) {
     const GpsLimits box = gps_limits_from_boxes(c);
     GpsFixes out = filter_gps_fixes(gps_fixes(), box);

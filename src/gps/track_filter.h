@@ -27,6 +27,10 @@ GpsFixes filter_gps_fixes(const GpsFixes& f, const GpsLimits& box);
 // The four limit boxes; a box that is not a number reads as 0.
 GpsLimits gps_limits_from_boxes(const ControlStore& c);
 
+// The track's extent into the four limit boxes, unless an elevation grid is
+// loaded (its extent then stays in them).
+void show_gps_track_limits(ControlStore& c);
+
 // "Apply GPS filter": the fixes in use cut to the limit boxes, installed, the
 // range boxes and `number_GPS` shown and the scene track rebuilt. Also run by
 // the GPS load while an elevation grid is loaded.

@@ -14,6 +14,7 @@
 
 #include "core/control_store.h"
 #include "gps/elevation.h"
+#include "gps/load.h"
 #include "gps/state.h"
 #include "support/scripted_ui.h"
 #include "support/temp_folder.h"
@@ -217,6 +218,8 @@ protected:
         elev_vertices_col.clear();
         elevation_vertices = 0;
         elevation_sub_sample = 5;
+        elevation_data_loaded = false;
+        clear_gps_fixes();
     }
     ControlStore c{control_table(), polled_controls()};
 };
@@ -321,6 +324,53 @@ TEST_F(GpsElevationState, ElevationFileAsksBeforeOverwriting) {
     EXPECT_EQ(ui.of_kind("question")[0].caption, "Overwrite?");
     EXPECT_EQ(ui.of_kind("question")[0].text, "Overwrite existing gps files? (" + csv.string() + ", txt, kml, raw)");
     EXPECT_TRUE(ui.script_used_up());
+}
+
+// "Preload elevation data": the grid in use, its extent in the limit boxes
+// (disabled), the mesh built, the mean height; a GPS file loaded afterwards
+// is cut to the grid's area.
+TEST_F(GpsElevationState, PreloadFillsTheGridAndCutsLaterTracks) {
+    test::TempFolder dir;
+    test::ScriptedUi ui;
+    elevation_data.clear();
+    std::ofstream(dir / "elev.csv") << "2,3\n-4.2,-4.0,52.4,52.5,\n52.4,-4.2,0\n52.4,-4.1,10\n52.4,-4.0,20\n"
+                                       "52.5,-4.2,30.7\n52.5,-4.1,40\n52.5,-4.0,-5.5\n";
+    FileDialogResult chosen;
+    chosen.paths = {dir / "elev.csv"};
+    ui.file_answers.push_back(chosen);
+    std::vector<std::string> console;
+    ASSERT_TRUE(preload_elevation_data_click(c, ui, [&](std::string_view l) { console.emplace_back(l); }));
+    EXPECT_TRUE(elevation_data_loaded);
+    EXPECT_EQ(elevation_lat_points, 2);
+    EXPECT_EQ(elevation_long_points, 3);
+    EXPECT_EQ(elevation_points, 6);
+    EXPECT_EQ(elevation_data_backup, (std::vector<double>{0, 10, 20, 30.7, 40, -5.5}));
+    EXPECT_EQ(elevation_data_min_value, -5);
+    EXPECT_EQ(elevation_data_max_value, 40);
+    // Truncated after each addition: 0, 10, 30, 60, 100, 94; / 6 = 15.
+    EXPECT_EQ(gps_all_altitude_addition_offset, 15);
+    EXPECT_EQ(gps_all_altitude_addition_offset_range, -5 - 15);
+    EXPECT_EQ(elevation_vertices, 12);  // step 1: row 0 (r < 2 - 1), columns 0 and 1 (c < 3 - 1)
+    EXPECT_EQ(c.text("gps_long_min_lim_val_tb"), "-4.2");
+    EXPECT_EQ(c.text("lat_max_val_tb"), "52.5");
+    EXPECT_FALSE(c.at("gps_lat_max_lim_val_tb").enabled);
+    EXPECT_FALSE(c.at("preload_elevation_data").enabled);
+    EXPECT_EQ(c.text("opengl_gps_elevation_ground_offset_tb"), "2");
+    // One grid per run: a second press asks nothing.
+    EXPECT_FALSE(preload_elevation_data_click(c, ui));
+    EXPECT_TRUE(ui.script_used_up());
+
+    std::ofstream(dir / "track.csv") << "Date,Time,Lat,Long,Alt\n12/08/2016,10:00:00,52.45,-4.1,1\n"
+                                        "12/08/2016,10:00:01,53.0,-4.1,1\n12/08/2016,10:00:02,52.41,-4.01,1\n";
+    FileDialogResult track;
+    track.paths = {dir / "track.csv"};
+    track.filter_index = 2;
+    ui.file_answers.push_back(track);
+    ASSERT_TRUE(pre_load_gps_data(ui, c));
+    EXPECT_EQ(GPS_coords, 2);
+    EXPECT_EQ(gps_fixes().latitude, (std::vector<double>{52.45, 52.41}));
+    EXPECT_EQ(c.text("gps_long_min_lim_val_tb"), "-4.2");  // the grid's extent stays
+    EXPECT_EQ(c.text("number_GPS"), "2");
 }
 
 }  // namespace

@@ -199,6 +199,10 @@ TEST_F(GpsToolsState, ResampleInstallsAndShowsTheRange) {
     EXPECT_EQ(c.text("gps_resample_tb"), "1");
     EXPECT_FALSE(c.checked("gps_link_extremes_cb"));
     EXPECT_GT(ui.pumps, 0);
+    // The limit boxes show the track's extent (no elevation grid loaded).
+    EXPECT_EQ(c.text("gps_long_min_lim_val_tb"), "1");
+    EXPECT_EQ(c.text("gps_long_max_lim_val_tb"), "2");
+    EXPECT_EQ(c.text("gps_lat_max_lim_val_tb"), "2");
 }
 
 TEST_F(GpsToolsState, RefusedResampleChangesNothing) {
