@@ -116,7 +116,7 @@ constexpr Place kStartPage[] = {
     {"go_3d", 4, 0},                          {"close_program_button", 5, 0},
     {"load_gps_raw_file", 0, 1},              {"preload_elevation_data", 1, 1},
     {"preload_imasen_file_button", 2, 1},     {"save_resolution_template_button", 3, 1},
-    {"stay_on_top", 4, 1},
+    {"stay_on_top", 4, 1},                    {"imasen_events_tb", 5, 1},
     {"textBox2", 0, 2},                       {"vl_filename_tb2", 1, 2},
     {"vl_filename_tb", 2, 2},                 {"save_file_name_tb", 3, 2},
     {"textBox3", 4, 2},                       {"scale_column_acc_tb", 5, 2, 1, 2},

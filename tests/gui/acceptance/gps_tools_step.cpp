@@ -1,16 +1,19 @@
-// The acceptance run's GPS tools: a GPS CSV with a fix every 10 s loaded and
-// synchronised from the GPS page, "Linear interpolation / resample GPS
-// coords" pressed and the fixes synchronised again: a fix every second, the
-// GPS channels at each second on the straight line the test works out. Then
-// on "Elevation" the grid made for the elevation service, the service's
-// answer written by the test from the grid file (heights by a formula) and
-// the elevation file made from it through its button and file dialog: its
-// heights are the formula's at the grid's points.
+// The acceptance run's GPS tools. Before a recording is chosen: on
+// "Elevation" the grid made for the elevation service, the service's answer
+// written by the test from the grid file (heights by a formula), the
+// elevation file made from it through its button and file dialog (its
+// heights the formula's at the grid's points) and loaded with "Preload
+// elevation data". With the recording loaded: a GPS CSV with a fix every 10 s
+// loaded and synchronised from the GPS page, "Linear interpolation / resample
+// GPS coords" pressed and the fixes synchronised again: a fix every second,
+// the GPS channels at each second on the straight line the test works out.
+// Last a GPS view added from the type list draws the terrain in its square.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 
 #include <cmath>
 #include <fstream>
@@ -24,6 +27,10 @@
 #include "gps/state.h"
 #include "gui/acceptance/acceptance_steps.h"
 #include "gui/support/x_display.h"
+#include "core/display_state.h"
+#include "view3d/placement.h"
+#include "view3d/state.h"
+#include "vis/state.h"
 
 namespace zark::test {
 namespace {
@@ -40,8 +47,8 @@ double height_at(double lon, double lat) { return std::round((lon + 3.3) * 10000
 
 }  // namespace
 
-bool AcceptanceRun::gps_resampled_and_elevation_file_made() {
-    const std::string step = "gps_resampled_and_elevation_file_made";
+bool AcceptanceRun::gps_resampled_from_gps_page() {
+    const std::string step = "gps_resampled_from_gps_page";
     if (!loaded_) return false;
     // Fixes 10 s apart (the recording has a data point a second) from data
     // point 100 of the split.
@@ -116,6 +123,12 @@ bool AcceptanceRun::gps_resampled_and_elevation_file_made() {
     }
     EXPECT_EQ(wrong, 0) << step << ": seconds off the straight line";
 
+    return synced && wrong == 0;
+}
+
+
+bool AcceptanceRun::elevation_file_made_and_preloaded() {
+    const std::string step = "elevation_file_made_and_preloaded";
     // The grid for the elevation service over a box around the track.
     const char* limits[] = {"gps_long_min_lim_val_tb", "gps_long_max_lim_val_tb", "gps_lat_min_lim_val_tb",
                             "gps_lat_max_lim_val_tb"};
@@ -153,7 +166,7 @@ bool AcceptanceRun::gps_resampled_and_elevation_file_made() {
             out << "T\t" << i << '\t' << points.latitude[i] << '\t' << points.longitude[i] << '\t'
                 << height_at(points.longitude[i], points.latitude[i]) << "\t\n";
     }
-    seen = false;
+    bool seen = false;
     answer_file_dialog(answer, "Elevation txt files (*.txt)", &seen);
     if (!click("gps_visualiser_reload_file_create_elevation_file_button", step)) return false;
     const auto elevation = dir_ / elevation_file_name(split_name);
@@ -174,7 +187,58 @@ bool AcceptanceRun::gps_resampled_and_elevation_file_made() {
         }
     EXPECT_EQ(off, 0) << step << ": heights of the elevation file off the formula";
     screenshot("gps_elevation_file");
-    return synced && wrong == 0 && off == 0;
+    if (off != 0 || !grid.error.empty()) return false;
+    // "Preload elevation data" on "Load a data file": the grid in use.
+    seen = false;
+    answer_file_dialog(elevation, "Elevation CSV files (*.csv)", &seen);
+    if (!click("preload_elevation_data", step)) return false;
+    auto* preload = window_->form->controls().as<QPushButton>("preload_elevation_data");
+    if (!wait_until([&] { return seen && elevation_data_loaded && preload && !preload->isEnabled(); },
+                    "the elevation grid loaded", std::chrono::seconds(10))) {
+        ADD_FAILURE() << step << ": \"Preload elevation data\" did not load " << elevation;
+        return false;
+    }
+    EXPECT_EQ(elevation_lat_points, 9) << step;
+    EXPECT_EQ(elevation_long_points, 9) << step;
+    EXPECT_GT(elevation_vertices, 0) << step;
+    auto* limit = window_->form->controls().as<QLineEdit>("gps_long_min_lim_val_tb");
+    EXPECT_TRUE(limit && !limit->isEnabled() && limit->text() == "-3.26") << step << ": the limit boxes keep the grid's extent";
+    screenshot("elevation_preloaded");
+    return true;
+}
+
+bool AcceptanceRun::gps_view_draws_the_terrain() {
+    const std::string step = "gps_view_draws_the_terrain";
+    if (!view_ready(step) || !elevation_data_loaded) return false;
+    if (!click_view_control("which_3d_bkgd3_ready", Qt::LeftButton, step)) return false;
+    if (!wait_until([] { return which_3d_show_2d_trace == 0; }, "the traces hidden", std::chrono::seconds(10))) {
+        ADD_FAILURE() << step << ": the \"2D traces\" button did not hide the traces";
+        return false;
+    }
+    const ViewBox box = ViewBox::of(opengl_3d_width_val, opengl_3d_height_val);
+    if (!add_from_type_list(9, box.half_width() * 0.5, -0.6, "GPS", step)) return false;
+    const Visualisation& v = myViz[static_cast<std::size_t>(myVizCreated - 1)];
+    // The terrain: green pixels (green above red, red and blue alike) inside the instance's square.
+    const QPoint a = window_point(v.screen_pos_x - v.vis_scale * 0.5, v.screen_pos_y + v.vis_scale * 0.5);
+    const QPoint b = window_point(v.screen_pos_x + v.vis_scale * 0.5, v.screen_pos_y - v.vis_scale * 0.5);
+    const QRect square = QRect(a, b).normalized();
+    int green = 0;
+    wait_until(
+        [&] {
+            const QImage img = grab_view();
+            green = 0;
+            for (int y = std::max(0, square.top()); y <= std::min(img.height() - 1, square.bottom()); ++y)
+                for (int x = std::max(0, square.left()); x <= std::min(img.width() - 1, square.right()); ++x) {
+                    const QRgb p = img.pixel(x, y);
+                    if (qGreen(p) > qRed(p) + 20 && std::abs(qRed(p) - qBlue(p)) <= 2) ++green;
+                }
+            return green * 10 >= square.width() * square.height();
+        },
+        "the terrain drawn", std::chrono::seconds(10));
+    screenshot("gps_view_terrain");
+    EXPECT_GE(green * 10, square.width() * square.height())
+        << step << ": " << green << " terrain pixels in a " << square.width() << " x " << square.height() << " square";
+    return green * 10 >= square.width() * square.height();
 }
 
 }  // namespace zark::test
