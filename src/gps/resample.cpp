@@ -164,7 +164,16 @@ std::optional<std::string> gps_resample_refusal(std::size_t count, std::size_t l
 }
 
 bool gps_resample_button_click(ControlStore& c, UiPort& ui, std::size_t limit) {
-    const GpsFixes& in = gps_fixes();
+    // The fill services window events: a second press meanwhile is refused,
+    // and the fill reads its own copy of the fixes, so a load that replaces
+    // the table in use meanwhile never pulls it from under the fill.
+    static bool busy = false;
+    if (busy) return false;
+    struct Busy {
+        bool& b;
+        ~Busy() { b = false; }
+    } scope{busy = true};
+    const GpsFixes in = gps_fixes();
     if (in.first_file_count() <= 0) {
         ui.show_message("Please load GPS data before resampling them.", "", MessageIcon::none);
         return false;

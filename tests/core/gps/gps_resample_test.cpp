@@ -205,6 +205,25 @@ TEST_F(GpsToolsState, ResampleInstallsAndShowsTheRange) {
     EXPECT_EQ(c.text("gps_lat_max_lim_val_tb"), "2");
 }
 
+// A press of the button while the fill services window events is refused,
+// and the first resampling completes on the fixes it started from.
+TEST_F(GpsToolsState, PressDuringTheFillIsRefused) {
+    struct PressingUi : test::ScriptedUi {
+        ControlStore* c = nullptr;
+        int refused = 0;
+        void pump_events() override {
+            test::ScriptedUi::pump_events();
+            if (!gps_resample_button_click(*c, *this)) ++refused;
+        }
+    } pressing;
+    pressing.c = &c;
+    install_gps_fixes(table_of({{1, 1, 0, 1, 3, 2016, hms(10, 0, 0)}, {2, 2, 0, 1, 3, 2016, hms(10, 0, 10)}}));
+    ASSERT_TRUE(gps_resample_button_click(c, pressing));
+    EXPECT_GT(pressing.refused, 0);
+    EXPECT_EQ(GPS_coords, 11);
+    EXPECT_NEAR(gps_fixes().longitude[5], 1.5, 1e-12);
+}
+
 TEST_F(GpsToolsState, RefusedResampleChangesNothing) {
     install_gps_fixes(table_of({{1, 1, 0, 1, 3, 2016, hms(10, 0, 0)}, {2, 2, 0, 1, 3, 2016, hms(10, 0, 10)}}));
     EXPECT_FALSE(gps_resample_button_click(c, ui, 5));
