@@ -74,6 +74,11 @@ bool gps_tools_click(ControlStore& c, UiPort& ui, std::string_view button,
         return true;
     }
     if (button == "gps_environ_selecting_specific_behaviour_button") {
+        if (gps_fixes().environ_names.empty()) {
+            ui.show_message("Please load a GPS file with environment values (.bab) before searching them.", "",
+                            MessageIcon::none);
+            return true;
+        }
         gps_environ_selecting_specific_behaviour_button_click(c);
         return true;
     }
