@@ -305,9 +305,14 @@ ElevationRead read_elevation_csv(std::string_view text) {
 }
 
 ElevationMesh create_elevation_mesh(const std::vector<double>& h, int nlat, int nlong, int step, double lat_min_deg,
-                                    double lat_max_deg) {
+                                    double lat_max_deg, std::size_t max_quads) {
     ElevationMesh m;
     if (nlat < 1 || nlong < 1 || step < 1 || h.size() < static_cast<std::size_t>(nlat) * nlong) return m;
+    const auto quads_of = [&](int s) {
+        return static_cast<std::size_t>(nlat > s ? (nlat - 1) / s : 0) * static_cast<std::size_t>(nlong > s ? (nlong - 1) / s : 0);
+    };
+    while (quads_of(step) > max_quads) ++step;
+    m.step = step;
     double lo = h[0], hi = h[0];
     for (std::size_t i = 0; i < static_cast<std::size_t>(nlat) * nlong; ++i) lo = std::min(lo, h[i]), hi = std::max(hi, h[i]);
     const double hmin = std::trunc(lo), hmax = std::trunc(hi);
@@ -320,9 +325,7 @@ ElevationMesh create_elevation_mesh(const std::vector<double>& h, int nlat, int 
         return span != 0 ? (h[static_cast<std::size_t>(r) * nlong + c] - hmin) / span * 0.2 : 0.0;
     };
     const auto y_of = [&](int r) { return (static_cast<double>(r) / nlat - 1.0) * 2.0 + 1.0; };
-    const std::size_t quads =
-        static_cast<std::size_t>(nlat > step ? (nlat - step + step - 1) / step : 0) *
-        static_cast<std::size_t>(nlong > step ? (nlong - step + step - 1) / step : 0);
+    const std::size_t quads = quads_of(step);
     m.vertices.reserve(quads * 18);
     m.colours.reserve(quads * 24);
     for (int r = 0; r < nlat - step; r += step) {
@@ -374,6 +377,7 @@ void create_elevation_matrix(ControlStore& c) {
     const auto lat1 = box(c, "lat_max_val_tb").value_or(elevation_lat_max);
     ElevationMesh m = create_elevation_mesh(elevation_data, elevation_lat_points, elevation_long_points,
                                             std::max(1, elevation_sub_sample), lat0, lat1);
+    if (m.step > 0) elevation_sub_sample = m.step;
     elev_vertices = std::move(m.vertices);
     elev_vertices_col = std::move(m.colours);
     elevation_vertices = m.vertex_count;

@@ -87,13 +87,18 @@ struct ElevationMesh {
     std::vector<double> vertices;  // 6 vertices x (x, y, z) per quad
     std::vector<double> colours;   // 6 vertices x (red, green, blue, alpha) per quad
     int vertex_count = 0;
+    int step = 0;                  // the grid step used
 };
+// Quads a mesh may hold (about 670 MB of vertices and colours): a finer step
+// over a large grid is widened until the mesh fits.
+inline constexpr std::size_t kElevationMaxQuads = 2'000'000;
 // Quads every `step` rows and columns of the grid (lower row r, left column
 // c, while r < nlat - step and c < nlong - step), two triangles each; x
 // narrowed by the cosine of the quad's lower row's latitude, z the height
 // scaled to 0 .. 0.2 between the truncated extremes (0 when they are equal).
 ElevationMesh create_elevation_mesh(const std::vector<double>& heights, int nlat, int nlong, int step,
-                                    double lat_min_deg, double lat_max_deg);
+                                    double lat_min_deg, double lat_max_deg,
+                                    std::size_t max_quads = kElevationMaxQuads);
 
 // Sea noise of one grid point: roughness x (0 .. 32767) / 32767 / 20 metres.
 double elevation_sea_noise(int roughness, Random15& rng);
@@ -108,7 +113,8 @@ void apply_water_level(std::vector<double>& heights, const std::vector<double>& 
 // never change the terrain).
 Random15& elevation_noise_engine();
 
-// The mesh of the grid in use with step `elevation_sub_sample`, the limits
+// The mesh of the grid in use with step `elevation_sub_sample` (widened, and
+// the step set to it, when the mesh would not fit), the limits
 // from the latitude boxes; then the heights saved as loaded and the sea
 // noise laid on the heights of exactly 0.
 void create_elevation_matrix(ControlStore& c);

@@ -199,6 +199,17 @@ TEST(GpsElevationMesh, FlatGridsAndLargeStepsAreSafe) {
     };
     for (const Case k : {Case{1, 6}, Case{2, 1}, Case{3, 0}, Case{4, 0}, Case{200, 0}})
         EXPECT_EQ(create_elevation_mesh(flat, 3, 4, k.step, 0, 1).vertex_count, 6 * k.quads) << k.step;
+    // A mesh that would not fit is thinned: step 1 over 3 x 4 makes 6 quads, 2 allowed gives step 2 (1 quad).
+    const ElevationMesh thinned = create_elevation_mesh(flat, 3, 4, 1, 0, 1, 2);
+    EXPECT_EQ(thinned.step, 2);
+    EXPECT_EQ(thinned.vertex_count, 6);
+    // 400 x 400 at step 1 makes 159,201 quads; with 20,000 allowed step 2 still
+    // makes 39,601 and step 3 makes 17,689 (a 4000 x 4000 grid at step 1 and
+    // the program's limit widen the same way, to step 3).
+    const std::vector<double> big(400u * 400u, 1.0);
+    const ElevationMesh fitted = create_elevation_mesh(big, 400, 400, 1, 0, 1, 20000);
+    EXPECT_EQ(fitted.step, 3);
+    EXPECT_EQ(fitted.vertex_count, 6 * 133 * 133);
 }
 
 // ---- Sea noise and water level on the program's state ----
