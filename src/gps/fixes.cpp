@@ -25,6 +25,7 @@ void GpsFixes::resize(std::size_t n) {
     for (auto* v : {&day, &month, &year}) v->assign(n, 0);
     environ.assign(n * kGpsEnvironPlanes, 0.0);
     data_point.assign(n, -1);
+    inequalities_selected.assign(n, 0);
     records.clear();
 }
 
@@ -116,6 +117,8 @@ GpsFixes& gps_fixes() {
 
 void install_gps_fixes(GpsFixes&& f) {
     gps_fixes() = std::move(f);
+    // A new track starts without marks.
+    gps_fixes().inequalities_selected.assign(gps_fixes().size(), 0);
     GPS_coords = gps_fixes().first_file_count();
     max_gps_coords = gps_fixes().slab;
     multi_gps_files_count = static_cast<int>(gps_fixes().file_counts.size());

@@ -52,6 +52,8 @@ struct GpsFixes {
     std::vector<double> offset_long, offset_lat;  // position minus the centre of the bounding box
     std::vector<double> ground_speed;              // m/s ("Preload IMU/Mag" CSV only)
     std::vector<double> environ;     // plane p of fix i: p x size() + i
+    // 1 marks a fix found by the environment search ("Search" on "Environ / Behav").
+    std::vector<std::uint8_t> inequalities_selected;
     // The whole-recording data point of the first data point matched to the fix
     // by the whole-file synchronisation; -1 while not matched.
     std::vector<std::int64_t> data_point;

@@ -21,6 +21,7 @@
 #include "gps/readers.h"
 #include "gps/state.h"
 #include "gps/sync.h"
+#include "gps/track_filter.h"
 #include "import/state.h"
 #include "platform/ui_port.h"
 
@@ -133,6 +134,9 @@ void take_fixes(ControlStore& c, GpsReadResult&& r) {
         c.at("gps_ptp_slider").maximum = std::max(GPS_coords, c.at("gps_ptp_slider").minimum);
         c.set_value("gps_ptp_slider", c.value("gps_ptp_slider"));
     }
+    // While an elevation grid is loaded, every track is cut to the grid's area.
+    if (elevation_data_loaded) gps_filter_limits_button_actual_function(c);
+    show_gps_track_limits(c);
 }
 
 // The date of the recording's first data point, for fixes without a date.

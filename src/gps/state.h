@@ -16,6 +16,11 @@ inline int GPS_coords = 0;
 inline std::vector<double>& gps_accum_time = gps_fixes().accum_time;
 inline std::vector<double>& gps_dist = gps_fixes().dist;
 inline std::vector<double>& gps_time_diff = gps_fixes().time_diff;
+// Per fix, 1 when the environment search marked it.
+inline std::vector<std::uint8_t>& gps_inequalities_selected = gps_fixes().inequalities_selected;
+// The first and last fix of the range shown (after a resample or filter: the whole track).
+inline int gps_first_coord = 0;
+inline int gps_last_coord = 0;
 
 // Per loaded file, its first and last fix inside the view window
 // (sync_multi_gps_to_extremes) and whether a start was found.
@@ -56,12 +61,11 @@ inline int dr_continuous_export_economise_on_redraw_vis = 0;
 inline int dr_ground_truth_error_report = 0;
 inline bool gps_ground_speed_present = false;
 inline double dr_continuous_calc_export_to_split_x = 0;
-inline double gps_all_altitude_addition_offset = 0;
+inline double gps_all_altitude_addition_offset = 0;  // mean height of the elevation grid (whole metres)
 inline int elevation_points = 0;
 inline int rugby_time_start = 0;
 inline int rugby_time_stop = 0;
 inline int multi_gps_files_count = 0;
-inline int tort_max_height_watershed = 0;
 inline double tort_3d_min = 0;
 inline double tort_3d_max = 0;
 inline int gps_ptp_loaded_start_val = 0;
@@ -109,5 +113,51 @@ namespace zark {
 inline int opengl_gps_elevation_ground_offset_tb_val = 0;
 // Divisor of the scene track's heights (metres per scene unit); below 1 counts as 1.
 inline int opengl_gps_elevation_scale_down_slider_val = 1;
+
+}  // namespace zark
+
+// ---- The elevation grid, its mesh and the terrain's settings ----
+namespace zark {
+
+// Grid rows (latitude) and columns (longitude); heights of row r, column c at r x columns + c.
+inline int elevation_lat_points = 0;
+inline int elevation_long_points = 0;
+inline std::vector<double> elevation_data;         // heights in metres (with sea noise)
+inline std::vector<double> elevation_data_backup;  // the heights as loaded
+inline double elevation_long_min = 0, elevation_long_max = 0, elevation_lat_min = 0, elevation_lat_max = 0;
+inline int elevation_data_min_value = 0;  // lowest and highest height, truncated
+inline int elevation_data_max_value = 0;
+// Lowest height minus the mean height (the lower plane).
+inline int gps_all_altitude_addition_offset_range = 0;
+// The mesh: 6 vertices x (x, y, z) and 6 x (red, green, blue, alpha) per quad.
+inline std::vector<double> elev_vertices;
+inline std::vector<double> elev_vertices_col;
+inline int elevation_vertices = 0;
+inline int opengl_gps_elevation_sea_roughness_slider_val = 35;
+
+}  // namespace zark
+
+// ---- IMASEN records ----
+namespace zark {
+
+inline int imasen_coords = 0;                  // records read
+inline std::vector<double> imasen_coords_data;  // 13 values per record
+
+}  // namespace zark
+
+// ---- The tortuosity surface ----
+namespace zark {
+
+// Step rows by event columns; cell (step i, event e) at (i - first step) x
+// tort_sweep_width - tort_sweep_events_start + e. Allocated when first used.
+inline std::vector<float> tort_2d_array;
+inline std::vector<float> tort_2d_array_average;
+inline int tort_sweep_width = 0;
+inline int tort_sweep_events_start = 0, tort_sweep_events_stop = 0;
+inline int tort_sweep_stored_step_start = 0, tort_sweep_stored_step_stop = 0;
+inline int tort_sweep_step_start_val = 0, tort_sweep_step_stop_val = 0;
+inline double tort_max_height_watershed = 0;
+inline double tort_max_height_watershed_average = 0;
+inline bool tort_surface_smoothing_cb_val = false;  // snapshot of "Surface smoothing"
 
 }  // namespace zark

@@ -16,7 +16,6 @@ constexpr ControlNote kHidden[] = {
     {"multi_button", "\"Stop multisession\": shown once a data multisession starts"},
 };
 
-constexpr std::string_view kGps = "Not available yet: GPS elevation and IMASEN files are not built";
 constexpr std::string_view kTraces = "Not available yet: the 2D trace renderers are not built";
 constexpr std::string_view kFft = "Not available yet: the FFT views are not built";
 constexpr std::string_view kFlyWire = "Not available yet: fly-wire channels are not built";
@@ -32,8 +31,6 @@ constexpr std::string_view kGpsEnviron =
 // no handler, or a value that nothing reads.
 constexpr ControlNote kUnbuilt[] = {
     // Start page.
-    {"preload_elevation_data", kGps},
-    {"preload_imasen_file_button", kGps},
     // GPS.
     // Input/Output.
     {"usb_comms_cb", "Not available yet: live capture is not built"},
@@ -96,7 +93,6 @@ constexpr ControlNote kUnbuilt[] = {
     {"GPS_slide", kGpsTrack},
     {"gps_environ_col_dyn_cb", kGpsEnviron},
     {"gps_environ_selecting_specific_behaviour_values_cb", kGpsEnviron},
-    {"gps_environ_selecting_specific_behaviour_combo", kGpsEnviron},
     {"gps_environ_col_combo", kGpsEnviron},
     {"opengl_gps_colour", kGpsEnviron},
     // 3D controls: view settings whose readers wait for the single view and the overlays.
@@ -114,7 +110,6 @@ constexpr ControlNote kUnbuilt[] = {
     {"opengl_ball_height", kSingleView},
     {"opengl_ball_colour", kSingleView},
     {"opengl_size_s2", kViewSettings},
-    {"tort_data_scale", "Not available yet: tortuosity is not built"},
     {"opengl_even_select_3d_graph_2D_trans_scale", kViewSettings},
     {"opengl_even_select_3d_graph_trans_scale", kViewSettings},
     {"opengl_gs_angle", kViewSettings},

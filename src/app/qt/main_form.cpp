@@ -38,6 +38,7 @@
 #include "app/qt/cyto_chart.h"
 #include "app/qt/mouse_pad_widget.h"
 #include "app/qt/gps_page_widgets.h"
+#include "app/qt/gps_tools_widgets.h"
 #include "app/qt/marker_page_widgets.h"
 #include "app/per_load_parts.h"
 #include "app/qt/help_forms.h"
@@ -130,7 +131,7 @@ constexpr Place kStartPage[] = {
     {"go_3d", 4, 0},                          {"close_program_button", 5, 0},
     {"load_gps_raw_file", 0, 1},              {"preload_elevation_data", 1, 1},
     {"preload_imasen_file_button", 2, 1},     {"save_resolution_template_button", 3, 1},
-    {"stay_on_top", 4, 1},
+    {"stay_on_top", 4, 1},                    {"imasen_events_tb", 5, 1},
     {"textBox2", 0, 2},                       {"vl_filename_tb2", 1, 2},
     {"vl_filename_tb", 2, 2},                 {"save_file_name_tb", 3, 2},
     {"textBox3", 4, 2},                       {"scale_column_acc_tb", 5, 2, 1, 2},
@@ -620,6 +621,15 @@ void Form1::wire_load_buttons() {
     });
     wire_gps_page(
         *widgets_, services_.ui, [this] { return loop_->recording_open(); },
+        [this] {
+            widgets_->sync_from_store();
+            if (loop_->recording_open()) driver_->request_pass();
+        });
+    wire_gps_tools(
+        *widgets_, services_.ui,
+        [this](std::string_view line) {
+            if (services_.console) services_.console(line);
+        },
         [this] {
             widgets_->sync_from_store();
             if (loop_->recording_open()) driver_->request_pass();

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "gps/state.h"
 #include "view3d/gl/vis_dot_plot_gl.h"
 
 namespace zark {
@@ -23,6 +24,20 @@ void draw_ground_square() {
     glEnd();
 }
 
+// The elevation mesh under the track: its triangles in their colours, once
+// an elevation grid is loaded.
+void draw_elevation_mesh() {
+    const auto n = static_cast<std::size_t>(std::max(elevation_vertices, 0));
+    if (!elevation_data_loaded || n == 0 || elev_vertices.size() < 3 * n || elev_vertices_col.size() < 4 * n) return;
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glEnableClientState(GL_COLOR_ARRAY);
+    glVertexPointer(3, GL_DOUBLE, 0, elev_vertices.data());
+    glColorPointer(4, GL_DOUBLE, 0, elev_vertices_col.data());
+    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(n));
+    glDisableClientState(GL_COLOR_ARRAY);
+    glDisableClientState(GL_VERTEX_ARRAY);
+}
+
 }  // namespace
 
 bool draw_gps_instance(const Visualisation& v, GlyphDrawList& list) {
@@ -30,6 +45,7 @@ bool draw_gps_instance(const Visualisation& v, GlyphDrawList& list) {
     glPushMatrix();
     glScalef(kBoxScale, kBoxScale, kBoxScale);
     draw_ground_square();
+    draw_elevation_mesh();
     const auto n = static_cast<std::size_t>(std::max(v.gps_count, 0));
     const bool track = n > 0 && v.buffers.points.size() >= 3 * n && v.buffers.colours.size() >= 4 * n;
     const float width = static_cast<float>(std::max(v.point_size, 1));

@@ -21,6 +21,10 @@ TEST(GpsFuzzSeeds, EveryReaderReturnsATableThatHoldsTogether) {
     }
     // The seeds are read, not refused.
     for (const auto& [name, bytes] : fuzzing::gps_seeds()) {
+        if (bytes[0] >= 5) {
+            EXPECT_GT(fuzzing::run_gps(bytes).fixes, 0u) << name;
+            continue;
+        }
         std::istringstream in(std::string(bytes.begin() + 1, bytes.end()));
         const std::size_t fixes = bytes[0] == 0   ? read_gps_raw(std::span(bytes).subspan(1)).fixes.size()
                                   : bytes[0] == 2 ? read_gps_bab(in).fixes.size()

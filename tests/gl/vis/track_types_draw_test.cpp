@@ -12,6 +12,8 @@
 #include "gl/osmesa_surface.h"
 #include "gl/view_screenshot.h"
 #include "view3d/gl/view_renderer.h"
+#include "gps/elevation.h"
+#include "gps/state.h"
 #include "vis/centripetal.h"
 #include "vis/gps_track.h"
 #include "vis/parallel_coordinates.h"
@@ -125,6 +127,34 @@ TEST_F(TrackTypesGl, GpsTrackAndShadow) {
     EXPECT_GT(lit_near(surface, x, y, 2, 200), 0) << "the white track";
     const auto [cx, cy] = pixel_of(0.0, 0.0);
     EXPECT_EQ(lit_near(surface, cx, cy, 3), 0) << "inside the loop";
+}
+
+// With an elevation grid loaded the GPS view draws its mesh in the box, in
+// the mesh's colours (green above the red and blue); none without a grid.
+TEST_F(TrackTypesGl, GpsViewDrawsTheElevationMesh) {
+    const std::vector<double> heights = {0, 10, 20, 30, 40, 50, 60, 70, 80, 90, 100, 110};
+    ElevationMesh mesh = create_elevation_mesh(heights, 3, 4, 1, 0.0, 1.0);
+    ASSERT_EQ(mesh.vertex_count, 36);
+    instance(9).gps_whole_track = true;
+    draw("gps_without_elevation.png");
+    const auto [cx, cy] = pixel_of(-0.1, -0.1);
+    EXPECT_EQ(lit_near(surface, cx, cy, 3), 0) << "no terrain before a grid is loaded";
+    elev_vertices = std::move(mesh.vertices);
+    elev_vertices_col = std::move(mesh.colours);
+    elevation_vertices = mesh.vertex_count;
+    elevation_data_loaded = true;
+    draw("gps_elevation_mesh.png");
+    const auto p = surface.pixel(cx, cy);
+    EXPECT_GT(p[1], 40) << "the terrain's green";
+    EXPECT_GT(p[1], p[0]) << "green above red";
+    EXPECT_EQ(p[0], p[2]) << "red and blue alike";
+    // The mesh spans columns 0 to 2 of 4 and rows 0 to 1 of 3: nothing at the box's top right.
+    const auto [ex, ey] = pixel_of(0.45, 0.45);
+    EXPECT_EQ(lit_near(surface, ex, ey, 2), 0) << "outside the mesh";
+    elevation_data_loaded = false;
+    elev_vertices.clear();
+    elev_vertices_col.clear();
+    elevation_vertices = 0;
 }
 
 TEST_F(TrackTypesGl, ParallelCoordinatesLinesAndAxes) {

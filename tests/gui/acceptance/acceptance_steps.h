@@ -136,6 +136,19 @@ public:
     bool gps_windows_exported_and_read_back();
     // "Save GPS" on the GPS page: the .csv and .kml of the fixes loaded, read back by Python.
     bool gps_files_saved_and_read_back();
+    // On "Elevation" (no recording chosen yet) the grid written for the
+    // elevation service from typed limits, its answer written by the test
+    // (heights by a formula), the elevation file made through its button and
+    // file dialog (its heights the formula's), then "Preload elevation data":
+    // the grid in use, the limit boxes greyed with its extent.
+    bool elevation_file_made_and_preloaded();
+    // A GPS CSV of a fix every 10 s loaded and synchronised, "Linear
+    // interpolation / resample GPS coords" and the sync again: a fix a second,
+    // the GPS channels at each second on the test's straight line.
+    bool gps_resampled_from_gps_page();
+    // With the traces hidden, a GPS view added from the type list: the
+    // terrain's green drawn in its square.
+    bool gps_view_draws_the_terrain();
 
     // ---- derived channels from their pages ----
     // On "Pressure and medians" a median window typed (an even width, shown

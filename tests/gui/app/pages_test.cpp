@@ -70,6 +70,9 @@ const std::map<std::string_view, std::string_view> kPagesThatScroll = {
     {"tab_mag_calibration", "offsets, ellipsoid ratios, median filter and the centroids with their intervals"},
     {"tabPage31", "the start point's seven fields wrap to two rows in the narrow tab beside the colour bars"},
     {"tab_marked_events", "the Marked Event clearing, merging and marking rows, then the bitwise channel's copy, clear and file buttons"},
+    {"tab_gps", "the loads, syncs, exports, point-to-point stepping and speed rows, then the resampling button"},
+    {"gps_elevation", "the grid's extent, spans and divisions, the four elevation-file buttons and the terrain's sea, water level, ground offset and light rows"},
+    {"gps_environ_behav_tab", "the search's two rules with their values and buttons above the multi-line list of searches"},
 };
 
 TEST_F(PagesTest, EveryPageFitsWithoutScrolling) {
@@ -124,8 +127,9 @@ TEST_F(PagesTest, LabelsSitBesideTheirBoxes) {
     EXPECT_GE(labelled, 100);
     auto* elevation = form_->controls().widget("preload_elevation_data");
     ASSERT_NE(elevation, nullptr);
-    EXPECT_FALSE(elevation->isEnabled());
-    EXPECT_EQ(elevation->toolTip(), "Not available yet: GPS elevation and IMASEN files are not built");
+    // The elevation preload is built: enabled, with no "Not available yet" note.
+    EXPECT_TRUE(elevation->isEnabled());
+    EXPECT_TRUE(elevation->toolTip().isEmpty());
     // The GPS preload button is built: enabled, with its own tool tip.
     auto* gps = form_->controls().widget("load_gps_raw_file");
     ASSERT_NE(gps, nullptr);
