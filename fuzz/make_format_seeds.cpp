@@ -1,5 +1,5 @@
 // Writes the seed inputs of a file-format fuzzer (fuzz/format_seeds.h).
-// Usage: make_format_seeds <gme|tdo|centroids|resolution|whole_file|grm|raw|gps|gps_multi|raw_load|split_list|select_file|text_tools|split|raw_merge|bookmark_files|analyses|wave> <folder>
+// Usage: make_format_seeds <gme|tdo|centroids|resolution|whole_file|grm|raw|gps|gps_multi|raw_load|split_list|select_file|text_tools|split|raw_merge|bookmark_files|analyses|wave|vis_files> <folder>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -8,7 +8,7 @@
 
 int main(int argc, char** argv) {
     if (argc != 3) {
-        std::fprintf(stderr, "usage: make_format_seeds <gme|tdo|centroids|resolution|whole_file|grm|raw|gps|gps_multi|raw_load|split_list|select_file|text_tools|split|raw_merge|bookmark_files|analyses|wave> <folder>\n");
+        std::fprintf(stderr, "usage: make_format_seeds <gme|tdo|centroids|resolution|whole_file|grm|raw|gps|gps_multi|raw_load|split_list|select_file|text_tools|split|raw_merge|bookmark_files|analyses|wave|vis_files> <folder>\n");
         return 2;
     }
     const auto seeds = zark::fuzzing::format_seeds(argv[1]);
