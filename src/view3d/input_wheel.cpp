@@ -1001,9 +1001,10 @@ void engaged_instance(const WheelContext& c, bool empty_space) {
     // selects the cascade, Shift its layer, Alt the node of the layer.
     if (which_3d_dr_marked_events_ready && c.engaged->cascade_filter_on &&
         (c.engaged->vis_type == 2 || c.engaged->vis_type == 4)) {
-        if (ModPattern::only(kCtrl).matches(c.m)) behav_cascade_wheel_select(c.engaged_index, CascadeWheel::root, c.n);
-        else if (ModPattern::only(kShift).matches(c.m)) behav_cascade_wheel_select(c.engaged_index, CascadeWheel::layer, c.n);
-        else if (ModPattern::only(kAlt).matches(c.m)) behav_cascade_wheel_select(c.engaged_index, CascadeWheel::cell, c.n);
+        const auto rebuild = [](int index) { input_services().build_instance(index); };
+        if (ModPattern::only(kCtrl).matches(c.m)) behav_cascade_wheel_select(c.engaged_index, CascadeWheel::root, c.n, rebuild);
+        else if (ModPattern::only(kShift).matches(c.m)) behav_cascade_wheel_select(c.engaged_index, CascadeWheel::layer, c.n, rebuild);
+        else if (ModPattern::only(kAlt).matches(c.m)) behav_cascade_wheel_select(c.engaged_index, CascadeWheel::cell, c.n, rebuild);
         frame_then(c);
     }
     if (empty_space && !c.m.shift && !c.m.alt && !c.engaged->exclusion_on)

@@ -694,7 +694,7 @@ void act_dr_marked_events(const PressContext& c) {
     // On an XYZ plot or a 1D/2D histogram the press also links the plot to
     // the cascade; with Ctrl and Shift it makes a sub-node of its pick.
     if (is_type(c, {2, 4})) {
-        behav_cascade_link_click(c.engaged_index, c.m.ctrl && c.m.shift);
+        behav_cascade_link_click(c.engaged_index, c.m.ctrl && c.m.shift, build);
         cascade_bits_changed();
     }
 }

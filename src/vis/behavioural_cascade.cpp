@@ -332,6 +332,13 @@ std::int64_t create_behav_cascade_sub_node(int bc_vis, int plot) {
 
 // ------------------------------------------------------------ selection
 
+namespace {
+void build_by(const CascadeRebuild& rebuild, int index) {
+    if (rebuild) rebuild(index);
+    else rebuild_instance_by_type(index, kRebuildSweep);
+}
+}  // namespace
+
 std::int32_t behav_cascade_get_address(int vis) {
     const Visualisation* v = instance(vis);
     if (v == nullptr) return 0;
@@ -354,7 +361,7 @@ std::int32_t behav_cascade_get_address(int vis) {
     return low32(address);
 }
 
-void behav_cascade_wheel_select(int vis, CascadeWheel what, int notches) {
+void behav_cascade_wheel_select(int vis, CascadeWheel what, int notches, const CascadeRebuild& rebuild) {
     Visualisation* v = instance(vis);
     if (v == nullptr) return;
     const BehaviouralCascade& bc = behavioural_cascade;
@@ -396,7 +403,7 @@ void behav_cascade_wheel_select(int vis, CascadeWheel what, int notches) {
     }
     if (v->cascade_filter_on) {
         behav_cascade_find_and_report_address(vis, false, 0);
-        rebuild_instance_by_type(vis, kRebuildSweep);
+        build_by(rebuild, vis);
     }
 }
 
@@ -569,7 +576,7 @@ void behav_cascade_clear() {
     refill_rings();
 }
 
-bool behav_cascade_link_click(int plot, bool ctrl_and_shift) {
+bool behav_cascade_link_click(int plot, bool ctrl_and_shift, const CascadeRebuild& rebuild) {
     Visualisation* p = instance(plot);
     if (p == nullptr || (p->vis_type != 2 && p->vis_type != 4)) return false;
     int cascade = -1;
@@ -584,7 +591,7 @@ bool behav_cascade_link_click(int plot, bool ctrl_and_shift) {
         Visualisation& bc = myViz[static_cast<std::size_t>(cascade)];
         bc.cascade_linked_plot = plot;
         bc.cascade_link_state = p->cascade_filter_on ? 1 : 0;
-        rebuild_instance_by_type(plot, kRebuildSweep);
+        build_by(rebuild, plot);
         return true;
     }
     if (!p->cascade_filter_on) return false;
@@ -592,10 +599,10 @@ bool behav_cascade_link_click(int plot, bool ctrl_and_shift) {
         if (p->selection_mode == 0) p->mark_selected_island = p->mark_tag_only = true;
         if (p->selection_mode == 2) p->mark_bin_selection = p->mark_tag_only = true;
     }
-    rebuild_instance_by_type(plot, kRebuildSweep);
+    build_by(rebuild, plot);
     if (cascade >= 0) create_behav_cascade_sub_node(cascade, plot);
     p->mark_selected_island = p->mark_bin_selection = p->mark_tag_only = false;
-    rebuild_instance_by_type(plot, kRebuildSweep);
+    build_by(rebuild, plot);
     return cascade >= 0;
 }
 

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -96,13 +97,15 @@ void behav_cascade_run_selected(int vis);
 void behav_cascade_clear();
 
 // The wheel over a linked plot: what it selects.
+// `rebuild` builds an instance by its type (empty: the type table's builder).
+using CascadeRebuild = std::function<void(int index)>;
 enum class CascadeWheel { root, layer, cell };
-void behav_cascade_wheel_select(int vis, CascadeWheel what, int notches);
+void behav_cascade_wheel_select(int vis, CascadeWheel what, int notches, const CascadeRebuild& rebuild = {});
 
 // The click that links a dot plot or histogram to the cascade (Ctrl + Shift:
 // also tags its pick and makes a sub-node). False when no cascade instance
 // exists (the first-cascade message is raised then).
-bool behav_cascade_link_click(int plot, bool ctrl_and_shift);
+bool behav_cascade_link_click(int plot, bool ctrl_and_shift, const CascadeRebuild& rebuild = {});
 
 // The address rings on the cascade instance: on, they are refilled.
 void behav_cascade_toggle_rings(int vis);

@@ -32,7 +32,9 @@ TEST(CascadeLayout, LayersParentsAndRings) {
         EXPECT_EQ(places[i].address, want[i].address);
         EXPECT_EQ(places[i].parent, want[i].parent);
         EXPECT_EQ(places[i].points, want[i].points);
-        if (places[i].parent >= 0) EXPECT_LT(places[i].y, places[static_cast<std::size_t>(places[i].parent)].y);
+        if (places[i].parent >= 0) {
+            EXPECT_LT(places[i].y, places[static_cast<std::size_t>(places[i].parent)].y);
+        }
         EXPECT_LE(std::abs(places[i].x), 0.5f);
     }
     EXPECT_LT(places[0].x, places[5].x) << "the second cascade stands in its own column";

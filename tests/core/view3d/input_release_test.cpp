@@ -85,6 +85,7 @@ TEST_F(Release, DeferredActionsRunInTheirOrderOnceEach) {
     export_dr_total_track_go = true;
     import_bh_structure_go = true;
     which_3d_roseplot_export_histogram_ready_go = true;
+    ui.file_answers.push_back(std::nullopt);  // the structure import's dialog, cancelled
 
     h.release(kLeftButton, 450, 300);
     h.release(kLeftButton, 450, 300);

@@ -802,8 +802,9 @@ TEST(SettingsRows, CascadeRowsRootLinkSubNodeAndClear) {
     EXPECT_EQ(h.builds, std::vector<int>{plot}) << "the linked plot is rebuilt";
     const auto rows = settings_menu_places();
     for (std::size_t i = 0; i < rows.size(); ++i)
-        if (rows[i].name == "which_3d_dr_marked_events_ready" && (!rows[i].shown || rows[i].shown()))
+        if (rows[i].name == "which_3d_dr_marked_events_ready" && (!rows[i].shown || rows[i].shown())) {
             EXPECT_EQ(settings_row_caption(i, p), "Left click to enable filtering by Behavioural Cascade (enabled)");
+        }
 
     which_3d_engaged = cascade + 1;
     click_row(h, "which_3d_bh_create_sub_node_ready");

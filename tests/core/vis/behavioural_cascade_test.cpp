@@ -148,7 +148,9 @@ TEST_F(Cascade, FirstLayerThenSubNodesWithTheirListsAndPoints) {
         EXPECT_EQ(bc().bc_rung_spheres[0], k.children);
         EXPECT_EQ(bc().behaviour_cascade_addresses[0], k.addresses);
         EXPECT_EQ(bc().number_cherrys_created, k.records);
-        if (s == 0) EXPECT_EQ(bits(), before) << "the first call moves no point";
+        if (s == 0) {
+            EXPECT_EQ(bits(), before) << "the first call moves no point";
+        }
     }
     // The first pick took every tag-0 point in the window; the second found
     // none left at address 1 with tag 0.

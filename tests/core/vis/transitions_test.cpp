@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "orientation/state.h"
+#include "vis/instances.h"
 #include "vis/state.h"
 #include "vis/transitions.h"
 
@@ -103,7 +104,24 @@ TEST_F(Transitions, TypesAndProgressSteps) {
         EXPECT_EQ(passes, k.passes_to_rest);
         EXPECT_EQ(v.transition_progress >= 100, true);
         EXPECT_EQ(moved, k.blends);
-        if (!k.blends) EXPECT_EQ(v.buffers.points, before) << "its drawn values are left alone";
+        if (!k.blends) {
+            EXPECT_EQ(v.buffers.points, before) << "its drawn values are left alone";
+        }
+    }
+}
+
+TEST_F(Transitions, CreatedOutsideTheRadialMenuAnInstanceGlidesIn) {
+    for (const bool radial : {false, true}) {
+        SCOPED_TRACE(radial);
+        myVizCreated = 0;
+        CreateVisualisationArgs args;
+        args.which_3d_main_menu_selected = 2;
+        CreationContext ctx;
+        ctx.radial_selector_open = radial;
+        ctx.lidar = true;  // no fade-in frames
+        const int i = create_new_visualisation(args, ctx);
+        ASSERT_EQ(i, 0);
+        EXPECT_EQ(myViz[0].transition_progress, radial ? 100 : 0);
     }
 }
 

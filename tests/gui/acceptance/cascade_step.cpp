@@ -114,7 +114,9 @@ bool AcceptanceRun::behavioural_cascade_from_type_list() {
         const auto rows = settings_menu_places();
         for (std::size_t i = 0; i < rows.size(); ++i) {
             if (rows[i].name != name || (rows[i].shown && !rows[i].shown())) continue;
-            if (caption != nullptr) EXPECT_EQ(settings_row_caption(i, v), caption) << step;
+            if (caption != nullptr) {
+                EXPECT_EQ(settings_row_caption(i, v), caption) << step;
+            }
             const ViewRect r = control_place_rect(rows[i], box, &v);
             const QPoint at = window_point(r.cx, r.cy);
             QTest::mouseMove(w, at);
