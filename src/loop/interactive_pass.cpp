@@ -364,7 +364,7 @@ bool AnalysisLoop::animating() const {
     if (!open_) return false;
     return any_instance_spins() || which_3d_continuous_update > 0 || animate_left_white_line ||
            (slide_skyscraper && !slide_paused) || dolphin_animate || opengl_auto_stretch_x ||
-           which_3d_behav_cascade_first_message_go;
+           which_3d_behav_cascade_first_message_go || transitions_under_way();
 }
 
 bool AnalysisLoop::pass_wanted() const {

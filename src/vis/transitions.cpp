@@ -77,6 +77,13 @@ int check_3d_transitions() {
     return moving;
 }
 
+bool transitions_under_way() {
+    const int live = std::clamp(myVizCreated, 0, kMaxVisualisations);
+    for (int i = 0; i < live; ++i)
+        if (myViz[static_cast<std::size_t>(i)].transition_progress < 100) return true;
+    return false;
+}
+
 void start_transition(int index, bool from_drawn) {
     if (index < 0 || index >= std::clamp(myVizCreated, 0, kMaxVisualisations)) return;
     Visualisation& v = myViz[static_cast<std::size_t>(index)];

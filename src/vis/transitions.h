@@ -19,6 +19,10 @@ double transition_weight(double p);
 // were still moving.
 int check_3d_transitions();
 
+// Whether any live instance is still on its way (progress below 100): the
+// loop keeps passing until every change has come to rest.
+bool transitions_under_way();
+
 // Starting a change of instance `index`: progress 0, and with the drawn
 // points taken as the new origin when `from_drawn` (a second channel change
 // of a 1D plot while the first still runs).

@@ -56,6 +56,7 @@ TEST_F(Transitions, ADotPlotGlidesAndIsAtRestAfterExactlyTwentyPasses) {
     v.transition_armed = v.transition_running = true;
     for (int pass = 1; pass <= 19; ++pass) {
         ASSERT_EQ(check_3d_transitions(), 1) << pass;
+        EXPECT_EQ(transitions_under_way(), pass < 20);
         EXPECT_EQ(v.transition_progress, 5 * pass);
         const double w = transition_weight(5 * pass);
         for (std::size_t k = 0; k < v.buffers.points.size(); ++k)
@@ -71,6 +72,7 @@ TEST_F(Transitions, ADotPlotGlidesAndIsAtRestAfterExactlyTwentyPasses) {
     EXPECT_FALSE(v.transition_armed);
     EXPECT_FALSE(v.transition_running);
     EXPECT_EQ(check_3d_transitions(), 0) << "at rest";
+    EXPECT_FALSE(transitions_under_way());
 }
 
 TEST_F(Transitions, TypesAndProgressSteps) {
