@@ -13,8 +13,11 @@
 #include <QImage>
 #include <QProcess>
 #include <QTest>
+#include <QCursor>
+#include <QWheelEvent>
 
 #include <algorithm>
+#include <cmath>
 #include <set>
 #include <sstream>
 #include <vector>
@@ -128,18 +131,32 @@ bool AcceptanceRun::behavioural_cascade_from_type_list() {
         return false;
     };
 
-    // The plot's k-means from its own row, if it is not on yet.
-    if (!myViz[static_cast<std::size_t>(plot)].clustering_on) {
-        if (!engage(plot) || !click_row("which_3d_kmeans_cluster_ready", nullptr)) return false;
-    }
+    // The plot's k-means from its own row, if it is not on yet, and two
+    // nodes by a wheel notch over the row.
     const Visualisation& p = myViz[static_cast<std::size_t>(plot)];
+    if (!p.clustering_on || p.node_count < 2) {
+        if (!engage(plot)) return false;
+        if (!p.clustering_on && !click_row("which_3d_kmeans_cluster_ready", nullptr)) return false;
+        if (!wait_until([&] { return p.clustering_on; }, "the clustering on", std::chrono::seconds(10))) return false;
+        const QPoint at = w->mapFromGlobal(QCursor::pos());
+        QWheelEvent wheel(QPointF(at), QPointF(w->mapToGlobal(at)), QPoint(), QPoint(0, 120), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(w, &wheel);
+    }
     if (!wait_until([&] { return p.clustering_on && p.buffers.node_tag.size() >= static_cast<std::size_t>(p.point_count); },
                     "the k-means tags", std::chrono::seconds(20))) {
-        ADD_FAILURE() << step << ": the XYZ plot's k-means tagged no points";
+        ADD_FAILURE() << step << ": the XYZ plot's k-means tagged no points (clustering " << p.clustering_on << ", "
+                      << p.node_count << " nodes, " << p.buffers.node_tag.size() << " tags of " << p.point_count << ")";
         return false;
     }
 
-    // The cascade from the type list, below the plot.
+    // The traces shown and hidden again with their button (which lets the
+    // plot go), then the cascade from the type list, below the plot.
+    click_view_control("which_3d_bkgd3_ready", Qt::LeftButton, step);
+    wait_until([] { return which_3d_show_2d_trace != 0; }, "the traces shown", std::chrono::seconds(10));
+    click_view_control("which_3d_bkgd3_ready", Qt::LeftButton, step);
+    wait_until([] { return which_3d_show_2d_trace == 0 && which_3d_engaged == 0; }, "the traces hidden",
+               std::chrono::seconds(10));
     if (!add_from_type_list(14, box.half_width() * 0.5, -1.1, "Behavioural cascade", step)) return false;
     const int cascade = myVizCreated - 1;
     const Visualisation& bc = myViz[static_cast<std::size_t>(cascade)];
@@ -242,12 +259,24 @@ bool AcceptanceRun::behavioural_cascade_from_type_list() {
     bool seen = false;
     answer_file_dialog(written, "Behav Cascade files (*.csv)", &seen);
     if (!click_row("which_3d_bh_import_structure_ready", "Import structure") ||
-        !wait_until([&] { return seen && !QApplication::activeModalWidget() && behavioural_cascade == made; },
+        // The lists and records come back (the records' numbers keep six significant digits).
+        !wait_until([&] { return seen && !QApplication::activeModalWidget() && expected_lines(behavioural_cascade) == expected_lines(made); },
                     "the structure imported", std::chrono::seconds(20))) {
         ADD_FAILURE() << step << ": \"Import structure\" did not bring the structure back";
         return false;
     }
-    EXPECT_EQ(expected_lines(behavioural_cascade), expected_lines(made)) << step;
+    EXPECT_EQ(behavioural_cascade.cherry_struct.size(), made.cherry_struct.size()) << step;
+    for (std::size_t k = 0; k < std::min(made.cherry_struct.size(), behavioural_cascade.cherry_struct.size()); ++k) {
+        const auto& a = behavioural_cascade.cherry_struct[k];
+        const auto& b = made.cherry_struct[k];
+        EXPECT_EQ(a.source_type, b.source_type) << step;
+        EXPECT_EQ(a.origin_address, b.origin_address) << step;
+        EXPECT_EQ(a.parent_address, b.parent_address) << step;
+        EXPECT_EQ(a.channel_x, b.channel_x) << step;
+        for (std::size_t i = 0; i < 6; ++i) {
+            EXPECT_NEAR(a.data_limits[i], b.data_limits[i], 1e-5 * (1 + std::abs(b.data_limits[i]))) << step;
+        }
+    }
     screenshot("cascade_imported");
     // The traces shown again for the steps after.
     click_view_control("which_3d_bkgd3_ready", Qt::LeftButton, step);
