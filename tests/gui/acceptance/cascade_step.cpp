@@ -134,8 +134,10 @@ bool AcceptanceRun::behavioural_cascade_from_type_list() {
     // The plot's k-means from its own row, if it is not on yet, and two
     // nodes by a wheel notch over the row.
     const Visualisation& p = myViz[static_cast<std::size_t>(plot)];
+    bool clustering_turned_on = false;
     if (!p.clustering_on || p.node_count < 2) {
         if (!engage(plot)) return false;
+        clustering_turned_on = !p.clustering_on;
         if (!p.clustering_on && !click_row("which_3d_kmeans_cluster_ready", nullptr)) return false;
         if (!wait_until([&] { return p.clustering_on; }, "the clustering on", std::chrono::seconds(10))) return false;
         const QPoint at = w->mapFromGlobal(QCursor::pos());
@@ -278,6 +280,29 @@ bool AcceptanceRun::behavioural_cascade_from_type_list() {
         }
     }
     screenshot("cascade_imported");
+
+    // The board as the step found it: the plot let go of the cascade (all its
+    // points again) and its k-means off, the cascade deleted from its menu.
+    const bool clustering_was_on = p.clustering_on && !clustering_turned_on;
+    if (engage(plot) && click_row("which_3d_dr_marked_events_ready", nullptr)) {
+        EXPECT_TRUE(wait_until([&] { return !p.cascade_filter_on; }, "the plot let go", std::chrono::seconds(10))) << step;
+    }
+    if (!clustering_was_on && click_row("which_3d_kmeans_cluster_ready", nullptr)) {
+        EXPECT_TRUE(wait_until([&] { return !p.clustering_on; }, "the k-means off", std::chrono::seconds(10))) << step;
+    }
+    bool deleted = false;
+    if (engage(cascade)) {
+        if (const ControlPlace* row = find_control_place("which_3d_delete_ready")) {
+            const ViewRect r = control_place_rect(*row, box, &myViz[static_cast<std::size_t>(cascade)]);
+            const QPoint on_delete = window_point(r.cx, r.cy);
+            QTest::mouseMove(w, on_delete);
+            if (wait_until([row] { return row->flag.get(); }, "\"Delete\" hovered", std::chrono::seconds(10))) {
+                QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, on_delete);
+                deleted = wait_until([&] { return myVizCreated == cascade; }, "the cascade deleted", std::chrono::seconds(10));
+            }
+        }
+    }
+    EXPECT_TRUE(deleted) << step << ": the cascade's \"Delete\" did not remove it";
     // The traces shown again for the steps after.
     click_view_control("which_3d_bkgd3_ready", Qt::LeftButton, step);
     wait_until([] { return which_3d_show_2d_trace != 0; }, "the traces shown", std::chrono::seconds(10));
