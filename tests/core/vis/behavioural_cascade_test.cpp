@@ -346,6 +346,50 @@ TEST_F(Cascade, LinkingWithoutACascadeRaisesTheFirstMessage) {
     which_3d_behav_cascade_first_message_go = false;
 }
 
+TEST_F(Cascade, TheReportOfANodeNamesItsSettings) {
+    visualisation_names[2].name = "3D Plot";
+    Behavioural_Cascade_Cherry r;
+    r.source_type = 2;
+    r.address = 3;
+    r.node_count = 1;
+    r.channel_x = 5;
+    r.cascade_node = 1;
+    r.manual_x[0] = 0.5f;
+    behavioural_cascade.cherry_struct = {r};
+    behavioural_cascade.number_cherrys_created = 1;
+    behav_cascade_find_and_report_address(kPlot, false, 0);
+    EXPECT_TRUE(lines.empty()) << "the selected address (0) has no record";
+    behav_cascade_find_and_report_address(kPlot, true, 3);
+    EXPECT_TRUE(said("\r\nVisualisation type: 3D Plot"));
+    EXPECT_TRUE(said("Cherry address: 3"));
+    EXPECT_TRUE(said("Visualisation Channel 1: 5"));
+    EXPECT_TRUE(said("Selected k-means node used: 1"));
+    EXPECT_TRUE(said("Node 0 x coord: 0.5 y coord: 0 z coord: 0"));
+    lines.clear();
+    myVizCreated = 1;  // no cascade instance: the address search only
+    behav_cascade_find_and_report_address(kPlot, false, 0);
+    behav_cascade_find_and_report_address(kPlot, true, 3);
+    EXPECT_EQ(lines, (std::vector<std::string>{"\r\nVisualisation type: 3D Plot", "Cherry address: 3"}));
+    visualisation_names[2].name.clear();
+}
+
+TEST_F(Cascade, RunSelectedClaimsTheWindowForTheRootAndListsTheAddresses) {
+    BehaviouralCascade& s = behavioural_cascade;
+    s.behavioural_cascade_roots = {1, 2};
+    s.behav_cascade_first_layer = {true, false};
+    s.behaviour_cascade_addresses = {{1}, {}};
+    s.bc_spheres_per_rung = {{1}, {}};
+    myViz[kCascade].cascade_root = 2;
+    behav_cascade_run_selected(kCascade);
+    EXPECT_EQ(graph_data.at(ch::cascade_bits, kLeft), 2);
+    EXPECT_EQ(graph_data.at(ch::cascade_bits, kRight), 0);
+    EXPECT_TRUE(said("Addresses (0 / 0) --> 1"));
+    myViz[kCascade].cascade_root = 0;
+    behav_cascade_run_selected(kCascade);
+    EXPECT_EQ(myViz[kCascade].cascade_root, 1);
+    EXPECT_EQ(graph_data.at(ch::cascade_bits, kLeft), 1);
+}
+
 // ------------------------------------------------------------ structure file
 
 TEST_F(Cascade, NoRecordsWriteZeroAndAnEmptyAddressLine) {
