@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QLineEdit>
 #include <QProcess>
 #include <QTest>
 #include <QCursor>
@@ -41,6 +42,11 @@
 namespace zark::test {
 
 namespace {
+
+QString text_in(QWidget* w) {
+    auto* edit = qobject_cast<QLineEdit*>(w);
+    return edit != nullptr ? edit->text() : QString();
+}
 
 std::string joined(const auto& values) {
     std::string s;
@@ -217,25 +223,33 @@ bool AcceptanceRun::behavioural_cascade_from_type_list() {
     EXPECT_GT(moved, 0) << step << ": no point moved into the sub-node";
     screenshot("cascade_sub_node");
 
-    // "Export structure" into the test's folder.
-    type_into("textBox3", QString::fromStdString(dir_.path().string()), step);
+    // "Export structure" into a folder of its own; the output folder and the
+    // counter are given back afterwards, so the later steps' files keep their names.
+    const std::filesystem::path out = dir_ / "cascade";
+    std::filesystem::create_directories(out);
+    const QString folder_before = text_in(control("textBox3", step));
+    const QString counter_before = text_in(control("split_counter", step));
+    type_into("textBox3", QString::fromStdString(out.string()), step);
     const BehaviouralCascade made = behavioural_cascade;
-    std::set<std::filesystem::path> before;
-    for (const auto& e : std::filesystem::directory_iterator(dir_.path())) before.insert(e.path());
     if (!engage(cascade) || !click_row("which_3d_bh_export_structure_ready", "Export structure")) return false;
     std::filesystem::path written;
     wait_until(
         [&] {
-            for (const auto& e : std::filesystem::directory_iterator(dir_.path()))
-                if (!before.count(e.path()) && e.path().filename().string().rfind("behavioural_cascade_structure_", 0) == 0)
-                    written = e.path();
+            for (const auto& e : std::filesystem::directory_iterator(out))
+                if (e.path().filename().string().rfind("behavioural_cascade_structure_", 0) == 0) written = e.path();
             return !written.empty();
         },
         "the structure written", std::chrono::seconds(20));
+    type_into("textBox3", folder_before, step);
     if (written.empty()) {
-        ADD_FAILURE() << step << ": \"Export structure\" wrote no file in " << dir_.path();
+        ADD_FAILURE() << step << ": \"Export structure\" wrote no file in " << out;
+        type_into("split_counter", counter_before, step);
         return false;
     }
+    const std::string counter_name = "_data_" + counter_before.toStdString() + ".csv";
+    EXPECT_TRUE(written.filename().string().ends_with(counter_name)) << step << ": " << written;
+    EXPECT_NE(text_in(control("split_counter", step)), counter_before) << step << ": the counter rises after the export";
+    type_into("split_counter", counter_before, step);
     const auto python_lines = [&](const std::filesystem::path& file) {
         QProcess python;
         python.setProcessChannelMode(QProcess::MergedChannels);
