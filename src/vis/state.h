@@ -47,6 +47,10 @@ struct InstanceBuffers {
     std::vector<std::int32_t> hist_cell_node; // grid clustering: node + 1 of each cell, 0 none
     // 3D histogram: n³ cube counts, cell ((iz × n) + iy) × n + ix.
     std::vector<std::int32_t> cube_counts;
+    // The animated change of the histograms: the heights (counts) the last
+    // build made, and those the change starts from.
+    std::vector<double> hist_target, hist_origin;
+    std::vector<std::int32_t> cube_target, cube_origin;
     // Dubai plot: the orientation cell of each data point of the split
     // (−1 none) and the 13 layers per cell, linear and natural log with their flags.
     std::vector<std::int32_t> sky_cells;

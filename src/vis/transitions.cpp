@@ -6,6 +6,8 @@
 #include "core/notifications.h"
 #include "orientation/heading.h"
 #include "orientation/state.h"
+#include "vis/instances.h"
+#include "vis/meshes.h"
 #include "vis/state.h"
 
 namespace zark {
@@ -23,10 +25,39 @@ std::size_t gliding_values(const Visualisation& v) {
     return std::min({n, v.buffers.points.size(), v.buffers.temp_points.size(), v.buffers.temp_origin.size()});
 }
 
-// The 1D/2D and 3D histograms draw the cell meshes their builders make from
-// the built heights: their cells follow the change once the meshes are made
-// per step. Until then they step their progress and end at the built cells.
-void histogram_transition_blend_pending(Visualisation&, double) {}
+// The 1D/2D histogram's cell heights and the 3D histogram's cube counts
+// between where the change started and what the last build made (w = 0:
+// the built values), with their extremes and the meshes drawn from them.
+void blend_cells(Visualisation& v, double w) {
+    InstanceBuffers& b = v.buffers;
+    const double u = 1.0 - w;
+    if (v.vis_type == 4) {
+        const std::size_t n = b.hist_target.size();
+        if (n == 0 || b.hist_origin.size() != n || b.hist_heights.size() != n) return;
+        double top = 0;
+        for (std::size_t k = 0; k < n; ++k) {
+            b.hist_heights[k] = w * b.hist_origin[k] + u * b.hist_target[k];
+            top = std::max(top, b.hist_heights[k]);
+        }
+        v.hist_max_height = top;
+        build_histogram_mesh(v, dot_plot_inputs_from_load());
+    } else if (v.vis_type == 8) {
+        const std::size_t n = b.cube_target.size();
+        if (n == 0 || b.cube_origin.size() != n || b.cube_counts.size() != n) return;
+        for (std::size_t k = 0; k < n; ++k)
+            b.cube_counts[k] = static_cast<std::int32_t>(w * b.cube_origin[k] + u * b.cube_target[k]);
+        const auto [mn, mx] = std::minmax_element(b.cube_counts.begin(), b.cube_counts.end());
+        v.hist3d_count_min = *mn;
+        v.hist3d_count_max = *mx;
+        build_histogram_3d_mesh(v, dot_plot_inputs_from_load());
+    }
+}
+
+void settle_cells(Visualisation& v) {
+    blend_cells(v, 0.0);
+    v.buffers.hist_origin = v.buffers.hist_target;
+    v.buffers.cube_origin = v.buffers.cube_target;
+}
 
 void blend(Visualisation& v, double w) {
     const std::size_t n = gliding_values(v);
@@ -64,12 +95,12 @@ int check_3d_transitions() {
         if (v.transition_progress < 100) {
             const double w = transition_weight(v.transition_progress);
             if (glides_points(v.vis_type)) blend(v, w);
-            else histogram_transition_blend_pending(v, w);
+            else blend_cells(v, w);
         } else {
             // At rest: whatever grid the progress came on, it ends here.
             v.transition_progress = 100;
             if (glides_points(v.vis_type)) settle(v);
-            else histogram_transition_blend_pending(v, 0.0);
+            else settle_cells(v);
             v.transition_armed = v.transition_running = false;
         }
     }

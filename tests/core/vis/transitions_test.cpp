@@ -88,7 +88,7 @@ TEST_F(Transitions, TypesAndProgressSteps) {
         {"rose plot", 7, 0, 50, false},
         {"orientation sphere glides", 6, 0, 20, true},
         {"off the 5-step grid, it still ends", 2, 3, 20, true},
-        {"the 1D/2D histogram steps by 5", 4, 0, 20, false},
+        {"the 1D/2D histogram steps by 5 (its points are not its bars)", 4, 0, 20, false},
         {"at rest already", 1, 100, 0, false},
     };
     for (const Case& k : cases) {
@@ -125,6 +125,45 @@ TEST_F(Transitions, CreatedOutsideTheRadialMenuAnInstanceGlidesIn) {
         ASSERT_EQ(i, 0);
         EXPECT_EQ(myViz[0].transition_progress, radial ? 100 : 0);
     }
+}
+
+// The histograms glide their cells: the 1D/2D heights as reals with their
+// top, the 3D cube counts as whole numbers with their extremes, each drawn
+// mesh made again from them; at rest the built values are the origin.
+TEST_F(Transitions, HistogramCellsAndCubeCountsGlide) {
+    myVizCreated = 2;
+    Visualisation& h = myViz[0];
+    h = Visualisation{};
+    h.vis_type = 4;
+    h.bins_x = 3;
+    h.buffers.hist_origin = {0, 10, 4};
+    h.buffers.hist_target = {8, 2, 4};
+    h.buffers.hist_heights = h.buffers.hist_target;
+    h.transition_progress = 0;
+    Visualisation& c = myViz[1];
+    c = Visualisation{};
+    c.vis_type = 8;
+    c.hist3d_bins = 1;
+    c.buffers.cube_origin = {1000};
+    c.buffers.cube_target = {0};
+    c.buffers.cube_counts = {0};
+    c.transition_progress = 0;
+    check_3d_transitions();
+    const double w = transition_weight(5);
+    EXPECT_NEAR(h.buffers.hist_heights[0], (1 - w) * 8, 1e-12);
+    EXPECT_NEAR(h.buffers.hist_heights[1], w * 10 + (1 - w) * 2, 1e-12);
+    EXPECT_NEAR(h.hist_max_height, w * 10 + (1 - w) * 2, 1e-12);
+    EXPECT_FALSE(h.buffers.mesh_vertices.empty()) << "the bars drawn from the blended heights";
+    EXPECT_EQ(c.buffers.cube_counts[0], static_cast<std::int32_t>(w * 1000));
+    EXPECT_EQ(c.hist3d_count_max, c.buffers.cube_counts[0]);
+    for (int pass = 2; pass <= 20; ++pass) check_3d_transitions();
+    EXPECT_EQ(h.transition_progress, 100);
+    EXPECT_EQ(h.buffers.hist_heights, h.buffers.hist_target);
+    EXPECT_EQ(h.buffers.hist_origin, h.buffers.hist_target);
+    EXPECT_EQ(h.hist_max_height, 8);
+    EXPECT_EQ(c.buffers.cube_counts, std::vector<std::int32_t>{0});
+    EXPECT_EQ(c.buffers.cube_origin, std::vector<std::int32_t>{0});
+    EXPECT_EQ(c.hist3d_count_max, 0);
 }
 
 TEST_F(Transitions, StartingFromTheDrawnPoints) {
