@@ -28,6 +28,7 @@
 #include "text_tools_entry.h"
 #include "wave_entry.h"
 #include "links_entry.h"
+#include "vis_files_entry.h"
 
 namespace zark::fuzzing {
 
@@ -37,7 +38,7 @@ inline std::vector<std::uint8_t> seed_bytes(const std::string& text) { return {t
 
 // The seeds of one target ("gme", "tdo", "centroids", "resolution", "whole_file", "grm", "raw",
 // "gps", "gps_multi", "raw_load", "split_list", "select_file", "text_tools", "split", "raw_merge" or
-// "bookmark_files", "analyses", "wave" or "links"); none for another name.
+// "bookmark_files", "analyses", "wave", "links" or "vis_files"); none for another name.
 inline std::vector<Seed> format_seeds(std::string_view format) {
     if (format == "gme") {
         return {{"seed_gme_default_labels", encode_gme({}, std::vector<std::uint8_t>{0, 1, 2, 9, 0})},
@@ -153,6 +154,36 @@ inline std::vector<Seed> format_seeds(std::string_view format) {
         std::string model;
         for (int k = 0; k < 31; ++k) model += std::to_string(k == 15 ? 900 : (k == 5 ? -300 : 12)) + "\r\n";
         return {{"seed_training_file", seed_bytes(training)}, {"seed_cyto_model", seed_bytes(model)}};
+    }
+    if (format == "vis_files") {
+        // A cascade with a root, its first layer and two sub-nodes, a second
+        // root without a layer, and one dot-plot record; and two small meshes.
+        BehaviouralCascade bc;
+        bc.behavioural_cascade_roots = {1, 2};
+        bc.behav_cascade_first_layer = {true, false};
+        bc.behaviour_cascade_addresses = {{1, 3, 5}, {}};
+        bc.bc_rung_layer = {{1, 2, 2}, {}};
+        bc.bc_spheres_per_rung = {{1, 2}, {}};
+        bc.bc_rung_spheres = {{2, 0, 0}, {}};
+        bc.bc_rung_stack = {{1}, {}};
+        BehaviouralCascade structure_only = bc;
+        Behavioural_Cascade_Cherry r;
+        r.source_type = 2;
+        r.address = 3;
+        r.parent_address = 1;
+        r.origin_address = 1;
+        r.node_count = 2;
+        r.manual_x[0] = 0.25f;
+        r.manual_z[1] = -1.5f;
+        r.data_limits = {-0.5f, 0.5f, -1, 1, 0, 2};
+        r.cascade_node = 1;
+        bc.cherry_struct = {r};
+        bc.number_cherrys_created = 1;
+        return {{"seed_cascade_structure", seed_bytes(format_bh_structure(structure_only))},
+                {"seed_cascade_with_record", seed_bytes(format_bh_structure(bc))},
+                {"seed_mesh_triangles", seed_bytes("# figure\nv 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\nvt 0 0\nvn 0 0 1\n"
+                                                    "f 1/1/1 2/1/1 3/1/1 4/1/1\nf 1 3 4\npolygons\n")},
+                {"seed_mesh_quads", seed_bytes("v 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\nf 1//1 2//1 3//1 4//1\nf -4 -3 -2 -1\n")}};
     }
     return {};
 }

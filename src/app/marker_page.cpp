@@ -24,6 +24,8 @@
 #include "markers/split_window.h"
 #include "markers/state.h"
 #include "view3d/state.h"
+#include "vis/behavioural_cascade.h"
+#include "core/notifications.h"
 
 namespace zark {
 namespace {
@@ -245,6 +247,13 @@ const std::vector<Action>& actions() {
         {"mark_global_events_xyz_button", [](Act& a) { mark_global_events(a.ui, a.loaded); }},
         {"marked_events_set_visual_height_button",
          [](Act&) { set_marked_events_visual_height(horiz_white_line1, horiz_white_line2); }},
+        {"set_visual_height_bc_button",
+         [](Act&) {
+             // The cascade's band in the 2D traces: between the two horizontal white lines.
+             bc_events_start = std::min(horiz_white_line1, horiz_white_line2);
+             bc_events_stop = std::max(horiz_white_line1, horiz_white_line2);
+             notifications().announce(Notice::redraw_wanted);
+         }},
         {"button36", [](Act& a) { show_panel(a.c, "marked_events_banding_panel", true); }},
         {"marked_events_banding_white_lines_button",
          [](Act& a) { band_marked_events(a.loaded, a.lines, BandingRange::white_lines); }},

@@ -21,6 +21,7 @@
 #include "tools/state.h"
 #include "view3d/state.h"
 #include "vis/state.h"
+#include "vis/behavioural_cascade.h"
 
 namespace zark {
 
@@ -1068,7 +1069,7 @@ void reset_zero_globals() {
     go_all_bb = {};
     go_all_bb_search_whole_file_bb = {};
     go_all_bb_expr = {};
-    number_cherrys_created = {};
+    behavioural_cascade.number_cherrys_created = {};
     _3d_marked_events_end2 = {};
     graph_data_d2c_count = {};
     graph_data_d5c_count = {};

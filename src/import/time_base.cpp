@@ -14,7 +14,7 @@
 #include "core/state.h"
 #include "core/text_number.h"
 #include "import/state.h"
-#include "import/time_base_pending.h"
+#include "vis/state.h"
 #include "markers/state.h"
 #include "orientation/state.h"
 #include "core/control_store.h"
@@ -203,7 +203,13 @@ void transfer_split(std::int64_t x) {
     write_split_time_channels(graph_data, t, b, target_events, src);
     g_time_channels_first_point = b;
     notifications().announce({Notice::group_channels_changed, static_cast<int>(ChannelGroup::bitwise)});
-    pending_refill_cascade_rings();
+    // The cascade's address rings draw channel 169 of the new split.
+    {
+        const std::int32_t* bits = std::as_const(graph_data).row(ch::cascade_bits);
+        const std::int64_t n = std::max<std::int64_t>(std::min(target_events, graph_data.points()), 0);
+        if (bits != nullptr) cascade_rings.assign(bits, bits + n);
+        else cascade_rings.clear();
+    }
     notifications().announce({Notice::split_transferred, -1, b, b + target_events - 1});
     notifications().announce(Notice::marked_events_changed);
 }

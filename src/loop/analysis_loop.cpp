@@ -39,6 +39,7 @@
 #include "markers/raw_file_bookmarks.h"
 #include "vis/instances.h"
 #include "vis/state.h"
+#include "vis/animal_meshes.h"
 #include "import/per_load_arrays.h"
 
 namespace zark {
@@ -120,7 +121,6 @@ std::int64_t first_split_points(const ControlStore& controls) {
 namespace {
 
 // ---- Named no-ops of the set-up: each stands in for a subsystem not built yet ----
-void load_animal_meshes_noop() {}
 // The housing models' remap and drawing tables (orientation_remap_params,
 // orientation_matrices_params, orientation_vl_visual_matrices) come with the
 // housing models. The device axis table (orientation_matrices()) and the
@@ -216,7 +216,11 @@ LoadOutcome AnalysisLoop::set_up() {
     UiPort& ui = ports_.ui;
     // Instance limit: the records hold 18 instances, so a larger number is clamped.
     maxNumberOfVisualisations = static_cast<int>(box_integer(c, "numvisualisations", 8, 1, kMaxVisualisations));
-    load_animal_meshes_noop();
+    // The animal figures, from the working folder, read once for the program's life.
+    {
+        std::error_code ec;
+        load_animal_mesh(std::filesystem::current_path(ec));
+    }
     // A sound file asked for with the recording is placed on it.
     if (load_wav_file_yes) load_audio_files_actual(ui, day_counter_info, global_sampling_freq);
     clear_lists_filled_at_load();

@@ -28,6 +28,7 @@
 #include "core/control_store.h"
 #include "vis/instances.h"
 #include "vis/state.h"
+#include "vis/transitions.h"
 
 namespace zark {
 namespace {
@@ -128,8 +129,9 @@ void AnalysisLoop::per_pass_steps() {
         const std::int64_t now = now_ms();
         if (cascade_message_since_ms_ < 0) cascade_message_since_ms_ = now;
         if (now - cascade_message_since_ms_ > 5000) {
-            close_cascade_first_message_pending();
+            // The frame shows the message while the flag is up: the next one leaves it out.
             which_3d_behav_cascade_first_message_go = false;
+            notifications().announce(Notice::redraw_wanted);
             cascade_message_since_ms_ = -1;
         }
     } else {
@@ -190,7 +192,11 @@ void AnalysisLoop::per_pass_steps() {
             notifications().announce(Notice::redraw_wanted);
         }
     }
-    display_setup_transitions_pending();
+    // Point compasses take heading, pitch and roll at the value slider, and
+    // the instances still gliding after a rebuild take one more step.
+    compass_heading_checked = false;
+    determine_HPR();
+    check_3d_transitions();
     if (which_3d_show_2d_trace) GLpersp = false;
     if (which_3d_new_rotation_slow_counter > 1) which_3d_new_rotation_slow_counter = 0;
     // The 3D view decides whether the frame draws, and then has shown every
@@ -360,7 +366,7 @@ bool AnalysisLoop::animating() const {
     if (!open_) return false;
     return any_instance_spins() || which_3d_continuous_update > 0 || animate_left_white_line ||
            (slide_skyscraper && !slide_skyscraper_pause_button) || dolphin_animate || opengl_auto_stretch_x ||
-           which_3d_behav_cascade_first_message_go;
+           which_3d_behav_cascade_first_message_go || transitions_under_way();
 }
 
 bool AnalysisLoop::pass_wanted() const {

@@ -7,10 +7,8 @@
 namespace zark {
 
 // ---- Steps of a pass ----
-void close_cascade_first_message_pending();          // the behavioural cascade's first message
 void determine_actual_sampling_frequency_pending();  // sampling frequency estimate
 void service_trace_windows_pending(int milliseconds);// the OpenCV trace windows' events
-void display_setup_transitions_pending();            // transitions between display set-ups
 
 // ---- 2D traces ----
 // Full: the trace images are cleared and computed again; otherwise only what

@@ -119,7 +119,6 @@ inline bool values_slider_movement_only = false;
 // ---- Keys, animation and reactions the interactive loop handles for the 3D view ----
 namespace zark {
 
-inline bool which_3d_behav_cascade_first_message_go = false;
 inline int which_3d_new_rotation_slow_counter = 0;
 inline int top_banner_bar_counter_val = 0;
 inline int reset_graphics = 0;

@@ -380,6 +380,7 @@ constexpr ControlRow kRows[] = {
     {"load_global_bitwise_button", K::button, "tab_marked_events", "Load Global Bitwise matrix", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
     {"export_global_bitwise_button", K::button, "tab_marked_events", "Export Global Bitwise channel data", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
     {"marked_events_set_visual_height_button", K::button, "tab_marked_events", "Set visual height of Marked Events", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
+    {"set_visual_height_bc_button", K::button, "tab_marked_events", "Set visual height of Behavioural Cascade on 2D graphs", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
     {"button36", K::button, "tab_marked_events", "Marked Events 'banding' controls", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
     {"expression_build_marked_events_colours_button", K::button, "tab_marked_events", "Change default Marked Ev's colours", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
     {"show_marked_events_names_button", K::button, "tab_marked_events", "Adjust Marked Events labels", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},

@@ -5,6 +5,7 @@
 #include "core/control_store.h"
 #include "core/display_state.h"
 #include "core/state.h"
+#include "export/cascade_structure_file.h"
 #include "markers/bookmarks.h"
 #include "markers/split_window.h"
 #include "markers/state.h"
@@ -35,8 +36,6 @@ void which_3d_export_1d2d_hist_convex_hull_pending() { pending("which_3d_export_
 void export_3d_hist_data_new_vis_pending() { pending("export_3d_hist_data_new_vis"); }
 void export_dr_turning_point_summaries_pending() { pending("export_dr_turning_point_summaries"); }
 void export_node_to_node_pattern_pending() { pending("export_node_to_node_pattern"); }
-void export_bh_structure_data_new_vis_pending() { pending("export_bh_structure_data_new_vis"); }
-void import_bh_structure_data_new_vis_pending() { pending("import_bh_structure_data_new_vis"); }
 void export_butterfly_node_data_pending() { pending("export_butterfly_node_data"); }
 void export_3d_dotplot_cluster_stats_fn_pending() { pending("export_3d_dotplot_cluster_stats_fn"); }
 void export_dr_kml_data_pending() { pending("export_dr_kml_data"); }
@@ -81,8 +80,15 @@ void act_bookmarks_2(const ReleaseContext&) {
     if (item >= 0) run_load_save_bookmark_action(item);
 }
 void act_node_to_node(const ReleaseContext&) { export_node_to_node_pattern_pending(); }
-void act_bh_export(const ReleaseContext&) { export_bh_structure_data_new_vis_pending(); }
-void act_bh_import(const ReleaseContext&) { import_bh_structure_data_new_vis_pending(); }
+void act_bh_export(const ReleaseContext&) {
+    UiPort* ui = vis_ui_port();
+    ControlStore* controls = given_controls();
+    if (ui != nullptr && controls != nullptr) export_bh_structure_data_new_vis(*ui, *controls, which_3d_engaged - 1);
+}
+void act_bh_import(const ReleaseContext&) {
+    UiPort* ui = vis_ui_port();
+    if (ui != nullptr && import_bh_structure_data_new_vis(*ui, which_3d_engaged - 1)) frame();
+}
 void act_sd_references(const ReleaseContext&) { export_butterfly_node_data_pending(); }
 void act_cluster_stats(const ReleaseContext&) { export_3d_dotplot_cluster_stats_fn_pending(); }
 void act_kml(const ReleaseContext&) { export_dr_kml_data_pending(); }

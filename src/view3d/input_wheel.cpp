@@ -35,6 +35,8 @@
 #include "view3d/trace_layout.h"
 #include "vis/instances.h"
 #include "vis/state.h"
+#include "vis/transitions.h"
+#include "vis/behavioural_cascade.h"
 
 namespace zark {
 
@@ -192,6 +194,24 @@ void frame_then(const WheelContext&) {
 
 void build_engaged(const WheelContext& c) {
     if (c.engaged_index >= 0) input_services().build_instance(c.engaged_index);
+    frame_then(c);
+}
+
+// A channel stepped on a 1D plot glides its points to the new channel: the
+// first change arms the glide (from where the points start), a change while
+// armed starts from the points as drawn now. Other types are rebuilt.
+void channel_changed(const WheelContext& c) {
+    if (c.engaged == nullptr || c.engaged->vis_type != 1) {
+        build_engaged(c);
+        return;
+    }
+    Visualisation& v = *c.engaged;
+    const bool from_drawn = v.transition_armed;
+    if (from_drawn) v.transition_running = true;
+    v.transition_armed = true;
+    start_transition(c.engaged_index, from_drawn);
+    input_services().build_instance(c.engaged_index);
+    check_3d_transitions();
     frame_then(c);
 }
 
@@ -566,19 +586,19 @@ double last_other_channel_row(const WheelContext& c) {
 
 const std::array<WheelRow, 29> kInstanceRows{{
     limited(held_by(stepped("which_3d_channel_x_selected_ready", &which_3d_channel_x_selected_ready, kAny,
-                            instance<&Visualisation::channel_x>, -1, B::clamp, 0, 0, build_engaged),
+                            instance<&Visualisation::channel_x>, -1, B::clamp, 0, 0, channel_changed),
                     &which_3d_reset_ready_hold),
             nullptr, last_x_channel_row),
     limited(held_by(stepped("which_3d_channel_y_selected_ready", &which_3d_channel_y_selected_ready, kAny,
-                            instance<&Visualisation::channel_y>, -1, B::clamp, 0, 0, build_engaged),
+                            instance<&Visualisation::channel_y>, -1, B::clamp, 0, 0, channel_changed),
                     &which_3d_reset_ready_hold),
             nullptr, last_y_channel_row),
     limited(held_by(stepped("which_3d_channel_z_selected_ready", &which_3d_channel_z_selected_ready, kAny,
-                            instance<&Visualisation::channel_z>, -1, B::clamp, 0, 0, build_engaged),
+                            instance<&Visualisation::channel_z>, -1, B::clamp, 0, 0, channel_changed),
                     &which_3d_reset_ready_hold),
             nullptr, last_other_channel_row),
     limited(held_by(stepped("which_3d_channel_col_selected_ready", &which_3d_channel_col_selected_ready, kAny,
-                            instance<&Visualisation::channel_colour>, -1, B::clamp, 0, 0, build_engaged),
+                            instance<&Visualisation::channel_colour>, -1, B::clamp, 0, 0, channel_changed),
                     &which_3d_reset_ready_hold),
             nullptr, last_other_channel_row),
     // The exclusion sphere while its editing is on.
@@ -979,6 +999,16 @@ void trace_strip(const WheelContext& c) {
 void engaged_instance(const WheelContext& c, bool empty_space) {
     if (c.engaged == nullptr) return;
     run_wheel_rows(wheel_instance_rows(), c);
+    // Over the cascade link row of a linked dot plot or histogram: Ctrl
+    // selects the cascade, Shift its layer, Alt the node of the layer.
+    if (which_3d_dr_marked_events_ready && c.engaged->cascade_filter_on &&
+        (c.engaged->vis_type == 2 || c.engaged->vis_type == 4)) {
+        const auto rebuild = [](int index) { input_services().build_instance(index); };
+        if (ModPattern::only(kCtrl).matches(c.m)) behav_cascade_wheel_select(c.engaged_index, CascadeWheel::root, c.n, rebuild);
+        else if (ModPattern::only(kShift).matches(c.m)) behav_cascade_wheel_select(c.engaged_index, CascadeWheel::layer, c.n, rebuild);
+        else if (ModPattern::only(kAlt).matches(c.m)) behav_cascade_wheel_select(c.engaged_index, CascadeWheel::cell, c.n, rebuild);
+        frame_then(c);
+    }
     if (empty_space && !c.m.shift && !c.m.alt && !c.engaged->exclusion_on)
         zoom_instance(c.engaged_index, c.n, c.s, c.m.ctrl);
 }

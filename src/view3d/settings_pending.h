@@ -12,7 +12,6 @@ int settings_pending_calls(std::string_view name);
 void reset_settings_pending_calls();
 
 // Builders and partial builders of instance types.
-void check_3d_transitions_pending(int index);
 // Device orientation remap from the axis search: the heading axes, signs and
 // inversions of the matched housing orientation, read from the housing
 // models' parameter tables, which come with the housing models.
@@ -21,8 +20,6 @@ void device_orientation_remap_pending(int index);
 // the device or the selected fly-wire) and smoothing.
 void flywire_store_rotation_pending(int index);
 void flywire_copy_and_smooth_pending();
-// Behavioural-cascade row actions, by the row's flag name.
-void behavioural_cascade_row_pending(std::string_view row);
 // Magnetometer-correction rows whose screens or instance fields come later,
 // by the row's flag name: opening the synthetic-sphere screen and accepting
 // the multi-sphere screen's centres (the wizard's synthetic-sphere screens);

@@ -37,6 +37,10 @@
 #include "view3d/state.h"
 #include "view3d/trace_buffers.h"
 #include "vis/instances.h"
+#include "vis/behavioural_cascade.h"
+#include "vis/transitions.h"
+#include "core/console_sink.h"
+#include "core/notifications.h"
 #include "vis/state.h"
 #include "view3d/per_load_arrays.h"
 
@@ -296,9 +300,13 @@ const std::vector<ControlPlace>& places_and_captions(std::vector<std::pair<std::
               {"which_3d_bh_export_structure_ready", &which_3d_bh_export_structure_ready, "Export structure", nullptr},
               {"which_3d_bh_import_structure_ready", &which_3d_bh_import_structure_ready, "Import structure",
                nullptr}}},
-            {settings_of<0, 1, 2, 3, 4, 5, 6, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 50>,
+            {settings_of<0, 1, 3, 5, 6, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 50>,
              {{"which_3d_dr_marked_events_ready", &which_3d_dr_marked_events_ready,
                "Dead-reckon by Marked Events only ", state_words<&Visualisation::marked_events_only>}}},
+            // On an XYZ plot or a 1D/2D histogram the same row links the plot to the cascade.
+            {settings_of<2, 4>,
+             {{"which_3d_dr_marked_events_ready", &which_3d_dr_marked_events_ready,
+               "Left click to enable filtering by Behavioural Cascade ", state_words<&Visualisation::cascade_filter_on>}}},
             {settings_of_any,
              {{"which_3d_show_white_line_position_ready", &which_3d_show_white_line_position_ready,
                "Show white line position ", state_words<&Visualisation::track_white_line>},
@@ -635,13 +643,13 @@ void act_osphere_spiral(const PressContext& c) {
     build(c.engaged_index);
     c.engaged->transition_progress = 0;
     build(c.engaged_index);
-    check_3d_transitions_pending(c.engaged_index);
+    check_3d_transitions();
 }
 void act_osphere_ignore_pitch(const PressContext& c) {
     flip<&Visualisation::osphere_ignore_pitch>(c);
     c.engaged->transition_progress = 0;
     build(c.engaged_index);
-    check_3d_transitions_pending(c.engaged_index);
+    check_3d_transitions();
 }
 void act_osphere_designer(const PressContext& c) {
     flip<&Visualisation::use_designer_map>(c);
@@ -665,6 +673,13 @@ void act_device_orientation(const PressContext& c) { device_orientation_remap_pe
 
 // ---- dead reckoning by Marked Events, cascade link ----
 
+// Channel 169 changed: the traces and the view show it again.
+void cascade_bits_changed() {
+    notifications().announce(Notice::redraw_wanted);
+    input_services().draw_frame();
+}
+
+
 // Dead-reckoning options: those that compare with GPS fixes act only while
 // fixes are loaded.
 template <bool DrSettings::*F, bool NeedsGps, bool Rebuild>
@@ -676,7 +691,12 @@ void dr_flip(const PressContext& c) {
 
 void act_dr_marked_events(const PressContext& c) {
     if (c.engaged->vis_type != 7) flip<&Visualisation::marked_events_only>(c);
-    if (is_type(c, {2, 4})) behavioural_cascade_row_pending("which_3d_dr_marked_events_ready");
+    // On an XYZ plot or a 1D/2D histogram the press also links the plot to
+    // the cascade; with Ctrl and Shift it makes a sub-node of its pick.
+    if (is_type(c, {2, 4})) {
+        behav_cascade_link_click(c.engaged_index, c.m.ctrl && c.m.shift, build);
+        cascade_bits_changed();
+    }
 }
 
 // ---- parallel coordinates ----
@@ -840,16 +860,31 @@ void act_flywire_smooth(const PressContext&) {
 
 // ---- behavioural cascade ----
 
-template <const char* Name>
-void cascade(const PressContext&) {
-    behavioural_cascade_row_pending(Name);
+void act_bh_root(const PressContext& c) {
+    std::string roots = "behavioural_cascade_roots --> ";
+    for (std::int32_t r : behavioural_cascade.behavioural_cascade_roots) roots += std::to_string(r) + ",";
+    console_out(roots);
+    behavioural_cascade_root_check(c.engaged_index);
+    cascade_bits_changed();
 }
-constexpr char kBhRoot[] = "which_3d_bh_root_create_ready";
-constexpr char kBhSub[] = "which_3d_bh_create_sub_node_ready";
-constexpr char kBhDelete[] = "which_3d_bh_delete_node_behav_cascade_ready";
-constexpr char kBhRings[] = "which_3d_bh_address_rings_ready";
-constexpr char kBhRun[] = "which_3d_bh_run_selected_behav_cascade_ready";
-constexpr char kBhClear[] = "which_3d_bh_clear_behav_cascade_ready";
+void act_bh_sub_node(const PressContext& c) {
+    if (c.engaged->cascade_link_state == 0) return;
+    create_behav_cascade_sub_node(c.engaged_index, c.engaged->cascade_linked_plot);
+    cascade_bits_changed();
+}
+void act_bh_delete(const PressContext&) { console_out("Delete current node and sub-nodes"); }
+void act_bh_rings(const PressContext& c) {
+    behav_cascade_toggle_rings(c.engaged_index);
+    input_services().draw_frame();
+}
+void act_bh_run(const PressContext& c) {
+    behav_cascade_run_selected(c.engaged_index);
+    cascade_bits_changed();
+}
+void act_bh_clear(const PressContext&) {
+    behav_cascade_clear();
+    cascade_bits_changed();
+}
 
 // ---- magnetometer correction ----
 
@@ -1077,12 +1112,12 @@ const std::vector<ActionRow>& action_rows() {
         row("which_3d_gps_hold_ready", &which_3d_gps_hold_ready, L, kAny, true, flip<&V::gps_hold>),
         row("which_3d_gps_vector_ring_cross_ready", &which_3d_gps_vector_ring_cross_ready, L, kAny, true, flip<&V::gps_vector_ring>),
         // ---- cascade rows ----
-        row("which_3d_bh_root_create_ready", &which_3d_bh_root_create_ready, L, kAny, true, cascade<kBhRoot>),
-        row("which_3d_bh_create_sub_node_ready", &which_3d_bh_create_sub_node_ready, L, kAny, true, cascade<kBhSub>),
-        row("which_3d_bh_delete_node_behav_cascade_ready", &which_3d_bh_delete_node_behav_cascade_ready, L, kAny, true, cascade<kBhDelete>),
-        row("which_3d_bh_address_rings_ready", &which_3d_bh_address_rings_ready, L, kAny, true, cascade<kBhRings>),
-        row("which_3d_bh_run_selected_behav_cascade_ready", &which_3d_bh_run_selected_behav_cascade_ready, L, kAny, true, cascade<kBhRun>),
-        row("which_3d_bh_clear_behav_cascade_ready", &which_3d_bh_clear_behav_cascade_ready, L, kAllThree, true, cascade<kBhClear>),
+        row("which_3d_bh_root_create_ready", &which_3d_bh_root_create_ready, L, kAny, true, act_bh_root),
+        row("which_3d_bh_create_sub_node_ready", &which_3d_bh_create_sub_node_ready, L, kAny, true, act_bh_sub_node),
+        row("which_3d_bh_delete_node_behav_cascade_ready", &which_3d_bh_delete_node_behav_cascade_ready, L, kAny, true, act_bh_delete),
+        row("which_3d_bh_address_rings_ready", &which_3d_bh_address_rings_ready, L, kAny, true, act_bh_rings),
+        row("which_3d_bh_run_selected_behav_cascade_ready", &which_3d_bh_run_selected_behav_cascade_ready, L, kAny, true, act_bh_run),
+        row("which_3d_bh_clear_behav_cascade_ready", &which_3d_bh_clear_behav_cascade_ready, L, kAllThree, true, act_bh_clear),
         row("which_3d_bh_export_structure_ready", &which_3d_bh_export_structure_ready, L, kAny, false, raise<&export_bh_structure_go>),
         row("which_3d_bh_import_structure_ready", &which_3d_bh_import_structure_ready, L, kAny, false, raise<&import_bh_structure_go>),
         row("which_3d_dr_marked_events_ready", &which_3d_dr_marked_events_ready, L, kAny, true, act_dr_marked_events),

@@ -14,6 +14,7 @@
 #include "view3d/state.h"
 #include "view3d/trace_layout.h"
 #include "vis/instances.h"
+#include "vis/transitions.h"
 #include "vis/state.h"
 #include "vis/per_load_arrays.h"
 
@@ -64,7 +65,7 @@ void build_changed_instance(int index, int type) {
     }
     static constexpr std::initializer_list<int> kTransitions{1, 2, 3, 4, 6, 8};
     if (std::find(kTransitions.begin(), kTransitions.end(), type) != kTransitions.end())
-        check_3d_transitions_pending(index);
+        check_3d_transitions();
 }
 
 // The channel rows a type change starts from.
@@ -198,7 +199,6 @@ bool type_menu_type_available(int type, bool adding, int changing) {
     if (type < 0 || type >= type_menu_entry_count()) return false;
     if (which_3d_dubai_plot_processing != 0) return false;
     if (type == 0) return !adding;
-    if (type == 14) return false;
     if (type == 9 && GPS_coords <= 0) return false;
     if (type == 16 && has_live_instance_of_type(16, adding ? -1 : changing)) return false;
     return true;

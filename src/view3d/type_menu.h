@@ -102,9 +102,8 @@ void close_type_menu();
 // menu for adding at the pointer. Returns whether it opened.
 bool type_menu_right_press(const PressContext& c);
 
-// Whether a type can be chosen now. Adding: never "Removed" (0) nor the
-// behavioural cascade (14, made from its own panel), GPS (9) only with GPS
-// data, one parallel-coordinates instance (16). A type change follows the
+// Whether a type can be chosen now. Adding: never "Removed" (0), GPS (9)
+// only with GPS data, one parallel-coordinates instance (16). A type change follows the
 // same rules except that "Removed" is allowed and the engaged instance
 // (`changing`, its index) may keep type 16. Nothing is chosen while a Dubai
 // plot is being computed.

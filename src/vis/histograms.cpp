@@ -593,6 +593,11 @@ HistogramOutcome create_1d2d_hist_new_vis(Visualisation& v, const DotPlotInputs&
     }
     v.point_count = static_cast<std::int32_t>(cells);
     v.first_build_done = true;
+    // The built heights are the target of an animated change; at rest they
+    // are also where the next change starts from.
+    v.buffers.hist_target = v.buffers.hist_heights;
+    if (v.transition_progress >= 100) v.buffers.hist_origin = v.buffers.hist_target;
+    else if (v.buffers.hist_origin.size() != cells) v.buffers.hist_origin.assign(cells, 0.0);
     build_histogram_mesh(v, in);
     return out;
 }
@@ -660,6 +665,9 @@ std::int64_t determine_3d_hist_graph_arrays_new_vis(Visualisation& v, const DotP
     v.hist3d_count_max = *mx;
     v.point_count = static_cast<std::int32_t>(cells);
     v.first_build_done = true;
+    v.buffers.cube_target = v.buffers.cube_counts;
+    if (v.transition_progress >= 100) v.buffers.cube_origin = v.buffers.cube_target;
+    else if (v.buffers.cube_origin.size() != v.buffers.cube_target.size()) v.buffers.cube_origin.assign(v.buffers.cube_target.size(), 0);
     build_histogram_3d_mesh(v, in);
     return out_of_bounds;
 }

@@ -332,6 +332,9 @@ int create_new_visualisation(const CreateVisualisationArgs& args, const Creation
     v.vis_active = true;
     v.vis_in_use = true;
     v.vis_scale = creation_scale(type, ctx.radial_selector_open);
+    // Made from the radial menu it stands at rest; otherwise its points glide
+    // out from where the origin copy holds them over the loop's next passes.
+    v.transition_progress = ctx.radial_selector_open ? 100 : 0;
     v.sphere_scale = creation_sphere_scale(type);
 
     switch (type) {

@@ -47,6 +47,10 @@ struct InstanceBuffers {
     std::vector<std::int32_t> hist_cell_node; // grid clustering: node + 1 of each cell, 0 none
     // 3D histogram: n³ cube counts, cell ((iz × n) + iy) × n + ix.
     std::vector<std::int32_t> cube_counts;
+    // The animated change of the histograms: the heights (counts) the last
+    // build made, and those the change starts from.
+    std::vector<double> hist_target, hist_origin;
+    std::vector<std::int32_t> cube_target, cube_origin;
     // Dubai plot: the orientation cell of each data point of the split
     // (−1 none) and the 13 layers per cell, linear and natural log with their flags.
     std::vector<std::int32_t> sky_cells;
@@ -131,6 +135,14 @@ struct Visualisation {
     std::int32_t marked_events_filter = 0;  // 0 every point, 1-9 that value, 10 any
     bool cascade_filter_on = false;
     std::int64_t cascade_address = 1;
+    // Behavioural cascade: on a dot plot the k-means node whose points a new
+    // sub-node takes (0 every point, k node k − 1); the cascade, layer and
+    // node selected by the wheel; on the cascade instance the root it made
+    // (from 1), the plot linked last and its link state, and the address rings.
+    std::int32_t cascade_node = 0;
+    std::int32_t cascade_index = 0, cascade_root = 0, cascade_layer = 0, cascade_layer_node = 0;
+    std::int32_t cascade_linked_plot = 0, cascade_link_state = 0;
+    bool cascade_rings_on = false;
     std::int32_t normalise_mode = 0;
     double normalise_scale = 1.0;
     std::array<double, 100> channel_limits{};
@@ -380,6 +392,11 @@ struct Visualisation {
     bool osphere_spiral = false, osphere_ignore_pitch = false, osphere_quaternion_mode = false;
     std::int32_t transition_progress = 100;   // 0 … 100 of an animated change
     bool transition_in = false, transition_out = false;
+    // An animated channel change of a 1D plot: armed by the first wheel
+    // change, running from the second (the drawn points become the origin).
+    bool transition_armed = false, transition_running = false;
+    // Point compass: heading, pitch and roll (degrees) at the value slider.
+    double compass_heading = 0, compass_pitch = 0, compass_roll = 0;
     // Rose plot and point compass
     // The rose plot counts the smoothed heading (channel 69); off, the heading itself (133).
     bool rose_heading_smoothed = true;
@@ -502,7 +519,6 @@ namespace zark {
 
 inline int maxNumberOfVisualisations = 18;  // instance limit of a load (box numvisualisations, 1 to 18)
 inline int instances_of_amtp = 0;
-inline bool number_cherrys_created = false;
 
 }  // namespace zark
 
@@ -516,6 +532,9 @@ struct Visualisation_names {
 inline std::array<Visualisation_names, 15> visualisation_names;
 // Random colour triples of the behavioural cascade rings, 1,000 per load.
 inline std::vector<float> bh_ring_structure_colour;
+// Channel 169 of every data point of the split, for the cascade's address
+// rings (refilled when a split's channels arrive and when nodes change).
+inline std::vector<std::int32_t> cascade_rings;
 // Unused by any operation.
 inline std::vector<std::int32_t> pie_start;
 inline std::vector<std::int32_t> piet_start;
@@ -539,6 +558,11 @@ inline std::vector<float> turning_point_badge_plot;
 namespace zark {
 
 inline bool which_3d_tracking_enabled = false;
+// A plot was clicked for the cascade before any cascade instance existed:
+// the frame shows the first-cascade message until the loop closes it.
+inline bool which_3d_behav_cascade_first_message_go = false;
+// The point compasses' heading, pitch and roll were computed in this pass.
+inline bool compass_heading_checked = false;
 inline bool which_3d_delete_ready = false;
 inline bool which_3d_selected_reset_ready1_hold = false;
 

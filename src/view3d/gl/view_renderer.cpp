@@ -9,6 +9,7 @@
 #include "view3d/gl/overlay_gl.h"
 #include "view3d/gl/read_pixels_gl.h"
 #include "view3d/gl/vis_dead_reckoning_gl.h"
+#include "view3d/gl/vis_cascade_gl.h"
 #include "view3d/gl/vis_centripetal_gl.h"
 #include "view3d/gl/vis_dot_plot_gl.h"
 #include "view3d/gl/vis_gps_gl.h"
@@ -70,6 +71,7 @@ void draw_instance_type_content(const Visualisation& v, GlyphDrawList& list) {
     if (draw_orientation_sphere_instance(v, list)) return;
     if (draw_histogram_3d_instance(v, list)) return;
     if (draw_node_to_node_instance(v, list)) return;
+    if (draw_cascade_instance(v, list)) return;
 }
 
 // The device-orientation step of type-13 instances (housing models): pending.

@@ -26,6 +26,8 @@
 #include "support/scripted_ui.h"
 #include "support/temp_folder.h"
 #include "ui/control_table.h"
+#include "view3d/state.h"
+#include "vis/behavioural_cascade.h"
 #include "../markers/marker_fixture.h"
 
 namespace zark {
@@ -435,6 +437,25 @@ TEST_F(MarkerPage, BitwiseButtonsWorkOnTheWholeRecording) {
     press("bitwise_send_me_button");
     EXPECT_EQ(c.text("bitwise_send_val_tb"), "1");
     per_load_arena().release();
+}
+
+}  // namespace
+}  // namespace zark
+
+namespace zark {
+namespace {
+
+// "Set visual height of Behavioural Cascade on 2D graphs": the band between
+// the two horizontal white lines, the smaller first.
+TEST_F(MarkerPage, CascadeBandFromTheHorizontalWhiteLines) {
+    const int saved1 = horiz_white_line1, saved2 = horiz_white_line2;
+    horiz_white_line1 = 240;
+    horiz_white_line2 = 90;
+    press("set_visual_height_bc_button");
+    EXPECT_EQ(bc_events_start, 90);
+    EXPECT_EQ(bc_events_stop, 240);
+    horiz_white_line1 = saved1;
+    horiz_white_line2 = saved2;
 }
 
 }  // namespace

@@ -8,7 +8,6 @@
 #include "import/state.h"
 #include "import/time_base.h"
 #include "import/time_base_correction.h"
-#include "import/time_base_pending.h"
 #include "support/scripted_ui.h"
 #include "time_base_fixture.h"
 #include "core/controls_record.h"

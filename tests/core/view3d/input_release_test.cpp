@@ -85,6 +85,7 @@ TEST_F(Release, DeferredActionsRunInTheirOrderOnceEach) {
     export_dr_total_track_go = true;
     import_bh_structure_go = true;
     which_3d_roseplot_export_histogram_ready_go = true;
+    ui.file_answers.push_back(std::nullopt);  // the structure import's dialog, cancelled
 
     h.release(kLeftButton, 450, 300);
     h.release(kLeftButton, 450, 300);
@@ -93,10 +94,10 @@ TEST_F(Release, DeferredActionsRunInTheirOrderOnceEach) {
                                             "export_dr_total_track_go", "cannot_use_exclude_sphere_message",
                                             "which_3d_mouse_export_3d_point_ready_go"};
     EXPECT_EQ(ran, order);
-    for (std::string_view name : {"which_3d_export_roseplot_hist_data", "import_bh_structure_data_new_vis",
-                                  "load_acc_mag_total_data", "which_3d_3d_export"})
+    for (std::string_view name : {"which_3d_export_roseplot_hist_data", "load_acc_mag_total_data", "which_3d_3d_export"})
         EXPECT_EQ(pending(name), 1) << name;
-    EXPECT_EQ(pending("export_bh_structure_data_new_vis"), 0) << "an action not armed does not run";
+    EXPECT_EQ(ui.of_kind("open").size(), 1U) << "the structure import asks for its file once";
+    EXPECT_TRUE(ui.of_kind("question").empty()) << "the structure export, not armed, asks nothing";
     EXPECT_FALSE(which_3d_all_mag_alignment_ready);
     const auto messages = ui.of_kind("message");
     ASSERT_EQ(messages.size(), 1U);

@@ -26,6 +26,7 @@
 #include "view3d/settings_rows.h"
 #include "view3d/state.h"
 #include "vis/dead_reckoning_whole_file.h"
+#include "vis/behavioural_cascade.h"
 #include "vis/instances.h"
 #include "vis/state.h"
 
@@ -120,8 +121,8 @@ const SwitchCase kSwitchCases[] = {
     {6, "which_3d_osphere_ground_plane_ready", &V::osphere_ground_plane, 0},
     {6, "which_3d_osphere_pitch_arc_lines_ready", &V::osphere_pitch_arc_lines, 0},
     {6, "which_3d_osphere_10_degree_ring_ready", &V::osphere_ten_degree_rings, 0},
-    {6, "which_3d_osphere_time_rad_ready", &V::osphere_spiral, 2, "check_3d_transitions"},
-    {6, "which_3d_osphere_zero_pitch_ready", &V::osphere_ignore_pitch, 1, "check_3d_transitions"},
+    {6, "which_3d_osphere_time_rad_ready", &V::osphere_spiral, 2},
+    {6, "which_3d_osphere_zero_pitch_ready", &V::osphere_ignore_pitch, 1},
     {6, "which_3d_osphere_dyncolour_ready", &V::use_designer_map, 0},
     {6, "which_3d_osphere_colour_by_ready", &V::colour_by_channel, 0},
     {6, "which_3d_enable_quat_sphere_ready", &V::osphere_quaternion_mode, 1},
@@ -767,6 +768,74 @@ TEST(SettingsRows, DeadReckoningRowsFlipTheirOptionsAndNeedGpsWhereTheyCompareWi
     EXPECT_EQ(caption_of("which_3d_dr_gps_vedba_gps_spd_ready", v), "Show VeDBA vs GPS speed graph (enabled)");
     EXPECT_EQ(caption_of("which_3d_dr_correction_hairs_ready", v), "Left click to toggle correction hairs (disabled)");
     GPS_coords = gps_before;
+}
+
+}  // namespace
+}  // namespace zark
+
+namespace zark {
+namespace {
+
+// The cascade's rows from the view: a root on the cascade instance, the XYZ
+// plot linked from its own row (its caption tells the link), the first
+// sub-node call making the first layer and the second the first node, and
+// the clear with Ctrl + Shift + Alt only.
+TEST(SettingsRows, CascadeRowsRootLinkSubNodeAndClear) {
+    behavioural_cascade = BehaviouralCascade{};
+    InputHarness h;
+    const int plot = h.add_instance(2, -1.2, 0.5, 0.3f, false);
+    const int cascade = h.add_instance(14, 1.2, 0.5, 0.3f);
+    click_row(h, "which_3d_bh_root_create_ready");
+    EXPECT_EQ(behavioural_cascade.behavioural_cascade_roots, (std::vector<std::int32_t>{1}));
+    EXPECT_EQ(myViz[static_cast<std::size_t>(cascade)].cascade_root, 1);
+
+    click_row(h, "which_3d_bh_create_sub_node_ready");
+    EXPECT_FALSE(behavioural_cascade.behav_cascade_first_layer[0]) << "no plot linked yet: nothing happens";
+
+    which_3d_engaged = plot + 1;
+    h.builds.clear();
+    click_row(h, "which_3d_dr_marked_events_ready");
+    const Visualisation& p = myViz[static_cast<std::size_t>(plot)];
+    EXPECT_TRUE(p.cascade_filter_on);
+    EXPECT_EQ(myViz[static_cast<std::size_t>(cascade)].cascade_link_state, 1);
+    EXPECT_EQ(myViz[static_cast<std::size_t>(cascade)].cascade_linked_plot, plot);
+    EXPECT_EQ(h.builds, std::vector<int>{plot}) << "the linked plot is rebuilt";
+    const auto rows = settings_menu_places();
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        if (rows[i].name == "which_3d_dr_marked_events_ready" && (!rows[i].shown || rows[i].shown())) {
+            EXPECT_EQ(settings_row_caption(i, p), "Left click to enable filtering by Behavioural Cascade (enabled)");
+        }
+
+    which_3d_engaged = cascade + 1;
+    click_row(h, "which_3d_bh_create_sub_node_ready");
+    click_row(h, "which_3d_bh_create_sub_node_ready");
+    EXPECT_EQ(behavioural_cascade.behaviour_cascade_addresses[0], (std::vector<std::int64_t>{1, 3}));
+    EXPECT_EQ(behavioural_cascade.number_cherrys_created, 1);
+
+    click_row(h, "which_3d_bh_clear_behav_cascade_ready", kCtrlKey | kShiftKey);
+    EXPECT_EQ(behavioural_cascade.behavioural_cascade_roots.size(), 1U) << "Ctrl + Shift alone does not clear";
+    click_row(h, "which_3d_bh_clear_behav_cascade_ready", kCtrlKey | kShiftKey | kAltKey);
+    EXPECT_EQ(behavioural_cascade, BehaviouralCascade{});
+    which_3d_behav_cascade_first_message_go = false;
+}
+
+}  // namespace
+}  // namespace zark
+
+namespace zark {
+namespace {
+
+// The orientation sphere's time-radius and zero-pitch rows start a glide
+// from where its points are: progress 0, then the first step at once.
+TEST(SettingsRows, OrientationSphereRowsStartAGlide) {
+    for (const char* row : {"which_3d_osphere_time_rad_ready", "which_3d_osphere_zero_pitch_ready"}) {
+        SCOPED_TRACE(row);
+        InputHarness h;
+        const int i = h.add_instance(6, -1.6, 0.6, 0.3f);
+        ASSERT_EQ(myViz[static_cast<std::size_t>(i)].transition_progress, 100);
+        click_row(h, row);
+        EXPECT_EQ(myViz[static_cast<std::size_t>(i)].transition_progress, 5);
+    }
 }
 
 }  // namespace

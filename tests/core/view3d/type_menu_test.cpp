@@ -228,7 +228,7 @@ TEST(TypeMenuAdd, RefusedChoicesCreateNothingAndKeepTheMenuOpen) {
     };
     const Case cases[] = {
         {"Removed", 0, [](InputHarness&) {}, false},
-        {"cascade from its own panel only", 14, [](InputHarness&) {}, false},
+        {"the behavioural cascade", 14, [](InputHarness&) {}, true},
         {"GPS without GPS data", 9, [](InputHarness&) {}, false},
         {"second parallel coordinates", 16, [](InputHarness& h) { h.add_instance(16, 1.5, -1, 0.2f, false); }, false},
         {"first parallel coordinates", 16, [](InputHarness&) {}, true},
@@ -456,6 +456,7 @@ TEST(TypeChange, TheRowOpensTheMenuAtTheClickAndAnEntryChangesTheType) {
     EXPECT_EQ(which_3d_main_menu_y, static_cast<std::int32_t>(row.y));
     myViz[0].channel_x = 30;
     myViz[0].channel_colour = 3;
+    myViz[0].transition_progress = 0;  // a change under way takes one step with the type change
     f.choose(4);  // "1D/2D hist plot"
     EXPECT_EQ(myVizCreated, 1) << "no new instance";
     EXPECT_EQ(myViz[0].vis_type, 4);
@@ -464,7 +465,7 @@ TEST(TypeChange, TheRowOpensTheMenuAtTheClickAndAnEntryChangesTheType) {
     EXPECT_EQ(myViz[0].channel_z, 9);
     EXPECT_EQ(myViz[0].channel_colour, 22);
     EXPECT_EQ(f.h.builds, std::vector<int>{0}) << "the changed instance is built once";
-    EXPECT_EQ(settings_pending_calls("check_3d_transitions"), 1);
+    EXPECT_EQ(myViz[0].transition_progress, 5);
     EXPECT_FALSE(type_menu_shown());
     // The row that armed the change was under the pointer when the menu opened;
     // it must not arm it again with the press on the entry.
@@ -488,10 +489,12 @@ TEST(TypeChange, ChannelsBuildersAndRefusalsByType) {
                           Case{7, true, 1, 7, 1, 0, 0},
                           Case{10, true, 1, 7, 0, 0, 0},  // drawn without a builder
                           Case{9, false, 0, 0, 0, 0, 0},  // no GPS data
-                          Case{14, false, 0, 0, 0, 0, 0},
+                          Case{14, true, 1, 7, 0, 0, 0},  // drawn from the cascade's lists
                           Case{16, true, 1, 7, 1, 0, 0}}) {
         SCOPED_TRACE(c.type);
         ChangeFixture f;
+        // A change under way: the types that animate take one step at once.
+        myViz[0].transition_progress = 0;
         f.choose(c.type);
         EXPECT_EQ(myViz[0].vis_type, c.changed ? c.type : 2);
         if (c.changed) {
@@ -499,7 +502,7 @@ TEST(TypeChange, ChannelsBuildersAndRefusalsByType) {
             EXPECT_EQ(myViz[0].channel_y, c.channel_y);
         }
         EXPECT_EQ(f.h.builds.size(), c.builds);
-        EXPECT_EQ(settings_pending_calls("check_3d_transitions"), c.transitions);
+        EXPECT_EQ(myViz[0].transition_progress, c.transitions != 0 ? 5 : 0);
         // The Dubai plot computes its orientation cells (every cell selected).
         EXPECT_EQ(myViz[0].vis_type == 5 && !myViz[0].buffers.sky_selected.empty() ? 1 : 0, c.dubai);
         EXPECT_EQ(type_menu_shown(), !c.changed) << "a refused entry leaves the menu open";

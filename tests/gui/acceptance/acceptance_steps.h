@@ -116,6 +116,13 @@ public:
     // orientation sphere and a 3D histogram from the type list and sees each
     // drawn in its square; shows the traces again.
     bool counting_types_from_type_list();
+    // With the XYZ plot and its k-means: a behavioural cascade added from the
+    // type list, "Create root", the plot linked from its row, "Create
+    // sub-node" twice: channel 169 holds the new node exactly where the
+    // test's own mapping of the plot's k-means tags puts it. "Export
+    // structure" read by Python's csv module, the cascade cleared (Ctrl +
+    // Shift + Alt) and "Import structure": the same lists.
+    bool behavioural_cascade_from_type_list();
 
     // ---- GPS and dead reckoning ----
     // A GPS CSV written beside the recording with fixes at seconds of the

@@ -66,6 +66,7 @@ TEST(Acceptance, FromSelectingARecordingToItsSavedFile) {
     if (run.drag_white_lines(0.15, 0.35)) run.add_bookmark_in_view();
     if (run.drag_white_lines(0.55, 0.75)) run.add_marked_event_in_view(3);
     run.add_xyz_dot_plot();
+    run.behavioural_cascade_from_type_list();
     run.colour_map_from_generator_page();
     run.rose_plot_of_heading();
     run.capture_button_writes_the_view_image();
