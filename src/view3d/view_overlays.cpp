@@ -8,9 +8,12 @@
 #include "core/controls_record.h"
 #include "core/display_state.h"
 #include "display2d/state.h"
+#include "export/export_all.h"
 #include "import/state.h"
+#include "platform/ui_port.h"
 #include "view3d/large_panels.h"
 #include "view3d/state.h"
+#include "vis/instances.h"
 
 namespace zark {
 
@@ -209,6 +212,32 @@ LoopEscapeLayout loop_escape_layout(bool search_busy, bool dr_busy, bool hovered
     out.line_y = kLoopEscapeSquare.top() + 0.08;
     out.square = hovered ? ReadoutColour{1, 0, 0} : ReadoutColour{1, 1, 1};
     return out;
+}
+
+bool loop_escape_due() {
+    return which_3d_show_2d_trace != 0 && _2d_graphs_controllable != 0 &&
+           (controls.search_busy || controls.dr_continuous_busy);
+}
+
+bool loop_escape_hover_test(double xv, double yv) {
+    const ViewRect& r = kLoopEscapeSquare;
+    const bool hit = loop_escape_due() && xv > r.left() && xv < r.right() && yv > r.bottom() && yv < r.top();
+    const bool changed = hit != loop_escape_hover;
+    loop_escape_hover = hit;
+    return changed;
+}
+
+bool loop_escape_press() {
+    if (!loop_escape_hover || !loop_escape_due()) return false;
+    UiPort* ui = vis_ui_port();
+    if (ui == nullptr) return false;
+    // The continuous dead reckoning to a split has no run of its own yet; its
+    // flag only clears.
+    const bool dr = controls.dr_continuous_busy;
+    controls.dr_continuous_busy = false;
+    const bool stopped = stop_expression_run(*ui) || dr;
+    loop_escape_hover = false;
+    return stopped;
 }
 
 }  // namespace zark

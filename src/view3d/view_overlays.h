@@ -113,6 +113,16 @@ struct LoopEscapeLayout {
     ReadoutColour square;
 };
 LoopEscapeLayout loop_escape_layout(bool search_busy, bool dr_busy, bool hovered);
+// The square is shown (and hit) while a long loop runs and the 2D traces are
+// shown and take the mouse.
+bool loop_escape_due();
+// The pointer is over the shown square (view units): the square turns red.
+inline bool loop_escape_hover = false;
+// Sets the hover from the pointer; returns whether it changed.
+bool loop_escape_hover_test(double xv, double yv);
+// A left press on the hovered square stops the running loop (the whole-file
+// behaviour search). Returns whether a loop was stopped.
+bool loop_escape_press();
 
 }  // namespace zark
 

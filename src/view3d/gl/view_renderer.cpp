@@ -244,7 +244,7 @@ bool COpenGL::Render_new_viz(const FrameInputs& in) {
         if (pie_marked_events_stats) draw_readout_lines(marked_events_stats_from_globals(), in, draw_list_);
         if (values_overlay_due()) draw_values_overlay(values_overlay_layout(values_overlay_from_globals()), draw_list_);
         if (which_3d_show_2d_trace && _2d_graphs_controllable)
-            draw_loop_escape(loop_escape_layout(controls_search_busy(in), controls_dr_busy(in), false), in, draw_list_);
+            draw_loop_escape(loop_escape_layout(controls_search_busy(in), controls_dr_busy(in), loop_escape_hover), in, draw_list_);
         // The 2D graph controls' lists: the trace groups beside the hovered
         // "Channels" control, and the overlay chooser.
         const double half_width = ViewBox::of(in.width, in.height).half_width();
