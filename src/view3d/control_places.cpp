@@ -269,10 +269,66 @@ const std::array<ControlPlace, 57>& fixed_rows() {
     return rows;
 }
 
-// The fixed rows, then the controls of the large panels.
+// The locked group's toggles: row r at y −1.2, −1.26, −1.32 below the
+// group's bars, the buttons 0.06 apart from the left edge, as many as the
+// row's count column says while the group is drawn.
+constexpr double kToggleX0 = 0.08, kToggleStep = 0.06, kToggleHalf = 0.025;
+constexpr double toggle_y(int row) { return -1.2 - 0.06 * row; }
+
+bool group_toggle_shown(int row, int k) {
+    if (!trace_group_locked()) return false;
+    const int g = which_3d_2d_graphs_controls_locked_val;
+    return trace_group_enabled(g) && k < static_cast<int>(trace_group_value(g, group_toggle_count_column(row)));
+}
+template <int Row, int K>
+bool toggle_shown() {
+    return group_toggle_shown(Row, K);
+}
+template <int Row, int K>
+bool toggle_on() {
+    return trace_group_value(which_3d_2d_graphs_controls_locked_val, group_toggle_state_column(Row, K)) == 1.0f;
+}
+// The third row's name: the inversion for groups 0, 3 and 20, the cosine
+// form for the angle groups 8 to 10, none for the others.
+template <int K>
+std::string invert_name() {
+    static constexpr const char* kAxes[] = {"X", "Y", "Z"};
+    const int g = which_3d_2d_graphs_controls_locked_val;
+    if (g >= 8 && g <= 10) return "Cosine / circular plot";
+    if (g == 0 || g == 3 || g == 20) return std::string("Visually invert ") + kAxes[K];
+    return {};
+}
+
+template <int Row, int K>
+ControlPlace toggle_row(std::string_view name, std::string_view caption) {
+    ControlPlace p = hint_button(name, &group_toggle_hover[static_cast<std::size_t>(3 * Row + K)], PlaceEdge::Left,
+                                 kToggleX0 + K * kToggleStep, toggle_y(Row), kToggleHalf, caption, &toggle_shown<Row, K>);
+    p.kind = PlaceKind::Tab;
+    p.on = &toggle_on<Row, K>;
+    if constexpr (Row == 2) p.value = &invert_name<K>;
+    return p;
+}
+
+const std::array<ControlPlace, 9>& group_toggle_rows() {
+    static const std::array<ControlPlace, 9> rows{
+        toggle_row<0, 0>("group_toggle_raw_x", "Raw channel X"),
+        toggle_row<0, 1>("group_toggle_raw_y", "Raw channel Y"),
+        toggle_row<0, 2>("group_toggle_raw_z", "Raw channel Z"),
+        toggle_row<1, 0>("group_toggle_smoothed_x", "Smoothed channel X"),
+        toggle_row<1, 1>("group_toggle_smoothed_y", "Smoothed channel Y"),
+        toggle_row<1, 2>("group_toggle_smoothed_z", "Smoothed channel Z"),
+        toggle_row<2, 0>("group_toggle_invert_x", "Visually invert X"),
+        toggle_row<2, 1>("group_toggle_invert_y", "Visually invert Y"),
+        toggle_row<2, 2>("group_toggle_invert_z", "Visually invert Z"),
+    };
+    return rows;
+}
+
+// The fixed rows, the group toggles, then the controls of the large panels.
 const std::vector<ControlPlace>& window_rows() {
     static const std::vector<ControlPlace> rows = [] {
         std::vector<ControlPlace> all(fixed_rows().begin(), fixed_rows().end());
+        all.insert(all.end(), group_toggle_rows().begin(), group_toggle_rows().end());
         const auto panels = large_panel_places();
         all.insert(all.end(), panels.begin(), panels.end());
         return all;
@@ -336,6 +392,15 @@ const std::array<ControlPlace, 34>& menu_rows() {
 }  // namespace
 
 std::span<const ControlPlace> window_control_places() { return window_rows(); }
+
+bool group_toggle_press(int row, int k) {
+    if (row < 0 || row > 2 || k < 0 || k > 2 || !group_toggle_shown(row, k)) return false;
+    float* columns = trace_group_row(which_3d_2d_graphs_controls_locked_val);
+    if (columns == nullptr) return false;
+    float& on = columns[group_toggle_state_column(row, k)];
+    on = on == 1.0f ? 0.0f : 1.0f;
+    return true;
+}
 std::span<const ControlPlace> instance_menu_places() { return menu_rows(); }
 
 const ControlPlace* find_control_place(std::string_view name) {

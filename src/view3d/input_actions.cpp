@@ -857,6 +857,12 @@ void act_date_pending(const PressContext&) {
     large_panel_button_pending(kNames[K]);
 }
 
+// The locked trace group's toggles: each flips its component's column.
+template <int Row, int K>
+void act_group_toggle(const PressContext&) {
+    if (group_toggle_press(Row, K)) frame();
+}
+
 // The panel buttons of the six large panels: each opens its panel (closing
 // the others and the date and time panel) or closes it.
 template <LargePanel P>
@@ -889,6 +895,15 @@ const std::vector<ActionRow>& panel_rows() {
         row("bookmark_page_multisession", &controls.bookmark_page_buttons[2].hover, L, kAny, false, act_bookmark_page<2>),
         row("bookmark_do_action_1", &controls.bookmark_do_action_buttons[0].hover, L, kAny, false, raise_go<&bookmarks_action1_go>),
         row("bookmark_do_action_2", &controls.bookmark_do_action_buttons[1].hover, L, kAny, false, raise_go<&bookmarks_action2_go>),
+        row("group_toggle_raw_x", &group_toggle_hover[0], L, kAny, false, act_group_toggle<0, 0>),
+        row("group_toggle_raw_y", &group_toggle_hover[1], L, kAny, false, act_group_toggle<0, 1>),
+        row("group_toggle_raw_z", &group_toggle_hover[2], L, kAny, false, act_group_toggle<0, 2>),
+        row("group_toggle_smoothed_x", &group_toggle_hover[3], L, kAny, false, act_group_toggle<1, 0>),
+        row("group_toggle_smoothed_y", &group_toggle_hover[4], L, kAny, false, act_group_toggle<1, 1>),
+        row("group_toggle_smoothed_z", &group_toggle_hover[5], L, kAny, false, act_group_toggle<1, 2>),
+        row("group_toggle_invert_x", &group_toggle_hover[6], L, kAny, false, act_group_toggle<2, 0>),
+        row("group_toggle_invert_y", &group_toggle_hover[7], L, kAny, false, act_group_toggle<2, 1>),
+        row("group_toggle_invert_z", &group_toggle_hover[8], L, kAny, false, act_group_toggle<2, 2>),
         row("date_correction_text", &controls.date_correction_text.hover, L, kAny, false, act_edit_date),
         row("time_correction_text", &controls.time_correction_text.hover, L, kAny, false, act_edit_time),
     };

@@ -115,7 +115,7 @@ void draw_window_controls(const FrameInputs& in, GlyphDrawList& list) {
             if (row.value) draw_cells_text(row, r, style, list);
             continue;
         }
-        if (row.kind == PlaceKind::Tab) f.marked = row.state.get();
+        if (row.kind == PlaceKind::Tab) f.marked = row.on != nullptr ? row.on() : row.state.get();
         button(0.25f, 0.35f, 0.6f, f, cx, cy, hw, hh, z);
         if (row.knob) {
             const double at = row.knob();
@@ -148,8 +148,11 @@ void draw_window_controls(const FrameInputs& in, GlyphDrawList& list) {
         if (row.caption.empty()) continue;
         if (row.hint) {
             if (!f.hover) continue;
+            // A hint whose name follows the state (the group toggles' third row).
+            const std::string name = row.value ? row.value() : std::string(row.caption);
+            if (name.empty()) continue;
             const HintPlacement h = control_hint_placement(row, r, box);
-            write_text(style, 1.0f, row.caption, static_cast<float>(h.x), static_cast<float>(h.y),
+            write_text(style, 1.0f, name, static_cast<float>(h.x), static_cast<float>(h.y),
                        static_cast<float>(kTextDepth), static_cast<float>(h.size), 1.0f, 1.0f, 0.0f, list);
             if (row.hint_lines) {
                 double y = h.y;

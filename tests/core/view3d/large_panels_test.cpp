@@ -599,5 +599,73 @@ TEST(LoopEscape, HoverAndPressStopTheSearch) {
     _2d_graphs_controllable = 0;
 }
 
+
+// The locked group's toggles: as many per row as its count column says,
+// each flipping its own column (raw shown 11 + k, smoothed shown 18 + k,
+// inverted 25 + k) and shown on while that column is 1; the third row's
+// name follows the group.
+TEST(GroupBars, TogglesFlipTheirColumns) {
+    InputHarness h;
+    which_3d_show_2d_trace = 1;
+    which_3d_2d_graphs_controls_locked = 1;
+    struct Case {
+        int group;
+        std::array<float, 3> counts;  // columns 7, 14, 21
+        const char* third_name;
+    };
+    const char* kNames[3][3] = {{"group_toggle_raw_x", "group_toggle_raw_y", "group_toggle_raw_z"},
+                                {"group_toggle_smoothed_x", "group_toggle_smoothed_y", "group_toggle_smoothed_z"},
+                                {"group_toggle_invert_x", "group_toggle_invert_y", "group_toggle_invert_z"}};
+    for (const Case& c : {Case{0, {3, 3, 3}, "Visually invert X"}, Case{9, {1, 1, 1}, "Cosine / circular plot"},
+                          Case{5, {2, 0, 1}, ""}}) {
+        SCOPED_TRACE("group " + std::to_string(c.group));
+        which_3d_2d_graphs_controls_locked_val = c.group;
+        float* row = trace_group_row(c.group);
+        ASSERT_NE(row, nullptr);
+        const std::array<float, 32> saved = [&] {
+            std::array<float, 32> a{};
+            std::copy(row, row + 32, a.begin());
+            return a;
+        }();
+        const bool was = trace_group_enabled(c.group);
+        set_trace_group_enabled(c.group, true);
+        for (int r = 0; r < 3; ++r) row[group_toggle_count_column(r)] = c.counts[static_cast<std::size_t>(r)];
+        for (int r = 0; r < 3; ++r) {
+            for (int k = 0; k < 3; ++k) {
+                SCOPED_TRACE(kNames[r][k]);
+                const ControlPlace* place = find_control_place(kNames[r][k]);
+                ASSERT_NE(place, nullptr);
+                const bool offered = k < static_cast<int>(c.counts[static_cast<std::size_t>(r)]);
+                EXPECT_EQ(place->shown(), offered);
+                const int column = group_toggle_state_column(r, k);
+                row[column] = 1.0f;
+                if (!offered) {
+                    EXPECT_FALSE(group_toggle_press(r, k));
+                    EXPECT_EQ(row[column], 1.0f);
+                    continue;
+                }
+                EXPECT_TRUE(place->on());
+                const PixelPoint p = h.centre_of(kNames[r][k]);
+                h.click(kLeftButton, p.x, p.y);
+                EXPECT_EQ(row[column], 0.0f);
+                EXPECT_FALSE(place->on());
+                h.click(kLeftButton, p.x, p.y);
+                EXPECT_EQ(row[column], 1.0f);
+                if (r == 2 && k == 0) {
+                    EXPECT_EQ(place->value(), c.third_name);
+                }
+            }
+        }
+        // Not drawn: no toggle is offered.
+        set_trace_group_enabled(c.group, false);
+        EXPECT_FALSE(find_control_place("group_toggle_raw_x")->shown());
+        set_trace_group_enabled(c.group, was);
+        std::copy(saved.begin(), saved.end(), row);
+    }
+    which_3d_2d_graphs_controls_locked = 0;
+    which_3d_2d_graphs_controls_locked_val = 0;
+    which_3d_show_2d_trace = 0;
+}
+
 }  // namespace
 }  // namespace zark
