@@ -15,6 +15,7 @@
 #include "gl/view_screenshot.h"
 #include "markers/bookmarks.h"
 #include "view3d/control_places.h"
+#include "view3d/trace_buffers.h"
 #include "view3d/gl/view_renderer.h"
 #include "view3d/gl/window_controls_gl.h"
 #include "view3d/input_event.h"
@@ -104,6 +105,14 @@ TEST(WindowControlsGl, EveryControlIsDrawnWhereTheMouseFindsIt) {
     const ViewBox box = ViewBox::of(W, H);
 
     std::set<const ControlPlace*> checked;
+    // The locked group (0) drawn with all nine of its toggles offered.
+    which_3d_2d_graphs_controls_locked_val = 0;
+    float* group0 = trace_group_row(0);
+    ASSERT_NE(group0, nullptr);
+    const std::vector<float> group0_saved(group0, group0 + 32);
+    const bool group0_enabled = trace_group_enabled(0);
+    set_trace_group_enabled(0, true);
+    for (int r = 0; r < 3; ++r) group0[group_toggle_count_column(r)] = 3;
     for (int group = 0; group < Panels::kGroups; ++group) {
         Panels panels(group);
         view.Render_new_viz(in);
@@ -161,6 +170,8 @@ TEST(WindowControlsGl, EveryControlIsDrawnWhereTheMouseFindsIt) {
         }
     }
     EXPECT_EQ(checked.size(), window_control_places().size()) << "a control never shown";
+    std::copy(group0_saved.begin(), group0_saved.end(), group0);
+    set_trace_group_enabled(0, group0_enabled);
     opengl_new_system_enable = system_was;
     opengl_3d_width_val = w_was;
     opengl_3d_height_val = h_was;
