@@ -562,7 +562,7 @@ double last_other_channel_row(const WheelContext& c) {
     return c.engaged != nullptr && c.engaged->vis_type == 13 ? 5 : 50;
 }
 
-const std::array<WheelRow, 29> kInstanceRows{{
+const std::array<WheelRow, 30> kInstanceRows{{
     limited(held_by(stepped("which_3d_channel_x_selected_ready", &which_3d_channel_x_selected_ready, kAny,
                             instance<&Visualisation::channel_x>, -1, B::clamp, 0, 0, build_engaged),
                     &which_3d_reset_ready_hold),
@@ -645,6 +645,10 @@ const std::array<WheelRow, 29> kInstanceRows{{
             nullptr, manual_nodes),
     stepped("which_3d_convert_clusters_to_marked_events", &which_3d_convert_clusters_to_marked_events, only(kCtrl),
             instance<&Visualisation::cluster_event_value>, 1, B::clamp, 1, 9),
+    // The naming row moves the title label up or down, without limit.
+    scaled(stepped("which_3d_name_instance_ready", &which_3d_name_instance_ready, kAny,
+                   instance<&Visualisation::label_offset>, 1, B::none, 0, 0),
+           1, true, 90),
     scaled(stepped("which_3d_rotation_sphere_size_ready", &which_3d_rotation_sphere_size_ready, kAny,
                    instance<&Visualisation::sphere_scale>, 1, B::at_least, 0.05, 0, build_engaged),
            1, true, 180),

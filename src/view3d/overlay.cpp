@@ -465,10 +465,10 @@ std::string title_label_text(const Visualisation& v, int place) {
 
 TitleLabelPlace title_label_place(const Visualisation& v, std::size_t n) {
     TitleLabelPlace p;
-    const double y0 = v.screen_pos_y + 0.06 + v.vis_scale + 0.0;
+    const double y0 = v.screen_pos_y + 0.06 + v.vis_scale + v.label_offset;
     const double dy = y0 + 0.1 > 1.45 ? 1.45 - (y0 + 0.1) : 0.0;
     p.x = v.screen_pos_x;
-    p.y = v.screen_pos_y + 0.15 + v.vis_scale + dy + 0.0;
+    p.y = v.screen_pos_y + 0.15 + v.vis_scale + dy + v.label_offset;
     const double glyphs = n > 0 ? static_cast<double>(n - 1) : 0.0;
     p.text_x = -glyphs / 2.0 * 0.037 - 0.01;
     p.text_y = -0.0175;

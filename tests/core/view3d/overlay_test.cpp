@@ -393,6 +393,19 @@ TEST(OverlayTitleLabel, TextPlaceAndBox) {
     p = title_label_place(v, t.size());
     const double y0 = 1.2 + 0.06 + 0.5;
     EXPECT_NEAR(p.y, 1.2 + 0.15 + 0.5 + (1.45 - (y0 + 0.1)), 1e-6);
+    // The label's own offset moves it, and counts in the pull at the top.
+    struct OffsetCase {
+        float pos_y, offset;
+        double y;
+    };
+    for (const OffsetCase& c : {OffsetCase{0.2f, 0.3f, 0.2 + 0.15 + 0.5 + 0.3}, OffsetCase{0.2f, -0.4f, 0.2 + 0.15 + 0.5 - 0.4},
+                                OffsetCase{0.6f, 0.3f, 0.6 + 0.15 + 0.5 + 0.3 + (1.45 - (0.6 + 0.06 + 0.5 + 0.3 + 0.1))},
+                                OffsetCase{1.2f, -1.0f, 1.2 + 0.15 + 0.5 - 1.0}}) {
+        v.screen_pos_y = c.pos_y;
+        v.label_offset = c.offset;
+        EXPECT_NEAR(title_label_place(v, t.size()).y, c.y, 1e-6) << c.pos_y << " " << c.offset;
+    }
+    v.label_offset = 0;
     v.vis_type = 11;
     v.dr_whole_file_shown = true;
     EXPECT_EQ(title_label_text(v, 1), "(1) All mag data");
