@@ -75,6 +75,35 @@ std::vector<std::string> white_lines_hints() {
     return {"Left click to toggle white lines height controls", "Mousewheel to adjust white lines fill brightness"};
 }
 std::vector<std::string> date_time_hints() { return {"Right click to toggle full timeline frequency histogram"}; }
+// The 3D buttons whose wheel and modified clicks do more than their press.
+std::vector<std::string> background_hints() {
+    return {"Ctrl/Shift/Alt + mousewheel to adjust Red/Green/Blue of background",
+            "Ctrl + Shift + MW adjust background colour gradient"};
+}
+std::vector<std::string> traces_button_hints() {
+    return {std::string("Mousewheel to toggle sub-sampling ") +
+                (which_3d_2d_graphs_subsample_enabled ? "(enabled)" : "(disabled)"),
+            "Right-click to toggle minimise 2D graphs",
+            "Ctrl + Mousewheel to toggle percentage of data on display widget",
+            std::string("Ctrl + Right-click to toggle mouse-on-window dynamic sizing ") +
+                (dynamic_window_sizing != 0 ? "(enabled)" : "(disabled)"),
+            "Alt + Mousewheel to adjust down the overall amplitude of the 2D graphs"};
+}
+std::vector<std::string> cursor_hints() { return {"Ctrl + Left click toggle drawn cursor", "Ctrl + MW adjust cursor size"}; }
+std::vector<std::string> pie_hints() {
+    return {"Mousewheel to toggle view full split Marked Events", "Ctrl + Mousewheel to perma-fix Marked Events stats",
+            "Alt + Mousewheel to toggle full datafile Marked Events pie",
+            "Ctrl + Left click to recalculate full datafile Marked Events pie"};
+}
+// The 2D trace group controls.
+std::vector<std::string> controllable_hints() {
+    return {"Toggle between controlling 2D traces / controls, and 3D visuals"};
+}
+std::vector<std::string> smoothing_hints() {
+    return {"Left click to adjust smoothing", "Alt + Left click to adjust", "Right click apply level",
+            "Mousewheel adjust +/- 1", "Shift + Mousewheel adjust +/- 2", "Ctrl + Mousewheel adjust +/- 5",
+            "Ctrl + Shift + Mousewheel adjust Maximum", "Alt + Mousewheel adjust smoothing repeats (default 1)"};
+}
 
 constexpr ControlPlace with_hint_lines(ControlPlace p, std::vector<std::string> (*lines)()) {
     p.hint_lines = lines;
@@ -144,18 +173,19 @@ constexpr double date_button_y(int k) { return 0.2 - k * 0.085; }
 const std::array<ControlPlace, 57>& fixed_rows() {
     static const std::array<ControlPlace, 57> rows{{
         // ---- 3D buttons ----
-        hint_button("which_3d_bkgd_ready", &which_3d_bkgd_ready, PlaceEdge::Right, bkgd_x(0), kBkgdY, kBkgdHalf,
-                    "Toggle background (Mousewheel adjusts intensity)"),
+        with_hint_lines(hint_button("which_3d_bkgd_ready", &which_3d_bkgd_ready, PlaceEdge::Right, bkgd_x(0), kBkgdY, kBkgdHalf,
+                    "Toggle background (Mousewheel adjusts intensity)"), background_hints),
         hint_button("which_3d_bkgd2_ready", &which_3d_bkgd2_ready, PlaceEdge::Right, bkgd_x(1), kBkgdY, kBkgdHalf, "Toggle 3D full window "),
-        hint_button("which_3d_bkgd3_ready", &which_3d_bkgd3_ready, PlaceEdge::Right, bkgd_x(2), kBkgdY, kBkgdHalf, "Toggle 2D graphs"),
+        with_hint_lines(hint_button("which_3d_bkgd3_ready", &which_3d_bkgd3_ready, PlaceEdge::Right, bkgd_x(2), kBkgdY, kBkgdHalf,
+                                    "Toggle 2D graphs"), traces_button_hints),
         hint_button("which_3d_bkgd4_ready", &which_3d_bkgd4_ready, PlaceEdge::Right, bkgd_x(3), kBkgdY, kBkgdHalf,
                     "Capture screen non-colour invert (MW toggle)"),
         hint_button("which_3d_bkgd5_ready", &which_3d_bkgd5_ready, PlaceEdge::Right, bkgd_x(4), kBkgdY, kBkgdHalf, "Colour map Generator"),
         hint_button("which_3d_bkgd6_ready", &which_3d_bkgd6_ready, PlaceEdge::Right, bkgd_x(5), kBkgdY, kBkgdHalf, "Show 3D help"),
-        hint_button("which_3d_bkgd7_ready", &which_3d_bkgd7_ready, PlaceEdge::Right, bkgd_x(6), kBkgdY, kBkgdHalf,
-                    "Text colour (Ctrl: 3D cursor)"),
-        hint_button("which_3d_bkgd_pie_chart_ready", &which_3d_bkgd_pie_chart_ready, PlaceEdge::Right, bkgd_x(7), kBkgdY, kBkgdHalf,
-                    "Show Marked Events pie chart(s)"),
+        with_hint_lines(hint_button("which_3d_bkgd7_ready", &which_3d_bkgd7_ready, PlaceEdge::Right, bkgd_x(6), kBkgdY, kBkgdHalf,
+                    "Text colour (Ctrl: 3D cursor)"), cursor_hints),
+        with_hint_lines(hint_button("which_3d_bkgd_pie_chart_ready", &which_3d_bkgd_pie_chart_ready, PlaceEdge::Right, bkgd_x(7), kBkgdY,
+                    kBkgdHalf, "Show Marked Events pie chart(s)"), pie_hints),
         hint_button("which_3d_bkgd_mag_corr_ready", &which_3d_bkgd_mag_corr_ready, PlaceEdge::Right, bkgd_x(8), kBkgdY, kBkgdHalf,
                     "Initiate magnetometer correction algorithm / Ctrl + left-click to reset / Shift + mw to adjust "
                     "vec-sum / Shift + left-click toggle vector"),
@@ -194,16 +224,17 @@ const std::array<ControlPlace, 57>& fixed_rows() {
         // ---- 2D traces: group controls ----
         from_left(window_row("which_3d_2d_graphs_controls_ready", &which_3d_2d_graphs_controls_ready, kGroupX,
                              group_y(0), kGroupHalfWidth, kGroupHalfHeight, "Channels", traces_shown)),
-        from_left(window_row("_2d_graphs_controllable_ready", &_2d_graphs_controllable_ready, kGroupX, group_y(1),
-                             kGroupHalfWidth, kGroupHalfHeight, "2D / 3D", traces_shown)),
+        with_hint_lines(from_left(window_row("_2d_graphs_controllable_ready", &_2d_graphs_controllable_ready, kGroupX, group_y(1),
+                             kGroupHalfWidth, kGroupHalfHeight, "2D / 3D", traces_shown)), controllable_hints),
         from_left(window_row("_2d_graphs_acc_mag_corrections_ready", &_2d_graphs_acc_mag_corrections_ready, kGroupX,
                              group_y(2), kGroupHalfWidth, kGroupHalfHeight, "Acc / Mag", traces_shown)),
         with_knob(from_left(window_row("which_3d_2d_graphs_controls_amplitude_ready", &which_3d_2d_graphs_controls_amplitude_ready,
                              kGroupX, group_y(3), kGroupHalfWidth, kGroupHalfHeight, "Amplitude", trace_group_locked)), &group_knob<0, -1>),
         with_knob(from_left(window_row("which_3d_2d_graphs_controls_offset_ready", &which_3d_2d_graphs_controls_offset_ready,
                              kGroupX, group_y(4), kGroupHalfWidth, kGroupHalfHeight, "Offset", trace_group_locked)), &group_knob<2, -1>),
-        with_knob(from_left(window_row("which_3d_2d_graphs_controls_smoothing_ready", &which_3d_2d_graphs_controls_smoothing_ready,
-                             kGroupX, group_y(5), kGroupHalfWidth, kGroupHalfHeight, "Smoothing", trace_group_locked)), &group_knob<5, 6>),
+        with_hint_lines(with_knob(from_left(window_row("which_3d_2d_graphs_controls_smoothing_ready",
+                             &which_3d_2d_graphs_controls_smoothing_ready, kGroupX, group_y(5), kGroupHalfWidth,
+                             kGroupHalfHeight, "Smoothing", trace_group_locked)), &group_knob<5, 6>), smoothing_hints),
         // ---- split navigation ----
         window_row("which_3d_2d_graphs_split_navigate_left_tri_ready", &which_3d_2d_graphs_split_navigate_left_tri_ready,
                    -1.1, 0.5, 0.05, 0.05, "<", split_navigator_open),

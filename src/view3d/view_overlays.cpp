@@ -265,6 +265,24 @@ std::vector<ReadoutLine> channel_list_layout(const ChannelListInputs& in) {
     return out;
 }
 
+std::vector<ReadoutLine> channel_list_hints(const ChannelListInputs& in, std::size_t rows) {
+    static constexpr const char* kHints[] = {
+        "Left click to enable amplitude/offset/smoothing and individual channel toggle controls",
+        "Ctrl + Left click to toggle graph item", "Ctrl + Right click to toggle off all channels in list"};
+    std::vector<ReadoutLine> out;
+    double y = in.y - static_cast<double>(rows + 1) * kGraphListPitch;
+    for (const char* h : kHints) {
+        ReadoutLine l;
+        l.text = h;
+        l.x = in.x;
+        l.y = y;
+        l.colour = in.light_background ? ReadoutColour{0, 0, 0} : ReadoutColour{1, 1, 1};
+        out.push_back(std::move(l));
+        y -= kGraphListPitch;
+    }
+    return out;
+}
+
 bool channel_list_due() {
     return which_3d_show_2d_trace != 0 && _2d_graphs_controllable != 0 && which_3d_2d_graphs_controls_ready &&
            which_3d_2d_graphs_controls_locked == 0;

@@ -149,6 +149,9 @@ struct ChannelListInputs {
 // by its group's label; drawn groups green, the others pink.
 std::vector<ReadoutLine> channel_list_layout(const ChannelListInputs& in);
 ChannelListInputs channel_list_from_globals(double half_width);
+// What the list's mouse buttons do, written under its `rows` rows (white, or
+// black on the white background).
+std::vector<ReadoutLine> channel_list_hints(const ChannelListInputs& in, std::size_t rows);
 // The list is shown while the "Channels" control is hovered and no group is locked.
 bool channel_list_due();
 

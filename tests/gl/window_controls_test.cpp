@@ -156,7 +156,8 @@ TEST(WindowControlsGl, EveryControlIsDrawnWhereTheMouseFindsIt) {
                 const auto green = count_inside(s, r, [](const std::array<int, 3>& c) { return c[1] > 150 && c[1] > c[0] + 60 && c[1] > c[2] + 60; });
                 EXPECT_GT(green.first * 2, green.second) << "the hovered control is not drawn highlighted";
                 if (row.name == "which_3d_bkgd_mag_corr_ready" || row.name == "split_nav_hover" ||
-                    row.name == "bookmarks_height_hover") {
+                    row.name == "bookmarks_height_hover" || row.name == "which_3d_2d_graphs_controls_smoothing_ready" ||
+                    row.name == "group_toggle_invert_x") {
                     const std::string name = "window_controls_hint_" + std::string(row.name) + ".png";
                     EXPECT_TRUE(gltest::save_frame_png(view.pixels(), W, H, name.c_str()));
                 }
@@ -183,7 +184,8 @@ TEST(WindowControlsGl, HintsAndCaptionsStayInsideTheView) {
         for (const ControlPlace& row : window_control_places()) {
             SCOPED_TRACE(std::string(row.name) + " in " + std::to_string(w) + "x" + std::to_string(h));
             const ViewRect r = control_place_rect(row, box, nullptr);
-            if (row.hint) {
+            if (row.hint || row.hint_lines) {
+                // Hints beside a small button, or hint lines beside a captioned face.
                 const HintPlacement p = control_hint_placement(row, r, box);
                 std::size_t longest = row.caption.size();
                 if (row.hint_lines)
@@ -193,7 +195,12 @@ TEST(WindowControlsGl, HintsAndCaptionsStayInsideTheView) {
                 EXPECT_GE(p.x, -box.half_width());
                 EXPECT_LE(right, box.half_width() + 1e-9);
                 EXPECT_GE(p.y, -box.half_height());
-            } else if (!row.caption.empty()) {
+                if (row.hint_lines) {
+                    const double lines = static_cast<double>(row.hint_lines().size());
+                    EXPECT_GE(p.y - lines * p.size * kGlyphCellHeight * kHintLineSpacing, -box.half_height()) << "last line";
+                }
+            }
+            if (!row.hint && !row.caption.empty()) {
                 const double size = control_caption_size(row, r);
                 EXPECT_GT(size, 0.2) << "readable";
                 // Every line of the caption fits the face beside a check box's tick.

@@ -248,8 +248,12 @@ bool COpenGL::Render_new_viz(const FrameInputs& in) {
         // The 2D graph controls' lists: the trace groups beside the hovered
         // "Channels" control, and the overlay chooser.
         const double half_width = ViewBox::of(in.width, in.height).half_width();
-        if (channel_list_due())
-            draw_plain_lines(channel_list_layout(channel_list_from_globals(half_width)), kReadoutTextSize, draw_list_);
+        if (channel_list_due()) {
+            const ChannelListInputs list_in = channel_list_from_globals(half_width);
+            const std::vector<ReadoutLine> rows = channel_list_layout(list_in);
+            draw_plain_lines(rows, kReadoutTextSize, draw_list_);
+            draw_plain_lines(channel_list_hints(list_in, rows.size()), kReadoutTextSize, draw_list_);
+        }
         if (which_3d_show_2d_trace && _3d_2d_display_overlay_controls_enabled)
             draw_overlay_chooser(overlay_chooser_layout(which_3d_2d_overlay_display_select,
                                                         _3d_2d_overlay_display_select_list,

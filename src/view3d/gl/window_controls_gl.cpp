@@ -15,7 +15,6 @@ namespace {
 
 constexpr double kHintSize = 0.4;
 constexpr double kHintGap = 0.03;
-constexpr double kHintLineSpacing = 1.3;
 
 bool row_shown(const ControlPlace& row) { return row.shown == nullptr || row.shown(); }
 
@@ -163,6 +162,17 @@ void draw_window_controls(const FrameInputs& in, GlyphDrawList& list) {
                 }
             }
             continue;
+        }
+        // A control with its caption on its face writes its hint lines beside
+        // it while hovered.
+        if (f.hover && row.hint_lines) {
+            const HintPlacement h = control_hint_placement(row, r, box);
+            double y = h.y;
+            for (const std::string& line : row.hint_lines()) {
+                write_text(style, 1.0f, line, static_cast<float>(h.x), static_cast<float>(y),
+                           static_cast<float>(kTextDepth), static_cast<float>(h.size), 1.0f, 1.0f, 0.0f, list);
+                y -= h.size * kGlyphCellHeight * kHintLineSpacing;
+            }
         }
         const double size = control_caption_size(row, r);
         const ViewRect area = control_caption_area(row, r);

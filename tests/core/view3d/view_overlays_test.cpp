@@ -2,12 +2,15 @@
 // square, worked out without GL.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <string>
 #include <vector>
 
 #include "core/display_state.h"
 #include "support/input_harness.h"
 #include "view3d/state.h"
+#include "view3d/control_places.h"
 #include "view3d/view_overlays.h"
 
 namespace zark {
@@ -203,6 +206,70 @@ TEST(ChannelList, SixRowsFromTheFirstGroupTheFirstNamedAndMarked) {
             if (k > 0) EXPECT_LT(l[k].y, l[k - 1].y);
         }
     }
+}
+
+// The channel list's own hints stand under its rows, one pitch apart.
+TEST(ChannelList, HintsUnderTheRows) {
+    ChannelListInputs in;
+    in.x = -1.6;
+    in.y = -0.115;
+    for (std::size_t rows : {std::size_t{6}, std::size_t{2}}) {
+        const std::vector<ReadoutLine> hints = channel_list_hints(in, rows);
+        ASSERT_EQ(hints.size(), 3u);
+        EXPECT_EQ(hints[1].text, "Ctrl + Left click to toggle graph item");
+        EXPECT_NEAR(hints[0].y, in.y - static_cast<double>(rows + 1) * kGraphListPitch, 1e-12);
+        EXPECT_LT(hints[2].y, hints[1].y);
+        EXPECT_EQ(hints[0].x, in.x);
+    }
+    in.light_background = true;
+    EXPECT_FLOAT_EQ(channel_list_hints(in, 6)[0].colour.r, 0.0f);
+}
+
+// The hint lines of the 3D buttons and trace controls name what their wheel
+// and modified clicks do, the switches' lines following their state.
+TEST(ControlHints, LinesFollowTheirSwitches) {
+    struct Case {
+        const char* control;
+        std::function<void()> set;
+        std::vector<std::string> lines;
+    };
+    const bool subsample = which_3d_2d_graphs_subsample_enabled;
+    const int sizing = dynamic_window_sizing;
+    const Case cases[] = {
+        {"which_3d_bkgd3_ready", [] { which_3d_2d_graphs_subsample_enabled = true; dynamic_window_sizing = 0; },
+         {"Mousewheel to toggle sub-sampling (enabled)", "Right-click to toggle minimise 2D graphs",
+          "Ctrl + Mousewheel to toggle percentage of data on display widget",
+          "Ctrl + Right-click to toggle mouse-on-window dynamic sizing (disabled)",
+          "Alt + Mousewheel to adjust down the overall amplitude of the 2D graphs"}},
+        {"which_3d_bkgd3_ready", [] { which_3d_2d_graphs_subsample_enabled = false; dynamic_window_sizing = 1; },
+         {"Mousewheel to toggle sub-sampling (disabled)", "Right-click to toggle minimise 2D graphs",
+          "Ctrl + Mousewheel to toggle percentage of data on display widget",
+          "Ctrl + Right-click to toggle mouse-on-window dynamic sizing (enabled)",
+          "Alt + Mousewheel to adjust down the overall amplitude of the 2D graphs"}},
+        {"which_3d_bkgd_ready", [] {},
+         {"Ctrl/Shift/Alt + mousewheel to adjust Red/Green/Blue of background",
+          "Ctrl + Shift + MW adjust background colour gradient"}},
+        {"which_3d_bkgd7_ready", [] {}, {"Ctrl + Left click toggle drawn cursor", "Ctrl + MW adjust cursor size"}},
+        {"which_3d_bkgd_pie_chart_ready", [] {},
+         {"Mousewheel to toggle view full split Marked Events", "Ctrl + Mousewheel to perma-fix Marked Events stats",
+          "Alt + Mousewheel to toggle full datafile Marked Events pie",
+          "Ctrl + Left click to recalculate full datafile Marked Events pie"}},
+        {"_2d_graphs_controllable_ready", [] {}, {"Toggle between controlling 2D traces / controls, and 3D visuals"}},
+        {"which_3d_2d_graphs_controls_smoothing_ready", [] {},
+         {"Left click to adjust smoothing", "Alt + Left click to adjust", "Right click apply level",
+          "Mousewheel adjust +/- 1", "Shift + Mousewheel adjust +/- 2", "Ctrl + Mousewheel adjust +/- 5",
+          "Ctrl + Shift + Mousewheel adjust Maximum", "Alt + Mousewheel adjust smoothing repeats (default 1)"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.control);
+        const ControlPlace* row = find_control_place(c.control);
+        ASSERT_NE(row, nullptr);
+        ASSERT_NE(row->hint_lines, nullptr);
+        c.set();
+        EXPECT_EQ(row->hint_lines(), c.lines);
+    }
+    which_3d_2d_graphs_subsample_enabled = subsample;
+    dynamic_window_sizing = sizing;
 }
 
 // The chooser's rows are hit where their boxes are drawn, and a press on a
