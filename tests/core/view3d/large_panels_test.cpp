@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <set>
 #include <string>
 
@@ -665,6 +666,51 @@ TEST(GroupBars, TogglesFlipTheirColumns) {
     which_3d_2d_graphs_controls_locked = 0;
     which_3d_2d_graphs_controls_locked_val = 0;
     which_3d_show_2d_trace = 0;
+}
+
+
+// The Marked Events panel's value wheels: + one per click within 1 to 9 (the
+// bitwise layer 1 to 16), each mirrored where the page's action reads it.
+TEST(PanelButtons, MarkedEventValueWheelsStepAndMirror) {
+    InputHarness h;
+    Shown s;
+    buttons.me_panel_open = true;
+    MarkedEventsPanel& me = controls.marked_events_panel;
+    ControlStore& store = main_controls();
+    const auto centre_of_box = [&](const WheelBoxState& box) {
+        for (const ControlPlace& row : large_panel_places())
+            if (row.flag.b == &box.hover) return h.centre_of(row.name);
+        ADD_FAILURE() << "no value box";
+        return PixelPoint{};
+    };
+    struct Case {
+        WheelBoxState* box;
+        int start, clicks, after;
+        std::function<std::string()> mirror;
+    };
+    const Case cases[] = {
+        {&me.clear_whole_file, 1, 2, 3, [] { return marked_event_controls.expression_build_clear_all_marked_events_value_tb; }},
+        {&me.clear_whole_file, 8, 4, 9, [&] { return store.text("expression_build_clear_all_marked_events_value_tb"); }},
+        {&me.clear_between_white_lines, 2, -5, 1, [] { return marked_event_controls.expression_build_clear_marked_events_value_tb; }},
+        {&me.bandwidth_lines_value, 1, 1, 2, [] { return marked_event_controls.clear_me_white_lines_proximity_me_val_tb; }},
+        {&me.bandwidth_file_value, 1, 3, 4, [] { return marked_event_controls.clear_me_whole_file_proximity_me_val_tb; }},
+        {&me.global_mark_value, 5, 1, 6, [] { return marked_event_controls.mark_global_events_xyz_tbz; }},
+        {&me.merge_proximity_value, 1, 1, 2, [] { return marked_event_controls.expression_build_marked_events_category_value_tb; }},
+        {&me.bitwise_from_value, 9, 1, 9, [&] { return store.text("bitwise_marked_event_tb"); }},
+        {&me.bitwise_to_value, 9, 10, 16, [&] { return store.text("bitwise_send_val_tb"); }},
+    };
+    for (const Case& c : cases) {
+        c.box->value = c.start;
+        const PixelPoint p = centre_of_box(*c.box);
+        h.move(p.x, p.y);
+        ASSERT_TRUE(c.box->hover);
+        h.wheel(c.clicks, p.x, p.y);
+        EXPECT_EQ(c.box->value, c.after);
+        EXPECT_EQ(c.mirror(), std::to_string(c.after));
+    }
+    me = MarkedEventsPanel{};
+    marked_event_controls = {};
+    buttons.me_panel_open = false;
 }
 
 }  // namespace
