@@ -340,17 +340,22 @@ ControlPlace toggle_row(std::string_view name, std::string_view caption) {
     return p;
 }
 
+constexpr std::string_view kToggleNames[9] = {
+    "group_toggle_raw_x",      "group_toggle_raw_y",      "group_toggle_raw_z",
+    "group_toggle_smoothed_x", "group_toggle_smoothed_y", "group_toggle_smoothed_z",
+    "group_toggle_invert_x",   "group_toggle_invert_y",   "group_toggle_invert_z"};
+
 const std::array<ControlPlace, 9>& group_toggle_rows() {
     static const std::array<ControlPlace, 9> rows{
-        toggle_row<0, 0>("group_toggle_raw_x", "Raw channel X"),
-        toggle_row<0, 1>("group_toggle_raw_y", "Raw channel Y"),
-        toggle_row<0, 2>("group_toggle_raw_z", "Raw channel Z"),
-        toggle_row<1, 0>("group_toggle_smoothed_x", "Smoothed channel X"),
-        toggle_row<1, 1>("group_toggle_smoothed_y", "Smoothed channel Y"),
-        toggle_row<1, 2>("group_toggle_smoothed_z", "Smoothed channel Z"),
-        toggle_row<2, 0>("group_toggle_invert_x", "Visually invert X"),
-        toggle_row<2, 1>("group_toggle_invert_y", "Visually invert Y"),
-        toggle_row<2, 2>("group_toggle_invert_z", "Visually invert Z"),
+        toggle_row<0, 0>(kToggleNames[0], "Raw channel X"),
+        toggle_row<0, 1>(kToggleNames[1], "Raw channel Y"),
+        toggle_row<0, 2>(kToggleNames[2], "Raw channel Z"),
+        toggle_row<1, 0>(kToggleNames[3], "Smoothed channel X"),
+        toggle_row<1, 1>(kToggleNames[4], "Smoothed channel Y"),
+        toggle_row<1, 2>(kToggleNames[5], "Smoothed channel Z"),
+        toggle_row<2, 0>(kToggleNames[6], "Visually invert X"),
+        toggle_row<2, 1>(kToggleNames[7], "Visually invert Y"),
+        toggle_row<2, 2>(kToggleNames[8], "Visually invert Z"),
     };
     return rows;
 }

@@ -701,6 +701,11 @@ constexpr PageTwin kPageTwins[] = {
     {"mag_panel_apply_2", "apply_ellipsoid_values_button", &copy_new_mag_ellipsoids_to_old},
     {"mag_panel_apply_3", "Compass_offset_set_button"},
     {"mag_panel_apply_4", "override_imported_heading_button"},
+    // Differentials (the amplitude and range from the page's boxes).
+    {"differential_panel_set_amplitude", "differential_channels_coeffs_button"},
+    {"differential_panel_adjust_range", "differentials_live_range_set_button"},
+    {"differential_panel_mark_events_current_bookmark_category", "diffs_turning_points_mark_events_bookmark_button"},
+    {"differential_panel_convert_to_mark_events", "turning_points_convert_to_marked_events_button"},
     // Bookmarks.
     {"bookmark_panel_set_category", "bookmark_category_set"},
     {"bookmark_panel_set_category_colour", "bookmark_categ_colour_set_button"},

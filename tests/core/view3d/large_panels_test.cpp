@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <set>
 #include <string>
@@ -15,6 +16,7 @@
 #include "core/state.h"
 #include "support/input_harness.h"
 #include "support/scripted_ui.h"
+#include "support/temp_folder.h"
 #include "app/marker_page.h"
 #include "import/state.h"
 #include "import/time_base_correction.h"
@@ -362,6 +364,7 @@ TEST(PanelButtons, PressTheirTwinsOnThePages) {
     const Case cases[] = {
         {LargePanel::Mag, 0, "mag_panel_apply", "geomag_offset_set_button"},
         {LargePanel::Mag, 0, "mag_panel_apply_4", "override_imported_heading_button"},
+        {LargePanel::Differentials, 0, "differential_panel_adjust_range", "differentials_live_range_set_button"},
         {LargePanel::Bookmarks, 0, "bookmark_panel_go_to_bookmark_split", "go_to_bookmark_split"},
         {LargePanel::Bookmarks, 0, "bookmark_panel_auto_bookmarks_in_whole_file_for_bands_of_marked_events_1_9",
          "bookmarks_create_in_range_for_marked_events_1_9_button"},
@@ -394,12 +397,10 @@ TEST(PanelButtons, EveryButtonHasAnActionOrIsAKnownPending) {
     const std::set<std::string_view> pending = {
         "mag_panel_ellipsoid_ratio_xy", "mag_panel_ellipsoid_ratio_yz",
         "mag_panel_correct_heading_by_heave_reduction_g",
-        "differential_panel_set_amplitude", "differential_panel_adjust_range", "differential_panel_absolute",
-        "differential_panel_set_colour", "differential_panel_turning_points",
+        "differential_panel_absolute", "differential_panel_set_colour", "differential_panel_turning_points",
         "differential_panel_identify_ve_turning_points", "differential_panel_identify_ve_turning_points_2",
-        "differential_panel_dynamic_clear_mark_datapoints",
-        "differential_panel_mark_events_current_bookmark_category", "differential_panel_convert_to_mark_events",
-        "differential_panel_fix_absolute_max_diff", "differential_panel_histogram",
+        "differential_panel_dynamic_clear_mark_datapoints", "differential_panel_fix_absolute_max_diff",
+        "differential_panel_histogram",
         "bookmark_multisession_header_summaries_only_no_master_file", "bookmark_multisession_max_value",
         "bookmark_multisession_min_value", "bookmark_multisession_mean_value", "bookmark_multisession_median_value",
         "bookmark_multisession_datapoint_time_date_of_max_value",
@@ -433,7 +434,7 @@ TEST(PanelButtons, EveryButtonHasAnActionOrIsAKnownPending) {
 TEST(PanelButtons, MarkedEventClearsAgreeWithThePage) {
     InputHarness h;
     Shown s;
-    const SplitWindow loaded = test::load_marker_fixture(100, 300, 1);
+    test::load_marker_fixture(100, 300, 1);
     current_split = 1;
     events_per_file = initial_events_per_file = 100;
     total_events = 300;
@@ -711,6 +712,29 @@ TEST(PanelButtons, MarkedEventValueWheelsStepAndMirror) {
     me = MarkedEventsPanel{};
     marked_event_controls = {};
     buttons.me_panel_open = false;
+}
+
+
+// "Export Time/Date/Offsets (.tdo)" writes the settings file under the save
+// page's folder, name and suffix, and the suffix goes up by one.
+TEST(PanelButtons, TdoExportWritesTheFile) {
+    InputHarness h;
+    Shown s;
+    test::TempFolder dir;
+    test::ScriptedUi ui;
+    UiPort* was = vis_ui_port();
+    vis_ui_port() = &ui;
+    ControlStore& c = main_controls();
+    c.set_text("textBox3", dir.path().string());
+    c.set_text("split_filename", "logger");
+    c.set_text("split_counter", "7");
+    buttons.io_panel_open = true;
+    controls.io_panel_page = {false, true, false};
+    const PixelPoint p = h.centre_of("io_output_export_time_date_offsets_tdo");
+    h.click(kLeftButton, p.x, p.y);
+    EXPECT_TRUE(std::filesystem::is_regular_file(dir.path() / "logger_tdo_7.tdo"));
+    EXPECT_EQ(c.text("split_counter"), "8");
+    vis_ui_port() = was;
 }
 
 }  // namespace
