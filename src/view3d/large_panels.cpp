@@ -258,6 +258,18 @@ void mag_panel(Tables& t) {
     l.field(+[] { return controls.heave_g_text; }, {}, 6, "heave g");
 }
 
+// A tick kept by a check box of the main window's pages: the panel shows it
+// and a press flips it there (the loop then does what the page's box does).
+template <const char* Box>
+bool page_check() {
+    const ControlStore* c = given_controls();
+    return c != nullptr && c->has(Box) && c->checked(Box);
+}
+constexpr char kTurningNegative[] = "diffs_turning_points_pos_cb";  // the page's "Identify -ve turning points"
+constexpr char kTurningPositive[] = "diffs_turning_points_neg_cb";  // and its "Identify +ve turning points"
+constexpr char kTurningMarks[] = "diffs_turning_points_mark_events_cb";
+constexpr char kTurningFixMax[] = "diffs_turning_points_fix_max_cb";
+
 void differentials_panel(Tables& t) {
     Layout l{t, {LargePanel::Differentials, 0}, shown_fn<LargePanel::Differentials, -1>(), "differential_panel_"};
     // Titles and the three lists along the top.
@@ -302,11 +314,11 @@ void differentials_panel(Tables& t) {
     // Right strip.
     l.right_limit = kRight;
     l.start(0.95, 0.98);
-    l.check("Identify -ve turning points");
+    l.check("Identify -ve turning points").on = &page_check<kTurningNegative>;
     l.line();
-    l.check("Identify +ve turning points");
+    l.check("Identify +ve turning points").on = &page_check<kTurningPositive>;
     l.line();
-    l.check("Dynamic clear/Mark datapoints");
+    l.check("Dynamic clear/Mark datapoints").on = &page_check<kTurningMarks>;
     l.line();
     l.button("Mark Events current Bookmark category");
     l.line();
@@ -316,7 +328,7 @@ void differentials_panel(Tables& t) {
     l.line();
     l.button("Convert to Mark Events");
     l.line();
-    l.check("Fix absolute max diff");
+    l.check("Fix absolute max diff").on = &page_check<kTurningFixMax>;
     l.line();
     l.check("Histogram");
     l.label("Max value", 0.22);
@@ -889,6 +901,18 @@ PanelPage large_panel_place_page(const ControlPlace& row) {
     return {};
 }
 
+std::string_view page_check_box(std::string_view row) {
+    static constexpr std::pair<std::string_view, std::string_view> kBoxes[] = {
+        {"differential_panel_identify_ve_turning_points", kTurningNegative},
+        {"differential_panel_identify_ve_turning_points_2", kTurningPositive},
+        {"differential_panel_dynamic_clear_mark_datapoints", kTurningMarks},
+        {"differential_panel_fix_absolute_max_diff", kTurningFixMax},
+    };
+    for (const auto& [r, box] : kBoxes)
+        if (r == row) return box;
+    return {};
+}
+
 std::string_view large_panel_page_twin(std::string_view row) {
     const PageTwin* t = page_twin(row);
     return t != nullptr ? t->page_button : std::string_view();
@@ -921,6 +945,14 @@ bool large_panel_press() {
         if (row.kind == PlaceKind::Check && row.state) {
             row.state.set(!row.state.get());
             return true;
+        }
+        if (row.kind == PlaceKind::Check && row.on != nullptr) {
+            if (const std::string_view box = page_check_box(name); !box.empty())
+                if (ControlStore* c = given_controls(); c != nullptr && c->has(box)) {
+                    c->set_checked(box, !c->checked(box));
+                    return true;
+                }
+            return false;
         }
         if (row.flag.b == &what_to_save_selection.flag[61] || row.flag.b == &what_to_save_selection.flag[62]) {
             const bool tick = row.flag.b == &what_to_save_selection.flag[61];

@@ -74,6 +74,9 @@ void toggle_large_panel(LargePanel p);
 // ".tdo" export act here; the rest count as pending. Returns true when
 // something changed.
 bool large_panel_press();
+// The main window's check box whose tick a panel row shows and flips, or ""
+// when it has none.
+std::string_view page_check_box(std::string_view row);
 // The main window's button a panel row presses, or "" when it has none.
 std::string_view large_panel_page_twin(std::string_view row);
 // Whether a panel row acts without a twin (on the view's own record or by a

@@ -132,7 +132,7 @@ void draw_window_controls(const FrameInputs& in, GlyphDrawList& list) {
         if (row.kind == PlaceKind::Check) {
             const auto side = static_cast<float>(r.hh * 0.7);
             button_check(1.0f, 1.0f, 1.0f, f.hover, static_cast<float>(r.left() + r.hh), cy, side, side,
-                         row.state.get(), static_cast<float>(kTextDepth - 0.5));
+                         row.on != nullptr ? row.on() : row.state.get(), static_cast<float>(kTextDepth - 0.5));
         }
         if (row.kind == PlaceKind::ValueBox || (row.kind == PlaceKind::Button && row.value)) {
             const std::string text = row.value ? row.value() : std::string();

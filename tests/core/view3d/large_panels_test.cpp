@@ -398,8 +398,6 @@ TEST(PanelButtons, EveryButtonHasAnActionOrIsAKnownPending) {
         "mag_panel_ellipsoid_ratio_xy", "mag_panel_ellipsoid_ratio_yz",
         "mag_panel_correct_heading_by_heave_reduction_g",
         "differential_panel_absolute", "differential_panel_set_colour", "differential_panel_turning_points",
-        "differential_panel_identify_ve_turning_points", "differential_panel_identify_ve_turning_points_2",
-        "differential_panel_dynamic_clear_mark_datapoints", "differential_panel_fix_absolute_max_diff",
         "differential_panel_histogram",
         "bookmark_multisession_header_summaries_only_no_master_file", "bookmark_multisession_max_value",
         "bookmark_multisession_min_value", "bookmark_multisession_mean_value", "bookmark_multisession_median_value",
@@ -422,7 +420,14 @@ TEST(PanelButtons, EveryButtonHasAnActionOrIsAKnownPending) {
             EXPECT_EQ(button->kind, ControlKind::button) << twin;
             EXPECT_EQ(pending.count(name), 0u);
         } else {
-            EXPECT_TRUE(large_panel_acts_itself(name) || pending.count(name) == 1) << "no action";
+            const std::string_view box = page_check_box(name);
+            if (!box.empty()) {
+                const ControlRow* check = find_control(box);
+                ASSERT_NE(check, nullptr) << box;
+                EXPECT_EQ(check->kind, ControlKind::check_box) << box;
+                EXPECT_NE(row.on, nullptr) << "the tick is not shown";
+            }
+            EXPECT_TRUE(large_panel_acts_itself(name) || !box.empty() || pending.count(name) == 1) << "no action";
         }
     }
 }
@@ -735,6 +740,33 @@ TEST(PanelButtons, TdoExportWritesTheFile) {
     EXPECT_TRUE(std::filesystem::is_regular_file(dir.path() / "logger_tdo_7.tdo"));
     EXPECT_EQ(c.text("split_counter"), "8");
     vis_ui_port() = was;
+}
+
+
+// The turning-point options on the differentials panel show and flip the
+// page's own check boxes, the ones the turning-point search reads.
+TEST(PanelButtons, TurningPointOptionsAreThePagesTicks) {
+    InputHarness h;
+    Shown s;
+    buttons.diff_panel_open = true;
+    ControlStore& c = main_controls();
+    for (const auto& [row, box] : {std::pair{"differential_panel_identify_ve_turning_points", "diffs_turning_points_pos_cb"},
+                                   std::pair{"differential_panel_identify_ve_turning_points_2", "diffs_turning_points_neg_cb"},
+                                   std::pair{"differential_panel_fix_absolute_max_diff", "diffs_turning_points_fix_max_cb"}}) {
+        SCOPED_TRACE(row);
+        const ControlPlace* place = nullptr;
+        for (const ControlPlace& p : large_panel_places())
+            if (p.name == row) place = &p;
+        ASSERT_NE(place, nullptr);
+        c.set_checked(box, false);
+        EXPECT_FALSE(place->on());
+        const PixelPoint p = h.centre_of(row);
+        h.click(kLeftButton, p.x, p.y);
+        EXPECT_TRUE(c.checked(box));
+        EXPECT_TRUE(place->on());
+        h.click(kLeftButton, p.x, p.y);
+        EXPECT_FALSE(c.checked(box));
+    }
 }
 
 }  // namespace
