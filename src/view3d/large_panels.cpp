@@ -204,6 +204,28 @@ MarkedEventsPanel& me() { return controls.marked_events_panel; }
 
 // ---- the panels ----
 
+// A tick kept by a check box of the main window's pages: the panel shows it
+// and a press flips it there (the loop then does what the page's box does).
+template <const char* Box>
+bool page_check() {
+    const ControlStore* c = given_controls();
+    return c != nullptr && c->has(Box) && c->checked(Box);
+}
+constexpr char kTurningNegative[] = "diffs_turning_points_pos_cb";  // the page's "Identify -ve turning points"
+constexpr char kTurningPositive[] = "diffs_turning_points_neg_cb";  // and its "Identify +ve turning points"
+constexpr char kTurningMarks[] = "diffs_turning_points_mark_events_cb";
+constexpr char kTurningFixMax[] = "diffs_turning_points_fix_max_cb";
+constexpr char kHeaveCorrection[] = "heading_heave_1g_correction_cb";
+constexpr char kSummariesOnly[] = "bookmark_export_summaries_to_multisession_header_cb";
+constexpr char kHeaderMax[] = "bookmark_header_parameters_max_cb";
+constexpr char kHeaderMin[] = "bookmark_header_parameters_min_cb";
+constexpr char kHeaderMean[] = "bookmark_header_parameters_mean_cb";
+constexpr char kHeaderMedian[] = "bookmark_header_parameters_median_cb";
+constexpr char kHeaderAtMax[] = "bookmark_header_parameters_at_max_cb";
+constexpr char kHeaderAtMin[] = "bookmark_header_parameters_at_min_cb";
+constexpr char kHeaderSd[] = "bookmark_header_parameters_sd_cb";
+constexpr char kHeaderRange[] = "bookmarks_header_paramaters_range_cb";
+
 void mag_panel(Tables& t) {
     Layout l{t, {LargePanel::Mag, 0}, shown_fn<LargePanel::Mag, -1>(), "mag_panel_"};
     l.right_limit = 1.8;
@@ -254,21 +276,9 @@ void mag_panel(Tables& t) {
     l.label("Override imported heading and recalculate");
     l.button("Apply");
     l.line();
-    l.check("Correct heading by heave reduction (g)");
+    l.check("Correct heading by heave reduction (g)").on = &page_check<kHeaveCorrection>;
     l.field(+[] { return controls.heave_g_text; }, {}, 6, "heave g");
 }
-
-// A tick kept by a check box of the main window's pages: the panel shows it
-// and a press flips it there (the loop then does what the page's box does).
-template <const char* Box>
-bool page_check() {
-    const ControlStore* c = given_controls();
-    return c != nullptr && c->has(Box) && c->checked(Box);
-}
-constexpr char kTurningNegative[] = "diffs_turning_points_pos_cb";  // the page's "Identify -ve turning points"
-constexpr char kTurningPositive[] = "diffs_turning_points_neg_cb";  // and its "Identify +ve turning points"
-constexpr char kTurningMarks[] = "diffs_turning_points_mark_events_cb";
-constexpr char kTurningFixMax[] = "diffs_turning_points_fix_max_cb";
 
 void differentials_panel(Tables& t) {
     Layout l{t, {LargePanel::Differentials, 0}, shown_fn<LargePanel::Differentials, -1>(), "differential_panel_"};
@@ -437,15 +447,21 @@ void bookmarks_panel(Tables& t) {
         l.line();
         l.button("Save Bookmarks in selected range and category to file(s)", {}, 1.6);
         l.line();
-        l.check("Header summaries only? (no master file)");
+        l.check("Header summaries only? (no master file)").on = &page_check<kSummariesOnly>;
         l.start(-0.1, 1.2);
         l.label("Header file parameters");
         l.line();
-        for (std::string_view caption :
-             {"Max value", "Min value", "Mean value", "Median value", "+ Datapoint, time/date of max value",
-              "+ Datapoint, time/date of max value min value", "Standard deviation / variance of variable in bookmark",
-              "Range of variable in bookmark"}) {
-            l.check(caption);
+        static constexpr std::pair<std::string_view, bool (*)()> kParameters[] = {
+            {"Max value", &page_check<kHeaderMax>},
+            {"Min value", &page_check<kHeaderMin>},
+            {"Mean value", &page_check<kHeaderMean>},
+            {"Median value", &page_check<kHeaderMedian>},
+            {"+ Datapoint, time/date of max value", &page_check<kHeaderAtMax>},
+            {"+ Datapoint, time/date of max value min value", &page_check<kHeaderAtMin>},
+            {"Standard deviation / variance of variable in bookmark", &page_check<kHeaderSd>},
+            {"Range of variable in bookmark", &page_check<kHeaderRange>}};
+        for (const auto& [caption, on] : kParameters) {
+            l.check(caption).on = on;
             l.line();
         }
     }
@@ -907,6 +923,16 @@ std::string_view page_check_box(std::string_view row) {
         {"differential_panel_identify_ve_turning_points_2", kTurningPositive},
         {"differential_panel_dynamic_clear_mark_datapoints", kTurningMarks},
         {"differential_panel_fix_absolute_max_diff", kTurningFixMax},
+        {"mag_panel_correct_heading_by_heave_reduction_g", kHeaveCorrection},
+        {"bookmark_multisession_header_summaries_only_no_master_file", kSummariesOnly},
+        {"bookmark_multisession_max_value", kHeaderMax},
+        {"bookmark_multisession_min_value", kHeaderMin},
+        {"bookmark_multisession_mean_value", kHeaderMean},
+        {"bookmark_multisession_median_value", kHeaderMedian},
+        {"bookmark_multisession_datapoint_time_date_of_max_value", kHeaderAtMax},
+        {"bookmark_multisession_datapoint_time_date_of_max_value_min_value", kHeaderAtMin},
+        {"bookmark_multisession_standard_deviation_variance_of_variable_in_bookmark", kHeaderSd},
+        {"bookmark_multisession_range_of_variable_in_bookmark", kHeaderRange},
     };
     for (const auto& [r, box] : kBoxes)
         if (r == row) return box;

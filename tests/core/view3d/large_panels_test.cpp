@@ -396,15 +396,8 @@ TEST(PanelButtons, PressTheirTwinsOnThePages) {
 TEST(PanelButtons, EveryButtonHasAnActionOrIsAKnownPending) {
     const std::set<std::string_view> pending = {
         "mag_panel_ellipsoid_ratio_xy", "mag_panel_ellipsoid_ratio_yz",
-        "mag_panel_correct_heading_by_heave_reduction_g",
         "differential_panel_absolute", "differential_panel_set_colour", "differential_panel_turning_points",
         "differential_panel_histogram",
-        "bookmark_multisession_header_summaries_only_no_master_file", "bookmark_multisession_max_value",
-        "bookmark_multisession_min_value", "bookmark_multisession_mean_value", "bookmark_multisession_median_value",
-        "bookmark_multisession_datapoint_time_date_of_max_value",
-        "bookmark_multisession_datapoint_time_date_of_max_value_min_value",
-        "bookmark_multisession_standard_deviation_variance_of_variable_in_bookmark",
-        "bookmark_multisession_range_of_variable_in_bookmark",
         "io_output_set", "io_output_file_information_control_panel", "io_output_set_4",
     };
     for (const ControlPlace& row : large_panel_places()) {
@@ -743,17 +736,25 @@ TEST(PanelButtons, TdoExportWritesTheFile) {
 }
 
 
-// The turning-point options on the differentials panel show and flip the
-// page's own check boxes, the ones the turning-point search reads.
-TEST(PanelButtons, TurningPointOptionsAreThePagesTicks) {
+// The options of the panels whose ticks the pages keep (turning points,
+// heave correction, the multisession header) show and flip those check boxes.
+TEST(PanelButtons, OptionsAreThePagesTicks) {
     InputHarness h;
     Shown s;
     buttons.diff_panel_open = true;
     ControlStore& c = main_controls();
     for (const auto& [row, box] : {std::pair{"differential_panel_identify_ve_turning_points", "diffs_turning_points_pos_cb"},
                                    std::pair{"differential_panel_identify_ve_turning_points_2", "diffs_turning_points_neg_cb"},
-                                   std::pair{"differential_panel_fix_absolute_max_diff", "diffs_turning_points_fix_max_cb"}}) {
+                                   std::pair{"differential_panel_fix_absolute_max_diff", "diffs_turning_points_fix_max_cb"},
+                                   std::pair{"bookmark_multisession_median_value", "bookmark_header_parameters_median_cb"},
+                                   std::pair{"mag_panel_correct_heading_by_heave_reduction_g", "heading_heave_1g_correction_cb"}}) {
         SCOPED_TRACE(row);
+        for (LargePanel p : kAll) *large_panel_open_flag(p) = false;
+        const std::string_view r = row;
+        *large_panel_open_flag(r.starts_with("differential") ? LargePanel::Differentials
+                               : r.starts_with("mag")        ? LargePanel::Mag
+                                                             : LargePanel::Bookmarks) = true;
+        controls.bookmark_panel_page = {false, false, true};
         const ControlPlace* place = nullptr;
         for (const ControlPlace& p : large_panel_places())
             if (p.name == row) place = &p;
