@@ -216,6 +216,7 @@ constexpr char kTurningPositive[] = "diffs_turning_points_neg_cb";  // and its "
 constexpr char kTurningMarks[] = "diffs_turning_points_mark_events_cb";
 constexpr char kTurningFixMax[] = "diffs_turning_points_fix_max_cb";
 constexpr char kHeaveCorrection[] = "heading_heave_1g_correction_cb";
+constexpr char kAbsolute[] = "differential_channels_absolute_cb";
 constexpr char kSummariesOnly[] = "bookmark_export_summaries_to_multisession_header_cb";
 constexpr char kHeaderMax[] = "bookmark_header_parameters_max_cb";
 constexpr char kHeaderMin[] = "bookmark_header_parameters_min_cb";
@@ -307,7 +308,7 @@ void differentials_panel(Tables& t) {
     l.field(nullptr, {}, 5, "range");
     l.button("Adjust range");
     l.line();
-    l.check("Absolute?");
+    l.check("Absolute?").on = &page_check<kAbsolute>;
     l.line();
     l.button("Set colour");
     l.line();
@@ -924,6 +925,7 @@ std::string_view page_check_box(std::string_view row) {
         {"differential_panel_dynamic_clear_mark_datapoints", kTurningMarks},
         {"differential_panel_fix_absolute_max_diff", kTurningFixMax},
         {"mag_panel_correct_heading_by_heave_reduction_g", kHeaveCorrection},
+        {"differential_panel_absolute", kAbsolute},
         {"bookmark_multisession_header_summaries_only_no_master_file", kSummariesOnly},
         {"bookmark_multisession_max_value", kHeaderMax},
         {"bookmark_multisession_min_value", kHeaderMin},

@@ -396,7 +396,7 @@ TEST(PanelButtons, PressTheirTwinsOnThePages) {
 TEST(PanelButtons, EveryButtonHasAnActionOrIsAKnownPending) {
     const std::set<std::string_view> pending = {
         "mag_panel_ellipsoid_ratio_xy", "mag_panel_ellipsoid_ratio_yz",
-        "differential_panel_absolute", "differential_panel_set_colour", "differential_panel_turning_points",
+        "differential_panel_set_colour", "differential_panel_turning_points",
         "differential_panel_histogram",
         "io_output_set", "io_output_file_information_control_panel", "io_output_set_4",
     };
