@@ -99,6 +99,35 @@ std::vector<std::string> pie_hints() {
 std::vector<std::string> controllable_hints() {
     return {"Toggle between controlling 2D traces / controls, and 3D visuals"};
 }
+// The horizontal lines' buttons: each names its line's channel and whether
+// the line balances itself; shown while its line is on.
+bool line1_shown() { return traces_shown() && horiz_white_line_controls.line1_on; }
+bool line2_shown() { return line1_shown() && horiz_white_line_controls.line2_on; }
+std::string line_button_text(std::int32_t channel, bool auto_balance) {
+    static constexpr const char* kChannels[] = {"Acc X raw", "Acc Y raw", "Acc Z raw", "Acc X sm", "Acc Y sm", "Acc Z sm"};
+    const std::string name = channel >= 0 && channel < 6 ? kChannels[channel] : "";
+    // Two lines, so that the narrow button takes them at a readable size.
+    return name + (auto_balance ? "\n(auto)" : "\n(manual)");
+}
+std::string line1_text() {
+    return line_button_text(horiz_white_line_controls.line1_channel, horiz_white_line_controls.line1_auto_balance);
+}
+std::string line2_text() {
+    return line_button_text(horiz_white_line_controls.line2_channel, horiz_white_line_controls.line2_auto_balance);
+}
+std::vector<std::string> line1_hints() {
+    return {"Mousewheel adjust first channel source", "Ctrl + Mousewheel toggle first channel auto balance",
+            "Ctrl + Alt + Mousewheel toggle enable second channel",
+            std::string("Ctrl + Alt + Shift + Mousewheel toggle enable auto-Marked Events at +/- crossover: ") +
+                (horiz_white_line_controls.line1_marks_crossings ? "Enabled" : "Disabled")};
+}
+std::vector<std::string> line2_hints() {
+    return {"Mousewheel adjust second channel source", "Ctrl + Mousewheel toggle second channel auto balance"};
+}
+constexpr ControlPlace with_value(ControlPlace p, std::string (*value)()) {
+    p.value = value;
+    return p;
+}
 std::vector<std::string> smoothing_hints() {
     return {"Left click to adjust smoothing", "Alt + Left click to adjust", "Right click apply level",
             "Mousewheel adjust +/- 1", "Shift + Mousewheel adjust +/- 2", "Ctrl + Mousewheel adjust +/- 5",
@@ -340,6 +369,8 @@ ControlPlace toggle_row(std::string_view name, std::string_view caption) {
     return p;
 }
 
+constexpr std::string_view kLineButtonNames[2] = {"line1_hover", "line2_hover"};
+constexpr double kLineButtonY[2] = {-0.64, -0.78}, kLineButtonHalfHeight = 0.06;
 constexpr std::string_view kToggleNames[9] = {
     "group_toggle_raw_x",      "group_toggle_raw_y",      "group_toggle_raw_z",
     "group_toggle_smoothed_x", "group_toggle_smoothed_y", "group_toggle_smoothed_z",
@@ -360,11 +391,29 @@ const std::array<ControlPlace, 9>& group_toggle_rows() {
     return rows;
 }
 
+// Below the group's bars, one row each.
+const std::array<ControlPlace, 2>& line_button_rows() {
+    static const std::array<ControlPlace, 2> rows{
+        with_hint_lines(with_value(from_left(window_row(kLineButtonNames[0], &horiz_white_line_controls.line1_hover,
+                                                        kGroupX, kLineButtonY[0], kGroupHalfWidth, kLineButtonHalfHeight,
+                                                        "Horizontal\nline 1", line1_shown)),
+                                   line1_text),
+                        line1_hints),
+        with_hint_lines(with_value(from_left(window_row(kLineButtonNames[1], &horiz_white_line_controls.line2_hover,
+                                                        kGroupX, kLineButtonY[1], kGroupHalfWidth, kLineButtonHalfHeight,
+                                                        "Horizontal\nline 2", line2_shown)),
+                                   line2_text),
+                        line2_hints),
+    };
+    return rows;
+}
+
 // The fixed rows, the group toggles, then the controls of the large panels.
 const std::vector<ControlPlace>& window_rows() {
     static const std::vector<ControlPlace> rows = [] {
         std::vector<ControlPlace> all(fixed_rows().begin(), fixed_rows().end());
         all.insert(all.end(), group_toggle_rows().begin(), group_toggle_rows().end());
+        all.insert(all.end(), line_button_rows().begin(), line_button_rows().end());
         const auto panels = large_panel_places();
         all.insert(all.end(), panels.begin(), panels.end());
         return all;

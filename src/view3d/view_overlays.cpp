@@ -283,6 +283,22 @@ std::vector<ReadoutLine> channel_list_hints(const ChannelListInputs& in, std::si
     return out;
 }
 
+std::vector<ReadoutLine> horizontal_line_texts(double half_width, bool light_background) {
+    std::vector<ReadoutLine> out;
+    double y = -0.95;
+    for (const char* text : {"Horizontal line(s) above/below integral active (Ctrl + Alt + MM button to toggle off)",
+                             "Horizontal line(s) channel selection"}) {
+        ReadoutLine l;
+        l.text = text;
+        l.x = -half_width + 0.05;
+        l.y = y;
+        l.colour = light_background ? ReadoutColour{0, 0, 0} : ReadoutColour{1, 1, 1};
+        out.push_back(std::move(l));
+        y -= kGraphListPitch;
+    }
+    return out;
+}
+
 bool channel_list_due() {
     return which_3d_show_2d_trace != 0 && _2d_graphs_controllable != 0 && which_3d_2d_graphs_controls_ready &&
            which_3d_2d_graphs_controls_locked == 0;

@@ -152,6 +152,9 @@ ChannelListInputs channel_list_from_globals(double half_width);
 // What the list's mouse buttons do, written under its `rows` rows (white, or
 // black on the white background).
 std::vector<ReadoutLine> channel_list_hints(const ChannelListInputs& in, std::size_t rows);
+// While horizontal line 1 is on: what the lines' buttons (under the group's
+// bars) are for, left-aligned below them.
+std::vector<ReadoutLine> horizontal_line_texts(double half_width, bool light_background);
 // The list is shown while the "Channels" control is hovered and no group is locked.
 bool channel_list_due();
 

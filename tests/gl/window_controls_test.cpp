@@ -113,6 +113,8 @@ TEST(WindowControlsGl, EveryControlIsDrawnWhereTheMouseFindsIt) {
     const bool group0_enabled = trace_group_enabled(0);
     set_trace_group_enabled(0, true);
     for (int r = 0; r < 3; ++r) group0[group_toggle_count_column(r)] = 3;
+    // Both horizontal lines on: their buttons shown.
+    horiz_white_line_controls.line1_on = horiz_white_line_controls.line2_on = true;
     for (int group = 0; group < Panels::kGroups; ++group) {
         Panels panels(group);
         view.Render_new_viz(in);
@@ -157,7 +159,7 @@ TEST(WindowControlsGl, EveryControlIsDrawnWhereTheMouseFindsIt) {
                 EXPECT_GT(green.first * 2, green.second) << "the hovered control is not drawn highlighted";
                 if (row.name == "which_3d_bkgd_mag_corr_ready" || row.name == "split_nav_hover" ||
                     row.name == "bookmarks_height_hover" || row.name == "which_3d_2d_graphs_controls_smoothing_ready" ||
-                    row.name == "group_toggle_invert_x") {
+                    row.name == "group_toggle_invert_x" || row.name == "line1_hover") {
                     const std::string name = "window_controls_hint_" + std::string(row.name) + ".png";
                     EXPECT_TRUE(gltest::save_frame_png(view.pixels(), W, H, name.c_str()));
                 }
@@ -173,6 +175,7 @@ TEST(WindowControlsGl, EveryControlIsDrawnWhereTheMouseFindsIt) {
     EXPECT_EQ(checked.size(), window_control_places().size()) << "a control never shown";
     std::copy(group0_saved.begin(), group0_saved.end(), group0);
     set_trace_group_enabled(0, group0_enabled);
+    horiz_white_line_controls.line1_on = horiz_white_line_controls.line2_on = false;
     opengl_new_system_enable = system_was;
     opengl_3d_width_val = w_was;
     opengl_3d_height_val = h_was;

@@ -248,6 +248,8 @@ bool COpenGL::Render_new_viz(const FrameInputs& in) {
         // The 2D graph controls' lists: the trace groups beside the hovered
         // "Channels" control, and the overlay chooser.
         const double half_width = ViewBox::of(in.width, in.height).half_width();
+        if (which_3d_show_2d_trace && _2d_graphs_controllable && horiz_white_line_controls.line1_on)
+            draw_plain_lines(horizontal_line_texts(half_width, in.background_mode == 3), kReadoutTextSize, draw_list_);
         if (channel_list_due()) {
             const ChannelListInputs list_in = channel_list_from_globals(half_width);
             const std::vector<ReadoutLine> rows = channel_list_layout(list_in);

@@ -134,14 +134,33 @@ void draw_window_controls(const FrameInputs& in, GlyphDrawList& list) {
             button_check(1.0f, 1.0f, 1.0f, f.hover, static_cast<float>(r.left() + r.hh), cy, side, side,
                          row.on != nullptr ? row.on() : row.state.get(), static_cast<float>(kTextDepth - 0.5));
         }
+        // A control with its caption on its face writes its hint lines beside
+        // it while hovered.
+        if (!row.hint && f.hover && row.hint_lines) {
+            const HintPlacement h = control_hint_placement(row, r, box);
+            double y = h.y;
+            for (const std::string& line : row.hint_lines()) {
+                write_text(style, 1.0f, line, static_cast<float>(h.x), static_cast<float>(y),
+                           static_cast<float>(kTextDepth), static_cast<float>(h.size), 1.0f, 1.0f, 0.0f, list);
+                y -= h.size * kGlyphCellHeight * kHintLineSpacing;
+            }
+        }
         if (row.kind == PlaceKind::ValueBox || (row.kind == PlaceKind::Button && row.value)) {
             const std::string text = row.value ? row.value() : std::string();
-            const double size = caption_size_to_fit(std::max<std::size_t>(text.size(), 1), r, kControlCaptionSize);
-            const double width = static_cast<double>(text.size()) * kGlyphAdvance * size;
+            // One line per "\n", each with an equal share of the face's height.
+            const std::vector<std::string_view> lines = caption_lines(text);
+            std::size_t longest = 1;
+            for (std::string_view l : lines) longest = std::max(longest, l.size());
+            const double share = r.hh / static_cast<double>(std::max<std::size_t>(lines.size(), 1));
+            const double size = caption_size_to_fit(longest, ViewRect{r.cx, r.cy, r.hw, share}, kControlCaptionSize);
             const float shade = f.hover ? 0.0f : 1.0f;
-            draw_button_label(text, static_cast<float>(r.cx - width / 2), static_cast<float>(r.cy - size * kGlyphCellHeight / 2),
-                              static_cast<float>(kTextDepth), static_cast<float>(size), GlyphAxes{}, shade, shade, shade,
-                              1.0f, 1.0f, list);
+            for (std::size_t k = 0; k < lines.size(); ++k) {
+                const double width = static_cast<double>(lines[k].size()) * kGlyphAdvance * size;
+                const double mid = r.top() - 2 * share * (static_cast<double>(k) + 0.5);
+                draw_button_label(lines[k], static_cast<float>(r.cx - width / 2),
+                                  static_cast<float>(mid - size * kGlyphCellHeight / 2), static_cast<float>(kTextDepth),
+                                  static_cast<float>(size), GlyphAxes{}, shade, shade, shade, 1.0f, 1.0f, list);
+            }
             continue;
         }
         if (row.caption.empty()) continue;
@@ -162,17 +181,6 @@ void draw_window_controls(const FrameInputs& in, GlyphDrawList& list) {
                 }
             }
             continue;
-        }
-        // A control with its caption on its face writes its hint lines beside
-        // it while hovered.
-        if (f.hover && row.hint_lines) {
-            const HintPlacement h = control_hint_placement(row, r, box);
-            double y = h.y;
-            for (const std::string& line : row.hint_lines()) {
-                write_text(style, 1.0f, line, static_cast<float>(h.x), static_cast<float>(y),
-                           static_cast<float>(kTextDepth), static_cast<float>(h.size), 1.0f, 1.0f, 0.0f, list);
-                y -= h.size * kGlyphCellHeight * kHintLineSpacing;
-            }
         }
         const double size = control_caption_size(row, r);
         const ViewRect area = control_caption_area(row, r);

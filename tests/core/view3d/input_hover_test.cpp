@@ -141,6 +141,8 @@ TEST(HoverTable, EveryWindowControlRisesStrictlyInside) {
     const bool was_enabled = trace_group_enabled(0);
     set_trace_group_enabled(0, true);
     for (int r = 0; r < 3; ++r) group0[group_toggle_count_column(r)] = 3;
+    // Both horizontal lines on: their buttons shown.
+    horiz_white_line_controls.line1_on = horiz_white_line_controls.line2_on = true;
     for (int group = 0; group < kControlGroups; ++group) {
         show_control_group(group);
         for (const ControlPlace& row : window_control_places()) {
@@ -153,6 +155,7 @@ TEST(HoverTable, EveryWindowControlRisesStrictlyInside) {
     hide_large_panels();
     std::copy(saved.begin(), saved.end(), group0);
     set_trace_group_enabled(0, was_enabled);
+    horiz_white_line_controls.line1_on = horiz_white_line_controls.line2_on = false;
 }
 
 TEST(HoverTable, SplitNavigatorBoxesEndWhereTheDataEnd) {

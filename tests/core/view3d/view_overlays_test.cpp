@@ -272,6 +272,49 @@ TEST(ControlHints, LinesFollowTheirSwitches) {
     dynamic_window_sizing = sizing;
 }
 
+// The horizontal lines' buttons: shown while their line is on, named by the
+// line's channel and balance, and the wheel over them steps the channel or,
+// with Ctrl, switches the balance.
+TEST(HorizontalLineButtons, ShownNamedAndTurnedByTheWheel) {
+    test::InputHarness h;
+    which_3d_show_2d_trace = 1;
+    horiz_white_line1_f_show_controls& c = horiz_white_line_controls;
+    c = {};
+    const ControlPlace* one = find_control_place("line1_hover");
+    const ControlPlace* two = find_control_place("line2_hover");
+    ASSERT_NE(one, nullptr);
+    ASSERT_NE(two, nullptr);
+    EXPECT_FALSE(one->shown());
+    c.line1_on = true;
+    EXPECT_TRUE(one->shown());
+    EXPECT_FALSE(two->shown()) << "line 2 is off";
+    struct Case {
+        int clicks;
+        std::uint32_t mods;
+        std::string text;
+    };
+    const PixelPoint p = h.centre_of("line1_hover");
+    h.move(p.x, p.y);
+    ASSERT_TRUE(c.line1_hover);
+    EXPECT_EQ(one->value(), "Acc X raw\n(manual)");
+    for (const Case& k : {Case{-1, 0, "Acc Y raw\n(manual)"}, Case{-1, 0, "Acc Z raw\n(manual)"},
+                          Case{1, kCtrlKey, "Acc Z raw\n(auto)"}, Case{1, 0, "Acc Y raw\n(auto)"}}) {
+        h.wheel(k.clicks, p.x, p.y, k.mods);
+        EXPECT_EQ(one->value(), k.text);
+    }
+    EXPECT_EQ(one->hint_lines().back(),
+              "Ctrl + Alt + Shift + Mousewheel toggle enable auto-Marked Events at +/- crossover: Disabled");
+    c.line2_on = true;
+    EXPECT_TRUE(two->shown());
+    const std::vector<ReadoutLine> texts = horizontal_line_texts(2.0, false);
+    ASSERT_EQ(texts.size(), 2u);
+    EXPECT_EQ(texts[1].text, "Horizontal line(s) channel selection");
+    const ViewRect below = control_place_rect(*two, ViewBox::of(900, 600), nullptr);
+    EXPECT_LT(texts[0].y + 0.1, below.bottom()) << "below the buttons";
+    c = {};
+    which_3d_show_2d_trace = 0;
+}
+
 // The chooser's rows are hit where their boxes are drawn, and a press on a
 // row steps its state 0 -> 1 -> 2 -> 0.
 TEST(OverlayChooser, DrawnBoxesAreHitAndStepTheRow) {
