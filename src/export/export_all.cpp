@@ -362,6 +362,23 @@ bool save_total_event_button_actual(UiPort& ui, ControlStore& c) {
 
 bool expression_run_active() { return expression_build_bookmark_whole_file_cb_val_do && load_and_save_all_data; }
 
+void halt_expression_run(UiPort& ui) {
+    ui.hide_progress();
+    load_new_data = false;
+    load_and_save_all_data = false;
+    export_all_data_first_pass = 0;
+    selecting_data_split_value = std::max<std::int64_t>(selecting_data_split_value_store, 1);
+    expression_build_bookmark_whole_file_cb_val = false;
+    expression_build_bookmark_whole_file_cb_val_do = false;
+    controls.search_busy = false;
+}
+
+bool stop_expression_run(UiPort& ui) {
+    if (!expression_run_active() && !controls.search_busy) return false;
+    halt_expression_run(ui);
+    return true;
+}
+
 BatchStepResult expression_run_step(UiPort& ui, ControlStore& c) {
     if (!expression_run_active() || load_and_save_all_data_done) return BatchStepResult::idle;
     const int last_split = std::max(number_of_splits_in_file, 1);
@@ -374,14 +391,7 @@ BatchStepResult expression_run_step(UiPort& ui, ControlStore& c) {
     const int loaded = static_cast<int>(parse_integer(c.text("split_loaded_tb")).value_or(0));
     if (loaded == n && !expression_build_search_button_function(ui, c)) {
         // "Bad equation; halting search" was shown: the run stops there.
-        ui.hide_progress();
-        load_new_data = false;
-        load_and_save_all_data = false;
-        export_all_data_first_pass = 0;
-        selecting_data_split_value = std::max<std::int64_t>(selecting_data_split_value_store, 1);
-        expression_build_bookmark_whole_file_cb_val = false;
-        expression_build_bookmark_whole_file_cb_val_do = false;
-        controls.search_busy = false;
+        halt_expression_run(ui);
         return BatchStepResult::done;
     }
     // The next split that does not overlap the one searched.

@@ -107,6 +107,13 @@ inline constexpr const char* kTotalPointOutsideMessage =
 // ends with "All done!" after the last, or at once after a bad equation.
 bool expression_run_active();
 BatchStepResult expression_run_step(UiPort& ui, ControlStore& c);
+// Stops the whole-file expression search where it stands: the splits
+// searched keep what the search marked, no further split is loaded, the
+// selection goes back to the split chosen before the run and `search_busy`
+// clears (the view's escape square). False when no search was running.
+bool stop_expression_run(UiPort& ui);
+// The run's flags cleared without "All done!" (after a bad equation, or stopped).
+void halt_expression_run(UiPort& ui);
 
 // True while a split-list run is going on.
 bool split_list_run_active();

@@ -76,6 +76,33 @@ void rebuild_correction_point_labels(time_correction_points& p) {
                                                   p.point_hour[i], p.point_minute[i], p.point_second[i]);
 }
 
+bool delete_selected_correction_point(time_correction_points& p) {
+    const int count = std::clamp(p.point_count, 0, kMaxTimeCorrectionPoints);
+    const int k = p.selected_point;
+    if (k < 0 || k >= count) return false;
+    for (int i = k; i + 1 < count; ++i) {
+        const auto a = static_cast<std::size_t>(i), b = a + 1;
+        p.point_event[a] = p.point_event[b];
+        p.point_seconds_per_event[a] = p.point_seconds_per_event[b];
+        p.point_day[a] = p.point_day[b];
+        p.point_month[a] = p.point_month[b];
+        p.point_year[a] = p.point_year[b];
+        p.point_hour[a] = p.point_hour[b];
+        p.point_minute[a] = p.point_minute[b];
+        p.point_second[a] = p.point_second[b];
+        p.point_label[a] = std::move(p.point_label[b]);
+    }
+    const auto last = static_cast<std::size_t>(count - 1);
+    p.point_event[last] = 0;
+    p.point_seconds_per_event[last] = 0;
+    p.point_day[last] = p.point_month[last] = p.point_year[last] = 0;
+    p.point_hour[last] = p.point_minute[last] = p.point_second[last] = 0;
+    p.point_label[last].clear();
+    p.point_count = count - 1;
+    p.selected_point = std::clamp(k, 0, std::max(p.point_count - 1, 0));
+    return true;
+}
+
 std::optional<std::string> correction_points_problem(const time_correction_points& p, std::int64_t n,
                                                      bool need_two) {
     if (p.point_count < 0 || p.point_count > kMaxTimeCorrectionPoints)

@@ -24,6 +24,10 @@ std::string correction_point_label(std::int64_t event, int day, int month, int y
                                    int second);
 // Rebuilds every point's label from its values.
 void rebuild_correction_point_labels(time_correction_points& points);
+// Removes the selected point (`selected_point`, 0-based): the later points
+// move up one place; the selection stays on the same place, or on the new
+// last point. A selection outside the points removes nothing (false).
+bool delete_selected_correction_point(time_correction_points& points);
 
 // Why a set of points cannot be applied to a recording of n data points, or
 // nothing when it can: at least 2 and at most 100 points, at distinct data

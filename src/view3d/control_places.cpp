@@ -75,6 +75,64 @@ std::vector<std::string> white_lines_hints() {
     return {"Left click to toggle white lines height controls", "Mousewheel to adjust white lines fill brightness"};
 }
 std::vector<std::string> date_time_hints() { return {"Right click to toggle full timeline frequency histogram"}; }
+// The 3D buttons whose wheel and modified clicks do more than their press.
+std::vector<std::string> background_hints() {
+    return {"Ctrl/Shift/Alt + mousewheel to adjust Red/Green/Blue of background",
+            "Ctrl + Shift + MW adjust background colour gradient"};
+}
+std::vector<std::string> traces_button_hints() {
+    return {std::string("Mousewheel to toggle sub-sampling ") +
+                (which_3d_2d_graphs_subsample_enabled ? "(enabled)" : "(disabled)"),
+            "Right-click to toggle minimise 2D graphs",
+            "Ctrl + Mousewheel to toggle percentage of data on display widget",
+            std::string("Ctrl + Right-click to toggle mouse-on-window dynamic sizing ") +
+                (dynamic_window_sizing != 0 ? "(enabled)" : "(disabled)"),
+            "Alt + Mousewheel to adjust down the overall amplitude of the 2D graphs"};
+}
+std::vector<std::string> cursor_hints() { return {"Ctrl + Left click toggle drawn cursor", "Ctrl + MW adjust cursor size"}; }
+std::vector<std::string> pie_hints() {
+    return {"Mousewheel to toggle view full split Marked Events", "Ctrl + Mousewheel to perma-fix Marked Events stats",
+            "Alt + Mousewheel to toggle full datafile Marked Events pie",
+            "Ctrl + Left click to recalculate full datafile Marked Events pie"};
+}
+// The 2D trace group controls.
+std::vector<std::string> controllable_hints() {
+    return {"Toggle between controlling 2D traces / controls, and 3D visuals"};
+}
+// The horizontal lines' buttons: each names its line's channel and whether
+// the line balances itself; shown while its line is on.
+bool line1_shown() { return traces_shown() && horiz_white_line_controls.line1_on; }
+bool line2_shown() { return line1_shown() && horiz_white_line_controls.line2_on; }
+std::string line_button_text(std::int32_t channel, bool auto_balance) {
+    static constexpr const char* kChannels[] = {"Acc X raw", "Acc Y raw", "Acc Z raw", "Acc X sm", "Acc Y sm", "Acc Z sm"};
+    const std::string name = channel >= 0 && channel < 6 ? kChannels[channel] : "";
+    // Two lines, so that the narrow button takes them at a readable size.
+    return name + (auto_balance ? "\n(auto)" : "\n(manual)");
+}
+std::string line1_text() {
+    return line_button_text(horiz_white_line_controls.line1_channel, horiz_white_line_controls.line1_auto_balance);
+}
+std::string line2_text() {
+    return line_button_text(horiz_white_line_controls.line2_channel, horiz_white_line_controls.line2_auto_balance);
+}
+std::vector<std::string> line1_hints() {
+    return {"Mousewheel adjust first channel source", "Ctrl + Mousewheel toggle first channel auto balance",
+            "Ctrl + Alt + Mousewheel toggle enable second channel",
+            std::string("Ctrl + Alt + Shift + Mousewheel toggle enable auto-Marked Events at +/- crossover: ") +
+                (horiz_white_line_controls.line1_marks_crossings ? "Enabled" : "Disabled")};
+}
+std::vector<std::string> line2_hints() {
+    return {"Mousewheel adjust second channel source", "Ctrl + Mousewheel toggle second channel auto balance"};
+}
+constexpr ControlPlace with_value(ControlPlace p, std::string (*value)()) {
+    p.value = value;
+    return p;
+}
+std::vector<std::string> smoothing_hints() {
+    return {"Left click to adjust smoothing", "Alt + Left click to adjust", "Right click apply level",
+            "Mousewheel adjust +/- 1", "Shift + Mousewheel adjust +/- 2", "Ctrl + Mousewheel adjust +/- 5",
+            "Ctrl + Shift + Mousewheel adjust Maximum", "Alt + Mousewheel adjust smoothing repeats (default 1)"};
+}
 
 constexpr ControlPlace with_hint_lines(ControlPlace p, std::vector<std::string> (*lines)()) {
     p.hint_lines = lines;
@@ -144,18 +202,19 @@ constexpr double date_button_y(int k) { return 0.2 - k * 0.085; }
 const std::array<ControlPlace, 57>& fixed_rows() {
     static const std::array<ControlPlace, 57> rows{{
         // ---- 3D buttons ----
-        hint_button("which_3d_bkgd_ready", &which_3d_bkgd_ready, PlaceEdge::Right, bkgd_x(0), kBkgdY, kBkgdHalf,
-                    "Toggle background (Mousewheel adjusts intensity)"),
+        with_hint_lines(hint_button("which_3d_bkgd_ready", &which_3d_bkgd_ready, PlaceEdge::Right, bkgd_x(0), kBkgdY, kBkgdHalf,
+                    "Toggle background (Mousewheel adjusts intensity)"), background_hints),
         hint_button("which_3d_bkgd2_ready", &which_3d_bkgd2_ready, PlaceEdge::Right, bkgd_x(1), kBkgdY, kBkgdHalf, "Toggle 3D full window "),
-        hint_button("which_3d_bkgd3_ready", &which_3d_bkgd3_ready, PlaceEdge::Right, bkgd_x(2), kBkgdY, kBkgdHalf, "Toggle 2D graphs"),
+        with_hint_lines(hint_button("which_3d_bkgd3_ready", &which_3d_bkgd3_ready, PlaceEdge::Right, bkgd_x(2), kBkgdY, kBkgdHalf,
+                                    "Toggle 2D graphs"), traces_button_hints),
         hint_button("which_3d_bkgd4_ready", &which_3d_bkgd4_ready, PlaceEdge::Right, bkgd_x(3), kBkgdY, kBkgdHalf,
                     "Capture screen non-colour invert (MW toggle)"),
         hint_button("which_3d_bkgd5_ready", &which_3d_bkgd5_ready, PlaceEdge::Right, bkgd_x(4), kBkgdY, kBkgdHalf, "Colour map Generator"),
         hint_button("which_3d_bkgd6_ready", &which_3d_bkgd6_ready, PlaceEdge::Right, bkgd_x(5), kBkgdY, kBkgdHalf, "Show 3D help"),
-        hint_button("which_3d_bkgd7_ready", &which_3d_bkgd7_ready, PlaceEdge::Right, bkgd_x(6), kBkgdY, kBkgdHalf,
-                    "Text colour (Ctrl: 3D cursor)"),
-        hint_button("which_3d_bkgd_pie_chart_ready", &which_3d_bkgd_pie_chart_ready, PlaceEdge::Right, bkgd_x(7), kBkgdY, kBkgdHalf,
-                    "Show Marked Events pie chart(s)"),
+        with_hint_lines(hint_button("which_3d_bkgd7_ready", &which_3d_bkgd7_ready, PlaceEdge::Right, bkgd_x(6), kBkgdY, kBkgdHalf,
+                    "Text colour (Ctrl: 3D cursor)"), cursor_hints),
+        with_hint_lines(hint_button("which_3d_bkgd_pie_chart_ready", &which_3d_bkgd_pie_chart_ready, PlaceEdge::Right, bkgd_x(7), kBkgdY,
+                    kBkgdHalf, "Show Marked Events pie chart(s)"), pie_hints),
         hint_button("which_3d_bkgd_mag_corr_ready", &which_3d_bkgd_mag_corr_ready, PlaceEdge::Right, bkgd_x(8), kBkgdY, kBkgdHalf,
                     "Initiate magnetometer correction algorithm / Ctrl + left-click to reset / Shift + mw to adjust "
                     "vec-sum / Shift + left-click toggle vector"),
@@ -194,16 +253,17 @@ const std::array<ControlPlace, 57>& fixed_rows() {
         // ---- 2D traces: group controls ----
         from_left(window_row("which_3d_2d_graphs_controls_ready", &which_3d_2d_graphs_controls_ready, kGroupX,
                              group_y(0), kGroupHalfWidth, kGroupHalfHeight, "Channels", traces_shown)),
-        from_left(window_row("_2d_graphs_controllable_ready", &_2d_graphs_controllable_ready, kGroupX, group_y(1),
-                             kGroupHalfWidth, kGroupHalfHeight, "2D / 3D", traces_shown)),
+        with_hint_lines(from_left(window_row("_2d_graphs_controllable_ready", &_2d_graphs_controllable_ready, kGroupX, group_y(1),
+                             kGroupHalfWidth, kGroupHalfHeight, "2D / 3D", traces_shown)), controllable_hints),
         from_left(window_row("_2d_graphs_acc_mag_corrections_ready", &_2d_graphs_acc_mag_corrections_ready, kGroupX,
                              group_y(2), kGroupHalfWidth, kGroupHalfHeight, "Acc / Mag", traces_shown)),
         with_knob(from_left(window_row("which_3d_2d_graphs_controls_amplitude_ready", &which_3d_2d_graphs_controls_amplitude_ready,
                              kGroupX, group_y(3), kGroupHalfWidth, kGroupHalfHeight, "Amplitude", trace_group_locked)), &group_knob<0, -1>),
         with_knob(from_left(window_row("which_3d_2d_graphs_controls_offset_ready", &which_3d_2d_graphs_controls_offset_ready,
                              kGroupX, group_y(4), kGroupHalfWidth, kGroupHalfHeight, "Offset", trace_group_locked)), &group_knob<2, -1>),
-        with_knob(from_left(window_row("which_3d_2d_graphs_controls_smoothing_ready", &which_3d_2d_graphs_controls_smoothing_ready,
-                             kGroupX, group_y(5), kGroupHalfWidth, kGroupHalfHeight, "Smoothing", trace_group_locked)), &group_knob<5, 6>),
+        with_hint_lines(with_knob(from_left(window_row("which_3d_2d_graphs_controls_smoothing_ready",
+                             &which_3d_2d_graphs_controls_smoothing_ready, kGroupX, group_y(5), kGroupHalfWidth,
+                             kGroupHalfHeight, "Smoothing", trace_group_locked)), &group_knob<5, 6>), smoothing_hints),
         // ---- split navigation ----
         window_row("which_3d_2d_graphs_split_navigate_left_tri_ready", &which_3d_2d_graphs_split_navigate_left_tri_ready,
                    -1.1, 0.5, 0.05, 0.05, "<", split_navigator_open),
@@ -269,10 +329,91 @@ const std::array<ControlPlace, 57>& fixed_rows() {
     return rows;
 }
 
-// The fixed rows, then the controls of the large panels.
+// The locked group's toggles: row r at y −1.2, −1.26, −1.32 below the
+// group's bars, the buttons 0.06 apart from the left edge, as many as the
+// row's count column says while the group is drawn.
+constexpr double kToggleX0 = 0.08, kToggleStep = 0.06, kToggleHalf = 0.025;
+constexpr double toggle_y(int row) { return -1.2 - 0.06 * row; }
+
+bool group_toggle_shown(int row, int k) {
+    if (!trace_group_locked()) return false;
+    const int g = which_3d_2d_graphs_controls_locked_val;
+    return trace_group_enabled(g) && k < static_cast<int>(trace_group_value(g, group_toggle_count_column(row)));
+}
+template <int Row, int K>
+bool toggle_shown() {
+    return group_toggle_shown(Row, K);
+}
+template <int Row, int K>
+bool toggle_on() {
+    return trace_group_value(which_3d_2d_graphs_controls_locked_val, group_toggle_state_column(Row, K)) == 1.0f;
+}
+// The third row's name: the inversion for groups 0, 3 and 20, the cosine
+// form for the angle groups 8 to 10, none for the others.
+template <int K>
+std::string invert_name() {
+    static constexpr const char* kAxes[] = {"X", "Y", "Z"};
+    const int g = which_3d_2d_graphs_controls_locked_val;
+    if (g >= 8 && g <= 10) return "Cosine / circular plot";
+    if (g == 0 || g == 3 || g == 20) return std::string("Visually invert ") + kAxes[K];
+    return {};
+}
+
+template <int Row, int K>
+ControlPlace toggle_row(std::string_view name, std::string_view caption) {
+    ControlPlace p = hint_button(name, &group_toggle_hover[static_cast<std::size_t>(3 * Row + K)], PlaceEdge::Left,
+                                 kToggleX0 + K * kToggleStep, toggle_y(Row), kToggleHalf, caption, &toggle_shown<Row, K>);
+    p.kind = PlaceKind::Tab;
+    p.on = &toggle_on<Row, K>;
+    if constexpr (Row == 2) p.value = &invert_name<K>;
+    return p;
+}
+
+constexpr std::string_view kLineButtonNames[2] = {"line1_hover", "line2_hover"};
+constexpr double kLineButtonY[2] = {-0.64, -0.78}, kLineButtonHalfHeight = 0.06;
+constexpr std::string_view kToggleNames[9] = {
+    "group_toggle_raw_x",      "group_toggle_raw_y",      "group_toggle_raw_z",
+    "group_toggle_smoothed_x", "group_toggle_smoothed_y", "group_toggle_smoothed_z",
+    "group_toggle_invert_x",   "group_toggle_invert_y",   "group_toggle_invert_z"};
+
+const std::array<ControlPlace, 9>& group_toggle_rows() {
+    static const std::array<ControlPlace, 9> rows{
+        toggle_row<0, 0>(kToggleNames[0], "Raw channel X"),
+        toggle_row<0, 1>(kToggleNames[1], "Raw channel Y"),
+        toggle_row<0, 2>(kToggleNames[2], "Raw channel Z"),
+        toggle_row<1, 0>(kToggleNames[3], "Smoothed channel X"),
+        toggle_row<1, 1>(kToggleNames[4], "Smoothed channel Y"),
+        toggle_row<1, 2>(kToggleNames[5], "Smoothed channel Z"),
+        toggle_row<2, 0>(kToggleNames[6], "Visually invert X"),
+        toggle_row<2, 1>(kToggleNames[7], "Visually invert Y"),
+        toggle_row<2, 2>(kToggleNames[8], "Visually invert Z"),
+    };
+    return rows;
+}
+
+// Below the group's bars, one row each.
+const std::array<ControlPlace, 2>& line_button_rows() {
+    static const std::array<ControlPlace, 2> rows{
+        with_hint_lines(with_value(from_left(window_row(kLineButtonNames[0], &horiz_white_line_controls.line1_hover,
+                                                        kGroupX, kLineButtonY[0], kGroupHalfWidth, kLineButtonHalfHeight,
+                                                        "Horizontal\nline 1", line1_shown)),
+                                   line1_text),
+                        line1_hints),
+        with_hint_lines(with_value(from_left(window_row(kLineButtonNames[1], &horiz_white_line_controls.line2_hover,
+                                                        kGroupX, kLineButtonY[1], kGroupHalfWidth, kLineButtonHalfHeight,
+                                                        "Horizontal\nline 2", line2_shown)),
+                                   line2_text),
+                        line2_hints),
+    };
+    return rows;
+}
+
+// The fixed rows, the group toggles, then the controls of the large panels.
 const std::vector<ControlPlace>& window_rows() {
     static const std::vector<ControlPlace> rows = [] {
         std::vector<ControlPlace> all(fixed_rows().begin(), fixed_rows().end());
+        all.insert(all.end(), group_toggle_rows().begin(), group_toggle_rows().end());
+        all.insert(all.end(), line_button_rows().begin(), line_button_rows().end());
         const auto panels = large_panel_places();
         all.insert(all.end(), panels.begin(), panels.end());
         return all;
@@ -336,6 +477,15 @@ const std::array<ControlPlace, 34>& menu_rows() {
 }  // namespace
 
 std::span<const ControlPlace> window_control_places() { return window_rows(); }
+
+bool group_toggle_press(int row, int k) {
+    if (row < 0 || row > 2 || k < 0 || k > 2 || !group_toggle_shown(row, k)) return false;
+    float* columns = trace_group_row(which_3d_2d_graphs_controls_locked_val);
+    if (columns == nullptr) return false;
+    float& on = columns[group_toggle_state_column(row, k)];
+    on = on == 1.0f ? 0.0f : 1.0f;
+    return true;
+}
 std::span<const ControlPlace> instance_menu_places() { return menu_rows(); }
 
 const ControlPlace* find_control_place(std::string_view name) {

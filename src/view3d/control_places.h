@@ -5,6 +5,8 @@
 // it is drawn. Rows are in the order in which the hit tests run.
 #pragma once
 
+#include <array>
+
 #include <cstdint>
 #include <span>
 #include <string>
@@ -81,7 +83,22 @@ struct ControlPlace {
     // A bar's knob: the fraction (0 … 1) of the face's width at which it is
     // drawn, negative for none (null: not a bar).
     double (*knob)() = nullptr;
+    // The on state of a tab whose state lives where a FlagRef cannot point
+    // (a column of the locked trace group's row); null: `state` is used.
+    bool (*on)() = nullptr;
 };
+
+// The locked trace group's toggles: three rows (raw, smoothed, inverted
+// components) of up to three buttons each; hover flag 3 × row + component.
+inline std::array<bool, 9> group_toggle_hover{};
+// The column a toggle flips: 11 + k (raw shown), 18 + k (smoothed shown),
+// 25 + k (inverted, or for groups 8 to 10 the cosine form).
+constexpr int group_toggle_state_column(int row, int k) { return 11 + 7 * row + k; }
+// The column holding how many toggles a row offers: 7, 14, 21.
+constexpr int group_toggle_count_column(int row) { return 7 + 7 * row; }
+// A left press on toggle (row, k) of the locked group flips its column;
+// false when the toggle is not shown.
+bool group_toggle_press(int row, int k);
 
 // Controls at fixed places of the window (background buttons, panels).
 std::span<const ControlPlace> window_control_places();

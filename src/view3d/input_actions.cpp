@@ -53,6 +53,9 @@
 #include "view3d/type_menu.h"
 #include "view3d/colourmap_designer.h"
 #include "vis/colour_maps.h"
+#include "settings/state.h"
+#include "platform/ui_port.h"
+#include "view3d/view_overlays.h"
 #include "vis/instances.h"
 #include "vis/state.h"
 
@@ -816,9 +819,13 @@ void differential_button(std::string_view name) {
 void act_differential_add(const PressContext&) { differential_button("differential_channels_channels_add_to_selected_button"); }
 void act_differential_process(const PressContext&) { differential_button("differential_channels_process_channels_button"); }
 void act_differential_clear(const PressContext&) { differential_button("differentials_clear_selected_button"); }
-// The date and time panel's buttons: the full timing histogram, and the
+// The date and time panel's buttons: the full timing histogram, the
 // correction of the start date and time offset from the window's fields
-// (the panel then closes); the others' owners are not wired to the view.
+// (the panel then closes), the re-timing of the recording from the
+// correction points ("Process timing list": with fewer than two points or
+// points that cannot be applied a message says why and nothing changes) and
+// the removal of the selected point. What "Add correction point", "Fill
+// first" and "Fill last" enter is not given; they stay pending.
 void act_date_full_timing(const PressContext&) {
     full_file_timing_hist();
     frame();
@@ -831,11 +838,29 @@ void act_date_correct(const PressContext&) {
     which_3d_show_date_time_controls = 0;
     frame();
 }
+void act_date_process(const PressContext&) {
+    ControlStore* c = given_controls();
+    UiPort* ui = vis_ui_port();
+    if (c == nullptr || ui == nullptr) return;
+    if (recalculate_global_timing(*ui, *c)) {
+        full_timing_correction = 1;
+        full_file_timing_hist();
+    }
+    frame();
+}
+void act_date_delete(const PressContext&) {
+    if (delete_selected_correction_point(time_Correction_Points)) frame();
+}
 template <int K>
 void act_date_pending(const PressContext&) {
-    static constexpr std::string_view kNames[] = {"date_add_correction_point", "date_fill_first", "date_fill_last", "",
-                                                  "date_process_timing_list", "", "date_delete_correction_point"};
+    static constexpr std::string_view kNames[] = {"date_add_correction_point", "date_fill_first", "date_fill_last"};
     large_panel_button_pending(kNames[K]);
+}
+
+// The locked trace group's toggles: each flips its component's column.
+template <int Row, int K>
+void act_group_toggle(const PressContext&) {
+    if (group_toggle_press(Row, K)) frame();
 }
 
 // The panel buttons of the six large panels: each opens its panel (closing
@@ -852,9 +877,9 @@ const std::vector<ActionRow>& panel_rows() {
         row("date_fill_first", &date_time_button_hover[1], L, kAny, false, act_date_pending<1>),
         row("date_fill_last", &date_time_button_hover[2], L, kAny, false, act_date_pending<2>),
         row("date_show_full_timing_hist", &date_time_button_hover[3], L, kAny, false, act_date_full_timing),
-        row("date_process_timing_list", &date_time_button_hover[4], L, kAny, false, act_date_pending<4>),
+        row("date_process_timing_list", &date_time_button_hover[4], L, kAny, false, act_date_process),
         row("date_correct_time_date", &date_time_button_hover[5], L, kAny, false, act_date_correct),
-        row("date_delete_correction_point", &date_time_button_hover[6], L, kAny, false, act_date_pending<6>),
+        row("date_delete_correction_point", &date_time_button_hover[6], L, kAny, false, act_date_delete),
         row("mag_panel_hover", &buttons.mag_panel_hover, L, kAny, false, act_large_panel<LargePanel::Mag>),
         row("io_panel_hover", &buttons.io_panel_hover, L, kAny, false, act_large_panel<LargePanel::InputOutput>),
         row("diff_panel_hover", &buttons.diff_panel_hover, L, kAny, false, act_large_panel<LargePanel::Differentials>),
@@ -870,6 +895,15 @@ const std::vector<ActionRow>& panel_rows() {
         row("bookmark_page_multisession", &controls.bookmark_page_buttons[2].hover, L, kAny, false, act_bookmark_page<2>),
         row("bookmark_do_action_1", &controls.bookmark_do_action_buttons[0].hover, L, kAny, false, raise_go<&bookmarks_action1_go>),
         row("bookmark_do_action_2", &controls.bookmark_do_action_buttons[1].hover, L, kAny, false, raise_go<&bookmarks_action2_go>),
+        row("group_toggle_raw_x", &group_toggle_hover[0], L, kAny, false, act_group_toggle<0, 0>),
+        row("group_toggle_raw_y", &group_toggle_hover[1], L, kAny, false, act_group_toggle<0, 1>),
+        row("group_toggle_raw_z", &group_toggle_hover[2], L, kAny, false, act_group_toggle<0, 2>),
+        row("group_toggle_smoothed_x", &group_toggle_hover[3], L, kAny, false, act_group_toggle<1, 0>),
+        row("group_toggle_smoothed_y", &group_toggle_hover[4], L, kAny, false, act_group_toggle<1, 1>),
+        row("group_toggle_smoothed_z", &group_toggle_hover[5], L, kAny, false, act_group_toggle<1, 2>),
+        row("group_toggle_invert_x", &group_toggle_hover[6], L, kAny, false, act_group_toggle<2, 0>),
+        row("group_toggle_invert_y", &group_toggle_hover[7], L, kAny, false, act_group_toggle<2, 1>),
+        row("group_toggle_invert_z", &group_toggle_hover[8], L, kAny, false, act_group_toggle<2, 2>),
         row("date_correction_text", &controls.date_correction_text.hover, L, kAny, false, act_edit_date),
         row("time_correction_text", &controls.time_correction_text.hover, L, kAny, false, act_edit_time),
     };
@@ -1020,6 +1054,12 @@ void panel1_MouseDown(const InputEvent& ev) {
 
     if (ev.button == kLeftButton && limits_panels_press(c.p.xv, c.p.yv)) {
         // A value field or keypad key of an open limits panel takes the press.
+        frame();
+        opengl_state_change = true;
+        return;
+    }
+    if (ev.button == kLeftButton && loop_escape_press()) {
+        // The square over the traces stops the long loop; nothing under it acts.
         frame();
         opengl_state_change = true;
         return;

@@ -188,6 +188,8 @@ void hover_tests(const ViewBox& box, const PointerUnits& p, const Modifiers&) {
     }
     // The date and time panel's timing bar.
     date_time_panel_hover(which_3d_show_date_time_controls != 0, box.view_x(p.px), box.view_y(p.py));
+    // The loop-escape square.
+    loop_escape_hover_test(box.view_x(p.px), box.view_y(p.py));
     // The overlay chooser's rows.
     overlay_chooser_hover(box.half_width(), box.view_x(p.px), box.view_y(p.py));
     // The engaged instance's menu; other instances' rows keep their flags.
@@ -224,6 +226,7 @@ std::uint64_t hover_signature() {
     mix(static_cast<std::uint64_t>(date_time_hovered_bin() + 1) + 400000);
     if (which_3d_2d_overlay_display_select_found)
         mix(static_cast<std::uint64_t>(which_3d_2d_overlay_display_select_found_val) + 500000);
+    if (loop_escape_hover) mix(600000);
     return h;
 }
 

@@ -29,8 +29,10 @@ InputServices& input_services() {
 
 void reset_input_services() {
     ControlStore* controls = input_services().controls;
+    auto press_page_button = std::move(input_services().press_page_button);
     input_services() = defaults();
     input_services().controls = controls;
+    input_services().press_page_button = std::move(press_page_button);
 }
 
 std::function<void(int mode)>& data_pipe_transmitter() {

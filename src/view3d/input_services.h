@@ -24,12 +24,18 @@ struct InputServices {
     // The main window's controls the rotation and colour-map bars turn; set by
     // the window that owns them (no store: the drags leave the bars alone).
     ControlStore* controls = nullptr;
+    // Presses the main window's button `name` as the user would: its own
+    // handler runs, with the window's checks (nothing loaded, a load under
+    // way). Returns false when the window holds no such button or it is
+    // disabled. Set by the window that owns the buttons; unset, nothing is
+    // pressed.
+    std::function<bool(std::string_view name)> press_page_button;
 };
 
 // The services in use; reset_input_services() restores the defaults (frames
 // through the visualisation frame requester, builders by the type table, the
-// data pipe's transmitter, console lines to the trace); the controls stay those
-// the window handed over.
+// data pipe's transmitter, console lines to the trace); the controls and the
+// page buttons stay those the window handed over.
 InputServices& input_services();
 void reset_input_services();
 

@@ -475,6 +475,68 @@ const std::array<WheelRow, 4> kMarkedEventsRows{{
               no_instance),
 }};
 
+// ---- 5b. the value wheels of the open Marked Events panel ----
+
+template <auto M>
+WheelField me_value(const WheelContext&) {
+    WheelField f;
+    f.i = &(controls.marked_events_panel.*M).value;
+    return f;
+}
+void mirror_to_box(std::string_view box, std::int32_t value) {
+    if (ControlStore* store = input_services().controls; store != nullptr && store->has(box))
+        store->set_text(box, std::to_string(value));
+}
+// Each wheel's value is mirrored to the page box the page's action reads.
+template <auto M, std::string MarkedEventControls::*Box, const char* Name>
+void mirrored_to_marker_box(const WheelContext& c) {
+    const std::int32_t v = (controls.marked_events_panel.*M).value;
+    marked_event_controls.*Box = std::to_string(v);
+    mirror_to_box(Name, v);
+    frame_then(c);
+}
+constexpr char kClearAllBox[] = "expression_build_clear_all_marked_events_value_tb";
+constexpr char kClearBox[] = "expression_build_clear_marked_events_value_tb";
+constexpr char kLinesBox[] = "clear_me_white_lines_proximity_me_val_tb";
+constexpr char kFileBox[] = "clear_me_whole_file_proximity_me_val_tb";
+constexpr char kGlobalBox[] = "mark_global_events_xyz_tbz";
+void merge_value_mirrored(const WheelContext& c) {
+    // The merge matches the shared Marked Event value of the three linked boxes.
+    set_marked_event_value_boxes(std::to_string(controls.marked_events_panel.merge_proximity_value.value));
+    frame_then(c);
+}
+void bitwise_values_mirrored(const WheelContext& c) {
+    mirror_to_box("bitwise_marked_event_tb", controls.marked_events_panel.bitwise_from_value.value);
+    mirror_to_box("bitwise_send_val_tb", controls.marked_events_panel.bitwise_to_value.value);
+    frame_then(c);
+}
+
+using MEP = MarkedEventsPanel;
+using MEC = MarkedEventControls;
+const std::array<WheelRow, 8> kMarkedEventsPanelRows{{
+    stepped("me_panel_clear_whole_file_value", &controls.marked_events_panel.clear_whole_file.hover, kAny,
+            me_value<&MEP::clear_whole_file>, 1, B::clamp, 1, 9,
+            mirrored_to_marker_box<&MEP::clear_whole_file, &MEC::expression_build_clear_all_marked_events_value_tb, kClearAllBox>),
+    stepped("me_panel_clear_between_white_lines_value", &controls.marked_events_panel.clear_between_white_lines.hover,
+            kAny, me_value<&MEP::clear_between_white_lines>, 1, B::clamp, 1, 9,
+            mirrored_to_marker_box<&MEP::clear_between_white_lines, &MEC::expression_build_clear_marked_events_value_tb, kClearBox>),
+    stepped("me_panel_bandwidth_lines_value", &controls.marked_events_panel.bandwidth_lines_value.hover, kAny,
+            me_value<&MEP::bandwidth_lines_value>, 1, B::clamp, 1, 9,
+            mirrored_to_marker_box<&MEP::bandwidth_lines_value, &MEC::clear_me_white_lines_proximity_me_val_tb, kLinesBox>),
+    stepped("me_panel_bandwidth_file_value", &controls.marked_events_panel.bandwidth_file_value.hover, kAny,
+            me_value<&MEP::bandwidth_file_value>, 1, B::clamp, 1, 9,
+            mirrored_to_marker_box<&MEP::bandwidth_file_value, &MEC::clear_me_whole_file_proximity_me_val_tb, kFileBox>),
+    stepped("me_panel_global_mark_value", &controls.marked_events_panel.global_mark_value.hover, kAny,
+            me_value<&MEP::global_mark_value>, 1, B::clamp, 1, 9,
+            mirrored_to_marker_box<&MEP::global_mark_value, &MEC::mark_global_events_xyz_tbz, kGlobalBox>),
+    stepped("me_panel_merge_value", &controls.marked_events_panel.merge_proximity_value.hover, kAny,
+            me_value<&MEP::merge_proximity_value>, 1, B::clamp, 1, 9, merge_value_mirrored),
+    stepped("me_panel_bitwise_from_value", &controls.marked_events_panel.bitwise_from_value.hover, kAny,
+            me_value<&MEP::bitwise_from_value>, 1, B::clamp, 1, 9, bitwise_values_mirrored),
+    stepped("me_panel_bitwise_to_value", &controls.marked_events_panel.bitwise_to_value.hover, kAny,
+            me_value<&MEP::bitwise_to_value>, 1, B::clamp, 1, 16, bitwise_values_mirrored),
+}};
+
 // ---- 9. the locked trace group's controls ----
 
 constexpr int kColValue = 5, kColMaximum = 6, kColPending = 29, kColMinimum = 30, kColPasses = 31;
@@ -584,7 +646,7 @@ double last_other_channel_row(const WheelContext& c) {
     return c.engaged != nullptr && c.engaged->vis_type == 13 ? 5 : 50;
 }
 
-const std::array<WheelRow, 29> kInstanceRows{{
+const std::array<WheelRow, 30> kInstanceRows{{
     limited(held_by(stepped("which_3d_channel_x_selected_ready", &which_3d_channel_x_selected_ready, kAny,
                             instance<&Visualisation::channel_x>, -1, B::clamp, 0, 0, channel_changed),
                     &which_3d_reset_ready_hold),
@@ -667,6 +729,10 @@ const std::array<WheelRow, 29> kInstanceRows{{
             nullptr, manual_nodes),
     stepped("which_3d_convert_clusters_to_marked_events", &which_3d_convert_clusters_to_marked_events, only(kCtrl),
             instance<&Visualisation::cluster_event_value>, 1, B::clamp, 1, 9),
+    // The naming row moves the title label up or down, without limit.
+    scaled(stepped("which_3d_name_instance_ready", &which_3d_name_instance_ready, kAny,
+                   instance<&Visualisation::label_offset>, 1, B::none, 0, 0),
+           1, true, 90),
     scaled(stepped("which_3d_rotation_sphere_size_ready", &which_3d_rotation_sphere_size_ready, kAny,
                    instance<&Visualisation::sphere_scale>, 1, B::at_least, 0.05, 0, build_engaged),
            1, true, 180),
@@ -1039,6 +1105,7 @@ void panel1_MouseWheel(const InputEvent& ev, int scroll_lines) {
     axis_font(c);
     run_wheel_rows(kButtonRows, c);
     run_wheel_rows(kPanelRows, c);
+    if (buttons.me_panel_open) run_wheel_rows(kMarkedEventsPanelRows, c);
     marked_events_button(c);
     // 6. A hovered control of the colour-map designer: its colour bar follows
     // and the loop's next pass redraws the preview (7, the magnetometer

@@ -6,11 +6,19 @@
 #include <map>
 #include <set>
 
+#include "core/control_store.h"
 #include "core/controls_record.h"
 #include "core/display_state.h"
+#include "core/export_naming.h"
+#include "markers/marked_events.h"
 #include "markers/state.h"
 #include "expressions/expression_builder.h"
+#include "orientation/mag_calibration_steps.h"
+#include "orientation/mag_offsets.h"
+#include "settings/tdo_file.h"
 #include "view3d/input_pending.h"
+#include "view3d/input_services.h"
+#include "vis/instances.h"
 #include "view3d/state.h"
 #include "vis/state.h"
 
@@ -196,6 +204,29 @@ MarkedEventsPanel& me() { return controls.marked_events_panel; }
 
 // ---- the panels ----
 
+// A tick kept by a check box of the main window's pages: the panel shows it
+// and a press flips it there (the loop then does what the page's box does).
+template <const char* Box>
+bool page_check() {
+    const ControlStore* c = given_controls();
+    return c != nullptr && c->has(Box) && c->checked(Box);
+}
+constexpr char kTurningNegative[] = "diffs_turning_points_pos_cb";  // the page's "Identify -ve turning points"
+constexpr char kTurningPositive[] = "diffs_turning_points_neg_cb";  // and its "Identify +ve turning points"
+constexpr char kTurningMarks[] = "diffs_turning_points_mark_events_cb";
+constexpr char kTurningFixMax[] = "diffs_turning_points_fix_max_cb";
+constexpr char kHeaveCorrection[] = "heading_heave_1g_correction_cb";
+constexpr char kAbsolute[] = "differential_channels_absolute_cb";
+constexpr char kSummariesOnly[] = "bookmark_export_summaries_to_multisession_header_cb";
+constexpr char kHeaderMax[] = "bookmark_header_parameters_max_cb";
+constexpr char kHeaderMin[] = "bookmark_header_parameters_min_cb";
+constexpr char kHeaderMean[] = "bookmark_header_parameters_mean_cb";
+constexpr char kHeaderMedian[] = "bookmark_header_parameters_median_cb";
+constexpr char kHeaderAtMax[] = "bookmark_header_parameters_at_max_cb";
+constexpr char kHeaderAtMin[] = "bookmark_header_parameters_at_min_cb";
+constexpr char kHeaderSd[] = "bookmark_header_parameters_sd_cb";
+constexpr char kHeaderRange[] = "bookmarks_header_paramaters_range_cb";
+
 void mag_panel(Tables& t) {
     Layout l{t, {LargePanel::Mag, 0}, shown_fn<LargePanel::Mag, -1>(), "mag_panel_"};
     l.right_limit = 1.8;
@@ -246,7 +277,7 @@ void mag_panel(Tables& t) {
     l.label("Override imported heading and recalculate");
     l.button("Apply");
     l.line();
-    l.check("Correct heading by heave reduction (g)");
+    l.check("Correct heading by heave reduction (g)").on = &page_check<kHeaveCorrection>;
     l.field(+[] { return controls.heave_g_text; }, {}, 6, "heave g");
 }
 
@@ -277,7 +308,7 @@ void differentials_panel(Tables& t) {
     l.field(nullptr, {}, 5, "range");
     l.button("Adjust range");
     l.line();
-    l.check("Absolute?");
+    l.check("Absolute?").on = &page_check<kAbsolute>;
     l.line();
     l.button("Set colour");
     l.line();
@@ -294,11 +325,11 @@ void differentials_panel(Tables& t) {
     // Right strip.
     l.right_limit = kRight;
     l.start(0.95, 0.98);
-    l.check("Identify -ve turning points");
+    l.check("Identify -ve turning points").on = &page_check<kTurningNegative>;
     l.line();
-    l.check("Identify +ve turning points");
+    l.check("Identify +ve turning points").on = &page_check<kTurningPositive>;
     l.line();
-    l.check("Dynamic clear/Mark datapoints");
+    l.check("Dynamic clear/Mark datapoints").on = &page_check<kTurningMarks>;
     l.line();
     l.button("Mark Events current Bookmark category");
     l.line();
@@ -308,7 +339,7 @@ void differentials_panel(Tables& t) {
     l.line();
     l.button("Convert to Mark Events");
     l.line();
-    l.check("Fix absolute max diff");
+    l.check("Fix absolute max diff").on = &page_check<kTurningFixMax>;
     l.line();
     l.check("Histogram");
     l.label("Max value", 0.22);
@@ -417,15 +448,21 @@ void bookmarks_panel(Tables& t) {
         l.line();
         l.button("Save Bookmarks in selected range and category to file(s)", {}, 1.6);
         l.line();
-        l.check("Header summaries only? (no master file)");
+        l.check("Header summaries only? (no master file)").on = &page_check<kSummariesOnly>;
         l.start(-0.1, 1.2);
         l.label("Header file parameters");
         l.line();
-        for (std::string_view caption :
-             {"Max value", "Min value", "Mean value", "Median value", "+ Datapoint, time/date of max value",
-              "+ Datapoint, time/date of max value min value", "Standard deviation / variance of variable in bookmark",
-              "Range of variable in bookmark"}) {
-            l.check(caption);
+        static constexpr std::pair<std::string_view, bool (*)()> kParameters[] = {
+            {"Max value", &page_check<kHeaderMax>},
+            {"Min value", &page_check<kHeaderMin>},
+            {"Mean value", &page_check<kHeaderMean>},
+            {"Median value", &page_check<kHeaderMedian>},
+            {"+ Datapoint, time/date of max value", &page_check<kHeaderAtMax>},
+            {"+ Datapoint, time/date of max value min value", &page_check<kHeaderAtMin>},
+            {"Standard deviation / variance of variable in bookmark", &page_check<kHeaderSd>},
+            {"Range of variable in bookmark", &page_check<kHeaderRange>}};
+        for (const auto& [caption, on] : kParameters) {
+            l.check(caption).on = on;
             l.line();
         }
     }
@@ -641,6 +678,158 @@ const Tables& tables() {
     return t;
 }
 
+// ---- what the panels' buttons do ----
+
+// The panel's values that the page's action reads, written where the action
+// reads them before the page's button is pressed.
+MarkedEventControls& me_boxes() { return marked_event_controls; }
+void set_store_text(std::string_view name, std::string text) {
+    if (ControlStore* c = given_controls(); c != nullptr && c->has(name)) c->set_text(name, std::move(text));
+}
+
+void prepare_clear_whole_file() {
+    me_boxes().expression_build_clear_all_marked_events_value_tb = number(me().clear_whole_file.value);
+}
+void prepare_clear_between_white_lines() {
+    me_boxes().expression_build_clear_marked_events_value_tb = number(me().clear_between_white_lines.value);
+}
+void prepare_band_clear_white_lines() {
+    set_band_clear_mode_white_lines(me().bandwidth_lines_less);
+    me_boxes().clear_me_white_lines_proximity_tb = me().bandwidth_lines_text.text;
+    me_boxes().clear_me_white_lines_proximity_me_val_tb = number(me().bandwidth_lines_value.value);
+}
+void prepare_band_clear_whole_file() {
+    set_band_clear_mode_whole_file(me().bandwidth_file_less);
+    me_boxes().clear_me_whole_file_proximity_tb = me().bandwidth_file_text.text;
+    me_boxes().clear_me_whole_file_proximity_me_val_tb = number(me().bandwidth_file_value.value);
+}
+void prepare_mark_global() {
+    me_boxes().mark_global_events_xyz_tbx = me().global_mark_from_text.text;
+    me_boxes().mark_global_events_xyz_tby = me().global_mark_to_text.text;
+    me_boxes().mark_global_events_xyz_tbz = number(me().global_mark_value.value);
+}
+void prepare_merge() { me_boxes().expression_build_marked_events_merge_tb = me().merge_proximity_text.text; }
+void prepare_bitwise() {
+    set_store_text("bitwise_marked_event_tb", number(me().bitwise_from_value.value));
+    set_store_text("bitwise_send_val_tb", number(me().bitwise_to_value.value));
+    if (ControlStore* c = given_controls(); c != nullptr && c->has("bitwise_send_merge_cb"))
+        c->set_checked("bitwise_send_merge_cb", me().bitwise_merge.state);
+}
+
+// A panel button that is the twin of a page's button: the panel's values go
+// where the page's action reads them, then the page's button is pressed.
+struct PageTwin {
+    std::string_view row;
+    std::string_view page_button;
+    void (*prepare)() = nullptr;
+};
+
+constexpr PageTwin kPageTwins[] = {
+    // Magnetometer offsets and orientation.
+    {"mag_panel_apply", "geomag_offset_set_button", &copy_new_mag_offsets_to_old},
+    {"mag_panel_apply_2", "apply_ellipsoid_values_button", &copy_new_mag_ellipsoids_to_old},
+    {"mag_panel_apply_3", "Compass_offset_set_button"},
+    {"mag_panel_apply_4", "override_imported_heading_button"},
+    // Differentials (the amplitude and range from the page's boxes).
+    {"differential_panel_set_amplitude", "differential_channels_coeffs_button"},
+    {"differential_panel_adjust_range", "differentials_live_range_set_button"},
+    {"differential_panel_mark_events_current_bookmark_category", "diffs_turning_points_mark_events_bookmark_button"},
+    {"differential_panel_convert_to_mark_events", "turning_points_convert_to_marked_events_button"},
+    // Bookmarks.
+    {"bookmark_panel_set_category", "bookmark_category_set"},
+    {"bookmark_panel_set_category_colour", "bookmark_categ_colour_set_button"},
+    {"bookmark_panel_go_to_bookmark_split", "go_to_bookmark_split"},
+    {"bookmark_panel_convert_this_category_range_data_to_marked_events",
+     "bookmarks_mark_events_between_markers_as_mark_value_button"},
+    {"bookmark_panel_marked_events_for_first_9_enabled_categories_to_marked_events",
+     "bookmarks_mark_events_between_markers_button"},
+    {"bookmark_panel_copy_marked_events_labels_across_to_bookmark_categories_1_9",
+     "transfer_marked_events_labels_to_bookmark_category_labels_button"},
+    {"bookmark_panel_auto_bookmarks_for_all_marked_events_bands_between_white_lines",
+     "bookmarks_create_for_all_marked_events_btw_white_lines_button"},
+    {"bookmark_panel_auto_bookmarks_in_split_for_bands_of_marked_events_1_9",
+     "bookmarks_create_for_marked_events_1_9_button"},
+    {"bookmark_panel_auto_bookmarks_in_whole_file_for_bands_of_marked_events_1_9",
+     "bookmarks_create_in_range_for_marked_events_1_9_button"},
+    {"bookmark_panel_autobookmark_for_marked_events_bands_between_white_lines_val",
+     "bookmarks_create_for_marked_events_n_btw_white_lines_button"},
+    {"bookmark_panel_create_bookmarks_from_next_integer_minute_at_left_white_line_duration",
+     "bookmarks_autocreate_go_button"},
+    {"bookmark_panel_convert_selected_category_to_marked_event_value", "bookmarks_to_me_value_button"},
+    {"bookmark_multisession_initialise_bm_multisession_text_column_output", "initialise_bm_multisession_button"},
+    {"bookmark_multisession_save_bookmarks_in_selected_range_to_file_s",
+     "save_bookmarks_in_range_to_multisession_button"},
+    {"bookmark_multisession_save_bookmarks_in_selected_range_and_category_to_file_s",
+     "save_bookmarks_in_range_and_categ_to_multisession_button"},
+    // Marked Events.
+    {"me_panel_clear_whole_data_file_marked_events_with_value_1_9",
+     "expression_build_clear_all_marked_events_value_button", &prepare_clear_whole_file},
+    {"me_panel_clear_between_white_lines_marked_events_with_value_1_9",
+     "expression_build_clear_marked_events_value_button", &prepare_clear_between_white_lines},
+    {"me_panel_clear_marked_events_between_white_lines_with_bandwidth_less_greater_than_x_of_me_value_y",
+     "clear_me_white_lines_proximity_button", &prepare_band_clear_white_lines},
+    {"me_panel_clear_marked_events_whole_file_with_bandwidth_less_greater_than_x_of_me_value_y",
+     "clear_me_whole_file_proximity_button", &prepare_band_clear_whole_file},
+    {"me_panel_mark_global_events_x_to_y_with_me_value_z", "mark_global_events_xyz_button", &prepare_mark_global},
+    {"me_panel_merge_marked_events_with_proximity_of_datapoints_matching_marked_events_value_1_9",
+     "expression_build_marked_events_merge_button", &prepare_merge},
+    {"me_panel_copy_marked_events_to_bitwise_channel", "bitwise_send_me_button", &prepare_bitwise},
+    {"me_panel_change_default_marked_events_colours", "expression_build_marked_events_colours_button"},
+    {"me_panel_adjust_marked_events_labels", "show_marked_events_names_button"},
+    {"me_panel_marked_events_banding_controls", "button36"},
+    // Input.
+    {"io_input_load_tdo_file", "load_tdo_data_button"},
+    {"io_input_load_audio_file", "load_audio_file_button"},
+    {"io_input_view_logging_params", "view_command_string_button"},
+    {"io_input_load_global_marked_evs", "load_global_marked_events_button"},
+    {"io_input_load_global_rotation_mx", "load_global_rotation_button"},
+    {"io_input_load_global_bitwise_mx", "load_global_bitwise_button"},
+    // Output.
+    {"io_output_set_working_directory", "set_working_directory_button"},
+    {"io_output_export_global_marked_events", "global_marked_events_export_button"},
+    {"io_output_export_global_rotation_matrix", "export_global_rotation_matrix_button"},
+    {"io_output_export_global_bitwise_channel_data", "export_global_bitwise_button"},
+    {"io_output_export_per_minute_stats_whole_file", "all_file_stats"},
+    {"io_output_save_data_current_split", "save_data_button"},
+    {"io_output_set_2", "save_total_set_start"},
+    {"io_output_set_3", "save_total_set_stop"},
+    {"io_output_export_data", "save_total_event_button"},
+    {"io_output_export_splits_list", "export_all_data"},
+};
+
+const PageTwin* page_twin(std::string_view row) {
+    for (const PageTwin& t : kPageTwins)
+        if (t.row == row) return &t;
+    return nullptr;
+}
+
+// "Export Time/Date/Offsets (.tdo)": no page holds this button; the file is
+// written here with the save page's folder, name and suffix.
+void export_tdo_from_panel() {
+    ControlStore* c = given_controls();
+    UiPort* ui = vis_ui_port();
+    if (c == nullptr || ui == nullptr || !c->has("textBox3")) return;
+    ExportNaming naming{c->text("textBox3"), c->text("split_filename"), c->text("split_counter")};
+    export_tdo_file_actual(*ui, naming, c->has("stay_on_top") ? c->checked("stay_on_top") : true);
+    c->set_text("split_counter", naming.counter);
+}
+
+// Buttons that act on the view's own record.
+struct PanelAction {
+    std::string_view row;
+    void (*run)();
+};
+constexpr PanelAction kPanelActions[] = {
+    {"me_panel_clear_marked_events_between_white_lines", &expression_build_clear_marked_events_button_actual},
+    {"me_panel_clear_all_marked_events_whole_file", &expression_build_clear_all_marked_events_button_actual},
+    // "<" and ">" of the two bandwidth clears choose less or greater.
+    {"me_panel", +[] { me().bandwidth_lines_less = true; }},
+    {"me_panel_2", +[] { me().bandwidth_lines_less = false; }},
+    {"me_panel_3", +[] { me().bandwidth_file_less = true; }},
+    {"me_panel_4", +[] { me().bandwidth_file_less = false; }},
+    {"io_output_export_time_date_offsets_tdo", &export_tdo_from_panel},
+};
+
 }  // namespace
 
 const std::array<std::string_view, 61>& what_to_save_captions() {
@@ -729,6 +918,39 @@ PanelPage large_panel_place_page(const ControlPlace& row) {
     return {};
 }
 
+std::string_view page_check_box(std::string_view row) {
+    static constexpr std::pair<std::string_view, std::string_view> kBoxes[] = {
+        {"differential_panel_identify_ve_turning_points", kTurningNegative},
+        {"differential_panel_identify_ve_turning_points_2", kTurningPositive},
+        {"differential_panel_dynamic_clear_mark_datapoints", kTurningMarks},
+        {"differential_panel_fix_absolute_max_diff", kTurningFixMax},
+        {"mag_panel_correct_heading_by_heave_reduction_g", kHeaveCorrection},
+        {"differential_panel_absolute", kAbsolute},
+        {"bookmark_multisession_header_summaries_only_no_master_file", kSummariesOnly},
+        {"bookmark_multisession_max_value", kHeaderMax},
+        {"bookmark_multisession_min_value", kHeaderMin},
+        {"bookmark_multisession_mean_value", kHeaderMean},
+        {"bookmark_multisession_median_value", kHeaderMedian},
+        {"bookmark_multisession_datapoint_time_date_of_max_value", kHeaderAtMax},
+        {"bookmark_multisession_datapoint_time_date_of_max_value_min_value", kHeaderAtMin},
+        {"bookmark_multisession_standard_deviation_variance_of_variable_in_bookmark", kHeaderSd},
+        {"bookmark_multisession_range_of_variable_in_bookmark", kHeaderRange},
+    };
+    for (const auto& [r, box] : kBoxes)
+        if (r == row) return box;
+    return {};
+}
+
+std::string_view large_panel_page_twin(std::string_view row) {
+    const PageTwin* t = page_twin(row);
+    return t != nullptr ? t->page_button : std::string_view();
+}
+
+bool large_panel_acts_itself(std::string_view row) {
+    return std::any_of(std::begin(kPanelActions), std::end(kPanelActions),
+                       [&](const PanelAction& a) { return a.row == row; });
+}
+
 bool large_panel_press() {
     const LargePanel open = open_large_panel();
     if (open == LargePanel::None) return false;
@@ -739,6 +961,11 @@ bool large_panel_press() {
             controls.io_panel_page = {name == "io_page_input", name == "io_page_output", name == "io_page_what_to_save"};
             return true;
         }
+        for (const PanelAction& a : kPanelActions)
+            if (a.row == name) {
+                a.run();
+                return true;
+            }
         if (row.kind == PlaceKind::Tab && row.state) {
             row.state.set(!row.state.get());
             return true;
@@ -747,19 +974,23 @@ bool large_panel_press() {
             row.state.set(!row.state.get());
             return true;
         }
+        if (row.kind == PlaceKind::Check && row.on != nullptr) {
+            if (const std::string_view box = page_check_box(name); !box.empty())
+                if (ControlStore* c = given_controls(); c != nullptr && c->has(box)) {
+                    c->set_checked(box, !c->checked(box));
+                    return true;
+                }
+            return false;
+        }
         if (row.flag.b == &what_to_save_selection.flag[61] || row.flag.b == &what_to_save_selection.flag[62]) {
             const bool tick = row.flag.b == &what_to_save_selection.flag[61];
             for (int k = 0; k < 61; ++k) what_to_save_selection.flag[static_cast<std::size_t>(k)] = tick;
             return true;
         }
-        // The Marked Events clears act on the split in memory at once.
-        if (name == "me_panel_clear_marked_events_between_white_lines") {
-            expression_build_clear_marked_events_button_actual();
-            return true;
-        }
-        if (name == "me_panel_clear_all_marked_events_whole_file") {
-            expression_build_clear_all_marked_events_button_actual();
-            return true;
+        if (const PageTwin* twin = page_twin(name)) {
+            if (twin->prepare != nullptr) twin->prepare();
+            const auto& press = input_services().press_page_button;
+            return press && press(twin->page_button);
         }
         if (row.kind == PlaceKind::Button || row.kind == PlaceKind::Check) {
             large_panel_button_pending(name);

@@ -67,9 +67,21 @@ void toggle_large_panel(LargePanel p);
 
 // A left press on the open panel's hovered control: a page tab shows its
 // page, a check box flips its tick, "Select all" / "Deselect all" tick or
-// untick every "What to save" item; buttons whose owners are not wired to
-// the view count as pending. Returns true when something changed.
+// untick every "What to save" item; a button that has a twin on the main
+// window's pages puts the panel's values where the page's action reads them
+// and presses the twin (input_services().press_page_button), so both run the
+// same handler; the Marked Events clears, the bandwidth choosers and the
+// ".tdo" export act here; the rest count as pending. Returns true when
+// something changed.
 bool large_panel_press();
+// The main window's check box whose tick a panel row shows and flips, or ""
+// when it has none.
+std::string_view page_check_box(std::string_view row);
+// The main window's button a panel row presses, or "" when it has none.
+std::string_view large_panel_page_twin(std::string_view row);
+// Whether a panel row acts without a twin (on the view's own record or by a
+// call of its own).
+bool large_panel_acts_itself(std::string_view row);
 
 // The panel buttons' open flags by panel.
 bool* large_panel_open_flag(LargePanel p);

@@ -253,13 +253,65 @@ std::string node_table_number(double v) {
     return t;
 }
 
+bool node_spread_shown(const Visualisation& v) {
+    const auto in = [](std::int32_t c, std::int32_t a, std::int32_t b) { return c == a || c == b; };
+    return in(v.channel_x, 4, 5) && in(v.channel_y, 6, 7) && in(v.channel_z, 8, 9) && v.normalise_mode == 0;
+}
+
+std::vector<std::string> node_spread_lines(const Visualisation& v) {
+    const int nodes = std::clamp<int>(v.node_count, 0, static_cast<int>(v.node_point_statistics.size()));
+    std::vector<std::string> entries;
+    for (int n = 0; n < nodes; ++n) {
+        const NodePointStatistics& st = v.node_point_statistics[static_cast<std::size_t>(n)];
+        std::string e = "(" + std::to_string(n + 1) + "): ";
+        // The spread of the node's points about it: the standard deviation of
+        // their distances (a variance below 0 from rounding counts as 0).
+        e += st.count > 0 ? number_text(std::sqrt(std::max(st.var_distance, 0.0))) : std::string("0 datapoints");
+        entries.push_back(std::move(e));
+    }
+    std::vector<std::string> lines{"Node StdDev"};
+    if (nodes <= kNodeSpreadColumnRows) {
+        lines.insert(lines.end(), entries.begin(), entries.end());
+        return lines;
+    }
+    // Two columns: the first half of the nodes, then the rest beside them.
+    const std::size_t rows = (entries.size() + 1) / 2;
+    for (std::size_t r = 0; r < rows; ++r) {
+        std::string line = entries[r];
+        if (r + rows < entries.size()) {
+            line.resize(std::max<std::size_t>(line.size() + 2, kNodeSpreadColumnWidth), ' ');
+            line += entries[r + rows];
+        }
+        lines.push_back(std::move(line));
+    }
+    return lines;
+}
+
+std::vector<std::string> excursion_lines(const Visualisation& v) {
+    std::vector<std::string> lines;
+    const int nodes = std::clamp<int>(v.node_count, 0, static_cast<int>(v.node_loop_statistics.size()));
+    for (int n = 0; n < nodes; ++n) {
+        const NodeLoopStatistics& st = v.node_loop_statistics[static_cast<std::size_t>(n)];
+        if (st.count <= 0) continue;
+        lines.push_back("Sphere/Node #" + std::to_string(n + 1));
+        lines.push_back("X: " + number_text(st.mean_position[0]));
+        lines.push_back("Y: " + number_text(st.mean_position[1]));
+        lines.push_back("Z: " + number_text(st.mean_position[2]));
+        lines.push_back("Loop count: " + std::to_string(st.count));
+        lines.push_back("SD: " + number_text(st.sd_distance));
+    }
+    return lines;
+}
+
 std::vector<std::vector<std::string>> clustering_panels(const Visualisation& v) {
     std::vector<std::vector<std::string>> panels;
+    // The k-means runs from random (mode 0) or manual (mode 1) nodes.
+    const bool kmeans = v.clustering_on && v.cluster_mode < 2 && v.node_count > 0;
     if (v.clustering_on && v.cluster_mode == 1) {
         panels.push_back({"Add nodes", "Manual coords", "X: " + number_text(v.manual_coord[0] * 2),
                           "Y: " + number_text(v.manual_coord[1] * 2), "Z: " + number_text(v.manual_coord[2] * 2)});
     }
-    if (v.clustering_on && v.cluster_mode == 0 && v.node_count > 0) {
+    if (kmeans) {
         std::vector<std::string> table{"Node mean Ch1  Node mean Ch2  Node mean Ch3",
                                        "Variance Ch1   Variance Ch2   Variance Ch3"};
         const int nodes = std::min<int>(v.node_count, static_cast<int>(v.node_point_statistics.size()));
@@ -272,11 +324,18 @@ std::vector<std::vector<std::string>> clustering_panels(const Visualisation& v) 
             table.push_back(line(st.var_raw));
         }
         panels.push_back(std::move(table));
+        if (node_spread_shown(v)) panels.push_back(node_spread_lines(v));
     }
     if (v.exclusion_on) {
         panels.push_back({"Exclude", "Sphere coords", "X: " + number_text(v.centroid_x * 2),
                           "Y: " + number_text(v.centroid_y * 2), "Z: " + number_text(v.centroid_z * 2),
                           "r: " + number_text(v.exclusion_radius), "%: " + number_text(v.exclusion_percentage)});
+    }
+    // The node spheres that keep only the points inside them.
+    if (kmeans && v.node_radius_limit_on) panels.push_back({"Include spheres", "Radius " + number_text(v.node_radius)});
+    if (kmeans && v.distant_loops_on && v.exclusion_on) {
+        std::vector<std::string> loops = excursion_lines(v);
+        if (!loops.empty()) panels.push_back(std::move(loops));
     }
     return panels;
 }
@@ -406,10 +465,10 @@ std::string title_label_text(const Visualisation& v, int place) {
 
 TitleLabelPlace title_label_place(const Visualisation& v, std::size_t n) {
     TitleLabelPlace p;
-    const double y0 = v.screen_pos_y + 0.06 + v.vis_scale + 0.0;
+    const double y0 = v.screen_pos_y + 0.06 + v.vis_scale + v.label_offset;
     const double dy = y0 + 0.1 > 1.45 ? 1.45 - (y0 + 0.1) : 0.0;
     p.x = v.screen_pos_x;
-    p.y = v.screen_pos_y + 0.15 + v.vis_scale + dy + 0.0;
+    p.y = v.screen_pos_y + 0.15 + v.vis_scale + dy + v.label_offset;
     const double glyphs = n > 0 ? static_cast<double>(n - 1) : 0.0;
     p.text_x = -glyphs / 2.0 * 0.037 - 0.01;
     p.text_y = -0.0175;

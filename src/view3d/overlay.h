@@ -133,9 +133,21 @@ bool keyboard_hover(double xv, double yv);
 // A number of the node table: its text cut to 11 characters, padded with "0" to 11.
 std::string node_table_number(double v);
 // The clustering panels of an instance, each a list of lines, in drawing
-// order (those whose feature is on): manual node entry, the node table, the
-// exclusion sphere.
+// order (those whose feature is on): manual node entry, the node table (a
+// k-means from random or manual nodes), the node spread (the same, when the
+// plot shows the three acceleration axes without normalisation), the
+// exclusion sphere, the inclusion spheres (the node radius limit) and the
+// excursion analysis (per node that ended loops: its mean loop position,
+// loop count and the standard deviation of the loops' distances).
 std::vector<std::vector<std::string>> clustering_panels(const Visualisation& v);
+// The node spread's lines: "Node StdDev", then per node "(" + n + "): " and
+// the standard deviation of its points' distances, or "0 datapoints"; more
+// than kNodeSpreadColumnRows nodes are laid out in two columns, the second
+// starting kNodeSpreadColumnWidth characters in.
+inline constexpr int kNodeSpreadColumnRows = 4;
+inline constexpr std::size_t kNodeSpreadColumnWidth = 22;
+bool node_spread_shown(const Visualisation& v);
+std::vector<std::string> node_spread_lines(const Visualisation& v);
 
 // ---------------------------------------------------------------- hover card
 

@@ -8,9 +8,12 @@
 #include "core/controls_record.h"
 #include "core/display_state.h"
 #include "display2d/state.h"
+#include "export/export_all.h"
 #include "import/state.h"
+#include "platform/ui_port.h"
 #include "view3d/large_panels.h"
 #include "view3d/state.h"
+#include "vis/instances.h"
 
 namespace zark {
 
@@ -215,6 +218,32 @@ LoopEscapeLayout loop_escape_layout(bool search_busy, bool dr_busy, bool hovered
     return out;
 }
 
+bool loop_escape_due() {
+    return which_3d_show_2d_trace != 0 && _2d_graphs_controllable != 0 &&
+           (controls.search_busy || controls.dr_continuous_busy);
+}
+
+bool loop_escape_hover_test(double xv, double yv) {
+    const ViewRect& r = kLoopEscapeSquare;
+    const bool hit = loop_escape_due() && xv > r.left() && xv < r.right() && yv > r.bottom() && yv < r.top();
+    const bool changed = hit != loop_escape_hover;
+    loop_escape_hover = hit;
+    return changed;
+}
+
+bool loop_escape_press() {
+    if (!loop_escape_hover || !loop_escape_due()) return false;
+    UiPort* ui = vis_ui_port();
+    if (ui == nullptr) return false;
+    // The continuous dead reckoning to a split has no run of its own yet; its
+    // flag only clears.
+    const bool dr = controls.dr_continuous_busy;
+    controls.dr_continuous_busy = false;
+    const bool stopped = stop_expression_run(*ui) || dr;
+    loop_escape_hover = false;
+    return stopped;
+}
+
 }  // namespace zark
 
 #include "view3d/trace_buffers.h"
@@ -236,6 +265,40 @@ std::vector<ReadoutLine> channel_list_layout(const ChannelListInputs& in) {
         l.y = in.y - k * kGraphListPitch;
         l.colour = drawn ? (in.light_background ? kGroupEnabledLight : kGroupEnabled) : kGroupDisabled;
         out.push_back(std::move(l));
+    }
+    return out;
+}
+
+std::vector<ReadoutLine> channel_list_hints(const ChannelListInputs& in, std::size_t rows) {
+    static constexpr const char* kHints[] = {
+        "Left click to enable amplitude/offset/smoothing and individual channel toggle controls",
+        "Ctrl + Left click to toggle graph item", "Ctrl + Right click to toggle off all channels in list"};
+    std::vector<ReadoutLine> out;
+    double y = in.y - static_cast<double>(rows + 1) * kGraphListPitch;
+    for (const char* h : kHints) {
+        ReadoutLine l;
+        l.text = h;
+        l.x = in.x;
+        l.y = y;
+        l.colour = in.light_background ? ReadoutColour{0, 0, 0} : ReadoutColour{1, 1, 1};
+        out.push_back(std::move(l));
+        y -= kGraphListPitch;
+    }
+    return out;
+}
+
+std::vector<ReadoutLine> horizontal_line_texts(double half_width, bool light_background) {
+    std::vector<ReadoutLine> out;
+    double y = -0.95;
+    for (const char* text : {"Horizontal line(s) above/below integral active (Ctrl + Alt + MM button to toggle off)",
+                             "Horizontal line(s) channel selection"}) {
+        ReadoutLine l;
+        l.text = text;
+        l.x = -half_width + 0.05;
+        l.y = y;
+        l.colour = light_background ? ReadoutColour{0, 0, 0} : ReadoutColour{1, 1, 1};
+        out.push_back(std::move(l));
+        y -= kGraphListPitch;
     }
     return out;
 }

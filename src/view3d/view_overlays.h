@@ -113,6 +113,16 @@ struct LoopEscapeLayout {
     ReadoutColour square;
 };
 LoopEscapeLayout loop_escape_layout(bool search_busy, bool dr_busy, bool hovered);
+// The square is shown (and hit) while a long loop runs and the 2D traces are
+// shown and take the mouse.
+bool loop_escape_due();
+// The pointer is over the shown square (view units): the square turns red.
+inline bool loop_escape_hover = false;
+// Sets the hover from the pointer; returns whether it changed.
+bool loop_escape_hover_test(double xv, double yv);
+// A left press on the hovered square stops the running loop (the whole-file
+// behaviour search). Returns whether a loop was stopped.
+bool loop_escape_press();
 
 }  // namespace zark
 
@@ -139,6 +149,12 @@ struct ChannelListInputs {
 // by its group's label; drawn groups green, the others pink.
 std::vector<ReadoutLine> channel_list_layout(const ChannelListInputs& in);
 ChannelListInputs channel_list_from_globals(double half_width);
+// What the list's mouse buttons do, written under its `rows` rows (white, or
+// black on the white background).
+std::vector<ReadoutLine> channel_list_hints(const ChannelListInputs& in, std::size_t rows);
+// While horizontal line 1 is on: what the lines' buttons (under the group's
+// bars) are for, left-aligned below them.
+std::vector<ReadoutLine> horizontal_line_texts(double half_width, bool light_background);
 // The list is shown while the "Channels" control is hovered and no group is locked.
 bool channel_list_due();
 

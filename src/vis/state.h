@@ -282,6 +282,7 @@ struct Visualisation {
     std::int32_t preset_view = 0;    // the last preset view of the orientation gizmo
     bool vis_rebuild = false;        // rebuilt since the white lines moved
     bool label_shown = true;         // the title label is drawn
+    float label_offset = 0.0f;       // the title label's height above its place (view units)
     bool glyphs_on = false, axis_labels_on = true, colour_bar_shown = false;
     bool three_views_on = false, auto_rotate_on = false, auto_wobble_on = false;
     double wobble_start_seconds = 0;

@@ -138,6 +138,44 @@ TEST_F(OverlayGl, LimitsPanelWithTheChosenFieldLitAndItsKeypad) {
     EXPECT_GT(k[2], 60) << "a key's blue face";
 }
 
+// The node spread of an acceleration plot stands below the node table, each
+// a dark plate (text colour / 8) down the view's left with the gap between.
+TEST_F(OverlayGl, NodeSpreadPanelBelowTheNodeTable) {
+    OsMesaSurface s(kW, kH);
+    COpenGL view(s, kW, kH);
+    myVizCreated = 1;
+    myViz[0] = Visualisation{};
+    Visualisation& v = myViz[0];
+    v.vis_type = 2;
+    v.clustering_on = true;
+    v.node_count = 2;
+    v.channel_x = 4;
+    v.channel_y = 6;
+    v.channel_z = 8;
+    v.node_point_statistics[0].count = 3;
+    v.node_point_statistics[0].var_distance = 0.04;
+    which_3d_engaged = 1;
+    FrameInputs in = inputs(0);
+    in.instances = {myViz.data(), 1};
+    in.engaged = 1;
+    const Rgb text = begin_view_frame(in);
+    draw_overlay_before_menus(in, text, view.draw_list());
+    glFinish();
+    ASSERT_EQ(clustering_panels(v).size(), 2u);
+    const double left = -ViewBox::of(kW, kH).half_width() + 0.08;
+    // Node table: six lines from 0.7 (plate to 0.7 − 0.27); the spread 0.2
+    // lower: three lines from 0.23, its plate down to 0.08.
+    const auto plate = at(s, left + 0.1, 0.095);
+    EXPECT_NEAR(plate[0], static_cast<int>(text.r / 8 * 255), 3);
+    EXPECT_NEAR(plate[1], static_cast<int>(text.g / 8 * 255), 3);
+    const auto gap = at(s, left - 0.01, 0.33);
+    EXPECT_NEAR(gap[0] + gap[1] + gap[2], 0, 3) << "nothing between the two panels";
+    const auto [lo, hi] = range_in(s, left, 0.22, left + 0.25, 0.26);
+    EXPECT_GT(hi - lo, 150) << "\"Node StdDev\" written on the plate";
+    const auto below = at(s, left - 0.01, 0.0);
+    EXPECT_NEAR(below[0] + below[1] + below[2], 0, 3) << "no third panel";
+}
+
 TEST_F(OverlayGl, AOneValuePieFillsItsDiscAndAnEmptyOneNothing) {
     OsMesaSurface s(kW, kH);
     COpenGL view(s, kW, kH);

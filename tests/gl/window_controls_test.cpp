@@ -15,6 +15,7 @@
 #include "gl/view_screenshot.h"
 #include "markers/bookmarks.h"
 #include "view3d/control_places.h"
+#include "view3d/trace_buffers.h"
 #include "view3d/gl/view_renderer.h"
 #include "view3d/gl/window_controls_gl.h"
 #include "view3d/input_event.h"
@@ -104,6 +105,16 @@ TEST(WindowControlsGl, EveryControlIsDrawnWhereTheMouseFindsIt) {
     const ViewBox box = ViewBox::of(W, H);
 
     std::set<const ControlPlace*> checked;
+    // The locked group (0) drawn with all nine of its toggles offered.
+    which_3d_2d_graphs_controls_locked_val = 0;
+    float* group0 = trace_group_row(0);
+    ASSERT_NE(group0, nullptr);
+    const std::vector<float> group0_saved(group0, group0 + 32);
+    const bool group0_enabled = trace_group_enabled(0);
+    set_trace_group_enabled(0, true);
+    for (int r = 0; r < 3; ++r) group0[group_toggle_count_column(r)] = 3;
+    // Both horizontal lines on: their buttons shown.
+    horiz_white_line_controls.line1_on = horiz_white_line_controls.line2_on = true;
     for (int group = 0; group < Panels::kGroups; ++group) {
         Panels panels(group);
         view.Render_new_viz(in);
@@ -147,7 +158,8 @@ TEST(WindowControlsGl, EveryControlIsDrawnWhereTheMouseFindsIt) {
                 const auto green = count_inside(s, r, [](const std::array<int, 3>& c) { return c[1] > 150 && c[1] > c[0] + 60 && c[1] > c[2] + 60; });
                 EXPECT_GT(green.first * 2, green.second) << "the hovered control is not drawn highlighted";
                 if (row.name == "which_3d_bkgd_mag_corr_ready" || row.name == "split_nav_hover" ||
-                    row.name == "bookmarks_height_hover") {
+                    row.name == "bookmarks_height_hover" || row.name == "which_3d_2d_graphs_controls_smoothing_ready" ||
+                    row.name == "group_toggle_invert_x" || row.name == "line1_hover") {
                     const std::string name = "window_controls_hint_" + std::string(row.name) + ".png";
                     EXPECT_TRUE(gltest::save_frame_png(view.pixels(), W, H, name.c_str()));
                 }
@@ -161,6 +173,9 @@ TEST(WindowControlsGl, EveryControlIsDrawnWhereTheMouseFindsIt) {
         }
     }
     EXPECT_EQ(checked.size(), window_control_places().size()) << "a control never shown";
+    std::copy(group0_saved.begin(), group0_saved.end(), group0);
+    set_trace_group_enabled(0, group0_enabled);
+    horiz_white_line_controls.line1_on = horiz_white_line_controls.line2_on = false;
     opengl_new_system_enable = system_was;
     opengl_3d_width_val = w_was;
     opengl_3d_height_val = h_was;
@@ -172,7 +187,8 @@ TEST(WindowControlsGl, HintsAndCaptionsStayInsideTheView) {
         for (const ControlPlace& row : window_control_places()) {
             SCOPED_TRACE(std::string(row.name) + " in " + std::to_string(w) + "x" + std::to_string(h));
             const ViewRect r = control_place_rect(row, box, nullptr);
-            if (row.hint) {
+            if (row.hint || row.hint_lines) {
+                // Hints beside a small button, or hint lines beside a captioned face.
                 const HintPlacement p = control_hint_placement(row, r, box);
                 std::size_t longest = row.caption.size();
                 if (row.hint_lines)
@@ -182,7 +198,12 @@ TEST(WindowControlsGl, HintsAndCaptionsStayInsideTheView) {
                 EXPECT_GE(p.x, -box.half_width());
                 EXPECT_LE(right, box.half_width() + 1e-9);
                 EXPECT_GE(p.y, -box.half_height());
-            } else if (!row.caption.empty()) {
+                if (row.hint_lines) {
+                    const double lines = static_cast<double>(row.hint_lines().size());
+                    EXPECT_GE(p.y - lines * p.size * kGlyphCellHeight * kHintLineSpacing, -box.half_height()) << "last line";
+                }
+            }
+            if (!row.hint && !row.caption.empty()) {
                 const double size = control_caption_size(row, r);
                 EXPECT_GT(size, 0.2) << "readable";
                 // Every line of the caption fits the face beside a check box's tick.

@@ -1,6 +1,7 @@
 #include "app/resync.h"
 #include "app/qt/main_form.h"
 
+#include <QAbstractButton>
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
@@ -172,6 +173,14 @@ Form1::Form1(Services services, QWidget* parent)
     read_display();
     // The view's drags and the instance builders work on this window's controls.
     input_services().controls = &services_.controls;
+    // The buttons of the view's large panels press their twins on the pages,
+    // so each runs the page's own handler with the page's checks.
+    input_services().press_page_button = [this](std::string_view name) {
+        auto* button = widgets_ ? widgets_->as<QAbstractButton>(name) : nullptr;
+        if (button == nullptr || !button->isEnabled()) return false;
+        button->click();
+        return true;
+    };
     vis_controls() = &services_.controls;
     // The view's messages and its magnetometer wizard's steps report to this window's user.
     vis_ui_port() = &services_.ui;
@@ -210,6 +219,7 @@ Form1::~Form1() {
     keep_data_multisession_files();
     keep_bm_multisession_files();
     if (vis_ui_port() == &services_.ui) vis_ui_port() = nullptr;
+    input_services().press_page_button = nullptr;
     console_sink() = nullptr;
 }
 

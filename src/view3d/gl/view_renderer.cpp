@@ -246,12 +246,18 @@ bool COpenGL::Render_new_viz(const FrameInputs& in) {
         if (pie_marked_events_stats) draw_readout_lines(marked_events_stats_from_globals(), in, draw_list_);
         if (values_overlay_due()) draw_values_overlay(values_overlay_layout(values_overlay_from_globals()), draw_list_);
         if (which_3d_show_2d_trace && _2d_graphs_controllable)
-            draw_loop_escape(loop_escape_layout(controls_search_busy(in), controls_dr_busy(in), false), in, draw_list_);
+            draw_loop_escape(loop_escape_layout(controls_search_busy(in), controls_dr_busy(in), loop_escape_hover), in, draw_list_);
         // The 2D graph controls' lists: the trace groups beside the hovered
         // "Channels" control, and the overlay chooser.
         const double half_width = ViewBox::of(in.width, in.height).half_width();
-        if (channel_list_due())
-            draw_plain_lines(channel_list_layout(channel_list_from_globals(half_width)), kReadoutTextSize, draw_list_);
+        if (which_3d_show_2d_trace && _2d_graphs_controllable && horiz_white_line_controls.line1_on)
+            draw_plain_lines(horizontal_line_texts(half_width, in.background_mode == 3), kReadoutTextSize, draw_list_);
+        if (channel_list_due()) {
+            const ChannelListInputs list_in = channel_list_from_globals(half_width);
+            const std::vector<ReadoutLine> rows = channel_list_layout(list_in);
+            draw_plain_lines(rows, kReadoutTextSize, draw_list_);
+            draw_plain_lines(channel_list_hints(list_in, rows.size()), kReadoutTextSize, draw_list_);
+        }
         if (which_3d_show_2d_trace && _3d_2d_display_overlay_controls_enabled)
             draw_overlay_chooser(overlay_chooser_layout(which_3d_2d_overlay_display_select,
                                                         _3d_2d_overlay_display_select_list,

@@ -15,7 +15,6 @@ namespace {
 
 constexpr double kHintSize = 0.4;
 constexpr double kHintGap = 0.03;
-constexpr double kHintLineSpacing = 1.3;
 
 bool row_shown(const ControlPlace& row) { return row.shown == nullptr || row.shown(); }
 
@@ -115,7 +114,7 @@ void draw_window_controls(const FrameInputs& in, GlyphDrawList& list) {
             if (row.value) draw_cells_text(row, r, style, list);
             continue;
         }
-        if (row.kind == PlaceKind::Tab) f.marked = row.state.get();
+        if (row.kind == PlaceKind::Tab) f.marked = row.on != nullptr ? row.on() : row.state.get();
         button(0.25f, 0.35f, 0.6f, f, cx, cy, hw, hh, z);
         if (row.knob) {
             const double at = row.knob();
@@ -133,23 +132,45 @@ void draw_window_controls(const FrameInputs& in, GlyphDrawList& list) {
         if (row.kind == PlaceKind::Check) {
             const auto side = static_cast<float>(r.hh * 0.7);
             button_check(1.0f, 1.0f, 1.0f, f.hover, static_cast<float>(r.left() + r.hh), cy, side, side,
-                         row.state.get(), static_cast<float>(kTextDepth - 0.5));
+                         row.on != nullptr ? row.on() : row.state.get(), static_cast<float>(kTextDepth - 0.5));
+        }
+        // A control with its caption on its face writes its hint lines beside
+        // it while hovered.
+        if (!row.hint && f.hover && row.hint_lines) {
+            const HintPlacement h = control_hint_placement(row, r, box);
+            double y = h.y;
+            for (const std::string& line : row.hint_lines()) {
+                write_text(style, 1.0f, line, static_cast<float>(h.x), static_cast<float>(y),
+                           static_cast<float>(kTextDepth), static_cast<float>(h.size), 1.0f, 1.0f, 0.0f, list);
+                y -= h.size * kGlyphCellHeight * kHintLineSpacing;
+            }
         }
         if (row.kind == PlaceKind::ValueBox || (row.kind == PlaceKind::Button && row.value)) {
             const std::string text = row.value ? row.value() : std::string();
-            const double size = caption_size_to_fit(std::max<std::size_t>(text.size(), 1), r, kControlCaptionSize);
-            const double width = static_cast<double>(text.size()) * kGlyphAdvance * size;
+            // One line per "\n", each with an equal share of the face's height.
+            const std::vector<std::string_view> lines = caption_lines(text);
+            std::size_t longest = 1;
+            for (std::string_view l : lines) longest = std::max(longest, l.size());
+            const double share = r.hh / static_cast<double>(std::max<std::size_t>(lines.size(), 1));
+            const double size = caption_size_to_fit(longest, ViewRect{r.cx, r.cy, r.hw, share}, kControlCaptionSize);
             const float shade = f.hover ? 0.0f : 1.0f;
-            draw_button_label(text, static_cast<float>(r.cx - width / 2), static_cast<float>(r.cy - size * kGlyphCellHeight / 2),
-                              static_cast<float>(kTextDepth), static_cast<float>(size), GlyphAxes{}, shade, shade, shade,
-                              1.0f, 1.0f, list);
+            for (std::size_t k = 0; k < lines.size(); ++k) {
+                const double width = static_cast<double>(lines[k].size()) * kGlyphAdvance * size;
+                const double mid = r.top() - 2 * share * (static_cast<double>(k) + 0.5);
+                draw_button_label(lines[k], static_cast<float>(r.cx - width / 2),
+                                  static_cast<float>(mid - size * kGlyphCellHeight / 2), static_cast<float>(kTextDepth),
+                                  static_cast<float>(size), GlyphAxes{}, shade, shade, shade, 1.0f, 1.0f, list);
+            }
             continue;
         }
         if (row.caption.empty()) continue;
         if (row.hint) {
             if (!f.hover) continue;
+            // A hint whose name follows the state (the group toggles' third row).
+            const std::string name = row.value ? row.value() : std::string(row.caption);
+            if (name.empty()) continue;
             const HintPlacement h = control_hint_placement(row, r, box);
-            write_text(style, 1.0f, row.caption, static_cast<float>(h.x), static_cast<float>(h.y),
+            write_text(style, 1.0f, name, static_cast<float>(h.x), static_cast<float>(h.y),
                        static_cast<float>(kTextDepth), static_cast<float>(h.size), 1.0f, 1.0f, 0.0f, list);
             if (row.hint_lines) {
                 double y = h.y;

@@ -29,6 +29,8 @@ inline constexpr double kLargeListPitch = 0.062;
 // corner and glyph size. Right of the button when it lies in the left half of
 // the view, otherwise under it and ending at its right edge; always within
 // the view's width.
+// Lines of a hint stand this many glyph heights apart.
+inline constexpr double kHintLineSpacing = 1.3;
 struct HintPlacement {
     double x = 0, y = 0, size = 0;
 };

@@ -11,6 +11,7 @@
 #include "support/input_harness.h"
 #include "core/controls_record.h"
 #include "view3d/input_hover.h"
+#include "view3d/trace_buffers.h"
 #include "view3d/state.h"
 #include "view3d/state.h"
 #include "vis/state.h"
@@ -132,6 +133,16 @@ void expect_strictly_inside(InputHarness& h, const ControlPlace& row) {
 TEST(HoverTable, EveryWindowControlRisesStrictlyInside) {
     InputHarness h;
     std::set<std::string_view> checked;
+    // The locked group (0) drawn with all nine of its toggles offered.
+    which_3d_2d_graphs_controls_locked_val = 0;
+    float* group0 = trace_group_row(0);
+    ASSERT_NE(group0, nullptr);
+    const std::vector<float> saved(group0, group0 + 32);
+    const bool was_enabled = trace_group_enabled(0);
+    set_trace_group_enabled(0, true);
+    for (int r = 0; r < 3; ++r) group0[group_toggle_count_column(r)] = 3;
+    // Both horizontal lines on: their buttons shown.
+    horiz_white_line_controls.line1_on = horiz_white_line_controls.line2_on = true;
     for (int group = 0; group < kControlGroups; ++group) {
         show_control_group(group);
         for (const ControlPlace& row : window_control_places()) {
@@ -142,6 +153,9 @@ TEST(HoverTable, EveryWindowControlRisesStrictlyInside) {
     }
     EXPECT_EQ(checked.size(), window_control_places().size()) << "a control never on screen";
     hide_large_panels();
+    std::copy(saved.begin(), saved.end(), group0);
+    set_trace_group_enabled(0, was_enabled);
+    horiz_white_line_controls.line1_on = horiz_white_line_controls.line2_on = false;
 }
 
 TEST(HoverTable, SplitNavigatorBoxesEndWhereTheDataEnd) {

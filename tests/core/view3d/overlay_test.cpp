@@ -246,6 +246,92 @@ TEST(OverlayClustering, PanelsOfTheFeaturesThatAreOn) {
     EXPECT_EQ(manual[0], (std::vector<std::string>{"Add nodes", "Manual coords", "X: 1", "Y: 0", "Z: -0.5"}));
 }
 
+// The node spread shows only for a k-means plot of the three acceleration
+// axes (raw or smoothed) without normalisation; nodes without points say so;
+// more than four nodes go into two columns.
+TEST(OverlayClustering, NodeSpreadOfAccelerationPlots) {
+    Visualisation v;
+    v.clustering_on = true;
+    v.cluster_mode = 0;
+    v.node_count = 3;
+    v.node_point_statistics[0] = {10, 0, 0.25, {}, {}};
+    v.node_point_statistics[1] = {0, 0, 0, {}, {}};
+    v.node_point_statistics[2] = {4, 0, 0.0001, {}, {}};
+    struct Case {
+        std::int32_t x, y, z, mode;
+        bool shown;
+    };
+    for (const Case& c : {Case{4, 6, 8, 0, true}, Case{5, 7, 9, 0, true}, Case{4, 7, 8, 0, true},
+                          Case{4, 6, 8, 1, false}, Case{4, 6, 8, 2, false}, Case{6, 4, 8, 0, false},
+                          Case{4, 6, 10, 0, false}, Case{0, 0, 0, 0, false}}) {
+        SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y) + "," + std::to_string(c.z) + " mode " +
+                     std::to_string(c.mode));
+        v.channel_x = c.x;
+        v.channel_y = c.y;
+        v.channel_z = c.z;
+        v.normalise_mode = c.mode;
+        const auto panels = clustering_panels(v);
+        const bool found = std::any_of(panels.begin(), panels.end(), [](const auto& p) { return p[0] == "Node StdDev"; });
+        EXPECT_EQ(found, c.shown);
+    }
+    v.channel_x = 4;
+    v.channel_y = 6;
+    v.channel_z = 8;
+    v.normalise_mode = 0;
+    EXPECT_EQ(node_spread_lines(v), (std::vector<std::string>{"Node StdDev", "(1): 0.5", "(2): 0 datapoints", "(3): 0.01"}));
+    // Seven nodes: 1-4 in the first column, 5-7 beside them.
+    v.node_count = 7;
+    for (int n = 0; n < 7; ++n) v.node_point_statistics[static_cast<std::size_t>(n)] = {1, 0, 4.0 * (n + 1) * (n + 1), {}, {}};
+    const std::vector<std::string> lines = node_spread_lines(v);
+    ASSERT_EQ(lines.size(), 5u);
+    EXPECT_EQ(lines[1].substr(0, 7), "(1): 2 ");
+    EXPECT_EQ(lines[1].substr(kNodeSpreadColumnWidth), "(5): 10");
+    EXPECT_EQ(lines[3].substr(kNodeSpreadColumnWidth), "(7): 14");
+    EXPECT_EQ(lines[4], "(4): 8") << "the first column's last node has no neighbour";
+    // Not a k-means: no table, no spread.
+    v.cluster_mode = 2;
+    EXPECT_TRUE(clustering_panels(v).empty());
+}
+
+// The node table shows for a k-means from manual nodes too; the inclusion
+// spheres while the node radius keeps points; the excursion panel lists the
+// nodes that ended loops, in the Part's order after the exclusion sphere.
+TEST(OverlayClustering, InclusionAndExcursionPanels) {
+    Visualisation v;
+    v.clustering_on = true;
+    v.cluster_mode = 1;
+    v.node_count = 3;
+    v.exclusion_on = true;
+    v.node_radius_limit_on = true;
+    v.node_radius = 0.3f;
+    v.distant_loops_on = true;
+    v.node_loop_statistics[0].count = 2;
+    v.node_loop_statistics[0].mean_position = {0.5, -0.25, 1};
+    v.node_loop_statistics[0].sd_distance = 0.125;
+    v.node_loop_statistics[2].count = 7;
+    v.node_loop_statistics[2].sd_distance = 2;
+    auto panels = clustering_panels(v);
+    std::vector<std::string> heads;
+    for (const auto& p : panels) heads.push_back(p[0]);
+    EXPECT_EQ(heads, (std::vector<std::string>{"Add nodes", "Node mean Ch1  Node mean Ch2  Node mean Ch3", "Exclude",
+                                               "Include spheres", "Sphere/Node #1"}));
+    EXPECT_EQ(panels[3], (std::vector<std::string>{"Include spheres", "Radius 0.3"}));
+    EXPECT_EQ(panels[4], (std::vector<std::string>{"Sphere/Node #1", "X: 0.5", "Y: -0.25", "Z: 1", "Loop count: 2",
+                                                   "SD: 0.125", "Sphere/Node #3", "X: 0", "Y: 0", "Z: 0",
+                                                   "Loop count: 7", "SD: 2"}));
+    // Loops need the exclusion sphere; no loop ended: no panel.
+    v.exclusion_on = false;
+    panels = clustering_panels(v);
+    EXPECT_EQ(panels.back()[0], "Include spheres");
+    v.exclusion_on = true;
+    v.node_loop_statistics = {};
+    panels = clustering_panels(v);
+    EXPECT_EQ(panels.back()[0], "Include spheres");
+    v.node_radius_limit_on = false;
+    panels = clustering_panels(v);
+    EXPECT_EQ(panels.back()[0], "Exclude");
+}
+
 // ---- hover card ----
 
 TEST(OverlayHoverCard, EveryTypeHasAName) {
@@ -307,6 +393,19 @@ TEST(OverlayTitleLabel, TextPlaceAndBox) {
     p = title_label_place(v, t.size());
     const double y0 = 1.2 + 0.06 + 0.5;
     EXPECT_NEAR(p.y, 1.2 + 0.15 + 0.5 + (1.45 - (y0 + 0.1)), 1e-6);
+    // The label's own offset moves it, and counts in the pull at the top.
+    struct OffsetCase {
+        float pos_y, offset;
+        double y;
+    };
+    for (const OffsetCase& c : {OffsetCase{0.2f, 0.3f, 0.2 + 0.15 + 0.5 + 0.3}, OffsetCase{0.2f, -0.4f, 0.2 + 0.15 + 0.5 - 0.4},
+                                OffsetCase{0.6f, 0.3f, 0.6 + 0.15 + 0.5 + 0.3 + (1.45 - (0.6 + 0.06 + 0.5 + 0.3 + 0.1))},
+                                OffsetCase{1.2f, -1.0f, 1.2 + 0.15 + 0.5 - 1.0}}) {
+        v.screen_pos_y = c.pos_y;
+        v.label_offset = c.offset;
+        EXPECT_NEAR(title_label_place(v, t.size()).y, c.y, 1e-6) << c.pos_y << " " << c.offset;
+    }
+    v.label_offset = 0;
     v.vis_type = 11;
     v.dr_whole_file_shown = true;
     EXPECT_EQ(title_label_text(v, 1), "(1) All mag data");

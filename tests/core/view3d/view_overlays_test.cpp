@@ -2,12 +2,15 @@
 // square, worked out without GL.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <string>
 #include <vector>
 
 #include "core/display_state.h"
 #include "support/input_harness.h"
 #include "view3d/state.h"
+#include "view3d/control_places.h"
 #include "view3d/view_overlays.h"
 
 namespace zark {
@@ -203,6 +206,113 @@ TEST(ChannelList, SixRowsFromTheFirstGroupTheFirstNamedAndMarked) {
             if (k > 0) EXPECT_LT(l[k].y, l[k - 1].y);
         }
     }
+}
+
+// The channel list's own hints stand under its rows, one pitch apart.
+TEST(ChannelList, HintsUnderTheRows) {
+    ChannelListInputs in;
+    in.x = -1.6;
+    in.y = -0.115;
+    for (std::size_t rows : {std::size_t{6}, std::size_t{2}}) {
+        const std::vector<ReadoutLine> hints = channel_list_hints(in, rows);
+        ASSERT_EQ(hints.size(), 3u);
+        EXPECT_EQ(hints[1].text, "Ctrl + Left click to toggle graph item");
+        EXPECT_NEAR(hints[0].y, in.y - static_cast<double>(rows + 1) * kGraphListPitch, 1e-12);
+        EXPECT_LT(hints[2].y, hints[1].y);
+        EXPECT_EQ(hints[0].x, in.x);
+    }
+    in.light_background = true;
+    EXPECT_FLOAT_EQ(channel_list_hints(in, 6)[0].colour.r, 0.0f);
+}
+
+// The hint lines of the 3D buttons and trace controls name what their wheel
+// and modified clicks do, the switches' lines following their state.
+TEST(ControlHints, LinesFollowTheirSwitches) {
+    struct Case {
+        const char* control;
+        std::function<void()> set;
+        std::vector<std::string> lines;
+    };
+    const bool subsample = which_3d_2d_graphs_subsample_enabled;
+    const int sizing = dynamic_window_sizing;
+    const Case cases[] = {
+        {"which_3d_bkgd3_ready", [] { which_3d_2d_graphs_subsample_enabled = true; dynamic_window_sizing = 0; },
+         {"Mousewheel to toggle sub-sampling (enabled)", "Right-click to toggle minimise 2D graphs",
+          "Ctrl + Mousewheel to toggle percentage of data on display widget",
+          "Ctrl + Right-click to toggle mouse-on-window dynamic sizing (disabled)",
+          "Alt + Mousewheel to adjust down the overall amplitude of the 2D graphs"}},
+        {"which_3d_bkgd3_ready", [] { which_3d_2d_graphs_subsample_enabled = false; dynamic_window_sizing = 1; },
+         {"Mousewheel to toggle sub-sampling (disabled)", "Right-click to toggle minimise 2D graphs",
+          "Ctrl + Mousewheel to toggle percentage of data on display widget",
+          "Ctrl + Right-click to toggle mouse-on-window dynamic sizing (enabled)",
+          "Alt + Mousewheel to adjust down the overall amplitude of the 2D graphs"}},
+        {"which_3d_bkgd_ready", [] {},
+         {"Ctrl/Shift/Alt + mousewheel to adjust Red/Green/Blue of background",
+          "Ctrl + Shift + MW adjust background colour gradient"}},
+        {"which_3d_bkgd7_ready", [] {}, {"Ctrl + Left click toggle drawn cursor", "Ctrl + MW adjust cursor size"}},
+        {"which_3d_bkgd_pie_chart_ready", [] {},
+         {"Mousewheel to toggle view full split Marked Events", "Ctrl + Mousewheel to perma-fix Marked Events stats",
+          "Alt + Mousewheel to toggle full datafile Marked Events pie",
+          "Ctrl + Left click to recalculate full datafile Marked Events pie"}},
+        {"_2d_graphs_controllable_ready", [] {}, {"Toggle between controlling 2D traces / controls, and 3D visuals"}},
+        {"which_3d_2d_graphs_controls_smoothing_ready", [] {},
+         {"Left click to adjust smoothing", "Alt + Left click to adjust", "Right click apply level",
+          "Mousewheel adjust +/- 1", "Shift + Mousewheel adjust +/- 2", "Ctrl + Mousewheel adjust +/- 5",
+          "Ctrl + Shift + Mousewheel adjust Maximum", "Alt + Mousewheel adjust smoothing repeats (default 1)"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.control);
+        const ControlPlace* row = find_control_place(c.control);
+        ASSERT_NE(row, nullptr);
+        ASSERT_NE(row->hint_lines, nullptr);
+        c.set();
+        EXPECT_EQ(row->hint_lines(), c.lines);
+    }
+    which_3d_2d_graphs_subsample_enabled = subsample;
+    dynamic_window_sizing = sizing;
+}
+
+// The horizontal lines' buttons: shown while their line is on, named by the
+// line's channel and balance, and the wheel over them steps the channel or,
+// with Ctrl, switches the balance.
+TEST(HorizontalLineButtons, ShownNamedAndTurnedByTheWheel) {
+    test::InputHarness h;
+    which_3d_show_2d_trace = 1;
+    horiz_white_line1_f_show_controls& c = horiz_white_line_controls;
+    c = {};
+    const ControlPlace* one = find_control_place("line1_hover");
+    const ControlPlace* two = find_control_place("line2_hover");
+    ASSERT_NE(one, nullptr);
+    ASSERT_NE(two, nullptr);
+    EXPECT_FALSE(one->shown());
+    c.line1_on = true;
+    EXPECT_TRUE(one->shown());
+    EXPECT_FALSE(two->shown()) << "line 2 is off";
+    struct Case {
+        int clicks;
+        std::uint32_t mods;
+        std::string text;
+    };
+    const PixelPoint p = h.centre_of("line1_hover");
+    h.move(p.x, p.y);
+    ASSERT_TRUE(c.line1_hover);
+    EXPECT_EQ(one->value(), "Acc X raw\n(manual)");
+    for (const Case& k : {Case{-1, 0, "Acc Y raw\n(manual)"}, Case{-1, 0, "Acc Z raw\n(manual)"},
+                          Case{1, kCtrlKey, "Acc Z raw\n(auto)"}, Case{1, 0, "Acc Y raw\n(auto)"}}) {
+        h.wheel(k.clicks, p.x, p.y, k.mods);
+        EXPECT_EQ(one->value(), k.text);
+    }
+    EXPECT_EQ(one->hint_lines().back(),
+              "Ctrl + Alt + Shift + Mousewheel toggle enable auto-Marked Events at +/- crossover: Disabled");
+    c.line2_on = true;
+    EXPECT_TRUE(two->shown());
+    const std::vector<ReadoutLine> texts = horizontal_line_texts(2.0, false);
+    ASSERT_EQ(texts.size(), 2u);
+    EXPECT_EQ(texts[1].text, "Horizontal line(s) channel selection");
+    const ViewRect below = control_place_rect(*two, ViewBox::of(900, 600), nullptr);
+    EXPECT_LT(texts[0].y + 0.1, below.bottom()) << "below the buttons";
+    c = {};
+    which_3d_show_2d_trace = 0;
 }
 
 // The chooser's rows are hit where their boxes are drawn, and a press on a

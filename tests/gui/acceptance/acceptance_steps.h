@@ -180,6 +180,10 @@ public:
     // written on it; "Behaviour Builder controls" opens the builder's panel
     // with its line written; each closed again by its button.
     bool large_panels_from_their_buttons();
+    // "Marked Events controls" opens its panel; the wheel over the whole-file
+    // clear's value box steps it and the page's box of that clear shows it;
+    // "Adjust Marked Events labels" on the panel shows the page's label panel.
+    bool marked_events_panel_presses_its_page();
 
     // ---- save ----
     // On the save page: output folder typed, "Deselect all", the columns

@@ -76,6 +76,7 @@ TEST(Acceptance, FromSelectingARecordingToItsSavedFile) {
     run.load_split_from_navigator();
     run.date_time_panel_shows_timing();
     run.large_panels_from_their_buttons();
+    run.marked_events_panel_presses_its_page();
     run.import_and_sync_gps();
     run.add_dead_reckoning();
     // The median of the pressure over 9 points (typed as 8) and the
