@@ -82,7 +82,6 @@ inline bool update_resolution_2d_cb_val = false;
 inline int Centre_bar_value = 0;
 inline int target_range = 0;
 inline int white_background_val = 0;
-inline int join_up_lines = 0;
 
 }  // namespace zark
 

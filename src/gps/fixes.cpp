@@ -25,6 +25,8 @@ void GpsFixes::resize(std::size_t n) {
     for (auto* v : {&day, &month, &year}) v->assign(n, 0);
     environ.assign(n * kGpsEnvironPlanes, 0.0);
     data_point.assign(n, -1);
+    enabled.assign(n, 1);
+    selected.assign(n, 0);
     records.clear();
 }
 
