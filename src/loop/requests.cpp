@@ -19,6 +19,7 @@
 #include "export/save.h"
 #include "export/state.h"
 #include "import/state.h"
+#include "loop/gps_plate_pass.h"
 #include "loop/loop_pending.h"
 #include "loop/state.h"
 #include "loop/update_context.h"
@@ -98,8 +99,8 @@ void speech_rotation(UpdateContext&) {
 
 void tracking(UpdateContext&) { rebuild_instance_by_type(which_3d_selected - 1, kRebuildSweep); }
 
-void loader_polls(UpdateContext&) {
-    if (gps) loader_control_poll_pending("gps");
+void loader_polls(UpdateContext& u) {
+    if (gps) gps_plate_pass(u);
     if (brain) loader_control_poll_pending("brain");
     if (urchin) loader_control_poll_pending("urchin");
     if (vic) loader_control_poll_pending("vic");
