@@ -100,6 +100,8 @@ struct DrSettings {
     bool gps_track_vertical = false;            // the marked fix's line follows the track's height
     float gps_track_height = 0;                 // that height (−0.5 … 0.5)
     bool badge_labels = false;                  // badges' category names
+    bool dem = false;                           // the elevation mesh under the track
+    bool store_in_main_array = false;           // "Auto push DR data to main array"
     bool show_text_orientations = false;        // text-orientation test labels
     std::int32_t kml_pseudo_altitude = 1000;    // the KML export's altitude
     bool kml_clamp = false;                     // the KML export's "Clamp to ground"
