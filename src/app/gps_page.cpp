@@ -18,6 +18,7 @@
 #include "export/gps_windows.h"
 #include "export/save.h"
 #include "gps/load.h"
+#include "gps/scene.h"
 #include "gps/state.h"
 #include "import/state.h"
 #include "loop/state.h"
@@ -87,6 +88,22 @@ void tell_ptp(ControlStore& c, UiPort& ui, GpsPtpShown shown) {
 }  // namespace
 
 std::span<const std::string_view> gps_page_buttons() { return kButtons; }
+
+std::vector<std::string> gps_scene_lines() {
+    const GpsScene& scene = gps_scene();
+    std::vector<std::string> lines;
+    lines.reserve(scene.fixes());
+    const auto number = [](double v) {
+        std::ostringstream out;
+        out << v;
+        return out.str();
+    };
+    for (std::size_t i = 0; i < scene.fixes(); ++i) {
+        const double* p = scene.gps_3d_array.data() + 3 * i;
+        lines.push_back(std::to_string(i) + " : " + number(p[0]) + " " + number(p[1]) + " " + number(p[2]));
+    }
+    return lines;
+}
 
 void gps_page_start(ControlStore& c) {
     c.set_visible("gps_sync_label", false);

@@ -8,6 +8,8 @@
 #pragma once
 
 #include <span>
+#include <string>
+#include <vector>
 #include <string_view>
 
 namespace zark {
@@ -29,6 +31,10 @@ void gps_link_extremes_changed(ControlStore& c);
 void gps_ptp_enable_changed(ControlStore& c);
 // A point-to-point track bar was moved.
 void gps_ptp_sliders_changed(ControlStore& c, UiPort& ui);
+
+// "Spill the beans": for every fix of the scene track its index, " : " and
+// its three scene coordinates separated by " ".
+std::vector<std::string> gps_scene_lines();
 
 // The page as a new start shows it: sync label hidden, link box off and greyed.
 void gps_page_start(ControlStore& c);

@@ -11,6 +11,7 @@
 #include "display2d/state.h"
 #include "export/state.h"
 #include "expressions/state.h"
+#include "gps/plate.h"
 #include "gps/state.h"
 #include "import/state.h"
 #include "links/state.h"
@@ -82,7 +83,7 @@ void reset_nonzero_defaults() {
     dr_gps_fix = 1;
     elevation_aspect_ratio = 1.0;
     elevation_sub_sample = 5;
-    gps_mag = 10;
+    gps_plate() = GpsPlate{};
     tort_view_2d_int_val = 1;
     tort_surface_smoothing_tb_val = 4;
     tort_3d_amplitude_actual_val = 0.01;
@@ -1030,15 +1031,10 @@ void reset_zero_globals() {
     magxoff = {};
     magyoff = {};
     magzoff = {};
-    last_toggle = {};
-    remove_gps_points = {};
     subtract_decimal_seconds = {};
     bookmark_index = {};
-    gps_plate_select_pos = {};
     events_to_skip = {};
     previous_split_trigger = {};
-    gps_x_offset = {};
-    gps_y_offset = {};
     orientation_scene_VL_compass_offset_tb_val = {};
     exit_app = {};
     toggle_overlay = {};
@@ -1132,7 +1128,6 @@ void reset_zero_globals() {
     finger_pointer = {};
     finger_records = {};
     close_axis_detail_select = {};
-    gps_rotation = {};
     load_new_data = {};
     set_split_enabled = {};
     first_load = {};
@@ -1176,7 +1171,6 @@ void reset_zero_globals() {
     values_slider_movement_only = {};
     fft_max_min_change_only = {};
     mouse_click = {};
-    gps_rot_angle = {};
     fft_sweep = {};
     flag = {};
     resync_gps = {};
@@ -1201,7 +1195,6 @@ void reset_zero_globals() {
     inputcorrect = {};
     prestore_ptr = {};
     current_split = {};
-    join_up_lines = {};
     raw_type = {};
     raw = {};
     av_loop = {};

@@ -82,7 +82,6 @@ inline int disp_pitch_val = 0;
 inline bool display_percentage_visuals_cb_val = false;
 inline bool update_resolution_2d_cb_val = false;
 inline int white_background_val = 0;
-inline int join_up_lines = 0;
 
 }  // namespace zark
 

@@ -26,6 +26,8 @@ void GpsFixes::resize(std::size_t n) {
     environ.assign(n * kGpsEnvironPlanes, 0.0);
     data_point.assign(n, -1);
     inequalities_selected.assign(n, 0);
+    enabled.assign(n, 1);
+    selected.assign(n, 0);
     records.clear();
 }
 

@@ -57,6 +57,10 @@ struct GpsFixes {
     // The whole-recording data point of the first data point matched to the fix
     // by the whole-file synchronisation; -1 while not matched.
     std::vector<std::int64_t> data_point;
+    // The plate's marks: a fix disabled there (0) is left out by "Update/remove
+    // selected"; a selected row is drawn larger. Every fix starts enabled (1).
+    std::vector<std::int32_t> enabled;
+    std::vector<std::uint8_t> selected;
     // The 36-byte records the fixes were decoded from, one per fix, when the
     // source is a GPS .raw file or the logger's own GPS area; empty for the
     // text sources. `resize` empties it: a reshaped table no longer matches;

@@ -47,7 +47,6 @@ inline int gps_ptp_slider_window_val = 1000;
 inline int dr_gps_fix = 1;
 inline double elevation_aspect_ratio = 1.0;
 inline int elevation_sub_sample = 5;
-inline int gps_mag = 10;
 inline int tort_view_2d_int_val = 1;
 inline int tort_surface_smoothing_tb_val = 4;
 inline double tort_3d_amplitude_actual_val = 0.01;
@@ -70,17 +69,11 @@ inline double tort_3d_min = 0;
 inline double tort_3d_max = 0;
 inline int gps_ptp_loaded_start_val = 0;
 inline int gps_ptp_loaded_stop_val = 0;
-inline int remove_gps_points = 0;
-inline int gps_plate_select_pos = 0;
-inline double gps_x_offset = 0;
-inline double gps_y_offset = 0;
 inline bool gps_full_sync_done = false;
 inline int max_gps_coords = 0;
-inline int gps_rotation = 0;
 inline int gps_ctr = 0;
 inline int gps_timer_value = 0;
 inline bool gps_update_only = false;
-inline double gps_rot_angle = 0;
 
 }  // namespace zark
 
@@ -101,7 +94,6 @@ namespace zark {
 
 inline int new_load_gps_button = 0;
 inline int draw_gps_plate_not = 0;
-inline bool last_toggle = false;
 inline bool altitude_cb_val = false;
 inline bool fix_long_lat_alt_cb_val = false;
 

@@ -20,6 +20,7 @@
 #include "export/state.h"
 #include "import/state.h"
 #include "loop/analysis_loop.h"
+#include "loop/gps_plate_pass.h"
 #include "loop/loop_pending.h"
 #include "loop/state.h"
 #include "loop/update_context.h"
@@ -87,6 +88,7 @@ const char* raised_request() {
     if (dolphin_animate) return "dolphin_animate";
     if (keypressed) return "keypressed";
     if (combo_panel_select_val != combo_panel_current_val) return "combo_panel_select_val";
+    if (gps_plate_clicks_waiting()) return "gps_plate_click";
     return nullptr;
 }
 

@@ -29,6 +29,7 @@
 #include "import/state.h"
 #include "loop/trace.h"
 #include "loop/animal_pictures.h"
+#include "loop/gps_plate_pass.h"
 #include "loop/loop_pending.h"
 #include "orientation/logger_orientation.h"
 #include "orientation/angle_smoothing.h"
@@ -593,6 +594,7 @@ const std::vector<UpdateEntry>& reactions() {
          nullptr,
          gps_velocity},
         {"GPS files", {"multi_gps_file_select_combo", "multi_gps_file_enable_combo"}, nullptr, gps_file_controls},
+        {"GPS manipulation box", {"gps_table"}, nullptr, gps_plate_box_changed},
         {"orientation settings",
          {"mag_compass_final_pitch_invert_cb", "mag_compass_final_roll_invert_cb", "mag_heading_combo3"}, nullptr,
          orientation_settings},

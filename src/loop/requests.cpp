@@ -20,6 +20,7 @@
 #include "export/state.h"
 #include "import/state.h"
 #include "loop/link_session.h"
+#include "loop/gps_plate_pass.h"
 #include "loop/loop_pending.h"
 #include "loop/slide.h"
 #include "loop/state.h"
@@ -114,8 +115,8 @@ void speech_rotation(UpdateContext& u) {
 
 void tracking(UpdateContext&) { rebuild_instance_by_type(which_3d_selected - 1, kRebuildSweep); }
 
-void loader_polls(UpdateContext&) {
-    if (gps) loader_control_poll_pending("gps");
+void loader_polls(UpdateContext& u) {
+    if (gps) gps_plate_pass(u);
     if (brain) loader_control_poll_pending("brain");
     if (urchin) loader_control_poll_pending("urchin");
     if (vic) loader_control_poll_pending("vic");

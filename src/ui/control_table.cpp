@@ -476,6 +476,12 @@ constexpr ControlRow kRows[] = {
     {"gps_ptp_altitude", K::text_box, "tab_gps", "", "", "", 0, 0, 0, {}, "", T::none, 1.0, false, "Altitude (m)"},
     {"GPS_yes_no", K::text_box, "tab_gps", "", "", "No", 0, 0, 0, {}, "", T::none, 1.0, false, "GPS data"},
     {"export_GPS", K::button, "tab_gps", "Save GPS", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
+    {"gps_table", K::check_box, "tab_gps", "GPS manipulation box", "Show the fixes in a window of their own: a table to scroll and a map to move, turn and enlarge; right-click a row to disable its fix", "", 0, 0, 0, {}, "", T::none, 1.0, false},
+    {"gps_width_textbox", K::text_box, "tab_gps", "", "Width of the GPS manipulation box in pixels", "1040", 0, 0, 0, {}, "", T::none, 1.0, false, "Box width"},
+    {"gps_height_textbox", K::text_box, "tab_gps", "", "Height of the GPS manipulation box in pixels", "560", 0, 0, 0, {}, "", T::none, 1.0, false, "Box height"},
+    {"gps_map_button", K::button, "tab_gps", "Show GPS map", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
+    {"gps_hide_button", K::button, "tab_gps", "Hide GPS map", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
+    {"list_gps_3d_data_button", K::button, "tab_gps", "Spill the beans", "Write every fix's scene coordinates to the console", "", 0, 0, 0, {}, "", T::none, 1.0, false},
     {"gps_sync_gps_val", K::text_box, "tab_gps", "", "", "0", 0, 0, 0, {}, "", T::none, 1.0, false, "Sync: fix"},
     {"gps_sync_vl_val", K::text_box, "tab_gps", "", "", "0", 0, 0, 0, {}, "", T::none, 1.0, false, "at data point"},
     // Several GPS files at once ("Preload multi-GPS").

@@ -1,4 +1,6 @@
 #include "view3d/frame_call.h"
+#include "view3d/input_services.h"
+#include "view3d/rebuild_requests.h"
 
 #include <algorithm>
 #include <ctime>
@@ -87,6 +89,8 @@ FrameOutcome call_opengl_create(const FrameSources& sources, FrameRenderer* rend
     if (_3d_2d_split_navigate_enabled) refresh_split_navigator_histograms_when_stale();
 
     if (!frame_due(sources.autospin_ticked)) return outcome;
+    // Instances changed since the last frame are built once each now.
+    run_instance_rebuilds(input_services().build_instance);
     // A view whose context failed draws nothing (and calls no GL).
     if (renderer == nullptr || !renderer->usable()) return outcome;
 

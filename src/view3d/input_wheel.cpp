@@ -26,6 +26,12 @@
 #include "view3d/input_hover.h"
 #include "display2d/read_outs.h"
 #include "display2d/window_sync.h"
+#include "view3d/frame_call.h"
+#include "view3d/rebuild_requests.h"
+#include "gps/state.h"
+#include "orientation/heading.h"
+#include "vis/colour_maps.h"
+#include "vis/dead_reckoning_outputs.h"
 #include "view3d/input_pending.h"
 #include "view3d/input_services.h"
 #include "view3d/settings_rows.h"
@@ -751,6 +757,143 @@ const std::array<WheelRow, 30> kInstanceRows{{
            1, false, 30),
 }};
 
+
+// ---- 10, continued: the dead-reckoning settings rows ----
+
+template <auto M>
+WheelField dr_field(const WheelContext& c) {
+    WheelField f;
+    if (c.engaged == nullptr) return f;
+    auto* p = &(c.engaged->dr.*M);
+    using T = std::remove_pointer_t<decltype(p)>;
+    if constexpr (std::is_same_v<T, std::int32_t>) f.i = p;
+    else if constexpr (std::is_same_v<T, double>) f.d = p;
+    else if constexpr (std::is_same_v<T, float>) f.f = p;
+    else if constexpr (std::is_same_v<T, bool>) f.b = p;
+    return f;
+}
+
+bool dead_reckoning(const WheelContext& c) { return c.engaged != nullptr && c.engaged->vis_type == 11; }
+bool dr_gps_present(const WheelContext& c) { return dead_reckoning(c) && GPS_coords > 0; }
+bool dr_by_channel(const WheelContext& c) { return dead_reckoning(c) && c.engaged->colour_by_channel; }
+bool dr_mono(const WheelContext& c) { return dead_reckoning(c) && !c.engaged->colour_by_channel; }
+bool dr_pressure_mode(const WheelContext& c) { return dead_reckoning(c) && c.engaged->dr.altitude_mode == 1; }
+bool dr_pitch_mode(const WheelContext& c) { return dead_reckoning(c) && c.engaged->dr.altitude_mode != 1; }
+
+// The next frame shows the change; a wheel burst between two frames asks for
+// one frame (and the frame builds a changed instance once).
+void dr_shown(const WheelContext& c) {
+    opengl_state_change = true;
+    if (auto& wanted = view_frame_wanted()) wanted();
+    else frame_then(c);
+}
+void dr_rebuilt(const WheelContext& c) {
+    request_instance_rebuild(c.engaged_index);
+    dr_shown(c);
+}
+
+// The mono shadow's colour: entry trunc(position × 999) of colour map 0.
+void dr_shadow_colour(const WheelContext& c) {
+    DrSettings& s = c.engaged->dr;
+    const std::span<double> bank = colourmap_bank();
+    const auto e = static_cast<std::size_t>(std::clamp(s.shadow_mono_position, 0.0f, 1.0f) * 999);
+    if (bank.size() >= 3 * (e + 1))
+        s.shadow_colour = {static_cast<float>(bank[3 * e]), static_cast<float>(bank[3 * e + 1]),
+                           static_cast<float>(bank[3 * e + 2]), 1.0f};
+    dr_shown(c);
+}
+
+// Extra plates: one step per turn, 0 → 1 → 2 → 3 → 0.
+void dr_plates_cycled(const WheelContext& c) {
+    std::int32_t& p = c.engaged->dr.plates;
+    p = p >= 3 || p < 0 ? 0 : p + 1;
+    dr_shown(c);
+}
+
+// The heading correction wraps into 0 … 360, goes to its box and the heading
+// is worked out again; every dead-reckoning instance follows.
+void dr_heading_corrected(const WheelContext& c) {
+    heading_correction_val = std::fmod(heading_correction_val, 360.0);
+    if (heading_correction_val < 0) heading_correction_val += 360.0;
+    ControlStore* store = input_services().controls;
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", heading_correction_val);
+    if (store != nullptr && store->has("orientation_scene_VL_compass_offset_tb"))
+        store->set_text("orientation_scene_VL_compass_offset_tb", text);
+    magnetic_heading_correction = true;
+    calculate_magnetic_heading();
+    for (int i = 0; i < std::clamp(myVizCreated, 0, kMaxVisualisations); ++i)
+        if (myViz[static_cast<std::size_t>(i)].vis_type == 11) request_instance_rebuild(i);
+    dr_shown(c);
+}
+
+// The hairs' length: the lines are drawn again from the corrections.
+void dr_hairs_again(const WheelContext& c) {
+    dr_correction_hairs(c.engaged->dr_built, c.engaged->dr.hairs_length);
+    dr_shown(c);
+}
+
+// The label height: the badges follow at the next build.
+void dr_badges_again(const WheelContext& c) { dr_rebuilt(c); }
+
+const std::array<WheelRow, 35> kDeadReckoningRows{{
+    // "Toggle 3 dimensional": shadow, its mono colour, the colour's place.
+    only_when(flipped("which_3d_dr_use_pitch_ready", &which_3d_dr_use_pitch_ready, kNone, dr_field<&DrSettings::shadow>, dr_shown), dead_reckoning),
+    only_when(flipped("which_3d_dr_use_pitch_ready", &which_3d_dr_use_pitch_ready, only(kCtrl), dr_field<&DrSettings::shadow_mono>, dr_shown), dead_reckoning),
+    only_when(scaled(stepped("which_3d_dr_use_pitch_ready", &which_3d_dr_use_pitch_ready, only(kShift), dr_field<&DrSettings::shadow_mono_position>, 1, B::clamp, 0, 1, dr_shadow_colour), 1, true, 300), dead_reckoning),
+    // Colour by: the channel choice wraps; in one colour, the colour's place.
+    only_when(stepped("which_3d_dr_colour_by_alt_ready", &which_3d_dr_colour_by_alt_ready, kAny, dr_field<&DrSettings::colour_by>, -1, B::wrap, 0, 6, dr_rebuilt), dr_by_channel),
+    only_when(scaled(stepped("which_3d_dr_colour_by_alt_ready", &which_3d_dr_colour_by_alt_ready, kAny, instance<&Visualisation::colour_position>, 1, B::clamp, 0, 999, dr_rebuilt), 3, true, 1), dr_mono),
+    only_when(scaled(stepped("which_3d_dr_ground_grid_ready", &which_3d_dr_ground_grid_ready, kAny, dr_field<&DrSettings::ground_grid_brightness>, 1, B::clamp, 0, 1, dr_shown), 1, true, 90), dead_reckoning),
+    only_when(stepped("which_3d_dr_solid_grid_ready", &which_3d_dr_solid_grid_ready, kAny, dr_field<&DrSettings::solid_grid_intensity>, 1, B::clamp, 0, 10, dr_shown), dead_reckoning),
+    // The altitude mode's row.
+    only_when(flipped("which_3d_dr_pressure_not_pitch_ready", &which_3d_dr_pressure_not_pitch_ready, kNone, dr_field<&DrSettings::pressure_inverted>, dr_rebuilt), dr_pressure_mode),
+    only_when(stepped("which_3d_dr_pressure_not_pitch_ready", &which_3d_dr_pressure_not_pitch_ready, kNone, dr_field<&DrSettings::pitch_threshold>, 1, B::at_least, 0, 0, dr_rebuilt), dr_pitch_mode),
+    only_when(scaled(stepped("which_3d_dr_pressure_not_pitch_ready", &which_3d_dr_pressure_not_pitch_ready, only(kShift), dr_field<&DrSettings::pressure_coefficient>, 1, B::none, 0, 0, dr_rebuilt), 1, false, 300), dead_reckoning),
+    only_when(scaled(stepped("which_3d_dr_pressure_not_pitch_ready", &which_3d_dr_pressure_not_pitch_ready, only(kShift | kAlt), dr_field<&DrSettings::pressure_coefficient>, 1, B::none, 0, 0, dr_rebuilt), 10, false, 300), dead_reckoning),
+    only_when(stepped("which_3d_dr_pressure_not_pitch_ready", &which_3d_dr_pressure_not_pitch_ready, only(kCtrl), dr_field<&DrSettings::pressure_stepping>, 1, B::clamp, 1, 100, dr_rebuilt), dead_reckoning),
+    only_when(scaled(stepped("which_3d_dr_pitch_offset_ready", &which_3d_dr_pitch_offset_ready, kAny, dr_field<&DrSettings::pitch_offset>, 1, B::none, 0, 0, dr_rebuilt), 1, true, 3), dead_reckoning),
+    only_when(scaled(stepped("which_3d_dr_vertical_scale_ready", &which_3d_dr_vertical_scale_ready, kAny, dr_field<&DrSettings::vertical_scale>, 1, B::clamp, 0, 100, dr_rebuilt), 1, true, 3), dead_reckoning),
+    // The stack: its source, and with Ctrl the stalks' step.
+    only_when(stepped("which_3d_dr_show_stack_ready", &which_3d_dr_show_stack_ready, ModPattern::without(kCtrl), dr_field<&DrSettings::stack_source>, 1, B::clamp, 0, 1, dr_rebuilt), dead_reckoning),
+    only_when(scaled(stepped("which_3d_dr_show_stack_ready", &which_3d_dr_show_stack_ready, ModPattern::held(kCtrl), dr_field<&DrSettings::stack_thinning>, -1, B::at_least, 10, 0, dr_shown), 10, true, 1), dead_reckoning),
+    only_when(scaled(stepped("which_3d_dr_vedba_limit_ready", &which_3d_dr_vedba_limit_ready, kAny, dr_field<&DrSettings::vedba_limit>, 1, B::clamp, 0, 10, dr_rebuilt), 1, true, 300), dead_reckoning),
+    only_when(scaled(stepped("which_3d_dr_height_graph_ready", &which_3d_dr_height_graph_ready, kAny, dr_field<&DrSettings::height_graph_offset>, 1, B::clamp, -5, 5, dr_shown), 1, true, 30), dead_reckoning),
+    // Coordinate labels: decimals; Ctrl metres; Alt tombstone; Shift rounded scaling.
+    only_when(stepped("which_3d_dr_long_lat_labels_ready", &which_3d_dr_long_lat_labels_ready, kNone, dr_field<&DrSettings::label_decimals>, 1, B::clamp, 3, 11, dr_rebuilt), dead_reckoning),
+    only_when(flipped("which_3d_dr_long_lat_labels_ready", &which_3d_dr_long_lat_labels_ready, only(kCtrl), dr_field<&DrSettings::metres_labels>, dr_rebuilt), dead_reckoning),
+    only_when(flipped("which_3d_dr_long_lat_labels_ready", &which_3d_dr_long_lat_labels_ready, only(kAlt), dr_field<&DrSettings::label_tombstone>, dr_shown), dead_reckoning),
+    only_when(flipped("which_3d_dr_long_lat_labels_ready", &which_3d_dr_long_lat_labels_ready, only(kShift), dr_field<&DrSettings::rounded_scaling>, dr_rebuilt), dead_reckoning),
+    only_when(scaled(stepped("which_3d_dr_vector_ring_cross_ready", &which_3d_dr_vector_ring_cross_ready, kAny, dr_field<&DrSettings::ring_height>, 1, B::none, 0, 0, dr_shown), 1, false, 300), dead_reckoning),
+    only_when(scaled(stepped("which_3d_dr_compass_heading_correction_value_ready", &which_3d_dr_compass_heading_correction_value_ready, kAny, global<&heading_correction_val>, 1, B::none, 0, 0, dr_heading_corrected), 1, true, 3), dead_reckoning),
+    only_when(scaled(stepped("which_3d_dr_gps_overlay_colour_ready", &which_3d_dr_gps_overlay_colour_ready, kAny, dr_field<&DrSettings::gps_overlay_colour>, 1, B::clamp, 0, 1, dr_rebuilt), 1, true, 90), dead_reckoning),
+    only_when(scaled(stepped("which_3d_dr_gps_stepping_ready", &which_3d_dr_gps_stepping_ready, kAny, dr_field<&DrSettings::gps_undersample>, 1, B::clamp, 1, 86400, dr_rebuilt), 1, true, 3), dead_reckoning),
+    // GPS point size; Ctrl the marked fix's line follows the track; Shift its height.
+    only_when(stepped("which_3d_dr_gps_line_thickness_ready", &which_3d_dr_gps_line_thickness_ready, kNone, dr_field<&DrSettings::gps_point_size>, 1, B::clamp, 1, 10, dr_rebuilt), dead_reckoning),
+    only_when(flipped("which_3d_dr_gps_line_thickness_ready", &which_3d_dr_gps_line_thickness_ready, only(kCtrl), dr_field<&DrSettings::gps_track_vertical>, dr_rebuilt), dead_reckoning),
+    only_when(scaled(stepped("which_3d_dr_gps_line_thickness_ready", &which_3d_dr_gps_line_thickness_ready, only(kShift), dr_field<&DrSettings::gps_track_height>, 1, B::clamp, -0.5, 0.5, dr_rebuilt), 1, false, 300), dead_reckoning),
+    // Backing: filled or not; Ctrl cycles the extra plates.
+    only_when(flipped("which_3d_dr_backing_ready", &which_3d_dr_backing_ready, ModPattern::without(kCtrl), dr_field<&DrSettings::solid_backing>, dr_shown), dead_reckoning),
+    only_when(flipped("which_3d_dr_backing_ready", &which_3d_dr_backing_ready, ModPattern::held(kCtrl), nullptr, dr_plates_cycled), dead_reckoning),
+    only_when(flipped("which_3d_dr_gps_vedba_gps_spd_ready", &which_3d_dr_gps_vedba_gps_spd_ready, kAny, dr_field<&DrSettings::speed_graph_zero_baseline>, dr_rebuilt), dr_gps_present),
+    only_when(scaled(stepped("which_3d_dr_scale_bar_ready", &which_3d_dr_scale_bar_ready, kAny, dr_field<&DrSettings::scale_bar_length>, 1, B::clamp, 0.2, 4, dr_shown), 1, false, 30), dead_reckoning),
+    only_when(scaled(stepped("which_3d_dr_wind_vector_ready", &which_3d_dr_wind_vector_ready, kAny, dr_field<&DrSettings::wind_multiplier>, 1, B::at_least, 1.0, 0, dr_rebuilt), 1, true, 3), dead_reckoning),
+    only_when(scaled(stepped("which_3d_dr_gps_ground_truth_marked_events_ready", &which_3d_dr_gps_ground_truth_marked_events_ready, kAny, dr_field<&DrSettings::ground_truth_me_value>, 1, B::clamp, 1, 10, dr_rebuilt), 1, true, 3), dead_reckoning),
+}};
+
+const std::array<WheelRow, 7> kDeadReckoningRows2{{
+    only_when(scaled(stepped("which_3d_dr_DEM_ready", &which_3d_dr_DEM_ready, ModPattern::without(kCtrl), global<&elevation_sub_sample>, 1, B::clamp, 1, 200, dr_rebuilt), 1, true, 3), dead_reckoning),
+    // The error graph's place, scale and stretch (drawn from the build as it is).
+    only_when(scaled(stepped("which_3d_dr_graph_bearing_range_error_ready", &which_3d_dr_graph_bearing_range_error_ready, kNone, dr_field<&DrSettings::error_graph_offset>, -1, B::none, 0, 0, dr_shown), 1, false, 300), dead_reckoning),
+    only_when(scaled(stepped("which_3d_dr_graph_bearing_range_error_ready", &which_3d_dr_graph_bearing_range_error_ready, only(kShift), dr_field<&DrSettings::error_graph_scale>, 1, B::none, 0, 0, dr_shown), 1, false, 300), dead_reckoning),
+    only_when(scaled(stepped("which_3d_dr_graph_bearing_range_error_ready", &which_3d_dr_graph_bearing_range_error_ready, only(kCtrl), dr_field<&DrSettings::error_graph_aspect>, -1, B::none, 0, 0, dr_shown), 1, false, 300), dead_reckoning),
+    // Bookmark badges: the label height; Ctrl the labels.
+    only_when(scaled(stepped("which_3d_dr_show_bookmark_categories_ready", &which_3d_dr_show_bookmark_categories_ready, ModPattern::without(kCtrl), dr_field<&DrSettings::label_height>, 1, B::none, 0, 0, dr_badges_again), 1, true, 300), dead_reckoning),
+    only_when(flipped("which_3d_dr_show_bookmark_categories_ready", &which_3d_dr_show_bookmark_categories_ready, ModPattern::held(kCtrl), dr_field<&DrSettings::badge_labels>, dr_shown), dead_reckoning),
+    // Correction hairs: their length, the lines drawn again from the corrections.
+    only_when(scaled(stepped("which_3d_dr_correction_hairs_ready", &which_3d_dr_correction_hairs_ready, ModPattern::without(kAlt), dr_field<&DrSettings::hairs_length>, 1, B::at_least, 0, 0, dr_hairs_again), 1, false, 300), dead_reckoning),
+}};
+
 // ---- 8. the drawn cursor ----
 
 const std::array<WheelRow, 1> kCursorRows{{
@@ -1122,6 +1265,10 @@ void panel1_MouseWheel(const InputEvent& ev, int scroll_lines) {
     }
     trace_strip(c);
     if (opengl_new_system_enable) engaged_instance(c, empty_space);
+    if (opengl_new_system_enable && c.engaged != nullptr && c.engaged->vis_type == 11) {
+        run_wheel_rows(kDeadReckoningRows, c);
+        run_wheel_rows(kDeadReckoningRows2, c);
+    }
     if (!opengl_new_system_enable) return;
     // 12. The tail sections.
     if (c.engaged == nullptr) frame();

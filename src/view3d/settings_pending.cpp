@@ -18,11 +18,5 @@ void device_orientation_remap_pending(int) { count("device_orientation_remap"); 
 void flywire_store_rotation_pending(int) { count("flywire_store_rotation"); }
 void flywire_copy_and_smooth_pending() { count("flywire_copy_and_smooth"); }
 void magnetometer_correction_step_pending(std::string_view step) { count(step); }
-void dead_reckoning_row_pending(std::string_view row) {
-    count(row);
-    // Every dead-reckoning row that changes a setting ends with a rebuild of
-    // the engaged instance.
-    create_dead_reckoned_arrays_new_vis(which_3d_engaged - 1);
-}
 
 }  // namespace zark

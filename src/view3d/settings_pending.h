@@ -26,8 +26,5 @@ void flywire_copy_and_smooth_pending();
 // accepting the point compass's split offsets (set by the wheel on that
 // instance); the whole-recording magnetometer's push to the offset search.
 void magnetometer_correction_step_pending(std::string_view step);
-// Dead-reckoning rows of its settings column: counted, then the engaged
-// instance is rebuilt (the rows themselves come with the settings panel).
-void dead_reckoning_row_pending(std::string_view row);
 
 }  // namespace zark

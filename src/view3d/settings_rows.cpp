@@ -31,9 +31,11 @@
 #include "view3d/input_hover.h"
 #include "view3d/input_pending.h"
 #include "vis/dead_reckoning_whole_file.h"
+#include "vis/dead_reckoning_load.h"
 #include "view3d/input_services.h"
 #include "view3d/orientation_corrections.h"
 #include "view3d/settings_pending.h"
+#include "view3d/rebuild_requests.h"
 #include "view3d/state.h"
 #include "view3d/trace_buffers.h"
 #include "vis/instances.h"
@@ -123,6 +125,105 @@ std::string dr_speed_graph_words(const Visualisation& v) {
     if (!v.dr.show_speed_graph) return enabled(false);
     return enabled(true) + (v.dr.speed_graph_zero_baseline ? " Zero BL" : "");
 }
+
+// ---- dead-reckoning rows' captions ----
+std::string cap_enabled(bool on) { return on ? "(Enabled)" : "(Disabled)"; }
+std::string number_words(double v) {
+    char buf[48];
+    std::snprintf(buf, sizeof buf, "%g", v);
+    return buf;
+}
+std::string dr_three_d_words(const Visualisation& v) { return "Toggle 3 dimensional " + cap_enabled(v.dr.three_d); }
+std::string dr_colour_by_words(const Visualisation& v) {
+    static constexpr const char* kChoices[7] = {"none", "VeDBA", "VeSBA+", "PPAM", "Altitude or Depth", "Time",
+                                                "Marked Events"};
+    if (!v.colour_by_channel) return "Mono colour mode. Left click to toggle";
+    return std::string("Colour by VeDBA/VeSBA+/PPAM/Altitude or Depth/Time/Marked Events (") +
+           kChoices[std::clamp(v.dr.colour_by, 0, 6)] + ")";
+}
+std::string dr_ground_grid_words(const Visualisation& v) { return "Toggle ground grid " + cap_enabled(v.dr.ground_grid); }
+std::string dr_solid_grid_words(const Visualisation& v) {
+    return "Toggle solid ground grid, intensity " + std::to_string(v.dr.solid_grid_intensity) +
+           (v.dr.solid_grid ? " (Enabled)" : " (Disabled)");
+}
+std::string dr_centralise_words(const Visualisation& v) {
+    return "Toggle centralise on left white line " + cap_enabled(v.dr.centralise);
+}
+std::string dr_altitude_mode_words(const Visualisation& v) {
+    switch (v.dr.altitude_mode) {
+        case 2: return "DR is using pitch to modulate altitude / depth";
+        case 3: return "DR is using pitch to modulate altitude / depth, with speed based on delta altitude / depth";
+        default:
+            return std::string("DR is using pressure to modulate altitude / depth (Mousewheel to invert pressure)") +
+                   (v.dr.pressure_inverted ? " -Inverted-" : "");
+    }
+}
+std::string dr_pitch_offset_words(const Visualisation& v) {
+    if (v.dr.altitude_mode == 1) return "Pitch offset: (Disabled)";
+    return "Pitch offset: " + std::to_string(v.dr.pitch_offset) + " Deg.";
+}
+std::string dr_vertical_scale_words(const Visualisation& v) {
+    return "Vertical scale: " + std::to_string(v.dr.vertical_scale) + "%";
+}
+std::string dr_stack_words(const Visualisation& v) {
+    return v.dr.stack_source == 0 ? "MW to toggle show vertical stack: Altitude (Pressure) selected"
+                                  : "MW to toggle show vertical stack: VeDBA Smoothed selected";
+}
+std::string dr_vedba_limit_words(const Visualisation& v) {
+    return std::string("VeDBA limit set: ") + (v.dr.vedba_limit_on ? "(Enabled) " : "(Disabled) ") +
+           number_words(v.dr.vedba_limit) + " g";
+}
+std::string dr_graph_mode_words(const Visualisation& v) {
+    switch (v.dr.graph_mode) {
+        case 1: return "Graph mode: Time, linear when moving";
+        case 2: return "Graph mode: Distance, proportional when moving";
+        default: return "Switch graph modes (off)";
+    }
+}
+std::string dr_vector_ring_words(const Visualisation&) { return "Left click - Toggle vectors green ring/cross"; }
+std::string dr_white_line_words(const Visualisation&) { return "Toggle show left white line position on track"; }
+std::string dr_labels_words(const Visualisation&) { return "Toggle Long/Lat/Alt coords"; }
+std::string dr_overlay_words(const Visualisation& v) {
+    if (GPS_coords <= 0) return "No GPS data present in memory";
+    return "Overlay GPS onto DR trace " + enabled(v.dr.overlay_gps);
+}
+std::string dr_heading_correction_words(const Visualisation&) {
+    return "Heading correction value: " + number_words(heading_correction_val);
+}
+std::string dr_altitude_metres_words(const Visualisation& v) { return "Altitude in metres " + enabled(v.dr.altitude_metres); }
+std::string dr_inherit_words(const Visualisation& v) { return "Inherit starting GPS coords " + enabled(v.dr.inherit_start); }
+std::string dr_overlay_colour_words(const Visualisation&) { return "GPS overlay colour"; }
+std::string dr_undersample_words(const Visualisation& v) { return "GPS undersample: " + std::to_string(v.dr.gps_undersample); }
+std::string dr_point_size_words(const Visualisation& v) {
+    return "GPS point size / line thickness: " + std::to_string(v.dr.gps_point_size) +
+           (v.dr.gps_point_size <= 1 ? " (off)" : "");
+}
+std::string dr_backing_words(const Visualisation&) { return "Backing - toggle backing "; }
+std::string dr_scale_bar_words(const Visualisation& v) { return "Scale bar " + enabled(v.dr.scale_bar); }
+std::string dr_wind_words(const Visualisation& v) {
+    if (!v.dr.wind_on) return "Apply wind vector (disabled)";
+    return "Apply wind vector (enabled) Multiplier at: " + number_words(v.dr.wind_multiplier);
+}
+std::string dr_first_last_words(const Visualisation& v) {
+    return "Dead-reckon using first/last GPS points only " + cap_enabled(v.dr.gps_first_last_only);
+}
+std::string dr_ground_truth_words(const Visualisation& v) {
+    if (!v.dr.ground_truth_me_only) return "Ground truth using GPS with Marked Events only (Disabled)";
+    if (v.dr.ground_truth_me_value >= 10) return "Ground truth using GPS with any Marked Events value";
+    return "Ground truth using GPS with Marked Events value: " + std::to_string(v.dr.ground_truth_me_value) + " (Enabled)";
+}
+std::string dr_dem_words(const Visualisation& v) {
+    return v.dr.dem ? "DEM (Enabled) with sub-sample at: " + std::to_string(elevation_sub_sample) : "DEM (Disabled)";
+}
+std::string dr_smoothed_words(const Visualisation& v) {
+    return v.dr.smoothed_vedba ? "Left click toggle DR by smoothed VeDBA or raw VeDBA (Smoothed selected)"
+                               : "DR by smoothed VeDBA or raw VeDBA (raw selected)";
+}
+std::string dr_store_words(const Visualisation& v) {
+    const bool own_split = v.dr.split_number == static_cast<std::int32_t>(current_split);
+    return own_split ? "Auto push DR data to main array" : "Auto push DR data to main array (Disabled. Wrong split)";
+}
+std::string dr_clear_words(const Visualisation&) { return "Clear DR main array"; }
 
 const std::vector<ControlPlace>& places_and_captions(std::vector<std::pair<std::string_view, Caption>>** captions_out) {
     static std::vector<std::pair<std::string_view, Caption>> captions;
@@ -322,7 +423,40 @@ const std::vector<ControlPlace>& places_and_captions(std::vector<std::pair<std::
               {"which_3d_dr_correction_hairs_ready", &which_3d_dr_correction_hairs_ready,
                "Left click to toggle correction hairs ", dr_words<&DrSettings::correction_hairs>},
               {"which_3d_dr_show_bookmark_categories_ready", &which_3d_dr_show_bookmark_categories_ready,
-               "Show bookmark category markers ", dr_words<&DrSettings::bookmark_badges>}}},
+               "Show bookmark category markers ", dr_words<&DrSettings::bookmark_badges>},
+              {"which_3d_dr_use_pitch_ready", &which_3d_dr_use_pitch_ready, "", dr_three_d_words},
+              {"which_3d_dr_colour_by_alt_ready", &which_3d_dr_colour_by_alt_ready, "", dr_colour_by_words},
+              {"which_3d_dr_ground_grid_ready", &which_3d_dr_ground_grid_ready, "", dr_ground_grid_words},
+              {"which_3d_dr_solid_grid_ready", &which_3d_dr_solid_grid_ready, "", dr_solid_grid_words},
+              {"which_3d_dr_centralise_ready", &which_3d_dr_centralise_ready, "", dr_centralise_words},
+              {"which_3d_dr_pressure_not_pitch_ready", &which_3d_dr_pressure_not_pitch_ready, "", dr_altitude_mode_words},
+              {"which_3d_dr_pitch_offset_ready", &which_3d_dr_pitch_offset_ready, "", dr_pitch_offset_words},
+              {"which_3d_dr_vertical_scale_ready", &which_3d_dr_vertical_scale_ready, "", dr_vertical_scale_words},
+              {"which_3d_dr_show_white_line_position_ready", &which_3d_dr_show_white_line_position_ready, "",
+               dr_white_line_words},
+              {"which_3d_dr_show_stack_ready", &which_3d_dr_show_stack_ready, "", dr_stack_words},
+              {"which_3d_dr_vedba_limit_ready", &which_3d_dr_vedba_limit_ready, "", dr_vedba_limit_words},
+              {"which_3d_dr_height_graph_ready", &which_3d_dr_height_graph_ready, "", dr_graph_mode_words},
+              {"which_3d_dr_long_lat_labels_ready", &which_3d_dr_long_lat_labels_ready, "", dr_labels_words},
+              {"which_3d_dr_vector_ring_cross_ready", &which_3d_dr_vector_ring_cross_ready, "", dr_vector_ring_words},
+              {"which_3d_dr_store_in_main_array_ready", &which_3d_dr_store_in_main_array_ready, "", dr_store_words},
+              {"which_3d_dr_clear_main_array_ready", &which_3d_dr_clear_main_array_ready, "", dr_clear_words},
+              {"which_3d_dr_overlay_gps_ready", &which_3d_dr_overlay_gps_ready, "", dr_overlay_words},
+              {"which_3d_dr_compass_heading_correction_value_ready", &which_3d_dr_compass_heading_correction_value_ready,
+               "", dr_heading_correction_words},
+              {"which_3d_dr_altitude_metres_ready", &which_3d_dr_altitude_metres_ready, "", dr_altitude_metres_words},
+              {"which_3d_dr_inherit_last_gps_ready", &which_3d_dr_inherit_last_gps_ready, "", dr_inherit_words},
+              {"which_3d_dr_gps_overlay_colour_ready", &which_3d_dr_gps_overlay_colour_ready, "", dr_overlay_colour_words},
+              {"which_3d_dr_gps_stepping_ready", &which_3d_dr_gps_stepping_ready, "", dr_undersample_words},
+              {"which_3d_dr_gps_line_thickness_ready", &which_3d_dr_gps_line_thickness_ready, "", dr_point_size_words},
+              {"which_3d_dr_backing_ready", &which_3d_dr_backing_ready, "", dr_backing_words},
+              {"which_3d_dr_scale_bar_ready", &which_3d_dr_scale_bar_ready, "", dr_scale_bar_words},
+              {"which_3d_dr_wind_vector_ready", &which_3d_dr_wind_vector_ready, "", dr_wind_words},
+              {"which_3d_dr_gps_first_last_only_ready", &which_3d_dr_gps_first_last_only_ready, "", dr_first_last_words},
+              {"which_3d_dr_gps_ground_truth_marked_events_ready", &which_3d_dr_gps_ground_truth_marked_events_ready, "",
+               dr_ground_truth_words},
+              {"which_3d_dr_DEM_ready", &which_3d_dr_DEM_ready, "", dr_dem_words},
+              {"which_3d_dr_smooth_raw_vedba_ready", &which_3d_dr_smooth_raw_vedba_ready, "", dr_smoothed_words}}},
         };
         // Rows stack down the column in the order above; a shown row takes
         // the next place below the rows shown before it, so each type's
@@ -687,6 +821,95 @@ void dr_flip(const PressContext& c) {
     if (c.engaged->vis_type != 11 || (NeedsGps && GPS_coords <= 0)) return;
     c.engaged->dr.*F = !(c.engaged->dr.*F);
     if (Rebuild) build(c.engaged_index);
+}
+
+// A dead-reckoning setting changed by a click: the instance is built again
+// at the next frame (however many changes come before it).
+void dr_changed(const PressContext& c, bool rebuild) {
+    if (rebuild) request_instance_rebuild(c.engaged_index);
+    opengl_state_change = true;
+}
+
+template <auto F, bool NeedsGps = false, bool Rebuild = true>
+void dr_toggle(const PressContext& c) {
+    if (c.engaged == nullptr || c.engaged->vis_type != 11 || (NeedsGps && GPS_coords <= 0)) return;
+    c.engaged->dr.*F = !(c.engaged->dr.*F);
+    dr_changed(c, Rebuild);
+}
+
+void act_dr_colour_mode(const PressContext& c) {
+    if (c.engaged == nullptr || c.engaged->vis_type != 11) return;
+    c.engaged->colour_by_channel = !c.engaged->colour_by_channel;
+    dr_changed(c, true);
+}
+
+// 1 → 2 → 3 → 1.
+void act_dr_altitude_mode(const PressContext& c) {
+    if (c.engaged == nullptr || c.engaged->vis_type != 11) return;
+    std::int32_t& mode = c.engaged->dr.altitude_mode;
+    mode = mode >= 3 || mode < 1 ? 1 : mode + 1;
+    dr_changed(c, true);
+}
+
+// 0 → 1 → 2 → 0 (the stack is drawn from the last build: no rebuild).
+void act_dr_stack(const PressContext& c) {
+    if (c.engaged == nullptr || c.engaged->vis_type != 11) return;
+    std::int32_t& mode = c.engaged->dr.stack_display;
+    mode = mode >= 2 || mode < 0 ? 0 : mode + 1;
+    dr_changed(c, false);
+}
+
+void act_dr_graph_mode(const PressContext& c) {
+    if (c.engaged == nullptr || c.engaged->vis_type != 11) return;
+    std::int32_t& mode = c.engaged->dr.graph_mode;
+    mode = mode >= 2 || mode < 0 ? 0 : mode + 1;
+    dr_changed(c, true);
+}
+
+// Ctrl: the limits locked (the display limits kept) or unlocked (rebuilt).
+void act_dr_lock_limits(const PressContext& c) {
+    if (c.engaged == nullptr || c.engaged->vis_type != 11) return;
+    DrSettings& s = c.engaged->dr;
+    s.lock_limits = !s.lock_limits;
+    if (s.lock_limits) {
+        const DrSceneMapping& m = c.engaged->dr_built.mapping;
+        s.locked_limits = {m.lon_min, m.lon_max, m.lat_min, m.lat_max};
+    }
+    dr_changed(c, !s.lock_limits);
+}
+
+// "Auto push" and "Clear": only on the split the instance was made on.
+void act_dr_store(const PressContext& c) {
+    if (c.engaged == nullptr || c.engaged->vis_type != 11) return;
+    if (c.engaged->dr.split_number != static_cast<std::int32_t>(current_split)) return;
+    DrSettings& s = c.engaged->dr;
+    s.store_in_main_array = !s.store_in_main_array;
+    if (s.store_in_main_array) dr_main_array_and_transfer_long_lat_alt(c.engaged_index);
+    dr_changed(c, false);
+}
+void act_dr_clear(const PressContext& c) {
+    if (c.engaged == nullptr || c.engaged->vis_type != 11) return;
+    if (c.engaged->dr.split_number != static_cast<std::int32_t>(current_split)) return;
+    dr_clear_main_array(c.engaged_index);
+    dr_changed(c, false);
+}
+
+// The overlay switches with the inherited start; switching it on makes the track flat.
+void act_dr_overlay(const PressContext& c) {
+    if (c.engaged == nullptr || c.engaged->vis_type != 11 || GPS_coords <= 0) return;
+    DrSettings& s = c.engaged->dr;
+    s.overlay_gps = !s.overlay_gps;
+    s.inherit_start = !s.inherit_start;
+    if (s.overlay_gps) s.three_d = false;
+    dr_changed(c, true);
+}
+
+void act_dr_first_last(const PressContext& c) {
+    if (c.engaged == nullptr || c.engaged->vis_type != 11) return;
+    DrSettings& s = c.engaged->dr;
+    s.gps_first_last_only = !s.gps_first_last_only;
+    if (!s.gps_first_last_only) s.gps_undersample = 1;
+    dr_changed(c, true);
 }
 
 void act_dr_marked_events(const PressContext& c) {
@@ -1127,6 +1350,30 @@ const std::vector<ActionRow>& action_rows() {
         row("which_3d_dr_graph_bearing_range_error_ready", &which_3d_dr_graph_bearing_range_error_ready, L, kNone, true, dr_flip<&DrSettings::error_graph, true, true>),
         row("which_3d_dr_correction_hairs_ready", &which_3d_dr_correction_hairs_ready, L, kNone, true, dr_flip<&DrSettings::correction_hairs, false, false>),
         row("which_3d_dr_show_bookmark_categories_ready", &which_3d_dr_show_bookmark_categories_ready, L, kNone, true, dr_flip<&DrSettings::bookmark_badges, false, true>),
+        row("which_3d_dr_use_pitch_ready", &which_3d_dr_use_pitch_ready, L, kAny, true, dr_toggle<&DrSettings::three_d>),
+        row("which_3d_dr_colour_by_alt_ready", &which_3d_dr_colour_by_alt_ready, L, kAny, true, act_dr_colour_mode),
+        row("which_3d_dr_ground_grid_ready", &which_3d_dr_ground_grid_ready, L, kAny, true, dr_toggle<&DrSettings::ground_grid, false, false>),
+        row("which_3d_dr_solid_grid_ready", &which_3d_dr_solid_grid_ready, L, kAny, true, dr_toggle<&DrSettings::solid_grid>),
+        row("which_3d_dr_centralise_ready", &which_3d_dr_centralise_ready, L, kAny, true, dr_toggle<&DrSettings::centralise>),
+        row("which_3d_dr_pressure_not_pitch_ready", &which_3d_dr_pressure_not_pitch_ready, L, kAny, true, act_dr_altitude_mode),
+        row("which_3d_dr_show_white_line_position_ready", &which_3d_dr_show_white_line_position_ready, L, kAny, true, dr_toggle<&DrSettings::show_white_line, false, false>),
+        row("which_3d_dr_show_stack_ready", &which_3d_dr_show_stack_ready, L, kAny, true, act_dr_stack),
+        row("which_3d_dr_vedba_limit_ready", &which_3d_dr_vedba_limit_ready, L, kAny, true, dr_toggle<&DrSettings::vedba_limit_on>),
+        row("which_3d_dr_height_graph_ready", &which_3d_dr_height_graph_ready, L, kAny, true, act_dr_graph_mode),
+        row("which_3d_dr_long_lat_labels_ready", &which_3d_dr_long_lat_labels_ready, L, kNoCtrl, true, dr_toggle<&DrSettings::long_lat_labels, false, false>),
+        row("which_3d_dr_long_lat_labels_ready", &which_3d_dr_long_lat_labels_ready, L, kCtrlHeld, true, act_dr_lock_limits),
+        row("which_3d_dr_vector_ring_cross_ready", &which_3d_dr_vector_ring_cross_ready, L, kAny, true, dr_toggle<&DrSettings::vector_ring, false, false>),
+        row("which_3d_dr_store_in_main_array_ready", &which_3d_dr_store_in_main_array_ready, L, kAny, true, act_dr_store),
+        row("which_3d_dr_clear_main_array_ready", &which_3d_dr_clear_main_array_ready, L, kAny, true, act_dr_clear),
+        row("which_3d_dr_overlay_gps_ready", &which_3d_dr_overlay_gps_ready, L, kAny, true, act_dr_overlay),
+        row("which_3d_dr_altitude_metres_ready", &which_3d_dr_altitude_metres_ready, L, kAny, true, dr_toggle<&DrSettings::altitude_metres>),
+        row("which_3d_dr_backing_ready", &which_3d_dr_backing_ready, L, kAny, true, dr_toggle<&DrSettings::backing, false, false>),
+        row("which_3d_dr_scale_bar_ready", &which_3d_dr_scale_bar_ready, L, kAny, true, dr_toggle<&DrSettings::scale_bar, false, false>),
+        row("which_3d_dr_wind_vector_ready", &which_3d_dr_wind_vector_ready, L, kAny, true, dr_toggle<&DrSettings::wind_on>),
+        row("which_3d_dr_gps_first_last_only_ready", &which_3d_dr_gps_first_last_only_ready, L, kAny, true, act_dr_first_last),
+        row("which_3d_dr_gps_ground_truth_marked_events_ready", &which_3d_dr_gps_ground_truth_marked_events_ready, L, kAny, true, dr_toggle<&DrSettings::ground_truth_me_only>),
+        row("which_3d_dr_DEM_ready", &which_3d_dr_DEM_ready, L, kAny, true, dr_toggle<&DrSettings::dem, false, false>),
+        row("which_3d_dr_smooth_raw_vedba_ready", &which_3d_dr_smooth_raw_vedba_ready, L, kAny, true, dr_toggle<&DrSettings::smoothed_vedba>),
         // ---- parallel coordinates ----
         row("which_3d_parallel_coords_opacity_ready", &which_3d_parallel_coords_opacity_ready, L, kAny, true, act_parallel_reset),
         row("which_3d_parallel_coords_histograms_ready", &which_3d_parallel_coords_histograms_ready, L, kAny, true, flip<&V::parallel_axis_histograms>),

@@ -145,6 +145,36 @@ void fill_height_map(DrResult& r, const DrSettings& s, const std::vector<double>
     }
 }
 
+// The curtain from each scene point down to the floor, and the height
+// graph's colours, both in the track's colours: built once with the track,
+// so a frame only hands them over.
+void fill_curtain_and_graph_colours(DrResult& r, const DrSettings& s) {
+    const auto n = static_cast<std::size_t>(std::max(r.point_count, 0));
+    r.stack.clear();
+    r.stack_colours.clear();
+    r.height_map_colours.clear();
+    if (n == 0 || r.scene.size() < 3 * n || r.colours.size() < 4 * n) return;
+    if (s.graph_mode > 0) {
+        r.height_map_colours.resize(8 * n);
+        for (std::size_t k = 0; k < n; ++k)
+            for (int e = 0; e < 2; ++e) std::copy_n(r.colours.data() + 4 * k, 4, r.height_map_colours.data() + 8 * k + 4 * e);
+    }
+    if (!s.three_d) return;
+    const double floor = (s.pressure_inverted ? 1.0 : -1.0) * s.vertical_scale / 100.0;
+    r.stack.resize(6 * n);
+    r.stack_colours.resize(8 * n);
+    for (std::size_t k = 0; k < n; ++k) {
+        const double* p = r.scene.data() + 3 * k;
+        double* q = r.stack.data() + 6 * k;
+        q[0] = p[0], q[1] = p[1], q[2] = p[2];
+        q[3] = p[0], q[4] = p[1], q[5] = floor;
+        float* c = r.stack_colours.data() + 8 * k;
+        std::copy_n(r.colours.data() + 4 * k, 4, c);
+        std::copy_n(r.colours.data() + 4 * k, 4, c + 4);
+        c[3] = 0.6f, c[7] = 0.1f;  // fading towards the floor
+    }
+}
+
 void map_to_scene(DrResult& r, const DrInputs& in, const DrSettings& s) {
     DrSceneMapping& m = r.mapping;
     const auto n = static_cast<std::size_t>(r.point_count);
@@ -494,6 +524,7 @@ DrResult build_dead_reckoning(const DrInputs& in, const DrSettings& s) {
     fill_height_map(r, s, graph_x);
     fill_colours(r, in, s);
     map_to_scene(r, in, s);
+    fill_curtain_and_graph_colours(r, s);
     r.timing = dr_timing_array(ch, r.data_points);
     r.start_label = dr_time_label(ch, start);
     r.stop_label = dr_time_label(ch, stop);

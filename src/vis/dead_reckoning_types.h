@@ -71,6 +71,40 @@ struct DrSettings {
     bool scale_bar = true;                      // the scale bar on the box's floor
     float scale_bar_length = 1.0f;              // its length in scene units × 2 (0.2 … 4)
     float label_height = 0.7f;                  // height of the badges' label points (scene units)
+    // What the frame draws beside the track (no rebuild needed to change them).
+    bool shadow = true;                         // the track's shadow on the floor (3D tracks)
+    bool shadow_mono = false;                   // the shadow in one colour
+    float shadow_mono_position = 0;             // that colour's place in colour map 0 (0 … 1)
+    std::array<float, 4> shadow_colour{0, 0, 0, 1};
+    std::int32_t stack_display = 1;             // 0 nothing, 1 curtain, 2 grey stalks
+    std::int32_t stack_thinning = 10;           // stalk step in points (at least 10)
+    bool backing = true;                        // backing plates on the box's far sides
+    bool solid_backing = false;                 // filled
+    std::int32_t backing_divisions = 10;        // grid lines per plate
+    std::int32_t plates = 0;                    // extra grid plates: 0 none, 1 lower, 2 upper, 3 both
+    bool ground_grid = false;                   // line grid on the floor
+    float ground_grid_brightness = 0.5f;        // 0 … 1
+    bool solid_grid = false;                    // green mosaic floor
+    std::int32_t solid_grid_intensity = 4;      // 0 … 10
+    bool vector_ring = true;                    // compass ring at the floor
+    float ring_height = 0;                      // its height above the floor
+    bool long_lat_labels = true;                // coordinate grid and labels
+    std::int32_t grid_divisions = 10;           // grid lines per side
+    std::int32_t label_font = 1;                // stroke-font size of the labels
+    std::int32_t label_decimals = 12;           // decimals of degree labels (the wheel keeps 3 … 11)
+    bool label_tombstone = false;               // labels in the tombstone style
+    bool rounded_scaling = false;               // flipped by its wheel; nothing reads it yet
+    float height_graph_offset = 0;              // instance scales left of the centre (−5 … 5)
+    std::int32_t gps_point_size = 2;            // overlay point size and line width (1: off)
+    double gps_overlay_colour = 0.75;           // overlay colour's place in the map (0 … 1)
+    bool gps_track_vertical = false;            // the marked fix's line follows the track's height
+    float gps_track_height = 0;                 // that height (−0.5 … 0.5)
+    bool badge_labels = false;                  // badges' category names
+    bool dem = false;                           // the elevation mesh under the track
+    bool store_in_main_array = false;           // "Auto push DR data to main array"
+    bool show_text_orientations = false;        // text-orientation test labels
+    std::int32_t kml_pseudo_altitude = 1000;    // the KML export's altitude
+    bool kml_clamp = false;                     // the KML export's "Clamp to ground"
     std::int32_t point_count = 0;               // results of the last build
     std::int32_t correction_count = 0;
     std::int32_t split_number = 0;
@@ -185,6 +219,11 @@ struct DrResult {
     std::vector<std::int32_t> info;           // Marked Event that drove each point (10 without)
     std::vector<float> alternate_height;      // altitude or depth per point
     std::vector<double> height_map;           // graph x, 0, graph x, height (0 … 1) per point
+    std::vector<float> height_map_colours;    // r, g, b, a at both vertices of each point (graph mode on)
+    // The curtain of a three-dimensional track: per point its scene position
+    // and the same x, y on the floor (6 doubles), and their colours (8 floats).
+    std::vector<double> stack;
+    std::vector<float> stack_colours;
     std::vector<DrCorrection> corrections;
     std::vector<double> gps_dr_correction;    // heading correction, GPS − DR distance per correction
     std::vector<double> overlay;              // lon, lat, height (scene) per overlay fix

@@ -104,10 +104,15 @@
 #include "view3d/trace_buffers.h"
 #include "platform/qt/qt_ui_port.h"
 #include "ui/control_status.h"
+#include "app/gps_page.h"
+#include "core/display_state.h"
 
 namespace zark::ketravon {
 
 namespace {
+
+// Width of the main window while the GPS map is shown or hidden again.
+constexpr int kGpsMapWindowWidth = 1150;
 
 // The focus is in a field that takes typed text (a text box, a number box, an
 // editable list).
@@ -322,6 +327,10 @@ void Form1::wire_load_buttons() {
     };
     data_pipe_transmitter() = [](int mode) { link_session().transmit_data_actual(mode != 0); };
     network_page_ = std::make_unique<NetworkPage>(*services_.program_links, services_.console);
+    ports.image_windows = &image_windows_;
+    ports.wake = [this] {
+        if (driver_) driver_->request_pass();
+    };
     ports.spin_instance = [](int i) {
         if (i >= 0 && i < kMaxVisualisations) advance_instance_spin(myViz[static_cast<std::size_t>(i)]);
     };
@@ -644,6 +653,21 @@ void Form1::wire_load_buttons() {
             widgets_->sync_from_store();
             if (loop_->recording_open()) driver_->request_pass();
         });
+    // "Show GPS map": the 3D view makes room and the window grows to the
+    // map's height; "Hide GPS map" takes it back to the controls alone.
+    widgets_->on_click("gps_map_button", [this] {
+        if (view_open_) go_no_go_3d();
+        setMaximumSize(8000, 8000);  // the start screen's size holds no map
+        resize(kGpsMapWindowWidth, opengl_3d_height_val + 270);
+    });
+    widgets_->on_click("gps_hide_button", [this] {
+        if (loop_->recording_open()) resize(kGpsMapWindowWidth, 247);
+        else show_start_screen_size();
+    });
+    widgets_->on_click("list_gps_3d_data_button", [this] {
+        for (const std::string& line : gps_scene_lines())
+            if (services_.console) services_.console(line);
+    });
     // The recording tools: split, cut and the .raw merge, each a worker job
     // whose progress the window shows while it pumps events.
     recording_tools_start(services_.controls);

@@ -17,6 +17,7 @@
 #include "platform/display_info.h"
 #include "platform/local_links.h"
 #include "platform/speech.h"
+#include "platform/qt/qt_image_windows.h"
 #include "platform/shell_ports.h"
 #include "platform/ui_port.h"
 #include "platform/url_opener.h"
@@ -116,6 +117,8 @@ public:
     PassOutcome run_loop_pass();
     // Runs the passes from the event loop while a recording is open.
     LoopDriver* loop_driver() const { return driver_.get(); }
+    // The windows of painted pictures ("GPS manipulation box").
+    QtImageWindows& image_windows() { return image_windows_; }
     // "Show data" / "Hide data": opens or closes the 3D view below the tabs.
     void go_no_go_3d();
 
@@ -150,6 +153,8 @@ private:
     std::function<bool(const QKeyEvent&)> key_preview_;
     std::shared_ptr<ConsoleLog> console_log_;
     QPointer<ConsoleWindow> console_window_;
+    // Windows of pictures the program paints (the GPS plate); they outlive the loop.
+    QtImageWindows image_windows_;
     std::unique_ptr<AnalysisLoop> loop_;
     // The view's subscriptions to the announcements of the logic (start-up to close).
     std::vector<Notifications::Subscription> view_subscriptions_;

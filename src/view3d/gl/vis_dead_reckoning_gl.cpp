@@ -10,13 +10,31 @@
 #include <string>
 
 #include "markers/state.h"
+#include "view3d/dead_reckoning_layers.h"
+#include "vis/colour_maps.h"
 #include "vis/dead_reckoning_outputs.h"
+#include "vis/dead_reckoning_whole_file.h"
 #include "view3d/gl/text_gl.h"
 #include "view3d/state.h"
+#include "core/state.h"
+#include "channels/state.h"
 
 namespace zark {
 
 namespace {
+
+long client_array_draws = 0;
+
+// Every array of the drawing goes to GL in one call through here, so the
+// calls can be counted.
+void draw_client_arrays(GLenum mode, GLint first, GLsizei count) {
+    ++client_array_draws;
+    glDrawArrays(mode, first, count);
+}
+void draw_client_elements(GLenum mode, GLsizei count, const GLuint* indices) {
+    ++client_array_draws;
+    glDrawElements(mode, count, GL_UNSIGNED_INT, indices);
+}
 
 // Text in white turns black on the white background.
 float text_grey(float v) { return which_3d_bkgd_enabled == 3 ? 1.0f - v : v; }
@@ -59,7 +77,7 @@ void draw_track(const Visualisation& v) {
     glVertexPointer(3, GL_DOUBLE, 0, r.scene.data());
     glColorPointer(4, GL_FLOAT, 0, r.colours.data());
     // A track of one point (an animal that did not move) shows as a point.
-    glDrawArrays(n == 1 ? GL_POINTS : GL_LINE_STRIP, 0, static_cast<GLsizei>(n));
+    draw_client_arrays(n == 1 ? GL_POINTS : GL_LINE_STRIP, 0, static_cast<GLsizei>(n));
     glDisableClientState(GL_COLOR_ARRAY);
     glDisableClientState(GL_VERTEX_ARRAY);
     // The track point at the left white line, white and 8 pixels larger.
@@ -88,7 +106,7 @@ void draw_correction_hairs(const Visualisation& v) {
     glEnableClientState(GL_COLOR_ARRAY);
     glVertexPointer(3, GL_FLOAT, 0, r.hairs.data());
     glColorPointer(4, GL_FLOAT, 0, r.hair_colours.data());
-    glDrawArrays(GL_LINES, 0, static_cast<GLsizei>(2 * n));
+    draw_client_arrays(GL_LINES, 0, static_cast<GLsizei>(2 * n));
     glDisableClientState(GL_COLOR_ARRAY);
     glDisableClientState(GL_VERTEX_ARRAY);
     glLineWidth(1);
@@ -138,7 +156,7 @@ void draw_graph_points(const float* xy, const float* rgba, std::size_t n, float 
     glEnableClientState(GL_COLOR_ARRAY);
     glVertexPointer(2, GL_FLOAT, 0, xy);
     glColorPointer(4, GL_FLOAT, 0, rgba);
-    glDrawArrays(mode, 0, static_cast<GLsizei>(n));
+    draw_client_arrays(mode, 0, static_cast<GLsizei>(n));
     glDisableClientState(GL_COLOR_ARRAY);
     glDisableClientState(GL_VERTEX_ARRAY);
     glPointSize(1);
@@ -246,18 +264,485 @@ void draw_time_labels(const Visualisation& v, GlyphDrawList& list) {
     draw_button_label(r.stop_label, 1.0f - width, -1.2f, 0, size, GlyphAxes{}, g, g, g, 1, 1, list);
 }
 
+
+// ---- the layers below the track's own ----
+
+void blend_on() {
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+}
+
+float floor_level(const Visualisation& v) {
+    return (v.dr.pressure_inverted ? 1.0f : -1.0f) * static_cast<float>(v.dr.vertical_scale) / 100.0f;
+}
+
+// The whole-file overview: every kept point grey, the first 1,000,000 green
+// beyond that many, the chosen chunk yellow, then one line per chunk above
+// the plot (green: shown, red: not) and the selection indicator.
+void draw_overview(const Visualisation& v) {
+    const DrWholeFileArrays& a = dr_whole_file;
+    const std::vector<float>& points = a.acc.empty() || a.mag.size() >= a.acc.size() ? a.mag : a.acc;
+    const std::size_t n = points.size() / 6;
+    if (n == 0) return;
+    constexpr std::size_t kChunk = 1000000;
+    blend_on();
+    glPointSize(static_cast<float>(std::max(v.point_size, 1)));
+    // The chosen chunk: minus the spheres' place (0 or below).
+    const std::size_t chunk = static_cast<std::size_t>(std::max<std::int64_t>(0, -v.dr_whole_file_sphere_position));
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glVertexPointer(3, GL_FLOAT, 6 * sizeof(float), points.data());
+    glColor4f(0.5f, 0.5f, 0.5f, 0.5f);
+    draw_client_arrays(GL_POINTS, 0, static_cast<GLsizei>(n));
+    if (n > kChunk) {
+        glColor4f(0.5f, 1.0f, 0.5f, 0.5f);
+        draw_client_arrays(GL_POINTS, 0, static_cast<GLsizei>(kChunk));
+    }
+    const std::size_t first = std::min(chunk * kChunk, n);
+    const std::size_t last = std::min(first + kChunk, n);
+    if (last > first) {
+        glColor4f(1.0f, 1.0f, 0.0f, 0.5f);
+        draw_client_arrays(GL_POINTS, static_cast<GLint>(first), static_cast<GLsizei>(last - first));
+    }
+    glDisableClientState(GL_VERTEX_ARRAY);
+    const std::size_t chunks = (n + kChunk - 1) / kChunk;
+    glLineWidth(1);
+    glBegin(GL_LINES);
+    for (std::size_t k = 0; k < chunks; ++k) {
+        const bool shown = k < a.loaded_select.size() && a.loaded_select[k];
+        glColor4f(shown ? 0.0f : 1.0f, shown ? 1.0f : 0.0f, 0.0f, 1.0f);
+        const float x = -1.0f + 2.0f * static_cast<float>(k) / static_cast<float>(chunks);
+        glVertex2f(x, 1.0f);
+        glVertex2f(x, 1.2f);
+    }
+    glEnd();
+    const std::size_t lines = a.indicator.size() / 4;
+    if (lines > 0 && a.indicator_colours.size() >= 8 * lines) {
+        glLineWidth(2);
+        glEnableClientState(GL_VERTEX_ARRAY);
+        glEnableClientState(GL_COLOR_ARRAY);
+        glVertexPointer(2, GL_FLOAT, 0, a.indicator.data());
+        glColorPointer(4, GL_FLOAT, 0, a.indicator_colours.data());
+        draw_client_arrays(GL_LINES, 0, static_cast<GLsizei>(2 * lines));
+        glDisableClientState(GL_COLOR_ARRAY);
+        glDisableClientState(GL_VERTEX_ARRAY);
+    }
+    glLineWidth(1);
+    glPointSize(1);
+    glDisable(GL_BLEND);
+}
+
+// The shadow: the track's x and y on the floor, in its colours or one colour.
+void draw_shadow(const Visualisation& v) {
+    const DrResult& r = v.dr_built;
+    const auto n = static_cast<std::size_t>(std::max(r.point_count, 0));
+    if (n == 0 || r.scene.size() < 3 * n || r.colours.size() < 4 * n) return;
+    blend_on();
+    const float width = static_cast<float>(std::max(v.point_size, 1));
+    glLineWidth(width);
+    glPointSize(width);
+    glPushMatrix();
+    glTranslatef(0, 0, floor_level(v));
+    glScalef(1, 1, 0);  // every point at the floor's height
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glVertexPointer(3, GL_DOUBLE, 0, r.scene.data());
+    if (v.dr.shadow_mono) {
+        const auto& c = v.dr.shadow_colour;
+        glColor4f(c[0], c[1], c[2], 1.0f);
+    } else {
+        glEnableClientState(GL_COLOR_ARRAY);
+        glColorPointer(4, GL_FLOAT, 0, r.colours.data());
+    }
+    draw_client_arrays(n == 1 ? GL_POINTS : GL_LINE_STRIP, 0, static_cast<GLsizei>(n));
+    glDisableClientState(GL_COLOR_ARRAY);
+    glDisableClientState(GL_VERTEX_ARRAY);
+    if (v.dr.show_white_line && r.white_line_point >= 0 && static_cast<std::size_t>(r.white_line_point) < n) {
+        glPointSize(width + 8);
+        glColor4f(1, 1, 1, 1);
+        glBegin(GL_POINTS);
+        glVertex3dv(r.scene.data() + 3 * static_cast<std::size_t>(r.white_line_point));
+        glEnd();
+    }
+    glPopMatrix();
+    glLineWidth(1);
+    glPointSize(1);
+    glDisable(GL_BLEND);
+}
+
+// The curtain from the track down to the floor, as one triangle strip.
+void draw_curtain(const Visualisation& v) {
+    const DrResult& r = v.dr_built;
+    const auto n = static_cast<std::size_t>(std::max(r.point_count, 0));
+    if (n < 2 || r.stack.size() < 6 * n || r.stack_colours.size() < 8 * n) return;
+    blend_on();
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glEnableClientState(GL_COLOR_ARRAY);
+    glVertexPointer(3, GL_DOUBLE, 0, r.stack.data());
+    glColorPointer(4, GL_FLOAT, 0, r.stack_colours.data());
+    draw_client_arrays(GL_TRIANGLE_STRIP, 0, static_cast<GLsizei>(2 * n));
+    glDisableClientState(GL_COLOR_ARRAY);
+    glDisableClientState(GL_VERTEX_ARRAY);
+    glDisable(GL_BLEND);
+}
+
+// Grey stalks from every n-th point down to the floor (the caller draws them
+// only above 500 points).
+void draw_stalks(const Visualisation& v) {
+    const DrResult& r = v.dr_built;
+    const auto n = static_cast<std::size_t>(std::max(r.point_count, 0));
+    if (r.stack.size() < 6 * n) return;
+    const auto step = static_cast<std::size_t>(std::max(v.dr.stack_thinning, 10));
+    static std::vector<GLuint> indices;
+    indices.clear();
+    for (std::size_t k = 0; k < n; k += step) {
+        indices.push_back(static_cast<GLuint>(2 * k));
+        indices.push_back(static_cast<GLuint>(2 * k + 1));
+    }
+    if (indices.empty()) return;
+    blend_on();
+    const float g = which_3d_bkgd_enabled == 3 ? 0.7f : 0.5f;
+    glColor4f(g, g, g, 0.5f);
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glVertexPointer(3, GL_DOUBLE, 0, r.stack.data());
+    draw_client_elements(GL_LINES, static_cast<GLsizei>(indices.size()), indices.data());
+    glDisableClientState(GL_VERTEX_ARRAY);
+    glDisable(GL_BLEND);
+}
+
+void circle(float cx, float cy, float z, float radius, int segments) {
+    glBegin(GL_LINE_LOOP);
+    for (int s = 0; s < segments; ++s) {
+        const double a = 2 * std::numbers::pi * s / segments;
+        glVertex3f(cx + radius * static_cast<float>(std::cos(a)), cy + radius * static_cast<float>(std::sin(a)), z);
+    }
+    glEnd();
+}
+
+// The wind/current control at the centre plus its offset.
+void draw_wind(const Visualisation& v, GlyphDrawList& list) {
+    const bool selected = which_3d_dr_wind_vector_selected != 0 || which_3d_dr_wind_vector_selected_ready;
+    const float cx = static_cast<float>(v.dr_wind_offset_x), cy = static_cast<float>(v.dr_wind_offset_y);
+    UprightFrame upright(v);
+    glLineWidth(selected ? 2.0f : 1.0f);
+    glColor4f(selected ? 1.0f : 0.5f, selected ? 1.0f : 0.5f, 0.1f, 1.0f);
+    circle(cx, cy, 0, 0.05f, 24);
+    glColor4f(0.1f, selected ? 1.0f : 0.5f, selected ? 1.0f : 0.5f, 1.0f);
+    circle(cx, cy, 0, 0.6f, 72);
+    const double a = v.dr_wind_direction * std::numbers::pi / 180.0;
+    const double length = v.dr_wind_speed * 1000.0;
+    glColor4f(0.2f, 1.0f, 0.5f, 1.0f);
+    glBegin(GL_LINES);
+    glVertex3f(cx, cy, 0);
+    glVertex3f(cx + static_cast<float>(length * std::sin(a)), cy + static_cast<float>(length * std::cos(a)), 0);
+    glEnd();
+    glLineWidth(1);
+    const float t = text_grey(1.0f);
+    const char* hints[3] = {"Hold Ctrl and move mouse to adjust wind/current vector",
+                            "Hold Shift and move mouse to adjust wind/vector control position",
+                            "Click small circle to select / right click anywhere to end"};
+    for (int k = 0; k < 3; ++k)
+        draw_button_label(hints[k], cx - 0.6f, cy - 0.7f - 0.06f * static_cast<float>(k), 0, 0.25f, GlyphAxes{}, t, t, t,
+                          1, 1, list);
+    char text[96];
+    std::snprintf(text, sizeof text, "%.1f deg  %.4g", v.dr_wind_direction,
+                  v.dr_wind_speed * global_sampling_freq * v.dr.wind_multiplier);
+    draw_button_label(text, cx - 0.6f, cy + 0.65f, 0, 0.3f, GlyphAxes{}, t, t, t, 1, 1, list);
+}
+
+// The height graph below the centre, left by its offset, upright.
+void draw_height_graph(const Visualisation& v, GlyphDrawList& list) {
+    const DrResult& r = v.dr_built;
+    const auto n = static_cast<std::size_t>(std::max(r.point_count, 0));
+    if (n < 2 || r.height_map.size() < 4 * n || r.height_map_colours.size() < 8 * n) return;
+    UprightFrame upright(v);
+    glTranslatef(-v.dr.height_graph_offset, -0.5f, 0);
+    blend_on();
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glEnableClientState(GL_COLOR_ARRAY);
+    glVertexPointer(2, GL_DOUBLE, 0, r.height_map.data());
+    glColorPointer(4, GL_FLOAT, 0, r.height_map_colours.data());
+    draw_client_arrays(GL_TRIANGLE_STRIP, 0, static_cast<GLsizei>(2 * n));
+    glDisableClientState(GL_COLOR_ARRAY);
+    glDisableClientState(GL_VERTEX_ARRAY);
+    const float g = text_grey(0.8f);
+    glColor4f(g, g, g, 1.0f);
+    glBegin(GL_LINE_STRIP);
+    glVertex2f(-1.0f, 1.02f);
+    glVertex2f(-1.0f, 0.0f);
+    glVertex2f(1.0f, 0.0f);
+    glVertex2f(1.0f, 1.02f);
+    glEnd();
+    glDisable(GL_BLEND);
+    const float t = text_grey(1.0f);
+    draw_button_label(v.dr.graph_mode == 1 ? "Time, linear when moving" : "Distance, proportional when moving", -0.6f,
+                      -0.12f, 0, kGraphText, GlyphAxes{}, t, t, t, 1, 1, list);
+}
+
+// Grid lines on one plate at height z, `divisions` + 1 each way.
+void grid_plate(float z, int divisions) {
+    const int d = std::max(divisions, 1);
+    glBegin(GL_LINES);
+    for (int k = 0; k <= d; ++k) {
+        const float p = -1.0f + 2.0f * static_cast<float>(k) / static_cast<float>(d);
+        glVertex3f(p, -1.06f, z);
+        glVertex3f(p, 1.06f, z);
+        glVertex3f(-1.06f, p, z);
+        glVertex3f(1.06f, p, z);
+    }
+    glEnd();
+}
+
+std::string degree_label(double value, int decimals) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.*f", std::clamp(decimals, 0, 12), value);
+    return buf;
+}
+
+// The coordinate grid with its labels along the two edges facing the viewer.
+void draw_grid(const Visualisation& v, GlyphDrawList& list) {
+    const DrSettings& s = v.dr;
+    const float plate = (v.view_angle_x < -90 ? 1.0f : -1.0f) * static_cast<float>(s.vertical_scale) / 100.0f;
+    const bool white = which_3d_bkgd_enabled == 3;
+    blend_on();
+    glLineWidth(1);
+    if (white) glColor4f(0, 0, 0, 0.8f);
+    else glColor4f(0.25f, 0.25f, 0.25f, 0.8f);
+    grid_plate(plate, s.grid_divisions);
+    const float vertical = static_cast<float>(s.vertical_scale) / 100.0f;
+    if (white && (s.plates == 1 || s.plates == 3)) grid_plate(-vertical, s.grid_divisions);
+    if (white && (s.plates == 2 || s.plates == 3)) grid_plate(vertical, s.grid_divisions);
+    glDisable(GL_BLEND);
+    const DrSceneMapping& m = v.dr_built.mapping;
+    const bool locked = s.lock_limits;
+    const double lon_lo = locked ? s.locked_limits[0] : m.lon_min, lon_hi = locked ? s.locked_limits[1] : m.lon_max;
+    const double lat_lo = locked ? s.locked_limits[2] : m.lat_min, lat_hi = locked ? s.locked_limits[3] : m.lat_max;
+    const DrLabelSector sector = dr_label_sector(v.view_angle_z, v.view_angle_x);
+    // The edges nearest the viewer: the front (y = −1) turns with the view
+    // every 90°, the side edge every 180°.
+    const float y_edge = (sector.sector >= 2 && sector.sector < 6) ? 1.1f : -1.1f;
+    const float x_edge = sector.sector < 4 ? 1.1f : -1.1f;
+    const int d = std::max(s.grid_divisions, 1);
+    const float t = text_grey(0.9f);
+    const float size = 0.22f * static_cast<float>(std::max(s.label_font, 1));
+    for (int k = 0; k <= d; ++k) {
+        const double share = static_cast<double>(k) / d;
+        const float p = -1.0f + 2.0f * static_cast<float>(share);
+        const std::string lon = s.metres_labels ? std::to_string(static_cast<long long>(std::lround(share * m.grid_extent_m)))
+                                                : degree_label(lon_lo + share * (lon_hi - lon_lo), s.label_decimals);
+        const std::string lat = s.metres_labels ? std::to_string(static_cast<long long>(std::lround(share * m.grid_extent_m)))
+                                                : degree_label(lat_lo + share * (lat_hi - lat_lo), s.label_decimals);
+        // Degree labels centred under their line; the side's labels end at the box.
+        const auto width = [size](const std::string& text) { return static_cast<float>(text.size()) * 0.12f * size; };
+        draw_button_label(lon, p - width(lon) / 2, y_edge, plate, size, GlyphAxes{}, t, t, t, 1, 1, list);
+        draw_button_label(lat, x_edge < 0 ? x_edge - width(lat) : x_edge, p, plate, size, GlyphAxes{}, t, t, t, 1, 1, list);
+    }
+    draw_button_label(s.metres_labels ? "Distance East (m)" : "Longitude", -0.3f, y_edge * 1.15f, plate, 0.3f,
+                      GlyphAxes{}, t, t, t, 1, 1, list);
+    draw_button_label(s.metres_labels ? "Distance North (m)" : "Latitude", x_edge * 1.15f, 0.0f, plate, 0.3f,
+                      GlyphAxes{}, t, t, t, 1, 1, list);
+}
+
+// One entry of colour map 0 at `position` (0 … 1).
+std::array<float, 3> map_colour(double position) {
+    const std::span<double> bank = colourmap_bank();
+    const auto entry = static_cast<std::size_t>(std::clamp(position, 0.0, 1.0) * 999);
+    if (bank.size() < 3 * (entry + 1)) return {1, 1, 1};
+    return {static_cast<float>(bank[3 * entry]), static_cast<float>(bank[3 * entry + 1]),
+            static_cast<float>(bank[3 * entry + 2])};
+}
+
+// The GPS fixes over the track: every u-th linked fix, then the fix at the
+// white line in magenta with an orange line to the next shown fix (none
+// after the last fix).
+void draw_overlay(const Visualisation& v) {
+    const DrResult& r = v.dr_built;
+    const int fixes = static_cast<int>(r.overlay.size() / 3);
+    const int u = std::max(v.dr.gps_undersample, 1);
+    const int count = dr_overlay_count(fixes, u);
+    if (count == 0) return;
+    const float size = static_cast<float>(std::clamp(v.dr.gps_point_size, 1, 10));
+    blend_on();
+    if (v.dr.gps_point_size > 1) {
+        glEnableClientState(GL_VERTEX_ARRAY);
+        glVertexPointer(3, GL_DOUBLE, static_cast<GLsizei>(3 * sizeof(double) * static_cast<std::size_t>(u)),
+                        r.overlay.data());
+        glLineWidth(size);
+        glPointSize(size);
+        // The instance draws its track's fixes as points.
+        const auto c = map_colour(v.dr.gps_overlay_colour);
+        glColor4f(c[0], c[1], c[2], 1.0f);
+        draw_client_arrays(GL_POINTS, 0, count);
+        glPointSize(size + 4);
+        draw_client_arrays(GL_POINTS, 0, count);
+        glDisableClientState(GL_VERTEX_ARRAY);
+    }
+    if (v.dr.show_white_line && !v.dr.ground_truth_me_only && fixes > 0) {
+        // The fix at the white line: the last fix met up to the white-line point.
+        int fix = 0;
+        const std::size_t wl = static_cast<std::size_t>(std::max(r.white_line_point, 0));
+        const double* at = r.scene.size() >= 3 * (wl + 1) ? r.scene.data() + 3 * wl : nullptr;
+        double best = 1e300;
+        for (int k = 0; at != nullptr && k < fixes; k += u) {
+            const double dx = r.overlay[3 * static_cast<std::size_t>(k)] - at[0];
+            const double dy = r.overlay[3 * static_cast<std::size_t>(k) + 1] - at[1];
+            if (dx * dx + dy * dy < best) best = dx * dx + dy * dy, fix = k;
+        }
+        const double lift = v.dr.gps_track_vertical ? v.dr.gps_track_height : 0.0;
+        const double* p = r.overlay.data() + 3 * static_cast<std::size_t>(fix);
+        glPointSize(size + 10);
+        glColor4f(1, 0, 1, 1);
+        glBegin(GL_POINTS);
+        glVertex3d(p[0], p[1], p[2] + lift);
+        glEnd();
+        const int next = dr_white_line_next_fix(fix, fixes, u);
+        if (next >= 0) {
+            const double* q = r.overlay.data() + 3 * static_cast<std::size_t>(next);
+            glLineWidth(size + 3);
+            if (which_3d_bkgd_enabled == 3) glColor4f(0, 0, 0, 1);
+            else glColor4f(0.9f, 0.5f, 0.1f, 1);
+            glBegin(GL_LINES);
+            glVertex3d(p[0], p[1], p[2] + lift);
+            glVertex3d(q[0], q[1], q[2] + lift);
+            glEnd();
+        }
+    }
+    glLineWidth(1);
+    glPointSize(1);
+    glDisable(GL_BLEND);
+}
+
+// The compass ring at the floor: circle, 10° ticks and a cross.
+void draw_ring(const Visualisation& v) {
+    const float z = floor_level(v) + 0.001f + v.dr.ring_height;
+    const bool magenta = v.compass_split;
+    blend_on();
+    glLineWidth(1);
+    if (magenta) glColor4f(1.0f, 0.5f, 1.0f, 0.5f);
+    else glColor4f(0.5f, 1.0f, 0.5f, 0.5f);
+    circle(0, 0, z, 1.0f, 72);
+    glBegin(GL_LINES);
+    for (int d = 0; d < 360; d += 10) {
+        const double a = d * std::numbers::pi / 180.0;
+        const auto c = static_cast<float>(std::cos(a)), s = static_cast<float>(std::sin(a));
+        glVertex3f(0.98f * c, 0.98f * s, z);
+        glVertex3f(1.02f * c, 1.02f * s, z);
+    }
+    if (magenta) glColor4f(0.2f, 0.05f, 0.2f, 1.0f);
+    else glColor4f(0.05f, 0.2f, 0.05f, 1.0f);
+    glVertex3f(-1, 0, z), glVertex3f(1, 0, z);
+    glVertex3f(0, -1, z), glVertex3f(0, 1, z);
+    if (magenta) glColor4f(0.5f, 0.2f, 0.5f, 1.0f);
+    else glColor4f(0.2f, 0.5f, 0.2f, 1.0f);
+    glVertex3f(0, 1, z), glVertex3f(-0.05f, 0.9f, z);
+    glVertex3f(0, 1, z), glVertex3f(0.05f, 0.9f, z);
+    glEnd();
+    glDisable(GL_BLEND);
+}
+
+// One vertical face of the box: `along` runs over x (faces at y = ±1) or y.
+void backing_face(const Visualisation& v, bool faces_y, float at) {
+    const float h = static_cast<float>(v.dr.vertical_scale) / 100.0f;
+    const bool white = which_3d_bkgd_enabled == 3;
+    const auto corner = [&](float along, float z) {
+        if (faces_y) glVertex3f(along, at, z);
+        else glVertex3f(at, along, z);
+    };
+    if (v.dr.solid_backing) {
+        if (white) glColor4f(0, 0, 0, 0.5f);
+        else glColor4f(1, 1, 1, 0.5f);
+        glBegin(GL_QUADS);
+        corner(-1, -h), corner(1, -h), corner(1, h), corner(-1, h);
+        glEnd();
+    }
+    if (white || v.dr.solid_backing) glColor4f(0, 0, 0, 0.8f);
+    else glColor4f(0.25f, 0.25f, 0.25f, 0.8f);
+    const int d = std::max(v.dr.backing_divisions, 1);
+    glBegin(GL_LINES);
+    for (int k = 0; k <= d; ++k) {
+        const float t = static_cast<float>(k) / static_cast<float>(d);
+        const float along = -1.0f + 2.0f * t, z = -h + 2.0f * h * t;
+        corner(along, -h), corner(along, h);
+        corner(-1.06f, z), corner(1.06f, z);
+    }
+    glEnd();
+}
+
+void draw_backing(const Visualisation& v) {
+    const DrBackingFaces f = dr_backing_faces(v.view_angle_z);
+    blend_on();
+    glLineWidth(1);
+    if (f.y_plus) backing_face(v, true, 1);
+    if (f.y_minus) backing_face(v, true, -1);
+    if (f.x_plus) backing_face(v, false, 1);
+    if (f.x_minus) backing_face(v, false, -1);
+    glDisable(GL_BLEND);
+}
+
+// The green mosaic floor, one fixed pattern in one call.
+void draw_solid_floor(const Visualisation& v) {
+    const DrFloorMosaic& m = dr_floor_mosaic(v.dr.solid_grid_intensity);
+    blend_on();
+    glPushMatrix();
+    glTranslatef(0, 0, floor_level(v));
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glEnableClientState(GL_COLOR_ARRAY);
+    glVertexPointer(2, GL_FLOAT, 0, m.corners.data());
+    glColorPointer(4, GL_FLOAT, 0, m.colours.data());
+    draw_client_arrays(GL_QUADS, 0, static_cast<GLsizei>(m.corners.size() / 2));
+    glDisableClientState(GL_COLOR_ARRAY);
+    glDisableClientState(GL_VERTEX_ARRAY);
+    glPopMatrix();
+    glDisable(GL_BLEND);
+}
+
+// The line grid 0.01 below the floor: 49 lines each way, 0.05 apart.
+void draw_ground_grid(const Visualisation& v) {
+    const float z = floor_level(v) - 0.01f;
+    const float b = std::clamp(v.dr.ground_grid_brightness, 0.0f, 1.0f);
+    blend_on();
+    glLineWidth(0.2f);
+    glColor4f(0.2f * b, 0.4f * b, 0.2f * b, 0.5f);
+    glBegin(GL_LINES);
+    for (int k = 0; k < 49; ++k) {
+        const float p = -1.2f + 0.05f * static_cast<float>(k);
+        glVertex3f(p, -1.2f, z), glVertex3f(p, 1.2f, z);
+        glVertex3f(-1.2f, p, z), glVertex3f(1.2f, p, z);
+    }
+    glEnd();
+    glLineWidth(1);
+    glDisable(GL_BLEND);
+}
+
 }  // namespace
 
 bool draw_dead_reckoning_instance(const Visualisation& v, GlyphDrawList& list) {
     if (v.vis_type != 11) return false;
-    draw_track(v);
-    draw_scale_bar(v, list);
-    draw_correction_hairs(v);
-    draw_bookmark_badges(v);
-    draw_speed_graph(v, list);
-    draw_error_graph(v, list);
-    draw_time_labels(v, list);
+    const std::vector<DrLayer> layers = dr_layers(v, !dr_whole_file.mag.empty() || !dr_whole_file.acc.empty());
+    for (DrLayer layer : layers) {
+        switch (layer) {
+            case DrLayer::overview: draw_overview(v); break;
+            case DrLayer::track: draw_track(v); break;
+            case DrLayer::scale_bar: draw_scale_bar(v, list); break;
+            case DrLayer::hairs: draw_correction_hairs(v); break;
+            case DrLayer::shadow: draw_shadow(v); break;
+            case DrLayer::badges: draw_bookmark_badges(v); break;
+            case DrLayer::curtain: draw_curtain(v); break;
+            case DrLayer::stalks: draw_stalks(v); break;
+            case DrLayer::wind: draw_wind(v, list); break;
+            case DrLayer::speed_graph: draw_speed_graph(v, list); break;
+            case DrLayer::error_graph: draw_error_graph(v, list); break;
+            case DrLayer::height_graph: draw_height_graph(v, list); break;
+            case DrLayer::grid: draw_grid(v, list); break;
+            case DrLayer::overlay: draw_overlay(v); break;
+            case DrLayer::ring: draw_ring(v); break;
+            case DrLayer::backing: draw_backing(v); break;
+            case DrLayer::solid_floor: draw_solid_floor(v); break;
+            case DrLayer::ground_grid: draw_ground_grid(v); break;
+        }
+    }
+    if (!layers.empty() && layers.front() != DrLayer::overview) draw_time_labels(v, list);
     return true;
 }
+
+long dead_reckoning_client_array_draws() { return client_array_draws; }
 
 }  // namespace zark

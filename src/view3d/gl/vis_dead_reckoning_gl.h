@@ -11,6 +11,12 @@
 namespace zark {
 
 // Draws `v` when it is a dead-reckoning instance; false for other types.
+// The layers are those of dr_layers (view3d/dead_reckoning_layers.h), in
+// their order; a hidden instance draws nothing.
 bool draw_dead_reckoning_instance(const Visualisation& v, GlyphDrawList& list);
+
+// Client-array draw calls made by the drawing since the program started (one
+// per array drawn), for tests and benchmarks.
+long dead_reckoning_client_array_draws();
 
 }  // namespace zark

@@ -24,6 +24,7 @@
 #include "view3d/input_pending.h"
 #include "view3d/settings_pending.h"
 #include "view3d/settings_rows.h"
+#include "view3d/rebuild_requests.h"
 #include "view3d/state.h"
 #include "vis/dead_reckoning_whole_file.h"
 #include "vis/behavioural_cascade.h"
@@ -768,6 +769,124 @@ TEST(SettingsRows, DeadReckoningRowsFlipTheirOptionsAndNeedGpsWhereTheyCompareWi
     EXPECT_EQ(caption_of("which_3d_dr_gps_vedba_gps_spd_ready", v), "Show VeDBA vs GPS speed graph (enabled)");
     EXPECT_EQ(caption_of("which_3d_dr_correction_hairs_ready", v), "Left click to toggle correction hairs (disabled)");
     GPS_coords = gps_before;
+}
+
+// The remaining dead-reckoning rows: (row, click or wheel notches, keys) →
+// (the value after, built again at the next frame or not). A burst of wheel
+// notches between two frames builds the instance once.
+TEST(SettingsRows, DeadReckoningRowTable) {
+    using Get = double (*)(const Visualisation&);
+    struct Case {
+        const char* what;
+        const char* row;
+        int notches;  // 0: a left click
+        std::uint32_t mods;
+        void (*prepare)(Visualisation&);
+        Get value;
+        double want;
+        bool rebuild;
+    };
+    const auto none = [](Visualisation&) {};
+    const Case cases[] = {
+        {"3D off", "which_3d_dr_use_pitch_ready", 0, 0, none, [](const Visualisation& v) { return double(v.dr.three_d); }, 0, true},
+        {"shadow off by the wheel", "which_3d_dr_use_pitch_ready", 1, 0, none, [](const Visualisation& v) { return double(v.dr.shadow); }, 0, false},
+        {"mono shadow (Ctrl)", "which_3d_dr_use_pitch_ready", 1, kCtrlKey, none, [](const Visualisation& v) { return double(v.dr.shadow_mono); }, 1, false},
+        {"mono place (Shift)", "which_3d_dr_use_pitch_ready", 1, kShiftKey, none, [](const Visualisation& v) { return double(v.dr.shadow_mono_position); }, 0.01, false},
+        {"colour by wraps down", "which_3d_dr_colour_by_alt_ready", -1, 0, [](Visualisation& v) { v.dr.colour_by = 6; }, [](const Visualisation& v) { return double(v.dr.colour_by); }, 0, true},
+        {"colour by wraps up", "which_3d_dr_colour_by_alt_ready", 1, 0, [](Visualisation& v) { v.dr.colour_by = 0; }, [](const Visualisation& v) { return double(v.dr.colour_by); }, 6, true},
+        {"mono colour mode", "which_3d_dr_colour_by_alt_ready", 0, 0, none, [](const Visualisation& v) { return double(v.colour_by_channel); }, 0, true},
+        {"ground grid (no rebuild)", "which_3d_dr_ground_grid_ready", 0, 0, none, [](const Visualisation& v) { return double(v.dr.ground_grid); }, 1, false},
+        {"solid grid intensity", "which_3d_dr_solid_grid_ready", 10, 0, none, [](const Visualisation& v) { return double(v.dr.solid_grid_intensity); }, 10, false},
+        {"altitude mode 1 → 2", "which_3d_dr_pressure_not_pitch_ready", 0, 0, none, [](const Visualisation& v) { return double(v.dr.altitude_mode); }, 2, true},
+        {"altitude mode 3 → 1", "which_3d_dr_pressure_not_pitch_ready", 0, 0, [](Visualisation& v) { v.dr.altitude_mode = 3; }, [](const Visualisation& v) { return double(v.dr.altitude_mode); }, 1, true},
+        {"pressure inverted", "which_3d_dr_pressure_not_pitch_ready", 1, 0, none, [](const Visualisation& v) { return double(v.dr.pressure_inverted); }, 1, true},
+        {"pitch threshold (mode 2)", "which_3d_dr_pressure_not_pitch_ready", -20, 0, [](Visualisation& v) { v.dr.altitude_mode = 2; }, [](const Visualisation& v) { return double(v.dr.pitch_threshold); }, 0, true},
+        {"pressure stepping (Ctrl)", "which_3d_dr_pressure_not_pitch_ready", 200, kCtrlKey, none, [](const Visualisation& v) { return double(v.dr.pressure_stepping); }, 100, true},
+        {"vertical scale", "which_3d_dr_vertical_scale_ready", 100, 0, none, [](const Visualisation& v) { return double(v.dr.vertical_scale); }, 100, true},
+        {"stack 1 → 2 (no rebuild)", "which_3d_dr_show_stack_ready", 0, 0, none, [](const Visualisation& v) { return double(v.dr.stack_display); }, 2, false},
+        {"stack 2 → 0", "which_3d_dr_show_stack_ready", 0, 0, [](Visualisation& v) { v.dr.stack_display = 2; }, [](const Visualisation& v) { return double(v.dr.stack_display); }, 0, false},
+        {"stalk step (Ctrl) at least 10", "which_3d_dr_show_stack_ready", 5, kCtrlKey, none, [](const Visualisation& v) { return double(v.dr.stack_thinning); }, 10, false},
+        {"graph mode 2 → 0", "which_3d_dr_height_graph_ready", 0, 0, [](Visualisation& v) { v.dr.graph_mode = 2; }, [](const Visualisation& v) { return double(v.dr.graph_mode); }, 0, true},
+        {"graph offset (no rebuild)", "which_3d_dr_height_graph_ready", 1000, 0, none, [](const Visualisation& v) { return double(v.dr.height_graph_offset); }, 5, false},
+        {"label decimals low", "which_3d_dr_long_lat_labels_ready", -100, 0, none, [](const Visualisation& v) { return double(v.dr.label_decimals); }, 3, true},
+        {"labels off (no rebuild)", "which_3d_dr_long_lat_labels_ready", 0, 0, none, [](const Visualisation& v) { return double(v.dr.long_lat_labels); }, 0, false},
+        {"limits locked (Ctrl)", "which_3d_dr_long_lat_labels_ready", 0, kCtrlKey, none, [](const Visualisation& v) { return double(v.dr.lock_limits); }, 1, false},
+        {"plates 3 → 0 (Ctrl)", "which_3d_dr_backing_ready", 1, kCtrlKey, [](Visualisation& v) { v.dr.plates = 3; }, [](const Visualisation& v) { return double(v.dr.plates); }, 0, false},
+        {"plates 0 → 1 (Ctrl)", "which_3d_dr_backing_ready", -1, kCtrlKey, none, [](const Visualisation& v) { return double(v.dr.plates); }, 1, false},
+        {"solid backing", "which_3d_dr_backing_ready", 1, 0, none, [](const Visualisation& v) { return double(v.dr.solid_backing); }, 1, false},
+        {"backing off", "which_3d_dr_backing_ready", 0, 0, none, [](const Visualisation& v) { return double(v.dr.backing); }, 0, false},
+        {"scale bar length", "which_3d_dr_scale_bar_ready", 300, 0, none, [](const Visualisation& v) { return double(v.dr.scale_bar_length); }, 4, false},
+        {"GPS point size", "which_3d_dr_gps_line_thickness_ready", 30, 0, none, [](const Visualisation& v) { return double(v.dr.gps_point_size); }, 10, true},
+        {"GPS undersample", "which_3d_dr_gps_stepping_ready", 6, 0, none, [](const Visualisation& v) { return double(v.dr.gps_undersample); }, 7, true},
+        {"wind multiplier at least 1", "which_3d_dr_wind_vector_ready", -30, 0, none, [](const Visualisation& v) { return v.dr.wind_multiplier; }, 1, true},
+        {"first/last off resets undersample", "which_3d_dr_gps_first_last_only_ready", 0, 0, [](Visualisation& v) { v.dr.gps_first_last_only = true; v.dr.gps_undersample = 9; }, [](const Visualisation& v) { return double(v.dr.gps_undersample); }, 1, true},
+        {"ground truth value", "which_3d_dr_gps_ground_truth_marked_events_ready", 60, 0, none, [](const Visualisation& v) { return double(v.dr.ground_truth_me_value); }, 10, true},
+        {"DEM (no rebuild)", "which_3d_dr_DEM_ready", 0, 0, none, [](const Visualisation& v) { return double(v.dr.dem); }, 1, false},
+        {"ring height (no rebuild)", "which_3d_dr_vector_ring_cross_ready", 3, 0, none, [](const Visualisation& v) { return double(v.dr.ring_height); }, 0.03, false},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        InputHarness h;
+        const int i = h.add_instance(11, -1.6, 0.6, 0.3f);
+        Visualisation& v = myViz[static_cast<std::size_t>(i)];
+        k.prepare(v);
+        run_instance_rebuilds({});
+        if (k.notches == 0) {
+            click_row(h, k.row, k.mods);
+        } else {
+            const PixelPoint c = h.centre_of(k.row);
+            h.move(c.x, c.y);
+            h.wheel(k.notches, c.x, c.y, k.mods);
+        }
+        EXPECT_NEAR(k.value(v), k.want, 1e-6);
+        EXPECT_EQ(instance_rebuild_pending(i), k.rebuild);
+        EXPECT_TRUE(h.builds.empty()) << "built at the frame, not at once";
+        run_instance_rebuilds({});
+    }
+
+    // A burst of notches: one build at the frame; the track untouched by "no rebuild" rows.
+    InputHarness h;
+    const int i = h.add_instance(11, -1.6, 0.6, 0.3f);
+    const PixelPoint c = h.centre_of("which_3d_dr_vertical_scale_ready");
+    h.move(c.x, c.y);
+    for (int k = 0; k < 5; ++k) h.wheel(-1, c.x, c.y);
+    EXPECT_EQ(myViz[static_cast<std::size_t>(i)].dr.vertical_scale, 55);
+    std::vector<int> built;
+    EXPECT_EQ(run_instance_rebuilds([&built](int vis) {
+                  built.push_back(vis);
+                  return true;
+              }),
+              1);
+    EXPECT_EQ(built, std::vector<int>{i});
+}
+
+// Rows that need GPS fixes do nothing without them; "Auto push" and "Clear"
+// nothing on another split than the instance's.
+TEST(SettingsRows, DeadReckoningGpsRowsAreInertWithoutFixes) {
+    const int gps_before = GPS_coords;
+    GPS_coords = 0;
+    InputHarness h;
+    Visualisation& v = myViz[static_cast<std::size_t>(h.add_instance(11, -1.6, 0.6, 0.3f))];
+    click_row(h, "which_3d_dr_overlay_gps_ready");
+    EXPECT_FALSE(v.dr.overlay_gps);
+    const auto rows = settings_menu_places();
+    for (std::size_t k = 0; k < rows.size(); ++k)
+        if (rows[k].name == "which_3d_dr_overlay_gps_ready" && rows[k].shown && rows[k].shown())
+            EXPECT_EQ(settings_row_caption(k, v), "No GPS data present in memory");
+    const PixelPoint c = h.centre_of("which_3d_dr_gps_vedba_gps_spd_ready");
+    h.move(c.x, c.y);
+    const bool zero = v.dr.speed_graph_zero_baseline;
+    h.wheel(1, c.x, c.y);
+    EXPECT_EQ(v.dr.speed_graph_zero_baseline, zero);
+    GPS_coords = 4;
+    click_row(h, "which_3d_dr_overlay_gps_ready");
+    EXPECT_TRUE(v.dr.overlay_gps);
+    EXPECT_FALSE(v.dr.three_d) << "the overlay makes the track flat";
+    v.dr.split_number = current_split + 1;
+    click_row(h, "which_3d_dr_store_in_main_array_ready");
+    EXPECT_FALSE(v.dr.store_in_main_array) << "another split: inert";
+    GPS_coords = gps_before;
+    run_instance_rebuilds({});
 }
 
 }  // namespace

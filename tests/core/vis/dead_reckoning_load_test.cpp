@@ -20,7 +20,7 @@
 #include "markers/state.h"
 #include "vis/dead_reckoning.h"
 #include "support/scripted_ui.h"
-#include "view3d/settings_pending.h"
+#include "view3d/rebuild_requests.h"
 #include "vis/dead_reckoning_load.h"
 #include "vis/instances.h"
 #include "vis/per_load_arrays.h"
@@ -86,11 +86,21 @@ TEST_F(DrLoaded, TheTypeTableBuildsTheInstanceAndItsExportArray) {
     EXPECT_EQ(a[4 * 30 + 3], 1.0);
     EXPECT_EQ(a[4 * 80 + 3], 2.0);
 
-    // A settings row of the engaged instance rebuilds it.
+    // A settings row's change is built at the next frame, once.
     which_3d_engaged = 1;
     myViz[0].dr.coefficient.fill(0);
-    dead_reckoning_row_pending("dr_row");
+    request_instance_rebuild(0);
+    request_instance_rebuild(0);
+    int builds = 0;
+    EXPECT_EQ(run_instance_rebuilds([&builds](int vis) {
+                  ++builds;
+                  create_dead_reckoned_arrays_new_vis(vis);
+                  return true;
+              }),
+              1);
+    EXPECT_EQ(builds, 1);
     EXPECT_EQ(myViz[0].dr_built.point_count, 1) << "no movement with a coefficient of 0";
+    EXPECT_EQ(run_instance_rebuilds([](int) { return true; }), 0) << "nothing waits after the frame";
 }
 
 // A build over the loaded split: the bookmarks' categories reach channel 72

@@ -14,6 +14,7 @@
 #include "gl/view_screenshot.h"
 #include "view3d/colour_ramp.h"
 #include "view3d/gl/view_renderer.h"
+#include "view3d/gl/vis_dead_reckoning_gl.h"
 #include "markers/state.h"
 #include "gps/geodesy.h"
 #include "vis/dead_reckoning.h"
@@ -66,6 +67,10 @@ TEST(VisDeadReckoningGl, TrackIsDrawnAsALineInItsColours) {
     s.colour_by = 5;  // time
     s.start_long = -3.2;
     s.start_lat = 55.9;
+    // The track alone: no grid, ring or backing across the loop's inside.
+    s.long_lat_labels = false;
+    s.vector_ring = false;
+    s.backing = false;
 
     std::array<Visualisation, 1> viz{};
     Visualisation& v = viz[0];
@@ -298,6 +303,175 @@ TEST(VisDeadReckoningGl, HairsBadgesAndSideGraphsShowWhenSwitchedOn) {
                                        "dead_reckoning_layers.png"));
     bookmark_categ_colour_array[2] = {0, 0, 0};
     bookmark_categ_2d_enabled[2] = 0;
+}
+
+}  // namespace
+}  // namespace zark
+
+namespace zark {
+namespace {
+
+// A three-dimensional loop: the heading turns once while the pressure
+// (channel 32) swings, so the track climbs and dives over its floor.
+struct DiveLoop {
+    std::int64_t n;
+    std::vector<std::int32_t> vedba, heading, pressure;
+    explicit DiveLoop(std::int64_t points) : n(points), vedba(points, 4096), heading(points), pressure(points) {
+        for (std::int64_t i = 0; i < n; ++i) {
+            heading[i] = static_cast<std::int32_t>(std::lround(360.0 * i / n * 4096));
+            pressure[i] = static_cast<std::int32_t>(100000000 + 20000000 * std::sin(4 * std::numbers::pi * i / n));
+        }
+    }
+    DrResult build(const DrSettings& s) const {
+        DrInputs in;
+        in.channels.points = n;
+        in.channels.vedba_smoothed = vedba.data();
+        in.channels.heading = heading.data();
+        in.channels.pressure = pressure.data();
+        in.start = 0;
+        in.stop = n - 1;
+        return build_dead_reckoning(in, s);
+    }
+};
+
+struct OneInstanceView {
+    static constexpr int W = 320, H = 240;
+    OsMesaSurface surface{W, H};
+    COpenGL view{surface, W, H};
+    std::array<Visualisation, 1> viz{};
+    // Draws one frame; returns the client-array calls of the instance.
+    long frame() {
+        FrameInputs in;
+        in.width = W;
+        in.height = H;
+        in.instance_system = true;
+        in.instances = viz;
+        in.capture_requested = true;
+        const long before = dead_reckoning_client_array_draws();
+        EXPECT_TRUE(view.Render_new_viz(in));
+        const long calls = dead_reckoning_client_array_draws() - before;
+        pixels.assign(view.pixels().begin(), view.pixels().end());
+        if (!shot.empty()) gltest::save_frame_png(view.pixels(), view.captured_width(), view.captured_height(), shot.c_str());
+        view.SwapOpenGLBuffers();
+        return calls;
+    }
+    std::vector<std::uint8_t> pixels;
+    std::string shot;  // a PNG of the next frames under this name (with ZARK_SCREENSHOT_DIR)
+};
+
+DrSettings bare_settings() {
+    DrSettings s;
+    s.dynamic_speed.fill(false);
+    s.coefficient.fill(0.1);
+    s.start_long = -3.2;
+    s.start_lat = 55.9;
+    s.scale_bar = false;
+    s.long_lat_labels = s.vector_ring = s.backing = false;
+    s.shadow = false;
+    s.stack_display = 0;
+    return s;
+}
+
+int pixels_changed(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b) {
+    int n = 0;
+    for (std::size_t i = 0; i + 3 < std::min(a.size(), b.size()); i += 4)
+        n += (a[i] != b[i] || a[i + 1] != b[i + 1] || a[i + 2] != b[i + 2]) ? 1 : 0;
+    return n;
+}
+
+// Each array of the frame goes to GL in one call: the track, its shadow, its
+// curtain, the height graph and the stalks add one call each; a flat track
+// draws none of the four, and 500 points or fewer no stalks. The shadow and
+// the curtain each change the pixels under the track.
+TEST(VisDeadReckoningGl, ShadowCurtainAndStalksOneCallPerArray) {
+    OneInstanceView w;
+    ASSERT_TRUE(w.view.usable());
+    Visualisation& v = w.viz[0];
+    v.vis_type = 11;
+    v.vis_active = true;
+    v.vis_scale = 1.0f;
+    v.point_size = 2;
+    // Seen tilted by 60° about x, so the floor shows below the track.
+    const float c = 0.5f, sn = -0.8660254f;
+    v.view_rotation = {1, 0, 0, 0, 0, c, sn, 0, 0, -sn, c, 0, 0, 0, 0, 1};
+    const DiveLoop loop(1000);
+    DrSettings s = bare_settings();
+    v.dr = s;
+    v.dr_built = loop.build(s);
+    ASSERT_EQ(v.dr_built.stack.size(), 6u * static_cast<std::size_t>(v.dr_built.point_count));
+    EXPECT_EQ(w.frame(), 1) << "the track alone";
+    const std::vector<std::uint8_t> bare = w.pixels;
+
+    struct Case {
+        const char* name;
+        bool three_d, shadow;
+        int stack, graph, points;
+        long calls;
+    };
+    const Case cases[] = {
+        {"shadow", true, true, 0, 0, 1000, 2},
+        {"curtain", true, false, 1, 0, 1000, 2},
+        {"stalks", true, false, 2, 0, 1000, 2},
+        {"height graph", true, false, 0, 1, 1000, 2},
+        {"all four", true, true, 1, 2, 1000, 4},
+        {"stalks of 500 points", true, false, 2, 0, 499, 1},
+        {"flat track asking for all", false, true, 1, 1, 1000, 1},
+    };
+    for (const Case& c : cases) {
+        DrSettings t = bare_settings();
+        t.three_d = c.three_d;
+        t.shadow = c.shadow;
+        t.stack_display = c.stack;
+        t.graph_mode = c.graph;
+        const DiveLoop l(c.points);
+        v.dr = t;
+        v.dr_built = l.build(t);
+        EXPECT_EQ(w.frame(), c.calls) << c.name;
+    }
+    // Pixels: the shadow and the curtain each add to the bare track's picture.
+    for (auto [shadow, stack] : {std::pair{true, 0}, std::pair{false, 1}}) {
+        DrSettings t = bare_settings();
+        t.shadow = shadow;
+        t.stack_display = stack;
+        v.dr = t;
+        v.dr_built = loop.build(t);
+        w.frame();
+        EXPECT_GT(pixels_changed(bare, w.pixels), 200) << (shadow ? "shadow" : "curtain");
+    }
+    // The shadow's mono colour is the instance's own.
+    DrSettings t = bare_settings();
+    t.shadow = true;
+    t.shadow_mono = true;
+    t.shadow_colour = {1, 0, 1, 1};
+    v.dr = t;
+    v.dr_built = loop.build(t);
+    w.shot = "dead_reckoning_mono_shadow.png";
+    w.frame();
+    int magenta = 0;
+    for (std::size_t i = 0; i + 3 < w.pixels.size(); i += 4)
+        magenta += (w.pixels[i] > 200 && w.pixels[i + 1] < 40 && w.pixels[i + 2] > 200) ? 1 : 0;
+    EXPECT_GT(magenta, 50);
+}
+
+// The floor mosaic and the other floor items draw the same picture in every
+// frame.
+TEST(VisDeadReckoningGl, FloorLooksTheSameInEveryFrame) {
+    OneInstanceView w;
+    ASSERT_TRUE(w.view.usable());
+    Visualisation& v = w.viz[0];
+    v.vis_type = 11;
+    v.vis_active = true;
+    v.vis_scale = 1.0f;
+    DrSettings s = bare_settings();
+    s.solid_grid = s.ground_grid = s.vector_ring = s.backing = true;
+    v.dr = s;
+    v.dr_built = DiveLoop(800).build(s);
+    EXPECT_EQ(w.frame(), 2) << "the track and the mosaic";
+    const std::vector<std::uint8_t> first = w.pixels;
+    std::srand(99);  // whatever else uses the program's generator
+    (void)std::rand();
+    w.frame();
+    EXPECT_EQ(pixels_changed(first, w.pixels), 0);
 }
 
 }  // namespace

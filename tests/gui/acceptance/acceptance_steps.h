@@ -215,6 +215,13 @@ public:
     // track against the fixes, "Graph Bearing / Range error" and the
     // correction hairs draw the corrections; each row's caption follows.
     bool dead_reckoning_graphs_from_settings_rows();
+    // With the instance engaged: the wheel on "Toggle 3 dimensional" switches
+    // the shadow and a click on the stack row the curtain; the pixels under
+    // the track change at the next frame.
+    bool dead_reckoning_shadow_and_curtain_rows();
+    // "Show GPS map" grows the window to 1150 x (view height + 270) with the
+    // view closed; "Hide GPS map" takes it to 1150 x 247.
+    bool gps_map_resizes_the_window();
 
     // ---- the corrected track, a rotation of the whole dataset, the .grm ----
     // With "GPS correction" on, the dead-reckoning track's first point is the

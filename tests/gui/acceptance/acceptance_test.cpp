@@ -86,6 +86,7 @@ TEST(Acceptance, FromSelectingARecordingToItsSavedFile) {
     if (run.save_columns() && run.saved_file_matches()) run.stats_whole_file_matches_saved_columns();
     run.merge_saved_splits();
     run.dead_reckoning_graphs_from_settings_rows();
+    run.dead_reckoning_shadow_and_curtain_rows();
     run.corrected_track_starts_at_first_fix();
     run.rotation_to_whole_dataset_turns_heading();
     run.grm_export_keeps_the_view_drawn();
@@ -104,6 +105,7 @@ TEST(Acceptance, FromSelectingARecordingToItsSavedFile) {
     run.colour_map_kept_after_load_again();
     run.cyto_models_loaded_and_exported();
     run.read_outs_slide_and_colour_scheme();
+    run.gps_map_resizes_the_window();
     run.close_through_question();
 }
 

@@ -18,6 +18,7 @@
 
 #include "app/qt/main_form.h"
 #include "app/reset.h"
+#include "core/display_state.h"
 #include "gui/app/gui_fixture.h"
 #include "support/scripted_ui.h"
 #include "support/shell_fakes.h"
@@ -70,7 +71,7 @@ const std::map<std::string_view, std::string_view> kPagesThatScroll = {
     {"tab_mag_calibration", "offsets, ellipsoid ratios, median filter and the centroids with their intervals"},
     {"tabPage31", "the start point's seven fields wrap to two rows in the narrow tab beside the colour bars"},
     {"tab_marked_events", "the Marked Event clearing, merging and marking rows, then the bitwise channel's copy, clear and file buttons"},
-    {"tab_gps", "the loads, syncs, exports, point-to-point stepping and speed rows, then the resampling button"},
+    {"tab_gps", "the loads, syncs, exports, point-to-point stepping and speed rows, the resampling button, then the manipulation box with its size and the map buttons"},
     {"gps_elevation", "the grid's extent, spans and divisions, the four elevation-file buttons and the terrain's sea, water level, ground offset and light rows"},
     {"gps_environ_behav_tab", "the search's two rules with their values and buttons above the multi-line list of searches"},
 };
@@ -229,6 +230,36 @@ TEST_F(PagesTest, BoxesFitTheirValuesAndCaptionsDoNotMoveThePage) {
         if (w->objectName() == "gps_perform_full_sync") continue;
         EXPECT_EQ(QRect(w->mapTo(gps, QPoint(0, 0)), w->size()), at) << w->objectName().toStdString() << " moved";
     }
+}
+
+// "Show GPS map" makes room for the map (the window grows to the view's
+// height + 270, 1150 wide) and "Hide GPS map" takes the window back (here,
+// with no recording, to the start screen's size); the GPS page carries the
+// manipulation box with its size.
+TEST_F(PagesTest, GpsMapButtonsResizeTheWindow) {
+    QWidget* page = form_->findChild<QWidget*>("tab_gps");
+    ASSERT_NE(page, nullptr);
+    show_page(page);
+    auto* box = form_->findChild<QAbstractButton*>("gps_table");
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->text(), "GPS manipulation box");
+    auto* width = form_->findChild<QLineEdit*>("gps_width_textbox");
+    auto* height = form_->findChild<QLineEdit*>("gps_height_textbox");
+    ASSERT_TRUE(width && height);
+    EXPECT_EQ(width->text(), "1040");
+    EXPECT_EQ(height->text(), "560");
+    auto* show = form_->findChild<QPushButton*>("gps_map_button");
+    auto* hide = form_->findChild<QPushButton*>("gps_hide_button");
+    ASSERT_TRUE(show && hide);
+    EXPECT_EQ(show->text(), "Show GPS map");
+    EXPECT_EQ(hide->text(), "Hide GPS map");
+    EXPECT_EQ(form_->findChild<QPushButton*>("list_gps_3d_data_button")->text(), "Spill the beans");
+    show->click();
+    QApplication::processEvents();
+    EXPECT_EQ(form_->size(), QSize(1150, opengl_3d_height_val + 270));
+    hide->click();
+    QApplication::processEvents();
+    EXPECT_EQ(form_->size(), QSize(1135, 212));
 }
 
 }  // namespace

@@ -1,0 +1,102 @@
+#include "view3d/dead_reckoning_layers.h"
+
+#include <cmath>
+
+#include "vis/state.h"
+
+namespace zark {
+
+namespace {
+
+double turn_of(double degrees) {
+    if (!std::isfinite(degrees)) return 0;
+    const double t = std::fmod(degrees, 360.0);
+    return t < 0 ? t + 360.0 : t;
+}
+
+}  // namespace
+
+std::vector<DrLayer> dr_layers(const Visualisation& v, bool whole_file_loaded) {
+    std::vector<DrLayer> layers;
+    if (v.vis_type != 11 || v.hidden) return layers;
+    if (v.dr_whole_file_shown && whole_file_loaded) return {DrLayer::overview};
+    const DrSettings& s = v.dr;
+    const DrResult& r = v.dr_built;
+    const bool three_d = s.three_d;
+    const bool gps_present = !r.overlay.empty();
+    layers.push_back(DrLayer::track);
+    if (s.scale_bar) layers.push_back(DrLayer::scale_bar);
+    if (s.correction_hairs) layers.push_back(DrLayer::hairs);
+    if (s.shadow && three_d) layers.push_back(DrLayer::shadow);
+    if (s.bookmark_badges) layers.push_back(DrLayer::badges);
+    if (three_d && s.stack_display == 1) layers.push_back(DrLayer::curtain);
+    if (three_d && s.stack_display == 2 && r.point_count > 500) layers.push_back(DrLayer::stalks);
+    if (s.wind_on) layers.push_back(DrLayer::wind);
+    if (s.show_speed_graph) layers.push_back(DrLayer::speed_graph);
+    if (s.error_graph) layers.push_back(DrLayer::error_graph);
+    if (s.graph_mode > 0 && three_d) layers.push_back(DrLayer::height_graph);
+    if (s.long_lat_labels) layers.push_back(DrLayer::grid);
+    if (s.overlay_gps && gps_present) layers.push_back(DrLayer::overlay);
+    if (s.vector_ring) layers.push_back(DrLayer::ring);
+    if (s.backing) layers.push_back(DrLayer::backing);
+    if (s.solid_grid) layers.push_back(DrLayer::solid_floor);
+    if (s.ground_grid) layers.push_back(DrLayer::ground_grid);
+    return layers;
+}
+
+DrBackingFaces dr_backing_faces(double view_angle_z) {
+    const double a = turn_of(view_angle_z);
+    DrBackingFaces f;
+    f.y_plus = a < 90 || a >= 270;
+    f.y_minus = !f.y_plus;
+    f.x_minus = a < 180;
+    f.x_plus = !f.x_minus;
+    return f;
+}
+
+DrLabelSector dr_label_sector(double view_angle_z, double view_angle_x) {
+    DrLabelSector s;
+    s.sector = static_cast<int>(turn_of(view_angle_z) / 45.0) % 8;
+    s.from_below = view_angle_x < -90;
+    return s;
+}
+
+int dr_overlay_count(int fixes, int undersample) {
+    if (fixes <= 0) return 0;
+    const int u = undersample < 1 ? 1 : undersample;
+    return fixes / u + (fixes % u != 0 ? 1 : 0);
+}
+
+int dr_white_line_next_fix(int fix, int fixes, int undersample) {
+    const int u = undersample < 1 ? 1 : undersample;
+    if (fix < 0 || fix >= fixes) return -1;
+    const long long next = static_cast<long long>(fix) + u;
+    return next < fixes ? static_cast<int>(next) : -1;
+}
+
+const DrFloorMosaic& dr_floor_mosaic(int intensity) {
+    static DrFloorMosaic cached;
+    if (cached.intensity == intensity) return cached;
+    constexpr int kSide = 240;
+    constexpr float kStep = 0.01f;
+    cached.intensity = intensity;
+    cached.corners.resize(static_cast<std::size_t>(kSide) * kSide * 8);
+    cached.colours.resize(static_cast<std::size_t>(kSide) * kSide * 16);
+    Rand15 generator(3);
+    std::size_t k = 0;
+    for (int i = 0; i < kSide; ++i) {
+        for (int j = 0; j < kSide; ++j, ++k) {
+            const float x = -1.2f + static_cast<float>(i) * kStep, y = -1.2f + static_cast<float>(j) * kStep;
+            const float g = static_cast<float>((generator.next() % 100 + 1) * 0.001 * intensity);
+            const float corners[8] = {x, y, x + kStep, y, x + kStep, y + kStep, x, y + kStep};
+            for (int c = 0; c < 8; ++c) cached.corners[8 * k + static_cast<std::size_t>(c)] = corners[c];
+            for (int c = 0; c < 4; ++c) {
+                float* rgba = cached.colours.data() + 16 * k + 4 * static_cast<std::size_t>(c);
+                rgba[0] = 0, rgba[1] = g, rgba[2] = 0, rgba[3] = 0.5f;
+            }
+        }
+    }
+    return cached;
+}
+
+}  // namespace zark

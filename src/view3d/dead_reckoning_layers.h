@@ -1,0 +1,91 @@
+// Which layers a dead-reckoning instance draws this frame, in their drawing
+// order, and the small rules the drawing follows: the backing faces on the
+// far side of the view's turn, the label sector, the GPS overlay's count, the
+// fix the white-line mark joins, and the floor mosaic (one fixed pattern,
+// made once, never re-randomised per frame).
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+namespace zark {
+
+struct Visualisation;
+
+enum class DrLayer {
+    overview,       // the whole-file magnetometer overview (alone)
+    track,
+    scale_bar,
+    hairs,
+    shadow,
+    badges,
+    curtain,        // the curtain of a 3D track
+    stalks,         // grey stalks of a 3D track of more than 500 points
+    wind,
+    speed_graph,
+    error_graph,
+    height_graph,
+    grid,
+    overlay,        // the GPS fixes over the track
+    ring,
+    backing,
+    solid_floor,
+    ground_grid,
+};
+
+// The layers of `v` this frame; none for a hidden instance or another type.
+// `whole_file_loaded`: the whole-file arrays are there to show.
+std::vector<DrLayer> dr_layers(const Visualisation& v, bool whole_file_loaded);
+
+// Backing faces: the faces at y = +1, y = −1, x = +1 and x = −1.
+struct DrBackingFaces {
+    bool y_plus = false, y_minus = false, x_plus = false, x_minus = false;
+    bool operator==(const DrBackingFaces&) const = default;
+};
+// The two faces on the far side for the view's turn about z (degrees, any
+// value: taken into 0 … 360): y = +1 below 90° or from 270°, y = −1 between;
+// x = −1 below 180°, x = +1 from 180°.
+DrBackingFaces dr_backing_faces(double view_angle_z);
+
+// The 45° sector (0 … 7) of the turn about z, and whether the view looks from
+// below (the turn about x below −90°): which box edges carry the labels.
+struct DrLabelSector {
+    int sector = 0;
+    bool from_below = false;
+};
+DrLabelSector dr_label_sector(double view_angle_z, double view_angle_x);
+
+// Overlay fixes drawn from `fixes` linked fixes taking every `undersample`-th:
+// fixes / u, plus one when that leaves a remainder (u below 1 counts as 1).
+int dr_overlay_count(int fixes, int undersample);
+
+// The fix the white-line fix's orange line runs to: the next one shown
+// (`fix` + u), or −1 when that is past the last fix (no line is drawn).
+int dr_white_line_next_fix(int fix, int fixes, int undersample);
+
+// The floor mosaic: 240 × 240 squares of 0.01 from −1.2 to 1.2, each with
+// its green level (random integer mod 100 + 1) × 0.001 × intensity from a
+// 15-bit generator started at 3, the same pattern in every frame. Vertices
+// (x, y per corner, 4 corners per square) and RGBA colours per corner.
+struct DrFloorMosaic {
+    int intensity = -1;
+    std::vector<float> corners;  // 2 floats per corner
+    std::vector<float> colours;  // 4 floats per corner
+};
+const DrFloorMosaic& dr_floor_mosaic(int intensity);
+
+// The 15-bit generator of the mosaic (values 0 … 32767), from `seed`.
+class Rand15 {
+public:
+    explicit Rand15(std::uint32_t seed) : state_(seed) {}
+    int next() {
+        state_ = state_ * 214013u + 2531011u;
+        return static_cast<int>((state_ >> 16) & 0x7fff);
+    }
+
+private:
+    std::uint32_t state_;
+};
+
+}  // namespace zark

@@ -1,0 +1,162 @@
+// The layers a dead-reckoning instance draws and the rules they follow: the
+// whole-file overview alone, a flat track without shadow, curtain, stalks or
+// height graph, stalks only above 500 points, the backing faces on the far
+// side of the turn, the overlay's count, the white-line fix's line never
+// past the last fix, and a floor mosaic that is the same every frame and
+// leaves the program's other random numbers alone.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "view3d/dead_reckoning_layers.h"
+#include "vis/state.h"
+
+namespace zark {
+namespace {
+
+bool has(const std::vector<DrLayer>& layers, DrLayer l) { return std::find(layers.begin(), layers.end(), l) != layers.end(); }
+
+Visualisation dead_reckoning(int points) {
+    Visualisation v;
+    v.vis_type = 11;
+    v.dr_built.point_count = points;
+    return v;
+}
+
+TEST(DrLayers, HiddenOrOverviewOrOtherTypes) {
+    Visualisation v = dead_reckoning(1000);
+    EXPECT_FALSE(dr_layers(v, false).empty());
+    EXPECT_EQ(dr_layers(v, false).front(), DrLayer::track);
+    v.hidden = true;
+    EXPECT_TRUE(dr_layers(v, true).empty());
+    v.hidden = false;
+    v.dr_whole_file_shown = true;
+    EXPECT_EQ(dr_layers(v, true), std::vector<DrLayer>{DrLayer::overview}) << "the overview is drawn alone";
+    EXPECT_FALSE(has(dr_layers(v, false), DrLayer::overview)) << "no arrays loaded: the track as usual";
+    Visualisation other = dead_reckoning(1000);
+    other.vis_type = 9;
+    EXPECT_TRUE(dr_layers(other, false).empty());
+}
+
+TEST(DrLayers, WhatAFlatTrackAndAShortOneLeaveOut) {
+    struct Case {
+        const char* name;
+        bool three_d;
+        int points, stack_display, graph_mode;
+        bool shadow, curtain, stalks, height_graph;
+    };
+    const Case cases[] = {
+        {"3D, curtain", true, 1000, 1, 1, true, true, false, true},
+        {"3D, stalks", true, 1000, 2, 2, true, false, true, true},
+        {"3D, stalks at 501", true, 501, 2, 0, true, false, true, false},
+        {"3D, stalks at 500", true, 500, 2, 0, true, false, false, false},
+        {"3D, nothing stacked", true, 1000, 0, 0, true, false, false, false},
+        {"2D, curtain asked", false, 1000, 1, 1, false, false, false, false},
+        {"2D, stalks asked", false, 1000, 2, 2, false, false, false, false},
+    };
+    for (const Case& c : cases) {
+        Visualisation v = dead_reckoning(c.points);
+        v.dr.three_d = c.three_d;
+        v.dr.stack_display = c.stack_display;
+        v.dr.graph_mode = c.graph_mode;
+        const auto layers = dr_layers(v, false);
+        EXPECT_EQ(has(layers, DrLayer::shadow), c.shadow) << c.name;
+        EXPECT_EQ(has(layers, DrLayer::curtain), c.curtain) << c.name;
+        EXPECT_EQ(has(layers, DrLayer::stalks), c.stalks) << c.name;
+        EXPECT_EQ(has(layers, DrLayer::height_graph), c.height_graph) << c.name;
+    }
+}
+
+TEST(DrLayers, LayersComeInTheirDrawingOrder) {
+    Visualisation v = dead_reckoning(1000);
+    v.dr.correction_hairs = v.dr.bookmark_badges = v.dr.wind_on = v.dr.show_speed_graph = v.dr.error_graph = true;
+    v.dr.graph_mode = 1;
+    v.dr.overlay_gps = true;
+    v.dr_built.overlay = {0, 0, 0};
+    v.dr.solid_grid = v.dr.ground_grid = true;
+    const std::vector<DrLayer> want = {DrLayer::track,       DrLayer::scale_bar,   DrLayer::hairs,  DrLayer::shadow,
+                                       DrLayer::badges,      DrLayer::curtain,     DrLayer::wind,   DrLayer::speed_graph,
+                                       DrLayer::error_graph, DrLayer::height_graph, DrLayer::grid,  DrLayer::overlay,
+                                       DrLayer::ring,        DrLayer::backing,     DrLayer::solid_floor,
+                                       DrLayer::ground_grid};
+    EXPECT_EQ(dr_layers(v, false), want);
+    v.dr_built.overlay.clear();
+    EXPECT_FALSE(has(dr_layers(v, false), DrLayer::overlay)) << "no GPS fixes: no overlay";
+}
+
+TEST(DrLayers, BackingFacesOnTheFarSide) {
+    struct Case {
+        double angle;
+        DrBackingFaces faces;  // y+, y−, x+, x−
+    };
+    const Case cases[] = {
+        {0, {true, false, false, true}},      {89.9, {true, false, false, true}},
+        {90, {false, true, false, true}},     {180, {false, true, true, false}},
+        {269.9, {false, true, true, false}},  {270, {true, false, true, false}},
+        {315, {true, false, true, false}},    {360, {true, false, false, true}},
+        {-90, {true, false, true, false}},    {450, {false, true, false, true}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(dr_backing_faces(c.angle), c.faces) << c.angle << " degrees";
+}
+
+TEST(DrLayers, LabelSectorsOf45Degrees) {
+    struct Case {
+        double z, x;
+        int sector;
+        bool below;
+    };
+    for (const Case& c : {Case{0, -75, 0, false}, Case{44.9, -75, 0, false}, Case{45, -75, 1, false},
+                          Case{315, -75, 7, false}, Case{359.9, -100, 7, true}, Case{-45, -90, 7, false}})
+        EXPECT_EQ(dr_label_sector(c.z, c.x).sector, c.sector) << c.z;
+    EXPECT_TRUE(dr_label_sector(0, -91).from_below);
+    EXPECT_FALSE(dr_label_sector(0, -90).from_below);
+}
+
+TEST(DrLayers, OverlayCountAndTheWhiteLineFixesLine) {
+    struct Count {
+        int fixes, u, count;
+    };
+    for (const Count& c : {Count{10, 1, 10}, Count{10, 3, 4}, Count{9, 3, 3}, Count{1, 5, 1}, Count{0, 2, 0},
+                           Count{10, 0, 10}, Count{10, 10, 1}, Count{10, 11, 1}})
+        EXPECT_EQ(dr_overlay_count(c.fixes, c.u), c.count) << c.fixes << " fixes, every " << c.u;
+    struct Next {
+        int fix, fixes, u, next;
+    };
+    for (const Next& c : {Next{0, 10, 1, 1}, Next{8, 10, 1, 9}, Next{9, 10, 1, -1}, Next{6, 10, 3, 9},
+                          Next{9, 10, 3, -1}, Next{0, 1, 1, -1}, Next{-1, 10, 1, -1}, Next{10, 10, 1, -1}})
+        EXPECT_EQ(dr_white_line_next_fix(c.fix, c.fixes, c.u), c.next) << c.fix << " of " << c.fixes << ", every " << c.u;
+}
+
+TEST(DrLayers, FloorMosaicIsOnePatternAndLeavesOtherRandomNumbersAlone) {
+    std::srand(12345);
+    const int expected_first = std::rand();
+    std::srand(12345);
+    const DrFloorMosaic& a = dr_floor_mosaic(4);
+    const std::vector<float> first = a.colours;
+    EXPECT_EQ(std::rand(), expected_first) << "the mosaic drew from the program's generator";
+    ASSERT_EQ(a.corners.size(), 240u * 240u * 8u);
+    ASSERT_EQ(first.size(), 240u * 240u * 16u);
+    // The same pattern again, from the cache or made afresh.
+    EXPECT_EQ(dr_floor_mosaic(4).colours, first);
+    (void)dr_floor_mosaic(7);
+    EXPECT_EQ(dr_floor_mosaic(4).colours, first);
+    // Independently: the square k's green is ((15-bit value k) % 100 + 1) × 0.001 × 4.
+    Rand15 g(3);
+    for (std::size_t k = 0; k < 240u * 240u; ++k) {
+        const float want = static_cast<float>((g.next() % 100 + 1) * 0.001 * 4);
+        ASSERT_EQ(first[16 * k + 1], want) << "square " << k;
+        ASSERT_EQ(first[16 * k + 13], want) << "square " << k << ", last corner";
+    }
+    // The generator's values stay within 15 bits and start as that recurrence does.
+    Rand15 h(3);
+    EXPECT_EQ(h.next(), ((3u * 214013u + 2531011u) >> 16) & 0x7fff);
+    for (int i = 0; i < 10000; ++i) {
+        const int v = h.next();
+        ASSERT_GE(v, 0);
+        ASSERT_LE(v, 32767);
+    }
+}
+
+}  // namespace
+}  // namespace zark
