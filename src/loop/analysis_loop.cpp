@@ -121,11 +121,12 @@ namespace {
 // ---- Named no-ops of the set-up: each stands in for a subsystem not built yet ----
 void load_animal_meshes_noop() {}
 void open_inter_process_links_noop() {}
-// The housing models' remap and drawing tables (orientation_remap_params,
-// orientation_matrices_params, orientation_vl_visual_matrices) come with the
-// housing models. The device axis table (orientation_matrices()) and the
-// cluster node colours (kmeans_node_colour()) are fixed tables built with the
-// program, there before any load reads them.
+// The housing models' remap tables (orientation_remap_params,
+// orientation_matrices_params) have no values yet. The mounting rotations
+// (orientation_vl_visual_matrices()), the device axis table
+// (orientation_matrices()) and the cluster node colours (kmeans_node_colour())
+// are fixed tables built with the program, there before any load reads them;
+// the mouse-hint icon's tables are filled when the view's arrays are allocated.
 void housing_orientation_tables_noop() {}
 void create_data_pipe_noop() {}
 void speech_and_marked_events_stream_noop() {}

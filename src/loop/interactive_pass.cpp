@@ -5,6 +5,7 @@
 #include <chrono>
 #include <string>
 
+#include "vis/device_orientation.h"
 #include "loop/trace.h"
 #include "audio/state.h"
 #include "core/notifications.h"
@@ -186,6 +187,14 @@ void AnalysisLoop::per_pass_steps() {
                 const Visualisation& v = myViz[static_cast<std::size_t>(i)];
                 if (v.vis_active && v.auto_spin_on && ports_.spin_instance) ports_.spin_instance(i);
             }
+            notifications().announce(Notice::redraw_wanted);
+        }
+    }
+    // The engaged device-orientation figure steps through its animation frames.
+    if (dolphin_animate && which_3d_engaged > 0 && which_3d_engaged <= myVizCreated) {
+        Visualisation& v = myViz[static_cast<std::size_t>(which_3d_engaged - 1)];
+        if ((v.vis_type == 13 || v.vis_type == 10) && animate_device_figure(v, device_animal_meshes.size())) {
+            values_slider_movement_only = true;
             notifications().announce(Notice::redraw_wanted);
         }
     }

@@ -31,6 +31,8 @@
 #include "view3d/state.h"
 #include "view3d/trace_buffers.h"
 #include "view3d/trace_layout.h"
+#include "core/console_sink.h"
+#include "vis/device_orientation.h"
 #include "vis/instances.h"
 #include "vis/state.h"
 
@@ -190,6 +192,19 @@ void frame_then(const WheelContext&) {
 
 void build_engaged(const WheelContext& c) {
     if (c.engaged_index >= 0) input_services().build_instance(c.engaged_index);
+    frame_then(c);
+}
+
+// The device orientation's mounting row moved: the axis search runs again
+// from it (the housing turns to the row it finds).
+void device_axis_search_then(const WheelContext& c) {
+    if (c.engaged != nullptr) step_device_orientation(*c.engaged, 0);
+    frame_then(c);
+}
+bool animal_figures_loaded(const WheelContext&) { return !device_animal_meshes.empty(); }
+double last_animal_figure(const WheelContext&) { return static_cast<double>(device_animal_meshes.size()) - 1; }
+void animal_figure_then(const WheelContext& c) {
+    if (c.engaged != nullptr) console_out("all_vl_orientation_animal_select --> " + std::to_string(c.engaged->animal_mesh_index));
     frame_then(c);
 }
 
@@ -562,7 +577,7 @@ double last_other_channel_row(const WheelContext& c) {
     return c.engaged != nullptr && c.engaged->vis_type == 13 ? 5 : 50;
 }
 
-const std::array<WheelRow, 29> kInstanceRows{{
+const std::array<WheelRow, 31> kInstanceRows{{
     limited(held_by(stepped("which_3d_channel_x_selected_ready", &which_3d_channel_x_selected_ready, kAny,
                             instance<&Visualisation::channel_x>, -1, B::clamp, 0, 0, build_engaged),
                     &which_3d_reset_ready_hold),
@@ -630,6 +645,19 @@ const std::array<WheelRow, 29> kInstanceRows{{
             nullptr, last_island),
     held_by(stepped("which_3d_orientation_device_ready", &which_3d_orientation_device_ready, kAny,
                     instance<&Visualisation::device_model>, -1, B::clamp, 0, 4, build_engaged),
+            &which_3d_reset_ready_hold),
+    held_by(scaled(stepped("which_3d_all_orientation_device_ready", &which_3d_all_orientation_device_ready, kAny,
+                           instance<&Visualisation::device_orientation_index>, -1, B::clamp, 0, 23,
+                           device_axis_search_then),
+                   1, false, 3),
+            &which_3d_reset_ready_hold),
+    held_by(limited(only_when(scaled(stepped("which_3d_all_orientation_animal_ready",
+                                             &which_3d_all_orientation_animal_ready, kAny,
+                                             instance<&Visualisation::animal_mesh_index>, -1, B::wrap, 0, 0,
+                                             animal_figure_then),
+                                     1, false, 3),
+                              animal_figures_loaded),
+                    nullptr, last_animal_figure),
             &which_3d_reset_ready_hold),
     held_by(stepped("which_3d_parallel_coords_num_channels", &which_3d_parallel_coords_num_channels, kAny,
                     instance<&Visualisation::parallel_axis_count>, 1, B::clamp, 2, 10, build_engaged),

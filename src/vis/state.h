@@ -244,6 +244,20 @@ struct Visualisation {
     std::int32_t linked_partner_ident = 0, linked_mother_ident = 0;
     std::int32_t gps_count = 0, gps_start = 0, gps_stop = 0;
     std::int32_t device_model = 0;
+    // Device orientation (type 13): the mounting row chosen with the wheel,
+    // the row the axis search found (it turns the housing) and the axis codes
+    // and found flags of the search; the animal figure shown; the sensor axes'
+    // line width (1 … 10), colour set and label distance (hundredths, 0 … 200);
+    // rings of the axes' arrow-heads.
+    std::int32_t device_orientation_index = 0;
+    std::int32_t device_orientation_found = 0;
+    std::int32_t device_axis_surge = 0, device_axis_heave = 0, device_axis_sway = 0;
+    bool device_axis_surge_found = true, device_axis_heave_found = true, device_axis_sway_found = true;
+    std::int32_t animal_mesh_index = 0;
+    std::int32_t vector_line_width = 1;
+    bool vector_colours_alt = false;
+    std::int32_t axis_label_distance = 100;
+    std::int32_t circle_segments = 40;
     std::int32_t split_loaded = 0;   // the split the instance was created on
     // Extremes reactions of the loop still to put the right white line at the
     // window's end and rebuild the dot plot after a jump to this instance's data.

@@ -9,6 +9,7 @@
 #include "view3d/gl/overlay_gl.h"
 #include "view3d/gl/read_pixels_gl.h"
 #include "view3d/gl/vis_dead_reckoning_gl.h"
+#include "view3d/gl/vis_device_orientation_gl.h"
 #include "view3d/gl/vis_centripetal_gl.h"
 #include "view3d/gl/vis_dot_plot_gl.h"
 #include "view3d/gl/vis_gps_gl.h"
@@ -71,9 +72,6 @@ void draw_instance_type_content(const Visualisation& v, GlyphDrawList& list) {
     if (draw_histogram_3d_instance(v, list)) return;
     if (draw_node_to_node_instance(v, list)) return;
 }
-
-// The device-orientation step of type-13 instances (housing models): pending.
-void device_orientation_step_pending(const Visualisation&) {}
 
 // Largest glyph scale of row captions (letters 0.042 units tall); a longer
 // caption is written smaller so that it fits its row.
@@ -184,7 +182,7 @@ void COpenGL::draw_instance(const Visualisation& v, const FrameInputs& in, doubl
     draw_instance_type_content(v, draw_list_);
     glPopMatrix();
     if (v.vis_type == 13) {
-        device_orientation_step_pending(v);
+        draw_device_orientation_instance(v, scene_depth, device_animal_meshes, which_3d_bkgd_enabled == 3, draw_list_);
         ++draw_loop_counters().device_orientation_calls;
     }
     if (in.perspective) {
