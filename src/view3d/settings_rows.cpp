@@ -716,6 +716,8 @@ void act_centripetal_add(const PressContext& c) {
     v.buffered_track_points.push_back(v.centripetal_points);
     v.buffered_track_events.push_back(v.centripetal_events);
     v.buffered_track_labels.push_back(v.centripetal_labels);
+    v.buffered_track_values.push_back(v.centripetal_values);
+    v.buffered_track_counts.push_back(v.centripetal_counts.empty() ? 0 : v.centripetal_counts.front());
     console("Number of buffered centripetal tracks --> " + std::to_string(v.buffered_track_points.size()));
 }
 
@@ -724,6 +726,8 @@ void act_centripetal_clear(const PressContext& c) {
     v.buffered_track_points.clear();
     v.buffered_track_events.clear();
     v.buffered_track_labels.clear();
+    v.buffered_track_values.clear();
+    v.buffered_track_counts.clear();
 }
 
 // ---- rotation correction: orientation corrections and fly-wires ----

@@ -330,6 +330,13 @@ struct Visualisation {
     std::int32_t line_marked_event_value = 0; // one-shot Marked Event for them
     bool link_swap = false;
     std::int32_t hist3d_bins = 25;
+    // Exports: the 2D histogram row written as the 1D cut, the water-level
+    // block of the 2D histogram table, the 3D plot's force columns and
+    // turning-point summaries only where a Marked Event is set.
+    std::int32_t hist_cut_row = 0;
+    bool water_level_on = false;
+    bool force_on = false;
+    bool dr_turning_points_marked_only = false;
     std::int32_t hist3d_count_max = 0, hist3d_count_min = 0;
     double ball_height_scale = 100;           // ball: height gain in percent
 
@@ -477,6 +484,10 @@ struct Visualisation {
     std::vector<std::vector<float>> buffered_track_points;
     std::vector<std::vector<std::int32_t>> buffered_track_events;
     std::vector<std::vector<std::string>> buffered_track_labels;
+    // The values and data-point counts of each buffered track (as
+    // centripetal_values and centripetal_counts), for the track export.
+    std::vector<std::vector<float>> buffered_track_values;
+    std::vector<std::int32_t> buffered_track_counts;
     // The assumed speed (m/s) and the last build's values, counts and
     // date-time texts.
     float centripetal_speed = 2.5f;
