@@ -314,7 +314,9 @@ const std::vector<ControlPlace>& places_and_captions(std::vector<std::pair<std::
               {"which_3d_dr_correction_hairs_ready", &which_3d_dr_correction_hairs_ready,
                "Left click to toggle correction hairs ", dr_words<&DrSettings::correction_hairs>},
               {"which_3d_dr_show_bookmark_categories_ready", &which_3d_dr_show_bookmark_categories_ready,
-               "Show bookmark category markers ", dr_words<&DrSettings::bookmark_badges>}}},
+               "Show bookmark category markers ", dr_words<&DrSettings::bookmark_badges>},
+              {"which_3d_dr_kml_export_ready", &which_3d_dr_kml_export_ready,
+               "Left click to export DR track as a .kml file (Google Earth)", nullptr}}},
         };
         // Rows stack down the column in the order above; a shown row takes
         // the next place below the rows shown before it, so each type's
