@@ -191,6 +191,11 @@ public:
     // track against the fixes, "Graph Bearing / Range error" and the
     // correction hairs draw the corrections; each row's caption follows.
     bool dead_reckoning_graphs_from_settings_rows();
+    // The dead-reckoning instance engaged, its row "Left click to export DR
+    // track as a .kml file (Google Earth)" clicked: the .kml parses with
+    // Python's xml.etree and holds one coordinate line per exported track
+    // point, each the track's own longitude and latitude.
+    bool dr_kml_exported_from_view();
 
     // ---- the corrected track, a rotation of the whole dataset, the .grm ----
     // With "GPS correction" on, the dead-reckoning track's first point is the

@@ -84,6 +84,7 @@ TEST(Acceptance, FromSelectingARecordingToItsSavedFile) {
     if (run.save_columns() && run.saved_file_matches()) run.stats_whole_file_matches_saved_columns();
     run.merge_saved_splits();
     run.dead_reckoning_graphs_from_settings_rows();
+    run.dr_kml_exported_from_view();
     run.corrected_track_starts_at_first_fix();
     run.rotation_to_whole_dataset_turns_heading();
     run.grm_export_keeps_the_view_drawn();
