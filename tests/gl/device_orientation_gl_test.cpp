@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "gl/osmesa_surface.h"
+#include "gl/view_screenshot.h"
 #include "core/controls_record.h"
 #include "view3d/gl/view_renderer.h"
 #include "vis/device_orientation.h"
@@ -139,6 +140,35 @@ TEST(DeviceOrientationGl, MarkerArmsShowTheFoundFlags) {
             EXPECT_LT(px[1], 60);
         }
     }
+}
+
+TEST(DeviceOrientationGl, SensorAxesTakeTheirColourSet) {
+    // Without a housing: the X axis runs across the view through the centre
+    // (its tail on the left), the Y axis up it.
+    struct Case {
+        bool alt;
+        int r, g, b;
+    } cases[] = {{false, 255, 128, 128}, {true, 128, 255, 255}};
+    for (const Case& c : cases) {
+        Frame f;
+        f.viz[0] = device_instance(9);
+        f.viz[0].vis_scale = 0.5f;
+        f.viz[0].vectors_on = true;
+        f.viz[0].vector_line_width = 5;
+        f.viz[0].vector_colours_alt = c.alt;
+        f.draw();
+        const auto tail = pixel_of(-0.6, 0);
+        EXPECT_PIXEL_NEAR(f.surface, tail[0], tail[1], c.r, c.g, c.b);
+        std::vector<std::uint8_t> rgb(static_cast<std::size_t>(kSize * kSize * 3));
+        glReadPixels(0, 0, kSize, kSize, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
+        gltest::save_frame_png(rgb, kSize, kSize, c.alt ? "device_orientation_axes_alt.png" : "device_orientation_axes.png");
+    }
+    // Off, nothing is drawn there.
+    Frame f;
+    f.viz[0] = device_instance(9);
+    f.draw();
+    const auto tail = pixel_of(-0.6, 0);
+    EXPECT_PIXEL_NEAR(f.surface, tail[0], tail[1], 0, 0, 0);
 }
 
 TEST(DeviceOrientationGl, AFigureWithBadIndicesDrawsItsGoodTriangles) {
