@@ -674,6 +674,41 @@ std::string format_turning_point_summaries(const TurningPointInputs& in) {
     return s;
 }
 
+std::string format_dr_corrections(std::span<const DrCorrection> corrections, const CorrectionFixTimes& fixes) {
+    std::string s;
+    add(s, "Dead reckoning bearing and range correction data - number of segments: ");
+    add_int(s, static_cast<std::int64_t>(corrections.size()));
+    line(s);
+    line(s, "Number,DR Bearing,GPS Bearing,Bearing correction,DR length,GPS length,Length ratio (DR/GPS),Range "
+            "correction (normalised / adjusted),GPS segment start time,GPS segment start date,GPS segment stop "
+            "time,GPS segment stop date");
+    // A fix outside the table (the track's own start) writes zeros.
+    const auto fix_time = [&](std::int32_t f) {
+        const std::size_t i = static_cast<std::size_t>(std::max(f, 0));
+        const bool known = f >= 0 && i < fixes.seconds_of_day.size();
+        const std::int64_t t = known ? static_cast<std::int64_t>(fixes.seconds_of_day[i]) : 0;
+        add(s, ",");
+        add_int(s, t / 3600), add(s, ":"), add_int(s, t / 60 % 60), add(s, ":"), add_int(s, t % 60);
+        add(s, ",");
+        add_int(s, f >= 0 ? at_or_zero(fixes.day, i) : 0), add(s, "/");
+        add_int(s, f >= 0 ? at_or_zero(fixes.month, i) : 0), add(s, "/");
+        add_int(s, f >= 0 ? at_or_zero(fixes.year, i) : 0);
+    };
+    for (std::size_t k = 0; k < corrections.size(); ++k) {
+        const DrCorrection& c = corrections[k];
+        add_int(s, static_cast<std::int64_t>(k + 1));
+        for (double x : {c.dr_bearing, c.gps_bearing, c.bearing_error, c.dr_distance, c.gps_distance, c.ratio,
+                         c.range_error}) {
+            add(s, ",");
+            append_general(s, x);
+        }
+        fix_time(c.start_fix);
+        fix_time(c.end_fix);
+        line(s);
+    }
+    return s;
+}
+
 std::string format_3d_plot(const PlotPointInputs& in) {
     std::string s;
     add(s, "X,Y,Z");
@@ -832,6 +867,13 @@ VisExportOutcome export_dr_turning_point_summaries(UiPort& ui, ControlStore& c, 
     c.set_text("split_counter", next_counter(c.text("split_counter")));
     announce_files_created(ui);
     return out;
+}
+VisExportOutcome export_dr_correction_data(UiPort& ui, ControlStore& c, std::span<const DrCorrection> corrections,
+                                           const CorrectionFixTimes& fixes) {
+    return run_vis_export(ui, c,
+                          {VisNameForm::prefix, "dead_reckoning_bearing_range_correction_data_", kCsv,
+                           "Overwrite existing dead reckoned file? (", ", csv)", true},
+                          [&] { return format_dr_corrections(corrections, fixes); });
 }
 VisExportOutcome which_3d_3d_export(UiPort& ui, ControlStore& c, const PlotPointInputs& in) {
     return run_vis_export(ui, c,

@@ -122,6 +122,14 @@ struct TurningPointInputs {
 };
 std::string format_turning_point_summaries(const TurningPointInputs& in);
 
+// The bearing and range corrections of a GPS-corrected track; the fixes'
+// second of the day and date (per fix index).
+struct CorrectionFixTimes {
+    std::span<const double> seconds_of_day;
+    std::span<const int> day, month, year;
+};
+std::string format_dr_corrections(std::span<const DrCorrection> corrections, const CorrectionFixTimes& fixes);
+
 // The 3D plot's points.
 struct PlotPointInputs {
     std::span<const double> drawn;  // x, y, z per point as plotted
@@ -150,6 +158,8 @@ VisExportOutcome which_3d_2d_hist_export(UiPort& ui, ControlStore& c, std::span<
 VisExportOutcome which_3d_1d_cut_export(UiPort& ui, ControlStore& c, const Visualisation& v);
 VisExportOutcome export_dr_kml_data(UiPort& ui, ControlStore& c, const Visualisation& v, const KmlTrack& track);
 VisExportOutcome export_dr_turning_point_summaries(UiPort& ui, ControlStore& c, const TurningPointInputs& in);
+VisExportOutcome export_dr_correction_data(UiPort& ui, ControlStore& c, std::span<const DrCorrection> corrections,
+                                           const CorrectionFixTimes& fixes);
 VisExportOutcome which_3d_3d_export(UiPort& ui, ControlStore& c, const PlotPointInputs& in);
 
 }  // namespace zark

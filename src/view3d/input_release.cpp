@@ -8,6 +8,7 @@
 #include "core/control_store.h"
 #include "core/per_load_arrays.h"
 #include "export/state.h"
+#include "gps/fixes.h"
 #include "export/vis_exports.h"
 #include "core/display_state.h"
 #include "core/state.h"
@@ -38,7 +39,6 @@ void pending(std::string_view name) { view3d_pending_counter().count(name); }
 void export_bh_structure_data_new_vis_pending() { pending("export_bh_structure_data_new_vis"); }
 void import_bh_structure_data_new_vis_pending() { pending("import_bh_structure_data_new_vis"); }
 void export_butterfly_node_data_pending() { pending("export_butterfly_node_data"); }
-void export_dr_correction_data_pending() { pending("export_dr_correction_data"); }
 void load_acc_mag_total_data_pending() { pending("load_acc_mag_total_data"); }
 
 // ---- The visualisation exports of the engaged instance ----
@@ -126,6 +126,12 @@ void act_kml(const ReleaseContext& c) {
     const KmlTrack t = kml_track_of(*c.engaged);
     vis_export([&](UiPort& ui, ControlStore& s) { export_dr_kml_data(ui, s, *c.engaged, t); });
 }
+void act_correction(const ReleaseContext& c) {
+    if (c.engaged == nullptr || c.engaged->vis_type != 11) return;
+    const GpsFixes& f = gps_fixes();
+    const CorrectionFixTimes times{f.accum_time, f.day, f.month, f.year};
+    vis_export([&](UiPort& ui, ControlStore& s) { export_dr_correction_data(ui, s, c.engaged->dr_built.corrections, times); });
+}
 void act_centripetal(const ReleaseContext& c) {
     if (c.engaged == nullptr) return;
     vis_export([&](UiPort& ui, ControlStore& s) { which_3d_centripetal_export(ui, s, *c.engaged); });
@@ -203,7 +209,6 @@ void act_bookmarks_2(const ReleaseContext&) {
 void act_bh_export(const ReleaseContext&) { export_bh_structure_data_new_vis_pending(); }
 void act_bh_import(const ReleaseContext&) { import_bh_structure_data_new_vis_pending(); }
 void act_sd_references(const ReleaseContext&) { export_butterfly_node_data_pending(); }
-void act_correction(const ReleaseContext&) { export_dr_correction_data_pending(); }
 void act_total_track(const ReleaseContext&) {
     load_acc_mag_total_data_pending();
     which_3d_all_mag_alignment_ready = false;

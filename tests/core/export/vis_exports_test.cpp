@@ -367,6 +367,25 @@ TEST(KmlExport, ALongTrackParsesWithEveryThirdPointAndAnEscapedCategory) {
     EXPECT_EQ(coords.back(), "10.119997,49.880003,3.25");  // point 119,997
 }
 
+// ---- corrections ----
+
+TEST(CorrectionExport, SegmentsWithTheirFixTimesAndDates) {
+    std::vector<DrCorrection> c(2);
+    c[0].dr_bearing = 10, c[0].gps_bearing = 12.5, c[0].bearing_error = 2.5, c[0].dr_distance = 100;
+    c[0].gps_distance = 80, c[0].ratio = 1.25, c[0].range_error = 20, c[0].start_fix = -1, c[0].end_fix = 0;
+    c[1].start_fix = 0, c[1].end_fix = 1;
+    const std::vector<double> seconds = {3723, 86399};
+    const std::vector<int> day = {5, 6}, month = {3, 3}, year = {2019, 2019};
+    const CorrectionFixTimes times{seconds, day, month, year};
+    EXPECT_EQ(format_dr_corrections(c, times),
+              "Dead reckoning bearing and range correction data - number of segments: 2\n"
+              "Number,DR Bearing,GPS Bearing,Bearing correction,DR length,GPS length,Length ratio (DR/GPS),Range "
+              "correction (normalised / adjusted),GPS segment start time,GPS segment start date,GPS segment stop "
+              "time,GPS segment stop date\n"
+              "1,10,12.5,2.5,100,80,1.25,20,0:0:0,0/0/0,1:2:3,5/3/2019\n"
+              "2,0,0,0,0,0,0,0,1:2:3,5/3/2019,23:59:59,6/3/2019\n");
+}
+
 // ---- 3D plot ----
 
 TEST(PlotExport, PointsForcesAndAZeroPitch) {
