@@ -577,7 +577,7 @@ double last_other_channel_row(const WheelContext& c) {
     return c.engaged != nullptr && c.engaged->vis_type == 13 ? 5 : 50;
 }
 
-const std::array<WheelRow, 31> kInstanceRows{{
+const std::array<WheelRow, 34> kInstanceRows{{
     limited(held_by(stepped("which_3d_channel_x_selected_ready", &which_3d_channel_x_selected_ready, kAny,
                             instance<&Visualisation::channel_x>, -1, B::clamp, 0, 0, build_engaged),
                     &which_3d_reset_ready_hold),
@@ -659,6 +659,19 @@ const std::array<WheelRow, 31> kInstanceRows{{
                               animal_figures_loaded),
                     nullptr, last_animal_figure),
             &which_3d_reset_ready_hold),
+    // The vector rows while "Vectors" is held: the sensor axes' line width,
+    // colour set and label distance.
+    held_by(scaled(stepped("which_3d_selected_ready1", &which_3d_selected_ready1, kAny,
+                           instance<&Visualisation::vector_line_width>, 1, B::clamp, 1, 10),
+                   1, false, 3),
+            &which_3d_vector_ready_hold),
+    held_by(flipped("which_3d_selected_ready2", &which_3d_selected_ready2, kAny,
+                    instance<&Visualisation::vector_colours_alt>),
+            &which_3d_vector_ready_hold),
+    held_by(scaled(stepped("which_3d_selected_ready3", &which_3d_selected_ready3, kAny,
+                           instance<&Visualisation::axis_label_distance>, 1, B::clamp, 0, 200),
+                   1, true, 3),
+            &which_3d_vector_ready_hold),
     held_by(stepped("which_3d_parallel_coords_num_channels", &which_3d_parallel_coords_num_channels, kAny,
                     instance<&Visualisation::parallel_axis_count>, 1, B::clamp, 2, 10, build_engaged),
             &which_3d_reset_ready_hold),
