@@ -78,6 +78,14 @@ TEST(DeviceOrientationGl, VarnokFromAboveShowsTheBlackChipAtTheCentre) {
     EXPECT_PIXEL_NEAR(f.surface, c[0], c[1], 0, 0, 0);
     const auto board = top_face_pixel(0.1, -0.1, 1.0, 0);
     EXPECT_PIXEL_NEAR(f.surface, board[0], board[1], 51, 153, 77);
+    // The whole display, turned for a person to look at.
+    f.viz[0].vis_scale = 0.6f;
+    f.viz[0].vectors_on = true;
+    f.viz[0].view_rotation = {1, 0, 0, 0, 0, 0.7071f, 0.7071f, 0, 0, -0.7071f, 0.7071f, 0, 0, 0, 0, 1};
+    f.draw();
+    std::vector<std::uint8_t> rgb(static_cast<std::size_t>(kSize * kSize * 3));
+    glReadPixels(0, 0, kSize, kSize, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
+    gltest::save_frame_png(rgb, kSize, kSize, "device_orientation_varnok.png");
 }
 
 TEST(DeviceOrientationGl, EachModelShowsItsBoardTopAndParts) {
