@@ -32,6 +32,7 @@
 #include "view3d/trace_buffers.h"
 #include "view3d/trace_layout.h"
 #include "core/console_sink.h"
+#include "export/state.h"
 #include "vis/device_orientation.h"
 #include "vis/instances.h"
 #include "vis/state.h"
@@ -577,7 +578,7 @@ double last_other_channel_row(const WheelContext& c) {
     return c.engaged != nullptr && c.engaged->vis_type == 13 ? 5 : 50;
 }
 
-const std::array<WheelRow, 34> kInstanceRows{{
+const std::array<WheelRow, 37> kInstanceRows{{
     limited(held_by(stepped("which_3d_channel_x_selected_ready", &which_3d_channel_x_selected_ready, kAny,
                             instance<&Visualisation::channel_x>, -1, B::clamp, 0, 0, build_engaged),
                     &which_3d_reset_ready_hold),
@@ -659,6 +660,16 @@ const std::array<WheelRow, 34> kInstanceRows{{
                               animal_figures_loaded),
                     nullptr, last_animal_figure),
             &which_3d_reset_ready_hold),
+    // The KML export row: the pseudo altitude by 10 m a step (100 m with
+    // Ctrl), Shift switches "Clamp to ground".
+    scaled(stepped("which_3d_dr_kml_export_ready", &which_3d_dr_kml_export_ready,
+                   ModPattern::without(kShift | kCtrl), global<&dr_kml_pseudo_altitude>, 1, B::none, 0, 0),
+           10, false, 3),
+    scaled(stepped("which_3d_dr_kml_export_ready", &which_3d_dr_kml_export_ready, ModPattern::held_without(kCtrl, kShift),
+                   global<&dr_kml_pseudo_altitude>, 1, B::none, 0, 0),
+           100, false, 3),
+    flipped("which_3d_dr_kml_export_ready", &which_3d_dr_kml_export_ready, ModPattern::held(kShift),
+            global<&dr_kml_clamp>),
     // The vector rows while "Vectors" is held: the sensor axes' line width,
     // colour set and label distance.
     held_by(scaled(stepped("which_3d_selected_ready1", &which_3d_selected_ready1, kAny,

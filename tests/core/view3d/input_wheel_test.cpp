@@ -15,6 +15,7 @@
 #include "core/display_state.h"
 #include "core/state.h"
 #include "display2d/state.h"
+#include "export/state.h"
 #include "markers/state.h"
 #include "support/input_harness.h"
 #include "ui/control_table.h"
@@ -559,6 +560,31 @@ TEST_F(WheelTest, DeviceOrientationRowsStepTheirFields) {
         if (c.hold) *c.hold = false;
     }
     device_animal_meshes = saved;
+}
+
+// The KML row: the pseudo altitude by 10 m a click, 100 m with Ctrl; Shift
+// switches "Clamp to ground".
+TEST_F(WheelTest, KmlRowStepsThePseudoAltitudeAndClamp) {
+    struct Case {
+        std::uint32_t mods;
+        int clicks;
+        double altitude;
+        bool clamp;
+    } cases[] = {{0, 2, 20, false}, {0, -1, -10, false}, {kCtrlKey, 1, 100, false}, {kShiftKey, 1, 0, true}};
+    for (const Case& c : cases) {
+        InputHarness h;
+        h.add_instance(11, 0, 0);
+        dr_kml_pseudo_altitude = 0;
+        dr_kml_clamp = false;
+        mouse_sensitivity = 1;
+        which_3d_dr_kml_export_ready = true;
+        h.wheel(c.clicks, 450, 300, c.mods);
+        EXPECT_DOUBLE_EQ(dr_kml_pseudo_altitude, c.altitude) << c.mods << " " << c.clicks;
+        EXPECT_EQ(dr_kml_clamp, c.clamp) << c.mods;
+        which_3d_dr_kml_export_ready = false;
+    }
+    dr_kml_pseudo_altitude = 0;
+    dr_kml_clamp = false;
 }
 
 }  // namespace
