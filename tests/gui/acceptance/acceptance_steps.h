@@ -196,6 +196,9 @@ public:
     // Python's xml.etree and holds one coordinate line per exported track
     // point, each the track's own longitude and latitude.
     bool dr_kml_exported_from_view();
+    // A "Device orientation" instance added from the type list: the logger's
+    // board drawn around its centre, then deleted from its menu.
+    bool device_orientation_from_type_list();
 
     // ---- the corrected track, a rotation of the whole dataset, the .grm ----
     // With "GPS correction" on, the dead-reckoning track's first point is the
