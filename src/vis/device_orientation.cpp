@@ -235,7 +235,8 @@ std::array<SensorAxis, 3> sensor_axes(bool alt) {
 }
 
 std::vector<float> arrow_ring_angles(std::int32_t circle_segments) {
-    const double step = 3.14 / static_cast<double>(std::max(circle_segments, 1));
+    // At most 1,000 segments: a ring finer than that draws the same cone.
+    const double step = 3.14 / static_cast<double>(std::clamp(circle_segments, 1, 1000));
     std::vector<float> a{0.0f};
     for (double t = 0; t < 6.28; t += step) a.push_back(static_cast<float>(t));
     return a;

@@ -52,7 +52,7 @@ struct SensorAxis {
 std::array<SensorAxis, 3> sensor_axes(bool alternative_colours);
 // The cone of an arrow-head: ring angles from 0 in steps of 3.14 / segments
 // while below 6.28, the first angle (0) repeated at the start, as the fan
-// is drawn; at least one segment.
+// is drawn; 1 to 1,000 segments.
 std::vector<float> arrow_ring_angles(std::int32_t circle_segments);
 // Where each label's layout starts along its axis line (x offset of the
 // laid-out text): Y at −1.1 d, Z and X at 0.7 d, with d = distance / 100.

@@ -158,7 +158,8 @@ TEST(SensorAxes, ArrowRingsStepByTheCircleSegments) {
     EXPECT_NEAR(ring[2], 3.14 / 40, 1e-6);
     EXPECT_LT(ring.back(), 6.28f);
     EXPECT_EQ(ring.size(), 1u + 80u);
-    EXPECT_FALSE(arrow_ring_angles(0).empty()) << "no segments still ends";
+    EXPECT_EQ(arrow_ring_angles(0).size(), 3u) << "no segments: one segment";
+    EXPECT_EQ(arrow_ring_angles(1 << 30).size(), arrow_ring_angles(1000).size()) << "a huge count is held";
 }
 
 TEST(AxisMarker, ArmsAreGreenWhereTheSearchMatched) {
