@@ -601,6 +601,8 @@ void reset_zero_globals() {
     dubai_ring_count_var = {};
     full_opengl = {};
     export_non_bm_data = {};
+    dr_kml_pseudo_altitude = {};
+    dr_kml_clamp = {};
     time_series_expression_builder_range_start_tb_val = {};
     time_series_expression_builder_range_stop_tb_val = {};
     bookmark_start = {};

@@ -126,3 +126,13 @@ inline bool prepare_for_select_new_load = false;
 inline bool grabbing = false;
 
 }  // namespace zark
+
+// ---- The dead-reckoning KML export ----
+namespace zark {
+
+// Height added to every written altitude (a flat track writes it alone), and
+// whether a flat track is drawn on the ground.
+inline double dr_kml_pseudo_altitude = 0;
+inline bool dr_kml_clamp = false;
+
+}  // namespace zark

@@ -121,11 +121,12 @@ std::int64_t first_split_points(const ControlStore& controls) {
 namespace {
 
 // ---- Named no-ops of the set-up: each stands in for a subsystem not built yet ----
-// The housing models' remap and drawing tables (orientation_remap_params,
-// orientation_matrices_params, orientation_vl_visual_matrices) come with the
-// housing models. The device axis table (orientation_matrices()) and the
-// cluster node colours (kmeans_node_colour()) are fixed tables built with the
-// program, there before any load reads them.
+// The housing models' remap tables (orientation_remap_params,
+// orientation_matrices_params) have no values yet. The mounting rotations
+// (orientation_vl_visual_matrices()), the device axis table
+// (orientation_matrices()) and the cluster node colours (kmeans_node_colour())
+// are fixed tables built with the program, there before any load reads them;
+// the mouse-hint icon's tables are filled when the view's arrays are allocated.
 void housing_orientation_tables_noop() {}
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "loop/link_session.h"
+#include "vis/device_orientation.h"
 #include "loop/trace.h"
 #include "audio/state.h"
 #include "core/notifications.h"
@@ -199,6 +200,14 @@ void AnalysisLoop::per_pass_steps() {
     compass_heading_checked = false;
     determine_HPR();
     check_3d_transitions();
+    // The engaged device-orientation figure steps through its animation frames.
+    if (dolphin_animate && which_3d_engaged > 0 && which_3d_engaged <= myVizCreated) {
+        Visualisation& v = myViz[static_cast<std::size_t>(which_3d_engaged - 1)];
+        if ((v.vis_type == 13 || v.vis_type == 10) && animate_device_figure(v, device_animal_meshes.size())) {
+            values_slider_movement_only = true;
+            notifications().announce(Notice::redraw_wanted);
+        }
+    }
     if (which_3d_show_2d_trace) GLpersp = false;
     if (which_3d_new_rotation_slow_counter > 1) which_3d_new_rotation_slow_counter = 0;
     // The 3D view decides whether the frame draws, and then has shown every

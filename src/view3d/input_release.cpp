@@ -1,8 +1,15 @@
 #include "view3d/input_release.h"
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
+#include "core/console_sink.h"
 #include "core/control_store.h"
+#include "core/per_load_arrays.h"
+#include "export/state.h"
+#include "gps/fixes.h"
+#include "export/vis_exports.h"
 #include "core/display_state.h"
 #include "core/state.h"
 #include "export/cascade_structure_file.h"
@@ -17,6 +24,7 @@
 #include "view3d/pending_counter.h"
 #include "view3d/state.h"
 #include "vis/instances.h"
+#include "vis/per_load_arrays.h"
 #include "vis/state.h"
 
 namespace zark {
@@ -29,22 +37,145 @@ void build(int index) { input_services().build_instance(index); }
 // The exports and imports a release runs whose owners are not built yet:
 // each only counts its call under its own name.
 void pending(std::string_view name) { view3d_pending_counter().count(name); }
-void which_3d_1d_cut_export_pending() { pending("which_3d_1d_cut_export"); }
-void which_3d_export_roseplot_hist_data_pending() { pending("which_3d_export_roseplot_hist_data"); }
-void which_3d_export_1d2d_hist_cumu_freq_pending() { pending("which_3d_export_1d2d_hist_cumu_freq"); }
-void which_3d_export_1d2d_hist_convex_hull_pending() { pending("which_3d_export_1d2d_hist_convex_hull"); }
-void export_3d_hist_data_new_vis_pending() { pending("export_3d_hist_data_new_vis"); }
-void export_dr_turning_point_summaries_pending() { pending("export_dr_turning_point_summaries"); }
-void export_node_to_node_pattern_pending() { pending("export_node_to_node_pattern"); }
 void export_butterfly_node_data_pending() { pending("export_butterfly_node_data"); }
-void export_3d_dotplot_cluster_stats_fn_pending() { pending("export_3d_dotplot_cluster_stats_fn"); }
-void export_dr_kml_data_pending() { pending("export_dr_kml_data"); }
-void export_dr_correction_data_pending() { pending("export_dr_correction_data"); }
 void load_acc_mag_total_data_pending() { pending("load_acc_mag_total_data"); }
-void which_3d_centripetal_export_pending() { pending("which_3d_centripetal_export"); }
-void which_3d_3d_export_pending() { pending("which_3d_3d_export"); }
-void which_3d_2d_hist_export_pending(bool ctrl_alone) {
-    pending(ctrl_alone ? "which_3d_2d_hist_export_ctrl" : "which_3d_2d_hist_export");
+
+// ---- The visualisation exports of the engaged instance ----
+
+// Runs one export with the window's controls and messages; without them
+// (no window) nothing is written.
+template <typename Run>
+void vis_export(Run run) {
+    UiPort* ui = vis_ui_port();
+    ControlStore* c = input_services().controls != nullptr ? input_services().controls : given_controls();
+    if (ui == nullptr || c == nullptr) return;
+    run(*ui, *c);
+}
+
+template <typename T>
+std::span<const T> load_row(const ArraySpec& spec) {
+    PerLoadArena& arena = per_load_arena();
+    if (!arena.ready() || !arena.exists(spec)) return {};
+    return arena.get<T>(spec);
+}
+
+// The dead-reckoning instance's track as the KML writes it, with the
+// badges of the bookmark categories shown in the 2D view.
+KmlTrack kml_track_of(const Visualisation& v) {
+    KmlTrack t;
+    t.track = v.dr_built.track;
+    t.three_d = v.dr.three_d;
+    t.clamp_to_ground = dr_kml_clamp;
+    t.pseudo_altitude = dr_kml_pseudo_altitude;
+    if (!v.dr.bookmark_badges) return t;
+    const DrBadges& b = v.dr_built.badges;
+    for (std::size_t k = 0; k < b.category.size() && 2 * k < b.x.size(); ++k) {
+        const int category = b.category[k] - 1;
+        if (category < 0 || category >= kBookmarkCategories) continue;
+        if (!bookmark_categ_2d_enabled[static_cast<std::size_t>(category)]) continue;
+        const auto at = v.dr_built.mapping.from_scene(b.x[2 * k], b.y[2 * k], b.z[2 * k]);
+        t.badges.push_back({bookmark_category_names[static_cast<std::size_t>(category)], at[0], at[1], b.z[2 * k]});
+    }
+    return t;
+}
+
+void act_roseplot_hist(const ReleaseContext& c) {
+    if (c.engaged == nullptr) return;
+    vis_export([&](UiPort& ui, ControlStore& s) { which_3d_export_roseplot_hist_data(ui, s, *c.engaged); });
+}
+void act_cumu_freq(const ReleaseContext& c) {
+    if (c.engaged == nullptr) return;
+    vis_export([&](UiPort& ui, ControlStore& s) { which_3d_export_1d2d_hist_cumu_freq(ui, s, *c.engaged); });
+}
+void act_convex_hull(const ReleaseContext& c) {
+    if (c.engaged == nullptr) return;
+    vis_export([&](UiPort& ui, ControlStore& s) { which_3d_export_1d2d_hist_convex_hull(ui, s, *c.engaged); });
+}
+void act_3d_hist(const ReleaseContext& c) {
+    if (c.engaged == nullptr) return;
+    console_out("Export histogram data " + std::to_string(c.engaged_index));
+    console_out("Bins " + std::to_string(c.engaged->hist3d_bins));
+    vis_export([&](UiPort& ui, ControlStore& s) { export_3d_hist_data_new_vis(ui, s, *c.engaged); });
+}
+void act_turning_points(const ReleaseContext& c) {
+    if (c.engaged == nullptr) return;
+    TurningPointInputs in;
+    in.data = &graph_data;
+    in.left = Left_extreme_value;
+    in.right = Right_extreme_value;
+    in.points = target_events;
+    in.detected = load_row<bool>(vis_arrays::turning_points_detected);
+    in.angle = load_row<float>(vis_arrays::turning_points_detected_angle);
+    in.r = load_row<float>(vis_arrays::turning_points);
+    in.dr_export = load_row<double>(vis_arrays::new_3d_dr_array_export);
+    in.marked_only = c.engaged->dr_turning_points_marked_only;
+    vis_export([&](UiPort& ui, ControlStore& s) { export_dr_turning_point_summaries(ui, s, in); });
+}
+void act_node_to_node(const ReleaseContext& c) {
+    if (c.engaged == nullptr) return;
+    console_out("Export node-to-node pattern data from viz #" + std::to_string(c.engaged_index + 1));
+    vis_export([&](UiPort& ui, ControlStore& s) { export_node_to_node_pattern_data_new_vis(ui, s, *c.engaged); });
+}
+void act_cluster_stats(const ReleaseContext& c) {
+    if (c.engaged == nullptr) return;
+    vis_export([&](UiPort& ui, ControlStore& s) { export_3d_dotplot_cluster_stats_fn(ui, s, *c.engaged); });
+}
+void act_kml(const ReleaseContext& c) {
+    if (c.engaged == nullptr || c.engaged->vis_type != 11) return;
+    const KmlTrack t = kml_track_of(*c.engaged);
+    vis_export([&](UiPort& ui, ControlStore& s) { export_dr_kml_data(ui, s, *c.engaged, t); });
+}
+void act_correction(const ReleaseContext& c) {
+    if (c.engaged == nullptr || c.engaged->vis_type != 11) return;
+    const GpsFixes& f = gps_fixes();
+    const CorrectionFixTimes times{f.accum_time, f.day, f.month, f.year};
+    vis_export([&](UiPort& ui, ControlStore& s) { export_dr_correction_data(ui, s, c.engaged->dr_built.corrections, times); });
+}
+void act_centripetal(const ReleaseContext& c) {
+    if (c.engaged == nullptr) return;
+    vis_export([&](UiPort& ui, ControlStore& s) { which_3d_centripetal_export(ui, s, *c.engaged); });
+}
+void act_3d_point(const ReleaseContext& c) {
+    if (c.engaged == nullptr) return;
+    const Visualisation& v = *c.engaged;
+    PlotPointInputs in;
+    in.drawn = std::span<const double>(v.buffers.points).first(
+        std::min<std::size_t>(v.buffers.points.size(), 3 * static_cast<std::size_t>(std::max(v.point_count, 0))));
+    in.sphere_scale = v.sphere_scale;
+    in.second_smoothing = v.second_smoothing_on;
+    in.force = v.force_on;
+    in.depth_speed = v.depth_speed_on;
+    in.mass = v.depth_speed_coefficient;
+    std::vector<float> gravity[3], depth, diff, pitch;
+    if (v.second_smoothing_on) {
+        in.raw_x = v.dotplot_values_x, in.raw_y = v.dotplot_values_y, in.raw_z = v.dotplot_values_z;
+        const DotPlotInputs d = dot_plot_inputs_from_load();
+        const std::size_t n = static_cast<std::size_t>(std::max<std::int64_t>(d.points, 0));
+        for (std::int32_t e : v.dotplot_events) {
+            const std::size_t i = static_cast<std::size_t>(std::max(e, 0));
+            for (std::size_t a = 0; a < 3; ++a)
+                gravity[a].push_back(a * n + i < d.second.acc.size() ? d.second.acc[a * n + i] : 0.0f);
+            depth.push_back(static_cast<float>(graph_data.at(32, e) / 100000.0 * 10.3));
+            diff.push_back(i < d.second.depth_diff.size() ? d.second.depth_diff[i] : 0.0f);
+            pitch.push_back(i < d.second.pitch.size() ? d.second.pitch[i] : 0.0f);
+        }
+        in.gravity_x = gravity[0], in.gravity_y = gravity[1], in.gravity_z = gravity[2];
+        in.depth = depth, in.depth_diff = diff, in.pitch = pitch;
+    }
+    vis_export([&](UiPort& ui, ControlStore& s) { which_3d_3d_export(ui, s, in); });
+}
+void act_2d_hist(const ReleaseContext& c) {
+    if (c.engaged == nullptr || c.engaged->vis_type != 4 || !c.engaged->hist_2d_on) return;
+    const bool all = ModPattern::only(kCtrlKey).matches(c.m);
+    const int live = std::clamp(myVizCreated, 0, kMaxVisualisations);
+    vis_export([&](UiPort& ui, ControlStore& s) {
+        which_3d_2d_hist_export(ui, s, std::span<const Visualisation>(myViz.data(), static_cast<std::size_t>(live)),
+                                c.engaged_index, all);
+    });
+}
+void act_1d_cut(const ReleaseContext& c) {
+    if (c.engaged == nullptr) return;
+    vis_export([&](UiPort& ui, ControlStore& s) { which_3d_1d_cut_export(ui, s, *c.engaged); });
 }
 
 // A plain message with an OK button, the window's stay-on-top cleared while it is up.
@@ -61,14 +192,9 @@ int combo_value(std::string_view name) {
     return c != nullptr && c->has(name) ? c->value(name) : -1;
 }
 
-void act_roseplot_hist(const ReleaseContext&) { which_3d_export_roseplot_hist_data_pending(); }
 void act_delete_roseplot_first(const ReleaseContext&) {
     message("Please first delete the roseplot, and then delete the dead-reckoning visualisation");
 }
-void act_cumu_freq(const ReleaseContext&) { which_3d_export_1d2d_hist_cumu_freq_pending(); }
-void act_convex_hull(const ReleaseContext&) { which_3d_export_1d2d_hist_convex_hull_pending(); }
-void act_3d_hist(const ReleaseContext&) { export_3d_hist_data_new_vis_pending(); }
-void act_turning_points(const ReleaseContext&) { export_dr_turning_point_summaries_pending(); }
 void act_bookmarks_1(const ReleaseContext&) {
     const int item = combo_value("delete_bookmark_actions_combo");
     UiPort* ui = vis_ui_port();
@@ -79,7 +205,6 @@ void act_bookmarks_2(const ReleaseContext&) {
     const int item = combo_value("load_save_bookmark_action_combo");
     if (item >= 0) run_load_save_bookmark_action(item);
 }
-void act_node_to_node(const ReleaseContext&) { export_node_to_node_pattern_pending(); }
 void act_bh_export(const ReleaseContext&) {
     UiPort* ui = vis_ui_port();
     ControlStore* controls = given_controls();
@@ -90,22 +215,13 @@ void act_bh_import(const ReleaseContext&) {
     if (ui != nullptr && import_bh_structure_data_new_vis(*ui, which_3d_engaged - 1)) frame();
 }
 void act_sd_references(const ReleaseContext&) { export_butterfly_node_data_pending(); }
-void act_cluster_stats(const ReleaseContext&) { export_3d_dotplot_cluster_stats_fn_pending(); }
-void act_kml(const ReleaseContext&) { export_dr_kml_data_pending(); }
-void act_correction(const ReleaseContext&) { export_dr_correction_data_pending(); }
 void act_total_track(const ReleaseContext&) {
     load_acc_mag_total_data_pending();
     which_3d_all_mag_alignment_ready = false;
 }
-void act_centripetal(const ReleaseContext&) { which_3d_centripetal_export_pending(); }
 void act_exclude_sphere(const ReleaseContext&) {
     message("Cannot use exclude or include spheres with scale mode other than 'Data defines limits'. Exclude/Include "
             "spheres have been disabled.");
-}
-void act_3d_point(const ReleaseContext&) { which_3d_3d_export_pending(); }
-void act_2d_hist(const ReleaseContext& c) {
-    if (c.engaged == nullptr || c.engaged->vis_type != 4 || !c.engaged->hist_2d_on) return;
-    which_3d_2d_hist_export_pending(ModPattern::only(kCtrlKey).matches(c.m));
 }
 
 const ReleaseRow kDeferredRows[] = {
@@ -250,7 +366,7 @@ void panel1_MouseUp(const InputEvent& ev) {
         if (which_3d_1d_cut_export_ready_go) {
             which_3d_1d_cut_export_ready_go = false;
             if (release_trace()) release_trace()("which_3d_1d_cut_export_ready_go");
-            which_3d_1d_cut_export_pending();
+            act_1d_cut(c);
         }
         return;
     }

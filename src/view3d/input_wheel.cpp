@@ -39,6 +39,9 @@
 #include "view3d/state.h"
 #include "view3d/trace_buffers.h"
 #include "view3d/trace_layout.h"
+#include "core/console_sink.h"
+#include "export/state.h"
+#include "vis/device_orientation.h"
 #include "vis/instances.h"
 #include "vis/state.h"
 #include "vis/transitions.h"
@@ -218,6 +221,19 @@ void channel_changed(const WheelContext& c) {
     start_transition(c.engaged_index, from_drawn);
     input_services().build_instance(c.engaged_index);
     check_3d_transitions();
+    frame_then(c);
+}
+
+// The device orientation's mounting row moved: the axis search runs again
+// from it (the housing turns to the row it finds).
+void device_axis_search_then(const WheelContext& c) {
+    if (c.engaged != nullptr) step_device_orientation(*c.engaged, 0);
+    frame_then(c);
+}
+bool animal_figures_loaded(const WheelContext&) { return !device_animal_meshes.empty(); }
+double last_animal_figure(const WheelContext&) { return static_cast<double>(device_animal_meshes.size()) - 1; }
+void animal_figure_then(const WheelContext& c) {
+    if (c.engaged != nullptr) console_out("all_vl_orientation_animal_select --> " + std::to_string(c.engaged->animal_mesh_index));
     frame_then(c);
 }
 
@@ -652,7 +668,7 @@ double last_other_channel_row(const WheelContext& c) {
     return c.engaged != nullptr && c.engaged->vis_type == 13 ? 5 : 50;
 }
 
-const std::array<WheelRow, 30> kInstanceRows{{
+const std::array<WheelRow, 37> kInstanceRows{{
     limited(held_by(stepped("which_3d_channel_x_selected_ready", &which_3d_channel_x_selected_ready, kAny,
                             instance<&Visualisation::channel_x>, -1, B::clamp, 0, 0, channel_changed),
                     &which_3d_reset_ready_hold),
@@ -721,6 +737,42 @@ const std::array<WheelRow, 30> kInstanceRows{{
     held_by(stepped("which_3d_orientation_device_ready", &which_3d_orientation_device_ready, kAny,
                     instance<&Visualisation::device_model>, -1, B::clamp, 0, 4, build_engaged),
             &which_3d_reset_ready_hold),
+    held_by(scaled(stepped("which_3d_all_orientation_device_ready", &which_3d_all_orientation_device_ready, kAny,
+                           instance<&Visualisation::device_orientation_index>, -1, B::clamp, 0, 23,
+                           device_axis_search_then),
+                   1, false, 3),
+            &which_3d_reset_ready_hold),
+    held_by(limited(only_when(scaled(stepped("which_3d_all_orientation_animal_ready",
+                                             &which_3d_all_orientation_animal_ready, kAny,
+                                             instance<&Visualisation::animal_mesh_index>, -1, B::wrap, 0, 0,
+                                             animal_figure_then),
+                                     1, false, 3),
+                              animal_figures_loaded),
+                    nullptr, last_animal_figure),
+            &which_3d_reset_ready_hold),
+    // The KML export row: the pseudo altitude by 10 m a step (100 m with
+    // Ctrl), Shift switches "Clamp to ground".
+    scaled(stepped("which_3d_dr_kml_export_ready", &which_3d_dr_kml_export_ready,
+                   ModPattern::without(kShift | kCtrl), global<&dr_kml_pseudo_altitude>, 1, B::none, 0, 0),
+           10, false, 3),
+    scaled(stepped("which_3d_dr_kml_export_ready", &which_3d_dr_kml_export_ready, ModPattern::held_without(kCtrl, kShift),
+                   global<&dr_kml_pseudo_altitude>, 1, B::none, 0, 0),
+           100, false, 3),
+    flipped("which_3d_dr_kml_export_ready", &which_3d_dr_kml_export_ready, ModPattern::held(kShift),
+            global<&dr_kml_clamp>),
+    // The vector rows while "Vectors" is held: the sensor axes' line width,
+    // colour set and label distance.
+    held_by(scaled(stepped("which_3d_selected_ready1", &which_3d_selected_ready1, kAny,
+                           instance<&Visualisation::vector_line_width>, 1, B::clamp, 1, 10),
+                   1, false, 3),
+            &which_3d_vector_ready_hold),
+    held_by(flipped("which_3d_selected_ready2", &which_3d_selected_ready2, kAny,
+                    instance<&Visualisation::vector_colours_alt>),
+            &which_3d_vector_ready_hold),
+    held_by(scaled(stepped("which_3d_selected_ready3", &which_3d_selected_ready3, kAny,
+                           instance<&Visualisation::axis_label_distance>, 1, B::clamp, 0, 200),
+                   1, true, 3),
+            &which_3d_vector_ready_hold),
     held_by(stepped("which_3d_parallel_coords_num_channels", &which_3d_parallel_coords_num_channels, kAny,
                     instance<&Visualisation::parallel_axis_count>, 1, B::clamp, 2, 10, build_engaged),
             &which_3d_reset_ready_hold),

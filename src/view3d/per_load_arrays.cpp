@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "vis/device_orientation.h"
+
 namespace zark::view3d_arrays {
 namespace {
 
@@ -28,7 +30,23 @@ void spread_colour_map_stops(PerLoadArena& arena, const ArraySpec& spec) {
     }
 }
 
+// The mouse-hint icon's four tables (`copy_vl_drawing_data_into_array`): the
+// fixed outline and button shapes, each table filled from its start.
+void copy_vl_drawing_data_into_array(PerLoadArena& arena, const ArraySpec& spec) {
+    const MouseHintValues& t = mouse_hint_values();
+    const std::vector<float>* from = &t.outline;
+    if (&spec == &opengl_new_3d_mouse_and_buttons_array_left) from = &t.left;
+    if (&spec == &opengl_new_3d_mouse_and_buttons_array_middle) from = &t.middle;
+    if (&spec == &opengl_new_3d_mouse_and_buttons_array_right) from = &t.right;
+    auto a = arena.get<float>(spec);
+    std::copy_n(from->begin(), std::min(from->size(), a.size()), a.begin());
+}
+
 constexpr StartContents kStart[] = {
+    {&opengl_new_3d_mouse_and_buttons_array, &copy_vl_drawing_data_into_array},
+    {&opengl_new_3d_mouse_and_buttons_array_left, &copy_vl_drawing_data_into_array},
+    {&opengl_new_3d_mouse_and_buttons_array_middle, &copy_vl_drawing_data_into_array},
+    {&opengl_new_3d_mouse_and_buttons_array_right, &copy_vl_drawing_data_into_array},
     {&which_3d_colourmap_buttons_locations, &spread_colour_map_stops},
     {&which_3d_colourmap_buttons_value_0_255, [](PerLoadArena& a, const ArraySpec& s) { a.fill<std::int32_t>(s, 192); }},
 };

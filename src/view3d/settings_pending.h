@@ -14,7 +14,9 @@ void reset_settings_pending_calls();
 // Builders and partial builders of instance types.
 // Device orientation remap from the axis search: the heading axes, signs and
 // inversions of the matched housing orientation, read from the housing
-// models' parameter tables, which come with the housing models.
+// models' parameter tables (orientation_remap_params and
+// orientation_matrices_params), whose values are not defined yet. The housing
+// drawing, its mounting rows and the axis search itself are built.
 void device_orientation_remap_pending(int index);
 // Fly-wire store (the rotation-correction instance's difference matrices for
 // the device or the selected fly-wire) and smoothing.

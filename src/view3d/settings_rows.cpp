@@ -456,7 +456,9 @@ const std::vector<ControlPlace>& places_and_captions(std::vector<std::pair<std::
               {"which_3d_dr_gps_ground_truth_marked_events_ready", &which_3d_dr_gps_ground_truth_marked_events_ready, "",
                dr_ground_truth_words},
               {"which_3d_dr_DEM_ready", &which_3d_dr_DEM_ready, "", dr_dem_words},
-              {"which_3d_dr_smooth_raw_vedba_ready", &which_3d_dr_smooth_raw_vedba_ready, "", dr_smoothed_words}}},
+              {"which_3d_dr_smooth_raw_vedba_ready", &which_3d_dr_smooth_raw_vedba_ready, "", dr_smoothed_words},
+              {"which_3d_dr_kml_export_ready", &which_3d_dr_kml_export_ready,
+               "Left click to export DR track as a .kml file (Google Earth)", nullptr}}},
         };
         // Rows stack down the column in the order above; a shown row takes
         // the next place below the rows shown before it, so each type's
@@ -959,6 +961,8 @@ void act_centripetal_add(const PressContext& c) {
     v.buffered_track_points.push_back(v.centripetal_points);
     v.buffered_track_events.push_back(v.centripetal_events);
     v.buffered_track_labels.push_back(v.centripetal_labels);
+    v.buffered_track_values.push_back(v.centripetal_values);
+    v.buffered_track_counts.push_back(v.centripetal_counts.empty() ? 0 : v.centripetal_counts.front());
     console("Number of buffered centripetal tracks --> " + std::to_string(v.buffered_track_points.size()));
 }
 
@@ -967,6 +971,8 @@ void act_centripetal_clear(const PressContext& c) {
     v.buffered_track_points.clear();
     v.buffered_track_events.clear();
     v.buffered_track_labels.clear();
+    v.buffered_track_values.clear();
+    v.buffered_track_counts.clear();
 }
 
 // ---- rotation correction: orientation corrections and fly-wires ----

@@ -1,5 +1,7 @@
 #include "vis/instances.h"
 
+#include "vis/device_orientation.h"
+
 #include "vis/colour_maps.h"
 
 #include <algorithm>
@@ -375,6 +377,7 @@ int create_new_visualisation(const CreateVisualisationArgs& args, const Creation
     v.gps_start = 0;
     v.gps_stop = std::max(ctx.gps_coords - 1, 0);
     v.device_model = ctx.device_model;
+    device_orientation_defaults(v);
     v.bearing_error_link = args.bearing_error_roseplot;
     if (args.bearing_error_roseplot) v.daughter_of = std::max(myVizCreated - 2, 0);
     v.auto_spin_on = v.second_spin_on = ctx.new_selector_menu_found;

@@ -256,6 +256,20 @@ struct Visualisation {
     std::int32_t linked_partner_ident = 0, linked_mother_ident = 0;
     std::int32_t gps_count = 0, gps_start = 0, gps_stop = 0;
     std::int32_t device_model = 0;
+    // Device orientation (type 13): the mounting row chosen with the wheel,
+    // the row the axis search found (it turns the housing) and the axis codes
+    // and found flags of the search; the animal figure shown; the sensor axes'
+    // line width (1 … 10), colour set and label distance (hundredths, 0 … 200);
+    // rings of the axes' arrow-heads.
+    std::int32_t device_orientation_index = 0;
+    std::int32_t device_orientation_found = 0;
+    std::int32_t device_axis_surge = 0, device_axis_heave = 0, device_axis_sway = 0;
+    bool device_axis_surge_found = true, device_axis_heave_found = true, device_axis_sway_found = true;
+    std::int32_t animal_mesh_index = 0;
+    std::int32_t vector_line_width = 1;
+    bool vector_colours_alt = false;
+    std::int32_t axis_label_distance = 100;
+    std::int32_t circle_segments = 40;
     std::int32_t split_loaded = 0;   // the split the instance was created on
     // Extremes reactions of the loop still to put the right white line at the
     // window's end and rebuild the dot plot after a jump to this instance's data.
@@ -329,6 +343,13 @@ struct Visualisation {
     std::int32_t line_marked_event_value = 0; // one-shot Marked Event for them
     bool link_swap = false;
     std::int32_t hist3d_bins = 25;
+    // Exports: the 2D histogram row written as the 1D cut, the water-level
+    // block of the 2D histogram table, the 3D plot's force columns and
+    // turning-point summaries only where a Marked Event is set.
+    std::int32_t hist_cut_row = 0;
+    bool water_level_on = false;
+    bool force_on = false;
+    bool dr_turning_points_marked_only = false;
     std::int32_t hist3d_count_max = 0, hist3d_count_min = 0;
     double ball_height_scale = 100;           // ball: height gain in percent
 
@@ -481,6 +502,10 @@ struct Visualisation {
     std::vector<std::vector<float>> buffered_track_points;
     std::vector<std::vector<std::int32_t>> buffered_track_events;
     std::vector<std::vector<std::string>> buffered_track_labels;
+    // The values and data-point counts of each buffered track (as
+    // centripetal_values and centripetal_counts), for the track export.
+    std::vector<std::vector<float>> buffered_track_values;
+    std::vector<std::int32_t> buffered_track_counts;
     // The assumed speed (m/s) and the last build's values, counts and
     // date-time texts.
     float centripetal_speed = 2.5f;

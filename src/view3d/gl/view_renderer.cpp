@@ -10,6 +10,7 @@
 #include "view3d/gl/read_pixels_gl.h"
 #include "view3d/gl/vis_dead_reckoning_gl.h"
 #include "view3d/gl/vis_cascade_gl.h"
+#include "view3d/gl/vis_device_orientation_gl.h"
 #include "view3d/gl/vis_centripetal_gl.h"
 #include "view3d/gl/vis_dot_plot_gl.h"
 #include "view3d/gl/vis_gps_gl.h"
@@ -73,9 +74,6 @@ void draw_instance_type_content(const Visualisation& v, GlyphDrawList& list) {
     if (draw_node_to_node_instance(v, list)) return;
     if (draw_cascade_instance(v, list)) return;
 }
-
-// The device-orientation step of type-13 instances (housing models): pending.
-void device_orientation_step_pending(const Visualisation&) {}
 
 // Largest glyph scale of row captions (letters 0.042 units tall); a longer
 // caption is written smaller so that it fits its row.
@@ -186,7 +184,7 @@ void COpenGL::draw_instance(const Visualisation& v, const FrameInputs& in, doubl
     draw_instance_type_content(v, draw_list_);
     glPopMatrix();
     if (v.vis_type == 13) {
-        device_orientation_step_pending(v);
+        draw_device_orientation_instance(v, scene_depth, device_animal_meshes, which_3d_bkgd_enabled == 3, draw_list_);
         ++draw_loop_counters().device_orientation_calls;
     }
     if (in.perspective) {

@@ -22,6 +22,7 @@
 #include "view3d/input_drag.h"
 #include "view3d/state.h"
 #include "view3d/trace_buffers.h"
+#include "vis/device_orientation.h"
 #include "vis/instances.h"
 #include "vis/state.h"
 
@@ -550,6 +551,33 @@ TEST_F(InteractiveLoop, LoggerFileLoadReadsItsLoggingParameters) {
     EXPECT_TRUE(command_string_actual_special.starts_with("Special characters: ")) << command_string_actual_special;
     EXPECT_TRUE(controls.at("view_command_string_button").visible);
     EXPECT_FALSE(controls.at("view_command_string_tb").visible);
+}
+
+TEST_F(InteractiveLoop, TheEngagedFigureStepsOneFramePerPass) {
+    const std::vector<AnimalMesh> saved = device_animal_meshes;
+    device_animal_meshes.assign(27, AnimalMesh{});
+    CreateVisualisationArgs args;
+    args.which_3d_main_menu_selected = 13;
+    ASSERT_EQ(create_new_visualisation(args, creation_context_from_globals(5)), 0);
+    ASSERT_EQ(which_3d_engaged, 1);
+    my_viz_mouse_up_prepare = 0;  // made here, not by a menu the loop would answer
+    myViz[0].animal_mesh_index = 12;
+    dolphin_animate = 1;
+    EXPECT_TRUE(loop->animating());
+    std::vector<int> frames_seen;
+    for (int pass = 0; pass < 3; ++pass) {
+        loop->run_pass();
+        frames_seen.push_back(myViz[0].animal_mesh_index);
+    }
+    EXPECT_EQ(frames_seen, (std::vector<int>{11, 26, 25}));
+    // Off, or nothing engaged: the figure stays.
+    which_3d_engaged = 0;
+    loop->run_pass();
+    EXPECT_EQ(myViz[0].animal_mesh_index, 25);
+    dolphin_animate = 0;
+    device_animal_meshes = saved;
+    myViz = {};
+    myVizCreated = 0;
 }
 
 TEST_F(InteractiveLoop, AnimationsAskForPasses) {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 
 #include "channels/differentials.h"
 #include "core/channel_catalogue.h"
@@ -15,6 +16,10 @@
 #include "orientation/heading.h"
 #include "orientation/state.h"
 #include "support/input_harness.h"
+#include "support/scripted_ui.h"
+#include "support/temp_folder.h"
+#include "view3d/input_services.h"
+#include "vis/instances.h"
 #include "ui/control_table.h"
 #include "view3d/arcball.h"
 #include "view3d/input_actions.h"
@@ -291,16 +296,28 @@ TEST(PressActions, CtrlDeleteRemovesEveryInstance) {
 TEST(PressActions, ExportsWaitForTheRelease) {
     InputHarness h;
     h.add_instance(2, 0, 0, 0.5f);
+    test::TempFolder folder{"zark_press_exports"};
+    test::ScriptedUi ui;
+    ControlStore store{control_table(), polled_controls()};
+    store.set_text("textBox3", folder.path().string());
+    store.set_text("split_filename", "p");
+    store.set_text("split_counter", "1");
+    ControlStore* previous = input_services().controls;
+    input_services().controls = &store;
+    vis_ui_port() = &ui;
+    const auto file = folder / "3d_plot_data_p_data_1.csv";
     which_3d_mouse_export_3d_point_ready_go = false;
     view3d_pending_counter().reset();
     const PixelPoint c = h.centre_of("which_3d_mouse_export_3d_point_ready");
     h.move(c.x, c.y);
     h.press(kLeftButton, c.x, c.y);
     EXPECT_TRUE(which_3d_mouse_export_3d_point_ready_go);
-    EXPECT_EQ(view3d_pending_counter().calls("which_3d_3d_export"), 0) << "nothing written at the press";
+    EXPECT_FALSE(std::filesystem::exists(file)) << "nothing written at the press";
     h.release(kLeftButton, c.x, c.y);
     EXPECT_FALSE(which_3d_mouse_export_3d_point_ready_go);
-    EXPECT_EQ(view3d_pending_counter().calls("which_3d_3d_export"), 1) << "the release writes";
+    EXPECT_TRUE(std::filesystem::exists(file)) << "the release writes";
+    input_services().controls = previous;
+    vis_ui_port() = nullptr;
     view3d_pending_counter().reset();
     // Bookmark "Do action" raises its flag too (the panel is drawn while the
     // traces take the mouse).

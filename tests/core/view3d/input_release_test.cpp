@@ -3,14 +3,20 @@
 // committed to linked instances, the height handles and the deferred rebuild.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "core/binary_io.h"
+#include "core/control_store.h"
 #include "core/display_state.h"
 #include "markers/state.h"
 #include "orientation/state.h"
 #include "support/input_harness.h"
 #include "support/scripted_ui.h"
+#include "support/temp_folder.h"
+#include "ui/control_table.h"
+#include "view3d/input_services.h"
 #include "view3d/input_release.h"
 #include "view3d/pending_counter.h"
 #include "view3d/state.h"
@@ -35,19 +41,36 @@ protected:
         view3d_pending_counter().reset();
         release_trace() = [this](std::string_view name) { ran.emplace_back(name); };
         vis_ui_port() = &ui;
+        // The exports write into a folder of their own.
+        store.set_text("textBox3", folder.path().string());
+        store.set_text("split_filename", "run");
+        store.set_text("split_counter", "1");
+        previous_controls = input_services().controls;
+        input_services().controls = &store;
     }
     ~Release() override {
         lower_every_deferred_flag();
         view3d_pending_counter().reset();
         release_trace() = nullptr;
         vis_ui_port() = nullptr;
+        input_services().controls = previous_controls;
         which_3d_white_lines_adjust_height = which_3d_marked_events_adjust_height = which_3d_bookmarks_adjust_height = 0;
         which_3d_2d_marked_events_height_ready = false;
     }
     int pending(std::string_view name) const { return view3d_pending_counter().calls(name); }
+    // The files written whose names start with `prefix`.
+    int files(std::string_view prefix) const {
+        int n = 0;
+        for (const auto& e : std::filesystem::directory_iterator(folder.path()))
+            if (e.path().filename().string().rfind(prefix, 0) == 0) ++n;
+        return n;
+    }
 
     InputHarness h;
     test::ScriptedUi ui;
+    test::TempFolder folder{"zark_release_exports"};
+    ControlStore store{control_table(), polled_controls()};
+    ControlStore* previous_controls = nullptr;
     std::vector<std::string> ran;
 };
 
@@ -63,17 +86,18 @@ TEST_F(Release, RightReleaseRunsOnlyTheOneDimensionalCutExport) {
     h.release(kRightButton, 450, 300);
 
     EXPECT_EQ(ran, std::vector<std::string>{"which_3d_1d_cut_export_ready_go"});
-    EXPECT_EQ(pending("which_3d_1d_cut_export"), 1);
+    EXPECT_EQ(files("1D_hist_cut_plot_data_run_data_1.csv"), 1);
     EXPECT_FALSE(which_3d_1d_cut_export_ready_go);
     for (const ReleaseRow& row : deferred_release_rows()) EXPECT_TRUE(row.flag.get()) << row.name << " stays armed";
     EXPECT_TRUE(h.builds.empty()) << "the deferred rebuild waits for a left release";
     EXPECT_EQ(my_viz_mouse_up_prepare, 1);
     EXPECT_EQ(which_3d_white_lines_adjust_height, 0);
     EXPECT_EQ(mouse_left_down, 1) << "no left-button clean-up";
-    EXPECT_TRUE(ui.shown.empty());
+    EXPECT_EQ(ui.of_kind("balloon").size(), 1u) << "the export's balloon alone";
+    EXPECT_EQ(ui.shown.size(), 1u);
 
     h.release(kRightButton, 450, 300);
-    EXPECT_EQ(pending("which_3d_1d_cut_export"), 1) << "the flag was cleared: one export per arming";
+    EXPECT_EQ(files("1D_hist_cut"), 1) << "the flag was cleared: one export per arming";
 }
 
 TEST_F(Release, DeferredActionsRunInTheirOrderOnceEach) {
@@ -94,8 +118,9 @@ TEST_F(Release, DeferredActionsRunInTheirOrderOnceEach) {
                                             "export_dr_total_track_go", "cannot_use_exclude_sphere_message",
                                             "which_3d_mouse_export_3d_point_ready_go"};
     EXPECT_EQ(ran, order);
-    for (std::string_view name : {"which_3d_export_roseplot_hist_data", "load_acc_mag_total_data", "which_3d_3d_export"})
-        EXPECT_EQ(pending(name), 1) << name;
+    EXPECT_EQ(pending("load_acc_mag_total_data"), 1);
+    EXPECT_EQ(files("run_rose_plot_1.csv"), 1);
+    EXPECT_EQ(files("3d_plot_data_run_data_2.csv"), 1) << "written after the rose plot";
     EXPECT_EQ(ui.of_kind("open").size(), 1U) << "the structure import asks for its file once";
     EXPECT_TRUE(ui.of_kind("question").empty()) << "the structure export, not armed, asks nothing";
     EXPECT_FALSE(which_3d_all_mag_alignment_ready);
@@ -122,26 +147,35 @@ TEST_F(Release, TwoDimensionalHistogramExportOnlyForATwoDimensionalHistogram) {
         int type;
         bool two_d;
         std::uint32_t mods;
-        std::string_view expected;  // the export that ran, empty: none
+        bool written;
+        bool every_histogram;  // Ctrl alone: every histogram instance in the file
     };
     const Case cases[] = {
-        {4, true, 0, "which_3d_2d_hist_export"},
-        {4, true, kCtrlKey, "which_3d_2d_hist_export_ctrl"},
-        {4, true, kCtrlKey | kShiftKey, "which_3d_2d_hist_export"},
-        {4, false, 0, ""},
-        {2, true, 0, ""},
+        {4, true, 0, true, false},
+        {4, true, kCtrlKey, true, true},
+        {4, true, kCtrlKey | kShiftKey, true, false},
+        {4, false, 0, false, false},
+        {2, true, 0, false, false},
     };
+    int counter = 1;
     for (const Case& c : cases) {
         myVizCreated = 0;
         h.add_instance(c.type, 0, 0);
+        h.add_instance(4, 1, 0);
         myViz[0].hist_2d_on = c.two_d;
-        view3d_pending_counter().reset();
+        myViz[0].vis_name = "engaged";
+        myViz[1].vis_name = "other";
+        which_3d_engaged = 1;
         which_3d_1d2d_hist_export_ready_go = true;
         h.release(kLeftButton, 450, 300, c.mods);
-        const int plain = pending("which_3d_2d_hist_export"), ctrl = pending("which_3d_2d_hist_export_ctrl");
-        EXPECT_EQ(plain + ctrl, c.expected.empty() ? 0 : 1) << "type " << c.type;
-        if (!c.expected.empty()) {
-            EXPECT_EQ(pending(c.expected), 1) << "type " << c.type << " mods " << c.mods;
+        const auto file = folder / ("2D_hist_plot_data_run_data_" + std::to_string(counter) + ".csv");
+        EXPECT_EQ(std::filesystem::exists(file), c.written) << "type " << c.type;
+        if (c.written) {
+            ++counter;
+            std::string text;
+            for (char ch : read_file(file, 1 << 20).bytes) text.push_back(static_cast<char>(ch));
+            EXPECT_NE(text.find("Histogram name,engaged"), std::string::npos);
+            EXPECT_EQ(text.find("Histogram name,other") != std::string::npos, c.every_histogram) << "mods " << c.mods;
         }
         EXPECT_FALSE(which_3d_1d2d_hist_export_ready_go);
     }

@@ -15,6 +15,7 @@
 #include "core/display_state.h"
 #include "core/state.h"
 #include "display2d/state.h"
+#include "export/state.h"
 #include "markers/state.h"
 #include "support/input_harness.h"
 #include "ui/control_table.h"
@@ -22,6 +23,7 @@
 #include "view3d/input_wheel.h"
 #include "view3d/state.h"
 #include "view3d/trace_layout.h"
+#include "vis/device_orientation.h"
 #include "vis/state.h"
 
 namespace zark {
@@ -494,6 +496,101 @@ TEST_F(WheelTest, NoZoomOverAControl) {
     EXPECT_FLOAT_EQ(myViz[0].vis_scale, 0.5f);
     EXPECT_EQ(h.builds, std::vector<int>{0}) << "the histogram is rebuilt once";
     which_3d_1d2d_hist_bins_y_selected_ready = false;
+}
+
+}  // namespace
+}  // namespace zark
+
+namespace zark {
+namespace {
+
+// The device-orientation rows: the mounting (the axis search follows), the
+// animal figure (wrapping within the loaded figures) and the vector rows
+// while "Vectors" is held.
+TEST_F(WheelTest, DeviceOrientationRowsStepTheirFields) {
+    struct Case {
+        const char* what;
+        bool* row;
+        bool* hold;
+        std::size_t meshes;
+        std::function<void(Visualisation&)> set_up;
+        int clicks;
+        std::function<double(const Visualisation&)> value;
+        double expected;
+    };
+    const auto mounting = [](const Visualisation& v) { return v.device_orientation_index; };
+    const auto found = [](const Visualisation& v) { return v.device_orientation_found; };
+    const auto figure = [](const Visualisation& v) { return v.animal_mesh_index; };
+    const auto width = [](const Visualisation& v) { return v.vector_line_width; };
+    const auto distance = [](const Visualisation& v) { return v.axis_label_distance; };
+    const Case cases[] = {
+        {"mounting down the wheel steps up", &which_3d_all_orientation_device_ready, &which_3d_reset_ready_hold, 0,
+         [](Visualisation& v) { v.device_orientation_index = 5; }, -1, mounting, 6},
+        {"the search finds the new row", &which_3d_all_orientation_device_ready, &which_3d_reset_ready_hold, 0,
+         [](Visualisation& v) { v.device_orientation_index = 5; }, -1, found, 6},
+        {"mounting stops at 23", &which_3d_all_orientation_device_ready, &which_3d_reset_ready_hold, 0,
+         [](Visualisation& v) { v.device_orientation_index = 23; }, -2, mounting, 23},
+        {"mounting not without its hold", &which_3d_all_orientation_device_ready, nullptr, 0,
+         [](Visualisation& v) { v.device_orientation_index = 5; }, -1, mounting, 5},
+        {"figure below 0 wraps to the last", &which_3d_all_orientation_animal_ready, &which_3d_reset_ready_hold, 27,
+         [](Visualisation& v) { v.animal_mesh_index = 0; }, 1, figure, 26},
+        {"figure past the last wraps to 0", &which_3d_all_orientation_animal_ready, &which_3d_reset_ready_hold, 27,
+         [](Visualisation& v) { v.animal_mesh_index = 26; }, -1, figure, 0},
+        {"no figures loaded: stays", &which_3d_all_orientation_animal_ready, &which_3d_reset_ready_hold, 0,
+         [](Visualisation& v) { v.animal_mesh_index = 0; }, 1, figure, 0},
+        {"line width up two", &which_3d_selected_ready1, &which_3d_vector_ready_hold, 0,
+         [](Visualisation& v) { v.vector_line_width = 1; }, 2, width, 3},
+        {"line width stops at 10", &which_3d_selected_ready1, &which_3d_vector_ready_hold, 0,
+         [](Visualisation& v) { v.vector_line_width = 10; }, 1, width, 10},
+        {"colour set flips", &which_3d_selected_ready2, &which_3d_vector_ready_hold, 0,
+         [](Visualisation& v) { v.vector_colours_alt = false; }, 1,
+         [](const Visualisation& v) { return v.vector_colours_alt ? 1.0 : 0.0; }, 1},
+        {"label distance by the sensitivity", &which_3d_selected_ready3, &which_3d_vector_ready_hold, 0,
+         [](Visualisation& v) { v.axis_label_distance = 100; mouse_sensitivity = 10; }, 1, distance, 110},
+        {"label distance stops at 0", &which_3d_selected_ready3, &which_3d_vector_ready_hold, 0,
+         [](Visualisation& v) { v.axis_label_distance = 2; mouse_sensitivity = 10; }, -1, distance, 0},
+    };
+    const std::vector<AnimalMesh> saved = device_animal_meshes;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        InputHarness h;
+        device_animal_meshes.assign(c.meshes, AnimalMesh{});
+        Visualisation& v = myViz[static_cast<std::size_t>(h.add_instance(13, 0, 0))];
+        mouse_sensitivity = 1;
+        c.set_up(v);
+        *c.row = true;
+        if (c.hold) *c.hold = true;
+        h.wheel(c.clicks, 450, 300);
+        EXPECT_NEAR(c.value(v), c.expected, 1e-9);
+        *c.row = false;
+        if (c.hold) *c.hold = false;
+    }
+    device_animal_meshes = saved;
+}
+
+// The KML row: the pseudo altitude by 10 m a click, 100 m with Ctrl; Shift
+// switches "Clamp to ground".
+TEST_F(WheelTest, KmlRowStepsThePseudoAltitudeAndClamp) {
+    struct Case {
+        std::uint32_t mods;
+        int clicks;
+        double altitude;
+        bool clamp;
+    } cases[] = {{0, 2, 20, false}, {0, -1, -10, false}, {kCtrlKey, 1, 100, false}, {kShiftKey, 1, 0, true}};
+    for (const Case& c : cases) {
+        InputHarness h;
+        h.add_instance(11, 0, 0);
+        dr_kml_pseudo_altitude = 0;
+        dr_kml_clamp = false;
+        mouse_sensitivity = 1;
+        which_3d_dr_kml_export_ready = true;
+        h.wheel(c.clicks, 450, 300, c.mods);
+        EXPECT_DOUBLE_EQ(dr_kml_pseudo_altitude, c.altitude) << c.mods << " " << c.clicks;
+        EXPECT_EQ(dr_kml_clamp, c.clamp) << c.mods;
+        which_3d_dr_kml_export_ready = false;
+    }
+    dr_kml_pseudo_altitude = 0;
+    dr_kml_clamp = false;
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,10 @@
 #include "orientation/state.h"
 #include "core/view3d/trace_split_fixture.h"
 #include "support/input_harness.h"
+#include "support/scripted_ui.h"
+#include "support/temp_folder.h"
+#include "ui/control_table.h"
+#include "view3d/input_services.h"
 #include "view3d/arcball.h"
 #include "core/controls_record.h"
 #include "view3d/input_actions.h"
@@ -345,13 +350,24 @@ TEST(SettingsRows, ConvexHullRowByModifier) {
     const int i = h.add_instance(4, -1.6, 0.6, 0.3f);
     Visualisation& v = myViz[static_cast<std::size_t>(i)];
     which_3d_1d2d_find_convex_hull_ready_export_go = false;
-    reset_input_pending_calls();
+    test::TempFolder folder{"zark_hull_row"};
+    test::ScriptedUi ui;
+    ControlStore store{control_table(), polled_controls()};
+    store.set_text("textBox3", folder.path().string());
+    store.set_text("split_filename", "h");
+    store.set_text("split_counter", "1");
+    ControlStore* previous = input_services().controls;
+    input_services().controls = &store;
+    vis_ui_port() = &ui;
+    const auto file = folder / "h_convex_hull_1.csv";
     const PixelPoint c = press_row(h, "which_3d_1d2d_find_convex_hull_ready", kCtrlKey);
     EXPECT_TRUE(which_3d_1d2d_find_convex_hull_ready_export_go) << "the export waits for the release";
-    EXPECT_EQ(input_pending_calls("which_3d_export_1d2d_hist_convex_hull"), 0);
+    EXPECT_FALSE(std::filesystem::exists(file));
     h.release(kLeftButton, c.x, c.y, kCtrlKey);
     EXPECT_FALSE(which_3d_1d2d_find_convex_hull_ready_export_go);
-    EXPECT_EQ(input_pending_calls("which_3d_export_1d2d_hist_convex_hull"), 1) << "the release exports";
+    EXPECT_TRUE(std::filesystem::exists(file)) << "the release exports";
+    input_services().controls = previous;
+    vis_ui_port() = nullptr;
     EXPECT_FALSE(v.convex_hull_on);
     click_row(h, "which_3d_1d2d_find_convex_hull_ready", kCtrlKey | kAltKey);
     EXPECT_TRUE(v.level_bounce_on);

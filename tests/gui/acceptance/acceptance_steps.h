@@ -222,6 +222,14 @@ public:
     // "Show GPS map" grows the window to 1150 x (view height + 270) with the
     // view closed; "Hide GPS map" takes it to 1150 x 247.
     bool gps_map_resizes_the_window();
+    // The dead-reckoning instance engaged, its row "Left click to export DR
+    // track as a .kml file (Google Earth)" clicked: the .kml parses with
+    // Python's xml.etree and holds one coordinate line per exported track
+    // point, each the track's own longitude and latitude.
+    bool dr_kml_exported_from_view();
+    // A "Device orientation" instance added from the type list: the logger's
+    // board drawn around its centre, then deleted from its menu.
+    bool device_orientation_from_type_list();
 
     // ---- the corrected track, a rotation of the whole dataset, the .grm ----
     // With "GPS correction" on, the dead-reckoning track's first point is the

@@ -87,6 +87,8 @@ TEST(Acceptance, FromSelectingARecordingToItsSavedFile) {
     run.merge_saved_splits();
     run.dead_reckoning_graphs_from_settings_rows();
     run.dead_reckoning_shadow_and_curtain_rows();
+    run.dr_kml_exported_from_view();
+    run.device_orientation_from_type_list();
     run.corrected_track_starts_at_first_fix();
     run.rotation_to_whole_dataset_turns_heading();
     run.grm_export_keeps_the_view_drawn();
