@@ -668,7 +668,7 @@ double last_other_channel_row(const WheelContext& c) {
     return c.engaged != nullptr && c.engaged->vis_type == 13 ? 5 : 50;
 }
 
-const std::array<WheelRow, 37> kInstanceRows{{
+const std::array<WheelRow, 38> kInstanceRows{{
     limited(held_by(stepped("which_3d_channel_x_selected_ready", &which_3d_channel_x_selected_ready, kAny,
                             instance<&Visualisation::channel_x>, -1, B::clamp, 0, 0, channel_changed),
                     &which_3d_reset_ready_hold),
