@@ -17,6 +17,7 @@
 #include "core/controls_record.h"
 #include "export/state.h"
 #include "export/statistics.h"
+#include "export/by_day.h"
 #include "gps/state.h"
 #include "import/per_load_arrays.h"
 #include "import/state.h"
@@ -170,6 +171,23 @@ void end_run(UiPort& ui, ControlStore& c) {
     ui.show_message(kExportAllDoneMessage);
 }
 
+// Saves the loaded split from offset `left` to `right` (both included)
+// through the save page's own save, the left view extreme held at 0 meanwhile.
+// False when the save could not write (no folder, the disk full): the run ends.
+bool save_between(UiPort& ui, ControlStore& c, std::int64_t left, std::int64_t right) {
+    const std::int64_t left_extreme = Left_extreme_value;
+    Left_extreme_value = 0;
+    c.set_checked("save_split_cb", false);
+    c.set_checked("extremes_cb", false);
+    c.set_checked("save_between_white_lines_cb", true);
+    check_for_save_request_checkboxes(c);
+    set_white_lines(c, left, right);
+    const SaveOutcome saved = save(ui, c);
+    Left_extreme_value = left_extreme;
+    set_white_lines(c, 0, 0);
+    return saved.status != SaveStatus::creation_failed && saved.status != SaveStatus::nothing_loaded;
+}
+
 // Asks the loop for split `next`, or ends the run when there is none.
 BatchStepResult go_to(UiPort& ui, ControlStore& c, int next, int last_split, const std::string& status) {
     if (next < 1 || next > last_split) {
@@ -271,18 +289,7 @@ BatchStepResult load_and_save_step(UiPort& ui, ControlStore& c) {
         if (marked(n) && loaded == n && !w.skip && statistics_run().active) {
             collect_loaded_split(n);
         } else if (marked(n) && loaded == n && !w.skip) {
-            const std::int64_t left_extreme = Left_extreme_value;
-            Left_extreme_value = 0;
-            c.set_checked("save_split_cb", false);
-            c.set_checked("extremes_cb", false);
-            c.set_checked("save_between_white_lines_cb", true);
-            check_for_save_request_checkboxes(c);
-            set_white_lines(c, w.left, w.right);
-            const SaveOutcome saved = save(ui, c);
-            Left_extreme_value = left_extreme;
-            set_white_lines(c, 0, 0);
-            // A save that could not write (no folder, the disk full) ends the run.
-            if (saved.status == SaveStatus::creation_failed || saved.status == SaveStatus::nothing_loaded) {
+            if (!save_between(ui, c, w.left, w.right)) {
                 end_run(ui, c);
                 return BatchStepResult::done;
             }
@@ -443,6 +450,24 @@ BatchStepResult bookmark_run_step(UiPort& ui, ControlStore& c, const BookmarkSpl
         return BatchStepResult::done;
     }
     return go_to(ui, c, next_bookmark_split(c, n), last_split, "Exporting the bookmarks of split ");
+}
+
+BatchStepResult by_day_run_step(UiPort& ui, ControlStore& c) {
+    if (!by_day_run_active() || load_and_save_all_data_done) return BatchStepResult::idle;
+    const int last_split = std::max(number_of_splits_in_file, 1);
+    const int n = static_cast<int>(selecting_data_split_value);
+    const int loaded = static_cast<int>(parse_integer(c.text("split_loaded_tb")).value_or(0));
+    if (export_all_data_first_pass == 0) {
+        export_all_data_first_pass = 1;
+        return go_to(ui, c, 1, last_split, "Exporting day ");
+    }
+    // The loaded day is saved whole.
+    if (loaded == n && !save_between(ui, c, 0, std::max<std::int64_t>(target_events - 1, 0))) {
+        end_run(ui, c);
+        return BatchStepResult::done;
+    }
+    // Splits 1, 3, 5, ...: the days in turn.
+    return go_to(ui, c, n + 2, last_split, "Exporting day ");
 }
 
 }  // namespace zark

@@ -116,4 +116,10 @@ void start_bookmark_run();
 // True while a bookmark run is going on.
 bool bookmark_run_active();
 
+// One step of the run that saves a recording loaded by days ("Split file -
+// Go!"): the loaded day is saved whole through the save page's save and the
+// next day (split n + 2) is asked for; after the last day the run ends with
+// "All done!". A save that cannot write ends the run.
+BatchStepResult by_day_run_step(UiPort& ui, ControlStore& c);
+
 }  // namespace zark

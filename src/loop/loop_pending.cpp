@@ -18,7 +18,7 @@ void marked_events_stream_bytes_pending() {}
 void autorotate_clicked_pending() {}
 void slide_click_function_pending() {}
 void loader_control_poll_pending(const char*) {}
-void by_day_and_time_series_runs_pending() {}
+void time_series_runs_pending() {}
 void fft_scrape_memory_pending() {}
 void slide_step_pending() {}
 

@@ -14,6 +14,7 @@
 #include "core/state.h"
 #include "core/text_number.h"
 #include "export/bookmark_raw_export.h"
+#include "export/by_day.h"
 #include "export/export_all.h"
 #include "markers/split_window.h"
 #include "export/save.h"
@@ -130,9 +131,9 @@ void opening_animation(UpdateContext& u) {
 
 // The batch run's step after a split load. The splits-list runs (the
 // statistics run and the total-datapoint export among them), the bookmark
-// run and the whole-file expression search are built; the by-day and the
-// whole-file time-series runs are not, so a request of theirs is dropped
-// here and cannot keep the loop updating.
+// run, the whole-file expression search and the run that saves a recording
+// loaded by days are built; the whole-file time-series runs are not, so a
+// request of theirs is dropped here and cannot keep the loop updating.
 void load_and_save(UpdateContext& u) {
     if (bookmark_run_active()) {
         const SplitWindow loaded =
@@ -150,7 +151,11 @@ void load_and_save(UpdateContext& u) {
         expression_run_step(u.ui, u.c);
         return;
     }
-    by_day_and_time_series_runs_pending();
+    if (by_day_run_active()) {
+        by_day_run_step(u.ui, u.c);
+        return;
+    }
+    time_series_runs_pending();
     load_and_save_all_data = false;
 }
 
