@@ -159,6 +159,9 @@ void load_and_save(UpdateContext& u) {
     load_and_save_all_data = false;
 }
 
+// The split export a dead-reckoning instance asked for: its batch run starts here.
+void continuous_dead_reckoning(UpdateContext& u) { start_continuous_dr_export(u.ui, u.c); }
+
 void scrape_memory(UpdateContext&) { fft_scrape_memory_pending(); }
 
 void slide(UpdateContext&) {
@@ -267,6 +270,8 @@ const std::vector<UpdateEntry>& requests() {
         {"pixel capture", {}, +[](C) { return read_pixels_check != 0 || read_pixels || opengl_captured; },
          capture_pixels},
         {"opening animation", {}, +[](C) { return opengl_auto_stretch_x; }, opening_animation},
+        {"continuous dead reckoning", {}, +[](C) { return dr_continuous_export_request.pending; },
+         continuous_dead_reckoning},
         {"load and save", {}, +[](C) { return load_and_save_all_data; }, load_and_save},
         {"scrape memory", {}, +[](C) { return enable_scrape_memory_cb_val; }, scrape_memory},
         {"slide", {}, +[](C) { return slide_skyscraper != 0 && !slide_paused; }, slide},

@@ -33,11 +33,6 @@ std::vector<std::int32_t>& turning_point_labels() {
     return labels;
 }
 
-int& split_export_calls() {
-    static int calls = 0;
-    return calls;
-}
-
 }  // namespace
 
 std::vector<DrFix> dr_fixes_loaded() {
@@ -172,8 +167,6 @@ std::span<const double> dr_export_positions() {
     return {};
 }
 
-void continuous_split_export_pending(int) { ++split_export_calls(); }
-int continuous_split_export_pending_calls() { return split_export_calls(); }
 
 bool continuous_calc_and_export_to_split_x_dr(int vis, bool continuous_run) {
     Visualisation* v = live_dr_instance(vis);
@@ -206,7 +199,10 @@ bool continuous_calc_and_export_to_split_x_dr(int vis, bool continuous_run) {
         v->data_stop_event = Right_extreme_value;
         create_dead_reckoned_arrays_new_vis(vis);
     }
-    continuous_split_export_pending(std::min(most, std::max(v->dr.continuous_target_split, 1)));
+    // The loop starts the split export of the run from here to the last split.
+    v->dr.split_number = static_cast<std::int32_t>(std::max(current_split, 1));
+    dr_continuous_export_request = {true, continuous_run, vis,
+                                    std::min(most, std::max(v->dr.continuous_target_split, 1))};
     return true;
 }
 

@@ -333,6 +333,12 @@ public:
     // python3's csv module equals the test's own features.
     bool cyto_models_loaded_and_exported();
 
+    // ---- loading by days ----
+    // On the start screen with the recording selected: "Load/export by days",
+    // the start typed, "Split file - Go!" and "All done!" answered; the day
+    // files read by Python's csv module hold every data point once.
+    bool by_day_split_saves_every_day();
+
     // ---- leaving ----
     // "Close application": No keeps the recording, Yes ends the program.
     bool close_through_question();
