@@ -133,7 +133,7 @@ constexpr Place kStartPage[] = {
     {"interpolate_cb", 5, 4, 1, 2},
     {"load_export_by_days_button", 5, 1},
     {"window_dims", 0, 6, 3, 1},              {"finger_set_frequency_groupbox", 3, 6, 3, 1},
-    {"load_export_by_days_groupbox", 0, 7, 6, 1},
+    {"load_export_by_days_groupbox", 7, 0, 1, 6},
     {"linkLabelx", 6, 0, 1, 4},
 };
 
@@ -433,10 +433,18 @@ void Form1::wire_load_buttons() {
         if (loop_->loading() || loop_->recording_open()) return;
         services_.controls.set_visible("load_export_by_days_groupbox", true);
         widgets_->sync_from_store();
+        // The start window and its pages grow by the group box's height, below the start page's rows.
+        int extra = 120;
+        if (auto* group = widgets_->as<QWidget>("load_export_by_days_groupbox"))
+            extra = std::max(extra, group->sizeHint().height() + 12);
+        if (pages_) pages_->setFixedHeight(208 + extra);
+        setMaximumSize(1135, 212 + extra);
+        resize(1135, 212 + extra);
     });
     widgets_->on_click("load_export_by_days_close_button", [this] {
         services_.controls.set_visible("load_export_by_days_groupbox", false);
         widgets_->sync_from_store();
+        if (!loop_->recording_open()) show_start_screen_size();
     });
     widgets_->on_click("load_export_select_tdo_button", [this] {
         if (loop_->loading() || loop_->recording_open()) return;
@@ -449,6 +457,7 @@ void Form1::wire_load_buttons() {
             widgets_->sync_from_store();
             return;
         }
+        show_start_screen_size();
         load_data();
         if (!loop_->recording_open()) {
             // Nothing was loaded: the recording is read in regular splits again.
@@ -739,6 +748,7 @@ void Form1::show_split_list_run() {
 }
 
 void Form1::show_start_screen_size() {
+    if (pages_) pages_->setFixedHeight(208);
     setMinimumSize(0, 0);
     resize(1135, 212);
     setMaximumSize(1135, 212);

@@ -31,6 +31,7 @@ bool AcceptanceRun::by_day_split_saves_every_day() {
         ADD_FAILURE() << step << ": \"Load/export by days\" did not open its group box";
         return false;
     }
+    screenshot("by_day_opened");
     for (const auto& [box, text] : {std::pair{"load_export_by_days_years_tb", "2024"},
                                     std::pair{"load_export_by_days_months_tb", "3"},
                                     std::pair{"load_export_by_days_days_tb", "5"},
