@@ -643,6 +643,7 @@ void reset_zero_globals() {
     onion_split = {};
     status_window = {};
     load_and_split_by_day_max_events = {};
+    load_and_split_by_day_run = {};
     // The next recording is read in the regular half-overlapping splits.
     clear_listed_splits();
     merge_multi = {};

@@ -179,7 +179,10 @@ ByDayStart read_by_day_boxes(ControlStore& c) {
     return s;
 }
 
-bool by_day_run_active() { return load_and_split_by_day_max_events && load_and_save_all_data && !listed_splits().empty(); }
+bool by_day_run_active() {
+    return load_and_split_by_day_run && load_and_save_all_data && load_and_split_by_day_max_events &&
+           !listed_splits().empty();
+}
 
 bool load_export_by_days_go(UiPort& ui, ControlStore& c) {
     const ByDayStart start = read_by_day_boxes(c);
@@ -223,6 +226,7 @@ bool load_export_by_days_go(UiPort& ui, ControlStore& c) {
     // The batch run: every day is loaded in turn and saved whole.
     load_and_save_all_data = true;
     load_and_save_all_data_done = false;
+    load_and_split_by_day_run = true;
     number_of_files = count;
     selecting_data_split_value_store = static_cast<int>(std::max<std::int64_t>(selecting_data_split_value, 1));
     selecting_data_split_value = 1;

@@ -167,6 +167,7 @@ void end_run(UiPort& ui, ControlStore& c) {
     dr_continuous_export_economise_on_redraw_vis = 0;
     dr_continuous_run_vis = -1;
     controls.dr_continuous_busy = false;
+    load_and_split_by_day_run = false;
     expression_build_bookmark_whole_file_cb_val = false;
     expression_build_bookmark_whole_file_cb_val_do = false;
     controls.search_busy = false;
@@ -225,7 +226,9 @@ void dr_carry_step(ControlStore& c, int n, BatchSelection& w) {
     const DrCarryRange r = dr_carry_range(in);
     v.data_start_event = r.data_start;
     v.data_stop_event = r.data_stop;
-    set_white_lines(c, r.left, r.right);
+    // The white lines take the stretch saved (an instance that follows them reckons over it).
+    const std::int64_t first_saved = in.first_split ? r.left : r.data_start;
+    set_white_lines(c, first_saved, r.right);
     const auto position_at = [&](std::int64_t point) {
         PerLoadArena& arena = per_load_arena();
         if (!arena.exists(vis_arrays::new_3d_dr_array_export)) return;
@@ -257,7 +260,7 @@ void dr_carry_step(ControlStore& c, int n, BatchSelection& w) {
     }
     dr_previous_continuous_export_stop = r.previous_stop;
     // A later split's stretch starts one point past the one the split before ended on.
-    w.left = in.first_split ? r.left : r.left + 1;
+    w.left = first_saved;
     w.right = r.right;
     w.skip = w.left > w.right;
 }
@@ -574,21 +577,18 @@ DrCarryRange dr_carry_range(const DrCarryInput& in) {
         r.previous_stop = r.right;
         return r;
     }
-    r.left = std::min(in.event_25, end);
+    // The left line: the point the split before ended on, seen from this one.
+    r.left = in.inherit ? std::clamp<std::int64_t>(in.previous_stop - in.e / 2, 0, end) : std::min(in.event_25, end);
     r.right = in.last_of_recording || in.end_split ? end : event_75;
     if (in.inherit) {
-        r.data_start = std::clamp<std::int64_t>(in.previous_stop - in.e / 2, 0, end);
         const std::int64_t fix = fix_from(event_75, in.end_split);
-        r.data_stop = fix >= 0 ? fix : r.right;
-    } else {
-        r.data_start = r.left;
-        r.data_stop = r.right;
+        r.right = fix >= 0 ? fix : r.right;
     }
-    if (in.last_of_recording) r.data_stop = end;
-    if (in.inherit) {
-        r.left = r.data_start;
-        r.right = r.data_stop;
-    }
+    if (in.last_of_recording) r.right = end;
+    // The track is reckoned on from the point after the one whose position was
+    // handed over: the handed position already holds that point's step.
+    r.data_start = std::min(r.left + 1, end);
+    r.data_stop = r.right;
     r.previous_stop = in.inherit ? r.data_stop : in.previous_stop;
     return r;
 }

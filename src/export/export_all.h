@@ -145,9 +145,12 @@ struct DrCarryRange {
 };
 // First split: the instance from its start to 75%, the right white line at
 // 75%, or, inheriting, on the first fix from 75% (searched up to 1000 points
-// before the end; none: 75%). Later splits: from past 25% to 75% (to the end in the run's last or
-// the recording's last split); inheriting, from the stop of the split before
-// to the first fix from 75% (the last one in the run's last split).
+// before the end; none: 75%). Later splits: the left line at 25%, or
+// inheriting at the stop of the split before; the right line at 75% (to the
+// end in the run's last or the recording's last split; inheriting, on the
+// first fix from 75%, the last one in the run's last split). The instance
+// reckons from the point after the left line, whose position the split before
+// handed over, to the right line.
 DrCarryRange dr_carry_range(const DrCarryInput& in);
 
 // Starts the split export that `continuous_calc_and_export_to_split_x_dr`

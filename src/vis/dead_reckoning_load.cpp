@@ -9,6 +9,7 @@
 #include "core/text_number.h"
 #include "gps/fixes.h"
 #include "gps/state.h"
+#include "import/state.h"
 #include "markers/marker_channels.h"
 #include "markers/split_window.h"
 #include "markers/state.h"
@@ -190,8 +191,10 @@ bool continuous_calc_and_export_to_split_x_dr(int vis, bool continuous_run) {
         v->dr.carry_event = static_cast<std::int32_t>(at);
     }
     dr_continuous_calc_export_to_split_x_running = true;
-    const std::int64_t initial = std::max<std::int64_t>(initial_events_per_file, 1);
-    const int most = static_cast<int>(std::max<std::int64_t>(2 * total_events / initial - 1, 1));
+    // The run may go on to the recording's last split, the shorter one at its
+    // end included (2 x total / split length - 1 leaves that one out when the
+    // recording is not a whole number of split lengths).
+    const int most = std::max(number_of_splits_in_file, 1);
     Left_extreme_value = 0;
     Right_extreme_value = std::max<std::int64_t>(target_events - 1, 0);
     if (continuous_run) {

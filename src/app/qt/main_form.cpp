@@ -463,6 +463,7 @@ void Form1::wire_load_buttons() {
             // Nothing was loaded: the recording is read in regular splits again.
             clear_listed_splits();
             load_and_split_by_day_max_events = false;
+            load_and_split_by_day_run = false;
             load_and_save_all_data = false;
             widgets_->sync_from_store();
         }

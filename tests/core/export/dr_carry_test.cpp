@@ -37,14 +37,14 @@ TEST(DrCarry, StretchesOfEachSplit) {
         {"first, inherited, no fix: 75%", true, true, false, false, 8000, 200, 0, &none, {200, 6000, 200, 6000, 6000}},
         {"first, inherited, a fix only near the end", true, true, false, false, 8000, 0, 0, &late, {0, 6000, 0, 6000, 6000}},
         // Later splits without the inherited start: 25% to 75%, or to the end.
-        {"middle", false, false, false, false, 8000, 0, 6100, &some, {2000, 6000, 2000, 6000, 6100}},
-        {"the run's last split", false, false, true, false, 8000, 0, 6000, &some, {2000, 7999, 2000, 7999, 6000}},
-        {"the recording's last, short", false, false, false, true, 2500, 0, 6000, &none, {2000, 2499, 2000, 2499, 6000}},
+        {"middle", false, false, false, false, 8000, 0, 6100, &some, {2001, 6000, 2000, 6000, 6100}},
+        {"the run's last split", false, false, true, false, 8000, 0, 6000, &some, {2001, 7999, 2000, 7999, 6000}},
+        {"the recording's last, short", false, false, false, true, 2500, 0, 6000, &none, {2001, 2499, 2000, 2499, 6000}},
         // Inherited: from the stop before (seen from this split) to the first fix from 75%.
-        {"inherited middle", false, true, false, false, 8000, 0, 6100, &some, {2100, 6100, 2100, 6100, 6100}},
-        {"inherited, no fix: 75%", false, true, false, false, 8000, 0, 6100, &none, {2100, 6000, 2100, 6000, 6000}},
-        {"inherited end split: the last fix", false, true, true, false, 8000, 0, 6100, &some, {2100, 6300, 2100, 6300, 6300}},
-        {"inherited, the recording's last", false, true, false, true, 2500, 0, 6100, &none, {2100, 2499, 2100, 2499, 2499}},
+        {"inherited middle", false, true, false, false, 8000, 0, 6100, &some, {2101, 6100, 2100, 6100, 6100}},
+        {"inherited, no fix: 75%", false, true, false, false, 8000, 0, 6100, &none, {2101, 6000, 2100, 6000, 6000}},
+        {"inherited end split: the last fix", false, true, true, false, 8000, 0, 6100, &some, {2101, 6300, 2100, 6300, 6300}},
+        {"inherited, the recording's last", false, true, false, true, 2500, 0, 6100, &none, {2101, 2499, 2100, 2499, 2499}},
     };
     for (const Case& c : cases) {
         DrCarryInput in;
@@ -90,8 +90,9 @@ TEST(DrCarry, ConsecutiveStretchesJoinWithoutGapOrOverlap) {
             in.end_split = split == 6;
             in.previous_stop = r.previous_stop;
             r = dr_carry_range(in);
-            // The batch saves a later split from one point past its left white line.
+            // A later split is reckoned and saved from one point past its left white line.
             EXPECT_EQ(split_start + r.left + 1, saved_to + 1) << (inherit ? "inherited" : "plain") << " split " << split;
+            EXPECT_EQ(r.data_start, r.left + 1) << "the instance reckons from there, split " << split;
             saved_to = split_start + r.right;
         }
     }

@@ -34,6 +34,7 @@ protected:
     void TearDown() override {
         clear_listed_splits();
         load_and_split_by_day_max_events = false;
+        load_and_split_by_day_run = false;
         load_and_save_all_data = false;
         LoopTest::TearDown();
     }
@@ -136,6 +137,7 @@ TEST_F(DaySplitsLoading, SplitFileGoSavesEveryDayWhole) {
     for (int pass = 0; pass < 20 && load_and_save_all_data; ++pass)
         if (loop.run_pass() == PassOutcome::split_loaded) loaded.push_back(loop.loaded_split());
     EXPECT_FALSE(load_and_save_all_data);
+    EXPECT_FALSE(load_and_split_by_day_run);
     EXPECT_EQ(loaded, (std::vector<std::int64_t>{1, 3}));
     EXPECT_TRUE(shown_message(ui, kExportAllDoneMessage));
 
