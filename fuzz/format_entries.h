@@ -58,8 +58,21 @@ inline RoundTrip run_tdo(std::span<const std::uint8_t> data) {
     RoundTrip r;
     const std::string_view text(reinterpret_cast<const char*>(data.data()), data.size());
     const TdoReadResult first = parse_tdo(text);
+    // The by-day import reads the same text in eight-line groups: a refusal
+    // names its reason, and a whole file always holds its first group.
+    const TdoReadResult groups = parse_tdo_day_groups(text);
+    if (!groups.values && groups.error.empty()) {
+        r.same = false;
+        r.what = "the eight-line groups were refused without a reason";
+        return r;
+    }
     if (!first.values) return r;
     r.accepted = true;
+    if (!groups.values) {
+        r.same = false;
+        r.what = "a whole file gave no eight-line group: " + groups.error;
+        return r;
+    }
     const std::string written = format_tdo(*first.values);
     const TdoReadResult again = parse_tdo(written);
     if (!again.values) {

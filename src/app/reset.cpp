@@ -134,6 +134,8 @@ void reset_base_variables(ResetPorts& ports) {
     controls.place("extracted_data_panel", 132, 37);
     controls.place("extracted_data_panel2", 132, 37);
     controls.place("load_export_by_days_groupbox", 132, 37);
+    controls.set_visible("load_export_by_days_groupbox", false);  // opened by "Load/export by days"
+    controls.set_enabled("load_export_by_days_button", true);
     controls.place("expression_builder_time_series_plotter_groupbox", 0, 0);
     controls.place("expression_builder_adjust_values_groupbox", 0, 0);
     controls.place("marked_events_groupbox", 266, 12);

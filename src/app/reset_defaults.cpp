@@ -6,6 +6,7 @@
 #include "app/state.h"
 #include "audio/state.h"
 #include "channels/state.h"
+#include "core/geometry.h"
 #include "core/display_state.h"
 #include "core/state.h"
 #include "display2d/state.h"
@@ -646,6 +647,9 @@ void reset_zero_globals() {
     onion_split = {};
     status_window = {};
     load_and_split_by_day_max_events = {};
+    load_and_split_by_day_run = {};
+    // The next recording is read in the regular half-overlapping splits.
+    clear_listed_splits();
     merge_multi = {};
     vic = {};
     col_file = {};

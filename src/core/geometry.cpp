@@ -1,8 +1,34 @@
 #include "core/geometry.h"
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace zark {
+
+namespace {
+std::vector<ListedSplit>& listed() {
+    static std::vector<ListedSplit> splits;
+    return splits;
+}
+}  // namespace
+
+void set_listed_splits(std::vector<ListedSplit> splits) { listed() = std::move(splits); }
+void clear_listed_splits() { listed().clear(); }
+const std::vector<ListedSplit>& listed_splits() { return listed(); }
+
+const ListedSplit* listed_split(std::int64_t v) {
+    const std::vector<ListedSplit>& l = listed();
+    if (l.empty()) return nullptr;
+    const std::int64_t day = (std::max<std::int64_t>(v, 1) - 1) / 2;
+    return &l[static_cast<std::size_t>(std::min<std::int64_t>(day, static_cast<std::int64_t>(l.size()) - 1))];
+}
+
+std::int64_t split_start(std::int64_t v, std::int64_t split_length) {
+    if (const ListedSplit* s = listed_split(v)) return s->first_point;
+    if (v < 1) v = 1;
+    return ((v - 1) / 2) * split_length + ((v % 2 == 0) ? split_length / 2 : 0);
+}
 
 Vec3d rotate_sequential(const Vec3d& v, double a, double b, double c) {
     const double x1 = v.x * std::cos(c) - v.y * std::sin(c);

@@ -56,6 +56,11 @@ std::int64_t rounded_split_length(std::int64_t requested, std::int64_t total_poi
 }
 
 std::int64_t split_points(std::int64_t v, std::int64_t split_length, std::int64_t total_points) {
+    if (const ListedSplit* s = listed_split(v)) {
+        const std::int64_t days = static_cast<std::int64_t>(listed_splits().size());
+        if (v < 1 || v > 2 * days - 1) return 0;
+        return std::clamp<std::int64_t>(std::min(s->points, total_points - s->first_point), 0, s->points);
+    }
     const std::int64_t n = split_count(total_points, split_length);
     if (n == 0 || v < 1 || v > 2 * n - 1) return 0;
     if (n == 1) return total_points;

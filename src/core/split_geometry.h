@@ -49,7 +49,8 @@ std::int64_t rounded_split_length(std::int64_t requested, std::int64_t total_poi
 // Data points held by split v (counted from 1) of a recording of T points in
 // splits of E: E, except the last (v = 2n - 1), which holds the rest
 // T - (n - 1) E, and the one before it, which holds at most that rest + E / 2.
-// 0 for a split outside 1 .. 2n - 1.
+// 0 for a split outside 1 .. 2n - 1. While splits are listed (core/geometry.h),
+// the listed split's own points, held to the recording.
 std::int64_t split_points(std::int64_t v, std::int64_t split_length, std::int64_t total_points);
 
 struct SplitSeek {

@@ -3,6 +3,12 @@
 #include <algorithm>
 
 #include "core/calendar.h"
+#include "core/control_store.h"
+#include "core/state.h"
+#include "core/text_number.h"
+#include "export/state.h"
+#include "import/state.h"
+#include "platform/ui_port.h"
 
 namespace zark {
 namespace {
@@ -143,6 +149,89 @@ DaySplits count_day_splits(const DayCounterTable& calendar, int records_per_sect
     if (!first) out.points.push_back(count);
     for (std::int64_t p : out.points) out.max_in_one_day = std::max(out.max_in_one_day, p);
     return out;
+}
+
+std::vector<ListedSplit> day_listed_splits(const DaySplits& days, int records_per_sector) {
+    const std::int64_t r = std::max(records_per_sector, 1);
+    std::vector<ListedSplit> out;
+    for (std::size_t d = 0; d < days.points.size(); ++d) {
+        const std::int64_t points = days.points[d] / r * r;
+        if (points > 0) out.push_back({days.start_of(d), points});
+    }
+    return out;
+}
+
+ByDayStart read_by_day_boxes(ControlStore& c) {
+    ByDayStart s;
+    const auto box = [&](std::string_view name, int fallback) {
+        const std::int64_t v = parse_integer(c.text(name)).value_or(fallback);
+        c.set_text(name, std::to_string(v));
+        return static_cast<int>(std::clamp<std::int64_t>(v, -1'000'000, 1'000'000));
+    };
+    s.year = box("load_export_by_days_years_tb", 2024);
+    s.month = box("load_export_by_days_months_tb", 1);
+    s.day = box("load_export_by_days_days_tb", 1);
+    s.hours = box("load_export_by_days_hours_tb", 0);
+    s.minutes = box("load_export_by_days_minutes_tb", 0);
+    s.seconds = box("load_export_by_days_seconds_tb", 0);
+    s.from_point = parse_integer(c.text("load_export_by_days_event_start_tb")).value_or(0);
+    s.add_time = c.checked("load_export_by_days_event_time_offset_cb");
+    return s;
+}
+
+bool by_day_run_active() {
+    return load_and_split_by_day_run && load_and_save_all_data && load_and_split_by_day_max_events &&
+           !listed_splits().empty();
+}
+
+bool load_export_by_days_go(UiPort& ui, ControlStore& c) {
+    const ByDayStart start = read_by_day_boxes(c);
+    analysis_controls.year_offset = std::to_string(start.year);
+    analysis_controls.month_offset = std::to_string(start.month);
+    analysis_controls.day_offset = std::to_string(start.day);
+    const std::int64_t n = std::min(parse_integer(c.text("textBox4")).value_or(0), day_counter_info.points());
+    if (n <= 0 || day_counter_info.empty()) {
+        ui.show_message(kByDayNoRecordingMessage);
+        return false;
+    }
+    if (start.from_point < 0 || start.from_point >= n) {
+        ui.show_message(kByDayStartBeyondMessage);
+        return false;
+    }
+    DayCounterTable calendar = build_by_day_calendar(day_counter_info, start);
+    const std::vector<DayMisalignment> bad = day_misalignments(calendar);
+    if (!bad.empty()) ui.show_message(day_misalignment_message(bad.front()));
+    const int r = std::max(undersample_load_ratio, 1);
+    const DaySplits days = count_day_splits(calendar, r);
+    std::vector<ListedSplit> splits = day_listed_splits(days, r);
+    // Splits that begin past the points the recording's analysis counted are not read.
+    std::erase_if(splits, [n](const ListedSplit& s) { return s.first_point >= n; });
+    if (splits.empty()) {
+        ui.show_message(kByDayNoDaysMessage);
+        return false;
+    }
+    day_counter_info = std::move(calendar);
+    std::int64_t longest = 0;
+    for (const ListedSplit& s : splits) longest = std::max(longest, s.points);
+    const auto count = static_cast<std::int64_t>(splits.size());
+    set_listed_splits(std::move(splits));
+    load_and_split_by_day_max_events = true;
+    max_events_in_one_day = longest;
+    c.set_text("eventsperfile", std::to_string(listed_splits().front().points));
+    c.set_text("xfiles", std::to_string(count));
+    analysis_controls.eventsperfile = c.text("eventsperfile");
+    analysis_controls.xfiles = c.text("xfiles");
+    c.set_visible("load_export_by_days_groupbox", false);
+    c.set_enabled("convertnow", false);
+    // The batch run: every day is loaded in turn and saved whole.
+    load_and_save_all_data = true;
+    load_and_save_all_data_done = false;
+    load_and_split_by_day_run = true;
+    number_of_files = count;
+    selecting_data_split_value_store = static_cast<int>(std::max<std::int64_t>(selecting_data_split_value, 1));
+    selecting_data_split_value = 1;
+    export_all_data_first_pass = 1;
+    return true;
 }
 
 }  // namespace zark

@@ -9,8 +9,12 @@
 #include <vector>
 
 #include "core/day_counter_table.h"
+#include "core/geometry.h"
 
 namespace zark {
+
+class ControlStore;
+class UiPort;
 
 // The start the calendar is built from ("Enter start time / date").
 struct ByDayStart {
@@ -52,5 +56,35 @@ struct DaySplits {
     std::int64_t start_of(std::size_t d) const;
 };
 DaySplits count_day_splits(const DayCounterTable& calendar, int records_per_sector);
+
+// The splits of the recording loaded by days: day d starts at its
+// start_of(d) and holds its count rounded down to whole sector records
+// (`records_per_sector`, 1: as counted). Days left with no point are not
+// splits.
+std::vector<ListedSplit> day_listed_splits(const DaySplits& days, int records_per_sector);
+
+// The start the dialog's boxes give: a year that is not a number is 2024, a
+// month or day 1, hours, minutes and seconds 0 (the boxes are written back),
+// the start data point 0.
+ByDayStart read_by_day_boxes(ControlStore& c);
+
+// "Split file - Go!": the calendar of the analysed recording is built from
+// the dialog's start and its day counter (the first day that goes back is
+// shown as "Day misalignment at: ..."), the recording is cut into one split
+// per day, the group box is hidden, "Load data" disabled and the batch run
+// that saves every day is raised with split 1 chosen. The caller then enters
+// the analysis loop. A recording with no calendar, a start point beyond it or
+// a recording with no whole day leaves everything as it was, with a message
+// (false).
+bool load_export_by_days_go(UiPort& ui, ControlStore& c);
+inline constexpr const char* kByDayNoRecordingMessage =
+    "Loading by days needs an analysed recording with its day counter: select a data file first.";
+inline constexpr const char* kByDayStartBeyondMessage =
+    "The data point to apply the time change from lies beyond the recording: nothing was split.";
+inline constexpr const char* kByDayNoDaysMessage =
+    "The recording holds no whole day of sector records: nothing was split.";
+
+// True while the run that saves the recording day by day goes on.
+bool by_day_run_active();
 
 }  // namespace zark

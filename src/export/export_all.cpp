@@ -17,12 +17,18 @@
 #include "core/controls_record.h"
 #include "export/state.h"
 #include "export/statistics.h"
+#include "export/by_day.h"
 #include "gps/state.h"
 #include "import/per_load_arrays.h"
 #include "import/state.h"
 #include "markers/bookmarks.h"
 #include "markers/state.h"
 #include "platform/ui_port.h"
+#include "core/channel_matrix.h"
+#include "core/channel_catalogue.h"
+#include "vis/state.h"
+#include "vis/per_load_arrays.h"
+#include "vis/dead_reckoning_load.h"
 
 namespace zark {
 
@@ -156,6 +162,12 @@ void end_run(UiPort& ui, ControlStore& c) {
     selecting_data_split_value = std::max<std::int64_t>(selecting_data_split_value_store, 1);
     run_origin() = 0;
     if (c.has("export_all_tb1")) c.set_text("export_all_tb1", "1");
+    dr_continuous_calc_export_to_split_x_running = false;
+    dead_reckon_continuous_was_selected = 0;
+    dr_continuous_export_economise_on_redraw_vis = 0;
+    dr_continuous_run_vis = -1;
+    controls.dr_continuous_busy = false;
+    load_and_split_by_day_run = false;
     expression_build_bookmark_whole_file_cb_val = false;
     expression_build_bookmark_whole_file_cb_val_do = false;
     controls.search_busy = false;
@@ -168,6 +180,89 @@ void end_run(UiPort& ui, ControlStore& c) {
     }
     ui.hide_progress();
     ui.show_message(kExportAllDoneMessage);
+}
+
+// Saves the loaded split from offset `left` to `right` (both included)
+// through the save page's own save, the left view extreme held at 0 meanwhile.
+// False when the save could not write (no folder, the disk full): the run ends.
+bool save_between(UiPort& ui, ControlStore& c, std::int64_t left, std::int64_t right) {
+    const std::int64_t left_extreme = Left_extreme_value;
+    Left_extreme_value = 0;
+    c.set_checked("save_split_cb", false);
+    c.set_checked("extremes_cb", false);
+    c.set_checked("save_between_white_lines_cb", true);
+    check_for_save_request_checkboxes(c);
+    set_white_lines(c, left, right);
+    const SaveOutcome saved = save(ui, c);
+    Left_extreme_value = left_extreme;
+    set_white_lines(c, 0, 0);
+    return saved.status != SaveStatus::creation_failed && saved.status != SaveStatus::nothing_loaded;
+}
+
+// The continuous dead-reckoning carry over loaded split n: the instance's
+// range and the white lines set, the track reckoned again from the position
+// the split before handed on (not in the instance's first split, whose track
+// is the one the run started from), the position at the right white line
+// kept for the next split; `w` becomes the stretch to save.
+void dr_carry_step(ControlStore& c, int n, BatchSelection& w) {
+    const int vis = dr_continuous_run_vis;
+    if (vis < 0 || vis >= std::min(myVizCreated, kMaxVisualisations)) return;
+    Visualisation& v = myViz[static_cast<std::size_t>(vis)];
+    if (!v.vis_active || v.vis_type != 11) return;
+    DrCarryInput in;
+    in.first_split = n == run_origin();
+    in.inherit = v.dr.inherit_start;
+    in.end_split = n >= static_cast<int>(dr_continuous_calc_export_to_split_x);
+    in.last_of_recording = n >= number_of_splits_in_file;
+    in.e = initial_events_per_file;
+    in.target = std::min(target_events, graph_data.points());
+    in.event_25 = event_25_percent;
+    in.event_75 = event_75_percent;
+    in.instance_start = v.data_start_event;
+    in.previous_stop = dr_previous_continuous_export_stop;
+    if (graph_data.row(ch::gps_fix_number) != nullptr)
+        in.fixes = std::span<const std::int32_t>(graph_data.row(ch::gps_fix_number),
+                                                 static_cast<std::size_t>(std::max<std::int64_t>(in.target, 0)));
+    const DrCarryRange r = dr_carry_range(in);
+    v.data_start_event = r.data_start;
+    v.data_stop_event = r.data_stop;
+    // The white lines take the stretch saved (an instance that follows them reckons over it).
+    const std::int64_t first_saved = in.first_split ? r.left : r.data_start;
+    set_white_lines(c, first_saved, r.right);
+    const auto position_at = [&](std::int64_t point) {
+        PerLoadArena& arena = per_load_arena();
+        if (!arena.exists(vis_arrays::new_3d_dr_array_export)) return;
+        const std::span<const double> a = arena.get<double>(vis_arrays::new_3d_dr_array_export);
+        const auto k = static_cast<std::size_t>(std::max<std::int64_t>(point, 0));
+        if (4 * k + 3 >= a.size() || a[4 * k + 3] == 0) return;  // no track position there
+        v.dr.carry_long = a[4 * k];
+        v.dr.carry_lat = a[4 * k + 1];
+        v.dr.carry_alt = a[4 * k + 2];
+        v.dr.carry_event = static_cast<std::int32_t>(point);
+    };
+    if (in.first_split) {
+        position_at(r.right);
+        // The instances are not rebuilt at each load for the rest of the run.
+        dr_continuous_export_economise_on_redraw_vis = 1;
+        dr_previous_continuous_export_start = 0;
+    } else {
+        v.dr.start_long = v.dr.carry_long;
+        v.dr.start_lat = v.dr.carry_lat;
+        v.dr.start_alt = v.dr.carry_alt;
+        const int economise = dr_continuous_export_economise_on_redraw_vis;
+        dr_continuous_export_economise_on_redraw_vis = 0;
+        create_dead_reckoned_arrays_new_vis(vis);
+        dr_continuous_export_economise_on_redraw_vis = economise;
+        v.data_start_event = r.data_start;
+        v.data_stop_event = r.data_stop;
+        if (!in.last_of_recording) position_at(r.right);
+        redraw_screen = true;
+    }
+    dr_previous_continuous_export_stop = r.previous_stop;
+    // A later split's stretch starts one point past the one the split before ended on.
+    w.left = first_saved;
+    w.right = r.right;
+    w.skip = w.left > w.right;
 }
 
 // Asks the loop for split `next`, or ends the run when there is none.
@@ -268,21 +363,13 @@ BatchStepResult load_and_save_step(UiPort& ui, ControlStore& c) {
             w.left = std::clamp<std::int64_t>(w.left, 0, std::max<std::int64_t>(target_events - 1, 0));
             w.right = std::clamp<std::int64_t>(w.right, w.left, std::max<std::int64_t>(target_events - 1, 0));
         }
+        if (dead_reckon_continuous_was_selected && export_all_splits_alternate_25_75 && marked(n) && loaded == n &&
+            !w.skip)
+            dr_carry_step(c, n, w);
         if (marked(n) && loaded == n && !w.skip && statistics_run().active) {
             collect_loaded_split(n);
         } else if (marked(n) && loaded == n && !w.skip) {
-            const std::int64_t left_extreme = Left_extreme_value;
-            Left_extreme_value = 0;
-            c.set_checked("save_split_cb", false);
-            c.set_checked("extremes_cb", false);
-            c.set_checked("save_between_white_lines_cb", true);
-            check_for_save_request_checkboxes(c);
-            set_white_lines(c, w.left, w.right);
-            const SaveOutcome saved = save(ui, c);
-            Left_extreme_value = left_extreme;
-            set_white_lines(c, 0, 0);
-            // A save that could not write (no folder, the disk full) ends the run.
-            if (saved.status == SaveStatus::creation_failed || saved.status == SaveStatus::nothing_loaded) {
+            if (!save_between(ui, c, w.left, w.right)) {
                 end_run(ui, c);
                 return BatchStepResult::done;
             }
@@ -453,6 +540,95 @@ BatchStepResult bookmark_run_step(UiPort& ui, ControlStore& c, const BookmarkSpl
         return BatchStepResult::done;
     }
     return go_to(ui, c, next_bookmark_split(c, n), last_split, "Exporting the bookmarks of split ");
+}
+
+BatchStepResult by_day_run_step(UiPort& ui, ControlStore& c) {
+    if (!by_day_run_active() || load_and_save_all_data_done) return BatchStepResult::idle;
+    const int last_split = std::max(number_of_splits_in_file, 1);
+    const int n = static_cast<int>(selecting_data_split_value);
+    const int loaded = static_cast<int>(parse_integer(c.text("split_loaded_tb")).value_or(0));
+    if (export_all_data_first_pass == 0) {
+        export_all_data_first_pass = 1;
+        return go_to(ui, c, 1, last_split, "Exporting day ");
+    }
+    // The loaded day is saved whole.
+    if (loaded == n && !save_between(ui, c, 0, std::max<std::int64_t>(target_events - 1, 0))) {
+        end_run(ui, c);
+        return BatchStepResult::done;
+    }
+    // Splits 1, 3, 5, ...: the days in turn.
+    return go_to(ui, c, n + 2, last_split, "Exporting day ");
+}
+
+DrCarryRange dr_carry_range(const DrCarryInput& in) {
+    const std::int64_t end = std::max<std::int64_t>(in.target - 1, 0);
+    // Points from `from` with a fix, up to 1000 points before the split's end.
+    const auto fix_from = [&](std::int64_t from, bool last) {
+        std::int64_t found = -1;
+        const std::int64_t limit = std::min<std::int64_t>(in.target - 1000, static_cast<std::int64_t>(in.fixes.size()));
+        for (std::int64_t i = std::max<std::int64_t>(from, 0); i < limit; ++i) {
+            if (in.fixes[static_cast<std::size_t>(i)] <= 0) continue;
+            found = i;
+            if (!last) break;
+        }
+        return found;
+    };
+    DrCarryRange r;
+    const std::int64_t event_75 = std::min(in.event_75, end);
+    if (in.first_split) {
+        r.data_start = r.left = std::clamp<std::int64_t>(in.instance_start, 0, end);
+        r.data_stop = event_75;
+        // Inheriting, the right line moves on to the first fix, where the next
+        // split's stretch starts; otherwise the next one starts past its 25%,
+        // this split's 75%, and the line stays there (on a fix it would save
+        // the points between twice and hand the position on too early).
+        const std::int64_t fix = in.inherit ? fix_from(event_75, false) : -1;
+        r.right = fix >= 0 ? fix : event_75;
+        r.previous_stop = r.right;
+        return r;
+    }
+    // The left line: the point the split before ended on, seen from this one.
+    r.left = in.inherit ? std::clamp<std::int64_t>(in.previous_stop - in.e / 2, 0, end) : std::min(in.event_25, end);
+    r.right = in.last_of_recording || in.end_split ? end : event_75;
+    if (in.inherit) {
+        const std::int64_t fix = fix_from(event_75, in.end_split);
+        r.right = fix >= 0 ? fix : r.right;
+    }
+    if (in.last_of_recording) r.right = end;
+    // The track is reckoned on from the point after the one whose position was
+    // handed over: the handed position already holds that point's step.
+    r.data_start = std::min(r.left + 1, end);
+    r.data_stop = r.right;
+    r.previous_stop = in.inherit ? r.data_stop : in.previous_stop;
+    return r;
+}
+
+bool start_continuous_dr_export(UiPort& ui, ControlStore& c) {
+    const DrContinuousExportRequest request = dr_continuous_export_request;
+    dr_continuous_export_request.pending = false;
+    if (!request.pending) return false;
+    if (!request.continuous) {
+        dead_reckon_continuous_was_selected = 0;
+        return all_file_stats_actual(ui, c);
+    }
+    if (split_list_run_active() || bookmark_run_active()) return false;
+    const int first = static_cast<int>(std::clamp<std::int64_t>(parse_integer(c.text("split_loaded_tb")).value_or(1), 1,
+                                                                std::max(number_of_splits_in_file, 1)));
+    const int last = std::clamp(request.last_split, first, std::max(number_of_splits_in_file, 1));
+    const std::string list = c.text("textBox15");
+    c.set_text("textBox15", "a" + std::to_string(first) + "-" + std::to_string(last));
+    const bool started = export_all_data_actual(ui, c);
+    c.set_text("textBox15", list);
+    if (!started) {
+        dr_continuous_calc_export_to_split_x_running = false;
+        return false;
+    }
+    dr_continuous_calc_export_to_split_x = last;
+    dead_reckon_continuous_was_selected = 1;
+    dr_continuous_run_vis = request.vis;
+    controls.dr_continuous_busy = true;
+    dr_previous_continuous_export_stop = 0;
+    return true;
 }
 
 }  // namespace zark

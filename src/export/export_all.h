@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <string>
 
 namespace zark {
@@ -122,5 +123,49 @@ bool split_list_run_active();
 void start_bookmark_run();
 // True while a bookmark run is going on.
 bool bookmark_run_active();
+
+// One step of the run that saves a recording loaded by days ("Split file -
+// Go!"): the loaded day is saved whole through the save page's save and the
+// next day (split n + 2) is asked for; after the last day the run ends with
+// "All done!". A save that cannot write ends the run.
+BatchStepResult by_day_run_step(UiPort& ui, ControlStore& c);
+
+// The continuous dead-reckoning run: each split of the alternating run is
+// saved over the stretch its instance reckons, the position at the end of
+// one split's stretch handed on as the next one's start.
+struct DrCarryInput {
+    bool first_split = false;        // the instance's first split of the run
+    bool inherit = false;            // the instance inherits its start from the split before
+    bool end_split = false;          // the run's last split
+    bool last_of_recording = false;  // the recording's last split
+    std::int64_t e = 0;              // split length (the splits overlap by e / 2)
+    std::int64_t target = 0;         // points of the loaded split
+    std::int64_t event_25 = 0, event_75 = 0;
+    std::int64_t instance_start = 0;  // the instance's first data point (first split)
+    std::int64_t previous_stop = 0;   // the stop of the split before, in that split
+    std::span<const std::int32_t> fixes;  // channel 19 of the split: fix + 1, 0 without
+};
+struct DrCarryRange {
+    std::int64_t data_start = 0, data_stop = 0;  // the instance's range
+    std::int64_t left = 0, right = 0;            // the white lines: the stretch saved
+    std::int64_t previous_stop = 0;              // handed to the next split
+};
+// First split: the instance from its start to 75%, the right white line at
+// 75%, or, inheriting, on the first fix from 75% (searched up to 1000 points
+// before the end; none: 75%). Later splits: the left line at 25%, or
+// inheriting at the stop of the split before; the right line at 75% (to the
+// end in the run's last or the recording's last split; inheriting, on the
+// first fix from 75%, the last one in the run's last split). The instance
+// reckons from the point after the left line, whose position the split before
+// handed over, to the right line.
+DrCarryRange dr_carry_range(const DrCarryInput& in);
+
+// Starts the split export that `continuous_calc_and_export_to_split_x_dr`
+// asked for (`dr_continuous_export_request`): the alternating run from the
+// loaded split to the instance's target split, carrying the track from split
+// to split and saving each stretch; a statistics request starts the
+// statistics run. False (nothing started) when nothing was asked or another
+// run goes on.
+bool start_continuous_dr_export(UiPort& ui, ControlStore& c);
 
 }  // namespace zark

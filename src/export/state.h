@@ -121,6 +121,13 @@ namespace zark {
 inline int multi_counter = 0;
 inline int actual_load_save_all_selective = 0;
 inline int dead_reckon_continuous_was_selected = 0;
+// The continuous dead-reckoning run's carry: the last saved point of the
+// split before (offsets in that split), and the instance it reckons with.
+inline std::int64_t dr_previous_continuous_export_start = 0;
+inline std::int64_t dr_previous_continuous_export_stop = 0;
+inline int dr_continuous_run_vis = -1;
+// The run that saves a recording loaded by days, day after day, goes on.
+inline bool load_and_split_by_day_run = false;
 inline int selecting_data_split_value_store = 0;
 inline bool prepare_for_select_new_load = false;
 inline bool grabbing = false;

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <utility>
 
+#include "core/geometry.h"
 #include "core/point_blocks.h"
 #include "core/per_load_arrays.h"
 #include "channels/state.h"
@@ -101,8 +102,8 @@ DayValues day_values_of(const calendar::DateTime& t) {
 // ---------------------------------------------------------------- transfer
 
 std::int64_t time_base_split_first_point(std::int64_t split_index, std::int64_t events_per_file) {
-    if (split_index < 0) split_index = 0;
-    return (split_index / 2) * events_per_file + (split_index % 2 == 1 ? events_per_file / 2 : 0);
+    // The regular half-overlapping rule, or the listed split's own start (by days).
+    return split_start(std::max<std::int64_t>(split_index, 0) + 1, events_per_file);
 }
 
 namespace {

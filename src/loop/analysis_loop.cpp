@@ -242,10 +242,15 @@ LoadOutcome AnalysisLoop::set_up() {
     const std::int64_t t = box_integer(c, "textBox4", 1000, 0, std::int64_t{1} << 40);
     std::int64_t asked = parse_integer(c.text("eventsperfile")).value_or(0);
     if (asked < 1) asked = 1000000;
-    const std::int64_t e = load_split_length(asked, t);
+    // Loaded by days: one split per listed day, each of its own length; the
+    // matrix holds the longest day.
+    const std::vector<ListedSplit>& days = listed_splits();
+    std::int64_t longest = 0;
+    for (const ListedSplit& d : days) longest = std::max(longest, d.points);
+    const std::int64_t e = days.empty() ? load_split_length(asked, t) : days.front().points;
     const SplitLayout layout = loaded_recording_layout();
     file_sector_divisor = layout.records_per_block;
-    const std::int64_t n = split_count(t, e);
+    const std::int64_t n = days.empty() ? split_count(t, e) : static_cast<std::int64_t>(days.size());
     if (n < 1) {
         // Back to the start screen rather than ending the program.
         ui.show_message(kNoSplitsMessage);
@@ -261,7 +266,7 @@ LoadOutcome AnalysisLoop::set_up() {
     remainder_events = t - (n - 1) * e;
     max_halves = static_cast<int>(n == 1 ? 1 : 2 * n - 1);
     number_of_splits_in_file = max_halves;
-    target_events = n == 1 ? t : e;
+    target_events = n == 1 && days.empty() ? t : e;
 
     if (!allocate_memory_to_arrays(ui, c, ports_.view_arrays)) return LoadOutcome::allocation_failed;
     if (c.checked("speech_enable_cb") && ports_.start_speech) ports_.start_speech();
@@ -281,7 +286,7 @@ LoadOutcome AnalysisLoop::set_up() {
             return LoadOutcome::unable_to_open;
         }
     }
-    if (!graph_data.allocate(target_events)) {
+    if (!graph_data.allocate(std::max(target_events, longest))) {
         ui.pump_events();
         ui.show_message(kMatrixAllocationMessage);
         exit_app = 1;
@@ -311,7 +316,12 @@ bool AnalysisLoop::load_split_number(std::int64_t v) {
     ControlStore& c = ports_.controls;
     v = std::clamp<std::int64_t>(v, 1, max_halves);
     const std::int64_t e0 = initial_events_per_file;
-    target_events = number_of_files == 1 ? total_events : split_points(v, e0, total_events);
+    target_events = number_of_files == 1 && listed_splits().empty() ? total_events : split_points(v, e0, total_events);
+    // Loaded by days, the split length is the day's.
+    if (!listed_splits().empty()) {
+        events_per_file = target_events;
+        c.set_text("eventsperfile", std::to_string(target_events));
+    }
     c.set_text("split_loaded_tb", std::to_string(v - 1));
     // Shown while the split loads once that has lasted long enough; the
     // window's events run between the steps.

@@ -10,7 +10,7 @@ void redraw_fft_window_pending() {}
 void vedba_smoothed_histogram_pending() {}
 void sky_sphere_range_pending() {}
 void loader_control_poll_pending(const char*) {}
-void by_day_and_time_series_runs_pending() {}
+void time_series_runs_pending() {}
 void fft_scrape_memory_pending() {}
 
 }  // namespace zark

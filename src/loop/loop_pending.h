@@ -23,7 +23,7 @@ void sky_sphere_range_pending();
 
 // ---- Request flags ----
 void loader_control_poll_pending(const char* loader);// cytometry, urchin, motion capture, fly-wire
-void by_day_and_time_series_runs_pending();           // the batch run's by-day and time-series runs
+void time_series_runs_pending();                      // the batch run's whole-file time-series runs
 void fft_scrape_memory_pending();                    // scrape views and their arrays
 
 }  // namespace zark

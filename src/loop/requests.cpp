@@ -14,6 +14,7 @@
 #include "core/state.h"
 #include "core/text_number.h"
 #include "export/bookmark_raw_export.h"
+#include "export/by_day.h"
 #include "export/export_all.h"
 #include "markers/split_window.h"
 #include "export/save.h"
@@ -147,9 +148,9 @@ void opening_animation(UpdateContext& u) {
 
 // The batch run's step after a split load. The splits-list runs (the
 // statistics run and the total-datapoint export among them), the bookmark
-// run and the whole-file expression search are built; the by-day and the
-// whole-file time-series runs are not, so a request of theirs is dropped
-// here and cannot keep the loop updating.
+// run, the whole-file expression search and the run that saves a recording
+// loaded by days are built; the whole-file time-series runs are not, so a
+// request of theirs is dropped here and cannot keep the loop updating.
 void load_and_save(UpdateContext& u) {
     if (bookmark_run_active()) {
         const SplitWindow loaded =
@@ -167,9 +168,16 @@ void load_and_save(UpdateContext& u) {
         expression_run_step(u.ui, u.c);
         return;
     }
-    by_day_and_time_series_runs_pending();
+    if (by_day_run_active()) {
+        by_day_run_step(u.ui, u.c);
+        return;
+    }
+    time_series_runs_pending();
     load_and_save_all_data = false;
 }
+
+// The split export a dead-reckoning instance asked for: its batch run starts here.
+void continuous_dead_reckoning(UpdateContext& u) { start_continuous_dr_export(u.ui, u.c); }
 
 void scrape_memory(UpdateContext&) { fft_scrape_memory_pending(); }
 
@@ -279,6 +287,8 @@ const std::vector<UpdateEntry>& requests() {
         {"pixel capture", {}, +[](C) { return read_pixels_check != 0 || read_pixels || opengl_captured; },
          capture_pixels},
         {"opening animation", {}, +[](C) { return opengl_auto_stretch_x; }, opening_animation},
+        {"continuous dead reckoning", {}, +[](C) { return dr_continuous_export_request.pending; },
+         continuous_dead_reckoning},
         {"load and save", {}, +[](C) { return load_and_save_all_data; }, load_and_save},
         {"scrape memory", {}, +[](C) { return enable_scrape_memory_cb_val; }, scrape_memory},
         {"slide", {}, +[](C) { return slide_skyscraper != 0 && !slide_skyscraper_pause_button; }, slide},

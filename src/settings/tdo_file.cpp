@@ -145,27 +145,28 @@ std::string format_tdo(const TdoValues& v) {
     return out;
 }
 
-TdoReadResult parse_tdo(std::string_view text) {
-    TdoReadResult r;
-    Lines lines(text);
-    TdoValues v;
-    std::string& error = r.error;
+namespace {
+
+// Lines 1 to 8 of a file (or of one eight-line group) into v; false with
+// `error` set when one is missing or short or holds a value that is not a number.
+bool parse_first_group(Lines& lines, TdoValues& v, std::string& error) {
     const auto l1 = lines.numbers(3, error);
-    if (!l1) return r;
+    if (!l1) return false;
     v.time_adjust_mode = static_cast<int>(to_whole((*l1)[0]));
     v.offsets_applied = (*l1)[1] != 0;
     v.subtract_decimal_seconds = std::clamp((*l1)[2], 0.0, 999.0) / 1000.0;
     const auto l2 = lines.numbers(8, error);
-    if (!l2) return r;
+    if (!l2) return false;
     v.hour = to_whole((*l2)[1]);
     v.minute = to_whole((*l2)[2]);
     v.second = to_whole((*l2)[3]);
+    v.time_at_white_line = (*l2)[0] != 0;
     v.white_line_point = to_whole((*l2)[4]);
     v.day = to_whole((*l2)[5]);
     v.month = to_whole((*l2)[6]);
     v.year = to_whole((*l2)[7]);
     const auto l3 = lines.numbers(15, error);
-    if (!l3) return r;
+    if (!l3) return false;
     for (int k = 0; k < 3; ++k) {
         v.acc[k] = (*l3)[k];
         v.mag[k] = (*l3)[3 + k];
@@ -174,26 +175,37 @@ TdoReadResult parse_tdo(std::string_view text) {
         v.fly2[k] = (*l3)[12 + k];
     }
     const auto l4 = lines.numbers(3, error);
-    if (!l4) return r;
+    if (!l4) return false;
     const auto l5 = lines.numbers(3, error);
-    if (!l5) return r;
+    if (!l5) return false;
     for (int k = 0; k < 3; ++k) {
         v.ellipsoid_max[k] = (*l4)[k] / kScale;
         v.max_ellipse[k] = (*l5)[k] / kScale;
     }
     const auto l6 = lines.numbers(4, error);
-    if (!l6) return r;
+    if (!l6) return false;
     v.ratio_xy = (*l6)[0] / kScale;
     v.ratio_yz = (*l6)[1] / kScale;
     v.ratio_xy_bool = (*l6)[2] != 0;
     v.ratio_yz_bool = (*l6)[3] != 0;
     const auto l7 = lines.numbers(1, error);
-    if (!l7) return r;
+    if (!l7) return false;
     v.time_difference_seconds = to_whole((*l7)[0]);
     const auto l8 = lines.numbers(4, error);
-    if (!l8) return r;
+    if (!l8) return false;
     for (int k = 0; k < 3; ++k) v.rotation[k] = (*l8)[k] / kScale;
     v.rotate_whole = (*l8)[3] != 0 ? 1 : 0;
+    return true;
+}
+
+}  // namespace
+
+TdoReadResult parse_tdo(std::string_view text) {
+    TdoReadResult r;
+    Lines lines(text);
+    TdoValues v;
+    std::string& error = r.error;
+    if (!parse_first_group(lines, v, error)) return r;
     const auto l9 = lines.numbers(11, error);
     if (!l9) return r;
     for (int k = 0; k < 5; ++k) {
@@ -559,6 +571,88 @@ bool load_tdo_file(UiPort& ui, ControlStore& controls, const std::filesystem::pa
         "TDO file loaded. Please verify that your mag offsets have been applied correctly by creating a 3D plot of "
         "magnetometry and checking its is centred",
         "", MessageIcon::information);
+    return true;
+}
+
+TdoReadResult parse_tdo_day_groups(std::string_view text) {
+    TdoReadResult r;
+    Lines lines(text);
+    std::string error;
+    // Groups are read in turn until one is incomplete or unreadable; the last
+    // whole group counts.
+    for (;;) {
+        TdoValues v;
+        if (!parse_first_group(lines, v, error)) break;
+        r.values = v;
+    }
+    if (!r.values) r.error = error;
+    return r;
+}
+
+void apply_tdo_day_group(ControlStore& c, const TdoValues& group) {
+    // Line 2: the dialog's start; a flag of 1 leaves "Add time values" unticked.
+    c.set_checked("load_export_by_days_event_time_offset_cb", !group.time_at_white_line);
+    c.set_text("load_export_by_days_hours_tb", num(group.hour));
+    c.set_text("load_export_by_days_minutes_tb", num(group.minute));
+    c.set_text("load_export_by_days_seconds_tb", num(group.second));
+    c.set_text("load_export_by_days_event_start_tb", num(group.white_line_point));
+    c.set_text("load_export_by_days_days_tb", num(group.day));
+    c.set_text("load_export_by_days_months_tb", num(group.month));
+    c.set_text("load_export_by_days_years_tb", num(group.year));
+    // Lines 3 to 8 over the settings now in force; the time page keeps its own.
+    TdoValues v = collect_tdo_values();
+    v.acc = group.acc, v.mag = group.mag, v.spd_mag = group.spd_mag, v.fly1 = group.fly1, v.fly2 = group.fly2;
+    v.ellipsoid_max = group.ellipsoid_max, v.max_ellipse = group.max_ellipse;
+    v.ratio_xy = group.ratio_xy, v.ratio_yz = group.ratio_yz;
+    v.ratio_xy_bool = group.ratio_xy_bool, v.ratio_yz_bool = group.ratio_yz_bool;
+    v.time_difference_seconds = group.time_difference_seconds;
+    v.rotation = group.rotation, v.rotate_whole = group.rotate_whole;
+    restore_tdo_values(v);
+    for (const auto& [box, value] : {std::pair{"acc_cor_x", group.acc[0]}, std::pair{"acc_cor_y", group.acc[1]},
+                                     std::pair{"acc_cor_z", group.acc[2]}, std::pair{"geomag_offset_x_tb", group.mag[0]},
+                                     std::pair{"geomag_offset_y_tb", group.mag[1]},
+                                     std::pair{"geomag_offset_z_tb", group.mag[2]},
+                                     std::pair{"geomag_spd_offset_x_tb", group.spd_mag[0]},
+                                     std::pair{"geomag_spd_offset_y_tb", group.spd_mag[1]},
+                                     std::pair{"geomag_spd_offset_z_tb", group.spd_mag[2]}})
+        if (c.has(box)) c.set_text(box, num(value));
+    copy_old_mag_offsets_to_new();
+    show_ellipsoid_values();
+    if (group.max_ellipse[0] != 0 || group.max_ellipse[1] != 0 || group.max_ellipse[2] != 0) {
+        ellipsoid_correction_required = true;
+        ellipsoid_correction_other_splits();
+    }
+    // Each acceleration offset slider: offset x 1000 + 250 (outside +-0.25: 0).
+    const std::array<const char*, 3> bars = {"accx_offset_slider", "accy_offset_slider", "accz_offset_slider"};
+    for (std::size_t k = 0; k < 3; ++k)
+        if (c.has(bars[k])) c.set_value(bars[k], acc_offset_slider_position(group.acc[k]));
+}
+
+bool load_export_select_tdo(UiPort& ui, ControlStore& c, bool stay_on_top) {
+    ui.set_stay_on_top(false);
+    FileDialogRequest request;
+    request.title = "Select TDO file for acc/mag offsets";
+    request.filter = "TDO files (*.tdo)|*.tdo";
+    if (const char* home = std::getenv("HOME")) request.initial_folder = home;
+    const auto chosen = ui.open_file(request);
+    ui.set_stay_on_top(stay_on_top);
+    if (!chosen || chosen->paths.empty()) return false;
+    const std::filesystem::path& path = chosen->paths.front();
+    const FileBytes file = read_file(path, kTdoMaxBytes);
+    if (!file) {
+        ui.show_message("TDO file could not be read: " + path.string() + "\n" + file.error, "", MessageIcon::error);
+        return false;
+    }
+    const std::string_view text(reinterpret_cast<const char*>(file.bytes.data()), file.bytes.size());
+    const TdoReadResult r = parse_tdo_day_groups(text);
+    if (!r.values) {
+        ui.show_message("TDO file not loaded: " + path.string() + "\n" + r.error, "", MessageIcon::error);
+        return false;
+    }
+    c.set_text("load_export_by_days_tdo_tb", path.string());
+    GPS_coords = 0;
+    max_gps_coords = 0;
+    apply_tdo_day_group(c, *r.values);
     return true;
 }
 

@@ -45,6 +45,7 @@ struct TdoValues {
     double subtract_decimal_seconds = 0;
     std::int64_t hour = 0, minute = 0, second = 0;
     std::int64_t white_line_point = 0;
+    bool time_at_white_line = false;  // line 2's flag as read (written from the time-adjust mode)
     std::int64_t day = 1, month = 1, year = 2016;
     std::array<double, 3> acc{}, mag{}, spd_mag{}, fly1{}, fly2{};
     std::array<double, 3> ellipsoid_max{}, max_ellipse{};
@@ -103,5 +104,22 @@ bool load_tdo_actual(UiPort& ui, ControlStore& controls, bool stay_on_top);
 // Reads the file, restores its values and runs the post-load order. A file
 // that cannot be read changes nothing and gets a message.
 bool load_tdo_file(UiPort& ui, ControlStore& controls, const std::filesystem::path& path, bool stay_on_top);
+
+// The by-day dialog's settings import: the file is read in groups of eight
+// lines (lines 1 to 8 of the layout above); the last whole group counts. A
+// file with no whole group is refused with the reason.
+TdoReadResult parse_tdo_day_groups(std::string_view text);
+// A group into the dialog (line 2: "Add time values" ticked when its flag is
+// 0, the time, start data point and date into the boxes) and into the
+// offsets, the ellipsoid (with its correction of the other splits when a
+// maximum-ellipse value is not 0), the time difference and the rotation; the
+// acceleration offset sliders follow the offsets.
+void apply_tdo_day_group(ControlStore& c, const TdoValues& group);
+// "Select TDO file for acc/mag offsets": an open dialog ("TDO files
+// (*.tdo)|*.tdo"); the chosen name goes to `load_export_by_days_tdo_tb`, the
+// GPS fix counts are cleared and the last whole group applied. A cancelled
+// dialog changes nothing; a file that cannot be read or holds no whole group
+// changes nothing and gets a message (false).
+bool load_export_select_tdo(UiPort& ui, ControlStore& c, bool stay_on_top);
 
 }  // namespace zark

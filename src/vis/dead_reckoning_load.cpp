@@ -9,6 +9,7 @@
 #include "core/text_number.h"
 #include "gps/fixes.h"
 #include "gps/state.h"
+#include "import/state.h"
 #include "markers/marker_channels.h"
 #include "markers/split_window.h"
 #include "markers/state.h"
@@ -31,11 +32,6 @@ Visualisation* live_dr_instance(int vis) {
 std::vector<std::int32_t>& turning_point_labels() {
     static std::vector<std::int32_t> labels;
     return labels;
-}
-
-int& split_export_calls() {
-    static int calls = 0;
-    return calls;
 }
 
 }  // namespace
@@ -172,8 +168,6 @@ std::span<const double> dr_export_positions() {
     return {};
 }
 
-void continuous_split_export_pending(int) { ++split_export_calls(); }
-int continuous_split_export_pending_calls() { return split_export_calls(); }
 
 bool continuous_calc_and_export_to_split_x_dr(int vis, bool continuous_run) {
     Visualisation* v = live_dr_instance(vis);
@@ -197,8 +191,10 @@ bool continuous_calc_and_export_to_split_x_dr(int vis, bool continuous_run) {
         v->dr.carry_event = static_cast<std::int32_t>(at);
     }
     dr_continuous_calc_export_to_split_x_running = true;
-    const std::int64_t initial = std::max<std::int64_t>(initial_events_per_file, 1);
-    const int most = static_cast<int>(std::max<std::int64_t>(2 * total_events / initial - 1, 1));
+    // The run may go on to the recording's last split, the shorter one at its
+    // end included (2 x total / split length - 1 leaves that one out when the
+    // recording is not a whole number of split lengths).
+    const int most = std::max(number_of_splits_in_file, 1);
     Left_extreme_value = 0;
     Right_extreme_value = std::max<std::int64_t>(target_events - 1, 0);
     if (continuous_run) {
@@ -206,7 +202,10 @@ bool continuous_calc_and_export_to_split_x_dr(int vis, bool continuous_run) {
         v->data_stop_event = Right_extreme_value;
         create_dead_reckoned_arrays_new_vis(vis);
     }
-    continuous_split_export_pending(std::min(most, std::max(v->dr.continuous_target_split, 1)));
+    // The loop starts the split export of the run from here to the last split.
+    v->dr.split_number = static_cast<std::int32_t>(std::max(current_split, 1));
+    dr_continuous_export_request = {true, continuous_run, vis,
+                                    std::min(most, std::max(v->dr.continuous_target_split, 1))};
     return true;
 }
 

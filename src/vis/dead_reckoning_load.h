@@ -53,14 +53,12 @@ inline constexpr const char* kDrContinuousMessage =
     "coordinates to be passed onto subsequent splits";
 
 // "Continuous calc of DR from this point and export to split ": hands the
-// track's position at 75% of the split on as the next split's start and
-// starts the split export. Refused, with the message above, when the track
+// track's position at 75% of the split on as the next split's start and asks
+// the loop for the split export of the run (`dr_continuous_export_request`),
+// from the loaded split, which becomes the instance's first split, to the
+// instance's target split. Refused, with the message above, when the track
 // ends before 75% of the split or has no position there. Returns whether it ran.
 bool continuous_calc_and_export_to_split_x_dr(int vis, bool continuous_run);
-// The split export of the continuous run: a no-op until the own split writer
-// exists. Counts its calls.
-void continuous_split_export_pending(int last_split);
-int continuous_split_export_pending_calls();
 
 // The curtain shading of the split (`new_3d_undulation_array`), one value
 // 0.8 … 1.0 per data point. Creating it fixes its length, the split length

@@ -664,4 +664,14 @@ inline double centripetal_scale = 0.1;
 inline std::vector<std::int32_t> pie, piet, piet_ad;
 inline std::vector<float> pie_f, piet_f, piet_f_ad;
 
+// The continuous dead-reckoning run asked for by its instance: the loop
+// starts the split export that carries the track from split to split.
+struct DrContinuousExportRequest {
+    bool pending = false;
+    bool continuous = false;  // a continuous dead-reckoning export (else a statistics run)
+    int vis = -1;             // the instance (0-based)
+    int last_split = 1;       // the run's last split
+};
+inline DrContinuousExportRequest dr_continuous_export_request;
+
 }  // namespace zark

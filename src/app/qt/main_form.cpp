@@ -58,6 +58,9 @@
 #include "app/logging_parameters.h"
 #include "app/resolution_template.h"
 #include "app/sampling_frequency.h"
+#include "core/geometry.h"
+#include "export/by_day.h"
+#include "export/state.h"
 #include "app/screen_limits.h"
 #include "channels/dba_controls.h"
 #include "channels/pressure.h"
@@ -151,7 +154,9 @@ constexpr Place kStartPage[] = {
     {"start_network_marked_events_cb", 4, 4, 1, 2},
     {"interpolate_cb", 5, 4, 1, 2},
     {"zark_primary_server", 6, 4},            {"zark_client", 6, 5},
+    {"load_export_by_days_button", 5, 1},
     {"window_dims", 0, 6, 3, 1},              {"finger_set_frequency_groupbox", 3, 6, 3, 1},
+    {"load_export_by_days_groupbox", 7, 0, 1, 6},
     {"linkLabelx", 6, 0, 1, 4},
 };
 
@@ -548,6 +553,48 @@ void Form1::wire_load_buttons() {
         save_resolution_template(services_.controls, ini_newDir, services_.ui);
         widgets_->sync_from_store();
     });
+    // Loading and exporting by days: "Load/export by days" opens the group
+    // box, "Close" hides it; "Split file - Go!" cuts the analysed recording
+    // into days and loads it, the batch run saving every day.
+    widgets_->on_click("load_export_by_days_button", [this] {
+        if (loop_->loading() || loop_->recording_open()) return;
+        services_.controls.set_visible("load_export_by_days_groupbox", true);
+        widgets_->sync_from_store();
+        // The start window and its pages grow by the group box's height, below the start page's rows.
+        int extra = 120;
+        if (auto* group = widgets_->as<QWidget>("load_export_by_days_groupbox"))
+            extra = std::max(extra, group->sizeHint().height() + 12);
+        if (pages_) pages_->setFixedHeight(208 + extra);
+        setMaximumSize(1135, 212 + extra);
+        resize(1135, 212 + extra);
+    });
+    widgets_->on_click("load_export_by_days_close_button", [this] {
+        services_.controls.set_visible("load_export_by_days_groupbox", false);
+        widgets_->sync_from_store();
+        if (!loop_->recording_open()) show_start_screen_size();
+    });
+    widgets_->on_click("load_export_select_tdo_button", [this] {
+        if (loop_->loading() || loop_->recording_open()) return;
+        load_export_select_tdo(services_.ui, services_.controls, services_.controls.checked("stay_on_top"));
+        widgets_->sync_from_store();
+    });
+    widgets_->on_click("load_export_by_days_go_button", [this] {
+        if (loop_->loading() || loop_->recording_open()) return;
+        if (!load_export_by_days_go(services_.ui, services_.controls)) {
+            widgets_->sync_from_store();
+            return;
+        }
+        show_start_screen_size();
+        load_data();
+        if (!loop_->recording_open()) {
+            // Nothing was loaded: the recording is read in regular splits again.
+            clear_listed_splits();
+            load_and_split_by_day_max_events = false;
+            load_and_split_by_day_run = false;
+            load_and_save_all_data = false;
+            widgets_->sync_from_store();
+        }
+    });
     widgets_->on_click("accept_manual_frequency_button", [this] {
         accept_manual_frequency(services_.controls);
         widgets_->sync_from_store();
@@ -833,6 +880,8 @@ void Form1::load_data() {
     }
     // A time/date/offsets file can be loaded once the first split is there: lime green.
     services_.controls.set_enabled("load_tdo_data_button", loop_->recording_open());
+    // Loading by days starts from the start screen only.
+    services_.controls.set_enabled("load_export_by_days_button", !loop_->recording_open());
     services_.controls.set_enabled("load_audio_file_button", loop_->recording_open());
     if (auto* tdo = widgets_->as<QPushButton>("load_tdo_data_button"))
         tdo->setStyleSheet(loop_->recording_open() ? "background-color: lime;" : "");
@@ -913,6 +962,7 @@ void Form1::after_2d_display_action() {
 }
 
 void Form1::show_start_screen_size() {
+    if (pages_) pages_->setFixedHeight(208);
     setMinimumSize(0, 0);
     resize(1135, 212);
     setMaximumSize(1135, 212);

@@ -136,6 +136,21 @@ TEST(ByDaySplits, DaysSkipToWholeSectorRecords) {
     const DaySplits plain = count_day_splits(cal, 0);
     EXPECT_EQ(plain.points, (std::vector<std::int64_t>{972, 1000, 600, 50}));
     EXPECT_EQ(plain.skipped, (std::vector<std::int64_t>{0, 0, 0, 0}));
+
+    // The splits read: each day from its start, its count rounded down to
+    // whole sectors; a day left with no whole sector is no split.
+    const std::vector<ListedSplit> splits = day_listed_splits(s, 54);
+    ASSERT_EQ(splits.size(), 3u);
+    const std::pair<std::int64_t, std::int64_t> want[] = {{0, 972}, {972, 972}, {972 + 1000 + 26, 540}};
+    for (std::size_t d = 0; d < 3; ++d) {
+        EXPECT_EQ(splits[d].first_point, want[d].first) << "day " << d;
+        EXPECT_EQ(splits[d].points, want[d].second) << "day " << d;
+        EXPECT_EQ(splits[d].first_point % 54, 0) << "day " << d << " starts on a sector";
+    }
+    const std::vector<ListedSplit> unrounded = day_listed_splits(plain, 1);
+    ASSERT_EQ(unrounded.size(), 4u);
+    EXPECT_EQ(unrounded[3].first_point, 972 + 1000 + 600);
+    EXPECT_EQ(unrounded[3].points, 50);
 }
 
 }  // namespace

@@ -485,3 +485,104 @@ TEST_F(TdoFile, ControlsFileRebuildsGpsArraysAfterGroundOffsetAndWaterLevel) {
 
 }  // namespace
 }  // namespace zark::test
+
+namespace zark::test {
+namespace {
+
+// One eight-line group of the by-day settings import.
+std::string day_group(int flag, int hour, int start_point, int year, double acc_x, int time_difference) {
+    return "3,1,0\n" + std::to_string(flag) + "," + std::to_string(hour) + ",6,7," + std::to_string(start_point) +
+           ",9,10," + std::to_string(year) + "\n" + std::to_string(acc_x) +
+           ",-0.02,0.3,1,2,3,4,5,6,7,8,9,10,11,12\n4096,8192,12288\n0,0,0\n2048,1024,1,0\n" +
+           std::to_string(time_difference) + "\n0,0,0,0\n";
+}
+
+TEST_F(TdoFile, DayGroupsTheLastWholeGroupCounts) {
+    const std::string a = day_group(0, 5, 1000, 2023, 0.01, 42);
+    const std::string b = day_group(1, 8, 2000, 2021, -0.1, 7);
+    struct Case {
+        const char* name;
+        std::string text;
+        bool read;
+        std::int64_t hour, start, year, difference;
+    };
+    const Case cases[] = {
+        {"one group", a, true, 5, 1000, 2023, 42},
+        {"two groups: the second", a + b, true, 8, 2000, 2021, 7},
+        {"the second cut short: the first", a + b.substr(0, b.rfind("0,0,0,0\n")), true, 5, 1000, 2023, 42},
+        {"the second holds a word: the first", a + with_line(b, 2, "x,y"), true, 5, 1000, 2023, 42},
+        {"CR LF line ends", [&] {
+             std::string t;
+             for (char ch : b) t += ch == '\n' ? std::string("\r\n") : std::string(1, ch);
+             return t;
+         }(), true, 8, 2000, 2021, 7},
+        {"empty", "", false, 0, 0, 0, 0},
+        {"a short line 3", with_line(a, 2, "1,2,3"), false, 0, 0, 0, 0},
+        {"seven lines", a.substr(0, a.rfind("0,0,0,0\n")), false, 0, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TdoReadResult r = parse_tdo_day_groups(c.text);
+        ASSERT_EQ(r.values.has_value(), c.read) << r.error;
+        if (!c.read) {
+            EXPECT_FALSE(r.error.empty());
+            continue;
+        }
+        EXPECT_EQ(r.values->hour, c.hour);
+        EXPECT_EQ(r.values->white_line_point, c.start);
+        EXPECT_EQ(r.values->year, c.year);
+        EXPECT_EQ(r.values->time_difference_seconds, c.difference);
+    }
+    // A file the program writes: its first eight lines are the group.
+    const TdoReadResult own = parse_tdo_day_groups(format_tdo(collect_tdo_values()));
+    ASSERT_TRUE(own.values.has_value()) << own.error;
+    EXPECT_EQ(own.values->year, collect_tdo_values().year);
+}
+
+TEST_F(TdoFile, DayGroupFillsTheDialogAndTheOffsets) {
+    ScriptedUi ui;
+    ControlStore& c = main_controls();
+    GPS_coords = 12;
+    const auto path = write_text("days.tdo", day_group(0, 5, 1000, 2023, 0.01, 42));
+    FileDialogResult answer;
+    answer.paths = {path};
+    ui.file_answers = {answer};
+    ASSERT_TRUE(load_export_select_tdo(ui, c, true));
+    ASSERT_EQ(ui.file_requests.size(), 1u);
+    EXPECT_EQ(ui.file_requests[0].filter, "TDO files (*.tdo)|*.tdo");
+    EXPECT_EQ(c.text("load_export_by_days_tdo_tb"), path.string());
+    EXPECT_TRUE(c.checked("load_export_by_days_event_time_offset_cb")) << "a flag of 0 ticks \"Add time values\"";
+    const std::pair<const char*, const char*> boxes[] = {
+        {"load_export_by_days_hours_tb", "5"},  {"load_export_by_days_minutes_tb", "6"},
+        {"load_export_by_days_seconds_tb", "7"}, {"load_export_by_days_event_start_tb", "1000"},
+        {"load_export_by_days_days_tb", "9"},   {"load_export_by_days_months_tb", "10"},
+        {"load_export_by_days_years_tb", "2023"}};
+    for (const auto& [box, text] : boxes) EXPECT_EQ(c.text(box), text) << box;
+    EXPECT_EQ(c.value("accx_offset_slider"), 260);  // 0.01 g
+    EXPECT_EQ(c.value("accy_offset_slider"), 230);  // -0.02 g
+    EXPECT_EQ(c.value("accz_offset_slider"), 250);  // 0.3 g lies outside +-0.25: 0
+    EXPECT_DOUBLE_EQ(ellipsoid_maxx, 1.0);
+    EXPECT_DOUBLE_EQ(ellipsoid_maxz, 3.0);
+    EXPECT_DOUBLE_EQ(ellipsoid_ratio_xy, 0.5);
+    EXPECT_EQ(tdo_time_difference_in_seconds, 42);
+    EXPECT_EQ(GPS_coords, 0);
+
+    // A flag of 1 unticks it; a file with no whole group changes nothing.
+    const auto second = write_text("days2.tdo", day_group(1, 8, 2000, 2021, 0, 7));
+    answer.paths = {second};
+    ui.file_answers = {answer};
+    ASSERT_TRUE(load_export_select_tdo(ui, c, true));
+    EXPECT_FALSE(c.checked("load_export_by_days_event_time_offset_cb"));
+    const auto bad = write_text("bad.tdo", "3,1,0\nnot,a,group\n");
+    answer.paths = {bad};
+    ui.file_answers = {answer};
+    EXPECT_FALSE(load_export_select_tdo(ui, c, true));
+    ASSERT_FALSE(ui.of_kind("message").empty());
+    EXPECT_NE(ui.of_kind("message").back().text.find("TDO file not loaded"), std::string::npos);
+    EXPECT_EQ(c.text("load_export_by_days_tdo_tb"), second.string());
+    EXPECT_EQ(c.text("load_export_by_days_years_tb"), "2021");
+    EXPECT_EQ(tdo_time_difference_in_seconds, 7);
+}
+
+}  // namespace
+}  // namespace zark::test

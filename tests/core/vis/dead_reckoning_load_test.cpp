@@ -162,9 +162,9 @@ TEST_F(DrLoaded, ContinuousRunNeedsAPositionAt75Percent) {
         Left_extreme_value = c.left;
         Right_extreme_value = c.right;
         rebuild_all_instances();
-        const int exports = continuous_split_export_pending_calls();
+        dr_continuous_export_request = {};
         EXPECT_EQ(continuous_calc_and_export_to_split_x_dr(0, true), c.runs) << c.name;
-        EXPECT_EQ(continuous_split_export_pending_calls() - exports, c.runs ? 1 : 0) << c.name;
+        EXPECT_EQ(dr_continuous_export_request.pending, c.runs) << c.name << ": the split export asked for";
         if (!c.runs) {
             ASSERT_EQ(ui.shown.size(), 1u) << c.name;
             EXPECT_EQ(ui.shown[0].text, kDrContinuousMessage);
@@ -174,6 +174,9 @@ TEST_F(DrLoaded, ContinuousRunNeedsAPositionAt75Percent) {
         EXPECT_NE(myViz[0].dr.carry_long, 999.0);
         EXPECT_NEAR(myViz[0].dr.carry_long, export_array()[4 * 75], 1e-12) << "the position at 75%";
         EXPECT_EQ(myViz[0].dr.carry_event, 75);
+        EXPECT_TRUE(dr_continuous_export_request.continuous);
+        EXPECT_EQ(dr_continuous_export_request.vis, 0);
+        dr_continuous_export_request = {};
         EXPECT_EQ(Right_extreme_value, kE - 1) << "the view takes the whole split";
         dr_continuous_calc_export_to_split_x_running = false;
     }

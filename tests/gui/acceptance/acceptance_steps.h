@@ -385,6 +385,12 @@ public:
     // fields read by Python's csv reader.
     bool read_outs_slide_and_colour_scheme();
 
+    // ---- loading by days ----
+    // On the start screen with the recording selected: "Load/export by days",
+    // the start typed, "Split file - Go!" and "All done!" answered; the day
+    // files read by Python's csv module hold every data point once.
+    bool by_day_split_saves_every_day();
+
     // ---- leaving ----
     // "Close application": No keeps the recording, Yes ends the program.
     bool close_through_question();
