@@ -11,7 +11,6 @@ void clear_2d_trace_image_pending(bool) {}
 void redraw_fft_window_pending() {}
 void sound_live_range_check_pending() {}
 void vedba_smoothed_histogram_pending() {}
-void sky_sphere_range_pending() {}
 void data_pipe_transmit_split_pending() {}
 void view_limit_exchange_pending() {}
 void marked_events_stream_bytes_pending() {}

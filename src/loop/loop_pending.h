@@ -22,7 +22,6 @@ void redraw_fft_window_pending();
 // ---- Reactions ----
 void sound_live_range_check_pending();
 void vedba_smoothed_histogram_pending();
-void sky_sphere_range_pending();
 void data_pipe_transmit_split_pending();
 
 // ---- Request flags ----

@@ -452,10 +452,32 @@ bool assign_orientation_cells(const OrientationCellGrid& grid, const DotPlotInpu
 
 bool calculate_sky_sphere(const OrientationCellGrid& grid, const DotPlotInputs& in, int source, std::span<bool> selected,
                           const std::function<bool(int percent)>& progress, std::vector<std::string>* console_lines) {
+    SkySphereView view;
+    return calculate_sky_sphere(view, grid, in, source, selected, progress, console_lines);
+}
+
+bool SkySphereView::cells_current(const DotPlotInputs& in) const {
+    return valid && in.data != nullptr && matrix == in.data && static_cast<std::int64_t>(cells.size()) == in.points &&
+           in.data->row_generation(113) == cells_generation;
+}
+
+bool calculate_sky_sphere(SkySphereView& view, const OrientationCellGrid& grid, const DotPlotInputs& in, int source,
+                          std::span<bool> selected, const std::function<bool(int percent)>& progress,
+                          std::vector<std::string>* console_lines) {
     std::fill(selected.begin(), selected.end(), true);
-    std::vector<std::int32_t> cells;
-    if (!assign_orientation_cells(grid, in, source, cells, progress)) return false;
-    for (std::size_t i = 0; i < cells.size(); ++i) in.data->set(113, static_cast<std::int64_t>(i), std::max(cells[i], 0));
+    view.valid = false;
+    view.grid = grid;
+    view.sums = DubaiLayerSums{};
+    view.sums.layers.assign(kDubaiLayers * static_cast<std::size_t>(grid.cells()), 0.0f);
+    if (!assign_orientation_cells(grid, in, source, view.cells, progress)) {
+        view.cells.clear();
+        return false;
+    }
+    for (std::size_t i = 0; i < view.cells.size(); ++i)
+        in.data->set(113, static_cast<std::int64_t>(i), std::max(view.cells[i], 0));
+    view.matrix = in.data;
+    view.cells_generation = in.data->row_generation(113);
+    view.valid = true;
     if (console_lines != nullptr) {
         console_lines->push_back("Ring count: " + std::to_string(grid.ring_count.size()));
         console_lines->push_back("Buildings count: " + std::to_string(grid.cells()));
@@ -463,6 +485,72 @@ bool calculate_sky_sphere(const OrientationCellGrid& grid, const DotPlotInputs& 
             console_lines->push_back("Ring " + std::to_string(k) + ": " + std::to_string(grid.ring_count[k]));
     }
     return true;
+}
+
+void sky_scraper_adjust_range_actual_function(SkySphereView& view, const DotPlotInputs& in, std::int64_t first,
+                                              std::int64_t last, bool events_only) {
+    const auto cells = static_cast<std::size_t>(view.grid.cells());
+    if (in.data == nullptr || !view.cells_current(in)) {
+        view.sums = DubaiLayerSums{};
+        view.sums.layers.assign(kDubaiLayers * cells, 0.0f);
+        return;
+    }
+    sum_dubai_layers(in, view.cells, cells, first, last, events_only, 0, view.sums);
+}
+
+void sum_dubai_layers(const DotPlotInputs& in, std::span<const std::int32_t> point_cells, std::size_t cells,
+                      std::int64_t first, std::int64_t last, bool events_only, std::int32_t event_value,
+                      DubaiLayerSums& out) {
+    out.layers.assign(kDubaiLayers * cells, 0.0f);
+    out.log.assign(kDubaiLayers * cells, 0.0f);
+    out.log_flag.assign(kDubaiLayers * cells, false);
+    out.max.fill(0);
+    out.min.fill(0);
+    out.sky_max = 0;
+    if (cells == 0 || in.data == nullptr) return;
+    std::vector<float>& layers = out.layers;
+    first = std::max<std::int64_t>(first, 0);
+    last = std::min<std::int64_t>(last, in.points - 1);
+    for (std::int64_t i = first; i <= last; ++i) {
+        if (static_cast<std::size_t>(i) >= point_cells.size()) break;
+        const std::int32_t c = point_cells[static_cast<std::size_t>(i)];
+        if (c < 0 || static_cast<std::size_t>(c) >= cells) continue;
+        if (events_only) {
+            const std::int32_t me = in.data->at(ch::marked_events, i);
+            if (me <= 0 || (event_value != 0 && me != event_value)) continue;
+        }
+        const double q[kDubaiLayers] = {1.0,
+                                        magnitude_g(in, ch::acc_x, i),
+                                        magnitude_g(in, ch::acc_smoothed_x, i),
+                                        magnitude_g(in, ch::mag_x, i),
+                                        magnitude_g(in, ch::mag_smoothed_x, i),
+                                        in.data->at(ch::vedba, i) / 4096.0,
+                                        in.data->at(ch::odba, i) / 4096.0,
+                                        in.data->at(ch::vesba, i) / 4096.0,
+                                        in.data->at(ch::vesba_plus, i) / 4096.0,
+                                        std::abs(in.data->at(62, i)) / 500.0,
+                                        std::abs(in.data->at(63, i)) / 4096.0,
+                                        std::abs(in.data->at(64, i)) / 4096.0,
+                                        std::abs(in.data->at(ch::roll, i)) / 500.0};
+        for (int l = 0; l < kDubaiLayers; ++l)
+            layers[static_cast<std::size_t>(l) * cells + static_cast<std::size_t>(c)] += static_cast<float>(q[l]);
+    }
+    for (int l = 0; l < kDubaiLayers; ++l) {
+        float* layer = layers.data() + static_cast<std::size_t>(l) * cells;
+        const auto [mn, mx] = std::minmax_element(layer, layer + cells);
+        const double lo = *mn, hi = *mx;
+        out.min[static_cast<std::size_t>(l)] = lo;
+        out.max[static_cast<std::size_t>(l)] = hi;
+        if (l == 0) out.sky_max = hi;
+        for (std::size_t c = 0; c < cells; ++c) {
+            const std::size_t at = static_cast<std::size_t>(l) * cells + c;
+            if (layer[c] > 0) {
+                out.log[at] = std::log(layer[c]);
+                out.log_flag[at] = true;
+            }
+            layer[c] = hi > lo ? static_cast<float>((layer[c] - lo) / (hi - lo)) : 0.0f;
+        }
+    }
 }
 
 bool calculate_dubai_new_vis(Visualisation& v, const OrientationCellGrid& grid, const DotPlotInputs& in,
@@ -490,58 +578,25 @@ void sky_scraper_adjust_range_actual_function_new_vis(Visualisation& v, const Or
     take_range(v, in);
     label_range(v, in);
     const auto cells = static_cast<std::size_t>(grid.cells());
-    std::vector<float>& layers = v.buffers.sky_layers;
-    layers.assign(kDubaiLayers * cells, 0.0f);
-    v.buffers.sky_layers_log.assign(kDubaiLayers * cells, 0.0f);
-    v.buffers.sky_layers_log_flag.assign(kDubaiLayers * cells, false);
     if (v.buffers.sky_selected.size() != cells) v.buffers.sky_selected.assign(cells, true);
-    v.dubai_max.fill(0);
-    v.dubai_min.fill(0);
-    v.sky_max = 0;
+    DubaiLayerSums sums;
+    if (v.sky_cells_valid && cells > 0) {
+        sum_dubai_layers(in, v.buffers.sky_cells, cells, v.data_start_event, v.data_stop_event, v.dubai_events_only,
+                         v.dubai_event_value, sums);
+    } else {
+        sums.layers.assign(kDubaiLayers * cells, 0.0f);
+        sums.log.assign(kDubaiLayers * cells, 0.0f);
+        sums.log_flag.assign(kDubaiLayers * cells, false);
+    }
+    v.buffers.sky_layers = std::move(sums.layers);
+    v.buffers.sky_layers_log = std::move(sums.log);
+    v.buffers.sky_layers_log_flag = std::move(sums.log_flag);
+    v.dubai_max = sums.max;
+    v.dubai_min = sums.min;
+    v.sky_max = sums.sky_max;
     if (!v.sky_cells_valid || cells == 0) {
         build_dubai_mesh(v, in, {});
         return;
-    }
-    const auto [first, last] = clamped_range(v, in);
-    for (std::int64_t i = first; i <= last; ++i) {
-        if (static_cast<std::size_t>(i) >= v.buffers.sky_cells.size()) break;
-        const std::int32_t c = v.buffers.sky_cells[static_cast<std::size_t>(i)];
-        if (c < 0 || static_cast<std::size_t>(c) >= cells) continue;
-        if (v.dubai_events_only) {
-            const std::int32_t me = in.data->at(ch::marked_events, i);
-            if (me <= 0 || (v.dubai_event_value != 0 && me != v.dubai_event_value)) continue;
-        }
-        const double q[kDubaiLayers] = {1.0,
-                                        magnitude_g(in, ch::acc_x, i),
-                                        magnitude_g(in, ch::acc_smoothed_x, i),
-                                        magnitude_g(in, ch::mag_x, i),
-                                        magnitude_g(in, ch::mag_smoothed_x, i),
-                                        in.data->at(ch::vedba, i) / 4096.0,
-                                        in.data->at(ch::odba, i) / 4096.0,
-                                        in.data->at(ch::vesba, i) / 4096.0,
-                                        in.data->at(ch::vesba_plus, i) / 4096.0,
-                                        std::abs(in.data->at(62, i)) / 500.0,
-                                        std::abs(in.data->at(63, i)) / 4096.0,
-                                        std::abs(in.data->at(64, i)) / 4096.0,
-                                        std::abs(in.data->at(ch::roll, i)) / 500.0};
-        for (int l = 0; l < kDubaiLayers; ++l)
-            layers[static_cast<std::size_t>(l) * cells + static_cast<std::size_t>(c)] += static_cast<float>(q[l]);
-    }
-    for (int l = 0; l < kDubaiLayers; ++l) {
-        float* layer = layers.data() + static_cast<std::size_t>(l) * cells;
-        const auto [mn, mx] = std::minmax_element(layer, layer + cells);
-        const double lo = *mn, hi = *mx;
-        v.dubai_min[static_cast<std::size_t>(l)] = lo;
-        v.dubai_max[static_cast<std::size_t>(l)] = hi;
-        if (l == 0) v.sky_max = hi;
-        for (std::size_t c = 0; c < cells; ++c) {
-            const std::size_t at = static_cast<std::size_t>(l) * cells + c;
-            if (layer[c] > 0) {
-                v.buffers.sky_layers_log[at] = std::log(layer[c]);
-                v.buffers.sky_layers_log_flag[at] = true;
-            }
-            layer[c] = hi > lo ? static_cast<float>((layer[c] - lo) / (hi - lo)) : 0.0f;
-        }
     }
     v.point_count = static_cast<std::int32_t>(cells);
     v.first_build_done = true;

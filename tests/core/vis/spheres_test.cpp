@@ -264,6 +264,80 @@ TEST_F(Spheres, SingleViewGridWritesChannel113) {
     EXPECT_EQ(lines.at(1), "Buildings count: " + std::to_string(g.cells()));
 }
 
+TEST_F(Spheres, SingleViewLayersOverAWindowEqualAnInstancesOverTheSameRange) {
+    // Points 0-3 towards +x, 4-7 towards +y, 8-9 towards -x; VeDBA i × 100.
+    setup(10);
+    for (int i = 0; i < 10; ++i) {
+        m.set(i < 4 ? ch::acc_x : i < 8 ? ch::acc_y : ch::acc_x, i, i < 8 ? 4096 : -4096);
+        m.set(ch::vedba, i, 100 * i);
+        m.set(ch::marked_events, i, i % 2);
+    }
+    const OrientationCellGrid g = build_orientation_cells(20);
+    bool selected[4] = {};
+    SkySphereView view;
+    ASSERT_TRUE(calculate_sky_sphere(view, g, in, 0, std::span<bool>(selected, 4)));
+    ASSERT_TRUE(view.cells_current(in));
+    struct Case {
+        const char* what;
+        std::int64_t first, last;
+        bool events_only;
+        double sky_max, vedba_max;  // the largest count and VeDBA sum (g) of one cell
+    };
+    const Case cases[] = {
+        {"the whole split", 0, 9, false, 4, (400 + 500 + 600 + 700) / 4096.0},
+        {"a window over the +x cell's end", 2, 5, false, 2, (400 + 500) / 4096.0},
+        {"the window reaching past the split", 6, 50, false, 2, (800 + 900) / 4096.0},
+        {"Marked Events only", 0, 9, true, 2, (500 + 700) / 4096.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        sky_scraper_adjust_range_actual_function(view, in, c.first, c.last, c.events_only);
+        EXPECT_DOUBLE_EQ(view.sums.sky_max, c.sky_max);
+        EXPECT_NEAR(view.sums.max[5], c.vedba_max, 1e-6);
+        // The instance's layers over the same range, from its own cells.
+        v = Visualisation{};
+        v.vis_active = true;
+        v.data_start_event = c.first;
+        v.data_stop_event = c.last;
+        v.dubai_events_only = c.events_only;
+        ASSERT_TRUE(calculate_dubai_new_vis(v, g, in));
+        EXPECT_EQ(v.buffers.sky_layers, view.sums.layers);
+        EXPECT_EQ(v.dubai_max, view.sums.max);
+    }
+}
+
+TEST_F(Spheres, SingleViewKnowsCellZeroFromNoCellAndDropsStaleCells) {
+    setup(3);
+    const OrientationCellGrid g = build_orientation_cells(20);
+    // Cell 0 points along -x (its ring is the first).
+    const float* d0 = g.directions.data();
+    m.set(ch::acc_x, 0, static_cast<int>(4096 * d0[0]));
+    m.set(ch::acc_y, 0, static_cast<int>(4096 * d0[1]));
+    m.set(ch::acc_z, 0, static_cast<int>(4096 * d0[2]));
+    ASSERT_EQ(g.lookup(m.at(ch::acc_x, 0), m.at(ch::acc_y, 0), m.at(ch::acc_z, 0)), 0);
+    bool selected[1] = {};
+    SkySphereView view;
+    ASSERT_TRUE(calculate_sky_sphere(view, g, in, 0, std::span<bool>(selected, 1)));
+    EXPECT_EQ(m.at(113, 0), 0);
+    EXPECT_EQ(m.at(113, 1), 0) << "channel 113 reads 0 for no cell";
+    sky_scraper_adjust_range_actual_function(view, in, 0, 2, false);
+    EXPECT_DOUBLE_EQ(view.sums.sky_max, 1.0) << "the two zero vectors have no cell";
+
+    // Channel 113 written again (a split load clears it): the cells are stale
+    // and the layers zero until the grid is computed again.
+    m.set(113, 2, 0);
+    EXPECT_FALSE(view.cells_current(in));
+    sky_scraper_adjust_range_actual_function(view, in, 0, 2, false);
+    EXPECT_DOUBLE_EQ(view.sums.sky_max, 0.0);
+    for (float x : view.sums.layers) ASSERT_EQ(x, 0.0f);
+
+    // Cancelled: invalid, layers zero.
+    ASSERT_FALSE(calculate_sky_sphere(view, g, in, 0, std::span<bool>(selected, 1), [](int) { return false; }));
+    EXPECT_FALSE(view.cells_current(in));
+    sky_scraper_adjust_range_actual_function(view, in, 0, 2, false);
+    EXPECT_DOUBLE_EQ(view.sums.sky_max, 0.0);
+}
+
 }  // namespace
 }  // namespace zark
 
