@@ -83,6 +83,7 @@
 #include "view3d/input_services.h"
 #include "view3d/view_switch.h"
 #include "vis/instances.h"
+#include "vis/state.h"
 #include "view3d/state.h"
 #include "view3d/trace_buffers.h"
 #include "platform/qt/qt_ui_port.h"
@@ -673,6 +674,7 @@ PassOutcome Form1::run_loop_pass() {
     for (int more = 0; outcome == PassOutcome::split_loaded && loop_->request_pending() && more < 8; ++more)
         outcome = loop_->run_pass();
     show_split_list_run();
+    show_histogram_range_boxes();
     // An idle pass changes nothing the widgets show.
     if (outcome != PassOutcome::idle || requested || marker_state_stale_) {
         marker_state_stale_ = false;
@@ -697,6 +699,22 @@ void Form1::show_split_list_run() {
     if (!button) return;
     const QString style = split_list_run_active() ? "background-color: red;" : "background-color: lime;";
     if (button->styleSheet() != style) button->setStyleSheet(style);
+}
+
+void Form1::show_histogram_range_boxes() {
+    if (!widgets_) return;
+    const QString red = "background-color: rgb(255, 0, 0);", olive = "background-color: rgb(192, 192, 0);";
+    const std::pair<const char*, bool> boxes[] = {
+        {"opengl_box4_1d2d_histplot_x_R_start", hist_1d2d_locked_range_empty_x},
+        {"opengl_box4_1d2d_histplot_x_R_stop", hist_1d2d_locked_range_empty_x},
+        {"opengl_box4_1d2d_histplot_y_R_start", hist_1d2d_locked_range_empty_y},
+        {"opengl_box4_1d2d_histplot_y_R_stop", hist_1d2d_locked_range_empty_y},
+    };
+    for (const auto& [name, empty] : boxes) {
+        QWidget* box = widgets_->widget(name);
+        const QString& style = empty ? red : olive;
+        if (box != nullptr && box->styleSheet() != style) box->setStyleSheet(style);
+    }
 }
 
 void Form1::show_start_screen_size() {

@@ -122,6 +122,9 @@ private:
     void show_start_screen_size();
     // "Export splits list" red while its run goes on, lime otherwise.
     void show_split_list_run();
+    // The 1D/2D histogram's locked range boxes: red on an axis whose locked
+    // range was empty at the last build, olive otherwise.
+    void show_histogram_range_boxes();
 
     Services services_;
     // The logic reads its controls from this window's store while the window lives.
