@@ -175,6 +175,7 @@ void show_histogram_panel(const Visualisation& v, int bx) {
     var_1d2d_hist_y_max = l[11];
     hist_1d2d_locked_range_empty_x = v.locked_range_empty_x;
     hist_1d2d_locked_range_empty_y = v.locked_range_empty_y;
+    ++hist_1d2d_panel_builds;
     if (v.locked_range_empty_x || v.locked_range_empty_y) set_given_value("opengl_2dhist_lock_range_cb", 0);
 }
 

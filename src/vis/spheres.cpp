@@ -7,6 +7,7 @@
 #include "core/channel_catalogue.h"
 #include "core/vis_channel_table.h"
 #include "core/angle_tables.h"
+#include "core/point_blocks.h"
 #include "vis/builder_range.h"
 #include "vis/meshes.h"
 #include "vis/row_values.h"
@@ -332,11 +333,14 @@ OrientationCellGrid layout(int r) {
     OrientationCellGrid g;
     g.resolution = r;
     g.cos_accept = std::cos(std::asin(std::min(2 * kPi / r, 1.0)));
+    g.accept_angle = std::acos(std::clamp(g.cos_accept, -1.0, 1.0));
     for (double theta = kPi / r; theta < kPi; theta += 2 * kPi / r) {
         const int m = std::max(1, static_cast<int>(r * std::sin(theta)));
         g.ring_first.push_back(g.cells());
         g.ring_count.push_back(m);
         g.ring_theta.push_back(theta);
+        g.ring_sin.push_back(std::sin(theta));
+        g.ring_cos.push_back(std::cos(theta));
         const double step = 2 * kPi / m;
         int placed = 0;
         for (double phi = 0; phi < 2 * kPi && placed < m; phi += step, ++placed) {
@@ -348,6 +352,20 @@ OrientationCellGrid layout(int r) {
     }
     return g;
 }
+
+// acos(r) within 2e-8 (a polynomial in |r| times √(1 − |r|)): it only
+// places the rings and azimuths searched, each widened by far more than that,
+// so the search still holds every cell that accepts.
+double acos_near(double r) {
+    r = std::clamp(r, -1.0, 1.0);
+    const double a = std::fabs(r);
+    const double p =
+        ((((((-0.0012624911 * a + 0.0066700901) * a - 0.0170881256) * a + 0.0308918810) * a - 0.0501743046) * a +
+          0.0889789874) * a - 0.2145988016) * a + 1.5707963050;
+    const double v = p * std::sqrt(1.0 - a);
+    return r < 0 ? kPi - v : v;
+}
+constexpr double kAcosNearError = 1e-6;  // well above the polynomial's 2e-8
 
 bool accepts(const OrientationCellGrid& g, int c, double x, double y, double z) {
     const float* d = g.directions.data() + 3 * c;
@@ -384,25 +402,35 @@ int OrientationCellGrid::lookup_scan(double x, double y, double z) const {
 
 int OrientationCellGrid::lookup(double x, double y, double z) const {
     const double m = std::sqrt(x * x + y * y + z * z);
-    if (!(m > 0)) return -1;
+    if (!(m > 0) || ring_theta.empty() || resolution <= 0) return -1;
     x /= m; y /= m; z /= m;
-    const double theta = std::acos(std::clamp(-x, -1.0, 1.0));
+    // The vector's polar angle from −x (near: the ring test below allows for it).
+    const double theta = acos_near(-x);
     double phi = std::atan2(z, y);
     if (phi < 0) phi += 2 * kPi;
-    const double alpha = std::acos(std::clamp(cos_accept, -1.0, 1.0));
-    const double sin_t = std::sin(theta), cos_t = std::cos(theta);
+    const double alpha = accept_angle + kAcosNearError;
+    const double sin_t = std::sqrt(std::max(0.0, 1.0 - x * x)), cos_t = -x;
     // Rings in order; a ring further in polar angle than the acceptance angle
-    // (with a margin for rounding) holds no accepting cell.
-    for (std::size_t k = 0; k < ring_theta.size(); ++k) {
+    // (with a margin for rounding) holds no accepting cell. The rings stand
+    // π/R + k·2π/R apart: only those of k near (θ − π/R) / (2π/R) can pass
+    // the test (one more each side for rounding).
+    const double spacing = 2 * kPi / resolution;
+    const double reach = (alpha + 1e-4) / spacing + 1;
+    const double centre = (theta - kPi / resolution) / spacing;
+    const auto rings = static_cast<std::ptrdiff_t>(ring_theta.size());
+    const std::ptrdiff_t k_lo = std::max<std::ptrdiff_t>(0, static_cast<std::ptrdiff_t>(std::floor(centre - reach)));
+    const std::ptrdiff_t k_hi = std::min<std::ptrdiff_t>(rings - 1, static_cast<std::ptrdiff_t>(std::ceil(centre + reach)));
+    for (std::ptrdiff_t kk = k_lo; kk <= k_hi; ++kk) {
+        const auto k = static_cast<std::size_t>(kk);
         const double tk = ring_theta[k];
         if (std::fabs(tk - theta) > alpha + 1e-4) continue;
         const int count = ring_count[k], start = ring_first[k];
-        const double sk = std::sin(tk);
+        const double sk = ring_sin[k];
         double half_window = kPi;  // every cell of the ring may accept
         if (sin_t * sk > 1e-9) {
-            const double rhs = (cos_accept - cos_t * std::cos(tk)) / (sin_t * sk);
+            const double rhs = (cos_accept - cos_t * ring_cos[k]) / (sin_t * sk);
             if (rhs > 1 + 1e-4) continue;
-            if (rhs > -1) half_window = std::acos(std::min(rhs, 1.0));
+            if (rhs > -1) half_window = acos_near(std::min(rhs, 1.0)) + kAcosNearError;
         }
         const double step = 2 * kPi / count;
         int best = -1;
@@ -414,7 +442,8 @@ int OrientationCellGrid::lookup(double x, double y, double z) const {
             const int lo = static_cast<int>(std::floor((phi - half_window) / step)) - 1;
             const int hi = static_cast<int>(std::ceil((phi + half_window) / step)) + 1;
             for (int j = lo; j <= hi; ++j) {
-                const int jj = ((j % count) + count) % count;
+                int jj = j < 0 ? j + count : j >= count ? j - count : j;
+                if (jj < 0 || jj >= count) jj = ((j % count) + count) % count;
                 if ((best < 0 || start + jj < best) && accepts(*this, start + jj, x, y, z)) best = start + jj;
             }
         }
@@ -442,10 +471,24 @@ bool assign_orientation_cells(const OrientationCellGrid& grid, const DotPlotInpu
     const std::int64_t n = std::max<std::int64_t>(in.points, 0);
     cells.assign(static_cast<std::size_t>(n), -1);
     const std::int64_t every = std::max<std::int64_t>(n / 1000, 1);
-    for (std::int64_t i = 0; i < n; ++i) {
-        if (progress && i % every == 0 && !progress(static_cast<int>(i * 100 / std::max<std::int64_t>(n, 1)))) return false;
-        const auto d = orientation_source_vector(in, source, i);
-        cells[static_cast<std::size_t>(i)] = grid.lookup(d[0], d[1], d[2]);
+    // Twenty stretches one after the other, each cut into pieces for the
+    // threads (every point's cell is its own: the same cells on any number of
+    // threads); before a stretch the progress hears of each thousandth that
+    // starts in it, and may stop the work there.
+    const std::int64_t stretch = std::max<std::int64_t>(n / 20, every);
+    for (std::int64_t b = 0; b < n;) {
+        const std::int64_t e = std::min(n, b + stretch);
+        if (progress) {
+            for (std::int64_t i = (b + every - 1) / every * every; i < e; i += every)
+                if (!progress(static_cast<int>(i * 100 / n))) return false;
+        }
+        for_point_pieces(b, e, 4096, [&](std::int64_t from, std::int64_t to) {
+            for (std::int64_t i = from; i < to; ++i) {
+                const auto d = orientation_source_vector(in, source, i);
+                cells[static_cast<std::size_t>(i)] = grid.lookup(d[0], d[1], d[2]);
+            }
+        });
+        b = e;
     }
     return true;
 }

@@ -56,9 +56,11 @@ std::int32_t folded_heading_change(std::int32_t previous, std::int32_t current);
 struct OrientationCellGrid {
     int resolution = 0;
     double cos_accept = 1;
+    double accept_angle = 0;  // acos(cos_accept)
     std::vector<float> directions;     // 3 per cell
     std::vector<std::int32_t> ring_count, ring_first;
     std::vector<double> ring_theta;
+    std::vector<double> ring_sin, ring_cos;  // sin and cos of each ring's polar angle
     int cells() const { return static_cast<int>(directions.size() / 3); }
     // The cell of a vector by scanning every cell in ring order; −1 none.
     int lookup_scan(double x, double y, double z) const;

@@ -675,8 +675,11 @@ PassOutcome Form1::run_loop_pass() {
         outcome = loop_->run_pass();
     show_split_list_run();
     show_histogram_range_boxes();
-    // An idle pass changes nothing the widgets show.
-    if (outcome != PassOutcome::idle || requested || marker_state_stale_) {
+    // An idle pass changes nothing the widgets show, unless a histogram built
+    // from the view since the last pass rewrote its panel.
+    const bool panel_rewritten = hist_1d2d_panel_builds != shown_panel_builds_;
+    shown_panel_builds_ = hist_1d2d_panel_builds;
+    if (outcome != PassOutcome::idle || requested || marker_state_stale_ || panel_rewritten) {
         marker_state_stale_ = false;
         show_marker_state(services_.controls);
         widgets_->sync_from_store();

@@ -125,6 +125,7 @@ private:
     // The 1D/2D histogram's locked range boxes: red on an axis whose locked
     // range was empty at the last build, olive otherwise.
     void show_histogram_range_boxes();
+    std::uint64_t shown_panel_builds_ = 0;  // the histogram panel builds the widgets show
 
     Services services_;
     // The logic reads its controls from this window's store while the window lives.

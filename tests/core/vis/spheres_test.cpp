@@ -178,15 +178,35 @@ TEST(OrientationCells, ResolutionLimits) {
 TEST(OrientationCells, FastLookupEqualsTheRingOrderScan) {
     std::mt19937 rng(12345);
     std::normal_distribution<double> normal(0.0, 1.0);
-    for (int r : {7, 20, 61}) {
+    std::uniform_int_distribution<int> stored(-8192, 8192);
+    for (int r : {7, 20, 61, 400}) {
         SCOPED_TRACE(r);
         const OrientationCellGrid g = build_orientation_cells(r);
         int mismatches = 0;
         for (int k = 0; k < 10000; ++k) {
             const double x = normal(rng), y = normal(rng), z = normal(rng);
             if (g.lookup(x, y, z) != g.lookup_scan(x, y, z)) ++mismatches;
+            // Stored integers, as the channels hold them.
+            const double a = stored(rng), b = stored(rng), c = stored(rng);
+            if (g.lookup(a, b, c) != g.lookup_scan(a, b, c)) ++mismatches;
         }
         EXPECT_EQ(mismatches, 0);
+        // Vectors a hair inside and outside a cell's acceptance angle, where
+        // the nearest cells and rings decide.
+        const double alpha = std::acos(g.cos_accept);
+        for (int c = 0; c < g.cells(); c += std::max(1, g.cells() / 300)) {
+            const float* d = g.directions.data() + 3 * c;
+            // A unit vector across the cell's direction.
+            std::array<double, 3> u{-d[1], d[0], 0.0};
+            if (std::fabs(d[2]) > 0.9) u = {0.0, -d[2], d[1]};
+            const double un = std::sqrt(u[0] * u[0] + u[1] * u[1] + u[2] * u[2]);
+            for (double off : {-1e-9, 1e-9, -1e-6, 1e-6}) {
+                const double t = alpha + off;
+                const double x = d[0] * std::cos(t) + u[0] / un * std::sin(t), y = d[1] * std::cos(t) + u[1] / un * std::sin(t),
+                             z = d[2] * std::cos(t) + u[2] / un * std::sin(t);
+                EXPECT_EQ(g.lookup(x, y, z), g.lookup_scan(x, y, z)) << c << " " << off;
+            }
+        }
         // The poles and the cell directions themselves.
         for (const auto& d : std::vector<std::array<double, 3>>{{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, 0, -1}})
             EXPECT_EQ(g.lookup(d[0], d[1], d[2]), g.lookup_scan(d[0], d[1], d[2]));
