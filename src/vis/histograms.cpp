@@ -105,16 +105,6 @@ int cell_of(const Visualisation& v, const DotPlotInputs& in, const Binning& b, s
     return row < 0 ? -1 : row * b.bx + col;
 }
 
-// Smallest and largest stored integer of a row over [first, last] (first ≤ last).
-std::pair<std::int32_t, std::int32_t> integer_extremes(const std::int32_t* row, std::int64_t first, std::int64_t last) {
-    std::int32_t lo = row[first], hi = lo;
-    for (std::int64_t i = first; i <= last; ++i) {
-        lo = std::min(lo, row[i]);
-        hi = std::max(hi, row[i]);
-    }
-    return {lo, hi};
-}
-
 // A channel stored as integers takes few distinct values over a long range:
 // the cell of each integer of [lo, hi] is worked out once, by the same
 // function the points would use, and the points look theirs up. Worth it

@@ -42,14 +42,25 @@ bool passes_event(const Visualisation& v, const DotPlotInputs& in, std::int64_t 
     return v.marked_events_filter == 10 ? me > 0 : me == v.marked_events_filter;
 }
 
+// Sizes the point buffers for a range. The points and references are not
+// cleared here: a build writes them from the first on and then clears the
+// rest with zero_points_after(), so each is written once.
 void size_point_buffers(Visualisation& v, std::int64_t range_points) {
     const auto n = static_cast<std::size_t>(std::max<std::int64_t>(range_points, 0));
     InstanceBuffers& b = v.buffers;
-    b.points.assign(3 * n, 0.0);
+    b.points.resize(3 * n);
     b.colours.resize(4 * n);
     b.temp_points.resize(3 * n);
-    b.reference.assign(n, 0);
+    b.reference.resize(n);
     if (!v.first_build_done || b.temp_origin.size() != 3 * n) b.temp_origin.assign(3 * n, 0.0f);
+}
+
+// Zeroes the points and references after the first `count`.
+void zero_points_after(Visualisation& v, std::int64_t count) {
+    InstanceBuffers& b = v.buffers;
+    const auto c = static_cast<std::size_t>(std::max<std::int64_t>(count, 0));
+    if (3 * c < b.points.size()) std::fill(b.points.begin() + static_cast<std::ptrdiff_t>(3 * c), b.points.end(), 0.0);
+    if (c < b.reference.size()) std::fill(b.reference.begin() + static_cast<std::ptrdiff_t>(c), b.reference.end(), 0);
 }
 
 void copy_to_temp(Visualisation& v) {
@@ -103,6 +114,34 @@ template <class F> void colour_points(Visualisation& v, const DotPlotInputs& in,
     }
 }
 
+// The colours by a table row stored as integers, when its points hold few
+// distinct integers: each integer's colour worked out once, exactly as
+// colour_points() works it out for a point. False (nothing done) otherwise.
+bool colour_points_by_integers(Visualisation& v, const DotPlotInputs& in, const RowValues& row) {
+    const auto n = static_cast<std::size_t>(std::max(v.point_count, 0));
+    if (!v.colour_by_channel || row.kind != 0 || n == 0) return false;
+    const std::int32_t* p = row.p[0] + v.data_start_event;
+    const std::int32_t* ref = v.buffers.reference.data();
+    std::int32_t imin = p[ref[0]], imax = imin;
+    for (std::size_t k = 0; k < n; ++k) {
+        imin = std::min(imin, p[ref[k]]);
+        imax = std::max(imax, p[ref[k]]);
+    }
+    const std::int64_t span = static_cast<std::int64_t>(imax) - imin + 1;
+    if (span > static_cast<std::int64_t>(n / 2)) return false;
+    // A value rises with its integer: the extremes are those of the integers.
+    double lo = (imin - row.off[0]) / row.div, hi = (imax - row.off[0]) / row.div;
+    if (v.manual_colour_range) { lo = v.axis_limits[14]; hi = v.axis_limits[15]; }
+    std::vector<std::array<float, 3>> colours(static_cast<std::size_t>(span));
+    for (std::int64_t j = 0; j < span; ++j) {
+        const double x = (imin + j - row.off[0]) / row.div;
+        const double t = hi > lo ? std::clamp((x - lo) / (hi - lo) * 0.999, 0.0, 1.0) : 1.0;
+        colours[static_cast<std::size_t>(j)] = map_colour(v, in, t);
+    }
+    for (std::size_t k = 0; k < n; ++k) set_colour(v, k, colours[static_cast<std::size_t>(p[ref[k]] - imin)], v.point_alpha);
+    return true;
+}
+
 std::array<double, 3> unit(std::array<double, 3> a) {
     const double m = std::sqrt(a[0] * a[0] + a[1] * a[1] + a[2] * a[2]);
     if (!(m > 0)) return {0, 0, 0};
@@ -154,12 +193,19 @@ void calculate_opengl_ball_array_new_vis(Visualisation& v, const DotPlotInputs& 
     const bool every_point = in.sky_selected.empty() && v.marked_events_filter == 0;
     double hmin = 0, hmax = 0;
     bool any = false;
-    for (std::int64_t i = first; i <= last; ++i) {
-        if (!every_point && !passes_cell_and_event(v, in, i)) continue;
-        const double h = height.at(i);
-        if (!any) { hmin = hmax = h; any = true; }
-        hmin = std::min(hmin, h);
-        hmax = std::max(hmax, h);
+    std::pair<std::int32_t, std::int32_t> span{0, -1};  // the stored integers of a table row
+    if (height.kind == 0 && first <= last) span = integer_extremes(height.p[0], first, last);
+    if (every_point && height.kind == 0 && first <= last) {
+        hmin = (span.first - height.off[0]) / height.div;
+        hmax = (span.second - height.off[0]) / height.div;
+    } else {
+        for (std::int64_t i = first; i <= last; ++i) {
+            if (!every_point && !passes_cell_and_event(v, in, i)) continue;
+            const double h = height.at(i);
+            if (!any) { hmin = hmax = h; any = true; }
+            hmin = std::min(hmin, h);
+            hmax = std::max(hmax, h);
+        }
     }
     v.axis_limits[0] = hmin;
     v.axis_limits[1] = hmax;
@@ -172,12 +218,20 @@ void calculate_opengl_ball_array_new_vis(Visualisation& v, const DotPlotInputs& 
     const double ox = source == ch::mag_x ? in.magxoff : 0.0, oy = source == ch::mag_x ? in.magyoff : 0.0,
                  oz = source == ch::mag_x ? in.magzoff : 0.0;
     const bool direct = sx && sy && sz && rows.points() >= in.points;
+    auto factor = [&](double h) { return hmax != hmin ? 1.0 + (h - hmin) * gain / (hmax - hmin) : 1.0; };
+    // A table row with few distinct integers: each integer's factor once.
+    std::vector<double> factors;
+    const std::int64_t distinct = static_cast<std::int64_t>(span.second) - span.first + 1;
+    if (height.kind == 0 && distinct > 0 && distinct <= (last - first + 1) / 2) {
+        factors.resize(static_cast<std::size_t>(distinct));
+        for (std::int64_t k = 0; k < distinct; ++k)
+            factors[static_cast<std::size_t>(k)] = factor((span.first + k - height.off[0]) / height.div);
+    }
     double* pts = v.buffers.points.data();
     std::int32_t count = 0;
     for (std::int64_t i = first; i <= last; ++i) {
         if (!every_point && !passes_cell_and_event(v, in, i)) continue;
-        const double h = height.at(i);
-        const double f = hmax != hmin ? 1.0 + (h - hmin) * gain / (hmax - hmin) : 1.0;
+        const double f = factors.empty() ? factor(height.at(i)) : factors[static_cast<std::size_t>(height.p[0][i] - span.first)];
         const auto u = unit(direct ? std::array<double, 3>{sx[i] - ox, sy[i] - oy, sz[i] - oz} : triple(in, source, i));
         pts[3 * count] = u[0] * f;
         pts[3 * count + 1] = u[1] * f;
@@ -186,6 +240,7 @@ void calculate_opengl_ball_array_new_vis(Visualisation& v, const DotPlotInputs& 
         ++count;
     }
     v.point_count = count;
+    zero_points_after(v, count);
     v.first_build_done = true;
     copy_to_temp(v);
     calculate_opengl_ball_colour_array_new_vis(v, in);
@@ -197,6 +252,7 @@ void calculate_opengl_ball_colour_array_new_vis(Visualisation& v, const DotPlotI
     const int k = v.channel_colour;
     const std::int64_t range = std::max<std::int64_t>(v.data_stop_event - v.data_start_event, 1);
     const RowValues row = row_values(in, std::clamp(k, 0, 47), 0, &table_value);
+    if (k >= 0 && k <= 47 && colour_points_by_integers(v, in, row)) return;
     colour_points(v, in, [&](std::size_t p) {
         const std::int64_t i = v.data_start_event + v.buffers.reference[p];
         if (k == 48) return static_cast<double>(i - v.data_start_event) / static_cast<double>(range);
@@ -239,7 +295,10 @@ void create_osphere_arrays_new_vis(Visualisation& v, const DotPlotInputs& in, co
     ChannelMatrix& m = *in.data;
     const std::int32_t* heading_row = static_cast<const ChannelMatrix&>(m).row(ch::heading);
     const std::int32_t* pitch_row = static_cast<const ChannelMatrix&>(m).row(ch::pitch);
-    if (heading_row == nullptr || pitch_row == nullptr || m.points() < in.points) return;
+    if (heading_row == nullptr || pitch_row == nullptr || m.points() < in.points) {
+        zero_points_after(v, 0);
+        return;
+    }
     std::vector<double> sh(static_cast<std::size_t>(len)), chd(static_cast<std::size_t>(len));
     std::vector<double> sp(static_cast<std::size_t>(len), 0.0), cp(static_cast<std::size_t>(len), 1.0);
     if (len > 0) {
@@ -288,6 +347,7 @@ void create_osphere_arrays_new_vis(Visualisation& v, const DotPlotInputs& in, co
         ++k;
     }
     v.point_count = k;
+    zero_points_after(v, k);
     v.first_build_done = true;
     if (in.points > 0) in.data->set(62, 0, 0);
     copy_to_temp(v);

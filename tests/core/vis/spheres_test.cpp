@@ -69,6 +69,68 @@ TEST_F(Spheres, BallRadiusFollowsTheHeight) {
     }
 }
 
+// A long range whose height row holds few distinct integers (each one's
+// factor is then worked out once): every radius equals the formula's for its
+// point; a later build that keeps fewer points leaves nothing of the earlier
+// one behind its last point, in the ball and in the orientation sphere.
+TEST_F(Spheres, BallRadiiOfALongRangeAndNothingLeftBehindAFilteredBuild) {
+    constexpr std::int64_t kPoints = 3000;
+    setup(kPoints);
+    for (std::int64_t i = 0; i < kPoints; ++i) {
+        m.set(ch::acc_smoothed_x, i, static_cast<std::int32_t>(1000 + (i * 31) % 977));
+        m.set(ch::acc_smoothed_y, i, static_cast<std::int32_t>(-2000 + (i * 17) % 501));
+        m.set(ch::acc_smoothed_z, i, 4096);
+        m.set(ch::temperature, i, static_cast<std::int32_t>((i * 11) % 301) - 150);  // -150 … 150
+        m.set(ch::heading, i, static_cast<std::int32_t>(i * 4096 % (360 * 4096)));
+        m.set(ch::marked_events, i, static_cast<std::int32_t>(i % 3));
+    }
+    v.channel_x = 0;
+    v.channel_y = 22;
+    v.ball_height_scale = 70;
+    calculate_opengl_ball_array_new_vis(v, in);
+    ASSERT_EQ(v.point_count, kPoints);
+    EXPECT_DOUBLE_EQ(v.axis_limits[0], -1.5);
+    EXPECT_DOUBLE_EQ(v.axis_limits[1], 1.5);
+    for (std::int64_t i = 0; i < kPoints; ++i) {
+        const double h = m.at(ch::temperature, i) / 100.0;
+        ASSERT_DOUBLE_EQ(radius(static_cast<int>(i)), 1.0 + (h + 1.5) * 0.7 / 3.0) << i;
+    }
+    // Coloured by the temperature through a grey ramp: each point's entry
+    // of the map is (int)(t × 999) of its share t of the range (× 0.999).
+    std::vector<double> ramp(3000);
+    for (int e = 0; e < 1000; ++e) ramp[static_cast<std::size_t>(3 * e)] = e;
+    in.colour_bank = ramp;
+    v.colour_by_channel = true;
+    v.channel_colour = 22;
+    calculate_opengl_ball_array_new_vis(v, in);
+    for (std::int64_t i = 0; i < kPoints; ++i) {
+        const double t = (m.at(ch::temperature, i) / 100.0 + 1.5) / 3.0 * 0.999;
+        ASSERT_EQ(v.buffers.colours[static_cast<std::size_t>(4 * i)], static_cast<float>(static_cast<int>(t * 999.0))) << i;
+    }
+    v.colour_by_channel = false;
+
+    // Marked Event 2 only: a third of the points, the rest of the buffers zero.
+    v.marked_events_filter = 2;
+    calculate_opengl_ball_array_new_vis(v, in);
+    ASSERT_EQ(v.point_count, kPoints / 3);
+    for (std::size_t k = 3 * static_cast<std::size_t>(v.point_count); k < v.buffers.points.size(); ++k)
+        ASSERT_EQ(v.buffers.points[k], 0.0) << k;
+    for (std::size_t k = static_cast<std::size_t>(v.point_count); k < v.buffers.reference.size(); ++k)
+        ASSERT_EQ(v.buffers.reference[k], 0) << k;
+    EXPECT_EQ(v.buffers.reference[1], 5) << "the second point of value 2";
+
+    Visualisation s;
+    s.vis_active = true;
+    s.data_stop_event = kPoints - 1;
+    create_osphere_arrays_new_vis(s, in);
+    ASSERT_EQ(s.point_count, kPoints);
+    s.marked_events_filter = 1;
+    create_osphere_arrays_new_vis(s, in);
+    ASSERT_EQ(s.point_count, kPoints / 3);
+    for (std::size_t k = 3 * static_cast<std::size_t>(s.point_count); k < s.buffers.points.size(); ++k)
+        ASSERT_EQ(s.buffers.points[k], 0.0) << k;
+}
+
 TEST_F(Spheres, BallZeroVectorStaysAtTheOriginAndDeselectedCellsEmptyTheBuilders) {
     setup(2);
     m.set(ch::acc_smoothed_x, 1, 4096);
