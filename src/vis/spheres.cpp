@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <numbers>
 
 #include "core/channel_catalogue.h"
@@ -270,6 +271,14 @@ std::array<double, 3> rotate_point_by_quat(const std::array<double, 3>& p, const
     return {p[0] + w * tx + (y * tz - z * ty), p[1] + w * ty + (z * tx - x * tz), p[2] + w * tz + (x * ty - y * tx)};
 }
 
+std::int32_t round_half_away(double x) {
+    auto t = static_cast<std::int64_t>(x);
+    const double f = x - static_cast<double>(t);  // exact: x and t share their exponent range
+    if (f >= 0.5) ++t;
+    else if (f <= -0.5) --t;
+    return static_cast<std::int32_t>(t);
+}
+
 std::int32_t folded_heading_change(std::int32_t previous, std::int32_t current) {
     constexpr std::int64_t kHalfTurn = 737280, kTurn = 1474560;
     std::int64_t d = std::llabs(static_cast<std::int64_t>(current) - previous) % kTurn;
@@ -299,12 +308,17 @@ void create_osphere_arrays_new_vis(Visualisation& v, const DotPlotInputs& in, co
         zero_points_after(v, 0);
         return;
     }
-    std::vector<double> sh(static_cast<std::size_t>(len)), chd(static_cast<std::size_t>(len));
-    std::vector<double> sp(static_cast<std::size_t>(len), 0.0), cp(static_cast<std::size_t>(len), 1.0);
+    // Written in full below before they are read: not cleared first.
+    const auto scratch = [len] { return std::unique_ptr<double[]>(new double[static_cast<std::size_t>(std::max<std::int64_t>(len, 1))]); };
+    const std::unique_ptr<double[]> sh = scratch(), chd = scratch(), sp = scratch(), cp = scratch();
     if (len > 0) {
-        sines_and_cosines_of_counts(heading_row + first, len, kHeadingRadiansPerCount, sh.data(), chd.data());
-        if (!v.osphere_ignore_pitch)
-            sines_and_cosines_of_counts(pitch_row + first, len, std::numbers::pi / 180.0 / 500.0, sp.data(), cp.data());
+        sines_and_cosines_of_counts(heading_row + first, len, kHeadingRadiansPerCount, sh.get(), chd.get());
+        if (!v.osphere_ignore_pitch) {
+            sines_and_cosines_of_counts(pitch_row + first, len, std::numbers::pi / 180.0 / 500.0, sp.get(), cp.get());
+        } else {
+            std::fill(sp.get(), sp.get() + len, 0.0);
+            std::fill(cp.get(), cp.get() + len, 1.0);
+        }
     }
     std::int32_t* pitch_change = m.row(62);
     std::int32_t* heading_change = m.row(63);
@@ -336,7 +350,7 @@ void create_osphere_arrays_new_vis(Visualisation& v, const DotPlotInputs& in, co
             heading_change[i] = folded_heading_change(heading_row[previous], heading_row[i]);
             double c = dir[0] * previous_dir[0] + dir[1] * previous_dir[1] + dir[2] * previous_dir[2];
             if (opt.abs_diff) c = std::fabs(c);
-            turn_cosine[i] = static_cast<std::int32_t>(std::lround(4096.0 * c));
+            turn_cosine[i] = round_half_away(4096.0 * c);
         }
         previous = i;
         previous_dir = dir;

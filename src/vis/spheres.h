@@ -44,6 +44,10 @@ void create_osphere_array_colour_new_vis(Visualisation& v, const DotPlotInputs& 
 // Rotates point p by the unit quaternion q = (x, y, z, w).
 std::array<double, 3> rotate_point_by_quat(const std::array<double, 3>& p, const std::array<float, 4>& q);
 
+// x rounded half away from zero, as std::lround, for |x| below 2^31
+// (without the library call the orientation sphere would make per point).
+std::int32_t round_half_away(double x);
+
 // Heading change in channel 133 units folded so that it never exceeds 180°.
 std::int32_t folded_heading_change(std::int32_t previous, std::int32_t current);
 

@@ -131,6 +131,16 @@ TEST_F(Spheres, BallRadiiOfALongRangeAndNothingLeftBehindAFilteredBuild) {
         ASSERT_EQ(s.buffers.points[k], 0.0) << k;
 }
 
+TEST(RoundHalfAway, EqualsTheLibraryRounding) {
+    std::vector<double> xs = {0.0, -0.0, 0.5, -0.5, 1.5, -1.5, 2.5, -2.5, 0.49999999999999994, -0.49999999999999994,
+                              4095.5, -4095.5, 4096.0, -4096.0, 4095.499999999999, 1e-300, -1e-300, 2047.5000000000002};
+    std::mt19937 rng(7);
+    std::uniform_real_distribution<double> any(-4096.0, 4096.0);
+    for (int k = 0; k < 20000; ++k) xs.push_back(any(rng));
+    for (int k = -8192; k <= 8192; ++k) xs.push_back(k / 2.0);  // every half
+    for (double x : xs) ASSERT_EQ(round_half_away(x), std::lround(x)) << x;
+}
+
 TEST_F(Spheres, BallZeroVectorStaysAtTheOriginAndDeselectedCellsEmptyTheBuilders) {
     setup(2);
     m.set(ch::acc_smoothed_x, 1, 4096);
