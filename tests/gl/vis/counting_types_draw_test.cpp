@@ -279,6 +279,38 @@ TEST_F(DrawingOptionsGl, OrientationSphereRingsAndGroundPlane) {
     }
 }
 
+TEST_F(DrawingOptionsGl, DubaiCellVectors) {
+    ASSERT_TRUE(view.usable());
+    // Every point along the diagonal of X and Y: one tower there.
+    ChannelMatrix m;
+    ASSERT_TRUE(m.allocate(4));
+    for (int i = 0; i < 4; ++i) {
+        m.set(ch::acc_x, i, 2896);
+        m.set(ch::acc_y, i, 2896);
+    }
+    const std::vector<double> bank = grey_bank();
+    DotPlotInputs in;
+    in.data = &m;
+    in.points = 4;
+    in.colour_bank = bank;
+    Visualisation v;
+    v.vis_type = 5;
+    v.vis_active = true;
+    v.vis_scale = 1.0f;
+    v.data_stop_event = 3;
+    ASSERT_TRUE(calculate_dubai_new_vis(v, build_orientation_cells(60), in));
+    ASSERT_EQ(v.buffers.mesh_vertices.size(), 6u);
+    // Half way from the centre to the tower's foot (radius 0.25).
+    const auto [x, y] = pixel_of(0.088, 0.088);
+    auto lit = [](const std::array<int, 3>& p) { return p[0] > 60; };
+    for (const bool on : {false, true}) {
+        SCOPED_TRACE(on);
+        v.dubai_vectors = on;
+        render(v);
+        EXPECT_EQ(any_pixel(x - 1, x + 1, y - 1, y + 1, lit), on);
+    }
+}
+
 TEST_F(DrawingOptionsGl, GpsGroundGrid) {
     ASSERT_TRUE(view.usable());
     Visualisation v;
