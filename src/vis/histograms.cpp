@@ -338,6 +338,20 @@ HistogramOutcome create_1d2d_hist_new_vis(Visualisation& v, const DotPlotInputs&
     b.yr = row_values(in, v.channel_y, 50, &hist_row_value);
     b.every_point_passes = in.sky_selected.empty() && !v.cascade_filter_on && v.marked_events_filter == 0;
     auto passes = [&](std::int64_t i) { return b.every_point_passes || dot_plot_point_passes(v, in, i); };
+    // The stored integers' extremes of the X and Y rows over the range, each
+    // found once for the data range and the cell tables below.
+    std::pair<std::int32_t, std::int32_t> x_span{}, y_span{};
+    bool x_span_known = false, y_span_known = false;
+    auto stored_extremes = [&](const RowValues& r) {
+        const bool is_x = &r == &b.xr;
+        auto& known = is_x ? x_span_known : y_span_known;
+        auto& span = is_x ? x_span : y_span;
+        if (!known) {
+            span = integer_extremes(r.p[0], first, last);
+            known = true;
+        }
+        return span;
+    };
     const std::size_t cells = static_cast<std::size_t>(b.bx) * static_cast<std::size_t>(b.by);
     v.buffers.hist_counts.assign(cells, 0);
     v.buffers.hist_heights.assign(cells, 0.0);
@@ -376,7 +390,7 @@ HistogramOutcome create_1d2d_hist_new_vis(Visualisation& v, const DotPlotInputs&
         // A plain channel's extremes are those of its stored integers (its
         // divisor is positive): found over the row without converting each value.
         auto int_extremes = [&](const RowValues& r, Range& out) {
-            const auto [lo, hi] = integer_extremes(r.p[0], first, last);
+            const auto [lo, hi] = stored_extremes(r);
             out.add((lo - r.off[0]) / r.div);
             out.add((hi - r.off[0]) / r.div);
         };
@@ -452,7 +466,7 @@ HistogramOutcome create_1d2d_hist_new_vis(Visualisation& v, const DotPlotInputs&
         bool tables = first <= last && !b.time_bins && b.xr.kind == 0 && (!b.two_d || b.yr.kind == 0);
         const auto none = static_cast<std::int32_t>(cells);
         if (tables) {
-            const auto [lo, hi] = integer_extremes(b.xr.p[0], first, last);
+            const auto [lo, hi] = stored_extremes(b.xr);
             xlo = lo;
             tables = integer_cell_table(lo, hi, length, xt, [&](std::int32_t p) {
                 const int c = x_cell(b, (p - b.xr.off[0]) / b.xr.div);
@@ -460,7 +474,7 @@ HistogramOutcome create_1d2d_hist_new_vis(Visualisation& v, const DotPlotInputs&
             });
         }
         if (tables && b.two_d) {
-            const auto [lo, hi] = integer_extremes(b.yr.p[0], first, last);
+            const auto [lo, hi] = stored_extremes(b.yr);
             ylo = lo;
             tables = integer_cell_table(lo, hi, length, yt, [&](std::int32_t p) {
                 if (b.y_flat) return none;
