@@ -64,11 +64,6 @@ void zero_points_after(Visualisation& v, std::int64_t count) {
     if (c < b.reference.size()) std::fill(b.reference.begin() + static_cast<std::ptrdiff_t>(c), b.reference.end(), 0);
 }
 
-void copy_to_temp(Visualisation& v) {
-    const std::size_t n = 3 * static_cast<std::size_t>(v.point_count);
-    for (std::size_t k = 0; k < n; ++k) v.buffers.temp_points[k] = static_cast<float>(v.buffers.points[k]);
-}
-
 void white_line_point(Visualisation& v, const DotPlotInputs& in) {
     const std::int64_t slider = in.left_extreme + in.white_line_1 - v.data_start_event;
     std::int32_t last = -1;
@@ -228,6 +223,7 @@ void calculate_opengl_ball_array_new_vis(Visualisation& v, const DotPlotInputs& 
         for (std::int64_t k = 0; k < distinct; ++k)
             factors[static_cast<std::size_t>(k)] = factor((span.first + k - height.off[0]) / height.div);
     }
+    float* tmp = v.buffers.temp_points.data();
     double* pts = v.buffers.points.data();
     std::int32_t count = 0;
     for (std::int64_t i = first; i <= last; ++i) {
@@ -237,13 +233,16 @@ void calculate_opengl_ball_array_new_vis(Visualisation& v, const DotPlotInputs& 
         pts[3 * count] = u[0] * f;
         pts[3 * count + 1] = u[1] * f;
         pts[3 * count + 2] = u[2] * f;
+        // The float copy the drawing takes, written beside the point.
+        tmp[3 * count] = static_cast<float>(pts[3 * count]);
+        tmp[3 * count + 1] = static_cast<float>(pts[3 * count + 1]);
+        tmp[3 * count + 2] = static_cast<float>(pts[3 * count + 2]);
         v.buffers.reference[static_cast<std::size_t>(count)] = static_cast<std::int32_t>(i - v.data_start_event);
         ++count;
     }
     v.point_count = count;
     zero_points_after(v, count);
     v.first_build_done = true;
-    copy_to_temp(v);
     calculate_opengl_ball_colour_array_new_vis(v, in);
     white_line_point(v, in);
 }
@@ -325,6 +324,7 @@ void create_osphere_arrays_new_vis(Visualisation& v, const DotPlotInputs& in, co
     std::int32_t* turn_cosine = m.row(64);
 
     double* pts = v.buffers.points.data();
+    float* tmp = v.buffers.temp_points.data();
     std::int32_t k = 0;
     std::int64_t previous = -1;
     std::array<double, 3> previous_dir{};
@@ -357,6 +357,9 @@ void create_osphere_arrays_new_vis(Visualisation& v, const DotPlotInputs& in, co
         pts[3 * k] = p[0] * 0.5;
         pts[3 * k + 1] = p[1] * 0.5;
         pts[3 * k + 2] = p[2] * 0.5;
+        tmp[3 * k] = static_cast<float>(pts[3 * k]);
+        tmp[3 * k + 1] = static_cast<float>(pts[3 * k + 1]);
+        tmp[3 * k + 2] = static_cast<float>(pts[3 * k + 2]);
         v.buffers.reference[static_cast<std::size_t>(k)] = static_cast<std::int32_t>(i - v.data_start_event);
         ++k;
     }
@@ -364,7 +367,6 @@ void create_osphere_arrays_new_vis(Visualisation& v, const DotPlotInputs& in, co
     zero_points_after(v, k);
     v.first_build_done = true;
     if (in.points > 0) in.data->set(62, 0, 0);
-    copy_to_temp(v);
     create_osphere_array_colour_new_vis(v, in);
     white_line_point(v, in);
 }

@@ -95,6 +95,9 @@ TEST_F(Spheres, BallRadiiOfALongRangeAndNothingLeftBehindAFilteredBuild) {
         const double h = m.at(ch::temperature, i) / 100.0;
         ASSERT_DOUBLE_EQ(radius(static_cast<int>(i)), 1.0 + (h + 1.5) * 0.7 / 3.0) << i;
     }
+    // The drawing's float copy of every point.
+    for (std::size_t k = 0; k < 3 * static_cast<std::size_t>(kPoints); ++k)
+        ASSERT_EQ(v.buffers.temp_points[k], static_cast<float>(v.buffers.points[k])) << k;
     // Coloured by the temperature through a grey ramp: each point's entry
     // of the map is (int)(t × 999) of its share t of the range (× 0.999).
     std::vector<double> ramp(3000);
@@ -124,6 +127,8 @@ TEST_F(Spheres, BallRadiiOfALongRangeAndNothingLeftBehindAFilteredBuild) {
     s.data_stop_event = kPoints - 1;
     create_osphere_arrays_new_vis(s, in);
     ASSERT_EQ(s.point_count, kPoints);
+    for (std::size_t k = 0; k < 3 * static_cast<std::size_t>(kPoints); ++k)
+        ASSERT_EQ(s.buffers.temp_points[k], static_cast<float>(s.buffers.points[k])) << k;
     s.marked_events_filter = 1;
     create_osphere_arrays_new_vis(s, in);
     ASSERT_EQ(s.point_count, kPoints / 3);
