@@ -8,7 +8,6 @@ void draw_2d_traces_pending(bool) {}
 void clear_2d_trace_image_pending(bool) {}
 void redraw_fft_window_pending() {}
 void vedba_smoothed_histogram_pending() {}
-void sky_sphere_range_pending() {}
 void loader_control_poll_pending(const char*) {}
 void time_series_runs_pending() {}
 void fft_scrape_memory_pending() {}

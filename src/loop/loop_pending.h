@@ -19,7 +19,6 @@ void redraw_fft_window_pending();
 
 // ---- Reactions ----
 void vedba_smoothed_histogram_pending();
-void sky_sphere_range_pending();
 
 // ---- Request flags ----
 void loader_control_poll_pending(const char* loader);// cytometry, urchin, motion capture, fly-wire

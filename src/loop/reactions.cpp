@@ -523,7 +523,8 @@ void extremes(UpdateContext& u) {
     c.set_value_and_snapshot("values_slider", 0);
     c.set_value_and_snapshot("values2_slider", 0);
     values_slider_value = values2_slider_value = 0;
-    if (c.has("opengl_even_sphere") && c.checked("opengl_even_sphere")) sky_sphere_range_pending();
+    // The single view's sphere shown: its layers follow the new window.
+    if (c.has("opengl_even_sphere") && c.checked("opengl_even_sphere")) sky_scraper_adjust_range_actual_function();
     // "Link extremes?" keeps the GPS range boxes on the window's fixes, and
     // several GPS files follow the window.
     link_gps_data(c);

@@ -22,6 +22,8 @@ constexpr std::string_view kFlyWire = "Not available yet: fly-wire channels are 
 constexpr std::string_view kViewSettings = "Not available yet: this 3D view setting is not built";
 constexpr std::string_view kSingleView =
     "Not available yet: the single 3D view's spheres, points and ball are not built";
+constexpr std::string_view kSingleHistogram =
+    "Not available yet: the single 3D view's histogram, which reads the locked range boxes and the lock, is not built";
 constexpr std::string_view kGpsTrack =
     "Not available yet: the 3D GPS track (its fix range, colours and several files at once) is not built";
 constexpr std::string_view kGpsEnviron =
@@ -103,6 +105,11 @@ constexpr ControlNote kUnbuilt[] = {
     {"opengl_display_raw", kSingleView},
     {"opengl_display_second_mag_sphere_norm", kSingleView},
     {"opengl_even_sphere", kSingleView},
+    {"opengl_box4_1d2d_histplot_x_R_start", kSingleHistogram},
+    {"opengl_box4_1d2d_histplot_x_R_stop", kSingleHistogram},
+    {"opengl_box4_1d2d_histplot_y_R_start", kSingleHistogram},
+    {"opengl_box4_1d2d_histplot_y_R_stop", kSingleHistogram},
+    {"opengl_2dhist_lock_range_cb", kSingleHistogram},
     {"opengl_even_sphere_gradient", kSingleView},
     {"opengl_even_sphere_toggle", kSingleView},
     {"opengl_ball_cb", kSingleView},

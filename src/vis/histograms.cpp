@@ -4,8 +4,12 @@
 #include <cmath>
 #include <cstdlib>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "core/channel_catalogue.h"
+#include "core/control_store.h"
+#include "core/text_number.h"
 #include "core/vis_channel_table.h"
 #include "vis/builder_range.h"
 #include "vis/meshes.h"
@@ -101,7 +105,69 @@ int cell_of(const Visualisation& v, const DotPlotInputs& in, const Binning& b, s
     return row < 0 ? -1 : row * b.bx + col;
 }
 
+// A channel stored as integers takes few distinct values over a long range:
+// the cell of each integer of [lo, hi] is worked out once, by the same
+// function the points would use, and the points look theirs up. Worth it
+// while the integers are at most half as many as the points. Returns false
+// (and leaves the table empty) otherwise.
+template <class F>
+bool integer_cell_table(std::int32_t lo, std::int32_t hi, std::int64_t points, std::vector<std::int32_t>& table, F cell) {
+    table.clear();
+    const std::int64_t span = static_cast<std::int64_t>(hi) - lo + 1;
+    if (span <= 0 || span > points / 2 || span > (std::int64_t{1} << 24)) return false;
+    table.resize(static_cast<std::size_t>(span));
+    for (std::int64_t k = 0; k < span; ++k) table[static_cast<std::size_t>(k)] = cell(static_cast<std::int32_t>(lo + k));
+    return true;
+}
+
+// Counts of the cells `index(i)` (0 … cells − 1; `cells` for a point not
+// counted) over the points i of [first, last] that pass, kept in four
+// interleaved copies so that neighbouring points of one cell do not wait for
+// each other's increment; summed into `counts`. Returns the points counted.
+template <class Pass, class Index>
+std::int32_t count_cells(std::int64_t first, std::int64_t last, std::size_t cells, Pass pass, Index index,
+                         std::vector<std::int32_t>& counts) {
+    const std::size_t stride = cells + 1;
+    std::vector<std::int32_t> lanes(4 * stride, 0);
+    for (std::int64_t i = first; i <= last; ++i) {
+        if (!pass(i)) continue;
+        ++lanes[static_cast<std::size_t>(i & 3) * stride + index(i)];
+    }
+    std::int32_t total = 0;
+    for (std::size_t c = 0; c < cells; ++c) {
+        counts[c] = lanes[c] + lanes[stride + c] + lanes[2 * stride + c] + lanes[3 * stride + c];
+        total += counts[c];
+    }
+    return total;
+}
+
 std::int32_t marked_event_value(std::int32_t value) { return std::clamp(value, 0, 9); }
+
+// The 1D/2D histogram panel of the 3D controls tab follows each build: the
+// data ("AR") and full ranges and the bin counts; the build's locked range;
+// an axis whose locked range is empty shows its range boxes red and unticks
+// the lock.
+void show_histogram_panel(const Visualisation& v, int bx) {
+    const auto& l = v.channel_limits;
+    set_given_text("opengl_box4_1d2d_histplot_x_AR_start", format_shortest(l[0]));
+    set_given_text("opengl_box4_1d2d_histplot_x_AR_stop", format_shortest(l[1]));
+    set_given_text("opengl_box4_1d2d_histplot_y_AR_start", format_shortest(l[2]));
+    set_given_text("opengl_box4_1d2d_histplot_y_AR_stop", format_shortest(l[3]));
+    set_given_text("opengl_box4_1d2d_histplot_x_full_start_tb", format_shortest(l[4]));
+    set_given_text("opengl_box4_1d2d_histplot_x_full_stop_tb", format_shortest(l[5]));
+    set_given_text("opengl_box4_1d2d_histplot_y_full_start_tb", format_shortest(l[6]));
+    set_given_text("opengl_box4_1d2d_histplot_y_full_stop_tb", format_shortest(l[7]));
+    set_given_text("opengl_box4_1d2d_histplot_x_bins", std::to_string(bx));
+    set_given_text("opengl_box4_1d2d_histplot_y_bins", std::to_string(std::clamp(v.bins_y, 1, kHistMaxBins)));
+    var_1d2d_hist_x_min = l[8];
+    var_1d2d_hist_x_max = l[9];
+    var_1d2d_hist_y_min = l[10];
+    var_1d2d_hist_y_max = l[11];
+    hist_1d2d_locked_range_empty_x = v.locked_range_empty_x;
+    hist_1d2d_locked_range_empty_y = v.locked_range_empty_y;
+    ++hist_1d2d_panel_builds;
+    if (v.locked_range_empty_x || v.locked_range_empty_y) set_given_value("opengl_2dhist_lock_range_cb", 0);
+}
 
 void grid_clustering(Visualisation& v, const DotPlotInputs& in, int bx, int by) {
     const std::size_t cells = static_cast<std::size_t>(bx) * static_cast<std::size_t>(by);
@@ -272,6 +338,20 @@ HistogramOutcome create_1d2d_hist_new_vis(Visualisation& v, const DotPlotInputs&
     b.yr = row_values(in, v.channel_y, 50, &hist_row_value);
     b.every_point_passes = in.sky_selected.empty() && !v.cascade_filter_on && v.marked_events_filter == 0;
     auto passes = [&](std::int64_t i) { return b.every_point_passes || dot_plot_point_passes(v, in, i); };
+    // The stored integers' extremes of the X and Y rows over the range, each
+    // found once for the data range and the cell tables below.
+    std::pair<std::int32_t, std::int32_t> x_span{}, y_span{};
+    bool x_span_known = false, y_span_known = false;
+    auto stored_extremes = [&](const RowValues& r) {
+        const bool is_x = &r == &b.xr;
+        auto& known = is_x ? x_span_known : y_span_known;
+        auto& span = is_x ? x_span : y_span;
+        if (!known) {
+            span = integer_extremes(r.p[0], first, last);
+            known = true;
+        }
+        return span;
+    };
     const std::size_t cells = static_cast<std::size_t>(b.bx) * static_cast<std::size_t>(b.by);
     v.buffers.hist_counts.assign(cells, 0);
     v.buffers.hist_heights.assign(cells, 0.0);
@@ -310,11 +390,7 @@ HistogramOutcome create_1d2d_hist_new_vis(Visualisation& v, const DotPlotInputs&
         // A plain channel's extremes are those of its stored integers (its
         // divisor is positive): found over the row without converting each value.
         auto int_extremes = [&](const RowValues& r, Range& out) {
-            std::int32_t lo = r.p[0][first], hi = lo;
-            for (std::int64_t i = first; i <= last; ++i) {
-                lo = std::min(lo, r.p[0][i]);
-                hi = std::max(hi, r.p[0][i]);
-            }
+            const auto [lo, hi] = stored_extremes(r);
             out.add((lo - r.off[0]) / r.div);
             out.add((hi - r.off[0]) / r.div);
         };
@@ -354,6 +430,7 @@ HistogramOutcome create_1d2d_hist_new_vis(Visualisation& v, const DotPlotInputs&
     v.locked_range_empty_y = b.two_d && !(ly1 > ly0);
     v.range_outside_x = rx.any && (rx.min < lx0 || rx.max > lx1);
     v.range_outside_y = ry.any && (ry.min < ly0 || ry.max > ly1);
+    show_histogram_panel(v, b.bx);
 
     b.locked = v.hist_lock_range && !b.time_bins && !run_lengths;
     b.x_flat = rx.flat();
@@ -381,12 +458,53 @@ HistogramOutcome create_1d2d_hist_new_vis(Visualisation& v, const DotPlotInputs&
             ++total;
         }
     } else {
-        for (std::int64_t i = first; i <= last; ++i) {
-            if (!passes(i)) continue;
-            const int c = cell_of(v, in, b, i);
-            if (c < 0) continue;
-            ++counts[static_cast<std::size_t>(c)];
-            ++total;
+        // Channels stored as integers: each integer's cell from a table made
+        // with the points' own cell function (so every count is the same).
+        std::vector<std::int32_t> xt, yt;
+        std::int32_t xlo = 0, ylo = 0;
+        const std::int64_t length = last - first + 1;
+        bool tables = first <= last && !b.time_bins && b.xr.kind == 0 && (!b.two_d || b.yr.kind == 0);
+        const auto none = static_cast<std::int32_t>(cells);
+        if (tables) {
+            const auto [lo, hi] = stored_extremes(b.xr);
+            xlo = lo;
+            tables = integer_cell_table(lo, hi, length, xt, [&](std::int32_t p) {
+                const int c = x_cell(b, (p - b.xr.off[0]) / b.xr.div);
+                return c < 0 ? none : static_cast<std::int32_t>(c);
+            });
+        }
+        if (tables && b.two_d) {
+            const auto [lo, hi] = stored_extremes(b.yr);
+            ylo = lo;
+            tables = integer_cell_table(lo, hi, length, yt, [&](std::int32_t p) {
+                if (b.y_flat) return none;
+                const int r = column_of((p - b.yr.off[0]) / b.yr.div, b.ymin, b.ymax, b.wy, b.by, b.locked);
+                return r < 0 ? none : static_cast<std::int32_t>(r * b.bx);
+            });
+        }
+        if (tables) {
+            const std::int32_t* px = b.xr.p[0];
+            const std::int32_t* py = b.yr.p[0];
+            auto every = [](std::int64_t) { return true; };
+            auto some = [&](std::int64_t i) { return dot_plot_point_passes(v, in, i); };
+            auto one = [&](std::int64_t i) { return static_cast<std::size_t>(xt[static_cast<std::size_t>(px[i] - xlo)]); };
+            // A point outside either axis reaches `cells` or beyond: not counted.
+            auto two = [&](std::int64_t i) {
+                const std::int32_t at = xt[static_cast<std::size_t>(px[i] - xlo)] + yt[static_cast<std::size_t>(py[i] - ylo)];
+                return static_cast<std::size_t>(std::min(at, none));
+            };
+            if (b.every_point_passes)
+                total = b.two_d ? count_cells(first, last, cells, every, two, counts) : count_cells(first, last, cells, every, one, counts);
+            else
+                total = b.two_d ? count_cells(first, last, cells, some, two, counts) : count_cells(first, last, cells, some, one, counts);
+        } else {
+            for (std::int64_t i = first; i <= last; ++i) {
+                if (!passes(i)) continue;
+                const int c = cell_of(v, in, b, i);
+                if (c < 0) continue;
+                ++counts[static_cast<std::size_t>(c)];
+                ++total;
+            }
         }
     }
     v.hist_total_points = total;
@@ -616,12 +734,31 @@ std::int64_t determine_3d_hist_graph_arrays_new_vis(Visualisation& v, const DotP
     auto value = [&](int k, std::int64_t i) { return k < 48 ? vis_channel_value(in, k, i, false) : differential_value(in, k - 48, i); };
     const int rows[3] = {v.channel_x, v.channel_y, v.channel_z};
 
+    // Rows of the channel table stored as integers, read straight from their rows.
+    RowValues direct[3];
+    bool integers = true;
+    for (int a = 0; a < 3; ++a) {
+        if (rows[a] >= 4 && rows[a] < 48) direct[a] = row_values(in, rows[a], 0, nullptr);
+        integers = integers && direct[a].kind == 0;
+    }
+    const bool every_point_passes = in.sky_selected.empty() && v.marked_events_filter == 0;
+
     Range r[3];
-    for (std::int64_t i = first; i <= last; ++i) {
-        if (!passes_cell_and_event(v, in, i)) continue;
+    std::pair<std::int32_t, std::int32_t> span[3];
+    if (integers && every_point_passes && first <= last) {
+        // Each value rises with its stored integer: the extremes are those of the integers.
         for (int a = 0; a < 3; ++a) {
-            const double x = value(rows[a], i);
-            if (std::isfinite(x)) r[a].add(x);
+            span[a] = integer_extremes(direct[a].p[0], first, last);
+            r[a].add((span[a].first - direct[a].off[0]) / direct[a].div);
+            r[a].add((span[a].second - direct[a].off[0]) / direct[a].div);
+        }
+    } else {
+        for (std::int64_t i = first; i <= last; ++i) {
+            if (!passes_cell_and_event(v, in, i)) continue;
+            for (int a = 0; a < 3; ++a) {
+                const double x = value(rows[a], i);
+                if (std::isfinite(x)) r[a].add(x);
+            }
         }
     }
     for (int a = 0; a < 3; ++a) {
@@ -640,19 +777,55 @@ std::int64_t determine_3d_hist_graph_arrays_new_vis(Visualisation& v, const DotP
     }
     std::int64_t out_of_bounds = 0;
     const bool countable = (hi[0] > lo[0]) && (hi[1] > lo[1]) && (hi[2] > lo[2]);
-    if (countable) {
-        double half[3];
-        for (int a = 0; a < 3; ++a) half[a] = (hi[a] - lo[a]) / n / 2.0;
+    double half[3];
+    for (int a = 0; a < 3; ++a) half[a] = (hi[a] - lo[a]) / n / 2.0;
+    // The cell index of value x on axis a, or −2 when the locked range skips it.
+    auto axis_index = [&](int a, double x) -> std::int64_t {
+        if (v.hist_lock_range && (x < lo[a] || x > hi[a])) return -2;
+        const double at = std::floor((x + half[a] - lo[a]) / (hi[a] - lo[a]) * (n - 1));
+        // A value that is no number (a differential channel's) has no cell.
+        return std::isfinite(at) ? static_cast<std::int64_t>(std::clamp(at, -1.0, static_cast<double>(n))) : -1;
+    };
+    // Integer rows: each integer's part of the cell index from a table, with
+    // a flag for a value the locked range skips and one for a value outside the cube.
+    constexpr std::int32_t kSkipped = 1 << 29, kOutside = 1 << 28, kIndex = kOutside - 1;
+    std::vector<std::int32_t> table[3];
+    bool tables = countable && integers && first <= last;
+    for (int a = 0; tables && a < 3; ++a) {
+        if (!every_point_passes) span[a] = integer_extremes(direct[a].p[0], first, last);
+        const std::int32_t stride = a == 0 ? 1 : a == 1 ? n : n * n;
+        tables = integer_cell_table(span[a].first, span[a].second, last - first + 1, table[a], [&](std::int32_t p) {
+            const std::int64_t k = axis_index(a, (p - direct[a].off[0]) / direct[a].div);
+            if (k == -2) return kSkipped;
+            if (k < 0 || k >= n) return kOutside;
+            return static_cast<std::int32_t>(k) * stride;
+        });
+    }
+    if (tables) {
+        const std::int32_t* px = direct[0].p[0];
+        const std::int32_t* py = direct[1].p[0];
+        const std::int32_t* pz = direct[2].p[0];
+        std::int32_t* counts = v.buffers.cube_counts.data();
+        for (std::int64_t i = first; i <= last; ++i) {
+            if (!every_point_passes && !passes_cell_and_event(v, in, i)) continue;
+            const std::int32_t tx = table[0][static_cast<std::size_t>(px[i] - span[0].first)];
+            const std::int32_t ty = table[1][static_cast<std::size_t>(py[i] - span[1].first)];
+            const std::int32_t tz = table[2][static_cast<std::size_t>(pz[i] - span[2].first)];
+            const std::int32_t flags = (tx | ty | tz) & ~kIndex;
+            if (flags == 0) {
+                ++counts[tx + ty + tz];
+            } else if ((flags & kSkipped) == 0) {
+                ++out_of_bounds;
+            }
+        }
+    } else if (countable) {
         for (std::int64_t i = first; i <= last; ++i) {
             if (!passes_cell_and_event(v, in, i)) continue;
             std::int64_t idx[3];
             bool skip = false;
             for (int a = 0; a < 3; ++a) {
-                const double x = value(rows[a], i);
-                if (v.hist_lock_range && (x < lo[a] || x > hi[a])) { skip = true; break; }
-                const double at = std::floor((x + half[a] - lo[a]) / (hi[a] - lo[a]) * (n - 1));
-                // A value that is no number (a differential channel's) has no cell.
-                idx[a] = std::isfinite(at) ? static_cast<std::int64_t>(std::clamp(at, -1.0, static_cast<double>(n))) : -1;
+                idx[a] = axis_index(a, value(rows[a], i));
+                if (idx[a] == -2) { skip = true; break; }
             }
             if (skip) continue;
             const bool inside = idx[0] >= 0 && idx[0] < n && idx[1] >= 0 && idx[1] < n && idx[2] >= 0 && idx[2] < n;

@@ -124,19 +124,32 @@ void sky_scraper_adjust_range_actual_function_new_vis(int visual_val) {
     which_3d_dubai_plot_processing = 0;
 }
 
+SkySphereView& sky_sphere_view() {
+    static SkySphereView view;
+    return view;
+}
+
 bool calculate_sky_sphere() {
     const int source = control_value("sky_scraper_vector_select", -1);
     if (source < 0) return false;  // no source chosen
     const OrientationCellGrid grid = build_orientation_cells(control_value("opengl_solid_sphere_resolution", 20));
     UiPort* ui = vis_ui_port();
     std::vector<std::string> lines;
-    const bool done = calculate_sky_sphere(grid, dot_plot_inputs_from_load(), std::clamp(source, 0, 8),
+    const bool done = calculate_sky_sphere(sky_sphere_view(), grid, dot_plot_inputs_from_load(), std::clamp(source, 0, 8),
                                            single_view_selection(), cell_progress(ui), &lines);
     if (ui != nullptr) ui->hide_progress();
     if (vis_console())
         for (const std::string& l : lines) vis_console()(l);
     sky_data_valid = done ? 1 : 0;
+    // The layers over the view window (zero when cancelled).
+    sky_scraper_adjust_range_actual_function();
     return done;
+}
+
+void sky_scraper_adjust_range_actual_function() {
+    const DotPlotInputs in = dot_plot_inputs_from_load();
+    sky_scraper_adjust_range_actual_function(sky_sphere_view(), in, Left_extreme_value, Right_extreme_value,
+                                             control_checked("opengl_even_sphere_by_marked_events_cb"));
 }
 
 void invert_sky_sphere_selection() {

@@ -23,6 +23,7 @@
 namespace zark {
 
 class ControlStore;
+struct SkySphereView;
 
 // ------------------------------------------------------------ type table
 
@@ -82,6 +83,12 @@ void sky_scraper_adjust_range_actual_function_new_vis(int visual_val);
 // `opengl_solid_sphere_resolution`; every cell selected. False when nothing
 // is chosen or when cancelled.
 bool calculate_sky_sphere();
+// The single view's grid, its cells and its layers (vis/spheres.h).
+SkySphereView& sky_sphere_view();
+// The single view's thirteen layers over the view window (left to right
+// extreme), with "opengl_even_sphere_by_marked_events_cb" only the points with
+// a Marked Event; zero until "Calculate base data" has run for the split.
+void sky_scraper_adjust_range_actual_function();
 // The single-view cell selection inverted (`opengl_even_invert_select_pads_cb`).
 void invert_sky_sphere_selection();
 

@@ -20,23 +20,41 @@ namespace {
 constexpr int kValues = 10;
 
 // Adds the counts of the values 0 … 9 of values[0, n) to `c`; other values
-// are not counted. Four interleaved tallies, so that a run of one value does
-// not wait on its own count.
+// are not counted. Marked Events come in runs: a block of 64 points that
+// holds one value throughout (found by a pass the compiler vectorises) adds
+// 64 at once; any other block is tallied point by point in four interleaved
+// tallies, so that a run of one value does not wait on its own count.
 template <typename T>
 void tally_into(const T* values, std::int64_t n, std::array<std::int64_t, kValues>& c) {
+    constexpr std::int64_t kBlock = 64;
     std::array<std::array<std::int64_t, kValues + 1>, 4> part{};
     const auto slot = [](T v) {
         const auto u = static_cast<std::uint32_t>(v);
         return u < kValues ? u : static_cast<std::uint32_t>(kValues);
     };
+    auto point_by_point = [&](const T* p, std::int64_t len) {
+        std::int64_t i = 0;
+        for (; i + 4 <= len; i += 4) {
+            ++part[0][slot(p[i])];
+            ++part[1][slot(p[i + 1])];
+            ++part[2][slot(p[i + 2])];
+            ++part[3][slot(p[i + 3])];
+        }
+        for (; i < len; ++i) ++part[0][slot(p[i])];
+    };
     std::int64_t i = 0;
-    for (; i + 4 <= n; i += 4) {
-        ++part[0][slot(values[i])];
-        ++part[1][slot(values[i + 1])];
-        ++part[2][slot(values[i + 2])];
-        ++part[3][slot(values[i + 3])];
+    for (; i + kBlock <= n; i += kBlock) {
+        const T* p = values + i;
+        const T first = p[0];
+        T differs = 0;
+        for (std::int64_t k = 0; k < kBlock; ++k) differs |= static_cast<T>(p[k] ^ first);
+        if (differs == 0) {
+            part[0][slot(first)] += kBlock;
+        } else {
+            point_by_point(p, kBlock);
+        }
     }
-    for (; i < n; ++i) ++part[0][slot(values[i])];
+    point_by_point(values + i, n - i);
     for (const auto& p : part)
         for (int k = 0; k < kValues; ++k) c[static_cast<std::size_t>(k)] += p[static_cast<std::size_t>(k)];
 }

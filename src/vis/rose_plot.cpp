@@ -140,7 +140,49 @@ void create_rose_plot_new_vis(Visualisation& v, const DotPlotInputs& in, std::sp
         std::array<AngleSums, kLayers> odd_sums{};
         AngleSums odd_axial;
         std::int32_t* sector_of = v.buffers.rose_point_sector.data();
-        for (std::int64_t d = first; d <= last; ++d) {
+        // The half-sector of a heading count: floor(count × 2n / circle),
+        // exact: a product with the rounded-up reciprocal of the circle for
+        // counts of one turn, the plain division for any other.
+        auto half_sector = [&](std::int32_t count) {
+            std::int64_t b;
+            if (count >= 0 && count < kCircleCounts) {
+                b = static_cast<std::int64_t>(
+                    (static_cast<unsigned __int128>(static_cast<std::uint64_t>(count) * static_cast<std::uint64_t>(halves)) *
+                     kCircleReciprocal) >> 64);
+            } else {
+                b = static_cast<std::int64_t>(std::floor(static_cast<double>(count) * halves_d / static_cast<double>(kCircleCounts)));
+                b = ((b % halves) + halves) % halves;
+            }
+            return b;
+        };
+        if (filter == 0 && !v.bearing_error_link) {
+            // Every point in layer 0: the sums of the even and of the odd
+            // points kept in registers, each added in the order of the points
+            // as below, so the means are the same to the last bit.
+            double ep = 0, eq = 0, op = 0, oq = 0, eap = 0, eaq = 0, oap = 0, oaq = 0;
+            std::int64_t* even_tally = tally.data();
+            std::int64_t* odd_tally = tally.data() + kLayers * halves;
+            for (std::int64_t d = first; d <= last; ++d) {
+                const std::int32_t count = heading[d];
+                const SinCos a = sin_cos_of_count(count);
+                const double as = 2.0 * a.s * a.c, ac = a.c * a.c - a.s * a.s;
+                const std::int64_t b = half_sector(count);
+                if ((d & 1) != 0) {
+                    op += a.s; oq += a.c; oap += as; oaq += ac;
+                    ++odd_tally[b];
+                } else {
+                    ep += a.s; eq += a.c; eap += as; eaq += ac;
+                    ++even_tally[b];
+                }
+                sector_of[d - first] = static_cast<std::int32_t>(b);
+            }
+            const std::int64_t odd_points = (last + 1) / 2 - first / 2;
+            sums[0] = AngleSums{ep, eq, span - odd_points};
+            odd_sums[0] = AngleSums{op, oq, odd_points};
+            axial = AngleSums{eap, eaq, span - odd_points};
+            odd_axial = AngleSums{oap, oaq, odd_points};
+        }
+        for (std::int64_t d = first; d <= last && !(filter == 0 && !v.bearing_error_link); ++d) {
             const int layer = filter == 0 ? 0 : layer_of(filter, marked[d]);
             if (layer < 0) continue;
             const bool odd = (d & 1) != 0;
@@ -151,18 +193,7 @@ void create_rose_plot_new_vis(Visualisation& v, const DotPlotInputs& in, std::sp
             // need no wrap to 0 … 360).
             if (filter <= 9) (odd ? odd_axial : axial).add(2.0 * a.s * a.c, a.c * a.c - a.s * a.s);
             if (v.bearing_error_link) continue;
-            // floor(count × 2n / circle), exact: a product with the rounded-up
-            // reciprocal of the circle for counts of one turn, the plain
-            // division for any other.
-            std::int64_t b;
-            if (count >= 0 && count < kCircleCounts) {
-                b = static_cast<std::int64_t>(
-                    (static_cast<unsigned __int128>(static_cast<std::uint64_t>(count) * static_cast<std::uint64_t>(halves)) *
-                     kCircleReciprocal) >> 64);
-            } else {
-                b = static_cast<std::int64_t>(std::floor(static_cast<double>(count) * halves_d / static_cast<double>(kCircleCounts)));
-                b = ((b % halves) + halves) % halves;
-            }
+            const std::int64_t b = half_sector(count);
             ++tally[static_cast<std::size_t>((odd ? kLayers * halves : 0) + layer * halves + b)];
             sector_of[d - first] = static_cast<std::int32_t>(b);
         }

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <utility>
 
 #include "core/channel_catalogue.h"
 #include "core/vis_channel_table.h"
@@ -30,6 +31,19 @@ struct RowValues {
         return fallback(*in, row, i, diff_base);
     }
 };
+
+// Smallest and largest stored integer of a row over [first, last] (first ≤
+// last). A table row's value rises with its stored integer (its divisor is
+// positive), so these give its extremes without converting each value.
+inline std::pair<std::int32_t, std::int32_t> integer_extremes(const std::int32_t* row, std::int64_t first,
+                                                             std::int64_t last) {
+    std::int32_t lo = row[first], hi = lo;
+    for (std::int64_t i = first; i <= last; ++i) {
+        lo = lo < row[i] ? lo : row[i];
+        hi = hi > row[i] ? hi : row[i];
+    }
+    return {lo, hi};
+}
 
 inline double hard_iron_offset(const DotPlotInputs& in, int channel) {
     switch (channel) {

@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <numbers>
 
 #include "core/channel_catalogue.h"
 #include "core/vis_channel_table.h"
 #include "core/angle_tables.h"
+#include "core/point_blocks.h"
 #include "vis/builder_range.h"
 #include "vis/meshes.h"
 #include "vis/row_values.h"
@@ -41,19 +43,25 @@ bool passes_event(const Visualisation& v, const DotPlotInputs& in, std::int64_t 
     return v.marked_events_filter == 10 ? me > 0 : me == v.marked_events_filter;
 }
 
+// Sizes the point buffers for a range. The points and references are not
+// cleared here: a build writes them from the first on and then clears the
+// rest with zero_points_after(), so each is written once.
 void size_point_buffers(Visualisation& v, std::int64_t range_points) {
     const auto n = static_cast<std::size_t>(std::max<std::int64_t>(range_points, 0));
     InstanceBuffers& b = v.buffers;
-    b.points.assign(3 * n, 0.0);
+    b.points.resize(3 * n);
     b.colours.resize(4 * n);
     b.temp_points.resize(3 * n);
-    b.reference.assign(n, 0);
+    b.reference.resize(n);
     if (!v.first_build_done || b.temp_origin.size() != 3 * n) b.temp_origin.assign(3 * n, 0.0f);
 }
 
-void copy_to_temp(Visualisation& v) {
-    const std::size_t n = 3 * static_cast<std::size_t>(v.point_count);
-    for (std::size_t k = 0; k < n; ++k) v.buffers.temp_points[k] = static_cast<float>(v.buffers.points[k]);
+// Zeroes the points and references after the first `count`.
+void zero_points_after(Visualisation& v, std::int64_t count) {
+    InstanceBuffers& b = v.buffers;
+    const auto c = static_cast<std::size_t>(std::max<std::int64_t>(count, 0));
+    if (3 * c < b.points.size()) std::fill(b.points.begin() + static_cast<std::ptrdiff_t>(3 * c), b.points.end(), 0.0);
+    if (c < b.reference.size()) std::fill(b.reference.begin() + static_cast<std::ptrdiff_t>(c), b.reference.end(), 0);
 }
 
 void white_line_point(Visualisation& v, const DotPlotInputs& in) {
@@ -100,6 +108,34 @@ template <class F> void colour_points(Visualisation& v, const DotPlotInputs& in,
         const double t = hi > lo ? std::clamp((value(k) - lo) / (hi - lo) * 0.999, 0.0, 1.0) : 1.0;
         set_colour(v, k, map_colour(v, in, t), v.point_alpha);
     }
+}
+
+// The colours by a table row stored as integers, when its points hold few
+// distinct integers: each integer's colour worked out once, exactly as
+// colour_points() works it out for a point. False (nothing done) otherwise.
+bool colour_points_by_integers(Visualisation& v, const DotPlotInputs& in, const RowValues& row) {
+    const auto n = static_cast<std::size_t>(std::max(v.point_count, 0));
+    if (!v.colour_by_channel || row.kind != 0 || n == 0) return false;
+    const std::int32_t* p = row.p[0] + v.data_start_event;
+    const std::int32_t* ref = v.buffers.reference.data();
+    std::int32_t imin = p[ref[0]], imax = imin;
+    for (std::size_t k = 0; k < n; ++k) {
+        imin = std::min(imin, p[ref[k]]);
+        imax = std::max(imax, p[ref[k]]);
+    }
+    const std::int64_t span = static_cast<std::int64_t>(imax) - imin + 1;
+    if (span > static_cast<std::int64_t>(n / 2)) return false;
+    // A value rises with its integer: the extremes are those of the integers.
+    double lo = (imin - row.off[0]) / row.div, hi = (imax - row.off[0]) / row.div;
+    if (v.manual_colour_range) { lo = v.axis_limits[14]; hi = v.axis_limits[15]; }
+    std::vector<std::array<float, 3>> colours(static_cast<std::size_t>(span));
+    for (std::int64_t j = 0; j < span; ++j) {
+        const double x = (imin + j - row.off[0]) / row.div;
+        const double t = hi > lo ? std::clamp((x - lo) / (hi - lo) * 0.999, 0.0, 1.0) : 1.0;
+        colours[static_cast<std::size_t>(j)] = map_colour(v, in, t);
+    }
+    for (std::size_t k = 0; k < n; ++k) set_colour(v, k, colours[static_cast<std::size_t>(p[ref[k]] - imin)], v.point_alpha);
+    return true;
 }
 
 std::array<double, 3> unit(std::array<double, 3> a) {
@@ -153,12 +189,19 @@ void calculate_opengl_ball_array_new_vis(Visualisation& v, const DotPlotInputs& 
     const bool every_point = in.sky_selected.empty() && v.marked_events_filter == 0;
     double hmin = 0, hmax = 0;
     bool any = false;
-    for (std::int64_t i = first; i <= last; ++i) {
-        if (!every_point && !passes_cell_and_event(v, in, i)) continue;
-        const double h = height.at(i);
-        if (!any) { hmin = hmax = h; any = true; }
-        hmin = std::min(hmin, h);
-        hmax = std::max(hmax, h);
+    std::pair<std::int32_t, std::int32_t> span{0, -1};  // the stored integers of a table row
+    if (height.kind == 0 && first <= last) span = integer_extremes(height.p[0], first, last);
+    if (every_point && height.kind == 0 && first <= last) {
+        hmin = (span.first - height.off[0]) / height.div;
+        hmax = (span.second - height.off[0]) / height.div;
+    } else {
+        for (std::int64_t i = first; i <= last; ++i) {
+            if (!every_point && !passes_cell_and_event(v, in, i)) continue;
+            const double h = height.at(i);
+            if (!any) { hmin = hmax = h; any = true; }
+            hmin = std::min(hmin, h);
+            hmax = std::max(hmax, h);
+        }
     }
     v.axis_limits[0] = hmin;
     v.axis_limits[1] = hmax;
@@ -171,22 +214,35 @@ void calculate_opengl_ball_array_new_vis(Visualisation& v, const DotPlotInputs& 
     const double ox = source == ch::mag_x ? in.magxoff : 0.0, oy = source == ch::mag_x ? in.magyoff : 0.0,
                  oz = source == ch::mag_x ? in.magzoff : 0.0;
     const bool direct = sx && sy && sz && rows.points() >= in.points;
+    auto factor = [&](double h) { return hmax != hmin ? 1.0 + (h - hmin) * gain / (hmax - hmin) : 1.0; };
+    // A table row with few distinct integers: each integer's factor once.
+    std::vector<double> factors;
+    const std::int64_t distinct = static_cast<std::int64_t>(span.second) - span.first + 1;
+    if (height.kind == 0 && distinct > 0 && distinct <= (last - first + 1) / 2) {
+        factors.resize(static_cast<std::size_t>(distinct));
+        for (std::int64_t k = 0; k < distinct; ++k)
+            factors[static_cast<std::size_t>(k)] = factor((span.first + k - height.off[0]) / height.div);
+    }
+    float* tmp = v.buffers.temp_points.data();
     double* pts = v.buffers.points.data();
     std::int32_t count = 0;
     for (std::int64_t i = first; i <= last; ++i) {
         if (!every_point && !passes_cell_and_event(v, in, i)) continue;
-        const double h = height.at(i);
-        const double f = hmax != hmin ? 1.0 + (h - hmin) * gain / (hmax - hmin) : 1.0;
+        const double f = factors.empty() ? factor(height.at(i)) : factors[static_cast<std::size_t>(height.p[0][i] - span.first)];
         const auto u = unit(direct ? std::array<double, 3>{sx[i] - ox, sy[i] - oy, sz[i] - oz} : triple(in, source, i));
         pts[3 * count] = u[0] * f;
         pts[3 * count + 1] = u[1] * f;
         pts[3 * count + 2] = u[2] * f;
+        // The float copy the drawing takes, written beside the point.
+        tmp[3 * count] = static_cast<float>(pts[3 * count]);
+        tmp[3 * count + 1] = static_cast<float>(pts[3 * count + 1]);
+        tmp[3 * count + 2] = static_cast<float>(pts[3 * count + 2]);
         v.buffers.reference[static_cast<std::size_t>(count)] = static_cast<std::int32_t>(i - v.data_start_event);
         ++count;
     }
     v.point_count = count;
+    zero_points_after(v, count);
     v.first_build_done = true;
-    copy_to_temp(v);
     calculate_opengl_ball_colour_array_new_vis(v, in);
     white_line_point(v, in);
 }
@@ -196,6 +252,7 @@ void calculate_opengl_ball_colour_array_new_vis(Visualisation& v, const DotPlotI
     const int k = v.channel_colour;
     const std::int64_t range = std::max<std::int64_t>(v.data_stop_event - v.data_start_event, 1);
     const RowValues row = row_values(in, std::clamp(k, 0, 47), 0, &table_value);
+    if (k >= 0 && k <= 47 && colour_points_by_integers(v, in, row)) return;
     colour_points(v, in, [&](std::size_t p) {
         const std::int64_t i = v.data_start_event + v.buffers.reference[p];
         if (k == 48) return static_cast<double>(i - v.data_start_event) / static_cast<double>(range);
@@ -211,6 +268,14 @@ std::array<double, 3> rotate_point_by_quat(const std::array<double, 3>& p, const
     // v' = v + 2w (q × v) + 2 q × (q × v)
     const double tx = 2 * (y * p[2] - z * p[1]), ty = 2 * (z * p[0] - x * p[2]), tz = 2 * (x * p[1] - y * p[0]);
     return {p[0] + w * tx + (y * tz - z * ty), p[1] + w * ty + (z * tx - x * tz), p[2] + w * tz + (x * ty - y * tx)};
+}
+
+std::int32_t round_half_away(double x) {
+    auto t = static_cast<std::int64_t>(x);
+    const double f = x - static_cast<double>(t);  // exact: x and t share their exponent range
+    if (f >= 0.5) ++t;
+    else if (f <= -0.5) --t;
+    return static_cast<std::int32_t>(t);
 }
 
 std::int32_t folded_heading_change(std::int32_t previous, std::int32_t current) {
@@ -238,19 +303,28 @@ void create_osphere_arrays_new_vis(Visualisation& v, const DotPlotInputs& in, co
     ChannelMatrix& m = *in.data;
     const std::int32_t* heading_row = static_cast<const ChannelMatrix&>(m).row(ch::heading);
     const std::int32_t* pitch_row = static_cast<const ChannelMatrix&>(m).row(ch::pitch);
-    if (heading_row == nullptr || pitch_row == nullptr || m.points() < in.points) return;
-    std::vector<double> sh(static_cast<std::size_t>(len)), chd(static_cast<std::size_t>(len));
-    std::vector<double> sp(static_cast<std::size_t>(len), 0.0), cp(static_cast<std::size_t>(len), 1.0);
+    if (heading_row == nullptr || pitch_row == nullptr || m.points() < in.points) {
+        zero_points_after(v, 0);
+        return;
+    }
+    // Written in full below before they are read: not cleared first.
+    const auto scratch = [len] { return std::unique_ptr<double[]>(new double[static_cast<std::size_t>(std::max<std::int64_t>(len, 1))]); };
+    const std::unique_ptr<double[]> sh = scratch(), chd = scratch(), sp = scratch(), cp = scratch();
     if (len > 0) {
-        sines_and_cosines_of_counts(heading_row + first, len, kHeadingRadiansPerCount, sh.data(), chd.data());
-        if (!v.osphere_ignore_pitch)
-            sines_and_cosines_of_counts(pitch_row + first, len, std::numbers::pi / 180.0 / 500.0, sp.data(), cp.data());
+        sines_and_cosines_of_counts(heading_row + first, len, kHeadingRadiansPerCount, sh.get(), chd.get());
+        if (!v.osphere_ignore_pitch) {
+            sines_and_cosines_of_counts(pitch_row + first, len, std::numbers::pi / 180.0 / 500.0, sp.get(), cp.get());
+        } else {
+            std::fill(sp.get(), sp.get() + len, 0.0);
+            std::fill(cp.get(), cp.get() + len, 1.0);
+        }
     }
     std::int32_t* pitch_change = m.row(62);
     std::int32_t* heading_change = m.row(63);
     std::int32_t* turn_cosine = m.row(64);
 
     double* pts = v.buffers.points.data();
+    float* tmp = v.buffers.temp_points.data();
     std::int32_t k = 0;
     std::int64_t previous = -1;
     std::array<double, 3> previous_dir{};
@@ -276,20 +350,23 @@ void create_osphere_arrays_new_vis(Visualisation& v, const DotPlotInputs& in, co
             heading_change[i] = folded_heading_change(heading_row[previous], heading_row[i]);
             double c = dir[0] * previous_dir[0] + dir[1] * previous_dir[1] + dir[2] * previous_dir[2];
             if (opt.abs_diff) c = std::fabs(c);
-            turn_cosine[i] = static_cast<std::int32_t>(std::lround(4096.0 * c));
+            turn_cosine[i] = round_half_away(4096.0 * c);
         }
         previous = i;
         previous_dir = dir;
         pts[3 * k] = p[0] * 0.5;
         pts[3 * k + 1] = p[1] * 0.5;
         pts[3 * k + 2] = p[2] * 0.5;
+        tmp[3 * k] = static_cast<float>(pts[3 * k]);
+        tmp[3 * k + 1] = static_cast<float>(pts[3 * k + 1]);
+        tmp[3 * k + 2] = static_cast<float>(pts[3 * k + 2]);
         v.buffers.reference[static_cast<std::size_t>(k)] = static_cast<std::int32_t>(i - v.data_start_event);
         ++k;
     }
     v.point_count = k;
+    zero_points_after(v, k);
     v.first_build_done = true;
     if (in.points > 0) in.data->set(62, 0, 0);
-    copy_to_temp(v);
     create_osphere_array_colour_new_vis(v, in);
     white_line_point(v, in);
 }
@@ -332,11 +409,14 @@ OrientationCellGrid layout(int r) {
     OrientationCellGrid g;
     g.resolution = r;
     g.cos_accept = std::cos(std::asin(std::min(2 * kPi / r, 1.0)));
+    g.accept_angle = std::acos(std::clamp(g.cos_accept, -1.0, 1.0));
     for (double theta = kPi / r; theta < kPi; theta += 2 * kPi / r) {
         const int m = std::max(1, static_cast<int>(r * std::sin(theta)));
         g.ring_first.push_back(g.cells());
         g.ring_count.push_back(m);
         g.ring_theta.push_back(theta);
+        g.ring_sin.push_back(std::sin(theta));
+        g.ring_cos.push_back(std::cos(theta));
         const double step = 2 * kPi / m;
         int placed = 0;
         for (double phi = 0; phi < 2 * kPi && placed < m; phi += step, ++placed) {
@@ -348,6 +428,20 @@ OrientationCellGrid layout(int r) {
     }
     return g;
 }
+
+// acos(r) within 2e-8 (a polynomial in |r| times √(1 − |r|)): it only
+// places the rings and azimuths searched, each widened by far more than that,
+// so the search still holds every cell that accepts.
+double acos_near(double r) {
+    r = std::clamp(r, -1.0, 1.0);
+    const double a = std::fabs(r);
+    const double p =
+        ((((((-0.0012624911 * a + 0.0066700901) * a - 0.0170881256) * a + 0.0308918810) * a - 0.0501743046) * a +
+          0.0889789874) * a - 0.2145988016) * a + 1.5707963050;
+    const double v = p * std::sqrt(1.0 - a);
+    return r < 0 ? kPi - v : v;
+}
+constexpr double kAcosNearError = 1e-6;  // well above the polynomial's 2e-8
 
 bool accepts(const OrientationCellGrid& g, int c, double x, double y, double z) {
     const float* d = g.directions.data() + 3 * c;
@@ -384,25 +478,35 @@ int OrientationCellGrid::lookup_scan(double x, double y, double z) const {
 
 int OrientationCellGrid::lookup(double x, double y, double z) const {
     const double m = std::sqrt(x * x + y * y + z * z);
-    if (!(m > 0)) return -1;
+    if (!(m > 0) || ring_theta.empty() || resolution <= 0) return -1;
     x /= m; y /= m; z /= m;
-    const double theta = std::acos(std::clamp(-x, -1.0, 1.0));
+    // The vector's polar angle from −x (near: the ring test below allows for it).
+    const double theta = acos_near(-x);
     double phi = std::atan2(z, y);
     if (phi < 0) phi += 2 * kPi;
-    const double alpha = std::acos(std::clamp(cos_accept, -1.0, 1.0));
-    const double sin_t = std::sin(theta), cos_t = std::cos(theta);
+    const double alpha = accept_angle + kAcosNearError;
+    const double sin_t = std::sqrt(std::max(0.0, 1.0 - x * x)), cos_t = -x;
     // Rings in order; a ring further in polar angle than the acceptance angle
-    // (with a margin for rounding) holds no accepting cell.
-    for (std::size_t k = 0; k < ring_theta.size(); ++k) {
+    // (with a margin for rounding) holds no accepting cell. The rings stand
+    // π/R + k·2π/R apart: only those of k near (θ − π/R) / (2π/R) can pass
+    // the test (one more each side for rounding).
+    const double spacing = 2 * kPi / resolution;
+    const double reach = (alpha + 1e-4) / spacing + 1;
+    const double centre = (theta - kPi / resolution) / spacing;
+    const auto rings = static_cast<std::ptrdiff_t>(ring_theta.size());
+    const std::ptrdiff_t k_lo = std::max<std::ptrdiff_t>(0, static_cast<std::ptrdiff_t>(std::floor(centre - reach)));
+    const std::ptrdiff_t k_hi = std::min<std::ptrdiff_t>(rings - 1, static_cast<std::ptrdiff_t>(std::ceil(centre + reach)));
+    for (std::ptrdiff_t kk = k_lo; kk <= k_hi; ++kk) {
+        const auto k = static_cast<std::size_t>(kk);
         const double tk = ring_theta[k];
         if (std::fabs(tk - theta) > alpha + 1e-4) continue;
         const int count = ring_count[k], start = ring_first[k];
-        const double sk = std::sin(tk);
+        const double sk = ring_sin[k];
         double half_window = kPi;  // every cell of the ring may accept
         if (sin_t * sk > 1e-9) {
-            const double rhs = (cos_accept - cos_t * std::cos(tk)) / (sin_t * sk);
+            const double rhs = (cos_accept - cos_t * ring_cos[k]) / (sin_t * sk);
             if (rhs > 1 + 1e-4) continue;
-            if (rhs > -1) half_window = std::acos(std::min(rhs, 1.0));
+            if (rhs > -1) half_window = acos_near(std::min(rhs, 1.0)) + kAcosNearError;
         }
         const double step = 2 * kPi / count;
         int best = -1;
@@ -414,7 +518,8 @@ int OrientationCellGrid::lookup(double x, double y, double z) const {
             const int lo = static_cast<int>(std::floor((phi - half_window) / step)) - 1;
             const int hi = static_cast<int>(std::ceil((phi + half_window) / step)) + 1;
             for (int j = lo; j <= hi; ++j) {
-                const int jj = ((j % count) + count) % count;
+                int jj = j < 0 ? j + count : j >= count ? j - count : j;
+                if (jj < 0 || jj >= count) jj = ((j % count) + count) % count;
                 if ((best < 0 || start + jj < best) && accepts(*this, start + jj, x, y, z)) best = start + jj;
             }
         }
@@ -442,20 +547,56 @@ bool assign_orientation_cells(const OrientationCellGrid& grid, const DotPlotInpu
     const std::int64_t n = std::max<std::int64_t>(in.points, 0);
     cells.assign(static_cast<std::size_t>(n), -1);
     const std::int64_t every = std::max<std::int64_t>(n / 1000, 1);
-    for (std::int64_t i = 0; i < n; ++i) {
-        if (progress && i % every == 0 && !progress(static_cast<int>(i * 100 / std::max<std::int64_t>(n, 1)))) return false;
-        const auto d = orientation_source_vector(in, source, i);
-        cells[static_cast<std::size_t>(i)] = grid.lookup(d[0], d[1], d[2]);
+    // Twenty stretches one after the other, each cut into pieces for the
+    // threads (every point's cell is its own: the same cells on any number of
+    // threads); before a stretch the progress hears of each thousandth that
+    // starts in it, and may stop the work there.
+    const std::int64_t stretch = std::max<std::int64_t>(n / 20, every);
+    for (std::int64_t b = 0; b < n;) {
+        const std::int64_t e = std::min(n, b + stretch);
+        if (progress) {
+            for (std::int64_t i = (b + every - 1) / every * every; i < e; i += every)
+                if (!progress(static_cast<int>(i * 100 / n))) return false;
+        }
+        for_point_pieces(b, e, 4096, [&](std::int64_t from, std::int64_t to) {
+            for (std::int64_t i = from; i < to; ++i) {
+                const auto d = orientation_source_vector(in, source, i);
+                cells[static_cast<std::size_t>(i)] = grid.lookup(d[0], d[1], d[2]);
+            }
+        });
+        b = e;
     }
     return true;
 }
 
 bool calculate_sky_sphere(const OrientationCellGrid& grid, const DotPlotInputs& in, int source, std::span<bool> selected,
                           const std::function<bool(int percent)>& progress, std::vector<std::string>* console_lines) {
+    SkySphereView view;
+    return calculate_sky_sphere(view, grid, in, source, selected, progress, console_lines);
+}
+
+bool SkySphereView::cells_current(const DotPlotInputs& in) const {
+    return valid && in.data != nullptr && matrix == in.data && static_cast<std::int64_t>(cells.size()) == in.points &&
+           in.data->row_generation(113) == cells_generation;
+}
+
+bool calculate_sky_sphere(SkySphereView& view, const OrientationCellGrid& grid, const DotPlotInputs& in, int source,
+                          std::span<bool> selected, const std::function<bool(int percent)>& progress,
+                          std::vector<std::string>* console_lines) {
     std::fill(selected.begin(), selected.end(), true);
-    std::vector<std::int32_t> cells;
-    if (!assign_orientation_cells(grid, in, source, cells, progress)) return false;
-    for (std::size_t i = 0; i < cells.size(); ++i) in.data->set(113, static_cast<std::int64_t>(i), std::max(cells[i], 0));
+    view.valid = false;
+    view.grid = grid;
+    view.sums = DubaiLayerSums{};
+    view.sums.layers.assign(kDubaiLayers * static_cast<std::size_t>(grid.cells()), 0.0f);
+    if (!assign_orientation_cells(grid, in, source, view.cells, progress)) {
+        view.cells.clear();
+        return false;
+    }
+    for (std::size_t i = 0; i < view.cells.size(); ++i)
+        in.data->set(113, static_cast<std::int64_t>(i), std::max(view.cells[i], 0));
+    view.matrix = in.data;
+    view.cells_generation = in.data->row_generation(113);
+    view.valid = true;
     if (console_lines != nullptr) {
         console_lines->push_back("Ring count: " + std::to_string(grid.ring_count.size()));
         console_lines->push_back("Buildings count: " + std::to_string(grid.cells()));
@@ -463,6 +604,72 @@ bool calculate_sky_sphere(const OrientationCellGrid& grid, const DotPlotInputs& 
             console_lines->push_back("Ring " + std::to_string(k) + ": " + std::to_string(grid.ring_count[k]));
     }
     return true;
+}
+
+void sky_scraper_adjust_range_actual_function(SkySphereView& view, const DotPlotInputs& in, std::int64_t first,
+                                              std::int64_t last, bool events_only) {
+    const auto cells = static_cast<std::size_t>(view.grid.cells());
+    if (in.data == nullptr || !view.cells_current(in)) {
+        view.sums = DubaiLayerSums{};
+        view.sums.layers.assign(kDubaiLayers * cells, 0.0f);
+        return;
+    }
+    sum_dubai_layers(in, view.cells, cells, first, last, events_only, 0, view.sums);
+}
+
+void sum_dubai_layers(const DotPlotInputs& in, std::span<const std::int32_t> point_cells, std::size_t cells,
+                      std::int64_t first, std::int64_t last, bool events_only, std::int32_t event_value,
+                      DubaiLayerSums& out) {
+    out.layers.assign(kDubaiLayers * cells, 0.0f);
+    out.log.assign(kDubaiLayers * cells, 0.0f);
+    out.log_flag.assign(kDubaiLayers * cells, false);
+    out.max.fill(0);
+    out.min.fill(0);
+    out.sky_max = 0;
+    if (cells == 0 || in.data == nullptr) return;
+    std::vector<float>& layers = out.layers;
+    first = std::max<std::int64_t>(first, 0);
+    last = std::min<std::int64_t>(last, in.points - 1);
+    for (std::int64_t i = first; i <= last; ++i) {
+        if (static_cast<std::size_t>(i) >= point_cells.size()) break;
+        const std::int32_t c = point_cells[static_cast<std::size_t>(i)];
+        if (c < 0 || static_cast<std::size_t>(c) >= cells) continue;
+        if (events_only) {
+            const std::int32_t me = in.data->at(ch::marked_events, i);
+            if (me <= 0 || (event_value != 0 && me != event_value)) continue;
+        }
+        const double q[kDubaiLayers] = {1.0,
+                                        magnitude_g(in, ch::acc_x, i),
+                                        magnitude_g(in, ch::acc_smoothed_x, i),
+                                        magnitude_g(in, ch::mag_x, i),
+                                        magnitude_g(in, ch::mag_smoothed_x, i),
+                                        in.data->at(ch::vedba, i) / 4096.0,
+                                        in.data->at(ch::odba, i) / 4096.0,
+                                        in.data->at(ch::vesba, i) / 4096.0,
+                                        in.data->at(ch::vesba_plus, i) / 4096.0,
+                                        std::abs(in.data->at(62, i)) / 500.0,
+                                        std::abs(in.data->at(63, i)) / 4096.0,
+                                        std::abs(in.data->at(64, i)) / 4096.0,
+                                        std::abs(in.data->at(ch::roll, i)) / 500.0};
+        for (int l = 0; l < kDubaiLayers; ++l)
+            layers[static_cast<std::size_t>(l) * cells + static_cast<std::size_t>(c)] += static_cast<float>(q[l]);
+    }
+    for (int l = 0; l < kDubaiLayers; ++l) {
+        float* layer = layers.data() + static_cast<std::size_t>(l) * cells;
+        const auto [mn, mx] = std::minmax_element(layer, layer + cells);
+        const double lo = *mn, hi = *mx;
+        out.min[static_cast<std::size_t>(l)] = lo;
+        out.max[static_cast<std::size_t>(l)] = hi;
+        if (l == 0) out.sky_max = hi;
+        for (std::size_t c = 0; c < cells; ++c) {
+            const std::size_t at = static_cast<std::size_t>(l) * cells + c;
+            if (layer[c] > 0) {
+                out.log[at] = std::log(layer[c]);
+                out.log_flag[at] = true;
+            }
+            layer[c] = hi > lo ? static_cast<float>((layer[c] - lo) / (hi - lo)) : 0.0f;
+        }
+    }
 }
 
 bool calculate_dubai_new_vis(Visualisation& v, const OrientationCellGrid& grid, const DotPlotInputs& in,
@@ -490,58 +697,25 @@ void sky_scraper_adjust_range_actual_function_new_vis(Visualisation& v, const Or
     take_range(v, in);
     label_range(v, in);
     const auto cells = static_cast<std::size_t>(grid.cells());
-    std::vector<float>& layers = v.buffers.sky_layers;
-    layers.assign(kDubaiLayers * cells, 0.0f);
-    v.buffers.sky_layers_log.assign(kDubaiLayers * cells, 0.0f);
-    v.buffers.sky_layers_log_flag.assign(kDubaiLayers * cells, false);
     if (v.buffers.sky_selected.size() != cells) v.buffers.sky_selected.assign(cells, true);
-    v.dubai_max.fill(0);
-    v.dubai_min.fill(0);
-    v.sky_max = 0;
+    DubaiLayerSums sums;
+    if (v.sky_cells_valid && cells > 0) {
+        sum_dubai_layers(in, v.buffers.sky_cells, cells, v.data_start_event, v.data_stop_event, v.dubai_events_only,
+                         v.dubai_event_value, sums);
+    } else {
+        sums.layers.assign(kDubaiLayers * cells, 0.0f);
+        sums.log.assign(kDubaiLayers * cells, 0.0f);
+        sums.log_flag.assign(kDubaiLayers * cells, false);
+    }
+    v.buffers.sky_layers = std::move(sums.layers);
+    v.buffers.sky_layers_log = std::move(sums.log);
+    v.buffers.sky_layers_log_flag = std::move(sums.log_flag);
+    v.dubai_max = sums.max;
+    v.dubai_min = sums.min;
+    v.sky_max = sums.sky_max;
     if (!v.sky_cells_valid || cells == 0) {
         build_dubai_mesh(v, in, {});
         return;
-    }
-    const auto [first, last] = clamped_range(v, in);
-    for (std::int64_t i = first; i <= last; ++i) {
-        if (static_cast<std::size_t>(i) >= v.buffers.sky_cells.size()) break;
-        const std::int32_t c = v.buffers.sky_cells[static_cast<std::size_t>(i)];
-        if (c < 0 || static_cast<std::size_t>(c) >= cells) continue;
-        if (v.dubai_events_only) {
-            const std::int32_t me = in.data->at(ch::marked_events, i);
-            if (me <= 0 || (v.dubai_event_value != 0 && me != v.dubai_event_value)) continue;
-        }
-        const double q[kDubaiLayers] = {1.0,
-                                        magnitude_g(in, ch::acc_x, i),
-                                        magnitude_g(in, ch::acc_smoothed_x, i),
-                                        magnitude_g(in, ch::mag_x, i),
-                                        magnitude_g(in, ch::mag_smoothed_x, i),
-                                        in.data->at(ch::vedba, i) / 4096.0,
-                                        in.data->at(ch::odba, i) / 4096.0,
-                                        in.data->at(ch::vesba, i) / 4096.0,
-                                        in.data->at(ch::vesba_plus, i) / 4096.0,
-                                        std::abs(in.data->at(62, i)) / 500.0,
-                                        std::abs(in.data->at(63, i)) / 4096.0,
-                                        std::abs(in.data->at(64, i)) / 4096.0,
-                                        std::abs(in.data->at(ch::roll, i)) / 500.0};
-        for (int l = 0; l < kDubaiLayers; ++l)
-            layers[static_cast<std::size_t>(l) * cells + static_cast<std::size_t>(c)] += static_cast<float>(q[l]);
-    }
-    for (int l = 0; l < kDubaiLayers; ++l) {
-        float* layer = layers.data() + static_cast<std::size_t>(l) * cells;
-        const auto [mn, mx] = std::minmax_element(layer, layer + cells);
-        const double lo = *mn, hi = *mx;
-        v.dubai_min[static_cast<std::size_t>(l)] = lo;
-        v.dubai_max[static_cast<std::size_t>(l)] = hi;
-        if (l == 0) v.sky_max = hi;
-        for (std::size_t c = 0; c < cells; ++c) {
-            const std::size_t at = static_cast<std::size_t>(l) * cells + c;
-            if (layer[c] > 0) {
-                v.buffers.sky_layers_log[at] = std::log(layer[c]);
-                v.buffers.sky_layers_log_flag[at] = true;
-            }
-            layer[c] = hi > lo ? static_cast<float>((layer[c] - lo) / (hi - lo)) : 0.0f;
-        }
     }
     v.point_count = static_cast<std::int32_t>(cells);
     v.first_build_done = true;

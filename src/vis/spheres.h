@@ -44,6 +44,10 @@ void create_osphere_array_colour_new_vis(Visualisation& v, const DotPlotInputs& 
 // Rotates point p by the unit quaternion q = (x, y, z, w).
 std::array<double, 3> rotate_point_by_quat(const std::array<double, 3>& p, const std::array<float, 4>& q);
 
+// x rounded half away from zero, as std::lround, for |x| below 2^31
+// (without the library call the orientation sphere would make per point).
+std::int32_t round_half_away(double x);
+
 // Heading change in channel 133 units folded so that it never exceeds 180°.
 std::int32_t folded_heading_change(std::int32_t previous, std::int32_t current);
 
@@ -56,9 +60,11 @@ std::int32_t folded_heading_change(std::int32_t previous, std::int32_t current);
 struct OrientationCellGrid {
     int resolution = 0;
     double cos_accept = 1;
+    double accept_angle = 0;  // acos(cos_accept)
     std::vector<float> directions;     // 3 per cell
     std::vector<std::int32_t> ring_count, ring_first;
     std::vector<double> ring_theta;
+    std::vector<double> ring_sin, ring_cos;  // sin and cos of each ring's polar angle
     int cells() const { return static_cast<int>(directions.size() / 3); }
     // The cell of a vector by scanning every cell in ring order; −1 none.
     int lookup_scan(double x, double y, double z) const;
@@ -84,11 +90,56 @@ bool assign_orientation_cells(const OrientationCellGrid& grid, const DotPlotInpu
                               std::vector<std::int32_t>& cells,
                               const std::function<bool(int percent)>& progress = {});
 
+// The thirteen per-cell sums of a grid: layer l of cell c at l × cells + c,
+// each layer rescaled to (v − min) / (max − min) (0 when flat), with the
+// natural log of every positive sum beside it and its flag.
+struct DubaiLayerSums {
+    std::vector<float> layers, log;
+    std::vector<bool> log_flag;
+    std::array<double, kDubaiLayers> max{}, min{};
+    double sky_max = 0;  // the largest count (layer 0) before rescaling
+};
+
+// Sums the layers of the data points [first, last] (held inside the split)
+// by their cell (`cells`: one per data point, −1 none) over a grid of
+// `cell_count` cells. With `events_only` only points with a Marked Event
+// count, and only those of `event_value` when that is not 0.
+void sum_dubai_layers(const DotPlotInputs& in, std::span<const std::int32_t> cells, std::size_t cell_count,
+                      std::int64_t first, std::int64_t last, bool events_only, std::int32_t event_value,
+                      DubaiLayerSums& out);
+
+// The single view's grid ("Calculate base data"): the cell of every data
+// point kept beside channel 113 (which reads 0 for none, as the filters want
+// it, and so cannot tell cell 0 from no cell), and the layers over the view
+// window. The cells are stale once channel 113 is written again (a split
+// load clears it): `cells_generation` holds the row's generation they match.
+struct SkySphereView {
+    OrientationCellGrid grid;
+    std::vector<std::int32_t> cells;
+    std::uint64_t cells_generation = 0;
+    const ChannelMatrix* matrix = nullptr;  // the matrix the cells were taken from
+    DubaiLayerSums sums;
+    bool valid = false;                     // cells computed and not cancelled
+    // Whether the cells still belong to the data of `in`.
+    bool cells_current(const DotPlotInputs& in) const;
+};
+
 // The single-view grid: the cell of every data point into channel 113 (0 for
 // none, as the filters read it), every cell selected. False when cancelled.
 bool calculate_sky_sphere(const OrientationCellGrid& grid, const DotPlotInputs& in, int source,
                           std::span<bool> selected, const std::function<bool(int percent)>& progress = {},
                           std::vector<std::string>* console_lines = nullptr);
+// The same, keeping the grid and the cells in `view` for its layers. When
+// cancelled the view is invalid and its layers are zero.
+bool calculate_sky_sphere(SkySphereView& view, const OrientationCellGrid& grid, const DotPlotInputs& in, int source,
+                          std::span<bool> selected, const std::function<bool(int percent)>& progress = {},
+                          std::vector<std::string>* console_lines = nullptr);
+
+// The single view's layers over the data points [first, last] (the view
+// window): zero while the view has no current cells. `events_only`: only
+// points with a Marked Event.
+void sky_scraper_adjust_range_actual_function(SkySphereView& view, const DotPlotInputs& in, std::int64_t first,
+                                              std::int64_t last, bool events_only);
 
 // The grid of a Dubai instance: its cells kept with the instance (the
 // fly-wire channels are left alone), every cell selected, then its layers.

@@ -618,6 +618,12 @@ inline std::array<std::int32_t, 10> pie_i{}, piet_i{}, piet_i_ad{};
 inline int roseplot_counter = 0;
 inline int visual_instance_named = 0;
 inline int enable_1d_2d_hist_set_range = 0;
+// The locked range of the last 1D/2D histogram build, and whether its X or Y
+// part is empty (the panel's range boxes then show red, else olive).
+inline double var_1d2d_hist_x_min = 0, var_1d2d_hist_x_max = 0, var_1d2d_hist_y_min = 0, var_1d2d_hist_y_max = 0;
+inline bool hist_1d2d_locked_range_empty_x = false, hist_1d2d_locked_range_empty_y = false;
+// Counts the 1D/2D histogram builds, so the window knows when to show the panel again.
+inline std::uint64_t hist_1d2d_panel_builds = 0;
 
 }  // namespace zark
 

@@ -103,6 +103,7 @@
 #include "view3d/input_services.h"
 #include "view3d/view_switch.h"
 #include "vis/instances.h"
+#include "vis/state.h"
 #include "view3d/state.h"
 #include "view3d/trace_buffers.h"
 #include "platform/qt/qt_ui_port.h"
@@ -906,8 +907,12 @@ PassOutcome Form1::run_loop_pass() {
         outcome = loop_->run_pass();
     show_split_list_run();
     show_2d_display_state();
-    // An idle pass changes nothing the widgets show.
-    if (outcome != PassOutcome::idle || requested || marker_state_stale_) {
+    show_histogram_range_boxes();
+    // An idle pass changes nothing the widgets show, unless a histogram built
+    // from the view since the last pass rewrote its panel.
+    const bool panel_rewritten = hist_1d2d_panel_builds != shown_panel_builds_;
+    shown_panel_builds_ = hist_1d2d_panel_builds;
+    if (outcome != PassOutcome::idle || requested || marker_state_stale_ || panel_rewritten) {
         marker_state_stale_ = false;
         show_marker_state(services_.controls);
         widgets_->sync_from_store();
@@ -959,6 +964,22 @@ void Form1::after_2d_display_action() {
     widgets_->sync_from_store();
     show_2d_display_state();
     if (loop_->recording_open()) driver_->request_pass();
+}
+
+void Form1::show_histogram_range_boxes() {
+    if (!widgets_) return;
+    const QString red = "background-color: rgb(255, 0, 0);", olive = "background-color: rgb(192, 192, 0);";
+    const std::pair<const char*, bool> boxes[] = {
+        {"opengl_box4_1d2d_histplot_x_R_start", hist_1d2d_locked_range_empty_x},
+        {"opengl_box4_1d2d_histplot_x_R_stop", hist_1d2d_locked_range_empty_x},
+        {"opengl_box4_1d2d_histplot_y_R_start", hist_1d2d_locked_range_empty_y},
+        {"opengl_box4_1d2d_histplot_y_R_stop", hist_1d2d_locked_range_empty_y},
+    };
+    for (const auto& [name, empty] : boxes) {
+        QWidget* box = widgets_->widget(name);
+        const QString& style = empty ? red : olive;
+        if (box != nullptr && box->styleSheet() != style) box->setStyleSheet(style);
+    }
 }
 
 void Form1::show_start_screen_size() {

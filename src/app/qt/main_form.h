@@ -142,6 +142,10 @@ private:
     void show_2d_display_state();
     // After an action of the 2D pages: the widgets show the store and a pass follows.
     void after_2d_display_action();
+    // The 1D/2D histogram's locked range boxes: red on an axis whose locked
+    // range was empty at the last build, olive otherwise.
+    void show_histogram_range_boxes();
+    std::uint64_t shown_panel_builds_ = 0;  // the histogram panel builds the widgets show
 
     Services services_;
     // The logic reads its controls from this window's store while the window lives.

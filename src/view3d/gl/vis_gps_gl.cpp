@@ -38,12 +38,27 @@ void draw_elevation_mesh() {
     glDisableClientState(GL_VERTEX_ARRAY);
 }
 
+// A grid of tenths over the ground square.
+void draw_ground_grid() {
+    glColor4f(0.3f, 0.3f, 0.3f, 1.0f);
+    glBegin(GL_LINES);
+    for (int k = 1; k < 10; ++k) {
+        const float t = -1.0f + 0.2f * static_cast<float>(k);
+        glVertex3f(t, -1, 0);
+        glVertex3f(t, 1, 0);
+        glVertex3f(-1, t, 0);
+        glVertex3f(1, t, 0);
+    }
+    glEnd();
+}
+
 }  // namespace
 
 bool draw_gps_instance(const Visualisation& v, GlyphDrawList& list) {
     if (v.vis_type != 9) return false;
     glPushMatrix();
     glScalef(kBoxScale, kBoxScale, kBoxScale);
+    if (v.gps_ground_grid) draw_ground_grid();
     draw_ground_square();
     draw_elevation_mesh();
     const auto n = static_cast<std::size_t>(std::max(v.gps_count, 0));

@@ -24,6 +24,7 @@
 #include "view3d/trace_buffers.h"
 #include "vis/device_orientation.h"
 #include "vis/instances.h"
+#include "vis/spheres.h"
 #include "vis/state.h"
 
 namespace zark::test {
@@ -329,6 +330,40 @@ TEST_F(InteractiveLoop, ExtremesPutTheWhiteLinesAtZero) {
     EXPECT_EQ(values2_slider_value, 0);
     EXPECT_EQ(controls.value("values2_slider"), 0);
     EXPECT_EQ(updates_in(3), 0);
+}
+
+TEST_F(InteractiveLoop, TheSkySpheresLayersFollowTheWindowWhileShown) {
+    // The largest count of one cell over [first, last], from the kept cells.
+    auto fullest_cell = [](std::int64_t first, std::int64_t last) {
+        const SkySphereView& view = sky_sphere_view();
+        std::vector<int> counts(static_cast<std::size_t>(view.grid.cells()), 0);
+        int top = 0;
+        for (std::int64_t i = first; i <= last; ++i) {
+            const std::int32_t c = view.cells[static_cast<std::size_t>(i)];
+            if (c >= 0) top = std::max(top, ++counts[static_cast<std::size_t>(c)]);
+        }
+        return static_cast<double>(top);
+    };
+    vis_controls() = &controls;
+    controls.set_value("sky_scraper_vector_select", 0);
+    ASSERT_TRUE(calculate_sky_sphere());
+    EXPECT_EQ(sky_data_valid, 1);
+    ASSERT_EQ(sky_sphere_view().cells.size(), static_cast<std::size_t>(target_events));
+    EXPECT_DOUBLE_EQ(sky_sphere_view().sums.sky_max, fullest_cell(0, target_events - 1));
+
+    // Hidden sphere: a new window leaves the layers as they were.
+    const double whole = sky_sphere_view().sums.sky_max;
+    controls.set_value("Left_extreme", 500);
+    EXPECT_EQ(loop->run_pass(), PassOutcome::updated);
+    EXPECT_DOUBLE_EQ(sky_sphere_view().sums.sky_max, whole);
+    // Shown: they follow the window.
+    controls.set_checked("opengl_even_sphere", true);
+    controls.set_value("Left_extreme", 400);
+    EXPECT_EQ(loop->run_pass(), PassOutcome::updated);
+    EXPECT_EQ(Left_extreme_value, 400);
+    EXPECT_DOUBLE_EQ(sky_sphere_view().sums.sky_max, fullest_cell(400, Right_extreme_value));
+    EXPECT_LT(sky_sphere_view().sums.sky_max, whole);
+    vis_controls() = nullptr;
 }
 
 TEST_F(InteractiveLoop, RequestsOfOtherSubsystems) {

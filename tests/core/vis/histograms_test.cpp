@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "core/channel_catalogue.h"
+#include "core/control_store.h"
+#include "ui/control_table.h"
 #include "vis/histograms.h"
 
 namespace zark {
@@ -99,6 +101,45 @@ TEST_F(Histogram, FirstBuildLocksTheDataRangeAndCumulativeCounts) {
     EXPECT_DOUBLE_EQ(v.hist_total, 20);
     EXPECT_EQ(v.hist_cumulative_95_bin, 9) << "19 of 20 is not above 95 %";
     EXPECT_NEAR(v.hist_cumulative_share, (20 - 19) * 0.95 / 20, 1e-12);
+}
+
+TEST_F(Histogram, ThePanelShowsEachBuildsRangesAndRefusesAnEmptyLock) {
+    ControlStore store{control_table(), polled_controls()};
+    GivenControlsScope given(store);
+    setup(4);
+    for (int i = 0; i < 4; ++i) {
+        x_g(i, 0.5 * i);   // 0 … 1.5 g
+        y_g(i, -1.0 * i);  // -3 … 0 g
+    }
+    v.hist_2d_on = true;
+    v.bins_x = 30;
+    v.bins_y = 12;
+    store.set_checked("opengl_2dhist_lock_range_cb", true);
+    ASSERT_TRUE(create_1d2d_hist_new_vis(v, in).ran);
+    struct Box {
+        const char* name;
+        double value;
+    };
+    const Box boxes[] = {
+        {"opengl_box4_1d2d_histplot_x_AR_start", 0.0},  {"opengl_box4_1d2d_histplot_x_AR_stop", 1.50015},
+        {"opengl_box4_1d2d_histplot_y_AR_start", -3.0}, {"opengl_box4_1d2d_histplot_y_AR_stop", 0.0003},
+        {"opengl_box4_1d2d_histplot_x_full_start_tb", 0.0}, {"opengl_box4_1d2d_histplot_x_full_stop_tb", 1.50015},
+        {"opengl_box4_1d2d_histplot_y_full_start_tb", -3.0}, {"opengl_box4_1d2d_histplot_y_full_stop_tb", 0.0003},
+        {"opengl_box4_1d2d_histplot_x_bins", 30},        {"opengl_box4_1d2d_histplot_y_bins", 12},
+    };
+    for (const Box& b : boxes) EXPECT_NEAR(std::stod(store.text(b.name)), b.value, 1e-9) << b.name;
+    EXPECT_DOUBLE_EQ(var_1d2d_hist_x_min, 0.0) << "the first build locks the data range";
+    EXPECT_NEAR(var_1d2d_hist_y_max, 0.0003, 1e-12);
+    EXPECT_FALSE(hist_1d2d_locked_range_empty_x);
+    EXPECT_FALSE(hist_1d2d_locked_range_empty_y);
+    EXPECT_TRUE(store.checked("opengl_2dhist_lock_range_cb")) << "a usable lock stays";
+
+    // An empty locked Y range: its boxes turn red and the lock is unticked.
+    v.channel_limits[10] = v.channel_limits[11] = -1.0;
+    ASSERT_TRUE(create_1d2d_hist_new_vis(v, in).ran);
+    EXPECT_FALSE(hist_1d2d_locked_range_empty_x);
+    EXPECT_TRUE(hist_1d2d_locked_range_empty_y);
+    EXPECT_FALSE(store.checked("opengl_2dhist_lock_range_cb"));
 }
 
 TEST_F(Histogram, TimeBinsOfARangeShorterThanTheBins) {
@@ -297,6 +338,139 @@ TEST_F(Histogram, CubeOfAFlatAxisCountsNothing) {
     v.channel_z = 8;
     determine_3d_hist_graph_arrays_new_vis(v, in);
     EXPECT_EQ(std::accumulate(v.buffers.cube_counts.begin(), v.buffers.cube_counts.end(), 0), 0);
+}
+
+// Long ranges of few distinct stored integers (the builders then look each
+// integer's cell up instead of working it out per point): the counts must be
+// those of the cell formula applied to every point, also for values that lie
+// exactly on a cell edge, on the locked range's ends, with a hard-iron offset
+// and with a Marked Event filter.
+TEST_F(Histogram, CountsOfLongRangesEqualTheCellFormulaPointByPoint) {
+    constexpr std::int64_t kPoints = 6000;
+    struct Case {
+        const char* what;
+        int channel_row;   // X row (Y: Accel Y, row 6)
+        bool two_d, lock;
+        int bins_x, bins_y;
+        double lock_x0, lock_x1, lock_y0, lock_y1;  // in g (Geomag: field units / 4096)
+        int filter = 0;    // Marked Event filter
+    };
+    const Case cases[] = {
+        {"1D over the data range", 4, false, false, 7, 1, 0, 0, 0, 0},
+        {"1D locked on whole hundreds: every multiple of 100 is an edge", 4, false, true, 6, 1, 100 / 4096.0,
+         700 / 4096.0, 0, 0},
+        {"1D of Geomag X with a hard-iron offset", 10, false, false, 400, 1, 0, 0, 0, 0},
+        {"2D over the data ranges", 4, true, false, 30, 11, 0, 0, 0, 0},
+        {"2D locked on both axes", 4, true, true, 5, 4, -200 / 4096.0, 300 / 4096.0, -100 / 4096.0, 300 / 4096.0},
+        {"2D with a Marked Event filter", 4, true, false, 12, 12, 0, 0, 0, 0, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        setup(kPoints);
+        in.magxoff = 37;
+        const int x_channel = c.channel_row == 10 ? ch::mag_x : ch::acc_x;
+        for (std::int64_t i = 0; i < kPoints; ++i) {
+            m.set(x_channel, i, static_cast<std::int32_t>((i * 37) % 1001) - 400);  // -400 … 600
+            m.set(ch::acc_y, i, static_cast<std::int32_t>((i * 53) % 701) - 300);   // -300 … 400
+            m.set(ch::marked_events, i, static_cast<std::int32_t>(i % 5));
+        }
+        v.channel_x = c.channel_row;
+        v.hist_2d_on = c.two_d;
+        v.bins_x = c.bins_x;
+        v.bins_y = c.bins_y;
+        v.marked_events_filter = c.filter;
+        if (c.lock) {
+            v.hist_first_build_done = true;
+            v.hist_lock_range = true;
+            v.channel_limits[8] = c.lock_x0;
+            v.channel_limits[9] = c.lock_x1;
+            v.channel_limits[10] = c.lock_y0;
+            v.channel_limits[11] = c.lock_y1;
+        }
+        ASSERT_TRUE(create_1d2d_hist_new_vis(v, in).ran);
+
+        // The cell formula, point by point.
+        const double x0 = c.lock ? c.lock_x0 : v.channel_limits[0], x1 = c.lock ? c.lock_x1 : v.channel_limits[1];
+        const double y0 = c.lock ? c.lock_y0 : v.channel_limits[2], y1 = c.lock ? c.lock_y1 : v.channel_limits[3];
+        const int by = c.two_d ? c.bins_y : 1;
+        auto cell = [&](double x, double lo, double hi, int bins) {
+            if (x < lo || (c.lock && x >= hi)) return -1;
+            return std::min(static_cast<int>((x - lo) / ((hi - lo) / bins)), bins - 1);
+        };
+        std::vector<std::int32_t> expected(static_cast<std::size_t>(c.bins_x * by), 0);
+        for (std::int64_t i = 0; i < kPoints; ++i) {
+            if (c.filter != 0 && m.at(ch::marked_events, i) != c.filter) continue;
+            const double off = x_channel == ch::mag_x ? 37.0 : 0.0;
+            const int col = cell((m.at(x_channel, i) - off) / 4096.0, x0, x1, c.bins_x);
+            const int row = c.two_d ? cell(m.at(ch::acc_y, i) / 4096.0, y0, y1, by) : 0;
+            if (col < 0 || row < 0) continue;
+            ++expected[static_cast<std::size_t>(row * c.bins_x + col)];
+        }
+        EXPECT_EQ(v.buffers.hist_counts, expected);
+        EXPECT_EQ(v.hist_total_points, std::accumulate(expected.begin(), expected.end(), 0));
+    }
+}
+
+TEST_F(Histogram, CubeCountsOfLongRangesEqualTheCellFormulaPointByPoint) {
+    constexpr std::int64_t kPoints = 6000;
+    struct Case {
+        const char* what;
+        int bins;
+        bool lock;
+        int filter;
+    };
+    const Case cases[] = {
+        {"over the data ranges", 9, false, 0},
+        {"locked: values beyond a lock skipped, values inside counted", 4, true, 0},
+        {"with a Marked Event filter", 25, false, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        setup(kPoints);
+        for (std::int64_t i = 0; i < kPoints; ++i) {
+            m.set(ch::acc_x, i, static_cast<std::int32_t>((i * 37) % 801) - 400);
+            m.set(ch::acc_y, i, static_cast<std::int32_t>((i * 53) % 601) - 300);
+            m.set(ch::acc_z, i, static_cast<std::int32_t>((i * 71) % 1201));
+            m.set(ch::marked_events, i, static_cast<std::int32_t>(i % 3));
+        }
+        v.channel_z = 8;
+        v.hist3d_bins = c.bins;
+        v.marked_events_filter = c.filter;
+        const double lock[6] = {-256 / 4096.0, 256 / 4096.0, -128 / 4096.0, 384 / 4096.0, 0.0, 1024 / 4096.0};
+        if (c.lock) {
+            v.hist_lock_range = true;
+            for (int k = 0; k < 6; ++k) v.channel_limits[static_cast<std::size_t>(8 + k)] = lock[k];
+        }
+        const std::int64_t outside = determine_3d_hist_graph_arrays_new_vis(v, in);
+
+        const int n = c.bins;
+        double lo[3], hi[3];
+        for (int a = 0; a < 3; ++a) {
+            lo[a] = c.lock ? lock[2 * a] : v.axis_limits[static_cast<std::size_t>(2 * a)];
+            hi[a] = c.lock ? lock[2 * a + 1] : v.axis_limits[static_cast<std::size_t>(2 * a + 1)];
+        }
+        std::vector<std::int32_t> expected(static_cast<std::size_t>(n * n * n), 0);
+        std::int64_t expected_outside = 0;
+        const int channels[3] = {ch::acc_x, ch::acc_y, ch::acc_z};
+        for (std::int64_t i = 0; i < kPoints; ++i) {
+            if (c.filter != 0 && m.at(ch::marked_events, i) != c.filter) continue;
+            long long idx[3];
+            bool skipped = false;
+            for (int a = 0; a < 3; ++a) {
+                const double x = m.at(channels[a], i) / 4096.0;
+                if (c.lock && (x < lo[a] || x > hi[a])) skipped = true;
+                idx[a] = static_cast<long long>(std::floor((x + (hi[a] - lo[a]) / n / 2.0 - lo[a]) / (hi[a] - lo[a]) * (n - 1)));
+            }
+            if (skipped) continue;
+            if (std::min({idx[0], idx[1], idx[2]}) < 0 || std::max({idx[0], idx[1], idx[2]}) >= n) {
+                ++expected_outside;
+                continue;
+            }
+            ++expected[static_cast<std::size_t>((idx[2] * n + idx[1]) * n + idx[0])];
+        }
+        EXPECT_EQ(v.buffers.cube_counts, expected);
+        EXPECT_EQ(outside, expected_outside);
+    }
 }
 
 TEST_F(Histogram, NodeToNodeSequences) {

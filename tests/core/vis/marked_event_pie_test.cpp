@@ -46,6 +46,34 @@ TEST(MarkedEventPie, WindowAndSplitShares) {
     EXPECT_EQ(piet, std::vector<std::int32_t>(10, 0)) << "no split: all zero, no division by zero";
 }
 
+// Long runs of one value, runs that end inside a block, and runs of values
+// that are not Marked Events (never counted, however long): each count equals
+// a point-by-point count.
+TEST(MarkedEventPie, RunsOfOneValueCountAsTheirPoints) {
+    std::vector<std::int32_t> marks;
+    const std::int32_t values[] = {0, 3, 12, 9, -1, 3, 1, 4, 0, 7};
+    for (int r = 0; r < 60; ++r) {
+        const std::int64_t length = (r * 97) % 300 + 1;
+        marks.insert(marks.end(), static_cast<std::size_t>(length), values[r % 10]);
+    }
+    const auto n = static_cast<std::int64_t>(marks.size());
+    struct Case {
+        std::int64_t left, right;
+    };
+    for (const Case& c : {Case{0, n}, Case{1, n - 1}, Case{65, 65 + 64 * 7}, Case{n / 3, n / 2}}) {
+        count_marked_event_pie(marks.data(), n, c.left, c.right);
+        std::vector<std::int32_t> window(10, 0), split(10, 0);
+        for (std::int64_t i = 0; i < n; ++i) {
+            const std::int32_t m = marks[static_cast<std::size_t>(i)];
+            if (m < 0 || m > 9) continue;
+            ++split[static_cast<std::size_t>(m)];
+            if (i >= c.left && i < c.right) ++window[static_cast<std::size_t>(m)];
+        }
+        EXPECT_EQ(pie, window) << c.left << " … " << c.right;
+        EXPECT_EQ(piet, split);
+    }
+}
+
 TEST(MarkedEventPie, WholeRecordingCountsEveryByte) {
     // Three pages and a bit, mostly 0, with runs of 2 and 7 across page edges.
     const std::int64_t n = 3 * PagedBytes::kPagePoints + 123;
@@ -53,12 +81,13 @@ TEST(MarkedEventPie, WholeRecordingCountsEveryByte) {
     global.fill(PagedBytes::kPagePoints - 10, PagedBytes::kPagePoints + 30, 2);
     global.fill(n - 23, n, 7);
     global.set(5, 200);  // not a Marked Event value: not counted
+    global.fill(1024, 1024 + 3 * 64, 200);  // nor a run of it
     count_whole_recording_pie(global, n);
     ASSERT_EQ(piet_ad.size(), 10u);
     EXPECT_EQ(piet_ad[2], 40);
     EXPECT_EQ(piet_ad[7], 23);
-    EXPECT_EQ(piet_ad[0], n - 40 - 23 - 1);
-    EXPECT_EQ(piet_i_ad[0], static_cast<std::int32_t>(static_cast<double>(n - 64) / n * 10000));
+    EXPECT_EQ(piet_ad[0], n - 40 - 23 - 1 - 3 * 64);
+    EXPECT_EQ(piet_i_ad[0], static_cast<std::int32_t>(static_cast<double>(n - 64 - 3 * 64) / n * 10000));
     // A total larger than the array counts only the array.
     count_whole_recording_pie(global, n + 1000);
     EXPECT_EQ(piet_ad[7], 23);

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <numeric>
+#include <utility>
 #include <vector>
 
 #include "core/channel_catalogue.h"
@@ -164,6 +165,38 @@ TEST_F(RosePlot, MarkedEventLayersByFilter) {
     EXPECT_NEAR(v.rose_mean_angle[2], 55.0, 1e-6);
     EXPECT_NEAR(v.rose_mean_angle[0], 0.0, 0.0);
     EXPECT_EQ(v.rose_axial_length, 0.0) << "no axial mean across layers";
+}
+
+// Every point in one layer, reached two ways: without a filter (layer 0)
+// and with a filter whose value every point carries (that layer). Both add
+// the same angles in the same order: every sector, total, mean and axial
+// mean must be the same to the last bit, for ranges that start on an even
+// and on an odd point, with headings beyond one turn and below zero.
+TEST_F(RosePlot, AllPointsUnfilteredEqualAllPointsInOneMarkedLayer) {
+    std::vector<double> headings;
+    for (int i = 0; i < 5003; ++i) headings.push_back(std::fmod(i * 7.31, 400.0) - 20.0);
+    load(headings, std::vector<int>(headings.size(), 6));
+    for (const auto& [first, last] : {std::pair<std::int64_t, std::int64_t>{0, 5002}, {1, 5002}, {2, 4001}, {7, 7}}) {
+        SCOPED_TRACE(first);
+        v.data_start_event = first;
+        v.data_stop_event = last;
+        v.marked_events_filter = 0;
+        create_rose_plot_new_vis(v, in, {});
+        const Visualisation plain = v;
+        v.marked_events_filter = 6;
+        create_rose_plot_new_vis(v, in, {});
+        const int n = v.rose_bins;
+        for (int j = 0; j < n; ++j)
+            ASSERT_EQ(plain.buffers.points[static_cast<std::size_t>(j)], v.buffers.points[static_cast<std::size_t>(6 * n + j)]) << j;
+        EXPECT_EQ(plain.rose_layer_max[0], v.rose_layer_max[6]);
+        EXPECT_EQ(plain.rose_layer_total[0], v.rose_layer_total[6]);
+        EXPECT_EQ(plain.rose_mean_angle[0], v.rose_mean_angle[6]);
+        EXPECT_EQ(plain.rose_mean_length[0], v.rose_mean_length[6]);
+        EXPECT_EQ(plain.rose_axial_angle, v.rose_axial_angle);
+        EXPECT_EQ(plain.rose_axial_length, v.rose_axial_length);
+        EXPECT_EQ(plain.buffers.rose_point_sector, v.buffers.rose_point_sector);
+        EXPECT_EQ(plain.rose_layer_total[0], last - first + 1);
+    }
 }
 
 TEST_F(RosePlot, RangeFollowsTheWhiteLinesAndAnEmptyRangeCountsNothing) {

@@ -69,6 +69,83 @@ TEST_F(Spheres, BallRadiusFollowsTheHeight) {
     }
 }
 
+// A long range whose height row holds few distinct integers (each one's
+// factor is then worked out once): every radius equals the formula's for its
+// point; a later build that keeps fewer points leaves nothing of the earlier
+// one behind its last point, in the ball and in the orientation sphere.
+TEST_F(Spheres, BallRadiiOfALongRangeAndNothingLeftBehindAFilteredBuild) {
+    constexpr std::int64_t kPoints = 3000;
+    setup(kPoints);
+    for (std::int64_t i = 0; i < kPoints; ++i) {
+        m.set(ch::acc_smoothed_x, i, static_cast<std::int32_t>(1000 + (i * 31) % 977));
+        m.set(ch::acc_smoothed_y, i, static_cast<std::int32_t>(-2000 + (i * 17) % 501));
+        m.set(ch::acc_smoothed_z, i, 4096);
+        m.set(ch::temperature, i, static_cast<std::int32_t>((i * 11) % 301) - 150);  // -150 … 150
+        m.set(ch::heading, i, static_cast<std::int32_t>(i * 4096 % (360 * 4096)));
+        m.set(ch::marked_events, i, static_cast<std::int32_t>(i % 3));
+    }
+    v.channel_x = 0;
+    v.channel_y = 22;
+    v.ball_height_scale = 70;
+    calculate_opengl_ball_array_new_vis(v, in);
+    ASSERT_EQ(v.point_count, kPoints);
+    EXPECT_DOUBLE_EQ(v.axis_limits[0], -1.5);
+    EXPECT_DOUBLE_EQ(v.axis_limits[1], 1.5);
+    for (std::int64_t i = 0; i < kPoints; ++i) {
+        const double h = m.at(ch::temperature, i) / 100.0;
+        ASSERT_DOUBLE_EQ(radius(static_cast<int>(i)), 1.0 + (h + 1.5) * 0.7 / 3.0) << i;
+    }
+    // The drawing's float copy of every point.
+    for (std::size_t k = 0; k < 3 * static_cast<std::size_t>(kPoints); ++k)
+        ASSERT_EQ(v.buffers.temp_points[k], static_cast<float>(v.buffers.points[k])) << k;
+    // Coloured by the temperature through a grey ramp: each point's entry
+    // of the map is (int)(t × 999) of its share t of the range (× 0.999).
+    std::vector<double> ramp(3000);
+    for (int e = 0; e < 1000; ++e) ramp[static_cast<std::size_t>(3 * e)] = e;
+    in.colour_bank = ramp;
+    v.colour_by_channel = true;
+    v.channel_colour = 22;
+    calculate_opengl_ball_array_new_vis(v, in);
+    for (std::int64_t i = 0; i < kPoints; ++i) {
+        const double t = (m.at(ch::temperature, i) / 100.0 + 1.5) / 3.0 * 0.999;
+        ASSERT_EQ(v.buffers.colours[static_cast<std::size_t>(4 * i)], static_cast<float>(static_cast<int>(t * 999.0))) << i;
+    }
+    v.colour_by_channel = false;
+
+    // Marked Event 2 only: a third of the points, the rest of the buffers zero.
+    v.marked_events_filter = 2;
+    calculate_opengl_ball_array_new_vis(v, in);
+    ASSERT_EQ(v.point_count, kPoints / 3);
+    for (std::size_t k = 3 * static_cast<std::size_t>(v.point_count); k < v.buffers.points.size(); ++k)
+        ASSERT_EQ(v.buffers.points[k], 0.0) << k;
+    for (std::size_t k = static_cast<std::size_t>(v.point_count); k < v.buffers.reference.size(); ++k)
+        ASSERT_EQ(v.buffers.reference[k], 0) << k;
+    EXPECT_EQ(v.buffers.reference[1], 5) << "the second point of value 2";
+
+    Visualisation s;
+    s.vis_active = true;
+    s.data_stop_event = kPoints - 1;
+    create_osphere_arrays_new_vis(s, in);
+    ASSERT_EQ(s.point_count, kPoints);
+    for (std::size_t k = 0; k < 3 * static_cast<std::size_t>(kPoints); ++k)
+        ASSERT_EQ(s.buffers.temp_points[k], static_cast<float>(s.buffers.points[k])) << k;
+    s.marked_events_filter = 1;
+    create_osphere_arrays_new_vis(s, in);
+    ASSERT_EQ(s.point_count, kPoints / 3);
+    for (std::size_t k = 3 * static_cast<std::size_t>(s.point_count); k < s.buffers.points.size(); ++k)
+        ASSERT_EQ(s.buffers.points[k], 0.0) << k;
+}
+
+TEST(RoundHalfAway, EqualsTheLibraryRounding) {
+    std::vector<double> xs = {0.0, -0.0, 0.5, -0.5, 1.5, -1.5, 2.5, -2.5, 0.49999999999999994, -0.49999999999999994,
+                              4095.5, -4095.5, 4096.0, -4096.0, 4095.499999999999, 1e-300, -1e-300, 2047.5000000000002};
+    std::mt19937 rng(7);
+    std::uniform_real_distribution<double> any(-4096.0, 4096.0);
+    for (int k = 0; k < 20000; ++k) xs.push_back(any(rng));
+    for (int k = -8192; k <= 8192; ++k) xs.push_back(k / 2.0);  // every half
+    for (double x : xs) ASSERT_EQ(round_half_away(x), std::lround(x)) << x;
+}
+
 TEST_F(Spheres, BallZeroVectorStaysAtTheOriginAndDeselectedCellsEmptyTheBuilders) {
     setup(2);
     m.set(ch::acc_smoothed_x, 1, 4096);
@@ -178,15 +255,35 @@ TEST(OrientationCells, ResolutionLimits) {
 TEST(OrientationCells, FastLookupEqualsTheRingOrderScan) {
     std::mt19937 rng(12345);
     std::normal_distribution<double> normal(0.0, 1.0);
-    for (int r : {7, 20, 61}) {
+    std::uniform_int_distribution<int> stored(-8192, 8192);
+    for (int r : {7, 20, 61, 400}) {
         SCOPED_TRACE(r);
         const OrientationCellGrid g = build_orientation_cells(r);
         int mismatches = 0;
         for (int k = 0; k < 10000; ++k) {
             const double x = normal(rng), y = normal(rng), z = normal(rng);
             if (g.lookup(x, y, z) != g.lookup_scan(x, y, z)) ++mismatches;
+            // Stored integers, as the channels hold them.
+            const double a = stored(rng), b = stored(rng), c = stored(rng);
+            if (g.lookup(a, b, c) != g.lookup_scan(a, b, c)) ++mismatches;
         }
         EXPECT_EQ(mismatches, 0);
+        // Vectors a hair inside and outside a cell's acceptance angle, where
+        // the nearest cells and rings decide.
+        const double alpha = std::acos(g.cos_accept);
+        for (int c = 0; c < g.cells(); c += std::max(1, g.cells() / 300)) {
+            const float* d = g.directions.data() + 3 * c;
+            // A unit vector across the cell's direction.
+            std::array<double, 3> u{-d[1], d[0], 0.0};
+            if (std::fabs(d[2]) > 0.9) u = {0.0, -d[2], d[1]};
+            const double un = std::sqrt(u[0] * u[0] + u[1] * u[1] + u[2] * u[2]);
+            for (double off : {-1e-9, 1e-9, -1e-6, 1e-6}) {
+                const double t = alpha + off;
+                const double x = d[0] * std::cos(t) + u[0] / un * std::sin(t), y = d[1] * std::cos(t) + u[1] / un * std::sin(t),
+                             z = d[2] * std::cos(t) + u[2] / un * std::sin(t);
+                EXPECT_EQ(g.lookup(x, y, z), g.lookup_scan(x, y, z)) << c << " " << off;
+            }
+        }
         // The poles and the cell directions themselves.
         for (const auto& d : std::vector<std::array<double, 3>>{{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, 0, -1}})
             EXPECT_EQ(g.lookup(d[0], d[1], d[2]), g.lookup_scan(d[0], d[1], d[2]));
@@ -262,6 +359,80 @@ TEST_F(Spheres, SingleViewGridWritesChannel113) {
     EXPECT_EQ(m.at(113, 1), g.lookup(0, 0, -1));
     EXPECT_EQ(m.at(113, 2), 0) << "a zero vector has no cell";
     EXPECT_EQ(lines.at(1), "Buildings count: " + std::to_string(g.cells()));
+}
+
+TEST_F(Spheres, SingleViewLayersOverAWindowEqualAnInstancesOverTheSameRange) {
+    // Points 0-3 towards +x, 4-7 towards +y, 8-9 towards -x; VeDBA i × 100.
+    setup(10);
+    for (int i = 0; i < 10; ++i) {
+        m.set(i < 4 ? ch::acc_x : i < 8 ? ch::acc_y : ch::acc_x, i, i < 8 ? 4096 : -4096);
+        m.set(ch::vedba, i, 100 * i);
+        m.set(ch::marked_events, i, i % 2);
+    }
+    const OrientationCellGrid g = build_orientation_cells(20);
+    bool selected[4] = {};
+    SkySphereView view;
+    ASSERT_TRUE(calculate_sky_sphere(view, g, in, 0, std::span<bool>(selected, 4)));
+    ASSERT_TRUE(view.cells_current(in));
+    struct Case {
+        const char* what;
+        std::int64_t first, last;
+        bool events_only;
+        double sky_max, vedba_max;  // the largest count and VeDBA sum (g) of one cell
+    };
+    const Case cases[] = {
+        {"the whole split", 0, 9, false, 4, (400 + 500 + 600 + 700) / 4096.0},
+        {"a window over the +x cell's end", 2, 5, false, 2, (400 + 500) / 4096.0},
+        {"the window reaching past the split", 6, 50, false, 2, (800 + 900) / 4096.0},
+        {"Marked Events only", 0, 9, true, 2, (500 + 700) / 4096.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        sky_scraper_adjust_range_actual_function(view, in, c.first, c.last, c.events_only);
+        EXPECT_DOUBLE_EQ(view.sums.sky_max, c.sky_max);
+        EXPECT_NEAR(view.sums.max[5], c.vedba_max, 1e-6);
+        // The instance's layers over the same range, from its own cells.
+        v = Visualisation{};
+        v.vis_active = true;
+        v.data_start_event = c.first;
+        v.data_stop_event = c.last;
+        v.dubai_events_only = c.events_only;
+        ASSERT_TRUE(calculate_dubai_new_vis(v, g, in));
+        EXPECT_EQ(v.buffers.sky_layers, view.sums.layers);
+        EXPECT_EQ(v.dubai_max, view.sums.max);
+    }
+}
+
+TEST_F(Spheres, SingleViewKnowsCellZeroFromNoCellAndDropsStaleCells) {
+    setup(3);
+    const OrientationCellGrid g = build_orientation_cells(20);
+    // Cell 0 points along -x (its ring is the first).
+    const float* d0 = g.directions.data();
+    m.set(ch::acc_x, 0, static_cast<int>(4096 * d0[0]));
+    m.set(ch::acc_y, 0, static_cast<int>(4096 * d0[1]));
+    m.set(ch::acc_z, 0, static_cast<int>(4096 * d0[2]));
+    ASSERT_EQ(g.lookup(m.at(ch::acc_x, 0), m.at(ch::acc_y, 0), m.at(ch::acc_z, 0)), 0);
+    bool selected[1] = {};
+    SkySphereView view;
+    ASSERT_TRUE(calculate_sky_sphere(view, g, in, 0, std::span<bool>(selected, 1)));
+    EXPECT_EQ(m.at(113, 0), 0);
+    EXPECT_EQ(m.at(113, 1), 0) << "channel 113 reads 0 for no cell";
+    sky_scraper_adjust_range_actual_function(view, in, 0, 2, false);
+    EXPECT_DOUBLE_EQ(view.sums.sky_max, 1.0) << "the two zero vectors have no cell";
+
+    // Channel 113 written again (a split load clears it): the cells are stale
+    // and the layers zero until the grid is computed again.
+    m.set(113, 2, 0);
+    EXPECT_FALSE(view.cells_current(in));
+    sky_scraper_adjust_range_actual_function(view, in, 0, 2, false);
+    EXPECT_DOUBLE_EQ(view.sums.sky_max, 0.0);
+    for (float x : view.sums.layers) ASSERT_EQ(x, 0.0f);
+
+    // Cancelled: invalid, layers zero.
+    ASSERT_FALSE(calculate_sky_sphere(view, g, in, 0, std::span<bool>(selected, 1), [](int) { return false; }));
+    EXPECT_FALSE(view.cells_current(in));
+    sky_scraper_adjust_range_actual_function(view, in, 0, 2, false);
+    EXPECT_DOUBLE_EQ(view.sums.sky_max, 0.0);
 }
 
 }  // namespace

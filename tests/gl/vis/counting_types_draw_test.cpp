@@ -189,3 +189,144 @@ TEST(VisCountingTypesGl, EachTypeOfAGeneratedRecordingDrawsInItsPlace) {
 
 }  // namespace
 }  // namespace zark
+
+namespace zark {
+namespace {
+
+// Options read only by the drawing: each changes its own pixels, off and on.
+class DrawingOptionsGl : public ::testing::Test {
+protected:
+    // Renders one instance at the view's centre at scale 1.
+    void render(const Visualisation& v) {
+        viz[0] = v;
+        view.Render_new_viz(inputs_for(viz));
+        view.SwapOpenGLBuffers();
+    }
+    // Whether any pixel of columns [x0, x1] and rows [y0, y1] passes `test`.
+    template <class Test> bool any_pixel(int x0, int x1, int y0, int y1, Test test) const {
+        for (int y = y0; y <= y1; ++y)
+            for (int x = x0; x <= x1; ++x)
+                if (test(s.pixel(x, y))) return true;
+        return false;
+    }
+    OsMesaSurface s{kW, kH};
+    COpenGL view{s, kW, kH};
+    std::array<Visualisation, 1> viz{};
+};
+
+TEST_F(DrawingOptionsGl, HistogramBackingAndCellBorders) {
+    ASSERT_TRUE(view.usable());
+    ChannelMatrix m;
+    ASSERT_TRUE(m.allocate(3));
+    m.set(ch::acc_x, 1, 4096);
+    m.set(ch::acc_x, 2, 4096);
+    const std::vector<double> bank = grey_bank();
+    DotPlotInputs in;
+    in.data = &m;
+    in.points = 3;
+    in.colour_bank = bank;
+    Visualisation v;
+    v.vis_type = 4;
+    v.vis_active = true;
+    v.vis_scale = 1.0f;
+    v.channel_x = 4;
+    v.bins_x = 2;
+    v.data_stop_event = 2;
+    create_1d2d_hist_new_vis(v, in);  // a half bar left, a full bar right
+
+    const auto [ax, ay] = pixel_of(-0.25, 0.25);  // above the half bar
+    const auto [ex, ey] = pixel_of(0.0, -0.25);    // the edge the two bars share
+    auto dark = [](const std::array<int, 3>& p) { return p[0] < 20 && p[1] < 20 && p[2] < 20; };
+    for (const bool on : {false, true}) {
+        SCOPED_TRACE(on);
+        v.hist_backing = on;
+        v.hist_black_border = on;
+        render(v);
+        if (on) {
+            EXPECT_PIXEL_NEAR(s, ax, ay, 64, 64, 64);
+        } else {
+            EXPECT_PIXEL_NEAR(s, ax, ay, 0, 0, 0);
+        }
+        EXPECT_EQ(any_pixel(ex - 1, ex, ey, ey, dark), on) << "a black border between the bars";
+    }
+}
+
+TEST_F(DrawingOptionsGl, OrientationSphereRingsAndGroundPlane) {
+    ASSERT_TRUE(view.usable());
+    Visualisation v;
+    v.vis_type = 6;
+    v.vis_active = true;
+    v.vis_scale = 1.0f;
+    // Ten-degree rings seen edge on: the ring of pitch 30° is a line at height 0.25.
+    const auto [rx, ry] = pixel_of(0.2, 0.25);
+    auto bluish = [](const std::array<int, 3>& p) { return p[2] > p[0] + 20; };
+    for (const bool on : {false, true}) {
+        SCOPED_TRACE(on);
+        v.osphere_ten_degree_rings = on;
+        render(v);
+        EXPECT_EQ(any_pixel(rx, rx, ry - 1, ry + 1, bluish), on);
+    }
+    // The ground plane turned to face the view (a quarter turn about X).
+    v.osphere_ten_degree_rings = false;
+    v.view_rotation = {1, 0, 0, 0, 0, 0, 1, 0, 0, -1, 0, 0, 0, 0, 0, 1};
+    const auto [gx, gy] = pixel_of(0.2, 0.2);
+    auto greenish = [](const std::array<int, 3>& p) { return p[1] > p[0] + 8 && p[1] > p[2] + 8; };
+    for (const bool on : {false, true}) {
+        SCOPED_TRACE(on);
+        v.osphere_ground_plane = on;
+        render(v);
+        EXPECT_EQ(greenish(s.pixel(gx, gy)), on);
+    }
+}
+
+TEST_F(DrawingOptionsGl, DubaiCellVectors) {
+    ASSERT_TRUE(view.usable());
+    // Every point along the diagonal of X and Y: one tower there.
+    ChannelMatrix m;
+    ASSERT_TRUE(m.allocate(4));
+    for (int i = 0; i < 4; ++i) {
+        m.set(ch::acc_x, i, 2896);
+        m.set(ch::acc_y, i, 2896);
+    }
+    const std::vector<double> bank = grey_bank();
+    DotPlotInputs in;
+    in.data = &m;
+    in.points = 4;
+    in.colour_bank = bank;
+    Visualisation v;
+    v.vis_type = 5;
+    v.vis_active = true;
+    v.vis_scale = 1.0f;
+    v.data_stop_event = 3;
+    ASSERT_TRUE(calculate_dubai_new_vis(v, build_orientation_cells(60), in));
+    ASSERT_EQ(v.buffers.mesh_vertices.size(), 6u);
+    // Half way from the centre to the tower's foot (radius 0.25).
+    const auto [x, y] = pixel_of(0.088, 0.088);
+    auto lit = [](const std::array<int, 3>& p) { return p[0] > 60; };
+    for (const bool on : {false, true}) {
+        SCOPED_TRACE(on);
+        v.dubai_vectors = on;
+        render(v);
+        EXPECT_EQ(any_pixel(x - 1, x + 1, y - 1, y + 1, lit), on);
+    }
+}
+
+TEST_F(DrawingOptionsGl, GpsGroundGrid) {
+    ASSERT_TRUE(view.usable());
+    Visualisation v;
+    v.vis_type = 9;
+    v.vis_active = true;
+    v.vis_scale = 1.0f;
+    // The grid line at a fifth of the track box right of centre, between two rows of the grid.
+    const auto [x, y] = pixel_of(0.1, 0.15);
+    auto lit = [](const std::array<int, 3>& p) { return p[0] > 40; };
+    for (const bool on : {false, true}) {
+        SCOPED_TRACE(on);
+        v.gps_ground_grid = on;
+        render(v);
+        EXPECT_EQ(any_pixel(x - 1, x + 1, y, y, lit), on);
+    }
+}
+
+}  // namespace
+}  // namespace zark

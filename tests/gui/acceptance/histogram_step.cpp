@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QLineEdit>
 #include <QProcess>
 #include <QTest>
 #include <cmath>
@@ -91,10 +92,30 @@ bool AcceptanceRun::add_histogram_from_type_list() {
         same = python.exitStatus() == QProcess::NormalExit && python.exitCode() == 0;
         EXPECT_TRUE(same) << step << ": the counts differ from numpy.histogram:\n" << python.readAll().toStdString();
     }
+    // The "1D/2D histogram" page shows the build's data range and bins; its
+    // locked range boxes are olive (the first build locks the data range).
+    bool panel = false;
+    auto* from = qobject_cast<QLineEdit*>(control("opengl_box4_1d2d_histplot_x_AR_start", step));
+    auto* to = qobject_cast<QLineEdit*>(control("opengl_box4_1d2d_histplot_x_AR_stop", step));
+    auto* bins = qobject_cast<QLineEdit*>(control("opengl_box4_1d2d_histplot_x_bins", step));
+    QWidget* locked = control("opengl_box4_1d2d_histplot_x_R_start", step);
+    if (from && to && bins && locked && show(from, step)) {
+        panel = wait_until(
+            [&] {
+                return std::fabs(from->text().toDouble() - v.channel_limits[0]) <= 1e-9 * (1 + std::fabs(v.channel_limits[0])) &&
+                       std::fabs(to->text().toDouble() - v.channel_limits[1]) <= 1e-9 * (1 + std::fabs(v.channel_limits[1])) &&
+                       bins->text().toInt() == v.bins_x && locked->styleSheet().contains("192, 192, 0");
+            },
+            "the histogram page showing the build", std::chrono::seconds(10));
+        screenshot("histogram_page");
+        EXPECT_TRUE(panel) << step << ": the histogram page shows \"" << from->text().toStdString() << "\" to \""
+                           << to->text().toStdString() << "\" in \"" << bins->text().toStdString() << "\" bins, not "
+                           << v.channel_limits[0] << " to " << v.channel_limits[1] << " in " << v.bins_x;
+    }
     const bool back = click_view_control("which_3d_bkgd3_ready", Qt::LeftButton, step) &&
                       wait_until([] { return which_3d_show_2d_trace != 0; }, "the traces shown", std::chrono::seconds(10));
     EXPECT_TRUE(back) << step << ": the \"2D traces\" button did not show the traces again";
-    return changed > 100 && same && back;
+    return changed > 100 && same && panel && back;
 }
 
 }  // namespace zark::test

@@ -805,6 +805,13 @@ TEST_F(ControlWiringTest, BuilderViewSettingsAndMagCorrectionControlsAreOnTheirP
         {"opengl_ball_which", "tab_3d_single_view", "Sphere source", false},
         {"opengl_ball_height", "tab_3d_single_view", "Height channel", false},
         {"opengl_ball_colour", "tab_3d_single_view", "Colour channel", false},
+        {"opengl_box4_1d2d_histplot_x_AR_start", "tab_3d_histogram", "X data range from", true},
+        {"opengl_box4_1d2d_histplot_y_AR_stop", "tab_3d_histogram", "Y data range to", true},
+        {"opengl_box4_1d2d_histplot_x_full_stop_tb", "tab_3d_histogram", "X full range to", true},
+        {"opengl_box4_1d2d_histplot_y_full_start_tb", "tab_3d_histogram", "Y full range from", true},
+        {"opengl_box4_1d2d_histplot_y_bins", "tab_3d_histogram", "Y bins", true},
+        {"opengl_box4_1d2d_histplot_x_R_start", "tab_3d_histogram", "X locked range from", false},
+        {"opengl_2dhist_lock_range_cb", "tab_3d_histogram", "Lock range", false},
         {"opengl_mag_find_method_combo", "tab_mag_calibration", "Sphere from", true},
         {"opengl_mag_find_method_1st_rot_cb", "tab_mag_calibration", "First rotation", true},
         {"opengl_mag_find_method_2nd_rot_cb", "tab_mag_calibration", "Second rotation", true},
@@ -838,7 +845,7 @@ TEST_F(ControlWiringTest, BuilderViewSettingsAndMagCorrectionControlsAreOnTheirP
     // The animal pictures' choices: every animal of the picture table, three views.
     EXPECT_EQ(find_control("animal_select")->items.size(), 10u);
     EXPECT_EQ(find_control("perspective_y")->items.size(), 3u);
-    for (const char* page : {"tab_expression_builder", "tab_3d_view_settings", "tab_3d_single_view"})
+    for (const char* page : {"tab_expression_builder", "tab_3d_view_settings", "tab_3d_single_view", "tab_3d_histogram"})
         EXPECT_FALSE(find_control(page)->caption.empty()) << page;
 }
 
