@@ -9,6 +9,7 @@
 #include "app/qt/window_log.h"
 #include "loop/trace.h"
 #include "app/settings_folder.h"
+#include "platform/qt/qt_image_windows.h"
 #include "platform/qt/qt_platform.h"
 #include "platform/qt/qt_ui_port.h"
 #include "core/control_store.h"
@@ -32,8 +33,11 @@ int main(int argc, char** argv) {
     zark::EnvironmentSettingsLocation settings;
     zark::PlaceholderView3dFactory view3d;
     zark::set_trace_outputs({&zark::main_controls(), &ui, zark::console_line, zark::local_date_time_text});
-    zark::ketravon::Form1 form(
-        {ui, display, serial_ports, settings, view3d, links, zark::main_controls(), zark::console_line});
+    zark::QtImageWindows image_windows;
+    zark::ketravon::Services services{ui, display, serial_ports, settings, view3d, links, zark::main_controls(),
+                                      zark::console_line};
+    services.image_windows = &image_windows;
+    zark::ketravon::Form1 form(services);
     if (form.exit_requested()) return 1;
     form.show();
     return app.exec();

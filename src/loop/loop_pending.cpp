@@ -4,10 +4,7 @@ namespace zark {
 
 void close_cascade_first_message_pending() {}
 void determine_actual_sampling_frequency_pending() {}
-void service_trace_windows_pending(int) {}
 void display_setup_transitions_pending() {}
-void draw_2d_traces_pending(bool) {}
-void clear_2d_trace_image_pending(bool) {}
 void redraw_fft_window_pending() {}
 void sound_live_range_check_pending() {}
 void vedba_smoothed_histogram_pending() {}

@@ -32,6 +32,10 @@ enum class PassOutcome;
 class QMenu;
 class QSystemTrayIcon;
 
+namespace zark {
+class ImageWindows;
+}  // namespace zark
+
 namespace zark::ketravon {
 
 class Form3;
@@ -53,6 +57,9 @@ struct Services {
     // Whether the first split load opens the 3D view below the tabs (off for
     // widget tests on a platform without OpenGL).
     bool open_3d_view_on_load = true;
+    // Windows that show pictures the program painted (the "Fly_wire" window);
+    // none: those pictures stay in memory.
+    ImageWindows* image_windows = nullptr;
 };
 
 class Form1 : public QWidget, public MainWindowPort {

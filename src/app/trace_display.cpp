@@ -1,0 +1,60 @@
+#include "app/trace_display.h"
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
+#include "core/control_store.h"
+#include "core/display_state.h"
+#include "core/state.h"
+#include "core/text_number.h"
+#include "display2d/state.h"
+#include "display2d/trace_raster.h"
+#include "import/state.h"
+#include "loop/state.h"
+#include "platform/image_window.h"
+
+namespace zark {
+namespace {
+
+int size_from_box(const ControlStore& c, std::string_view name, int fallback) {
+    if (!c.has(name)) return fallback;
+    const std::optional<double> v = parse_number(c.text(name));
+    if (!v || !std::isfinite(*v)) return fallback;
+    return static_cast<int>(std::clamp(std::trunc(*v), 1.0, 16384.0));
+}
+
+}  // namespace
+
+void make_trace_images_for_load(const ControlStore& controls) {
+    image_width = size_from_box(controls, "width_textbox", 1000);
+    image_height = size_from_box(controls, "height_textbox", 600);
+    make_trace_images(image_width, image_height);
+}
+
+void redraw_2d_traces(const ControlStore& controls, bool full) {
+    TraceImages& images = trace_images();
+    if (images.image1.empty()) make_trace_images(image_width, image_height);
+    TraceSettings& s = trace_settings();
+    read_trace_settings(controls, s);
+    s.thickness = std::max(1, thickness_value);
+    s.white_background = white_background_val != 0;
+    s.fly_wire_loaded = fly_wire_loaded != 0;
+    s.left_white_line = values_slider_value;
+    s.right_white_line = values2_slider_value;
+    draw_2d_traces(images, s, full);
+}
+
+void clear_2d_traces(bool black) { clear_trace_images(black, white_background_val != 0); }
+
+void service_trace_windows(ImageWindows* windows, bool display_2d_traces) {
+    if (!windows) return;
+    const cv::Mat& fly = trace_images().flywire;
+    if (fly_wire_loaded && display_2d_traces && !fly.empty() && fly.type() == CV_8UC3) {
+        windows->show(kFlyWireWindow, bgr_image_of(fly));
+    } else if (windows->is_open(kFlyWireWindow)) {
+        windows->close(kFlyWireWindow);
+    }
+}
+
+}  // namespace zark
