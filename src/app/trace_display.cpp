@@ -21,7 +21,7 @@ int size_from_box(const ControlStore& c, std::string_view name, int fallback) {
     if (!c.has(name)) return fallback;
     const std::optional<double> v = parse_number(c.text(name));
     if (!v || !std::isfinite(*v)) return fallback;
-    return static_cast<int>(std::clamp(std::trunc(*v), 1.0, 16384.0));
+    return static_cast<int>(std::clamp(std::trunc(*v), 1.0, 8192.0));
 }
 
 }  // namespace

@@ -16,7 +16,7 @@ class ImageWindows;
 inline constexpr const char* kFlyWireWindow = "Fly_wire";
 
 // The images' size from the two boxes (1000 and 600 when not a number, at
-// most 16384 each), the images made zeroed at that size.
+// most 8192 each), the images made zeroed at that size.
 void make_trace_images_for_load(const ControlStore& controls);
 
 // One 2D redraw: the settings read from `controls`, the renderer the switches

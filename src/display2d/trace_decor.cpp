@@ -177,15 +177,17 @@ void draw_top_and_bottom_time_bars(TraceImages& images, const TraceSettings&) {
         return std::clamp<std::int64_t>(static_cast<std::int64_t>(static_cast<double>(c) / W * (w.R - w.L) + w.L), 0,
                                         w.T - 1);
     };
+    // A share of 255, computed in floating point and truncated at the end.
+    auto level = [](double share) { return static_cast<double>(static_cast<int>(share * 255.0)); };
     int previous_hour = value_at(12, std::clamp<std::int64_t>(w.L, 0, w.T - 1));
     for (int c = 0; c < W; ++c) {
         const std::int64_t p = point(c);
         const double day = value_at(17, p), hour = value_at(12, p), minute = value_at(11, p), second = value_at(10, p);
         for (cv::Mat* m : {&images.image1, &images.image2}) {
-            cv::line(*m, {c, 0}, {c, 10}, cv::Scalar(day / (vl_day_counter + 1.0) * 255.0, 0, 0), 1);
-            cv::line(*m, {c, 11}, {c, 20}, cv::Scalar(0, 0, hour / 24.0 * 255.0), 1);
-            cv::line(*m, {c, 21}, {c, 30}, cv::Scalar(minute / 60.0 * 255.0, 128, 128), 1);
-            cv::line(*m, {c, 31}, {c, 40}, cv::Scalar(128, second / 60.0 * 255.0, 128), 1);
+            cv::line(*m, {c, 0}, {c, 10}, cv::Scalar(level(day / (vl_day_counter + 1.0)), 0, 0), 1);
+            cv::line(*m, {c, 11}, {c, 20}, cv::Scalar(0, 0, level(hour / 24.0)), 1);
+            cv::line(*m, {c, 21}, {c, 30}, cv::Scalar(level(minute / 60.0), 128, 128), 1);
+            cv::line(*m, {c, 31}, {c, 40}, cv::Scalar(128, level(second / 60.0), 128), 1);
             if (static_cast<int>(hour) != previous_hour) cv::line(*m, {c, 11}, {c, 30}, cv::Scalar(255, 255, 255), 1);
         }
         previous_hour = static_cast<int>(hour);

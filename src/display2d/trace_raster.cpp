@@ -36,6 +36,7 @@ int trace_setting_default(std::string_view name) {
         name == "data_resolution_averaging")
         return name == "data_resolution_averaging" ? 2 : 1;
     if (name == "zoom_panel_zoom_slider") return 500;
+    if (name == "grid_lines_grad_max") return 100;
     if (name.ends_with("_max")) return 1000;
     return 0;
 }
@@ -604,33 +605,63 @@ void draw_marks(TraceImages& images, const TraceSettings& s, const RawWalk& walk
     const double low = s.get("filter_low") / 10.0, high = s.get("filter_high") / 10.0;
     const bool sweep_on = s.on("display_fft_sweep_cb") && high > low;
     const std::int64_t sweep_offset = s.get("fft_sweep_offset_val"), sweep_amp = s.get("fft_sweep_amp_val");
+    // Each kind of mark is one pass over the window. A mark that repeats the
+    // last one drawn (same column, same colour) would cover the same pixels,
+    // so dense windows draw it once.
+    const bool once = s.reduce_dense_columns;
+    const cv::Scalar red = scheme_save_colours ? scheme(39) : cv::Scalar(0, 0, 255);
+    const cv::Scalar green = scheme_save_colours ? scheme(38) : cv::Scalar(0, 255, 0);
+    struct Last {
+        int x = -1;
+        std::int64_t kind = -1;
+        bool repeats(int nx, std::int64_t nk, bool once) {
+            if (once && nx == x && nk == kind) return true;
+            x = nx;
+            kind = nk;
+            return false;
+        }
+    };
+    Last zero_tick, saved_tick;
     for (std::int64_t i = L; i < end; i += step) {
         const int x = x_of(i);
-        const cv::Scalar red = scheme_save_colours ? scheme(39) : cv::Scalar(0, 0, 255);
-        const cv::Scalar green = scheme_save_colours ? scheme(38) : cv::Scalar(0, 255, 0);
-        for (cv::Mat* m : both) {
-            if (saved[i] == 0) cv::line(*m, {x, 41}, {x, 50}, red, 1);
-            else cv::line(*m, {x, 51}, {x, 60}, green, 1);
+        if (saved[i] == 0) {
+            if (zero_tick.repeats(x, 0, once)) continue;
+            for (cv::Mat* m : both) cv::line(*m, {x, 41}, {x, 50}, red, 1);
+        } else {
+            if (saved_tick.repeats(x, 1, once)) continue;
+            for (cv::Mat* m : both) cv::line(*m, {x, 51}, {x, 60}, green, 1);
         }
-        if (sweep_on) {
+    }
+    if (sweep_on) {
+        const std::vector<cv::Mat*> sweep_images = targets(images, s, "fftsel");
+        auto y = [&](std::int64_t v) { return clamp_coordinate(H - sweep_offset - v * sweep_amp / 4 / 4096); };
+        for (std::int64_t i = L; i < end; i += step) {
             const double f = sweep[i] / 100.0;
-            if (f >= low && f <= high) {
-                const int t = std::clamp(static_cast<int>((f - low) / (high - low) * 255), 0, 255);
-                // The second point reads s points on, never past the window or the split.
-                const std::int64_t j = std::min({i + step, walk.w.R, T - 1});
-                auto y = [&](std::int64_t v) {
-                    return clamp_coordinate(H - sweep_offset - v * sweep_amp / 4 / 4096);
-                };
-                for (cv::Mat* m : targets(images, s, "fftsel"))
-                    cv::line(*m, {x, y(sweep[i])}, {x_of(i + step), y(sweep[j])}, cv::Scalar(t, 255 - t, 255),
-                             s.thickness);
-            }
+            if (f < low || f > high) continue;
+            const int t = std::clamp(static_cast<int>((f - low) / (high - low) * 255), 0, 255);
+            // The second point reads s points on, never past the window or the split.
+            const std::int64_t j = std::min({i + step, walk.w.R, T - 1});
+            for (cv::Mat* m : sweep_images)
+                cv::line(*m, {x_of(i), y(sweep[i])}, {x_of(i + step), y(sweep[j])}, cv::Scalar(t, 255 - t, 255),
+                         s.thickness);
         }
-        if (show_events && events[i] > 0)
+    }
+    if (show_events) {
+        Last last;
+        for (std::int64_t i = L; i < end; i += step) {
+            if (events[i] <= 0 || last.repeats(x_of(i), events[i], once)) continue;
             for (cv::Mat* m : event_images)
-                cv::line(*m, {x, marked_events_start}, {x, marked_events_stop}, marked_event_colour(events[i]), 1);
-        if (cascade_on && cascade[i] != 0)
-            for (cv::Mat* m : both) cv::line(*m, {x, bc_events_start}, {x, bc_events_stop}, cv::Scalar(200, 200, 200), 1);
+                cv::line(*m, {x_of(i), marked_events_start}, {x_of(i), marked_events_stop},
+                         marked_event_colour(events[i]), 1);
+        }
+    }
+    if (cascade_on) {
+        Last last;
+        for (std::int64_t i = L; i < end; i += step) {
+            if (cascade[i] == 0 || last.repeats(x_of(i), 1, once)) continue;
+            for (cv::Mat* m : both)
+                cv::line(*m, {x_of(i), bc_events_start}, {x_of(i), bc_events_stop}, cv::Scalar(200, 200, 200), 1);
+        }
     }
 }
 
@@ -643,9 +674,9 @@ void draw_time_background(TraceImages& images, const TraceSettings& s, const Win
         const std::int64_t p =
             std::clamp<std::int64_t>(static_cast<std::int64_t>(static_cast<double>(c) / W * (w.R - w.L) + w.L), 0, w.T - 1);
         for (cv::Mat* m : {&images.image1, &images.image2}) {
-            if (hours) cv::line(*m, {c, 41}, {c, H - 41}, cv::Scalar(16, 16, graph_data.at(12, p) / 24.0 * 64), 1);
-            if (minutes) cv::line(*m, {c, 41}, {c, H - 41}, cv::Scalar(graph_data.at(11, p) / 60.0 * 64, 16, 16), 1);
-            if (seconds) cv::line(*m, {c, 41}, {c, H - 41}, cv::Scalar(16, graph_data.at(10, p) / 60.0 * 64, 16), 1);
+            if (hours) cv::line(*m, {c, 41}, {c, H - 41}, cv::Scalar(16, 16, static_cast<int>(graph_data.at(12, p) / 24.0 * 64)), 1);
+            if (minutes) cv::line(*m, {c, 41}, {c, H - 41}, cv::Scalar(static_cast<int>(graph_data.at(11, p) / 60.0 * 64), 16, 16), 1);
+            if (seconds) cv::line(*m, {c, 41}, {c, H - 41}, cv::Scalar(16, static_cast<int>(graph_data.at(10, p) / 60.0 * 64), 16), 1);
         }
     }
 }
@@ -800,6 +831,14 @@ void display_undersampled_data(TraceImages& images, TraceSettings& s) {
     if (s.on("sd_card_resets_cb")) draw_sd_card_resets(images, s, w, 1);
     draw_bitwise(images, s, w);
     draw_trace_set(images, s, walk, false);
+    // Only here: the GPS velocity, channels 153 (green) and 154 (red).
+    if (s.on("graph_gps_vel_cb")) {
+        const int H = images.image1.rows;
+        stroke_channel(targets(images, s, nullptr), cv::Scalar(0, 255, 0), Solid::line, s, walk, 153,
+                       linear_rule(s, H, "graph_gps_vel_amp", "graph_gps_vel_off", 4096));
+        stroke_channel(targets(images, s, nullptr), cv::Scalar(0, 0, 255), Solid::line, s, walk, 154,
+                       linear_rule(s, H, "graph_gps_vel_amp", "graph_gps_vel_off", 4096));
+    }
     first_draw_undersample_seen() = true;
 }
 
