@@ -137,7 +137,7 @@ int clamp_coordinate(double v) {
     return static_cast<int>(std::clamp(v, -static_cast<double>(kFar), static_cast<double>(kFar)));
 }
 
-void Pen::add(int x1, int y1, int x2, int y2) {
+void Pen::add_other(int x1, int y1, int x2, int y2) {
     if (!image || image->empty()) return;
     if (!reduce || thickness != 1) {
         cv::line(*image, {x1, y1}, {x2, y2}, colour, std::max(1, thickness));
@@ -222,7 +222,11 @@ struct Rule {
     bool invert4096 = false;
     int y(std::int64_t v) const {
         switch (kind) {
-        case linear: return clamp_coordinate(height + extra - offset - (v / pre) * amp * sign * mul / div);
+        case linear: {
+            // The common divisor is a constant, so its division is cheap.
+            const std::int64_t n = (pre == 1 ? v : v / pre) * amp * sign * mul;
+            return clamp_coordinate(height + extra - offset - (div == 4096 ? n / 4096 : n / div));
+        }
         case analogue: {
             const double x = invert4096 ? 4096.0 - static_cast<double>(v) : static_cast<double>(v);
             return clamp_coordinate(static_cast<double>(static_cast<float>(height - offset) -
@@ -266,6 +270,35 @@ struct RawWalk {
     }
 };
 
+// x of a walk asked for points in rising order: the column and the first
+// point of the next column are kept, so points inside a column cost no
+// division. Every answer equals walk.x(i).
+struct Columns {
+    const RawWalk* walk;
+    std::int64_t from = 1, until = 0;  // points [from, until) lie in column `column`
+    int column = 0;
+    int at(std::int64_t i) {
+        if (i >= from && i < until) return column;
+        return seek(i);
+    }
+    int seek(std::int64_t i) {
+        column = walk->x(i);
+        from = i;
+        if (walk->averaged || walk->w.range <= 1) {
+            until = i + 1;
+            return column;
+        }
+        // First point of the next column: estimated, then settled exactly.
+        std::int64_t g = walk->w.L + static_cast<std::int64_t>(std::ceil(static_cast<double>(column + 1) *
+                                                                        static_cast<double>(walk->w.range - 1) / walk->W));
+        g = std::max(g, i + 1);
+        while (g > i + 1 && walk->x(g - 1) > column) --g;
+        while (walk->x(g) <= column) ++g;
+        until = g;
+        return column;
+    }
+};
+
 template <class RuleT>
 void stroke_channel(const std::vector<cv::Mat*>& images, const cv::Scalar& colour, Solid solid, const TraceSettings& s,
                     const RawWalk& walk, int channel, const RuleT& rule, std::int64_t from = -1,
@@ -283,15 +316,25 @@ void stroke_channel(const std::vector<cv::Mat*>& images, const cv::Scalar& colou
     const int zero = rule.y(0);
     for (cv::Mat* image : images) {
         Pen pen{image, colour, s.thickness, s.reduce_dense_columns};
-        for (std::int64_t i = first; i < end; i += step) {
-            const int x1 = walk.x(i);
-            const int y1 = rule.y(row[i]);
-            if (solid_on && solid == Solid::bar) {
-                pen.add(x1, zero, x1, y1);
-            } else if (solid_on && solid == Solid::point) {
+        Columns columns{&walk};
+        if (solid_on && solid == Solid::bar) {
+            for (std::int64_t i = first; i < end; i += step) {
+                const int x1 = columns.at(i);
+                pen.add(x1, zero, x1, rule.y(row[i]));
+            }
+        } else if (solid_on && solid == Solid::point) {
+            for (std::int64_t i = first; i < end; i += step) {
+                const int x1 = columns.at(i);
+                const int y1 = rule.y(row[i]);
                 pen.add(x1, y1, x1, y1);
-            } else {
-                pen.add(x1, y1, walk.x(i + 1), rule.y(row[i + step]));
+            }
+        } else if (first < end) {
+            // Each segment's second point is the next one's first.
+            int y1 = rule.y(row[first]);
+            for (std::int64_t i = first; i < end; i += step) {
+                const int y2 = rule.y(row[i + step]);
+                pen.add(columns.at(i), y1, columns.at(i + 1), y2);
+                y1 = y2;
             }
         }
         pen.flush();
@@ -432,7 +475,7 @@ void draw_trace_set(TraceImages& images, const TraceSettings& s, const RawWalk& 
         stroke_channel(targets(images, s, "spdmagsel"), scheme(52), Solid::bar, s, walk, 123,
                        linear_rule(s, H, "slider_scale2c", "slider2c_offset", 4096));
     {
-        const Stats m = stats_of(walk.row(137), L, to, 4096.0, false);
+        const Stats m = s.on("CB2d") || s.on("CB2d_sm") ? stats_of(walk.row(137), L, to, 4096.0, false) : Stats{};
         const double A = s.get("on_board_mag_vec_sum_amp"), O = s.get("on_board_mag_vec_sum_offset");
         const double mid = mid_of(s, "slider2c_offset");
         auto magvec = auto_rule([=](double v) {
@@ -487,7 +530,7 @@ void draw_trace_set(TraceImages& images, const TraceSettings& s, const RawWalk& 
     }
     // Temperature, altitude and pressure, auto-ranged over the window.
     {
-        const Stats t = stats_of(walk.row(6), L, to, 100.0, false);
+        const Stats t = s.on("CB3") ? stats_of(walk.row(6), L, to, 100.0, false) : Stats{};
         const double A = s.get("slider_scale3"), O = s.get("slider3_offset"), mid = mid_of(s, "slider3_offset");
         if (s.on("CB3"))
             stroke_channel(targets(images, s, "tempsel"), scheme(s.white_background ? 18 : 19), Solid::line, s, walk, 6,
@@ -496,7 +539,9 @@ void draw_trace_set(TraceImages& images, const TraceSettings& s, const RawWalk& 
                                       ((v / 100.0 - t.min) / t.norm) * A;
                            }));
     }
-    const Stats p = stats_of(walk.row(7), L, to, 100000.0, true);
+    // The window statistics are taken only for a trace that uses them.
+    const bool pressure_traces = s.on("CB4") || s.on("smooth_pressure_cb") || s.on("median_pressure_cb");
+    const Stats p = pressure_traces ? stats_of(walk.row(7), L, to, 100000.0, true) : Stats{};
     const double A4 = s.get("slider_scale4"), O4 = s.get("slider4_offset"), mid4 = mid_of(s, "slider4_offset");
     const bool inverted = s.on("inv_pressure_cb");
     if (s.on("altitude_cb")) {
@@ -540,7 +585,9 @@ void draw_trace_set(TraceImages& images, const TraceSettings& s, const RawWalk& 
         stroke_channel(targets(images, s, "anlgsel"), scheme(col), Solid::line, s, walk, ch, r);
     }
     {
-        const Stats v = stats_of(walk.row(156), L, to, 1000.0, true);
+        const Stats v = !averaging_set && (s.on("variance_show_cb") || s.on("variance_sm_show_cb"))
+                            ? stats_of(walk.row(156), L, to, 1000.0, true)
+                            : Stats{};
         const double A = s.get("variance_amplitude_slider"), O = s.get("variance_offset_slider"),
                      mid = mid_of(s, "variance_offset_slider");
         auto rule = auto_rule([=](double x) {
@@ -593,8 +640,9 @@ void draw_marks(TraceImages& images, const TraceSettings& s, const RawWalk& walk
     const std::int32_t* sweep = channel_row(36);
     if (!saved || !events || !cascade || !sweep) return;
     const int W = images.image1.cols;
+    Columns columns{&walk};
     auto x_of = [&](std::int64_t i) {
-        if (!walk.undersampled) return walk.x(i);
+        if (!walk.undersampled) return columns.at(i);
         return clamp_coordinate(static_cast<double>(i - L) / static_cast<double>(std::max<std::int64_t>(1, walk.w.range)) *
                                 (W - 1));
     };
@@ -622,7 +670,25 @@ void draw_marks(TraceImages& images, const TraceSettings& s, const RawWalk& walk
         }
     };
     Last zero_tick, saved_tick;
-    for (std::int64_t i = L; i < end; i += step) {
+    if (once && !walk.undersampled && step == 1) {
+        // Column by column: a red tick where any point is unsaved, a green
+        // one where any is saved (the same pixels as a tick per point).
+        for (std::int64_t i = L; i < end;) {
+            const int x = columns.at(i);
+            const std::int64_t stop = std::min(std::max(columns.until, i + 1), end);
+            bool unsaved = false, any_saved = false;
+            for (std::int64_t j = i; j < stop; ++j) {
+                unsaved |= saved[j] == 0;
+                any_saved |= saved[j] != 0;
+            }
+            for (cv::Mat* m : both) {
+                if (unsaved) cv::line(*m, {x, 41}, {x, 50}, red, 1);
+                if (any_saved) cv::line(*m, {x, 51}, {x, 60}, green, 1);
+            }
+            i = stop;
+        }
+    }
+    for (std::int64_t i = L; i < end && !(once && !walk.undersampled && step == 1); i += step) {
         const int x = x_of(i);
         if (saved[i] == 0) {
             if (zero_tick.repeats(x, 0, once)) continue;
@@ -633,6 +699,7 @@ void draw_marks(TraceImages& images, const TraceSettings& s, const RawWalk& walk
         }
     }
     if (sweep_on) {
+        columns = Columns{&walk};
         const std::vector<cv::Mat*> sweep_images = targets(images, s, "fftsel");
         auto y = [&](std::int64_t v) { return clamp_coordinate(H - sweep_offset - v * sweep_amp / 4 / 4096); };
         for (std::int64_t i = L; i < end; i += step) {
@@ -647,6 +714,7 @@ void draw_marks(TraceImages& images, const TraceSettings& s, const RawWalk& walk
         }
     }
     if (show_events) {
+        columns = Columns{&walk};
         Last last;
         for (std::int64_t i = L; i < end; i += step) {
             if (events[i] <= 0 || last.repeats(x_of(i), events[i], once)) continue;
@@ -656,6 +724,7 @@ void draw_marks(TraceImages& images, const TraceSettings& s, const RawWalk& walk
         }
     }
     if (cascade_on) {
+        columns = Columns{&walk};
         Last last;
         for (std::int64_t i = L; i < end; i += step) {
             if (cascade[i] == 0 || last.repeats(x_of(i), 1, once)) continue;

@@ -43,7 +43,19 @@ struct Pen {
     bool reduce = true;
     bool open = false;
     int column = 0, low = 0, high = 0;
-    void add(int x1, int y1, int x2, int y2);
+    void add(int x1, int y1, int x2, int y2) {
+        // The common case of a dense window: the next piece of the open column.
+        if (open && x1 == x2 && x1 == column && reduce && thickness == 1) {
+            const int lo = y1 < y2 ? y1 : y2, hi = y1 < y2 ? y2 : y1;
+            if (lo <= high + 1 && hi >= low - 1) {
+                low = lo < low ? lo : low;
+                high = hi > high ? hi : high;
+                return;
+            }
+        }
+        add_other(x1, y1, x2, y2);
+    }
+    void add_other(int x1, int y1, int x2, int y2);
     void flush();
 };
 

@@ -418,14 +418,19 @@ TEST(RawRenderer, DenseColumnsDrawTheSamePixelsAsOneLinePerPoint) {
             seed = seed * 1664525u + 1013904223u;
             graph_data.set(0, i, static_cast<std::int32_t>(20000 * std::sin(i * 0.003) + (seed >> 20) - 2048));
             graph_data.set(9, i, static_cast<std::int32_t>(seed >> 18));
+            graph_data.set(46, i, (i / 37) % 2 == 0 ? 0 : 1);         // saved and unsaved runs
+            graph_data.set(87, i, (i / 53) % 3 == 0 ? 1 + (i % 2) : 0);  // Marked Events 1 and 2
         }
+        marked_events_colours_array[0] = {250, 0, 0};
+        marked_events_colours_array[1] = {0, 0, 250};
         window(0, c.points - 1);
         TraceImages a, b;
         for (TraceImages* t : {&a, &b})
             for (cv::Mat* m : {&t->image1, &t->image2, &t->flywire}) *m = cv::Mat::zeros(300, c.width, CV_8UC3);
         TraceSettings s;
         for (auto [name, v] : {std::pair{"CB1", 1}, {"accx", 1}, {"slider_scale1", 20}, {"slider1_offset", 150},
-                               {"CB6", 1}, {"slider6_offset", 20}, {"winsel_acc_2", 1}})
+                               {"CB6", 1}, {"slider6_offset", 20}, {"winsel_acc_2", 1},
+                               {"exp_builder_marked_events_cb", 1}})
             s.set(name, v);
         s.set("solid_lines", c.solid ? 1 : 0);
         s.reduce_dense_columns = true;
