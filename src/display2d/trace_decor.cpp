@@ -277,16 +277,16 @@ void display_zoom_panel(TraceImages& images, TraceSettings& s) {
         pen.flush();
     };
     const std::int64_t A1 = s.get("slider_scale1"), O1 = s.get("slider1zp_offset");
-    const char* acc[6] = {"zoom_panel_accx_cb", "zoom_panel_accy_cb", "zoom_panel_accz_cb",
-                          "zoom_panel_accx_sm_cb", "zoom_panel_accy_sm_cb", "zoom_panel_accz_sm_cb"};
+    const char* acc[6] = {"zoom_panel_accx_cb",   "zoom_panel_accy_cb",   "zoom_panel_accz_cb",
+                          "zoom_panel_accxsm_cb", "zoom_panel_accysm_cb", "zoom_panel_acczsm_cb"};
     const int acc_channels[6] = {0, 1, 2, 14, 15, 16};
     for (int k = 0; k < 6; ++k)
         if (s.on(acc[k]))
             draw(acc_channels[k], scheme(k), [&](std::int64_t v) { return clamp_coordinate(500 - v * A1 / 4096 - O1); });
     const double A2 = s.get("slider_scale2") / 10.0;
     const std::int64_t O2 = s.get("slider2zp_offset");
-    const char* mag[6] = {"zoom_panel_magx_cb", "zoom_panel_magy_cb", "zoom_panel_magz_cb",
-                          "zoom_panel_magx_sm_cb", "zoom_panel_magy_sm_cb", "zoom_panel_magz_sm_cb"};
+    const char* mag[6] = {"zoom_panel_magx_cb",   "zoom_panel_magy_cb",   "zoom_panel_magz_cb",
+                          "zoom_panel_magxsm_cb", "zoom_panel_magysm_cb", "zoom_panel_magzsm_cb"};
     const int mag_channels[6] = {3, 4, 5, 108, 109, 110};
     for (int k = 0; k < 6; ++k)
         if (s.on(mag[k]))

@@ -19,6 +19,7 @@
 #include "display2d/state.h"
 #include "display2d/trace_raster_internal.h"
 #include "markers/state.h"
+#include "orientation/state.h"
 
 namespace zark {
 
@@ -495,8 +496,8 @@ void draw_trace_set(TraceImages& images, const TraceSettings& s, const RawWalk& 
         const char* diff[3] = {"diffmagx", "diffmagy", "diffmagz"};
         const char* smooth[3] = {"magxsmth", "magysmth", "magzsmth"};
         const char* median[3] = {"mag_x_med", "mag_y_med", "mag_z_med"};
-        const double axis_offset[3] = {static_cast<double>(s.get("magxoff")), static_cast<double>(s.get("magyoff")),
-                                       static_cast<double>(s.get("magzoff"))};
+        const double axis_offset[3] = {static_cast<double>(magxoff), static_cast<double>(magyoff),
+                                       static_cast<double>(magzoff)};
         const bool abs_diffs = s.on("abs_diffs");
         for (int image = 1; image <= 2; ++image) {
             if (!s.on(image == 1 ? "magsel_1" : "magsel_2")) continue;
@@ -649,10 +650,10 @@ void draw_marks(TraceImages& images, const TraceSettings& s, const RawWalk& walk
     std::vector<cv::Mat*> both{&images.image1, &images.image2};
     const std::vector<cv::Mat*> event_images = targets(images, s, "expbldrsel");
     const bool show_events = s.on("exp_builder_marked_events_cb");
-    const bool cascade_on = s.on("cascade_flag");
+    const bool cascade_on = s.cascade_marks;
     const double low = s.get("filter_low") / 10.0, high = s.get("filter_high") / 10.0;
     const bool sweep_on = s.on("display_fft_sweep_cb") && high > low;
-    const std::int64_t sweep_offset = s.get("fft_sweep_offset_val"), sweep_amp = s.get("fft_sweep_amp_val");
+    const std::int64_t sweep_offset = s.get("fft_sweep_offset"), sweep_amp = s.get("fft_sweep_amp");
     // Each kind of mark is one pass over the window. A mark that repeats the
     // last one drawn (same column, same colour) would cover the same pixels,
     // so dense windows draw it once.

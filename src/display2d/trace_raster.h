@@ -36,6 +36,8 @@ struct TraceSettings {
     int thickness = 1;                 // thickness_value
     bool white_background = false;
     bool fly_wire_loaded = false;
+    // Some visualisation instance marks the behavioural cascade.
+    bool cascade_marks = false;
     std::int64_t left_white_line = 0;  // values_slider, from L
     std::int64_t right_white_line = 0; // values2_slider, from L
     // Dense windows: the segments of a thin trace that fall in one pixel

@@ -228,7 +228,7 @@ TEST(UndersampledRenderer, SweepAndBitsStayInsideTheirData) {
     f.s.set("display_fft_sweep_cb", 1);
     f.s.set("filter_low", 0);
     f.s.set("filter_high", 100);
-    f.s.set("fft_sweep_offset_val", 10);
+    f.s.set("fft_sweep_offset", 10);
     f.s.set("fftsel_1", 1);
     f.s.set("graph_bitwise_cb", 1);
     f.s.set("combined_analogue", 25);
