@@ -10,6 +10,7 @@
 #include "core/text_number.h"
 #include "display2d/state.h"
 #include "display2d/trace_raster.h"
+#include "display2d/window_sync.h"
 #include "import/state.h"
 #include "loop/state.h"
 #include "platform/image_window.h"
@@ -32,7 +33,7 @@ void make_trace_images_for_load(const ControlStore& controls) {
     make_trace_images(image_width, image_height);
 }
 
-void redraw_2d_traces(const ControlStore& controls, bool full) {
+void redraw_2d_traces(ControlStore& controls, bool full) {
     TraceImages& images = trace_images();
     if (images.image1.empty()) make_trace_images(image_width, image_height);
     TraceSettings& s = trace_settings();
@@ -42,7 +43,14 @@ void redraw_2d_traces(const ControlStore& controls, bool full) {
     s.fly_wire_loaded = fly_wire_loaded != 0;
     s.left_white_line = values_slider_value;
     s.right_white_line = values2_slider_value;
+    const std::int64_t left = Left_extreme_value, right = Right_extreme_value;
     draw_2d_traces(images, s, full);
+    // The averaging display pulls the window in where its columns' windows
+    // would pass the split's ends: the bars follow.
+    if (Left_extreme_value != left || Right_extreme_value != right) slider_bars_follow_window(controls);
+    // "Zoom to whitelines delta" sets the zoom width.
+    if (controls.has("zoom_panel_zoom_slider") && s.get("zoom_panel_zoom_slider") != controls.value("zoom_panel_zoom_slider"))
+        controls.set_value_and_snapshot("zoom_panel_zoom_slider", s.get("zoom_panel_zoom_slider"));
 }
 
 void clear_2d_traces(bool black) { clear_trace_images(black, white_background_val != 0); }

@@ -21,8 +21,10 @@ void make_trace_images_for_load(const ControlStore& controls);
 
 // One 2D redraw: the settings read from `controls`, the renderer the switches
 // choose, the time bars, strip and zoom panel (`full` false: a white-line
-// move, only the overlay copy and zoom panel again).
-void redraw_2d_traces(const ControlStore& controls, bool full);
+// move, only the overlay copy and zoom panel again). A window the averaging
+// display pulled in, and a zoom width taken from the white lines, go back to
+// their track bars.
+void redraw_2d_traces(ControlStore& controls, bool full);
 
 // Clears the images (black, or white with a white background unless `black`).
 void clear_2d_traces(bool black);

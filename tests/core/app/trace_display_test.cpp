@@ -11,6 +11,7 @@
 #include "core/state.h"
 #include "display2d/state.h"
 #include "display2d/trace_raster.h"
+#include "display2d/window_sync.h"
 #include "import/state.h"
 #include "support/fake_image_windows.h"
 #include "ui/control_table.h"
@@ -67,6 +68,31 @@ TEST(TraceImagesForLoad, RedrawReadsTheWindowsControls) {
     EXPECT_TRUE(s.on("undersample_cb"));
     EXPECT_EQ(s.get("pam_amplitude_scale_tb"), 100);  // the default when not a number
     EXPECT_EQ(s.get("slider_scale1_max"), c.at("slider_scale1").maximum);
+    c.reset_to_start();
+}
+
+TEST(TraceImagesForLoad, AveragingPullsTheWindowAndItsBarsIn) {
+    ControlStore& c = main_controls();
+    c.reset_to_start();
+    c.set_text("width_textbox", "200");
+    c.set_text("height_textbox", "100");
+    make_trace_images_for_load(c);
+    testing_support::load_empty_split(1000);
+    reset_slider_bars(c);
+    c.set_value("Left_extreme", 3);
+    c.set_value("Right_extreme", 999);
+    update_slider_bar_checkboxes(c);
+    ASSERT_EQ(Left_extreme_value, 3);
+    c.set_checked("enable_speed", true);
+    c.set_value("data_resolution_averaging", 10);
+    redraw_2d_traces(c, true);
+    EXPECT_EQ(Left_extreme_value, 10);
+    EXPECT_EQ(Right_extreme_value, 990);
+    EXPECT_EQ(c.value("Left_extreme"), 10);
+    EXPECT_EQ(c.value("Right_extreme"), 990);
+    // The next synchronisation keeps the window the averaging display chose.
+    update_slider_bar_checkboxes(c);
+    EXPECT_EQ(Left_extreme_value, 10);
     c.reset_to_start();
 }
 
