@@ -14,6 +14,7 @@
 #include "import/state.h"
 #include "loop/state.h"
 #include "platform/image_window.h"
+#include "vis/state.h"
 
 namespace zark {
 namespace {
@@ -43,6 +44,16 @@ void redraw_2d_traces(ControlStore& controls, bool full) {
     s.fly_wire_loaded = fly_wire_loaded != 0;
     s.left_white_line = values_slider_value;
     s.right_white_line = values2_slider_value;
+    // The behavioural cascade: any instance filtering by it marks its points;
+    // the engaged instance's state is marked on its own.
+    s.cascade_marks = false;
+    s.cascade_mask = 0;
+    for (int i = 0; i < myVizCreated && i < kMaxVisualisations; ++i) {
+        const Visualisation& v = myViz[static_cast<std::size_t>(i)];
+        if (!v.vis_active || !v.cascade_filter_on) continue;
+        s.cascade_marks = true;
+        if (i == which_3d_engaged && v.cascade_address > 0) s.cascade_mask = static_cast<std::uint64_t>(v.cascade_address);
+    }
     const std::int64_t left = Left_extreme_value, right = Right_extreme_value;
     draw_2d_traces(images, s, full);
     // The averaging display pulls the window in where its columns' windows

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <optional>
 #include <tuple>
@@ -731,6 +732,21 @@ void draw_marks(TraceImages& images, const TraceSettings& s, const RawWalk& walk
             if (cascade[i] == 0 || last.repeats(x_of(i), 1, once)) continue;
             for (cv::Mat* m : both)
                 cv::line(*m, {x_of(i), bc_events_start}, {x_of(i), bc_events_stop}, cv::Scalar(200, 200, 200), 1);
+        }
+    }
+    if (s.cascade_mask != 0) {
+        // The engaged instance's state: the points whose cascade bits, up to
+        // the mask's highest bit, equal the mask.
+        const std::uint64_t m = s.cascade_mask;
+        const int h = 63 - std::countl_zero(m);
+        const std::uint64_t M = h >= 63 ? ~std::uint64_t{0} : (std::uint64_t{1} << (h + 1)) - 1;
+        const int top = 2 * (bc_events_start - 15) - bc_events_stop, bottom = bc_events_start - 30;
+        columns = Columns{&walk};
+        Last last;
+        for (std::int64_t i = L; i < end; i += step) {
+            const std::uint64_t bits = static_cast<std::uint32_t>(cascade[i]);
+            if ((bits & M) != m || last.repeats(x_of(i), 1, once)) continue;
+            for (cv::Mat* mat : both) cv::line(*mat, {x_of(i), top}, {x_of(i), bottom}, cv::Scalar(50, 200, 200), 1);
         }
     }
 }

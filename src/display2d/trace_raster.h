@@ -36,8 +36,10 @@ struct TraceSettings {
     int thickness = 1;                 // thickness_value
     bool white_background = false;
     bool fly_wire_loaded = false;
-    // Some visualisation instance marks the behavioural cascade.
+    // Some visualisation instance marks the behavioural cascade; the engaged
+    // instance's cascade state mask (0: it marks none).
     bool cascade_marks = false;
+    std::uint64_t cascade_mask = 0;
     std::int64_t left_white_line = 0;  // values_slider, from L
     std::int64_t right_white_line = 0; // values2_slider, from L
     // Dense windows: the segments of a thin trace that fall in one pixel

@@ -203,6 +203,38 @@ TEST(RawRenderer, MarkedEventsAndSaveTicks) {
     EXPECT_TRUE(is(px(f.images.image1, column_of(80, 0, 99, kW), 55), 0, 255, 0));
 }
 
+TEST(RawRenderer, BehaviouralCascadeMarks) {
+    struct Case {
+        const char* what;
+        std::int32_t bits;
+        bool grey, state;
+    };
+    // Mask 0b101: highest bit 2, so the three low bits must read 101.
+    const Case cases[] = {
+        {"no cascade bits", 0, false, false},
+        {"the engaged state", 0b101, true, true},
+        {"the state with higher bits", 0b11101, true, true},
+        {"another state", 0b111, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Fixture f;
+        make_trace_images(kW, 300);  // bands of this height: grey rows 90 .. 110, the state's 40 .. 60
+        for (cv::Mat* m : {&f.images.image1, &f.images.image2}) *m = cv::Mat::zeros(300, kW, CV_8UC3);
+        load_empty_split(40);
+        fill(169, c.bits);
+        window(0, 39);
+        f.s.cascade_marks = true;
+        f.s.cascade_mask = 0b101;
+        display_raw_data(f.images, f.s);
+        const int x = column_of(10, 0, 39, kW);
+        EXPECT_EQ(is(px(f.images.image1, x, 100), 200, 200, 200), c.grey);
+        EXPECT_EQ(is(px(f.images.image2, x, 100), 200, 200, 200), c.grey);
+        EXPECT_EQ(is(px(f.images.image1, x, 50), 50, 200, 200), c.state);
+        EXPECT_FALSE(is(px(f.images.image1, x + 2, 100), 200, 200, 200));
+    }
+}
+
 TEST(RawRenderer, FlatPressureDrawsSmoothedPressureOnTheCentreRow) {
     Fixture f;
     load_empty_split(50);
