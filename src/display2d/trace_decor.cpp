@@ -29,11 +29,6 @@ cv::Scalar bookmark_colour_of(std::int32_t b) {
     return cv::Scalar(part(c[2]), part(c[1]), part(c[0]));
 }
 
-bool& first_draw_undersample_seen() {
-    static bool seen = false;
-    return seen;
-}
-
 void draw_sd_card_resets(TraceImages& images, const TraceSettings& s, const Window& w, std::int64_t step) {
     const std::int32_t* resets = channel_row(129);
     if (!resets) return;

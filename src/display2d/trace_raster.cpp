@@ -925,7 +925,6 @@ void display_undersampled_data(TraceImages& images, TraceSettings& s) {
         stroke_channel(targets(images, s, nullptr), cv::Scalar(0, 0, 255), Solid::line, s, walk, 154,
                        linear_rule(s, H, "graph_gps_vel_amp", "graph_gps_vel_off", 4096));
     }
-    first_draw_undersample_seen() = true;
 }
 
 namespace raster {

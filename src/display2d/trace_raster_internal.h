@@ -79,10 +79,4 @@ int average_row_channel(int row);
 std::vector<std::int32_t>& average_rows();
 std::vector<std::int64_t> averaging_columns(const Window& w, int W, int n);
 
-// Set by the undersampled renderer (the loop's change test reads it).
-bool& first_draw_undersample_seen();
-
-// Every setting name the renderers read, for read_trace_settings.
-const std::vector<std::string_view>& setting_names();
-
 }  // namespace zark::raster
