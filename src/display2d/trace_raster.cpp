@@ -302,11 +302,10 @@ struct Columns {
 };
 
 template <class RuleT>
-void stroke_channel(const std::vector<cv::Mat*>& images, const cv::Scalar& colour, Solid solid, const TraceSettings& s,
-                    const RawWalk& walk, int channel, const RuleT& rule, std::int64_t from = -1,
-                    std::int64_t to = -1) {
+void stroke_row(const std::vector<cv::Mat*>& images, const cv::Scalar& colour, Solid solid, const TraceSettings& s,
+                const RawWalk& walk, const std::int32_t* row, const RuleT& rule, std::int64_t from = -1,
+                std::int64_t to = -1) {
     if (images.empty()) return;
-    const std::int32_t* row = walk.row(channel);
     const std::int64_t T = walk.w.T;
     if (row == nullptr || T <= 0) return;
     const std::int64_t first = std::max<std::int64_t>(0, from < 0 ? walk.w.L : from);
@@ -341,6 +340,13 @@ void stroke_channel(const std::vector<cv::Mat*>& images, const cv::Scalar& colou
         }
         pen.flush();
     }
+}
+
+template <class RuleT>
+void stroke_channel(const std::vector<cv::Mat*>& images, const cv::Scalar& colour, Solid solid, const TraceSettings& s,
+                    const RawWalk& walk, int channel, const RuleT& rule, std::int64_t from = -1,
+                    std::int64_t to = -1) {
+    stroke_row(images, colour, solid, s, walk, walk.row(channel), rule, from, to);
 }
 
 Rule linear_rule(const TraceSettings& s, int H, const char* amp, const char* off, std::int64_t div,
@@ -424,7 +430,32 @@ void draw_trace_set(TraceImages& images, const TraceSettings& s, const RawWalk& 
     const std::int64_t L = walk.w.L, R = walk.w.R;
     const std::int64_t to = std::min(R, walk.w.T);
     if (!averaging_set)
-        for (const LinearTrace& t : kAngles) draw_linear(images, s, walk, t, H);
+    {
+        for (int k = 0; k < 5; ++k) draw_linear(images, s, walk, kAngles[k], H);
+        // The Kalman-filtered heading beside the smoothed one: their
+        // difference about 180 degrees, then the filtered heading itself.
+        if (s.on("kalman_filter_smoothed_heading_cb") && s.on("heading_smoothed_cb")) {
+            const std::int32_t* kalman = walk.row(160);
+            const std::int32_t* smoothed = walk.row(69);
+            if (kalman && smoothed) {
+                // Thousandths of a degree, so the row keeps whole numbers.
+                std::vector<std::int32_t> difference(static_cast<std::size_t>(std::max<std::int64_t>(0, walk.w.T)));
+                const std::int64_t last = std::min(R + 1, walk.w.T);
+                for (std::int64_t i = std::max<std::int64_t>(0, L); i < last; ++i) {
+                    double d = (static_cast<double>(kalman[i]) - smoothed[i]) / 4096.0 + 180.0;
+                    if (d > 360.0) d -= 360.0;
+                    else if (d < 0.0) d += 360.0;
+                    difference[static_cast<std::size_t>(i)] = static_cast<std::int32_t>(std::lround(d * 1000.0));
+                }
+                const double A = s.get("heading_amplitude_slider"), O = s.get("PRH_offset_slider");
+                stroke_row(targets(images, s, "hpr_sel"), cv::Scalar(180, 180, 180), Solid::bar, s, walk,
+                           difference.data(), auto_rule([=](double v) { return H - O - A * (v / 1000.0) / 5.0; }));
+                Rule r = linear_rule(s, H, "heading_amplitude_slider", "PRH_offset_slider", 1);
+                stroke_row(targets(images, s, "hpr_sel"), cv::Scalar(180, 50, 255), Solid::bar, s, walk, kalman, r);
+            }
+        }
+        for (int k = 5; k < 8; ++k) draw_linear(images, s, walk, kAngles[k], H);
+    }
     else {
         // Smoothed pitch and roll and the battery only.
         draw_linear(images, s, walk, kAngles[2], H);

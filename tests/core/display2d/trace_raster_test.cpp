@@ -138,6 +138,35 @@ TEST(RawRenderer, LargeValuesTimesAmplitudeDoNotWrap) {
     EXPECT_TRUE(is(px(f.images.image1, 30, 50), 10, 220, 30));
 }
 
+TEST(RawRenderer, KalmanHeadingDifferenceIsBroughtIntoOneTurn) {
+    struct Case {
+        const char* what;
+        std::int32_t kalman_minus_smoothed;  // 4096 per degree
+        int row;                             // 100 - d / 5
+    };
+    const Case cases[] = {
+        {"90 degrees apart: 270", 4096 * 90, 46},
+        {"200 degrees apart: 380 less a turn", 4096 * 200, 96},
+        {"-200 degrees apart: -20 plus a turn", -4096 * 200, 32},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Fixture f;
+        load_empty_split(30);
+        fill(69, 4096 * 10);
+        fill(160, 4096 * 10 + c.kalman_minus_smoothed);
+        window(0, 29);
+        f.s.set("heading_smoothed_cb", 1);
+        f.s.set("kalman_filter_smoothed_heading_cb", 1);
+        f.s.set("heading_amplitude_slider", 1);
+        f.s.set("PRH_offset_slider", 0);
+        display_raw_data(f.images, f.s);
+        const int x = column_of(12, 0, 29, kW);
+        EXPECT_TRUE(is(px(f.images.image1, x, c.row), 180, 180, 180));
+        EXPECT_FALSE(is(px(f.images.image1, x, c.row + 1), 180, 180, 180));
+    }
+}
+
 TEST(RawRenderer, SolidLinesMakeBarsPointsAndKeepLines) {
     Fixture f;
     load_empty_split(20);
