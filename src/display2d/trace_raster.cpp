@@ -948,9 +948,34 @@ void display_undersampled_data(TraceImages& images, TraceSettings& s) {
     if (s.on("sd_card_resets_cb")) draw_sd_card_resets(images, s, w, 1);
     draw_bitwise(images, s, w);
     draw_trace_set(images, s, walk, false);
+    const int H = images.image1.rows;
+    // Only here: the normalised magnetometry with the magnetometry controls.
+    if (s.on("CB2")) {
+        const char* boxes[3] = {"mag_x_norm", "mag_y_norm", "mag_z_norm"};
+        for (int a = 0; a < 3; ++a) {
+            if (!s.on(boxes[a])) continue;
+            Rule r;
+            r.kind = Rule::mag_axis;
+            r.height = H;
+            r.offset = s.get("slider2_offset");
+            r.famp = s.get("slider_scale2") / 10.0;
+            for (int image = 1; image <= 2; ++image)
+                if (s.on(image == 1 ? "magsel_1" : "magsel_2"))
+                    stroke_channel({image == 1 ? &images.image1 : &images.image2}, scheme(12 + a), Solid::bar, s, walk,
+                                   73 + a, r);
+        }
+    }
+    // The tagged marker: channel 86 as bars 50 rows per unit.
+    if (s.on("tagged_marker_cb")) {
+        Rule r;
+        r.height = H;
+        r.offset = s.get("tagged_marker_slider");
+        r.amp = 50;
+        r.div = 1;
+        stroke_channel(targets(images, s, nullptr), cv::Scalar(30, 120, 50), Solid::bar, s, walk, 86, r);
+    }
     // Only here: the GPS velocity, channels 153 (green) and 154 (red).
     if (s.on("graph_gps_vel_cb")) {
-        const int H = images.image1.rows;
         stroke_channel(targets(images, s, nullptr), cv::Scalar(0, 255, 0), Solid::line, s, walk, 153,
                        linear_rule(s, H, "graph_gps_vel_amp", "graph_gps_vel_off", 4096));
         stroke_channel(targets(images, s, nullptr), cv::Scalar(0, 0, 255), Solid::line, s, walk, 154,

@@ -304,6 +304,47 @@ TEST(UndersampledRenderer, SweepAndBitsStayInsideTheirData) {
     EXPECT_TRUE(is(px(f.images.image1, 100, kH - 3 * 2), 200, 100, 2));
 }
 
+TEST(UndersampledRenderer, TracesDrawnOnlyHere) {
+    struct Case {
+        const char* box;
+        int channel;
+        std::int32_t value;
+        int row;
+        int b, g, r;
+    };
+    const Case cases[] = {
+        {"tagged_marker_cb", 86, 1, 100 - 50 - 10, 30, 120, 50},           // H - v x 50 - offset
+        {"mag_x_norm", 73, 4096 * 4, 100 - 20 - 4 * 30 / 10, 1, 2, 3},    // H - O - v x (scale / 10) / 4096
+        {"mag_z_norm", 75, -4096 * 2, 100 - 20 + 2 * 30 / 10, 4, 5, 6},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.box);
+        Fixture f;
+        f.set_colour(12, 1, 2, 3);
+        f.set_colour(14, 4, 5, 6);
+        load_empty_split(400);
+        fill(c.channel, c.value);
+        window(0, 399);
+        f.s.set("undersample_cb", 1);
+        f.s.set("data_resolution", 3);
+        f.s.set("CB2", 1);
+        f.s.set(c.box, 1);
+        f.s.set("tagged_marker_slider", 10);
+        f.s.set("slider2_offset", 20);
+        f.s.set("slider_scale2", 30);
+        display_undersampled_data(f.images, f.s);
+        EXPECT_TRUE(is(px(f.images.image1, 120, c.row), c.b, c.g, c.r));
+        EXPECT_FALSE(is(px(f.images.image1, 120, c.row + 2), c.b, c.g, c.r));
+        // The raw renderer has no such trace.
+        Fixture raw;
+        raw.set_colour(12, 1, 2, 3);
+        raw.set_colour(14, 4, 5, 6);
+        raw.s = f.s;
+        display_raw_data(raw.images, raw.s);
+        EXPECT_FALSE(is(px(raw.images.image1, 120, c.row), c.b, c.g, c.r));
+    }
+}
+
 TEST(AveragingRenderer, TooLittleDataIsSaidOnce) {
     Fixture f;
     load_empty_split(500);
