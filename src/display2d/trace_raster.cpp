@@ -172,9 +172,11 @@ void Pen::flush() {
 
 Window current_window() {
     Window w;
-    w.L = Left_extreme_value;
-    w.R = Right_extreme_value;
+    // A window reaching past the data is drawn over the data it holds.
     w.T = points_held();
+    const std::int64_t last = std::max<std::int64_t>(0, w.T - 1);
+    w.L = std::clamp<std::int64_t>(Left_extreme_value, 0, last);
+    w.R = std::clamp<std::int64_t>(Right_extreme_value, 0, last);
     w.range = w.R - w.L + 1;
     return w;
 }

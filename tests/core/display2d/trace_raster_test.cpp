@@ -122,6 +122,31 @@ TEST(RawRenderer, TwoPointWindowIsOneSegmentAcrossTheImage) {
     EXPECT_EQ(drawn, kW);
 }
 
+TEST(RawRenderer, AWindowPastTheDataDrawsWhatTheDataHold) {
+    struct Case {
+        std::int64_t L, R;
+    };
+    for (const Case& c : {Case{-50, 30}, Case{10, 5000}, Case{-7, -1}}) {
+        SCOPED_TRACE(c.L);
+        Fixture f;
+        load_empty_split(40);
+        fill(0, 0);
+        fill(87, 1);
+        window(c.L, c.R);
+        f.s.set("CB1", 1);
+        f.s.set("accx", 1);
+        f.s.set("slider1_offset", 50);
+        f.s.set("exp_builder_marked_events_cb", 1);
+        f.s.set("undersample_cb", 1);
+        f.s.set("enable_speed", 1);
+        draw_2d_traces(f.images, f.s, true);
+        f.s.set("enable_speed", 0);
+        draw_2d_traces(f.images, f.s, true);
+        const bool drawn = c.R > 0;
+        EXPECT_EQ(is(px(f.images.image1, 0, 50), 0, 0, 200), drawn);
+    }
+}
+
 TEST(RawRenderer, LargeValuesTimesAmplitudeDoNotWrap) {
     // A heading of 360 degrees (1,474,560) at amplitude 2000: the product
     // passes 2^31, the row lands inside through a large offset.
