@@ -32,8 +32,9 @@ int main(int argc, char** argv) {
     zark::EnvironmentSettingsLocation settings;
     zark::PlaceholderView3dFactory view3d;
     zark::set_trace_outputs({&zark::main_controls(), &ui, zark::console_line, zark::local_date_time_text});
-    zark::ketravon::Form1 form(
-        {ui, display, serial_ports, settings, view3d, links, zark::main_controls(), zark::console_line});
+    zark::ketravon::Services services{ui, display, serial_ports, settings, view3d, links, zark::main_controls(),
+                                      zark::console_line};
+    zark::ketravon::Form1 form(services);
     if (form.exit_requested()) return 1;
     form.show();
     return app.exec();

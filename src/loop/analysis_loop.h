@@ -76,6 +76,12 @@ struct LoopPorts {
     // at the white lines written (empty: none).
     std::function<void()> reset_slider_bars = {};
     std::function<void()> window_read_outs = {};
+    // The 2D trace images: redrawn (`full`: computed again; otherwise only
+    // what is shown over them), cleared (`black`: to black whatever the
+    // background), and their windows kept up with each pass. Empty: no images.
+    std::function<void(bool full)> draw_2d_traces = {};
+    std::function<void(bool black)> clear_2d_traces = {};
+    std::function<void()> service_trace_windows = {};
     // The 2D traces in the 3D view take their labels again (a setting their
     // labels show changed). Empty: no view.
     std::function<void()> relabel_view_traces = {};

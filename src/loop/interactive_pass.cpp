@@ -169,7 +169,7 @@ void AnalysisLoop::per_pass_steps() {
     values_slider_movement_only = false;
     const bool view_open = ports_.view_open ? ports_.view_open() : render3d;
     if (view_open && ports_.render_timer) ports_.render_timer(true);
-    if (display_2d_traces_cb_val) service_trace_windows_pending(1);
+    if (ports_.service_trace_windows) ports_.service_trace_windows();
     if (toggle_overlay) {
         reset_graphics = 1;
         toggle_overlay = false;
@@ -334,11 +334,11 @@ void AnalysisLoop::update_block() {
         gps_update_only = false;
     } else {
         report_.full_redraw = full;
-        if (full) clear_2d_trace_image_pending(false);
+        if (full && ports_.clear_2d_traces) ports_.clear_2d_traces(false);
         if (ports_.window_read_outs) ports_.window_read_outs();
         if (update_fft_graph || fft_max_min_change_only) redraw_fft_window_pending();
         fft_max_min_change_only = false;
-        draw_2d_traces_pending(full);
+        if (ports_.draw_2d_traces) ports_.draw_2d_traces(full);
         first_draw_undersample = true;
         ports_.ui.pump_events();
         if (slide_skyscraper || sync_2d_3d_cb_val) u.frame();
@@ -363,10 +363,10 @@ void AnalysisLoop::first_pass_after_split_change() {
     for (int step = 60; step >= 12; step -= 2) {
         for (int k = 0; k < 6; ++k)
             c.set_value(kScales[k], std::max(1, static_cast<int>(stored[k] / (step / 10.0))));
-        draw_2d_traces_pending(true);
+        if (ports_.draw_2d_traces) ports_.draw_2d_traces(true);
         ports_.ui.pump_events();
     }
-    clear_2d_trace_image_pending(false);
+    if (ports_.clear_2d_traces) ports_.clear_2d_traces(false);
     for (int k = 0; k < 6; ++k) c.set_value(kScales[k], stored[k]);
     c.set_value("data_resolution", resolution);
     if (ports_.resync) ports_.resync(c);

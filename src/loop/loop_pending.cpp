@@ -3,9 +3,6 @@
 namespace zark {
 
 void determine_actual_sampling_frequency_pending() {}
-void service_trace_windows_pending(int) {}
-void draw_2d_traces_pending(bool) {}
-void clear_2d_trace_image_pending(bool) {}
 void redraw_fft_window_pending() {}
 void vedba_smoothed_histogram_pending() {}
 void loader_control_poll_pending(const char*) {}

@@ -8,13 +8,8 @@ namespace zark {
 
 // ---- Steps of a pass ----
 void determine_actual_sampling_frequency_pending();  // sampling frequency estimate
-void service_trace_windows_pending(int milliseconds);// the OpenCV trace windows' events
 
 // ---- 2D traces ----
-// Full: the trace images are cleared and computed again; otherwise only what
-// is shown over them (white lines, read-outs) is drawn again.
-void draw_2d_traces_pending(bool full);
-void clear_2d_trace_image_pending(bool black);
 void redraw_fft_window_pending();
 
 // ---- Reactions ----

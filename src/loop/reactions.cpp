@@ -96,7 +96,7 @@ void display_2d_traces(UpdateContext& u) {
         const bool stays_hidden = name == "disp_fft" || name == "disp_fft_search";
         u.c.set_visible(name, on && !stays_hidden);
     }
-    if (!on) clear_2d_trace_image_pending(true);
+    if (!on && u.ports.clear_2d_traces) u.ports.clear_2d_traces(true);
 }
 
 void save_type_panels(UpdateContext& u) {

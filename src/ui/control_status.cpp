@@ -16,7 +16,6 @@ constexpr ControlNote kHidden[] = {
     {"multi_button", "\"Stop multisession\": shown once a data multisession starts"},
 };
 
-constexpr std::string_view kTraces = "Not available yet: the 2D trace renderers are not built";
 constexpr std::string_view kFft = "Not available yet: the FFT views are not built";
 constexpr std::string_view kFlyWire = "Not available yet: fly-wire channels are not built";
 constexpr std::string_view kViewSettings = "Not available yet: this 3D view setting is not built";
@@ -38,31 +37,12 @@ constexpr ControlNote kUnbuilt[] = {
     {"usb_comms_cb", "Not available yet: live capture is not built"},
     {"enable_network_cb", "Not available yet: the neural network is not built"},
     // 2D Display.
-    {"overlay_separate", kTraces},
-    {"undersample_cb", kTraces},
+    {"overlay_separate", "Not available yet: the separate overlay window of the 2D traces is not built"},
     {"vicon_vl_vicon_link_cb", "Not available yet: motion-capture data are not built"},
     {"auto_update_fft", kFft},
     // 2D Sliders.
-    {"slider_scale1", kTraces},
-    {"slider_scale2", kTraces},
-    {"slider_scale2b", kTraces},
-    {"slider_scale2c", kTraces},
-    {"slider_scale3", kTraces},
-    {"slider_scale4", kTraces},
-    {"slider_scale5", kTraces},
-    {"slider_scale6", kTraces},
-    {"slider_scale7", kTraces},
-    {"slider_scale8", kTraces},
-    {"slider_scale6b", kTraces},
-    {"slider_scale6c", kTraces},
-    {"slider_scale6d", kTraces},
-    {"gridlines", kTraces},
-    {"grid_range", kTraces},
-    {"grid_lines_grad", kTraces},
-    {"grad_thickness", kTraces},
-    {"data_resolution_averaging", kTraces},
-    {"light_slider_val", kTraces},
-    {"animal_labels_vert_slider", kTraces},
+    {"slider_scale2b", "Not available yet: no 2D trace reads the second magnetometer scale"},
+    {"animal_labels_vert_slider", "Not available yet: the animal labels of the 2D overlays are not built"},
     {"vedba_sm_1", "Not available yet: the VeDBA histogram is not built"},
     {"vedba_sm_2", "Not available yet: the VeDBA histogram is not built"},
     {"vedba_sm_3", "Not available yet: the VeDBA histogram is not built"},
@@ -78,8 +58,7 @@ constexpr ControlNote kUnbuilt[] = {
     {"filter_high", kFft},
     {"fft_loops_scale", kFft},
     {"fft_scrape_vertical_multiplier", kFft},
-    // 2D display and channel settings: a velocity trace and a sky-sphere selection whose drawing waits.
-    {"graph_gps_vel_cb", kTraces},
+    // 2D display and channel settings: a sky-sphere selection whose drawing waits.
     {"opengl_even_invert_select_pads_cb", "Not available yet: inverting the sky sphere's selected cells is not built"},
     // Logger orientation.
     {"heading_test_button", "Not available yet: the logger housing view is not built"},

@@ -29,6 +29,8 @@
 #include "platform/posix/socket_links.h"
 #include "view3d/input_services.h"
 #include "platform/posix/speech_engines.h"
+#include "app/trace_display.h"
+#include "display2d/trace_raster.h"
 #include "app/first_allocations.h"
 #include "app/marker_page.h"
 #include "app/time_page.h"
@@ -226,6 +228,7 @@ Form1::Form1(Services services, QWidget* parent)
 }
 
 Form1::~Form1() {
+    set_trace_message_sink({});
     // A data multisession still running keeps what its saves wrote.
     keep_data_multisession_files();
     keep_bm_multisession_files();
@@ -333,7 +336,10 @@ void Form1::wire_load_buttons() {
     };
     data_pipe_transmitter() = [](int mode) { link_session().transmit_data_actual(mode != 0); };
     network_page_ = std::make_unique<NetworkPage>(*services_.program_links, services_.console);
-    ports.image_windows = &image_windows_;
+    // The windows of painted pictures (the GPS plate, "Fly_wire", "vicon"): this
+    // window's own unless the services bring others.
+    if (!services_.image_windows) services_.image_windows = &image_windows_;
+    ports.image_windows = services_.image_windows;
     ports.wake = [this] {
         if (driver_) driver_->request_pass();
     };
@@ -345,7 +351,17 @@ void Form1::wire_load_buttons() {
     ports.view_arrays = view_per_load_parts();
     // The 2D display's window: the bars to the whole split at each load; at
     // each 2D redraw the bars kept consistent and the white lines' read-outs written.
-    ports.reset_slider_bars = [this] { reset_slider_bars(services_.controls); };
+    ports.reset_slider_bars = [this] {
+        reset_slider_bars(services_.controls);
+        make_trace_images_for_load(services_.controls);
+    };
+    ports.draw_2d_traces = [this](bool full) {
+        redraw_2d_traces(services_.controls, full);
+        service_trace_windows(services_.image_windows, display_2d_traces_cb_val);
+    };
+    ports.clear_2d_traces = [](bool black) { clear_2d_traces(black); };
+    ports.service_trace_windows = [this] { service_trace_windows(services_.image_windows, display_2d_traces_cb_val); };
+    set_trace_message_sink([this](const std::string& text) { services_.ui.show_message(text); });
     ports.window_read_outs = [this] {
         WindowSyncHooks hooks;
         hooks.frame = [this] {

@@ -39,6 +39,10 @@ enum class PassOutcome;
 class QMenu;
 class QSystemTrayIcon;
 
+namespace zark {
+class ImageWindows;
+}  // namespace zark
+
 namespace zark::ketravon {
 
 class Form3;
@@ -67,6 +71,9 @@ struct Services {
     std::function<std::unique_ptr<SpeechRecognizer>()> speech_recognizer = {};
     // The pipes and TCP links to other programs. Null: the system's sockets.
     LinkPorts* program_links = nullptr;
+    // Windows that show pictures the program painted (the "Fly_wire" window);
+    // none: those pictures stay in memory.
+    ImageWindows* image_windows = nullptr;
 };
 
 class Form1 : public QWidget, public MainWindowPort {

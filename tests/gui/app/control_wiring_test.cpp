@@ -301,20 +301,7 @@ constexpr std::string_view kViewRotation =
     "rotation of the 3D view: turned by dragging in the view, zeroed by its opening animation";
 constexpr std::string_view kOpeningAnimation =
     "zeroed by the 3D view's opening animation with the other rotations; no built view turns about this axis";
-constexpr std::string_view kTraceFlagBox =
-    "a 2D trace's box read into the 3D view's trace flags, which nothing draws yet: its place among the 2D "
-    "trace options comes with the 2D trace renderers";
 constexpr NoWidget kNoWidget[] = {
-    {"accxs", kTraceFlagBox},
-    {"accys", kTraceFlagBox},
-    {"acczs", kTraceFlagBox},
-    {"magx", kTraceFlagBox},
-    {"magxsmth", kTraceFlagBox},
-    {"magy", kTraceFlagBox},
-    {"magysmth", kTraceFlagBox},
-    {"magz", kTraceFlagBox},
-    {"magzsmth", kTraceFlagBox},
-    {"smooth_pressure_cb", kTraceFlagBox},
     {"CB1", kDisplayTwin},
     {"CB1_sm_amp", kDisplayTwin},
     {"CB2", kDisplayTwin},
@@ -490,10 +477,6 @@ constexpr NoWidget kUnbuiltReaders[] = {
     {"disp_press_metres", k2dOption},
     {"display_percentage_visuals_cb", k2dOption},
     {"display_tab_vedba_sm_cb", k2dOption},
-    {"extend_hours", k2dOption},
-    {"extend_minutes", k2dOption},
-    {"extend_seconds", k2dOption},
-    {"gridlines_view_cb", k2dOption},
     {"help_overlay", k2dOption},
     {"overlay_background_cb", k2dOption},
     {"overlay_deltas_cb", k2dOption},
@@ -503,13 +486,7 @@ constexpr NoWidget kUnbuiltReaders[] = {
     {"white_background", k2dOption},
     {"whitelines_fill_cb", k2dOption},
     {"whitelines_fill_transp_tb", k2dOption},
-    {"CB5", kTraceBox},
-    {"CB5b", kTraceBox},
     {"disp_activity", kTraceBox},
-    {"graph_PAM", kTraceBox},
-    {"graph_PPAM_smoothed", kTraceBox},
-    {"graph_euler_cb", kTraceBox},
-    {"graph_gyro_cb", kTraceBox},
     {"shape_mag_val", kTraceShape},
     {"shape_spacing", kTraceShape},
     {"data_resolution_averaging_label", kTraceAveraging},
