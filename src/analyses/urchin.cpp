@@ -12,7 +12,7 @@
 #include "platform/export_prompts.h"
 #include "platform/ui_port.h"
 
-namespace zark::urchin {
+namespace zark::gsphere {
 namespace {
 
 constexpr double kPi = 3.14159;      // the layout's own pi and two pi
@@ -264,4 +264,4 @@ void rotate_range2(ChannelMatrix& split, Range r, const std::array<double, 3>& a
     }
 }
 
-}  // namespace zark::urchin
+}  // namespace zark::gsphere

@@ -18,7 +18,7 @@ class UiPort;
 struct ExportNaming;
 }  // namespace zark
 
-namespace zark::urchin {
+namespace zark::gsphere {
 
 inline constexpr int kBinsPerSpine = 200;
 inline constexpr int kMaxSpines = 6569;
@@ -118,4 +118,4 @@ Range range_from_white_lines(std::int64_t left_extreme, std::int64_t slider1, st
 // split) by the sequential rotation and copies it to 0 to 2.
 void rotate_range2(ChannelMatrix& split, Range r, const std::array<double, 3>& angles_degrees);
 
-}  // namespace zark::urchin
+}  // namespace zark::gsphere

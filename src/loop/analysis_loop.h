@@ -27,6 +27,7 @@ namespace zark {
 class ControlStore;
 class SplitProgress;
 class UiPort;
+class ImageWindows;
 
 struct LoopPorts {
     UiPort& ui;
@@ -73,6 +74,9 @@ struct LoopPorts {
     // The view's per-load arrays, allocated with the logic's at every load
     // (app/per_load_parts.h). Empty: headless, only the logic's arrays.
     std::vector<PerLoadPart> view_arrays = {};
+    // The windows that show pictures the program paints (the motion-capture
+    // trace "vicon"). Null: headless, nothing is shown.
+    ImageWindows* image_windows = nullptr;
 };
 
 // What the last pass did, for tests and the program's driver.

@@ -40,13 +40,11 @@ constexpr ControlNote kUnbuilt[] = {
     // GPS.
     // Input/Output.
     {"usb_comms_cb", "Not available yet: live capture is not built"},
-    {"enable_network_cb", "Not available yet: the neural network is not built"},
     {"speech_enable_cb", "Not available yet: speech is not built"},
     {"transmit_live_cb", kLinks},
     // 2D Display.
     {"overlay_separate", kTraces},
     {"undersample_cb", kTraces},
-    {"vicon_vl_vicon_link_cb", "Not available yet: motion-capture data are not built"},
     {"auto_update_fft", kFft},
     // 2D Sliders.
     {"slider_scale1", kTraces},
@@ -122,8 +120,6 @@ constexpr ControlNote kUnbuilt[] = {
     {"tort_data_scale", "Not available yet: tortuosity is not built"},
     {"opengl_even_select_3d_graph_2D_trans_scale", kViewSettings},
     {"opengl_even_select_3d_graph_trans_scale", kViewSettings},
-    {"opengl_gs_angle", kViewSettings},
-    {"opengl_gs_angle2", kViewSettings},
     {"onion_hist_bins", kViewSettings},
 };
 

@@ -30,7 +30,9 @@
 #include "app/qt/mouse_pad_widget.h"
 #include "app/qt/gps_page_widgets.h"
 #include "app/qt/marker_page_widgets.h"
+#include "analyses/analysis_pages.h"
 #include "app/per_load_parts.h"
+#include "platform/qt/qt_image_windows.h"
 #include "app/qt/help_forms.h"
 #include "app/qt/loop_driver.h"
 #include "app/qt/pictures.h"
@@ -266,6 +268,8 @@ void Form1::wire_load_buttons() {
     ports.key_entry = [] { apply_noted_key(); };
     ports.set_opacity = [this](double opacity) { setWindowOpacity(opacity); };
     ports.view_arrays = view_per_load_parts();
+    image_windows_ = std::make_unique<QtImageWindows>();
+    ports.image_windows = image_windows_.get();
     loop_ = std::make_unique<AnalysisLoop>(std::move(ports));
     driver_ = std::make_unique<LoopDriver>(*loop_, [this] { return run_loop_pass(); });
     if (!widgets_) return;
@@ -512,6 +516,25 @@ void Form1::wire_load_buttons() {
     // The cytometry page: the model library, the match and the snippet tools.
     wire_cyto_page(*widgets_, services_.ui, [this] {
         widgets_->sync_from_store();
+        if (loop_->recording_open()) driver_->request_pass();
+    });
+    // The urchin, motion-capture and network pages; clicks on "vicon" go to
+    // the loop's next pass as their codes.
+    analysis_pages_start(services_.controls);
+    for (std::string_view button : analysis_page_buttons()) {
+        widgets_->on_click(button, [this, button] {
+            analysis_page_click(services_.controls, services_.ui, button);
+            widgets_->sync_from_store();
+            if (loop_->recording_open()) driver_->request_pass();
+        });
+    }
+    image_windows_->on_click(vicon::kWindowName, [this](const ImageClick& click) {
+        const int code = vicon_click_code(click.button == ClickButton::left, click.button == ClickButton::right,
+                                          click.button == ClickButton::middle, click.shift, click.ctrl);
+        if (code == 0) return;
+        vicon_pending_click = code;
+        vicon_pending_x = click.x;
+        vicon_pending_y = click.y;
         if (loop_->recording_open()) driver_->request_pass();
     });
     wire_differential_page(*widgets_, services_.ui, [this] {

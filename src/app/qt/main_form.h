@@ -14,6 +14,7 @@
 #include "app/qt/console_window.h"
 #include "app/qt/control_widgets.h"
 #include "platform/display_info.h"
+#include "platform/image_window.h"
 #include "platform/shell_ports.h"
 #include "platform/ui_port.h"
 #include "platform/url_opener.h"
@@ -137,6 +138,8 @@ private:
     // The view's subscriptions to the announcements of the logic (start-up to close).
     std::vector<Notifications::Subscription> view_subscriptions_;
     std::unique_ptr<LoopDriver> driver_;
+    // The windows of pictures the program paints ("vicon").
+    std::unique_ptr<ImageWindows> image_windows_;
     // Marker state changed outside the pages (the view, the loop): the next pass shows it.
     std::vector<Notifications::Subscription> marker_subscriptions_;
     Notifications::Subscription tab_page_subscription_;  // the loop asks for a page of the outer tab control

@@ -14,7 +14,7 @@
 #include "core/export_naming.h"
 #include "support/scripted_ui.h"
 
-namespace zark::urchin {
+namespace zark::gsphere {
 namespace {
 
 // ---- spine layout ----
@@ -328,4 +328,4 @@ TEST(UrchinRotate, SecondRangeTurnedAndCopied) {
 }
 
 }  // namespace
-}  // namespace zark::urchin
+}  // namespace zark::gsphere
