@@ -257,6 +257,7 @@ bool analysis_page_click(ControlStore& c, UiPort& ui, std::string_view button) {
 }
 
 void analysis_pages_start(ControlStore& c) {
+    seen() = Seen{};
     c.set_enabled("gsphere_create_urchin", false);
     discard_histograms(c);
     show_spine_count(c);
