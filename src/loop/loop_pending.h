@@ -30,7 +30,7 @@ void view_limit_exchange_pending();                  // view-sync server exchang
 void marked_events_stream_bytes_pending();           // two bytes per animation step to the TCP stream
 void autorotate_clicked_pending();                   // the automatic rotation toggled
 void slide_click_function_pending();                 // the slide started or stopped
-void loader_control_poll_pending(const char* loader);// GPS, cytometry, urchin, motion capture, fly-wire
+void loader_control_poll_pending(const char* loader);// GPS and fly-wire
 void by_day_and_time_series_runs_pending();           // the batch run's by-day and time-series runs
 void fft_scrape_memory_pending();                    // scrape views and their arrays
 void slide_step_pending();                           // one slide step of the extremes
