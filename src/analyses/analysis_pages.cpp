@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -42,10 +43,11 @@ std::span<const float> pass_data_block4() {
     return all.subspan(points * 3 * 4, points * 3);
 }
 
+// The shortest text that reads back as the same number.
 std::string number_text(double v) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%g", v);
-    return buf;
+    char buf[64];
+    const auto r = std::to_chars(buf, buf + sizeof buf, v);
+    return std::string(buf, r.ptr);
 }
 
 double box_number(const ControlStore& c, std::string_view box, double fallback) {

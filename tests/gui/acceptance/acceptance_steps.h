@@ -333,6 +333,12 @@ public:
     // python3's csv module equals the test's own features.
     bool cyto_models_loaded_and_exported();
 
+    // ---- the urchin ----
+    // "Search dataset", the split's halves as the ranges, "Create urchin" at
+    // 11.5 degrees and the "_urchin_" export: its counts equal the test's own
+    // assignment of the recording's acceleration vectors to the spines.
+    bool urchin_created_and_exported();
+
     // ---- leaving ----
     // "Close application": No keeps the recording, Yes ends the program.
     bool close_through_question();

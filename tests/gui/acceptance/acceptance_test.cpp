@@ -101,6 +101,7 @@ TEST(Acceptance, FromSelectingARecordingToItsSavedFile) {
     }
     run.colour_map_kept_after_load_again();
     run.cyto_models_loaded_and_exported();
+    run.urchin_created_and_exported();
     run.close_through_question();
 }
 
