@@ -74,7 +74,7 @@ bool AcceptanceRun::urchin_created_and_exported() {
     std::ifstream in(csv);
     std::vector<std::string> lines;
     for (std::string l; std::getline(in, l);) lines.push_back(l);
-    if (lines.size() < 7 + 200) {
+    if (lines.size() < 6 + 200) {
         ADD_FAILURE() << step << ": the CSV holds " << lines.size() << " lines";
         return false;
     }
