@@ -97,7 +97,9 @@ void search_dataset(ControlStore& c) {
     if (!gsphere::calculate_acc_magnitude(graph_data, c.value("opengl_gsphere_source"), r.acc_magnitude)) return;
     const std::int64_t n = std::min<std::int64_t>(std::int64_t(r.acc_magnitude.size()), target_events);
     const double top = gsphere::largest({r.acc_magnitude.data(), std::size_t(std::max<std::int64_t>(n, 0))});
-    c.set_text("opengl_urchin_max_amplitude_tb", number_text(top));
+    char shown[32];
+    std::snprintf(shown, sizeof shown, "%.6g", top);  // the read-out; the range box keeps every digit
+    c.set_text("opengl_urchin_max_amplitude_tb", shown);
     c.set_text("opengl_urchin_max_amplitude_set_tb", number_text(top));
     c.set_enabled("gsphere_create_urchin", true);
     urchin = 1;
