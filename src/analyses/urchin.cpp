@@ -7,6 +7,7 @@
 
 #include "core/binary_io.h"
 #include "core/channel_matrix.h"
+#include "core/console_sink.h"
 #include "core/export_naming.h"
 #include "orientation/rotation_correction.h"
 #include "platform/export_prompts.h"
@@ -17,6 +18,7 @@ namespace {
 
 constexpr double kPi = 3.14159;      // the layout's own pi and two pi
 constexpr double kTwoPi = 6.28318;
+constexpr double kAlertCount = 1313799;  // a bin past this count is reported on the console
 
 std::string number_text(double v) {
     char buf[64];
@@ -139,7 +141,9 @@ void count_range(const Spines& sp, const ChannelMatrix& split, std::span<const d
         // Claimed either way; counted only below the range and when there are bins.
         if (!(m < s.amplitude_range) || s.bins < 1) continue;
         const int bin = std::clamp(int(m / s.amplitude_range * (s.bins - 1)), 0, kBinsPerSpine - 1);
-        hist[std::size_t(spine) * kBinsPerSpine + std::size_t(bin)] += 1;
+        double& cell = hist[std::size_t(spine) * kBinsPerSpine + std::size_t(bin)];
+        cell += 1;
+        if (cell == kAlertCount + 1) console_out("Alert!!!");
     }
 }
 

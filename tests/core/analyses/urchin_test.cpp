@@ -174,6 +174,33 @@ TEST(UrchinCreate, BandSearchClaimsAsTheScan) {
     }
 }
 
+TEST(UrchinCreate, BandSearchHistogramsEqualTheScan) {
+    Fixture f(3000);
+    unsigned seed = 99;
+    auto next = [&seed] {
+        seed = seed * 1103515245u + 12345u;
+        return double((seed >> 8) & 0xffff) / 65535.0;
+    };
+    for (int i = 0; i < 3000; ++i) f.set(i, {next() * 2 - 1, next() * 2 - 1, next() * 2 - 1}, next() * 2.2);
+    for (double spacing : {11.5, 2.5}) {
+        const Spines sp = spine_layout(spacing);
+        Settings s;
+        s.bins = 150;
+        s.amplitude_range = 2.0;
+        s.acceptance_degrees = spacing == 11.5 ? 7.25 : 1.5;
+        s.range1 = {0, 1500};
+        s.range2 = {1000, 3000};
+        const Histograms a = create_urchin(sp, f.split, f.magnitude, s, true);
+        const Histograms b = create_urchin(sp, f.split, f.magnitude, s, false);
+        EXPECT_EQ(a.hist1, b.hist1) << spacing;
+        EXPECT_EQ(a.hist2, b.hist2) << spacing;
+        EXPECT_EQ(a.diff, b.diff) << spacing;
+        double total = 0;
+        for (double v : a.hist1) total += v;
+        EXPECT_GT(total, 0) << spacing;
+    }
+}
+
 TEST(UrchinCreate, ShorterRangeIsScaledBeforeTheDifference) {
     const Spines sp = spine_layout(11.5);
     Fixture f(400);
