@@ -29,6 +29,7 @@ class LinkPorts;
 class ImageWindows;
 class SplitProgress;
 class UiPort;
+class ImageWindows;
 
 struct LoopPorts {
     UiPort& ui;
@@ -95,8 +96,8 @@ struct LoopPorts {
     // The view's per-load arrays, allocated with the logic's at every load
     // (app/per_load_parts.h). Empty: headless, only the logic's arrays.
     std::vector<PerLoadPart> view_arrays = {};
-    // Windows showing pictures the program paints (the GPS plate). Null:
-    // headless, nothing is shown.
+    // Windows showing pictures the program paints (the GPS plate, the
+    // motion-capture trace "vicon"). Null: headless, nothing is shown.
     ImageWindows* image_windows = nullptr;
     // Asks for a pass soon (input that reaches the loop outside the main
     // window, such as a click on the GPS plate). Empty: passes come anyway.

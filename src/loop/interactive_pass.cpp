@@ -7,6 +7,7 @@
 
 #include "loop/link_session.h"
 #include "vis/device_orientation.h"
+#include "analyses/analysis_pages.h"
 #include "loop/trace.h"
 #include "audio/state.h"
 #include "core/notifications.h"
@@ -220,6 +221,10 @@ std::string AnalysisLoop::change_test() const {
     if (!first_draw_undersample) return "first drawing";
     if (const int i = c.first_changed_polled(); i >= 0) return std::string(c.polled_name(static_cast<std::size_t>(i)));
     if (const char* flag = raised_request()) return flag;
+    // The side analyses' pages: a click on "vicon" waits, or a control their
+    // checks follow moved.
+    if (vicon_pending_click != 0) return "vicon_pending_click";
+    if (urchin_controls_moved(c) || brain_controls_moved(c)) return "analysis controls";
     if (ports_.window_size) {
         const std::pair<int, int> size = ports_.window_size();
         if (size != size_seen_) {

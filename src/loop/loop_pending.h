@@ -16,7 +16,7 @@ void redraw_fft_window_pending();
 void vedba_smoothed_histogram_pending();
 
 // ---- Request flags ----
-void loader_control_poll_pending(const char* loader);// cytometry, urchin, motion capture, fly-wire
+void loader_control_poll_pending(const char* loader);// fly-wire
 void time_series_runs_pending();                      // the batch run's whole-file time-series runs
 void fft_scrape_memory_pending();                    // scrape views and their arrays
 

@@ -1,6 +1,8 @@
 #include "loop/post_load.h"
 
 #include "vis/colour_maps.h"
+#include "analyses/analysis_pages.h"
+#include "analyses/state.h"
 #include "audio/state.h"
 #include "audio/wave_file.h"
 
@@ -311,6 +313,8 @@ std::vector<PostLoadStep> make_post_load_chain() {
         colourmap_generate_main_array(static_cast<int>(x.controls.at("opengl_colourmap_combo").items.size()));
         colour_map_designer() = designer_block_from_bars(x.controls);
         redraw_colourmap_bands_assign_to_colourmap();
+        // "NW en?": the random network of 100,000 points is made with the load.
+        if (enable_network_cb_val) generate_network_at_load(x.controls);
     });
     // The window's bars to the whole split; the angular-velocity step takes the
     // sampling frequency (40 when unreadable, at most the bar's maximum).

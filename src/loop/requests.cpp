@@ -6,6 +6,7 @@
 #include <array>
 #include <string>
 
+#include "analyses/analysis_pages.h"
 #include "analyses/state.h"
 #include "audio/state.h"
 #include "channels/pressure.h"
@@ -118,9 +119,9 @@ void tracking(UpdateContext&) { rebuild_instance_by_type(which_3d_selected - 1, 
 
 void loader_polls(UpdateContext& u) {
     if (gps) gps_plate_pass(u);
-    if (brain) loader_control_poll_pending("brain");
-    if (urchin) loader_control_poll_pending("urchin");
-    if (vic) loader_control_poll_pending("vic");
+    if (brain || brain_controls_moved(u.c)) brain_controls_checks(u.c);
+    if (urchin || urchin_controls_moved(u.c)) urchin_controls_checks(u.c);
+    if (vic || vicon_pending_click != 0) vicon_controls_checks(u.c, u.ports.image_windows);
     if (fly_wire_loaded) loader_control_poll_pending("fly_wire");
 }
 
@@ -283,7 +284,10 @@ const std::vector<UpdateEntry>& requests() {
         {"speech rotation", {}, +[](C) { return detected_speech_rotate != 0 || detected_speech_stop_rotate != 0; },
          speech_rotation},
         {"tracking", {}, +[](C) { return which_3d_tracking_enabled && which_3d_selected > 0; }, tracking},
-        {"loader polls", {}, +[](C) { return gps || brain || urchin || vic || fly_wire_loaded; }, loader_polls},
+        {"loader polls", {}, +[](C u) {
+             return gps || brain || urchin || vic || fly_wire_loaded || vicon_pending_click != 0 ||
+                    brain_controls_moved(u.c) || urchin_controls_moved(u.c);
+         }, loader_polls},
         {"pixel capture", {}, +[](C) { return read_pixels_check != 0 || read_pixels || opengl_captured; },
          capture_pixels},
         {"opening animation", {}, +[](C) { return opengl_auto_stretch_x; }, opening_animation},

@@ -35,10 +35,8 @@ constexpr ControlNote kUnbuilt[] = {
     // GPS.
     // Input/Output.
     {"usb_comms_cb", "Not available yet: live capture is not built"},
-    {"enable_network_cb", "Not available yet: the neural network is not built"},
     // 2D Display.
     {"overlay_separate", "Not available yet: the separate overlay window of the 2D traces is not built"},
-    {"vicon_vl_vicon_link_cb", "Not available yet: motion-capture data are not built"},
     {"auto_update_fft", kFft},
     // 2D Sliders.
     {"slider_scale2b", "Not available yet: no 2D trace reads the second magnetometer scale"},
@@ -98,8 +96,6 @@ constexpr ControlNote kUnbuilt[] = {
     {"opengl_size_s2", kViewSettings},
     {"opengl_even_select_3d_graph_2D_trans_scale", kViewSettings},
     {"opengl_even_select_3d_graph_trans_scale", kViewSettings},
-    {"opengl_gs_angle", kViewSettings},
-    {"opengl_gs_angle2", kViewSettings},
     {"onion_hist_bins", kViewSettings},
 };
 

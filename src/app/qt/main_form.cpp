@@ -43,7 +43,9 @@
 #include "app/qt/gps_page_widgets.h"
 #include "app/qt/gps_tools_widgets.h"
 #include "app/qt/marker_page_widgets.h"
+#include "analyses/analysis_pages.h"
 #include "app/per_load_parts.h"
+#include "platform/qt/qt_image_windows.h"
 #include "app/qt/help_forms.h"
 #include "app/qt/loop_driver.h"
 #include "core/display_state.h"
@@ -759,6 +761,25 @@ void Form1::wire_load_buttons() {
     // The cytometry page: the model library, the match and the snippet tools.
     wire_cyto_page(*widgets_, services_.ui, [this] {
         widgets_->sync_from_store();
+        if (loop_->recording_open()) driver_->request_pass();
+    });
+    // The urchin, motion-capture and network pages; clicks on "vicon" go to
+    // the loop's next pass as their codes.
+    analysis_pages_start(services_.controls);
+    for (std::string_view button : analysis_page_buttons()) {
+        widgets_->on_click(button, [this, button] {
+            analysis_page_click(services_.controls, services_.ui, button);
+            widgets_->sync_from_store();
+            if (loop_->recording_open()) driver_->request_pass();
+        });
+    }
+    services_.image_windows->on_click(vicon::kWindowName, [this](const ImageClick& click) {
+        const int code = vicon_click_code(click.button == ClickButton::left, click.button == ClickButton::right,
+                                          click.button == ClickButton::middle, click.shift, click.ctrl);
+        if (code == 0) return;
+        vicon_pending_click = code;
+        vicon_pending_x = click.x;
+        vicon_pending_y = click.y;
         if (loop_->recording_open()) driver_->request_pass();
     });
     wire_differential_page(*widgets_, services_.ui, [this] {

@@ -18,6 +18,7 @@
 #include "platform/local_links.h"
 #include "platform/speech.h"
 #include "platform/qt/qt_image_windows.h"
+#include "platform/image_window.h"
 #include "platform/shell_ports.h"
 #include "platform/ui_port.h"
 #include "platform/url_opener.h"

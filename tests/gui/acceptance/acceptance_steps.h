@@ -391,6 +391,12 @@ public:
     // files read by Python's csv module hold every data point once.
     bool by_day_split_saves_every_day();
 
+    // ---- the urchin ----
+    // "Search dataset", the split's halves as the ranges, "Create urchin" at
+    // 11.5 degrees and the "_urchin_" export: its counts equal the test's own
+    // assignment of the recording's acceleration vectors to the spines.
+    bool urchin_created_and_exported();
+
     // ---- leaving ----
     // "Close application": No keeps the recording, Yes ends the program.
     bool close_through_question();

@@ -108,6 +108,7 @@ TEST(Acceptance, FromSelectingARecordingToItsSavedFile) {
     run.cyto_models_loaded_and_exported();
     run.read_outs_slide_and_colour_scheme();
     run.gps_map_resizes_the_window();
+    run.urchin_created_and_exported();
     run.close_through_question();
 }
 
