@@ -17,11 +17,6 @@ namespace zark {
 inline std::array<std::int32_t, 5000> colourscheme_2d_array{};
 inline std::array<std::int32_t, 5000> colourscheme_2d_array_defaults{};
 
-// Rows of the behavioural-cascade marks in the raster traces (set with the
-// images at each load: H/3 - 10 and H/3 + 10).
-inline int bc_events_start = 0;
-inline int bc_events_stop = 0;
-
 }  // namespace zark
 
 // ---- Flags, counters and settings given their start values by

@@ -13,6 +13,7 @@
 
 #include <opencv2/imgproc.hpp>
 
+#include "vis/behavioural_cascade.h"
 #include "core/control_store.h"
 #include "core/display_state.h"
 #include "core/state.h"
