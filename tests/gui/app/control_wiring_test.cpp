@@ -351,7 +351,9 @@ constexpr std::string_view kSkyScraper = "the sky-scraper view that reads its co
 constexpr std::string_view kVedbaHistogram = "the VeDBA histogram that reads it is not built";
 constexpr std::string_view kBookmarkShownFlag =
     "shows the chosen bookmark's shown-in-3D flag; setting the flag from it is not built";
-constexpr std::string_view kSpokenOnly = "set only by spoken commands; speech is not built";
+constexpr std::string_view kSpokenOnly = "set only by spoken commands; the view that reads it is not built";
+constexpr std::string_view kSpokenRotate =
+    "ticked with every auto-rotate box by the spoken \"rotate\"; the flat sky-sphere view that reads it is not built";
 constexpr std::string_view kTimeSeriesSearch =
     "shown and hidden only around the time-series search, which no built page starts yet";
 constexpr NoWidget kUnbuiltReaders[] = {
@@ -512,6 +514,7 @@ constexpr NoWidget kUnbuiltReaders[] = {
     {"vedba_sm_bins_zoom", kVedbaHistogram},
     {"bookmark_enabled", kBookmarkShownFlag},
     // Spoken commands.
+    {"opengl_sky_flat_rotate_autorotate", kSpokenRotate},
     {"opengl_ball_colour_cb", kSpokenOnly},
     {"opengl_ball_data_full_cb", kSpokenOnly},
     {"opengl_ball_full_range_colour_cb", kSpokenOnly},
