@@ -81,6 +81,9 @@ struct ControlPlace {
     // A bar's knob: the fraction (0 … 1) of the face's width at which it is
     // drawn, negative for none (null: not a bar).
     double (*knob)() = nullptr;
+    // Drawn by the screen it belongs to (the magnetometer-correction
+    // screens), not with the window's controls; hovered and pressed alike.
+    bool own_drawing = false;
 };
 
 // Controls at fixed places of the window (background buttons, panels).

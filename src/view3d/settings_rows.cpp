@@ -1,6 +1,7 @@
 #include "view3d/settings_rows.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <initializer_list>
 #include <string>
@@ -32,6 +33,8 @@
 #include "view3d/input_pending.h"
 #include "vis/dead_reckoning_whole_file.h"
 #include "view3d/input_services.h"
+#include "view3d/mag_wizard.h"
+#include "orientation/mag_calibration_multi_sphere.h"
 #include "view3d/orientation_corrections.h"
 #include "view3d/settings_pending.h"
 #include "view3d/state.h"
@@ -857,8 +860,6 @@ template <const char* Name>
 void mag_step(const PressContext&) {
     magnetometer_correction_step_pending(Name);
 }
-constexpr char kMagSynth[] = "which_3d_mag_corr_synth_ready";
-constexpr char kMagMultiSynth[] = "which_3d_mag_corr_stage2_multi_synth_ready";
 constexpr char kMagSplitAccept[] = "which_3d_mag_compass_points_split_accept_ready";
 constexpr char kMagAlignPush[] = "which_3d_all_mag_align_push_ready";
 
@@ -894,7 +895,7 @@ void act_mag_select(const PressContext&) {
         mag_corr_quat_last = ab_last;
         mag_corr_quat = ab_quat;
     } else {
-        max_ellipse = 0;
+        mag_calibration_work.end_found = false;
         which_3d_bkgd_mag_corr_ready = false;
         which_3d_mag_corr_stage2_ready = false;
     }
@@ -981,6 +982,41 @@ void act_mag_clip_vector(const PressContext&) {
     mag_clip_correct_line_vector_show = mag_clip_correct_line_vector_show ? 0 : 1;
 }
 void act_mag_multi_cancel(const PressContext&) { which_3d_multi_mag_synth = 0; }
+
+// The ellipsoid screen's lower button: the synthetic sphere built from its
+// scale and offset, and its screen shown.
+void act_mag_synth(const PressContext&) {
+    which_3d_mag_synth_go(which_3d_mag_synth_scale, MagVec{which_3d_mag_synth_x, which_3d_mag_synth_y, which_3d_mag_synth_z});
+    which_3d_mag_synth = 1;
+}
+
+// The several-spheres screen accepted: every listed sphere's synthetic centre
+// on the console, the key points' data-point numbers (the middle of each
+// listed chunk, at the instance's stride) taken for the corrections, and the
+// split loaded again with them.
+void act_mag_multi_accept(const PressContext& c) {
+    which_3d_multi_mag_synth = 0;
+    all_mag_offsets_complete = true;
+    const auto& list = multi_sphere_work.short_list;
+    const auto& cx = all_mag_loaded_select_short_list_which_3d_mag_synth_x;
+    const auto& cy = all_mag_loaded_select_short_list_which_3d_mag_synth_y;
+    const auto& cz = all_mag_loaded_select_short_list_which_3d_mag_synth_z;
+    for (std::size_t n = 0; n < list.size(); ++n) {
+        const auto o = mag_wizard_entry_offset(cx, cy, cz, static_cast<std::int32_t>(n));
+        console("Sphere (" + std::to_string(n) + ") --> " + std::to_string(o[0]) + " / " + std::to_string(o[1]) +
+                " / " + std::to_string(o[2]));
+    }
+    const std::int64_t stride = c.engaged != nullptr ? std::max<std::int64_t>(c.engaged->dr_whole_file_stride, 1) : 1;
+    const std::int64_t size = all_mag_sphere_data_size;
+    all_mag_loaded_select_short_list_by_event.clear();
+    for (const std::int32_t e : list) {
+        const std::int64_t at = e * stride * size + size / 2;
+        all_mag_loaded_select_short_list_by_event.push_back(static_cast<std::int32_t>(std::clamp<std::int64_t>(at, 0, INT32_MAX)));
+        console("Short list by event number --> " + std::to_string(at));
+    }
+    selecting_data_split_value = std::max(current_split, 1);
+    load_new_data = true;
+}
 void act_mag_compass_split(const PressContext& c) { flip<&Visualisation::compass_split>(c); }
 
 // ---- the table ----
@@ -1122,9 +1158,9 @@ const std::vector<ActionRow>& action_rows() {
         row("which_3d_bkgd_mag_corr_ready", &which_3d_bkgd_mag_corr_ready, L, kShiftAlone, false, act_mag_clip_vector),
         row("which_3d_mag_corr_stage2_ready", &which_3d_mag_corr_stage2_ready, L, kAny, false, act_mag_fit),
         row("which_3d_mag_corr_stage3_ready", &which_3d_mag_corr_stage3_ready, L, kAny, false, act_mag_apply),
-        row("which_3d_mag_corr_synth_ready", &which_3d_mag_corr_synth_ready, L, kAny, false, mag_step<kMagSynth>),
+        row("which_3d_mag_corr_synth_ready", &which_3d_mag_corr_synth_ready, L, kAny, false, act_mag_synth),
         row("which_3d_mag_corr_stage2_synth_ready", &which_3d_mag_corr_stage2_synth_ready, L, kAny, false, act_mag_stage2_synth),
-        row("which_3d_mag_corr_stage2_multi_synth_ready", &which_3d_mag_corr_stage2_multi_synth_ready, L, kAny, false, mag_step<kMagMultiSynth>),
+        row("which_3d_mag_corr_stage2_multi_synth_ready", &which_3d_mag_corr_stage2_multi_synth_ready, L, kAny, false, act_mag_multi_accept),
         row("which_3d_mag_corr_stage2_multi_synth_cancel_ready", &which_3d_mag_corr_stage2_multi_synth_cancel_ready, L, kAny, false, act_mag_multi_cancel),
         row("which_3d_mag_compass_points_split_ready", &which_3d_mag_compass_points_split_ready, L, kAny, true, act_mag_compass_split),
         row("which_3d_mag_compass_points_split_accept_ready", &which_3d_mag_compass_points_split_accept_ready, L, kAny, true, mag_step<kMagSplitAccept>),
