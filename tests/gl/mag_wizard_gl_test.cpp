@@ -165,6 +165,14 @@ TEST(MagWizardGl, BookmarkScreenShowsEnabledBookmarksCentreAndChosenOnesRight) {
         EXPECT_EQ(near(px, c.want, 4), c.present) << c.what << ": " << px[0] << "," << px[1] << "," << px[2];
     }
 
+    // The axis crosses: red along x, cyan with the colours inverted.
+    EXPECT_TRUE(near(brightest_near(s, -1.7 + 0.55, 0), red, 4));
+    opengl_vectors_colour_invert_cb_val = true;
+    view.Render_new_viz(frame_inputs());
+    view.SwapOpenGLBuffers();
+    opengl_vectors_colour_invert_cb_val = false;
+    EXPECT_TRUE(near(brightest_near(s, -1.7 + 0.55, 0), {0, 255, 255}, 4)) << "inverted x axis";
+
     // Without a bookmark wholly inside the split: only the left cloud.
     bookmark_table[0].stop = 1500;
     bookmark_table.resize(1);
@@ -212,6 +220,39 @@ TEST(MagWizardGl, EllipsoidSquareDimmedOutsideAndChosenPointOnItsEdge) {
     // The best point's chords in (0.7, 0, 0.7).
     EXPECT_TRUE(near(brightest_near(s, 0.2, 0.7), {179, 0, 179}, 4));
     which_3d_mag_corr_bm_selection_in_square = 0;
+}
+
+TEST(MagWizardGl, BackdropGradientAndPointerCross) {
+    OsMesaSurface s(W, H);
+    COpenGL view(s, W, H);
+    ASSERT_TRUE(view.usable());
+    which_3d_bkgd_col1 = 0.8;
+    which_3d_bkgd_col2 = 0.4;
+    which_3d_bkgd_col3 = 0.0;
+    which_3d_bkgd_grad = 0.2;
+    show_3d_cursor = true;
+    show_3d_cursor_size = 0.1;
+    opengl_window_enter = 1;
+    send_mouseX = 200;  // view (-1.25, 0.5)
+    send_mouseY = 200;
+    view.Render_new_viz(frame_inputs());
+    view.SwapOpenGLBuffers();
+    gltest::save_frame_png(view.pixels(), W, H, "mag_wizard_backdrop_cursor.png");
+    // Half of the backdrop's colour over black at the bottom, a fifth of that at the top.
+    EXPECT_TRUE(near(s.pixel(450, H - 2), {102, 51, 0}, 4));
+    EXPECT_TRUE(near(s.pixel(450, 1), {20, 10, 0}, 4));
+    // The large cross's arm at (P + 0.07 units) in (0.2, 0.5, 1); the small one and the ring in (0.5, 1, 0.2).
+    EXPECT_TRUE(near(brightest_near(s, -1.25 + 0.08, 0.5 + 0.08), {51, 128, 255}, 4));
+    EXPECT_TRUE(near(brightest_near(s, -1.25 + 0.02, 0.5 + 0.02), {128, 255, 51}, 4));
+    EXPECT_TRUE(near(brightest_near(s, -1.25, 0.5 + 0.1), {128, 255, 51}, 4));
+    // Off while the pointer is outside the view.
+    opengl_window_enter = 0;
+    view.Render_new_viz(frame_inputs());
+    view.SwapOpenGLBuffers();
+    EXPECT_FALSE(near(brightest_near(s, -1.25 + 0.08, 0.5 + 0.08), {51, 128, 255}, 4));
+    which_3d_bkgd_col1 = which_3d_bkgd_col2 = which_3d_bkgd_col3 = 0;
+    show_3d_cursor = false;
+    show_3d_cursor_size = 0.025;
 }
 
 TEST(BackgroundPatternGl, SameInTwoFramesFromArraysBuiltOnce) {
