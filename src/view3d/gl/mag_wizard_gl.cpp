@@ -34,7 +34,9 @@ namespace zark {
 namespace {
 
 constexpr float kCloudDepth = -6.0f;
-constexpr double kButtonDepth = kTextDepth - 1;
+// In front of the cards and read-outs over the traces, which may lie over
+// the buttons while the pointer is on the strip.
+constexpr double kButtonDepth = kTextDepth + 0.5;
 
 // ---- common pieces ----
 

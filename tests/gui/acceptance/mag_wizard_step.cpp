@@ -52,7 +52,10 @@ bool AcceptanceRun::wizard_screens_from_the_view() {
     if (which_3d_mag_corr_bm_selection != 0) click_view_control("which_3d_bkgd_mag_corr_ready", Qt::LeftButton, step);
     wait_until([] { return which_3d_mag_corr_bm_selection == 0; }, "no correction under way", std::chrono::seconds(10));
 
-    // Screen 1 from the view's button.
+    // Screen 1 from the view's button (the pointer off it first, so coming
+    // back onto it hovers it).
+    QTest::mouseMove(w, window_point(0.0, -0.5));
+    wait_until([] { return !which_3d_bkgd_mag_corr_ready; }, "the pointer off the button", std::chrono::seconds(5));
     if (!click_view_control("which_3d_bkgd_mag_corr_ready", Qt::LeftButton, step)) return false;
     if (!wait_until([] { return mag_wizard_screens_now().bookmarks; }, "the bookmark screen", std::chrono::seconds(10))) {
         ADD_FAILURE() << step << ": the view's correction button did not show the bookmark screen";
@@ -60,9 +63,12 @@ bool AcceptanceRun::wizard_screens_from_the_view() {
     }
     screenshot("wizard_bookmarks");
 
-    // The bookmark over the tumble, not chosen yet, then chosen with Alt + right click.
+    // The bookmark over the tumble: its category shown in the 3D view ("3D?"
+    // on the bookmarks page), not chosen yet, then chosen with Alt + right click.
     Bookmark& b = bookmark_table.back();
     const std::size_t k = bookmark_table.size() - 1;
+    const std::string category_box = std::string("bookmark_categ_cb_") + static_cast<char>('a' + std::clamp(b.category, 0, 13));
+    if (!set_ticked(category_box.c_str(), true, step)) return false;
     const QPoint on = white_line_point((b.start + b.stop) / 2 - Left_extreme_value, 0.3);
     if (b.selected_mag_correction != 0) {
         QTest::mouseMove(w, on);
@@ -94,7 +100,10 @@ bool AcceptanceRun::wizard_screens_from_the_view() {
                           << after << ")";
     screenshot("wizard_bookmark_in_right_cloud");
 
-    // The button at (0, 0.85): the ellipsoid screen.
+    // The button at (0, 0.85): the ellipsoid screen. The pointer leaves the
+    // bookmark first (onto the strip before it), so the bookmark's card closes.
+    QTest::mouseMove(w, white_line_point(std::max<std::int64_t>(b.start - Left_extreme_value, 0) / 2, 0.3));
+    wait_until([] { return !bookmark_2d_indicator_found; }, "the bookmark's card closed", std::chrono::seconds(5));
     if (!click_view_control("which_3d_mag_corr_stage2_ready", Qt::LeftButton, step)) return false;
     if (!wait_until([] { return mag_wizard_screens_now().ellipsoid && !QApplication::activeModalWidget(); },
                     "the ellipsoid screen", std::chrono::seconds(20))) {
