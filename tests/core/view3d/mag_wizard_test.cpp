@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "markers/state.h"
+#include "core/state.h"
+#include "orientation/mag_calibration_multi_sphere.h"
 #include "orientation/mag_calibration_steps.h"
 #include "orientation/state.h"
 #include "support/input_harness.h"
@@ -276,6 +278,37 @@ TEST(MagWizardButtons, LowerButtonOfTheEllipsoidOpensTheSyntheticSphere) {
     h.move(5, 5);
     h.click(kLeftButton, p.x, p.y);
     EXPECT_EQ(which_3d_multi_mag_synth, 0);
+}
+
+TEST(MagWizardButtons, AcceptingSeveralSpheresKeysTheChunksAndLoadsTheSplitAgain) {
+    test::InputHarness h;
+    WizardState state;
+    which_3d_multi_mag_synth = 1;
+    multi_sphere_work.short_list = {4, 9};
+    multi_sphere_work.final_selected = 1;
+    all_mag_loaded_select_short_list_which_3d_mag_synth_x = {0.5f};  // entry 1 has no centre
+    all_mag_loaded_select_short_list_which_3d_mag_synth_y = {0.25f};
+    all_mag_loaded_select_short_list_which_3d_mag_synth_z = {};
+    all_mag_sphere_data_size = 200000;
+    all_mag_offsets_complete = false;
+    load_new_data = false;
+    const PixelPoint p = h.pixel_of_view(0, 0.85);
+    h.click(kLeftButton, p.x, p.y);
+    EXPECT_EQ(which_3d_multi_mag_synth, 0);
+    EXPECT_TRUE(all_mag_offsets_complete);
+    // The middle of chunks 4 and 9 (no instance engaged: every point kept).
+    EXPECT_EQ(all_mag_loaded_select_short_list_by_event, (std::vector<std::int32_t>{900000, 1900000}));
+    EXPECT_TRUE(load_new_data);
+    ASSERT_GE(h.console.size(), 4u);
+    EXPECT_EQ(h.console[0], "Sphere (0) --> 0.500000 / 0.250000 / 0.000000");
+    EXPECT_EQ(h.console[1], "Sphere (1) --> 0.000000 / 0.000000 / 0.000000") << "a missing centre reads 0";
+    EXPECT_EQ(h.console[2], "Short list by event number --> 900000");
+    load_new_data = false;
+    multi_sphere_work = MultiSphereWork{};
+    all_mag_loaded_select_short_list_by_event.clear();
+    all_mag_loaded_select_short_list_which_3d_mag_synth_x.clear();
+    all_mag_loaded_select_short_list_which_3d_mag_synth_y.clear();
+    all_mag_offsets_complete = false;
 }
 
 }  // namespace
