@@ -1,6 +1,7 @@
 #include "view3d/mag_wizard.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 #include "core/geometry.h"
@@ -86,6 +87,22 @@ std::array<double, 3> mag_wizard_entry_offset(std::span<const float> x, std::spa
                                                                                 : 0.0;
     };
     return {at(x), at(y), at(z)};
+}
+
+WholeMagnetometer whole_magnetometer_of(const DrWholeFileArrays& a) {
+    WholeMagnetometer w;
+    const std::int64_t kept = std::min<std::int64_t>(a.kept, static_cast<std::int64_t>(a.mag.size() / 6));
+    w.points.reserve(static_cast<std::size_t>(std::max<std::int64_t>(kept, 0)) * 3);
+    for (std::int64_t p = 0; p < kept; ++p)
+        for (int k = 3; k < 6; ++k) w.points.push_back(a.mag[static_cast<std::size_t>(p * 6 + k)]);
+    w.point_count = static_cast<std::int32_t>(std::max<std::int64_t>(kept, 0));
+    w.chunk_size = static_cast<std::int32_t>(std::clamp<std::int64_t>(a.chunk, 1, INT32_MAX));
+    w.spacing = static_cast<float>(a.spacing);
+    w.displacement_axis = std::clamp(a.axis, 0, 2);
+    const auto chunks = static_cast<std::size_t>(std::max<std::int32_t>(w.chunk_count(), 0));
+    w.selected.assign(chunks, 0);
+    for (std::size_t k = 0; k < chunks && k < a.loaded_select.size(); ++k) w.selected[k] = a.loaded_select[k] ? 1 : 0;
+    return w;
 }
 
 namespace {

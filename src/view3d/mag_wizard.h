@@ -12,7 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "orientation/mag_calibration_multi_sphere.h"
 #include "view3d/control_places.h"
+#include "vis/dead_reckoning_whole_file.h"
 
 namespace zark {
 
@@ -76,6 +78,11 @@ std::array<double, 3> mag_wizard_entry_offset(std::span<const float> x, std::spa
 std::span<const ControlPlace> mag_wizard_places();
 inline constexpr double kMagButtonX = 0.0, kMagUpperButtonY = 0.85, kMagLowerButtonY = 0.77;
 inline constexpr double kMagButtonHalfWidth = 0.07, kMagButtonHalfHeight = 0.03;
+
+// The whole-file magnetometry of the dead-reckoning view as the several-spheres
+// correction takes it: each kept point's field vector (not laid out), its
+// chunks, their flags, spacing and axis.
+WholeMagnetometer whole_magnetometer_of(const DrWholeFileArrays& a);
 
 // ---- background pattern ----
 

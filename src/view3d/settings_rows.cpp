@@ -861,7 +861,6 @@ void mag_step(const PressContext&) {
     magnetometer_correction_step_pending(Name);
 }
 constexpr char kMagSplitAccept[] = "which_3d_mag_compass_points_split_accept_ready";
-constexpr char kMagAlignPush[] = "which_3d_all_mag_align_push_ready";
 
 // The whole-file magnetometry of a dead-reckoning instance. Without Ctrl: its
 // display flips and the whole-file arrays are built again for it. With Ctrl:
@@ -982,6 +981,20 @@ void act_mag_clip_vector(const PressContext&) {
     mag_clip_correct_line_vector_show = mag_clip_correct_line_vector_show ? 0 : 1;
 }
 void act_mag_multi_cancel(const PressContext&) { which_3d_multi_mag_synth = 0; }
+
+// The dead-reckoning view's whole-file magnetometry sent to the several-spheres
+// correction: its chosen chunks listed, entry 0 shown, the correction's turn
+// and the synthetic sphere started again, and the several-spheres screen shown.
+void act_mag_align_push(const PressContext&) {
+    if (defined_total_mag_dr_data == 0) return;
+    which_3d_multi_mag_synth = 1;
+    ab_next = ab_last = ab_quat = kIdentity16;
+    mag_corr_ab_next = ab_next;
+    mag_corr_quat_last = ab_last;
+    mag_corr_quat = ab_quat;
+    which_3d_mag_synth_go(which_3d_mag_synth_scale, MagVec{which_3d_mag_synth_x, which_3d_mag_synth_y, which_3d_mag_synth_z});
+    all_mag_send_to_offset_algorithm(whole_magnetometer_of(dr_whole_file));
+}
 
 // The ellipsoid screen's lower button: the synthetic sphere built from its
 // scale and offset, and its screen shown.
@@ -1164,7 +1177,7 @@ const std::vector<ActionRow>& action_rows() {
         row("which_3d_mag_corr_stage2_multi_synth_cancel_ready", &which_3d_mag_corr_stage2_multi_synth_cancel_ready, L, kAny, false, act_mag_multi_cancel),
         row("which_3d_mag_compass_points_split_ready", &which_3d_mag_compass_points_split_ready, L, kAny, true, act_mag_compass_split),
         row("which_3d_mag_compass_points_split_accept_ready", &which_3d_mag_compass_points_split_accept_ready, L, kAny, true, mag_step<kMagSplitAccept>),
-        row("which_3d_all_mag_align_push_ready", &which_3d_all_mag_align_push_ready, L, kAny, true, mag_step<kMagAlignPush>),
+        row("which_3d_all_mag_align_push_ready", &which_3d_all_mag_align_push_ready, L, kAny, true, act_mag_align_push),
         row("which_3d_all_mag_alignment_ready", &which_3d_all_mag_alignment_ready, L, kAny, true, act_all_mag_alignment),
     };
     return rows;

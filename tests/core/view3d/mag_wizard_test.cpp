@@ -19,6 +19,7 @@
 #include "support/input_harness.h"
 #include "view3d/mag_wizard.h"
 #include "view3d/state.h"
+#include "vis/state.h"
 
 namespace zark {
 namespace {
@@ -278,6 +279,48 @@ TEST(MagWizardButtons, LowerButtonOfTheEllipsoidOpensTheSyntheticSphere) {
     h.move(5, 5);
     h.click(kLeftButton, p.x, p.y);
     EXPECT_EQ(which_3d_multi_mag_synth, 0);
+}
+
+TEST(MagWizardButtons, WholeFileMagnetometrySentToTheSeveralSpheresScreen) {
+    test::InputHarness h;
+    WizardState state;
+    const int dr = h.add_instance(11, 0, 0, 0.5f, true);
+    ASSERT_EQ(dr, 0);
+    // Six kept points in chunks of two; chunks 0 and 2 chosen; laid out along y by 0.5.
+    DrWholeFileArrays a;
+    a.kept = 6;
+    a.chunk = 2;
+    a.axis = 1;
+    a.spacing = 0.5;
+    a.loaded_select = {true, false, true};
+    for (int p = 0; p < 6; ++p)
+        a.mag.insert(a.mag.end(), {9.0f, 9.0f, 9.0f, static_cast<float>(p), 0.1f * p, -1.0f});
+    const WholeMagnetometer w = whole_magnetometer_of(a);
+    EXPECT_EQ(w.point_count, 6);
+    EXPECT_EQ(w.chunk_count(), 3);
+    EXPECT_EQ(w.selected, (std::vector<std::uint8_t>{1, 0, 1}));
+    EXPECT_EQ(w.points[3 * 4], 4.0f) << "the field vector, not the laid-out one";
+
+    dr_whole_file = a;
+    defined_total_mag_dr_data = 1;
+    // The row's press with its hover flag raised (the row has no place of its
+    // own in the settings column yet).
+    const PixelPoint at = h.pixel_of_view(-1.0, -1.0);
+    which_3d_all_mag_align_push_ready = true;
+    h.press(kLeftButton, at.x, at.y);
+    h.release(kLeftButton, at.x, at.y);
+    EXPECT_EQ(which_3d_multi_mag_synth, 1);
+    EXPECT_TRUE(mag_wizard_screens_now().several);
+    EXPECT_EQ(multi_sphere_work.short_list, (std::vector<std::int32_t>{0, 2}));
+    ASSERT_EQ(multi_sphere_work.single.size(), 2u);
+    EXPECT_FLOAT_EQ(static_cast<float>(multi_sphere_work.single[1].x), 1.0f);
+    EXPECT_FALSE(mag_calibration_work.synth_sphere.empty());
+    defined_total_mag_dr_data = 0;
+    dr_whole_file = DrWholeFileArrays{};
+    multi_sphere_work = MultiSphereWork{};
+    all_mag_loaded_select_short_list_which_3d_mag_synth_x.clear();
+    all_mag_loaded_select_short_list_which_3d_mag_synth_y.clear();
+    all_mag_loaded_select_short_list_which_3d_mag_synth_z.clear();
 }
 
 TEST(MagWizardButtons, AcceptingSeveralSpheresKeysTheChunksAndLoadsTheSplitAgain) {
