@@ -18,6 +18,7 @@
 #include "links/state.h"
 #include "loop/state.h"
 #include "markers/state.h"
+#include "orientation/mag_calibration_steps.h"
 #include "orientation/state.h"
 #include "settings/state.h"
 #include "tools/state.h"
@@ -907,7 +908,7 @@ void reset_zero_globals() {
     graphene_sensor = {};
     graphene_bendy_sensor = {};
     audio_triggers_present = {};
-    max_ellipse = {};
+    mag_calibration_work.end_found = false;
     cyto_match_made = {};
     opengl_gps_rotate_control_horiz_offset_val = {};
     opengl_gps_rotate_control_vert_offset_val = {};

@@ -40,6 +40,7 @@
 #include "loop/update_context.h"
 #include "loop/update_rules.h"
 #include "markers/bookmarks.h"
+#include "markers/per_load_arrays.h"
 #include "markers/marker_channels.h"
 #include "markers/split_window.h"
 #include "markers/state.h"
@@ -217,6 +218,23 @@ void bookmark_marker_channel(UpdateContext& u) {
         bookmark_categ_2d_enabled[k] = u.c.checked(kCategory2d[k]) ? 1 : 0;
     colour_2D_by_category_cb_val = u.c.checked("colour_2D_by_category_cb");
     fill_bookmarker_channel_with_markers(u.loaded_split, loaded_window(u));
+}
+
+constexpr std::array<std::string_view, kBookmarkCategories> kCategory3d = {
+    "bookmark_categ_cb_a", "bookmark_categ_cb_b", "bookmark_categ_cb_c", "bookmark_categ_cb_d",
+    "bookmark_categ_cb_e", "bookmark_categ_cb_f", "bookmark_categ_cb_g", "bookmark_categ_cb_h",
+    "bookmark_categ_cb_i", "bookmark_categ_cb_j", "bookmark_categ_cb_k", "bookmark_categ_cb_l",
+    "bookmark_categ_cb_m", "bookmark_categ_cb_n"};
+
+// The "3D?" boxes: the categories the 3D view shows (the magnetometer
+// correction's bookmark clouds), then a frame.
+void bookmark_categories_3d(UpdateContext& u) {
+    PerLoadArena& arena = per_load_arena();
+    if (arena.ready() && arena.exists(markers_arrays::bookmark_category_enable)) {
+        const std::span<bool> shown = arena.get<bool>(markers_arrays::bookmark_category_enable);
+        for (std::size_t k = 0; k < kCategory3d.size() && k < shown.size(); ++k) shown[k] = u.c.checked(kCategory3d[k]);
+    }
+    notifications().announce(Announcement{Notice::redraw_wanted, 0});
 }
 
 void rebuild_expression_text(UpdateContext& u) {
@@ -608,6 +626,12 @@ const std::vector<UpdateEntry>& reactions() {
           "bookmark_categ_2d_cb_i", "bookmark_categ_2d_cb_j", "bookmark_categ_2d_cb_k", "bookmark_categ_2d_cb_l",
           "bookmark_categ_2d_cb_m", "bookmark_categ_2d_cb_n", "colour_2D_by_category_cb", "colour_2D_by_bookmark_cb"},
          nullptr, bookmark_marker_channel},
+        {"bookmark 3D categories",
+         {"bookmark_categ_cb_a", "bookmark_categ_cb_b", "bookmark_categ_cb_c", "bookmark_categ_cb_d",
+          "bookmark_categ_cb_e", "bookmark_categ_cb_f", "bookmark_categ_cb_g", "bookmark_categ_cb_h",
+          "bookmark_categ_cb_i", "bookmark_categ_cb_j", "bookmark_categ_cb_k", "bookmark_categ_cb_l",
+          "bookmark_categ_cb_m", "bookmark_categ_cb_n"},
+         nullptr, bookmark_categories_3d},
         {"expression text", {"expression_builder_adjust_values_eqn_select_combo"}, nullptr, rebuild_expression_text},
         {"ellipsoid panel",
          {"ellipsoid_correction_horiz", "ellipsoid_correction_sep", "ellipsoid_correction_scale",

@@ -9,6 +9,7 @@
 #include "markers/bookmarks.h"
 #include "view3d/date_time_panel.h"
 #include "view3d/large_panels.h"
+#include "view3d/mag_wizard.h"
 #include "view3d/state.h"
 #include "view3d/trace_buffers.h"
 #include "vis/state.h"
@@ -416,6 +417,8 @@ const std::vector<ControlPlace>& window_rows() {
         all.insert(all.end(), line_button_rows().begin(), line_button_rows().end());
         const auto panels = large_panel_places();
         all.insert(all.end(), panels.begin(), panels.end());
+        const auto wizard = mag_wizard_places();
+        all.insert(all.end(), wizard.begin(), wizard.end());
         return all;
     }();
     return rows;

@@ -86,6 +86,9 @@ struct ControlPlace {
     // The on state of a tab whose state lives where a FlagRef cannot point
     // (a column of the locked trace group's row); null: `state` is used.
     bool (*on)() = nullptr;
+    // Drawn by the screen it belongs to (the magnetometer-correction
+    // screens), not with the window's controls; hovered and pressed alike.
+    bool own_drawing = false;
 };
 
 // The locked trace group's toggles: three rows (raw, smoothed, inverted

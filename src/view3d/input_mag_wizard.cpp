@@ -38,6 +38,8 @@ bool mag_wizard_white_line_press(const PressContext& c) {
     if (std::fabs(c.p.xv) > kSquareHalf || std::fabs(c.p.yv) > kSquareHalf) return false;
     UiPort* ui = vis_ui_port();
     if (!ui) return false;
+    // The square is lit while the button is held in it (the release clears it).
+    which_3d_mag_corr_bm_selection_in_square = 1;
     max_ellipse_mousex = static_cast<int>(c.p.px);
     max_ellipse_mousey = static_cast<int>(c.p.py);
     set_given_value("opengl_mag_find_method_xy_correct_slider", slider_angle(c.p.xv));

@@ -22,6 +22,7 @@
 #include "markers/marked_events.h"
 #include "markers/split_window.h"
 #include "markers/state.h"
+#include "orientation/mag_calibration_steps.h"
 #include "orientation/state.h"
 #include "view3d/input_hover.h"
 #include "display2d/read_outs.h"
@@ -1229,7 +1230,9 @@ void trace_strip(const WheelContext& c) {
         return;
     }
     if (!c.m.none() || group_control || which_3d_2d_graphs_controls_ready) return;
-    if (which_3d_enable_colourmap_designer || which_3d_mag_corr_bm_selection || max_ellipse) return;
+    if (which_3d_enable_colourmap_designer || which_3d_mag_corr_bm_selection ||
+        mag_calibration_work.end_found)
+        return;
     if (_3d_2d_display_overlay_controls_enabled || which_3d_bkgd_mag_sm_sphere_ready) return;
     if (buttons.bookmark_panel_open || buttons.me_panel_open || buttons.values_display_hover ||
         buttons.mag_panel_open || buttons.graphs_2d_hover)

@@ -1,6 +1,7 @@
 #include "view3d/settings_rows.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <initializer_list>
 #include <string>
@@ -33,6 +34,8 @@
 #include "vis/dead_reckoning_whole_file.h"
 #include "vis/dead_reckoning_load.h"
 #include "view3d/input_services.h"
+#include "view3d/mag_wizard.h"
+#include "orientation/mag_calibration_multi_sphere.h"
 #include "view3d/orientation_corrections.h"
 #include "view3d/settings_pending.h"
 #include "view3d/rebuild_requests.h"
@@ -1121,10 +1124,7 @@ template <const char* Name>
 void mag_step(const PressContext&) {
     magnetometer_correction_step_pending(Name);
 }
-constexpr char kMagSynth[] = "which_3d_mag_corr_synth_ready";
-constexpr char kMagMultiSynth[] = "which_3d_mag_corr_stage2_multi_synth_ready";
 constexpr char kMagSplitAccept[] = "which_3d_mag_compass_points_split_accept_ready";
-constexpr char kMagAlignPush[] = "which_3d_all_mag_align_push_ready";
 
 // The whole-file magnetometry of a dead-reckoning instance. Without Ctrl: its
 // display flips and the whole-file arrays are built again for it. With Ctrl:
@@ -1158,7 +1158,7 @@ void act_mag_select(const PressContext&) {
         mag_corr_quat_last = ab_last;
         mag_corr_quat = ab_quat;
     } else {
-        max_ellipse = 0;
+        mag_calibration_work.end_found = false;
         which_3d_bkgd_mag_corr_ready = false;
         which_3d_mag_corr_stage2_ready = false;
     }
@@ -1245,6 +1245,55 @@ void act_mag_clip_vector(const PressContext&) {
     mag_clip_correct_line_vector_show = mag_clip_correct_line_vector_show ? 0 : 1;
 }
 void act_mag_multi_cancel(const PressContext&) { which_3d_multi_mag_synth = 0; }
+
+// The dead-reckoning view's whole-file magnetometry sent to the several-spheres
+// correction: its chosen chunks listed, entry 0 shown, the correction's turn
+// and the synthetic sphere started again, and the several-spheres screen shown.
+void act_mag_align_push(const PressContext&) {
+    if (defined_total_mag_dr_data == 0) return;
+    which_3d_multi_mag_synth = 1;
+    ab_next = ab_last = ab_quat = kIdentity16;
+    mag_corr_ab_next = ab_next;
+    mag_corr_quat_last = ab_last;
+    mag_corr_quat = ab_quat;
+    which_3d_mag_synth_go(which_3d_mag_synth_scale, MagVec{which_3d_mag_synth_x, which_3d_mag_synth_y, which_3d_mag_synth_z});
+    all_mag_send_to_offset_algorithm(whole_magnetometer_of(dr_whole_file));
+}
+
+// The ellipsoid screen's lower button: the synthetic sphere built from its
+// scale and offset, and its screen shown.
+void act_mag_synth(const PressContext&) {
+    which_3d_mag_synth_go(which_3d_mag_synth_scale, MagVec{which_3d_mag_synth_x, which_3d_mag_synth_y, which_3d_mag_synth_z});
+    which_3d_mag_synth = 1;
+}
+
+// The several-spheres screen accepted: every listed sphere's synthetic centre
+// on the console, the key points' data-point numbers (the middle of each
+// listed chunk, at the instance's stride) taken for the corrections, and the
+// split loaded again with them.
+void act_mag_multi_accept(const PressContext& c) {
+    which_3d_multi_mag_synth = 0;
+    all_mag_offsets_complete = true;
+    const auto& list = multi_sphere_work.short_list;
+    const auto& cx = all_mag_loaded_select_short_list_which_3d_mag_synth_x;
+    const auto& cy = all_mag_loaded_select_short_list_which_3d_mag_synth_y;
+    const auto& cz = all_mag_loaded_select_short_list_which_3d_mag_synth_z;
+    for (std::size_t n = 0; n < list.size(); ++n) {
+        const auto o = mag_wizard_entry_offset(cx, cy, cz, static_cast<std::int32_t>(n));
+        console("Sphere (" + std::to_string(n) + ") --> " + std::to_string(o[0]) + " / " + std::to_string(o[1]) +
+                " / " + std::to_string(o[2]));
+    }
+    const std::int64_t stride = c.engaged != nullptr ? std::max<std::int64_t>(c.engaged->dr_whole_file_stride, 1) : 1;
+    const std::int64_t size = all_mag_sphere_data_size;
+    all_mag_loaded_select_short_list_by_event.clear();
+    for (const std::int32_t e : list) {
+        const std::int64_t at = e * stride * size + size / 2;
+        all_mag_loaded_select_short_list_by_event.push_back(static_cast<std::int32_t>(std::clamp<std::int64_t>(at, 0, INT32_MAX)));
+        console("Short list by event number --> " + std::to_string(at));
+    }
+    selecting_data_split_value = std::max(current_split, 1);
+    load_new_data = true;
+}
 void act_mag_compass_split(const PressContext& c) { flip<&Visualisation::compass_split>(c); }
 
 // ---- the table ----
@@ -1410,13 +1459,13 @@ const std::vector<ActionRow>& action_rows() {
         row("which_3d_bkgd_mag_corr_ready", &which_3d_bkgd_mag_corr_ready, L, kShiftAlone, false, act_mag_clip_vector),
         row("which_3d_mag_corr_stage2_ready", &which_3d_mag_corr_stage2_ready, L, kAny, false, act_mag_fit),
         row("which_3d_mag_corr_stage3_ready", &which_3d_mag_corr_stage3_ready, L, kAny, false, act_mag_apply),
-        row("which_3d_mag_corr_synth_ready", &which_3d_mag_corr_synth_ready, L, kAny, false, mag_step<kMagSynth>),
+        row("which_3d_mag_corr_synth_ready", &which_3d_mag_corr_synth_ready, L, kAny, false, act_mag_synth),
         row("which_3d_mag_corr_stage2_synth_ready", &which_3d_mag_corr_stage2_synth_ready, L, kAny, false, act_mag_stage2_synth),
-        row("which_3d_mag_corr_stage2_multi_synth_ready", &which_3d_mag_corr_stage2_multi_synth_ready, L, kAny, false, mag_step<kMagMultiSynth>),
+        row("which_3d_mag_corr_stage2_multi_synth_ready", &which_3d_mag_corr_stage2_multi_synth_ready, L, kAny, false, act_mag_multi_accept),
         row("which_3d_mag_corr_stage2_multi_synth_cancel_ready", &which_3d_mag_corr_stage2_multi_synth_cancel_ready, L, kAny, false, act_mag_multi_cancel),
         row("which_3d_mag_compass_points_split_ready", &which_3d_mag_compass_points_split_ready, L, kAny, true, act_mag_compass_split),
         row("which_3d_mag_compass_points_split_accept_ready", &which_3d_mag_compass_points_split_accept_ready, L, kAny, true, mag_step<kMagSplitAccept>),
-        row("which_3d_all_mag_align_push_ready", &which_3d_all_mag_align_push_ready, L, kAny, true, mag_step<kMagAlignPush>),
+        row("which_3d_all_mag_align_push_ready", &which_3d_all_mag_align_push_ready, L, kAny, true, act_mag_align_push),
         row("which_3d_all_mag_alignment_ready", &which_3d_all_mag_alignment_ready, L, kAny, true, act_all_mag_alignment),
     };
     return rows;

@@ -529,6 +529,12 @@ inline int which_3d_adding_nodes_in_zone = 0;
 inline double which_3d_bkgd_col1 = 0;
 inline double which_3d_bkgd_col2 = 0;
 inline double which_3d_bkgd_col3 = 0;
+// The magnetometer-correction screens' reference spheres: meridians and
+// parallels, and the point and line size on the ellipsoid screen; the axis
+// crosses in cyan, magenta and yellow instead of red, green and blue.
+inline int sphere_num_points = 20;
+inline int opengl_sphere_thickness_val = 1;
+inline bool opengl_vectors_colour_invert_cb_val = false;
 inline double _3d_marked_events_end2 = 0;
 inline int which_3d_consecutive_nodes = 0;
 inline bool which_3d_ortho_ready_hold = false;
@@ -864,7 +870,8 @@ inline int _2d_graphs_acc_mag_corrections = 0;
 inline bool _2d_graphs_acc_mag_corrections_ready = false;
 inline bool _2d_graphs_acc_mag_corrections_sel = false;
 inline bool which_osphere_colour_limits_selected_ready = false;
-inline int max_ellipse = 0;
+// Whether the ellipsoid stage has been reached is the calibration's own
+// `mag_calibration_work.end_found` (orientation/mag_calibration_steps.h).
 inline int max_ellipse_rod_adjust = 0;
 inline int max_ellipse_mousex = 0;
 inline int max_ellipse_mousey = 0;

@@ -14,6 +14,7 @@
 #include "gl/osmesa_surface.h"
 #include "gl/view_screenshot.h"
 #include "markers/bookmarks.h"
+#include "orientation/mag_calibration_steps.h"
 #include "view3d/control_places.h"
 #include "view3d/trace_buffers.h"
 #include "view3d/gl/view_renderer.h"
@@ -53,8 +54,16 @@ struct Panels {
             buttons.bookmark_panel_open = true;
             controls.bookmark_panel_page = {false, group == 10, group == 11};
         }
+        // Groups 12 to 15: the four magnetometer-correction screens.
+        if (group >= 12) {
+            const int screen = group - 11;
+            which_3d_mag_corr_bm_selection = screen == 1 || screen == 2 ? 1 : 0;
+            mag_calibration_work.end_found = screen == 2;
+            which_3d_multi_mag_synth = screen == 3 ? 1 : 0;
+            which_3d_mag_synth = screen == 4 ? 1 : 0;
+        }
     }
-    static constexpr int kGroups = 12;
+    static constexpr int kGroups = 16;
     ~Panels() { close(); }
     static void close() {
         which_3d_show_2d_trace = 0;
@@ -69,6 +78,10 @@ struct Panels {
         controls.io_panel_page = {true, false, false};
         _2d_graphs_controllable = 0;
         which_3d_show_date_time_controls = 0;
+        which_3d_mag_corr_bm_selection = 0;
+        mag_calibration_work.end_found = false;
+        which_3d_multi_mag_synth = 0;
+        which_3d_mag_synth = 0;
         for (const ControlPlace& row : window_control_places()) row.flag.set(false);
     }
 };

@@ -6,6 +6,7 @@
 #include "view3d/colour_ramp.h"
 #include "view3d/frame_rules.h"
 #include "view3d/gl/frame_gl.h"
+#include "view3d/gl/mag_wizard_gl.h"
 #include "view3d/gl/overlay_gl.h"
 #include "view3d/gl/read_pixels_gl.h"
 #include "view3d/gl/vis_dead_reckoning_gl.h"
@@ -236,6 +237,10 @@ bool COpenGL::Render_new_viz(const FrameInputs& in) {
     }
     // ---- end of the 2D traces ----
 
+    // The backdrop, the view's own pointer cross and the magnetometer-correction
+    // screens the flags choose.
+    if (in.instance_system) draw_view_backdrop_and_wizard(in, text, draw_list_);
+
     // The read-outs over the traces: the horizontal lines' integrals and the
     // Marked Events statistics.
     if (in.instance_system) {
@@ -272,6 +277,8 @@ bool COpenGL::Render_new_viz(const FrameInputs& in) {
     draw_overlay_before_menus(in, text, draw_list_);
     draw_type_menu(in, draw_list_);
     draw_overlay_after_menus(in, text, draw_list_);
+    // The background pattern, last in the frame.
+    if (in.instance_system) draw_background_pattern(in, text);
 
     if (!in.capture_requested) return false;
     // The capture buffer follows the view's size.

@@ -103,7 +103,7 @@ void draw_window_controls(const FrameInputs& in, GlyphDrawList& list) {
     glPushMatrix();
     glLoadIdentity();
     for (const ControlPlace& row : window_control_places()) {
-        if (!row_shown(row)) continue;
+        if (!row_shown(row) || row.own_drawing) continue;
         const ViewRect r = control_place_rect(row, box, nullptr);
         ButtonFlags f;
         f.hover = row.flag.get();

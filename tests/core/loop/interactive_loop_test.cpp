@@ -13,6 +13,8 @@
 #include "display2d/state.h"
 #include "gps/state.h"
 #include "loop/state.h"
+#include "core/per_load_arrays.h"
+#include "markers/per_load_arrays.h"
 #include "markers/state.h"
 #include "orientation/angle_smoothing.h"
 #include "orientation/compass_acceleration.h"
@@ -668,6 +670,34 @@ TEST_F(InteractiveLoop, AnimalChoiceAndDebugSwitchReact) {
     EXPECT_EQ(loop->run_pass(), PassOutcome::updated);
     EXPECT_FALSE(controls.at("debug_textbox_fn_list").visible);
     EXPECT_FALSE(controls.checked("debug_capture_fn"));
+}
+
+}  // namespace
+}  // namespace zark::test
+
+namespace zark::test {
+namespace {
+
+// The bookmarks page's "3D?" boxes: the categories the 3D view shows follow
+// them at the next pass, each box its own category.
+TEST_F(InteractiveLoop, CategoryBoxesFor3DChooseTheCategoriesTheViewShows) {
+    PerLoadArena& arena = per_load_arena();
+    ASSERT_TRUE(arena.ready() && arena.exists(markers_arrays::bookmark_category_enable));
+    const std::span<bool> shown = arena.get<bool>(markers_arrays::bookmark_category_enable);
+    struct Case {
+        const char* box;
+        bool ticked;
+        std::size_t category;
+    };
+    for (const Case& c : {Case{"bookmark_categ_cb_a", true, 0}, Case{"bookmark_categ_cb_n", true, 13},
+                          Case{"bookmark_categ_cb_a", false, 0}}) {
+        controls.set_checked(c.box, c.ticked);
+        EXPECT_EQ(loop->run_pass(), PassOutcome::updated) << c.box;
+        EXPECT_TRUE(loop->last_pass().ran_step("bookmark 3D categories")) << c.box;
+        EXPECT_EQ(shown[c.category], c.ticked) << c.box;
+    }
+    EXPECT_FALSE(shown[1]) << "a box not ticked leaves its category off";
+    EXPECT_TRUE(shown[13]);
 }
 
 }  // namespace

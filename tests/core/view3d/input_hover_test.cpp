@@ -10,6 +10,7 @@
 #include "core/state.h"
 #include "support/input_harness.h"
 #include "core/controls_record.h"
+#include "orientation/mag_calibration_steps.h"
 #include "view3d/input_hover.h"
 #include "view3d/trace_buffers.h"
 #include "view3d/state.h"
@@ -85,8 +86,16 @@ TEST(HitTests, WindBearingAndRange) {
 // middle and are never open together, nor two large panels, nor two pages of
 // one: group 0 opens the date and time panel, groups 1 to 10 one large panel
 // page each.
-constexpr int kControlGroups = 11;
+constexpr int kControlGroups = 15;
+// Groups 11 to 14: the four magnetometer-correction screens with their buttons.
+void show_wizard_screen(int screen) {
+    which_3d_mag_corr_bm_selection = screen == 1 || screen == 2 ? 1 : 0;
+    mag_calibration_work.end_found = screen == 2;
+    which_3d_multi_mag_synth = screen == 3 ? 1 : 0;
+    which_3d_mag_synth = screen == 4 ? 1 : 0;
+}
 void show_control_group(int group) {
+    show_wizard_screen(group >= 11 ? group - 10 : 0);
     which_3d_show_2d_trace = 1;
     _2d_graphs_controllable = 1;
     which_3d_2d_graphs_controls_locked = 1;
@@ -98,8 +107,8 @@ void show_control_group(int group) {
     buttons.builder_panel_open = group == 4;
     buttons.bookmark_panel_open = group >= 5 && group <= 7;
     controls.bookmark_panel_page = {group == 5, group == 6, group == 7};
-    buttons.io_panel_open = group >= 8;
-    controls.io_panel_page = {group == 8, group == 9, group == 10};
+    buttons.io_panel_open = group >= 8 && group <= 10;
+    controls.io_panel_page = {group == 8 || group > 10, group == 9, group == 10};
 }
 void show_every_control() { show_control_group(1); }
 void hide_large_panels() {
@@ -108,6 +117,7 @@ void hide_large_panels() {
         *open = false;
     which_3d_show_date_time_controls = 0;
     _2d_graphs_controllable = 0;
+    show_wizard_screen(0);
     controls.io_panel_page = {true, false, false};
     controls.bookmark_panel_page = {true, false, false};
 }

@@ -79,8 +79,11 @@ protected:
 TEST_F(MagWizardInput, ShiftLeftPressInTheSquareTurnsTheAxisAndFitsAgain) {
     const MagVec found = mag_calibration_work.found_end;
     const PixelPoint p = at_view(0.1, -0.2);
+    which_3d_mag_corr_bm_selection_in_square = 0;
     h.press(kLeftButton, p.x, p.y, kShiftKey);
+    EXPECT_EQ(which_3d_mag_corr_bm_selection_in_square, 1) << "the square lit while the button is held";
     h.release(kLeftButton, p.x, p.y, kShiftKey);
+    EXPECT_EQ(which_3d_mag_corr_bm_selection_in_square, 0) << "and dimmed again at the release";
     EXPECT_EQ(slider("opengl_mag_find_method_xy_correct_slider"), 45);
     EXPECT_EQ(slider("opengl_mag_find_method_xz_correct_slider"), -90);
     // The second stage ran on the end turned by those angles.

@@ -28,6 +28,7 @@
 #include "view3d/input_hover.h"
 #include "view3d/input_pending.h"
 #include "view3d/settings_pending.h"
+#include "orientation/mag_calibration_steps.h"
 #include "view3d/settings_rows.h"
 #include "view3d/rebuild_requests.h"
 #include "view3d/state.h"
@@ -642,11 +643,11 @@ TEST(MagnetometerCorrection, TheBookmarkSelectionSwitchesOnAndOff) {
          {"opengl_mag_find_method_enable_bookmark_selection_cb", "opengl_mag_find_method_switch_2nd_visual_cb"})
         EXPECT_EQ(given_value(box, -1), 1) << box << " follows the selection";
 
-    max_ellipse = 1;
+    mag_calibration_work.end_found = true;
     which_3d_mag_corr_stage2_ready = true;
     click_row(h, "which_3d_bkgd_mag_corr_ready");
     EXPECT_EQ(which_3d_mag_corr_bm_selection, 0);
-    EXPECT_EQ(max_ellipse, 0);
+    EXPECT_FALSE(mag_calibration_work.end_found) << "switching off leaves the ellipsoid stage";
     EXPECT_FALSE(which_3d_mag_corr_stage2_ready);
     for (const char* box :
          {"opengl_mag_find_method_enable_bookmark_selection_cb", "opengl_mag_find_method_switch_2nd_visual_cb"})

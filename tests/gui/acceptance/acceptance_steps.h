@@ -274,6 +274,13 @@ public:
     // "Yes" to "Undo magnetometer corrections": the split loaded again as
     // recorded, its saved heading at rest back where it was before.
     bool undo_from_the_view();
+    // The view's magnetometer correction button shows the bookmark screen;
+    // the bookmark chosen there with Alt + right click in the strip appears
+    // in the right cloud (pixels); the button under the instructions fits
+    // the ellipsoid (its screen and its two buttons shown), the lower one
+    // opens the synthetic sphere, drawn in its perspective boxes; accepted
+    // with Yes, the correction ended from the view's button.
+    bool wizard_screens_from_the_view();
 
     // ---- messages during long work ----
     // A sector recording with a card restart in split 1 loaded with its

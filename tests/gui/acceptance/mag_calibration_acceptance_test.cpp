@@ -7,8 +7,10 @@
 // page's buttons correct it, and the saved heading at rest is within 1 degree
 // of the true one. A right click in the view with the correction started
 // runs the angle scan, whose progress window's "Cancel" stops it; Ctrl + click
-// on that button undoes the corrections and the saved heading is as before. With ZARK_SCREENSHOT_DIR set every step leaves a
-// screenshot.
+// on that button undoes the corrections and the saved heading is as before. The correction screens
+// are then walked from the view's buttons: the bookmark chosen in the strip
+// appears in the right cloud, the ellipsoid and the synthetic sphere follow.
+// With ZARK_SCREENSHOT_DIR set every step leaves a screenshot.
 #include <gtest/gtest.h>
 
 #include <QGuiApplication>
@@ -24,6 +26,7 @@ TEST(AcceptanceMagnetometer, CalibratedFromTheWindowToItsSavedHeading) {
     ASSERT_TRUE(run.calibrate_magnetometer());
     run.scan_and_cancel();
     run.undo_from_the_view();
+    run.wizard_screens_from_the_view();
     run.close_through_question();
 }
 
