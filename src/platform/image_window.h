@@ -45,11 +45,15 @@ inline BgrImage bgr_image_of(const std::vector<std::uint8_t>& packed, int width,
 enum class ClickButton { left, right, middle };
 
 // A click on a shown picture: the pixel under the pointer in the picture's own
-// places (0..width-1, 0..height-1), whatever size the window has.
+// places (0..width-1, 0..height-1), whatever size the window has, and the
+// modifier keys held at the press.
 struct ImageClick {
     int x = 0;
     int y = 0;
     ClickButton button = ClickButton::left;
+    bool ctrl = false;
+    bool shift = false;
+    bool alt = false;
 };
 
 using ImageClickHandler = std::function<void(const ImageClick&)>;

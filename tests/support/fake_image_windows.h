@@ -64,12 +64,13 @@ public:
 
     // A click on the open window `name` at the picture's pixel (x, y); false
     // (and nothing delivered) when the window is not open or nobody listens.
-    bool click(const std::string& name, int x, int y, ClickButton button = ClickButton::left) {
+    bool click(const std::string& name, int x, int y, ClickButton button = ClickButton::left, bool ctrl = false,
+               bool shift = false, bool alt = false) {
         if (!is_open(name)) return false;
         auto handler = handlers.find(name);
         if (handler == handlers.end()) return false;
         const ImageClickHandler copy = handler->second;  // it may replace itself
-        copy(ImageClick{x, y, button});
+        copy(ImageClick{x, y, button, ctrl, shift, alt});
         return true;
     }
     // The user closes the window with its frame's button.

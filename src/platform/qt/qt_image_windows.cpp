@@ -54,7 +54,12 @@ void ImageWindowWidget::mousePressEvent(QMouseEvent* event) {
     if (!handler_) return;
     // The handler may close this window: keep a copy of it while it runs.
     const ImageClickHandler handler = handler_;
-    handler(click_at(event->position().toPoint(), button));
+    ImageClick click = click_at(event->position().toPoint(), button);
+    const Qt::KeyboardModifiers held = event->modifiers();
+    click.ctrl = held.testFlag(Qt::ControlModifier);
+    click.shift = held.testFlag(Qt::ShiftModifier);
+    click.alt = held.testFlag(Qt::AltModifier);
+    handler(click);
 }
 
 QtImageWindows::~QtImageWindows() {

@@ -58,16 +58,17 @@ TEST(QtImageWindows, PressesComeBackInThePicturesPlacesAtAnySize) {
         int window_w, window_h;
         QPoint press;
         Qt::MouseButton button;
+        Qt::KeyboardModifiers held;
         int x, y;
         ClickButton expected;
     };
     const Case cases[] = {
-        {40, 20, {0, 1}, Qt::LeftButton, 0, 1, ClickButton::left},  // (0, 0) would mean the centre to QTest
-        {40, 20, {39, 19}, Qt::RightButton, 39, 19, ClickButton::right},
-        {80, 40, {79, 39}, Qt::LeftButton, 39, 19, ClickButton::left},
-        {80, 40, {41, 3}, Qt::MiddleButton, 20, 1, ClickButton::middle},
-        {20, 10, {10, 5}, Qt::LeftButton, 20, 10, ClickButton::left},
-        {400, 20, {399, 10}, Qt::LeftButton, 39, 10, ClickButton::left},
+        {40, 20, {0, 1}, Qt::LeftButton, Qt::NoModifier, 0, 1, ClickButton::left},  // (0, 0) is the centre to QTest
+        {40, 20, {39, 19}, Qt::RightButton, Qt::ControlModifier, 39, 19, ClickButton::right},
+        {80, 40, {79, 39}, Qt::LeftButton, Qt::ShiftModifier, 39, 19, ClickButton::left},
+        {80, 40, {41, 3}, Qt::MiddleButton, Qt::AltModifier, 20, 1, ClickButton::middle},
+        {20, 10, {10, 5}, Qt::LeftButton, Qt::ControlModifier | Qt::ShiftModifier, 20, 10, ClickButton::left},
+        {400, 20, {399, 10}, Qt::LeftButton, Qt::NoModifier, 39, 10, ClickButton::left},
     };
     QtImageWindows windows;
     std::vector<ImageClick> got;
@@ -79,11 +80,14 @@ TEST(QtImageWindows, PressesComeBackInThePicturesPlacesAtAnySize) {
         ASSERT_NE(window, nullptr);
         ASSERT_EQ(window->size(), QSize(c.window_w, c.window_h));
         got.clear();
-        QTest::mouseClick(window, c.button, Qt::NoModifier, c.press);
+        QTest::mouseClick(window, c.button, c.held, c.press);
         ASSERT_EQ(got.size(), 1u) << c.window_w << "x" << c.window_h;
         EXPECT_EQ(got[0].x, c.x) << c.window_w << "x" << c.window_h << " at " << c.press.x();
         EXPECT_EQ(got[0].y, c.y) << c.window_w << "x" << c.window_h << " at " << c.press.y();
         EXPECT_EQ(got[0].button, c.expected);
+        EXPECT_EQ(got[0].ctrl, c.held.testFlag(Qt::ControlModifier));
+        EXPECT_EQ(got[0].shift, c.held.testFlag(Qt::ShiftModifier));
+        EXPECT_EQ(got[0].alt, c.held.testFlag(Qt::AltModifier));
     }
 }
 
