@@ -236,4 +236,17 @@ inline int smooth_Range = 20;
 // (GPS point-to-point display).
 inline bool gps_ptp_values_sliders = false;
 
+// Two-stream fly-wire form: the smoothed vectors (x, y, z per data point, the
+// length of flywire1 / flywire2), the vectors of the marked data points in the
+// visible window, and those with the twelve boxes' offsets and scales applied.
+inline std::vector<float> flywire1_copy;
+inline std::vector<float> flywire2_copy;
+inline std::vector<float> flywire1_copy_filtered;
+inline std::vector<float> flywire2_copy_filtered;
+inline std::vector<float> flywire1_copy_filtered_adjusted;
+inline std::vector<float> flywire2_copy_filtered_adjusted;
+// The colour-scale limits of the fly-wire colours (0 to 255).
+inline int opengl_colour_min = 0;
+inline int opengl_colour_max = 255;
+
 }  // namespace zark

@@ -12,6 +12,7 @@
 #include "core/notifications.h"
 #include "channels/differential_page.h"
 #include "channels/dynamic_acceleration.h"
+#include "channels/fly_wire.h"
 #include "channels/gps_speed.h"
 #include "channels/ppam_variance.h"
 #include "channels/pressure.h"
@@ -94,7 +95,6 @@ void mark_burst_triggers() {
 }
 
 // ---- Named no-ops: each stands in for work of a subsystem not built yet ----
-void fly_wire_copies_noop(Ctx&) {}
 void slider_multiplier_and_slider_bars_noop(Ctx&) {}
 
 }  // namespace
@@ -165,7 +165,14 @@ std::vector<PostLoadStep> make_post_load_chain() {
     auto noop = [&c](std::string name, void (*f)(Ctx&)) { c.push_back({std::move(name), f, true}); };
 
     real("pre_enter_main_loop", [](Ctx&) { pre_enter_main_loop = true; });
-    noop("fly_wire_copies_noop", fly_wire_copies_noop);
+    real("fly_wire_copies", [](Ctx&) {
+        // The smoothed copies of the two-stream form start as zeros the
+        // length of the raw streams; the smoothing overwrites them.
+        if (!new_flywire_2) return;
+        flywire1_copy.assign(flywire1.size(), 0.0f);
+        flywire2_copy.assign(flywire2.size(), 0.0f);
+        smooth_flywire();
+    });
     real("acceleration_scale_factors", [](Ctx&) { apply_acceleration_scale_factors(); });
     real("magnetometer_y_repair", [](Ctx&) {
         if (clean_mag_y_data_val) repair_magnetometer_y();

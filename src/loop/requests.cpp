@@ -8,6 +8,7 @@
 
 #include "analyses/state.h"
 #include "audio/state.h"
+#include "channels/fly_wire.h"
 #include "channels/pressure.h"
 #include "channels/state.h"
 #include "core/display_state.h"
@@ -103,7 +104,7 @@ void loader_polls(UpdateContext&) {
     if (brain) loader_control_poll_pending("brain");
     if (urchin) loader_control_poll_pending("urchin");
     if (vic) loader_control_poll_pending("vic");
-    if (fly_wire_loaded) loader_control_poll_pending("fly_wire");
+    if (fly_wire_loaded) fly_wire_controls_checks();
 }
 
 void capture_pixels(UpdateContext& u) {

@@ -20,7 +20,6 @@ constexpr std::string_view kGps = "Not available yet: GPS elevation and IMASEN f
 constexpr std::string_view kTraces = "Not available yet: the 2D trace renderers are not built";
 constexpr std::string_view kFft = "Not available yet: the FFT views are not built";
 constexpr std::string_view kLinks = "Not available yet: links to other programs are not built";
-constexpr std::string_view kFlyWire = "Not available yet: fly-wire channels are not built";
 constexpr std::string_view kViewSettings = "Not available yet: this 3D view setting is not built";
 constexpr std::string_view kSingleView =
     "Not available yet: the single 3D view's spheres, points and ball are not built";
@@ -74,9 +73,6 @@ constexpr ControlNote kUnbuilt[] = {
     {"vedba_sm_3", "Not available yet: the VeDBA histogram is not built"},
     {"vedba_sm_4", "Not available yet: the VeDBA histogram is not built"},
     {"vedba_sm_5", "Not available yet: the VeDBA histogram is not built"},
-    {"fly_accx_offset_slider", kFlyWire},
-    {"fly_accy_offset_slider", kFlyWire},
-    {"fly_accz_offset_slider", kFlyWire},
     {"fft_window", kFft},
     {"fft_slider_min", kFft},
     {"fft_slider_max", kFft},

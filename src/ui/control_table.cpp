@@ -27,6 +27,7 @@ constexpr std::string_view kColourEntries[] = {"1",  "2",  "3",  "4",  "5",  "6"
                                                "11", "12", "13", "14", "15", "16", "17", "18", "19", "20"};
 
 // Items of the logger orientation page's combo boxes.
+constexpr std::string_view kFlySensors[] = {"Fly1", "Fly2"};
 constexpr std::string_view kRotateZ[] = {"Rotate Z 0", "Rotate Z 90", "Rotate Z 180", "Rotate Z 270"};
 constexpr std::string_view kMagAxes[] = {"Mag X", "Mag Y", "Mag Z"};
 constexpr std::string_view kAccAxes[] = {"Acc X", "Acc Y", "Acc Z"};
@@ -631,6 +632,12 @@ constexpr ControlRow kRows[] = {
     {"fly_accx_offset_slider", K::track_bar, "tab_2d_sliders", "", "", "", 25, 0, 50, {}, "fly_accx_offset_slider_val", T::copy, 1.0, false, "Fly acc X offset"},
     {"fly_accy_offset_slider", K::track_bar, "tab_2d_sliders", "", "", "", 25, 0, 50, {}, "fly_accy_offset_slider_val", T::copy, 1.0, false, "Fly acc Y offset"},
     {"fly_accz_offset_slider", K::track_bar, "tab_2d_sliders", "", "", "", 25, 0, 50, {}, "fly_accz_offset_slider_val", T::copy, 1.0, false, "Fly acc Z offset"},
+    {"fly_wire_offsets_groupbox", K::group_box, "tab_2d_sliders", "Fly_wire accelerometer offsets", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
+    {"fly_accel_offset_x", K::text_box, "fly_wire_offsets_groupbox", "", "", "0", 0, 0, 0, {}, "", T::none, 1.0, false, "X offset (g)"},
+    {"fly_accel_offset_y", K::text_box, "fly_wire_offsets_groupbox", "", "", "0", 0, 0, 0, {}, "", T::none, 1.0, false, "Y offset (g)"},
+    {"fly_accel_offset_z", K::text_box, "fly_wire_offsets_groupbox", "", "", "0", 0, 0, 0, {}, "", T::none, 1.0, false, "Z offset (g)"},
+    {"fly_accel_offset_set", K::button, "fly_wire_offsets_groupbox", "Set", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
+    {"fly_offsets_reset", K::button, "fly_wire_offsets_groupbox", "Reset", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
     {"ppam_smoothing_slider", K::track_bar, "tab_2d_sliders", "", "", "", 5, 2, 200, {}, "ppam_smoothed_slider_val", T::copy, 1.0, false, "PPAM smoothing"},
     {"fft_window", K::track_bar, "tab_2d_sliders", "", "", "", 200, 1, 200, {}, "fft_sb_val", T::copy, 1.0, false, "FFT window"},
     {"fft_slider_min", K::track_bar, "tab_2d_sliders", "", "", "", 1, 1, 300, {}, "fft_slider_min_val", T::copy, 1.0, false, "FFT minimum"},
@@ -741,7 +748,7 @@ constexpr ControlRow kRows[] = {
     {"realtime_vector_or_dataset_combo", K::combo_box, "", "", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
     {"acc_mag_trace_source", K::combo_box, "", "", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
     {"opengl_flywire_dataset", K::combo_box, "", "", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
-    {"fly_accel_offset_select", K::combo_box, "", "", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
+    {"fly_accel_offset_select", K::combo_box, "fly_wire_offsets_groupbox", "", "", "", 0, 0, 0, kFlySensors, "", T::none, 1.0, false, "Sensor"},
     {"opengl_gsphere_source", K::combo_box, "", "", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
     {"urchin_select", K::combo_box, "", "", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
     {"urchins_select", K::combo_box, "", "", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},

@@ -43,6 +43,7 @@
 #include "app/sampling_frequency.h"
 #include "app/screen_limits.h"
 #include "channels/dba_controls.h"
+#include "channels/fly_wire.h"
 #include "channels/pressure.h"
 #include "core/console_sink.h"
 #include "app/qt/console_window.h"
@@ -328,6 +329,8 @@ void Form1::wire_load_buttons() {
         {"variance_channel_set_button", create_user_variance_channel_actual},
         {"variance_smoothing_set_button", variance_smoothing_set_button_Click},
         {"ppam_smoothing_button", ppam_smoothing_actual},
+        {"fly_accel_offset_set", go_fly_accel_offset_set},
+        {"fly_offsets_reset", fly_offsets_reset},
         {"gps_vel_stepping_set_button", gps_vel_stepping_set_button_Click},
         {"gps_mean_velocity_window_button", gps_mean_velocity_window_button_Click},
     };
