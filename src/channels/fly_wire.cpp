@@ -12,6 +12,7 @@
 #include "core/split_points.h"
 #include "core/state.h"
 #include "core/text_number.h"
+#include "export/state.h"
 #include "import/state.h"
 #include "vis/per_load_arrays.h"
 
@@ -230,6 +231,16 @@ void flywire_acc_offsets_set_actual() {
     };
     adjust(flywire1_copy_filtered, flywire1_copy_filtered_adjusted, 0);
     adjust(flywire2_copy_filtered, flywire2_copy_filtered_adjusted, 1);
+    // The save lists keep their own length; they take as much as the filtered lists hold.
+    const auto refresh = [&a](const std::vector<float>& in, std::vector<float>& save, int sensor) {
+        const std::size_t n = std::min(in.size(), save.size());
+        for (std::size_t i = 0; i < n; ++i) {
+            const int k = 3 * sensor + static_cast<int>(i % 3);
+            save[i] = (in[i] - a.offset[k]) * a.scale[k];
+        }
+    };
+    refresh(flywire1_copy_filtered, flywire1_copy_save, 0);
+    refresh(flywire2_copy_filtered, flywire2_copy_save, 1);
 }
 
 void fly_wire_controls_checks() {

@@ -331,6 +331,7 @@ void Form1::wire_load_buttons() {
         {"ppam_smoothing_button", ppam_smoothing_actual},
         {"fly_accel_offset_set", go_fly_accel_offset_set},
         {"fly_offsets_reset", fly_offsets_reset},
+        {"flywire_acc_offsets_set", flywire_acc_offsets_set_actual},
         {"gps_vel_stepping_set_button", gps_vel_stepping_set_button_Click},
         {"gps_mean_velocity_window_button", gps_mean_velocity_window_button_Click},
     };
