@@ -73,6 +73,9 @@ struct LoopPorts {
     // The view's per-load arrays, allocated with the logic's at every load
     // (app/per_load_parts.h). Empty: headless, only the logic's arrays.
     std::vector<PerLoadPart> view_arrays = {};
+    // Paints the FFT-sweep histogram and shows it in "fft_filtered_hist".
+    // Empty: headless, nothing is shown.
+    std::function<void()> fft_hist_window = {};
 };
 
 // What the last pass did, for tests and the program's driver.

@@ -8,7 +8,6 @@ namespace zark {
 
 // ---- Steps of a pass ----
 void close_cascade_first_message_pending();          // the behavioural cascade's first message
-void determine_actual_sampling_frequency_pending();  // sampling frequency estimate
 void service_trace_windows_pending(int milliseconds);// the OpenCV trace windows' events
 void display_setup_transitions_pending();            // transitions between display set-ups
 
@@ -17,11 +16,9 @@ void display_setup_transitions_pending();            // transitions between disp
 // is shown over them (white lines, read-outs) is drawn again.
 void draw_2d_traces_pending(bool full);
 void clear_2d_trace_image_pending(bool black);
-void redraw_fft_window_pending();
 
 // ---- Reactions ----
 void sound_live_range_check_pending();
-void vedba_smoothed_histogram_pending();
 void sky_sphere_range_pending();
 void data_pipe_transmit_split_pending();
 
@@ -32,7 +29,6 @@ void autorotate_clicked_pending();                   // the automatic rotation t
 void slide_click_function_pending();                 // the slide started or stopped
 void loader_control_poll_pending(const char* loader);// GPS, cytometry, urchin, motion capture, fly-wire
 void by_day_and_time_series_runs_pending();           // the batch run's by-day and time-series runs
-void fft_scrape_memory_pending();                    // scrape views and their arrays
 void slide_step_pending();                           // one slide step of the extremes
 
 }  // namespace zark

@@ -13,6 +13,7 @@
 #include "channels/differential_page.h"
 #include "channels/dynamic_acceleration.h"
 #include "channels/fly_wire.h"
+#include "channels/timing_tools.h"
 #include "channels/gps_speed.h"
 #include "channels/ppam_variance.h"
 #include "channels/pressure.h"
@@ -20,6 +21,7 @@
 #include "core/channel_catalogue.h"
 #include "core/display_state.h"
 #include "core/fixed_point.h"
+#include "core/geometry.h"
 #include "core/point_blocks.h"
 #include "core/state.h"
 #include "core/text_number.h"
@@ -227,6 +229,12 @@ std::vector<PostLoadStep> make_post_load_chain() {
         if (!audio_triggers_present || audio_files_sequential_loaded) return;
         audio_sequential_files_load(x.ui);
         audio_files_sequential_loaded = true;
+    });
+    // The audio triggers inside the visible window become channel 178.
+    real("audio_triggers_channel", [](Ctx& x) {
+        const std::int64_t split = parse_integer(x.controls.text("split_loaded_tb")).value_or(1);
+        create_audio_triggers_channel(audio_triggers, audio_triggers_present,
+                                      split_start(std::max<std::int64_t>(1, split), initial_events_per_file));
     });
     real("magnetometer_key_points", [](Ctx& x) {
         if (!all_mag_offsets_complete) return;

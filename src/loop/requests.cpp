@@ -155,7 +155,9 @@ void load_and_save(UpdateContext& u) {
     load_and_save_all_data = false;
 }
 
-void scrape_memory(UpdateContext&) { fft_scrape_memory_pending(); }
+// The scrape array has no producer in this program: "Enable Scrape" allocates
+// nothing, and the views read the (empty) array as it is.
+void scrape_memory(UpdateContext&) {}
 
 void slide(UpdateContext&) {
     slide_step_pending();
