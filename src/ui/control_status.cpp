@@ -12,13 +12,14 @@ constexpr ControlNote kHidden[] = {
     {"mag_speed_smooth_tb", "width of the speed sensor smoothing, 10 unless set by a settings file"},
     {"kalman_filter_smoothed_heading_cb", "hidden switch: traces of the smoothed heading show the Kalman-filtered heading"},
     {"gps_mean_velocity_median_window_tb", "window of the median filter the loop runs when its hidden switch or slider changes"},
+    {"estimated_sampling_freq_tb", "shown once an estimate of the sampling frequency exists"},
+    {"estimated_sampling_freq_label", "shown with the estimated sampling frequency"},
     {"multi_header_cb", "ticked while a data multisession runs"},
     {"multi_button", "\"Stop multisession\": shown once a data multisession starts"},
 };
 
 constexpr std::string_view kGps = "Not available yet: GPS elevation and IMASEN files are not built";
 constexpr std::string_view kTraces = "Not available yet: the 2D trace renderers are not built";
-constexpr std::string_view kFft = "Not available yet: the FFT views are not built";
 constexpr std::string_view kLinks = "Not available yet: links to other programs are not built";
 constexpr std::string_view kViewSettings = "Not available yet: this 3D view setting is not built";
 constexpr std::string_view kSingleView =
@@ -46,7 +47,6 @@ constexpr ControlNote kUnbuilt[] = {
     {"overlay_separate", kTraces},
     {"undersample_cb", kTraces},
     {"vicon_vl_vicon_link_cb", "Not available yet: motion-capture data are not built"},
-    {"auto_update_fft", kFft},
     // 2D Sliders.
     {"slider_scale1", kTraces},
     {"slider_scale2", kTraces},
@@ -68,18 +68,6 @@ constexpr ControlNote kUnbuilt[] = {
     {"data_resolution_averaging", kTraces},
     {"light_slider_val", kTraces},
     {"animal_labels_vert_slider", kTraces},
-    {"vedba_sm_1", "Not available yet: the VeDBA histogram is not built"},
-    {"vedba_sm_2", "Not available yet: the VeDBA histogram is not built"},
-    {"vedba_sm_3", "Not available yet: the VeDBA histogram is not built"},
-    {"vedba_sm_4", "Not available yet: the VeDBA histogram is not built"},
-    {"vedba_sm_5", "Not available yet: the VeDBA histogram is not built"},
-    {"fft_window", kFft},
-    {"fft_slider_min", kFft},
-    {"fft_slider_max", kFft},
-    {"filter_low", kFft},
-    {"filter_high", kFft},
-    {"fft_loops_scale", kFft},
-    {"fft_scrape_vertical_multiplier", kFft},
     // 2D display and channel settings: a velocity trace and a sky-sphere selection whose drawing waits.
     {"graph_gps_vel_cb", kTraces},
     {"opengl_even_invert_select_pads_cb", "Not available yet: inverting the sky sphere's selected cells is not built"},

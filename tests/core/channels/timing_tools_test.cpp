@@ -241,11 +241,24 @@ TEST_F(TimingSplit, AudioTriggersInsideTheWindowOnly) {
     EXPECT_EQ(graph_data.at(ch::audio_trigger, 10), 0) << "no triggers present: only cleared";
 }
 
-TEST_F(TimingSplit, SamplingBoxShownOnlyWithAnEstimate) {
-    ControlStore& c = main_controls();
-    if (!c.has("estimated_sampling_freq_tb")) GTEST_SKIP() << "box not in the table";
-    determine_actual_sampling_frequency();
-    EXPECT_FALSE(c.at("estimated_sampling_freq_tb").visible);
+TEST(SamplingEstimateBox, ShownWithTheEstimateOnly) {
+    for (const int seconds : {3500, 3700}) {
+        load_empty_split(std::int64_t(25) * seconds);
+        ControlStore& c = main_controls();
+        c.reset_to_start();
+        c.set_visible("estimated_sampling_freq_tb", false);  // as the window starts
+        c.set_visible("estimated_sampling_freq_label", false);
+        for (std::int64_t i = 0; i < graph_data.points(); ++i) {
+            graph_data.set(ch::decimal_seconds, i, std::int32_t(i % 25 * 4));
+            graph_data.set(ch::second, i, std::int32_t(i / 25 % 60));
+            graph_data.set(ch::minute, i, std::int32_t(i / 1500 % 60));
+        }
+        determine_actual_sampling_frequency();
+        const bool shown = seconds > 3600;
+        EXPECT_EQ(c.at("estimated_sampling_freq_tb").visible, shown) << seconds;
+        EXPECT_EQ(c.at("estimated_sampling_freq_label").visible, shown) << seconds;
+        EXPECT_EQ(c.text("estimated_sampling_freq_tb"), shown ? "25" : "40") << seconds;
+    }
 }
 
 }  // namespace
