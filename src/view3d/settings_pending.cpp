@@ -17,7 +17,6 @@ void reset_settings_pending_calls() { counter().reset(); }
 void check_3d_transitions_pending(int) { count("check_3d_transitions"); }
 void device_orientation_remap_pending(int) { count("device_orientation_remap"); }
 void flywire_store_rotation_pending(int) { count("flywire_store_rotation"); }
-void flywire_copy_and_smooth_pending() { count("flywire_copy_and_smooth"); }
 void behavioural_cascade_row_pending(std::string_view row) { count(row); }
 void magnetometer_correction_step_pending(std::string_view step) { count(step); }
 void dead_reckoning_row_pending(std::string_view row) {

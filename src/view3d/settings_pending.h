@@ -20,7 +20,6 @@ void device_orientation_remap_pending(int index);
 // Fly-wire store (the rotation-correction instance's difference matrices for
 // the device or the selected fly-wire) and smoothing.
 void flywire_store_rotation_pending(int index);
-void flywire_copy_and_smooth_pending();
 // Behavioural-cascade row actions, by the row's flag name.
 void behavioural_cascade_row_pending(std::string_view row);
 // Magnetometer-correction rows whose screens or instance fields come later,
