@@ -210,13 +210,14 @@ void smooth_flywire() {
 FlyAdjustment read_fly_adjustment_boxes() {
     FlyAdjustment a;
     const ControlStore* c = given_controls();
-    const char* axes = "xyz";
-    for (int s = 0; s < 2; ++s)
-        for (int k = 0; k < 3; ++k) {
-            const std::string stem = "flywire" + std::to_string(s + 1) + "_" + axes[k];
-            a.offset[3 * s + k] = box_float(c, stem + "_offset_tb");
-            a.scale[3 * s + k] = box_float(c, stem + "_scale_tb");
-        }
+    static const char* const kOffsets[6] = {"flywire1_x_offset_tb", "flywire1_y_offset_tb", "flywire1_z_offset_tb",
+                                            "flywire2_x_offset_tb", "flywire2_y_offset_tb", "flywire2_z_offset_tb"};
+    static const char* const kScales[6] = {"flywire1_x_scale_tb", "flywire1_y_scale_tb", "flywire1_z_scale_tb",
+                                           "flywire2_x_scale_tb", "flywire2_y_scale_tb", "flywire2_z_scale_tb"};
+    for (int k = 0; k < 6; ++k) {
+        a.offset[k] = box_float(c, kOffsets[k]);
+        a.scale[k] = box_float(c, kScales[k]);
+    }
     return a;
 }
 

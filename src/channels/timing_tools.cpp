@@ -110,6 +110,16 @@ FftHistogram fft_hist_display() {
     const bool lock = c && c->has("lock_hist_20Hz") && c->checked("lock_hist_20Hz");
     const std::int64_t p1 = Left_extreme_value + values_slider_value;
     const std::int64_t p2 = Left_extreme_value + values2_slider_value;
+    // The filter track bars reach 10 x the clamp.
+    if (ControlStore* s = store(); s && p1 != p2) {
+        const int m = fft_hist_clamp_from_text(box_text("hist_max_clamp", "20"));
+        for (const char* name : {"filter_low", "filter_high"}) {
+            if (!s->has(name)) continue;
+            ControlState& bar = s->at(name);
+            bar.maximum = 10 * m;
+            bar.value = std::min(bar.value, bar.maximum);
+        }
+    }
     return fft_hist_count(std::as_const(graph_data).row(36), loaded_split_points(), p1, p2,
                           box_text("fft_hist_bins_tb", "300"), box_text("hist_max_clamp", "20"), lock,
                           std::span<std::int32_t>(fft_hist_array.data(), kFftHistCounts));
@@ -254,6 +264,8 @@ void determine_actual_sampling_frequency() {
 
 void create_audio_triggers_channel(std::span<const int> triggers, bool present, std::int64_t split_first_point) {
     const std::int64_t n = loaded_split_points();
+    // Without triggers a row no one wrote since the load is all zeros already.
+    if (!present && !graph_data.row_written(ch::audio_trigger)) return;
     std::int32_t* r = graph_data.row(ch::audio_trigger);
     if (!r) return;
     std::fill(r, r + n, 0);

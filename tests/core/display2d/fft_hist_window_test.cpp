@@ -6,6 +6,7 @@
 #include "channels/state.h"
 #include "core/state.h"
 #include "display2d/fft_hist_window.h"
+#include "core/control_store.h"
 #include "support/fake_image_windows.h"
 #include "ui/control_table.h"
 
@@ -65,6 +66,19 @@ TEST_F(FftHistWindowTest, OutlinePeaksAtTwoAndAHalfHertzAndAClickReadsItOut) {
     EXPECT_GT(light_pixels(after, 80, 200, 58, 72), 40) << "\"Value: \" at (80, 70)";
     EXPECT_EQ(after.pixel(300, 200), (std::array<int, 3>{255, 255, 255})) << "white line at the click";
     EXPECT_EQ(fft_hist_readout(fft_hist_display(), fft_hist_array, 300, 600).frequency, "2.5 Hz, 0.4 s");
+}
+
+TEST_F(FftHistWindowTest, FilterBarsReachTenTimesTheClamp) {
+    ControlStore& c = main_controls();
+    const std::pair<const char*, int> cases[] = {{"5", 50}, {"abc", 10}, {"20", 200}};
+    for (const auto& [clamp, maximum] : cases) {
+        c.set_text("hist_max_clamp", clamp);
+        c.at("filter_high").value = 120;
+        fft_hist_display();
+        EXPECT_EQ(c.at("filter_low").maximum, maximum) << clamp;
+        EXPECT_EQ(c.at("filter_high").maximum, maximum) << clamp;
+        EXPECT_EQ(c.value("filter_high"), std::min(120, maximum)) << clamp;
+    }
 }
 
 TEST_F(FftHistWindowTest, EqualWhiteLinesOrAZeroChannelDrawNothing) {
