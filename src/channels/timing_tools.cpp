@@ -149,6 +149,22 @@ double fft_scrape_fft_integral(std::span<const double> scrape, int row_width, in
     return total;
 }
 
+void fft_scrape_range_set_Click() {
+    std::int64_t a = Left_extreme_value + values_slider_value;
+    std::int64_t b = Left_extreme_value + values2_slider_value;
+    if (a > b) std::swap(a, b);
+    fft_scrape_range_start_val = static_cast<int>(a);
+    fft_scrape_range_stop_val = static_cast<int>(b);
+    ControlStore* c = store();
+    if (!c) return;
+    if (c->has("fft_scrape_range_start_tb")) c->set_text("fft_scrape_range_start_tb", std::to_string(a));
+    if (c->has("fft_scrape_range_stop_tb")) c->set_text("fft_scrape_range_stop_tb", std::to_string(b));
+    if (a == b) return;
+    if (c->has("show_vedba_smoothed_hist_cb")) c->set_visible("show_vedba_smoothed_hist_cb", true);
+    vedba_sm_bins_val = 0;  // forces a recount
+    vedba_smoothed_hist_calculate_draw();
+}
+
 // ---- Smoothed-VeDBA histogram ----
 
 std::array<int, 5> order_vedba_thresholds(std::array<int, 5> t) {

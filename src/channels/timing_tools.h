@@ -71,6 +71,11 @@ FftHistogram fft_hist_display();
 double fft_scrape_fft_integral(std::span<const double> scrape, int row_width, int lines, int column_start,
                                int column_stop, int line_start, int line_stop, std::vector<double>& integral);
 
+// Range "Set" of the scrape settings: the white lines' points in the split,
+// the smaller first, into the range values and their boxes; when the lines
+// differ "Histogram VeDBA" is shown and the VeDBA histogram counted afresh.
+void fft_scrape_range_set_Click();
+
 // ---- Smoothed-VeDBA histogram ----
 // The thresholds pushed into order 1 <= 2 <= ... <= 5, each lowered to the next.
 std::array<int, 5> order_vedba_thresholds(std::array<int, 5> t);

@@ -12,6 +12,7 @@ constexpr ControlNote kHidden[] = {
     {"mag_speed_smooth_tb", "width of the speed sensor smoothing, 10 unless set by a settings file"},
     {"kalman_filter_smoothed_heading_cb", "hidden switch: traces of the smoothed heading show the Kalman-filtered heading"},
     {"gps_mean_velocity_median_window_tb", "window of the median filter the loop runs when its hidden switch or slider changes"},
+    {"show_vedba_smoothed_hist_cb", "shown once a scrape range between two different white lines is set"},
     {"estimated_sampling_freq_tb", "shown once an estimate of the sampling frequency exists"},
     {"estimated_sampling_freq_label", "shown with the estimated sampling frequency"},
     {"multi_header_cb", "ticked while a data multisession runs"},

@@ -351,6 +351,7 @@ void Form1::wire_load_buttons() {
         {"ppam_smoothing_button", ppam_smoothing_actual},
         {"fly_accel_offset_set", go_fly_accel_offset_set},
         {"add_manual_zero_crossing_button", add_manual_zero_crossing},
+        {"fft_scrape_range_set", fft_scrape_range_set_Click},
         {"clear_manual_crossings_button", clear_manual_zero_crossings},
         {"fly_offsets_reset", fly_offsets_reset},
         {"flywire_acc_offsets_set", flywire_acc_offsets_set_actual},

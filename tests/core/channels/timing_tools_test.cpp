@@ -224,6 +224,34 @@ TEST_F(TimingSplit, ManualZeroCrossingToggles) {
     EXPECT_EQ(graph_data.at(139, 60), 0);
 }
 
+TEST_F(TimingSplit, ScrapeRangeSetTakesTheWhiteLinesAndCountsTheHistogramAgain) {
+    ControlStore& c = main_controls();
+    c.set_visible("show_vedba_smoothed_hist_cb", false);
+    Left_extreme_value = 10;
+    values_slider_value = 60;
+    values2_slider_value = 20;
+    // Threshold 2 above threshold 3: the recount puts them in order.
+    c.set_value("vedba_sm_2", 5);
+    c.set_value("vedba_sm_3", 3);
+    vedba_sm_2_val = 5;
+    vedba_sm_3_val = 3;
+    vedba_sm_bins_val = c.value("vedba_sm_bins");
+    fft_scrape_range_set_Click();
+    EXPECT_EQ(fft_scrape_range_start_val, 30);
+    EXPECT_EQ(fft_scrape_range_stop_val, 70);
+    EXPECT_EQ(c.text("fft_scrape_range_start_tb"), "30");
+    EXPECT_EQ(c.text("fft_scrape_range_stop_tb"), "70");
+    EXPECT_TRUE(c.at("show_vedba_smoothed_hist_cb").visible);
+    EXPECT_EQ(vedba_sm_bins_val, c.value("vedba_sm_bins")) << "counted afresh";
+    EXPECT_LE(c.value("vedba_sm_2"), c.value("vedba_sm_3"));
+
+    c.set_visible("show_vedba_smoothed_hist_cb", false);
+    values2_slider_value = 60;
+    fft_scrape_range_set_Click();
+    EXPECT_EQ(c.text("fft_scrape_range_start_tb"), "70");
+    EXPECT_FALSE(c.at("show_vedba_smoothed_hist_cb").visible) << "equal lines leave the histogram hidden";
+}
+
 TEST_F(TimingSplit, AudioTriggersInsideTheWindowOnly) {
     Left_extreme_value = 10;
     Right_extreme_value = 60;
