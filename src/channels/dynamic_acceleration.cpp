@@ -10,6 +10,7 @@
 
 #include "channels/cumulative_heading.h"
 #include "channels/dynamic_acceleration_lanes.h"
+#include "channels/fly_wire.h"
 #include "channels/later_steps.h"
 #include "core/console_sink.h"
 #include "core/notifications.h"
@@ -623,7 +624,7 @@ void recalc_vedba() {
     RecomputeScope scope;
     console_out(" Enter recalc_vedba");
     calc_differentials = false;
-    if (fly_wire_loaded) pending::calc_smooth_fly();
+    if (fly_wire_loaded) calc_smooth_fly();
     magnetometer_smoothing_val = channel_controls.magnetometer_smoothing;
 
     bool acc_changed = false;

@@ -174,7 +174,6 @@ void count_pitch_roll_heading_smoothing() { ++counts.pitch_roll_heading_smoothin
 void count_aav() { ++counts.aav; }
 
 namespace pending {
-void calc_smooth_fly() { ++counts.calc_smooth_fly; }
 std::array<int, 3> last_trial_mag_offsets() { return {0, 0, 0}; }
 void update_point_compass_instances(const std::array<float, 4>&, float, float, float, float) {
     ++counts.point_compass_updates;

@@ -57,7 +57,6 @@ public:
 // Times each follow-up has run, and counters of the direct stand-ins below.
 struct LaterStepCounts {
     std::array<int, kLaterStepCount> runs{};
-    int calc_smooth_fly = 0;
     int pitch_roll_heading_smoothing = 0;
     int aav = 0;
     int point_compass_updates = 0;
@@ -73,8 +72,6 @@ void reset_later_step_counts();
 
 // ---- Direct stand-ins (their results would be read by the steps after them) ----
 namespace pending {
-// Fly-wire smoothing: no-op until the fly-wire channels exist.
-void calc_smooth_fly();
 // Trial magnetometer offsets of the last visualisation instance with trial
 // offsets switched on: none until visualisation instances exist, so 0.
 std::array<int, 3> last_trial_mag_offsets();

@@ -158,6 +158,8 @@ inline int vedba_sm_2_val = 0;
 inline int vedba_sm_3_val = 0;
 inline int vedba_sm_4_val = 0;
 inline int vedba_sm_5_val = 0;
+inline int vedba_sm_bins_val = 0;       // bins of the last VeDBA-histogram count (0: count again)
+inline int vedba_sm_bins_zoom_val = 100;  // the histogram's vertical zoom
 inline int differentials_tp_mark_events_bookmark_categ = 0;
 inline bool vesba_smoothed_cb_val = false;
 inline bool animal_g_smoothed_cb_val = false;
@@ -235,5 +237,18 @@ inline int smooth_Range = 20;
 // The second white line is taken at Right_extreme_value for one computation
 // (GPS point-to-point display).
 inline bool gps_ptp_values_sliders = false;
+
+// Two-stream fly-wire form: the smoothed vectors (x, y, z per data point, the
+// length of flywire1 / flywire2), the vectors of the marked data points in the
+// visible window, and those with the twelve boxes' offsets and scales applied.
+inline std::vector<float> flywire1_copy;
+inline std::vector<float> flywire2_copy;
+inline std::vector<float> flywire1_copy_filtered;
+inline std::vector<float> flywire2_copy_filtered;
+inline std::vector<float> flywire1_copy_filtered_adjusted;
+inline std::vector<float> flywire2_copy_filtered_adjusted;
+// The colour-scale limits of the fly-wire colours (0 to 255).
+inline int opengl_colour_min = 0;
+inline int opengl_colour_max = 255;
 
 }  // namespace zark

@@ -102,6 +102,9 @@ struct LoopPorts {
     // Asks for a pass soon (input that reaches the loop outside the main
     // window, such as a click on the GPS plate). Empty: passes come anyway.
     std::function<void()> wake = {};
+    // Paints the FFT-sweep histogram and shows it in "fft_filtered_hist".
+    // Empty: headless, nothing is shown.
+    std::function<void()> fft_hist_window = {};
 };
 
 // What the last pass did, for tests and the program's driver.

@@ -16,6 +16,7 @@
 #include "gps/state.h"
 #include "markers/state.h"
 #include "orientation/state.h"
+#include "channels/timing_tools.h"
 #include "channels/dynamic_acceleration.h"
 #include "channels/state.h"
 #include "core/text_number.h"
@@ -164,7 +165,7 @@ void AnalysisLoop::per_pass_steps() {
     }
     clean_mag_y_data_val_switch = 0;
     if (best_guess_frequency_possible && !best_guess_frequency_done) {
-        determine_actual_sampling_frequency_pending();
+        determine_actual_sampling_frequency();
         best_guess_frequency_done = true;
     }
     values_slider_movement_only = false;
@@ -341,7 +342,7 @@ void AnalysisLoop::update_block() {
         report_.full_redraw = full;
         if (full && ports_.clear_2d_traces) ports_.clear_2d_traces(false);
         if (ports_.window_read_outs) ports_.window_read_outs();
-        if (update_fft_graph || fft_max_min_change_only) redraw_fft_window_pending();
+        if ((update_fft_graph || fft_max_min_change_only) && ports_.fft_hist_window) ports_.fft_hist_window();
         fft_max_min_change_only = false;
         if (ports_.draw_2d_traces) ports_.draw_2d_traces(full);
         first_draw_undersample = true;

@@ -15,6 +15,8 @@
 #include "core/notifications.h"
 #include "channels/differential_page.h"
 #include "channels/dynamic_acceleration.h"
+#include "channels/fly_wire.h"
+#include "channels/timing_tools.h"
 #include "channels/gps_speed.h"
 #include "channels/ppam_variance.h"
 #include "channels/pressure.h"
@@ -22,6 +24,7 @@
 #include "core/channel_catalogue.h"
 #include "core/display_state.h"
 #include "core/fixed_point.h"
+#include "core/geometry.h"
 #include "core/point_blocks.h"
 #include "core/state.h"
 #include "core/text_number.h"
@@ -97,7 +100,6 @@ void mark_burst_triggers() {
 }
 
 // ---- Named no-ops: each stands in for work of a subsystem not built yet ----
-void fly_wire_copies_noop(Ctx&) {}
 
 }  // namespace
 
@@ -167,7 +169,14 @@ std::vector<PostLoadStep> make_post_load_chain() {
     auto noop = [&c](std::string name, void (*f)(Ctx&)) { c.push_back({std::move(name), f, true}); };
 
     real("pre_enter_main_loop", [](Ctx&) { pre_enter_main_loop = true; });
-    noop("fly_wire_copies_noop", fly_wire_copies_noop);
+    real("fly_wire_copies", [](Ctx&) {
+        // The smoothed copies of the two-stream form start as zeros the
+        // length of the raw streams; the smoothing overwrites them.
+        if (!new_flywire_2) return;
+        flywire1_copy.assign(flywire1.size(), 0.0f);
+        flywire2_copy.assign(flywire2.size(), 0.0f);
+        smooth_flywire();
+    });
     real("acceleration_scale_factors", [](Ctx&) { apply_acceleration_scale_factors(); });
     real("magnetometer_y_repair", [](Ctx&) {
         if (clean_mag_y_data_val) repair_magnetometer_y();
@@ -222,6 +231,12 @@ std::vector<PostLoadStep> make_post_load_chain() {
         if (!audio_triggers_present || audio_files_sequential_loaded) return;
         audio_sequential_files_load(x.ui);
         audio_files_sequential_loaded = true;
+    });
+    // The audio triggers inside the visible window become channel 178.
+    real("audio_triggers_channel", [](Ctx& x) {
+        const std::int64_t split = parse_integer(x.controls.text("split_loaded_tb")).value_or(1);
+        create_audio_triggers_channel(audio_triggers, audio_triggers_present,
+                                      split_start(std::max<std::int64_t>(1, split), initial_events_per_file));
     });
     real("magnetometer_key_points", [](Ctx& x) {
         if (!all_mag_offsets_complete) return;

@@ -11,6 +11,7 @@
 #include "audio/sonify.h"
 #include "core/notifications.h"
 #include "core/per_load_arrays.h"
+#include "channels/timing_tools.h"
 #include "channels/differential_page.h"
 #include "channels/dynamic_acceleration.h"
 #include "channels/gps_speed.h"
@@ -507,7 +508,7 @@ void bookmark_selection(UpdateContext& u) {
     if (u.c.checked("bookmark_enhance_cb")) rebuild_all_instances();
 }
 
-void vedba_histogram(UpdateContext&) { vedba_smoothed_histogram_pending(); }
+void vedba_histogram(UpdateContext&) { vedba_smoothed_hist_calculate_draw(); }
 
 // The offset sliders go to the acceleration channels: the channel code sees a
 // slider of the store away from the position it applied last (its snapshot)
@@ -687,7 +688,9 @@ const std::vector<UpdateEntry>& reactions() {
         {"sphere gradient", {"opengl_even_sphere_gradient", "opengl_even_sphere_toggle"}, nullptr,
          sphere_gradient_pair},
         {"bookmark selection", {"bookmark_combo"}, nullptr, bookmark_selection},
-        {"VeDBA histogram", {"vedba_sm_bins_zoom"}, nullptr, vedba_histogram},
+        {"VeDBA histogram",
+         {"vedba_sm_bins_zoom", "vedba_sm_bins", "vedba_sm_1", "vedba_sm_2", "vedba_sm_3", "vedba_sm_4", "vedba_sm_5"},
+         nullptr, vedba_histogram},
         {"view offsets", {"opengl_offset_x", "opengl_offset_y", "opengl_offset_z"}, nullptr, view_offsets},
         {"acceleration offsets", {"accx_offset_slider", "accy_offset_slider", "accz_offset_slider"}, nullptr,
          acc_offset_sliders},

@@ -9,6 +9,7 @@
 #include "analyses/analysis_pages.h"
 #include "analyses/state.h"
 #include "audio/state.h"
+#include "channels/fly_wire.h"
 #include "channels/pressure.h"
 #include "channels/state.h"
 #include "core/display_state.h"
@@ -122,7 +123,7 @@ void loader_polls(UpdateContext& u) {
     if (brain || brain_controls_moved(u.c)) brain_controls_checks(u.c);
     if (urchin || urchin_controls_moved(u.c)) urchin_controls_checks(u.c);
     if (vic || vicon_pending_click != 0) vicon_controls_checks(u.c, u.ports.image_windows);
-    if (fly_wire_loaded) loader_control_poll_pending("fly_wire");
+    if (fly_wire_loaded) fly_wire_controls_checks();
 }
 
 void capture_pixels(UpdateContext& u) {
@@ -180,7 +181,9 @@ void load_and_save(UpdateContext& u) {
 // The split export a dead-reckoning instance asked for: its batch run starts here.
 void continuous_dead_reckoning(UpdateContext& u) { start_continuous_dr_export(u.ui, u.c); }
 
-void scrape_memory(UpdateContext&) { fft_scrape_memory_pending(); }
+// The scrape array has no producer in this program: "Enable Scrape" allocates
+// nothing, and the views read the (empty) array as it is.
+void scrape_memory(UpdateContext&) {}
 
 void slide(UpdateContext& u) {
     slide_step(u.c);

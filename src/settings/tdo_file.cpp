@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "audio/wave_file.h"
+#include "channels/fly_wire.h"
 #include "channels/pressure.h"
 #include "channels/state.h"
 #include "core/binary_io.h"
@@ -34,6 +35,21 @@ namespace zark {
 namespace {
 
 constexpr double kScale = 4096.0;
+
+// The file's fly-wire offsets of sensor `fly_wire` (1 or 2), in channel units,
+// go into the offset boxes as g with that sensor chosen; then the offsets are
+// applied as "Set" applies them.
+void tdo_fly_offsets_apply(ControlStore& controls, int fly_wire) {
+    log_settings_step("go_fly_accel_offset_set Fly" + std::to_string(fly_wire));
+    const int units[2][3] = {{tdo_fly1_accx, tdo_fly1_accy, tdo_fly1_accz}, {tdo_fly2_accx, tdo_fly2_accy, tdo_fly2_accz}};
+    const char* boxes[3] = {"fly_accel_offset_x", "fly_accel_offset_y", "fly_accel_offset_z"};
+    const int sensor = fly_wire == 2 ? 1 : 0;
+    if (controls.has("fly_accel_offset_select")) controls.set_value("fly_accel_offset_select", sensor);
+    for (int k = 0; k < 3; ++k)
+        if (controls.has(boxes[k])) controls.set_text(boxes[k], format_shortest(units[sensor][k] / kScale));
+    GivenControlsScope given(controls);
+    go_fly_accel_offset_set();
+}
 
 std::string num(double v) { return format_shortest(v); }
 std::string num(std::int64_t v) { return std::to_string(v); }
@@ -563,8 +579,8 @@ bool load_tdo_file(UiPort& ui, ControlStore& controls, const std::filesystem::pa
     log_settings_step("do_spd_mag_offsets");
     do_spd_mag_offsets();
     if (fly_wire_loaded != 0) {
-        pending_go_fly_accel_offset_set(1);
-        pending_go_fly_accel_offset_set(2);
+        tdo_fly_offsets_apply(controls, 1);
+        tdo_fly_offsets_apply(controls, 2);
     }
     loading_tdo = false;
     ui.show_message(

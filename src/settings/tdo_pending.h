@@ -13,6 +13,5 @@ namespace zark {
 inline std::vector<std::string> settings_step_log;
 void log_settings_step(const std::string& name);
 
-void pending_go_fly_accel_offset_set(int fly_wire);   // fly-wire offsets (1 or 2)
 
 }  // namespace zark

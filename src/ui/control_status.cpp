@@ -12,12 +12,13 @@ constexpr ControlNote kHidden[] = {
     {"mag_speed_smooth_tb", "width of the speed sensor smoothing, 10 unless set by a settings file"},
     {"kalman_filter_smoothed_heading_cb", "hidden switch: traces of the smoothed heading show the Kalman-filtered heading"},
     {"gps_mean_velocity_median_window_tb", "window of the median filter the loop runs when its hidden switch or slider changes"},
+    {"show_vedba_smoothed_hist_cb", "shown once a scrape range between two different white lines is set"},
+    {"estimated_sampling_freq_tb", "shown once an estimate of the sampling frequency exists"},
+    {"estimated_sampling_freq_label", "shown with the estimated sampling frequency"},
     {"multi_header_cb", "ticked while a data multisession runs"},
     {"multi_button", "\"Stop multisession\": shown once a data multisession starts"},
 };
 
-constexpr std::string_view kFft = "Not available yet: the FFT views are not built";
-constexpr std::string_view kFlyWire = "Not available yet: fly-wire channels are not built";
 constexpr std::string_view kViewSettings = "Not available yet: this 3D view setting is not built";
 constexpr std::string_view kSingleView =
     "Not available yet: the single 3D view's spheres, points and ball are not built";
@@ -37,25 +38,9 @@ constexpr ControlNote kUnbuilt[] = {
     {"usb_comms_cb", "Not available yet: live capture is not built"},
     // 2D Display.
     {"overlay_separate", "Not available yet: the separate overlay window of the 2D traces is not built"},
-    {"auto_update_fft", kFft},
     // 2D Sliders.
     {"slider_scale2b", "Not available yet: no 2D trace reads the second magnetometer scale"},
     {"animal_labels_vert_slider", "Not available yet: the animal labels of the 2D overlays are not built"},
-    {"vedba_sm_1", "Not available yet: the VeDBA histogram is not built"},
-    {"vedba_sm_2", "Not available yet: the VeDBA histogram is not built"},
-    {"vedba_sm_3", "Not available yet: the VeDBA histogram is not built"},
-    {"vedba_sm_4", "Not available yet: the VeDBA histogram is not built"},
-    {"vedba_sm_5", "Not available yet: the VeDBA histogram is not built"},
-    {"fly_accx_offset_slider", kFlyWire},
-    {"fly_accy_offset_slider", kFlyWire},
-    {"fly_accz_offset_slider", kFlyWire},
-    {"fft_window", kFft},
-    {"fft_slider_min", kFft},
-    {"fft_slider_max", kFft},
-    {"filter_low", kFft},
-    {"filter_high", kFft},
-    {"fft_loops_scale", kFft},
-    {"fft_scrape_vertical_multiplier", kFft},
     // 2D display and channel settings: a sky-sphere selection whose drawing waits.
     {"opengl_even_invert_select_pads_cb", "Not available yet: inverting the sky sphere's selected cells is not built"},
     // Logger orientation.

@@ -16,7 +16,6 @@ void reset_settings_pending_calls() { counter().reset(); }
 
 void device_orientation_remap_pending(int) { count("device_orientation_remap"); }
 void flywire_store_rotation_pending(int) { count("flywire_store_rotation"); }
-void flywire_copy_and_smooth_pending() { count("flywire_copy_and_smooth"); }
 void magnetometer_correction_step_pending(std::string_view step) { count(step); }
 
 }  // namespace zark

@@ -21,7 +21,6 @@ void device_orientation_remap_pending(int index);
 // Fly-wire store (the rotation-correction instance's difference matrices for
 // the device or the selected fly-wire) and smoothing.
 void flywire_store_rotation_pending(int index);
-void flywire_copy_and_smooth_pending();
 // Magnetometer-correction rows whose screens or instance fields come later,
 // by the row's flag name: opening the synthetic-sphere screen and accepting
 // the multi-sphere screen's centres (the wizard's synthetic-sphere screens);

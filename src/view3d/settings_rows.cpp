@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "channels/fly_wire.h"
+#include "channels/state.h"
 #include "core/control_store.h"
 #include "orientation/grm_file.h"
 #include "orientation/rotation_correction_page.h"
@@ -1087,7 +1089,11 @@ void act_flywire_store(const PressContext& c) {
 }
 void act_flywire_smooth(const PressContext&) {
     if (new_flywire_2 == 0) return;
-    flywire_copy_and_smooth_pending();
+    // The copies start again from the raw streams, then are smoothed and
+    // the marked vectors collected and adjusted.
+    flywire1_copy = flywire1;
+    flywire2_copy = flywire2;
+    smooth_flywire();
 }
 
 // ---- behavioural cascade ----

@@ -67,6 +67,7 @@
 #include "export/state.h"
 #include "app/screen_limits.h"
 #include "channels/dba_controls.h"
+#include "channels/fly_wire.h"
 #include "channels/pressure.h"
 #include "core/console_sink.h"
 #include "app/qt/console_window.h"
@@ -88,6 +89,8 @@
 #include "loop/select_file.h"
 #include "loop/trace.h"
 #include "loop/state.h"
+#include "display2d/fft_hist_window.h"
+#include "channels/timing_tools.h"
 #include "channels/gps_speed.h"
 #include "channels/ppam_variance.h"
 #include "orientation/angle_smoothing.h"
@@ -110,6 +113,7 @@
 #include "vis/state.h"
 #include "view3d/state.h"
 #include "view3d/trace_buffers.h"
+#include "platform/qt/qt_image_windows.h"
 #include "platform/qt/qt_ui_port.h"
 #include "ui/control_status.h"
 #include "app/gps_page.h"
@@ -227,6 +231,12 @@ Form1::Form1(Services services, QWidget* parent)
     wire_load_buttons();
     if (widgets_) widgets_->sync_from_store();
     if (!make_first_allocations(services_.ui, services_.refuse_allocation)) exit_requested_ = true;
+}
+
+void Form1::show_fft_histogram() {
+    if (!services_.controls.has("fft_filter_hist") || !services_.controls.checked("fft_filter_hist")) return;
+    if (!fft_windows_) fft_windows_ = std::make_unique<QtImageWindows>();
+    fft_hist_display_graphs(*fft_windows_, thickness_value);
 }
 
 Form1::~Form1() {
@@ -349,6 +359,7 @@ void Form1::wire_load_buttons() {
         if (i >= 0 && i < kMaxVisualisations) advance_instance_spin(myViz[static_cast<std::size_t>(i)]);
     };
     ports.key_entry = [] { apply_noted_key(); };
+    ports.fft_hist_window = [this] { show_fft_histogram(); };
     ports.set_opacity = [this](double opacity) { setWindowOpacity(opacity); };
     ports.view_arrays = view_per_load_parts();
     // The 2D display's window: the bars to the whole split at each load; at
@@ -398,6 +409,16 @@ void Form1::wire_load_buttons() {
         if (name == "interpolate_cb") interpolate_incoming_data = services_.controls.checked("interpolate_cb") ? 1 : 0;
         if (ppam_box_changed(name) || kalman_switch_changed(name)) widgets_->sync_from_store();
         if (!loop_->recording_open()) return;
+        // The FFT histogram's controls paint its window again at once; the
+        // bin track bar shows its value in its box, a filter track bar asks for the read-out.
+        if (name == "fft_hist_bins") {
+            services_.controls.set_text("fft_hist_bins_tb", std::to_string(services_.controls.value("fft_hist_bins")));
+            widgets_->sync_from_store();
+        }
+        if (name == "filter_low" || name == "filter_high") fft_hist_pointer.readout_wanted = true;
+        if (name == "fft_filter_hist" || name == "fft_hist_bins" || name == "fft_hist_bins_tb" || name == "hist_max_clamp" ||
+            name == "lock_hist_20Hz" || name == "filter_low" || name == "filter_high")
+            show_fft_histogram();
         loop_->text_box_changed(name);
         // A box the loop rewrote (a number clamped, unreadable text replaced) shows the value in effect.
         if (const auto* box = widgets_->as<QLineEdit>(name);
@@ -479,6 +500,12 @@ void Form1::wire_load_buttons() {
         {"variance_channel_set_button", create_user_variance_channel_actual},
         {"variance_smoothing_set_button", variance_smoothing_set_button_Click},
         {"ppam_smoothing_button", ppam_smoothing_actual},
+        {"fly_accel_offset_set", go_fly_accel_offset_set},
+        {"add_manual_zero_crossing_button", add_manual_zero_crossing},
+        {"fft_scrape_range_set", fft_scrape_range_set_Click},
+        {"clear_manual_crossings_button", clear_manual_zero_crossings},
+        {"fly_offsets_reset", fly_offsets_reset},
+        {"flywire_acc_offsets_set", flywire_acc_offsets_set_actual},
         {"gps_vel_stepping_set_button", gps_vel_stepping_set_button_Click},
         {"gps_mean_velocity_window_button", gps_mean_velocity_window_button_Click},
     };

@@ -29,6 +29,7 @@
 class QKeyEvent;
 
 namespace zark {
+class QtImageWindows;
 class AnalysisLoop;
 class LoopDriver;
 class NetworkPage;
@@ -129,6 +130,8 @@ public:
     QtImageWindows& image_windows() { return image_windows_; }
     // "Show data" / "Hide data": opens or closes the 3D view below the tabs.
     void go_no_go_3d();
+    // The FFT-sweep histogram into "fft_filtered_hist" while "Histogram" is ticked.
+    void show_fft_histogram();
 
     // The window as the start-up defaults see it.
     int width() override { return QWidget::width(); }
@@ -171,6 +174,7 @@ private:
     // The view's subscriptions to the announcements of the logic (start-up to close).
     std::vector<Notifications::Subscription> view_subscriptions_;
     std::unique_ptr<LoopDriver> driver_;
+    std::unique_ptr<QtImageWindows> fft_windows_;
     // Marker state changed outside the pages (the view, the loop): the next pass shows it.
     std::vector<Notifications::Subscription> marker_subscriptions_;
     Notifications::Subscription tab_page_subscription_;  // the loop asks for a page of the outer tab control

@@ -103,7 +103,12 @@ std::string_view shown_text(const ControlRow& row) {
     }
 }
 
+// The program's own captions that hold an underscore in their words.
+constexpr std::string_view kCaptionsWithUnderscore[] = {"Fly_wire accelerometer offsets"};
+
 bool looks_like_a_code_name(std::string_view text) {
+    for (std::string_view own : kCaptionsWithUnderscore)
+        if (text == own) return false;
     return text.find('_') != std::string_view::npos || find_control(text) != nullptr || find_polled(text) != nullptr;
 }
 

@@ -348,7 +348,6 @@ constexpr std::string_view kWizardButton =
     "a button of the magnetometer-correction wizard, only placed by the method; the wizard is not built";
 constexpr std::string_view kSkySphere = "the sky-sphere builder that reads it is not built";
 constexpr std::string_view kSkyScraper = "the sky-scraper view that reads its copy is not built";
-constexpr std::string_view kVedbaHistogram = "the VeDBA histogram that reads it is not built";
 constexpr std::string_view kBookmarkShownFlag =
     "shows the chosen bookmark's shown-in-3D flag; setting the flag from it is not built";
 constexpr std::string_view kSpokenOnly = "set only by spoken commands; the view that reads it is not built";
@@ -374,7 +373,6 @@ constexpr NoWidget kUnbuiltReaders[] = {
     {"fft_combo_channel", kFirstItemOnly},
     {"fft_scrape_line_type", kFirstItemOnly},
     {"fft_scrape_source", kFirstItemOnly},
-    {"fly_accel_offset_select", kFirstItemOnly},
     {"gps_combo", kFirstItemOnly},
     {"opengl_1d2d_dotplot_colourmap", kFirstItemOnly},
     {"opengl_1d2d_dotplot_plot_type", kFirstItemOnly},
@@ -511,7 +509,6 @@ constexpr NoWidget kUnbuiltReaders[] = {
     {"opengl_even_select_pads_show_cb", kSkySphere},
     {"opengl_even_sphere_outline", kSkySphere},
     {"sky_scraper_amp_select", kSkyScraper},
-    {"vedba_sm_bins_zoom", kVedbaHistogram},
     {"bookmark_enabled", kBookmarkShownFlag},
     // Spoken commands.
     {"opengl_sky_flat_rotate_autorotate", kSpokenRotate},
