@@ -7,6 +7,7 @@
 #include <limits>
 #include <numbers>
 #include <optional>
+#include <tuple>
 
 #include "core/binary_io.h"
 #include "core/control_store.h"
@@ -457,18 +458,29 @@ std::filesystem::path gps_output_folder(const ControlStore& c) {
     return home ? std::filesystem::path(home) : std::filesystem::current_path();
 }
 
-bool gps_visualiser_create_file(ControlStore& c, UiPort& ui) {
+namespace {
+// The grid's limits and divisions from the Elevation page, or nothing after
+// the message that says which is missing.
+std::optional<std::tuple<ElevationLimits, int, int>> grid_of(const ControlStore& c, UiPort& ui) {
     const auto b = limits_of(c);
     const auto dlong = divisions_of(c, "divisions_long_tb"), dlat = divisions_of(c, "divisions_lat_tb");
     if (!b) {
         ui.show_message(limits_message(), "", MessageIcon::none);
-        return false;
+        return std::nullopt;
     }
     if (!dlong || !dlat) {
         ui.show_message(divisions_message(), "", MessageIcon::none);
-        return false;
+        return std::nullopt;
     }
-    const auto texts = gps_grid_file_texts(*b, *dlong, *dlat);
+    return std::tuple{*b, *dlong, *dlat};
+}
+}  // namespace
+
+bool gps_visualiser_create_file(ControlStore& c, UiPort& ui) {
+    const auto grid = grid_of(c, ui);
+    if (!grid) return false;
+    const auto& [b, dlong, dlat] = *grid;
+    const auto texts = gps_grid_file_texts(b, dlong, dlat);
     const std::filesystem::path folder = gps_output_folder(c);
     for (std::size_t n = 0; n < texts.size(); ++n) {
         const auto path = folder / gps_grid_file_name(split_name(c), static_cast<int>(n));
@@ -483,16 +495,9 @@ bool gps_visualiser_create_file(ControlStore& c, UiPort& ui) {
 }
 
 bool gps_visualiser_reload_file_create_elevation_file(ControlStore& c, UiPort& ui) {
-    const auto b = limits_of(c);
-    const auto dlong = divisions_of(c, "divisions_long_tb"), dlat = divisions_of(c, "divisions_lat_tb");
-    if (!b) {
-        ui.show_message(limits_message(), "", MessageIcon::none);
-        return false;
-    }
-    if (!dlong || !dlat) {
-        ui.show_message(divisions_message(), "", MessageIcon::none);
-        return false;
-    }
+    const auto grid = grid_of(c, ui);
+    if (!grid) return false;
+    const auto& [b, dlong, dlat] = *grid;
     const std::filesystem::path target = gps_output_folder(c) / elevation_file_name(split_name(c));
     std::error_code ec;
     if (std::filesystem::exists(target, ec) &&
@@ -510,7 +515,7 @@ bool gps_visualiser_reload_file_create_elevation_file(ControlStore& c, UiPort& u
         return false;
     }
     const std::string_view text(reinterpret_cast<const char*>(bytes.bytes.data()), bytes.bytes.size());
-    const ElevationCsvMade made = make_elevation_csv(text, *dlat + 1, *dlong + 1, *b);
+    const ElevationCsvMade made = make_elevation_csv(text, dlat + 1, dlong + 1, b);
     if (!made.error.empty()) {
         ui.show_message(made.error, "", MessageIcon::none);
         return false;

@@ -63,6 +63,17 @@ std::string number_text(double v, int digits) {
 
 // The track from the instance's last build (client arrays: nothing is copied
 // per frame).
+
+// The track point at the left white line, white and 8 pixels larger.
+void draw_white_line_point(const Visualisation& v, const DrResult& r, std::size_t n, float width) {
+    if (!v.dr.show_white_line || r.white_line_point < 0 || static_cast<std::size_t>(r.white_line_point) >= n) return;
+    glPointSize(width + 8);
+    glColor4f(1, 1, 1, 1);
+    glBegin(GL_POINTS);
+    glVertex3dv(r.scene.data() + 3 * static_cast<std::size_t>(r.white_line_point));
+    glEnd();
+}
+
 void draw_track(const Visualisation& v) {
     const DrResult& r = v.dr_built;
     const auto n = static_cast<std::size_t>(std::max(r.point_count, 0));
@@ -80,14 +91,7 @@ void draw_track(const Visualisation& v) {
     draw_client_arrays(n == 1 ? GL_POINTS : GL_LINE_STRIP, 0, static_cast<GLsizei>(n));
     glDisableClientState(GL_COLOR_ARRAY);
     glDisableClientState(GL_VERTEX_ARRAY);
-    // The track point at the left white line, white and 8 pixels larger.
-    if (v.dr.show_white_line && r.white_line_point >= 0 && static_cast<std::size_t>(r.white_line_point) < n) {
-        glPointSize(width + 8);
-        glColor4f(1, 1, 1, 1);
-        glBegin(GL_POINTS);
-        glVertex3dv(r.scene.data() + 3 * static_cast<std::size_t>(r.white_line_point));
-        glEnd();
-    }
+    draw_white_line_point(v, r, n, width);
     glLineWidth(1);
     glPointSize(1);
     glDisable(GL_BLEND);
@@ -355,13 +359,7 @@ void draw_shadow(const Visualisation& v) {
     draw_client_arrays(n == 1 ? GL_POINTS : GL_LINE_STRIP, 0, static_cast<GLsizei>(n));
     glDisableClientState(GL_COLOR_ARRAY);
     glDisableClientState(GL_VERTEX_ARRAY);
-    if (v.dr.show_white_line && r.white_line_point >= 0 && static_cast<std::size_t>(r.white_line_point) < n) {
-        glPointSize(width + 8);
-        glColor4f(1, 1, 1, 1);
-        glBegin(GL_POINTS);
-        glVertex3dv(r.scene.data() + 3 * static_cast<std::size_t>(r.white_line_point));
-        glEnd();
-    }
+    draw_white_line_point(v, r, n, width);
     glPopMatrix();
     glLineWidth(1);
     glPointSize(1);
