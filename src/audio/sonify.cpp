@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "core/binary_io.h"
@@ -110,7 +111,20 @@ bool plan_sonification(const ChannelMatrix& m, int entry, std::int64_t L, std::i
     plan.end = R;
     plan.bars = {clamp_bar(bars.base), clamp_bar(bars.range), clamp_bar(bars.expansion)};
     plan.values.resize(static_cast<std::size_t>(R - L));
-    for (std::int64_t i = L; i < R; ++i) plan.values[static_cast<std::size_t>(i - L)] = return_sound_channel_result(m, entry, i);
+    // The entry's rows read straight, as return_sound_channel_result reads them.
+    const SoundChannelEntry& e = kList[entry];
+    const double d = divisor_of(e);
+    const std::int32_t* a = m.row(e.channel);
+    if (e.vector) {
+        const std::int32_t* b = m.row(e.channel + 1);
+        const std::int32_t* c = m.row(e.channel + 2);
+        for (std::int64_t i = L; i < R; ++i) {
+            const double x = a[i] / d, y = b[i] / d, z = c[i] / d;
+            plan.values[static_cast<std::size_t>(i - L)] = std::sqrt(x * x + y * y + z * z);
+        }
+    } else {
+        for (std::int64_t i = L; i < R; ++i) plan.values[static_cast<std::size_t>(i - L)] = a[i] / d;
+    }
     plan.v_min = *std::min_element(plan.values.begin(), plan.values.end());
     for (double v : plan.values) plan.total_samples += sonify_sample_count(sonify_step(v, plan.v_min, plan.bars), plan.bars);
     plan.rate = sampling_rate > 0 ? plan.total_samples * sampling_rate / (R - L) : 0;
@@ -125,20 +139,47 @@ SonifySamples::SonifySamples(const SonifyPlan& plan) : plan_(plan) {
     if (point_ < plan_.values.size()) start_point();
 }
 
+std::int16_t sonify_sample(std::int64_t k, double step) {
+    // k × step stays below 360 × expansion + step, so the phase keeps its precision.
+    const double radians = static_cast<double>(k) * step * kPi / 180.0;
+    return static_cast<std::int16_t>(std::trunc(std::sin(radians) * 32767.0));
+}
+
 void SonifySamples::start_point() {
+    // At most 4 Mi cached samples (8 MiB) whatever the selection.
+    constexpr std::size_t kCacheSamples = std::size_t{1} << 22;
     step_ = sonify_step(plan_.values[point_], plan_.v_min, plan_.bars);
     n_ = sonify_sample_count(step_, plan_.bars);
     k_ = 0;
+    std::uint64_t key;
+    static_assert(sizeof key == sizeof step_);
+    std::memcpy(&key, &step_, sizeof key);
+    burst_ = nullptr;
+    if (n_ < 16) return;  // short bursts cost less to work out than to look up
+    if (auto it = bursts_.find(key); it != bursts_.end()) {
+        burst_ = &it->second;
+        return;
+    }
+    if (cached_samples_ + static_cast<std::size_t>(n_) > kCacheSamples) return;
+    std::vector<std::int16_t> burst(static_cast<std::size_t>(n_));
+    for (std::int64_t k = 0; k < n_; ++k) burst[static_cast<std::size_t>(k)] = sonify_sample(k, step_);
+    cached_samples_ += burst.size();
+    burst_ = &bursts_.emplace(key, std::move(burst)).first->second;
 }
 
 std::size_t SonifySamples::next(std::span<std::int16_t> out) {
     std::size_t w = 0;
     while (w < out.size() && point_ < plan_.values.size()) {
-        // trunc(sin(k × step degrees) × 32767); k × step stays below
-        // 360 × expansion + step, so the phase keeps its precision.
-        const double radians = static_cast<double>(k_) * step_ * kPi / 180.0;
-        out[w++] = static_cast<std::int16_t>(std::trunc(std::sin(radians) * 32767.0));
-        if (++k_ == n_) {
+        if (burst_ != nullptr) {
+            const std::size_t take = std::min(out.size() - w, static_cast<std::size_t>(n_ - k_));
+            std::copy_n(burst_->data() + k_, take, out.data() + w);
+            w += take;
+            k_ += static_cast<std::int64_t>(take);
+        } else {
+            out[w++] = sonify_sample(k_, step_);
+            ++k_;
+        }
+        if (k_ == n_) {
             ++point_;
             if (point_ < plan_.values.size()) start_point();
         }

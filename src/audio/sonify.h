@@ -12,6 +12,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "audio/sound_channels.h"
@@ -74,7 +75,9 @@ bool plan_sonification(const ChannelMatrix& m, int entry, std::int64_t L, std::i
 double sonify_step(double value, double v_min, SoundBars bars);
 std::int64_t sonify_sample_count(double step, SoundBars bars);
 
-// The samples of a plan in playing order, handed out chunk by chunk.
+// The samples of a plan in playing order, handed out chunk by chunk. A burst
+// depends only on its step, so each step's burst is worked out once and
+// copied for every further point with that step (within a bounded cache).
 class SonifySamples {
 public:
     explicit SonifySamples(const SonifyPlan& plan);
@@ -89,7 +92,15 @@ private:
     std::int64_t k_ = 0, n_ = 0;
     double step_ = 0;
     std::int64_t produced_ = 0;
+    // Bursts by the bits of their step; `burst_` is the current point's, or
+    // null when the cache is full and the point's samples are worked out as they go.
+    std::unordered_map<std::uint64_t, std::vector<std::int16_t>> bursts_;
+    std::size_t cached_samples_ = 0;
+    const std::vector<std::int16_t>* burst_ = nullptr;
 };
+
+// One sample of a burst: trunc(sin(k × step degrees) × 32767).
+std::int16_t sonify_sample(std::int64_t k, double step);
 
 // The sample file: folder + "sound data " + list name + " #" + counter +
 // " playback rate " + P + ".raw".
