@@ -20,6 +20,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/local_links.h"
 #include "platform/qt/qt_ui_port.h"
 #include "support/pitched_recording.h"
 #include "support/temp_folder.h"
@@ -339,6 +340,14 @@ public:
     // bytes played are the same samples.
     bool sonified_through_the_sound_page();
 
+    // ---- the links to other programs ----
+    // A listener of the test's on 127.0.0.1:5555 and "Send Marked Events to
+    // local address" ticked, before the load.
+    bool send_marked_events_ticked_before_loading();
+    // With the Marked Event 3 under the window, F1 over the view animates the
+    // left white line: the listener receives "3" and a zero byte per pass.
+    bool marked_events_streamed_while_the_white_line_animates();
+
     // ---- the expression builder and the view settings ----
     // On "Expression builder" an expression over Accel X typed and "Search
     // the split" pressed (Marked Events shown, a value typed): exactly the
@@ -483,6 +492,7 @@ private:
     std::filesystem::path file_;
     QtUiPort ui_;
     std::unique_ptr<MainWindowUnderTest> window_;
+    std::unique_ptr<LinkListener> marked_events_listener_;
     // The colour-map file of the generator page's step (empty: none written).
     std::filesystem::path exported_colour_maps_;
     int shot_ = 0;
