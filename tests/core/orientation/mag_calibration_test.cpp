@@ -205,7 +205,10 @@ protected:
         ellipsoid_correction_angle = 0;
         mag_calibration_work = MagCalibrationWork{};
     }
-    void TearDown() override { bookmark_table.clear(); }
+    void TearDown() override {
+        bookmark_table.clear();
+        mag_calibration_work = {};  // the ellipsoid stage a calibration reached ends with the test
+    }
 
     // Readings of the points (g units x radius) plus the hard iron in both the
     // decoded and the working magnetometer, one bookmark chosen for the
