@@ -28,6 +28,7 @@
 #include "platform/posix/alsa_audio.h"
 #include "platform/posix/socket_links.h"
 #include "view3d/input_services.h"
+#include "app/qt/spoken_voice.h"
 #include "platform/posix/speech_engines.h"
 #include "app/trace_display.h"
 #include "display2d/trace_raster.h"

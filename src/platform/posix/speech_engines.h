@@ -13,8 +13,6 @@
 #include <thread>
 #include <vector>
 
-#include "app/sound_player.h"
-#include "platform/audio_out.h"
 #include "platform/speech.h"
 
 typedef struct ps_decoder_s ps_decoder_t;
@@ -53,18 +51,6 @@ private:
     ps_decoder_t* ps_ = nullptr;
     std::vector<std::string> phrases_;
     bool in_speech_ = false;
-};
-
-// Speaks through espeak-ng and the sound output, each text beside the
-// window (a new text ends the one still being spoken).
-class SpokenVoice final : public SpeechSynth {
-public:
-    explicit SpokenVoice(AudioOutFactory make_output);
-    ~SpokenVoice() override;
-    void speak(std::string_view text) override;
-
-private:
-    std::unique_ptr<SoundPlayer> player_;
 };
 
 // Listens to the default microphone.
