@@ -37,8 +37,9 @@ namespace fs = std::filesystem;
 // (reset.h holds the names of the indicator rectangles reset.cpp hides).
 bool table_file(const fs::path& p) {
     const std::string name = p.filename().string();
-    return name == "control_table.cpp" || name == "control_status.cpp" || name == "control_poll_table.cpp" ||
-           name == "reset.cpp" || name == "reset.h";
+    return name == "control_table.cpp" || name.starts_with("control_rows_") || name == "control_items.h" ||
+           name == "control_status.cpp" || name == "control_poll_table.cpp" || name == "reset.cpp" ||
+           name == "reset.h";
 }
 
 struct SourceFile {
