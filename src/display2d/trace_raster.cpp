@@ -19,6 +19,7 @@
 #include "core/state.h"
 #include "core/text_number.h"
 #include "display2d/state.h"
+#include "display2d/trace_kinds.h"
 #include "display2d/trace_raster_internal.h"
 #include "markers/state.h"
 #include "orientation/state.h"
@@ -55,6 +56,14 @@ TraceSettings& trace_settings() {
 }
 
 void read_trace_settings(const ControlStore& c, TraceSettings& s) {
+    // The polled controls without a row of their own (the trace boxes such as
+    // "CB1" and "accx"); those with a row are read with it below.
+    for (std::size_t i = 0; i < c.polled_count(); ++i) {
+        const ControlState& state = c.polled(i);
+        s.set(c.polled_name(i), state.value);
+        if (state.kind == ControlKind::track_bar && state.maximum > 0)
+            s.set(std::string(c.polled_name(i)) + "_max", state.maximum);
+    }
     for (const ControlRow& row : c.rows()) {
         const ControlState& state = c.at(row.name);
         if (row.kind == ControlKind::text_box) {
@@ -66,6 +75,12 @@ void read_trace_settings(const ControlStore& c, TraceSettings& s) {
             s.set(row.name, state.value);
             // A track bar's maximum: the middle of the auto-ranged rules' offsets.
             if (row.kind == ControlKind::track_bar) s.set(std::string(row.name) + "_max", state.maximum);
+        } else if (row.kind == ControlKind::checked_list_box) {
+            // Item k's tick as "name[k]", the number of items as "name#".
+            const std::string name(row.name);
+            s.set(name + "#", static_cast<int>(state.items.size()));
+            for (std::size_t k = 0; k < state.items.size(); ++k)
+                s.set(name + "[" + std::to_string(k) + "]", state.ticked(k) ? 1 : 0);
         }
     }
 }
@@ -434,7 +449,11 @@ void draw_trace_set(TraceImages& images, const TraceSettings& s, const RawWalk& 
     const std::int64_t to = std::min(R, walk.w.T);
     if (!averaging_set)
     {
-        for (int k = 0; k < 5; ++k) draw_linear(images, s, walk, kAngles[k], H);
+        // The undersampled renderer may draw the angles as circular plots.
+        const PointWalk points{walk.w, walk.W, walk.step, walk.undersampled};
+        const bool circular = walk.undersampled && s.on("pitch_roll_heading_2d_circular_cb");
+        for (int k = 0; k < 5; ++k)
+            if (!(circular && draw_circular_angle(images, s, points, k))) draw_linear(images, s, walk, kAngles[k], H);
         // The Kalman-filtered heading beside the smoothed one: their
         // difference about 180 degrees, then the filtered heading itself.
         if (s.on("kalman_filter_smoothed_heading_cb") && s.on("heading_smoothed_cb")) {
@@ -457,7 +476,8 @@ void draw_trace_set(TraceImages& images, const TraceSettings& s, const RawWalk& 
                 stroke_row(targets(images, s, "hpr_sel"), cv::Scalar(180, 50, 255), Solid::bar, s, walk, kalman, r);
             }
         }
-        for (int k = 5; k < 8; ++k) draw_linear(images, s, walk, kAngles[k], H);
+        if (!(circular && draw_circular_angle(images, s, points, 5))) draw_linear(images, s, walk, kAngles[5], H);
+        for (int k = 6; k < 8; ++k) draw_linear(images, s, walk, kAngles[k], H);
     }
     else {
         // Smoothed pitch and roll and the battery only.
@@ -498,6 +518,7 @@ void draw_trace_set(TraceImages& images, const TraceSettings& s, const RawWalk& 
             stroke_channel(targets(images, s, nullptr), scheme(col), Solid::line, s, walk, ch, r);
         }
         for (const LinearTrace& t : kGyro) draw_linear(images, s, walk, t, H);
+        draw_differential_traces(images, s, PointWalk{walk.w, walk.W, walk.step, walk.undersampled});
         // Cumulative heading, only between the white lines when the left lies left of the right.
         if (s.on("cumulative_heading_cb") && s.left_white_line < s.right_white_line && !walk.undersampled) {
             Rule r = linear_rule(s, H, "cumulative_heading_amp_slider", "cumulative_heading_offset_slider", 4096);
@@ -651,6 +672,7 @@ void draw_trace_set(TraceImages& images, const TraceSettings& s, const RawWalk& 
     if (s.on("CB8"))
         stroke_channel(targets(images, s, averaging_set ? "vedbasel" : "gpssel"), scheme(34), Solid::bar, s, walk, 23,
                        linear_rule(s, H, "slider_scale8", "slider8_offset", 4096));
+    if (!averaging_set) draw_fft_zero_crossings(images, s, PointWalk{walk.w, walk.W, walk.step, walk.undersampled});
     if (s.on("auto_update_fft"))
         stroke_channel(targets(images, s, "fftsel"), scheme(35), Solid::bar, s, walk, 24,
                        linear_rule(s, H, "fft_amp_slider", "fft_offset", 4096));
@@ -912,6 +934,7 @@ void display_raw_data(TraceImages& images, const TraceSettings& s) {
     draw_gridlines(images, s);
     draw_gridlines2(images, s);
     RawWalk walk{w, images.image1.cols, 1, false};
+    draw_differential_zero_lines(images, s);
     if (s.on("sd_card_resets_cb")) draw_sd_card_resets(images, s, w, std::max(1, s.get("data_resolution")));
     draw_marks(images, s, walk, false);
     draw_trace_set(images, s, walk, false);
@@ -926,6 +949,7 @@ void display_undersampled_data(TraceImages& images, TraceSettings& s) {
     std::int64_t step = s.get("data_resolution");
     if (s.on("undersampling_dynamic_cb")) step = (w.R - w.L) / std::max(1, W);
     step = std::max<std::int64_t>(1, step);
+    draw_audio_triggers(images, s, w);
     draw_time_background(images, s, w);
     // The bookmark colour strip of every k-th point, rows 61 to 70.
     {
@@ -950,6 +974,10 @@ void display_undersampled_data(TraceImages& images, TraceSettings& s) {
                  std::max(1, s.get("grad_thickness")));
     if (s.on("sd_card_resets_cb")) draw_sd_card_resets(images, s, w, 1);
     draw_bitwise(images, s, w);
+    draw_differential_zero_lines(images, s);
+    const PointWalk points{w, W, step, true};
+    draw_point_loop_extras(images, s, points);
+    draw_flywire_sensors(images, s, points);
     draw_trace_set(images, s, walk, false);
     const int H = images.image1.rows;
     // Only here: the normalised magnetometry with the magnetometry controls.
@@ -1023,6 +1051,7 @@ void display_averaging_data(TraceImages& images, TraceSettings& s) {
     const int W = images.image1.cols;
     const int n = std::max(2, s.get("data_resolution_averaging"));
     draw_time_background(images, s, w);
+    draw_goose_ecg_bands(images, s, w);
     if (s.on("display_2d_traces_cb")) images.image1.copyTo(images.image2);
     draw_gridlines(images, s);
     draw_gridlines2(images, s);
@@ -1048,6 +1077,7 @@ void display_averaging_data(TraceImages& images, TraceSettings& s) {
     target_range = static_cast<int>(w.range);
     RawWalk ticks{w, W, 1, true};
     draw_marks(images, s, ticks, false);
+    draw_cyto_ticks(images, s, w);
     // Column means: each column's window of n - 1 points from its first.
     const std::vector<std::int64_t> first = averaging_columns(w, W, n);
     std::vector<std::int32_t>& rows = average_rows();

@@ -257,6 +257,8 @@ constexpr ControlRow kRows[] = {
     {"vicon_vl_vicon_link_cb", K::check_box, "tab_2d_display", "Link datasets", "", "", 0, 0, 0, {}, "vicon_vl_vicon_link_cb_val", T::copy, 1.0, false},
     {"diffs_turning_points_mark_events_cb", K::check_box, "tab_2d_display", "Dynamic clear/Mark Events", "", "", 0, 0, 0, {}, "diffs_turning_points_mark_events_cb_val", T::copy, 1.0, false},
     {"auto_update_fft", K::check_box, "tab_2d_display", "FFT on the fly?", "", "", 0, 0, 0, {}, "update_fft_graph", T::copy, 1.0, false},
+    {"fft_show_zero_crossing", K::check_box, "tab_2d_display", "Show zero level crossings", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
+    {"disp_dr_data", K::check_box, "tab_2d_display", "Display DR data and markers", "", "", 0, 0, 0, {}, "", T::none, 1.0, true},
     {"slider_scale1", K::track_bar, "tab_2d_sliders", "", "", "", 50, 1, 100, {}, "sliderscale1_val", T::as_double, 1.0, true, "Acc scale"},
     {"slider_scale2", K::track_bar, "tab_2d_sliders", "", "", "", 50, 1, 1000, {}, "sliderscale2_val", T::divide, 10.0, true, "Mag scale"},
     {"slider_scale2b", K::track_bar, "tab_2d_sliders", "", "", "", 50, 1, 1000, {}, "sliderscale2b_val", T::divide, 50.0, true, "Mag scale 2"},
