@@ -443,7 +443,6 @@ constexpr NoWidget kUnbuiltReaders[] = {
     {"disp_behav_cascade", kReadout},
     {"disp_bitwise", kReadout},
     {"disp_cumulative_heading_cb", kReadout},
-    {"disp_dr_data", kReadout},
     {"disp_fft", kReadout},
     {"disp_fft_search", kReadout},
     {"disp_gps_ground_speed", kReadout},
