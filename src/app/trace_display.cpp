@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <string>
+#include <unordered_map>
 
 #include "core/control_store.h"
 #include "core/display_state.h"
@@ -54,6 +56,19 @@ void redraw_2d_traces(ControlStore& controls, bool full) {
         s.cascade_marks = true;
         if (i == which_3d_engaged && v.cascade_address > 0) s.cascade_mask = static_cast<std::uint64_t>(v.cascade_address);
     }
+    // A change the loop counts as display-only (a scale, an offset, the grids,
+    // a trace box) still changes what the images hold: they are painted again
+    // whenever a setting differs from the last painting. A move of the white
+    // lines alone keeps them and only makes the overlay copy again.
+    static std::unordered_map<std::string, int> painted_with;
+    std::unordered_map<std::string, int> now = s.values;
+    for (const char* moving : {"values_slider", "values2_slider", "values_slider_max", "values2_slider_max"})
+        now.erase(moving);
+    if (!full && now != painted_with) {
+        full = true;
+        clear_trace_images(false, s.white_background);
+    }
+    if (full) painted_with = std::move(now);
     const std::int64_t left = Left_extreme_value, right = Right_extreme_value;
     draw_2d_traces(images, s, full);
     // The averaging display pulls the window in where its columns' windows

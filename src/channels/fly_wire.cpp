@@ -1,6 +1,8 @@
 #include "channels/fly_wire.h"
 
 #include <algorithm>
+#include <array>
+#include <iterator>
 #include <cmath>
 #include <string>
 
@@ -246,7 +248,20 @@ void flywire_acc_offsets_set_actual() {
 
 void fly_wire_controls_checks() {
     ControlStore* c = given_controls();
-    if (!c || !c->has(kOffsetSliders[0])) return;
+    if (!c) return;
+    // The "Fly_wire" window's trace boxes and bars only redraw it.
+    static constexpr const char* kDisplayOptions[] = {
+        "flywire_1_x_cb",    "flywire_1_y_cb",    "flywire_1_z_cb",    "flywire_2_x_cb",         "flywire_2_y_cb",
+        "flywire_2_z_cb",    "flywire_1_x_sm_cb", "flywire_1_y_sm_cb", "flywire_1_z_sm_cb",      "flywire_2_x_sm_cb",
+        "flywire_2_y_sm_cb", "flywire_2_z_sm_cb", "slider_scale_flywire", "slider_separate_flywire", "slider_offset_flywire"};
+    static std::array<int, std::size(kDisplayOptions)> shown{};
+    static bool seen = false;
+    std::array<int, std::size(kDisplayOptions)> now{};
+    for (std::size_t k = 0; k < now.size(); ++k) now[k] = c->has(kDisplayOptions[k]) ? c->value(kDisplayOptions[k]) : 0;
+    if (seen && now != shown) redraw_screen = true;
+    shown = now;
+    seen = true;
+    if (!c->has(kOffsetSliders[0])) return;
     std::array<int, 3> pos{};
     bool moved = false;
     for (int axis = 0; axis < 3; ++axis) {

@@ -69,7 +69,8 @@ FlyAdjustment read_fly_adjustment_boxes();
 void flywire_acc_offsets_set_actual();
 
 // The analysis loop's per-pass check: nothing is done (and nothing costs more
-// than a few compares) unless an offset track bar moved.
+// than a few compares) unless an offset track bar moved or a trace box or bar
+// of the "Fly_wire" window changed (that only asks for a redraw).
 void fly_wire_controls_checks();
 
 }  // namespace zark

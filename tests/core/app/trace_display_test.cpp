@@ -96,6 +96,40 @@ TEST(TraceImagesForLoad, AveragingPullsTheWindowAndItsBarsIn) {
     c.reset_to_start();
 }
 
+TEST(TraceImagesForLoad, DisplayOnlyChangesPaintAgainAndWhiteLineMovesKeepTheImages) {
+    ControlStore& c = main_controls();
+    c.reset_to_start();
+    c.set_text("width_textbox", "200");
+    c.set_text("height_textbox", "100");
+    make_trace_images_for_load(c);
+    testing_support::load_empty_split(50);
+    Left_extreme_value = 0;
+    Right_extreme_value = 49;
+    fly_wire_loaded = 1;
+    c.set_value("slider_separate_flywire", 10);
+    c.set_value("slider_offset_flywire", 40);
+    redraw_2d_traces(c, true);
+    const cv::Vec3b zero_line(0, 128, 255);
+    cv::Mat& fly = trace_images().flywire;
+    ASSERT_NE(fly.at<cv::Vec3b>(50, 5), zero_line);
+    // "Gridlines" is a display-only change: the fly-wire zero lines at 100 - 10 - 40 and 100 + 10 - 40 + 200.
+    c.set_checked("gridlines_view_cb", true);
+    redraw_2d_traces(c, false);
+    EXPECT_EQ(fly.at<cv::Vec3b>(50, 5), zero_line);
+    // The bars moved: painted again where they now say, the old line gone.
+    c.set_value("slider_offset_flywire", 60);
+    redraw_2d_traces(c, false);
+    EXPECT_EQ(fly.at<cv::Vec3b>(30, 5), zero_line);
+    EXPECT_NE(fly.at<cv::Vec3b>(50, 5), zero_line);
+    // A white-line move alone: the images are kept as they are.
+    fly.at<cv::Vec3b>(7, 7) = cv::Vec3b(9, 9, 9);
+    c.set_value("values_slider", 12);
+    redraw_2d_traces(c, false);
+    EXPECT_EQ(fly.at<cv::Vec3b>(7, 7), cv::Vec3b(9, 9, 9));
+    fly_wire_loaded = 0;
+    c.reset_to_start();
+}
+
 TEST(FlyWireWindow, ShownWhileAFlyWireRecordingIsLoaded) {
     test::FakeImageWindows windows;
     make_trace_images(40, 30);

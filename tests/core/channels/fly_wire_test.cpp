@@ -101,6 +101,31 @@ TEST_F(FlyWireSplit, MovedTrackBarRecomputesOnceAndAnUnmovedOneDoesNothing) {
     EXPECT_EQ(graph_data.row_generation(90), after) << "a second pass with nothing moved does nothing";
 }
 
+TEST_F(FlyWireSplit, TraceBoxesAndBarsOfTheWindowOnlyAskForARedraw) {
+    fly_wire_controls_checks();
+    struct Case {
+        const char* control;
+        int value;
+    };
+    const Case cases[] = {{"flywire_1_x_cb", 1}, {"flywire_2_z_sm_cb", 1}, {"slider_scale_flywire", 70},
+                          {"slider_separate_flywire", 10}, {"slider_offset_flywire", 300}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.control);
+        redraw_screen = false;
+        const auto gen = graph_data.row_generation(90);
+        c().set_value(k.control, k.value);
+        fly_wire_controls_checks();
+        EXPECT_TRUE(redraw_screen);
+        EXPECT_EQ(graph_data.row_generation(90), gen) << "no channel is worked out again";
+        redraw_screen = false;
+        fly_wire_controls_checks();
+        EXPECT_FALSE(redraw_screen) << "unchanged since the last pass";
+    }
+    c().reset_to_start();
+    fly_wire_controls_checks();
+    redraw_screen = false;
+}
+
 // Point i of the smoothing, worked out directly from its definition.
 std::vector<std::int32_t> smooth_reference(const std::vector<std::int32_t>& v, int w) {
     const std::int64_t n = static_cast<std::int64_t>(v.size());

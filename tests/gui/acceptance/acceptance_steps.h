@@ -400,6 +400,10 @@ public:
     // on its bar, "Load colour scheme": the colour back, and the file's 339
     // fields read by Python's csv reader.
     bool read_outs_slide_and_colour_scheme();
+    // A recording with two fly-wire sensors loaded through the file dialog
+    // shows the window "Fly_wire"; "Gridlines" draws its zero lines and "Visual
+    // averaging" with "Fly 1 X" sensor 1's X at the rows the written values give.
+    bool fly_wire_window_shows_its_traces();
 
     // ---- loading by days ----
     // On the start screen with the recording selected: "Load/export by days",

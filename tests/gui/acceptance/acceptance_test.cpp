@@ -38,7 +38,9 @@
 // Marked Event copied to a bitwise layer, exported as a .gbw file, the layer
 // cleared and the file loaded: the layer on the same points again; a
 // cytometry model library written by the test loaded with "Load models" gives
-// the CSV of the test's own features; the program closes through its question. With ZARK_SCREENSHOT_DIR
+// the CSV of the test's own features; a recording with two fly-wire sensors
+// shows its "Fly_wire" window with the zero lines and sensor 1's X where the
+// written values put them; the program closes through its question. With ZARK_SCREENSHOT_DIR
 // set every step leaves a screenshot acceptance_NN_<step>.png.
 #include <gtest/gtest.h>
 
@@ -109,6 +111,7 @@ TEST(Acceptance, FromSelectingARecordingToItsSavedFile) {
     run.read_outs_slide_and_colour_scheme();
     run.gps_map_resizes_the_window();
     run.urchin_created_and_exported();
+    run.fly_wire_window_shows_its_traces();
     run.close_through_question();
 }
 
