@@ -277,6 +277,54 @@ void draw_flywire_sensors(TraceImages& images, const TraceSettings& s, const Poi
     }
 }
 
+void draw_gps_fixes(TraceImages& images, const TraceSettings& s, const PointWalk& walk) {
+    const std::int32_t* fixes = channel_row(18);
+    const std::int32_t* marks = channel_row(82);
+    const std::vector<cv::Mat*> to = targets(images, s, "gpssel");
+    if (!fixes || !marks || to.empty()) return;
+    const int H = images.image1.rows;
+    const std::int64_t A = s.get("slider_scale7"), O = s.get("slider7_offset");
+    const int base = clamp_coordinate(static_cast<std::int64_t>(H) - O);
+    const int dot_row = clamp_coordinate(static_cast<std::int64_t>(H) - O - 30);
+    auto y = [&](std::int64_t v) { return clamp_coordinate(static_cast<std::int64_t>(H) - O - v * A / 200); };
+    const std::int64_t step = std::max<std::int64_t>(1, walk.step);
+    const std::int64_t first = std::max<std::int64_t>(0, walk.w.L);
+    const cv::Scalar short_colour = scheme(29), long_colour = scheme(32), bar_colour = scheme(31), dot_colour = scheme(33);
+    for (cv::Mat* m : to) {
+        if (walk.undersampled) {
+            // Three passes: short fixes as thick bars, long ones as thin lines, then the dots.
+            const std::int64_t end = std::min(walk.w.R + 1, walk.w.T);
+            for (std::int64_t i = first; i < end; i += step)
+                if (fixes[i] < 2000) cv::line(*m, {walk.x(i), base}, {walk.x(i), y(fixes[i])}, bar_colour, 3);
+            Pen thin{m, long_colour, 1, s.reduce_dense_columns};
+            for (std::int64_t i = first; i < end; i += step)
+                if (fixes[i] >= 2000) thin.add(walk.x(i), base, walk.x(i), y(fixes[i]));
+            thin.flush();
+            Once once;
+            for (std::int64_t i = first; i < end; i += step)
+                if (marks[i] == 1 && !(s.reduce_dense_columns && once.repeats(walk.x(i), 0)))
+                    dot(*m, walk.x(i), dot_row, dot_colour, 5);
+            continue;
+        }
+        // Every point: a trace while the next fix is below 2000, a thin line up to it otherwise.
+        const std::int64_t end = walk.end();
+        Pen trace{m, short_colour, s.thickness, s.reduce_dense_columns};
+        Pen thin{m, long_colour, 1, s.reduce_dense_columns};
+        for (std::int64_t i = first; i < end; ++i) {
+            const std::int32_t next = fixes[i + 1];
+            if (next < 2000) trace.add(walk.x(i), y(fixes[i]), walk.x(i + 1), y(next));
+            else thin.add(walk.x(i), base, walk.x(i), y(next));
+        }
+        trace.flush();
+        thin.flush();
+        // The dots over the trace.
+        Once once;
+        for (std::int64_t i = first; i < end; ++i)
+            if (marks[i] == 1 && !(s.reduce_dense_columns && once.repeats(walk.x(i), 0)))
+                dot(*m, walk.x(i), dot_row, dot_colour, 5);
+    }
+}
+
 void draw_audio_triggers(TraceImages& images, const TraceSettings& s, const Window& w) {
     if (!audio_triggers_present || audio_triggers.empty()) return;
     const int H = images.image1.rows, W = images.image1.cols;

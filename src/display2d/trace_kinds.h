@@ -45,6 +45,10 @@ bool draw_circular_angle(TraceImages& images, const TraceSettings& s, const Poin
 void draw_point_loop_extras(TraceImages& images, const TraceSettings& s, const PointWalk& walk);
 // The two fly-wire sensors' smoothed streams of a two-sensor recording.
 void draw_flywire_sensors(TraceImages& images, const TraceSettings& s, const PointWalk& walk);
+// GPS fixes on "fix": channel 18 as a trace while below 2000 and as thin
+// lines from 2000 (every point), or as bars (undersampled), with a dot where
+// channel 82 is 1.
+void draw_gps_fixes(TraceImages& images, const TraceSettings& s, const PointWalk& walk);
 // Audio triggers inside the window as white lines (image 1).
 void draw_audio_triggers(TraceImages& images, const TraceSettings& s, const Window& w);
 // Runs of channel 39 equal to 1 as filled bands ("Highlight 18 sec bands").

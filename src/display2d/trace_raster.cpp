@@ -664,9 +664,12 @@ void draw_trace_set(TraceImages& images, const TraceSettings& s, const RawWalk& 
             // "mph": the GPS speed.
             stroke_channel(targets(images, s, "gpssel"), scheme(30), Solid::bar, s, walk, 22,
                            linear_rule(s, H, "slider_scale7", "slider7_offset", 4096));
-        } else {
+        } else if (averaging_set) {
+            // "fix": the column means of channel 18 as one trace.
             Rule r = linear_rule(s, H, "slider_scale7", "slider7_offset", 200);
-            stroke_channel(targets(images, s, "gpssel"), scheme(29), Solid::bar, s, walk, 18, r);
+            stroke_channel(targets(images, s, "gpssel"), cv::Scalar(200, 200, 75), Solid::bar, s, walk, 18, r);
+        } else {
+            draw_gps_fixes(images, s, PointWalk{walk.w, walk.W, walk.step, walk.undersampled});
         }
     }
     if (s.on("CB8"))

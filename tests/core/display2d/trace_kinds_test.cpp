@@ -1,7 +1,8 @@
 // The renderers' further trace kinds on small images: FFT zero crossings, the
 // circular angle plots, dead-reckoning markers, turning points, rotated data
-// points, the fly-wire sensors, audio triggers, goose ECG bands, cytometry
-// ticks and the differential channels, each against its rule worked out here;
+// points, the fly-wire sensors, GPS fixes, audio triggers, goose ECG bands,
+// cytometry ticks and the differential channels, each against its rule worked
+// out here;
 // and the trace switches read from the window's own controls.
 #include <gtest/gtest.h>
 
@@ -463,6 +464,61 @@ TEST_F(TraceKinds, FlyWireSensorsOfATwoSensorRecording) {
     s.set("CB1_invert_y_cb", 1);
     display_undersampled_data(images, s);
     EXPECT_EQ(count_colour(images.image1, cv::Scalar(4, 5, 6)), 0);
+}
+
+TEST_F(TraceKinds, GpsFixesShortAsTraceOrBarsLongAsThinLinesAndDots) {
+    // Channel 18 holds the fix's length: 100 over the first half, 3000 over the second.
+    struct Case {
+        const char* what;
+        bool undersampled, averaging;
+    };
+    const Case cases[] = {{"every point", false, false}, {"undersampled", true, false}, {"averaging", false, true}};
+    const cv::Scalar short_colour(1, 2, 3), long_colour(4, 5, 6), bar_colour(7, 8, 9), dot_colour(10, 11, 12);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        colour(29, 1, 2, 3);
+        colour(32, 4, 5, 6);
+        colour(31, 7, 8, 9);
+        colour(33, 10, 11, 12);
+        load(400);
+        for (std::int64_t i = 0; i < 400; ++i) graph_data.set(18, i, i < 200 ? 100 : 3000);
+        graph_data.set(82, 60, 1);
+        s.set("CB7", 1);
+        s.set("gps_combo", 1);  // "fix"
+        s.set("slider_scale7", 10);
+        s.set("slider7_offset", 20);
+        s.set("undersample_cb", c.undersampled);
+        s.set("data_resolution", 4);
+        s.set("enable_speed", c.averaging);
+        s.set("data_resolution_averaging", 10);
+        if (c.averaging) display_averaging_data(images, s);
+        else if (c.undersampled) display_undersampled_data(images, s);
+        else display_raw_data(images, s);
+        const cv::Mat& m = images.image1;
+        const int x_short = column(100, 0, 399), x_long = column(300, 0, 399);
+        // y = H - O - v x A / 200: 75 for the short fixes, above the image for the long ones.
+        if (c.averaging) {
+            EXPECT_TRUE(is(px(m, 50, 75), cv::Scalar(200, 200, 75)));
+            EXPECT_EQ(count_colour(m, short_colour), 0);
+            continue;
+        }
+        if (c.undersampled) {
+            // From H - O to the fix's row, three pixels thick (the thick line's round ends reach two rows further).
+            const auto [top, bottom] = rows_in(m, x_short, bar_colour);
+            EXPECT_TRUE(top >= 73 && top <= 75 && bottom >= 80 && bottom <= 82) << top << " to " << bottom;
+            EXPECT_EQ(count_colour(m, short_colour), 0) << "no trace";
+        } else {
+            EXPECT_EQ(rows_in(m, x_short, short_colour), std::pair(75, 75));
+            EXPECT_EQ(count_colour(m, bar_colour), 0) << "no bars";
+        }
+        EXPECT_EQ(rows_in(m, x_long, long_colour), std::pair(0, 80));
+        EXPECT_EQ(rows_in(m, x_short, long_colour), std::pair(-1, -1));
+        // The dot of channel 82 at H - O - 30, five pixels across.
+        EXPECT_TRUE(is(px(m, column(60, 0, 399), 50), dot_colour));
+        EXPECT_TRUE(is(px(m, column(60, 0, 399) + 2, 50), dot_colour));
+        EXPECT_FALSE(is(px(m, column(60, 0, 399) + 5, 50), dot_colour));
+    }
 }
 
 TEST(TraceSettingsFromTheWindow, PolledBoxesAndListTicksAreRead) {
