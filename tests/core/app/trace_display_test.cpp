@@ -9,6 +9,7 @@
 #include "core/control_store.h"
 #include "core/display_state.h"
 #include "core/state.h"
+#include "display2d/read_outs.h"
 #include "display2d/state.h"
 #include "display2d/trace_raster.h"
 #include "display2d/window_sync.h"
@@ -122,10 +123,19 @@ TEST(TraceImagesForLoad, DisplayOnlyChangesPaintAgainAndWhiteLineMovesKeepTheIma
     EXPECT_EQ(fly.at<cv::Vec3b>(30, 5), zero_line);
     EXPECT_NE(fly.at<cv::Vec3b>(50, 5), zero_line);
     // A white-line move alone: the images are kept as they are.
+    // The pass first brings the bars and read-outs up to date, as the loop does.
+    update_slider_bar_checkboxes(c);
+    update_text_value_boxes_with_slider_and_time_position(&c);
+    redraw_2d_traces(c, true);
     fly.at<cv::Vec3b>(7, 7) = cv::Vec3b(9, 9, 9);
-    c.set_value("values_slider", 12);
-    redraw_2d_traces(c, false);
-    EXPECT_EQ(fly.at<cv::Vec3b>(7, 7), cv::Vec3b(9, 9, 9));
+    for (int line : {12, 30}) {
+        c.set_value("values_slider", line);
+        c.set_value("values2_slider", line + 5);
+        update_slider_bar_checkboxes(c);
+        update_text_value_boxes_with_slider_and_time_position(&c);
+        redraw_2d_traces(c, false);
+        EXPECT_EQ(fly.at<cv::Vec3b>(7, 7), cv::Vec3b(9, 9, 9)) << "white lines at " << line;
+    }
     fly_wire_loaded = 0;
     c.reset_to_start();
 }
