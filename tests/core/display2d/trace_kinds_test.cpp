@@ -64,6 +64,7 @@ class TraceKinds : public ::testing::Test {
 protected:
     TraceImages images;
     TraceSettings s;
+    bool allocated_ = false;
 
     void load(std::int64_t points, bool with_arrays = false) {
         load_empty_split(points);
@@ -76,6 +77,7 @@ protected:
             sym.D = 63;
             sym.burst = sym.splits = sym.values = sym.image_width = sym.channels = sym.marker_channels = 4;
             ASSERT_EQ(per_load_arena().allocate(program_per_load_table(), sym, {}), nullptr);
+            allocated_ = true;
         }
         Left_extreme_value = 0;
         Right_extreme_value = points - 1;
@@ -91,7 +93,7 @@ protected:
         s.white_background = false;
     }
     void TearDown() override {
-        per_load_arena().release();
+        if (allocated_) per_load_arena().release();
         differentials = DifferentialState{};
         audio_triggers.clear();
         audio_triggers_present = false;
