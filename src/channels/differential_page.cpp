@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "channels/activity_inputs.h"
@@ -280,10 +281,28 @@ void differential_entry_selected(ControlStore& c) {
     const int k = selected_entry(c, kColourCombo);
     if (k < 0) return;
     const DifferentialEntry& e = differentials.selection.entries[static_cast<std::size_t>(k)];
+    // The entry's stored offset and amplitude on their bars.
+    for (const auto& [bar, spec] : {std::pair{"differential_channels_offset_slider", &channels_arrays::differential_channels_array_offset_slider},
+                                    std::pair{"differential_channels_amplitude_slider", &channels_arrays::differential_channels_array_amplitude_slider}}) {
+        const std::span<std::int32_t> stored = arena_array<std::int32_t>(*spec, kMaxDifferentialEntries);
+        if (has(c, bar) && static_cast<std::size_t>(k) < stored.size())
+            c.set_value_and_snapshot(bar, stored[static_cast<std::size_t>(k)]);
+    }
     if (has(c, "differential_channels_smoothing_slider"))
         c.set_value_and_snapshot("differential_channels_smoothing_slider", e.smoothing_width);
     if (has(c, "differential_channels_smoothing_tb")) c.set_text("differential_channels_smoothing_tb", std::to_string(e.smoothing_width));
     if (has(c, "differentials_live_range_tb")) c.set_text("differentials_live_range_tb", std::to_string(e.range));
+}
+
+void differential_entry_place_changed(ControlStore& c) {
+    const int k = selected_entry(c, kColourCombo);
+    if (k < 0) return;
+    for (const auto& [bar, spec] : {std::pair{"differential_channels_offset_slider", &channels_arrays::differential_channels_array_offset_slider},
+                                    std::pair{"differential_channels_amplitude_slider", &channels_arrays::differential_channels_array_amplitude_slider}}) {
+        const std::span<std::int32_t> stored = arena_array<std::int32_t>(*spec, kMaxDifferentialEntries);
+        if (has(c, bar) && static_cast<std::size_t>(k) < stored.size()) stored[static_cast<std::size_t>(k)] = c.value(bar);
+    }
+    announce_changed();
 }
 
 Rgb differential_entry_colour(const ControlStore& c) {

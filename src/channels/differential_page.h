@@ -43,8 +43,11 @@ int mark_events_current_bookmark_diff_tp(ControlStore& c);
 // The chosen entry's smoothing track bar moved: its width changes and the
 // rows are computed again.
 void differential_entry_settings_changed(ControlStore& c);
-// Another entry chosen: its settings are shown in the boxes.
+// Another entry chosen: its settings are shown in the boxes and bars.
 void differential_entry_selected(ControlStore& c);
+// The offset or amplitude bar moved: the chosen entry's traces take the new
+// place and size.
+void differential_entry_place_changed(ControlStore& c);
 // The colour of the entry chosen in the combo (grey while none is stored or
 // no entry is chosen), 0 to 255 per component.
 Rgb differential_entry_colour(const ControlStore& c);

@@ -350,6 +350,7 @@ void geomag_median(UpdateContext&) {
 void differential_channels(UpdateContext& u) { differential_entry_settings_changed(u.c); }
 // The window shows the chosen entry's colour beside "Pick colour" itself.
 void differential_colour(UpdateContext& u) { differential_entry_selected(u.c); }
+void differential_place(UpdateContext& u) { differential_entry_place_changed(u.c); }
 
 constexpr std::string_view kCategoryCombos[] = {"bookmark_category_combo", "expression_build_bookmark_categories_combo",
                                                 "time_series_expression_builder_bookmark_category_combo"};
@@ -655,6 +656,8 @@ const std::vector<UpdateEntry>& reactions() {
         {"differential channels", {"differential_channels_absolute_cb", "differential_channels_smoothing_slider"},
          nullptr, differential_channels},
         {"differential colour", {"differential_channels_colour_select_combo"}, nullptr, differential_colour},
+        {"differential place", {"differential_channels_offset_slider", "differential_channels_amplitude_slider"}, nullptr,
+         differential_place},
         {"bookmark categories",
          {"bookmark_category_combo", "expression_build_bookmark_categories_combo",
           "time_series_expression_builder_bookmark_category_combo"},

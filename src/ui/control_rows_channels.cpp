@@ -97,6 +97,8 @@ constexpr ControlRow kRows[] = {
     {"differential_channels_smoothing_tb", K::text_box, "tab_differentials_entry", "", "", "1", 0, 0, 0, {}, "", T::none, 1.0, false, "Smoothing (1 to 300)"},
     {"differential_channels_smoothing_set_button", K::button, "tab_differentials_entry", "Set", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
     {"differential_channels_smoothing_slider", K::track_bar, "tab_differentials_entry", "", "", "", 1, 1, 300, {}, "", T::none, 1.0, false, "Smoothing"},
+    {"differential_channels_offset_slider", K::track_bar, "tab_differentials_entry", "", "", "", 500, 0, 3000, {}, "", T::none, 1.0, true, "Offset"},
+    {"differential_channels_amplitude_slider", K::track_bar, "tab_differentials_entry", "", "", "", 75, 0, 1000, {}, "", T::none, 1.0, true, "Amplitude"},
     {"differential_channels_absolute_cb", K::check_box, "tab_differentials_entry", "Absolute values", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
     {"differential_channels_moveon_tb", K::text_box, "", "", "", "1", 0, 0, 0, {}, "", T::none, 1.0, false},
     {"diffs_turning_points_combo", K::combo_box, "tab_turning_points", "", "", "", -1, 0, 0, {}, "", T::none, 1.0, false, "Turning points of"},

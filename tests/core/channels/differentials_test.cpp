@@ -421,5 +421,57 @@ TEST(DifferentialColour, PickColourStoresTheChosenEntrysColour) {
     graph_data.release();
 }
 
+// The offset and amplitude bars show the chosen entry's own values and, moved,
+// store them for that entry alone.
+TEST(DifferentialPlace, BarsFollowTheChosenEntryAndStoreItsValues) {
+    ControlStore c{control_table(), polled_controls()};
+    GivenControlsScope given(c);
+    graph_data.allocate(40);
+    target_events = 40;
+    static constexpr const ArraySpec* kRows[] = {&channels_arrays::differential_channels_array_offset_slider,
+                                                 &channels_arrays::differential_channels_array_amplitude_slider};
+    const PerLoadPart part{kRows};
+    const PerLoadTable table{std::span<const PerLoadPart>(&part, 1)};
+    SizeSymbols symbols;
+    symbols.D = 63;
+    ASSERT_EQ(per_load_arena().allocate(table, symbols, {}), nullptr);
+    per_load_arena().fill<std::int32_t>(channels_arrays::differential_channels_array_offset_slider, 500);
+    per_load_arena().fill<std::int32_t>(channels_arrays::differential_channels_array_amplitude_slider, 75);
+    auto& enable = c.at("differential_channels_channels_enable_cbl");
+    enable.ticks.assign(enable.items.size(), 0);
+    enable.ticks[kTemperature] = 1;
+    enable.ticks[kAnalog] = 1;
+    differential_page_click(c, "differential_channels_channels_add_to_selected_button");
+    differential_page_click(c, "differential_channels_process_channels_button");
+
+    c.set_value("differential_channels_colour_select_combo", 1);  // "Analog"
+    differential_entry_selected(c);
+    EXPECT_EQ(c.value("differential_channels_offset_slider"), 500);
+    c.set_value("differential_channels_offset_slider", 320);
+    c.set_value("differential_channels_amplitude_slider", 12);
+    differential_entry_place_changed(c);
+    const auto offsets = per_load_arena().get<std::int32_t>(channels_arrays::differential_channels_array_offset_slider);
+    const auto amplitudes = per_load_arena().get<std::int32_t>(channels_arrays::differential_channels_array_amplitude_slider);
+    EXPECT_EQ(offsets[1], 320);
+    EXPECT_EQ(amplitudes[1], 12);
+    EXPECT_EQ(offsets[0], 500) << "the other entry keeps its offset";
+    EXPECT_FLOAT_EQ(differential_trace_style(1).amplitude, 12.0f) << "the in-view trace takes the amplitude";
+
+    // Back to "Temperature": its own values on the bars, then "Analog"'s again.
+    c.set_value("differential_channels_colour_select_combo", 0);
+    differential_entry_selected(c);
+    EXPECT_EQ(c.value("differential_channels_offset_slider"), 500);
+    EXPECT_EQ(c.value("differential_channels_amplitude_slider"), 75);
+    EXPECT_FALSE(c.changed("differential_channels_offset_slider")) << "shown, not a change of its own";
+    c.set_value("differential_channels_colour_select_combo", 1);
+    differential_entry_selected(c);
+    EXPECT_EQ(c.value("differential_channels_offset_slider"), 320);
+    EXPECT_EQ(c.value("differential_channels_amplitude_slider"), 12);
+
+    differential_page_click(c, "differentials_clear_selected_button");
+    per_load_arena().release();
+    graph_data.release();
+}
+
 }  // namespace
 }  // namespace zark

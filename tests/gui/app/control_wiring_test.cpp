@@ -469,8 +469,6 @@ constexpr NoWidget kUnbuiltReaders[] = {
     {"vedba_disp_mean_min_max_cb", kReadout},
     {"vesba_disp_mean_min_max_cb", kReadout},
     {"autostep", k2dOption},
-    {"differential_channels_amplitude_slider", k2dOption},
-    {"differential_channels_offset_slider", k2dOption},
     {"disp_press_metres", k2dOption},
     {"display_percentage_visuals_cb", k2dOption},
     {"display_tab_vedba_sm_cb", k2dOption},
