@@ -1,8 +1,8 @@
 // The trace kinds the renderers draw beside their tables of channel traces:
 // FFT zero crossings, the angles as circular plots, dead-reckoning markers,
 // turning points, rotated data points, the fly-wire sensors of two-sensor
-// recordings, audio triggers, goose ECG bands, cytometry ticks and the
-// differential channels with their zero lines.
+// recordings, GPS fixes, audio triggers, goose ECG bands, cytometry ticks and
+// the differential channels with their zero lines.
 #pragma once
 
 #include <cstdint>
