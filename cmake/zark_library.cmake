@@ -34,7 +34,7 @@ endfunction()
 # apply at each start (not for a tier on Qt, which needs its functions to
 # have one address in the program and in its libraries).
 function(zark_test_tier name dir)
-  cmake_parse_arguments(ZT "NO_PIE" "SHARDS" "DEPS;ENV" ${ARGN})
+  cmake_parse_arguments(ZT "NO_PIE" "SHARDS" "DEPS;ENV;PCH" ${ARGN})
   file(GLOB_RECURSE found CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${dir}/*.cpp)
   if(NOT found)
     return()
@@ -51,6 +51,23 @@ function(zark_test_tier name dir)
   endif()
   add_executable(${name} ${found} $<TARGET_OBJECTS:zark_test_support>)
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests ${CMAKE_SOURCE_DIR}/src)
+  # The tests' own files drive the optimised libraries; their own code (test
+  # bodies, assertion macros) needs no heavy optimising, and -O1 compiles it in
+  # about half the time of -O3. The numbers are those of the libraries (x86-64
+  # doubles are the same at any level without fast-math).
+  if(CMAKE_BUILD_TYPE STREQUAL "Release")
+    target_compile_options(${name} PRIVATE -O1)
+  endif()
+  # With GCC the compiler cache needs the header's use visible in the
+  # preprocessed text to cache files that use it (scripts/build sets its
+  # sloppiness for precompiled headers).
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(${name} PRIVATE -fpch-preprocess)
+  endif()
+  # The headers nearly every test file includes are parsed once per tier.
+  target_precompile_headers(${name} PRIVATE
+      <gtest/gtest.h> <algorithm> <array> <cmath> <cstdint> <filesystem> <fstream>
+      <functional> <memory> <random> <sstream> <string> <string_view> <vector> ${ZT_PCH})
   target_link_libraries(${name} PRIVATE ${ZT_DEPS} GTest::gtest GTest::gmock)
   target_compile_definitions(${name} PRIVATE
       ZARK_SOURCE_DIR="${CMAKE_SOURCE_DIR}" ZARK_TEST_TIER="${dir}")
