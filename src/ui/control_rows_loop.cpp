@@ -74,6 +74,8 @@ constexpr ControlRow kRows[] = {
     {"opengl_flywire_dataset_linetype", K::combo_box, "", "", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
     {"mag_heading_pitch_combo", K::combo_box, "tab_logger_orientation", "", "", "", 0, 0, 0, kAccAxes, "CB1_pitch_channel_val", T::copy, 1.0, false, "Pitch axis"},
     {"opengl_gps_colourmap", K::combo_box, "", "", "", "", 0, 0, 0, kMapsJet, "", T::none, 1.0, false},
+    {"opengl_gps_colour_by_cb", K::check_box, "", "Col", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
+    {"opengl_gps_dyn_colourmap_cb", K::check_box, "", "Dynamic colourmap", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
     {"gps_environ_col_combo", K::combo_box, "gps_environ_behav_tab", "", "", "", 0, 0, 0, kMapsJet, "", T::none, 1.0, false, "Colour map of the value"},
     {"xcorr_data_window_channelx_combo", K::combo_box, "", "", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
     {"opengl_gps_plot_type", K::combo_box, "", "", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
