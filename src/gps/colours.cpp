@@ -146,6 +146,10 @@ std::array<GpsEnvironPlaneColour, kGpsEnvironPlanes>& gps_environ_plane_colours(
     static std::array<GpsEnvironPlaneColour, kGpsEnvironPlanes> planes{};
     return planes;
 }
+void clear_gps_colours() {
+    track_store().clear();
+    environ_store().clear();
+}
 std::int64_t gps_colour_rebuilds() { return track_rebuilds; }
 std::int64_t gps_environ_colour_rebuilds() { return environ_rebuilds; }
 

@@ -72,6 +72,8 @@ const std::vector<float>& gps_track_colours();
 const std::vector<float>& gps_environ_colours();
 // The environment planes' colour choices (stored by the "Environ / Behav" page).
 std::array<GpsEnvironPlaneColour, kGpsEnvironPlanes>& gps_environ_plane_colours();
+// Both emptied (a new track: its fixes no longer match them).
+void clear_gps_colours();
 // Times each has been rebuilt since start-up.
 std::int64_t gps_colour_rebuilds();
 std::int64_t gps_environ_colour_rebuilds();

@@ -218,6 +218,15 @@ TEST(GpsColours, AChangedUserMapChangesTheGpsColours) {
     EXPECT_EQ(gps_colour_rebuilds(), rebuilds + 2);
     EXPECT_EQ(gps_track_colours(), expected(b));
 
+    // A new track: the old colours do not match its fixes and are dropped.
+    GpsFixes other;
+    other.resize(2);
+    other.file_counts = {2};
+    other.slab = 2;
+    install_gps_fixes(std::move(other));
+    EXPECT_TRUE(gps_track_colours().empty());
+    EXPECT_TRUE(gps_environ_colours().empty());
+
     graph_data.release();
     clear_gps_fixes();
     reset_colour_map_bank();
