@@ -290,10 +290,13 @@ BENCHMARK(BM_TraceFramePanelLayer)->Arg(kSplit)->Arg(100 * kSplit)->Unit(benchma
 // controls of any page), argument 1 shows the values overlay with every
 // overlay row picked (about 450 texts), argument 2 with the rows a load
 // picks (the two never show together); against the same frame with both
-// closed (x_layer_off, paired rounds in one run).
+// closed (x_layer_off, paired rounds in one run). The second argument is the
+// recording's length: the overlay's frame must not grow with it.
 void BM_TraceFrameLargePanelOrOverlay(benchmark::State& state) {
     with_view_over_split(state, kSplit, kSineWaves, [&](zark::COpenGL& view) {
         set_window(kSplit);
+        const std::int64_t total_was = zark::total_events;
+        zark::total_events = state.range(1);
         zark::transfer_graph_data_to_double();
         zark::create_2d_in_3d_channel_labels();
         const std::size_t rows = zark::_3d_display_overlay_values_struct_values.size();
@@ -337,8 +340,14 @@ void BM_TraceFrameLargePanelOrOverlay(benchmark::State& state) {
         zark::_2d_graphs_controllable = 0;
         zark::controls.io_panel_page = {true, false, false};
         zark::_3d_2d_overlay_display_select_list_selected.assign(rows, 0);
+        zark::total_events = total_was;
     });
 }
-BENCHMARK(BM_TraceFrameLargePanelOrOverlay)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TraceFrameLargePanelOrOverlay)
+    ->Args({0, kSplit})
+    ->Args({1, kSplit})
+    ->Args({1, 100 * kSplit})
+    ->Args({2, kSplit})
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

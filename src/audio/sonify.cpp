@@ -136,7 +136,10 @@ bool plan_sonification(const ChannelMatrix& m, int entry, std::int64_t L, std::i
 }
 
 SonifySamples::SonifySamples(const SonifyPlan& plan) : plan_(plan) {
-    if (point_ < plan_.values.size()) start_point();
+    if (point_ < plan_.values.size()) {
+        short_.resize(std::size_t{1} << kShortSlotBits);
+        start_point();
+    }
 }
 
 std::int16_t sonify_sample(std::int64_t k, double step) {
@@ -146,33 +149,58 @@ std::int16_t sonify_sample(std::int64_t k, double step) {
 }
 
 void SonifySamples::start_point() {
-    // At most 4 Mi cached samples (8 MiB) whatever the selection.
+    // At most 4 Mi samples (8 MiB) in long bursts whatever the selection.
     constexpr std::size_t kCacheSamples = std::size_t{1} << 22;
     step_ = sonify_step(plan_.values[point_], plan_.v_min, plan_.bars);
-    n_ = sonify_sample_count(step_, plan_.bars);
     k_ = 0;
     std::uint64_t key;
     static_assert(sizeof key == sizeof step_);
     std::memcpy(&key, &step_, sizeof key);
+    // The step is at least 1, so its bits are never those of a free slot.
+    std::uint64_t h = key ^ (key >> 31);  // the step's low bits are mostly 0: mix the high ones down
+    h *= 0x9E3779B97F4A7C15ull;
+    ShortBurst& slot = short_[static_cast<std::size_t>(h >> (64 - kShortSlotBits))];
+    if (slot.key == key) {
+        n_ = slot.count;
+        burst_ = slot.samples;
+        return;
+    }
+    n_ = sonify_sample_count(step_, plan_.bars);
+    if (n_ <= kShortBurst) {
+        slot.key = key;
+        slot.count = static_cast<std::int16_t>(n_);
+        for (std::int64_t k = 0; k < n_; ++k) slot.samples[k] = sonify_sample(k, step_);
+        burst_ = slot.samples;
+        return;
+    }
     burst_ = nullptr;
-    if (n_ < 16) return;  // short bursts cost less to work out than to look up
     if (auto it = bursts_.find(key); it != bursts_.end()) {
-        burst_ = &it->second;
+        burst_ = it->second.data();
         return;
     }
     if (cached_samples_ + static_cast<std::size_t>(n_) > kCacheSamples) return;
     std::vector<std::int16_t> burst(static_cast<std::size_t>(n_));
     for (std::int64_t k = 0; k < n_; ++k) burst[static_cast<std::size_t>(k)] = sonify_sample(k, step_);
     cached_samples_ += burst.size();
-    burst_ = &bursts_.emplace(key, std::move(burst)).first->second;
+    burst_ = bursts_.emplace(key, std::move(burst)).first->second.data();
 }
 
 std::size_t SonifySamples::next(std::span<std::int16_t> out) {
     std::size_t w = 0;
-    while (w < out.size() && point_ < plan_.values.size()) {
+    const std::size_t points = plan_.values.size();
+    while (w < out.size() && point_ < points) {
+        // A whole short burst: its slot copied at its full width whatever its
+        // count, so the copy does not branch on the count (the samples past
+        // the count are overwritten by the next burst or lie past the end).
+        if (k_ == 0 && n_ <= kShortBurst && out.size() - w >= kShortWidth) {
+            std::memcpy(out.data() + w, burst_, sizeof(std::int16_t) * kShortWidth);
+            w += static_cast<std::size_t>(n_);
+            if (++point_ < points) start_point();
+            continue;
+        }
         if (burst_ != nullptr) {
             const std::size_t take = std::min(out.size() - w, static_cast<std::size_t>(n_ - k_));
-            std::copy_n(burst_->data() + k_, take, out.data() + w);
+            std::copy_n(burst_ + k_, take, out.data() + w);
             w += take;
             k_ += static_cast<std::int64_t>(take);
         } else {
@@ -181,7 +209,7 @@ std::size_t SonifySamples::next(std::span<std::int16_t> out) {
         }
         if (k_ == n_) {
             ++point_;
-            if (point_ < plan_.values.size()) start_point();
+            if (point_ < points) start_point();
         }
     }
     produced_ += static_cast<std::int64_t>(w);

@@ -77,7 +77,11 @@ std::int64_t sonify_sample_count(double step, SoundBars bars);
 
 // The samples of a plan in playing order, handed out chunk by chunk. A burst
 // depends only on its step, so each step's burst is worked out once and
-// copied for every further point with that step (within a bounded cache).
+// copied for every further point with that step: short bursts (most points at
+// high steps hold one to a few samples) in a fixed table indexed by the bits
+// of their step, where a step evicts the one before it in its slot; longer
+// bursts in a map within a bounded number of samples. A cached burst holds
+// exactly the samples sonify_sample gives.
 class SonifySamples {
 public:
     explicit SonifySamples(const SonifyPlan& plan);
@@ -85,18 +89,29 @@ public:
     std::size_t next(std::span<std::int16_t> out);
     std::int64_t produced() const { return produced_; }
 
+    static constexpr int kShortBurst = 15;  // the longest burst kept in the table
+    static constexpr std::size_t kShortWidth = 16;  // samples a slot holds
+
 private:
+    struct ShortBurst {
+        std::uint64_t key = 0;  // the step's bits; 0 (a step of +0, never used) marks a free slot
+        std::int16_t count = 0;
+        std::int16_t samples[kShortWidth] = {};
+    };
+    static constexpr int kShortSlotBits = 16;
+
     void start_point();
     const SonifyPlan& plan_;
     std::size_t point_ = 0;
     std::int64_t k_ = 0, n_ = 0;
     double step_ = 0;
     std::int64_t produced_ = 0;
-    // Bursts by the bits of their step; `burst_` is the current point's, or
-    // null when the cache is full and the point's samples are worked out as they go.
+    std::vector<ShortBurst> short_;
     std::unordered_map<std::uint64_t, std::vector<std::int16_t>> bursts_;
     std::size_t cached_samples_ = 0;
-    const std::vector<std::int16_t>* burst_ = nullptr;
+    // The current point's samples, or null when the long-burst cache is full
+    // and they are worked out as they go.
+    const std::int16_t* burst_ = nullptr;
 };
 
 // One sample of a burst: trunc(sin(k × step degrees) × 32767).

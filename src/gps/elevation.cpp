@@ -575,6 +575,8 @@ bool preload_elevation_data_click(ControlStore& c, UiPort& ui, const std::functi
     put_value(c, "opengl_gps_rotate_x", 2800);
     put_value(c, "opengl_gps_rotate_z", 450);
     put_value(c, "opengl_gps_colour", 1);
+    put_value(c, "opengl_gps_colour_full_range", 1);
+    put_value(c, "opengl_gps_colour_by_cb", 1);
     elevation_data_loaded = true;
     put_enabled(c, "preload_elevation_data", false);
     double lo = elevation_data.front(), hi = elevation_data.front();

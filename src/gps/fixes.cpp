@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "core/calendar.h"
+#include "gps/colours.h"
 #include "gps/scene.h"
 #include "gps/state.h"
 
@@ -125,6 +126,8 @@ void install_gps_fixes(GpsFixes&& f) {
     max_gps_coords = gps_fixes().slab;
     multi_gps_files_count = static_cast<int>(gps_fixes().file_counts.size());
     create_gps_3d_array_data();
+    // The colours were those of the fixes before: none until worked out again.
+    clear_gps_colours();
 }
 
 void clear_gps_fixes() { install_gps_fixes(GpsFixes{}); }

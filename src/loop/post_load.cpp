@@ -28,6 +28,7 @@
 #include "core/point_blocks.h"
 #include "core/state.h"
 #include "core/text_number.h"
+#include "gps/colours.h"
 #include "gps/load.h"
 #include "gps/state.h"
 #include "import/mag_interpolation.h"
@@ -49,6 +50,7 @@
 #include "orientation/state.h"
 #include "platform/ui_port.h"
 #include "core/control_store.h"
+#include "vis/gps_track.h"
 #include "vis/instances.h"
 #include "vis/state.h"
 #include "core/per_load_arrays.h"
@@ -402,11 +404,16 @@ std::vector<PostLoadStep> make_post_load_chain() {
     real("enable_3d_system", [](Ctx& x) {
         if (x.enable_3d_system) x.enable_3d_system();
     });
-    // PPAM, the variance and the GPS speed of the new split.
-    real("ppam_variance_gps_speed", [](Ctx&) {
+    // PPAM, the variance and the GPS speed of the new split, and the GPS
+    // track's colours from the values at the split's fix numbers.
+    real("ppam_variance_gps_speed", [](Ctx& x) {
         calculate_pam_actual();
         create_user_variance_channel_actual();
-        if (GPS_coords > 0) calculate_gps_mean_vel();
+        if (GPS_coords > 0) {
+            calculate_gps_mean_vel();
+            create_colour_channel_gps_data(x.controls, {colourmap_bank_array(), colourmap_bank()});
+            recolour_gps_tracks();
+        }
     });
     // The Marked Event pie of the new split (counted while the view is open,
     // and once at start).

@@ -24,6 +24,7 @@
 #include "core/state.h"
 #include "core/text_number.h"
 #include "expressions/expression_builder.h"
+#include "gps/colours.h"
 #include "gps/controls_checks.h"
 #include "gps/load.h"
 #include "gps/state.h"
@@ -49,6 +50,7 @@
 #include "orientation/heading.h"
 #include "orientation/state.h"
 #include "vis/colour_maps.h"
+#include "vis/gps_track.h"
 #include "vis/instances.h"
 #include "vis/state.h"
 #include "vis/per_load_arrays.h"
@@ -162,6 +164,14 @@ void gps_file_controls(UpdateContext& u) {
     if (!gps) return;
     if (u.was_changed("multi_gps_file_select_combo")) gps_file_selected(u.c);
     else if (u.was_changed("multi_gps_file_enable_combo")) gps_file_shown_changed(u.c);
+}
+
+// The GPS track's colour controls: the track colours again and the GPS tracks recoloured.
+void gps_track_colour_controls(UpdateContext& u) {
+    if (GPS_coords <= 0) return;
+    create_colour_channel_gps_data(u.c, {colourmap_bank_array(), colourmap_bank()});
+    recolour_gps_tracks();
+    u.frame();
 }
 
 void gps_velocity(UpdateContext& u) {
@@ -615,6 +625,9 @@ const std::vector<UpdateEntry>& reactions() {
          nullptr,
          gps_velocity},
         {"GPS files", {"multi_gps_file_select_combo", "multi_gps_file_enable_combo"}, nullptr, gps_file_controls},
+        {"GPS track colours",
+         {"opengl_gps_colour_by_cb", "opengl_gps_dyn_colourmap_cb", "opengl_gps_colour_full_range", "opengl_gps_colourmap"},
+         nullptr, gps_track_colour_controls},
         {"GPS manipulation box", {"gps_table"}, nullptr, gps_plate_box_changed},
         {"orientation settings",
          {"mag_compass_final_pitch_invert_cb", "mag_compass_final_roll_invert_cb", "mag_heading_combo3"}, nullptr,

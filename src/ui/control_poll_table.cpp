@@ -175,6 +175,8 @@ constexpr PolledControl kPolled[] = {
     {"CB2c", K::check_box, 0, false},
     {"autostep", K::check_box, 0, false},
     {"opengl_gps_colour_full_range", K::check_box, 0, true},
+    {"opengl_gps_colour_by_cb", K::check_box, 0, false},
+    {"opengl_gps_dyn_colourmap_cb", K::check_box, 0, false},
     {"disp_heading", K::check_box, 0, true},
     {"disp_cumulative_heading_cb", K::check_box, 0, true},
     {"display_tab_accel_cb", K::check_box, 0, false},

@@ -25,7 +25,7 @@ constexpr std::string_view kSingleView =
 constexpr std::string_view kSingleHistogram =
     "Not available yet: the single 3D view's histogram, which reads the locked range boxes and the lock, is not built";
 constexpr std::string_view kGpsTrack =
-    "Not available yet: the 3D GPS track (its fix range, colours and several files at once) is not built";
+    "Not available yet: the 3D GPS track's fix range and several files at once are not built";
 constexpr std::string_view kGpsEnviron =
     "Not available yet: colouring and searching the GPS track by environment values is not built";
 

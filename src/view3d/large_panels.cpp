@@ -216,6 +216,8 @@ constexpr char kTurningPositive[] = "diffs_turning_points_neg_cb";  // and its "
 constexpr char kTurningMarks[] = "diffs_turning_points_mark_events_cb";
 constexpr char kTurningFixMax[] = "diffs_turning_points_fix_max_cb";
 constexpr char kHeaveCorrection[] = "heading_heave_1g_correction_cb";
+constexpr char kEllipsoidRatioXY[] = "geomag_ellipsoid_ratio_xy_bool_cb";
+constexpr char kEllipsoidRatioYZ[] = "geomag_ellipsoid_ratio_yz_bool_cb";
 constexpr char kAbsolute[] = "differential_channels_absolute_cb";
 constexpr char kSummariesOnly[] = "bookmark_export_summaries_to_multisession_header_cb";
 constexpr char kHeaderMax[] = "bookmark_header_parameters_max_cb";
@@ -250,8 +252,8 @@ void mag_panel(Tables& t) {
         l.field(kEllipse[k], {}, 8, "ellipse");
     }
     l.line();
-    l.check("Ellipsoid ratio XY?");
-    l.check("Ellipsoid ratio YZ?");
+    l.check("Ellipsoid ratio XY?").on = &page_check<kEllipsoidRatioXY>;
+    l.check("Ellipsoid ratio YZ?").on = &page_check<kEllipsoidRatioYZ>;
     l.button("Apply");
     l.line();
     l.label("Set orientation using known parameters");
@@ -733,6 +735,8 @@ constexpr PageTwin kPageTwins[] = {
     // Differentials (the amplitude and range from the page's boxes).
     {"differential_panel_set_amplitude", "differential_channels_coeffs_button"},
     {"differential_panel_adjust_range", "differentials_live_range_set_button"},
+    {"differential_panel_set_colour", "differential_channels_colour_select_button"},
+    {"differential_panel_turning_points", "turning_points_find_button"},
     {"differential_panel_mark_events_current_bookmark_category", "diffs_turning_points_mark_events_bookmark_button"},
     {"differential_panel_convert_to_mark_events", "turning_points_convert_to_marked_events_button"},
     // Bookmarks.
@@ -925,6 +929,8 @@ std::string_view page_check_box(std::string_view row) {
         {"differential_panel_dynamic_clear_mark_datapoints", kTurningMarks},
         {"differential_panel_fix_absolute_max_diff", kTurningFixMax},
         {"mag_panel_correct_heading_by_heave_reduction_g", kHeaveCorrection},
+        {"mag_panel_ellipsoid_ratio_xy", kEllipsoidRatioXY},
+        {"mag_panel_ellipsoid_ratio_yz", kEllipsoidRatioYZ},
         {"differential_panel_absolute", kAbsolute},
         {"bookmark_multisession_header_summaries_only_no_master_file", kSummariesOnly},
         {"bookmark_multisession_max_value", kHeaderMax},

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <type_traits>
 
 #include "audio/state.h"
 #include "core/controls_record.h"
@@ -99,6 +101,64 @@ ValuesOverlayLayout values_overlay_layout(const ValuesOverlayInputs& in) {
         out.backing_rect = {(left + right) / 2, (top + bottom) / 2, (right - left) / 2, (top - bottom) / 2};
     }
     return out;
+}
+
+namespace {
+
+template <typename T>
+bool same_span(std::span<const T> a, const std::vector<T>& b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin());
+}
+
+bool same_bits(std::span<const double> a, const std::vector<double>& b) {
+    return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(double)) == 0);
+}
+
+template <typename T>
+bool same_rows(std::span<const std::vector<T>> a, const std::vector<std::vector<T>>& b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t n = 0; n < a.size(); ++n) {
+        if constexpr (std::is_same_v<T, double>) {
+            if (!same_bits(a[n], b[n])) return false;
+        } else if (a[n] != b[n]) {
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+bool ValuesOverlayCache::same_inputs(const ValuesOverlayInputs& in) const {
+    return std::memcmp(&in.x, &x_, sizeof x_) == 0 && std::memcmp(&in.y, &y_, sizeof y_) == 0 &&
+           in.light_background == light_background_ && in.opaque == opaque_ && same_span(in.selected, selected_) &&
+           same_span(in.integer, integer_) && same_span(in.colour_scheme, colour_scheme_) &&
+           in.time_strings == time_strings_ && same_rows(in.codes, codes_) && same_rows(in.colours, colours_) &&
+           same_rows(in.labels, labels_) && same_rows(in.values, values_);
+}
+
+void ValuesOverlayCache::keep_inputs(const ValuesOverlayInputs& in) {
+    x_ = in.x;
+    y_ = in.y;
+    light_background_ = in.light_background;
+    opaque_ = in.opaque;
+    selected_.assign(in.selected.begin(), in.selected.end());
+    integer_.assign(in.integer.begin(), in.integer.end());
+    colour_scheme_.assign(in.colour_scheme.begin(), in.colour_scheme.end());
+    time_strings_ = in.time_strings;
+    codes_.assign(in.codes.begin(), in.codes.end());
+    colours_.assign(in.colours.begin(), in.colours.end());
+    labels_.assign(in.labels.begin(), in.labels.end());
+    values_.assign(in.values.begin(), in.values.end());
+}
+
+const ValuesOverlayLayout& ValuesOverlayCache::layout(const ValuesOverlayInputs& in) {
+    if (generation_ == 0 || !same_inputs(in)) {
+        layout_ = values_overlay_layout(in);
+        keep_inputs(in);
+        ++generation_;
+    }
+    return layout_;
 }
 
 bool values_overlay_due() {

@@ -51,6 +51,32 @@ struct ValuesOverlayLayout {
 };
 
 ValuesOverlayLayout values_overlay_layout(const ValuesOverlayInputs& in);
+
+// The overlay's layout kept from frame to frame. It is worked out again only
+// when an input differs from the ones it was worked out from (numbers
+// compared by their bits), so an unchanged table costs a comparison of its
+// inputs per frame instead of formatting every number again.
+class ValuesOverlayCache {
+public:
+    const ValuesOverlayLayout& layout(const ValuesOverlayInputs& in);
+    // Raised each time the layout is worked out again.
+    std::uint64_t generation() const { return generation_; }
+
+private:
+    bool same_inputs(const ValuesOverlayInputs& in) const;
+    void keep_inputs(const ValuesOverlayInputs& in);
+    std::uint64_t generation_ = 0;
+    ValuesOverlayLayout layout_;
+    double x_ = 0, y_ = 0;
+    bool light_background_ = false, opaque_ = false;
+    std::vector<int> selected_;
+    std::vector<std::uint8_t> integer_;
+    std::vector<std::vector<int>> codes_, colours_;
+    std::vector<std::vector<std::string>> labels_;
+    std::vector<std::vector<double>> values_;
+    std::array<std::string, 3> time_strings_;
+    std::vector<std::int32_t> colour_scheme_;
+};
 // A number as the overlay writes it: an integer (truncated), or six decimals.
 std::string overlay_number(double v, bool integer);
 // Whether the overlay is drawn now: traces shown, the overlay switched on,

@@ -6,6 +6,10 @@
 
 #include "core/control_store.h"
 #include "core/display_state.h"
+#include "gps/colours.h"
+#include "gps/state.h"
+#include "import/state.h"
+#include "vis/gps_track.h"
 #include "vis/instances.h"
 #include "vis/marked_event_pie.h"
 #include "vis/state.h"
@@ -154,6 +158,16 @@ int redraw_colourmap_bands_assign_to_colourmap() {
             myViz[static_cast<std::size_t>(which_3d_engaged - 1)].vis_type >= 0) {
             for (int i = 0; i < n; ++i) myViz[static_cast<std::size_t>(i)].vis_rebuild = true;
         }
+    }
+    // The GPS track's colours while it follows the dynamic map, and the
+    // environment planes' colours of a loaded environment file.
+    if (const ControlStore* c = vis_controls()) {
+        const GpsColourMaps maps{colourmap_bank_array(), colourmap_bank()};
+        if (c->has("opengl_gps_dyn_colourmap_cb") && c->checked("opengl_gps_dyn_colourmap_cb")) {
+            create_colour_channel_gps_data(*c, maps);
+            recolour_gps_tracks();
+        }
+        if (gps == 1 && gps_environ_loaded) create_environ_colourmaps(*c, maps);
     }
     bank().rebuilt += rebuilt;
     return rebuilt;

@@ -1,5 +1,7 @@
 #include "vis/gps_track.h"
 
+#include "gps/colours.h"
+
 #include <algorithm>
 #include <string>
 
@@ -121,6 +123,24 @@ void create_gps_graph_arrays_new_vis(int vis) {
         }
     }
     create_gps_graph_arrays_new_vis(v, in);
+    apply_gps_track_colours(v, gps_track_colours());
+}
+
+void apply_gps_track_colours(Visualisation& v, std::span<const float> rgba) {
+    if (v.vis_type != 9 || !v.built) return;
+    const std::size_t first = v.gps_whole_track ? 0 : static_cast<std::size_t>(std::max(v.gps_start, 0));
+    const std::size_t count = v.buffers.colours.size() / 4;
+    for (std::size_t p = 0; p < count && 4 * (first + p) + 3 < rgba.size(); ++p)
+        std::copy_n(rgba.data() + 4 * (first + p), 4, v.buffers.colours.data() + 4 * p);
+}
+
+void recolour_gps_tracks() {
+    const int live = std::clamp(myVizCreated, 0, kMaxVisualisations);
+    for (int i = 0; i < live; ++i) {
+        Visualisation& v = myViz[static_cast<std::size_t>(i)];
+        if (!v.vis_active || v.vis_type != 9) continue;
+        apply_gps_track_colours(v, gps_track_colours());
+    }
 }
 
 }  // namespace zark

@@ -30,7 +30,14 @@ struct GpsExtents {
 // factors (gps_long_fact, gps_lat_fact, longitude_min …).
 void create_gps_graph_arrays_new_vis(Visualisation& v, const GpsTrackInputs& in);
 
-// The track of live instance `vis` from the loaded fixes.
+// The track of live instance `vis` from the loaded fixes, in the GPS track
+// colours when they have been worked out (gps/colours.h).
 void create_gps_graph_arrays_new_vis(int vis);
+
+// The instance's points take the colours of their fixes from `rgba` (4
+// floats per fix of the first file); points past its end keep theirs.
+void apply_gps_track_colours(Visualisation& v, std::span<const float> rgba);
+// Every live GPS track in the GPS track colours in use.
+void recolour_gps_tracks();
 
 }  // namespace zark

@@ -8,6 +8,7 @@
 #include <array>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "core/controls_record.h"
 #include "core/display_state.h"
@@ -15,6 +16,8 @@
 #include "gl/view_screenshot.h"
 #include "view3d/control_places.h"
 #include "view3d/gl/date_time_panel_gl.h"
+#include "view3d/gl/panel_readouts_gl.h"
+#include "view3d/gl/text_gl.h"
 #include "view3d/gl/view_overlays_gl.h"
 #include "view3d/gl/view_renderer.h"
 #include "view3d/large_panels.h"
@@ -184,8 +187,7 @@ TEST(ValuesOverlayGl, RowOneInStateTwoIsYellow) {
     in.time_strings = {"10:00:00.000", "10:00:04.000", "00:00:04.000"};
     const ValuesOverlayLayout layout = values_overlay_layout(in);
     v.view.Render_new_viz(v.in);
-    GlyphDrawList list;
-    draw_values_overlay(layout, list);
+    draw_values_overlay(layout);
     glFinish();
     // Glyph pixels of each line, by colour.
     const auto count = [&](const ReadoutLine& t, bool want_yellow) {
@@ -206,6 +208,127 @@ TEST(ValuesOverlayGl, RowOneInStateTwoIsYellow) {
     EXPECT_GT(count(layout.lines[8], false), 10) << "the state-1 row not white";
     EXPECT_EQ(count(layout.lines[8], true), 0);
     v.view.SwapOpenGLBuffers();
+}
+
+// The overlay written line by line, each line's swatch and then its glyphs
+// with write_text_only, behind them the backing: the pixels the table's
+// glyph runs must give.
+void draw_overlay_line_by_line(const ValuesOverlayLayout& l) {
+    GlyphDrawList list;
+    glPushMatrix();
+    glLoadIdentity();
+    glLineWidth(1.0f);
+    if (l.backing) {
+        const ViewRect& r = l.backing_rect;
+        glColor4f(0.01f, 0.05f, 0.2f, 0.3f);
+        glBegin(GL_QUADS);
+        glVertex3d(r.left(), r.bottom(), kPanelPlateDepth);
+        glVertex3d(r.right(), r.bottom(), kPanelPlateDepth);
+        glVertex3d(r.right(), r.top(), kPanelPlateDepth);
+        glVertex3d(r.left(), r.top(), kPanelPlateDepth);
+        glEnd();
+    }
+    for (const ReadoutLine& t : l.lines) {
+        if (t.swatch) {
+            const double right = t.x - kReadoutSwatchGap, left = right - kReadoutSwatchSide;
+            const double bottom = t.y - 0.005, top = bottom + kReadoutSwatchSide;
+            fill_view_rect({(left + right) / 2, (bottom + top) / 2, (right - left) / 2, (top - bottom) / 2},
+                           t.swatch_colour.r, t.swatch_colour.g, t.swatch_colour.b, kTextDepth);
+        }
+        write_text_only(0, 1.0f, t.text, static_cast<float>(t.x), static_cast<float>(t.y),
+                        static_cast<float>(kTextDepth), static_cast<float>(kOverlayTextSize), t.colour.r, t.colour.g,
+                        t.colour.b, list);
+    }
+    glPopMatrix();
+}
+
+std::vector<std::uint8_t> frame_bytes(int w, int h) {
+    glFinish();
+    std::vector<std::uint8_t> out(static_cast<std::size_t>(w) * h * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, out.data());
+    return out;
+}
+
+// The glyph runs (one multi-draw per run of one colour) and the layout kept
+// between frames give exactly the pixels of the table written line by line:
+// a small table with swatches in both state colours, the same light and
+// opaque, and every row of the program's overlay tables (about 450 texts).
+// A changed number is drawn at once.
+TEST(ValuesOverlayGl, GlyphRunsAndTheKeptLayoutDrawTheLineByLinePixels) {
+    View v;
+    which_3d_show_2d_trace = 0;
+    std::vector<int> selected{1, 2, 1, 2};
+    std::vector<std::uint8_t> integer{0, 0, 1, 0};
+    std::vector<std::vector<int>> codes{{3, 3, 3, 3}, {1, 3}, {1, 2}, {2, 1, 1}};
+    std::vector<std::vector<int>> colours{{0, 2, 0}, {0}, {0}, {3, 2}};
+    std::vector<std::vector<std::string>> labels{
+        {"a", "b", "c"}, {"Datapoint date/times / HH:MM:SS.ddd"}, {"Data point at sector"}, {"Acc Y", "Acc Z"}};
+    std::vector<std::vector<double>> values{{1, 2, 3, 4, 5, 6, 7, 8, 9}, {}, {123, 456}, {0.25, -0.5}};
+    std::vector<std::int32_t> scheme(30, 0);
+    scheme[6] = 10, scheme[7] = 20, scheme[8] = 255;
+    scheme[9] = 200, scheme[10] = 180, scheme[11] = 0;
+    ValuesOverlayInputs small;
+    small.x = -1.5, small.y = 0.8;
+    small.selected = selected;
+    small.integer = integer;
+    small.codes = codes;
+    small.colours = colours;
+    small.labels = labels;
+    small.values = values;
+    small.colour_scheme = scheme;
+    small.time_strings = {"10:00:00.000", "10:00:04.000", "00:00:04.000"};
+    ValuesOverlayInputs light = small;
+    light.light_background = true;
+    light.opaque = true;
+
+    create_2d_in_3d_channel_labels();
+    const std::size_t rows = _3d_display_overlay_values_struct_values.size();
+    _3d_2d_overlay_display_select_list_selected.assign(rows, 1);
+    _3d_2d_overlay_display_select_list_selected[1] = 2;
+    _3d_2d_overlay_display_select_list_selected_integer.assign(rows, false);
+    for (std::size_t n = 0; n < rows; ++n) _3d_display_overlay_values_struct_variables_values[n].assign(24, 1.5);
+    const ValuesOverlayInputs every_row = values_overlay_from_globals();
+
+    struct Case {
+        const char* what;
+        const ValuesOverlayInputs* in;
+    } cases[] = {{"small table", &small}, {"light and opaque", &light}, {"every row", &every_row}};
+    v.view.Render_new_viz(v.in);
+    const std::vector<std::uint8_t> bare = frame_bytes(View::W, View::H);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ValuesOverlayLayout layout = values_overlay_layout(*c.in);
+        v.view.Render_new_viz(v.in);
+        draw_overlay_line_by_line(layout);
+        const std::vector<std::uint8_t> expected = frame_bytes(View::W, View::H);
+        ASSERT_NE(expected, bare) << "nothing written";
+        v.view.Render_new_viz(v.in);
+        draw_values_overlay(layout);
+        EXPECT_TRUE(frame_bytes(View::W, View::H) == expected) << "the glyph runs differ";
+        for (int frame = 0; frame < 2; ++frame) {  // built, then kept
+            v.view.Render_new_viz(v.in);
+            draw_values_overlay_cached(*c.in);
+            EXPECT_TRUE(frame_bytes(View::W, View::H) == expected) << "the kept layout differs in frame " << frame;
+        }
+    }
+    ValuesOverlayGlyphs glyphs;
+    glyphs.build(values_overlay_layout(small));
+    // Runs: white a, yellow time row, a swatch ending a run ...: far fewer than the 30 lines.
+    EXPECT_LT(glyphs.runs(), values_overlay_layout(small).lines.size());
+
+    // A number changed between frames: the new table, not the kept one.
+    v.view.Render_new_viz(v.in);
+    draw_values_overlay_cached(small);
+    values[2][0] = 124;
+    v.view.Render_new_viz(v.in);
+    draw_overlay_line_by_line(values_overlay_layout(small));
+    const std::vector<std::uint8_t> changed = frame_bytes(View::W, View::H);
+    v.view.Render_new_viz(v.in);
+    draw_values_overlay_cached(small);
+    EXPECT_TRUE(frame_bytes(View::W, View::H) == changed) << "the kept layout outlived its number";
+    v.view.SwapOpenGLBuffers();
+    _3d_2d_overlay_display_select_list_selected.assign(rows, 0);
 }
 
 // From the program's overlay tables: rows 0 and 3 shown, their numbers

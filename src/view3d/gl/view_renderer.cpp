@@ -247,7 +247,7 @@ bool COpenGL::Render_new_viz(const FrameInputs& in) {
         draw_readout_lines(integral_readout_from_globals(), in, draw_list_);
         if (audio_triggers_present) draw_audio_box(audio_box_layout(audio_box_from_globals()), in, draw_list_);
         if (pie_marked_events_stats) draw_readout_lines(marked_events_stats_from_globals(), in, draw_list_);
-        if (values_overlay_due()) draw_values_overlay(values_overlay_layout(values_overlay_from_globals()), draw_list_);
+        if (values_overlay_due()) draw_values_overlay_cached(values_overlay_from_globals());
         if (which_3d_show_2d_trace && _2d_graphs_controllable)
             draw_loop_escape(loop_escape_layout(controls_search_busy(in), controls_dr_busy(in), loop_escape_hover), in, draw_list_);
         // The 2D graph controls' lists: the trace groups beside the hovered

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <iterator>
 #include <mutex>
+#include <random>
 
 #include "app/sound_page.h"
 #include "app/sound_player.h"
@@ -146,6 +147,53 @@ TEST_F(SonifyTest, SampleFileIsTheSynthesisBigEndianInAnyChunking) {
     // The second sample of a burst at step 3°: trunc(sin 3° × 32767) = 1714 = 06 B2.
     EXPECT_EQ(bytes[2], 0x06);
     EXPECT_EQ(bytes[3], 0xB2);
+}
+
+// Many points whose steps repeat, collide in the short-burst table and
+// overflow the long-burst cache: every sample still equals the synthesis,
+// in chunks narrower and wider than a short burst's slot.
+TEST_F(SonifyTest, RepeatedStepsGiveTheSynthesisSampleForSample) {
+    struct Case {
+        const char* what;
+        int entry;
+        std::int64_t points;
+        int raw_lo, raw_hi;
+        SoundBars bars;
+    } cases[] = {
+        {"bursts of 1 to 4 samples", 4, 40000, -8192, 8192, {100, 100, 1}},
+        {"bursts about the table's longest (15, 16)", 4, 20000, 0, 4096, {24, 1, 1}},
+        {"vector sums, bursts of 1 to 25 samples", 0, 20000, -4096, 4096, {15, 60, 1}},
+        {"long bursts past the cache's bound", 4, 1000, 0, 500, {1, 100, 100}},
+    };
+    graph_data.release();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(graph_data.allocate(c.points));
+        std::mt19937 gen(11);
+        std::uniform_int_distribution<int> raw(c.raw_lo, c.raw_hi);
+        for (int channel : {ch::acc_x, ch::acc_y, ch::acc_z})
+            for (std::int64_t i = 0; i < c.points; ++i) graph_data.set(channel, i, raw(gen));
+        std::vector<double> values;
+        for (std::int64_t i = 0; i < c.points; ++i) values.push_back(return_sound_channel_result(graph_data, c.entry, i));
+        const std::vector<std::int16_t> expected = synthesise(values, c.bars);
+
+        SonifyPlan plan;
+        std::string why;
+        ASSERT_TRUE(plan_sonification(graph_data, c.entry, 0, c.points, c.bars, 40, plan, why)) << why;
+        ASSERT_EQ(plan.total_samples, std::int64_t(expected.size()));
+        for (std::size_t width : {std::size_t{1}, std::size_t{15}, std::size_t{16}, std::size_t{17}, std::size_t{4096}}) {
+            SonifySamples samples(plan);
+            std::vector<std::int16_t> got, chunk(width);
+            got.reserve(expected.size());
+            for (std::size_t n; (n = samples.next(chunk)) > 0;) got.insert(got.end(), chunk.begin(), chunk.begin() + n);
+            ASSERT_EQ(got.size(), expected.size()) << width;
+            const auto diff = std::mismatch(got.begin(), got.end(), expected.begin());
+            EXPECT_TRUE(diff.first == got.end()) << "chunks of " << width << ": sample " << (diff.first - got.begin());
+            EXPECT_EQ(samples.produced(), plan.total_samples);
+        }
+        graph_data.release();
+    }
+    ASSERT_TRUE(graph_data.allocate(1000));
 }
 
 TEST_F(SonifyTest, ReadoutsFollowTheWhiteLines) {

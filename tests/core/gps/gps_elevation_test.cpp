@@ -367,6 +367,8 @@ TEST_F(GpsElevationState, PreloadFillsTheGridAndCutsLaterTracks) {
     EXPECT_FALSE(c.at("gps_lat_max_lim_val_tb").enabled);
     EXPECT_FALSE(c.at("preload_elevation_data").enabled);
     EXPECT_EQ(c.text("opengl_gps_elevation_ground_offset_tb"), "2");
+    EXPECT_TRUE(c.checked("opengl_gps_colour_by_cb")) << "\"Col\" ticked for the terrain";
+    EXPECT_TRUE(c.checked("opengl_gps_colour_full_range")) << "\"Colour\" full range ticked";
     // One grid per run: a second press asks nothing.
     EXPECT_FALSE(preload_elevation_data_click(c, ui));
     EXPECT_TRUE(ui.script_used_up());

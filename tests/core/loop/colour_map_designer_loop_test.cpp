@@ -5,6 +5,8 @@
 #include "loop_fixture.h"
 
 #include "core/display_state.h"
+#include "gps/colours.h"
+#include "gps/state.h"
 #include "vis/colour_maps.h"
 #include "vis/instances.h"
 #include "vis/state.h"
@@ -69,6 +71,40 @@ TEST_F(DesignerLoop, ABurstOfBarChangesRebuildsTheFollowersOncePerPass) {
     EXPECT_TRUE(std::equal(preview.begin(), preview.end(), colourmap_bank().begin()));
     settle();
     EXPECT_EQ(follower_builds, 2) << "what the reaction set is no change for the next pass";
+}
+
+// The GPS track that follows the dynamic map: ticking "Col" and "Dynamic
+// colourmap" colours it in one pass; a burst of designer bars recolours it
+// once in the next, in the new map.
+TEST_F(DesignerLoop, ABurstOfBarChangesRecoloursTheGpsTrackOncePerPass) {
+    GpsFixes f;
+    f.resize(3);
+    f.file_counts = {3};
+    f.slab = 3;
+    for (std::size_t i = 0; i < 3; ++i) f.longitude[i] = 0.01 * i, f.latitude[i] = 0.01 * i, f.altitude[i] = 10.0 * i + 1;
+    install_gps_fixes(std::move(f));
+    const int link_was = gps_link_extremes;
+    gps_link_extremes = 1;
+    vis_controls() = &controls;  // as the main window sets it
+    controls.set_text("gps_3dwindow_range_start", "1");
+    controls.set_text("gps_3dwindow_range_stop", "3");
+    const std::int64_t before = gps_colour_rebuilds();
+    controls.set_checked("opengl_gps_colour_by_cb", true);
+    controls.set_checked("opengl_gps_dyn_colourmap_cb", true);
+    ASSERT_EQ(loop->run_pass(), PassOutcome::updated);
+    EXPECT_EQ(gps_colour_rebuilds(), before + 1);
+    settle();
+    const std::vector<float> first = gps_track_colours();
+    ASSERT_EQ(first.size(), 12u);
+    for (int k = 0; k < 21; ++k) controls.set_value(colour_bar_names()[static_cast<std::size_t>(k)], 250 - 7 * k);
+    ASSERT_EQ(loop->run_pass(), PassOutcome::updated);
+    EXPECT_EQ(gps_colour_rebuilds(), before + 2) << "once per pass, not once per bar";
+    EXPECT_NE(gps_track_colours(), first);
+    settle();
+    EXPECT_EQ(gps_colour_rebuilds(), before + 2);
+    gps_link_extremes = link_was;
+    vis_controls() = nullptr;
+    clear_gps_fixes();
 }
 
 TEST_F(DesignerLoop, TheChangeTestKeepsAMovedStopBetweenItsNeighbours) {

@@ -27,9 +27,10 @@ TEST(PollList, NamesAreUniqueAndKindsAgreeWithTheTable) {
         combos += p.kind == ControlKind::combo_box;
     }
     // The change test's 403 + 262 + 47 controls (one "track bar" of the list is
-    // a combo box), the four stepped bars, and the nine controls with
-    // reactions that the list had left out.
-    EXPECT_EQ(checks, 403 + 5);
+    // a combo box), the four stepped bars, and the eleven controls with
+    // reactions that the list had left out (the GPS track's "Col" and
+    // "Dynamic colourmap" among them).
+    EXPECT_EQ(checks, 403 + 7);
     EXPECT_EQ(bars, 262 - 1 + 4 + 3);
     EXPECT_EQ(combos, 47 + 1 + 1);
 }

@@ -365,6 +365,8 @@ TEST(PanelButtons, PressTheirTwinsOnThePages) {
         {LargePanel::Mag, 0, "mag_panel_apply", "geomag_offset_set_button"},
         {LargePanel::Mag, 0, "mag_panel_apply_4", "override_imported_heading_button"},
         {LargePanel::Differentials, 0, "differential_panel_adjust_range", "differentials_live_range_set_button"},
+        {LargePanel::Differentials, 0, "differential_panel_set_colour", "differential_channels_colour_select_button"},
+        {LargePanel::Differentials, 0, "differential_panel_turning_points", "turning_points_find_button"},
         {LargePanel::Bookmarks, 0, "bookmark_panel_go_to_bookmark_split", "go_to_bookmark_split"},
         {LargePanel::Bookmarks, 0, "bookmark_panel_auto_bookmarks_in_whole_file_for_bands_of_marked_events_1_9",
          "bookmarks_create_in_range_for_marked_events_1_9_button"},
@@ -395,8 +397,6 @@ TEST(PanelButtons, PressTheirTwinsOnThePages) {
 // name or a new button without an action shows here.
 TEST(PanelButtons, EveryButtonHasAnActionOrIsAKnownPending) {
     const std::set<std::string_view> pending = {
-        "mag_panel_ellipsoid_ratio_xy", "mag_panel_ellipsoid_ratio_yz",
-        "differential_panel_set_colour", "differential_panel_turning_points",
         "differential_panel_histogram",
         "io_output_set", "io_output_file_information_control_panel", "io_output_set_4",
     };
@@ -737,7 +737,8 @@ TEST(PanelButtons, TdoExportWritesTheFile) {
 
 
 // The options of the panels whose ticks the pages keep (turning points,
-// heave correction, the multisession header) show and flip those check boxes.
+// heave correction, the ellipsoid ratios, the multisession header) show and
+// flip those check boxes.
 TEST(PanelButtons, OptionsAreThePagesTicks) {
     InputHarness h;
     Shown s;
@@ -747,7 +748,9 @@ TEST(PanelButtons, OptionsAreThePagesTicks) {
                                    std::pair{"differential_panel_identify_ve_turning_points_2", "diffs_turning_points_neg_cb"},
                                    std::pair{"differential_panel_fix_absolute_max_diff", "diffs_turning_points_fix_max_cb"},
                                    std::pair{"bookmark_multisession_median_value", "bookmark_header_parameters_median_cb"},
-                                   std::pair{"mag_panel_correct_heading_by_heave_reduction_g", "heading_heave_1g_correction_cb"}}) {
+                                   std::pair{"mag_panel_correct_heading_by_heave_reduction_g", "heading_heave_1g_correction_cb"},
+                                   std::pair{"mag_panel_ellipsoid_ratio_xy", "geomag_ellipsoid_ratio_xy_bool_cb"},
+                                   std::pair{"mag_panel_ellipsoid_ratio_yz", "geomag_ellipsoid_ratio_yz_bool_cb"}}) {
         SCOPED_TRACE(row);
         for (LargePanel p : kAll) *large_panel_open_flag(p) = false;
         const std::string_view r = row;

@@ -2,7 +2,9 @@
 // square, worked out without GL.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
+#include <limits>
 
 #include <string>
 #include <vector>
@@ -162,6 +164,59 @@ TEST(ValuesOverlay, NumbersAndShortRows) {
     const ValuesOverlayLayout l = values_overlay_layout(f.inputs());
     EXPECT_EQ(l.lines[9].text, "0");
     EXPECT_EQ(l.lines.size(), 13u);
+}
+
+// The kept layout: worked out again exactly when an input changed (each
+// change below), kept while the same inputs come again (a NaN included,
+// compared by its bits), and always the layout of the inputs given.
+TEST(ValuesOverlay, KeptLayoutFollowsEveryInput) {
+    OverlayFixture f;
+    f.values[3][0] = std::numeric_limits<double>::quiet_NaN();
+    ValuesOverlayCache cache;
+    cache.layout(f.inputs());
+    EXPECT_EQ(cache.generation(), 1u);
+    EXPECT_EQ(texts(cache.layout(f.inputs())), texts(values_overlay_layout(f.inputs())));
+    EXPECT_EQ(cache.generation(), 1u) << "the same inputs worked out again";
+    struct Case {
+        const char* what;
+        std::function<void(OverlayFixture&, ValuesOverlayInputs&)> change;
+    } cases[] = {
+        {"a number", [](OverlayFixture& o, ValuesOverlayInputs&) { o.values[2][0] = 13.2; }},
+        {"a number's last bit", [](OverlayFixture& o, ValuesOverlayInputs&) { o.values[2][1] = std::nextafter(-3.9, 0.0); }},
+        {"a row shown", [](OverlayFixture& o, ValuesOverlayInputs&) { o.selected[0] = 1; }},
+        {"a state", [](OverlayFixture& o, ValuesOverlayInputs&) { o.selected[2] = 2; }},
+        {"integers", [](OverlayFixture& o, ValuesOverlayInputs&) { o.integer[2] = 0; }},
+        {"a label", [](OverlayFixture& o, ValuesOverlayInputs&) { o.labels[3][0] = "Acceleration Z"; }},
+        {"a code", [](OverlayFixture& o, ValuesOverlayInputs&) { o.codes[2][1] = 1; }},
+        {"a colour", [](OverlayFixture& o, ValuesOverlayInputs&) { o.colours[3][0] = 0; }},
+        {"the scheme", [](OverlayFixture& o, ValuesOverlayInputs&) { o.scheme[7] = 99; }},
+        {"a time", [](OverlayFixture&, ValuesOverlayInputs& in) { in.time_strings[1] = "10:00:05.000"; }},
+        {"the place", [](OverlayFixture&, ValuesOverlayInputs& in) { in.y = 0.7; }},
+        {"the background", [](OverlayFixture&, ValuesOverlayInputs& in) { in.light_background = true; }},
+        {"opaque", [](OverlayFixture&, ValuesOverlayInputs& in) { in.opaque = true; }},
+    };
+    for (const Case& c : cases) {
+        OverlayFixture g;
+        g.values[3][0] = std::numeric_limits<double>::quiet_NaN();
+        ValuesOverlayCache kept;
+        kept.layout(g.inputs());
+        ValuesOverlayInputs in = g.inputs();
+        c.change(g, in);
+        in.selected = g.selected, in.integer = g.integer, in.codes = g.codes, in.colours = g.colours;
+        in.labels = g.labels, in.values = g.values, in.colour_scheme = g.scheme;
+        const ValuesOverlayLayout fresh = values_overlay_layout(in);
+        const ValuesOverlayLayout& got = kept.layout(in);
+        EXPECT_EQ(kept.generation(), 2u) << c.what;
+        EXPECT_EQ(texts(got), texts(fresh)) << c.what;
+        EXPECT_EQ(got.backing, fresh.backing) << c.what;
+        ASSERT_EQ(got.lines.size(), fresh.lines.size()) << c.what;
+        for (std::size_t k = 0; k < got.lines.size(); ++k) {
+            EXPECT_EQ(got.lines[k].y, fresh.lines[k].y) << c.what;
+            EXPECT_EQ(got.lines[k].colour.r, fresh.lines[k].colour.r) << c.what;
+            EXPECT_EQ(got.lines[k].swatch, fresh.lines[k].swatch) << c.what;
+            EXPECT_EQ(got.lines[k].swatch_colour.g, fresh.lines[k].swatch_colour.g) << c.what;
+        }
+    }
 }
 
 TEST(LoopEscape, LineAndSquareFollowTheLoopAndTheHover) {

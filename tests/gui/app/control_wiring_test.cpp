@@ -401,7 +401,6 @@ constexpr NoWidget kUnbuiltReaders[] = {
     {"opengl_fft_separate_loops_combo", kFirstItemOnly},
     {"opengl_flywire_dataset", kFirstItemOnly},
     {"opengl_flywire_dataset_linetype", kFirstItemOnly},
-    {"opengl_gps_colourmap", kFirstItemOnly},
     {"opengl_gps_elevation_colourmap_combo", kFirstItemOnly},
     {"opengl_gps_plot_type", kFirstItemOnly},
     {"opengl_osphere_col_by_combo", kFirstItemOnly},

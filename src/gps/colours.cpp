@@ -1,0 +1,173 @@
+#include "gps/colours.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/control_store.h"
+#include "core/state.h"
+#include "core/text_number.h"
+#include "gps/state.h"
+
+namespace zark {
+namespace {
+
+std::vector<float>& track_store() {
+    static std::vector<float> v;
+    return v;
+}
+std::vector<float>& environ_store() {
+    static std::vector<float> v;
+    return v;
+}
+std::int64_t track_rebuilds = 0, environ_rebuilds = 0;
+
+bool checked_if_there(const ControlStore& c, std::string_view name) { return c.has(name) && c.checked(name); }
+int value_if_there(const ControlStore& c, std::string_view name) { return c.has(name) ? c.value(name) : 0; }
+double number_or(const ControlStore& c, std::string_view name, double fallback) {
+    if (!c.has(name)) return fallback;
+    const std::optional<double> v = parse_number(c.text(name));
+    return v && std::isfinite(*v) ? *v : fallback;
+}
+
+// Entry trunc(x × 999) of a map; black past the end of a short bank.
+void map_colour(std::span<const double> map, double x, float* out) {
+    const auto k = 3 * static_cast<std::size_t>(std::clamp(std::trunc(x * 999.0), 0.0, 999.0));
+    for (std::size_t c = 0; c < 3; ++c) out[c] = k + c < map.size() ? static_cast<float>(map[k + c]) : 0.0f;
+}
+
+std::span<const double> chosen_map(const GpsColourMaps& maps, bool dynamic, int map) {
+    if (dynamic) return maps.dynamic;
+    const std::size_t at = static_cast<std::size_t>(std::max(map, 0)) * 3000;
+    if (at >= maps.stored.size()) return {};
+    return maps.stored.subspan(at, std::min<std::size_t>(3000, maps.stored.size() - at));
+}
+
+}  // namespace
+
+GpsTrackColourSettings gps_track_colour_settings(const ControlStore& c) {
+    GpsTrackColourSettings s;
+    s.colour_by = checked_if_there(c, "opengl_gps_colour_by_cb");
+    s.dynamic = checked_if_there(c, "opengl_gps_dyn_colourmap_cb");
+    s.map = value_if_there(c, "opengl_gps_colourmap");
+    s.source = value_if_there(c, "opengl_gps_colour");
+    s.link_extremes = gps_link_extremes != 0;
+    s.full_range = checked_if_there(c, "opengl_gps_colour_full_range");
+    s.range_start = static_cast<std::int64_t>(number_or(c, "gps_3dwindow_range_start", 0));
+    s.range_stop = static_cast<std::int64_t>(number_or(c, "gps_3dwindow_range_stop", 0));
+    s.opacity = static_cast<float>(number_or(c, "gps_v_col_opacity_tb", 1.0));
+    s.default_colour = {static_cast<float>(number_or(c, "gps_nv_col_rgb_r_tb", 0) / 255.0),
+                        static_cast<float>(number_or(c, "gps_nv_col_rgb_g_tb", 0) / 255.0),
+                        static_cast<float>(number_or(c, "gps_nv_col_rgb_b_tb", 0) / 255.0)};
+    s.default_alpha = static_cast<float>(number_or(c, "gps_nv_col_opacity_tb", 1.0));
+    return s;
+}
+
+std::vector<double> gps_colouring_values(int source, const GpsFixes& f, std::size_t fixes, const ChannelMatrix& m) {
+    std::vector<double> v(fixes, 0.0);
+    fixes = std::min(fixes, f.size());
+    if (source == 3) {
+        for (std::size_t i = 0; i < fixes; ++i) v[i] = f.altitude[i];
+        return v;
+    }
+    if (source >= 4) {
+        const auto plane = static_cast<std::size_t>(source - 4);
+        if (plane < kGpsEnvironPlanes && f.environ.size() >= (plane + 1) * f.size())
+            for (std::size_t i = 0; i < fixes; ++i) v[i] = f.environ[plane * f.size() + i];
+        return v;
+    }
+    static constexpr struct {
+        int channel;
+        double divisor;
+    } kSources[] = {{6, 100.0}, {7, 100000.0}, {111, 4096.0}};
+    if (source < 0) return v;
+    const auto& src = kSources[source];
+    const std::int32_t* fix_no = m.row(19);
+    const std::int32_t* row = m.row(src.channel);
+    if (fix_no == nullptr || row == nullptr) return v;
+    for (std::int64_t p = 0; p < m.points(); ++p) {
+        const std::int64_t n = fix_no[p];
+        if (n >= 1 && static_cast<std::size_t>(n) <= fixes) v[static_cast<std::size_t>(n - 1)] = row[p] / src.divisor;
+    }
+    return v;
+}
+
+void colour_gps_track(const GpsTrackColourSettings& s, std::span<const double> values, const GpsColourMaps& maps,
+                      std::vector<float>& rgba, double& min, double& max) {
+    const std::size_t fixes = values.size();
+    rgba.assign(4 * fixes, 1.0f);
+    min = max = 0;
+    if (!s.colour_by) return;
+    for (std::size_t i = 0; i < fixes; ++i) {
+        float* c = rgba.data() + 4 * i;
+        c[0] = s.default_colour[0], c[1] = s.default_colour[1], c[2] = s.default_colour[2], c[3] = s.default_alpha;
+    }
+    // The range: every fix, or the fixes from the range start to its stop (fix numbers from 1).
+    std::size_t first = 0, last = fixes;  // last is one past
+    if (!s.full_range) {
+        first = static_cast<std::size_t>(std::clamp<std::int64_t>(s.range_start - 1, 0, static_cast<std::int64_t>(fixes)));
+        last = static_cast<std::size_t>(std::clamp<std::int64_t>(s.range_stop, static_cast<std::int64_t>(first),
+                                                                 static_cast<std::int64_t>(fixes)));
+    }
+    if (first >= last) return;
+    std::vector<double> used(fixes, 0.0);
+    if (s.link_extremes) std::copy(values.begin() + first, values.begin() + last, used.begin() + first);
+    const auto [lo, hi] = std::minmax_element(used.begin() + first, used.begin() + last);
+    min = *lo, max = *hi;
+    const std::span<const double> map = chosen_map(maps, s.dynamic, s.map);
+    for (std::size_t i = first; i < last; ++i) {
+        double x = max > min ? (used[i] - min) / (max - min) : 0.5;
+        if (used[i] == 0.0 || x < 0.0 || x > 1.0) x = 0.0;
+        float* c = rgba.data() + 4 * i;
+        map_colour(map, x, c);
+        c[3] = s.opacity;
+    }
+}
+
+void colour_gps_environ(const GpsFixes& f, std::size_t fixes, std::span<const GpsEnvironPlaneColour> planes,
+                        float opacity, const GpsColourMaps& maps, std::vector<float>& rgba) {
+    fixes = std::min(fixes, f.size());
+    rgba.assign(4 * kGpsEnvironPlanes * fixes, 0.0f);
+    if (f.environ.size() < kGpsEnvironPlanes * f.size()) return;
+    for (std::size_t p = 0; p < kGpsEnvironPlanes && p < planes.size(); ++p) {
+        const double lo = f.environ_min_max[2 * p], hi = f.environ_min_max[2 * p + 1];
+        const std::span<const double> map = chosen_map(maps, planes[p].dynamic, planes[p].map);
+        for (std::size_t i = 0; i < fixes; ++i) {
+            const double x = hi > lo ? std::min((f.environ[p * f.size() + i] - lo) / (hi - lo), 1.0) : 0.1;
+            float* c = rgba.data() + 4 * (p * fixes + i);
+            map_colour(map, x, c);
+            c[3] = opacity;
+        }
+    }
+}
+
+const std::vector<float>& gps_track_colours() { return track_store(); }
+const std::vector<float>& gps_environ_colours() { return environ_store(); }
+std::array<GpsEnvironPlaneColour, kGpsEnvironPlanes>& gps_environ_plane_colours() {
+    static std::array<GpsEnvironPlaneColour, kGpsEnvironPlanes> planes{};
+    return planes;
+}
+void clear_gps_colours() {
+    track_store().clear();
+    environ_store().clear();
+}
+std::int64_t gps_colour_rebuilds() { return track_rebuilds; }
+std::int64_t gps_environ_colour_rebuilds() { return environ_rebuilds; }
+
+void create_colour_channel_gps_data(const ControlStore& c, const GpsColourMaps& maps) {
+    const GpsFixes& f = gps_fixes();
+    const auto fixes = static_cast<std::size_t>(std::clamp<std::int64_t>(GPS_coords, 0, static_cast<std::int64_t>(f.size())));
+    const GpsTrackColourSettings s = gps_track_colour_settings(c);
+    double min = 0, max = 0;
+    colour_gps_track(s, gps_colouring_values(s.source, f, fixes, graph_data), maps, track_store(), min, max);
+    ++track_rebuilds;
+}
+
+void create_environ_colourmaps(const ControlStore& c, const GpsColourMaps& maps) {
+    const GpsFixes& f = gps_fixes();
+    const auto fixes = static_cast<std::size_t>(std::clamp<std::int64_t>(GPS_coords, 0, static_cast<std::int64_t>(f.size())));
+    colour_gps_environ(f, fixes, gps_environ_plane_colours(), static_cast<float>(number_or(c, "gps_v_col_opacity_tb", 1.0)),
+                       maps, environ_store());
+    ++environ_rebuilds;
+}
+
+}  // namespace zark

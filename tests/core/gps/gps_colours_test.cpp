@@ -1,0 +1,243 @@
+// The GPS colours: the track's colour per fix from its settings, the
+// environment planes' colours, and the rebuild of both when the designer's
+// map changes.
+#include "gps/colours.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "core/control_store.h"
+#include "core/display_state.h"
+#include "core/state.h"
+#include "gps/state.h"
+#include "import/state.h"
+#include "ui/control_table.h"
+#include "vis/colour_maps.h"
+#include "vis/instances.h"
+#include "vis/state.h"
+
+namespace zark {
+namespace {
+
+// Two stored maps (map 1: red rising, green falling, blue 0.25) and a dynamic map.
+struct Maps {
+    std::vector<double> stored = std::vector<double>(2 * 3000, 0.0);
+    std::vector<double> dynamic = std::vector<double>(3000, 0.0);
+    Maps() {
+        for (int p = 0; p < 1000; ++p) {
+            double* s = stored.data() + 3000 + 3 * p;
+            s[0] = p / 999.0, s[1] = 1.0 - p / 999.0, s[2] = 0.25;
+            double* d = dynamic.data() + 3 * p;
+            d[0] = 0.5, d[1] = p / 999.0, d[2] = 1.0 - p / 999.0;
+        }
+    }
+    GpsColourMaps spans() const { return {stored, dynamic}; }
+};
+
+std::array<float, 4> at(const std::vector<float>& rgba, std::size_t i) {
+    return {rgba[4 * i], rgba[4 * i + 1], rgba[4 * i + 2], rgba[4 * i + 3]};
+}
+
+// Entry trunc(x × 999) of a map of 3000 doubles, with alpha a.
+std::array<float, 4> entry(std::span<const double> map, double x, float a) {
+    const auto k = 3 * static_cast<std::size_t>(std::trunc(x * 999.0));
+    return {static_cast<float>(map[k]), static_cast<float>(map[k + 1]), static_cast<float>(map[k + 2]), a};
+}
+
+TEST(GpsColours, TrackColoursFollowTheirSettings) {
+    const Maps m;
+    const std::span<const double> map1 = std::span<const double>(m.stored).subspan(3000, 3000);
+    const std::vector<double> values = {10, 20, 30, 0, 40};
+    const std::array<float, 4> white{1, 1, 1, 1}, plain{0.2f, 0.4f, 0.6f, 0.7f};
+    GpsTrackColourSettings base;
+    base.colour_by = true;
+    base.link_extremes = true;
+    base.full_range = true;
+    base.map = 1;
+    base.opacity = 0.9f;
+    base.default_colour = {plain[0], plain[1], plain[2]};
+    base.default_alpha = plain[3];
+    struct Case {
+        const char* what;
+        GpsTrackColourSettings s;
+        std::vector<double> values;
+        std::vector<std::array<float, 4>> want;
+        double min, max;
+    };
+    std::vector<Case> cases;
+    {
+        GpsTrackColourSettings s = base;
+        s.colour_by = false;
+        cases.push_back({"without Col: white", s, values, {white, white, white, white, white}, 0, 0});
+    }
+    // Over every fix: min 0 (fix 4's value), max 40; a value of 0 takes entry 0.
+    cases.push_back({"full range on map 1", base, values,
+                     {entry(map1, 0.25, 0.9f), entry(map1, 0.5, 0.9f), entry(map1, 0.75, 0.9f), entry(map1, 0, 0.9f),
+                      entry(map1, 1, 0.9f)},
+                     0, 40});
+    {
+        GpsTrackColourSettings s = base;
+        s.full_range = false;
+        s.range_start = 2, s.range_stop = 3;  // fixes 2 and 3 (from 1): 20 and 30
+        cases.push_back({"range of fixes 2 to 3", s, values,
+                         {plain, entry(map1, 0, 0.9f), entry(map1, 1, 0.9f), plain, plain}, 20, 30});
+    }
+    {
+        GpsTrackColourSettings s = base;
+        s.dynamic = true;
+        cases.push_back({"dynamic map", s, values,
+                         {entry(m.dynamic, 0.25, 0.9f), entry(m.dynamic, 0.5, 0.9f), entry(m.dynamic, 0.75, 0.9f),
+                          entry(m.dynamic, 0, 0.9f), entry(m.dynamic, 1, 0.9f)},
+                         0, 40});
+    }
+    cases.push_back({"equal values: the middle", base, {25, 25},
+                     {entry(map1, 0.5, 0.9f), entry(map1, 0.5, 0.9f)}, 25, 25});
+    {
+        GpsTrackColourSettings s = base;
+        s.link_extremes = false;
+        cases.push_back({"no values gathered: entry 0", s, values,
+                         std::vector<std::array<float, 4>>(5, entry(map1, 0, 0.9f)), 0, 0});
+    }
+    {
+        GpsTrackColourSettings s = base;
+        s.map = 7;  // past the bank
+        cases.push_back({"a map past the bank: black", s, {1, 2},
+                         {std::array<float, 4>{0, 0, 0, 0.9f}, std::array<float, 4>{0, 0, 0, 0.9f}}, 1, 2});
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<float> rgba;
+        double min = -1, max = -1;
+        colour_gps_track(c.s, c.values, m.spans(), rgba, min, max);
+        ASSERT_EQ(rgba.size(), 4 * c.values.size());
+        for (std::size_t i = 0; i < c.want.size(); ++i) EXPECT_EQ(at(rgba, i), c.want[i]) << "fix " << i;
+        EXPECT_EQ(min, c.min);
+        EXPECT_EQ(max, c.max);
+    }
+}
+
+TEST(GpsColours, EnvironmentPlanesTakeTheirOwnMaps) {
+    const Maps m;
+    GpsFixes f;
+    f.resize(2);
+    f.environ.assign(kGpsEnvironPlanes * 2, 0.0);
+    f.environ[0] = 5, f.environ[1] = 10;   // plane 0 over 0 … 8: 0.625, and 10 held at 1
+    f.environ[2] = 3, f.environ[3] = 3;    // plane 1 of range 0: 0.1
+    f.environ_min_max[0] = 0, f.environ_min_max[1] = 8;
+    f.environ_min_max[2] = 3, f.environ_min_max[3] = 3;
+    std::array<GpsEnvironPlaneColour, kGpsEnvironPlanes> planes{};
+    planes[0] = {1, false};
+    planes[1] = {0, true};
+    std::vector<float> rgba;
+    colour_gps_environ(f, 2, planes, 0.5f, m.spans(), rgba);
+    ASSERT_EQ(rgba.size(), 4u * kGpsEnvironPlanes * 2);
+    const std::span<const double> map1 = std::span<const double>(m.stored).subspan(3000, 3000);
+    EXPECT_EQ(at(rgba, 0), entry(map1, 0.625, 0.5f));
+    EXPECT_EQ(at(rgba, 1), entry(map1, 1.0, 0.5f));
+    EXPECT_EQ(at(rgba, 2), entry(m.dynamic, 0.1, 0.5f));
+    EXPECT_EQ(at(rgba, 3), entry(m.dynamic, 0.1, 0.5f));
+}
+
+// A changed user map in the designer recolours the GPS track that follows the
+// dynamic map, once per redraw, and its instance shows the new colours; the
+// environment colours follow with an environment file loaded.
+TEST(GpsColours, AChangedUserMapChangesTheGpsColours) {
+    ControlStore& c = main_controls();
+    c.reset_to_start();
+    const ControlStore* saved_controls = vis_controls();
+    const auto saved_viz = myViz;
+    const int saved_created = myVizCreated;
+    const int saved_gps = gps;
+    const bool saved_environ = gps_environ_loaded;
+    const int saved_link = gps_link_extremes;
+    vis_controls() = &c;
+
+    // Four fixes; the split's temperatures 12, 14, 16, 18 °C at fixes 1 to 4.
+    GpsFixes f;
+    f.resize(4);
+    f.file_counts = {4};
+    f.slab = 4;
+    for (std::size_t i = 0; i < 4; ++i) f.longitude[i] = 0.001 * i, f.latitude[i] = 0.002 * i, f.altitude[i] = 5;
+    f.environ.assign(kGpsEnvironPlanes * 4, 1.0);
+    f.environ_min_max = {};
+    install_gps_fixes(std::move(f));
+    ASSERT_TRUE(graph_data.allocate(8));
+    for (std::int64_t p = 0; p < 8; ++p) {
+        graph_data.set(19, p, static_cast<std::int32_t>(p / 2 + 1));
+        graph_data.set(6, p, static_cast<std::int32_t>(1200 + 200 * (p / 2)));
+    }
+    c.set_checked("opengl_gps_colour_by_cb", true);
+    c.set_checked("opengl_gps_dyn_colourmap_cb", true);
+    c.set_text("gps_3dwindow_range_start", "1");
+    c.set_text("gps_3dwindow_range_stop", "4");
+    gps_link_extremes = 1;
+    gps = 1;
+    gps_environ_loaded = true;
+    myVizCreated = 1;
+    myViz[0] = Visualisation{};
+    myViz[0].vis_type = 9;
+    myViz[0].vis_active = true;
+    myViz[0].built = true;
+    myViz[0].gps_whole_track = true;
+    myViz[0].buffers.colours.assign(16, 1.0f);
+
+    ColourMapBlock a{}, b{};
+    for (std::size_t k = 0; k < 21; ++k) a[k] = 30, b[k] = 220;
+    a[0] = 255, b[20] = 0;
+    for (std::size_t k = 0; k < 5; ++k) a[21 + k] = b[21 + k] = static_cast<int>(150 * (k + 1));
+    const auto expected = [](const ColourMapBlock& block) {
+        std::vector<double> map(3000);
+        build_user_colour_map(block, map);
+        std::vector<float> out;
+        for (double x : {0.0, 1.0 / 3, 2.0 / 3, 1.0})
+            for (float v : entry(map, x, 1.0f)) out.push_back(v);
+        return out;
+    };
+    const std::int64_t rebuilds = gps_colour_rebuilds(), environ_rebuilds = gps_environ_colour_rebuilds();
+    colour_map_designer() = a;
+    redraw_colourmap_bands_assign_to_colourmap();
+    EXPECT_EQ(gps_colour_rebuilds(), rebuilds + 1) << "once per redraw";
+    EXPECT_EQ(gps_environ_colour_rebuilds(), environ_rebuilds + 1);
+    const std::vector<float> with_a = gps_track_colours();
+    EXPECT_EQ(with_a, expected(a));
+    EXPECT_EQ(myViz[0].buffers.colours, with_a) << "the instance keeps the old colours";
+
+    colour_map_designer() = b;
+    redraw_colourmap_bands_assign_to_colourmap();
+    EXPECT_NE(gps_track_colours(), with_a);
+    EXPECT_EQ(gps_track_colours(), expected(b));
+    EXPECT_EQ(myViz[0].buffers.colours, gps_track_colours());
+
+    // Without the dynamic map the track keeps its colours.
+    c.set_checked("opengl_gps_dyn_colourmap_cb", false);
+    colour_map_designer() = a;
+    redraw_colourmap_bands_assign_to_colourmap();
+    EXPECT_EQ(gps_colour_rebuilds(), rebuilds + 2);
+    EXPECT_EQ(gps_track_colours(), expected(b));
+
+    // A new track: the old colours do not match its fixes and are dropped.
+    GpsFixes other;
+    other.resize(2);
+    other.file_counts = {2};
+    other.slab = 2;
+    install_gps_fixes(std::move(other));
+    EXPECT_TRUE(gps_track_colours().empty());
+    EXPECT_TRUE(gps_environ_colours().empty());
+
+    graph_data.release();
+    clear_gps_fixes();
+    reset_colour_map_bank();
+    c.reset_to_start();
+    vis_controls() = saved_controls;
+    myViz = saved_viz;
+    myVizCreated = saved_created;
+    gps = saved_gps;
+    gps_environ_loaded = saved_environ;
+    gps_link_extremes = saved_link;
+}
+
+}  // namespace
+}  // namespace zark
