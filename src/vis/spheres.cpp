@@ -64,12 +64,15 @@ void zero_points_after(Visualisation& v, std::int64_t count) {
     if (c < b.reference.size()) std::fill(b.reference.begin() + static_cast<std::ptrdiff_t>(c), b.reference.end(), 0);
 }
 
+// The point after the last whose data point lies before the left white
+// line. The builders here write the references rising with the points, so
+// the points before the line are a prefix of them.
 void white_line_point(Visualisation& v, const DotPlotInputs& in) {
     const std::int64_t slider = in.left_extreme + in.white_line_1 - v.data_start_event;
-    std::int32_t last = -1;
-    for (std::int32_t p = 0; p < v.point_count; ++p)
-        if (v.buffers.reference[static_cast<std::size_t>(p)] < slider) last = p;
-    v.white_line_point = last + 1;
+    const std::int32_t* ref = v.buffers.reference.data();
+    const std::int32_t* end = ref + std::max(v.point_count, 0);
+    v.white_line_point = static_cast<std::int32_t>(
+        std::partition_point(ref, end, [slider](std::int32_t r) { return r < slider; }) - ref);
 }
 
 std::array<float, 3> map_colour(const Visualisation& v, const DotPlotInputs& in, double t) {
@@ -93,7 +96,9 @@ template <class F> void colour_points(Visualisation& v, const DotPlotInputs& in,
         double p = v.colour_position / 1000.0;
         if (p < 0.0 || p > 1.0) p = 0.0;
         const auto c = map_colour(v, in, p);
-        for (std::size_t k = 0; k < n; ++k) set_colour(v, k, c, v.point_alpha);
+        for_point_pieces(0, static_cast<std::int64_t>(n), kPointsPerThread, [&](std::int64_t b, std::int64_t e) {
+            for (auto k = static_cast<std::size_t>(b); k < static_cast<std::size_t>(e); ++k) set_colour(v, k, c, v.point_alpha);
+        });
         return;
     }
     double lo = 0, hi = 0;
@@ -170,6 +175,35 @@ std::array<double, 3> heading_pitch_direction(double pitch_deg, double heading_d
 }
 
 double table_value(const DotPlotInputs& in, int k, std::int64_t i, int) { return vis_channel_value(in, k, i, false); }
+
+// Sines and cosines of the angle counts of row[first, first + len): from the
+// kept table of the counts' product with `radians_per_count` where there is
+// one, else worked out into scratch rows of the range.
+struct AngleCounts {
+    std::shared_ptr<const SinCosTable> table;
+    std::unique_ptr<double[]> s, c;
+    std::int64_t first = 0;
+    double sin_of(const std::int32_t* row, std::int64_t i) const {
+        return table ? table->sin_of(row[i]) : s[static_cast<std::size_t>(i - first)];
+    }
+    double cos_of(const std::int32_t* row, std::int64_t i) const {
+        return table ? table->cos_of(row[i]) : c[static_cast<std::size_t>(i - first)];
+    }
+};
+
+AngleCounts angle_counts(const std::int32_t* row, std::int64_t first, std::int64_t len, double radians_per_count) {
+    AngleCounts a;
+    a.first = first;
+    if (len <= 0) return a;
+    a.table = kept_sin_cos_table(radians_per_count, count_range(row + first, len), len);
+    if (a.table) return a;
+    // Written in full before they are read: not cleared first.
+    a.s.reset(new double[static_cast<std::size_t>(len)]);
+    a.c.reset(new double[static_cast<std::size_t>(len)]);
+    sines_and_cosines(row + first, len, [radians_per_count](std::int32_t x) { return x * radians_per_count; }, a.s.get(),
+                      a.c.get());
+    return a;
+}
 
 }  // namespace
 
@@ -280,7 +314,8 @@ std::int32_t round_half_away(double x) {
 
 std::int32_t folded_heading_change(std::int32_t previous, std::int32_t current) {
     constexpr std::int64_t kHalfTurn = 737280, kTurn = 1474560;
-    std::int64_t d = std::llabs(static_cast<std::int64_t>(current) - previous) % kTurn;
+    std::int64_t d = std::llabs(static_cast<std::int64_t>(current) - previous);
+    if (d >= kTurn) d %= kTurn;  // counts of one turn (the rule) need no division
     if (d > kHalfTurn) d = kTurn - d;
     return static_cast<std::int32_t>(d);
 }
@@ -297,8 +332,9 @@ void create_osphere_arrays_new_vis(Visualisation& v, const DotPlotInputs& in, co
         for (std::int64_t i = first; i <= last; ++i)
             if (passes_event(v, in, i)) ++n;
 
-    // Sines and cosines of the heading and pitch counts of the range, from
-    // the tables of angle counts where the rows repeat their counts.
+    // Sines and cosines of the heading and pitch counts of the range, read
+    // per point from the kept tables of angle counts; worked out into scratch
+    // rows where a row has no table (a short row of a wide range).
     const std::int64_t len = std::max<std::int64_t>(last - first + 1, 0);
     ChannelMatrix& m = *in.data;
     const std::int32_t* heading_row = static_cast<const ChannelMatrix&>(m).row(ch::heading);
@@ -307,61 +343,86 @@ void create_osphere_arrays_new_vis(Visualisation& v, const DotPlotInputs& in, co
         zero_points_after(v, 0);
         return;
     }
-    // Written in full below before they are read: not cleared first.
-    const auto scratch = [len] { return std::unique_ptr<double[]>(new double[static_cast<std::size_t>(std::max<std::int64_t>(len, 1))]); };
-    const std::unique_ptr<double[]> sh = scratch(), chd = scratch(), sp = scratch(), cp = scratch();
-    if (len > 0) {
-        sines_and_cosines_of_counts(heading_row + first, len, kHeadingRadiansPerCount, sh.get(), chd.get());
-        if (!v.osphere_ignore_pitch) {
-            sines_and_cosines_of_counts(pitch_row + first, len, std::numbers::pi / 180.0 / 500.0, sp.get(), cp.get());
-        } else {
-            std::fill(sp.get(), sp.get() + len, 0.0);
-            std::fill(cp.get(), cp.get() + len, 1.0);
-        }
-    }
+    constexpr double kPitchRadiansPerCount = std::numbers::pi / 180.0 / 500.0;
+    const AngleCounts heading_sc = angle_counts(heading_row, first, len, kHeadingRadiansPerCount);
+    const AngleCounts pitch_sc =
+        v.osphere_ignore_pitch ? AngleCounts{} : angle_counts(pitch_row, first, len, kPitchRadiansPerCount);
+    const bool flat = v.osphere_ignore_pitch;
     std::int32_t* pitch_change = m.row(62);
     std::int32_t* heading_change = m.row(63);
     std::int32_t* turn_cosine = m.row(64);
 
     double* pts = v.buffers.points.data();
     float* tmp = v.buffers.temp_points.data();
-    std::int32_t k = 0;
-    std::int64_t previous = -1;
-    std::array<double, 3> previous_dir{};
-    for (std::int64_t i = first; i <= last; ++i) {
-        if (v.marked_events_filter != 0 && !passes_event(v, in, i)) continue;
-        const auto at = static_cast<std::size_t>(i - first);
-        // (1, 0, 0) turned by the pitch in the X-Y plane, then by the heading in the X-Z plane.
-        std::array<double, 3> p{cp[at] * chd[at], sp[at], cp[at] * sh[at]};
-        const std::array<double, 3> dir = p;
-        if (v.osphere_quaternion_mode) {
-            std::array<float, 4> q{0, 0, 0, 1};
-            p = (opt.quaternion && opt.quaternion(i, q)) ? rotate_point_by_quat({-1, 0, 0}, q) : std::array<double, 3>{0, 0, 0};
-        } else if (v.osphere_spiral) {
-            // The first point at the centre, the last on the sphere.
-            const double s = n > 1 ? static_cast<double>(k) / static_cast<double>(n - 1) : 1.0;
-            p[0] *= s;
-            p[2] *= s;
-        }
-        if (previous >= 0) {
-            std::int32_t dp = pitch_row[i] - pitch_row[previous];
-            if (opt.abs_diff) dp = std::abs(dp);
-            pitch_change[i] = dp;
-            heading_change[i] = folded_heading_change(heading_row[previous], heading_row[i]);
-            double c = dir[0] * previous_dir[0] + dir[1] * previous_dir[1] + dir[2] * previous_dir[2];
-            if (opt.abs_diff) c = std::fabs(c);
-            turn_cosine[i] = round_half_away(4096.0 * c);
-        }
-        previous = i;
-        previous_dir = dir;
+    std::int32_t* reference = v.buffers.reference.data();
+    // (1, 0, 0) turned by the pitch in the X-Y plane, then by the heading in the X-Z plane.
+    const auto direction = [&](std::int64_t i) -> std::array<double, 3> {
+        const double sp = flat ? 0.0 : pitch_sc.sin_of(pitch_row, i), cp = flat ? 1.0 : pitch_sc.cos_of(pitch_row, i);
+        return {cp * heading_sc.cos_of(heading_row, i), sp, cp * heading_sc.sin_of(heading_row, i)};
+    };
+    // The changes from the point before (`previous`, direction `previous_dir`) to point i.
+    const auto changes = [&](std::int64_t previous, const std::array<double, 3>& previous_dir, std::int64_t i,
+                             const std::array<double, 3>& dir) {
+        std::int32_t dp = pitch_row[i] - pitch_row[previous];
+        if (opt.abs_diff) dp = std::abs(dp);
+        pitch_change[i] = dp;
+        heading_change[i] = folded_heading_change(heading_row[previous], heading_row[i]);
+        double c = dir[0] * previous_dir[0] + dir[1] * previous_dir[1] + dir[2] * previous_dir[2];
+        if (opt.abs_diff) c = std::fabs(c);
+        turn_cosine[i] = round_half_away(4096.0 * c);
+    };
+    const auto store = [&](std::int32_t k, std::int64_t i, const std::array<double, 3>& p) {
         pts[3 * k] = p[0] * 0.5;
         pts[3 * k + 1] = p[1] * 0.5;
         pts[3 * k + 2] = p[2] * 0.5;
         tmp[3 * k] = static_cast<float>(pts[3 * k]);
         tmp[3 * k + 1] = static_cast<float>(pts[3 * k + 1]);
         tmp[3 * k + 2] = static_cast<float>(pts[3 * k + 2]);
-        v.buffers.reference[static_cast<std::size_t>(k)] = static_cast<std::int32_t>(i - v.data_start_event);
-        ++k;
+        reference[k] = static_cast<std::int32_t>(i - v.data_start_event);
+    };
+    // The first point at the centre, the last on the sphere.
+    const auto spiral = [&](std::int64_t k, std::array<double, 3>& p) {
+        const double s = n > 1 ? static_cast<double>(k) / static_cast<double>(n - 1) : 1.0;
+        p[0] *= s;
+        p[2] *= s;
+    };
+    std::int32_t k = 0;
+    if (v.marked_events_filter == 0 && !v.osphere_quaternion_mode) {
+        // Every point of the range, point i at k = i − first: pieces on the
+        // point threads, each taking the direction of the point before its
+        // first from the same tables (every value is the one the loop below
+        // gives, on any number of threads).
+        for_point_pieces(first, last + 1, kPointsPerThread, [&](std::int64_t b, std::int64_t e) {
+            std::array<double, 3> previous_dir = b > first ? direction(b - 1) : std::array<double, 3>{};
+            for (std::int64_t i = b; i < e; ++i) {
+                const std::array<double, 3> dir = direction(i);
+                if (i > first) changes(i - 1, previous_dir, i, dir);
+                previous_dir = dir;
+                std::array<double, 3> p = dir;
+                if (v.osphere_spiral) spiral(i - first, p);
+                store(static_cast<std::int32_t>(i - first), i, p);
+            }
+        });
+        k = static_cast<std::int32_t>(len);
+    } else {
+        std::int64_t previous = -1;
+        std::array<double, 3> previous_dir{};
+        for (std::int64_t i = first; i <= last; ++i) {
+            if (v.marked_events_filter != 0 && !passes_event(v, in, i)) continue;
+            const std::array<double, 3> dir = direction(i);
+            std::array<double, 3> p = dir;
+            if (v.osphere_quaternion_mode) {
+                std::array<float, 4> q{0, 0, 0, 1};
+                p = (opt.quaternion && opt.quaternion(i, q)) ? rotate_point_by_quat({-1, 0, 0}, q) : std::array<double, 3>{0, 0, 0};
+            } else if (v.osphere_spiral) {
+                spiral(k, p);
+            }
+            if (previous >= 0) changes(previous, previous_dir, i, dir);
+            previous = i;
+            previous_dir = dir;
+            store(k, i, p);
+            ++k;
+        }
     }
     v.point_count = k;
     zero_points_after(v, k);

@@ -219,6 +219,91 @@ TEST_F(Spheres, OrientationSphereChangeChannels) {
     EXPECT_EQ(m.at(64, 1), 0);
 }
 
+// Every point of a long range is built in pieces on the point threads; a
+// Marked Event filter that every point passes takes the loop one point at a
+// time. Both give, to the last bit, the points, references and change
+// channels worked out here straight from the sine and cosine of each count.
+TEST_F(Spheres, OrientationSphereInPiecesEqualsTheStraightComputation) {
+    struct Case {
+        const char* what;
+        std::int64_t points;
+        bool spiral, abs_diff, ignore_pitch;
+        double heading_turns;  // headings drawn from this many turns
+    };
+    const Case cases[] = {
+        {"plain, many pieces", 200000, false, false, false, 1.0},
+        {"spiral, changes made positive", 150001, true, true, false, 1.0},
+        {"pitch ignored, headings over three turns", 100000, false, false, true, 3.0},
+        {"a short row of a wide range (no kept table)", 3000, false, false, false, 1.0},
+    };
+    constexpr double kHeadingRad = std::numbers::pi / 180.0 / 4096.0, kPitchRad = std::numbers::pi / 180.0 / 500.0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        setup(c.points);
+        std::mt19937 rng(77);
+        std::uniform_int_distribution<std::int32_t> heading(0, static_cast<std::int32_t>(c.heading_turns * 360 * 4096) - 1);
+        std::uniform_int_distribution<std::int32_t> pitch(-90 * 500, 90 * 500);
+        for (std::int64_t i = 0; i < c.points; ++i) {
+            m.set(ch::heading, i, heading(rng));
+            m.set(ch::pitch, i, pitch(rng));
+            m.set(ch::marked_events, i, 1 + static_cast<std::int32_t>(i % 3));
+        }
+        v.data_start_event = 7;  // the range starts inside the split
+        v.data_stop_event = c.points - 1;
+        v.osphere_spiral = c.spiral;
+        v.osphere_ignore_pitch = c.ignore_pitch;
+        OsphereOptions opt;
+        opt.abs_diff = c.abs_diff;
+        create_osphere_arrays_new_vis(v, in, opt);
+        const std::vector<double> pieces = v.buffers.points;
+        const std::vector<float> pieces_drawn = v.buffers.temp_points;
+        const std::vector<std::int32_t> pieces_ref = v.buffers.reference;
+        std::vector<std::int32_t> pieces_changes;
+        for (int row : {62, 63, 64})
+            for (std::int64_t i = 0; i < c.points; ++i) pieces_changes.push_back(m.at(row, i));
+        const std::int32_t pieces_count = v.point_count;
+
+        v.marked_events_filter = 10;  // any Marked Event: every point, one at a time
+        create_osphere_arrays_new_vis(v, in, opt);
+        ASSERT_EQ(v.point_count, pieces_count);
+        EXPECT_TRUE(v.buffers.points == pieces);
+        EXPECT_TRUE(v.buffers.temp_points == pieces_drawn);
+        EXPECT_TRUE(v.buffers.reference == pieces_ref);
+        std::vector<std::int32_t> changes;
+        for (int row : {62, 63, 64})
+            for (std::int64_t i = 0; i < c.points; ++i) changes.push_back(m.at(row, i));
+        EXPECT_TRUE(changes == pieces_changes);
+
+        const std::int64_t first = 7, n = c.points - first;
+        ASSERT_EQ(pieces_count, n);
+        int wrong = 0;
+        std::array<double, 3> before{};
+        for (std::int64_t k = 0; k < n; ++k) {
+            const std::int64_t i = first + k;
+            const double h = m.at(ch::heading, i) * kHeadingRad, p = c.ignore_pitch ? 0.0 : m.at(ch::pitch, i) * kPitchRad;
+            const double sp = c.ignore_pitch ? 0.0 : std::sin(p), cp = c.ignore_pitch ? 1.0 : std::cos(p);
+            const std::array<double, 3> dir{cp * std::cos(h), sp, cp * std::sin(h)};
+            const double s = c.spiral ? static_cast<double>(k) / static_cast<double>(n - 1) : 1.0;
+            const std::array<double, 3> want{dir[0] * s * 0.5, dir[1] * 0.5, dir[2] * s * 0.5};
+            for (int a = 0; a < 3; ++a) wrong += pieces[static_cast<std::size_t>(3 * k + a)] != want[static_cast<std::size_t>(a)];
+            wrong += pieces_ref[static_cast<std::size_t>(k)] != i - first;
+            if (k > 0) {
+                std::int32_t dp = m.at(ch::pitch, i) - m.at(ch::pitch, i - 1);
+                if (c.abs_diff) dp = std::abs(dp);
+                std::int64_t dh = std::llabs(static_cast<std::int64_t>(m.at(ch::heading, i)) - m.at(ch::heading, i - 1)) % 1474560;
+                if (dh > 737280) dh = 1474560 - dh;
+                double turn = dir[0] * before[0] + dir[1] * before[1] + dir[2] * before[2];
+                if (c.abs_diff) turn = std::fabs(turn);
+                wrong += m.at(62, i) != dp;
+                wrong += m.at(63, i) != dh;
+                wrong += m.at(64, i) != std::lround(4096.0 * turn);
+            }
+            before = dir;
+        }
+        EXPECT_EQ(wrong, 0);
+    }
+}
+
 TEST(OrientationCells, RingLayoutAtResolutionTwenty) {
     const OrientationCellGrid g = build_orientation_cells(20);
     ASSERT_EQ(g.resolution, 20);
