@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <numbers>
 
@@ -589,6 +590,167 @@ int OrientationCellGrid::lookup(double x, double y, double z) const {
     return -1;
 }
 
+namespace {
+
+// The patch of a unit vector: its face (by the largest component), and the
+// square of the face its other two components, divided by that one, fall in.
+int patch_of(double x, double y, double z, int side, double half_side) {
+    const double ax = std::fabs(x), ay = std::fabs(y), az = std::fabs(z);
+    int face;
+    double a, b;
+    // (A product with the reciprocal: the patch allows far more than its rounding.)
+    if (ax >= ay && ax >= az) {
+        face = x >= 0 ? 0 : 1;
+        const double r = 1.0 / ax;
+        a = y * r;
+        b = z * r;
+    } else if (ay >= az) {
+        face = y >= 0 ? 2 : 3;
+        const double r = 1.0 / ay;
+        a = x * r;
+        b = z * r;
+    } else {
+        face = z >= 0 ? 4 : 5;
+        const double r = 1.0 / az;
+        a = x * r;
+        b = y * r;
+    }
+    const int i = std::min(static_cast<int>((a + 1.0) * half_side), side - 1);
+    const int j = std::min(static_cast<int>((b + 1.0) * half_side), side - 1);
+    return (face * side + i) * side + j;
+}
+
+// The direction through the centre of a patch.
+std::array<double, 3> patch_centre(int patch, int side) {
+    const int face = patch / (side * side), i = patch / side % side, j = patch % side;
+    const double a = -1.0 + (i + 0.5) * 2.0 / side, b = -1.0 + (j + 0.5) * 2.0 / side;
+    const double s = face % 2 == 0 ? 1.0 : -1.0;
+    std::array<double, 3> d = face < 2 ? std::array<double, 3>{s, a, b}
+                              : face < 4 ? std::array<double, 3>{a, s, b}
+                                         : std::array<double, 3>{a, b, s};
+    const double m = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+    return {d[0] / m, d[1] / m, d[2] / m};
+}
+
+}  // namespace
+
+// A patch's squares are 2 / side wide on the face, at distance 1 or more from
+// the centre: every direction through a patch lies within √2 / side of the
+// direction through its centre (seen from the centre, the face's distances
+// only shrink). A cell can take a vector of the patch only when its own
+// acceptance angle plus that radius reaches the patch's centre, and takes
+// every vector of it when its acceptance angle less that radius still does.
+// The acceptance angle of a cell is that of its stored direction d: d · v >
+// cos_accept for a unit v holds when the angle is below acos(cos_accept / |d|).
+// The tests allow 1e-9 radians for rounding (the dot products err by some
+// 1e-16, which at the smallest acceptance angle is some 1e-14 radians), the
+// ring and azimuth windows 1e-4 and a cell each side, as lookup() does.
+OrientationCellPatches::OrientationCellPatches(const OrientationCellGrid& grid, int side) : grid_(&grid) {
+    const int cells = grid.cells();
+    std::vector<double> unit_dir(3 * static_cast<std::size_t>(cells)), cos_reach(static_cast<std::size_t>(cells)),
+        cos_hold(static_cast<std::size_t>(cells));
+    std::vector<double> accept(static_cast<std::size_t>(cells));
+    double widest = 0;
+    for (int c = 0; c < cells; ++c) {
+        const float* d = grid.directions.data() + 3 * c;
+        const double n = std::sqrt(double{d[0]} * d[0] + double{d[1]} * d[1] + double{d[2]} * d[2]);
+        const double q = n > 0 ? grid.cos_accept / n : 2.0;
+        const auto k = static_cast<std::size_t>(c);
+        accept[k] = q < 1.0 ? std::acos(std::max(q, -1.0)) : -1.0;  // −1: takes no vector
+        if (n > 0)
+            for (int a = 0; a < 3; ++a) unit_dir[3 * k + static_cast<std::size_t>(a)] = d[a] / n;
+        widest = std::max(widest, accept[k]);
+    }
+    if (side <= 0) side = static_cast<int>(std::ceil(std::numbers::sqrt2 / std::max(widest, 1e-3)));
+    side_ = std::clamp(side, 1, 1024);
+    half_side_ = side_ / 2.0;
+    const double radius = std::numbers::sqrt2 / side_ + 1e-9;
+    for (int c = 0; c < cells; ++c) {
+        const auto k = static_cast<std::size_t>(c);
+        cos_reach[k] = accept[k] < 0 ? 2.0 : std::cos(std::min(kPi, accept[k] + radius));
+        cos_hold[k] = accept[k] - radius > 0 ? std::cos(accept[k] - radius) : 2.0;
+    }
+    const double reach = widest + radius + 1e-4;
+    const double cos_window = std::cos(std::min(kPi, reach));
+    const auto rings = static_cast<std::ptrdiff_t>(grid.ring_theta.size());
+    const double spacing = 2 * kPi / std::max(grid.resolution, 1);
+    constexpr int kStride = kSlots + 1;
+    lists_.assign(static_cast<std::size_t>(patches()) * kStride, -1);
+    for_point_pieces(0, patches(), 256, [&](std::int64_t from, std::int64_t to) {
+        std::vector<std::int32_t> found;
+        for (std::int64_t p = from; p < to; ++p) {
+            const auto centre = patch_centre(static_cast<int>(p), side_);
+            const double theta = std::acos(std::clamp(-centre[0], -1.0, 1.0));
+            double phi = std::atan2(centre[2], centre[1]);
+            if (phi < 0) phi += 2 * kPi;
+            const double sin_t = std::sin(theta), cos_t = std::cos(theta);
+            found.clear();
+            // Cells in ring order, up to the first that holds the whole patch.
+            bool held = false;
+            const auto consider = [&](int c) {
+                const auto k = static_cast<std::size_t>(c);
+                const double dot = unit_dir[3 * k] * centre[0] + unit_dir[3 * k + 1] * centre[1] +
+                                   unit_dir[3 * k + 2] * centre[2];
+                if (dot >= cos_reach[k]) {
+                    found.push_back(c);
+                    held = dot > cos_hold[k];
+                }
+            };
+            const auto consider_run = [&](int from, int to) {  // cells [from, to] of the grid
+                for (int c = from; c <= to && !held; ++c) consider(c);
+            };
+            const std::ptrdiff_t k_lo = std::max<std::ptrdiff_t>(
+                0, static_cast<std::ptrdiff_t>(std::floor((theta - reach - kPi / grid.resolution) / spacing)) - 1);
+            const std::ptrdiff_t k_hi = std::min<std::ptrdiff_t>(
+                rings - 1, static_cast<std::ptrdiff_t>(std::ceil((theta + reach - kPi / grid.resolution) / spacing)) + 1);
+            for (std::ptrdiff_t kk = k_lo; kk <= k_hi && !held; ++kk) {
+                const auto k = static_cast<std::size_t>(kk);
+                if (std::fabs(grid.ring_theta[k] - theta) > reach) continue;
+                const int count = grid.ring_count[k], start = grid.ring_first[k];
+                const double step = 2 * kPi / count;
+                double half_window = kPi;
+                const double across = sin_t * grid.ring_sin[k];
+                if (across > 1e-9) {
+                    const double rhs = (cos_window - cos_t * grid.ring_cos[k]) / across;
+                    if (rhs > 1.0) continue;
+                    if (rhs > -1.0) half_window = acos_near(rhs) + kAcosNearError + 1e-4;
+                }
+                // The azimuths of the window, one cell more each side; a
+                // window round the ring's end as its two runs, the first
+                // cells of the ring first.
+                const int lo = half_window >= kPi ? 0 : static_cast<int>(std::floor((phi - half_window) / step)) - 1;
+                const int hi = half_window >= kPi ? count - 1 : static_cast<int>(std::ceil((phi + half_window) / step)) + 1;
+                if (hi - lo + 1 >= count) consider_run(start, start + count - 1);
+                else if (lo < 0) {
+                    consider_run(start, start + hi);
+                    consider_run(start + lo + count, start + count - 1);
+                } else if (hi >= count) {
+                    consider_run(start, start + hi - count);
+                    consider_run(start + lo, start + count - 1);
+                } else {
+                    consider_run(start + lo, start + hi);
+                }
+            }
+            const std::size_t keep = found.size();
+            std::int32_t* list = lists_.data() + p * kStride;
+            if (keep > static_cast<std::size_t>(kSlots)) continue;  // left at −1: searched
+            list[0] = static_cast<std::int32_t>(keep);
+            for (std::size_t f = 0; f < keep; ++f) list[1 + f] = found[f];
+        }
+    });
+}
+
+int OrientationCellPatches::lookup(double x, double y, double z) const {
+    const double m = std::sqrt(x * x + y * y + z * z);
+    if (!(m > 0) || !(m < std::numeric_limits<double>::infinity())) return grid_->lookup(x, y, z);
+    const double ux = x / m, uy = y / m, uz = z / m;  // as lookup_scan() divides
+    const std::int32_t* list = lists_.data() + static_cast<std::size_t>(patch_of(ux, uy, uz, side_, half_side_)) * (kSlots + 1);
+    if (list[0] < 0) return grid_->lookup(x, y, z);
+    for (std::int32_t f = 1; f <= list[0]; ++f)
+        if (accepts(*grid_, list[f], ux, uy, uz)) return list[f];
+    return -1;
+}
+
 std::array<double, 3> orientation_source_vector(const DotPlotInputs& in, int source, std::int64_t i) {
     switch (source) {
     case 1: return triple(in, ch::acc_smoothed_x, i);
@@ -613,6 +775,33 @@ bool assign_orientation_cells(const OrientationCellGrid& grid, const DotPlotInpu
     // threads); before a stretch the progress hears of each thousandth that
     // starts in it, and may stop the work there.
     const std::int64_t stretch = std::max<std::int64_t>(n / 20, every);
+    // The rows of a source of three channels read straight (the same values
+    // as orientation_source_vector()).
+    struct SourceRows {
+        const std::int32_t *x = nullptr, *y = nullptr, *z = nullptr;
+        double ox = 0, oy = 0, oz = 0;
+        bool direct = false;
+    } rows;
+    if (source >= 0 && source <= 7 && in.data != nullptr && in.data->points() >= n) {
+        constexpr int kFirst[8] = {ch::acc_x, ch::acc_smoothed_x, ch::mag_x, ch::mag_smoothed_x, 90, 93, 102, 105};
+        const int first = kFirst[source];
+        const ChannelMatrix& m = *in.data;
+        rows.x = m.row(first);
+        rows.y = m.row(first + 1);
+        rows.z = m.row(first + 2);
+        if (first == ch::mag_x) {
+            rows.ox = in.magxoff;
+            rows.oy = in.magyoff;
+            rows.oz = in.magzoff;
+        }
+        rows.direct = rows.x != nullptr && rows.y != nullptr && rows.z != nullptr;
+    }
+    // Many points: the cells from the patch table (the same cells), built
+    // when it has a few times fewer patches than there are points.
+    std::unique_ptr<const OrientationCellPatches> patches;
+    const double side = std::ceil(std::numbers::sqrt2 / std::max(grid.accept_angle, 1e-3));
+    if (grid.cells() > 0 && static_cast<double>(n) >= 4 * 6 * side * side)
+        patches = std::make_unique<const OrientationCellPatches>(grid);
     for (std::int64_t b = 0; b < n;) {
         const std::int64_t e = std::min(n, b + stretch);
         if (progress) {
@@ -620,9 +809,15 @@ bool assign_orientation_cells(const OrientationCellGrid& grid, const DotPlotInpu
                 if (!progress(static_cast<int>(i * 100 / n))) return false;
         }
         for_point_pieces(b, e, 4096, [&](std::int64_t from, std::int64_t to) {
+            std::int32_t* out = cells.data();
+            if (rows.direct && patches) {
+                for (std::int64_t i = from; i < to; ++i)
+                    out[i] = patches->lookup(rows.x[i] - rows.ox, rows.y[i] - rows.oy, rows.z[i] - rows.oz);
+                return;
+            }
             for (std::int64_t i = from; i < to; ++i) {
                 const auto d = orientation_source_vector(in, source, i);
-                cells[static_cast<std::size_t>(i)] = grid.lookup(d[0], d[1], d[2]);
+                out[i] = patches ? patches->lookup(d[0], d[1], d[2]) : grid.lookup(d[0], d[1], d[2]);
             }
         });
         b = e;

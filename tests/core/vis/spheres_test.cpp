@@ -380,6 +380,105 @@ TEST(OrientationCells, FastLookupEqualsTheRingOrderScan) {
     }
 }
 
+// The patch table finds the cell of the ring-order scan: for random
+// directions and stored integers, for the cells' directions and vectors a
+// hair inside and outside each one's acceptance angle, the cube's edges and
+// corners (where a vector lies on two faces) and the zero vector, with
+// patches of several sizes (a coarse table lists too many cells in some
+// patches and searches those).
+TEST(OrientationCells, PatchTableEqualsTheRingOrderScan) {
+    std::mt19937 rng(2468);
+    std::normal_distribution<double> normal(0.0, 1.0);
+    std::uniform_int_distribution<int> stored(-8192, 8192);
+    for (int r : {7, 20, 61, 400, 2000}) {
+        const OrientationCellGrid g = build_orientation_cells(r);
+        SCOPED_TRACE(g.resolution);
+        std::vector<std::array<double, 3>> vectors;
+        for (int k = 0; k < 5000; ++k) {
+            vectors.push_back({normal(rng), normal(rng), normal(rng)});
+            vectors.push_back({double(stored(rng)), double(stored(rng)), double(stored(rng))});
+        }
+        const double alpha = std::acos(g.cos_accept);
+        for (int c = 0; c < g.cells(); c += std::max(1, g.cells() / 400)) {
+            const float* d = g.directions.data() + 3 * c;
+            vectors.push_back({d[0], d[1], d[2]});
+            std::array<double, 3> u{-d[1], d[0], 0.0};
+            if (std::fabs(d[2]) > 0.9) u = {0.0, -d[2], d[1]};
+            const double un = std::sqrt(u[0] * u[0] + u[1] * u[1] + u[2] * u[2]);
+            for (double off : {-1e-9, 1e-9, -1e-6, 1e-6, -1e-3, 1e-3}) {
+                const double a = alpha + off;
+                vectors.push_back({d[0] * std::cos(a) + u[0] / un * std::sin(a), d[1] * std::cos(a) + u[1] / un * std::sin(a),
+                                   d[2] * std::cos(a) + u[2] / un * std::sin(a)});
+            }
+        }
+        for (double a : {-1.0, 0.0, 1.0})
+            for (double b : {-1.0, -0.5, 0.0, 1.0}) {
+                vectors.push_back({1, a, b});
+                vectors.push_back({a, -1, b});
+                vectors.push_back({a, b, 1});
+            }
+        vectors.push_back({0, 0, 0});
+        // The corners of the patches of the table's own size, where a patch
+        // reaches furthest from its centre (for the smaller grids).
+        if (g.cells() < 5000) {
+            const int side = OrientationCellPatches(g).side();
+            for (int i = 0; i <= side; ++i)
+                for (int j = 0; j <= side; ++j)
+                    for (double e : {-1e-12, 1e-12}) {
+                        const double a = std::clamp(-1.0 + 2.0 * i / side + e, -1.0, 1.0),
+                                     b = std::clamp(-1.0 + 2.0 * j / side - e, -1.0, 1.0);
+                        for (double f : {-1.0, 1.0}) {
+                            vectors.push_back({f, a, b});
+                            vectors.push_back({a, f, b});
+                            vectors.push_back({a, b, f});
+                        }
+                    }
+        }
+        std::vector<int> scan;
+        for (const auto& v : vectors) scan.push_back(g.lookup_scan(v[0], v[1], v[2]));
+        for (int side : {0, 1, 3, 40}) {
+            SCOPED_TRACE(side);
+            const OrientationCellPatches t(g, side);
+            if (side > 0) EXPECT_EQ(t.side(), side);
+            int mismatches = 0;
+            for (std::size_t k = 0; k < vectors.size(); ++k)
+                mismatches += t.lookup(vectors[k][0], vectors[k][1], vectors[k][2]) != scan[k];
+            EXPECT_EQ(mismatches, 0);
+        }
+    }
+}
+
+// Enough points for the patch table: every point's cell is the scan's, from
+// each source of three channels and from the heading and pitch.
+TEST_F(Spheres, CellsOfManyPointsEqualTheRingOrderScan) {
+    constexpr std::int64_t kN = 60000;
+    setup(kN);
+    std::mt19937 rng(99);
+    std::uniform_int_distribution<int> stored(-8192, 8192);
+    for (int row : {ch::acc_x, ch::acc_y, ch::acc_z, ch::mag_x, ch::mag_y, ch::mag_z, 102, 103, 104})
+        for (std::int64_t i = 0; i < kN; ++i) m.set(row, i, stored(rng));
+    for (std::int64_t i = 0; i < kN; ++i) {
+        m.set(ch::heading, i, static_cast<std::int32_t>(i * 97 % (360 * 4096)));
+        m.set(ch::pitch, i, static_cast<std::int32_t>(i % 90000) - 45000);
+    }
+    in.magxoff = 300.5;
+    in.magyoff = -120;
+    in.magzoff = 7;
+    const OrientationCellGrid g = build_orientation_cells(30);
+    for (int source : {0, 2, 6, 8}) {
+        SCOPED_TRACE(source);
+        std::vector<std::int32_t> cells;
+        ASSERT_TRUE(assign_orientation_cells(g, in, source, cells));
+        ASSERT_EQ(static_cast<std::int64_t>(cells.size()), kN);
+        int wrong = 0;
+        for (std::int64_t i = 0; i < kN; ++i) {
+            const auto d = orientation_source_vector(in, source, i);
+            wrong += cells[static_cast<std::size_t>(i)] != g.lookup_scan(d[0], d[1], d[2]);
+        }
+        EXPECT_EQ(wrong, 0);
+    }
+}
+
 TEST_F(Spheres, DubaiLayersLeaveTheFlyWireChannelsAlone) {
     setup(6);
     for (int i = 0; i < 6; ++i) {
