@@ -260,20 +260,32 @@ void calculate_opengl_ball_array_new_vis(Visualisation& v, const DotPlotInputs& 
     }
     float* tmp = v.buffers.temp_points.data();
     double* pts = v.buffers.points.data();
-    std::int32_t count = 0;
-    for (std::int64_t i = first; i <= last; ++i) {
-        if (!every_point && !passes_cell_and_event(v, in, i)) continue;
+    std::int32_t* reference = v.buffers.reference.data();
+    const auto place = [&](std::int32_t k, std::int64_t i) {
         const double f = factors.empty() ? factor(height.at(i)) : factors[static_cast<std::size_t>(height.p[0][i] - span.first)];
         const auto u = unit(direct ? std::array<double, 3>{sx[i] - ox, sy[i] - oy, sz[i] - oz} : triple(in, source, i));
-        pts[3 * count] = u[0] * f;
-        pts[3 * count + 1] = u[1] * f;
-        pts[3 * count + 2] = u[2] * f;
+        pts[3 * k] = u[0] * f;
+        pts[3 * k + 1] = u[1] * f;
+        pts[3 * k + 2] = u[2] * f;
         // The float copy the drawing takes, written beside the point.
-        tmp[3 * count] = static_cast<float>(pts[3 * count]);
-        tmp[3 * count + 1] = static_cast<float>(pts[3 * count + 1]);
-        tmp[3 * count + 2] = static_cast<float>(pts[3 * count + 2]);
-        v.buffers.reference[static_cast<std::size_t>(count)] = static_cast<std::int32_t>(i - v.data_start_event);
-        ++count;
+        tmp[3 * k] = static_cast<float>(pts[3 * k]);
+        tmp[3 * k + 1] = static_cast<float>(pts[3 * k + 1]);
+        tmp[3 * k + 2] = static_cast<float>(pts[3 * k + 2]);
+        reference[k] = static_cast<std::int32_t>(i - v.data_start_event);
+    };
+    std::int32_t count = 0;
+    if (every_point && direct && height.kind != 2) {  // (heights read straight from rows too)
+        // Every point of the range, point i at i − first, read straight from
+        // the rows: pieces on the point threads, each point its own.
+        for_point_pieces(first, last + 1, kPointsPerThread, [&](std::int64_t b, std::int64_t e) {
+            for (std::int64_t i = b; i < e; ++i) place(static_cast<std::int32_t>(i - first), i);
+        });
+        count = static_cast<std::int32_t>(std::max<std::int64_t>(last - first + 1, 0));
+    } else {
+        for (std::int64_t i = first; i <= last; ++i) {
+            if (!every_point && !passes_cell_and_event(v, in, i)) continue;
+            place(count++, i);
+        }
     }
     v.point_count = count;
     zero_points_after(v, count);

@@ -69,6 +69,72 @@ TEST_F(Spheres, BallRadiusFollowsTheHeight) {
     }
 }
 
+// Every point of a long range is placed in pieces on the point threads; a
+// Marked Event filter every point passes places them one at a time. Both give
+// the same points to the last bit, each the unit vector of its source times
+// 1 + (h − lowest) × gain / (highest − lowest), with the same references.
+TEST_F(Spheres, BallInPiecesEqualsOnePointAtATime) {
+    struct Case {
+        const char* what;
+        int source;          // 0 smoothed acceleration, 1 magnetometer less its offsets
+        int distinct_heights;  // few: each height's factor once; many: per point
+    };
+    const Case cases[] = {
+        {"acceleration, few heights", 0, 50},
+        {"magnetometer, many heights", 1, 1000000},
+    };
+    constexpr std::int64_t kN = 150000;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        setup(kN);
+        std::mt19937 rng(5);
+        std::uniform_int_distribution<int> stored(-8192, 8192), height(0, c.distinct_heights - 1);
+        const int first_row = c.source == 1 ? ch::mag_x : ch::acc_smoothed_x;
+        for (std::int64_t i = 0; i < kN; ++i) {
+            for (int a = 0; a < 3; ++a) m.set(first_row + a, i, stored(rng));
+            m.set(ch::temperature, i, height(rng));
+            m.set(ch::marked_events, i, 2);
+        }
+        in.magxoff = 12;
+        in.magyoff = -40;
+        in.magzoff = 3;
+        v.channel_x = c.source;
+        v.channel_y = 22;
+        v.ball_height_scale = 80;
+        v.data_start_event = 11;
+        calculate_opengl_ball_array_new_vis(v, in);
+        const InstanceBuffers pieces = v.buffers;
+        const std::int32_t count = v.point_count;
+        v.marked_events_filter = 10;
+        calculate_opengl_ball_array_new_vis(v, in);
+        ASSERT_EQ(v.point_count, count);
+        ASSERT_EQ(count, kN - 11);
+        EXPECT_TRUE(v.buffers.points == pieces.points);
+        EXPECT_TRUE(v.buffers.temp_points == pieces.temp_points);
+        EXPECT_TRUE(v.buffers.reference == pieces.reference);
+        double lo = 1e300, hi = -1e300;
+        for (std::int64_t i = 11; i < kN; ++i) {
+            lo = std::min(lo, m.at(ch::temperature, i) / 100.0);
+            hi = std::max(hi, m.at(ch::temperature, i) / 100.0);
+        }
+        int wrong = 0;
+        for (std::int64_t k = 0; k < count; ++k) {
+            const std::int64_t i = 11 + k;
+            const double off[3] = {c.source == 1 ? 12.0 : 0.0, c.source == 1 ? -40.0 : 0.0, c.source == 1 ? 3.0 : 0.0};
+            double u[3], n2 = 0;
+            for (int a = 0; a < 3; ++a) {
+                u[a] = m.at(first_row + a, i) - off[a];
+                n2 += u[a] * u[a];
+            }
+            const double f = 1 + (m.at(ch::temperature, i) / 100.0 - lo) * 0.8 / (hi - lo);
+            for (int a = 0; a < 3; ++a)
+                wrong += std::fabs(pieces.points[static_cast<std::size_t>(3 * k + a)] - u[a] / std::sqrt(n2) * f) > 1e-12;
+            wrong += pieces.reference[static_cast<std::size_t>(k)] != k;
+        }
+        EXPECT_EQ(wrong, 0);
+    }
+}
+
 // A long range whose height row holds few distinct integers (each one's
 // factor is then worked out once): every radius equals the formula's for its
 // point; a later build that keeps fewer points leaves nothing of the earlier
@@ -461,7 +527,7 @@ TEST_F(Spheres, CellsOfManyPointsEqualTheRingOrderScan) {
         m.set(ch::heading, i, static_cast<std::int32_t>(i * 97 % (360 * 4096)));
         m.set(ch::pitch, i, static_cast<std::int32_t>(i % 90000) - 45000);
     }
-    in.magxoff = 300.5;
+    in.magxoff = 300;
     in.magyoff = -120;
     in.magzoff = 7;
     const OrientationCellGrid g = build_orientation_cells(30);
