@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/channel_catalogue.h"
+#include "support/sanitizer_sizes.h"
 #include "vis/histograms.h"
 #include "vis/meshes.h"
 #include "vis/spheres.h"
@@ -460,7 +461,8 @@ TEST(OrientationCells, PatchTableEqualsTheRingOrderScan) {
         const OrientationCellGrid g = build_orientation_cells(r);
         SCOPED_TRACE(g.resolution);
         std::vector<std::array<double, 3>> vectors;
-        for (int k = 0; k < 5000; ++k) {
+        // (Each is checked against a scan of every cell: fewer under the sanitizers.)
+        for (int k = 0; k < test::full_or_sanitized(5000, 500); ++k) {
             vectors.push_back({normal(rng), normal(rng), normal(rng)});
             vectors.push_back({double(stored(rng)), double(stored(rng)), double(stored(rng))});
         }
