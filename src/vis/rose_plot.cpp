@@ -210,7 +210,7 @@ void create_rose_plot_new_vis(Visualisation& v, const DotPlotInputs& in, std::sp
             // Two tallies a piece (even and odd data points), so that a run of
             // one heading does not wait on its own count.
             std::vector<std::int64_t> piece_tally(static_cast<std::size_t>(2 * pieces * halves), 0);
-            run_chunks(pieces + 1, [&](int c) {
+            const auto chunk = [&](int c) {
                 if (c == 0) return sum_range();
                 const std::int64_t from = first + chunk_begin(span, pieces, c - 1), to = first + chunk_begin(span, pieces, c);
                 std::int64_t* even_tally = piece_tally.data() + static_cast<std::ptrdiff_t>(2 * (c - 1)) * halves;
@@ -220,7 +220,14 @@ void create_rose_plot_new_vis(Visualisation& v, const DotPlotInputs& in, std::sp
                     ++((d & 1) != 0 ? odd_tally : even_tally)[b];
                     sector_of[d - first] = static_cast<std::int32_t>(b);
                 }
-            });
+            };
+            // A short range is not worth waking the threads for.
+            if (pieces == 1) {
+                chunk(0);
+                chunk(1);
+            } else {
+                run_chunks(pieces + 1, chunk);
+            }
             for (int c = 0; c < 2 * pieces; ++c)
                 for (int k = 0; k < halves; ++k)
                     tally[static_cast<std::size_t>(k)] += piece_tally[static_cast<std::size_t>(c * halves + k)];
