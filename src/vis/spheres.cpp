@@ -687,7 +687,8 @@ OrientationCellPatches::OrientationCellPatches(const OrientationCellGrid& grid, 
     const auto rings = static_cast<std::ptrdiff_t>(grid.ring_theta.size());
     const double spacing = 2 * kPi / std::max(grid.resolution, 1);
     constexpr int kStride = kSlots + 1;
-    lists_.assign(static_cast<std::size_t>(patches()) * kStride, -1);
+    static_assert(kOrientationMaxCells < kSearched);
+    lists_.assign(static_cast<std::size_t>(patches()) * kStride, kSearched);
     for_point_pieces(0, patches(), 256, [&](std::int64_t from, std::int64_t to) {
         std::vector<std::int32_t> found;
         for (std::int64_t p = from; p < to; ++p) {
@@ -744,10 +745,10 @@ OrientationCellPatches::OrientationCellPatches(const OrientationCellGrid& grid, 
                 }
             }
             const std::size_t keep = found.size();
-            std::int32_t* list = lists_.data() + p * kStride;
-            if (keep > static_cast<std::size_t>(kSlots)) continue;  // left at −1: searched
-            list[0] = static_cast<std::int32_t>(keep);
-            for (std::size_t f = 0; f < keep; ++f) list[1 + f] = found[f];
+            std::uint16_t* list = lists_.data() + p * kStride;
+            if (keep > static_cast<std::size_t>(kSlots)) continue;  // left to be searched
+            list[0] = static_cast<std::uint16_t>(keep);
+            for (std::size_t f = 0; f < keep; ++f) list[1 + f] = static_cast<std::uint16_t>(found[f]);
         }
     });
 }
@@ -756,9 +757,9 @@ int OrientationCellPatches::lookup(double x, double y, double z) const {
     const double m = std::sqrt(x * x + y * y + z * z);
     if (!(m > 0) || !(m < std::numeric_limits<double>::infinity())) return grid_->lookup(x, y, z);
     const double ux = x / m, uy = y / m, uz = z / m;  // as lookup_scan() divides
-    const std::int32_t* list = lists_.data() + static_cast<std::size_t>(patch_of(ux, uy, uz, side_, half_side_)) * (kSlots + 1);
-    if (list[0] < 0) return grid_->lookup(x, y, z);
-    for (std::int32_t f = 1; f <= list[0]; ++f)
+    const std::uint16_t* list = lists_.data() + static_cast<std::size_t>(patch_of(ux, uy, uz, side_, half_side_)) * (kSlots + 1);
+    if (list[0] == kSearched) return grid_->lookup(x, y, z);
+    for (int f = 1; f <= list[0]; ++f)
         if (accepts(*grid_, list[f], ux, uy, uz)) return list[f];
     return -1;
 }

@@ -90,9 +90,11 @@ private:
     const OrientationCellGrid* grid_;
     int side_ = 1;
     double half_side_ = 0.5;
-    // Per patch kSlots + 1 entries: the count of cells listed (−1: searched
-    // with lookup()) and the cells.
-    std::vector<std::int32_t> lists_;
+    // Per patch kSlots + 1 entries, one line of memory: the count of cells
+    // listed (kSearched: searched with lookup()) and the cells (a grid holds
+    // at most 55,000).
+    static constexpr std::uint16_t kSearched = 0xFFFF;
+    std::vector<std::uint16_t> lists_;
 };
 
 // The usable resolution nearest to `requested`: at least 7 (asin(2π / R)

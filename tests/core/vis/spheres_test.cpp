@@ -507,7 +507,9 @@ TEST(OrientationCells, PatchTableEqualsTheRingOrderScan) {
         for (int side : {0, 1, 3, 40}) {
             SCOPED_TRACE(side);
             const OrientationCellPatches t(g, side);
-            if (side > 0) EXPECT_EQ(t.side(), side);
+            if (side > 0) {
+                EXPECT_EQ(t.side(), side);
+            }
             int mismatches = 0;
             for (std::size_t k = 0; k < vectors.size(); ++k)
                 mismatches += t.lookup(vectors[k][0], vectors[k][1], vectors[k][2]) != scan[k];
