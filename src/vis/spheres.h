@@ -80,7 +80,8 @@ struct OrientationCellGrid {
 // finds. A patch whose list would be too long is searched with lookup().
 struct OrientationCellPatches {
     static constexpr int kSlots = 31;  // cells listed per patch at most
-    // side 0: squares about as wide as the acceptance angle.
+    // side 0: squares about as wide as the acceptance angle. The table reads
+    // the grid it was made from, which must outlive it.
     explicit OrientationCellPatches(const OrientationCellGrid& grid, int side = 0);
     int side() const { return side_; }
     int patches() const { return 6 * side_ * side_; }
