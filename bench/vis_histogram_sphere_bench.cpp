@@ -117,9 +117,9 @@ void BM_Build3dHistogram_1M(benchmark::State& state) {
 }
 BENCHMARK(BM_Build3dHistogram_1M)->Unit(benchmark::kMillisecond);
 
-// One row's values in physical units summed, compiled alone so that the
-// pass costs the same whatever the number of rows (inlined into a loop over
-// three or more rows, it compiled to a loop several times slower per value).
+// One row's values in physical units summed. (Three or more rows of a
+// million points no longer stay in the caches between rounds: the plain pass
+// then reads them from memory, as the builders do.)
 [[gnu::noinline]] double row_sum(const std::int32_t* row) {
     double sum = 0;
     for (std::int64_t i = 0; i < kPoints; ++i) sum += row[i] / 4096.0;
