@@ -1,12 +1,16 @@
 // Histograms, the ball, the orientation sphere and the orientation-cell
 // assignment over 1,000,000 data points, each beside a baseline pass that
-// reads the same channel rows once, measured in the same run.
+// reads the same channel rows once, measured in the same run: the
+// histograms as separate timings, the ball, the sphere and the cells as the
+// ratios of paired rounds alternated with the plain pass (paired.h).
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cmath>
 #include <vector>
 
 #include "core/channel_catalogue.h"
+#include "paired.h"
 #include "vis/histograms.h"
 #include "vis/spheres.h"
 
@@ -113,52 +117,77 @@ void BM_Build3dHistogram_1M(benchmark::State& state) {
 }
 BENCHMARK(BM_Build3dHistogram_1M)->Unit(benchmark::kMillisecond);
 
-void BM_Baseline_ReadBallRows(benchmark::State& state) {
-    read_rows(state, {zark::ch::acc_smoothed_x, zark::ch::acc_smoothed_y, zark::ch::acc_smoothed_z,
-                      zark::ch::temperature});
+// One row's values in physical units summed. (Three or more rows of a
+// million points no longer stay in the caches between rounds: the plain pass
+// then reads them from memory, as the builders do.)
+[[gnu::noinline]] double row_sum(const std::int32_t* row) {
+    double sum = 0;
+    for (std::int64_t i = 0; i < kPoints; ++i) sum += row[i] / 4096.0;
+    return sum;
 }
-BENCHMARK(BM_Baseline_ReadBallRows)->Unit(benchmark::kMillisecond);
 
-void BM_BuildBall_1M(benchmark::State& state) {
-    const zark::DotPlotInputs in = inputs();
-    zark::Visualisation v = instance(0, 22, 0);
+// The same plain pass once, timed, for the paired rounds.
+template <int N> double plain_pass(const int (&rows)[N]) {
+    const zark::ChannelMatrix& m = matrix();
+    const auto t0 = std::chrono::steady_clock::now();
+    double sum = 0;
+    for (int r : rows) sum += row_sum(m.row(r));
+    benchmark::DoNotOptimize(sum);
+    return zark::bench::seconds_since(t0);
+}
+
+// A builder timed in rounds alternated with the plain pass over its rows.
+template <int N, typename Build>
+void versus_plain_pass(benchmark::State& state, const char* name, const int (&rows)[N], Build&& build) {
+    build();  // buffers sized and kept tables made once, as after the first build of a session
     for (auto _ : state) {
-        zark::calculate_opengl_ball_array_new_vis(v, in);
-        benchmark::DoNotOptimize(v.buffers.points.data());
+        const auto p = zark::bench::paired_ratio(
+            15,
+            [&] {
+                const auto t0 = std::chrono::steady_clock::now();
+                build();
+                return zark::bench::seconds_since(t0);
+            },
+            [&] { return plain_pass(rows); });
+        zark::bench::put_ratio(state, name, p);
     }
 }
-BENCHMARK(BM_BuildBall_1M)->Unit(benchmark::kMillisecond);
 
-void BM_Baseline_ReadHeadingPitch(benchmark::State& state) { read_rows(state, {zark::ch::heading, zark::ch::pitch}); }
-BENCHMARK(BM_Baseline_ReadHeadingPitch)->Unit(benchmark::kMillisecond);
+void BM_BuildBall_1M_VersusPlainPass(benchmark::State& state) {
+    const zark::DotPlotInputs in = inputs();
+    zark::Visualisation v = instance(0, 22, 0);
+    versus_plain_pass(state, "ball_over_plain",
+                      {zark::ch::acc_smoothed_x, zark::ch::acc_smoothed_y, zark::ch::acc_smoothed_z,
+                       zark::ch::temperature},
+                      [&] {
+                          zark::calculate_opengl_ball_array_new_vis(v, in);
+                          benchmark::DoNotOptimize(v.buffers.points.data());
+                      });
+}
+BENCHMARK(BM_BuildBall_1M_VersusPlainPass)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-void BM_BuildOrientationSphere_1M(benchmark::State& state) {
+void BM_BuildOrientationSphere_1M_VersusPlainPass(benchmark::State& state) {
     const zark::DotPlotInputs in = inputs();
     zark::Visualisation v = instance(4, 0, 0);
     v.colour_by_channel = false;
-    for (auto _ : state) {
+    versus_plain_pass(state, "osphere_over_plain", {zark::ch::heading, zark::ch::pitch}, [&] {
         zark::create_osphere_arrays_new_vis(v, in);
         benchmark::DoNotOptimize(v.buffers.points.data());
-    }
+    });
 }
-BENCHMARK(BM_BuildOrientationSphere_1M)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BuildOrientationSphere_1M_VersusPlainPass)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-void BM_AssignOrientationCells_R60_1M(benchmark::State& state) {
+// The cell of every point from its acceleration (source 0) at resolutions
+// of about a thousand and of about fifty thousand cells.
+void BM_AssignOrientationCells_1M_VersusPlainPass(benchmark::State& state) {
     const zark::DotPlotInputs in = inputs();
-    const zark::OrientationCellGrid grid = zark::build_orientation_cells(60);
+    const zark::OrientationCellGrid grid = zark::build_orientation_cells(static_cast<int>(state.range(0)));
     std::vector<std::int32_t> cells;
-    for (auto _ : state) benchmark::DoNotOptimize(zark::assign_orientation_cells(grid, in, 0, cells));
+    versus_plain_pass(state, "cells_over_plain", {zark::ch::acc_x, zark::ch::acc_y, zark::ch::acc_z}, [&] {
+        benchmark::DoNotOptimize(zark::assign_orientation_cells(grid, in, 0, cells));
+    });
     state.counters["cells"] = grid.cells();
 }
-BENCHMARK(BM_AssignOrientationCells_R60_1M)->Unit(benchmark::kMillisecond);
-
-void BM_AssignOrientationCells_R400_1M(benchmark::State& state) {
-    const zark::DotPlotInputs in = inputs();
-    const zark::OrientationCellGrid grid = zark::build_orientation_cells(400);
-    std::vector<std::int32_t> cells;
-    for (auto _ : state) benchmark::DoNotOptimize(zark::assign_orientation_cells(grid, in, 0, cells));
-    state.counters["cells"] = grid.cells();
-}
-BENCHMARK(BM_AssignOrientationCells_R400_1M)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AssignOrientationCells_1M_VersusPlainPass)->Arg(60)->Arg(400)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace

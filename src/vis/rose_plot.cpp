@@ -9,6 +9,7 @@
 
 #include "core/angle_tables.h"
 #include "core/channel_catalogue.h"
+#include "core/point_blocks.h"
 #include "vis/instances.h"
 
 namespace zark {
@@ -89,13 +90,23 @@ const SplitTables& split_tables() {
     }();
     return t;
 }
-inline SinCos sin_cos_of_count(std::int32_t count) {
+// The table entries of a count's whole degrees and of its fraction.
+struct SplitParts {
+    const SinCos* whole;
+    const SinCos* fraction;
+};
+inline SplitParts split_parts(std::int32_t count) {
     const SplitTables& t = split_tables();
     std::int32_t whole = count >> 12;  // floor(count / 4096), negative counts too
-    whole %= 360;
-    if (whole < 0) whole += 360;
-    const SinCos& a = t.degree[static_cast<std::size_t>(whole)];
-    const SinCos& b = t.fraction[static_cast<std::size_t>(count & 4095)];
+    if (whole < 0 || whole >= 360) {   // a count outside one turn
+        whole %= 360;
+        if (whole < 0) whole += 360;
+    }
+    return {&t.degree[static_cast<std::size_t>(whole)], &t.fraction[static_cast<std::size_t>(count & 4095)]};
+}
+inline SinCos sin_cos_of_count(std::int32_t count) {
+    const SplitParts parts = split_parts(count);
+    const SinCos &a = *parts.whole, &b = *parts.fraction;
     return {a.s * b.c + a.c * b.s, a.c * b.c - a.s * b.s};
 }
 
@@ -126,9 +137,12 @@ void create_rose_plot_new_vis(Visualisation& v, const DotPlotInputs& in, std::sp
     const std::int64_t first = std::max<std::int64_t>(v.data_start_event, 0);
     const std::int64_t last = std::min<std::int64_t>(v.data_stop_event, points - 1);
     const std::int64_t span = last >= first ? last - first + 1 : 0;
-    v.buffers.rose_point_sector.assign(static_cast<std::size_t>(span), -1);
-
     const std::int32_t filter = std::clamp(v.marked_events_filter, 0, 10);
+    // Every point of an unfiltered rose gets its half-sector below: the row
+    // is only sized then, not filled first.
+    if (filter == 0 && !v.bearing_error_link) v.buffers.rose_point_sector.resize(static_cast<std::size_t>(span));
+    else v.buffers.rose_point_sector.assign(static_cast<std::size_t>(span), -1);
+
     if (span > 0) {
         const std::int32_t* heading = std::as_const(*in.data).row(v.rose_heading_smoothed ? ch::heading_smoothed : ch::heading);
         const std::int32_t* marked = std::as_const(*in.data).row(ch::marked_events);
@@ -156,26 +170,67 @@ void create_rose_plot_new_vis(Visualisation& v, const DotPlotInputs& in, std::sp
             return b;
         };
         if (filter == 0 && !v.bearing_error_link) {
-            // Every point in layer 0: the sums of the even and of the odd
-            // points kept in registers, each added in the order of the points
-            // as below, so the means are the same to the last bit.
+            // Every point in layer 0. The sums of the even and of the odd
+            // points are kept in registers on one thread, each added in the
+            // order of the points as below, so the means are the same to the
+            // last bit; meanwhile the half-sectors and their tallies are
+            // worked out in pieces on the other threads (whole counts, the
+            // same however they are shared out).
             double ep = 0, eq = 0, op = 0, oq = 0, eap = 0, eaq = 0, oap = 0, oaq = 0;
-            std::int64_t* even_tally = tally.data();
-            std::int64_t* odd_tally = tally.data() + kLayers * halves;
-            for (std::int64_t d = first; d <= last; ++d) {
-                const std::int32_t count = heading[d];
-                const SinCos a = sin_cos_of_count(count);
-                const double as = 2.0 * a.s * a.c, ac = a.c * a.c - a.s * a.s;
-                const std::int64_t b = half_sector(count);
-                if ((d & 1) != 0) {
-                    op += a.s; oq += a.c; oap += as; oaq += ac;
-                    ++odd_tally[b];
-                } else {
-                    ep += a.s; eq += a.c; eap += as; eaq += ac;
-                    ++even_tally[b];
+            const auto sum_range = [&] {
+                const auto add = [heading](std::int64_t d, double& p, double& q, double& ap, double& aq) {
+                    const SinCos a = sin_cos_of_count(heading[d]);
+                    p += a.s;
+                    q += a.c;
+                    ap += 2.0 * a.s * a.c;
+                    aq += a.c * a.c - a.s * a.s;
+                };
+                std::int64_t d = first;
+                if ((d & 1) != 0) add(d++, op, oq, oap, oaq);
+                // An even point and the odd one after it side by side in the
+                // two lanes of a vector: each lane does the scalar steps
+                // above, in the same order, for its own sums.
+                using Two = double __attribute__((vector_size(16)));
+                Two p{ep, op}, q{eq, oq}, ap{eap, oap}, aq{eaq, oaq};
+                for (; d + 1 <= last; d += 2) {
+                    const SplitParts e = split_parts(heading[d]), o = split_parts(heading[d + 1]);
+                    const Two as{e.whole->s, o.whole->s}, ac{e.whole->c, o.whole->c};
+                    const Two bs{e.fraction->s, o.fraction->s}, bc{e.fraction->c, o.fraction->c};
+                    const Two sn = as * bc + ac * bs, cs = ac * bc - as * bs;
+                    p += sn;
+                    q += cs;
+                    ap += 2.0 * sn * cs;
+                    aq += cs * cs - sn * sn;
                 }
-                sector_of[d - first] = static_cast<std::int32_t>(b);
+                ep = p[0], op = p[1], eq = q[0], oq = q[1], eap = ap[0], oap = ap[1], eaq = aq[0], oaq = aq[1];
+                if (d <= last) add(d, ep, eq, eap, eaq);
+            };
+            constexpr std::int64_t kPiecePoints = 65536;
+            const int pieces = static_cast<int>(std::clamp<std::int64_t>(span / kPiecePoints, 1, 64));
+            // Two tallies a piece (even and odd data points), so that a run of
+            // one heading does not wait on its own count.
+            std::vector<std::int64_t> piece_tally(static_cast<std::size_t>(2 * pieces * halves), 0);
+            const auto chunk = [&](int c) {
+                if (c == 0) return sum_range();
+                const std::int64_t from = first + chunk_begin(span, pieces, c - 1), to = first + chunk_begin(span, pieces, c);
+                std::int64_t* even_tally = piece_tally.data() + static_cast<std::ptrdiff_t>(2 * (c - 1)) * halves;
+                std::int64_t* odd_tally = even_tally + halves;
+                for (std::int64_t d = from; d < to; ++d) {
+                    const std::int64_t b = half_sector(heading[d]);
+                    ++((d & 1) != 0 ? odd_tally : even_tally)[b];
+                    sector_of[d - first] = static_cast<std::int32_t>(b);
+                }
+            };
+            // A short range is not worth waking the threads for.
+            if (pieces == 1) {
+                chunk(0);
+                chunk(1);
+            } else {
+                run_chunks(pieces + 1, chunk);
             }
+            for (int c = 0; c < 2 * pieces; ++c)
+                for (int k = 0; k < halves; ++k)
+                    tally[static_cast<std::size_t>(k)] += piece_tally[static_cast<std::size_t>(c * halves + k)];
             const std::int64_t odd_points = (last + 1) / 2 - first / 2;
             sums[0] = AngleSums{ep, eq, span - odd_points};
             odd_sums[0] = AngleSums{op, oq, odd_points};

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <numbers>
 
@@ -64,12 +65,15 @@ void zero_points_after(Visualisation& v, std::int64_t count) {
     if (c < b.reference.size()) std::fill(b.reference.begin() + static_cast<std::ptrdiff_t>(c), b.reference.end(), 0);
 }
 
+// The point after the last whose data point lies before the left white
+// line. The builders here write the references rising with the points, so
+// the points before the line are a prefix of them.
 void white_line_point(Visualisation& v, const DotPlotInputs& in) {
     const std::int64_t slider = in.left_extreme + in.white_line_1 - v.data_start_event;
-    std::int32_t last = -1;
-    for (std::int32_t p = 0; p < v.point_count; ++p)
-        if (v.buffers.reference[static_cast<std::size_t>(p)] < slider) last = p;
-    v.white_line_point = last + 1;
+    const std::int32_t* ref = v.buffers.reference.data();
+    const std::int32_t* end = ref + std::max(v.point_count, 0);
+    v.white_line_point = static_cast<std::int32_t>(
+        std::partition_point(ref, end, [slider](std::int32_t r) { return r < slider; }) - ref);
 }
 
 std::array<float, 3> map_colour(const Visualisation& v, const DotPlotInputs& in, double t) {
@@ -93,7 +97,9 @@ template <class F> void colour_points(Visualisation& v, const DotPlotInputs& in,
         double p = v.colour_position / 1000.0;
         if (p < 0.0 || p > 1.0) p = 0.0;
         const auto c = map_colour(v, in, p);
-        for (std::size_t k = 0; k < n; ++k) set_colour(v, k, c, v.point_alpha);
+        for_point_pieces(0, static_cast<std::int64_t>(n), kPointsPerThread, [&](std::int64_t b, std::int64_t e) {
+            for (auto k = static_cast<std::size_t>(b); k < static_cast<std::size_t>(e); ++k) set_colour(v, k, c, v.point_alpha);
+        });
         return;
     }
     double lo = 0, hi = 0;
@@ -171,6 +177,35 @@ std::array<double, 3> heading_pitch_direction(double pitch_deg, double heading_d
 
 double table_value(const DotPlotInputs& in, int k, std::int64_t i, int) { return vis_channel_value(in, k, i, false); }
 
+// Sines and cosines of the angle counts of row[first, first + len): from the
+// kept table of the counts' product with `radians_per_count` where there is
+// one, else worked out into scratch rows of the range.
+struct AngleCounts {
+    std::shared_ptr<const SinCosTable> table;
+    std::unique_ptr<double[]> s, c;
+    std::int64_t first = 0;
+    double sin_of(const std::int32_t* row, std::int64_t i) const {
+        return table ? table->sin_of(row[i]) : s[static_cast<std::size_t>(i - first)];
+    }
+    double cos_of(const std::int32_t* row, std::int64_t i) const {
+        return table ? table->cos_of(row[i]) : c[static_cast<std::size_t>(i - first)];
+    }
+};
+
+AngleCounts angle_counts(const std::int32_t* row, std::int64_t first, std::int64_t len, double radians_per_count) {
+    AngleCounts a;
+    a.first = first;
+    if (len <= 0) return a;
+    a.table = kept_sin_cos_table(radians_per_count, count_range(row + first, len), len);
+    if (a.table) return a;
+    // Written in full before they are read: not cleared first.
+    a.s.reset(new double[static_cast<std::size_t>(len)]);
+    a.c.reset(new double[static_cast<std::size_t>(len)]);
+    sines_and_cosines(row + first, len, [radians_per_count](std::int32_t x) { return x * radians_per_count; }, a.s.get(),
+                      a.c.get());
+    return a;
+}
+
 }  // namespace
 
 // ------------------------------------------------------------------ ball
@@ -225,20 +260,32 @@ void calculate_opengl_ball_array_new_vis(Visualisation& v, const DotPlotInputs& 
     }
     float* tmp = v.buffers.temp_points.data();
     double* pts = v.buffers.points.data();
-    std::int32_t count = 0;
-    for (std::int64_t i = first; i <= last; ++i) {
-        if (!every_point && !passes_cell_and_event(v, in, i)) continue;
+    std::int32_t* reference = v.buffers.reference.data();
+    const auto place = [&](std::int32_t k, std::int64_t i) {
         const double f = factors.empty() ? factor(height.at(i)) : factors[static_cast<std::size_t>(height.p[0][i] - span.first)];
         const auto u = unit(direct ? std::array<double, 3>{sx[i] - ox, sy[i] - oy, sz[i] - oz} : triple(in, source, i));
-        pts[3 * count] = u[0] * f;
-        pts[3 * count + 1] = u[1] * f;
-        pts[3 * count + 2] = u[2] * f;
+        pts[3 * k] = u[0] * f;
+        pts[3 * k + 1] = u[1] * f;
+        pts[3 * k + 2] = u[2] * f;
         // The float copy the drawing takes, written beside the point.
-        tmp[3 * count] = static_cast<float>(pts[3 * count]);
-        tmp[3 * count + 1] = static_cast<float>(pts[3 * count + 1]);
-        tmp[3 * count + 2] = static_cast<float>(pts[3 * count + 2]);
-        v.buffers.reference[static_cast<std::size_t>(count)] = static_cast<std::int32_t>(i - v.data_start_event);
-        ++count;
+        tmp[3 * k] = static_cast<float>(pts[3 * k]);
+        tmp[3 * k + 1] = static_cast<float>(pts[3 * k + 1]);
+        tmp[3 * k + 2] = static_cast<float>(pts[3 * k + 2]);
+        reference[k] = static_cast<std::int32_t>(i - v.data_start_event);
+    };
+    std::int32_t count = 0;
+    if (every_point && direct && height.kind != 2) {  // (heights read straight from rows too)
+        // Every point of the range, point i at i − first, read straight from
+        // the rows: pieces on the point threads, each point its own.
+        for_point_pieces(first, last + 1, kPointsPerThread, [&](std::int64_t b, std::int64_t e) {
+            for (std::int64_t i = b; i < e; ++i) place(static_cast<std::int32_t>(i - first), i);
+        });
+        count = static_cast<std::int32_t>(std::max<std::int64_t>(last - first + 1, 0));
+    } else {
+        for (std::int64_t i = first; i <= last; ++i) {
+            if (!every_point && !passes_cell_and_event(v, in, i)) continue;
+            place(count++, i);
+        }
     }
     v.point_count = count;
     zero_points_after(v, count);
@@ -280,7 +327,8 @@ std::int32_t round_half_away(double x) {
 
 std::int32_t folded_heading_change(std::int32_t previous, std::int32_t current) {
     constexpr std::int64_t kHalfTurn = 737280, kTurn = 1474560;
-    std::int64_t d = std::llabs(static_cast<std::int64_t>(current) - previous) % kTurn;
+    std::int64_t d = std::llabs(static_cast<std::int64_t>(current) - previous);
+    if (d >= kTurn) d %= kTurn;  // counts of one turn (the rule) need no division
     if (d > kHalfTurn) d = kTurn - d;
     return static_cast<std::int32_t>(d);
 }
@@ -297,8 +345,9 @@ void create_osphere_arrays_new_vis(Visualisation& v, const DotPlotInputs& in, co
         for (std::int64_t i = first; i <= last; ++i)
             if (passes_event(v, in, i)) ++n;
 
-    // Sines and cosines of the heading and pitch counts of the range, from
-    // the tables of angle counts where the rows repeat their counts.
+    // Sines and cosines of the heading and pitch counts of the range, read
+    // per point from the kept tables of angle counts; worked out into scratch
+    // rows where a row has no table (a short row of a wide range).
     const std::int64_t len = std::max<std::int64_t>(last - first + 1, 0);
     ChannelMatrix& m = *in.data;
     const std::int32_t* heading_row = static_cast<const ChannelMatrix&>(m).row(ch::heading);
@@ -307,61 +356,86 @@ void create_osphere_arrays_new_vis(Visualisation& v, const DotPlotInputs& in, co
         zero_points_after(v, 0);
         return;
     }
-    // Written in full below before they are read: not cleared first.
-    const auto scratch = [len] { return std::unique_ptr<double[]>(new double[static_cast<std::size_t>(std::max<std::int64_t>(len, 1))]); };
-    const std::unique_ptr<double[]> sh = scratch(), chd = scratch(), sp = scratch(), cp = scratch();
-    if (len > 0) {
-        sines_and_cosines_of_counts(heading_row + first, len, kHeadingRadiansPerCount, sh.get(), chd.get());
-        if (!v.osphere_ignore_pitch) {
-            sines_and_cosines_of_counts(pitch_row + first, len, std::numbers::pi / 180.0 / 500.0, sp.get(), cp.get());
-        } else {
-            std::fill(sp.get(), sp.get() + len, 0.0);
-            std::fill(cp.get(), cp.get() + len, 1.0);
-        }
-    }
+    constexpr double kPitchRadiansPerCount = std::numbers::pi / 180.0 / 500.0;
+    const AngleCounts heading_sc = angle_counts(heading_row, first, len, kHeadingRadiansPerCount);
+    const AngleCounts pitch_sc =
+        v.osphere_ignore_pitch ? AngleCounts{} : angle_counts(pitch_row, first, len, kPitchRadiansPerCount);
+    const bool flat = v.osphere_ignore_pitch;
     std::int32_t* pitch_change = m.row(62);
     std::int32_t* heading_change = m.row(63);
     std::int32_t* turn_cosine = m.row(64);
 
     double* pts = v.buffers.points.data();
     float* tmp = v.buffers.temp_points.data();
-    std::int32_t k = 0;
-    std::int64_t previous = -1;
-    std::array<double, 3> previous_dir{};
-    for (std::int64_t i = first; i <= last; ++i) {
-        if (v.marked_events_filter != 0 && !passes_event(v, in, i)) continue;
-        const auto at = static_cast<std::size_t>(i - first);
-        // (1, 0, 0) turned by the pitch in the X-Y plane, then by the heading in the X-Z plane.
-        std::array<double, 3> p{cp[at] * chd[at], sp[at], cp[at] * sh[at]};
-        const std::array<double, 3> dir = p;
-        if (v.osphere_quaternion_mode) {
-            std::array<float, 4> q{0, 0, 0, 1};
-            p = (opt.quaternion && opt.quaternion(i, q)) ? rotate_point_by_quat({-1, 0, 0}, q) : std::array<double, 3>{0, 0, 0};
-        } else if (v.osphere_spiral) {
-            // The first point at the centre, the last on the sphere.
-            const double s = n > 1 ? static_cast<double>(k) / static_cast<double>(n - 1) : 1.0;
-            p[0] *= s;
-            p[2] *= s;
-        }
-        if (previous >= 0) {
-            std::int32_t dp = pitch_row[i] - pitch_row[previous];
-            if (opt.abs_diff) dp = std::abs(dp);
-            pitch_change[i] = dp;
-            heading_change[i] = folded_heading_change(heading_row[previous], heading_row[i]);
-            double c = dir[0] * previous_dir[0] + dir[1] * previous_dir[1] + dir[2] * previous_dir[2];
-            if (opt.abs_diff) c = std::fabs(c);
-            turn_cosine[i] = round_half_away(4096.0 * c);
-        }
-        previous = i;
-        previous_dir = dir;
+    std::int32_t* reference = v.buffers.reference.data();
+    // (1, 0, 0) turned by the pitch in the X-Y plane, then by the heading in the X-Z plane.
+    const auto direction = [&](std::int64_t i) -> std::array<double, 3> {
+        const double sp = flat ? 0.0 : pitch_sc.sin_of(pitch_row, i), cp = flat ? 1.0 : pitch_sc.cos_of(pitch_row, i);
+        return {cp * heading_sc.cos_of(heading_row, i), sp, cp * heading_sc.sin_of(heading_row, i)};
+    };
+    // The changes from the point before (`previous`, direction `previous_dir`) to point i.
+    const auto changes = [&](std::int64_t previous, const std::array<double, 3>& previous_dir, std::int64_t i,
+                             const std::array<double, 3>& dir) {
+        std::int32_t dp = pitch_row[i] - pitch_row[previous];
+        if (opt.abs_diff) dp = std::abs(dp);
+        pitch_change[i] = dp;
+        heading_change[i] = folded_heading_change(heading_row[previous], heading_row[i]);
+        double c = dir[0] * previous_dir[0] + dir[1] * previous_dir[1] + dir[2] * previous_dir[2];
+        if (opt.abs_diff) c = std::fabs(c);
+        turn_cosine[i] = round_half_away(4096.0 * c);
+    };
+    const auto store = [&](std::int32_t k, std::int64_t i, const std::array<double, 3>& p) {
         pts[3 * k] = p[0] * 0.5;
         pts[3 * k + 1] = p[1] * 0.5;
         pts[3 * k + 2] = p[2] * 0.5;
         tmp[3 * k] = static_cast<float>(pts[3 * k]);
         tmp[3 * k + 1] = static_cast<float>(pts[3 * k + 1]);
         tmp[3 * k + 2] = static_cast<float>(pts[3 * k + 2]);
-        v.buffers.reference[static_cast<std::size_t>(k)] = static_cast<std::int32_t>(i - v.data_start_event);
-        ++k;
+        reference[k] = static_cast<std::int32_t>(i - v.data_start_event);
+    };
+    // The first point at the centre, the last on the sphere.
+    const auto spiral = [&](std::int64_t k, std::array<double, 3>& p) {
+        const double s = n > 1 ? static_cast<double>(k) / static_cast<double>(n - 1) : 1.0;
+        p[0] *= s;
+        p[2] *= s;
+    };
+    std::int32_t k = 0;
+    if (v.marked_events_filter == 0 && !v.osphere_quaternion_mode) {
+        // Every point of the range, point i at k = i − first: pieces on the
+        // point threads, each taking the direction of the point before its
+        // first from the same tables (every value is the one the loop below
+        // gives, on any number of threads).
+        for_point_pieces(first, last + 1, kPointsPerThread, [&](std::int64_t b, std::int64_t e) {
+            std::array<double, 3> previous_dir = b > first ? direction(b - 1) : std::array<double, 3>{};
+            for (std::int64_t i = b; i < e; ++i) {
+                const std::array<double, 3> dir = direction(i);
+                if (i > first) changes(i - 1, previous_dir, i, dir);
+                previous_dir = dir;
+                std::array<double, 3> p = dir;
+                if (v.osphere_spiral) spiral(i - first, p);
+                store(static_cast<std::int32_t>(i - first), i, p);
+            }
+        });
+        k = static_cast<std::int32_t>(len);
+    } else {
+        std::int64_t previous = -1;
+        std::array<double, 3> previous_dir{};
+        for (std::int64_t i = first; i <= last; ++i) {
+            if (v.marked_events_filter != 0 && !passes_event(v, in, i)) continue;
+            const std::array<double, 3> dir = direction(i);
+            std::array<double, 3> p = dir;
+            if (v.osphere_quaternion_mode) {
+                std::array<float, 4> q{0, 0, 0, 1};
+                p = (opt.quaternion && opt.quaternion(i, q)) ? rotate_point_by_quat({-1, 0, 0}, q) : std::array<double, 3>{0, 0, 0};
+            } else if (v.osphere_spiral) {
+                spiral(k, p);
+            }
+            if (previous >= 0) changes(previous, previous_dir, i, dir);
+            previous = i;
+            previous_dir = dir;
+            store(k, i, p);
+            ++k;
+        }
     }
     v.point_count = k;
     zero_points_after(v, k);
@@ -528,6 +602,168 @@ int OrientationCellGrid::lookup(double x, double y, double z) const {
     return -1;
 }
 
+namespace {
+
+// The patch of a unit vector: its face (by the largest component), and the
+// square of the face its other two components, divided by that one, fall in.
+int patch_of(double x, double y, double z, int side, double half_side) {
+    const double ax = std::fabs(x), ay = std::fabs(y), az = std::fabs(z);
+    int face;
+    double a, b;
+    // (A product with the reciprocal: the patch allows far more than its rounding.)
+    if (ax >= ay && ax >= az) {
+        face = x >= 0 ? 0 : 1;
+        const double r = 1.0 / ax;
+        a = y * r;
+        b = z * r;
+    } else if (ay >= az) {
+        face = y >= 0 ? 2 : 3;
+        const double r = 1.0 / ay;
+        a = x * r;
+        b = z * r;
+    } else {
+        face = z >= 0 ? 4 : 5;
+        const double r = 1.0 / az;
+        a = x * r;
+        b = y * r;
+    }
+    const int i = std::min(static_cast<int>((a + 1.0) * half_side), side - 1);
+    const int j = std::min(static_cast<int>((b + 1.0) * half_side), side - 1);
+    return (face * side + i) * side + j;
+}
+
+// The direction through the centre of a patch.
+std::array<double, 3> patch_centre(int patch, int side) {
+    const int face = patch / (side * side), i = patch / side % side, j = patch % side;
+    const double a = -1.0 + (i + 0.5) * 2.0 / side, b = -1.0 + (j + 0.5) * 2.0 / side;
+    const double s = face % 2 == 0 ? 1.0 : -1.0;
+    std::array<double, 3> d = face < 2 ? std::array<double, 3>{s, a, b}
+                              : face < 4 ? std::array<double, 3>{a, s, b}
+                                         : std::array<double, 3>{a, b, s};
+    const double m = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+    return {d[0] / m, d[1] / m, d[2] / m};
+}
+
+}  // namespace
+
+// A patch's squares are 2 / side wide on the face, at distance 1 or more from
+// the centre: every direction through a patch lies within √2 / side of the
+// direction through its centre (seen from the centre, the face's distances
+// only shrink). A cell can take a vector of the patch only when its own
+// acceptance angle plus that radius reaches the patch's centre, and takes
+// every vector of it when its acceptance angle less that radius still does.
+// The acceptance angle of a cell is that of its stored direction d: d · v >
+// cos_accept for a unit v holds when the angle is below acos(cos_accept / |d|).
+// The tests allow 1e-9 radians for rounding (the dot products err by some
+// 1e-16, which at the smallest acceptance angle is some 1e-14 radians), the
+// ring and azimuth windows 1e-4 and a cell each side, as lookup() does.
+OrientationCellPatches::OrientationCellPatches(const OrientationCellGrid& grid, int side) : grid_(&grid) {
+    const int cells = grid.cells();
+    std::vector<double> unit_dir(3 * static_cast<std::size_t>(cells)), cos_reach(static_cast<std::size_t>(cells)),
+        cos_hold(static_cast<std::size_t>(cells));
+    std::vector<double> accept(static_cast<std::size_t>(cells));
+    double widest = 0;
+    for (int c = 0; c < cells; ++c) {
+        const float* d = grid.directions.data() + 3 * c;
+        const double n = std::sqrt(double{d[0]} * d[0] + double{d[1]} * d[1] + double{d[2]} * d[2]);
+        const double q = n > 0 ? grid.cos_accept / n : 2.0;
+        const auto k = static_cast<std::size_t>(c);
+        accept[k] = q < 1.0 ? std::acos(std::max(q, -1.0)) : -1.0;  // −1: takes no vector
+        if (n > 0)
+            for (int a = 0; a < 3; ++a) unit_dir[3 * k + static_cast<std::size_t>(a)] = d[a] / n;
+        widest = std::max(widest, accept[k]);
+    }
+    if (side <= 0) side = static_cast<int>(std::ceil(std::numbers::sqrt2 / std::max(widest, 1e-3)));
+    side_ = std::clamp(side, 1, 1024);
+    half_side_ = side_ / 2.0;
+    const double radius = std::numbers::sqrt2 / side_ + 1e-9;
+    for (int c = 0; c < cells; ++c) {
+        const auto k = static_cast<std::size_t>(c);
+        cos_reach[k] = accept[k] < 0 ? 2.0 : std::cos(std::min(kPi, accept[k] + radius));
+        cos_hold[k] = accept[k] - radius > 0 ? std::cos(accept[k] - radius) : 2.0;
+    }
+    const double reach = widest + radius + 1e-4;
+    const double cos_window = std::cos(std::min(kPi, reach));
+    const auto rings = static_cast<std::ptrdiff_t>(grid.ring_theta.size());
+    const double spacing = 2 * kPi / std::max(grid.resolution, 1);
+    constexpr int kStride = kSlots + 1;
+    static_assert(kOrientationMaxCells < kSearched);
+    lists_.assign(static_cast<std::size_t>(patches()) * kStride, kSearched);
+    for_point_pieces(0, patches(), 256, [&](std::int64_t from, std::int64_t to) {
+        std::vector<std::int32_t> found;
+        for (std::int64_t p = from; p < to; ++p) {
+            const auto centre = patch_centre(static_cast<int>(p), side_);
+            const double theta = std::acos(std::clamp(-centre[0], -1.0, 1.0));
+            double phi = std::atan2(centre[2], centre[1]);
+            if (phi < 0) phi += 2 * kPi;
+            const double sin_t = std::sin(theta), cos_t = std::cos(theta);
+            found.clear();
+            // Cells in ring order, up to the first that holds the whole patch.
+            bool held = false;
+            const auto consider = [&](int c) {
+                const auto k = static_cast<std::size_t>(c);
+                const double dot = unit_dir[3 * k] * centre[0] + unit_dir[3 * k + 1] * centre[1] +
+                                   unit_dir[3 * k + 2] * centre[2];
+                if (dot >= cos_reach[k]) {
+                    found.push_back(c);
+                    held = dot > cos_hold[k];
+                }
+            };
+            const auto consider_run = [&](int from, int to) {  // cells [from, to] of the grid
+                for (int c = from; c <= to && !held; ++c) consider(c);
+            };
+            const std::ptrdiff_t k_lo = std::max<std::ptrdiff_t>(
+                0, static_cast<std::ptrdiff_t>(std::floor((theta - reach - kPi / grid.resolution) / spacing)) - 1);
+            const std::ptrdiff_t k_hi = std::min<std::ptrdiff_t>(
+                rings - 1, static_cast<std::ptrdiff_t>(std::ceil((theta + reach - kPi / grid.resolution) / spacing)) + 1);
+            for (std::ptrdiff_t kk = k_lo; kk <= k_hi && !held; ++kk) {
+                const auto k = static_cast<std::size_t>(kk);
+                if (std::fabs(grid.ring_theta[k] - theta) > reach) continue;
+                const int count = grid.ring_count[k], start = grid.ring_first[k];
+                const double step = 2 * kPi / count;
+                double half_window = kPi;
+                const double across = sin_t * grid.ring_sin[k];
+                if (across > 1e-9) {
+                    const double rhs = (cos_window - cos_t * grid.ring_cos[k]) / across;
+                    if (rhs > 1.0) continue;
+                    if (rhs > -1.0) half_window = acos_near(rhs) + kAcosNearError + 1e-4;
+                }
+                // The azimuths of the window, one cell more each side; a
+                // window round the ring's end as its two runs, the first
+                // cells of the ring first.
+                const int lo = half_window >= kPi ? 0 : static_cast<int>(std::floor((phi - half_window) / step)) - 1;
+                const int hi = half_window >= kPi ? count - 1 : static_cast<int>(std::ceil((phi + half_window) / step)) + 1;
+                if (hi - lo + 1 >= count) consider_run(start, start + count - 1);
+                else if (lo < 0) {
+                    consider_run(start, start + hi);
+                    consider_run(start + lo + count, start + count - 1);
+                } else if (hi >= count) {
+                    consider_run(start, start + hi - count);
+                    consider_run(start + lo, start + count - 1);
+                } else {
+                    consider_run(start + lo, start + hi);
+                }
+            }
+            const std::size_t keep = found.size();
+            std::uint16_t* list = lists_.data() + p * kStride;
+            if (keep > static_cast<std::size_t>(kSlots)) continue;  // left to be searched
+            list[0] = static_cast<std::uint16_t>(keep);
+            for (std::size_t f = 0; f < keep; ++f) list[1 + f] = static_cast<std::uint16_t>(found[f]);
+        }
+    });
+}
+
+int OrientationCellPatches::lookup(double x, double y, double z) const {
+    const double m = std::sqrt(x * x + y * y + z * z);
+    if (!(m > 0) || !(m < std::numeric_limits<double>::infinity())) return grid_->lookup(x, y, z);
+    const double ux = x / m, uy = y / m, uz = z / m;  // as lookup_scan() divides
+    const std::uint16_t* list = lists_.data() + static_cast<std::size_t>(patch_of(ux, uy, uz, side_, half_side_)) * (kSlots + 1);
+    if (list[0] == kSearched) return grid_->lookup(x, y, z);
+    for (int f = 1; f <= list[0]; ++f)
+        if (accepts(*grid_, list[f], ux, uy, uz)) return list[f];
+    return -1;
+}
+
 std::array<double, 3> orientation_source_vector(const DotPlotInputs& in, int source, std::int64_t i) {
     switch (source) {
     case 1: return triple(in, ch::acc_smoothed_x, i);
@@ -552,6 +788,33 @@ bool assign_orientation_cells(const OrientationCellGrid& grid, const DotPlotInpu
     // threads); before a stretch the progress hears of each thousandth that
     // starts in it, and may stop the work there.
     const std::int64_t stretch = std::max<std::int64_t>(n / 20, every);
+    // The rows of a source of three channels read straight (the same values
+    // as orientation_source_vector()).
+    struct SourceRows {
+        const std::int32_t *x = nullptr, *y = nullptr, *z = nullptr;
+        double ox = 0, oy = 0, oz = 0;
+        bool direct = false;
+    } rows;
+    if (source >= 0 && source <= 7 && in.data != nullptr && in.data->points() >= n) {
+        constexpr int kFirst[8] = {ch::acc_x, ch::acc_smoothed_x, ch::mag_x, ch::mag_smoothed_x, 90, 93, 102, 105};
+        const int first = kFirst[source];
+        const ChannelMatrix& m = *in.data;
+        rows.x = m.row(first);
+        rows.y = m.row(first + 1);
+        rows.z = m.row(first + 2);
+        if (first == ch::mag_x) {
+            rows.ox = in.magxoff;
+            rows.oy = in.magyoff;
+            rows.oz = in.magzoff;
+        }
+        rows.direct = rows.x != nullptr && rows.y != nullptr && rows.z != nullptr;
+    }
+    // Many points: the cells from the patch table (the same cells), built
+    // when it has a few times fewer patches than there are points.
+    std::unique_ptr<const OrientationCellPatches> patches;
+    const double side = std::ceil(std::numbers::sqrt2 / std::max(grid.accept_angle, 1e-3));
+    if (grid.cells() > 0 && static_cast<double>(n) >= 4 * 6 * side * side)
+        patches = std::make_unique<const OrientationCellPatches>(grid);
     for (std::int64_t b = 0; b < n;) {
         const std::int64_t e = std::min(n, b + stretch);
         if (progress) {
@@ -559,9 +822,15 @@ bool assign_orientation_cells(const OrientationCellGrid& grid, const DotPlotInpu
                 if (!progress(static_cast<int>(i * 100 / n))) return false;
         }
         for_point_pieces(b, e, 4096, [&](std::int64_t from, std::int64_t to) {
+            std::int32_t* out = cells.data();
+            if (rows.direct && patches) {
+                for (std::int64_t i = from; i < to; ++i)
+                    out[i] = patches->lookup(rows.x[i] - rows.ox, rows.y[i] - rows.oy, rows.z[i] - rows.oz);
+                return;
+            }
             for (std::int64_t i = from; i < to; ++i) {
                 const auto d = orientation_source_vector(in, source, i);
-                cells[static_cast<std::size_t>(i)] = grid.lookup(d[0], d[1], d[2]);
+                out[i] = patches ? patches->lookup(d[0], d[1], d[2]) : grid.lookup(d[0], d[1], d[2]);
             }
         });
         b = e;

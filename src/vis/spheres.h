@@ -72,6 +72,32 @@ struct OrientationCellGrid {
     int lookup(double x, double y, double z) const;
 };
 
+// The cells of many vectors: the sphere seen from its centre through the
+// six faces of a cube, each face cut into side × side squares (patches). Each
+// patch lists, in ring order, the cells whose acceptance angle may reach into
+// it, ending at the first that holds the whole patch; a vector's cell is the
+// first of its patch's list that takes it, which is the cell lookup_scan()
+// finds. A patch whose list would be too long is searched with lookup().
+struct OrientationCellPatches {
+    static constexpr int kSlots = 31;  // cells listed per patch at most
+    // side 0: squares about as wide as the acceptance angle. The table reads
+    // the grid it was made from, which must outlive it.
+    explicit OrientationCellPatches(const OrientationCellGrid& grid, int side = 0);
+    int side() const { return side_; }
+    int patches() const { return 6 * side_ * side_; }
+    int lookup(double x, double y, double z) const;
+
+private:
+    const OrientationCellGrid* grid_;
+    int side_ = 1;
+    double half_side_ = 0.5;
+    // Per patch kSlots + 1 entries, one line of memory: the count of cells
+    // listed (kSearched: searched with lookup()) and the cells (a grid holds
+    // at most 55,000).
+    static constexpr std::uint16_t kSearched = 0xFFFF;
+    std::vector<std::uint16_t> lists_;
+};
+
 // The usable resolution nearest to `requested`: at least 7 (asin(2π / R)
 // needs R ≥ 2π) and at most the largest whose grid holds 55,000 cells.
 int orientation_grid_resolution(int requested);

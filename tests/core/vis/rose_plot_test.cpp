@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <numeric>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -195,6 +196,44 @@ TEST_F(RosePlot, AllPointsUnfilteredEqualAllPointsInOneMarkedLayer) {
         EXPECT_EQ(plain.rose_axial_angle, v.rose_axial_angle);
         EXPECT_EQ(plain.rose_axial_length, v.rose_axial_length);
         EXPECT_EQ(plain.buffers.rose_point_sector, v.buffers.rose_point_sector);
+        EXPECT_EQ(plain.rose_layer_total[0], last - first + 1);
+    }
+}
+
+// A long unfiltered range is counted in pieces beside its sums; it gives
+// what the one-point-at-a-time loop of a Marked Event layer gives, to the
+// last bit, and its sectors are those counted here from the half-sectors.
+TEST_F(RosePlot, LongUnfilteredRangeEqualsOneMarkedLayer) {
+    std::vector<double> headings;
+    for (int i = 0; i < 400001; ++i) headings.push_back(std::fmod(i * 0.0137 + 30 * std::sin(i * 1e-4), 720.0) - 180.0);
+    load(headings, std::vector<int>(headings.size(), 3));
+    for (const auto& [first, last, bins] : {std::tuple<std::int64_t, std::int64_t, int>{0, 400000, 36}, {1, 399998, 144},
+                                            {65535, 200001, 7}}) {
+        SCOPED_TRACE(first);
+        v.data_start_event = first;
+        v.data_stop_event = last;
+        v.rose_bins = bins;
+        v.marked_events_filter = 0;
+        create_rose_plot_new_vis(v, in, {});
+        const Visualisation plain = v;
+        v.marked_events_filter = 3;
+        create_rose_plot_new_vis(v, in, {});
+        for (int j = 0; j < bins; ++j)
+            ASSERT_EQ(plain.buffers.points[static_cast<std::size_t>(j)], v.buffers.points[static_cast<std::size_t>(3 * bins + j)]) << j;
+        EXPECT_EQ(plain.rose_layer_total[0], v.rose_layer_total[3]);
+        EXPECT_EQ(plain.rose_mean_angle[0], v.rose_mean_angle[3]);
+        EXPECT_EQ(plain.rose_mean_length[0], v.rose_mean_length[3]);
+        EXPECT_EQ(plain.rose_axial_angle, v.rose_axial_angle);
+        EXPECT_EQ(plain.rose_axial_length, v.rose_axial_length);
+        EXPECT_EQ(plain.buffers.rose_point_sector, v.buffers.rose_point_sector);
+        std::vector<std::int64_t> halves(static_cast<std::size_t>(2 * bins), 0);
+        for (std::int32_t b : plain.buffers.rose_point_sector) ++halves.at(static_cast<std::size_t>(b));
+        const std::int64_t largest = static_cast<std::int64_t>(plain.rose_layer_max[0]);
+        for (int j = 0; j < bins; ++j) {
+            const std::int64_t want = halves[static_cast<std::size_t>(j == 0 ? 2 * bins - 1 : 2 * j - 1)] +
+                                      halves[static_cast<std::size_t>(2 * j)];
+            EXPECT_EQ(std::llround(plain.buffers.points[static_cast<std::size_t>(j)] * static_cast<double>(largest)), want) << j;
+        }
         EXPECT_EQ(plain.rose_layer_total[0], last - first + 1);
     }
 }

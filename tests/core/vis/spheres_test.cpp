@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/channel_catalogue.h"
+#include "support/sanitizer_sizes.h"
 #include "vis/histograms.h"
 #include "vis/meshes.h"
 #include "vis/spheres.h"
@@ -66,6 +67,72 @@ TEST_F(Spheres, BallRadiusFollowsTheHeight) {
         calculate_opengl_ball_array_new_vis(v, in);
         ASSERT_EQ(v.point_count, static_cast<int>(c.radii.size()));
         for (std::size_t p = 0; p < c.radii.size(); ++p) EXPECT_NEAR(radius(static_cast<int>(p)), c.radii[p], 1e-12) << p;
+    }
+}
+
+// Every point of a long range is placed in pieces on the point threads; a
+// Marked Event filter every point passes places them one at a time. Both give
+// the same points to the last bit, each the unit vector of its source times
+// 1 + (h − lowest) × gain / (highest − lowest), with the same references.
+TEST_F(Spheres, BallInPiecesEqualsOnePointAtATime) {
+    struct Case {
+        const char* what;
+        int source;          // 0 smoothed acceleration, 1 magnetometer less its offsets
+        int distinct_heights;  // few: each height's factor once; many: per point
+    };
+    const Case cases[] = {
+        {"acceleration, few heights", 0, 50},
+        {"magnetometer, many heights", 1, 1000000},
+    };
+    constexpr std::int64_t kN = 150000;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        setup(kN);
+        std::mt19937 rng(5);
+        std::uniform_int_distribution<int> stored(-8192, 8192), height(0, c.distinct_heights - 1);
+        const int first_row = c.source == 1 ? ch::mag_x : ch::acc_smoothed_x;
+        for (std::int64_t i = 0; i < kN; ++i) {
+            for (int a = 0; a < 3; ++a) m.set(first_row + a, i, stored(rng));
+            m.set(ch::temperature, i, height(rng));
+            m.set(ch::marked_events, i, 2);
+        }
+        in.magxoff = 12;
+        in.magyoff = -40;
+        in.magzoff = 3;
+        v.channel_x = c.source;
+        v.channel_y = 22;
+        v.ball_height_scale = 80;
+        v.data_start_event = 11;
+        calculate_opengl_ball_array_new_vis(v, in);
+        const InstanceBuffers pieces = v.buffers;
+        const std::int32_t count = v.point_count;
+        v.marked_events_filter = 10;
+        calculate_opengl_ball_array_new_vis(v, in);
+        ASSERT_EQ(v.point_count, count);
+        ASSERT_EQ(count, kN - 11);
+        EXPECT_TRUE(v.buffers.points == pieces.points);
+        EXPECT_TRUE(v.buffers.temp_points == pieces.temp_points);
+        EXPECT_TRUE(v.buffers.reference == pieces.reference);
+        double lo = 1e300, hi = -1e300;
+        for (std::int64_t i = 11; i < kN; ++i) {
+            lo = std::min(lo, m.at(ch::temperature, i) / 100.0);
+            hi = std::max(hi, m.at(ch::temperature, i) / 100.0);
+        }
+        int wrong = 0;
+        for (std::int64_t k = 0; k < count; ++k) {
+            const std::int64_t i = 11 + k;
+            const double off[3] = {c.source == 1 ? 12.0 : 0.0, c.source == 1 ? -40.0 : 0.0, c.source == 1 ? 3.0 : 0.0};
+            double u[3], n2 = 0;
+            for (int a = 0; a < 3; ++a) {
+                u[a] = m.at(first_row + a, i) - off[a];
+                n2 += u[a] * u[a];
+            }
+            const double f = 1 + (m.at(ch::temperature, i) / 100.0 - lo) * 0.8 / (hi - lo);
+            for (int a = 0; a < 3; ++a)
+                wrong += std::fabs(pieces.points[static_cast<std::size_t>(3 * k + a)] - u[a] / std::sqrt(n2) * f) > 1e-12;
+            wrong += pieces.reference[static_cast<std::size_t>(k)] != k;
+        }
+        EXPECT_EQ(wrong, 0);
     }
 }
 
@@ -219,6 +286,91 @@ TEST_F(Spheres, OrientationSphereChangeChannels) {
     EXPECT_EQ(m.at(64, 1), 0);
 }
 
+// Every point of a long range is built in pieces on the point threads; a
+// Marked Event filter that every point passes takes the loop one point at a
+// time. Both give, to the last bit, the points, references and change
+// channels worked out here straight from the sine and cosine of each count.
+TEST_F(Spheres, OrientationSphereInPiecesEqualsTheStraightComputation) {
+    struct Case {
+        const char* what;
+        std::int64_t points;
+        bool spiral, abs_diff, ignore_pitch;
+        double heading_turns;  // headings drawn from this many turns
+    };
+    const Case cases[] = {
+        {"plain, many pieces", 200000, false, false, false, 1.0},
+        {"spiral, changes made positive", 150001, true, true, false, 1.0},
+        {"pitch ignored, headings over three turns", 100000, false, false, true, 3.0},
+        {"a short row of a wide range (no kept table)", 3000, false, false, false, 1.0},
+    };
+    constexpr double kHeadingRad = std::numbers::pi / 180.0 / 4096.0, kPitchRad = std::numbers::pi / 180.0 / 500.0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        setup(c.points);
+        std::mt19937 rng(77);
+        std::uniform_int_distribution<std::int32_t> heading(0, static_cast<std::int32_t>(c.heading_turns * 360 * 4096) - 1);
+        std::uniform_int_distribution<std::int32_t> pitch(-90 * 500, 90 * 500);
+        for (std::int64_t i = 0; i < c.points; ++i) {
+            m.set(ch::heading, i, heading(rng));
+            m.set(ch::pitch, i, pitch(rng));
+            m.set(ch::marked_events, i, 1 + static_cast<std::int32_t>(i % 3));
+        }
+        v.data_start_event = 7;  // the range starts inside the split
+        v.data_stop_event = c.points - 1;
+        v.osphere_spiral = c.spiral;
+        v.osphere_ignore_pitch = c.ignore_pitch;
+        OsphereOptions opt;
+        opt.abs_diff = c.abs_diff;
+        create_osphere_arrays_new_vis(v, in, opt);
+        const std::vector<double> pieces = v.buffers.points;
+        const std::vector<float> pieces_drawn = v.buffers.temp_points;
+        const std::vector<std::int32_t> pieces_ref = v.buffers.reference;
+        std::vector<std::int32_t> pieces_changes;
+        for (int row : {62, 63, 64})
+            for (std::int64_t i = 0; i < c.points; ++i) pieces_changes.push_back(m.at(row, i));
+        const std::int32_t pieces_count = v.point_count;
+
+        v.marked_events_filter = 10;  // any Marked Event: every point, one at a time
+        create_osphere_arrays_new_vis(v, in, opt);
+        ASSERT_EQ(v.point_count, pieces_count);
+        EXPECT_TRUE(v.buffers.points == pieces);
+        EXPECT_TRUE(v.buffers.temp_points == pieces_drawn);
+        EXPECT_TRUE(v.buffers.reference == pieces_ref);
+        std::vector<std::int32_t> changes;
+        for (int row : {62, 63, 64})
+            for (std::int64_t i = 0; i < c.points; ++i) changes.push_back(m.at(row, i));
+        EXPECT_TRUE(changes == pieces_changes);
+
+        const std::int64_t first = 7, n = c.points - first;
+        ASSERT_EQ(pieces_count, n);
+        int wrong = 0;
+        std::array<double, 3> before{};
+        for (std::int64_t k = 0; k < n; ++k) {
+            const std::int64_t i = first + k;
+            const double h = m.at(ch::heading, i) * kHeadingRad, p = c.ignore_pitch ? 0.0 : m.at(ch::pitch, i) * kPitchRad;
+            const double sp = c.ignore_pitch ? 0.0 : std::sin(p), cp = c.ignore_pitch ? 1.0 : std::cos(p);
+            const std::array<double, 3> dir{cp * std::cos(h), sp, cp * std::sin(h)};
+            const double s = c.spiral ? static_cast<double>(k) / static_cast<double>(n - 1) : 1.0;
+            const std::array<double, 3> want{dir[0] * s * 0.5, dir[1] * 0.5, dir[2] * s * 0.5};
+            for (int a = 0; a < 3; ++a) wrong += pieces[static_cast<std::size_t>(3 * k + a)] != want[static_cast<std::size_t>(a)];
+            wrong += pieces_ref[static_cast<std::size_t>(k)] != i - first;
+            if (k > 0) {
+                std::int32_t dp = m.at(ch::pitch, i) - m.at(ch::pitch, i - 1);
+                if (c.abs_diff) dp = std::abs(dp);
+                std::int64_t dh = std::llabs(static_cast<std::int64_t>(m.at(ch::heading, i)) - m.at(ch::heading, i - 1)) % 1474560;
+                if (dh > 737280) dh = 1474560 - dh;
+                double turn = dir[0] * before[0] + dir[1] * before[1] + dir[2] * before[2];
+                if (c.abs_diff) turn = std::fabs(turn);
+                wrong += m.at(62, i) != dp;
+                wrong += m.at(63, i) != dh;
+                wrong += m.at(64, i) != std::lround(4096.0 * turn);
+            }
+            before = dir;
+        }
+        EXPECT_EQ(wrong, 0);
+    }
+}
+
 TEST(OrientationCells, RingLayoutAtResolutionTwenty) {
     const OrientationCellGrid g = build_orientation_cells(20);
     ASSERT_EQ(g.resolution, 20);
@@ -292,6 +444,108 @@ TEST(OrientationCells, FastLookupEqualsTheRingOrderScan) {
             EXPECT_EQ(g.lookup(d[0], d[1], d[2]), g.lookup_scan(d[0], d[1], d[2])) << c;
         }
         EXPECT_EQ(g.lookup(0, 0, 0), -1);
+    }
+}
+
+// The patch table finds the cell of the ring-order scan: for random
+// directions and stored integers, for the cells' directions and vectors a
+// hair inside and outside each one's acceptance angle, the cube's edges and
+// corners (where a vector lies on two faces) and the zero vector, with
+// patches of several sizes (a coarse table lists too many cells in some
+// patches and searches those).
+TEST(OrientationCells, PatchTableEqualsTheRingOrderScan) {
+    std::mt19937 rng(2468);
+    std::normal_distribution<double> normal(0.0, 1.0);
+    std::uniform_int_distribution<int> stored(-8192, 8192);
+    for (int r : {7, 20, 61, 400, 2000}) {
+        const OrientationCellGrid g = build_orientation_cells(r);
+        SCOPED_TRACE(g.resolution);
+        std::vector<std::array<double, 3>> vectors;
+        // (Each is checked against a scan of every cell: fewer under the sanitizers.)
+        for (int k = 0; k < test::full_or_sanitized(5000, 500); ++k) {
+            vectors.push_back({normal(rng), normal(rng), normal(rng)});
+            vectors.push_back({double(stored(rng)), double(stored(rng)), double(stored(rng))});
+        }
+        const double alpha = std::acos(g.cos_accept);
+        for (int c = 0; c < g.cells(); c += std::max(1, g.cells() / 400)) {
+            const float* d = g.directions.data() + 3 * c;
+            vectors.push_back({d[0], d[1], d[2]});
+            std::array<double, 3> u{-d[1], d[0], 0.0};
+            if (std::fabs(d[2]) > 0.9) u = {0.0, -d[2], d[1]};
+            const double un = std::sqrt(u[0] * u[0] + u[1] * u[1] + u[2] * u[2]);
+            for (double off : {-1e-9, 1e-9, -1e-6, 1e-6, -1e-3, 1e-3}) {
+                const double a = alpha + off;
+                vectors.push_back({d[0] * std::cos(a) + u[0] / un * std::sin(a), d[1] * std::cos(a) + u[1] / un * std::sin(a),
+                                   d[2] * std::cos(a) + u[2] / un * std::sin(a)});
+            }
+        }
+        for (double a : {-1.0, 0.0, 1.0})
+            for (double b : {-1.0, -0.5, 0.0, 1.0}) {
+                vectors.push_back({1, a, b});
+                vectors.push_back({a, -1, b});
+                vectors.push_back({a, b, 1});
+            }
+        vectors.push_back({0, 0, 0});
+        // The corners of the patches of the table's own size, where a patch
+        // reaches furthest from its centre (for the smaller grids).
+        if (g.cells() < 5000) {
+            const int side = OrientationCellPatches(g).side();
+            for (int i = 0; i <= side; ++i)
+                for (int j = 0; j <= side; ++j)
+                    for (double e : {-1e-12, 1e-12}) {
+                        const double a = std::clamp(-1.0 + 2.0 * i / side + e, -1.0, 1.0),
+                                     b = std::clamp(-1.0 + 2.0 * j / side - e, -1.0, 1.0);
+                        for (double f : {-1.0, 1.0}) {
+                            vectors.push_back({f, a, b});
+                            vectors.push_back({a, f, b});
+                            vectors.push_back({a, b, f});
+                        }
+                    }
+        }
+        std::vector<int> scan;
+        for (const auto& v : vectors) scan.push_back(g.lookup_scan(v[0], v[1], v[2]));
+        for (int side : {0, 1, 3, 40}) {
+            SCOPED_TRACE(side);
+            const OrientationCellPatches t(g, side);
+            if (side > 0) {
+                EXPECT_EQ(t.side(), side);
+            }
+            int mismatches = 0;
+            for (std::size_t k = 0; k < vectors.size(); ++k)
+                mismatches += t.lookup(vectors[k][0], vectors[k][1], vectors[k][2]) != scan[k];
+            EXPECT_EQ(mismatches, 0);
+        }
+    }
+}
+
+// Enough points for the patch table: every point's cell is the scan's, from
+// each source of three channels and from the heading and pitch.
+TEST_F(Spheres, CellsOfManyPointsEqualTheRingOrderScan) {
+    constexpr std::int64_t kN = 60000;
+    setup(kN);
+    std::mt19937 rng(99);
+    std::uniform_int_distribution<int> stored(-8192, 8192);
+    for (int row : {ch::acc_x, ch::acc_y, ch::acc_z, ch::mag_x, ch::mag_y, ch::mag_z, 102, 103, 104})
+        for (std::int64_t i = 0; i < kN; ++i) m.set(row, i, stored(rng));
+    for (std::int64_t i = 0; i < kN; ++i) {
+        m.set(ch::heading, i, static_cast<std::int32_t>(i * 97 % (360 * 4096)));
+        m.set(ch::pitch, i, static_cast<std::int32_t>(i % 90000) - 45000);
+    }
+    in.magxoff = 300;
+    in.magyoff = -120;
+    in.magzoff = 7;
+    const OrientationCellGrid g = build_orientation_cells(30);
+    for (int source : {0, 2, 6, 8}) {
+        SCOPED_TRACE(source);
+        std::vector<std::int32_t> cells;
+        ASSERT_TRUE(assign_orientation_cells(g, in, source, cells));
+        ASSERT_EQ(static_cast<std::int64_t>(cells.size()), kN);
+        int wrong = 0;
+        for (std::int64_t i = 0; i < kN; ++i) {
+            const auto d = orientation_source_vector(in, source, i);
+            wrong += cells[static_cast<std::size_t>(i)] != g.lookup_scan(d[0], d[1], d[2]);
+        }
+        EXPECT_EQ(wrong, 0);
     }
 }
 
