@@ -58,6 +58,14 @@ void calc_mag_heading_at_a_point();
 // and the magnetometer smoothing, minus 1 when it is odd.
 std::int64_t heading_edge_band();
 
+// The rows calculate_magnetic_heading() works out itself, each on its own:
+// heading, pitch and roll over the split (with the offsets of the pass's
+// last run), and the angular velocity from the smoothed heading and pitch.
+// The smoothings, the Kalman heading and AAV that the pass also runs are
+// left out; the benchmark times these channels alone with them.
+void compute_heading_pitch_roll_alone();
+void compute_angular_velocity_alone();
+
 // Closed-form tilt-compensated compass at one point (double precision):
 // heading in [0, 360) and pitch and roll in degrees (before the offsets and
 // the pitch invert). `previous_heading` is returned when the horizontal
