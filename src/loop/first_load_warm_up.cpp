@@ -2,12 +2,12 @@
 
 #include "channels/heading_unit_vectors.h"
 #include "core/channel_matrix.h"
+#include "core/fresh_pages.h"
 #include "core/state.h"
 #include "import/block_files.h"
 #include "import/state.h"
 #include "import/text_loaders.h"
 #include "loop/state.h"
-#include "core/fresh_pages.h"
 #include "orientation/angle_smoothing.h"
 #include "orientation/heading.h"
 

@@ -33,9 +33,9 @@ std::int64_t first_split_points(const ControlStore& controls);
 // After the analysis of a logger recording, with no recording loaded:
 // allocates the matrix for the first split and starts warming the rows of
 // rows_a_logger_load_writes() (a matrix left by an earlier warm-up is taken
-// over, or allocated again for a new length), and the first time the heading's
-// sine tables. Does nothing for other kinds
-// of file or while a recording is loaded. Returns whether the warm-up started.
+// over, or allocated again for a new length), and, the first time, building
+// the heading's sine tables. Does nothing for other kinds of file or while a
+// recording is loaded. Returns whether the warm-up started.
 bool warm_up_for_first_load(const ControlStore& controls);
 
 // Waits until everything warm_up_for_first_load() started is done.
