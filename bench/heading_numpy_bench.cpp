@@ -4,14 +4,14 @@
 // rows in the same invocation. Counters, all times per pass in ms:
 //   pass_ms, numpy_ms, x_faster_than_numpy: the whole pass, the model's
 //     computation of the same four channels (file reading excluded), ratio;
-//   hpr_ms, numpy_hpr_ms, x_hpr: heading, pitch and roll alone; in the pass
-//     that is the whole pass less a pass that only applies a heading offset
-//     (offset_only_ms, which keeps the angular velocity and the rest);
+//   hpr_ms, numpy_hpr_ms, x_hpr: heading, pitch and roll alone, by the
+//     pass's own code and by the model;
 //   numpy_av_ms: the model's angular velocity;
 //   follow_ups_ms: the smoothed pitch, roll and heading, the Kalman heading
 //     and AAV that the pass also writes and the model does not compute;
-//     same_channels_ms and x_same_channels compare the pass less them (the
-//     four channels the model computes) with the model.
+//   same_channels_ms, x_same_channels: the four channels the model computes,
+//     by the pass's own code without those follow-ups, against the model.
+// Each of these is timed on its own (never as a difference of two times).
 // Every ratio comes from 7 rounds that time the model and the pass back to
 // back, alternating which runs first: the counter is the median of the
 // rounds' ratios, with _low and _high their lowest and highest; the times are
@@ -119,22 +119,46 @@ double follow_ups_ms() {
     return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
 }
 
-// One call of calculate_magnetic_heading, in ms; `recompute` false applies
-// only the heading offset.
-double pass_ms(bool recompute) {
-    magnetic_heading_correction = !recompute;
+// One call of calculate_magnetic_heading (the heading worked out again), in ms.
+double pass_ms() {
+    magnetic_heading_correction = false;
     const auto t0 = Clock::now();
     calculate_magnetic_heading();
     benchmark::DoNotOptimize(graph_data.row(ch::heading));
     return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
 }
 
-// The times of one round, taken back to back.
+// The pass's heading, pitch and roll alone, in ms.
+double hpr_ms() {
+    const auto t0 = Clock::now();
+    compute_heading_pitch_roll_alone();
+    benchmark::DoNotOptimize(graph_data.row(ch::heading));
+    return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+}
+
+// The four channels the model computes (heading, pitch, roll and the angular
+// velocity), worked out by the pass's own code without its follow-ups, in ms.
+double same_channels_ms() {
+    const auto t0 = Clock::now();
+    compute_heading_pitch_roll_alone();
+    compute_angular_velocity_alone();
+    benchmark::DoNotOptimize(graph_data.row(ch::angular_velocity));
+    return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+}
+
+// The times of one round, taken back to back: each side's best of three
+// runs (the model's figure is its own best of three).
 struct Round {
-    double pass = 0, offset_only = 0, follow_ups = 0;
-    double hpr = 0, same = 0;  // median differences within the round's runs
+    double pass = 0, hpr = 0, same = 0, follow_ups = 0;
     NumpyTimes numpy;
 };
+
+template <typename F>
+double best_of_three(F&& f) {
+    double best = f();
+    for (int k = 1; k < 3; ++k) best = std::min(best, f());
+    return best;
+}
 
 // Rounds alternating which side runs first; each ratio below is the median of
 // the rounds' own ratios.
@@ -148,29 +172,18 @@ Figures measure_rounds(int count) {
     std::filesystem::create_directories(dir);
     const auto in = dir / "in.bin", out = dir / "out.bin";
     write_model_input(in);
+    pass_ms();  // the offsets and smoothed rows the parts below read
     Figures f;
     for (int r = 0; r < count; ++r) {
         Round round;
         if (r % 2 == 0) round.numpy = numpy_ms(in, out);
-        // Three runs back to back: the whole pass is the best of them, as
-        // the model's figure is its best of three. The parts of the pass are
-        // differences: each is taken within one run (the pass, then the
-        // offset-only pass and the follow-ups right after it), and the
-        // round keeps the median of the three runs' differences, never a
-        // best time of one side set against a best time of another.
-        std::vector<double> pass, offset_only, follow_ups, hpr, same;
-        for (int k = 0; k < 3; ++k) {
-            pass.push_back(pass_ms(true));
-            offset_only.push_back(pass_ms(false));
-            follow_ups.push_back(follow_ups_ms());
-            hpr.push_back(pass.back() - offset_only.back());
-            same.push_back(pass.back() - follow_ups.back());
-        }
-        round.pass = *std::min_element(pass.begin(), pass.end());
-        round.offset_only = *std::min_element(offset_only.begin(), offset_only.end());
-        round.follow_ups = *std::min_element(follow_ups.begin(), follow_ups.end());
-        round.hpr = bench::median_of(hpr);
-        round.same = bench::median_of(same);
+        // Every figure is timed as it stands, never as a difference of two
+        // times (a small difference of two noisy times once gave -12447x
+        // and 20727x).
+        round.pass = best_of_three([] { return pass_ms(); });
+        round.hpr = best_of_three(hpr_ms);
+        round.same = best_of_three(same_channels_ms);
+        round.follow_ups = best_of_three(follow_ups_ms);
         if (r % 2 == 1) round.numpy = numpy_ms(in, out);
         if (round.numpy.all <= 0 || round.numpy.hpr <= 0) f.model_ran = false;
         f.rounds.push_back(round);
@@ -179,20 +192,14 @@ Figures measure_rounds(int count) {
     return f;
 }
 
-// Median, lowest and highest of `ratio` over the rounds whose denominator
-// is at least a tenth of the round's whole pass: a difference of two times
-// smaller than that is within the machine's noise (it once gave -12447x and
-// 20727x), so such a round gives no ratio; `_rounds` counts those that did.
-struct Spread {
-    double median = 0, low = 0, high = 0;
-    int rounds = 0;
-};
+// Median, lowest and highest over the rounds of the ratio of the model's
+// time to the pass's, each taken within one round.
 template <typename Num, typename Den>
-Spread spread(const std::vector<Round>& rounds, Num num, Den den) {
+bench::PairedRatio spread(const std::vector<Round>& rounds, Num num, Den den) {
     std::vector<double> v;
     for (const Round& r : rounds)
-        if (den(r) > 0 && den(r) >= 0.1 * r.pass) v.push_back(num(r) / den(r));
-    Spread s;
+        if (den(r) > 0) v.push_back(num(r) / den(r));
+    bench::PairedRatio s;
     s.rounds = static_cast<int>(v.size());
     if (v.empty()) return s;
     s.median = bench::median_of(v);
@@ -201,7 +208,7 @@ Spread spread(const std::vector<Round>& rounds, Num num, Den den) {
     return s;
 }
 
-void put(benchmark::State& state, const std::string& name, const Spread& s) {
+void put(benchmark::State& state, const std::string& name, const bench::PairedRatio& s) {
     state.counters[name] = s.median;
     state.counters[name + "_low"] = s.low;
     state.counters[name + "_high"] = s.high;
@@ -231,13 +238,12 @@ void BM_HeadingPassAgainstNumpy(benchmark::State& state) {
         for (const Round& r : rs) v.push_back(field(r));
         return bench::median_of(v);
     };
-    const Spread whole = spread(rs, [](const Round& r) { return r.numpy.all; }, [](const Round& r) { return r.pass; });
-    const Spread hpr = spread(rs, [](const Round& r) { return r.numpy.hpr; }, [](const Round& r) { return r.hpr; });
-    const Spread same = spread(rs, [](const Round& r) { return r.numpy.all; }, [](const Round& r) { return r.same; });
+    const auto whole = spread(rs, [](const Round& r) { return r.numpy.all; }, [](const Round& r) { return r.pass; });
+    const auto hpr = spread(rs, [](const Round& r) { return r.numpy.hpr; }, [](const Round& r) { return r.hpr; });
+    const auto same = spread(rs, [](const Round& r) { return r.numpy.all; }, [](const Round& r) { return r.same; });
     state.counters["pass_ms"] = pass;
     state.counters["numpy_ms"] = med([](const Round& r) { return r.numpy.all; });
     put(state, "x_faster_than_numpy", whole);
-    state.counters["offset_only_ms"] = med([](const Round& r) { return r.offset_only; });
     state.counters["hpr_ms"] = med([](const Round& r) { return r.hpr; });
     state.counters["numpy_hpr_ms"] = med([](const Round& r) { return r.numpy.hpr; });
     put(state, "x_hpr", hpr);
@@ -245,8 +251,6 @@ void BM_HeadingPassAgainstNumpy(benchmark::State& state) {
     state.counters["follow_ups_ms"] = med([](const Round& r) { return r.follow_ups; });
     state.counters["same_channels_ms"] = med([](const Round& r) { return r.same; });
     put(state, "x_same_channels", same);
-    state.counters["same_channels_rounds"] = same.rounds;
-    state.counters["hpr_rounds"] = hpr.rounds;
 }
 BENCHMARK(BM_HeadingPassAgainstNumpy)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 

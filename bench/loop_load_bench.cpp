@@ -9,7 +9,9 @@
 //     program started again: the recording analysed, then one "Load data"),
 //     with its milliseconds, page faults, VmHWM and the time of its
 //     post-load steps (first_load_post_load_ms; the label lists the steps of
-//     the last such run). As in the program, the analysis starts warming the
+//     the last such run) and the processor time of all its threads
+//     (first_load_cpu_ms, which a busy machine inflates less than the
+//     time). As in the program, the analysis starts warming the
 //     rows the load writes; "Load data" is pressed once that is done, as a
 //     user choosing for longer than it takes would press it, and the
 //     warm-up's own time is given beside (first_load_warm_up_ms);
@@ -86,6 +88,14 @@ double peak_resident_mib() {
         if (std::sscanf(line, "VmHWM: %lf kB", &kib) == 1) break;
     std::fclose(f);
     return kib / 1024.0;
+}
+
+// CPU seconds of every thread of the process so far, user and system.
+double cpu_seconds() {
+    rusage usage{};
+    if (::getrusage(RUSAGE_SELF, &usage) != 0) return 0;
+    const auto s = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec * 1e-6; };
+    return s(usage.ru_utime) + s(usage.ru_stime);
 }
 
 // Minor page faults of the process so far (a fresh page's first touch is one).
@@ -241,6 +251,7 @@ struct StepTimes {
 // What one load in a process of its own gives back to the benchmark.
 struct FreshLoad {
     double seconds = 0, faults = 0, hwm_mib = 0, post_load_seconds = 0, warm_up_seconds = 0;
+    double cpu_seconds = 0;  // of all the process's threads during the load
     std::string steps;  // the post-load steps of 1 ms or more, with their times
     bool loaded = false;
 };
@@ -256,10 +267,10 @@ FreshLoad load_in_a_fresh_process(bool cold) {
     if (FILE* p = ::popen(cmd.c_str(), "r")) {
         char line[256];
         while (std::fgets(line, sizeof line, p) != nullptr) {
-            double ms = 0, faults = 0, hwm = 0, post = 0, warm = 0;
-            if (std::sscanf(line, "first_load ms=%lf faults=%lf hwm_mib=%lf post_load_ms=%lf warm_up_ms=%lf", &ms,
-                            &faults, &hwm, &post, &warm) == 5) {
-                r = {ms / 1e3, faults, hwm, post / 1e3, warm / 1e3, "", true};
+            double ms = 0, faults = 0, hwm = 0, post = 0, warm = 0, cpu = 0;
+            if (std::sscanf(line, "first_load ms=%lf faults=%lf hwm_mib=%lf post_load_ms=%lf warm_up_ms=%lf cpu_ms=%lf",
+                            &ms, &faults, &hwm, &post, &warm, &cpu) == 6) {
+                r = {ms / 1e3, faults, hwm, post / 1e3, warm / 1e3, cpu / 1e3, "", true};
                 if (const char* steps = std::strstr(line, " steps=")) r.steps.assign(steps + 7, std::strcspn(steps + 7, "\n"));
             }
         }
@@ -275,7 +286,7 @@ void BM_LoadData(benchmark::State& state) {
     // The first load, each in a fresh process, paired with a read here:
     // warmed and cold in turn.
     RatioSpread first, cold;
-    std::vector<double> first_faults, first_hwm, first_post_load, first_warm_up;
+    std::vector<double> first_faults, first_hwm, first_post_load, first_warm_up, first_cpu;
     std::string first_steps;
     for (int round = 0; round < 6; ++round) {
         const bool is_cold = (round / 2 + round) % 2 == 1;  // warm, cold, cold, warm, warm, cold
@@ -296,6 +307,7 @@ void BM_LoadData(benchmark::State& state) {
         first_hwm.push_back(fresh.hwm_mib);
         first_post_load.push_back(fresh.post_load_seconds * 1e3);
         first_warm_up.push_back(fresh.warm_up_seconds * 1e3);
+        first_cpu.push_back(fresh.cpu_seconds * 1e3);
         first_steps = fresh.steps;
     }
     // Later loads: this process's first load is on fresh memory too, so it
@@ -335,6 +347,7 @@ void BM_LoadData(benchmark::State& state) {
     state.counters["first_load_VmHWM_MiB"] = bench::median_of(first_hwm);
     state.counters["first_load_post_load_ms"] = bench::median_of(first_post_load);
     state.counters["first_load_warm_up_ms"] = bench::median_of(first_warm_up);
+    state.counters["first_load_cpu_ms"] = bench::median_of(first_cpu);
     later.put(state, "later_load_ratio");
     state.counters["post_load_share"] = times.post_load / total;
     state.SetLabel("first load (last run): " + first_steps +
@@ -407,13 +420,16 @@ int zark::bench::first_load_in_this_process(const char* file, bool cold) {
     StepTimes times;
     times.watch(loop);
     const double faults_before = minor_faults();
+    const double cpu_before = cpu_seconds();
     const auto t0 = std::chrono::steady_clock::now();
     const auto outcome = loop.analysis_loop();
     read_shown_trace_slots();
     const double s = bench::seconds_since(t0);
     const double faults = minor_faults() - faults_before;
+    const double cpu = cpu_seconds() - cpu_before;
     if (outcome != LoadOutcome::loaded || ctr_1000000 != kPoints) return 1;
-    std::printf("first_load ms=%.3f faults=%.0f hwm_mib=%.1f post_load_ms=%.3f warm_up_ms=%.3f steps=%s\n", s * 1e3,
-                faults, peak_resident_mib(), times.post_load * 1e3, warm_up * 1e3, times.label(1.0).c_str());
+    std::printf("first_load ms=%.3f faults=%.0f hwm_mib=%.1f post_load_ms=%.3f warm_up_ms=%.3f cpu_ms=%.3f steps=%s\n",
+                s * 1e3, faults, peak_resident_mib(), times.post_load * 1e3, warm_up * 1e3, cpu * 1e3,
+                times.label(1.0).c_str());
     return 0;
 }

@@ -11,8 +11,10 @@
 // prints a hash of every matrix row and per-load array after the load and
 // after the split change (lines "hash <when> <row or array> <hash>"), to show
 // that a change to the load leaves every number as it was.
+#include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -21,6 +23,7 @@
 #include <fstream>
 #include <string>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "app/per_load_parts.h"
@@ -69,6 +72,44 @@ template <typename T>
 std::uint64_t array_hash(const ArraySpec& spec) {
     const std::span<T> a = per_load_arena().get<T>(spec);
     return fnv1a(a.data(), a.size_bytes());
+}
+
+// Bytes of [data, data + bytes) whose pages are resident.
+std::size_t resident_bytes(const void* data, std::size_t bytes) {
+    if (data == nullptr || bytes == 0) return 0;
+    const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+    const auto a = reinterpret_cast<std::uintptr_t>(data) / page * page;
+    const auto b = (reinterpret_cast<std::uintptr_t>(data) + bytes + page - 1) / page * page;
+    std::vector<unsigned char> in((b - a) / page);
+    if (::mincore(reinterpret_cast<void*>(a), b - a, in.data()) != 0) return 0;
+    std::size_t n = 0;
+    for (unsigned char c : in) n += c & 1;
+    return n * page;
+}
+
+template <typename T>
+std::size_t array_resident(const ArraySpec& spec) {
+    const std::span<T> a = per_load_arena().get<T>(spec);
+    return resident_bytes(a.data(), a.size_bytes());
+}
+
+// The per-load arrays with 8 MiB or more resident, largest first.
+void print_resident_arrays() {
+    std::vector<std::pair<std::size_t, std::string>> big;
+    const PerLoadTable table = program_per_load_table();
+    for (const ArraySpec* spec : table.rows()) {
+        if (spec->placement != ArrayPlacement::load || !per_load_arena().exists(*spec)) continue;
+        std::size_t r = 0;
+        switch (element_size(spec->type)) {
+            case 1: r = array_resident<std::uint8_t>(*spec); break;
+            case 2: r = array_resident<std::uint16_t>(*spec); break;
+            case 4: r = array_resident<std::uint32_t>(*spec); break;
+            default: r = array_resident<std::uint64_t>(*spec); break;
+        }
+        if (r >= (std::size_t{8} << 20)) big.emplace_back(r, std::string(spec->name));
+    }
+    std::sort(big.rbegin(), big.rend());
+    for (const auto& [bytes, name] : big) std::printf("  %-30s %8.1f MiB\n", name.c_str(), bytes / 1048576.0);
 }
 
 // Hashes of every matrix row and every allocated per-load array.
@@ -128,6 +169,8 @@ int main(int argc, char** argv) {
     const long analysed_rss = status_kib("VmRSS");
     // As after "Select data file": the rows the load writes warmed while the user chooses.
     warm_up_for_first_load(controls);
+    wait_for_first_load_warm_up();
+    const long warmed_rss = status_kib("VmRSS");
 
     LoopPorts ports{ui, controls, {}, {}, {}, {}};
     ports.enable_3d_system = enable_3d_system_at_load;
@@ -135,14 +178,21 @@ int main(int argc, char** argv) {
     ports.resync = [](ControlStore& c) { resync(c); };
     ports.view_arrays = view_per_load_parts();
     AnalysisLoop loop(ports);
-    // Resident growth of the in-view trace buffers: the step that prepares them.
+    // Resident growth of every post-load step at the load (the in-view trace
+    // buffers' step kept apart for the change too).
     long trace_growth = 0;
+    std::vector<std::pair<std::string, long>> step_growth;
+    bool at_load = true;
     for (auto& step : loop.post_load_chain()) {
-        if (step.name != "trace_buffers") continue;
-        step.run = [inner = step.run, &trace_growth](PostLoadContext& c) {
+        const std::size_t k = step_growth.size();
+        step_growth.emplace_back(step.name, 0);
+        const bool traces = step.name == "trace_buffers";
+        step.run = [inner = step.run, &trace_growth, &step_growth, &at_load, k, traces](PostLoadContext& c) {
             const long before = status_kib("VmRSS");
             inner(c);
-            trace_growth += status_kib("VmRSS") - before;
+            const long grown = status_kib("VmRSS") - before;
+            if (traces) trace_growth += grown;
+            if (at_load) step_growth[k].second += grown;
         };
     }
     if (loop.analysis_loop() != LoadOutcome::loaded) {
@@ -151,7 +201,10 @@ int main(int argc, char** argv) {
         return 1;
     }
     const long loaded_rss = status_kib("VmRSS");
+    int rows_written = 0;
+    for (int c = 0; c < graph_data.channels(); ++c) rows_written += graph_data.row_written(c) ? 1 : 0;
     const long trace_at_load = trace_growth;
+    at_load = false;
     const bool hashes = std::getenv("ZARK_ROW_HASHES") != nullptr;
     if (hashes) print_hashes("load");
     loop.next_portion_click();
@@ -173,11 +226,23 @@ int main(int argc, char** argv) {
                 maxNumberOfVisualisations);
     std::printf("VmRSS before         %8.1f MiB\n", mib(start_rss));
     std::printf("VmRSS analysed       %8.1f MiB\n", mib(analysed_rss));
+    std::printf("VmRSS warmed         %8.1f MiB (the rows a load writes, made ready after the analysis)\n",
+                mib(warmed_rss));
     std::printf("VmRSS loaded         %8.1f MiB\n", mib(loaded_rss));
     std::printf("VmRSS split changed  %8.1f MiB\n", mib(rss));
+    std::printf("matrix rows written  %8d (%.1f MiB of rows)\n", rows_written,
+                mib(static_cast<long>(rows_written * graph_data.stride() * 4 / 1024)));
+    std::printf("per-load arrays resident (8 MiB or more):\n");
+    print_resident_arrays();
     std::printf("VmHWM                %8.1f MiB\n", mib(hwm));
     std::printf("trace buffers        %8.1f MiB (resident growth of their step at load; %.1f MiB at the change)\n",
                 mib(trace_at_load), mib(trace_growth - trace_at_load));
+    long steps_total = 0;
+    for (const auto& [name, kib] : step_growth) steps_total += kib;
+    std::printf("post-load steps      %8.1f MiB (resident growth at load; the steps of 8 MiB or more:)\n",
+                mib(steps_total));
+    for (const auto& [name, kib] : step_growth)
+        if (kib >= 8 * 1024) std::printf("  %-18s %8.1f MiB\n", name.c_str(), mib(kib));
     std::printf("VmRSS less traces    %8.1f MiB\n", mib(rss - trace_at_load));
     std::printf("per-point tables     %8.1f MiB (whole-recording day counters, milliseconds, Marked Events)\n",
                 table_mib);

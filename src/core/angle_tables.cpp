@@ -70,6 +70,18 @@ std::shared_ptr<const SinCosTable> kept_sin_cos_table(KeptTableKey key, CountRan
     return table;
 }
 
+void build_kept_sin_cos_table(KeptTableKey key, CountRange range, double (*radians)(std::int32_t, double)) {
+    // Asked for with as many points as the table would add counts, the
+    // table is built (or grown) at once rather than held back.
+    const std::int64_t counts = range.span();
+    if (counts > 0 && counts <= kMaxKeptCounts) kept_sin_cos_table(key, range, counts, radians);
+}
+
+void build_kept_sin_cos_table(double radians_per_count, CountRange range) {
+    build_kept_sin_cos_table({&kProductForm, std::bit_cast<std::uint64_t>(radians_per_count)}, range,
+                             [](std::int32_t v, double factor) { return v * factor; });
+}
+
 std::shared_ptr<const SinCosTable> kept_sin_cos_table(double radians_per_count, CountRange range, std::int64_t points) {
     return kept_sin_cos_table({&kProductForm, std::bit_cast<std::uint64_t>(radians_per_count)}, range, points,
                               [](std::int32_t v, double factor) { return v * factor; });

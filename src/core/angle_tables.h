@@ -122,6 +122,14 @@ struct KeptTableKey {
 std::shared_ptr<const SinCosTable> kept_sin_cos_table(KeptTableKey key, CountRange range, std::int64_t points,
                                                       double (*radians)(std::int32_t, double));
 
+// Builds the kept table of the key now, over `range` (and the counts it
+// already held), whatever the points of the rows to come: for work done
+// ahead, while the program waits for the user, so that the first pass over
+// a whole circle of headings reads a table instead of working out every
+// point's sine and cosine. Nothing is built past kMaxKeptCounts.
+void build_kept_sin_cos_table(KeptTableKey key, CountRange range, double (*radians)(std::int32_t, double));
+void build_kept_sin_cos_table(double radians_per_count, CountRange range);
+
 // s[i] = sin(row[i] x radians_per_count), c[i] = cos(row[i] x radians_per_count)
 // for i in [0, n), from the kept table of that product.
 void sines_and_cosines_of_counts(const std::int32_t* row, std::int64_t n, double radians_per_count, double* s,

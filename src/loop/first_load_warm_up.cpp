@@ -2,12 +2,14 @@
 
 #include "channels/heading_unit_vectors.h"
 #include "core/channel_matrix.h"
+#include "core/fresh_pages.h"
 #include "core/state.h"
 #include "import/block_files.h"
 #include "import/state.h"
 #include "import/text_loaders.h"
 #include "loop/state.h"
 #include "orientation/angle_smoothing.h"
+#include "orientation/heading.h"
 
 namespace zark {
 namespace {
@@ -23,6 +25,13 @@ constexpr int kLoggerLoadRows[] = {
     132, 133, 134, 135, 136, 137, 140, 143, 145, 146, 156, 158, 159, 160, 162, 170, 171, 176, 177,
 };
 
+// The heading's sine tables, built once per process beside the rows.
+WorkBeside& table_work() {
+    static WorkBeside w;
+    return w;
+}
+bool tables_built = false;
+
 }  // namespace
 
 std::span<const int> rows_a_logger_load_writes() { return kLoggerLoadRows; }
@@ -37,6 +46,11 @@ bool warm_up_for_first_load(const ControlStore& controls) {
     // The heading passes' kept rows, sized for the split.
     make_heading_rows_ready_beside(points);
     make_angle_smoothing_rows_ready_beside(points);
+    // The tables are kept for the process: built for its first load only.
+    if (!tables_built) {
+        tables_built = true;
+        table_work().start([] { build_heading_sin_cos_tables(); });
+    }
     return true;
 }
 
@@ -44,6 +58,7 @@ void wait_for_first_load_warm_up() {
     graph_data.wait_for_warm_rows();
     wait_for_heading_rows_ready();
     wait_for_angle_smoothing_rows_ready();
+    table_work().wait();
 }
 
 void end_first_load_warm_up() { graph_data.return_unwritten_warm_rows(); }

@@ -6,8 +6,12 @@
 // recording is analysed the split's length is known, so the matrix is
 // allocated in the shape the load will ask for and the rows such a load
 // writes are first touched on threads of their own, as are the heading
-// passes' kept working rows; the load finds them mapped. Rows the load then leaves unwritten are given back to the system
-// after it, so memory still follows what a load writes.
+// passes' kept working rows; the load finds them mapped. The process's first
+// warm-up also builds the sine and cosine tables of a whole circle of
+// headings, which the first load would otherwise pass by (working out every
+// point's sine and cosine itself). Rows the load then leaves unwritten are
+// given back to the system after it, so memory still follows what a load
+// writes.
 #pragma once
 
 #include <cstdint>
@@ -29,8 +33,9 @@ std::int64_t first_split_points(const ControlStore& controls);
 // After the analysis of a logger recording, with no recording loaded:
 // allocates the matrix for the first split and starts warming the rows of
 // rows_a_logger_load_writes() (a matrix left by an earlier warm-up is taken
-// over, or allocated again for a new length). Does nothing for other kinds
-// of file or while a recording is loaded. Returns whether the warm-up started.
+// over, or allocated again for a new length), and, the first time, building
+// the heading's sine tables. Does nothing for other kinds of file or while a
+// recording is loaded. Returns whether the warm-up started.
 bool warm_up_for_first_load(const ControlStore& controls);
 
 // Waits until everything warm_up_for_first_load() started is done.

@@ -361,6 +361,16 @@ std::int64_t heading_edge_band() {
     return std::max<std::int64_t>(0, e / 2 - (-e / 2));
 }
 
+void build_heading_sin_cos_tables() {
+    const CountRange circle{0, 360 * 4096 - 1};
+    build_kept_sin_cos_table(kHeadingRadiansPerCount, circle);
+    build_kept_sin_cos_table({&kOverScaleForm, std::bit_cast<std::uint64_t>(4096.0)}, circle, counts_over_scale_radians);
+}
+
+void compute_heading_pitch_roll_alone() { compute_heading_pitch_roll(heading_edge_band()); }
+
+void compute_angular_velocity_alone() { compute_angular_velocity(); }
+
 bool closed_form_heading(std::int64_t i, double previous_heading, ClosedFormResult& out) {
     const double a[3] = {graph_data.at(130, i) / 4096.0, graph_data.at(131, i) / 4096.0,
                          graph_data.at(132, i) / 4096.0};

@@ -58,6 +58,22 @@ void calc_mag_heading_at_a_point();
 // and the magnetometer smoothing, minus 1 when it is odd.
 std::int64_t heading_edge_band();
 
+// Builds the kept sine and cosine tables of a whole circle of heading
+// counts that the heading pass, the heading's circular smoothing and the
+// angular velocity read, ahead of the first load (a first pass would
+// otherwise work out every point's own sine and cosine). Safe on a thread
+// of its own beside a load: a pass that comes before a table is ready
+// works its points out itself, with the same values.
+void build_heading_sin_cos_tables();
+
+// The rows calculate_magnetic_heading() works out itself, each on its own:
+// heading, pitch and roll over the split (with the offsets of the pass's
+// last run), and the angular velocity from the smoothed heading and pitch.
+// The smoothings, the Kalman heading and AAV that the pass also runs are
+// left out; the benchmark times these channels alone with them.
+void compute_heading_pitch_roll_alone();
+void compute_angular_velocity_alone();
+
 // Closed-form tilt-compensated compass at one point (double precision):
 // heading in [0, 360) and pitch and roll in degrees (before the offsets and
 // the pitch invert). `previous_heading` is returned when the horizontal

@@ -112,6 +112,31 @@ TEST(KeptAngleTables, ATableWiderThanItsRowsIsBuiltOnlyOnceTheyHaveCostAsMuch) {
     for (int k = 0; k < 6; ++k) EXPECT_EQ(kept_sin_cos_table(other, range, 20'000), nullptr) << k;
 }
 
+TEST(KeptAngleTables, ATableBuiltAheadServesTheFirstShortRowWithThePerPointBits) {
+    // Built ahead (while the program waits for the user), a table wider than
+    // any row yet asked for is there for the first short row, which would
+    // not have built it; it grows over what it held, and is not built past
+    // the largest size.
+    const double factor = std::numbers::pi / (180.0 * 613.0);  // a factor of this test alone
+    const CountRange circle{0, 360 * 613 - 1};
+    EXPECT_EQ(kept_sin_cos_table(factor, CountRange{0, 0}, 0), nullptr);
+    build_kept_sin_cos_table(factor, circle);
+    const auto held = kept_sin_cos_table(factor, CountRange{10, 20}, 11);
+    ASSERT_NE(held, nullptr);
+    EXPECT_EQ(held->lo, circle.lo);
+    EXPECT_EQ(held->counts(), circle.span());
+    expect_per_point_values(random_counts(5000, circle.lo, circle.hi, 5), factor);
+    build_kept_sin_cos_table(factor, CountRange{-1000, 100});
+    const auto grown = kept_sin_cos_table(factor, CountRange{0, 0}, 0);
+    ASSERT_NE(grown, nullptr);
+    EXPECT_EQ(grown->lo, -1000);
+    EXPECT_EQ(grown->counts(), circle.hi + 1001);
+    expect_per_point_values(random_counts(5000, -1000, circle.hi, 6), factor);
+    const double wide = std::numbers::pi / (180.0 * 617.0);
+    build_kept_sin_cos_table(wide, CountRange{0, static_cast<std::int32_t>(kMaxKeptCounts)});
+    EXPECT_EQ(kept_sin_cos_table(wide, CountRange{0, 0}, 0), nullptr);
+}
+
 TEST(KeptAngleTables, AHeadingsProductIsTheQuotientByItsScaleTimesADegreesRadians) {
     // The unit vectors once read heading / 4096 x (pi / 180), the heading
     // smoothing heading x (pi / (180 x 4096)); both now read one kept table

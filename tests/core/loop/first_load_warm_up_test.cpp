@@ -12,6 +12,7 @@
 #include "load_snapshot.h"
 #include "loop_fixture.h"
 
+#include "core/angle_tables.h"
 #include "loop/first_load_warm_up.h"
 
 namespace zark::test {
@@ -135,6 +136,23 @@ TEST_F(FirstLoadWarmUp, ASecondChoiceWarmsForItsOwnSplit) {
     AnalysisLoop loop(ports());
     ASSERT_EQ(loop.analysis_loop(), LoadOutcome::loaded);
     EXPECT_EQ(target_events, 20000);
+}
+
+// After the warm-up the sine table of a whole circle of headings that the
+// unit vectors and the circular smoothing read is held, with the bits of the
+// per-point expression, so a first load of a split shorter than the circle
+// reads it instead of working out every point's sine and cosine.
+TEST_F(FirstLoadWarmUp, TheHeadingsSineTableIsHeldForTheFirstLoad) {
+    choose(true, true, 20000, 1000000);
+    wait_for_first_load_warm_up();
+    const auto table = kept_sin_cos_table(kHeadingRadiansPerCount, CountRange{0, 0}, 0);
+    ASSERT_NE(table, nullptr);
+    EXPECT_LE(table->lo, 0);
+    EXPECT_GE(table->lo + table->counts(), 360 * 4096);
+    for (const std::int32_t v : {0, 1, 4096, 90 * 4096 + 17, 359 * 4096 + 4095}) {
+        EXPECT_EQ(table->sin_of(v), std::sin(v * kHeadingRadiansPerCount)) << v;
+        EXPECT_EQ(table->cos_of(v), std::cos(v * kHeadingRadiansPerCount)) << v;
+    }
 }
 
 // No warm-up while a recording is loaded, nor for files that are not a
