@@ -170,11 +170,12 @@ double scrape_sampling_frequency() {
     return f && *f > 0 && std::isfinite(*f) ? *f : 800.0;
 }
 
-// A pair of track bars held apart and written back.
+// A pair of track bars held apart; a bar put back takes its snapshot with it,
+// so the correction is not seen as a further move.
 ScrapeSpan held_bars(ControlStore& c, const char* start, const char* stop) {
     const ScrapeSpan s = order_scrape_span({c.value(start), c.value(stop)});
-    c.set_value(start, s.start);
-    c.set_value(stop, s.stop);
+    if (c.value(start) != s.start) c.set_value_and_snapshot(start, s.start);
+    if (c.value(stop) != s.stop) c.set_value_and_snapshot(stop, s.stop);
     return {c.value(start), c.value(stop)};
 }
 
