@@ -10,7 +10,6 @@
 namespace zark::analyses_arrays {
 
 inline constexpr ArraySpec brain_data_thresholds{173, "brain_data_thresholds", "brain_data_thresholds", ElementType::f64, 0, 100000, ArrayCondition::network, ArrayPlacement::load, true};
-inline constexpr ArraySpec fft_integral{174, "fft_integral", "fft_integral", ElementType::f64, 0, 100000, ArrayCondition::always, ArrayPlacement::load, false};
 inline constexpr ArraySpec fft_integral_normalised{175, "fft_integral_normalised", "fft_integral_normalised", ElementType::f64, 0, 100000, ArrayCondition::always, ArrayPlacement::load, false};
 inline constexpr ArraySpec brain_data_connections_amount{180, "brain_data_connections_amount", "brain_data_connections_amount", ElementType::i32, 0, 100000, ArrayCondition::network, ArrayPlacement::load, true};
 inline constexpr ArraySpec brain_data{185, "brain_data", "brain_data", ElementType::f64, 0, 300000, ArrayCondition::network, ArrayPlacement::load, true};

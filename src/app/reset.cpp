@@ -148,6 +148,9 @@ void reset_base_variables(ResetPorts& ports) {
     controls.set_visible("view_command_string_button", false);  // shown when a recording is loaded
     controls.set_enabled("go_3d", true);
     controls.set_enabled("load_tdo_data_button", false);  // until a recording is loaded
+    // The scrape width's "Set" and the sweep width wait for a scrape range.
+    controls.set_enabled("fft_scrape_width_set", false);
+    controls.set_enabled("fft_scrape_sweep_width_slider", false);
     controls.set_enabled("load_audio_file_button", false);
     ports.ui.set_stay_on_top(true);
     controls.set_visible("primary_panel", true);

@@ -17,7 +17,7 @@ constexpr const ArraySpec* kRows[] = {
     &_2d_graphs_acc_mag_corrections_acc_offset_scale_vals, &vedba_smooth_hist_array,
     &differential_selected_list_diff_values, &differential_actual_diff_values, &differential_selected_list_items,
     &median_array, &differential_new_channel, &differential_selected_list_used,
-    &differential_process_selected_store, &differential_process_selected_store_temp,
+    &differential_process_selected_store, &differential_process_selected_store_temp, &fft_integral,
     &differential_channels_remember_selected, &values_highlight, &values_font_size, &values_selected,
 };
 

@@ -28,6 +28,8 @@ inline constexpr ArraySpec differential_channels_left_right_whitelines_values{94
 inline constexpr ArraySpec _2d_graphs_acc_mag_corrections_acc_offset_scale_ready{98, "_2d_graphs_acc_mag_corrections_acc_offset_scale_ready", "_2d_graphs_acc_mag_corrections_acc_offset_scale_ready", ElementType::boolean, 0, 9, ArrayCondition::always, ArrayPlacement::load, false};
 inline constexpr ArraySpec _2d_graphs_acc_mag_corrections_acc_offset_scale_vals{99, "_2d_graphs_acc_mag_corrections_acc_offset_scale_vals", "_2d_graphs_acc_mag_corrections_acc_offset_scale_vals", ElementType::f32, 0, 9, ArrayCondition::always, ArrayPlacement::load, false};
 inline constexpr ArraySpec vedba_smooth_hist_array{120, "vedba_smooth_hist_array", "vedba_smooth_hist_array", ElementType::i32, 0, 1000, ArrayCondition::always, ArrayPlacement::load, false};
+// The FFT scrape integral, one sum per scrape line.
+inline constexpr ArraySpec fft_integral{174, "fft_integral", "fft_integral", ElementType::f64, 0, 100000, ArrayCondition::always, ArrayPlacement::load, false};
 inline constexpr ArraySpec differential_selected_list_diff_values{151, "differential_selected_list_diff_values", "differential_selected_list_diff_values", ElementType::i32, 0, 100, ArrayCondition::always, ArrayPlacement::load, false};
 inline constexpr ArraySpec differential_actual_diff_values{152, "differential_actual_diff_values", "differential_actual_diff_values", ElementType::i32, 0, 100, ArrayCondition::always, ArrayPlacement::load, false};
 inline constexpr ArraySpec differential_selected_list_items{153, "differential_selected_list_items", "differential_selected_list_items", ElementType::i32, 0, 100, ArrayCondition::always, ArrayPlacement::load, false};

@@ -180,6 +180,12 @@ inline double vedba_hist_smoothed_min_val = 0;
 inline int fft_scrape_range_start_val = 0;
 inline int fft_scrape_range_stop_val = 0;
 inline int fft_scrape_width_val = 0;
+// The FFT scrape's data: rows of fft_scrape_width_val values, one row per
+// scrape line, and each line's smoothed VeDBA. Nothing in this program
+// produces them, so they stay empty; the integral and the export read them as
+// they are, never past their ends.
+inline std::vector<double> fft_scrape_array;
+inline std::vector<double> fft_scrape_line_vedba;
 inline int fly1xoffset_val = 0;
 inline int fly1yoffset_val = 0;
 inline int fly1zoffset_val = 0;

@@ -149,6 +149,100 @@ double fft_scrape_fft_integral(std::span<const double> scrape, int row_width, in
     return total;
 }
 
+ScrapeSpan order_scrape_span(ScrapeSpan s) {
+    if (s.start < s.stop) return s;
+    if (s.stop <= 0) return {0, 1};
+    return {s.stop - 1, s.stop};
+}
+
+double scrape_column_frequency(int column, int sweep_width, double sampling_frequency) {
+    if (sweep_width <= 0) return 0.0;
+    // Multiplied first, so a column that falls on a round frequency shows it
+    // without a rounding tail in its box.
+    return static_cast<double>(column) * sampling_frequency / sweep_width;
+}
+
+namespace {
+
+// The sampling frequency of the box (800 when it holds no positive number).
+double scrape_sampling_frequency() {
+    const auto f = parse_number(box_text("freq_det_val", "800"));
+    return f && *f > 0 && std::isfinite(*f) ? *f : 800.0;
+}
+
+// A pair of track bars held apart; a bar put back takes its snapshot with it,
+// so the correction is not seen as a further move.
+ScrapeSpan held_bars(ControlStore& c, const char* start, const char* stop) {
+    const ScrapeSpan s = order_scrape_span({c.value(start), c.value(stop)});
+    if (c.value(start) != s.start) c.set_value_and_snapshot(start, s.start);
+    if (c.value(stop) != s.stop) c.set_value_and_snapshot(stop, s.stop);
+    return {c.value(start), c.value(stop)};
+}
+
+}  // namespace
+
+void fft_scrape_bars_moved() {
+    ControlStore* c = store();
+    if (!c) return;
+    for (const char* name : {"fft_scrape_line_start", "fft_scrape_line_stop", "fft_scrape_width_start",
+                             "fft_scrape_width_stop"})
+        if (!c->has(name)) return;
+    const ScrapeSpan lines = held_bars(*c, "fft_scrape_line_start", "fft_scrape_line_stop");
+    const ScrapeSpan columns = held_bars(*c, "fft_scrape_width_start", "fft_scrape_width_stop");
+    const int sweep = c->has("fft_scrape_sweep_width_slider") ? c->value("fft_scrape_sweep_width_slider") : 100;
+    const double f = scrape_sampling_frequency();
+    if (c->has("fft_scrape_width_start_freq_tb"))
+        c->set_text("fft_scrape_width_start_freq_tb", format_shortest(scrape_column_frequency(columns.start, sweep, f)));
+    if (c->has("fft_scrape_width_stop_freq_tb"))
+        c->set_text("fft_scrape_width_stop_freq_tb", format_shortest(scrape_column_frequency(columns.stop, sweep, f)));
+    if (c->has("fft_scrape_columns_tb"))
+        c->set_text("fft_scrape_columns_tb", std::to_string(columns.stop - columns.start + 1));
+    // Every line below the line bar's maximum, as far as the integral's row reaches.
+    std::vector<double> integral;
+    const double sum = fft_scrape_fft_integral(fft_scrape_array, fft_scrape_width_val,
+                                               c->at("fft_scrape_line_start").maximum, columns.start, columns.stop,
+                                               lines.start, lines.stop, integral);
+    auto& arena = per_load_arena();
+    if (arena.exists(channels_arrays::fft_integral)) {
+        auto row = arena.get<double>(channels_arrays::fft_integral);
+        std::fill(row.begin(), row.end(), 0.0);
+        std::copy_n(integral.begin(), std::min(integral.size(), row.size()), row.begin());
+    }
+    if (c->has("fft_scrape_integral_sum_tb")) c->set_text("fft_scrape_integral_sum_tb", format_shortest(sum));
+}
+
+void fft_scrape_width_set_Click() {
+    const std::int64_t width = std::abs(values2_slider_value - values_slider_value) + 1;
+    fft_scrape_width_val = static_cast<int>(std::min<std::int64_t>(width, INT32_MAX));
+    if (ControlStore* c = store(); c && c->has("fft_scrape_width_tb"))
+        c->set_text("fft_scrape_width_tb", std::to_string(fft_scrape_width_val));
+}
+
+void button20_Click() {
+    const auto v = parse_number(box_text("fft_scrape_mesh_alpha_tb", "1.0"));
+    fft_scrape_mesh_alpha_val = v && std::isfinite(*v) ? static_cast<double>(*v) : 1.0;
+}
+
+void button18_Click() {
+    ControlStore* c = store();
+    if (!c) return;
+    struct Limit {
+        const char* box;
+        const char* bar;
+        bool window;
+    };
+    for (const Limit l : {Limit{"fft_min_maximum", "fft_slider_min", false}, Limit{"fft_max_maximum", "fft_slider_max", false},
+                          Limit{"fft_window_maximum", "fft_window", true}}) {
+        if (!c->has(l.box) || !c->has(l.bar)) continue;
+        const auto typed = parse_integer(c->text(l.box));
+        const int maximum = typed && *typed >= 1 && *typed <= INT32_MAX ? static_cast<int>(*typed) : 300;
+        c->set_text(l.box, std::to_string(maximum));
+        ControlState& bar = c->at(l.bar);
+        if (bar.value > maximum) bar.value = l.window ? maximum : 1;
+        bar.maximum = maximum;
+    }
+}
+
 void fft_scrape_range_set_Click() {
     std::int64_t a = Left_extreme_value + values_slider_value;
     std::int64_t b = Left_extreme_value + values2_slider_value;
@@ -161,6 +255,8 @@ void fft_scrape_range_set_Click() {
     if (c->has("fft_scrape_range_stop_tb")) c->set_text("fft_scrape_range_stop_tb", std::to_string(b));
     if (a == b) return;
     if (c->has("show_vedba_smoothed_hist_cb")) c->set_visible("show_vedba_smoothed_hist_cb", true);
+    for (const char* name : {"fft_scrape_width_set", "fft_scrape_sweep_width_slider"})
+        if (c->has(name)) c->set_enabled(name, true);
     vedba_sm_bins_val = 0;  // forces a recount
     vedba_smoothed_hist_calculate_draw();
 }

@@ -71,6 +71,34 @@ FftHistogram fft_hist_display();
 double fft_scrape_fft_integral(std::span<const double> scrape, int row_width, int lines, int column_start,
                                int column_stop, int line_start, int line_stop, std::vector<double>& integral);
 
+// The line and width track bars held apart: a start at or above its stop goes
+// to one below the stop (the stop goes to 1 when both sit at 0).
+struct ScrapeSpan {
+    int start = 0, stop = 0;
+};
+ScrapeSpan order_scrape_span(ScrapeSpan s);
+// A width column's frequency: column / sweep width x sampling frequency.
+double scrape_column_frequency(int column, int sweep_width, double sampling_frequency);
+
+// The loop's step when a line or width track bar moved: both pairs held
+// apart, the columns' frequencies and count shown, then the integral of every
+// scrape line below the line track bar's maximum into `fft_integral` and the
+// sum over the chosen lines into `fft_scrape_integral_sum_tb`.
+void fft_scrape_bars_moved();
+
+// Width "Set": the distance between the white lines + 1 becomes the scrape
+// width (`fft_scrape_width_val`, shown in `fft_scrape_width_tb`).
+void fft_scrape_width_set_Click();
+
+// Mesh "Set": the mesh opacity from its box, 1.0 when not a number.
+void button20_Click();
+
+// "Set" of the FFT slider limits: the three maximum boxes (300 when not a
+// whole number of at least 1, written back) become the track bars' maxima; a
+// minimum or maximum bar beyond its new maximum goes to 1, the window bar to
+// its new maximum. The caller resets the graphics.
+void button18_Click();
+
 // Range "Set" of the scrape settings: the white lines' points in the split,
 // the smaller first, into the range values and their boxes; when the lines
 // differ "Histogram VeDBA" is shown and the VeDBA histogram counted afresh.

@@ -521,6 +521,10 @@ void bookmark_selection(UpdateContext& u) {
 
 void vedba_histogram(UpdateContext&) { vedba_smoothed_hist_calculate_draw(); }
 
+// The scrape's line and width bars: held apart, the columns' frequencies shown
+// and the integral worked out again.
+void scrape_bars(UpdateContext&) { fft_scrape_bars_moved(); }
+
 // The offset sliders go to the acceleration channels: the channel code sees a
 // slider of the store away from the position it applied last (its snapshot)
 // and recomputes the working acceleration (decoded - offset x 4096) and VeDBA;
@@ -707,6 +711,9 @@ const std::vector<UpdateEntry>& reactions() {
         {"VeDBA histogram",
          {"vedba_sm_bins_zoom", "vedba_sm_bins", "vedba_sm_1", "vedba_sm_2", "vedba_sm_3", "vedba_sm_4", "vedba_sm_5"},
          nullptr, vedba_histogram},
+        {"FFT scrape bars",
+         {"fft_scrape_line_start", "fft_scrape_line_stop", "fft_scrape_width_start", "fft_scrape_width_stop"}, nullptr,
+         scrape_bars},
         {"view offsets", {"opengl_offset_x", "opengl_offset_y", "opengl_offset_z"}, nullptr, view_offsets},
         {"acceleration offsets", {"accx_offset_slider", "accy_offset_slider", "accz_offset_slider"}, nullptr,
          acc_offset_sliders},

@@ -234,6 +234,13 @@ QuatDiffResult quat_diff(bool snap, const float* A, float* B, float* out, float*
     return r;
 }
 
+void rotation_correction_difference(Visualisation& v) {
+    auto& r = v.rot_corr_rotations;
+    // The turn fills the 3 x 3 part; the rest is that of a rotation.
+    r[2] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    quat_diff(false, r[0].data(), r[1].data(), r[2].data());
+}
+
 vec arcball_vector(double dx, double dy, double radius) {
     const double r = std::floor(std::sqrt(dx * dx + dy * dy));
     if (radius > 0 && r < radius) {

@@ -77,6 +77,10 @@ struct QuatDiffResult {
     bool yaw_snapped = false, pitch_snapped = false, roll_snapped = false;
 };
 QuatDiffResult quat_diff(bool snap, const float* A, float* B, float* out, float* result = nullptr);
+// The difference matrix of a rotation-correction instance: the turn from its
+// data rotation to its device rotation (the selected fly-wire's, when one is
+// chosen, is turned in the device's place) becomes its correction rotation.
+void rotation_correction_difference(Visualisation& v);
 // Snapping of one angle in degrees: strictly within 10° of ±90, ±180, ±270
 // gives that angle; beyond ±350 or strictly within 10° of 0 gives 0.
 float snap_quarter_turn(float degrees, bool& snapped);

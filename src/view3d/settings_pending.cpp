@@ -15,7 +15,5 @@ int settings_pending_calls(std::string_view name) { return counter().calls(name)
 void reset_settings_pending_calls() { counter().reset(); }
 
 void device_orientation_remap_pending(int) { count("device_orientation_remap"); }
-void flywire_store_rotation_pending(int) { count("flywire_store_rotation"); }
-void magnetometer_correction_step_pending(std::string_view step) { count(step); }
 
 }  // namespace zark

@@ -18,14 +18,5 @@ void reset_settings_pending_calls();
 // orientation_matrices_params), whose values are not defined yet. The housing
 // drawing, its mounting rows and the axis search itself are built.
 void device_orientation_remap_pending(int index);
-// Fly-wire store (the rotation-correction instance's difference matrices for
-// the device or the selected fly-wire) and smoothing.
-void flywire_store_rotation_pending(int index);
-// Magnetometer-correction rows whose screens or instance fields come later,
-// by the row's flag name: opening the synthetic-sphere screen and accepting
-// the multi-sphere screen's centres (the wizard's synthetic-sphere screens);
-// accepting the point compass's split offsets (set by the wheel on that
-// instance); the whole-recording magnetometer's push to the offset search.
-void magnetometer_correction_step_pending(std::string_view step);
 
 }  // namespace zark

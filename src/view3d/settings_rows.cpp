@@ -1084,8 +1084,9 @@ void act_flywire_store(const PressContext& c) {
     v.correction_angles = {};
     v.view_angle_x = v.view_angle_y = v.view_angle_z = 0;
     v.press_angle_x = v.press_angle_y = v.press_angle_z = 0;
-    if (v.vis_type == 12) flywire_store_rotation_pending(c.engaged_index);  // difference matrices
+    if (v.vis_type == 12) rotation_correction_difference(v);
     v.drag_rotation = v.view_rotation;
+    v.rot_corr_press_rotations = v.rot_corr_rotations;
 }
 void act_flywire_smooth(const PressContext&) {
     if (new_flywire_2 == 0) return;
@@ -1126,11 +1127,23 @@ void act_bh_clear(const PressContext&) {
 
 // ---- magnetometer correction ----
 
-template <const char* Name>
-void mag_step(const PressContext&) {
-    magnetometer_correction_step_pending(Name);
+// The point compass's trial offsets made part of the hard-iron offsets. The
+// split is read again with them (an own .raw file shows its data as stored,
+// so it is not); the trial offsets return to 0 so they are not taken off
+// twice, and the offset boxes and their mirror show the new offsets.
+void act_mag_split_accept(const PressContext& c) {
+    if (c.engaged == nullptr) return;
+    Visualisation& v = *c.engaged;
+    magxoff += v.mag_trial_offset_x;
+    magyoff += v.mag_trial_offset_y;
+    magzoff += v.mag_trial_offset_z;
+    if (raw == 0) {
+        selecting_data_split_value = std::max(current_split, 1);
+        load_new_data = true;
+    }
+    v.mag_trial_offset_x = v.mag_trial_offset_y = v.mag_trial_offset_z = 0;
+    show_mag_offsets();
 }
-constexpr char kMagSplitAccept[] = "which_3d_mag_compass_points_split_accept_ready";
 
 // The whole-file magnetometry of a dead-reckoning instance. Without Ctrl: its
 // display flips and the whole-file arrays are built again for it. With Ctrl:
@@ -1470,7 +1483,7 @@ const std::vector<ActionRow>& action_rows() {
         row("which_3d_mag_corr_stage2_multi_synth_ready", &which_3d_mag_corr_stage2_multi_synth_ready, L, kAny, false, act_mag_multi_accept),
         row("which_3d_mag_corr_stage2_multi_synth_cancel_ready", &which_3d_mag_corr_stage2_multi_synth_cancel_ready, L, kAny, false, act_mag_multi_cancel),
         row("which_3d_mag_compass_points_split_ready", &which_3d_mag_compass_points_split_ready, L, kAny, true, act_mag_compass_split),
-        row("which_3d_mag_compass_points_split_accept_ready", &which_3d_mag_compass_points_split_accept_ready, L, kAny, true, mag_step<kMagSplitAccept>),
+        row("which_3d_mag_compass_points_split_accept_ready", &which_3d_mag_compass_points_split_accept_ready, L, kAny, true, act_mag_split_accept),
         row("which_3d_all_mag_align_push_ready", &which_3d_all_mag_align_push_ready, L, kAny, true, act_mag_align_push),
         row("which_3d_all_mag_alignment_ready", &which_3d_all_mag_alignment_ready, L, kAny, true, act_all_mag_alignment),
     };

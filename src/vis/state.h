@@ -518,6 +518,11 @@ struct Visualisation {
     std::int32_t correction_index = 0;
     std::int32_t correction_marked_event = 1;
     std::int32_t stored_corrections = 0;
+    // Trial magnetometer offsets (raw magnetometer units) of the point
+    // compass's split, with their switch; accepting them adds them to the
+    // hard-iron offsets.
+    std::int32_t mag_trial_offset_x = 0, mag_trial_offset_y = 0, mag_trial_offset_z = 0;
+    bool mag_trial_offsets_on = false;
     // Fly-wire 1 and 2 turns (yaw, pitch, roll in degrees) of a rotation-correction instance.
     std::array<double, 3> flywire1_angles{}, flywire2_angles{};
     // Rotation correction: the data, device and correction rotations (turned

@@ -65,6 +65,7 @@
 #include "app/sampling_frequency.h"
 #include "core/geometry.h"
 #include "export/by_day.h"
+#include "export/fft_scrape_file.h"
 #include "export/state.h"
 #include "app/screen_limits.h"
 #include "channels/dba_controls.h"
@@ -504,6 +505,7 @@ void Form1::wire_load_buttons() {
         {"fly_accel_offset_set", go_fly_accel_offset_set},
         {"add_manual_zero_crossing_button", add_manual_zero_crossing},
         {"fft_scrape_range_set", fft_scrape_range_set_Click},
+        {"fft_scrape_width_set", fft_scrape_width_set_Click},
         {"clear_manual_crossings_button", clear_manual_zero_crossings},
         {"fly_offsets_reset", fly_offsets_reset},
         {"flywire_acc_offsets_set", flywire_acc_offsets_set_actual},
@@ -564,6 +566,25 @@ void Form1::wire_load_buttons() {
             driver_->request_pass();
         });
     }
+    // The FFT scrape's sweep written out; the counter box shows the next number.
+    widgets_->on_click("export_fft_scrape_array", [this] {
+        if (!loop_->recording_open() || loop_->loading()) return;
+        export_fft_scrape_array_Click(services_.ui, services_.controls);
+        widgets_->sync_from_store();
+    });
+    // The FFT slider limits and the scrape mesh's opacity need no recording.
+    widgets_->on_click("button18", [this] {
+        button18_Click();
+        reset_graphics = 1;
+        widgets_->sync_from_store();
+        if (loop_->recording_open()) driver_->request_pass();
+    });
+    widgets_->on_click("button20", [this] {
+        button20_Click();
+        redraw_screen = true;
+        widgets_->sync_from_store();
+        if (loop_->recording_open()) driver_->request_pass();
+    });
     // The expression builder: the typed expression stored and searched for over
     // the loaded split; the marks or bookmarks it makes are drawn by a pass.
     widgets_->on_click("expression_build_search_button", [this] {

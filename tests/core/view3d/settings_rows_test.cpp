@@ -618,13 +618,105 @@ TEST(OrientationCorrections, SelectingOneFlyWireDeselectsTheOther) {
     EXPECT_FLOAT_EQ(flywire2_copy_save[1], 1.0f) << "fly-wire 2 had no turn";
     EXPECT_EQ(v.flywire1_angles[0], 0.0);
     EXPECT_TRUE(which_3d_newflywire_store_sel) << "Ctrl does not flip the selection";
-    EXPECT_EQ(settings_pending_calls("flywire_store_rotation"), 1);
     flywire1.clear();
     flywire2.clear();
     flywire1_copy_save.clear();
     flywire2_copy_save.clear();
     new_flywire_2 = 0;
     which_3d_newflywire_fw2_sel = which_3d_newflywire_store_sel = false;
+}
+
+// A quarter turn about z as a 4 x 4 matrix (column after column), and its inverse.
+std::array<float, 16> quarter_turn_z() { return {0, 1, 0, 0, -1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}; }
+std::array<float, 16> quarter_turn_back_z() { return {0, -1, 0, 0, 1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}; }
+
+// The rotation-correction instance's store works out its difference matrix
+// again: the turn from its data rotation to its device (or fly-wire)
+// rotation becomes its correction rotation, and the press copies follow.
+TEST(OrientationCorrections, FlyWireStoreWorksOutTheDifferenceMatrix) {
+    struct Case {
+        int type;
+        std::array<float, 16> data, device;
+        std::array<float, 16> correction;  // expected
+    };
+    const std::array<float, 16> I = kIdentity16;
+    const Case cases[] = {
+        {12, I, quarter_turn_z(), quarter_turn_z()},
+        {12, quarter_turn_z(), quarter_turn_z(), I},
+        {12, quarter_turn_z(), I, quarter_turn_back_z()},  // from the data to the device, not back
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.type);
+        InputHarness h;
+        h.add_instance(k.type, -1.6, 0.6, 0.3f);
+        Visualisation& v = myViz[0];
+        new_flywire_2 = 1;
+        which_3d_newflywire_store_sel = true;
+        flywire1 = {1, 0, 0};
+        flywire2 = {0, 1, 0};
+        v.rot_corr_rotations[0] = k.data;
+        v.rot_corr_rotations[1] = k.device;
+        v.rot_corr_rotations[2] = {};
+        v.rot_corr_press_rotations = {};
+        click_row(h, "which_3d_newflywire_store_ready", kCtrlKey);
+        for (int i = 0; i < 16; ++i) EXPECT_NEAR(v.rot_corr_rotations[2][i], k.correction[i], 1e-6f) << i;
+        EXPECT_EQ(v.rot_corr_press_rotations, v.rot_corr_rotations) << "the press copies are refreshed";
+        EXPECT_EQ(v.rot_corr_rotations[1], k.device) << "the device rotation itself is kept";
+    }
+    flywire1.clear();
+    flywire2.clear();
+    flywire1_copy_save.clear();
+    flywire2_copy_save.clear();
+    new_flywire_2 = 0;
+    which_3d_newflywire_fw2_sel = which_3d_newflywire_store_sel = false;
+}
+
+// Accepting the point compass's split: its trial offsets join the hard-iron
+// offsets, the split is read again (not for an own .raw file), the trial
+// offsets return to 0 and the boxes show the new offsets.
+TEST(MagnetometerCorrection, CompassSplitAcceptAddsTheTrialOffsets) {
+    for (const int raw_file : {0, 1}) {
+        SCOPED_TRACE(raw_file);
+        InputHarness h;
+        h.add_instance(10, -1.6, 0.6, 0.3f);
+        // The row's press with its hover flag raised (the compass-points
+        // panel does not place the row yet).
+        const auto accept = [&h] {
+            const PixelPoint at = h.pixel_of_view(-1.0, -1.0);
+            which_3d_mag_compass_points_split_accept_ready = true;
+            h.press(kLeftButton, at.x, at.y);
+            h.release(kLeftButton, at.x, at.y);
+        };
+        Visualisation& v = myViz[0];
+        v.mag_trial_offset_x = 15;
+        v.mag_trial_offset_y = -20;
+        v.mag_trial_offset_z = 5;
+        magxoff = 100;
+        magyoff = 200;
+        magzoff = -300;
+        raw = raw_file;
+        load_new_data = false;
+        current_split = 3;
+        selecting_data_split_value = 0;
+        accept();
+        EXPECT_EQ(magxoff, 115);
+        EXPECT_EQ(magyoff, 180);
+        EXPECT_EQ(magzoff, -295);
+        EXPECT_EQ(v.mag_trial_offset_x, 0);
+        EXPECT_EQ(v.mag_trial_offset_y, 0);
+        EXPECT_EQ(v.mag_trial_offset_z, 0);
+        EXPECT_EQ(load_new_data, raw_file == 0);
+        EXPECT_EQ(selecting_data_split_value, raw_file == 0 ? 3 : 0);
+        EXPECT_EQ(given_text("geomag_offset_x_tb", ""), "115");
+        EXPECT_EQ(given_text("geomag_offset_z_tb", ""), "-295");
+        // A second accept adds nothing more.
+        accept();
+        EXPECT_EQ(magxoff, 115);
+    }
+    raw = 0;
+    load_new_data = false;
+    magxoff = magyoff = magzoff = 0;
+    current_split = 0;
 }
 
 TEST(MagnetometerCorrection, TheBookmarkSelectionSwitchesOnAndOff) {

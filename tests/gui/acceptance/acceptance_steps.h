@@ -417,6 +417,13 @@ public:
     // assignment of the recording's acceleration vectors to the spines.
     bool urchin_created_and_exported();
 
+    // ---- fly-wire channels ----
+    // An own .raw file with fly-wire channels ("RG") loaded through the file
+    // dialog; the first sensor's X offset bar on "2D Sliders" moved with the
+    // arrow key to 0.1 g; the saved "Fly1 Acc X" column, read by python3's
+    // csv module, is the file's channel 90 up by 409 on every row.
+    bool fly_wire_offset_moves_its_saved_channel();
+
     // ---- leaving ----
     // "Close application": No keeps the recording, Yes ends the program.
     bool close_through_question();

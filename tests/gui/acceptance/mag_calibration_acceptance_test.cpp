@@ -10,6 +10,8 @@
 // on that button undoes the corrections and the saved heading is as before. The correction screens
 // are then walked from the view's buttons: the bookmark chosen in the strip
 // appears in the right cloud, the ellipsoid and the synthetic sphere follow.
+// Last an own .raw file with fly-wire channels is loaded, a fly-wire offset
+// bar moved to 0.1 g with the keys, and its saved column read back.
 // With ZARK_SCREENSHOT_DIR set every step leaves a screenshot.
 #include <gtest/gtest.h>
 
@@ -27,6 +29,7 @@ TEST(AcceptanceMagnetometer, CalibratedFromTheWindowToItsSavedHeading) {
     run.scan_and_cancel();
     run.undo_from_the_view();
     run.wizard_screens_from_the_view();
+    run.fly_wire_offset_moves_its_saved_channel();
     run.close_through_question();
 }
 

@@ -70,7 +70,7 @@ const std::map<std::string_view, std::string_view> kPagesThatScroll = {
     {"tabPage26", "the bookmark chooser, colour boxes and seven action buttons"},
     {"tab_mag_calibration", "offsets, ellipsoid ratios, median filter and the centroids with their intervals"},
     {"tabPage31", "the start point's seven fields wrap to two rows in the narrow tab beside the colour bars"},
-    {"tab_2d_sliders", "the 2D track bars, then the FFT histogram, VeDBA histogram, sampling estimate and both fly-wire offset groups"},
+    {"tab_2d_sliders", "the 2D track bars, then the FFT histogram, the FFT scrape settings and slider limits, VeDBA histogram, sampling estimate and both fly-wire offset groups"},
     {"tab_marked_events", "the Marked Event clearing, merging and marking rows, then the bitwise channel's copy, clear and file buttons"},
     {"tab_gps", "the loads, syncs, exports, point-to-point stepping and speed rows, the resampling button, then the manipulation box with its size and the map buttons"},
     {"gps_elevation", "the grid's extent, spans and divisions, the four elevation-file buttons and the terrain's sea, water level, ground offset and light rows"},
