@@ -38,10 +38,10 @@ std::int32_t box_int(ControlStore& c, std::string_view name) {
     return static_cast<std::int32_t>(b.value);
 }
 
-// A width in [2, 100], else `fallback`; the box shows the width used.
-int box_width(ControlStore& c, std::string_view name, int fallback) {
+// A width in [minimum, 100], else `fallback`; the box shows the width used.
+int box_width(ControlStore& c, std::string_view name, int minimum, int fallback) {
     const auto v = parse_integer(c.text(name));
-    const int w = v && *v >= 2 && *v <= 100 ? static_cast<int>(*v) : fallback;
+    const int w = v && *v >= minimum && *v <= 100 ? static_cast<int>(*v) : fallback;
     c.set_text(name, std::to_string(w));
     return w;
 }
@@ -65,9 +65,11 @@ void ensure_rings() {
 
 }  // namespace
 
-int live_smoothing_width(ControlStore& c) { return box_width(c, "realtime_smoothing_tb", kLiveSmoothingDefault); }
+int live_smoothing_width(ControlStore& c, int minimum) {
+    return box_width(c, "realtime_smoothing_tb", minimum, kLiveSmoothingDefault);
+}
 
-int live_median_width(ControlStore& c) { return box_width(c, "realtime_median_filter_tb", kLiveMedianDefault); }
+int live_median_width(ControlStore& c) { return box_width(c, "realtime_median_filter_tb", 2, kLiveMedianDefault); }
 
 std::int64_t live_buffer_length(ControlStore& c) {
     const auto v = parse_integer(c.text("realtime_set_events_buffer_tb"));
@@ -85,7 +87,7 @@ LivePollReport LiveLine::call_serial_listen_routine(ControlStore& c, SerialPort&
     LivePollReport report;
     servicing_serial_port = 1;
     ensure_rings();
-    const int n = live_smoothing_width(c);
+    const int n = live_smoothing_width(c, 1);
     const std::array<double, 3> correction{box_double(c, "serial_live_acccorx_tb"),
                                            box_double(c, "serial_live_acccory_tb"),
                                            box_double(c, "serial_live_acccorz_tb")};
@@ -243,7 +245,7 @@ bool toggle_live_capture() {
 }
 
 void realtime_run_smooth_acc_only(ControlStore& c) {
-    const int w = live_smoothing_width(c);
+    const int w = live_smoothing_width(c, 2);
     const std::int64_t h = w / 2;
     const std::int64_t e = std::min<std::int64_t>(events_per_file, graph_data.points());
     for (int k = 0; k < 3; ++k) {

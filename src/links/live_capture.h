@@ -18,7 +18,8 @@ class SerialPort;
 
 // Live-capture sizes: the rings hold 100 values per axis; smoothing widths
 // run from 2 to 100 (3 otherwise); the median's work array holds 100 values;
-// the capture buffer holds at most kLiveBufferMax data points.
+// the capture buffer holds at most kLiveBufferMax data points (a 19200-baud
+// line brings about 70 samples a second, so that is over 20 minutes).
 constexpr int kLiveRingAxis = 100;
 constexpr int kLiveSmoothingDefault = 3;
 constexpr int kLiveMedianDefault = 5;
@@ -84,9 +85,10 @@ void realtime_run_smooth_acc_only(ControlStore& c);
 // of 3 to 5 into 53 to 55.
 void realtime_run_median_all_channels(ControlStore& c);
 
-// The smoothing width of the live values and of the smooth filter:
-// `realtime_smoothing_tb`, 3 when unreadable, below 2 or above 100 (box rewritten).
-int live_smoothing_width(ControlStore& c);
+// The smoothing width from `realtime_smoothing_tb`: 3 when unreadable, below
+// `minimum` or above 100 (box rewritten). The live values take a mean of at
+// least 1 value; the smooth filter's window of 2 x (width div 2) needs 2.
+int live_smoothing_width(ControlStore& c, int minimum);
 // The median filter's width: `realtime_median_filter_tb`, 5 when unreadable,
 // below 2 or above 100 (box rewritten).
 int live_median_width(ControlStore& c);
