@@ -9,6 +9,7 @@
 #include "core/channel_catalogue.h"
 #include "core/channel_matrix.h"
 #include "core/control_store.h"
+#include "core/notifications.h"
 #include "core/state.h"
 #include "core/text_number.h"
 #include "links/state.h"
@@ -61,6 +62,12 @@ std::string fixed3(double v) {
 void ensure_rings() {
     if (realtime_acc.size() < 3 * kLiveRingAxis) realtime_acc.resize(3 * kLiveRingAxis, 0.0);
     if (realtime_mag.size() < 3 * kLiveRingAxis) realtime_mag.resize(3 * kLiveRingAxis, 0.0);
+}
+
+void announce_live_channels() {
+    for (ChannelGroup g : {ChannelGroup::acc, ChannelGroup::mag, ChannelGroup::orientation})
+        notifications().announce({Notice::group_channels_changed, static_cast<int>(g)});
+    notifications().announce(Notice::redraw_wanted);
 }
 
 }  // namespace
@@ -178,6 +185,8 @@ LivePollReport LiveLine::call_serial_listen_routine(ControlStore& c, SerialPort&
         p = (p + 1) % n;
     }
     if (report.lines > 0 && realtime_wireless && graph_data.points() > 0) calculate_magnetic_heading();
+    // The traces of the captured channels follow at the redraw's pace.
+    if (report.redraw || report.capture_finished) announce_live_channels();
     servicing_serial_port = 0;
     return report;
 }
@@ -241,6 +250,7 @@ bool toggle_live_capture() {
         std::int32_t* row = graph_data.row(channel);
         if (row && buffer > 0) std::fill(row, row + buffer, 0);
     }
+    announce_live_channels();
     return true;
 }
 
@@ -259,6 +269,7 @@ void realtime_run_smooth_acc_only(ControlStore& c) {
             out[i] = static_cast<std::int32_t>(sum / (2 * h));
         }
     }
+    announce_live_channels();
     redraw_screen = true;
 }
 
@@ -283,6 +294,7 @@ void realtime_run_median_all_channels(ControlStore& c) {
             out[i] = median_array[static_cast<std::size_t>(w / 2)];
         }
     }
+    announce_live_channels();
     redraw_screen = true;
 }
 

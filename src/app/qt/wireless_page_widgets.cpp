@@ -14,7 +14,7 @@ namespace zark {
 
 LiveBars::LiveBars(QWidget* parent) : QWidget(parent) {
     setObjectName("realtime_bars");
-    setMinimumSize(440, 100);
+    setMinimumSize(440, 50);
     setAutoFillBackground(true);
     QPalette p = palette();
     p.setColor(QPalette::Window, Qt::white);
@@ -27,19 +27,19 @@ void LiveBars::paintEvent(QPaintEvent*) {
     // Acceleration bars about x = 122, magnetometer bars about x = 319, 31
     // pixels per unit; three rows, one per axis.
     for (int k = 0; k < 3; ++k) {
-        const int y = 12 + 30 * k;
+        const int y = 2 + 16 * k;
         painter.setPen(QPen(Qt::lightGray, 1));
-        painter.drawLine(122 - 31, y + 8, 122 + 31, y + 8);
-        painter.drawLine(319 - 31, y + 8, 319 + 31, y + 8);
+        painter.drawLine(122 - 31, y + 7, 122 + 31, y + 7);
+        painter.drawLine(319 - 31, y + 7, 319 + 31, y + 7);
         painter.setPen(Qt::black);
-        painter.drawText(QPoint(70, y + 12), kLabels[k]);
-        painter.drawText(QPoint(267, y + 12), kLabels[k]);
+        painter.drawText(QPoint(70, y + 11), kLabels[k]);
+        painter.drawText(QPoint(267, y + 11), kLabels[k]);
         painter.setPen(QPen(QColor(220, 20, 60), 3));
         const int ax = static_cast<int>(live_bar_x[static_cast<std::size_t>(k)]);
-        painter.drawLine(ax, y, ax, y + 16);
+        painter.drawLine(ax, y, ax, y + 14);
         painter.setPen(QPen(QColor(30, 90, 200), 3));
         const int mx = static_cast<int>(live_bar_x[static_cast<std::size_t>(3 + k)]);
-        painter.drawLine(mx, y, mx, y + 16);
+        painter.drawLine(mx, y, mx, y + 14);
     }
 }
 
