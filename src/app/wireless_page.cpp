@@ -12,6 +12,7 @@ void findports_realtime(ControlStore& c) {
     combo.value = combo.items.empty() ? -1 : 0;
     combo.enabled = !combo.items.empty();
     c.set_enabled("realtime_set_events_buffer", !combo.items.empty());
+    c.set_enabled("realtime_set_events_buffer_tb", true);
     // Listening waits for an open port, capturing for a live buffer.
     c.set_enabled("serial_listen_realtime", false);
     c.set_enabled("serial_live_capture_data", false);

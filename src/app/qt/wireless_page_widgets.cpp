@@ -14,7 +14,7 @@ namespace zark {
 
 LiveBars::LiveBars(QWidget* parent) : QWidget(parent) {
     setObjectName("realtime_bars");
-    setMinimumSize(440, 50);
+    setMinimumSize(360, 48);
     setAutoFillBackground(true);
     QPalette p = palette();
     p.setColor(QPalette::Window, Qt::white);
@@ -32,7 +32,7 @@ void LiveBars::paintEvent(QPaintEvent*) {
         painter.drawLine(122 - 31, y + 7, 122 + 31, y + 7);
         painter.drawLine(319 - 31, y + 7, 319 + 31, y + 7);
         painter.setPen(Qt::black);
-        painter.drawText(QPoint(70, y + 11), kLabels[k]);
+        painter.drawText(QPoint(74, y + 11), kLabels[k]);
         painter.drawText(QPoint(267, y + 11), kLabels[k]);
         painter.setPen(QPen(QColor(220, 20, 60), 3));
         const int ax = static_cast<int>(live_bar_x[static_cast<std::size_t>(k)]);

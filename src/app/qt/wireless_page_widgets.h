@@ -19,7 +19,7 @@ class ControlWidgets;
 class LiveBars : public QWidget {
 public:
     explicit LiveBars(QWidget* parent = nullptr);
-    QSize sizeHint() const override { return {440, 50}; }
+    QSize sizeHint() const override { return {360, 48}; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -75,6 +75,7 @@ const std::map<std::string_view, std::string_view> kPagesThatScroll = {
     {"tab_gps", "the loads, syncs, exports, point-to-point stepping and speed rows, the resampling button, then the manipulation box with its size and the map buttons"},
     {"gps_elevation", "the grid's extent, spans and divisions, the four elevation-file buttons and the terrain's sea, water level, ground offset and light rows"},
     {"gps_environ_behav_tab", "the search's two rules with their values and buttons above the multi-line list of searches"},
+    {"wireless_tab", "the port, buffer, filter, correction and read-out rows above the six live bars"},
 };
 
 TEST_F(PagesTest, EveryPageFitsWithoutScrolling) {
