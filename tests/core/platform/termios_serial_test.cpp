@@ -253,6 +253,26 @@ TEST_F(SerialOnPty, SilenceMidLineGivesTimeoutException) {
     EXPECT_EQ(serial_listen_realtime_val, 0);
 }
 
+TEST_F(SerialOnPty, ALineCutByACloseDoesNotJoinTheNextOne) {
+    ASSERT_TRUE(graph_data.allocate(4));
+    realtime_set_events_buffer_tb_val = 4;
+    page.init_comms(c, now_ms());
+    page.capture_data(c);
+    const std::string first = sample_line(1, 16 * 10);
+    pty.write(first.substr(0, 12));
+    ASSERT_TRUE(tick_until([&] { return page.line().assembler().pending() == 12; }));
+    page.close_port(c);
+    page.init_comms(c, now_ms());
+    ASSERT_TRUE(port.is_open());
+    // The rest of the cut line, then a whole one: only the whole one is a sample.
+    pty.write(first.substr(12) + sample_line(2, 16 * 20));
+    ASSERT_TRUE(tick_until([] { return realtime_calibration_index >= 1; }));
+    page.tick(c, now_ms());
+    EXPECT_EQ(realtime_calibration_index, 1);
+    EXPECT_EQ(graph_data.at(ch::temperature, 0), 200);
+    EXPECT_EQ(graph_data.at(ch::acc_x, 0), static_cast<std::int32_t>(20 * 0.012 * 4096));
+}
+
 TEST_F(SerialOnPty, SetBufferPreparesTheLiveLoad) {
     c.set_text("realtime_set_events_buffer_tb", "abc");
     page.set_buffer(c);
