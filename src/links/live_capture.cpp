@@ -136,6 +136,7 @@ LivePollReport LiveLine::call_serial_listen_routine(ControlStore& c, SerialPort&
     }
 
     std::string line;
+    std::vector<LiveCaptured> batch;  // the samples of this poll to capture
     int& p = realtime_average_position_counter;
     while (lines_.next_line(line)) {
         ++report.lines;
@@ -162,8 +163,7 @@ LivePollReport LiveLine::call_serial_listen_routine(ControlStore& c, SerialPort&
             mag[k] /= n;
         }
         if (realtime_calibration_running) {
-            ++report.captured;
-            if (capture_live_sample(s->status, acc, mag, slide, lock_rhs)) report.capture_finished = true;
+            batch.push_back({s->status, acc, mag});
             if (++realtime_2d_update_counter >= graphs_every) {
                 realtime_2d_update_counter = 0;
                 redraw_screen = true;
@@ -184,6 +184,7 @@ LivePollReport LiveLine::call_serial_listen_routine(ControlStore& c, SerialPort&
         }
         p = (p + 1) % n;
     }
+    if (!batch.empty()) report.captured = store_live_samples(batch, slide, lock_rhs, report.capture_finished);
     if (report.lines > 0 && realtime_wireless && graph_data.points() > 0) calculate_magnetic_heading();
     // The traces of the captured channels follow at the redraw's pace.
     if (report.redraw || report.capture_finished) announce_live_channels();
@@ -191,33 +192,17 @@ LivePollReport LiveLine::call_serial_listen_routine(ControlStore& c, SerialPort&
     return report;
 }
 
-bool capture_live_sample(int status, const std::array<double, 3>& acc, const std::array<double, 3>& mag, bool slide,
-                         bool lock_rhs) {
-    const std::int64_t buffer = buffer_points();
-    if (buffer < 1) {
-        realtime_calibration_running = false;
-        return true;
-    }
-    if (realtime_calibration_index >= buffer) {
-        if (!slide) {
-            realtime_calibration_running = false;
-            return true;
-        }
-        // The buffer scrolls: every captured row moves one point towards the start.
-        for (int channel : kCapturedChannels) {
-            std::int32_t* row = graph_data.row(channel);
-            if (row) std::memmove(row, row + 1, static_cast<std::size_t>(buffer - 1) * sizeof(std::int32_t));
-        }
-        realtime_calibration_index = static_cast<int>(buffer - 1);
-    }
-    const std::int64_t i = std::max(realtime_calibration_index, 0);
-    graph_data.set(ch::temperature, i, status * 100);
+namespace {
+
+// One averaged sample into point i of the buffer.
+void store_live_sample(std::int64_t i, const LiveCaptured& s) {
+    graph_data.set(ch::temperature, i, s.status * 100);
     for (int k = 0; k < 3; ++k) {
-        const std::int32_t a = counts(acc[static_cast<std::size_t>(k)]);
+        const std::int32_t a = counts(s.acc[static_cast<std::size_t>(k)]);
         graph_data.set(ch::acc_x + k, i, a);
         graph_data.set(ch::acc_smoothed_x + k, i, a);
         graph_data.set(ch::acc_decoded_x + k, i, a);
-        const std::int32_t m = counts(mag[static_cast<std::size_t>(k)]);
+        const std::int32_t m = counts(s.mag[static_cast<std::size_t>(k)]);
         graph_data.set(ch::mag_x + k, i, m);
         graph_data.set(ch::mag_median_x + k, i, m);
     }
@@ -227,15 +212,53 @@ bool capture_live_sample(int status, const std::array<double, 3>& acc, const std
     const double mx = graph_data.at(ch::mag_x, i) - magxoff, my = graph_data.at(ch::mag_y, i) - magyoff,
                  mz = graph_data.at(ch::mag_z, i) - magzoff;
     graph_data.set(ch::mag_vector_sum, i, static_cast<std::int32_t>(std::sqrt(mx * mx + my * my + mz * mz)));
-    realtime_calibration_index = static_cast<int>(i + 1);
-    // The window's right end follows the newest sample; locked, so does the right white line.
-    Right_extreme_value = std::max<std::int64_t>(i, Left_extreme_value + 1);
-    if (lock_rhs) values2_slider_value = i - Left_extreme_value;
-    if (realtime_calibration_index >= buffer && !slide) {
+}
+
+}  // namespace
+
+int store_live_samples(std::span<const LiveCaptured> samples, bool slide, bool lock_rhs, bool& finished) {
+    finished = false;
+    const std::int64_t buffer = buffer_points();
+    if (buffer < 1) {
         realtime_calibration_running = false;
-        return true;
+        finished = true;
+        return 0;
     }
-    return false;
+    std::int64_t index = std::clamp<std::int64_t>(realtime_calibration_index, 0, buffer);
+    std::int64_t count = static_cast<std::int64_t>(samples.size());
+    if (slide) {
+        // Only the newest `buffer` samples can stay; the rows move once for all
+        // the samples of this poll that do not fit, which is what moving one
+        // point per sample would leave.
+        if (count > buffer) {
+            samples = samples.subspan(static_cast<std::size_t>(count - buffer));
+            count = buffer;
+        }
+        const std::int64_t overflow = index + count - buffer;
+        if (overflow > 0) {
+            for (int channel : kCapturedChannels) {
+                std::int32_t* row = graph_data.row(channel);
+                if (row && overflow < buffer)
+                    std::memmove(row, row + overflow, static_cast<std::size_t>(buffer - overflow) * sizeof(std::int32_t));
+            }
+            index -= overflow;
+        }
+    } else {
+        count = std::min(count, buffer - index);
+    }
+    for (std::int64_t k = 0; k < count; ++k) store_live_sample(index + k, samples[static_cast<std::size_t>(k)]);
+    index += count;
+    realtime_calibration_index = static_cast<int>(index);
+    if (count > 0) {
+        // The window's right end follows the newest sample; locked, so does the right white line.
+        Right_extreme_value = std::max<std::int64_t>(index - 1, Left_extreme_value + 1);
+        if (lock_rhs) values2_slider_value = index - 1 - Left_extreme_value;
+    }
+    if (index >= buffer && !slide) {
+        realtime_calibration_running = false;
+        finished = true;
+    }
+    return static_cast<int>(count);
 }
 
 bool toggle_live_capture() {

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string>
 
 #include "links/serial_lines.h"
@@ -68,10 +69,18 @@ private:
     int timeout_ms_ = 2000;
 };
 
-// Stores one averaged sample at `realtime_calibration_index` and advances it;
-// true when the buffer has just filled and no slide keeps the capture going.
-bool capture_live_sample(int status, const std::array<double, 3>& acc, const std::array<double, 3>& mag, bool slide,
-                         bool lock_rhs);
+// An averaged sample to capture: the status digit, acceleration (g) and field.
+struct LiveCaptured {
+    int status = 0;
+    std::array<double, 3> acc{};
+    std::array<double, 3> mag{};
+};
+
+// Stores samples from `realtime_calibration_index` on and advances it. A full
+// buffer stops the capture (`finished`), or with `slide` every captured row
+// moves towards the start so the newest sample is last. Returns how many
+// samples were stored.
+int store_live_samples(std::span<const LiveCaptured> samples, bool slide, bool lock_rhs, bool& finished);
 
 // "Capture data": starts a capture (index 0, the captured channels cleared
 // over the buffer) when none runs, stops the running one otherwise. Returns

@@ -167,6 +167,29 @@ TEST_F(LiveCapture, WithSlideTheNewestSampleStaysLast) {
     EXPECT_EQ(values2_slider_value, 3) << "the right white line on the newest sample";
 }
 
+TEST_F(LiveCapture, SlidingGivesTheSameBufferHoweverTheLinesArriveInPolls) {
+    // 14 samples into a buffer of 4 in polls of these sizes: always samples 11 to 14.
+    const std::vector<std::vector<int>> ways = {{14}, {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1}, {2, 3, 9}, {4, 4, 6}, {3, 11}};
+    for (const auto& polls : ways) {
+        SetUp();
+        buffer_of(4);
+        c.set_checked("realtime_wireless_slide_cb", true);
+        toggle_live_capture();
+        int k = 0;
+        for (int n : polls) {
+            for (int j = 0; j < n; ++j, ++k) port.incoming += line_with_x((k + 1) % 10, 16 * (k + 1));
+            poll();
+        }
+        for (int i = 0; i < 4; ++i) {
+            EXPECT_EQ(graph_data.at(ch::acc_x, i), static_cast<std::int32_t>(x_in_g(16 * (11 + i)) * 4096))
+                << polls.size() << " polls, point " << i;
+            EXPECT_EQ(graph_data.at(ch::temperature, i), ((11 + i) % 10) * 100) << polls.size() << " polls, point " << i;
+        }
+        EXPECT_EQ(realtime_calibration_index, 4);
+        TearDown();
+    }
+}
+
 TEST_F(LiveCapture, CaptureRestartClearsTheBuffer) {
     buffer_of(3);
     toggle_live_capture();
