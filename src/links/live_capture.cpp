@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
+#include <charconv>
 #include <cstring>
 #include <vector>
 
@@ -53,10 +53,11 @@ std::int64_t buffer_points() {
 
 std::int32_t counts(double v) { return static_cast<std::int32_t>(v * 4096.0); }
 
+// Three decimals with a point whatever the user's locale.
 std::string fixed3(double v) {
     char text[32];
-    std::snprintf(text, sizeof text, "%.3f", v);
-    return text;
+    const auto r = std::to_chars(text, text + sizeof text, v, std::chars_format::fixed, 3);
+    return std::string(text, r.ptr);
 }
 
 void ensure_rings() {

@@ -52,7 +52,6 @@ WirelessPageWidgets::WirelessPageWidgets(ControlWidgets& widgets, SerialPort& po
         bars_ = new LiveBars(panel);
         if (panel->layout()) panel->layout()->addWidget(bars_);
     }
-    ControlStore& c = widgets_.store();
     widgets_.on_click("serial_init_button_realtime", [this] {
         page_.init_comms(widgets_.store(), now_ms());
         widgets_.sync_from_store();
@@ -91,7 +90,6 @@ WirelessPageWidgets::WirelessPageWidgets(ControlWidgets& widgets, SerialPort& po
         widgets_.sync_from_store();
         if (after_poll_) after_poll_(true);
     });
-    (void)c;
     show_capture_progress();
 }
 
