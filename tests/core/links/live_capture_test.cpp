@@ -111,6 +111,34 @@ TEST_F(LiveCapture, LiveValuesAreMeansOverTheSmoothingWidthWithCorrections) {
     EXPECT_EQ(magxoff, 4096);
 }
 
+TEST_F(LiveCapture, AxisCorrectionsApplyToTheStandardFormatOnly) {
+    c.set_checked("wireless_update_visuals_cb", true);
+    c.set_text("serial_live_acccorx_tb", "0.25");
+    // Standard fields give X = 3.072 g; the long format's field 6 gives 0.5 g (0x2000 / 16384).
+    const std::string standard = "1" "0010" "0000" "0000" "03E8" "03D4" "044C";
+    const std::string long_line = standard + "2000" "0000" "0000" "0666" "0666" "0666";
+    struct Case {
+        std::string line;
+        bool brevanta;
+        double x;
+    };
+    const Case cases[] = {{standard, false, 1.0}, {long_line, true, 0.5}, {long_line, false, 1.0}, {standard, true, -9}};
+    for (const Case& k : cases) {
+        live_values[0] = -9;
+        c.set_checked("wireless_brevanta_cb", k.brevanta);
+        port.incoming = k.line + "\n";
+        poll();
+        if (k.x == -9) {
+            EXPECT_EQ(live_values[0], -9) << "a standard line is too short for the long format";
+            continue;
+        }
+        const double corrected = k.brevanta ? k.x : std::min(3.072 - 0.25, 1.0);
+        EXPECT_DOUBLE_EQ(live_values[0], corrected) << k.line << (k.brevanta ? " long" : " standard");
+        EXPECT_DOUBLE_EQ(realtime_acc[0], k.brevanta ? 0.5 : 3.072 - 0.25);
+        realtime_average_position_counter = 0;
+    }
+}
+
 TEST_F(LiveCapture, WidthsOutOfRangeTakeTheirDefaults) {
     struct Case {
         const char* text;
