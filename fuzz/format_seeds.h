@@ -28,6 +28,7 @@
 #include "text_tools_entry.h"
 #include "wave_entry.h"
 #include "links_entry.h"
+#include "serial_entry.h"
 #include "vis_files_entry.h"
 
 namespace zark::fuzzing {
@@ -38,7 +39,7 @@ inline std::vector<std::uint8_t> seed_bytes(const std::string& text) { return {t
 
 // The seeds of one target ("gme", "tdo", "centroids", "resolution", "whole_file", "grm", "raw",
 // "gps", "gps_multi", "raw_load", "split_list", "select_file", "text_tools", "split", "raw_merge" or
-// "bookmark_files", "analyses", "wave", "links" or "vis_files"); none for another name.
+// "bookmark_files", "analyses", "wave", "links", "serial" or "vis_files"); none for another name.
 inline std::vector<Seed> format_seeds(std::string_view format) {
     if (format == "gme") {
         return {{"seed_gme_default_labels", encode_gme({}, std::vector<std::uint8_t>{0, 1, 2, 9, 0})},
@@ -127,6 +128,14 @@ inline std::vector<Seed> format_seeds(std::string_view format) {
         return {{"seed_links_follower", links_seed({2, 2, 120, 980})},
                 {"seed_links_server", links_seed({kPipeAcknowledge, 2})},
                 {"seed_links_data_pipe", links_seed({0, kPipeAcknowledge, 11})}};
+    }
+    if (format == "serial") {
+        // Standard lines (one lower-case), a long-format line, a line cut short and garbage between.
+        return {{"seed_serial_standard", seed_bytes("1001000000010003E803D4044C\r\n7F0FF0080FFFF8000FFFF7FFF\n")},
+                {"seed_serial_lower_case", seed_bytes("a03e8ffff00107fff8000abcd\n")},
+                {"seed_serial_long", seed_bytes("20010001000100666066606664000C00020000666FFFF0CCD\r\n")},
+                {"seed_serial_cut_and_garbage",
+                 seed_bytes("1001000000010003E803D40\n\x01\xff garbage\n30010FFFF00000000000000000\n1001")}};
     }
     if (format == "gps") return gps_seeds();
     if (format == "gps_multi") return gps_multi_seeds();

@@ -1,5 +1,5 @@
 // Writes the seed inputs of a file-format fuzzer (fuzz/format_seeds.h).
-// Usage: make_format_seeds <gme|tdo|centroids|colour_maps|colour_scheme|resolution|whole_file|grm|raw|gps|gps_multi|raw_load|split_list|select_file|text_tools|split|raw_merge|bookmark_files|analyses|wave|links|vis_files> <folder>
+// Usage: make_format_seeds <gme|tdo|centroids|colour_maps|colour_scheme|resolution|whole_file|grm|raw|gps|gps_multi|raw_load|split_list|select_file|text_tools|split|raw_merge|bookmark_files|analyses|wave|links|serial|vis_files> <folder>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -9,7 +9,7 @@
 
 int main(int argc, char** argv) {
     if (argc != 3) {
-        std::fprintf(stderr, "usage: make_format_seeds <gme|tdo|centroids|colour_maps|colour_scheme|resolution|whole_file|grm|raw|gps|gps_multi|raw_load|split_list|select_file|text_tools|split|raw_merge|bookmark_files|analyses|wave|links|vis_files> <folder>\n");
+        std::fprintf(stderr, "usage: make_format_seeds <gme|tdo|centroids|colour_maps|colour_scheme|resolution|whole_file|grm|raw|gps|gps_multi|raw_load|split_list|select_file|text_tools|split|raw_merge|bookmark_files|analyses|wave|links|serial|vis_files> <folder>\n");
         return 2;
     }
     auto seeds = zark::fuzzing::format_seeds(argv[1]);

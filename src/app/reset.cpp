@@ -1,4 +1,5 @@
 #include "app/reset.h"
+#include "app/wireless_page.h"
 #include "app/time_page.h"
 #include "import/state.h"
 
@@ -104,6 +105,7 @@ void reset_base_variables(ResetPorts& ports) {
 
     // 3. Serial ports present now.
     available_serial_ports = ports.serial_ports.list_ports();
+    findports_realtime(controls);
 
     // 4. The per-user settings folder.
     ini_newDir = ports.settings.base_folder() / "ZARK";

@@ -37,6 +37,7 @@
 #include "orientation/rotation_correction.h"
 #include "core/run_beside.h"
 #include "markers/raw_file_bookmarks.h"
+#include "links/state.h"
 #include "vis/instances.h"
 #include "vis/state.h"
 #include "vis/animal_meshes.h"
@@ -128,6 +129,15 @@ namespace {
 // are fixed tables built with the program, there before any load reads them;
 // the mouse-hint icon's tables are filled when the view's arrays are allocated.
 void housing_orientation_tables_noop() {}
+
+// Live capture's display: no undersampling, no traces of channels the serial
+// line does not carry, one grid line, thick lines, the magnetometer trace lower.
+void live_capture_display(ControlStore& c) {
+    for (const char* name : {"undersample_cb", "CB3", "CB4", "CB6", "activity_cb", "vedba_smooth_cb"})
+        if (c.has(name)) c.set_checked(name, false);
+    if (c.has("line_thickness_tb")) c.set_text("line_thickness_tb", "2");
+    if (c.has("slider2_offset")) c.set_value("slider2_offset", 230);
+}
 
 }  // namespace
 
@@ -276,8 +286,12 @@ LoadOutcome AnalysisLoop::set_up() {
     // filled them where the file stores its own (a .zark file): keep those.
     if (marked_events_global.size() != t) marked_events_global.assign(t);
 
-    file_ = c.text("textBox2");
-    {
+    file_ = realtime_wireless ? std::filesystem::path() : std::filesystem::path(c.text("textBox2"));
+    if (realtime_wireless) {
+        // Live capture: the split is the live buffer, filled from the serial
+        // line; the traces that need a file's channels are switched off.
+        live_capture_display(c);
+    } else {
         // The readers take regular files only: a recording replaced by a
         // folder since its analysis cannot be opened either.
         const RegularFile probe(file_, kAnyFileSize);
@@ -293,7 +307,7 @@ LoadOutcome AnalysisLoop::set_up() {
         return LoadOutcome::allocation_failed;
     }
     // A logger file's header sectors name its logging parameters.
-    if (!raw && !whole_file_kind_selected() && !block_file_kind_selected()) {
+    if (!realtime_wireless && !raw && !whole_file_kind_selected() && !block_file_kind_selected()) {
         const FileBytes head = read_file_head(file_, 1024);
         if (head) {
             const LoggerCommandStrings strings = logger_command_strings(head.bytes);
@@ -327,7 +341,12 @@ bool AnalysisLoop::load_split_number(std::int64_t v) {
     // window's events run between the steps.
     loading_ = true;
     SplitProgress progress(ports_.ui, v);
-    const SplitLoadResult r = raw ? load_own_raw_split(ports_.ui, c, v, e0) : load_split(file_, v, e0, &progress);
+    // A live buffer has no file: its points come from the serial line.
+    SplitLoadResult r;
+    if (realtime_wireless)
+        r.points = target_events;
+    else
+        r = raw ? load_own_raw_split(ports_.ui, c, v, e0) : load_split(file_, v, e0, &progress);
     ctr_1000000 = r.points;
     loaded_split_ = v;
 

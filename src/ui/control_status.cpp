@@ -35,7 +35,6 @@ constexpr ControlNote kUnbuilt[] = {
     // Start page.
     // GPS.
     // Input/Output.
-    {"usb_comms_cb", "Not available yet: live capture is not built"},
     // 2D Display.
     {"overlay_separate", "Not available yet: the separate overlay window of the 2D traces is not built"},
     // 2D Sliders.

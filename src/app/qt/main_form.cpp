@@ -24,6 +24,8 @@
 #include "app/sound_player.h"
 #include "app/speech_service.h"
 #include "app/network_page.h"
+#include "app/qt/wireless_page_widgets.h"
+#include "platform/posix/termios_serial.h"
 #include "loop/link_session.h"
 #include "platform/posix/alsa_audio.h"
 #include "platform/posix/socket_links.h"
@@ -391,7 +393,24 @@ void Form1::wire_load_buttons() {
     loop_ = std::make_unique<AnalysisLoop>(std::move(ports));
     driver_ = std::make_unique<LoopDriver>(*loop_, [this] { return run_loop_pass(); });
     if (!widgets_) return;
+    // The "Wireless" page: "Set buffer" loads the live buffer as the recording.
+    if (!services_.serial_port) {
+        own_serial_ = std::make_unique<TermiosSerialPort>();
+        services_.serial_port = own_serial_.get();
+    }
+    wireless_ = std::make_unique<WirelessPageWidgets>(
+        *widgets_, *services_.serial_port, [this] { load_data(); },
+        [this](bool redraw) {
+            if (!loop_->recording_open()) return;
+            // The window's right end follows the newest captured sample.
+            ControlStore& c = services_.controls;
+            const int right = static_cast<int>(std::min<std::int64_t>(Right_extreme_value, c.at("Right_extreme").maximum));
+            if (c.value("Right_extreme") != right) c.set_value("Right_extreme", right);
+            if (redraw) redraw_screen = true;
+            driver_->request_pass();
+        });
     widgets_->set_change_listener([this](const std::string& name) {
+        if (name == "serial_listen_realtime") wireless_->listen_changed();
         if (marker_box_changed(services_.controls, name)) widgets_->sync_from_store();
         if (pressure_check_box_changed(name)) widgets_->sync_from_store();
         // Interpolation of undersampled magnetometer data follows its box from the next split loaded on.

@@ -16,6 +16,7 @@
 #include "platform/audio_out.h"
 #include "platform/display_info.h"
 #include "platform/local_links.h"
+#include "platform/serial_port.h"
 #include "platform/speech.h"
 #include "platform/qt/qt_image_windows.h"
 #include "platform/image_window.h"
@@ -33,6 +34,7 @@ class QtImageWindows;
 class AnalysisLoop;
 class LoopDriver;
 class NetworkPage;
+class WirelessPageWidgets;
 class SoundPlayer;
 class SpeechService;
 class View3dPanel;
@@ -73,6 +75,8 @@ struct Services {
     std::function<std::unique_ptr<SpeechRecognizer>()> speech_recognizer = {};
     // The pipes and TCP links to other programs. Null: the system's sockets.
     LinkPorts* program_links = nullptr;
+    // The serial line of the "Wireless" page. Null: the system's terminal devices.
+    SerialPort* serial_port = nullptr;
     // Windows that show pictures the program painted (the "Fly_wire" window);
     // none: those pictures stay in memory.
     ImageWindows* image_windows = nullptr;
@@ -126,6 +130,8 @@ public:
     PassOutcome run_loop_pass();
     // Runs the passes from the event loop while a recording is open.
     LoopDriver* loop_driver() const { return driver_.get(); }
+    // The "Wireless" page's window side (null without widgets).
+    WirelessPageWidgets* wireless_page() const { return wireless_.get(); }
     // The windows of painted pictures ("GPS manipulation box").
     QtImageWindows& image_windows() { return image_windows_; }
     // "Show data" / "Hide data": opens or closes the 3D view below the tabs.
@@ -185,6 +191,10 @@ private:
     // The links' sockets when the services bring none, and the network page's test links.
     std::unique_ptr<LinkPorts> own_links_;
     std::unique_ptr<NetworkPage> network_page_;
+    // The "Wireless" page's serial line (the system's when the services bring
+    // none), its poll timer and bars.
+    std::unique_ptr<SerialPort> own_serial_;
+    std::unique_ptr<WirelessPageWidgets> wireless_;
     View3dPanel* view_ = nullptr;  // child of this window
     QWidget* pages_ = nullptr;     // the tab pages above the view
     bool view_open_ = false;

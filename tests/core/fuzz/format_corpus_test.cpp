@@ -28,6 +28,7 @@
 #include "../../../fuzz/text_tools_entry.h"
 #include "../../../fuzz/wave_entry.h"
 #include "../../../fuzz/links_entry.h"
+#include "../../../fuzz/serial_entry.h"
 #include "../../../fuzz/vis_files_entry.h"
 #include "../../../fuzz/whole_file_entry.h"
 #include "support/temp_folder.h"
@@ -117,6 +118,7 @@ std::vector<Format> formats() {
         {"analyses", fuzzing::run_analyses},
         {"wave", fuzzing::run_wave},
         {"links", fuzzing::run_links},
+        {"serial", fuzzing::run_serial},
         {"vis_files", fuzzing::run_vis_files},
     };
 }
@@ -126,7 +128,7 @@ std::vector<Format> formats() {
 TEST(FormatFuzzCorpus, EveryFormatTargetHasSeeds) {
     for (const char* target : {"gme", "tdo", "gps", "gps_multi", "resolution", "whole_file", "grm", "raw", "raw_load",
                                "split_list", "select_file", "text_tools", "split", "raw_merge",
-                               "bookmark_files", "analyses", "wave", "links", "vis_files"}) {
+                               "bookmark_files", "analyses", "wave", "links", "serial", "vis_files"}) {
         SCOPED_TRACE(target);
         const auto seeds = fuzzing::format_seeds(target);
         EXPECT_FALSE(seeds.empty());

@@ -80,10 +80,10 @@ std::string text_of(QWidget* w) {
 
 }  // namespace
 
-AcceptanceRun::AcceptanceRun(const char* name) : dir_(name), name_(name) {
+AcceptanceRun::AcceptanceRun(const char* name, std::vector<std::string> serial_ports) : dir_(name), name_(name) {
     file_ = dir_ / "pitched.txt";
     recording_.write(file_);
-    window_ = std::make_unique<MainWindowUnderTest>(ui_, dir_.path());
+    window_ = std::make_unique<MainWindowUnderTest>(ui_, dir_.path(), std::move(serial_ports));
 }
 
 AcceptanceRun::~AcceptanceRun() = default;

@@ -15,6 +15,7 @@
 #include <QString>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -45,7 +46,8 @@ struct TotalRange {
 
 class AcceptanceRun {
 public:
-    explicit AcceptanceRun(const char* name);
+    // `serial_ports`: the serial ports the machine lists at start-up.
+    explicit AcceptanceRun(const char* name, std::vector<std::string> serial_ports = {});
     ~AcceptanceRun();
     AcceptanceRun(const AcceptanceRun&) = delete;
     AcceptanceRun& operator=(const AcceptanceRun&) = delete;
@@ -423,6 +425,18 @@ public:
     // arrow key to 0.1 g; the saved "Fly1 Acc X" column, read by python3's
     // csv module, is the file's channel 90 up by 409 on every row.
     bool fly_wire_offset_moves_its_saved_channel();
+    // ---- live capture ----
+    // "USB link" ticked; on "Wireless" the port `port` chosen, "Init comms"
+    // ("Port opened"), "Set buffer" with `points` (the live buffer loaded as
+    // the recording), "Listen" and "Capture data"; `write` then sends the
+    // lines a logger would: the live bars drawn where the last sample puts
+    // them and the buffer filled. `accel_x_g` are the decoded X values the
+    // lines carry, in order.
+    bool live_serial_capture(const std::string& port, int points, const std::function<void()>& write,
+                             const std::vector<double>& accel_x_g);
+    // The live buffer saved with its "Acc_x" column: read by Python's csv
+    // module, the column equals the decoded values.
+    bool live_buffer_saved_matches(const std::vector<double>& accel_x_g);
 
     // ---- leaving ----
     // "Close application": No keeps the recording, Yes ends the program.

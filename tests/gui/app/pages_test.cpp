@@ -76,6 +76,7 @@ const std::map<std::string_view, std::string_view> kPagesThatScroll = {
     {"gps_elevation", "the grid's extent, spans and divisions, the four elevation-file buttons and the terrain's sea, water level, ground offset and light rows"},
     {"gps_environ_behav_tab", "the search's two rules with their values and buttons above the multi-line list of searches"},
     {"tab_differentials_entry", "the processed list beside the colour and coefficient, then the range, smoothing, offset and amplitude rows of the chosen channel"},
+    {"wireless_tab", "the port, buffer, filter, correction and read-out rows above the six live bars"},
 };
 
 TEST_F(PagesTest, EveryPageFitsWithoutScrolling) {

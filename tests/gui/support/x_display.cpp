@@ -50,8 +50,10 @@ void write_walking_recording(const std::filesystem::path& path, std::int64_t poi
     file.write(path);
 }
 
-MainWindowUnderTest::MainWindowUnderTest(UiPort& ui, const std::filesystem::path& settings_folder) {
+MainWindowUnderTest::MainWindowUnderTest(UiPort& ui, const std::filesystem::path& settings_folder,
+                                         std::vector<std::string> serial_ports) {
     settings.folder = settings_folder;
+    serial.ports = std::move(serial_ports);
     ControlStore& store = main_controls();
     store.reset_to_start();
     form = std::make_unique<ketravon::Form1>(ketravon::Services{ui, display, serial, settings, view3d, links, store});

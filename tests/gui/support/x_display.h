@@ -10,6 +10,8 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "app/qt/main_form.h"
 #include "gui/app/gui_fixture.h"
@@ -26,7 +28,9 @@ void write_walking_recording(const std::filesystem::path& path, std::int64_t poi
 // The real main window over the given UI port, with fakes for the serial
 // ports, the settings folder and the links, shown and its events processed.
 struct MainWindowUnderTest {
-    MainWindowUnderTest(UiPort& ui, const std::filesystem::path& settings_folder);
+    // `serial_ports`: the serial ports the machine lists at start-up.
+    MainWindowUnderTest(UiPort& ui, const std::filesystem::path& settings_folder,
+                        std::vector<std::string> serial_ports = {});
     // Closes the window and drops what the load left behind (the 3D view's
     // stand-in, the recording's channels, the exit request).
     ~MainWindowUnderTest();
