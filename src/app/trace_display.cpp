@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "core/control_store.h"
 #include "core/display_state.h"
@@ -16,6 +17,7 @@
 #include "import/state.h"
 #include "loop/state.h"
 #include "platform/image_window.h"
+#include "ui/control_table.h"
 #include "vis/state.h"
 
 namespace zark {
@@ -60,10 +62,22 @@ void redraw_2d_traces(ControlStore& controls, bool full) {
     // a trace box) still changes what the images hold: they are painted again
     // whenever a setting differs from the last painting. A move of the white
     // lines alone keeps them and only makes the overlay copy again.
+    // The white lines, the window's own bars and the read-outs follow the
+    // lines and the window, not the painting settings: they are left out.
     static std::unordered_map<std::string, int> painted_with;
     std::unordered_map<std::string, int> now = s.values;
     for (const char* moving : {"values_slider", "values2_slider", "values_slider_max", "values2_slider_max"})
         now.erase(moving);
+    static const std::vector<std::string> window_and_read_outs = [] {
+        std::vector<std::string> names;
+        for (const ControlRow& row : control_table()) {
+            if (row.page != "tab_2d_window" && row.page != "tab_2d_read_outs") continue;
+            names.emplace_back(row.name);
+            names.push_back(std::string(row.name) + "_max");
+        }
+        return names;
+    }();
+    for (const std::string& name : window_and_read_outs) now.erase(name);
     if (!full && now != painted_with) {
         full = true;
         clear_trace_images(false, s.white_background);
