@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "core/binary_io.h"
+#include "export/counted_export.h"
 #include "core/console_sink.h"
 #include "core/control_store.h"
 #include "core/export_naming.h"
@@ -31,14 +32,7 @@ bool export_bh_structure_data_new_vis(UiPort& ui, ControlStore& c, int vis) {
     const std::filesystem::path path = bh_structure_file_path(c);
     const std::string question = "Overwrite existing node pattern file? (" + path.string() + ", csv)";
     if (!may_overwrite(ui, path, question, c.checked("stay_on_top"))) return false;
-    std::string why;
-    if (!write_text_file(path, format_bh_structure(behavioural_cascade), &why)) {
-        ui.show_message(file_creation_error(why), "", MessageIcon::error);
-        return false;
-    }
-    announce_files_created(ui);
-    c.set_text("split_counter", next_counter(c.text("split_counter")));
-    return true;
+    return write_counted_export(ui, c, path, format_bh_structure(behavioural_cascade));
 }
 
 std::string read_bh_structure_file(const std::filesystem::path& path) {

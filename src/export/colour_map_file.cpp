@@ -4,6 +4,7 @@
 #include <charconv>
 
 #include "core/binary_io.h"
+#include "export/counted_export.h"
 #include "core/control_store.h"
 #include "core/export_naming.h"
 #include "platform/export_prompts.h"
@@ -173,14 +174,7 @@ bool opengl_colourmap_export_actual(UiPort& ui, ControlStore& c) {
     const int last = std::min(static_cast<int>(names.size()), kColourMapCount);
     for (int m = kBuiltInColourMaps; m < last; ++m)
         maps.push_back({names[static_cast<std::size_t>(m)], colourmap_block(m)});
-    std::string why;
-    if (!write_text_file(path, format_colour_map_csv(maps), &why)) {
-        ui.show_message(file_creation_error(why), "", MessageIcon::error);
-        return false;
-    }
-    announce_files_created(ui);
-    c.set_text("split_counter", next_counter(c.text("split_counter")));
-    return true;
+    return write_counted_export(ui, c, path, format_colour_map_csv(maps));
 }
 
 bool opengl_colourmap_import_actual(UiPort& ui, ControlStore& c) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/binary_io.h"
+#include "export/counted_export.h"
 #include "core/control_store.h"
 #include "core/export_naming.h"
 #include "platform/export_prompts.h"
@@ -55,14 +56,7 @@ bool save_colour_scheme_file(UiPort& ui, ControlStore& c, std::span<const std::i
     const std::filesystem::path path = colour_scheme_file_path(c);
     const std::string question = "Overwrite existing frequency file? (" + path.filename().string() + ", csv)";
     if (!may_overwrite(ui, path, question, c.checked("stay_on_top"))) return false;
-    std::string why;
-    if (!write_text_file(path, format_colour_scheme_csv(values), &why)) {
-        ui.show_message(file_creation_error(why), "", MessageIcon::error);
-        return false;
-    }
-    announce_files_created(ui);
-    c.set_text("split_counter", next_counter(c.text("split_counter")));
-    return true;
+    return write_counted_export(ui, c, path, format_colour_scheme_csv(values));
 }
 
 bool load_colour_scheme_file(UiPort& ui, std::span<std::int32_t> out) {

@@ -9,6 +9,7 @@
 #include "core/text_number.h"
 
 #include "core/binary_io.h"
+#include "export/counted_export.h"
 #include "core/control_store.h"
 #include "core/export_naming.h"
 #include "platform/export_prompts.h"
@@ -59,14 +60,7 @@ bool export_fft_scrape_array_Click(UiPort& ui, ControlStore& c, const FftScrapeS
     const std::filesystem::path path = fft_scrape_file_path(c);
     const std::string question = "Overwrite existing frequency file? (" + path.filename().string() + ", txt, kml, raw)";
     if (!may_overwrite(ui, path, question, c.checked("stay_on_top"))) return false;
-    std::string why;
-    if (!write_text_file(path, format_fft_scrape_csv(s), &why)) {
-        ui.show_message(file_creation_error(why), "", MessageIcon::error);
-        return false;
-    }
-    announce_files_created(ui);
-    c.set_text("split_counter", next_counter(c.text("split_counter")));
-    return true;
+    return write_counted_export(ui, c, path, format_fft_scrape_csv(s));
 }
 
 FftScrapeSweep current_fft_scrape_sweep(const ControlStore& c) {
