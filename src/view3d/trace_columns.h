@@ -145,10 +145,13 @@ void reduce_to_columns(std::int64_t count, X&& x, Value&& value, ColumnValues& o
 // they stand for, with their lowest and highest value. A column's values are
 // these and the values where the polyline crosses its two edges, so a column
 // whose vertices are the same points as before (the same data) keeps them
-// when the window moves, and only its two edge values are worked out again.
+// when the window moves, and only its two edge values are worked out again,
+// from the values of its first and last vertex and its neighbours' (kept with
+// it: a moved window reads no value of a kept column from the data).
 struct ColumnInterior {
     std::int64_t first_point = 0, last_point = -1;  // none: last_point < first_point
     float lo = INFINITY, hi = -INFINITY;
+    float first_value = 0, last_value = 0;  // of the first and the last vertex
 };
 
 // The column values of the polyline through the vertices (x(k), value(k)),
@@ -204,8 +207,12 @@ bool reduce_to_columns_by_interiors(std::int64_t count, X&& x, Value&& value, Po
     out.lo.assign(static_cast<std::size_t>(n), INFINITY);
     out.hi.assign(static_cast<std::size_t>(n), -INFINITY);
     interiors.resize(static_cast<std::size_t>(n));
-    constexpr std::int64_t kColumnsPerBlock = 128;
-    const int blocks = point_blocks_for(n, kColumnsPerBlock);
+    // Blocks of columns on threads only for many vertices: a subsampled
+    // window holds some tens of thousands, which one thread reads in well
+    // under a millisecond, and a moved window reads only its new columns,
+    // where waking the pool would cost more than the work.
+    constexpr std::int64_t kVerticesPerBlock = 65536;
+    const int blocks = static_cast<int>(std::min<std::int64_t>(point_blocks_for(count, kVerticesPerBlock), n));
     std::vector<std::int64_t> reused_in(static_cast<std::size_t>(blocks), 0);
     run_chunks(blocks, [&](int b) {
         const std::int64_t j0 = chunk_begin(n, blocks, b), j1 = chunk_begin(n, blocks, b + 1);
@@ -223,8 +230,7 @@ bool reduce_to_columns_by_interiors(std::int64_t count, X&& x, Value&& value, Po
                                            [](const ColumnInterior& c, std::int64_t p) { return c.first_point < p; });
                 while (old != before.end() && old->first_point < in.first_point) ++old;
                 if (old != before.end() && old->first_point == in.first_point && old->last_point == in.last_point) {
-                    in.lo = old->lo;
-                    in.hi = old->hi;
+                    in = *old;
                     ++reused_in[static_cast<std::size_t>(b)];
                 } else {
                     for (std::int64_t k = kb; k < ke; ++k) {
@@ -232,25 +238,51 @@ bool reduce_to_columns_by_interiors(std::int64_t count, X&& x, Value&& value, Po
                         if (v < in.lo) in.lo = v;
                         if (v > in.hi) in.hi = v;
                     }
+                    in.first_value = value(kb);
+                    in.last_value = value(ke - 1);
                 }
             }
-            // In the order along the polyline (of equal values, signed
-            // zeros, the first is kept): the left edge, the vertices, the
-            // right edge.
-            float lo = INFINITY, hi = -INFINITY;
-            const auto take = [&](float v) {
-                if (v < lo) lo = v;
-                if (v > hi) hi = v;
-            };
-            const double left = first + static_cast<double>(j);
-            if (kb >= 1 && kb < count) take(edge_value(x(kb - 1), value(kb - 1), x(kb), value(kb), left));
-            if (in.lo < lo) lo = in.lo;
-            if (in.hi > hi) hi = in.hi;
-            if (ke >= 1 && ke < count) take(edge_value(x(ke - 1), value(ke - 1), x(ke), value(ke), left + 1.0));
-            out.lo[at] = lo;
-            out.hi[at] = hi;
         }
     });
+    // The values of the vertices on both sides of each column's left edge
+    // (vertex starts[j] - 1 and starts[j]): the last vertex of the nearest
+    // column on the left that has vertices, and the first of the nearest one
+    // from j on.
+    std::vector<float> before_edge(static_cast<std::size_t>(n), 0.0f), after_edge(static_cast<std::size_t>(n), 0.0f);
+    {
+        float last = 0;
+        for (std::int64_t j = 0; j < n; ++j) {
+            const auto at = static_cast<std::size_t>(j);
+            before_edge[at] = last;
+            if (starts[at + 1] > starts[at]) last = interiors[at].last_value;
+        }
+        float next = 0;
+        for (std::int64_t j = n - 1; j >= 0; --j) {
+            const auto at = static_cast<std::size_t>(j);
+            if (starts[at + 1] > starts[at]) next = interiors[at].first_value;
+            after_edge[at] = next;
+        }
+    }
+    for (std::int64_t j = 0; j < n; ++j) {
+        const auto at = static_cast<std::size_t>(j);
+        const std::int64_t kb = starts[at], ke = starts[at + 1];
+        const ColumnInterior& in = interiors[at];
+        // In the order along the polyline (of equal values, signed zeros, the
+        // first is kept): the left edge, the vertices, the right edge.
+        float lo = INFINITY, hi = -INFINITY;
+        const auto take = [&](float v) {
+            if (v < lo) lo = v;
+            if (v > hi) hi = v;
+        };
+        const double left = first + static_cast<double>(j);
+        if (kb >= 1 && kb < count) take(edge_value(x(kb - 1), before_edge[at], x(kb), after_edge[at], left));
+        if (in.lo < lo) lo = in.lo;
+        if (in.hi > hi) hi = in.hi;
+        if (ke >= 1 && ke < count)
+            take(edge_value(x(ke - 1), before_edge[at + 1], x(ke), after_edge[at + 1], left + 1.0));
+        out.lo[at] = lo;
+        out.hi[at] = hi;
+    }
     if (reused != nullptr)
         for (std::int64_t r : reused_in) *reused += r;
     return true;
