@@ -159,8 +159,12 @@ struct ColumnInterior {
 // reduce_to_columns gives them, for a window x that increases with k:
 // `interiors` holds each column's vertices and is replaced; a column whose
 // vertices are the points of a column of `before` (the interiors of the same
-// data) takes that column's lowest and highest value instead of reading its
-// vertices' values again (counted in `reused`). Returns false, leaving `out`
+// data), or those with one vertex more or fewer at either end, takes that
+// column's lowest and highest value instead of reading its vertices' values
+// again (counted in `reused`): a vertex gained is read and joined, and a
+// vertex lost must lie strictly between the two (the others then hold both).
+// The points are evenly spaced (point(k) = point(0) + k × step, the same
+// spacing as `before`'s). Returns false, leaving `out`
 // empty, where x does not increase across the window (the caller reduces the
 // segments one by one).
 template <class X, class Value, class Point>
@@ -214,6 +218,39 @@ bool reduce_to_columns_by_interiors(std::int64_t count, X&& x, Value&& value, Po
     constexpr std::int64_t kVerticesPerBlock = 65536;
     const int blocks = static_cast<int>(std::min<std::int64_t>(point_blocks_for(count, kVerticesPerBlock), n));
     std::vector<std::int64_t> reused_in(static_cast<std::size_t>(blocks), 0);
+    const std::int64_t step = point(1) - point(0);
+    // The column of vertices kb .. ke - 1 (points in.first_point ..
+    // in.last_point) from the kept column o: false where o is not the same
+    // vertices but for one more or fewer at either end, or a vertex it loses
+    // may be its lowest or highest.
+    const auto join_kept = [&](const ColumnInterior& o, std::int64_t kb, std::int64_t ke, ColumnInterior& in) {
+        const std::int64_t front = in.first_point - o.first_point, back = in.last_point - o.last_point;
+        if ((front != 0 && front != step && front != -step) || (back != 0 && back != step && back != -step) ||
+            in.first_point > o.last_point || o.first_point > in.last_point)
+            return false;
+        const auto inside = [&](float v) { return o.lo < v && v < o.hi; };
+        if ((front == step && !inside(o.first_value)) || (back == -step && !inside(o.last_value))) return false;
+        float lo = o.lo, hi = o.hi;
+        // A vertex before the others wins a tie (the first of equal values
+        // is kept); one after them does not. NaN values are never taken.
+        if (front == -step) {
+            const float v = value(kb);
+            if (v == v) {
+                if (!(lo < v)) lo = v;
+                if (!(hi > v)) hi = v;
+            }
+        }
+        if (back == step) {
+            const float v = value(ke - 1);
+            if (v < lo) lo = v;
+            if (v > hi) hi = v;
+        }
+        in.lo = lo;
+        in.hi = hi;
+        in.first_value = front == 0 ? o.first_value : value(kb);
+        in.last_value = back == 0 ? o.last_value : value(ke - 1);
+        return true;
+    };
     run_chunks(blocks, [&](int b) {
         const std::int64_t j0 = chunk_begin(n, blocks, b), j1 = chunk_begin(n, blocks, b + 1);
         auto old = before.begin();
@@ -225,12 +262,17 @@ bool reduce_to_columns_by_interiors(std::int64_t count, X&& x, Value&& value, Po
             if (ke > kb) {
                 in.first_point = point(kb);
                 in.last_point = point(ke - 1);
-                if (old == before.begin() || (old != before.end() && old->first_point > in.first_point))
-                    old = std::lower_bound(before.begin(), before.end(), in.first_point,
+                // The column of `before` whose first point is the first at
+                // or after one step before this column's, and the next two.
+                const std::int64_t from = in.first_point - step;
+                if (old == before.begin() || (old != before.end() && old->first_point > from))
+                    old = std::lower_bound(before.begin(), before.end(), from,
                                            [](const ColumnInterior& c, std::int64_t p) { return c.first_point < p; });
-                while (old != before.end() && old->first_point < in.first_point) ++old;
-                if (old != before.end() && old->first_point == in.first_point && old->last_point == in.last_point) {
-                    in = *old;
+                while (old != before.end() && old->first_point < from) ++old;
+                bool kept = false;
+                for (auto o = old; o != before.end() && o->first_point <= in.first_point + step && !kept; ++o)
+                    kept = join_kept(*o, kb, ke, in);
+                if (kept) {
                     ++reused_in[static_cast<std::size_t>(b)];
                 } else {
                     for (std::int64_t k = kb; k < ke; ++k) {

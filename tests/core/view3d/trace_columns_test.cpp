@@ -161,6 +161,59 @@ TEST(TraceColumns, ColumnsFromTheirVerticesAreTheColumnsOfTheSegments) {
     EXPECT_TRUE(out.empty());
 }
 
+// A window moved either way by less than the distance between vertices
+// keeps every column's extremes, a vertex gained at either end joined to
+// them and one lost left out where it lay strictly between them, and the
+// columns stay bit for bit those of the segments: ties of signed zeros at
+// both ends (the first of equal values is kept), NaN values, a lone spike
+// that leaves a column, one block of columns and several on eight threads.
+TEST(TraceColumns, ColumnsKeptAcrossSmallMovesEitherWayAreTheColumnsOfTheSegments) {
+    std::mt19937 gen(11);
+    std::uniform_real_distribution<float> noise(-100.0f, 100.0f);
+    for (const std::int64_t count : {std::int64_t{20000}, std::int64_t{300000}}) {
+        for (const int kind : {0, 1, 2}) {
+            SCOPED_TRACE(testing::Message() << count << " vertices, kind " << kind);
+            set_point_block_threads(8);
+            std::vector<float> v(static_cast<std::size_t>(count));
+            for (std::int64_t k = 0; k < count; ++k)
+                v[static_cast<std::size_t>(k)] = kind == 1   ? (k % 5 == 0 || k % 7 == 0 ? -0.0f : 0.0f)
+                                                 : kind == 2 ? (k % 53 == 0 ? NAN : k % 97 == 0 ? 1000.0f : noise(gen))
+                                                             : noise(gen);
+            const double per_column = static_cast<double>(count) / 1000.0;
+            std::vector<ColumnInterior> before, after;
+            std::int64_t total_reused = 0, columns = 0;
+            // Shifts of a third of the distance between vertices, right, left
+            // and back again.
+            for (const double vertices_moved : {0.0, 0.34, 0.68, 0.34, 0.0, -0.34, 0.0}) {
+                const auto x = [&](std::int64_t k) {
+                    return 2.5 + (static_cast<double>(k) + vertices_moved) / per_column;
+                };
+                const auto value = [&](std::int64_t k) { return v[static_cast<std::size_t>(k)]; };
+                ColumnValues segments, vertices;
+                reduce_to_columns(count, x, value, segments);
+                std::int64_t reused = 0;
+                ASSERT_TRUE(reduce_to_columns_by_interiors(
+                    count, x, value, [](std::int64_t k) { return 7 + 3 * k; }, before, after, vertices, &reused));
+                std::swap(before, after);
+                if (vertices_moved != 0.0 || total_reused > 0) {
+                    total_reused += reused;
+                    columns += vertices.columns();
+                }
+                ASSERT_EQ(vertices.lo.size(), segments.lo.size());
+                EXPECT_EQ(std::memcmp(vertices.lo.data(), segments.lo.data(), segments.lo.size() * sizeof(float)), 0)
+                    << "moved " << vertices_moved;
+                EXPECT_EQ(std::memcmp(vertices.hi.data(), segments.hi.data(), segments.hi.size() * sizeof(float)), 0)
+                    << "moved " << vertices_moved;
+            }
+            // Most columns are kept after the first window (those whose lost
+            // vertex was an extreme are read again); of zeros, where every
+            // vertex ties with the extremes, only those that lose none.
+            EXPECT_GT(total_reused, kind == 1 ? columns / 10 : columns * 7 / 10);
+        }
+    }
+    set_point_block_threads(0);
+}
+
 TEST(TraceColumns, EmptyWindowsGiveNoColumnsAndNoRows) {
     for (const Polyline& p : {Polyline{}, Polyline{{4.5}, {1}}}) {
         const ColumnValues c = columns_of(p);
