@@ -372,6 +372,13 @@ void span_vertices(const std::vector<RowSpan>& spans, std::vector<float>& out);
 // replaced.
 void span_quads(const std::vector<RowSpan>& spans, std::vector<float>& out);
 
+// The same rectangles, those one column wide given instead as GL_LINES vertex
+// pairs at the column's centre (as span_vertices gives them, the same pixels,
+// each once): one line costs the rasteriser about half of a rectangle of two
+// triangles, and most columns of a trace whose values change from column to
+// column differ from both neighbours. `quads` and `lines` are replaced.
+void span_quads_and_lines(const std::vector<RowSpan>& spans, std::vector<float>& quads, std::vector<float>& lines);
+
 // The square a point of size `size` lights along one axis, at window position
 // p: its first pixel, and whether p lies far enough from the position where
 // the square moves by a pixel that rounding (the rasteriser snaps positions
