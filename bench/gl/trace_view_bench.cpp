@@ -185,16 +185,16 @@ void BM_TraceFrameRandomWalk(benchmark::State& state) {
 }
 BENCHMARK(BM_TraceFrameRandomWalk)->Arg(1000000)->Unit(benchmark::kMicrosecond);
 
-// A frame whose window of `window` points (data `kind`) moves by `step`
-// points back and forth, every frame: the window's strips and ranges follow
-// it, and each shown trace's pixel columns are worked out again from its
-// values, from those kept where a column's vertices stayed the same points.
-void moved_frames(benchmark::State& state, int kind, std::int64_t window, std::int64_t step) {
+// A frame whose window of `window` points (data `kind`) moves by one point
+// back and forth, every frame: the window's strips and ranges follow it, and
+// each shown trace's pixel columns are worked out again, from the extremes
+// kept where a column's vertices stayed (nearly) the same points.
+void moved_frames(benchmark::State& state, int kind, std::int64_t window) {
     with_view_over_split(state, kSplit, kind, [&](zark::COpenGL& view) {
         const zark::FrameInputs in = inputs();
         std::int64_t shift = 0;
         auto frame = [&] {
-            shift = shift == 0 ? step : 0;
+            shift ^= 1;
             zark::Left_extreme_value = shift;
             zark::Right_extreme_value = shift + window - 1;
             zark::recalc_3d_accel_trace();
@@ -208,7 +208,7 @@ void moved_frames(benchmark::State& state, int kind, std::int64_t window, std::i
 }
 
 void BM_TraceFrameAfterWindowMove(benchmark::State& state) {
-    moved_frames(state, static_cast<int>(state.range(1)), state.range(0), 1);
+    moved_frames(state, static_cast<int>(state.range(1)), state.range(0));
 }
 BENCHMARK(BM_TraceFrameAfterWindowMove)
     ->Args({100000, kSineWaves})
@@ -222,7 +222,7 @@ void BM_TraceFrameMovedOnePoint(benchmark::State& state) {
         state.SkipWithError("the bench's split holds 1,000,000 points");
         return;
     }
-    moved_frames(state, kSineWaves, state.range(0) - 1, 1);
+    moved_frames(state, kSineWaves, state.range(0) - 1);
 }
 BENCHMARK(BM_TraceFrameMovedOnePoint)->Arg(kSplit)->Unit(benchmark::kMicrosecond);
 

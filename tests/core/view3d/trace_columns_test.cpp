@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <map>
 #include <random>
 #include <vector>
 
@@ -280,6 +281,38 @@ TEST(TraceColumns, WideLinesReachTheirNeighbourColumnsAndRowsStayInTheView) {
     EXPECT_FLOAT_EQ(v[0], 10.5f);  // the column's centre
     EXPECT_FLOAT_EQ(v[1], 0.0f);
     EXPECT_FLOAT_EQ(v[3], 5.0f);
+}
+
+// The rectangles and lines of a set of column spans light each pixel of the
+// spans once and nothing else (a pixel is lit by a rectangle on whole pixels
+// holding its centre, or by a one-pixel line through its centre from its
+// bottom edge up): a lone column, a run of equal columns, equal columns with
+// a gap between them, a run broken by other rows, the last column alone.
+TEST(TraceColumns, RunsBecomeRectanglesAndLoneColumnsLinesLightingEachPixelOnce) {
+    const std::vector<RowSpan> spans = {{3, 10, 12}, {5, 0, 4}, {6, 0, 4}, {7, 0, 4},  {9, 0, 4},
+                                        {10, 2, 6},  {11, 0, 4}, {12, 0, 4}, {14, 7, 20}};
+    std::vector<float> quads, lines;
+    span_quads_and_lines(spans, quads, lines);
+    EXPECT_EQ(quads.size(), 2u * 8);  // columns 5 to 7, 11 and 12
+    EXPECT_EQ(lines.size(), 4u * 4);  // columns 3, 9, 10, 14
+    std::map<std::pair<int, int>, int> lit;
+    for (std::size_t q = 0; q + 7 < quads.size(); q += 8)
+        for (int c = static_cast<int>(quads[q]); c < static_cast<int>(quads[q + 2]); ++c)
+            for (int r = static_cast<int>(quads[q + 1]); r < static_cast<int>(quads[q + 5]); ++r) ++lit[{c, r}];
+    for (std::size_t l = 0; l + 3 < lines.size(); l += 4) {
+        EXPECT_EQ(lines[l], lines[l + 2]);  // vertical
+        EXPECT_EQ(lines[l] - std::floor(lines[l]), 0.5f);  // through the column's centres
+        for (int r = static_cast<int>(lines[l + 1]); r < static_cast<int>(lines[l + 3]); ++r)
+            ++lit[{static_cast<int>(lines[l]), r}];
+    }
+    std::map<std::pair<int, int>, int> expected;
+    for (const RowSpan& s : spans)
+        for (std::int64_t r = s.row0; r < s.row1; ++r) expected[{static_cast<int>(s.column), static_cast<int>(r)}] = 1;
+    EXPECT_EQ(lit, expected);
+    // span_quads gives the same runs, lone columns as rectangles too.
+    std::vector<float> all;
+    span_quads(spans, all);
+    EXPECT_EQ(all.size(), 6u * 8);
 }
 
 TEST(TraceColumns, DotsKeepOnePointPerSquareAndEveryPointNearASquareEdge) {
