@@ -4,9 +4,11 @@
 // different lengths). The frame must grow with the window only up to the
 // subsample cap and not at all with the split's length. Frames are given as
 // ratios to a minimal glClear+swap frame on the same surface
-// (x_clear_and_swap, see frame_pairs.h). The second argument of a frame
-// benchmark is the data: 0 the bench's sine waves (tall pixel columns where a
-// wave is dense), 1 random walks.
+// (x_clear_and_swap, see frame_pairs.h). The data are the bench's sine waves
+// (tall pixel columns where a wave is dense) unless a benchmark says random
+// walks (short columns that change from column to column); where a frame
+// benchmark takes a second argument, it names the data: 0 sine waves, 1
+// random walks.
 #include <GL/gl.h>
 #include <benchmark/benchmark.h>
 
@@ -167,25 +169,29 @@ void with_view_over_split(benchmark::State& state, std::int64_t points, int kind
 
 // One frame of every fixed trace group over windows of growing length.
 void BM_TraceFrame(benchmark::State& state) {
-    with_view_over_split(state, kSplit, static_cast<int>(state.range(1)), [&](zark::COpenGL& view) {
+    with_view_over_split(state, kSplit, kSineWaves, [&](zark::COpenGL& view) {
         set_window(state.range(0));
         draw_frames(state, view);
     });
 }
-BENCHMARK(BM_TraceFrame)
-    ->Args({1000, kSineWaves})
-    ->Args({10000, kSineWaves})
-    ->Args({100000, kSineWaves})
-    ->Args({1000000, kSineWaves})
-    ->Args({1000000, kRandomWalks})
-    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TraceFrame)->Arg(1000)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
 
-// A frame whose window just moved by one point: every shown trace's pixel
-// columns are worked out again from its values.
-void BM_TraceFrameAfterWindowMove(benchmark::State& state) {
-    with_view_over_split(state, kSplit, static_cast<int>(state.range(1)), [&](zark::COpenGL& view) {
+// The same frame over random walks.
+void BM_TraceFrameRandomWalk(benchmark::State& state) {
+    with_view_over_split(state, kSplit, kRandomWalks, [&](zark::COpenGL& view) {
+        set_window(state.range(0));
+        draw_frames(state, view);
+    });
+}
+BENCHMARK(BM_TraceFrameRandomWalk)->Arg(1000000)->Unit(benchmark::kMicrosecond);
+
+// A frame whose window of `window` points (data `kind`) moves by one point
+// back and forth, every frame: the window's strips and ranges follow it, and
+// each shown trace's pixel columns are worked out again, from the extremes
+// kept where a column's vertices stayed (nearly) the same points.
+void moved_frames(benchmark::State& state, int kind, std::int64_t window) {
+    with_view_over_split(state, kSplit, kind, [&](zark::COpenGL& view) {
         const zark::FrameInputs in = inputs();
-        const std::int64_t window = state.range(0);
         std::int64_t shift = 0;
         auto frame = [&] {
             shift ^= 1;
@@ -200,11 +206,25 @@ void BM_TraceFrameAfterWindowMove(benchmark::State& state) {
         set_window(window);
     });
 }
+
+void BM_TraceFrameAfterWindowMove(benchmark::State& state) {
+    moved_frames(state, static_cast<int>(state.range(1)), state.range(0));
+}
 BENCHMARK(BM_TraceFrameAfterWindowMove)
     ->Args({100000, kSineWaves})
-    ->Args({999999, kSineWaves})
     ->Args({999999, kRandomWalks})
     ->Unit(benchmark::kMicrosecond);
+
+// The argument is the split's length: a window of all its points but one
+// moves by one point every frame (sine waves).
+void BM_TraceFrameMovedOnePoint(benchmark::State& state) {
+    if (state.range(0) != kSplit) {
+        state.SkipWithError("the bench's split holds 1,000,000 points");
+        return;
+    }
+    moved_frames(state, kSineWaves, state.range(0) - 1);
+}
+BENCHMARK(BM_TraceFrameMovedOnePoint)->Arg(kSplit)->Unit(benchmark::kMicrosecond);
 
 // The first frame after a load's full refresh: the shown slots are filled
 // (or taken from their rows) and drawn.

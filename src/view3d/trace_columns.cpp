@@ -82,20 +82,50 @@ void span_vertices(const std::vector<RowSpan>& spans, std::vector<float>& out) {
     }
 }
 
-void span_quads(const std::vector<RowSpan>& spans, std::vector<float>& out) {
-    out.clear();
+namespace {
+
+// Runs of neighbouring columns lighting the same rows: calls run(first span,
+// one past the last span) for each, in order.
+template <class Run>
+void for_each_equal_run(const std::vector<RowSpan>& spans, Run&& run) {
     for (std::size_t j = 0; j < spans.size();) {
         const RowSpan& s = spans[j];
         std::size_t e = j + 1;
         while (e < spans.size() && spans[e].row0 == s.row0 && spans[e].row1 == s.row1 &&
                spans[e].column == spans[e - 1].column + 1)
             ++e;
-        const auto x0 = static_cast<float>(s.column);
-        const auto x1 = static_cast<float>(spans[e - 1].column + 1);
-        const auto y0 = static_cast<float>(s.row0), y1 = static_cast<float>(s.row1);
-        out.insert(out.end(), {x0, y0, x1, y0, x1, y1, x0, y1});
+        run(j, e);
         j = e;
     }
+}
+
+void put_rectangle(const std::vector<RowSpan>& spans, std::size_t j, std::size_t e, std::vector<float>& out) {
+    const RowSpan& s = spans[j];
+    const auto x0 = static_cast<float>(s.column);
+    const auto x1 = static_cast<float>(spans[e - 1].column + 1);
+    const auto y0 = static_cast<float>(s.row0), y1 = static_cast<float>(s.row1);
+    out.insert(out.end(), {x0, y0, x1, y0, x1, y1, x0, y1});
+}
+
+}  // namespace
+
+void span_quads(const std::vector<RowSpan>& spans, std::vector<float>& out) {
+    out.clear();
+    for_each_equal_run(spans, [&](std::size_t j, std::size_t e) { put_rectangle(spans, j, e, out); });
+}
+
+void span_quads_and_lines(const std::vector<RowSpan>& spans, std::vector<float>& quads, std::vector<float>& lines) {
+    quads.clear();
+    lines.clear();
+    for_each_equal_run(spans, [&](std::size_t j, std::size_t e) {
+        if (e - j > 1) {
+            put_rectangle(spans, j, e, quads);
+            return;
+        }
+        const RowSpan& s = spans[j];
+        const auto x = static_cast<float>(static_cast<double>(s.column) + 0.5);
+        lines.insert(lines.end(), {x, static_cast<float>(s.row0), x, static_cast<float>(s.row1)});
+    });
 }
 
 SquareStart point_square_start(double p, int size) {

@@ -145,10 +145,13 @@ void reduce_to_columns(std::int64_t count, X&& x, Value&& value, ColumnValues& o
 // they stand for, with their lowest and highest value. A column's values are
 // these and the values where the polyline crosses its two edges, so a column
 // whose vertices are the same points as before (the same data) keeps them
-// when the window moves, and only its two edge values are worked out again.
+// when the window moves, and only its two edge values are worked out again,
+// from the values of its first and last vertex and its neighbours' (kept with
+// it: a moved window reads no value of a kept column from the data).
 struct ColumnInterior {
     std::int64_t first_point = 0, last_point = -1;  // none: last_point < first_point
     float lo = INFINITY, hi = -INFINITY;
+    float first_value = 0, last_value = 0;  // of the first and the last vertex
 };
 
 // The column values of the polyline through the vertices (x(k), value(k)),
@@ -156,8 +159,12 @@ struct ColumnInterior {
 // reduce_to_columns gives them, for a window x that increases with k:
 // `interiors` holds each column's vertices and is replaced; a column whose
 // vertices are the points of a column of `before` (the interiors of the same
-// data) takes that column's lowest and highest value instead of reading its
-// vertices' values again (counted in `reused`). Returns false, leaving `out`
+// data), or those with one vertex more or fewer at either end, takes that
+// column's lowest and highest value instead of reading its vertices' values
+// again (counted in `reused`): a vertex gained is read and joined, and a
+// vertex lost must lie strictly between the two (the others then hold both).
+// The points are evenly spaced (point(k) = point(0) + k × step, the same
+// spacing as `before`'s). Returns false, leaving `out`
 // empty, where x does not increase across the window (the caller reduces the
 // segments one by one).
 template <class X, class Value, class Point>
@@ -204,9 +211,46 @@ bool reduce_to_columns_by_interiors(std::int64_t count, X&& x, Value&& value, Po
     out.lo.assign(static_cast<std::size_t>(n), INFINITY);
     out.hi.assign(static_cast<std::size_t>(n), -INFINITY);
     interiors.resize(static_cast<std::size_t>(n));
-    constexpr std::int64_t kColumnsPerBlock = 128;
-    const int blocks = point_blocks_for(n, kColumnsPerBlock);
+    // Blocks of columns on threads only for many vertices: a subsampled
+    // window holds some tens of thousands, which one thread reads in well
+    // under a millisecond, and a moved window reads only its new columns,
+    // where waking the pool would cost more than the work.
+    constexpr std::int64_t kVerticesPerBlock = 65536;
+    const int blocks = static_cast<int>(std::min<std::int64_t>(point_blocks_for(count, kVerticesPerBlock), n));
     std::vector<std::int64_t> reused_in(static_cast<std::size_t>(blocks), 0);
+    const std::int64_t step = point(1) - point(0);
+    // The column of vertices kb .. ke - 1 (points in.first_point ..
+    // in.last_point) from the kept column o: false where o is not the same
+    // vertices but for one more or fewer at either end, or a vertex it loses
+    // may be its lowest or highest.
+    const auto join_kept = [&](const ColumnInterior& o, std::int64_t kb, std::int64_t ke, ColumnInterior& in) {
+        const std::int64_t front = in.first_point - o.first_point, back = in.last_point - o.last_point;
+        if ((front != 0 && front != step && front != -step) || (back != 0 && back != step && back != -step) ||
+            in.first_point > o.last_point || o.first_point > in.last_point)
+            return false;
+        const auto inside = [&](float v) { return o.lo < v && v < o.hi; };
+        if ((front == step && !inside(o.first_value)) || (back == -step && !inside(o.last_value))) return false;
+        float lo = o.lo, hi = o.hi;
+        // A vertex before the others wins a tie (the first of equal values
+        // is kept); one after them does not. NaN values are never taken.
+        if (front == -step) {
+            const float v = value(kb);
+            if (v == v) {
+                if (!(lo < v)) lo = v;
+                if (!(hi > v)) hi = v;
+            }
+        }
+        if (back == step) {
+            const float v = value(ke - 1);
+            if (v < lo) lo = v;
+            if (v > hi) hi = v;
+        }
+        in.lo = lo;
+        in.hi = hi;
+        in.first_value = front == 0 ? o.first_value : value(kb);
+        in.last_value = back == 0 ? o.last_value : value(ke - 1);
+        return true;
+    };
     run_chunks(blocks, [&](int b) {
         const std::int64_t j0 = chunk_begin(n, blocks, b), j1 = chunk_begin(n, blocks, b + 1);
         auto old = before.begin();
@@ -218,13 +262,17 @@ bool reduce_to_columns_by_interiors(std::int64_t count, X&& x, Value&& value, Po
             if (ke > kb) {
                 in.first_point = point(kb);
                 in.last_point = point(ke - 1);
-                if (old == before.begin() || (old != before.end() && old->first_point > in.first_point))
-                    old = std::lower_bound(before.begin(), before.end(), in.first_point,
+                // The column of `before` whose first point is the first at
+                // or after one step before this column's, and the next two.
+                const std::int64_t from = in.first_point - step;
+                if (old == before.begin() || (old != before.end() && old->first_point > from))
+                    old = std::lower_bound(before.begin(), before.end(), from,
                                            [](const ColumnInterior& c, std::int64_t p) { return c.first_point < p; });
-                while (old != before.end() && old->first_point < in.first_point) ++old;
-                if (old != before.end() && old->first_point == in.first_point && old->last_point == in.last_point) {
-                    in.lo = old->lo;
-                    in.hi = old->hi;
+                while (old != before.end() && old->first_point < from) ++old;
+                bool kept = false;
+                for (auto o = old; o != before.end() && o->first_point <= in.first_point + step && !kept; ++o)
+                    kept = join_kept(*o, kb, ke, in);
+                if (kept) {
                     ++reused_in[static_cast<std::size_t>(b)];
                 } else {
                     for (std::int64_t k = kb; k < ke; ++k) {
@@ -232,25 +280,51 @@ bool reduce_to_columns_by_interiors(std::int64_t count, X&& x, Value&& value, Po
                         if (v < in.lo) in.lo = v;
                         if (v > in.hi) in.hi = v;
                     }
+                    in.first_value = value(kb);
+                    in.last_value = value(ke - 1);
                 }
             }
-            // In the order along the polyline (of equal values, signed
-            // zeros, the first is kept): the left edge, the vertices, the
-            // right edge.
-            float lo = INFINITY, hi = -INFINITY;
-            const auto take = [&](float v) {
-                if (v < lo) lo = v;
-                if (v > hi) hi = v;
-            };
-            const double left = first + static_cast<double>(j);
-            if (kb >= 1 && kb < count) take(edge_value(x(kb - 1), value(kb - 1), x(kb), value(kb), left));
-            if (in.lo < lo) lo = in.lo;
-            if (in.hi > hi) hi = in.hi;
-            if (ke >= 1 && ke < count) take(edge_value(x(ke - 1), value(ke - 1), x(ke), value(ke), left + 1.0));
-            out.lo[at] = lo;
-            out.hi[at] = hi;
         }
     });
+    // The values of the vertices on both sides of each column's left edge
+    // (vertex starts[j] - 1 and starts[j]): the last vertex of the nearest
+    // column on the left that has vertices, and the first of the nearest one
+    // from j on.
+    std::vector<float> before_edge(static_cast<std::size_t>(n), 0.0f), after_edge(static_cast<std::size_t>(n), 0.0f);
+    {
+        float last = 0;
+        for (std::int64_t j = 0; j < n; ++j) {
+            const auto at = static_cast<std::size_t>(j);
+            before_edge[at] = last;
+            if (starts[at + 1] > starts[at]) last = interiors[at].last_value;
+        }
+        float next = 0;
+        for (std::int64_t j = n - 1; j >= 0; --j) {
+            const auto at = static_cast<std::size_t>(j);
+            if (starts[at + 1] > starts[at]) next = interiors[at].first_value;
+            after_edge[at] = next;
+        }
+    }
+    for (std::int64_t j = 0; j < n; ++j) {
+        const auto at = static_cast<std::size_t>(j);
+        const std::int64_t kb = starts[at], ke = starts[at + 1];
+        const ColumnInterior& in = interiors[at];
+        // In the order along the polyline (of equal values, signed zeros, the
+        // first is kept): the left edge, the vertices, the right edge.
+        float lo = INFINITY, hi = -INFINITY;
+        const auto take = [&](float v) {
+            if (v < lo) lo = v;
+            if (v > hi) hi = v;
+        };
+        const double left = first + static_cast<double>(j);
+        if (kb >= 1 && kb < count) take(edge_value(x(kb - 1), before_edge[at], x(kb), after_edge[at], left));
+        if (in.lo < lo) lo = in.lo;
+        if (in.hi > hi) hi = in.hi;
+        if (ke >= 1 && ke < count)
+            take(edge_value(x(ke - 1), before_edge[at + 1], x(ke), after_edge[at + 1], left + 1.0));
+        out.lo[at] = lo;
+        out.hi[at] = hi;
+    }
     if (reused != nullptr)
         for (std::int64_t r : reused_in) *reused += r;
     return true;
@@ -297,6 +371,13 @@ void span_vertices(const std::vector<RowSpan>& spans, std::vector<float>& out);
 // rectangles cost the rasteriser far less than many one-pixel lines. `out` is
 // replaced.
 void span_quads(const std::vector<RowSpan>& spans, std::vector<float>& out);
+
+// The same rectangles, those one column wide given instead as GL_LINES vertex
+// pairs at the column's centre (as span_vertices gives them, the same pixels,
+// each once): one line costs the rasteriser about half of a rectangle of two
+// triangles, and most columns of a trace whose values change from column to
+// column differ from both neighbours. `quads` and `lines` are replaced.
+void span_quads_and_lines(const std::vector<RowSpan>& spans, std::vector<float>& quads, std::vector<float>& lines);
 
 // The square a point of size `size` lights along one axis, at window position
 // p: its first pixel, and whether p lies far enough from the position where

@@ -7,7 +7,7 @@
 
 namespace zark {
 
-const std::vector<float>& TraceColumnCache::spans(int slot, const TracePoints& p, std::int64_t left,
+const TraceColumnCache::Spans& TraceColumnCache::spans(int slot, const TracePoints& p, std::int64_t left,
                                                   std::int64_t right, const WindowMap& map, int width) {
     Entry& e = entries_[slot];
     const TraceSlotValues slot_values = trace_slot_values(slot);
@@ -37,7 +37,8 @@ const std::vector<float>& TraceColumnCache::spans(int slot, const TracePoints& p
     }
     const VertexKey vkey{key, map, width};
     if (!e.spans_valid || !(e.spans_key == vkey)) {
-        span_quads(widened_column_rows(e.columns, map.y, width, map.viewport[1] + map.viewport[3]), e.span_vertices);
+        span_quads_and_lines(widened_column_rows(e.columns, map.y, width, map.viewport[1] + map.viewport[3]),
+                             e.span_vertices.quads, e.span_vertices.lines);
         e.spans_key = vkey;
         e.spans_valid = true;
     }

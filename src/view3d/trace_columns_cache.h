@@ -40,10 +40,14 @@ public:
     // sparse enough to be drawn point by point; kept while the slot's data
     // version, the window and the points are the same.
     const std::vector<float>& vertices(int slot, const TracePoints& points, std::int64_t left, std::int64_t right);
-    // GL_QUADS vertices (window pixels) of the slot's widened column rows
-    // (see span_quads).
-    const std::vector<float>& spans(int slot, const TracePoints& points, std::int64_t left, std::int64_t right,
-                                    const WindowMap& map, int width);
+    // The slot's widened column rows in window pixels, as GL_QUADS vertices
+    // of the runs of columns and GL_LINES vertices of the lone columns (see
+    // span_quads_and_lines).
+    struct Spans {
+        std::vector<float> quads, lines;
+    };
+    const Spans& spans(int slot, const TracePoints& points, std::int64_t left, std::int64_t right,
+                       const WindowMap& map, int width);
     // GL_POINTS vertices (trace units, drawn where the trace's points are) of
     // one point per distinct square the slot's points light.
     const std::vector<float>& squares(int slot, const TracePoints& points, std::int64_t left, std::int64_t right,
@@ -87,7 +91,8 @@ private:
         InteriorKey interiors_key;
         std::vector<ColumnInterior> interiors, interiors_next;
         VertexKey spans_key, squares_key;
-        std::vector<float> span_vertices, square_vertices, point_vertices;
+        Spans span_vertices;
+        std::vector<float> square_vertices, point_vertices;
     };
     std::map<int, Entry> entries_;
     std::vector<std::int64_t> kept_;

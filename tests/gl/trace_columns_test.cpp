@@ -360,6 +360,64 @@ TEST_F(DenseTraces, AMovedWindowReusesItsColumnsAndDrawsTheFreshFrame) {
     }
 }
 
+// The frame drawn from the columns kept from the frame before is the frame
+// drawn afresh, pixel for pixel, after the window moves by 1 point, by 7 and
+// by its whole length, and after the values of a shown trace change (lines
+// and lines with dots, with and without subsampling). A subsampled window
+// moved by 1 point keeps most columns (a column's vertices move by a fraction
+// of a pixel; by 7 points they move by more than half the distance between
+// vertices, so few stay in their column); one moved by its whole length or
+// over changed values keeps none.
+TEST_F(DenseTraces, TheFrameFromKeptColumnsIsTheFreshFrameAfterMovesAndADataChange) {
+    constexpr std::int64_t kWindow = 4000;
+    struct Step {
+        const char* what;
+        std::int64_t move;   // points the window moves right
+        bool change_values;  // new values in channel 0 (raw acceleration X)
+        enum Keeps { most, any, none } keeps;  // columns kept, with subsampling
+    };
+    const Step steps[] = {{"one point", 1, false, Step::most},
+                          {"seven points", 7, false, Step::any},
+                          {"a whole window", kWindow, false, Step::none},
+                          {"new values", 0, true, Step::none}};
+    for (int dots : {0, 2}) {
+        for (bool subsample : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "dots mode " << dots << " subsample " << subsample);
+            split_.fill(0, [](auto i) { return static_cast<std::int32_t>(4096.0 * std::sin(static_cast<double>(i) * 0.003)); });
+            transfer_graph_data_to_double_acc();
+            TraceViewSettings s = settings(2, subsample, dots);
+            s.left = 100;
+            s.right = s.left + kWindow - 1;
+            trace_column_cache().clear();
+            Pixels before = render(s, true);
+            for (const Step& step : steps) {
+                SCOPED_TRACE(step.what);
+                s.left += step.move;
+                s.right += step.move;
+                if (step.change_values) {
+                    split_.fill(0, [](auto i) { return static_cast<std::int32_t>((i % 97) * 80 - 4000); });
+                    transfer_graph_data_to_double_acc();
+                }
+                const std::int64_t reused = trace_column_cache().reused_columns();
+                const Pixels kept = render(s, true);
+                const std::int64_t reused_now = trace_column_cache().reused_columns() - reused;
+                if (subsample && step.keeps == Step::most) {
+                    EXPECT_GT(reused_now, 1000);  // of some 20 traces of about 150 columns
+                } else if (step.keeps == Step::none) {
+                    EXPECT_EQ(reused_now, 0);
+                }
+                EXPECT_NE(kept, before);  // the step shows
+                trace_column_cache().clear();
+                const Pixels fresh = render(s, true);
+                int differing = 0;
+                for (std::size_t p = 0; p < fresh.size(); ++p) differing += fresh[p] != kept[p];
+                EXPECT_EQ(differing, 0);
+                before = fresh;
+            }
+        }
+    }
+}
+
 // A window sparse enough to be drawn point by point: a redraw sends the
 // points it sent before, values written without a refresh of their group do
 // not show (as with the dense drawing), and the refresh shows them; a slot

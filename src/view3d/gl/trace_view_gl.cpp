@@ -238,8 +238,8 @@ private:
             draw_in_window(map, v, static_cast<float>(width));
             return;
         }
-        const std::vector<float>& v = trace_column_cache().spans(slot, p, x_left_, x_right_, map, width);
-        draw_in_window(map, v, 1.0f, GL_QUADS);
+        const TraceColumnCache::Spans& v = trace_column_cache().spans(slot, p, x_left_, x_right_, map, width);
+        draw_in_window(map, v.quads, 1.0f, GL_QUADS, &v.lines);
     }
     // One point per distinct square the points light, drawn where it stands,
     // or in the reference drawing every point (opaque).
@@ -267,9 +267,11 @@ private:
         static std::vector<float> v;
         return v;
     }
-    // Lines or rectangles given in window pixels.
-    static void draw_in_window(const WindowMap& map, const std::vector<float>& v, float width, GLenum mode = GL_LINES) {
-        if (v.empty()) return;
+    // Lines or rectangles given in window pixels, and after them `lines`
+    // (one pixel wide), when given.
+    static void draw_in_window(const WindowMap& map, const std::vector<float>& v, float width, GLenum mode = GL_LINES,
+                               const std::vector<float>* lines = nullptr) {
+        if (v.empty() && (lines == nullptr || lines->empty())) return;
         glMatrixMode(GL_PROJECTION);
         glPushMatrix();
         glLoadIdentity();
@@ -280,8 +282,15 @@ private:
         glPushMatrix();
         glLoadIdentity();
         glLineWidth(width);
-        glVertexPointer(2, GL_FLOAT, 0, v.data());
-        glDrawArrays(mode, 0, static_cast<GLsizei>(v.size() / 2));
+        if (!v.empty()) {
+            glVertexPointer(2, GL_FLOAT, 0, v.data());
+            glDrawArrays(mode, 0, static_cast<GLsizei>(v.size() / 2));
+        }
+        if (lines != nullptr && !lines->empty()) {
+            glLineWidth(1.0f);
+            glVertexPointer(2, GL_FLOAT, 0, lines->data());
+            glDrawArrays(GL_LINES, 0, static_cast<GLsizei>(lines->size() / 2));
+        }
         glPopMatrix();
         glMatrixMode(GL_PROJECTION);
         glPopMatrix();

@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <map>
 #include <random>
 #include <vector>
 
@@ -161,6 +162,59 @@ TEST(TraceColumns, ColumnsFromTheirVerticesAreTheColumnsOfTheSegments) {
     EXPECT_TRUE(out.empty());
 }
 
+// A window moved either way by less than the distance between vertices
+// keeps every column's extremes, a vertex gained at either end joined to
+// them and one lost left out where it lay strictly between them, and the
+// columns stay bit for bit those of the segments: ties of signed zeros at
+// both ends (the first of equal values is kept), NaN values, a lone spike
+// that leaves a column, one block of columns and several on eight threads.
+TEST(TraceColumns, ColumnsKeptAcrossSmallMovesEitherWayAreTheColumnsOfTheSegments) {
+    std::mt19937 gen(11);
+    std::uniform_real_distribution<float> noise(-100.0f, 100.0f);
+    for (const std::int64_t count : {std::int64_t{20000}, std::int64_t{300000}}) {
+        for (const int kind : {0, 1, 2}) {
+            SCOPED_TRACE(testing::Message() << count << " vertices, kind " << kind);
+            set_point_block_threads(8);
+            std::vector<float> v(static_cast<std::size_t>(count));
+            for (std::int64_t k = 0; k < count; ++k)
+                v[static_cast<std::size_t>(k)] = kind == 1   ? (k % 5 == 0 || k % 7 == 0 ? -0.0f : 0.0f)
+                                                 : kind == 2 ? (k % 53 == 0 ? NAN : k % 97 == 0 ? 1000.0f : noise(gen))
+                                                             : noise(gen);
+            const double per_column = static_cast<double>(count) / 1000.0;
+            std::vector<ColumnInterior> before, after;
+            std::int64_t total_reused = 0, columns = 0;
+            // Shifts of a third of the distance between vertices, right, left
+            // and back again.
+            for (const double vertices_moved : {0.0, 0.34, 0.68, 0.34, 0.0, -0.34, 0.0}) {
+                const auto x = [&](std::int64_t k) {
+                    return 2.5 + (static_cast<double>(k) + vertices_moved) / per_column;
+                };
+                const auto value = [&](std::int64_t k) { return v[static_cast<std::size_t>(k)]; };
+                ColumnValues segments, vertices;
+                reduce_to_columns(count, x, value, segments);
+                std::int64_t reused = 0;
+                ASSERT_TRUE(reduce_to_columns_by_interiors(
+                    count, x, value, [](std::int64_t k) { return 7 + 3 * k; }, before, after, vertices, &reused));
+                std::swap(before, after);
+                if (vertices_moved != 0.0 || total_reused > 0) {
+                    total_reused += reused;
+                    columns += vertices.columns();
+                }
+                ASSERT_EQ(vertices.lo.size(), segments.lo.size());
+                EXPECT_EQ(std::memcmp(vertices.lo.data(), segments.lo.data(), segments.lo.size() * sizeof(float)), 0)
+                    << "moved " << vertices_moved;
+                EXPECT_EQ(std::memcmp(vertices.hi.data(), segments.hi.data(), segments.hi.size() * sizeof(float)), 0)
+                    << "moved " << vertices_moved;
+            }
+            // Most columns are kept after the first window (those whose lost
+            // vertex was an extreme are read again); of zeros, where every
+            // vertex ties with the extremes, only those that lose none.
+            EXPECT_GT(total_reused, kind == 1 ? columns / 10 : columns * 7 / 10);
+        }
+    }
+    set_point_block_threads(0);
+}
+
 TEST(TraceColumns, EmptyWindowsGiveNoColumnsAndNoRows) {
     for (const Polyline& p : {Polyline{}, Polyline{{4.5}, {1}}}) {
         const ColumnValues c = columns_of(p);
@@ -227,6 +281,38 @@ TEST(TraceColumns, WideLinesReachTheirNeighbourColumnsAndRowsStayInTheView) {
     EXPECT_FLOAT_EQ(v[0], 10.5f);  // the column's centre
     EXPECT_FLOAT_EQ(v[1], 0.0f);
     EXPECT_FLOAT_EQ(v[3], 5.0f);
+}
+
+// The rectangles and lines of a set of column spans light each pixel of the
+// spans once and nothing else (a pixel is lit by a rectangle on whole pixels
+// holding its centre, or by a one-pixel line through its centre from its
+// bottom edge up): a lone column, a run of equal columns, equal columns with
+// a gap between them, a run broken by other rows, the last column alone.
+TEST(TraceColumns, RunsBecomeRectanglesAndLoneColumnsLinesLightingEachPixelOnce) {
+    const std::vector<RowSpan> spans = {{3, 10, 12}, {5, 0, 4}, {6, 0, 4}, {7, 0, 4},  {9, 0, 4},
+                                        {10, 2, 6},  {11, 0, 4}, {12, 0, 4}, {14, 7, 20}};
+    std::vector<float> quads, lines;
+    span_quads_and_lines(spans, quads, lines);
+    EXPECT_EQ(quads.size(), 2u * 8);  // columns 5 to 7, 11 and 12
+    EXPECT_EQ(lines.size(), 4u * 4);  // columns 3, 9, 10, 14
+    std::map<std::pair<int, int>, int> lit;
+    for (std::size_t q = 0; q + 7 < quads.size(); q += 8)
+        for (int c = static_cast<int>(quads[q]); c < static_cast<int>(quads[q + 2]); ++c)
+            for (int r = static_cast<int>(quads[q + 1]); r < static_cast<int>(quads[q + 5]); ++r) ++lit[{c, r}];
+    for (std::size_t l = 0; l + 3 < lines.size(); l += 4) {
+        EXPECT_EQ(lines[l], lines[l + 2]);  // vertical
+        EXPECT_EQ(lines[l] - std::floor(lines[l]), 0.5f);  // through the column's centres
+        for (int r = static_cast<int>(lines[l + 1]); r < static_cast<int>(lines[l + 3]); ++r)
+            ++lit[{static_cast<int>(lines[l]), r}];
+    }
+    std::map<std::pair<int, int>, int> expected;
+    for (const RowSpan& s : spans)
+        for (std::int64_t r = s.row0; r < s.row1; ++r) expected[{static_cast<int>(s.column), static_cast<int>(r)}] = 1;
+    EXPECT_EQ(lit, expected);
+    // span_quads gives the same runs, lone columns as rectangles too.
+    std::vector<float> all;
+    span_quads(spans, all);
+    EXPECT_EQ(all.size(), 6u * 8);
 }
 
 TEST(TraceColumns, DotsKeepOnePointPerSquareAndEveryPointNearASquareEdge) {
