@@ -7,6 +7,8 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
+#include <string>
 #include <vector>
 
 namespace zark {
@@ -18,8 +20,10 @@ enum class DrLayer {
     track,
     scale_bar,
     hairs,
+    terrain,        // the elevation mesh (when one is built)
     shadow,
     badges,
+    turning_points, // the turning-point markers and, interrogated, the selected one's box
     curtain,        // the curtain of a 3D track
     stalks,         // grey stalks of a 3D track of more than 500 points
     wind,
@@ -37,6 +41,30 @@ enum class DrLayer {
 // The layers of `v` this frame; none for a hidden instance or another type.
 // `whole_file_loaded`: the whole-file arrays are there to show.
 std::vector<DrLayer> dr_layers(const Visualisation& v, bool whole_file_loaded);
+
+// The instance is drawn without its turn (seen from above) while its turning
+// points are shown and interrogated, so the markers lie where the pointer
+// finds them.
+bool dr_seen_from_above(const Visualisation& v);
+
+// The lines of the selected turning point's information box, in order:
+// "Turn point " and its number, "Datapoint ", "Long ", "Lat  ", "Date ",
+// "Time ", "Angle ", "Pre heading " (when there is a turning point before),
+// "Heading at TP ", "Post heading " (when there is one after).
+struct DrTurningPointInfo {
+    int number = 0;                // from 1
+    std::int64_t data_point = 0;
+    double longitude = 0, latitude = 0;
+    std::string date, time;
+    double angle = 0;
+    bool pre_known = false, post_known = false;
+    double pre_heading = 0, heading = 0, post_heading = 0;
+};
+std::vector<std::string> dr_turning_point_info_lines(const DrTurningPointInfo& info);
+// The information of `v`'s selected turning point from the markers, the
+// loaded split (smoothed heading, turn angle) and the instance's build; none
+// while nothing is selected or the selection is past the markers.
+std::optional<DrTurningPointInfo> dr_selected_turning_point(const Visualisation& v);
 
 // Backing faces: the faces at y = +1, y = −1, x = +1 and x = −1.
 struct DrBackingFaces {

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <numbers>
+#include <string>
 #include <vector>
 
 #include "gl/osmesa_surface.h"
@@ -19,6 +20,7 @@
 #include "gps/geodesy.h"
 #include "vis/dead_reckoning.h"
 #include "vis/state.h"
+#include "gps/state.h"
 
 namespace zark {
 namespace {
@@ -472,6 +474,158 @@ TEST(VisDeadReckoningGl, FloorLooksTheSameInEveryFrame) {
     (void)std::rand();
     w.frame();
     EXPECT_EQ(pixels_changed(first, w.pixels), 0);
+}
+
+
+// The terrain: the elevation mesh in one call, in its colours, only with
+// "DEM" on and a mesh built; stretched upwards by the vertical scale.
+TEST(VisDeadReckoningGl, TerrainMeshInOneCallWhenSwitchedOn) {
+    OneInstanceView w;
+    ASSERT_TRUE(w.view.usable());
+    Visualisation& v = w.viz[0];
+    v.vis_type = 11;
+    v.vis_active = true;
+    v.vis_scale = 1.0f;
+    DrSettings s = bare_settings();
+    s.three_d = false;
+    v.dr = s;
+    v.dr_built = DiveLoop(600).build(s);
+    // One blue quad (two triangles) across the middle of the box.
+    const std::vector<double> saved_v = elev_vertices, saved_c = elev_vertices_col;
+    const int saved_n = elevation_vertices;
+    elev_vertices = {-0.5, -0.5, 0, 0.5, -0.5, 0, 0.5, 0.5, 0, -0.5, -0.5, 0, 0.5, 0.5, 0, -0.5, 0.5, 0};
+    elev_vertices_col.assign(24, 0.0);
+    for (int k = 0; k < 6; ++k) elev_vertices_col[4 * k + 2] = 1.0, elev_vertices_col[4 * k + 3] = 1.0;
+    elevation_vertices = 6;
+    const auto blue = [&] { return count_near(w.surface, 0, 0, OneInstanceView::W - 1, OneInstanceView::H - 1, {0, 0, 255}, 30); };
+    EXPECT_EQ(w.frame(), 1) << "DEM off: the track alone";
+    EXPECT_EQ(blue(), 0);
+    v.dr.dem = true;
+    w.shot = "dead_reckoning_terrain.png";
+    EXPECT_EQ(w.frame(), 2) << "the track and the mesh";
+    // The quad is 1 unit square: 80 x 80 pixels.
+    EXPECT_NEAR(blue(), 6400, 200);
+    elevation_vertices = 0;
+    w.shot.clear();
+    EXPECT_EQ(w.frame(), 1) << "no mesh built: nothing to draw";
+    elev_vertices = saved_v, elev_vertices_col = saved_c, elevation_vertices = saved_n;
+}
+
+// Turning points: a disc in (1, 0.3, 0.4) at each marker; interrogated with
+// a marker selected, the track is seen from above and the information box
+// (dark, outlined grey) stands up and right of the marker with the track to
+// the next turning point below it.
+TEST(VisDeadReckoningGl, TurningPointMarkersAndTheirInformationBox) {
+    OneInstanceView w;
+    ASSERT_TRUE(w.view.usable());
+    Visualisation& v = w.viz[0];
+    v.vis_type = 11;
+    v.vis_active = true;
+    v.vis_scale = 1.0f;
+    DrSettings s = bare_settings();
+    s.three_d = false;
+    v.dr = s;
+    v.dr_built = DiveLoop(600).build(s);
+    // Tilted: the markers' pixels move when the turn is left out.
+    const float c = 0.5f, sn = -0.8660254f;
+    v.view_rotation = {1, 0, 0, 0, 0, c, sn, 0, 0, -sn, c, 0, 0, 0, 0, 1};
+    show_turning_points_x = {-0.8f, 0.4f};
+    show_turning_points_y = {0.6f, -0.6f};
+    show_turning_points_z = {0.0f, 0.0f};
+    show_turning_points_at_dp = {100, 300};
+    turning_point_badge_plot = {-0.3f, 0.0f, 0.0f, 0.1f, 0.3f, 0.0f};
+    v.dr_tp_marker_size = 0.05f;
+    const std::array<int, 3> marker{255, 77, 102};
+    const auto at = [](float x, float y) {
+        return std::pair<int, int>{static_cast<int>(std::lround(OneInstanceView::W / 2.0 + x * OneInstanceView::H / 3.0)),
+                                   static_cast<int>(std::lround(OneInstanceView::H / 2.0 - y * OneInstanceView::H / 3.0))};
+    };
+    const auto marker_pixels = [&](float x, float y) {
+        const auto [px, py] = at(x, y);
+        int n = 0;
+        for (int dy = -3; dy <= 3; ++dy)
+            for (int dx = -3; dx <= 3; ++dx) {
+                const auto p = w.surface.pixel(px + dx, py + dy);
+                if (std::abs(p[0] - marker[0]) < 10 && std::abs(p[1] - marker[1]) < 10 && std::abs(p[2] - marker[2]) < 10) ++n;
+            }
+        return n;
+    };
+    EXPECT_EQ(w.frame(), 1);
+    EXPECT_EQ(marker_pixels(-0.8f, 0.6f), 0) << "turning points off";
+    v.dr_turning_points = true;
+    w.frame();
+    EXPECT_EQ(marker_pixels(-0.8f, 0.6f), 0) << "tilted: the marker is drawn elsewhere";
+    const std::vector<std::uint8_t> markers_tilted = w.pixels;
+    v.dr_tp_interrogate = true;
+    w.frame();
+    EXPECT_GT(marker_pixels(-0.8f, 0.6f), 30) << "seen from above: the marker where the pointer finds it";
+    EXPECT_GT(marker_pixels(0.4f, -0.6f), 30);
+    // A selected marker: its box and the badge plot (one more client-array call).
+    const std::vector<std::uint8_t> unselected = w.pixels;
+    v.dr_tp_selected = 0;
+    v.dr_tp_date_label = "12/3/2020";
+    v.dr_tp_time_label = "10:11:12";
+    w.shot = "dead_reckoning_turning_point_box.png";
+    EXPECT_EQ(w.frame(), 2);
+    w.shot.clear();
+    EXPECT_GT(pixels_changed(unselected, w.pixels), 500);
+    // The box's dark fill (0.05 → 13) right of and above the marker, right of its text.
+    const auto [bx, by] = at(-0.8f + 0.2f + 0.75f, 0.6f + 0.2f - 0.1f);
+    EXPECT_NEAR(w.surface.pixel(bx, by)[0], 13, 3);
+    v.dr_tp_selected = 5;  // past the markers: no box
+    w.frame();
+    EXPECT_EQ(pixels_changed(unselected, w.pixels), 0);
+    (void)markers_tilted;
+    show_turning_points_x.clear(), show_turning_points_y.clear(), show_turning_points_z.clear();
+    show_turning_points_at_dp.clear();
+    turning_point_badge_plot.clear();
+}
+
+// The badges' name labels: only with "label visibility" on, in the category
+// colour × 0.8 beside the disc.
+TEST(VisDeadReckoningGl, BadgeLabelsInTheCategoryColour) {
+    OneInstanceView w;
+    ASSERT_TRUE(w.view.usable());
+    Visualisation& v = w.viz[0];
+    v.vis_type = 11;
+    v.vis_active = true;
+    v.vis_scale = 1.0f;
+    DrSettings s = bare_settings();
+    s.three_d = false;
+    s.bookmark_badges = true;
+    v.dr = s;
+    v.dr_built = DiveLoop(600).build(s);
+    v.dr_built.badges.category = {2};
+    v.dr_built.badges.x = {0.0f, 0.0f};
+    v.dr_built.badges.y = {0.0f, 0.0f};
+    v.dr_built.badges.z = {0.0f, 0.5f};
+    // Tilted as a new instance is seen, so the upright label shows.
+    const double c = std::cos(-75.0 * std::numbers::pi / 180), sn = std::sin(-75.0 * std::numbers::pi / 180);
+    v.view_rotation = {1, 0, 0, 0, 0, static_cast<float>(c), static_cast<float>(sn), 0,
+                       0, static_cast<float>(-sn), static_cast<float>(c), 0, 0, 0, 0, 1};
+    v.view_angle_z = 0;
+    const auto saved_colour = bookmark_categ_colour_array[1];
+    const auto saved_enabled = bookmark_categ_2d_enabled[1];
+    const std::string saved_name = bookmark_category_names[1];
+    bookmark_categ_colour_array[1] = {0, 255, 255};
+    bookmark_categ_2d_enabled[1] = 1;
+    bookmark_category_names[1] = "Foraging";
+    const auto label_pixels = [&] {  // the cyan × 0.8 of the label (0, 204, 204)
+        return count_near(w.surface, 0, 0, OneInstanceView::W - 1, OneInstanceView::H - 1, {0, 204, 204}, 20);
+    };
+    w.frame();
+    const int without = label_pixels();
+    v.dr.badge_labels = true;
+    w.shot = "dead_reckoning_badge_label.png";
+    w.frame();
+    w.shot.clear();
+    EXPECT_GT(label_pixels(), without + 40) << "the name and its outline";
+    bookmark_categ_2d_enabled[1] = 0;
+    w.frame();
+    EXPECT_EQ(label_pixels(), 0) << "a category hidden from display: no badge, no label";
+    bookmark_categ_colour_array[1] = saved_colour;
+    bookmark_categ_2d_enabled[1] = saved_enabled;
+    bookmark_category_names[1] = saved_name;
 }
 
 }  // namespace
