@@ -107,6 +107,47 @@ std::optional<DrTurningPointInfo> dr_selected_turning_point(const Visualisation&
     return info;
 }
 
+std::vector<std::uint32_t> dr_graph_triangles_covering_columns(std::span<const double> map, std::size_t points,
+                                                               const std::array<double, 16>& mv,
+                                                               const std::array<double, 16>& pr,
+                                                               const std::array<int, 4>& vp) {
+    std::vector<std::uint32_t> indices;
+    const std::size_t n = std::min(points, map.size() / 4);
+    // Window x of a vertex (x, y, 0, 1).
+    const auto window_x = [&](double x, double y, bool& ok) {
+        const double ex = mv[0] * x + mv[4] * y + mv[12], ey = mv[1] * x + mv[5] * y + mv[13];
+        const double ez = mv[2] * x + mv[6] * y + mv[14], ew = mv[3] * x + mv[7] * y + mv[15];
+        const double cx = pr[0] * ex + pr[4] * ey + pr[8] * ez + pr[12] * ew;
+        const double cw = pr[3] * ex + pr[7] * ey + pr[11] * ez + pr[15] * ew;
+        ok = cw > 1e-12 && std::isfinite(cx);
+        return ok ? vp[0] + (cx / cw + 1) * 0.5 * vp[2] : 0.0;
+    };
+    // Pixels: a centre this near the span keeps the segment (the rasterizer
+    // places vertices on a grid of 1/256 pixel, which may widen a sliver).
+    constexpr double kMargin = 1.0 / 64;
+    double lo_prev = 0, hi_prev = 0;
+    bool ok_prev = true;
+    for (std::size_t k = 0; k < n; ++k) {
+        bool ok0 = true, ok1 = true;
+        const double a = window_x(map[4 * k], map[4 * k + 1], ok0), b = window_x(map[4 * k + 2], map[4 * k + 3], ok1);
+        const double lo = std::min(a, b), hi = std::max(a, b);
+        const bool ok = ok0 && ok1;
+        if (k > 0) {
+            // Segment k − 1 lies within the span of both points' vertices;
+            // a column centre c + 0.5 inside it?
+            const double left = std::min(lo_prev, lo) - kMargin, right = std::max(hi_prev, hi) + kMargin;
+            if (!ok || !ok_prev || std::floor(right - 0.5) >= std::ceil(left - 0.5)) {
+                // The strip's two triangles with its own vertex order (the odd
+                // one's first two swapped), so each is interpolated alike.
+                const auto s = static_cast<std::uint32_t>(2 * (k - 1));
+                for (std::uint32_t i : {s, s + 1, s + 2, s + 2, s + 1, s + 3}) indices.push_back(i);
+            }
+        }
+        lo_prev = lo, hi_prev = hi, ok_prev = ok;
+    }
+    return indices;
+}
+
 DrBackingFaces dr_backing_faces(double view_angle_z) {
     const double a = turn_of(view_angle_z);
     DrBackingFaces f;

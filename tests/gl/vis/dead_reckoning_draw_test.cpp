@@ -16,6 +16,8 @@
 #include "view3d/colour_ramp.h"
 #include "view3d/gl/view_renderer.h"
 #include "view3d/gl/vis_dead_reckoning_gl.h"
+#include "view3d/dead_reckoning_layers.h"
+#include <GL/gl.h>
 #include "markers/state.h"
 #include "gps/geodesy.h"
 #include "vis/dead_reckoning.h"
@@ -626,6 +628,97 @@ TEST(VisDeadReckoningGl, BadgeLabelsInTheCategoryColour) {
     bookmark_categ_colour_array[1] = saved_colour;
     bookmark_categ_2d_enabled[1] = saved_enabled;
     bookmark_category_names[1] = saved_name;
+}
+
+
+// The height graph drawn from the triangles that reach a pixel column's
+// centre gives the same pixels as its whole strip, whatever the scale,
+// shift, turn or perspective: the slivers left out make no fragment.
+TEST(VisDeadReckoningGl, HeightGraphDrawnFromItsCoveringTrianglesKeepsEveryPixel) {
+    constexpr int W = 333, H = 211;
+    OsMesaSurface surface(W, H);
+    ASSERT_TRUE(surface.make_current());
+    // 20,000 graph points over x −1 … 1 with a wavy height and a colour ramp.
+    constexpr std::size_t n = 20000;
+    std::vector<double> map(4 * n);
+    std::vector<float> colours(8 * n);
+    for (std::size_t k = 0; k < n; ++k) {
+        const double x = -1 + 2.0 * static_cast<double>(k) / (n - 1);
+        const double h = 0.5 + 0.45 * std::sin(37 * x) * std::cos(5 * x);
+        map[4 * k] = x, map[4 * k + 1] = 0, map[4 * k + 2] = x, map[4 * k + 3] = h;
+        for (int e = 0; e < 2; ++e) {
+            float* c = colours.data() + 8 * k + 4 * e;
+            c[0] = static_cast<float>(k) / n, c[1] = 1.0f - c[0], c[2] = e ? 1.0f : 0.2f, c[3] = 1.0f;
+        }
+    }
+    struct Case {
+        const char* name;
+        double scale, dx, dy, turn;  // turn about the view's z (degrees)
+        bool perspective;
+    };
+    const Case cases[] = {
+        {"at rest", 1.0, 0, 0, 0, false},
+        {"shifted by a fraction of a pixel", 0.7, 0.0037, -0.21, 0, false},
+        {"enlarged past the columns", 6.0, 0.3, 0, 0, false},
+        {"turned", 0.9, 0.1, 0.1, 33, false},
+        {"in perspective", 0.8, -0.2, 0.1, 12, true},
+    };
+    const auto draw = [&](const Case& c, const std::vector<std::uint32_t>* only) {
+        glViewport(0, 0, W, H);
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        if (c.perspective) glFrustum(-0.6, 0.6, -0.4, 0.4, 1, 10);
+        else glOrtho(-1.6, 1.6, -1, 1, -10, 10);
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+        if (c.perspective) glTranslated(0, 0, -2.5);
+        glTranslated(c.dx, c.dy, 0);
+        glRotated(c.turn, 0, 0, 1);
+        if (c.perspective) glRotated(-40, 1, 0, 0);
+        glScaled(c.scale, c.scale, c.scale);
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glEnableClientState(GL_VERTEX_ARRAY);
+        glEnableClientState(GL_COLOR_ARRAY);
+        glVertexPointer(2, GL_DOUBLE, 0, map.data());
+        glColorPointer(4, GL_FLOAT, 0, colours.data());
+        if (only == nullptr) glDrawArrays(GL_TRIANGLE_STRIP, 0, static_cast<GLsizei>(2 * n));
+        else glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(only->size()), GL_UNSIGNED_INT, only->data());
+        glDisableClientState(GL_COLOR_ARRAY);
+        glDisableClientState(GL_VERTEX_ARRAY);
+        glDisable(GL_BLEND);
+        glFinish();
+        std::vector<std::uint8_t> px(static_cast<std::size_t>(W) * H * 4);
+        glReadPixels(0, 0, W, H, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+        return px;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<std::uint8_t> whole = draw(c, nullptr);
+        std::array<double, 16> mv{}, pr{};
+        std::array<int, 4> vp{};
+        glGetDoublev(GL_MODELVIEW_MATRIX, mv.data());
+        glGetDoublev(GL_PROJECTION_MATRIX, pr.data());
+        glGetIntegerv(GL_VIEWPORT, vp.data());
+        const std::vector<std::uint32_t> kept = dr_graph_triangles_covering_columns(map, n, mv, pr, vp);
+        if (c.turn == 0) EXPECT_LT(kept.size(), 6 * (n - 1) / 4) << "upright: most slivers are left out";
+        EXPECT_GT(kept.size(), 0u);
+        const std::vector<std::uint8_t> culled = draw(c, &kept);
+        int lit = 0, differ = 0;
+        for (std::size_t i = 0; i < whole.size(); i += 4) {
+            lit += whole[i] || whole[i + 1] || whole[i + 2] ? 1 : 0;
+            differ += whole[i] != culled[i] || whole[i + 1] != culled[i + 1] || whole[i + 2] != culled[i + 2] ? 1 : 0;
+        }
+        EXPECT_GT(lit, 2000);
+        EXPECT_EQ(differ, 0);
+    }
+    // Nothing dropped for a graph narrower than the columns' spacing would allow.
+    const std::array<double, 16> identity{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    const std::vector<double> two = {-1, 0, -1, 1, 1, 0, 1, 0.5};
+    EXPECT_EQ(dr_graph_triangles_covering_columns(two, 2, identity, identity, {0, 0, 100, 100}),
+              (std::vector<std::uint32_t>{0, 1, 2, 2, 1, 3}));
 }
 
 }  // namespace
