@@ -107,43 +107,59 @@ std::optional<DrTurningPointInfo> dr_selected_turning_point(const Visualisation&
     return info;
 }
 
-std::vector<std::uint32_t> dr_graph_triangles_covering_columns(std::span<const double> map, std::size_t points,
-                                                               const std::array<double, 16>& mv,
-                                                               const std::array<double, 16>& pr,
-                                                               const std::array<int, 4>& vp) {
+std::vector<std::uint32_t> dr_strip_triangles_covering_pixels(std::span<const double> strip, int values_per_vertex,
+                                                              std::size_t points, const std::array<double, 16>& mv,
+                                                              const std::array<double, 16>& pr,
+                                                              const std::array<int, 4>& vp) {
     std::vector<std::uint32_t> indices;
-    const std::size_t n = std::min(points, map.size() / 4);
-    // Window x of a vertex (x, y, 0, 1).
-    const auto window_x = [&](double x, double y, bool& ok) {
-        const double ex = mv[0] * x + mv[4] * y + mv[12], ey = mv[1] * x + mv[5] * y + mv[13];
-        const double ez = mv[2] * x + mv[6] * y + mv[14], ew = mv[3] * x + mv[7] * y + mv[15];
+    const auto d = static_cast<std::size_t>(std::clamp(values_per_vertex, 2, 3));
+    const std::size_t n = std::min(points, strip.size() / (2 * d));
+    struct Span {
+        double x0, x1, y0, y1;
+        bool ok;
+    };
+    // Window x and y of vertex v (z 0 for a flat strip); a vertex at or
+    // behind the eye is not ok.
+    const auto window = [&](std::size_t v, double& wx, double& wy) {
+        const double* p = strip.data() + d * v;
+        const double x = p[0], y = p[1], z = d == 3 ? p[2] : 0.0;
+        const double ex = mv[0] * x + mv[4] * y + mv[8] * z + mv[12], ey = mv[1] * x + mv[5] * y + mv[9] * z + mv[13];
+        const double ez = mv[2] * x + mv[6] * y + mv[10] * z + mv[14], ew = mv[3] * x + mv[7] * y + mv[11] * z + mv[15];
         const double cx = pr[0] * ex + pr[4] * ey + pr[8] * ez + pr[12] * ew;
+        const double cy = pr[1] * ex + pr[5] * ey + pr[9] * ez + pr[13] * ew;
         const double cw = pr[3] * ex + pr[7] * ey + pr[11] * ez + pr[15] * ew;
-        ok = cw > 1e-12 && std::isfinite(cx);
-        return ok ? vp[0] + (cx / cw + 1) * 0.5 * vp[2] : 0.0;
+        if (!(cw > 1e-12) || !std::isfinite(cx) || !std::isfinite(cy)) return false;
+        wx = vp[0] + (cx / cw + 1) * 0.5 * vp[2];
+        wy = vp[1] + (cy / cw + 1) * 0.5 * vp[3];
+        return true;
+    };
+    const auto point_span = [&](std::size_t k) {
+        double ax = 0, ay = 0, bx = 0, by = 0;
+        const bool ok = window(2 * k, ax, ay) && window(2 * k + 1, bx, by);
+        return Span{std::min(ax, bx), std::max(ax, bx), std::min(ay, by), std::max(ay, by), ok};
     };
     // Pixels: a centre this near the span keeps the segment (the rasterizer
     // places vertices on a grid of 1/256 pixel, which may widen a sliver).
     constexpr double kMargin = 1.0 / 64;
-    double lo_prev = 0, hi_prev = 0;
-    bool ok_prev = true;
+    const auto holds_centre = [](double lo, double hi) {
+        return std::floor(hi + kMargin - 0.5) >= std::ceil(lo - kMargin - 0.5);
+    };
+    Span prev{};
     for (std::size_t k = 0; k < n; ++k) {
-        bool ok0 = true, ok1 = true;
-        const double a = window_x(map[4 * k], map[4 * k + 1], ok0), b = window_x(map[4 * k + 2], map[4 * k + 3], ok1);
-        const double lo = std::min(a, b), hi = std::max(a, b);
-        const bool ok = ok0 && ok1;
+        const Span cur = point_span(k);
         if (k > 0) {
-            // Segment k − 1 lies within the span of both points' vertices;
-            // a column centre c + 0.5 inside it?
-            const double left = std::min(lo_prev, lo) - kMargin, right = std::max(hi_prev, hi) + kMargin;
-            if (!ok || !ok_prev || std::floor(right - 0.5) >= std::ceil(left - 0.5)) {
+            // Segment k − 1 lies within the span of both points' vertices.
+            const bool keep = !cur.ok || !prev.ok ||
+                              (holds_centre(std::min(prev.x0, cur.x0), std::max(prev.x1, cur.x1)) &&
+                               holds_centre(std::min(prev.y0, cur.y0), std::max(prev.y1, cur.y1)));
+            if (keep) {
                 // The strip's two triangles with its own vertex order (the odd
                 // one's first two swapped), so each is interpolated alike.
                 const auto s = static_cast<std::uint32_t>(2 * (k - 1));
                 for (std::uint32_t i : {s, s + 1, s + 2, s + 2, s + 1, s + 3}) indices.push_back(i);
             }
         }
-        lo_prev = lo, hi_prev = hi, ok_prev = ok;
+        prev = cur;
     }
     return indices;
 }

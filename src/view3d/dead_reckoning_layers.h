@@ -93,17 +93,19 @@ int dr_overlay_count(int fixes, int undersample);
 // (`fix` + u), or −1 when that is past the last fix (no line is drawn).
 int dr_white_line_next_fix(int fix, int fixes, int undersample);
 
-// The height graph's triangles (its strip of 2 points per graph point, x and
-// height at 4k … 4k + 3 of `map`) that can reach a pixel centre's column
-// under the column-major `modelview` and `projection` and the `viewport`:
-// indices of whole triangles (6 per kept segment), in strip order, each
-// with the strip's own vertex order. A segment
-// whose window x range holds no column centre gives no fragment and is left
-// out; one with a vertex at or behind the eye is kept.
-std::vector<std::uint32_t> dr_graph_triangles_covering_columns(std::span<const double> map, std::size_t points,
-                                                               const std::array<double, 16>& modelview,
-                                                               const std::array<double, 16>& projection,
-                                                               const std::array<int, 4>& viewport);
+// The triangles of a strip of two vertices per point (the height graph: x
+// and height, 2 values a vertex; the curtain: x, y, z, 3 values a vertex;
+// point k's vertices at 2k and 2k + 1) that can reach a pixel centre under
+// the column-major `modelview` and `projection` and the `viewport`: indices
+// of whole triangles (6 per kept segment), each with the strip's own vertex
+// order. A segment whose window span holds no pixel centre's column or no
+// pixel centre's row gives no fragment and is left out; one with a vertex at
+// or behind the eye is kept.
+std::vector<std::uint32_t> dr_strip_triangles_covering_pixels(std::span<const double> strip, int values_per_vertex,
+                                                              std::size_t points,
+                                                              const std::array<double, 16>& modelview,
+                                                              const std::array<double, 16>& projection,
+                                                              const std::array<int, 4>& viewport);
 
 // The floor mosaic: 240 × 240 squares of 0.01 from −1.2 to 1.2, each with
 // its green level (random integer mod 100 + 1) × 0.001 × intensity from a

@@ -501,7 +501,39 @@ void draw_shadow(const Visualisation& v) {
     glDisable(GL_BLEND);
 }
 
-// The curtain from the track down to the floor, as one triangle strip.
+// The triangles of a strip of the build (the height graph or the curtain)
+// that reach a pixel centre under the transform in use. The track has many
+// more points than the pixels it spans, and a sliver that holds no pixel
+// centre gives no fragment, so drawing only the others (each triangle whole,
+// with its own vertices) gives the same pixels. Kept per strip until the
+// track is built again or the transform or viewport changes.
+struct KeptTriangles {
+    std::uint64_t serial = 0;
+    const double* data = nullptr;
+    std::size_t n = 0;
+    std::array<double, 16> modelview{}, projection{};
+    std::array<GLint, 4> viewport{};
+    std::vector<std::uint32_t> indices;
+};
+const std::vector<std::uint32_t>& strip_triangles(KeptTriangles& kept, const DrResult& r, const std::vector<double>& strip,
+                                                  int values_per_vertex, std::size_t n) {
+    std::array<double, 16> mv{}, pr{};
+    std::array<GLint, 4> vp{};
+    static_assert(sizeof(GLint) == sizeof(int) && sizeof(GLuint) == sizeof(std::uint32_t));
+    glGetDoublev(GL_MODELVIEW_MATRIX, mv.data());
+    glGetDoublev(GL_PROJECTION_MATRIX, pr.data());
+    glGetIntegerv(GL_VIEWPORT, vp.data());
+    if (kept.serial == r.build_serial && r.build_serial != 0 && kept.data == strip.data() && kept.n == n &&
+        kept.modelview == mv && kept.projection == pr && kept.viewport == vp)
+        return kept.indices;
+    kept.serial = r.build_serial, kept.data = strip.data(), kept.n = n;
+    kept.modelview = mv, kept.projection = pr, kept.viewport = vp;
+    kept.indices = dr_strip_triangles_covering_pixels(strip, values_per_vertex, n, mv, pr, vp);
+    return kept.indices;
+}
+
+// The curtain from the track down to the floor: its strip's triangles that
+// reach a pixel centre, in one call.
 void draw_curtain(const Visualisation& v) {
     const DrResult& r = v.dr_built;
     const auto n = static_cast<std::size_t>(std::max(r.point_count, 0));
@@ -511,7 +543,9 @@ void draw_curtain(const Visualisation& v) {
     glEnableClientState(GL_COLOR_ARRAY);
     glVertexPointer(3, GL_DOUBLE, 0, r.stack.data());
     glColorPointer(4, GL_FLOAT, 0, r.stack_colours.data());
-    draw_client_arrays(GL_TRIANGLE_STRIP, 0, static_cast<GLsizei>(2 * n));
+    static KeptTriangles kept;
+    const std::vector<std::uint32_t>& shown = strip_triangles(kept, r, r.stack, 3, n);
+    draw_client_elements(GL_TRIANGLES, static_cast<GLsizei>(shown.size()), shown.data());
     glDisableClientState(GL_COLOR_ARRAY);
     glDisableClientState(GL_VERTEX_ARRAY);
     glDisable(GL_BLEND);
@@ -581,37 +615,6 @@ void draw_wind(const Visualisation& v, GlyphDrawList& list) {
     draw_button_label(text, cx - 0.6f, cy + 0.65f, 0, 0.3f, GlyphAxes{}, t, t, t, 1, 1, list);
 }
 
-// The height graph's triangles that reach a pixel centre's column under the
-// transform in use. The graph has many more points than the pixel columns
-// it spans, and a sliver between two columns' centres gives no fragment, so
-// drawing only the others (each triangle whole, with its own vertices) gives
-// the same pixels. Kept until the graph is built again or the transform or
-// viewport changes.
-const std::vector<std::uint32_t>& height_graph_triangles(const DrResult& r, std::size_t n) {
-    struct Kept {
-        std::uint64_t serial = 0;
-        const double* data = nullptr;
-        std::size_t n = 0;
-        std::array<double, 16> modelview{}, projection{};
-        std::array<GLint, 4> viewport{};
-        std::vector<std::uint32_t> indices;
-    };
-    static Kept kept;
-    std::array<double, 16> mv{}, pr{};
-    std::array<GLint, 4> vp{};
-    static_assert(sizeof(GLint) == sizeof(int) && sizeof(GLuint) == sizeof(std::uint32_t));
-    glGetDoublev(GL_MODELVIEW_MATRIX, mv.data());
-    glGetDoublev(GL_PROJECTION_MATRIX, pr.data());
-    glGetIntegerv(GL_VIEWPORT, vp.data());
-    if (kept.serial == r.build_serial && r.build_serial != 0 && kept.data == r.height_map.data() && kept.n == n &&
-        kept.modelview == mv && kept.projection == pr && kept.viewport == vp)
-        return kept.indices;
-    kept.serial = r.build_serial, kept.data = r.height_map.data(), kept.n = n;
-    kept.modelview = mv, kept.projection = pr, kept.viewport = vp;
-    kept.indices = dr_graph_triangles_covering_columns(r.height_map, n, mv, pr, vp);
-    return kept.indices;
-}
-
 // The height graph below the centre, left by its offset, upright.
 void draw_height_graph(const Visualisation& v, GlyphDrawList& list) {
     const DrResult& r = v.dr_built;
@@ -624,7 +627,8 @@ void draw_height_graph(const Visualisation& v, GlyphDrawList& list) {
     glEnableClientState(GL_COLOR_ARRAY);
     glVertexPointer(2, GL_DOUBLE, 0, r.height_map.data());
     glColorPointer(4, GL_FLOAT, 0, r.height_map_colours.data());
-    const std::vector<std::uint32_t>& shown = height_graph_triangles(r, n);
+    static KeptTriangles kept;
+    const std::vector<std::uint32_t>& shown = strip_triangles(kept, r, r.height_map, 2, n);
     draw_client_elements(GL_TRIANGLES, static_cast<GLsizei>(shown.size()), shown.data());
     glDisableClientState(GL_COLOR_ARRAY);
     glDisableClientState(GL_VERTEX_ARRAY);

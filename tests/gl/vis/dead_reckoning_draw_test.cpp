@@ -631,8 +631,8 @@ TEST(VisDeadReckoningGl, BadgeLabelsInTheCategoryColour) {
 }
 
 
-// The height graph drawn from the triangles that reach a pixel column's
-// centre gives the same pixels as its whole strip, whatever the scale,
+// The height graph and the curtain drawn from the triangles that reach a
+// pixel centre give the same pixels as their whole strips, whatever the scale,
 // shift, turn or perspective: the slivers left out make no fragment.
 TEST(VisDeadReckoningGl, HeightGraphDrawnFromItsCoveringTrianglesKeepsEveryPixel) {
     constexpr int W = 333, H = 211;
@@ -702,7 +702,7 @@ TEST(VisDeadReckoningGl, HeightGraphDrawnFromItsCoveringTrianglesKeepsEveryPixel
         glGetDoublev(GL_MODELVIEW_MATRIX, mv.data());
         glGetDoublev(GL_PROJECTION_MATRIX, pr.data());
         glGetIntegerv(GL_VIEWPORT, vp.data());
-        const std::vector<std::uint32_t> kept = dr_graph_triangles_covering_columns(map, n, mv, pr, vp);
+        const std::vector<std::uint32_t> kept = dr_strip_triangles_covering_pixels(map, 2, n, mv, pr, vp);
         if (c.turn == 0) EXPECT_LT(kept.size(), 6 * (n - 1) / 4) << "upright: most slivers are left out";
         EXPECT_GT(kept.size(), 0u);
         const std::vector<std::uint8_t> culled = draw(c, &kept);
@@ -714,10 +714,69 @@ TEST(VisDeadReckoningGl, HeightGraphDrawnFromItsCoveringTrianglesKeepsEveryPixel
         EXPECT_GT(lit, 2000);
         EXPECT_EQ(differ, 0);
     }
+    // The curtain: a 3D strip from a winding, climbing track down to its
+    // floor, seen from above (every segment edge-on), tilted and in perspective.
+    std::vector<double> curtain(6 * n);
+    for (std::size_t k = 0; k < n; ++k) {
+        const double t = 2 * std::numbers::pi * static_cast<double>(k) / n;
+        const double x = 0.8 * std::cos(t), y = 0.6 * std::sin(2 * t), z = 0.3 * std::sin(5 * t);
+        double* p = curtain.data() + 6 * k;
+        p[0] = x, p[1] = y, p[2] = z, p[3] = x, p[4] = y, p[5] = -0.6;
+    }
+    for (const Case& c : {Case{"from above", 1.0, 0, 0, 0, false}, Case{"tilted", 0.9, 0.02, 0, 20, false},
+                          Case{"in perspective", 0.8, 0, 0.1, 30, true}}) {
+        SCOPED_TRACE(std::string("curtain ") + c.name);
+        const auto draw3 = [&](const std::vector<std::uint32_t>* only) {
+            glViewport(0, 0, W, H);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            glMatrixMode(GL_PROJECTION);
+            glLoadIdentity();
+            if (c.perspective) glFrustum(-0.6, 0.6, -0.4, 0.4, 1, 10);
+            else glOrtho(-1.6, 1.6, -1, 1, -10, 10);
+            glMatrixMode(GL_MODELVIEW);
+            glLoadIdentity();
+            if (c.perspective) glTranslated(0, 0, -2.5);
+            glTranslated(c.dx, c.dy, 0);
+            glRotated(-2 * c.turn, 1, 0, 0);
+            glRotated(c.turn, 0, 0, 1);
+            glScaled(c.scale, c.scale, c.scale);
+            glEnable(GL_BLEND);
+            glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+            glEnableClientState(GL_VERTEX_ARRAY);
+            glEnableClientState(GL_COLOR_ARRAY);
+            glVertexPointer(3, GL_DOUBLE, 0, curtain.data());
+            glColorPointer(4, GL_FLOAT, 0, colours.data());
+            if (only == nullptr) glDrawArrays(GL_TRIANGLE_STRIP, 0, static_cast<GLsizei>(2 * n));
+            else glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(only->size()), GL_UNSIGNED_INT, only->data());
+            glDisableClientState(GL_COLOR_ARRAY);
+            glDisableClientState(GL_VERTEX_ARRAY);
+            glDisable(GL_BLEND);
+            glFinish();
+            std::vector<std::uint8_t> px(static_cast<std::size_t>(W) * H * 4);
+            glReadPixels(0, 0, W, H, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+            return px;
+        };
+        const std::vector<std::uint8_t> whole = draw3(nullptr);
+        std::array<double, 16> mv{}, pr{};
+        std::array<int, 4> vp{};
+        glGetDoublev(GL_MODELVIEW_MATRIX, mv.data());
+        glGetDoublev(GL_PROJECTION_MATRIX, pr.data());
+        glGetIntegerv(GL_VIEWPORT, vp.data());
+        const std::vector<std::uint32_t> kept = dr_strip_triangles_covering_pixels(curtain, 3, n, mv, pr, vp);
+        if (c.turn == 0) EXPECT_LT(kept.size(), 6 * (n - 1) / 4) << "edge-on: most segments are left out";
+        const std::vector<std::uint8_t> culled = draw3(&kept);
+        int lit = 0, differ = 0;
+        for (std::size_t i = 0; i < whole.size(); i += 4) {
+            lit += whole[i] || whole[i + 1] || whole[i + 2] ? 1 : 0;
+            differ += whole[i] != culled[i] || whole[i + 1] != culled[i + 1] || whole[i + 2] != culled[i + 2] ? 1 : 0;
+        }
+        if (c.turn != 0) EXPECT_GT(lit, 500);  // edge-on it covers no pixel centre at all
+        EXPECT_EQ(differ, 0);
+    }
     // Nothing dropped for a graph narrower than the columns' spacing would allow.
     const std::array<double, 16> identity{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
     const std::vector<double> two = {-1, 0, -1, 1, 1, 0, 1, 0.5};
-    EXPECT_EQ(dr_graph_triangles_covering_columns(two, 2, identity, identity, {0, 0, 100, 100}),
+    EXPECT_EQ(dr_strip_triangles_covering_pixels(two, 2, 2, identity, identity, {0, 0, 100, 100}),
               (std::vector<std::uint32_t>{0, 1, 2, 2, 1, 3}));
 }
 
