@@ -250,9 +250,6 @@ constexpr ControlRow kRows[] = {
     {"opengl_rotate2_x", K::track_bar, "", "", "", "", 0, -1800, 1800, {}, "", T::none, 1.0, false},
     {"opengl_rotate2_y", K::track_bar, "", "", "", "", 0, -1800, 1800, {}, "", T::none, 1.0, false},
     {"opengl_rotate2_z", K::track_bar, "", "", "", "", 0, -1800, 1800, {}, "", T::none, 1.0, false},
-    // The older GPS view's turn about x and z in tenths of a degree (dragging the view moves them).
-    {"opengl_gps_rotate_x", K::track_bar, "", "", "", "", 0, 0, 5400, {}, "", T::none, 1.0, false},
-    {"opengl_gps_rotate_z", K::track_bar, "", "", "", "", 0, 0, 5400, {}, "", T::none, 1.0, false},
     {"save_tab_save_by_event_number_panel", K::panel, "tab_save", "", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
     {"save_total_event_start_tb", K::text_box, "save_tab_save_by_event_number_panel", "", "Total data point the export starts at (from 0)", "0", 0, 0, 0, {}, "", T::none, 1.0, false, "From total data point:"},
     {"save_total_set_start", K::button, "save_tab_save_by_event_number_panel", "Set", "The left white line's total data point", "", 0, 0, 0, {}, "", T::none, 1.0, false},
