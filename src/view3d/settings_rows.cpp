@@ -25,6 +25,7 @@
 #include "orientation/mag_offsets.h"
 #include "markers/split_window.h"
 #include "orientation/heading.h"
+#include "channels/differential_page.h"
 #include "import/state.h"
 #include "orientation/state.h"
 #include "platform/ui_port.h"
@@ -230,6 +231,9 @@ std::string dr_store_words(const Visualisation& v) {
 }
 std::string dr_clear_words(const Visualisation&) { return "Clear DR main array"; }
 std::string dr_threshold_words(const Visualisation&) { return "Set VeDBA movement threshold / coefficient"; }
+std::string dr_turning_points_words(const Visualisation& v) {
+    return std::string("Left click to find turning points ") + (v.dr_turning_points ? "(enabled)" : "(disabled)");
+}
 std::string dr_start_words(const Visualisation&) { return "Left click - Set initial Long/Lat/Alt coords"; }
 std::string dr_continuous_words(const Visualisation& v) {
     return "Continuous calc of DR from this point and export to split " + std::to_string(v.dr.continuous_target_split);
@@ -472,7 +476,8 @@ const std::vector<ControlPlace>& places_and_captions(std::vector<std::pair<std::
               {"which_3d_dr_DEM_ready", &which_3d_dr_DEM_ready, "", dr_dem_words},
               {"which_3d_dr_smooth_raw_vedba_ready", &which_3d_dr_smooth_raw_vedba_ready, "", dr_smoothed_words},
               {"which_3d_dr_kml_export_ready", &which_3d_dr_kml_export_ready,
-               "Left click to export DR track as a .kml file (Google Earth)", nullptr}}},
+               "Left click to export DR track as a .kml file (Google Earth)", nullptr},
+              {"which_3d_dr_turning_points_ready", &which_3d_dr_turning_points_ready, "", dr_turning_points_words}}},
         };
         // Rows stack down the column in the order above; a shown row takes
         // the next place below the rows shown before it, so each type's
@@ -948,6 +953,40 @@ void act_dr_continuous(const PressContext& c) {
     opengl_state_change = true;
 }
 
+// Turning points: one instance at a time finds them. Switching them on
+// clears every instance's, keeps this instance's track in the main array and
+// works them out over the split; off clears them and their interrogation.
+void dr_turning_points_again(int vis) {
+    calculate_turning_point_data();
+    dr_show_turning_points(vis);
+    opengl_state_change = true;
+}
+void act_dr_turning_points(const PressContext& c) {
+    if (c.engaged == nullptr || c.engaged->vis_type != 11) return;
+    Visualisation& e = *c.engaged;
+    if (e.dr_turning_points) {
+        e.dr_turning_points = e.dr_tp_interrogate = false;
+        opengl_state_change = true;
+        return;
+    }
+    for (Visualisation& v : myViz) v.dr_turning_points = v.dr_tp_interrogate = false;
+    e.dr_turning_points = true;
+    e.dr.store_in_main_array = true;
+    dr_main_array_and_transfer_long_lat_alt(c.engaged_index);
+    dr_turning_points_again(c.engaged_index);
+}
+template <bool Visualisation::*F>
+void act_dr_turning_points_option(const PressContext& c) {
+    if (c.engaged == nullptr || c.engaged->vis_type != 11) return;
+    c.engaged->*F = !(c.engaged->*F);
+    if (c.engaged->dr_turning_points) dr_turning_points_again(c.engaged_index);
+}
+void act_dr_tp_interrogate(const PressContext& c) {
+    if (c.engaged == nullptr || c.engaged->vis_type != 11) return;
+    c.engaged->dr_tp_interrogate = !c.engaged->dr_tp_interrogate;
+    opengl_state_change = true;
+}
+
 void act_dr_first_last(const PressContext& c) {
     if (c.engaged == nullptr || c.engaged->vis_type != 11) return;
     DrSettings& s = c.engaged->dr;
@@ -1351,6 +1390,7 @@ constexpr ModPattern kCtrlAlt = ModPattern::held(kCtrlKey | kAltKey);
 constexpr ModPattern kCtrlAlone = ModPattern::only(kCtrlKey);
 constexpr ModPattern kShiftAlone = ModPattern::only(kShiftKey);
 constexpr ModPattern kCtrlShift = ModPattern::only(kCtrlKey | kShiftKey);
+constexpr ModPattern kCtrlAltOnly = ModPattern::only(kCtrlKey | kAltKey);
 constexpr ModPattern kAllThree = ModPattern::only(kCtrlKey | kShiftKey | kAltKey);
 
 constexpr auto& row = action_row;
@@ -1463,6 +1503,11 @@ const std::vector<ActionRow>& action_rows() {
         row("which_3d_dr_define_long_lat_alt_ready", &which_3d_dr_define_long_lat_alt_ready, L, kCtrlAlone, true, act_dr_min_alt_dialog),
         row("which_3d_dr_define_long_lat_alt_ready", &which_3d_dr_define_long_lat_alt_ready, L, kCtrlShift, true, dr_toggle<&DrSettings::use_manual_min_alt>),
         row("which_3d_dr_cont_calc_and_export_to_split_ready", &which_3d_dr_cont_calc_and_export_to_split_ready, L, kAny, true, act_dr_continuous),
+        row("which_3d_dr_turning_points_ready", &which_3d_dr_turning_points_ready, L, kNone, true, act_dr_turning_points),
+        row("which_3d_dr_turning_points_ready", &which_3d_dr_turning_points_ready, L, kCtrlAlone, true, act_dr_turning_points_option<&V::dr_tp_one_per_second>),
+        row("which_3d_dr_turning_points_ready", &which_3d_dr_turning_points_ready, L, kCtrlShift, true, act_dr_turning_points_option<&V::dr_tp_mark_events>),
+        row("which_3d_dr_turning_points_ready", &which_3d_dr_turning_points_ready, L, ModPattern::only(kAltKey), false, raise<&export_turning_point_summaries_from_dr_go>),
+        row("which_3d_dr_turning_points_ready", &which_3d_dr_turning_points_ready, L, kCtrlAltOnly, true, act_dr_tp_interrogate),
         row("which_3d_dr_height_graph_ready", &which_3d_dr_height_graph_ready, L, kAny, true, act_dr_graph_mode),
         row("which_3d_dr_long_lat_labels_ready", &which_3d_dr_long_lat_labels_ready, L, kNoCtrl, true, dr_toggle<&DrSettings::long_lat_labels, false, false>),
         row("which_3d_dr_long_lat_labels_ready", &which_3d_dr_long_lat_labels_ready, L, kCtrlHeld, true, act_dr_lock_limits),

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "channels/state.h"
 #include "core/control_store.h"
 #include "core/display_state.h"
 #include "display2d/state.h"
@@ -939,6 +940,60 @@ TEST(SettingsRows, DeadReckoningDialogAndContinuousRows) {
     EXPECT_EQ(ui.shown[0].text, kDrContinuousMessage);
     EXPECT_FALSE(dr_continuous_export_request.pending);
     vis_ui_port() = nullptr;
+    run_instance_rebuilds({});
+}
+
+// Turning points are found by one instance at a time; Ctrl + Alt switches
+// their interrogation; the wheel moves the angle threshold within 10 … 80 and,
+// with Shift, the markers' radius (at least 0.01).
+TEST(SettingsRows, DeadReckoningTurningPointsRow) {
+    InputHarness h;
+    const int other = h.add_instance(11, 1.6, 0.6, 0.3f);
+    const int i = h.add_instance(11, -1.6, 0.6, 0.3f);
+    Visualisation& a = myViz[static_cast<std::size_t>(i)];
+    Visualisation& b = myViz[static_cast<std::size_t>(other)];
+    b.dr_turning_points = b.dr_tp_interrogate = true;
+    const auto caption = [&] {
+        const auto rows = settings_menu_places();
+        for (std::size_t k = 0; k < rows.size(); ++k)
+            if (rows[k].name == "which_3d_dr_turning_points_ready" && rows[k].shown && rows[k].shown())
+                return settings_row_caption(k, a);
+        return std::string("(no row)");
+    };
+    EXPECT_EQ(caption(), "Left click to find turning points (disabled)");
+    click_row(h, "which_3d_dr_turning_points_ready");
+    EXPECT_TRUE(a.dr_turning_points);
+    EXPECT_TRUE(a.dr.store_in_main_array) << "the track goes to the main array";
+    EXPECT_FALSE(b.dr_turning_points) << "one instance at a time";
+    EXPECT_FALSE(b.dr_tp_interrogate);
+    EXPECT_EQ(caption(), "Left click to find turning points (enabled)");
+    click_row(h, "which_3d_dr_turning_points_ready", kCtrlKey | kAltKey);
+    EXPECT_TRUE(a.dr_tp_interrogate);
+    EXPECT_TRUE(a.dr_turning_points) << "Ctrl + Alt leaves the search on";
+    click_row(h, "which_3d_dr_turning_points_ready", kCtrlKey);
+    EXPECT_TRUE(a.dr_tp_one_per_second);
+    click_row(h, "which_3d_dr_turning_points_ready");
+    EXPECT_FALSE(a.dr_turning_points);
+    EXPECT_FALSE(a.dr_tp_interrogate) << "switching off ends the interrogation too";
+
+    const double threshold = turning_point_angle_threshold;
+    const PixelPoint c = h.centre_of("which_3d_dr_turning_points_ready");
+    h.move(c.x, c.y);
+    struct Wheel {
+        int notches;
+        std::uint32_t mods;
+        double threshold;
+        float size;
+    };
+    turning_point_angle_threshold = 30;
+    a.dr_tp_marker_size = 0.02f;
+    for (const Wheel& w : {Wheel{5, 0, 35, 0.02f}, Wheel{100, 0, 80, 0.02f}, Wheel{-200, 0, 10, 0.02f},
+                           Wheel{10, kShiftKey, 10, 0.05f}, Wheel{-100, kShiftKey, 10, 0.01f}}) {
+        h.wheel(w.notches, c.x, c.y, w.mods);
+        EXPECT_DOUBLE_EQ(turning_point_angle_threshold, w.threshold) << w.notches << " " << w.mods;
+        EXPECT_NEAR(a.dr_tp_marker_size, w.size, 1e-6) << w.notches << " " << w.mods;
+    }
+    turning_point_angle_threshold = threshold;
     run_instance_rebuilds({});
 }
 
