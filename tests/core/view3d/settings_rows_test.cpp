@@ -283,17 +283,27 @@ TEST(SettingsRows, EveryTypesColumnStacksItsRowsWithoutGapsOrOverlaps) {
         test::reset_input_state();
         const int i = h.add_instance(type, -1.6, 0.6, 0.3f);
         const Visualisation& v = myViz[static_cast<std::size_t>(i)];
-        double last_top = 1e9;
+        double last_top = 1e9, first_top = 0, last_x = 0;
         int shown = 0;
         for (const ControlPlace& row : settings_menu_places()) {
             if (row.shown != nullptr && !row.shown()) continue;
             const ViewRect rect = control_place_rect(row, h.box(), &v);
-            EXPECT_LE(rect.top(), last_top) << row.name;
-            if (shown > 0) { EXPECT_NEAR(last_top - rect.top(), kMenuRowPitch, 1e-9) << row.name; }
+            if (shown == 0) first_top = rect.top();
+            if (shown > 0 && shown % kSettingsRowsPerColumn == 0) {
+                // A full column: the next row heads a column to the right, level with the first.
+                EXPECT_NEAR(rect.top(), first_top, 1e-9) << row.name;
+                EXPECT_NEAR(rect.cx - last_x, kSettingsColumnPitchX, 1e-9) << row.name;
+                EXPECT_GE(rect.left(), last_x + kSettingsRowHalfWidth) << row.name << ": the columns do not overlap";
+            } else if (shown > 0) {
+                EXPECT_NEAR(last_top - rect.top(), kMenuRowPitch, 1e-9) << row.name;
+                EXPECT_NEAR(rect.cx, last_x, 1e-9) << row.name;
+            }
             last_top = rect.top();
+            last_x = rect.cx;
             ++shown;
         }
         EXPECT_GT(shown, 1);
+        if (type == 11) EXPECT_GT(shown, kSettingsRowsPerColumn) << "the dead-reckoning rows take two columns";
     }
 }
 
