@@ -150,15 +150,25 @@ void create_sub_gps_array() {
 void build_gps_track_colours(const GpsColourInputs& in, GpsTrackColours& out) {
     const GpsColourSettings& s = in.settings;
     const std::size_t n = in.fixes;
-    out.rgba.assign(4 * n, 0.0f);
-    out.include.assign(n, 0);
-    out.value.assign(n, 0.0);
+    // Every element below is written once (kept memory is not cleared first).
+    out.rgba.resize(4 * n);
+    out.include.resize(n);
+    out.value.resize(n);
     out.ranged = false;
     const auto put = [&](std::size_t i, double r, double g, double b, double a) {
         float* c = out.rgba.data() + 4 * i;
         c[0] = static_cast<float>(r), c[1] = static_cast<float>(g), c[2] = static_cast<float>(b), c[3] = static_cast<float>(a);
     };
+    const auto none_gathered = [&](std::size_t from, std::size_t to) {  // [from, to)
+        std::fill(out.include.begin() + static_cast<std::ptrdiff_t>(from), out.include.begin() + static_cast<std::ptrdiff_t>(to), 0);
+        std::fill(out.value.begin() + static_cast<std::ptrdiff_t>(from), out.value.begin() + static_cast<std::ptrdiff_t>(to), 0.0);
+    };
+    const auto default_colour = [&](std::size_t from, std::size_t to) {  // [from, to)
+        for (std::size_t i = from; i < to; ++i)
+            put(i, s.default_rgb[0] / 255.0, s.default_rgb[1] / 255.0, s.default_rgb[2] / 255.0, s.default_opacity);
+    };
     if (!s.colour_by) {
+        none_gathered(0, n);
         // One file: white; several: each file's plain colour.
         const bool several = in.file_colour.size() > 1;
         for (std::size_t i = 0; i < n; ++i) {
@@ -172,18 +182,25 @@ void build_gps_track_colours(const GpsColourInputs& in, GpsTrackColours& out) {
         }
         return;
     }
-    for (std::size_t i = 0; i < n; ++i)
-        put(i, s.default_rgb[0] / 255.0, s.default_rgb[1] / 255.0, s.default_rgb[2] / 255.0, s.default_opacity);
-    if (!s.link_extremes || n == 0) return;
+    if (!s.link_extremes || n == 0) {
+        none_gathered(0, n);
+        default_colour(0, n);
+        return;
+    }
 
-    // The fixes taking part and their values.
+    // The fixes taking part and their values; the others keep the default colour.
     std::size_t a = 0, b = n - 1;
     if (!s.full_range) {
         a = static_cast<std::size_t>(std::clamp<std::int64_t>(s.range_start, 0, static_cast<std::int64_t>(n) - 1));
         b = static_cast<std::size_t>(std::clamp<std::int64_t>(s.range_stop, 0, static_cast<std::int64_t>(n) - 1));
         if (a > b) std::swap(a, b);
     }
+    none_gathered(0, a);
+    none_gathered(b + 1, n);
+    default_colour(0, a);
+    default_colour(b + 1, n);
     if (s.source <= 2) {
+        std::fill(out.value.begin() + static_cast<std::ptrdiff_t>(a), out.value.begin() + static_cast<std::ptrdiff_t>(b + 1), 0.0);
         const std::span<const std::int32_t> row =
             s.source == 0 ? in.channels.temperature : s.source == 1 ? in.channels.pressure : in.channels.vedba_smoothed;
         const double scale = s.source == 0 ? 100.0 : s.source == 1 ? 100000.0 : 4096.0;
@@ -194,12 +211,12 @@ void build_gps_track_colours(const GpsColourInputs& in, GpsTrackColours& out) {
             out.value[static_cast<std::size_t>(fix)] = row[k] / scale;
         }
     } else if (s.source == 3) {
-        for (std::size_t i = a; i <= b && i < in.altitude.size(); ++i) out.value[i] = in.altitude[i];
+        for (std::size_t i = a; i <= b; ++i) out.value[i] = i < in.altitude.size() ? in.altitude[i] : 0.0;
     } else {
         const std::size_t plane = static_cast<std::size_t>(s.source - 4);
         for (std::size_t i = a; i <= b; ++i) {
             const std::size_t at = plane * in.environ_stride + i;
-            if (i < in.environ_stride && at < in.environ.size()) out.value[i] = in.environ[at];
+            out.value[i] = i < in.environ_stride && at < in.environ.size() ? in.environ[at] : 0.0;
         }
     }
     out.min = out.value[a], out.max = out.value[a];
@@ -222,6 +239,7 @@ void build_gps_track_colours(const GpsColourInputs& in, GpsTrackColours& out) {
             if (in.stored_maps.size() >= 3 * (at + 1)) rgb = in.stored_maps.data() + 3 * at;
         }
         if (rgb != nullptr) put(i, rgb[0], rgb[1], rgb[2], s.opacity);
+        else put(i, s.default_rgb[0] / 255.0, s.default_rgb[1] / 255.0, s.default_rgb[2] / 255.0, s.default_opacity);
     }
 }
 

@@ -254,7 +254,8 @@ TEST(GpsTrackColours, DefaultPlainAndWindowCases) {
     in.settings.default_rgb = {255, 0, 51};
     in.settings.default_opacity = 0.5;
     build_gps_track_colours(in, out);
-    EXPECT_EQ(out.include, (std::vector<std::uint8_t>{0, 1, 1, 0}));
+    EXPECT_EQ(out.include, (std::vector<std::uint8_t>{0, 1, 1, 0})) << "nothing kept from the build before";
+    EXPECT_EQ(out.value, (std::vector<double>{0, 1000, 2000, 0}));
     EXPECT_DOUBLE_EQ(out.min, 1000);
     EXPECT_DOUBLE_EQ(out.max, 2000);
     for (std::size_t i : {std::size_t{0}, std::size_t{3}}) {
