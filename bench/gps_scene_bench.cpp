@@ -1,7 +1,9 @@
 // The GPS view's scene track over 1,000,000 fixes (the ±1 box with the aspect
-// kept and the seven flat layers) against a baseline measured in the same
-// run: one plain pass over the fixes writing x, y and z once. Goal: the scene
-// within 5x of the baseline (it writes eight points per fix, the baseline one).
+// kept and the seven flat layers), alone and with the track colours (by
+// altitude over a colour map), against a baseline measured in the same run:
+// one plain pass over the fixes writing x, y and z once. Goal: the scene and
+// its colours within 5x of the baseline (the scene writes eight points per
+// fix, the baseline one).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -74,5 +76,41 @@ void BM_GpsScene_MillionFixesVsPlainPass(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_GpsScene_MillionFixesVsPlainPass)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The scene and its track colours, as a change of the fixes or the window
+// rebuilds them.
+double scene_and_colours_pass(zark::GpsScene& s, zark::GpsTrackColours& c, const std::vector<double>& map) {
+    const Track& t = track();
+    zark::GpsSceneInputs in;
+    in.longitude = t.lon, in.latitude = t.lat, in.altitude = t.alt;
+    zark::GpsColourInputs colour;
+    colour.fixes = kFixes;
+    colour.altitude = t.alt;
+    colour.stored_maps = map;
+    colour.settings.link_extremes = true;
+    colour.settings.source = 3;  // altitude
+    const auto t0 = std::chrono::steady_clock::now();
+    zark::build_gps_scene(in, s);
+    zark::build_gps_track_colours(colour, c);
+    const double seconds = zark::bench::seconds_since(t0);
+    benchmark::DoNotOptimize(s.gps_3d_array_flat.data());
+    benchmark::DoNotOptimize(c.rgba.data());
+    return seconds;
+}
+
+void BM_GpsSceneAndColours_MillionFixesVsPlainPass(benchmark::State& state) {
+    std::vector<double> out(3 * kFixes);
+    std::vector<double> map(3000);
+    for (std::size_t e = 0; e < 1000; ++e) map[3 * e] = static_cast<double>(e) / 999, map[3 * e + 2] = 1 - map[3 * e];
+    zark::GpsScene scene;
+    zark::GpsTrackColours colours;
+    scene_and_colours_pass(scene, colours, map);  // memory taken once, as after the first load
+    for (auto _ : state) {
+        const auto p = zark::bench::paired_ratio(
+            7, [&] { return scene_and_colours_pass(scene, colours, map); }, [&out] { return plain_pass(out); });
+        zark::bench::put_ratio(state, "scene_and_colours_vs_plain", p);
+    }
+}
+BENCHMARK(BM_GpsSceneAndColours_MillionFixesVsPlainPass)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

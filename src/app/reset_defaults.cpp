@@ -324,6 +324,7 @@ void reset_hover_flags() {
     which_3d_dr_gps_ground_truth_marked_events_ready = {};
     which_3d_dr_DEM_ready = {};
     which_3d_dr_kml_export_ready = {};
+    which_3d_dr_turning_points_ready = {};
     which_3d_dr_correction_hairs_ready = {};
     which_3d_all_mag_alignment_ready = {};
     which_3d_all_mag_align_push_ready = {};

@@ -27,7 +27,8 @@ void announce_group(ChannelGroup g) {
 // announced too (the visualisations, subscribed, build their inputs at once,
 // so the steps after them read them), PPAM recomputes its channels, the differential refresh recomputes
 // the differential rows and the turning-point step the heading change points;
-// the GPS sub-range only counts until its subsystem exists.
+// the GPS sub-range and track colours are announced (the visualisations,
+// holding the colour maps, work them out at once).
 void run_step(LaterStep step) {
     ++counts.runs[static_cast<std::size_t>(step)];
     switch (step) {
@@ -46,6 +47,7 @@ void run_step(LaterStep step) {
             notifications().announce({Notice::pass_data_wanted, static_cast<int>(ChannelGroup::mag)});
             break;
         case LaterStep::rebuild_visualisations: notifications().announce(Notice::instances_rebuild_wanted); break;
+        case LaterStep::gps_subrange_and_colour: notifications().announce(Notice::gps_track_wanted); break;
         case LaterStep::ppam: calculate_pam_actual(); break;
         case LaterStep::differential_refresh: differential_refresh(); break;
         case LaterStep::turning_point_data: calculate_turning_point_data(); break;

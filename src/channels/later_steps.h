@@ -4,8 +4,8 @@
 // refreshes and draws at its next frame); the acceleration magnitude, the pass
 // data and the visualisation rebuilds are announced too, and the
 // visualisations, subscribed, do them at once; PPAM, the differential refresh
-// and the heading change points run their subsystem's code; the GPS sub-range is a
-// named no-op until its subsystem is built.
+// and the heading change points run their subsystem's code; the GPS sub-range
+// and track colours are announced and worked out at once by the visualisations.
 //
 // Side-effecting follow-ups (trace buffers, visualisation rebuilds, redraws,
 // PPAM, differential channels, turning points) are not run where they are

@@ -32,6 +32,8 @@ enum class Notice {
     tab_page_wanted,         // the main window shows page `group` of its outer tab control (0: the first)
     heading_wanted,          // the heading, pitch and roll (and what follows from them) are worked out
                              // again, at once: their inputs changed and what follows reads them
+    gps_track_wanted,        // the GPS scene's sub-track (the view window's part) and its track colours
+                             // are worked out again, at once
 };
 
 // Channel groups of the in-view traces a group_channels_changed names.

@@ -63,8 +63,6 @@ std::string window_time_text(std::int64_t i) {
            std::to_string(graph_data.at(ch::second, i));
 }
 
-void gps_sub_track_arrays_pending() {}
-
 MovedBar update_slider_bar_checkboxes(ControlStore& c, const WindowSyncHooks& hooks) {
     const std::int64_t last = std::max<std::int64_t>(target_events - 1, 0);
     const int left_bar = c.has("Left_extreme") ? c.value("Left_extreme") : seen.left;
@@ -108,7 +106,7 @@ MovedBar update_slider_bar_checkboxes(ControlStore& c, const WindowSyncHooks& ho
         if (hooks.transmit_view_limits) hooks.transmit_view_limits();
         // "Link extremes?": the GPS range boxes follow the window's fixes.
         link_gps_data(c);
-        if (GPS_coords > 0) gps_sub_track_arrays_pending();
+        if (GPS_coords > 0) gps_sub_track_and_colours();
         if (multi_gps_files_count > 1) sync_multi_gps_to_extremes();
         // Every live instance is built again over the new window.
         for (int i = 0; i < std::clamp(myVizCreated, 0, kMaxVisualisations); ++i) {

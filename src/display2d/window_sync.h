@@ -47,7 +47,4 @@ void reset_slider_bars(ControlStore& c);
 // "H:M:S" of a data point's time of day, without leading zeros.
 std::string window_time_text(std::int64_t i);
 
-// The GPS sub-track and its colours over the window (waits for the GPS scene track).
-void gps_sub_track_arrays_pending();
-
 }  // namespace zark

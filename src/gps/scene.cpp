@@ -1,7 +1,10 @@
 #include "gps/scene.h"
 
 #include <algorithm>
+#include <tuple>
+#include <utility>
 
+#include "core/state.h"
 #include "gps/fixes.h"
 #include "gps/state.h"
 
@@ -11,6 +14,35 @@ namespace {
 GpsScene& scene_in_use() {
     static GpsScene s;
     return s;
+}
+GpsSubTrack& sub_track_in_use() {
+    static GpsSubTrack s;
+    return s;
+}
+GpsTrackColours& colours_in_use() {
+    static GpsTrackColours c;
+    return c;
+}
+
+// The scene inputs of the fixes in use: the first file's GPS_coords fixes.
+GpsSceneInputs inputs_in_use() {
+    const GpsFixes& f = gps_fixes();
+    const auto n = static_cast<std::size_t>(std::clamp<std::int64_t>(GPS_coords, 0, static_cast<std::int64_t>(f.size())));
+    GpsSceneInputs in;
+    in.longitude = std::span<const double>(f.longitude).first(n);
+    in.latitude = std::span<const double>(f.latitude).first(n);
+    in.altitude = std::span<const double>(f.altitude).first(n);
+    in.altitude_offset = gps_all_altitude_addition_offset;
+    in.scale_down = opengl_gps_elevation_scale_down_slider_val;
+    return in;
+}
+
+// Minimum and maximum of `v` over [first, last].
+template <typename Get>
+std::pair<double, double> extent(std::size_t first, std::size_t last, Get get) {
+    double lo = get(first), hi = lo;
+    for (std::size_t i = first + 1; i <= last; ++i) lo = std::min(lo, get(i)), hi = std::max(hi, get(i));
+    return {lo, hi};
 }
 }  // namespace
 
@@ -68,16 +100,175 @@ void build_gps_scene(const GpsSceneInputs& in, GpsScene& s) {
 
 const GpsScene& gps_scene() { return scene_in_use(); }
 
-void create_gps_3d_array_data() {
+void create_gps_3d_array_data() { build_gps_scene(inputs_in_use(), scene_in_use()); }
+
+void build_gps_sub_track(const GpsSceneInputs& in, const GpsScene& scene, int first, int last, GpsSubTrack& out) {
+    std::vector<double> sub = std::move(out.gps_3d_array_sub), flat = std::move(out.gps_3d_array_sub_flat);
+    out = GpsSubTrack{};
+    const std::size_t n = std::min({scene.fixes(), in.longitude.size(), in.latitude.size(), in.altitude.size()});
+    sub.resize(3 * n);
+    flat.resize(3 * n * kGpsFlatLayers);
+    out.gps_3d_array_sub = std::move(sub);
+    out.gps_3d_array_sub_flat = std::move(flat);
+    if (n == 0) return;
+    // The window's fixes, kept inside the track and in order.
+    std::size_t a = static_cast<std::size_t>(std::clamp<std::int64_t>(first, 0, static_cast<std::int64_t>(n) - 1));
+    std::size_t b = static_cast<std::size_t>(std::clamp<std::int64_t>(last, 0, static_cast<std::int64_t>(n) - 1));
+    if (a > b) std::swap(a, b);
+    std::tie(out.longitude_min_d, out.longitude_max_d) = extent(a, b, [&](std::size_t i) { return in.longitude[i]; });
+    std::tie(out.latitude_min_d, out.latitude_max_d) = extent(a, b, [&](std::size_t i) { return in.latitude[i]; });
+    std::tie(out.altitude_min_d, out.altitude_max_d) = extent(a, b, [&](std::size_t i) { return in.altitude[i]; });
+    const double* p = scene.gps_3d_array.data();
+    std::tie(out.longitude_min, out.longitude_max) = extent(a, b, [&](std::size_t i) { return p[3 * i]; });
+    std::tie(out.latitude_min, out.latitude_max) = extent(a, b, [&](std::size_t i) { return p[3 * i + 1]; });
+    std::tie(out.altitude_min, out.altitude_max) = extent(a, b, [&](std::size_t i) { return p[3 * i + 2]; });
+    const double dx = out.longitude_min + (out.longitude_max - out.longitude_min) / 2;
+    const double dy = out.latitude_min + (out.latitude_max - out.latitude_min) / 2;
+    double* q = out.gps_3d_array_sub.data();
+    for (std::size_t i = 0; i < n; ++i) {
+        q[3 * i] = p[3 * i] - dx;
+        q[3 * i + 1] = p[3 * i + 1] - dy;
+        q[3 * i + 2] = p[3 * i + 2];
+    }
+    for (int l = 0; l < kGpsFlatLayers; ++l) {
+        double* r = out.gps_3d_array_sub_flat.data() + 3 * static_cast<std::size_t>(l) * n;
+        const double z = l / 6.0;
+        for (std::size_t i = 0; i < n; ++i) {
+            r[3 * i] = q[3 * i];
+            r[3 * i + 1] = q[3 * i + 1];
+            r[3 * i + 2] = z;
+        }
+    }
+}
+
+const GpsSubTrack& gps_sub_track() { return sub_track_in_use(); }
+
+void create_sub_gps_array() {
+    build_gps_sub_track(inputs_in_use(), scene_in_use(), gps_first_coord, gps_last_coord, sub_track_in_use());
+}
+
+void build_gps_track_colours(const GpsColourInputs& in, GpsTrackColours& out) {
+    const GpsColourSettings& s = in.settings;
+    const std::size_t n = in.fixes;
+    // Every element below is written once (kept memory is not cleared first).
+    out.rgba.resize(4 * n);
+    out.include.resize(n);
+    out.value.resize(n);
+    out.ranged = false;
+    const auto put = [&](std::size_t i, double r, double g, double b, double a) {
+        float* c = out.rgba.data() + 4 * i;
+        c[0] = static_cast<float>(r), c[1] = static_cast<float>(g), c[2] = static_cast<float>(b), c[3] = static_cast<float>(a);
+    };
+    const auto none_gathered = [&](std::size_t from, std::size_t to) {  // [from, to)
+        std::fill(out.include.begin() + static_cast<std::ptrdiff_t>(from), out.include.begin() + static_cast<std::ptrdiff_t>(to), 0);
+        std::fill(out.value.begin() + static_cast<std::ptrdiff_t>(from), out.value.begin() + static_cast<std::ptrdiff_t>(to), 0.0);
+    };
+    const auto default_colour = [&](std::size_t from, std::size_t to) {  // [from, to)
+        for (std::size_t i = from; i < to; ++i)
+            put(i, s.default_rgb[0] / 255.0, s.default_rgb[1] / 255.0, s.default_rgb[2] / 255.0, s.default_opacity);
+    };
+    if (!s.colour_by) {
+        none_gathered(0, n);
+        // One file: white; several: each file's plain colour.
+        const bool several = in.file_colour.size() > 1;
+        for (std::size_t i = 0; i < n; ++i) {
+            if (!several) {
+                put(i, 1, 1, 1, 1);
+                continue;
+            }
+            const std::size_t f = std::min(in.slab > 0 ? i / in.slab : 0, in.file_colour.size() - 1);
+            const auto& c = in.file_colour[f];
+            put(i, c[0] / 255.0, c[1] / 255.0, c[2] / 255.0, s.opacity);
+        }
+        return;
+    }
+    if (!s.link_extremes || n == 0) {
+        none_gathered(0, n);
+        default_colour(0, n);
+        return;
+    }
+
+    // The fixes taking part and their values; the others keep the default colour.
+    std::size_t a = 0, b = n - 1;
+    if (!s.full_range) {
+        a = static_cast<std::size_t>(std::clamp<std::int64_t>(s.range_start, 0, static_cast<std::int64_t>(n) - 1));
+        b = static_cast<std::size_t>(std::clamp<std::int64_t>(s.range_stop, 0, static_cast<std::int64_t>(n) - 1));
+        if (a > b) std::swap(a, b);
+    }
+    none_gathered(0, a);
+    none_gathered(b + 1, n);
+    default_colour(0, a);
+    default_colour(b + 1, n);
+    if (s.source <= 2) {
+        std::fill(out.value.begin() + static_cast<std::ptrdiff_t>(a), out.value.begin() + static_cast<std::ptrdiff_t>(b + 1), 0.0);
+        const std::span<const std::int32_t> row =
+            s.source == 0 ? in.channels.temperature : s.source == 1 ? in.channels.pressure : in.channels.vedba_smoothed;
+        const double scale = s.source == 0 ? 100.0 : s.source == 1 ? 100000.0 : 4096.0;
+        const std::size_t points = std::min(row.size(), in.channels.fix_number.size());
+        for (std::size_t k = 0; k < points; ++k) {
+            const std::int64_t fix = static_cast<std::int64_t>(in.channels.fix_number[k]) - 1;
+            if (fix < static_cast<std::int64_t>(a) || fix > static_cast<std::int64_t>(b)) continue;
+            out.value[static_cast<std::size_t>(fix)] = row[k] / scale;
+        }
+    } else if (s.source == 3) {
+        for (std::size_t i = a; i <= b; ++i) out.value[i] = i < in.altitude.size() ? in.altitude[i] : 0.0;
+    } else {
+        const std::size_t plane = static_cast<std::size_t>(s.source - 4);
+        for (std::size_t i = a; i <= b; ++i) {
+            const std::size_t at = plane * in.environ_stride + i;
+            out.value[i] = i < in.environ_stride && at < in.environ.size() ? in.environ[at] : 0.0;
+        }
+    }
+    out.min = out.value[a], out.max = out.value[a];
+    for (std::size_t i = a; i <= b; ++i) {
+        out.include[i] = 1;
+        out.min = std::min(out.min, out.value[i]);
+        out.max = std::max(out.max, out.value[i]);
+    }
+    out.ranged = true;
+    const double range = out.max - out.min;
+    for (std::size_t i = a; i <= b; ++i) {
+        double x = range == 0 ? 0.5 : (out.value[i] - out.min) / range;
+        if (out.value[i] == 0 || !(x >= 0 && x <= 1)) x = 0;
+        const auto entry = static_cast<std::size_t>(x * 999);
+        const double* rgb = nullptr;
+        if (s.dynamic) {
+            if (in.dynamic_map.size() >= 3 * (entry + 1)) rgb = in.dynamic_map.data() + 3 * entry;
+        } else {
+            const std::size_t at = static_cast<std::size_t>(std::max(s.colourmap, 0)) * 1000 + entry;
+            if (in.stored_maps.size() >= 3 * (at + 1)) rgb = in.stored_maps.data() + 3 * at;
+        }
+        if (rgb != nullptr) put(i, rgb[0], rgb[1], rgb[2], s.opacity);
+        else put(i, s.default_rgb[0] / 255.0, s.default_rgb[1] / 255.0, s.default_rgb[2] / 255.0, s.default_opacity);
+    }
+}
+
+GpsColourSettings& gps_colour_settings() {
+    static GpsColourSettings s;
+    return s;
+}
+const GpsTrackColours& gps_track_colours() { return colours_in_use(); }
+
+void create_colour_channel_gps_data(std::span<const double> stored_maps, std::span<const double> dynamic_map) {
     const GpsFixes& f = gps_fixes();
-    const auto n = static_cast<std::size_t>(std::clamp<std::int64_t>(GPS_coords, 0, static_cast<std::int64_t>(f.size())));
-    GpsSceneInputs in;
-    in.longitude = std::span<const double>(f.longitude).first(n);
-    in.latitude = std::span<const double>(f.latitude).first(n);
-    in.altitude = std::span<const double>(f.altitude).first(n);
-    in.altitude_offset = gps_all_altitude_addition_offset;
-    in.scale_down = opengl_gps_elevation_scale_down_slider_val;
-    build_gps_scene(in, scene_in_use());
+    GpsColourInputs in;
+    in.settings = gps_colour_settings();
+    in.settings.link_extremes = gps_link_extremes != 0;
+    in.fixes = scene_in_use().fixes();
+    const std::int64_t points = std::min<std::int64_t>(std::max<std::int64_t>(target_events, 0), graph_data.points());
+    const auto row = [&](int channel) {
+        const std::int32_t* r = graph_data.row(channel);
+        return r == nullptr ? std::span<const std::int32_t>{} : std::span<const std::int32_t>(r, static_cast<std::size_t>(points));
+    };
+    in.channels = {row(19), row(6), row(7), row(111)};
+    in.altitude = f.altitude;
+    in.environ = f.environ;
+    in.environ_stride = f.size();
+    in.stored_maps = stored_maps;
+    in.dynamic_map = dynamic_map;
+    in.file_colour = f.file_colour;
+    in.slab = static_cast<std::size_t>(std::max(f.slab, 0));
+    build_gps_track_colours(in, colours_in_use());
 }
 
 }  // namespace zark

@@ -18,6 +18,9 @@ constexpr ControlRow kRows[] = {
     {"GPS_left", K::track_bar, "gps_layout_tab", "", "", "", 0, 0, 0, {}, "", T::none, 1.0, false, "First fix shown"},
     {"GPS_right", K::track_bar, "gps_layout_tab", "", "", "", 0, 0, 0, {}, "", T::none, 1.0, false, "Last fix shown"},
     {"GPS_slide", K::track_bar, "gps_layout_tab", "", "", "", 0, 0, 0, {}, "", T::none, 1.0, false, "Fix range position"},
+    // The 3D GPS track's turn about x and z in tenths of a degree (dragging the track turns them too).
+    {"opengl_gps_rotate_x", K::track_bar, "gps_layout_tab", "", "", "", 0, 0, 5400, {}, "", T::none, 1.0, false, "Turn about x"},
+    {"opengl_gps_rotate_z", K::track_bar, "gps_layout_tab", "", "", "", 0, 0, 5400, {}, "", T::none, 1.0, false, "Turn about z"},
     {"gps_elevation_note", K::label, "gps_elevation", "", "", "The terrain is drawn under the track by the 3D view once an elevation file is loaded (\"Preload elevation data\" on \"Load a data file\").", 0, 0, 0, {}, "", T::none, 1.0, false},
     {"gps_environ_note", K::label, "gps_environ_behav_tab", "", "", "Colouring the GPS track by the environment values of a .bab file is not available yet; the search below marks fixes.", 0, 0, 0, {}, "", T::none, 1.0, false},
     {"gps_environ_col_dyn_cb", K::check_box, "gps_environ_behav_tab", "Dynamic colour map", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},

@@ -54,6 +54,8 @@ constexpr ControlNote kUnbuilt[] = {
     {"GPS_left", kGpsTrack},
     {"GPS_right", kGpsTrack},
     {"GPS_slide", kGpsTrack},
+    {"opengl_gps_rotate_x", kGpsTrack},
+    {"opengl_gps_rotate_z", kGpsTrack},
     {"gps_environ_col_dyn_cb", kGpsEnviron},
     {"gps_environ_selecting_specific_behaviour_values_cb", kGpsEnviron},
     {"gps_environ_col_combo", kGpsEnviron},

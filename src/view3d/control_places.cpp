@@ -552,8 +552,10 @@ ViewRect control_place_rect(const ControlPlace& row, const ViewBox& box, const V
         case PlaceAnchor::SettingsColumn: {
             if (engaged == nullptr) return {};
             const bool settings = row.anchor == PlaceAnchor::SettingsColumn;
-            const double column = settings ? kSettingsColumnOffsetX : 0.0;
-            const double slot = settings ? -settings_row_slot(row) * kMenuRowPitch : 0.0;
+            const int at = settings ? settings_row_slot(row) : 0;
+            const double column =
+                settings ? kSettingsColumnOffsetX + (at / kSettingsRowsPerColumn) * kSettingsColumnPitchX : 0.0;
+            const double slot = settings ? -(at % kSettingsRowsPerColumn) * kMenuRowPitch : 0.0;
             const double ox = kMenuRowOffsetX + which_3d_menu_menu_x + row.x + column;
             const double oy = kMenuRowOffsetY + which_3d_menu_menu_y + row.y + slot;
             const ViewPoint c = menu_row_centre(box, engaged->screen_pos_x, engaged->screen_pos_y, engaged->vis_scale,

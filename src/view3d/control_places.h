@@ -127,6 +127,10 @@ inline constexpr double kMenuRowHalfHeight = 0.03;
 // The settings column starts this far right of the menu column's centre.
 inline constexpr double kSettingsRowHalfWidth = 0.62;
 inline constexpr double kSettingsColumnOffsetX = kMenuRowHalfWidth + 0.04 + kSettingsRowHalfWidth;
+// A settings column holds as many rows as the engaged menu beside it; a type
+// with more rows goes on in a second column to its right, from the top.
+inline constexpr int kSettingsRowsPerColumn = 34;
+inline constexpr double kSettingsColumnPitchX = 2 * kSettingsRowHalfWidth + 0.04;
 
 // The rectangle (view units) at which the row is drawn and hit for the given
 // view and engaged instance (EngagedMenu rows need the instance).

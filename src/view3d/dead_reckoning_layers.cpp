@@ -1,7 +1,15 @@
 #include "view3d/dead_reckoning_layers.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 
+#include "core/channel_catalogue.h"
+#include "core/per_load_arrays.h"
+#include "core/state.h"
+#include "gps/state.h"
+#include "vis/dead_reckoning_load.h"
+#include "vis/per_load_arrays.h"
 #include "vis/state.h"
 
 namespace zark {
@@ -27,8 +35,10 @@ std::vector<DrLayer> dr_layers(const Visualisation& v, bool whole_file_loaded) {
     layers.push_back(DrLayer::track);
     if (s.scale_bar) layers.push_back(DrLayer::scale_bar);
     if (s.correction_hairs) layers.push_back(DrLayer::hairs);
+    if (s.dem && elevation_vertices > 0) layers.push_back(DrLayer::terrain);
     if (s.shadow && three_d) layers.push_back(DrLayer::shadow);
     if (s.bookmark_badges) layers.push_back(DrLayer::badges);
+    if (v.dr_turning_points) layers.push_back(DrLayer::turning_points);
     if (three_d && s.stack_display == 1) layers.push_back(DrLayer::curtain);
     if (three_d && s.stack_display == 2 && r.point_count > 500) layers.push_back(DrLayer::stalks);
     if (s.wind_on) layers.push_back(DrLayer::wind);
@@ -42,6 +52,116 @@ std::vector<DrLayer> dr_layers(const Visualisation& v, bool whole_file_loaded) {
     if (s.solid_grid) layers.push_back(DrLayer::solid_floor);
     if (s.ground_grid) layers.push_back(DrLayer::ground_grid);
     return layers;
+}
+
+bool dr_seen_from_above(const Visualisation& v) { return v.vis_type == 11 && v.dr_turning_points && v.dr_tp_interrogate; }
+
+std::vector<std::string> dr_turning_point_info_lines(const DrTurningPointInfo& info) {
+    const auto number = [](const char* format, double value) {
+        char buf[64];
+        std::snprintf(buf, sizeof buf, format, value);
+        return std::string(buf);
+    };
+    std::vector<std::string> lines = {"Turn point " + std::to_string(info.number),
+                                      "Datapoint " + std::to_string(info.data_point),
+                                      "Long " + number("%.9g", info.longitude),
+                                      "Lat  " + number("%.9g", info.latitude),
+                                      "Date " + info.date,
+                                      "Time " + info.time,
+                                      "Angle " + number("%.1f", info.angle)};
+    if (info.pre_known) lines.push_back("Pre heading " + number("%.1f", info.pre_heading));
+    lines.push_back("Heading at TP " + number("%.1f", info.heading));
+    if (info.post_known) lines.push_back("Post heading " + number("%.1f", info.post_heading));
+    return lines;
+}
+
+std::optional<DrTurningPointInfo> dr_selected_turning_point(const Visualisation& v) {
+    const std::size_t markers = std::min({show_turning_points_x.size(), show_turning_points_y.size(),
+                                          show_turning_points_z.size(), show_turning_points_at_dp.size()});
+    if (v.dr_tp_selected < 0 || static_cast<std::size_t>(v.dr_tp_selected) >= markers) return std::nullopt;
+    const auto k = static_cast<std::size_t>(v.dr_tp_selected);
+    DrTurningPointInfo info;
+    info.number = static_cast<int>(k) + 1;
+    info.data_point = show_turning_points_at_dp[k];
+    const auto lonlat = v.dr_built.mapping.from_scene(show_turning_points_x[k], show_turning_points_y[k],
+                                                     show_turning_points_z[k]);
+    info.longitude = lonlat[0], info.latitude = lonlat[1];
+    info.date = v.dr_tp_date_label, info.time = v.dr_tp_time_label;
+    const std::int64_t points = std::min<std::int64_t>(target_events, graph_data.points());
+    const auto heading_at = [&](std::int64_t dp, double& out) {
+        if (dp < 0 || dp >= points || graph_data.row(ch::heading_smoothed) == nullptr) return false;
+        out = graph_data.at(ch::heading_smoothed, dp) / 4096.0;
+        return true;
+    };
+    heading_at(info.data_point, info.heading);
+    if (k > 0) info.pre_known = heading_at(show_turning_points_at_dp[k - 1], info.pre_heading);
+    if (k + 1 < markers) info.post_known = heading_at(show_turning_points_at_dp[k + 1], info.post_heading);
+    PerLoadArena& arena = per_load_arena();
+    if (arena.ready() && arena.exists(vis_arrays::turning_points_detected_angle)) {
+        // The angle where the turn was found (the flagged data point).
+        const std::span<const float> angle = arena.get<float>(vis_arrays::turning_points_detected_angle);
+        const std::vector<std::int32_t>& flagged = show_turning_points_label();
+        const std::int64_t at = k < flagged.size() ? flagged[k] : info.data_point;
+        if (at >= 0 && static_cast<std::size_t>(at) < angle.size()) info.angle = angle[static_cast<std::size_t>(at)];
+    }
+    return info;
+}
+
+std::vector<std::uint32_t> dr_strip_triangles_covering_pixels(std::span<const double> strip, int values_per_vertex,
+                                                              std::size_t points, const std::array<double, 16>& mv,
+                                                              const std::array<double, 16>& pr,
+                                                              const std::array<int, 4>& vp) {
+    std::vector<std::uint32_t> indices;
+    const auto d = static_cast<std::size_t>(std::clamp(values_per_vertex, 2, 3));
+    const std::size_t n = std::min(points, strip.size() / (2 * d));
+    struct Span {
+        double x0, x1, y0, y1;
+        bool ok;
+    };
+    // Window x and y of vertex v (z 0 for a flat strip); a vertex at or
+    // behind the eye is not ok.
+    const auto window = [&](std::size_t v, double& wx, double& wy) {
+        const double* p = strip.data() + d * v;
+        const double x = p[0], y = p[1], z = d == 3 ? p[2] : 0.0;
+        const double ex = mv[0] * x + mv[4] * y + mv[8] * z + mv[12], ey = mv[1] * x + mv[5] * y + mv[9] * z + mv[13];
+        const double ez = mv[2] * x + mv[6] * y + mv[10] * z + mv[14], ew = mv[3] * x + mv[7] * y + mv[11] * z + mv[15];
+        const double cx = pr[0] * ex + pr[4] * ey + pr[8] * ez + pr[12] * ew;
+        const double cy = pr[1] * ex + pr[5] * ey + pr[9] * ez + pr[13] * ew;
+        const double cw = pr[3] * ex + pr[7] * ey + pr[11] * ez + pr[15] * ew;
+        if (!(cw > 1e-12) || !std::isfinite(cx) || !std::isfinite(cy)) return false;
+        wx = vp[0] + (cx / cw + 1) * 0.5 * vp[2];
+        wy = vp[1] + (cy / cw + 1) * 0.5 * vp[3];
+        return true;
+    };
+    const auto point_span = [&](std::size_t k) {
+        double ax = 0, ay = 0, bx = 0, by = 0;
+        const bool ok = window(2 * k, ax, ay) && window(2 * k + 1, bx, by);
+        return Span{std::min(ax, bx), std::max(ax, bx), std::min(ay, by), std::max(ay, by), ok};
+    };
+    // Pixels: a centre this near the span keeps the segment (the rasterizer
+    // places vertices on a grid of 1/256 pixel, which may widen a sliver).
+    constexpr double kMargin = 1.0 / 64;
+    const auto holds_centre = [](double lo, double hi) {
+        return std::floor(hi + kMargin - 0.5) >= std::ceil(lo - kMargin - 0.5);
+    };
+    Span prev{};
+    for (std::size_t k = 0; k < n; ++k) {
+        const Span cur = point_span(k);
+        if (k > 0) {
+            // Segment k − 1 lies within the span of both points' vertices.
+            const bool keep = !cur.ok || !prev.ok ||
+                              (holds_centre(std::min(prev.x0, cur.x0), std::max(prev.x1, cur.x1)) &&
+                               holds_centre(std::min(prev.y0, cur.y0), std::max(prev.y1, cur.y1)));
+            if (keep) {
+                // The strip's two triangles with its own vertex order (the odd
+                // one's first two swapped), so each is interpolated alike.
+                const auto s = static_cast<std::uint32_t>(2 * (k - 1));
+                for (std::uint32_t i : {s, s + 1, s + 2, s + 2, s + 1, s + 3}) indices.push_back(i);
+            }
+        }
+        prev = cur;
+    }
+    return indices;
 }
 
 DrBackingFaces dr_backing_faces(double view_angle_z) {

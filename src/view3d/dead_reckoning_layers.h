@@ -7,6 +7,9 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
 #include <vector>
 
 namespace zark {
@@ -18,8 +21,10 @@ enum class DrLayer {
     track,
     scale_bar,
     hairs,
+    terrain,        // the elevation mesh (when one is built)
     shadow,
     badges,
+    turning_points, // the turning-point markers and, interrogated, the selected one's box
     curtain,        // the curtain of a 3D track
     stalks,         // grey stalks of a 3D track of more than 500 points
     wind,
@@ -37,6 +42,30 @@ enum class DrLayer {
 // The layers of `v` this frame; none for a hidden instance or another type.
 // `whole_file_loaded`: the whole-file arrays are there to show.
 std::vector<DrLayer> dr_layers(const Visualisation& v, bool whole_file_loaded);
+
+// The instance is drawn without its turn (seen from above) while its turning
+// points are shown and interrogated, so the markers lie where the pointer
+// finds them.
+bool dr_seen_from_above(const Visualisation& v);
+
+// The lines of the selected turning point's information box, in order:
+// "Turn point " and its number, "Datapoint ", "Long ", "Lat  ", "Date ",
+// "Time ", "Angle ", "Pre heading " (when there is a turning point before),
+// "Heading at TP ", "Post heading " (when there is one after).
+struct DrTurningPointInfo {
+    int number = 0;                // from 1
+    std::int64_t data_point = 0;
+    double longitude = 0, latitude = 0;
+    std::string date, time;
+    double angle = 0;
+    bool pre_known = false, post_known = false;
+    double pre_heading = 0, heading = 0, post_heading = 0;
+};
+std::vector<std::string> dr_turning_point_info_lines(const DrTurningPointInfo& info);
+// The information of `v`'s selected turning point from the markers, the
+// loaded split (smoothed heading, turn angle) and the instance's build; none
+// while nothing is selected or the selection is past the markers.
+std::optional<DrTurningPointInfo> dr_selected_turning_point(const Visualisation& v);
 
 // Backing faces: the faces at y = +1, y = −1, x = +1 and x = −1.
 struct DrBackingFaces {
@@ -63,6 +92,20 @@ int dr_overlay_count(int fixes, int undersample);
 // The fix the white-line fix's orange line runs to: the next one shown
 // (`fix` + u), or −1 when that is past the last fix (no line is drawn).
 int dr_white_line_next_fix(int fix, int fixes, int undersample);
+
+// The triangles of a strip of two vertices per point (the height graph: x
+// and height, 2 values a vertex; the curtain: x, y, z, 3 values a vertex;
+// point k's vertices at 2k and 2k + 1) that can reach a pixel centre under
+// the column-major `modelview` and `projection` and the `viewport`: indices
+// of whole triangles (6 per kept segment), each with the strip's own vertex
+// order. A segment whose window span holds no pixel centre's column or no
+// pixel centre's row gives no fragment and is left out; one with a vertex at
+// or behind the eye is kept.
+std::vector<std::uint32_t> dr_strip_triangles_covering_pixels(std::span<const double> strip, int values_per_vertex,
+                                                              std::size_t points,
+                                                              const std::array<double, 16>& modelview,
+                                                              const std::array<double, 16>& projection,
+                                                              const std::array<int, 4>& viewport);
 
 // The floor mosaic: 240 × 240 squares of 0.01 from −1.2 to 1.2, each with
 // its green level (random integer mod 100 + 1) × 0.001 × intensity from a

@@ -421,7 +421,11 @@ bool instance_side_drags(const InputEvent& ev, const PointerUnits& p, const Modi
         if (dx != 0 || dy != 0) {
             opengl_gps_rotate_x_val = wrap_gps_rotation(opengl_gps_rotate_x_val + dy);
             opengl_gps_rotate_z_val = wrap_gps_rotation(opengl_gps_rotate_z_val + dx);
-            opengl_gps_rotate_track_bars_pending();
+            // The main window's track bars follow the view.
+            if (ControlStore* c = input_services().controls) {
+                if (c->has("opengl_gps_rotate_x")) c->set_value("opengl_gps_rotate_x", opengl_gps_rotate_x_val);
+                if (c->has("opengl_gps_rotate_z")) c->set_value("opengl_gps_rotate_z", opengl_gps_rotate_z_val);
+            }
             con_gps_boxes.opengl_gps_rotate_x_tb = format_shortest(opengl_gps_rotate_x_val / 10.0);
             con_gps_boxes.opengl_gps_rotate_z_tb = format_shortest(opengl_gps_rotate_z_val / 10.0);
             changed = true;

@@ -13,7 +13,6 @@ int input_pending_calls(std::string_view name) { return counter().calls(name); }
 void reset_input_pending_calls() { counter().reset(); }
 
 void convert_clusters_to_marked_events_pending() { count("convert_clusters_to_marked_events"); }
-void opengl_gps_rotate_track_bars_pending() { count("opengl_gps_rotate_track_bars"); }
 void large_panel_button_pending(std::string_view control) {
     count("large_panel_button");
     count(control);

@@ -15,9 +15,6 @@ void reset_input_pending_calls();
 
 // White lines and the 2D traces.
 void convert_clusters_to_marked_events_pending();
-// Instance-side drags.
-// The main window's track bars of the older GPS view's rotation.
-void opengl_gps_rotate_track_bars_pending();
 // Panels: the large panels' buttons whose actions belong to subsystems not
 // wired to the view yet (the control's row name is counted).
 void large_panel_button_pending(std::string_view control);

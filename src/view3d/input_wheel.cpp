@@ -14,6 +14,7 @@
 #include "core/controls_record.h"
 #include "core/display_state.h"
 #include "core/state.h"
+#include "import/state.h"
 #include "core/text_number.h"
 #include "channels/differential_page.h"
 #include "channels/dynamic_acceleration.h"
@@ -32,6 +33,7 @@
 #include "gps/state.h"
 #include "orientation/heading.h"
 #include "vis/colour_maps.h"
+#include "vis/dead_reckoning_load.h"
 #include "vis/dead_reckoning_outputs.h"
 #include "view3d/input_pending.h"
 #include "view3d/input_services.h"
@@ -886,6 +888,28 @@ void dr_hairs_again(const WheelContext& c) {
     dr_shown(c);
 }
 
+// The continuous run's last split: kept from the loaded split to the recording's last.
+void dr_target_split_kept(const WheelContext& c) {
+    const int first = std::max(current_split, 1);
+    std::int32_t& t = c.engaged->dr.continuous_target_split;
+    t = std::clamp(t, first, std::max(number_of_splits_in_file, first));
+    dr_rebuilt(c);
+}
+
+// The turning points' angle threshold: worked out again while they are shown.
+void dr_turning_points_threshold(const WheelContext& c) {
+    if (c.engaged->dr_turning_points) {
+        calculate_turning_point_data();
+        dr_show_turning_points(c.engaged_index);
+    }
+    dr_shown(c);
+}
+// The markers' radius, at least 0.01.
+void dr_marker_size_kept(const WheelContext& c) {
+    c.engaged->dr_tp_marker_size = std::max(c.engaged->dr_tp_marker_size, 0.01f);
+    dr_shown(c);
+}
+
 // The label height: the badges follow at the next build.
 void dr_badges_again(const WheelContext& c) { dr_rebuilt(c); }
 
@@ -934,7 +958,10 @@ const std::array<WheelRow, 35> kDeadReckoningRows{{
     only_when(scaled(stepped("which_3d_dr_gps_ground_truth_marked_events_ready", &which_3d_dr_gps_ground_truth_marked_events_ready, kAny, dr_field<&DrSettings::ground_truth_me_value>, 1, B::clamp, 1, 10, dr_rebuilt), 1, true, 3), dead_reckoning),
 }};
 
-const std::array<WheelRow, 7> kDeadReckoningRows2{{
+const std::array<WheelRow, 10> kDeadReckoningRows2{{
+    only_when(stepped("which_3d_dr_turning_points_ready", &which_3d_dr_turning_points_ready, kNone, global<&turning_point_angle_threshold>, 1, B::clamp, 10, 80, dr_turning_points_threshold), dead_reckoning),
+    only_when(scaled(stepped("which_3d_dr_turning_points_ready", &which_3d_dr_turning_points_ready, only(kShift), instance<&Visualisation::dr_tp_marker_size>, 1, B::none, 0, 0, dr_marker_size_kept), 1, false, 1000), dead_reckoning),
+    only_when(scaled(stepped("which_3d_dr_cont_calc_and_export_to_split_ready", &which_3d_dr_cont_calc_and_export_to_split_ready, kAny, dr_field<&DrSettings::continuous_target_split>, 1, B::none, 0, 0, dr_target_split_kept), 1, true, 3), dead_reckoning),
     only_when(scaled(stepped("which_3d_dr_DEM_ready", &which_3d_dr_DEM_ready, ModPattern::without(kCtrl), global<&elevation_sub_sample>, 1, B::clamp, 1, 200, dr_rebuilt), 1, true, 3), dead_reckoning),
     // The error graph's place, scale and stretch (drawn from the build as it is).
     only_when(scaled(stepped("which_3d_dr_graph_bearing_range_error_ready", &which_3d_dr_graph_bearing_range_error_ready, kNone, dr_field<&DrSettings::error_graph_offset>, -1, B::none, 0, 0, dr_shown), 1, false, 300), dead_reckoning),

@@ -25,6 +25,7 @@
 #include "orientation/mag_offsets.h"
 #include "markers/split_window.h"
 #include "orientation/heading.h"
+#include "channels/differential_page.h"
 #include "import/state.h"
 #include "orientation/state.h"
 #include "platform/ui_port.h"
@@ -229,6 +230,14 @@ std::string dr_store_words(const Visualisation& v) {
     return own_split ? "Auto push DR data to main array" : "Auto push DR data to main array (Disabled. Wrong split)";
 }
 std::string dr_clear_words(const Visualisation&) { return "Clear DR main array"; }
+std::string dr_threshold_words(const Visualisation&) { return "Set VeDBA movement threshold / coefficient"; }
+std::string dr_turning_points_words(const Visualisation& v) {
+    return std::string("Left click to find turning points ") + (v.dr_turning_points ? "(enabled)" : "(disabled)");
+}
+std::string dr_start_words(const Visualisation&) { return "Left click - Set initial Long/Lat/Alt coords"; }
+std::string dr_continuous_words(const Visualisation& v) {
+    return "Continuous calc of DR from this point and export to split " + std::to_string(v.dr.continuous_target_split);
+}
 
 const std::vector<ControlPlace>& places_and_captions(std::vector<std::pair<std::string_view, Caption>>** captions_out) {
     static std::vector<std::pair<std::string_view, Caption>> captions;
@@ -441,12 +450,16 @@ const std::vector<ControlPlace>& places_and_captions(std::vector<std::pair<std::
                dr_white_line_words},
               {"which_3d_dr_show_stack_ready", &which_3d_dr_show_stack_ready, "", dr_stack_words},
               {"which_3d_dr_vedba_limit_ready", &which_3d_dr_vedba_limit_ready, "", dr_vedba_limit_words},
+              {"which_3d_dr_vedba_threshold_coeff_ready", &which_3d_dr_vedba_threshold_coeff_ready, "", dr_threshold_words},
               {"which_3d_dr_height_graph_ready", &which_3d_dr_height_graph_ready, "", dr_graph_mode_words},
+              {"which_3d_dr_define_long_lat_alt_ready", &which_3d_dr_define_long_lat_alt_ready, "", dr_start_words},
               {"which_3d_dr_long_lat_labels_ready", &which_3d_dr_long_lat_labels_ready, "", dr_labels_words},
               {"which_3d_dr_vector_ring_cross_ready", &which_3d_dr_vector_ring_cross_ready, "", dr_vector_ring_words},
               {"which_3d_dr_store_in_main_array_ready", &which_3d_dr_store_in_main_array_ready, "", dr_store_words},
               {"which_3d_dr_clear_main_array_ready", &which_3d_dr_clear_main_array_ready, "", dr_clear_words},
               {"which_3d_dr_overlay_gps_ready", &which_3d_dr_overlay_gps_ready, "", dr_overlay_words},
+              {"which_3d_dr_cont_calc_and_export_to_split_ready", &which_3d_dr_cont_calc_and_export_to_split_ready, "",
+               dr_continuous_words},
               {"which_3d_dr_compass_heading_correction_value_ready", &which_3d_dr_compass_heading_correction_value_ready,
                "", dr_heading_correction_words},
               {"which_3d_dr_altitude_metres_ready", &which_3d_dr_altitude_metres_ready, "", dr_altitude_metres_words},
@@ -463,7 +476,8 @@ const std::vector<ControlPlace>& places_and_captions(std::vector<std::pair<std::
               {"which_3d_dr_DEM_ready", &which_3d_dr_DEM_ready, "", dr_dem_words},
               {"which_3d_dr_smooth_raw_vedba_ready", &which_3d_dr_smooth_raw_vedba_ready, "", dr_smoothed_words},
               {"which_3d_dr_kml_export_ready", &which_3d_dr_kml_export_ready,
-               "Left click to export DR track as a .kml file (Google Earth)", nullptr}}},
+               "Left click to export DR track as a .kml file (Google Earth)", nullptr},
+              {"which_3d_dr_turning_points_ready", &which_3d_dr_turning_points_ready, "", dr_turning_points_words}}},
         };
         // Rows stack down the column in the order above; a shown row takes
         // the next place below the rows shown before it, so each type's
@@ -911,6 +925,68 @@ void act_dr_overlay(const PressContext& c) {
     dr_changed(c, true);
 }
 
+// A dialog of the engaged instance opens at the pointer, `below` under it,
+// or closes; it changes no setting.
+void toggle_dr_dialog(const PressContext& c, std::int32_t& open, std::int32_t& box, double below) {
+    if (c.engaged == nullptr || c.engaged->vis_type != 11) return;
+    open = open ? 0 : 1;
+    box = 0;
+    which_3d_limits_dialog_x = c.p.xv;
+    which_3d_limits_dialog_y = c.p.yv - below;
+    opengl_state_change = true;
+}
+void act_dr_threshold_dialog(const PressContext& c) {
+    toggle_dr_dialog(c, which_3d_view_dr_threshold_coeff, which_3d_view_dr_threshold_coeff_box, 0.4);
+}
+void act_dr_start_dialog(const PressContext& c) {
+    toggle_dr_dialog(c, which_3d_dr_define_long_lat_alt, which_3d_dr_define_long_lat_alt_box, 0.25);
+}
+void act_dr_min_alt_dialog(const PressContext& c) {
+    toggle_dr_dialog(c, which_3d_dr_define_min_alt, which_3d_dr_define_min_alt_box, 0.25);
+}
+
+// The continuous run from this split: the track's position at 75% is handed
+// on and the loop starts the split export up to the target split.
+void act_dr_continuous(const PressContext& c) {
+    if (c.engaged == nullptr || c.engaged->vis_type != 11) return;
+    continuous_calc_and_export_to_split_x_dr(c.engaged_index, true);
+    opengl_state_change = true;
+}
+
+// Turning points: one instance at a time finds them. Switching them on
+// clears every instance's, keeps this instance's track in the main array and
+// works them out over the split; off clears them and their interrogation.
+void dr_turning_points_again(int vis) {
+    calculate_turning_point_data();
+    dr_show_turning_points(vis);
+    opengl_state_change = true;
+}
+void act_dr_turning_points(const PressContext& c) {
+    if (c.engaged == nullptr || c.engaged->vis_type != 11) return;
+    Visualisation& e = *c.engaged;
+    if (e.dr_turning_points) {
+        e.dr_turning_points = e.dr_tp_interrogate = false;
+        opengl_state_change = true;
+        return;
+    }
+    for (Visualisation& v : myViz) v.dr_turning_points = v.dr_tp_interrogate = false;
+    e.dr_turning_points = true;
+    e.dr.store_in_main_array = true;
+    dr_main_array_and_transfer_long_lat_alt(c.engaged_index);
+    dr_turning_points_again(c.engaged_index);
+}
+template <bool Visualisation::*F>
+void act_dr_turning_points_option(const PressContext& c) {
+    if (c.engaged == nullptr || c.engaged->vis_type != 11) return;
+    c.engaged->*F = !(c.engaged->*F);
+    if (c.engaged->dr_turning_points) dr_turning_points_again(c.engaged_index);
+}
+void act_dr_tp_interrogate(const PressContext& c) {
+    if (c.engaged == nullptr || c.engaged->vis_type != 11) return;
+    c.engaged->dr_tp_interrogate = !c.engaged->dr_tp_interrogate;
+    opengl_state_change = true;
+}
+
 void act_dr_first_last(const PressContext& c) {
     if (c.engaged == nullptr || c.engaged->vis_type != 11) return;
     DrSettings& s = c.engaged->dr;
@@ -1326,6 +1402,8 @@ constexpr ModPattern kCtrlNoAlt = ModPattern::held_without(kCtrlKey, kAltKey);
 constexpr ModPattern kCtrlAlt = ModPattern::held(kCtrlKey | kAltKey);
 constexpr ModPattern kCtrlAlone = ModPattern::only(kCtrlKey);
 constexpr ModPattern kShiftAlone = ModPattern::only(kShiftKey);
+constexpr ModPattern kCtrlShift = ModPattern::only(kCtrlKey | kShiftKey);
+constexpr ModPattern kCtrlAltOnly = ModPattern::only(kCtrlKey | kAltKey);
 constexpr ModPattern kAllThree = ModPattern::only(kCtrlKey | kShiftKey | kAltKey);
 
 constexpr auto& row = action_row;
@@ -1433,6 +1511,16 @@ const std::vector<ActionRow>& action_rows() {
         row("which_3d_dr_show_white_line_position_ready", &which_3d_dr_show_white_line_position_ready, L, kAny, true, dr_toggle<&DrSettings::show_white_line, false, false>),
         row("which_3d_dr_show_stack_ready", &which_3d_dr_show_stack_ready, L, kAny, true, act_dr_stack),
         row("which_3d_dr_vedba_limit_ready", &which_3d_dr_vedba_limit_ready, L, kAny, true, dr_toggle<&DrSettings::vedba_limit_on>),
+        row("which_3d_dr_vedba_threshold_coeff_ready", &which_3d_dr_vedba_threshold_coeff_ready, L, kAny, true, act_dr_threshold_dialog),
+        row("which_3d_dr_define_long_lat_alt_ready", &which_3d_dr_define_long_lat_alt_ready, L, kNone, true, act_dr_start_dialog),
+        row("which_3d_dr_define_long_lat_alt_ready", &which_3d_dr_define_long_lat_alt_ready, L, kCtrlAlone, true, act_dr_min_alt_dialog),
+        row("which_3d_dr_define_long_lat_alt_ready", &which_3d_dr_define_long_lat_alt_ready, L, kCtrlShift, true, dr_toggle<&DrSettings::use_manual_min_alt>),
+        row("which_3d_dr_cont_calc_and_export_to_split_ready", &which_3d_dr_cont_calc_and_export_to_split_ready, L, kAny, true, act_dr_continuous),
+        row("which_3d_dr_turning_points_ready", &which_3d_dr_turning_points_ready, L, kNone, true, act_dr_turning_points),
+        row("which_3d_dr_turning_points_ready", &which_3d_dr_turning_points_ready, L, kCtrlAlone, true, act_dr_turning_points_option<&V::dr_tp_one_per_second>),
+        row("which_3d_dr_turning_points_ready", &which_3d_dr_turning_points_ready, L, kCtrlShift, true, act_dr_turning_points_option<&V::dr_tp_mark_events>),
+        row("which_3d_dr_turning_points_ready", &which_3d_dr_turning_points_ready, L, ModPattern::only(kAltKey), false, raise<&export_turning_point_summaries_from_dr_go>),
+        row("which_3d_dr_turning_points_ready", &which_3d_dr_turning_points_ready, L, kCtrlAltOnly, true, act_dr_tp_interrogate),
         row("which_3d_dr_height_graph_ready", &which_3d_dr_height_graph_ready, L, kAny, true, act_dr_graph_mode),
         row("which_3d_dr_long_lat_labels_ready", &which_3d_dr_long_lat_labels_ready, L, kNoCtrl, true, dr_toggle<&DrSettings::long_lat_labels, false, false>),
         row("which_3d_dr_long_lat_labels_ready", &which_3d_dr_long_lat_labels_ready, L, kCtrlHeld, true, act_dr_lock_limits),

@@ -213,6 +213,7 @@ inline bool which_3d_dr_wind_vector_ready = false;
 inline bool which_3d_dr_gps_ground_truth_marked_events_ready = false;
 inline bool which_3d_dr_DEM_ready = false;
 inline bool which_3d_dr_kml_export_ready = false;
+inline bool which_3d_dr_turning_points_ready = false;
 inline bool which_3d_dr_correction_hairs_ready = false;
 inline bool which_3d_all_mag_alignment_ready = false;
 inline bool which_3d_all_mag_align_push_ready = false;

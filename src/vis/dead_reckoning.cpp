@@ -1,6 +1,7 @@
 #include "vis/dead_reckoning.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <limits>
 #include <numbers>
@@ -302,7 +303,9 @@ DrCorrection dr_gps_correction_fn(double dr_long_start, double dr_lat_start, dou
 }
 
 DrResult build_dead_reckoning(const DrInputs& in, const DrSettings& s) {
+    static std::atomic<std::uint64_t> builds{0};
     DrResult r;
+    r.build_serial = ++builds;
     const DrChannels& ch = in.channels;
     const std::int64_t last = ch.points - 1;
     const std::int64_t start = std::clamp<std::int64_t>(std::min(in.start, in.stop), 0, std::max<std::int64_t>(last, 0));

@@ -211,6 +211,9 @@ struct DrBadges {
 };
 
 struct DrResult {
+    // A number of its own for every build (0: not built by the builder), so
+    // what a frame keeps from the arrays knows when they were built again.
+    std::uint64_t build_serial = 0;
     std::int32_t point_count = 0;
     std::vector<double> track;                // lon, lat (degrees), third coordinate per point
     std::vector<double> scene;                // x, y, z (−1 … 1) per point

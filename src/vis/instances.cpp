@@ -18,6 +18,7 @@
 #include "core/random15.h"
 #include "core/text_number.h"
 #include "core/state.h"
+#include "gps/scene.h"
 #include "gps/state.h"
 #include "markers/state.h"
 #include "orientation/state.h"
@@ -338,6 +339,8 @@ int create_new_visualisation(const CreateVisualisationArgs& args, const Creation
     // out from where the origin copy holds them over the loop's next passes.
     v.transition_progress = ctx.radial_selector_open ? 100 : 0;
     v.sphere_scale = creation_sphere_scale(type);
+    // A continuous dead-reckoning run ends at the split loaded at creation until the wheel moves it.
+    if (type == 11) v.dr.continuous_target_split = std::max(current_split, 1);
 
     switch (type) {
     case 1: case 2: case 4: case 8: case 12: v.channel_x = 5; break;
@@ -571,6 +574,12 @@ bool rose_interrogation_step() {
     return true;
 }
 
+void gps_sub_track_and_colours() {
+    if (GPS_coords <= 0) return;
+    create_sub_gps_array();
+    create_colour_channel_gps_data(colourmap_bank_array(), colourmap_bank());
+}
+
 std::vector<Notifications::Subscription> subscribe_visualisations(Notifications& n) {
     std::vector<Notifications::Subscription> subs;
     subs.push_back(n.subscribe(Notice::acc_magnitude_wanted, [](const Announcement&) { normalise_acc_data(); }));
@@ -579,6 +588,7 @@ std::vector<Notifications::Subscription> subscribe_visualisations(Notifications&
         else if (a.group == static_cast<int>(ChannelGroup::mag)) transfer_mag_data_to_pass_data();
     }));
     subs.push_back(n.subscribe(Notice::instances_rebuild_wanted, [](const Announcement&) { rebuild_all_instances(); }));
+    subs.push_back(n.subscribe(Notice::gps_track_wanted, [](const Announcement&) { gps_sub_track_and_colours(); }));
     return subs;
 }
 

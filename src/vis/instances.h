@@ -58,9 +58,15 @@ bool rebuild_instance_by_type(int index, VisRebuildCaller caller);
 // its first pass (`first_pass_pending`).
 int rebuild_all_instances(bool first_pass_pending = false);
 
+// The GPS scene's sub-track over the fixes of the view window and its track
+// colours from the stored colour maps or the designer's map: nothing while
+// no fixes are loaded.
+void gps_sub_track_and_colours();
+
 // The visualisations follow the channels: the acceleration magnitude, the
-// pass data and the rebuild sweep, each done at once when announced
-// (Notice::acc_magnitude_wanted, pass_data_wanted, instances_rebuild_wanted).
+// pass data, the rebuild sweep and the GPS sub-track with its colours, each
+// done at once when announced (Notice::acc_magnitude_wanted, pass_data_wanted,
+// instances_rebuild_wanted, gps_track_wanted).
 // The loop holds these from its start.
 std::vector<Notifications::Subscription> subscribe_visualisations(Notifications& n);
 

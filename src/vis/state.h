@@ -465,6 +465,7 @@ struct Visualisation {
     // second, and written as Marked Events of value dr_tp_mark_value.
     bool dr_tp_one_per_second = false, dr_tp_mark_events = false;
     std::int32_t dr_tp_mark_value = 1;
+    float dr_tp_marker_size = 0.02f;  // radius of the turning-point discs (at least 0.01)
     std::int32_t dr_tp_selected = -1, dr_tp_selected_dp = 0;
     std::string dr_tp_date_label, dr_tp_time_label;
     // Dead reckoning: the instance's settings and its last build.

@@ -26,6 +26,7 @@
 #include "view3d/gl/trace_view_gl.h"
 #include "view3d/gl/type_menu_gl.h"
 #include "view3d/control_places.h"
+#include "view3d/dead_reckoning_layers.h"
 #include "view3d/gl/widgets_gl.h"
 #include "view3d/gl/window_controls_gl.h"
 #include "view3d/gl/colourmap_designer_gl.h"
@@ -180,7 +181,8 @@ void COpenGL::draw_instance(const Visualisation& v, const FrameInputs& in, doubl
     glPushMatrix();
     glLoadIdentity();
     glTranslated(v.screen_pos_x, v.screen_pos_y, scene_depth);
-    glMultMatrixf(v.view_rotation.data());
+    // A dead-reckoning track whose turning points are interrogated is seen from above.
+    if (!dr_seen_from_above(v)) glMultMatrixf(v.view_rotation.data());
     glScalef(v.vis_scale, v.vis_scale, v.vis_scale);
     draw_instance_type_content(v, draw_list_);
     glPopMatrix();

@@ -7,8 +7,10 @@
 #include <cmath>
 #include <cstdio>
 #include <numbers>
+#include <optional>
 #include <string>
 
+#include "gps/state.h"
 #include "markers/state.h"
 #include "view3d/dead_reckoning_layers.h"
 #include "vis/colour_maps.h"
@@ -45,6 +47,7 @@ float text_grey(float v) { return which_3d_bkgd_enabled == 3 ? 1.0f - v : v; }
 struct UprightFrame {
     explicit UprightFrame(const Visualisation& v) {
         glPushMatrix();
+        if (dr_seen_from_above(v)) return;  // the frame has no turn to take off
         std::array<float, 16> t{};
         for (int r = 0; r < 4; ++r)
             for (int c = 0; c < 4; ++c) t[static_cast<std::size_t>(4 * c + r)] = v.view_rotation[static_cast<std::size_t>(4 * r + c)];
@@ -117,9 +120,39 @@ void draw_correction_hairs(const Visualisation& v) {
     glDisable(GL_BLEND);
 }
 
+// A badge's name: the category's name in the stroke font inside an outline
+// with semicircular ends, in the category colour × 0.8, standing up in the
+// x-z plane beside the disc and turned with the view about z so it faces
+// the viewer.
+void draw_badge_label(const Visualisation& v, std::string_view name, float x, float y, float top,
+                      const std::array<float, 3>& rgb, GlyphDrawList& list) {
+    constexpr float kSize = 0.2f, kRadius = 0.03f;
+    const float red = rgb[0] * 0.8f, green = rgb[1] * 0.8f, blue = rgb[2] * 0.8f;
+    glPushMatrix();
+    glTranslatef(x, y, top);
+    glRotatef(static_cast<float>(v.view_angle_z), 0, 0, 1);
+    glRotatef(90, 1, 0, 0);  // glyph y up the scene's z
+    const float left = 0.05f, width = static_cast<float>(name.size()) * 0.12f * kSize;
+    glColor4f(red, green, blue, 1.0f);
+    glLineWidth(1);
+    glBegin(GL_LINE_LOOP);
+    constexpr int kArc = 12;
+    for (int s = 0; s <= kArc; ++s) {  // the right end, bottom to top
+        const double a = -std::numbers::pi / 2 + std::numbers::pi * s / kArc;
+        glVertex3f(left + width + kRadius * static_cast<float>(std::cos(a)), kRadius * static_cast<float>(std::sin(a)), 0);
+    }
+    for (int s = 0; s <= kArc; ++s) {  // the left end, top to bottom
+        const double a = std::numbers::pi / 2 + std::numbers::pi * s / kArc;
+        glVertex3f(left + kRadius * static_cast<float>(std::cos(a)), kRadius * static_cast<float>(std::sin(a)), 0);
+    }
+    glEnd();
+    draw_button_label(name, left, -kRadius / 2, 0, kSize, GlyphAxes{}, red, green, blue, 1, 1, list);
+    glPopMatrix();
+}
+
 // Badges of bookmark categories shown in the 2D display: a stalk from the
 // track up to the label height and a disc there, in the category's colour.
-void draw_bookmark_badges(const Visualisation& v) {
+void draw_bookmark_badges(const Visualisation& v, GlyphDrawList& list) {
     const DrBadges& b = v.dr_built.badges;
     if (!v.dr.bookmark_badges || b.x.size() < 2 * b.category.size()) return;
     const float sign = v.dr.pressure_inverted ? -1.0f : 1.0f;
@@ -149,6 +182,7 @@ void draw_bookmark_badges(const Visualisation& v) {
             glVertex3f(x + kDisc * static_cast<float>(std::cos(a)), y, top + kDisc * static_cast<float>(std::sin(a)));
         }
         glEnd();
+        if (v.dr.badge_labels) draw_badge_label(v, bookmark_category_names[c], x, y, top, {red, green, blue}, list);
     }
     glLineWidth(1);
 }
@@ -335,6 +369,107 @@ void draw_overview(const Visualisation& v) {
     glDisable(GL_BLEND);
 }
 
+// The elevation mesh under the track: its triangles in their colours, the
+// heights stretched by the vertical scale.
+void draw_terrain(const Visualisation& v) {
+    const auto n = static_cast<std::size_t>(std::max(elevation_vertices, 0));
+    if (n == 0 || elev_vertices.size() < 3 * n || elev_vertices_col.size() < 4 * n) return;
+    blend_on();
+    glPushMatrix();
+    glScalef(1, 1, static_cast<float>(v.dr.vertical_scale) * 0.03f);
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glEnableClientState(GL_COLOR_ARRAY);
+    glVertexPointer(3, GL_DOUBLE, 0, elev_vertices.data());
+    glColorPointer(4, GL_DOUBLE, 0, elev_vertices_col.data());
+    draw_client_arrays(GL_TRIANGLES, 0, static_cast<GLsizei>(n));
+    glDisableClientState(GL_COLOR_ARRAY);
+    glDisableClientState(GL_VERTEX_ARRAY);
+    glPopMatrix();
+    glDisable(GL_BLEND);
+}
+
+void filled_disc(float cx, float cy, float z, float radius, int segments) {
+    glBegin(GL_TRIANGLE_FAN);
+    glVertex3f(cx, cy, z);
+    for (int s = 0; s <= segments; ++s) {
+        const double a = 2 * std::numbers::pi * s / segments;
+        glVertex3f(cx + radius * static_cast<float>(std::cos(a)), cy + radius * static_cast<float>(std::sin(a)), z);
+    }
+    glEnd();
+}
+
+// The turning points: a disc at each marker; with a selected one under
+// interrogation, a grey leader to its information box and, below that, the
+// track between it and the next as grey points with the middle one marked.
+void draw_turning_points(const Visualisation& v, GlyphDrawList& list) {
+    const std::size_t markers =
+        std::min({show_turning_points_x.size(), show_turning_points_y.size(), show_turning_points_z.size()});
+    const float radius = std::max(v.dr_tp_marker_size, 0.01f);
+    const int segments = std::max(v.circle_segments, 3) * 2;
+    blend_on();
+    glColor4f(1.0f, 0.3f, 0.4f, 1.0f);
+    for (std::size_t k = 0; k < markers; ++k)
+        filled_disc(show_turning_points_x[k], show_turning_points_y[k], show_turning_points_z[k], radius, segments);
+    const std::optional<DrTurningPointInfo> info = v.dr_tp_interrogate ? dr_selected_turning_point(v) : std::nullopt;
+    if (!info) {
+        glDisable(GL_BLEND);
+        return;
+    }
+    const auto k = static_cast<std::size_t>(v.dr_tp_selected);
+    const float mx = show_turning_points_x[k], my = show_turning_points_y[k], mz = show_turning_points_z[k];
+    const std::vector<std::string> lines = dr_turning_point_info_lines(*info);
+    constexpr float kWidth = 0.8f, kPitch = 0.06f, kText = 0.25f;
+    const float left = mx + 0.2f, top = my + 0.2f;
+    const float bottom = top - kPitch * static_cast<float>(lines.size() + 1);
+    glLineWidth(1);
+    glColor4f(0.5f, 0.5f, 0.5f, 1.0f);
+    glBegin(GL_LINES);
+    glVertex3f(mx, my, mz);
+    glVertex3f(left, top, mz);
+    glEnd();
+    const auto box = [&](float y0, float y1) {
+        glColor4f(0.05f, 0.05f, 0.05f, 1.0f);
+        glBegin(GL_QUADS);
+        glVertex3f(left, y1, mz), glVertex3f(left + kWidth, y1, mz), glVertex3f(left + kWidth, y0, mz), glVertex3f(left, y0, mz);
+        glEnd();
+        glColor4f(0.5f, 0.5f, 0.5f, 1.0f);
+        glBegin(GL_LINE_LOOP);
+        glVertex3f(left, y1, mz), glVertex3f(left + kWidth, y1, mz), glVertex3f(left + kWidth, y0, mz), glVertex3f(left, y0, mz);
+        glEnd();
+    };
+    box(bottom, top);
+    const float t = text_grey(1.0f);
+    for (std::size_t l = 0; l < lines.size(); ++l)
+        draw_button_label(lines[l], left + 0.02f, top - kPitch * static_cast<float>(l + 1), mz + 0.001f, kText,
+                          GlyphAxes{}, t, t, t, 1, 1, list);
+    // The track to the next turning point, in a box as wide below.
+    const std::size_t plotted = turning_point_badge_plot.size() / 2;
+    if (plotted == 0) {
+        glDisable(GL_BLEND);
+        return;
+    }
+    const float plot_top = bottom - 0.02f, plot_bottom = plot_top - kWidth;
+    box(plot_bottom, plot_top);
+    const float cx = left + kWidth / 2, cy = (plot_top + plot_bottom) / 2;
+    glPushMatrix();
+    glTranslatef(cx, cy, mz + 0.001f);
+    glPointSize(4);
+    glColor4f(0.5f, 0.5f, 0.5f, 1.0f);
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glVertexPointer(2, GL_FLOAT, 0, turning_point_badge_plot.data());
+    draw_client_arrays(GL_POINTS, 0, static_cast<GLsizei>(plotted));
+    glDisableClientState(GL_VERTEX_ARRAY);
+    const float* middle = turning_point_badge_plot.data() + 2 * (plotted / 2);
+    glPointSize(6);
+    glColor4f(0.8f, 0.3f, 0.1f, 1.0f);
+    glBegin(GL_POINTS);
+    glVertex2f(middle[0], middle[1]);
+    glEnd();
+    glPopMatrix();
+    glPointSize(1);
+    glDisable(GL_BLEND);
+}
+
 // The shadow: the track's x and y on the floor, in its colours or one colour.
 void draw_shadow(const Visualisation& v) {
     const DrResult& r = v.dr_built;
@@ -366,7 +501,39 @@ void draw_shadow(const Visualisation& v) {
     glDisable(GL_BLEND);
 }
 
-// The curtain from the track down to the floor, as one triangle strip.
+// The triangles of a strip of the build (the height graph or the curtain)
+// that reach a pixel centre under the transform in use. The track has many
+// more points than the pixels it spans, and a sliver that holds no pixel
+// centre gives no fragment, so drawing only the others (each triangle whole,
+// with its own vertices) gives the same pixels. Kept per strip until the
+// track is built again or the transform or viewport changes.
+struct KeptTriangles {
+    std::uint64_t serial = 0;
+    const double* data = nullptr;
+    std::size_t n = 0;
+    std::array<double, 16> modelview{}, projection{};
+    std::array<GLint, 4> viewport{};
+    std::vector<std::uint32_t> indices;
+};
+const std::vector<std::uint32_t>& strip_triangles(KeptTriangles& kept, const DrResult& r, const std::vector<double>& strip,
+                                                  int values_per_vertex, std::size_t n) {
+    std::array<double, 16> mv{}, pr{};
+    std::array<GLint, 4> vp{};
+    static_assert(sizeof(GLint) == sizeof(int) && sizeof(GLuint) == sizeof(std::uint32_t));
+    glGetDoublev(GL_MODELVIEW_MATRIX, mv.data());
+    glGetDoublev(GL_PROJECTION_MATRIX, pr.data());
+    glGetIntegerv(GL_VIEWPORT, vp.data());
+    if (kept.serial == r.build_serial && r.build_serial != 0 && kept.data == strip.data() && kept.n == n &&
+        kept.modelview == mv && kept.projection == pr && kept.viewport == vp)
+        return kept.indices;
+    kept.serial = r.build_serial, kept.data = strip.data(), kept.n = n;
+    kept.modelview = mv, kept.projection = pr, kept.viewport = vp;
+    kept.indices = dr_strip_triangles_covering_pixels(strip, values_per_vertex, n, mv, pr, vp);
+    return kept.indices;
+}
+
+// The curtain from the track down to the floor: its strip's triangles that
+// reach a pixel centre, in one call.
 void draw_curtain(const Visualisation& v) {
     const DrResult& r = v.dr_built;
     const auto n = static_cast<std::size_t>(std::max(r.point_count, 0));
@@ -376,7 +543,9 @@ void draw_curtain(const Visualisation& v) {
     glEnableClientState(GL_COLOR_ARRAY);
     glVertexPointer(3, GL_DOUBLE, 0, r.stack.data());
     glColorPointer(4, GL_FLOAT, 0, r.stack_colours.data());
-    draw_client_arrays(GL_TRIANGLE_STRIP, 0, static_cast<GLsizei>(2 * n));
+    static KeptTriangles kept;
+    const std::vector<std::uint32_t>& shown = strip_triangles(kept, r, r.stack, 3, n);
+    draw_client_elements(GL_TRIANGLES, static_cast<GLsizei>(shown.size()), shown.data());
     glDisableClientState(GL_COLOR_ARRAY);
     glDisableClientState(GL_VERTEX_ARRAY);
     glDisable(GL_BLEND);
@@ -458,7 +627,9 @@ void draw_height_graph(const Visualisation& v, GlyphDrawList& list) {
     glEnableClientState(GL_COLOR_ARRAY);
     glVertexPointer(2, GL_DOUBLE, 0, r.height_map.data());
     glColorPointer(4, GL_FLOAT, 0, r.height_map_colours.data());
-    draw_client_arrays(GL_TRIANGLE_STRIP, 0, static_cast<GLsizei>(2 * n));
+    static KeptTriangles kept;
+    const std::vector<std::uint32_t>& shown = strip_triangles(kept, r, r.height_map, 2, n);
+    draw_client_elements(GL_TRIANGLES, static_cast<GLsizei>(shown.size()), shown.data());
     glDisableClientState(GL_COLOR_ARRAY);
     glDisableClientState(GL_VERTEX_ARRAY);
     const float g = text_grey(0.8f);
@@ -722,7 +893,9 @@ bool draw_dead_reckoning_instance(const Visualisation& v, GlyphDrawList& list) {
             case DrLayer::scale_bar: draw_scale_bar(v, list); break;
             case DrLayer::hairs: draw_correction_hairs(v); break;
             case DrLayer::shadow: draw_shadow(v); break;
-            case DrLayer::badges: draw_bookmark_badges(v); break;
+            case DrLayer::terrain: draw_terrain(v); break;
+            case DrLayer::badges: draw_bookmark_badges(v, list); break;
+            case DrLayer::turning_points: draw_turning_points(v, list); break;
             case DrLayer::curtain: draw_curtain(v); break;
             case DrLayer::stalks: draw_stalks(v); break;
             case DrLayer::wind: draw_wind(v, list); break;

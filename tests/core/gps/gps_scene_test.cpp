@@ -3,12 +3,16 @@
 // against the 3D view's own GPS track, which maps fixes the same way.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
 #include "gps/fixes.h"
 #include "gps/scene.h"
 #include "gps/state.h"
+#include "channels/later_steps.h"
+#include "core/notifications.h"
+#include "vis/instances.h"
 #include "vis/gps_track.h"
 
 namespace zark {
@@ -111,6 +115,194 @@ TEST(GpsScene, InstallingFixesRebuildsTheScene) {
     EXPECT_NEAR(gps_scene().gps_lat_fact, 0.2, 1e-9);
     clear_gps_fixes();
     EXPECT_EQ(gps_scene().fixes(), 0u);
+}
+
+
+// ---- the sub-track of the view window ----
+
+TEST(GpsSubTrack, RangesOfTheWindowsFixesAndTheTrackCentredOnThem) {
+    // Fixes 1 … 3 of five are in the window.
+    Track t{{0.0, 0.1, 0.2, 0.4, 1.0}, {5.0, 5.3, 5.1, 5.2, 5.0}, {10, 30, 20, 25, 0}};
+    const GpsSceneInputs in = t.inputs();
+    const GpsScene scene = build_gps_scene(in);
+    struct Case {
+        const char* name;
+        int first, last;
+        std::size_t a, b;  // the fixes expected to make the ranges
+    };
+    const Case cases[] = {
+        {"window 1 … 3", 1, 3, 1, 3},
+        {"ends given the wrong way round", 3, 1, 1, 3},
+        {"past the track: clamped", -4, 99, 0, 4},
+        {"one fix", 2, 2, 2, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GpsSubTrack sub;
+        build_gps_sub_track(in, scene, c.first, c.last, sub);
+        // Independent extents of the expected fixes.
+        double lo_lon = 1e9, hi_lon = -1e9, lo_alt = 1e9, hi_alt = -1e9, lo_x = 1e9, hi_x = -1e9, lo_y = 1e9, hi_y = -1e9;
+        for (std::size_t i = c.a; i <= c.b; ++i) {
+            lo_lon = std::min(lo_lon, t.lon[i]), hi_lon = std::max(hi_lon, t.lon[i]);
+            lo_alt = std::min(lo_alt, t.alt[i]), hi_alt = std::max(hi_alt, t.alt[i]);
+            lo_x = std::min(lo_x, scene.gps_3d_array[3 * i]), hi_x = std::max(hi_x, scene.gps_3d_array[3 * i]);
+            lo_y = std::min(lo_y, scene.gps_3d_array[3 * i + 1]), hi_y = std::max(hi_y, scene.gps_3d_array[3 * i + 1]);
+        }
+        EXPECT_EQ(sub.longitude_min_d, lo_lon);
+        EXPECT_EQ(sub.longitude_max_d, hi_lon);
+        EXPECT_EQ(sub.altitude_min_d, lo_alt);
+        EXPECT_EQ(sub.altitude_max_d, hi_alt);
+        EXPECT_EQ(sub.longitude_min, lo_x);
+        EXPECT_EQ(sub.latitude_max, hi_y);
+        // Every fix of the track moves; the window's part sits centred on 0.
+        ASSERT_EQ(sub.gps_3d_array_sub.size(), 3 * t.lon.size());
+        double wlo = 1e9, whi = -1e9;
+        for (std::size_t i = 0; i < t.lon.size(); ++i) {
+            EXPECT_NEAR(sub.gps_3d_array_sub[3 * i], scene.gps_3d_array[3 * i] - (lo_x + hi_x) / 2, 1e-12);
+            EXPECT_NEAR(sub.gps_3d_array_sub[3 * i + 1], scene.gps_3d_array[3 * i + 1] - (lo_y + hi_y) / 2, 1e-12);
+            EXPECT_EQ(sub.gps_3d_array_sub[3 * i + 2], scene.gps_3d_array[3 * i + 2]);
+            if (i >= c.a && i <= c.b) wlo = std::min(wlo, sub.gps_3d_array_sub[3 * i]), whi = std::max(whi, sub.gps_3d_array_sub[3 * i]);
+        }
+        EXPECT_NEAR(wlo, -whi, 1e-12);
+        // The flat layers repeat the moved x and y at heights l / 6.
+        const std::size_t n = t.lon.size();
+        ASSERT_EQ(sub.gps_3d_array_sub_flat.size(), 3 * n * kGpsFlatLayers);
+        for (int l = 0; l < kGpsFlatLayers; ++l)
+            for (std::size_t i = 0; i < n; ++i) {
+                const double* p = sub.gps_3d_array_sub_flat.data() + 3 * (static_cast<std::size_t>(l) * n + i);
+                EXPECT_EQ(p[0], sub.gps_3d_array_sub[3 * i]);
+                EXPECT_EQ(p[1], sub.gps_3d_array_sub[3 * i + 1]);
+                EXPECT_NEAR(p[2], l / 6.0, 1e-15);
+            }
+    }
+    GpsSubTrack none;
+    build_gps_sub_track(GpsSceneInputs{}, GpsScene{}, 0, 5, none);
+    EXPECT_TRUE(none.gps_3d_array_sub.empty());
+}
+
+// ---- the track colours ----
+
+struct ColourFixture {
+    // Map 0 runs red 0 … 0.999 over its entries; map 1 is all blue.
+    std::vector<double> maps = std::vector<double>(2 * 1000 * 3, 0.0);
+    std::vector<double> dynamic = std::vector<double>(1000 * 3, 0.0);
+    std::vector<std::int32_t> fix_no, temperature, pressure, vedba;
+    ColourFixture() {
+        for (int e = 0; e < 1000; ++e) {
+            maps[3 * static_cast<std::size_t>(e)] = e / 1000.0;
+            maps[3 * (1000 + static_cast<std::size_t>(e)) + 2] = 1.0;
+            dynamic[3 * static_cast<std::size_t>(e) + 1] = e / 1000.0;
+        }
+    }
+    GpsColourInputs inputs(std::size_t fixes) const {
+        GpsColourInputs in;
+        in.fixes = fixes;
+        in.channels = {fix_no, temperature, pressure, vedba};
+        in.stored_maps = maps;
+        in.dynamic_map = dynamic;
+        in.settings.link_extremes = true;
+        in.settings.opacity = 0.75;
+        return in;
+    }
+};
+
+TEST(GpsTrackColours, ValuesAtTheFixesPointsSetTheRangeAndTheColours) {
+    ColourFixture f;
+    // Six data points carrying fixes 1, 2, 3 (fix 2 twice: the later point wins).
+    f.fix_no = {1, 0, 2, 2, 3, 0};
+    f.pressure = {100000000, 0, 0, 150000000, 200000000, 999};  // 1000, -, 1500, 2000 (÷ 100000)
+    f.temperature = {2000, 0, 2500, 2500, 2500, 0};              // 20, 25, 25: range 5
+    f.vedba = {4096, 0, 4096, 4096, 4096, 0};                    // all 1 g: range 0
+    GpsTrackColours out;
+    GpsColourInputs in = f.inputs(3);
+    build_gps_track_colours(in, out);
+    EXPECT_DOUBLE_EQ(out.min, 1000);
+    EXPECT_DOUBLE_EQ(out.max, 2000);
+    const float expect_red[] = {0.0f, 0.499f, 0.999f};  // x 0, 0.5, 1 → entries 0, 499, 999
+    for (std::size_t i = 0; i < 3; ++i) {
+        EXPECT_NEAR(out.rgba[4 * i], expect_red[i], 1e-6) << i;
+        EXPECT_FLOAT_EQ(out.rgba[4 * i + 3], 0.75f);
+    }
+    // All values equal: every fix the middle of the map.
+    in.settings.source = 2;
+    build_gps_track_colours(in, out);
+    for (std::size_t i = 0; i < 3; ++i) EXPECT_NEAR(out.rgba[4 * i], 0.499f, 1e-6) << i;
+    // The second map and the dynamic map.
+    in.settings.source = 0;
+    in.settings.colourmap = 1;
+    build_gps_track_colours(in, out);
+    EXPECT_FLOAT_EQ(out.rgba[2], 1.0f);
+    in.settings.dynamic = true;
+    build_gps_track_colours(in, out);
+    EXPECT_NEAR(out.rgba[4 * 2 + 1], 0.999f, 1e-6);
+}
+
+TEST(GpsTrackColours, DefaultPlainAndWindowCases) {
+    ColourFixture f;
+    f.fix_no = {1, 2, 3, 4};
+    f.pressure = {0, 100000000, 200000000, 300000000};  // 0, 1000, 2000, 3000
+    GpsTrackColours out;
+    // A value of exactly 0 takes the map's first entry.
+    GpsColourInputs in = f.inputs(4);
+    build_gps_track_colours(in, out);
+    EXPECT_DOUBLE_EQ(out.min, 0);
+    EXPECT_NEAR(out.rgba[0], 0.0f, 1e-7);
+    EXPECT_NEAR(out.rgba[4 * 3], 0.999f, 1e-6);
+    // The window's fixes 1 … 2 only: the others keep the default colour.
+    in.settings.full_range = false;
+    in.settings.range_start = 1, in.settings.range_stop = 2;
+    in.settings.default_rgb = {255, 0, 51};
+    in.settings.default_opacity = 0.5;
+    build_gps_track_colours(in, out);
+    EXPECT_EQ(out.include, (std::vector<std::uint8_t>{0, 1, 1, 0})) << "nothing kept from the build before";
+    EXPECT_EQ(out.value, (std::vector<double>{0, 1000, 2000, 0}));
+    EXPECT_DOUBLE_EQ(out.min, 1000);
+    EXPECT_DOUBLE_EQ(out.max, 2000);
+    for (std::size_t i : {std::size_t{0}, std::size_t{3}}) {
+        EXPECT_FLOAT_EQ(out.rgba[4 * i], 1.0f);
+        EXPECT_FLOAT_EQ(out.rgba[4 * i + 2], 0.2f);
+        EXPECT_FLOAT_EQ(out.rgba[4 * i + 3], 0.5f);
+    }
+    // Not linked: nothing gathered, every fix the default colour.
+    in.settings.link_extremes = false;
+    build_gps_track_colours(in, out);
+    EXPECT_FALSE(out.ranged);
+    EXPECT_FLOAT_EQ(out.rgba[4 * 2], 1.0f);
+    // Without "Col": white for one file, each file's plain colour for several.
+    in.settings.colour_by = false;
+    build_gps_track_colours(in, out);
+    for (float c : out.rgba) EXPECT_FLOAT_EQ(c, 1.0f);
+    const std::vector<std::array<int, 3>> files = {{255, 0, 0}, {0, 0, 255}};
+    in.file_colour = files;
+    in.slab = 2;
+    build_gps_track_colours(in, out);
+    EXPECT_FLOAT_EQ(out.rgba[0], 1.0f);
+    EXPECT_FLOAT_EQ(out.rgba[4 * 2 + 2], 1.0f);
+    EXPECT_FLOAT_EQ(out.rgba[4 * 2], 0.0f);
+    EXPECT_FLOAT_EQ(out.rgba[4 * 3 + 3], 0.75f);
+}
+
+TEST(GpsTrackColours, TheLaterStepBuildsTheSubTrackAndColoursOfTheFixesInUse) {
+    GpsFixes f;
+    f.resize(3);
+    f.longitude = {10.0, 10.5, 10.2};
+    f.latitude = {50.0, 50.1, 50.3};
+    f.altitude = {3, 4, 5};
+    f.file_counts = {3};
+    f.slab = 3;
+    install_gps_fixes(std::move(f));
+    gps_first_coord = 0, gps_last_coord = 1;
+    const int saved_link = gps_link_extremes;
+    gps_link_extremes = 0;
+    // The visualisations follow the step as the loop has them do.
+    const auto followed = subscribe_visualisations(notifications());
+    request_later_step(LaterStep::gps_subrange_and_colour);
+    ASSERT_EQ(gps_sub_track().gps_3d_array_sub.size(), 9u);
+    EXPECT_EQ(gps_sub_track().latitude_max_d, 50.1) << "fixes 0 and 1 only";
+    ASSERT_EQ(gps_track_colours().rgba.size(), 12u);
+    clear_gps_fixes();
+    gps_first_coord = gps_last_coord = 0;
+    gps_link_extremes = saved_link;
 }
 
 }  // namespace

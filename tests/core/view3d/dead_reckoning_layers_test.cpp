@@ -8,8 +8,11 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 #include "view3d/dead_reckoning_layers.h"
+#include "gps/state.h"
 #include "vis/state.h"
 
 namespace zark {
@@ -75,14 +78,86 @@ TEST(DrLayers, LayersComeInTheirDrawingOrder) {
     v.dr.overlay_gps = true;
     v.dr_built.overlay = {0, 0, 0};
     v.dr.solid_grid = v.dr.ground_grid = true;
-    const std::vector<DrLayer> want = {DrLayer::track,       DrLayer::scale_bar,   DrLayer::hairs,  DrLayer::shadow,
-                                       DrLayer::badges,      DrLayer::curtain,     DrLayer::wind,   DrLayer::speed_graph,
-                                       DrLayer::error_graph, DrLayer::height_graph, DrLayer::grid,  DrLayer::overlay,
-                                       DrLayer::ring,        DrLayer::backing,     DrLayer::solid_floor,
+    v.dr.dem = true;
+    v.dr_turning_points = true;
+    const int mesh = elevation_vertices;
+    elevation_vertices = 6;
+    const std::vector<DrLayer> want = {DrLayer::track,        DrLayer::scale_bar,   DrLayer::hairs,   DrLayer::terrain,
+                                       DrLayer::shadow,       DrLayer::badges,      DrLayer::turning_points,
+                                       DrLayer::curtain,      DrLayer::wind,        DrLayer::speed_graph,
+                                       DrLayer::error_graph,  DrLayer::height_graph, DrLayer::grid,   DrLayer::overlay,
+                                       DrLayer::ring,         DrLayer::backing,     DrLayer::solid_floor,
                                        DrLayer::ground_grid};
     EXPECT_EQ(dr_layers(v, false), want);
     v.dr_built.overlay.clear();
     EXPECT_FALSE(has(dr_layers(v, false), DrLayer::overlay)) << "no GPS fixes: no overlay";
+    elevation_vertices = 0;
+    EXPECT_FALSE(has(dr_layers(v, false), DrLayer::terrain)) << "no mesh built: no terrain";
+    elevation_vertices = mesh;
+}
+
+TEST(DrLayers, SeenFromAboveOnlyWhileTurningPointsAreInterrogated) {
+    struct Case {
+        int type;
+        bool turning_points, interrogate, above;
+    };
+    for (const Case& c : {Case{11, true, true, true}, Case{11, true, false, false}, Case{11, false, true, false},
+                          Case{9, true, true, false}}) {
+        Visualisation v = dead_reckoning(100);
+        v.vis_type = c.type;
+        v.dr_turning_points = c.turning_points;
+        v.dr_tp_interrogate = c.interrogate;
+        EXPECT_EQ(dr_seen_from_above(v), c.above) << c.type << c.turning_points << c.interrogate;
+    }
+}
+
+TEST(DrLayers, TurningPointBoxLinesWithTheHeadingsKnown) {
+    DrTurningPointInfo info;
+    info.number = 3;
+    info.data_point = 1234;
+    info.longitude = -3.123456789;
+    info.latitude = 55.5;
+    info.date = "12/3/2020";
+    info.time = "10:11:12";
+    info.angle = 42.3;
+    info.heading = 90;
+    const std::vector<std::string> first = {"Turn point 3", "Datapoint 1234", "Long -3.12345679", "Lat  55.5",
+                                            "Date 12/3/2020", "Time 10:11:12", "Angle 42.3", "Heading at TP 90.0"};
+    EXPECT_EQ(dr_turning_point_info_lines(info), first) << "neither heading around it known";
+    info.pre_known = info.post_known = true;
+    info.pre_heading = 45.5, info.post_heading = 135;
+    const std::vector<std::string> lines = dr_turning_point_info_lines(info);
+    ASSERT_EQ(lines.size(), 10u);
+    EXPECT_EQ(lines[7], "Pre heading 45.5");
+    EXPECT_EQ(lines[8], "Heading at TP 90.0");
+    EXPECT_EQ(lines[9], "Post heading 135.0");
+}
+
+TEST(DrLayers, SelectedTurningPointFromTheMarkers) {
+    Visualisation v = dead_reckoning(100);
+    v.dr_built.mapping.lon_min = 0, v.dr_built.mapping.lon_max = 2;
+    v.dr_built.mapping.lat_min = 50, v.dr_built.mapping.lat_max = 52;
+    show_turning_points_x = {0.0f, 0.5f};
+    show_turning_points_y = {0.0f, 0.5f};
+    show_turning_points_z = {0.0f, 0.0f};
+    show_turning_points_at_dp = {10, 20};
+    v.dr_tp_selected = -1;
+    EXPECT_FALSE(dr_selected_turning_point(v).has_value()) << "nothing selected";
+    v.dr_tp_selected = 2;
+    EXPECT_FALSE(dr_selected_turning_point(v).has_value()) << "past the markers";
+    v.dr_tp_selected = 1;
+    v.dr_tp_date_label = "1/2/2021";
+    const auto info = dr_selected_turning_point(v);
+    ASSERT_TRUE(info.has_value());
+    EXPECT_EQ(info->number, 2);
+    EXPECT_EQ(info->data_point, 20);
+    EXPECT_EQ(info->date, "1/2/2021");
+    // The marker's position back through the build's mapping.
+    const auto lonlat = v.dr_built.mapping.from_scene(0.5, 0.5, 0);
+    EXPECT_DOUBLE_EQ(info->longitude, lonlat[0]);
+    EXPECT_DOUBLE_EQ(info->latitude, lonlat[1]);
+    show_turning_points_x.clear(), show_turning_points_y.clear(), show_turning_points_z.clear();
+    show_turning_points_at_dp.clear();
 }
 
 TEST(DrLayers, BackingFacesOnTheFarSide) {

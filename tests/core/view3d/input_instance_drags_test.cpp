@@ -61,7 +61,8 @@ void reset_instance_drag_state() {
     for (std::string_view bar : {"opengl_rotate_x", "opengl_rotate_y", "opengl_rotate_z", "opengl_rotate2_x",
                                  "opengl_rotate2_y", "opengl_rotate2_z", "opengl_colourmap_horiz_track1",
                                  "opengl_colourmap_horiz_track2", "opengl_colourmap_horiz_track3",
-                                 "opengl_colourmap_horiz_track4", "opengl_colourmap_horiz_track5"})
+                                 "opengl_colourmap_horiz_track4", "opengl_colourmap_horiz_track5",
+                                 "opengl_gps_rotate_x", "opengl_gps_rotate_z"})
         main_controls().set_value_and_snapshot(bar, 0);
 }
 
@@ -609,10 +610,12 @@ TEST_F(InstanceDrags, OlderGpsViewTurnsByTheMovementSinceTheLastEvent) {
     EXPECT_EQ(opengl_gps_rotate_z_val, 3580) << "−20 comes back by 3,600";
     EXPECT_EQ(con_gps_boxes.opengl_gps_rotate_x_tb, "181");
     EXPECT_EQ(con_gps_boxes.opengl_gps_rotate_z_tb, "358");
-    EXPECT_EQ(input_pending_calls("opengl_gps_rotate_track_bars"), 1);
+    EXPECT_EQ(bar("opengl_gps_rotate_x"), 1810) << "the main window's track bars follow";
+    EXPECT_EQ(bar("opengl_gps_rotate_z"), 3580);
     h.move(75, 160);
     EXPECT_EQ(opengl_gps_rotate_z_val, 3585) << "only the movement since the last event";
     EXPECT_EQ(con_gps_boxes.opengl_gps_rotate_z_tb, "358.5");
+    EXPECT_EQ(bar("opengl_gps_rotate_z"), 3585);
     gps_view_3d_val = false;
     h.move(200, 200);
     EXPECT_EQ(opengl_gps_rotate_z_val, 3585) << "the view not shown: nothing turns";

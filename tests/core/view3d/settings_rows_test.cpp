@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "channels/state.h"
 #include "core/control_store.h"
 #include "core/display_state.h"
 #include "display2d/state.h"
@@ -32,6 +33,7 @@
 #include "view3d/settings_rows.h"
 #include "view3d/rebuild_requests.h"
 #include "view3d/state.h"
+#include "vis/dead_reckoning_load.h"
 #include "vis/dead_reckoning_whole_file.h"
 #include "vis/behavioural_cascade.h"
 #include "vis/instances.h"
@@ -281,17 +283,27 @@ TEST(SettingsRows, EveryTypesColumnStacksItsRowsWithoutGapsOrOverlaps) {
         test::reset_input_state();
         const int i = h.add_instance(type, -1.6, 0.6, 0.3f);
         const Visualisation& v = myViz[static_cast<std::size_t>(i)];
-        double last_top = 1e9;
+        double last_top = 1e9, first_top = 0, last_x = 0;
         int shown = 0;
         for (const ControlPlace& row : settings_menu_places()) {
             if (row.shown != nullptr && !row.shown()) continue;
             const ViewRect rect = control_place_rect(row, h.box(), &v);
-            EXPECT_LE(rect.top(), last_top) << row.name;
-            if (shown > 0) { EXPECT_NEAR(last_top - rect.top(), kMenuRowPitch, 1e-9) << row.name; }
+            if (shown == 0) first_top = rect.top();
+            if (shown > 0 && shown % kSettingsRowsPerColumn == 0) {
+                // A full column: the next row heads a column to the right, level with the first.
+                EXPECT_NEAR(rect.top(), first_top, 1e-9) << row.name;
+                EXPECT_NEAR(rect.cx - last_x, kSettingsColumnPitchX, 1e-9) << row.name;
+                EXPECT_GE(rect.left(), last_x + kSettingsRowHalfWidth) << row.name << ": the columns do not overlap";
+            } else if (shown > 0) {
+                EXPECT_NEAR(last_top - rect.top(), kMenuRowPitch, 1e-9) << row.name;
+                EXPECT_NEAR(rect.cx, last_x, 1e-9) << row.name;
+            }
             last_top = rect.top();
+            last_x = rect.cx;
             ++shown;
         }
         EXPECT_GT(shown, 1);
+        if (type == 11) EXPECT_GT(shown, kSettingsRowsPerColumn) << "the dead-reckoning rows take two columns";
     }
 }
 
@@ -932,7 +944,12 @@ TEST(SettingsRows, DeadReckoningRowTable) {
         {"ground truth value", "which_3d_dr_gps_ground_truth_marked_events_ready", 60, 0, none, [](const Visualisation& v) { return double(v.dr.ground_truth_me_value); }, 10, true},
         {"DEM (no rebuild)", "which_3d_dr_DEM_ready", 0, 0, none, [](const Visualisation& v) { return double(v.dr.dem); }, 1, false},
         {"ring height (no rebuild)", "which_3d_dr_vector_ring_cross_ready", 3, 0, none, [](const Visualisation& v) { return double(v.dr.ring_height); }, 0.03, false},
+        {"manual minimum altitude (Ctrl + Shift)", "which_3d_dr_define_long_lat_alt_ready", 0, kCtrlKey | kShiftKey, none, [](const Visualisation& v) { return double(v.dr.use_manual_min_alt); }, 1, true},
+        {"continuous run's last split, up to the recording's last", "which_3d_dr_cont_calc_and_export_to_split_ready", 30, 0, [](Visualisation& v) { number_of_splits_in_file = 5; v.dr.continuous_target_split = 2; }, [](const Visualisation& v) { return double(v.dr.continuous_target_split); }, 5, true},
+        {"continuous run's last split, down to the loaded one", "which_3d_dr_cont_calc_and_export_to_split_ready", -30, 0, [](Visualisation& v) { number_of_splits_in_file = 5; current_split = 3; v.dr.continuous_target_split = 4; }, [](const Visualisation& v) { return double(v.dr.continuous_target_split); }, 3, true},
+        {"continuous run's last split, one notch", "which_3d_dr_cont_calc_and_export_to_split_ready", 1, 0, [](Visualisation& v) { number_of_splits_in_file = 5; current_split = 1; v.dr.continuous_target_split = 2; }, [](const Visualisation& v) { return double(v.dr.continuous_target_split); }, 3, true},
     };
+    const int splits_before = number_of_splits_in_file, split_before = current_split;
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
         InputHarness h;
@@ -951,6 +968,7 @@ TEST(SettingsRows, DeadReckoningRowTable) {
         EXPECT_EQ(instance_rebuild_pending(i), k.rebuild);
         EXPECT_TRUE(h.builds.empty()) << "built at the frame, not at once";
         run_instance_rebuilds({});
+        number_of_splits_in_file = splits_before, current_split = split_before;
     }
 
     // A burst of notches: one build at the frame; the track untouched by "no rebuild" rows.
@@ -967,6 +985,118 @@ TEST(SettingsRows, DeadReckoningRowTable) {
               }),
               1);
     EXPECT_EQ(built, std::vector<int>{i});
+}
+
+// The dialog rows open their dialog at the pointer (the start and minimum
+// altitude 0.25 below it, the threshold 0.4) or close it, and change no
+// setting; the continuous row refuses a track that ends before 75% of the
+// split with its message and asks for no run.
+TEST(SettingsRows, DeadReckoningDialogAndContinuousRows) {
+    struct Case {
+        const char* row;
+        std::uint32_t mods;
+        std::int32_t* open;
+        double below;
+    };
+    const Case cases[] = {
+        {"which_3d_dr_vedba_threshold_coeff_ready", 0, &which_3d_view_dr_threshold_coeff, 0.4},
+        {"which_3d_dr_define_long_lat_alt_ready", 0, &which_3d_dr_define_long_lat_alt, 0.25},
+        {"which_3d_dr_define_long_lat_alt_ready", kCtrlKey, &which_3d_dr_define_min_alt, 0.25},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.row) + (c.mods ? " with Ctrl" : ""));
+        InputHarness h;
+        const int i = h.add_instance(11, -1.6, 0.6, 0.3f);
+        const Visualisation& v = myViz[static_cast<std::size_t>(i)];
+        run_instance_rebuilds({});
+        which_3d_view_dr_threshold_coeff = which_3d_dr_define_long_lat_alt = which_3d_dr_define_min_alt = 0;
+        const bool min_alt = v.dr.use_manual_min_alt;
+        click_row(h, c.row, c.mods);
+        EXPECT_EQ(*c.open, 1);
+        EXPECT_EQ(which_3d_view_dr_threshold_coeff + which_3d_dr_define_long_lat_alt + which_3d_dr_define_min_alt, 1)
+            << "only its own dialog";
+        const PixelPoint at = h.centre_of(c.row);
+        EXPECT_NEAR(which_3d_limits_dialog_x, (at.x - 450) / 200.0, 1e-9);
+        EXPECT_NEAR(which_3d_limits_dialog_y, (300 - at.y) / 200.0 - c.below, 1e-9);
+        EXPECT_FALSE(instance_rebuild_pending(i)) << "a dialog changes no setting";
+        EXPECT_EQ(v.dr.use_manual_min_alt, min_alt);
+        click_row(h, c.row, c.mods);
+        EXPECT_EQ(*c.open, 0) << "a second click closes it";
+    }
+    // The continuous row: captioned with its last split; an instance that
+    // has no track at 75% of the split is refused with the message.
+    InputHarness h;
+    test::ScriptedUi ui;
+    vis_ui_port() = &ui;
+    const int i = h.add_instance(11, -1.6, 0.6, 0.3f);
+    Visualisation& v = myViz[static_cast<std::size_t>(i)];
+    v.dr.continuous_target_split = 7;
+    const auto rows = settings_menu_places();
+    for (std::size_t k = 0; k < rows.size(); ++k)
+        if (rows[k].name == "which_3d_dr_cont_calc_and_export_to_split_ready" && rows[k].shown && rows[k].shown()) {
+            EXPECT_EQ(settings_row_caption(k, v), "Continuous calc of DR from this point and export to split 7");
+        }
+    dr_continuous_export_request = {};
+    click_row(h, "which_3d_dr_cont_calc_and_export_to_split_ready");
+    ASSERT_EQ(ui.shown.size(), 1u);
+    EXPECT_EQ(ui.shown[0].text, kDrContinuousMessage);
+    EXPECT_FALSE(dr_continuous_export_request.pending);
+    vis_ui_port() = nullptr;
+    run_instance_rebuilds({});
+}
+
+// Turning points are found by one instance at a time; Ctrl + Alt switches
+// their interrogation; the wheel moves the angle threshold within 10 … 80 and,
+// with Shift, the markers' radius (at least 0.01).
+TEST(SettingsRows, DeadReckoningTurningPointsRow) {
+    InputHarness h;
+    const int other = h.add_instance(11, 1.6, 0.6, 0.3f);
+    const int i = h.add_instance(11, -1.6, 0.6, 0.3f);
+    Visualisation& a = myViz[static_cast<std::size_t>(i)];
+    Visualisation& b = myViz[static_cast<std::size_t>(other)];
+    b.dr_turning_points = b.dr_tp_interrogate = true;
+    const auto caption = [&] {
+        const auto rows = settings_menu_places();
+        for (std::size_t k = 0; k < rows.size(); ++k)
+            if (rows[k].name == "which_3d_dr_turning_points_ready" && rows[k].shown && rows[k].shown())
+                return settings_row_caption(k, a);
+        return std::string("(no row)");
+    };
+    EXPECT_EQ(caption(), "Left click to find turning points (disabled)");
+    click_row(h, "which_3d_dr_turning_points_ready");
+    EXPECT_TRUE(a.dr_turning_points);
+    EXPECT_TRUE(a.dr.store_in_main_array) << "the track goes to the main array";
+    EXPECT_FALSE(b.dr_turning_points) << "one instance at a time";
+    EXPECT_FALSE(b.dr_tp_interrogate);
+    EXPECT_EQ(caption(), "Left click to find turning points (enabled)");
+    click_row(h, "which_3d_dr_turning_points_ready", kCtrlKey | kAltKey);
+    EXPECT_TRUE(a.dr_tp_interrogate);
+    EXPECT_TRUE(a.dr_turning_points) << "Ctrl + Alt leaves the search on";
+    click_row(h, "which_3d_dr_turning_points_ready", kCtrlKey);
+    EXPECT_TRUE(a.dr_tp_one_per_second);
+    click_row(h, "which_3d_dr_turning_points_ready");
+    EXPECT_FALSE(a.dr_turning_points);
+    EXPECT_FALSE(a.dr_tp_interrogate) << "switching off ends the interrogation too";
+
+    const double threshold = turning_point_angle_threshold;
+    const PixelPoint c = h.centre_of("which_3d_dr_turning_points_ready");
+    h.move(c.x, c.y);
+    struct Wheel {
+        int notches;
+        std::uint32_t mods;
+        double threshold;
+        float size;
+    };
+    turning_point_angle_threshold = 30;
+    a.dr_tp_marker_size = 0.02f;
+    for (const Wheel& w : {Wheel{5, 0, 35, 0.02f}, Wheel{100, 0, 80, 0.02f}, Wheel{-200, 0, 10, 0.02f},
+                           Wheel{10, kShiftKey, 10, 0.05f}, Wheel{-100, kShiftKey, 10, 0.01f}}) {
+        h.wheel(w.notches, c.x, c.y, w.mods);
+        EXPECT_DOUBLE_EQ(turning_point_angle_threshold, w.threshold) << w.notches << " " << w.mods;
+        EXPECT_NEAR(a.dr_tp_marker_size, w.size, 1e-6) << w.notches << " " << w.mods;
+    }
+    turning_point_angle_threshold = threshold;
+    run_instance_rebuilds({});
 }
 
 // Rows that need GPS fixes do nothing without them; "Auto push" and "Clear"

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <numbers>
+#include <string>
 #include <vector>
 
 #include "gl/osmesa_surface.h"
@@ -15,10 +16,13 @@
 #include "view3d/colour_ramp.h"
 #include "view3d/gl/view_renderer.h"
 #include "view3d/gl/vis_dead_reckoning_gl.h"
+#include "view3d/dead_reckoning_layers.h"
+#include <GL/gl.h>
 #include "markers/state.h"
 #include "gps/geodesy.h"
 #include "vis/dead_reckoning.h"
 #include "vis/state.h"
+#include "gps/state.h"
 
 namespace zark {
 namespace {
@@ -472,6 +476,308 @@ TEST(VisDeadReckoningGl, FloorLooksTheSameInEveryFrame) {
     (void)std::rand();
     w.frame();
     EXPECT_EQ(pixels_changed(first, w.pixels), 0);
+}
+
+
+// The terrain: the elevation mesh in one call, in its colours, only with
+// "DEM" on and a mesh built; stretched upwards by the vertical scale.
+TEST(VisDeadReckoningGl, TerrainMeshInOneCallWhenSwitchedOn) {
+    OneInstanceView w;
+    ASSERT_TRUE(w.view.usable());
+    Visualisation& v = w.viz[0];
+    v.vis_type = 11;
+    v.vis_active = true;
+    v.vis_scale = 1.0f;
+    DrSettings s = bare_settings();
+    s.three_d = false;
+    v.dr = s;
+    v.dr_built = DiveLoop(600).build(s);
+    // One blue quad (two triangles) across the middle of the box.
+    const std::vector<double> saved_v = elev_vertices, saved_c = elev_vertices_col;
+    const int saved_n = elevation_vertices;
+    elev_vertices = {-0.5, -0.5, 0, 0.5, -0.5, 0, 0.5, 0.5, 0, -0.5, -0.5, 0, 0.5, 0.5, 0, -0.5, 0.5, 0};
+    elev_vertices_col.assign(24, 0.0);
+    for (int k = 0; k < 6; ++k) elev_vertices_col[4 * k + 2] = 1.0, elev_vertices_col[4 * k + 3] = 1.0;
+    elevation_vertices = 6;
+    const auto blue = [&] { return count_near(w.surface, 0, 0, OneInstanceView::W - 1, OneInstanceView::H - 1, {0, 0, 255}, 30); };
+    EXPECT_EQ(w.frame(), 1) << "DEM off: the track alone";
+    EXPECT_EQ(blue(), 0);
+    v.dr.dem = true;
+    w.shot = "dead_reckoning_terrain.png";
+    EXPECT_EQ(w.frame(), 2) << "the track and the mesh";
+    // The quad is 1 unit square: 80 x 80 pixels.
+    EXPECT_NEAR(blue(), 6400, 200);
+    elevation_vertices = 0;
+    w.shot.clear();
+    EXPECT_EQ(w.frame(), 1) << "no mesh built: nothing to draw";
+    elev_vertices = saved_v, elev_vertices_col = saved_c, elevation_vertices = saved_n;
+}
+
+// Turning points: a disc in (1, 0.3, 0.4) at each marker; interrogated with
+// a marker selected, the track is seen from above and the information box
+// (dark, outlined grey) stands up and right of the marker with the track to
+// the next turning point below it.
+TEST(VisDeadReckoningGl, TurningPointMarkersAndTheirInformationBox) {
+    OneInstanceView w;
+    ASSERT_TRUE(w.view.usable());
+    Visualisation& v = w.viz[0];
+    v.vis_type = 11;
+    v.vis_active = true;
+    v.vis_scale = 1.0f;
+    DrSettings s = bare_settings();
+    s.three_d = false;
+    v.dr = s;
+    v.dr_built = DiveLoop(600).build(s);
+    // Tilted: the markers' pixels move when the turn is left out.
+    const float c = 0.5f, sn = -0.8660254f;
+    v.view_rotation = {1, 0, 0, 0, 0, c, sn, 0, 0, -sn, c, 0, 0, 0, 0, 1};
+    show_turning_points_x = {-0.8f, 0.4f};
+    show_turning_points_y = {0.6f, -0.6f};
+    show_turning_points_z = {0.0f, 0.0f};
+    show_turning_points_at_dp = {100, 300};
+    turning_point_badge_plot = {-0.3f, 0.0f, 0.0f, 0.1f, 0.3f, 0.0f};
+    v.dr_tp_marker_size = 0.05f;
+    const std::array<int, 3> marker{255, 77, 102};
+    const auto at = [](float x, float y) {
+        return std::pair<int, int>{static_cast<int>(std::lround(OneInstanceView::W / 2.0 + x * OneInstanceView::H / 3.0)),
+                                   static_cast<int>(std::lround(OneInstanceView::H / 2.0 - y * OneInstanceView::H / 3.0))};
+    };
+    const auto marker_pixels = [&](float x, float y) {
+        const auto [px, py] = at(x, y);
+        int n = 0;
+        for (int dy = -3; dy <= 3; ++dy)
+            for (int dx = -3; dx <= 3; ++dx) {
+                const auto p = w.surface.pixel(px + dx, py + dy);
+                if (std::abs(p[0] - marker[0]) < 10 && std::abs(p[1] - marker[1]) < 10 && std::abs(p[2] - marker[2]) < 10) ++n;
+            }
+        return n;
+    };
+    EXPECT_EQ(w.frame(), 1);
+    EXPECT_EQ(marker_pixels(-0.8f, 0.6f), 0) << "turning points off";
+    v.dr_turning_points = true;
+    w.frame();
+    EXPECT_EQ(marker_pixels(-0.8f, 0.6f), 0) << "tilted: the marker is drawn elsewhere";
+    const std::vector<std::uint8_t> markers_tilted = w.pixels;
+    v.dr_tp_interrogate = true;
+    w.frame();
+    EXPECT_GT(marker_pixels(-0.8f, 0.6f), 30) << "seen from above: the marker where the pointer finds it";
+    EXPECT_GT(marker_pixels(0.4f, -0.6f), 30);
+    // A selected marker: its box and the badge plot (one more client-array call).
+    const std::vector<std::uint8_t> unselected = w.pixels;
+    v.dr_tp_selected = 0;
+    v.dr_tp_date_label = "12/3/2020";
+    v.dr_tp_time_label = "10:11:12";
+    w.shot = "dead_reckoning_turning_point_box.png";
+    EXPECT_EQ(w.frame(), 2);
+    w.shot.clear();
+    EXPECT_GT(pixels_changed(unselected, w.pixels), 500);
+    // The box's dark fill (0.05 → 13) right of and above the marker, right of its text.
+    const auto [bx, by] = at(-0.8f + 0.2f + 0.75f, 0.6f + 0.2f - 0.1f);
+    EXPECT_NEAR(w.surface.pixel(bx, by)[0], 13, 3);
+    v.dr_tp_selected = 5;  // past the markers: no box
+    w.frame();
+    EXPECT_EQ(pixels_changed(unselected, w.pixels), 0);
+    (void)markers_tilted;
+    show_turning_points_x.clear(), show_turning_points_y.clear(), show_turning_points_z.clear();
+    show_turning_points_at_dp.clear();
+    turning_point_badge_plot.clear();
+}
+
+// The badges' name labels: only with "label visibility" on, in the category
+// colour × 0.8 beside the disc.
+TEST(VisDeadReckoningGl, BadgeLabelsInTheCategoryColour) {
+    OneInstanceView w;
+    ASSERT_TRUE(w.view.usable());
+    Visualisation& v = w.viz[0];
+    v.vis_type = 11;
+    v.vis_active = true;
+    v.vis_scale = 1.0f;
+    DrSettings s = bare_settings();
+    s.three_d = false;
+    s.bookmark_badges = true;
+    v.dr = s;
+    v.dr_built = DiveLoop(600).build(s);
+    v.dr_built.badges.category = {2};
+    v.dr_built.badges.x = {0.0f, 0.0f};
+    v.dr_built.badges.y = {0.0f, 0.0f};
+    v.dr_built.badges.z = {0.0f, 0.5f};
+    // Tilted as a new instance is seen, so the upright label shows.
+    const double c = std::cos(-75.0 * std::numbers::pi / 180), sn = std::sin(-75.0 * std::numbers::pi / 180);
+    v.view_rotation = {1, 0, 0, 0, 0, static_cast<float>(c), static_cast<float>(sn), 0,
+                       0, static_cast<float>(-sn), static_cast<float>(c), 0, 0, 0, 0, 1};
+    v.view_angle_z = 0;
+    const auto saved_colour = bookmark_categ_colour_array[1];
+    const auto saved_enabled = bookmark_categ_2d_enabled[1];
+    const std::string saved_name = bookmark_category_names[1];
+    bookmark_categ_colour_array[1] = {0, 255, 255};
+    bookmark_categ_2d_enabled[1] = 1;
+    bookmark_category_names[1] = "Foraging";
+    const auto label_pixels = [&] {  // the cyan × 0.8 of the label (0, 204, 204)
+        return count_near(w.surface, 0, 0, OneInstanceView::W - 1, OneInstanceView::H - 1, {0, 204, 204}, 20);
+    };
+    w.frame();
+    const int without = label_pixels();
+    v.dr.badge_labels = true;
+    w.shot = "dead_reckoning_badge_label.png";
+    w.frame();
+    w.shot.clear();
+    EXPECT_GT(label_pixels(), without + 40) << "the name and its outline";
+    bookmark_categ_2d_enabled[1] = 0;
+    w.frame();
+    EXPECT_EQ(label_pixels(), 0) << "a category hidden from display: no badge, no label";
+    bookmark_categ_colour_array[1] = saved_colour;
+    bookmark_categ_2d_enabled[1] = saved_enabled;
+    bookmark_category_names[1] = saved_name;
+}
+
+
+// The height graph and the curtain drawn from the triangles that reach a
+// pixel centre give the same pixels as their whole strips, whatever the scale,
+// shift, turn or perspective: the slivers left out make no fragment.
+TEST(VisDeadReckoningGl, HeightGraphDrawnFromItsCoveringTrianglesKeepsEveryPixel) {
+    constexpr int W = 333, H = 211;
+    OsMesaSurface surface(W, H);
+    ASSERT_TRUE(surface.make_current());
+    // 20,000 graph points over x −1 … 1 with a wavy height and a colour ramp.
+    constexpr std::size_t n = 20000;
+    std::vector<double> map(4 * n);
+    std::vector<float> colours(8 * n);
+    for (std::size_t k = 0; k < n; ++k) {
+        const double x = -1 + 2.0 * static_cast<double>(k) / (n - 1);
+        const double h = 0.5 + 0.45 * std::sin(37 * x) * std::cos(5 * x);
+        map[4 * k] = x, map[4 * k + 1] = 0, map[4 * k + 2] = x, map[4 * k + 3] = h;
+        for (int e = 0; e < 2; ++e) {
+            float* c = colours.data() + 8 * k + 4 * e;
+            c[0] = static_cast<float>(k) / n, c[1] = 1.0f - c[0], c[2] = e ? 1.0f : 0.2f, c[3] = 1.0f;
+        }
+    }
+    struct Case {
+        const char* name;
+        double scale, dx, dy, turn;  // turn about the view's z (degrees)
+        bool perspective;
+    };
+    const Case cases[] = {
+        {"at rest", 1.0, 0, 0, 0, false},
+        {"shifted by a fraction of a pixel", 0.7, 0.0037, -0.21, 0, false},
+        {"enlarged past the columns", 6.0, 0.3, 0, 0, false},
+        {"turned", 0.9, 0.1, 0.1, 33, false},
+        {"in perspective", 0.8, -0.2, 0.1, 12, true},
+    };
+    const auto draw = [&](const Case& c, const std::vector<std::uint32_t>* only) {
+        glViewport(0, 0, W, H);
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        if (c.perspective) glFrustum(-0.6, 0.6, -0.4, 0.4, 1, 10);
+        else glOrtho(-1.6, 1.6, -1, 1, -10, 10);
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+        if (c.perspective) glTranslated(0, 0, -2.5);
+        glTranslated(c.dx, c.dy, 0);
+        glRotated(c.turn, 0, 0, 1);
+        if (c.perspective) glRotated(-40, 1, 0, 0);
+        glScaled(c.scale, c.scale, c.scale);
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glEnableClientState(GL_VERTEX_ARRAY);
+        glEnableClientState(GL_COLOR_ARRAY);
+        glVertexPointer(2, GL_DOUBLE, 0, map.data());
+        glColorPointer(4, GL_FLOAT, 0, colours.data());
+        if (only == nullptr) glDrawArrays(GL_TRIANGLE_STRIP, 0, static_cast<GLsizei>(2 * n));
+        else glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(only->size()), GL_UNSIGNED_INT, only->data());
+        glDisableClientState(GL_COLOR_ARRAY);
+        glDisableClientState(GL_VERTEX_ARRAY);
+        glDisable(GL_BLEND);
+        glFinish();
+        std::vector<std::uint8_t> px(static_cast<std::size_t>(W) * H * 4);
+        glReadPixels(0, 0, W, H, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+        return px;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<std::uint8_t> whole = draw(c, nullptr);
+        std::array<double, 16> mv{}, pr{};
+        std::array<int, 4> vp{};
+        glGetDoublev(GL_MODELVIEW_MATRIX, mv.data());
+        glGetDoublev(GL_PROJECTION_MATRIX, pr.data());
+        glGetIntegerv(GL_VIEWPORT, vp.data());
+        const std::vector<std::uint32_t> kept = dr_strip_triangles_covering_pixels(map, 2, n, mv, pr, vp);
+        if (c.turn == 0) EXPECT_LT(kept.size(), 6 * (n - 1) / 4) << "upright: most slivers are left out";
+        EXPECT_GT(kept.size(), 0u);
+        const std::vector<std::uint8_t> culled = draw(c, &kept);
+        int lit = 0, differ = 0;
+        for (std::size_t i = 0; i < whole.size(); i += 4) {
+            lit += whole[i] || whole[i + 1] || whole[i + 2] ? 1 : 0;
+            differ += whole[i] != culled[i] || whole[i + 1] != culled[i + 1] || whole[i + 2] != culled[i + 2] ? 1 : 0;
+        }
+        EXPECT_GT(lit, 2000);
+        EXPECT_EQ(differ, 0);
+    }
+    // The curtain: a 3D strip from a winding, climbing track down to its
+    // floor, seen from above (every segment edge-on), tilted and in perspective.
+    std::vector<double> curtain(6 * n);
+    for (std::size_t k = 0; k < n; ++k) {
+        const double t = 2 * std::numbers::pi * static_cast<double>(k) / n;
+        const double x = 0.8 * std::cos(t), y = 0.6 * std::sin(2 * t), z = 0.3 * std::sin(5 * t);
+        double* p = curtain.data() + 6 * k;
+        p[0] = x, p[1] = y, p[2] = z, p[3] = x, p[4] = y, p[5] = -0.6;
+    }
+    for (const Case& c : {Case{"from above", 1.0, 0, 0, 0, false}, Case{"tilted", 0.9, 0.02, 0, 20, false},
+                          Case{"in perspective", 0.8, 0, 0.1, 30, true}}) {
+        SCOPED_TRACE(std::string("curtain ") + c.name);
+        const auto draw3 = [&](const std::vector<std::uint32_t>* only) {
+            glViewport(0, 0, W, H);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            glMatrixMode(GL_PROJECTION);
+            glLoadIdentity();
+            if (c.perspective) glFrustum(-0.6, 0.6, -0.4, 0.4, 1, 10);
+            else glOrtho(-1.6, 1.6, -1, 1, -10, 10);
+            glMatrixMode(GL_MODELVIEW);
+            glLoadIdentity();
+            if (c.perspective) glTranslated(0, 0, -2.5);
+            glTranslated(c.dx, c.dy, 0);
+            glRotated(-2 * c.turn, 1, 0, 0);
+            glRotated(c.turn, 0, 0, 1);
+            glScaled(c.scale, c.scale, c.scale);
+            glEnable(GL_BLEND);
+            glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+            glEnableClientState(GL_VERTEX_ARRAY);
+            glEnableClientState(GL_COLOR_ARRAY);
+            glVertexPointer(3, GL_DOUBLE, 0, curtain.data());
+            glColorPointer(4, GL_FLOAT, 0, colours.data());
+            if (only == nullptr) glDrawArrays(GL_TRIANGLE_STRIP, 0, static_cast<GLsizei>(2 * n));
+            else glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(only->size()), GL_UNSIGNED_INT, only->data());
+            glDisableClientState(GL_COLOR_ARRAY);
+            glDisableClientState(GL_VERTEX_ARRAY);
+            glDisable(GL_BLEND);
+            glFinish();
+            std::vector<std::uint8_t> px(static_cast<std::size_t>(W) * H * 4);
+            glReadPixels(0, 0, W, H, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+            return px;
+        };
+        const std::vector<std::uint8_t> whole = draw3(nullptr);
+        std::array<double, 16> mv{}, pr{};
+        std::array<int, 4> vp{};
+        glGetDoublev(GL_MODELVIEW_MATRIX, mv.data());
+        glGetDoublev(GL_PROJECTION_MATRIX, pr.data());
+        glGetIntegerv(GL_VIEWPORT, vp.data());
+        const std::vector<std::uint32_t> kept = dr_strip_triangles_covering_pixels(curtain, 3, n, mv, pr, vp);
+        if (c.turn == 0) EXPECT_LT(kept.size(), 6 * (n - 1) / 4) << "edge-on: most segments are left out";
+        const std::vector<std::uint8_t> culled = draw3(&kept);
+        int lit = 0, differ = 0;
+        for (std::size_t i = 0; i < whole.size(); i += 4) {
+            lit += whole[i] || whole[i + 1] || whole[i + 2] ? 1 : 0;
+            differ += whole[i] != culled[i] || whole[i + 1] != culled[i + 1] || whole[i + 2] != culled[i + 2] ? 1 : 0;
+        }
+        if (c.turn != 0) EXPECT_GT(lit, 500);  // edge-on it covers no pixel centre at all
+        EXPECT_EQ(differ, 0);
+    }
+    // Nothing dropped for a graph narrower than the columns' spacing would allow.
+    const std::array<double, 16> identity{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    const std::vector<double> two = {-1, 0, -1, 1, 1, 0, 1, 0.5};
+    EXPECT_EQ(dr_strip_triangles_covering_pixels(two, 2, 2, identity, identity, {0, 0, 100, 100}),
+              (std::vector<std::uint32_t>{0, 1, 2, 2, 1, 3}));
 }
 
 }  // namespace
