@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "gps/colours.h"
 #include "gps/scene.h"
 #include "paired.h"
 
@@ -79,22 +80,23 @@ BENCHMARK(BM_GpsScene_MillionFixesVsPlainPass)->Iterations(1)->Unit(benchmark::k
 
 // The scene and its track colours, as a change of the fixes or the window
 // rebuilds them.
-double scene_and_colours_pass(zark::GpsScene& s, zark::GpsTrackColours& c, const std::vector<double>& map) {
+double scene_and_colours_pass(zark::GpsScene& s, std::vector<float>& rgba, const std::vector<double>& map) {
     const Track& t = track();
     zark::GpsSceneInputs in;
     in.longitude = t.lon, in.latitude = t.lat, in.altitude = t.alt;
-    zark::GpsColourInputs colour;
-    colour.fixes = kFixes;
-    colour.altitude = t.alt;
-    colour.stored_maps = map;
-    colour.settings.link_extremes = true;
-    colour.settings.source = 3;  // altitude
+    zark::GpsTrackColourSettings colour;
+    colour.colour_by = true;
+    colour.link_extremes = true;
+    colour.full_range = true;
+    colour.source = 3;  // altitude
+    const zark::GpsColourMaps maps{map, {}};
+    double min = 0, max = 0;
     const auto t0 = std::chrono::steady_clock::now();
     zark::build_gps_scene(in, s);
-    zark::build_gps_track_colours(colour, c);
+    zark::colour_gps_track(colour, t.alt, maps, rgba, min, max);
     const double seconds = zark::bench::seconds_since(t0);
     benchmark::DoNotOptimize(s.gps_3d_array_flat.data());
-    benchmark::DoNotOptimize(c.rgba.data());
+    benchmark::DoNotOptimize(rgba.data());
     return seconds;
 }
 
@@ -103,7 +105,7 @@ void BM_GpsSceneAndColours_MillionFixesVsPlainPass(benchmark::State& state) {
     std::vector<double> map(3000);
     for (std::size_t e = 0; e < 1000; ++e) map[3 * e] = static_cast<double>(e) / 999, map[3 * e + 2] = 1 - map[3 * e];
     zark::GpsScene scene;
-    zark::GpsTrackColours colours;
+    std::vector<float> colours;
     scene_and_colours_pass(scene, colours, map);  // memory taken once, as after the first load
     for (auto _ : state) {
         const auto p = zark::bench::paired_ratio(

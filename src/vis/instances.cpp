@@ -23,6 +23,8 @@
 #include "markers/state.h"
 #include "orientation/state.h"
 #include "core/control_store.h"
+#include "gps/colours.h"
+#include "vis/gps_track.h"
 #include "vis/dead_reckoning_load.h"
 #include "vis/pass_data.h"
 #include "vis/state.h"
@@ -577,7 +579,10 @@ bool rose_interrogation_step() {
 void gps_sub_track_and_colours() {
     if (GPS_coords <= 0) return;
     create_sub_gps_array();
-    create_colour_channel_gps_data(colourmap_bank_array(), colourmap_bank());
+    if (const ControlStore* c = vis_controls()) {
+        create_colour_channel_gps_data(*c, {colourmap_bank_array(), colourmap_bank()});
+        recolour_gps_tracks();
+    }
 }
 
 std::vector<Notifications::Subscription> subscribe_visualisations(Notifications& n) {

@@ -8,12 +8,15 @@
 #include <vector>
 
 #include "gps/fixes.h"
+#include "gps/colours.h"
 #include "gps/scene.h"
 #include "gps/state.h"
 #include "channels/later_steps.h"
+#include "core/control_store.h"
 #include "core/notifications.h"
 #include "vis/instances.h"
 #include "vis/gps_track.h"
+#include "ui/control_table.h"
 
 namespace zark {
 namespace {
@@ -182,107 +185,7 @@ TEST(GpsSubTrack, RangesOfTheWindowsFixesAndTheTrackCentredOnThem) {
 
 // ---- the track colours ----
 
-struct ColourFixture {
-    // Map 0 runs red 0 … 0.999 over its entries; map 1 is all blue.
-    std::vector<double> maps = std::vector<double>(2 * 1000 * 3, 0.0);
-    std::vector<double> dynamic = std::vector<double>(1000 * 3, 0.0);
-    std::vector<std::int32_t> fix_no, temperature, pressure, vedba;
-    ColourFixture() {
-        for (int e = 0; e < 1000; ++e) {
-            maps[3 * static_cast<std::size_t>(e)] = e / 1000.0;
-            maps[3 * (1000 + static_cast<std::size_t>(e)) + 2] = 1.0;
-            dynamic[3 * static_cast<std::size_t>(e) + 1] = e / 1000.0;
-        }
-    }
-    GpsColourInputs inputs(std::size_t fixes) const {
-        GpsColourInputs in;
-        in.fixes = fixes;
-        in.channels = {fix_no, temperature, pressure, vedba};
-        in.stored_maps = maps;
-        in.dynamic_map = dynamic;
-        in.settings.link_extremes = true;
-        in.settings.opacity = 0.75;
-        return in;
-    }
-};
-
-TEST(GpsTrackColours, ValuesAtTheFixesPointsSetTheRangeAndTheColours) {
-    ColourFixture f;
-    // Six data points carrying fixes 1, 2, 3 (fix 2 twice: the later point wins).
-    f.fix_no = {1, 0, 2, 2, 3, 0};
-    f.pressure = {100000000, 0, 0, 150000000, 200000000, 999};  // 1000, -, 1500, 2000 (÷ 100000)
-    f.temperature = {2000, 0, 2500, 2500, 2500, 0};              // 20, 25, 25: range 5
-    f.vedba = {4096, 0, 4096, 4096, 4096, 0};                    // all 1 g: range 0
-    GpsTrackColours out;
-    GpsColourInputs in = f.inputs(3);
-    build_gps_track_colours(in, out);
-    EXPECT_DOUBLE_EQ(out.min, 1000);
-    EXPECT_DOUBLE_EQ(out.max, 2000);
-    const float expect_red[] = {0.0f, 0.499f, 0.999f};  // x 0, 0.5, 1 → entries 0, 499, 999
-    for (std::size_t i = 0; i < 3; ++i) {
-        EXPECT_NEAR(out.rgba[4 * i], expect_red[i], 1e-6) << i;
-        EXPECT_FLOAT_EQ(out.rgba[4 * i + 3], 0.75f);
-    }
-    // All values equal: every fix the middle of the map.
-    in.settings.source = 2;
-    build_gps_track_colours(in, out);
-    for (std::size_t i = 0; i < 3; ++i) EXPECT_NEAR(out.rgba[4 * i], 0.499f, 1e-6) << i;
-    // The second map and the dynamic map.
-    in.settings.source = 0;
-    in.settings.colourmap = 1;
-    build_gps_track_colours(in, out);
-    EXPECT_FLOAT_EQ(out.rgba[2], 1.0f);
-    in.settings.dynamic = true;
-    build_gps_track_colours(in, out);
-    EXPECT_NEAR(out.rgba[4 * 2 + 1], 0.999f, 1e-6);
-}
-
-TEST(GpsTrackColours, DefaultPlainAndWindowCases) {
-    ColourFixture f;
-    f.fix_no = {1, 2, 3, 4};
-    f.pressure = {0, 100000000, 200000000, 300000000};  // 0, 1000, 2000, 3000
-    GpsTrackColours out;
-    // A value of exactly 0 takes the map's first entry.
-    GpsColourInputs in = f.inputs(4);
-    build_gps_track_colours(in, out);
-    EXPECT_DOUBLE_EQ(out.min, 0);
-    EXPECT_NEAR(out.rgba[0], 0.0f, 1e-7);
-    EXPECT_NEAR(out.rgba[4 * 3], 0.999f, 1e-6);
-    // The window's fixes 1 … 2 only: the others keep the default colour.
-    in.settings.full_range = false;
-    in.settings.range_start = 1, in.settings.range_stop = 2;
-    in.settings.default_rgb = {255, 0, 51};
-    in.settings.default_opacity = 0.5;
-    build_gps_track_colours(in, out);
-    EXPECT_EQ(out.include, (std::vector<std::uint8_t>{0, 1, 1, 0})) << "nothing kept from the build before";
-    EXPECT_EQ(out.value, (std::vector<double>{0, 1000, 2000, 0}));
-    EXPECT_DOUBLE_EQ(out.min, 1000);
-    EXPECT_DOUBLE_EQ(out.max, 2000);
-    for (std::size_t i : {std::size_t{0}, std::size_t{3}}) {
-        EXPECT_FLOAT_EQ(out.rgba[4 * i], 1.0f);
-        EXPECT_FLOAT_EQ(out.rgba[4 * i + 2], 0.2f);
-        EXPECT_FLOAT_EQ(out.rgba[4 * i + 3], 0.5f);
-    }
-    // Not linked: nothing gathered, every fix the default colour.
-    in.settings.link_extremes = false;
-    build_gps_track_colours(in, out);
-    EXPECT_FALSE(out.ranged);
-    EXPECT_FLOAT_EQ(out.rgba[4 * 2], 1.0f);
-    // Without "Col": white for one file, each file's plain colour for several.
-    in.settings.colour_by = false;
-    build_gps_track_colours(in, out);
-    for (float c : out.rgba) EXPECT_FLOAT_EQ(c, 1.0f);
-    const std::vector<std::array<int, 3>> files = {{255, 0, 0}, {0, 0, 255}};
-    in.file_colour = files;
-    in.slab = 2;
-    build_gps_track_colours(in, out);
-    EXPECT_FLOAT_EQ(out.rgba[0], 1.0f);
-    EXPECT_FLOAT_EQ(out.rgba[4 * 2 + 2], 1.0f);
-    EXPECT_FLOAT_EQ(out.rgba[4 * 2], 0.0f);
-    EXPECT_FLOAT_EQ(out.rgba[4 * 3 + 3], 0.75f);
-}
-
-TEST(GpsTrackColours, TheLaterStepBuildsTheSubTrackAndColoursOfTheFixesInUse) {
+TEST(GpsSubTrack, TheLaterStepBuildsTheSubTrackAndColoursOfTheFixesInUse) {
     GpsFixes f;
     f.resize(3);
     f.longitude = {10.0, 10.5, 10.2};
@@ -294,12 +197,17 @@ TEST(GpsTrackColours, TheLaterStepBuildsTheSubTrackAndColoursOfTheFixesInUse) {
     gps_first_coord = 0, gps_last_coord = 1;
     const int saved_link = gps_link_extremes;
     gps_link_extremes = 0;
-    // The visualisations follow the step as the loop has them do.
+    // The visualisations follow the step as the loop has them do, with the
+    // window's controls.
+    ControlStore store{control_table(), polled_controls()};
+    const ControlStore* saved_controls = vis_controls();
+    vis_controls() = &store;
     const auto followed = subscribe_visualisations(notifications());
     request_later_step(LaterStep::gps_subrange_and_colour);
     ASSERT_EQ(gps_sub_track().gps_3d_array_sub.size(), 9u);
     EXPECT_EQ(gps_sub_track().latitude_max_d, 50.1) << "fixes 0 and 1 only";
-    ASSERT_EQ(gps_track_colours().rgba.size(), 12u);
+    EXPECT_EQ(gps_track_colours().size(), 12u) << "four floats per fix";
+    vis_controls() = saved_controls;
     clear_gps_fixes();
     gps_first_coord = gps_last_coord = 0;
     gps_link_extremes = saved_link;
