@@ -214,7 +214,9 @@ void calculate_opengl_ball_array_new_vis(Visualisation& v, const DotPlotInputs& 
     if (!v.vis_active || in.data == nullptr) return;
     take_range(v, in);
     label_range(v, in);
-    const auto [first, last] = clamped_range(v, in);
+    // Plain names (not a structured binding): the pieces' lambdas capture them.
+    const auto range = clamped_range(v, in);
+    const std::int64_t first = range.first, last = range.second;
     size_point_buffers(v, last - first + 1);
     const double gain = v.ball_height_scale / 100.0;
     const int source = v.channel_x == 1 ? ch::mag_x : v.channel_x == 2 ? ch::mag_smoothed_x : ch::acc_smoothed_x;
@@ -337,7 +339,9 @@ void create_osphere_arrays_new_vis(Visualisation& v, const DotPlotInputs& in, co
     if (!v.vis_active || in.data == nullptr) return;
     take_range(v, in);
     label_range(v, in);
-    const auto [first, last] = clamped_range(v, in);
+    // Plain names (not a structured binding): the pieces' lambdas capture them.
+    const auto range = clamped_range(v, in);
+    const std::int64_t first = range.first, last = range.second;
     size_point_buffers(v, last - first + 1);
     std::int64_t n = 0;
     if (v.marked_events_filter == 0) n = std::max<std::int64_t>(last - first + 1, 0);
