@@ -70,9 +70,6 @@ std::vector<std::string_view> cells_of(std::string_view line, std::string_view s
 void put_text(ControlStore& c, std::string_view name, std::string text) {
     if (c.has(name)) c.set_text(name, std::move(text));
 }
-void put_checked(ControlStore& c, std::string_view name, bool on) {
-    if (c.has(name)) c.set_checked(name, on);
-}
 void put_value(ControlStore& c, std::string_view name, int v) {
     if (c.has(name)) c.set_value(name, v);
 }

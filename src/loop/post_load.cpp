@@ -168,7 +168,6 @@ std::int64_t total_loaded_after(std::int64_t v, std::int64_t e0, std::int64_t n,
 std::vector<PostLoadStep> make_post_load_chain() {
     std::vector<PostLoadStep> c;
     auto real = [&c](std::string name, std::function<void(Ctx&)> f) { c.push_back({std::move(name), std::move(f), false}); };
-    auto noop = [&c](std::string name, void (*f)(Ctx&)) { c.push_back({std::move(name), f, true}); };
 
     real("pre_enter_main_loop", [](Ctx&) { pre_enter_main_loop = true; });
     real("fly_wire_copies", [](Ctx&) {

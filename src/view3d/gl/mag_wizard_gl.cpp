@@ -40,8 +40,6 @@ constexpr double kButtonDepth = kTextDepth + 0.5;
 
 // ---- common pieces ----
 
-void set_colour(const Rgb& c, float alpha = 1.0f) { glColor4f(c.r, c.g, c.b, alpha); }
-
 // A wire sphere of radius 0.4: n meridians about the vertical axis and as
 // many half circles turned about x.
 void reference_sphere(float grey, float alpha, float size = 1.0f) {
