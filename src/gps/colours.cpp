@@ -93,14 +93,40 @@ std::vector<double> gps_colouring_values(int source, const GpsFixes& f, std::siz
 
 void colour_gps_track(const GpsTrackColourSettings& s, std::span<const double> values, const GpsColourMaps& maps,
                       std::vector<float>& rgba, double& min, double& max) {
+    colour_gps_track(s, values, GpsFileColours{}, maps, rgba, min, max);
+}
+
+void colour_gps_track(const GpsTrackColourSettings& s, std::span<const double> values, const GpsFileColours& files,
+                      const GpsColourMaps& maps, std::vector<float>& rgba, double& min, double& max) {
+    const bool several = files.colours.size() > 1;
     const std::size_t fixes = values.size();
-    rgba.assign(4 * fixes, 1.0f);
+    const std::size_t total = several ? std::max(fixes, files.slab * files.colours.size()) : fixes;
+    // Each element below is written once: the array keeps its memory and is
+    // resized without being filled first.
+    rgba.resize(4 * total);
+    float* const out = rgba.data();
     min = max = 0;
-    if (!s.colour_by) return;
-    for (std::size_t i = 0; i < fixes; ++i) {
-        float* c = rgba.data() + 4 * i;
-        c[0] = s.default_colour[0], c[1] = s.default_colour[1], c[2] = s.default_colour[2], c[3] = s.default_alpha;
+    if (!s.colour_by) {
+        if (!several) {
+            std::fill(rgba.begin(), rgba.end(), 1.0f);
+            return;
+        }
+        // Each file's slab in the file's plain colour; fixes past the last slab
+        // (none in a table of several files) in the last file's.
+        for (std::size_t k = 0; k < files.colours.size(); ++k) {
+            const std::size_t from = std::min(total, k * files.slab);
+            const std::size_t to = k + 1 == files.colours.size() ? total : std::min(total, (k + 1) * files.slab);
+            const std::array<int, 3>& rgb = files.colours[k];
+            const float c[4] = {static_cast<float>(rgb[0] / 255.0), static_cast<float>(rgb[1] / 255.0),
+                                static_cast<float>(rgb[2] / 255.0), s.opacity};
+            for (std::size_t i = from; i < to; ++i) std::copy_n(c, 4, out + 4 * i);
+        }
+        return;
     }
+    const float plain[4] = {s.default_colour[0], s.default_colour[1], s.default_colour[2], s.default_alpha};
+    const auto fill_plain = [&](std::size_t from, std::size_t to) {
+        for (std::size_t i = from; i < to; ++i) std::copy_n(plain, 4, out + 4 * i);
+    };
     // The range: every fix, or the fixes from the range start to its stop (fix numbers from 1).
     std::size_t first = 0, last = fixes;  // last is one past
     if (!s.full_range) {
@@ -108,18 +134,32 @@ void colour_gps_track(const GpsTrackColourSettings& s, std::span<const double> v
         last = static_cast<std::size_t>(std::clamp<std::int64_t>(s.range_stop, static_cast<std::int64_t>(first),
                                                                  static_cast<std::int64_t>(fixes)));
     }
-    if (first >= last) return;
-    std::vector<double> used(fixes, 0.0);
-    if (s.link_extremes) std::copy(values.begin() + first, values.begin() + last, used.begin() + first);
-    const auto [lo, hi] = std::minmax_element(used.begin() + first, used.begin() + last);
-    min = *lo, max = *hi;
+    if (first >= last) {
+        fill_plain(0, total);
+        return;
+    }
+    fill_plain(0, first);
+    fill_plain(last, total);
+    // Without "Link extremes?" no value is gathered: every value of the range
+    // counts as 0, so the range is 0 to 0 and each fix takes entry 0.
     const std::span<const double> map = chosen_map(maps, s.dynamic, s.map);
+    if (!s.link_extremes) {
+        for (std::size_t i = first; i < last; ++i) {
+            map_colour(map, 0.0, out + 4 * i);
+            out[4 * i + 3] = s.opacity;
+        }
+        return;
+    }
+    const auto [lo, hi] = std::minmax_element(values.begin() + first, values.begin() + last);
+    min = *lo, max = *hi;
+    const double span = max - min;
+    const bool spread = max > min;
     for (std::size_t i = first; i < last; ++i) {
-        double x = max > min ? (used[i] - min) / (max - min) : 0.5;
-        if (used[i] == 0.0 || x < 0.0 || x > 1.0) x = 0.0;
-        float* c = rgba.data() + 4 * i;
-        map_colour(map, x, c);
-        c[3] = s.opacity;
+        const double v = values[i];
+        double x = spread ? (v - min) / span : 0.5;
+        if (v == 0.0 || x < 0.0 || x > 1.0) x = 0.0;
+        map_colour(map, x, out + 4 * i);
+        out[4 * i + 3] = s.opacity;
     }
 }
 
@@ -157,8 +197,15 @@ void create_colour_channel_gps_data(const ControlStore& c, const GpsColourMaps& 
     const GpsFixes& f = gps_fixes();
     const auto fixes = static_cast<std::size_t>(std::clamp<std::int64_t>(GPS_coords, 0, static_cast<std::int64_t>(f.size())));
     const GpsTrackColourSettings s = gps_track_colour_settings(c);
+    // Several files: every file's slab in its plain colour (without "Col").
+    GpsFileColours files;
+    if (f.file_counts.size() > 1 && f.file_colour.size() == f.file_counts.size()) {
+        files.slab = static_cast<std::size_t>(std::max(f.slab, 0));
+        files.colours = f.file_colour;
+        if (files.slab * files.colours.size() > f.size()) files = {};  // a table not laid out in slabs
+    }
     double min = 0, max = 0;
-    colour_gps_track(s, gps_colouring_values(s.source, f, fixes, graph_data), maps, track_store(), min, max);
+    colour_gps_track(s, gps_colouring_values(s.source, f, fixes, graph_data), files, maps, track_store(), min, max);
     ++track_rebuilds;
 }
 
