@@ -2,6 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "core/control_store.h"
 #include "core/state.h"
@@ -29,10 +34,25 @@ double number_or(const ControlStore& c, std::string_view name, double fallback) 
     return v && std::isfinite(*v) ? *v : fallback;
 }
 
+// The entry of x: trunc(x × 999), held to 0 … 999 (a value that is not a
+// number takes entry 0).
+std::size_t map_entry(double x) {
+    const double t = std::trunc(x * 999.0);
+    if (!(t >= 0.0)) return 0;
+    return t > 999.0 ? 999 : static_cast<std::size_t>(t);
+}
+
 // Entry trunc(x × 999) of a map; black past the end of a short bank.
 void map_colour(std::span<const double> map, double x, float* out) {
-    const auto k = 3 * static_cast<std::size_t>(std::clamp(std::trunc(x * 999.0), 0.0, 999.0));
+    const std::size_t k = 3 * map_entry(x);
     for (std::size_t c = 0; c < 3; ++c) out[c] = k + c < map.size() ? static_cast<float>(map[k + c]) : 0.0f;
+}
+
+// A map's 1000 entries as the floats the colours hold (black past the end of
+// a short bank), so that each fix's colour is three loads.
+using FloatMap = std::array<float, 3000>;
+void float_map(std::span<const double> map, FloatMap& out) {
+    for (std::size_t k = 0; k < out.size(); ++k) out[k] = k < map.size() ? static_cast<float>(map[k]) : 0.0f;
 }
 
 std::span<const double> chosen_map(const GpsColourMaps& maps, bool dynamic, int map) {
@@ -40,6 +60,39 @@ std::span<const double> chosen_map(const GpsColourMaps& maps, bool dynamic, int 
     const std::size_t at = static_cast<std::size_t>(std::max(map, 0)) * 3000;
     if (at >= maps.stored.size()) return {};
     return maps.stored.subspan(at, std::min<std::size_t>(3000, maps.stored.size() - at));
+}
+
+// Fixes per block of the track colours: 16 KiB of colours.
+constexpr std::size_t kColourBlock = 1024;
+
+// Copies `count` floats to `to` with streamed stores: the colours are written
+// whole and read much later (by the drawing), and a streamed store need not
+// read the line it writes first.
+void stream_floats(float* to, const float* from, std::size_t count) {
+#if defined(__SSE2__)
+    std::size_t i = 0;
+    for (; i < count && (reinterpret_cast<std::uintptr_t>(to + i) & 15) != 0; ++i) to[i] = from[i];
+    for (; i + 4 <= count; i += 4) _mm_stream_ps(to + i, _mm_loadu_ps(from + i));
+    for (; i < count; ++i) to[i] = from[i];
+#else
+    std::copy(from, from + count, to);
+#endif
+}
+
+// Orders the streamed stores before whatever the thread does next.
+void finish_streaming() {
+#if defined(__SSE2__)
+    _mm_sfence();
+#endif
+}
+
+// Fixes from `from` to `to` (one past) all in colour `c` (4 floats).
+void fill_colour(float* out, std::size_t from, std::size_t to, const float* c) {
+    std::array<float, 4 * kColourBlock> block;
+    for (std::size_t k = 0; k < kColourBlock; ++k) std::copy_n(c, 4, block.data() + 4 * k);
+    for (std::size_t b = from; b < to; b += kColourBlock)
+        stream_floats(out + 4 * b, block.data(), 4 * std::min(to - b, kColourBlock));
+    finish_streaming();
 }
 
 }  // namespace
@@ -108,7 +161,8 @@ void colour_gps_track(const GpsTrackColourSettings& s, std::span<const double> v
     min = max = 0;
     if (!s.colour_by) {
         if (!several) {
-            std::fill(rgba.begin(), rgba.end(), 1.0f);
+            const float white[4] = {1, 1, 1, 1};
+            fill_colour(out, 0, total, white);
             return;
         }
         // Each file's slab in the file's plain colour; fixes past the last slab
@@ -119,14 +173,12 @@ void colour_gps_track(const GpsTrackColourSettings& s, std::span<const double> v
             const std::array<int, 3>& rgb = files.colours[k];
             const float c[4] = {static_cast<float>(rgb[0] / 255.0), static_cast<float>(rgb[1] / 255.0),
                                 static_cast<float>(rgb[2] / 255.0), s.opacity};
-            for (std::size_t i = from; i < to; ++i) std::copy_n(c, 4, out + 4 * i);
+            fill_colour(out, from, to, c);
         }
         return;
     }
     const float plain[4] = {s.default_colour[0], s.default_colour[1], s.default_colour[2], s.default_alpha};
-    const auto fill_plain = [&](std::size_t from, std::size_t to) {
-        for (std::size_t i = from; i < to; ++i) std::copy_n(plain, 4, out + 4 * i);
-    };
+    const auto fill_plain = [&](std::size_t from, std::size_t to) { fill_colour(out, from, to, plain); };
     // The range: every fix, or the fixes from the range start to its stop (fix numbers from 1).
     std::size_t first = 0, last = fixes;  // last is one past
     if (!s.full_range) {
@@ -154,13 +206,23 @@ void colour_gps_track(const GpsTrackColourSettings& s, std::span<const double> v
     min = *lo, max = *hi;
     const double span = max - min;
     const bool spread = max > min;
-    for (std::size_t i = first; i < last; ++i) {
-        const double v = values[i];
-        double x = spread ? (v - min) / span : 0.5;
-        if (v == 0.0 || x < 0.0 || x > 1.0) x = 0.0;
-        map_colour(map, x, out + 4 * i);
-        out[4 * i + 3] = s.opacity;
+    // In blocks worked out in the first-level cache, then streamed out.
+    FloatMap table;
+    float_map(map, table);
+    std::array<float, 4 * kColourBlock> block;
+    for (std::size_t b = first; b < last; b += kColourBlock) {
+        const std::size_t m = std::min(last - b, kColourBlock);
+        for (std::size_t k = 0; k < m; ++k) {
+            const double v = values[b + k];
+            double x = spread ? (v - min) / span : 0.5;
+            if (v == 0.0 || std::isnan(v) || x < 0.0 || x > 1.0) x = 0.0;
+            const float* e = table.data() + 3 * map_entry(x);
+            float* c = block.data() + 4 * k;
+            c[0] = e[0], c[1] = e[1], c[2] = e[2], c[3] = s.opacity;
+        }
+        stream_floats(out + 4 * b, block.data(), 4 * m);
     }
+    finish_streaming();
 }
 
 void colour_gps_environ(const GpsFixes& f, std::size_t fixes, std::span<const GpsEnvironPlaneColour> planes,

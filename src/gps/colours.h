@@ -49,7 +49,8 @@ std::vector<double> gps_colouring_values(int source, const GpsFixes& f, std::siz
 // opaque (one file). With it every fix takes the default colour, then each fix of the
 // range (every fix with the full range) its map colour at
 // x = (value − min) / (max − min) over the range (0.5 for a range of 0; a
-// value of 0 or an x outside 0..1 gives 0), entry trunc(x × 999) of the
+// value of 0, a value that is
+// not a number or an x outside 0..1 gives 0), entry trunc(x × 999) of the
 // stored map `map` or of the dynamic map. The range's minimum and maximum are
 // returned in `min` and `max`. Without "Link extremes?" no value is gathered,
 // so the range's fixes take entry 0.

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <random>
 #include <string>
 #include <vector>
@@ -276,6 +277,38 @@ TEST(GpsColours, TrackColoursMatchThePlainRuleOnRandomTracks) {
         EXPECT_EQ(min, want_min);
         EXPECT_EQ(max, want_max);
     }
+}
+
+// A colouring value or environment value that is not a number takes entry 0
+// of the map, never an index computed from it.
+TEST(GpsColours, AValueThatIsNotANumberTakesTheFirstEntry) {
+    const Maps m;
+    const std::span<const double> map1 = std::span<const double>(m.stored).subspan(3000, 3000);
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    GpsTrackColourSettings s;
+    s.colour_by = s.link_extremes = true;
+    s.full_range = false;
+    s.range_start = 1, s.range_stop = 3;
+    s.map = 1;
+    s.opacity = 0.5f;
+    std::vector<float> rgba;
+    double min = 0, max = 0;
+    for (const std::vector<double>& values : {std::vector<double>{10, nan, 30}, std::vector<double>{nan, 10, 30},
+                                              std::vector<double>{10, 30, nan}}) {
+        colour_gps_track(s, values, m.spans(), rgba, min, max);
+        ASSERT_EQ(rgba.size(), 12u);
+        for (std::size_t i = 0; i < 3; ++i)
+            if (std::isnan(values[i])) EXPECT_EQ(at(rgba, i), entry(map1, 0, 0.5f)) << "fix " << i;
+    }
+    GpsFixes f;
+    f.resize(1);
+    f.environ.assign(kGpsEnvironPlanes, nan);
+    f.environ_min_max.fill(0.0);
+    f.environ_min_max[1] = 8;
+    std::array<GpsEnvironPlaneColour, kGpsEnvironPlanes> planes{};
+    planes[0] = {1, false};
+    colour_gps_environ(f, 1, planes, 0.5f, m.spans(), rgba);
+    EXPECT_EQ(at(rgba, 0), entry(map1, 0, 0.5f));
 }
 
 // A changed user map in the designer recolours the GPS track that follows the
