@@ -206,6 +206,25 @@ void colour_gps_track(const GpsTrackColourSettings& s, std::span<const double> v
     min = *lo, max = *hi;
     const double span = max - min;
     const bool spread = max > min;
+    // The entry trunc(x × 999) of x = (v − min) / span is found without the
+    // division where that cannot change it: y = (v − min) × (999 / span) and
+    // x × 999 both lie within 2.3e-13 of the exact quotient (two roundings
+    // each, y at most 999), so where y is further than 1e-9 from a whole
+    // number both truncate alike. Near a whole number, and for anything not
+    // finite, the division decides.
+    const double scale = 999.0 / span;
+    const bool quick = spread && std::isfinite(span) && std::isfinite(scale) && std::isfinite(min);
+    const auto entry_of = [&](double v) -> std::size_t {
+        if (v == 0.0) return 0;
+        if (quick) {
+            const double y = (v - min) * scale;
+            const double t = std::trunc(y), f = y - t;
+            if (f > 1e-9 && f < 1.0 - 1e-9 && t >= 0.0 && t < 999.0) return static_cast<std::size_t>(t);
+        }
+        double x = spread ? (v - min) / span : 0.5;
+        if (std::isnan(v) || x < 0.0 || x > 1.0) x = 0.0;
+        return map_entry(x);
+    };
     // In blocks worked out in the first-level cache, then streamed out.
     FloatMap table;
     float_map(map, table);
@@ -213,10 +232,7 @@ void colour_gps_track(const GpsTrackColourSettings& s, std::span<const double> v
     for (std::size_t b = first; b < last; b += kColourBlock) {
         const std::size_t m = std::min(last - b, kColourBlock);
         for (std::size_t k = 0; k < m; ++k) {
-            const double v = values[b + k];
-            double x = spread ? (v - min) / span : 0.5;
-            if (v == 0.0 || std::isnan(v) || x < 0.0 || x > 1.0) x = 0.0;
-            const float* e = table.data() + 3 * map_entry(x);
+            const float* e = table.data() + 3 * entry_of(values[b + k]);
             float* c = block.data() + 4 * k;
             c[0] = e[0], c[1] = e[1], c[2] = e[2], c[3] = s.opacity;
         }

@@ -233,6 +233,16 @@ TEST(GpsColours, TrackColoursMatchThePlainRuleOnRandomTracks) {
         std::vector<double> values(n);
         for (double& v : values) v = pick(rng) == 0 ? 0.0 : value(rng);
         if (round % 7 == 3) std::fill(values.begin(), values.end(), 25.0);
+        if (round % 3 == 2 && n > 2) {
+            // Values on and next to the map's entry edges: min + (max − min) k / 999.
+            const double lo = value(rng), hi = lo + std::uniform_real_distribution<double>(1e-6, 500)(rng);
+            values[0] = lo, values[1] = hi;
+            for (std::size_t i = 2; i < n; ++i) {
+                const double edge = lo + (hi - lo) * static_cast<double>(i % 1000) / 999.0;
+                const int side = pick(rng);
+                values[i] = side == 0 ? edge : std::nextafter(edge, side == 1 ? -1e300 : 1e300);
+            }
+        }
         GpsTrackColourSettings s;
         s.colour_by = round % 5 != 0;
         s.dynamic = coin(rng) == 1;
