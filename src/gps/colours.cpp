@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <tuple>
+#include <utility>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -93,6 +95,39 @@ void fill_colour(float* out, std::size_t from, std::size_t to, const float* c) {
     for (std::size_t b = from; b < to; b += kColourBlock)
         stream_floats(out + 4 * b, block.data(), 4 * std::min(to - b, kColourBlock));
     finish_streaming();
+}
+
+// The values of the first smallest and the last largest element (those of
+// std::minmax_element), in four independent lanes. Equal non-zero values have
+// the same bits, so the lanes' extremes are those elements' values unless an
+// extreme is zero (0 and -0 compare equal; which comes first decides) or a
+// value is not a number (comparisons are not an order): then the elements are
+// found one by one.
+std::pair<double, double> value_extremes(std::span<const double> v) {
+    const std::size_t n = v.size();
+    if (n == 0) return {0.0, 0.0};
+    double lo[4] = {v[0], v[0], v[0], v[0]}, hi[4] = {v[0], v[0], v[0], v[0]};
+    bool unordered = false;
+    std::size_t i = 0;
+    for (; i + 4 <= n; i += 4)
+        for (std::size_t k = 0; k < 4; ++k) {
+            const double x = v[i + k];
+            lo[k] = x < lo[k] ? x : lo[k];
+            hi[k] = hi[k] < x ? x : hi[k];
+            unordered |= x != x;
+        }
+    for (; i < n; ++i) {
+        const double x = v[i];
+        lo[0] = x < lo[0] ? x : lo[0];
+        hi[0] = hi[0] < x ? x : hi[0];
+        unordered |= x != x;
+    }
+    const double a = std::min({lo[0], lo[1], lo[2], lo[3]}), b = std::max({hi[0], hi[1], hi[2], hi[3]});
+    if (unordered || a == 0.0 || b == 0.0) {
+        const auto [l, h] = std::minmax_element(v.begin(), v.end());
+        return {*l, *h};
+    }
+    return {a, b};
 }
 
 }  // namespace
@@ -202,8 +237,7 @@ void colour_gps_track(const GpsTrackColourSettings& s, std::span<const double> v
         }
         return;
     }
-    const auto [lo, hi] = std::minmax_element(values.begin() + first, values.begin() + last);
-    min = *lo, max = *hi;
+    std::tie(min, max) = value_extremes(values.subspan(first, last - first));
     const double span = max - min;
     const bool spread = max > min;
     // The entry trunc(x × 999) of x = (v − min) / span is found without the

@@ -233,6 +233,10 @@ TEST(GpsColours, TrackColoursMatchThePlainRuleOnRandomTracks) {
         std::vector<double> values(n);
         for (double& v : values) v = pick(rng) == 0 ? 0.0 : value(rng);
         if (round % 7 == 3) std::fill(values.begin(), values.end(), 25.0);
+        if (round % 9 == 4)  // extremes of 0 and -0: the first smallest and the last largest decide the sign
+            for (double& v : values) v = std::array<double, 3>{0.0, -0.0, 0.0}[static_cast<std::size_t>(pick(rng))];
+        if (round % 9 == 7)
+            for (double& v : values) v = pick(rng) == 0 ? -0.0 : std::abs(v);
         if (round % 3 == 2 && n > 2) {
             // Values on and next to the map's entry edges: min + (max − min) k / 999.
             const double lo = value(rng), hi = lo + std::uniform_real_distribution<double>(1e-6, 500)(rng);
@@ -268,8 +272,12 @@ TEST(GpsColours, TrackColoursMatchThePlainRuleOnRandomTracks) {
             if (first < last) {
                 std::vector<double> used(n, 0.0);
                 for (std::int64_t i = first; i < last && s.link_extremes; ++i) used[i] = values[i];
-                want_min = *std::min_element(used.begin() + first, used.begin() + last);
-                want_max = *std::max_element(used.begin() + first, used.begin() + last);
+                // The first smallest and the last largest value.
+                want_min = used[first], want_max = used[first];
+                for (std::int64_t i = first; i < last; ++i) {
+                    if (used[i] < want_min) want_min = used[i];
+                    if (!(used[i] < want_max)) want_max = used[i];
+                }
                 std::span<const double> map;
                 if (s.dynamic) map = m.dynamic;
                 else if (s.map < 2) map = std::span<const double>(m.stored).subspan(3000 * s.map, 3000);
@@ -286,6 +294,8 @@ TEST(GpsColours, TrackColoursMatchThePlainRuleOnRandomTracks) {
         EXPECT_EQ(rgba, want);
         EXPECT_EQ(min, want_min);
         EXPECT_EQ(max, want_max);
+        EXPECT_EQ(std::signbit(min), std::signbit(want_min));
+        EXPECT_EQ(std::signbit(max), std::signbit(want_max));
     }
 }
 
