@@ -74,6 +74,29 @@ void finish_streaming() {
     _mm_sfence();
 #endif
 }
+
+// The lowest and highest of `v` as std::min and std::max taken element by
+// element in order give them (the first of equal values; a first element that
+// is not a number stays), worked out in four independent lanes. Equal non-zero
+// values have the same bits and the lanes skip a later value that is not a
+// number as the ordered pass does, so only an extreme of zero (0 and -0
+// compare equal; which comes first decides) needs the ordered pass.
+std::pair<double, double> in_order_extremes(std::span<const double> v) {
+    const std::size_t n = v.size();
+    const auto ordered = [&] {
+        double lo = v[0], hi = v[0];
+        for (std::size_t i = 1; i < n; ++i) lo = std::min(lo, v[i]), hi = std::max(hi, v[i]);
+        return std::pair{lo, hi};
+    };
+    double lo[4] = {v[0], v[0], v[0], v[0]}, hi[4] = {v[0], v[0], v[0], v[0]};
+    std::size_t i = 1;
+    for (; i + 4 <= n; i += 4)
+        for (std::size_t k = 0; k < 4; ++k) lo[k] = std::min(lo[k], v[i + k]), hi[k] = std::max(hi[k], v[i + k]);
+    for (; i < n; ++i) lo[0] = std::min(lo[0], v[i]), hi[0] = std::max(hi[0], v[i]);
+    const double a = std::min({lo[0], lo[1], lo[2], lo[3]}), b = std::max({hi[0], hi[1], hi[2], hi[3]});
+    if (a == 0.0 || b == 0.0) return ordered();
+    return {a, b};
+}
 }  // namespace
 
 double gps_scene_range(double min, double max) { return max - min == 0 ? 0.01 : max - min; }
@@ -93,13 +116,10 @@ void build_gps_scene(const GpsSceneInputs& in, GpsScene& s) {
     s.gps_3d_array = std::move(points);
     s.gps_3d_array_flat = std::move(flat);
     if (n == 0) return;
-    // The extents in one pass over the fixes.
-    double lo_x = in.longitude[0], hi_x = lo_x, lo_y = in.latitude[0], hi_y = lo_y, lo_z = in.altitude[0], hi_z = lo_z;
-    for (std::size_t i = 1; i < n; ++i) {
-        lo_x = std::min(lo_x, in.longitude[i]), hi_x = std::max(hi_x, in.longitude[i]);
-        lo_y = std::min(lo_y, in.latitude[i]), hi_y = std::max(hi_y, in.latitude[i]);
-        lo_z = std::min(lo_z, in.altitude[i]), hi_z = std::max(hi_z, in.altitude[i]);
-    }
+    // The extents of each quantity.
+    const auto [lo_x, hi_x] = in_order_extremes(in.longitude.first(n));
+    const auto [lo_y, hi_y] = in_order_extremes(in.latitude.first(n));
+    const auto [lo_z, hi_z] = in_order_extremes(in.altitude.first(n));
     s.longitude_min = lo_x, s.longitude_max = hi_x;
     s.latitude_min = lo_y, s.latitude_max = hi_y;
     s.altitude_min = lo_z, s.altitude_max = hi_z;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <random>
 #include <vector>
 
@@ -165,6 +166,44 @@ TEST(GpsScene, BlockedBuildMatchesTheFixByFixMapping) {
             EXPECT_EQ(scene.gps_3d_array, points);
             EXPECT_EQ(scene.gps_3d_array_flat, flat);
         }
+}
+
+// The track's extents are those of std::min and std::max over the fixes in
+// order, bit for bit: the first of 0 and -0 at an extreme, a first value that
+// is not a number kept, a later one skipped.
+TEST(GpsScene, ExtentsAreThoseOfTheFixesInOrder) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    std::mt19937_64 rng(7);
+    std::uniform_int_distribution<int> pick(0, 3);
+    std::vector<std::vector<double>> lons = {{0.0, -0.0, 0.5, 0.25, -0.0, 0.0, 0.1},
+                                             {-0.0, 0.0, -0.5, -0.25, 0.0, -0.0, -0.1},
+                                             {nan, 1, 2, 3, 4, 5},
+                                             {1, 2, nan, 3, 4, 5, 0.5, 7, 8, 9}};
+    for (int r = 0; r < 20; ++r) {
+        // Zeros of both signs at the highest (or, mirrored, the lowest) extreme.
+        const double side = r % 2 == 0 ? -1.0 : 1.0;
+        std::vector<double> v(5 + 37 * static_cast<std::size_t>(r));
+        for (double& x : v)
+            x = std::array<double, 4>{0.0, -0.0, 0.001 * side, 0.002 * side}[static_cast<std::size_t>(pick(rng))];
+        v[0] = 0.001 * side;
+        lons.push_back(v);
+    }
+    for (std::size_t t = 0; t < lons.size(); ++t) {
+        SCOPED_TRACE(testing::Message() << "track " << t);
+        Track track;
+        track.lon = lons[t];
+        track.lat.assign(track.lon.size(), 51.0);
+        track.alt = track.lon;
+        const GpsScene s = build_gps_scene(track.inputs());
+        double lo = track.lon[0], hi = lo;
+        for (const double x : track.lon) lo = std::min(lo, x), hi = std::max(hi, x);
+        for (const auto& [got, want] : {std::pair{s.longitude_min, lo}, std::pair{s.longitude_max, hi},
+                                        std::pair{s.altitude_min, lo}, std::pair{s.altitude_max, hi}}) {
+            EXPECT_EQ(std::isnan(got), std::isnan(want));
+            if (!std::isnan(want)) EXPECT_EQ(got, want);
+            EXPECT_EQ(std::signbit(got), std::signbit(want));
+        }
+    }
 }
 
 // ---- the sub-track of the view window ----
