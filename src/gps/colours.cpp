@@ -2,6 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <tuple>
+#include <utility>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "core/control_store.h"
 #include "core/state.h"
@@ -29,10 +36,25 @@ double number_or(const ControlStore& c, std::string_view name, double fallback) 
     return v && std::isfinite(*v) ? *v : fallback;
 }
 
+// The entry of x: trunc(x × 999), held to 0 … 999 (a value that is not a
+// number takes entry 0).
+std::size_t map_entry(double x) {
+    const double t = std::trunc(x * 999.0);
+    if (!(t >= 0.0)) return 0;
+    return t > 999.0 ? 999 : static_cast<std::size_t>(t);
+}
+
 // Entry trunc(x × 999) of a map; black past the end of a short bank.
 void map_colour(std::span<const double> map, double x, float* out) {
-    const auto k = 3 * static_cast<std::size_t>(std::clamp(std::trunc(x * 999.0), 0.0, 999.0));
+    const std::size_t k = 3 * map_entry(x);
     for (std::size_t c = 0; c < 3; ++c) out[c] = k + c < map.size() ? static_cast<float>(map[k + c]) : 0.0f;
+}
+
+// A map's 1000 entries as the floats the colours hold (black past the end of
+// a short bank), so that each fix's colour is three loads.
+using FloatMap = std::array<float, 3000>;
+void float_map(std::span<const double> map, FloatMap& out) {
+    for (std::size_t k = 0; k < out.size(); ++k) out[k] = k < map.size() ? static_cast<float>(map[k]) : 0.0f;
 }
 
 std::span<const double> chosen_map(const GpsColourMaps& maps, bool dynamic, int map) {
@@ -40,6 +62,72 @@ std::span<const double> chosen_map(const GpsColourMaps& maps, bool dynamic, int 
     const std::size_t at = static_cast<std::size_t>(std::max(map, 0)) * 3000;
     if (at >= maps.stored.size()) return {};
     return maps.stored.subspan(at, std::min<std::size_t>(3000, maps.stored.size() - at));
+}
+
+// Fixes per block of the track colours: 16 KiB of colours.
+constexpr std::size_t kColourBlock = 1024;
+
+// Copies `count` floats to `to` with streamed stores: the colours are written
+// whole and read much later (by the drawing), and a streamed store need not
+// read the line it writes first.
+void stream_floats(float* to, const float* from, std::size_t count) {
+#if defined(__SSE2__)
+    std::size_t i = 0;
+    for (; i < count && (reinterpret_cast<std::uintptr_t>(to + i) & 15) != 0; ++i) to[i] = from[i];
+    for (; i + 4 <= count; i += 4) _mm_stream_ps(to + i, _mm_loadu_ps(from + i));
+    for (; i < count; ++i) to[i] = from[i];
+#else
+    std::copy(from, from + count, to);
+#endif
+}
+
+// Orders the streamed stores before whatever the thread does next.
+void finish_streaming() {
+#if defined(__SSE2__)
+    _mm_sfence();
+#endif
+}
+
+// Fixes from `from` to `to` (one past) all in colour `c` (4 floats).
+void fill_colour(float* out, std::size_t from, std::size_t to, const float* c) {
+    std::array<float, 4 * kColourBlock> block;
+    for (std::size_t k = 0; k < kColourBlock; ++k) std::copy_n(c, 4, block.data() + 4 * k);
+    for (std::size_t b = from; b < to; b += kColourBlock)
+        stream_floats(out + 4 * b, block.data(), 4 * std::min(to - b, kColourBlock));
+    finish_streaming();
+}
+
+// The values of the first smallest and the last largest element (those of
+// std::minmax_element), in four independent lanes. Equal non-zero values have
+// the same bits, so the lanes' extremes are those elements' values unless an
+// extreme is zero (0 and -0 compare equal; which comes first decides) or a
+// value is not a number (comparisons are not an order): then the elements are
+// found one by one.
+std::pair<double, double> value_extremes(std::span<const double> v) {
+    const std::size_t n = v.size();
+    if (n == 0) return {0.0, 0.0};
+    double lo[4] = {v[0], v[0], v[0], v[0]}, hi[4] = {v[0], v[0], v[0], v[0]};
+    bool unordered = false;
+    std::size_t i = 0;
+    for (; i + 4 <= n; i += 4)
+        for (std::size_t k = 0; k < 4; ++k) {
+            const double x = v[i + k];
+            lo[k] = x < lo[k] ? x : lo[k];
+            hi[k] = hi[k] < x ? x : hi[k];
+            unordered |= x != x;
+        }
+    for (; i < n; ++i) {
+        const double x = v[i];
+        lo[0] = x < lo[0] ? x : lo[0];
+        hi[0] = hi[0] < x ? x : hi[0];
+        unordered |= x != x;
+    }
+    const double a = std::min({lo[0], lo[1], lo[2], lo[3]}), b = std::max({hi[0], hi[1], hi[2], hi[3]});
+    if (unordered || a == 0.0 || b == 0.0) {
+        const auto [l, h] = std::minmax_element(v.begin(), v.end());
+        return {*l, *h};
+    }
+    return {a, b};
 }
 
 }  // namespace
@@ -93,14 +181,39 @@ std::vector<double> gps_colouring_values(int source, const GpsFixes& f, std::siz
 
 void colour_gps_track(const GpsTrackColourSettings& s, std::span<const double> values, const GpsColourMaps& maps,
                       std::vector<float>& rgba, double& min, double& max) {
+    colour_gps_track(s, values, GpsFileColours{}, maps, rgba, min, max);
+}
+
+void colour_gps_track(const GpsTrackColourSettings& s, std::span<const double> values, const GpsFileColours& files,
+                      const GpsColourMaps& maps, std::vector<float>& rgba, double& min, double& max) {
+    const bool several = files.colours.size() > 1;
     const std::size_t fixes = values.size();
-    rgba.assign(4 * fixes, 1.0f);
+    const std::size_t total = several ? std::max(fixes, files.slab * files.colours.size()) : fixes;
+    // Each element below is written once: the array keeps its memory and is
+    // resized without being filled first.
+    rgba.resize(4 * total);
+    float* const out = rgba.data();
     min = max = 0;
-    if (!s.colour_by) return;
-    for (std::size_t i = 0; i < fixes; ++i) {
-        float* c = rgba.data() + 4 * i;
-        c[0] = s.default_colour[0], c[1] = s.default_colour[1], c[2] = s.default_colour[2], c[3] = s.default_alpha;
+    if (!s.colour_by) {
+        if (!several) {
+            const float white[4] = {1, 1, 1, 1};
+            fill_colour(out, 0, total, white);
+            return;
+        }
+        // Each file's slab in the file's plain colour; fixes past the last slab
+        // (none in a table of several files) in the last file's.
+        for (std::size_t k = 0; k < files.colours.size(); ++k) {
+            const std::size_t from = std::min(total, k * files.slab);
+            const std::size_t to = k + 1 == files.colours.size() ? total : std::min(total, (k + 1) * files.slab);
+            const std::array<int, 3>& rgb = files.colours[k];
+            const float c[4] = {static_cast<float>(rgb[0] / 255.0), static_cast<float>(rgb[1] / 255.0),
+                                static_cast<float>(rgb[2] / 255.0), s.opacity};
+            fill_colour(out, from, to, c);
+        }
+        return;
     }
+    const float plain[4] = {s.default_colour[0], s.default_colour[1], s.default_colour[2], s.default_alpha};
+    const auto fill_plain = [&](std::size_t from, std::size_t to) { fill_colour(out, from, to, plain); };
     // The range: every fix, or the fixes from the range start to its stop (fix numbers from 1).
     std::size_t first = 0, last = fixes;  // last is one past
     if (!s.full_range) {
@@ -108,19 +221,58 @@ void colour_gps_track(const GpsTrackColourSettings& s, std::span<const double> v
         last = static_cast<std::size_t>(std::clamp<std::int64_t>(s.range_stop, static_cast<std::int64_t>(first),
                                                                  static_cast<std::int64_t>(fixes)));
     }
-    if (first >= last) return;
-    std::vector<double> used(fixes, 0.0);
-    if (s.link_extremes) std::copy(values.begin() + first, values.begin() + last, used.begin() + first);
-    const auto [lo, hi] = std::minmax_element(used.begin() + first, used.begin() + last);
-    min = *lo, max = *hi;
-    const std::span<const double> map = chosen_map(maps, s.dynamic, s.map);
-    for (std::size_t i = first; i < last; ++i) {
-        double x = max > min ? (used[i] - min) / (max - min) : 0.5;
-        if (used[i] == 0.0 || x < 0.0 || x > 1.0) x = 0.0;
-        float* c = rgba.data() + 4 * i;
-        map_colour(map, x, c);
-        c[3] = s.opacity;
+    if (first >= last) {
+        fill_plain(0, total);
+        return;
     }
+    fill_plain(0, first);
+    fill_plain(last, total);
+    // Without "Link extremes?" no value is gathered: every value of the range
+    // counts as 0, so the range is 0 to 0 and each fix takes entry 0.
+    const std::span<const double> map = chosen_map(maps, s.dynamic, s.map);
+    if (!s.link_extremes) {
+        for (std::size_t i = first; i < last; ++i) {
+            map_colour(map, 0.0, out + 4 * i);
+            out[4 * i + 3] = s.opacity;
+        }
+        return;
+    }
+    std::tie(min, max) = value_extremes(values.subspan(first, last - first));
+    const double span = max - min;
+    const bool spread = max > min;
+    // The entry trunc(x × 999) of x = (v − min) / span is found without the
+    // division where that cannot change it: y = (v − min) × (999 / span) and
+    // x × 999 both lie within 2.3e-13 of the exact quotient (two roundings
+    // each, y at most 999), so where y is further than 1e-9 from a whole
+    // number both truncate alike. Near a whole number, and for anything not
+    // finite, the division decides.
+    const double scale = 999.0 / span;
+    const bool quick = spread && std::isfinite(span) && std::isfinite(scale) && std::isfinite(min);
+    const auto entry_of = [&](double v) -> std::size_t {
+        if (v == 0.0) return 0;
+        if (quick) {
+            const double y = (v - min) * scale;
+            const double t = std::trunc(y), f = y - t;
+            if (f > 1e-9 && f < 1.0 - 1e-9 && t >= 0.0 && t < 999.0) return static_cast<std::size_t>(t);
+        }
+        double x = spread ? (v - min) / span : 0.5;
+        if (std::isnan(v) || x < 0.0 || x > 1.0) x = 0.0;
+        return map_entry(x);
+    };
+    // In blocks worked out in the first-level cache, then streamed out.
+    FloatMap table;
+    float_map(map, table);
+    std::array<float, 4 * kColourBlock> block;
+    for (std::size_t b = first; b < last; b += kColourBlock) {
+        const std::size_t m = std::min(last - b, kColourBlock);
+        for (std::size_t k = 0; k < m; ++k) {
+            const float* e = table.data() + 3 * entry_of(values[b + k]);
+            float* c = block.data() + 4 * k;
+            c[0] = e[0], c[1] = e[1], c[2] = e[2], c[3] = s.opacity;
+        }
+        stream_floats(out + 4 * b, block.data(), 4 * m);
+    }
+    finish_streaming();
 }
 
 void colour_gps_environ(const GpsFixes& f, std::size_t fixes, std::span<const GpsEnvironPlaneColour> planes,
@@ -157,8 +309,15 @@ void create_colour_channel_gps_data(const ControlStore& c, const GpsColourMaps& 
     const GpsFixes& f = gps_fixes();
     const auto fixes = static_cast<std::size_t>(std::clamp<std::int64_t>(GPS_coords, 0, static_cast<std::int64_t>(f.size())));
     const GpsTrackColourSettings s = gps_track_colour_settings(c);
+    // Several files: every file's slab in its plain colour (without "Col").
+    GpsFileColours files;
+    if (f.file_counts.size() > 1 && f.file_colour.size() == f.file_counts.size()) {
+        files.slab = static_cast<std::size_t>(std::max(f.slab, 0));
+        files.colours = f.file_colour;
+        if (files.slab * files.colours.size() > f.size()) files = {};  // a table not laid out in slabs
+    }
     double min = 0, max = 0;
-    colour_gps_track(s, gps_colouring_values(s.source, f, fixes, graph_data), maps, track_store(), min, max);
+    colour_gps_track(s, gps_colouring_values(s.source, f, fixes, graph_data), files, maps, track_store(), min, max);
     ++track_rebuilds;
 }
 

@@ -1,6 +1,7 @@
 // The GPS colours: the track's colour per fix (layer 0) and the environment
 // colours (layers 1 to 6, one per environment plane), four floats (red,
-// green, blue, alpha) per fix of the first file. They are worked out from a
+// green, blue, alpha) per fix (of the first file; the track colours of several
+// files cover every file's fixes). They are worked out from a
 // colour map: one of the stored maps (map m, entry p at 3 x (1000 m + p)) or
 // the designer's dynamic map (entry p at 3p), which the caller hands over, so
 // a change of either is followed by rebuilding these.
@@ -45,15 +46,30 @@ GpsTrackColourSettings gps_track_colour_settings(const ControlStore& c);
 std::vector<double> gps_colouring_values(int source, const GpsFixes& f, std::size_t fixes, const ChannelMatrix& m);
 
 // Track colours, 4 floats per fix. Without "Col" every fix is white and
-// opaque. With it every fix takes the default colour, then each fix of the
+// opaque (one file). With it every fix takes the default colour, then each fix of the
 // range (every fix with the full range) its map colour at
 // x = (value − min) / (max − min) over the range (0.5 for a range of 0; a
-// value of 0 or an x outside 0..1 gives 0), entry trunc(x × 999) of the
+// value of 0, a value that is
+// not a number or an x outside 0..1 gives 0), entry trunc(x × 999) of the
 // stored map `map` or of the dynamic map. The range's minimum and maximum are
 // returned in `min` and `max`. Without "Link extremes?" no value is gathered,
 // so the range's fixes take entry 0.
 void colour_gps_track(const GpsTrackColourSettings& s, std::span<const double> values, const GpsColourMaps& maps,
                       std::vector<float>& rgba, double& min, double& max);
+
+// The files of a table of several files: fix i of file k at slab × k + i, and
+// each file's plain colour (red, green, blue, 0 to 255).
+struct GpsFileColours {
+    std::size_t slab = 0;
+    std::span<const std::array<int, 3>> colours;
+};
+// The same for a table of several files (more than one colour in `files`):
+// the colours cover every slab (slab × files fixes; `values` are those of the
+// first file). Without "Col" each file's fixes take its plain colour / 255
+// with alpha `opacity`; with it every fix past the range takes the default
+// colour as above. With one file or none this is the call above.
+void colour_gps_track(const GpsTrackColourSettings& s, std::span<const double> values, const GpsFileColours& files,
+                      const GpsColourMaps& maps, std::vector<float>& rgba, double& min, double& max);
 
 // One environment plane's colour choice (gps_environ_col_combo and
 // gps_environ_col_dyn_cb as stored for the plane).

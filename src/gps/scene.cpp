@@ -1,8 +1,14 @@
 #include "gps/scene.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <tuple>
 #include <utility>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "core/state.h"
 #include "gps/fixes.h"
@@ -40,6 +46,57 @@ std::pair<double, double> extent(std::size_t first, std::size_t last, Get get) {
     for (std::size_t i = first + 1; i <= last; ++i) lo = std::min(lo, get(i)), hi = std::max(hi, get(i));
     return {lo, hi};
 }
+
+// Fixes per block of the scene's build: 24 KiB of points.
+constexpr std::size_t kSceneBlock = 1024;
+
+// a / d, worked out as a product where that gives the same bits: a divisor of
+// 1 leaves a unchanged.
+inline double divided(double a, double d) { return d == 1.0 ? a : a / d; }
+
+// Copies `count` doubles to `to` with streamed stores: a streamed store need
+// not read the line it writes first, which halves the memory traffic of
+// arrays written whole.
+void stream_doubles(double* to, const double* from, std::size_t count) {
+#if defined(__SSE2__)
+    std::size_t i = 0;
+    for (; i < count && (reinterpret_cast<std::uintptr_t>(to + i) & 15) != 0; ++i) to[i] = from[i];
+    for (; i + 2 <= count; i += 2) _mm_stream_pd(to + i, _mm_loadu_pd(from + i));
+    for (; i < count; ++i) to[i] = from[i];
+#else
+    std::copy(from, from + count, to);
+#endif
+}
+
+// Orders the streamed stores before whatever the thread does next.
+void finish_streaming() {
+#if defined(__SSE2__)
+    _mm_sfence();
+#endif
+}
+
+// The lowest and highest of `v` as std::min and std::max taken element by
+// element in order give them (the first of equal values; a first element that
+// is not a number stays), worked out in four independent lanes. Equal non-zero
+// values have the same bits and the lanes skip a later value that is not a
+// number as the ordered pass does, so only an extreme of zero (0 and -0
+// compare equal; which comes first decides) needs the ordered pass.
+std::pair<double, double> in_order_extremes(std::span<const double> v) {
+    const std::size_t n = v.size();
+    const auto ordered = [&] {
+        double lo = v[0], hi = v[0];
+        for (std::size_t i = 1; i < n; ++i) lo = std::min(lo, v[i]), hi = std::max(hi, v[i]);
+        return std::pair{lo, hi};
+    };
+    double lo[4] = {v[0], v[0], v[0], v[0]}, hi[4] = {v[0], v[0], v[0], v[0]};
+    std::size_t i = 1;
+    for (; i + 4 <= n; i += 4)
+        for (std::size_t k = 0; k < 4; ++k) lo[k] = std::min(lo[k], v[i + k]), hi[k] = std::max(hi[k], v[i + k]);
+    for (; i < n; ++i) lo[0] = std::min(lo[0], v[i]), hi[0] = std::max(hi[0], v[i]);
+    const double a = std::min({lo[0], lo[1], lo[2], lo[3]}), b = std::max({hi[0], hi[1], hi[2], hi[3]});
+    if (a == 0.0 || b == 0.0) return ordered();
+    return {a, b};
+}
 }  // namespace
 
 double gps_scene_range(double min, double max) { return max - min == 0 ? 0.01 : max - min; }
@@ -59,13 +116,10 @@ void build_gps_scene(const GpsSceneInputs& in, GpsScene& s) {
     s.gps_3d_array = std::move(points);
     s.gps_3d_array_flat = std::move(flat);
     if (n == 0) return;
-    // The extents in one pass over the fixes.
-    double lo_x = in.longitude[0], hi_x = lo_x, lo_y = in.latitude[0], hi_y = lo_y, lo_z = in.altitude[0], hi_z = lo_z;
-    for (std::size_t i = 1; i < n; ++i) {
-        lo_x = std::min(lo_x, in.longitude[i]), hi_x = std::max(hi_x, in.longitude[i]);
-        lo_y = std::min(lo_y, in.latitude[i]), hi_y = std::max(hi_y, in.latitude[i]);
-        lo_z = std::min(lo_z, in.altitude[i]), hi_z = std::max(hi_z, in.altitude[i]);
-    }
+    // The extents of each quantity.
+    const auto [lo_x, hi_x] = in_order_extremes(in.longitude.first(n));
+    const auto [lo_y, hi_y] = in_order_extremes(in.latitude.first(n));
+    const auto [lo_z, hi_z] = in_order_extremes(in.altitude.first(n));
     s.longitude_min = lo_x, s.longitude_max = hi_x;
     s.latitude_min = lo_y, s.latitude_max = hi_y;
     s.altitude_min = lo_z, s.altitude_max = hi_z;
@@ -75,23 +129,34 @@ void build_gps_scene(const GpsSceneInputs& in, GpsScene& s) {
     if (lon_range >= lat_range) s.gps_lat_fact = lat_range / lon_range;
     else s.gps_long_fact = lon_range / lat_range;
     const double scale_down = std::max(1.0, in.scale_down);
+    const double long_fact = s.gps_long_fact, lat_fact = s.gps_lat_fact, lon_min = s.longitude_min,
+                 lat_min = s.latitude_min, offset = in.altitude_offset;
 
+    // The track in blocks small enough to stay in the first-level cache: each
+    // block's points are worked out once into a local buffer, then streamed
+    // into the track and, with each layer's height put in, into the seven flat
+    // layers. Every element of the arrays is written once, past the caches
+    // (the arrays are read much later, by the drawing), and nothing is read
+    // back from main memory.
+    std::array<double, 3 * kSceneBlock> block;
     double* p = s.gps_3d_array.data();
-    for (std::size_t i = 0; i < n; ++i) {
-        p[3 * i] = ((in.longitude[i] - s.longitude_min) / lon_range * 2 - 1) * s.gps_long_fact;
-        p[3 * i + 1] = ((in.latitude[i] - s.latitude_min) / lat_range * 2 - 1) * s.gps_lat_fact;
-        p[3 * i + 2] = (in.altitude[i] - in.altitude_offset) / scale_down;
-    }
-    // Each flat layer in one stream: the track's x and y at the layer's height.
-    for (int l = 0; l < kGpsFlatLayers; ++l) {
-        double* q = s.gps_3d_array_flat.data() + 3 * static_cast<std::size_t>(l) * n;
-        const double z = l / 6.0;
-        for (std::size_t i = 0; i < n; ++i) {
-            q[3 * i] = p[3 * i];
-            q[3 * i + 1] = p[3 * i + 1];
-            q[3 * i + 2] = z;
+    double* flat_out = s.gps_3d_array_flat.data();
+    for (std::size_t b = 0; b < n; b += kSceneBlock) {
+        const std::size_t m = std::min(n - b, kSceneBlock);
+        for (std::size_t k = 0; k < m; ++k) {
+            const std::size_t i = b + k;
+            block[3 * k] = ((in.longitude[i] - lon_min) / lon_range * 2 - 1) * long_fact;
+            block[3 * k + 1] = ((in.latitude[i] - lat_min) / lat_range * 2 - 1) * lat_fact;
+            block[3 * k + 2] = divided(in.altitude[i] - offset, scale_down);
+        }
+        stream_doubles(p + 3 * b, block.data(), 3 * m);
+        for (int l = 0; l < kGpsFlatLayers; ++l) {
+            const double z = l / 6.0;
+            for (std::size_t k = 0; k < m; ++k) block[3 * k + 2] = z;
+            stream_doubles(flat_out + 3 * (static_cast<std::size_t>(l) * n + b), block.data(), 3 * m);
         }
     }
+    finish_streaming();
 }
 
 const GpsScene& gps_scene() { return scene_in_use(); }

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -139,6 +141,194 @@ TEST(GpsColours, EnvironmentPlanesTakeTheirOwnMaps) {
     EXPECT_EQ(at(rgba, 1), entry(map1, 1.0, 0.5f));
     EXPECT_EQ(at(rgba, 2), entry(m.dynamic, 0.1, 0.5f));
     EXPECT_EQ(at(rgba, 3), entry(m.dynamic, 0.1, 0.5f));
+}
+
+// Without "Col" one file is white and opaque, and each of several files takes
+// its own plain colour / 255 with the track opacity over its whole slab;
+// with "Col" the fixes past the range (every other file's) take the default.
+TEST(GpsColours, EachOfSeveralFilesTakesItsPlainColour) {
+    const Maps m;
+    const std::vector<std::array<int, 3>> two = {{255, 0, 51}, {0, 102, 255}}, one = {{10, 20, 30}};
+    const std::array<float, 4> white{1, 1, 1, 1};
+    const std::array<float, 4> a{1.0f, 0.0f, static_cast<float>(51 / 255.0), 0.6f};
+    const std::array<float, 4> b{0.0f, static_cast<float>(102 / 255.0), 1.0f, 0.6f};
+    const std::array<float, 4> plain{0.2f, 0.4f, 0.6f, 0.7f};
+    GpsTrackColourSettings s;
+    s.opacity = 0.6f;
+    s.default_colour = {plain[0], plain[1], plain[2]};
+    s.default_alpha = plain[3];
+    GpsTrackColourSettings by = s;
+    by.colour_by = by.link_extremes = by.full_range = true;
+    by.map = 1;
+    const std::span<const double> map1 = std::span<const double>(m.stored).subspan(3000, 3000);
+    struct Case {
+        const char* what;
+        GpsTrackColourSettings s;
+        GpsFileColours files;
+        std::vector<std::array<float, 4>> want;
+    };
+    const std::vector<Case> cases = {
+        {"no file table: white", s, {}, {white, white}},
+        {"one file: white, not its colour", s, {2, one}, {white, white}},
+        {"two files of slab 3", s, {3, two}, {a, a, a, b, b, b}},
+        {"with Col: the first file's values, the rest plain", by, {3, two},
+         {entry(map1, 0, 0.6f), entry(map1, 1, 0.6f), plain, plain, plain, plain}},
+    };
+    const std::vector<double> values = {4, 8};  // the first file's two fixes
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<float> rgba(40, -1.0f);  // memory from a longer track before
+        double min = -1, max = -1;
+        colour_gps_track(c.s, values, c.files, m.spans(), rgba, min, max);
+        ASSERT_EQ(rgba.size(), 4 * c.want.size());
+        for (std::size_t i = 0; i < c.want.size(); ++i) EXPECT_EQ(at(rgba, i), c.want[i]) << "fix " << i;
+    }
+
+    // The colours in use follow the loaded table: two files, then one (the
+    // track opacity's box is not on a page here: opacity 1).
+    ControlStore& ctl = main_controls();
+    ctl.reset_to_start();
+    ctl.set_checked("opengl_gps_colour_by_cb", false);
+    GpsFixes f;
+    f.resize(6);
+    f.file_counts = {2, 3};
+    f.slab = 3;
+    f.file_colour = two;
+    f.file_enabled = {1, 1};
+    install_gps_fixes(std::move(f));
+    create_colour_channel_gps_data(ctl, m.spans());
+    ASSERT_EQ(gps_track_colours().size(), 4u * 6);
+    for (std::size_t i = 0; i < 6; ++i) {
+        std::array<float, 4> want = i < 3 ? a : b;
+        want[3] = 1.0f;
+        EXPECT_EQ(at(gps_track_colours(), i), want) << "fix " << i;
+    }
+    GpsFixes single;
+    single.resize(2);
+    single.file_counts = {2};
+    single.slab = 2;
+    single.file_colour = one;
+    single.file_enabled = {1};
+    install_gps_fixes(std::move(single));
+    create_colour_channel_gps_data(ctl, m.spans());
+    ASSERT_EQ(gps_track_colours().size(), 4u * 2);
+    for (std::size_t i = 0; i < 2; ++i) EXPECT_EQ(at(gps_track_colours(), i), white) << "fix " << i;
+    clear_gps_fixes();
+    ctl.reset_to_start();
+}
+
+// The track colours equal, bit for bit, the rule worked out plainly (every fix
+// white, then the default, then the range's fixes from their values, the
+// values outside the range or ungathered counting as 0), on random values with
+// zeros among them, random ranges and settings, into reused memory.
+TEST(GpsColours, TrackColoursMatchThePlainRuleOnRandomTracks) {
+    const Maps m;
+    std::mt19937_64 rng(52);
+    std::uniform_real_distribution<double> value(-50, 400);
+    std::uniform_int_distribution<int> coin(0, 1), pick(0, 2);
+    std::vector<float> rgba;
+    for (int round = 0; round < 60; ++round) {
+        SCOPED_TRACE(testing::Message() << "round " << round);
+        const std::size_t n = std::uniform_int_distribution<std::size_t>(0, 700)(rng);
+        std::vector<double> values(n);
+        for (double& v : values) v = pick(rng) == 0 ? 0.0 : value(rng);
+        if (round % 7 == 3) std::fill(values.begin(), values.end(), 25.0);
+        if (round % 9 == 4)  // extremes of 0 and -0: the first smallest and the last largest decide the sign
+            for (double& v : values) v = std::array<double, 3>{0.0, -0.0, 0.0}[static_cast<std::size_t>(pick(rng))];
+        if (round % 9 == 7)
+            for (double& v : values) v = pick(rng) == 0 ? -0.0 : std::abs(v);
+        if (round % 3 == 2 && n > 2) {
+            // Values on and next to the map's entry edges: min + (max − min) k / 999.
+            const double lo = value(rng), hi = lo + std::uniform_real_distribution<double>(1e-6, 500)(rng);
+            values[0] = lo, values[1] = hi;
+            for (std::size_t i = 2; i < n; ++i) {
+                const double edge = lo + (hi - lo) * static_cast<double>(i % 1000) / 999.0;
+                const int side = pick(rng);
+                values[i] = side == 0 ? edge : std::nextafter(edge, side == 1 ? -1e300 : 1e300);
+            }
+        }
+        GpsTrackColourSettings s;
+        s.colour_by = round % 5 != 0;
+        s.dynamic = coin(rng) == 1;
+        s.map = pick(rng);  // map 2 is past the bank
+        s.link_extremes = round % 4 != 1;
+        s.full_range = coin(rng) == 1;
+        s.range_start = std::uniform_int_distribution<std::int64_t>(-3, static_cast<std::int64_t>(n) + 3)(rng);
+        s.range_stop = std::uniform_int_distribution<std::int64_t>(-3, static_cast<std::int64_t>(n) + 3)(rng);
+        s.opacity = 0.8f;
+        s.default_colour = {0.1f, 0.2f, 0.3f};
+        s.default_alpha = 0.4f;
+
+        std::vector<float> want(4 * n, 1.0f);
+        double want_min = 0, want_max = 0;
+        if (s.colour_by) {
+            for (std::size_t i = 0; i < n; ++i)
+                std::copy_n(std::array<float, 4>{0.1f, 0.2f, 0.3f, 0.4f}.data(), 4, want.data() + 4 * i);
+            std::int64_t first = 0, last = static_cast<std::int64_t>(n);
+            if (!s.full_range) {
+                first = std::clamp<std::int64_t>(s.range_start - 1, 0, static_cast<std::int64_t>(n));
+                last = std::clamp<std::int64_t>(s.range_stop, first, static_cast<std::int64_t>(n));
+            }
+            if (first < last) {
+                std::vector<double> used(n, 0.0);
+                for (std::int64_t i = first; i < last && s.link_extremes; ++i) used[i] = values[i];
+                // The first smallest and the last largest value.
+                want_min = used[first], want_max = used[first];
+                for (std::int64_t i = first; i < last; ++i) {
+                    if (used[i] < want_min) want_min = used[i];
+                    if (!(used[i] < want_max)) want_max = used[i];
+                }
+                std::span<const double> map;
+                if (s.dynamic) map = m.dynamic;
+                else if (s.map < 2) map = std::span<const double>(m.stored).subspan(3000 * s.map, 3000);
+                for (std::int64_t i = first; i < last; ++i) {
+                    double x = want_max > want_min ? (used[i] - want_min) / (want_max - want_min) : 0.5;
+                    if (used[i] == 0.0 || x < 0.0 || x > 1.0) x = 0.0;
+                    const std::array<float, 4> c = map.empty() ? std::array<float, 4>{0, 0, 0, 0.8f} : entry(map, x, 0.8f);
+                    std::copy_n(c.data(), 4, want.data() + 4 * i);
+                }
+            }
+        }
+        double min = -1, max = -1;
+        colour_gps_track(s, values, m.spans(), rgba, min, max);
+        EXPECT_EQ(rgba, want);
+        EXPECT_EQ(min, want_min);
+        EXPECT_EQ(max, want_max);
+        EXPECT_EQ(std::signbit(min), std::signbit(want_min));
+        EXPECT_EQ(std::signbit(max), std::signbit(want_max));
+    }
+}
+
+// A colouring value or environment value that is not a number takes entry 0
+// of the map, never an index computed from it.
+TEST(GpsColours, AValueThatIsNotANumberTakesTheFirstEntry) {
+    const Maps m;
+    const std::span<const double> map1 = std::span<const double>(m.stored).subspan(3000, 3000);
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    GpsTrackColourSettings s;
+    s.colour_by = s.link_extremes = true;
+    s.full_range = false;
+    s.range_start = 1, s.range_stop = 3;
+    s.map = 1;
+    s.opacity = 0.5f;
+    std::vector<float> rgba;
+    double min = 0, max = 0;
+    for (const std::vector<double>& values : {std::vector<double>{10, nan, 30}, std::vector<double>{nan, 10, 30},
+                                              std::vector<double>{10, 30, nan}}) {
+        colour_gps_track(s, values, m.spans(), rgba, min, max);
+        ASSERT_EQ(rgba.size(), 12u);
+        for (std::size_t i = 0; i < 3; ++i)
+            if (std::isnan(values[i])) EXPECT_EQ(at(rgba, i), entry(map1, 0, 0.5f)) << "fix " << i;
+    }
+    GpsFixes f;
+    f.resize(1);
+    f.environ.assign(kGpsEnvironPlanes, nan);
+    f.environ_min_max.fill(0.0);
+    f.environ_min_max[1] = 8;
+    std::array<GpsEnvironPlaneColour, kGpsEnvironPlanes> planes{};
+    planes[0] = {1, false};
+    colour_gps_environ(f, 1, planes, 0.5f, m.spans(), rgba);
+    EXPECT_EQ(at(rgba, 0), entry(map1, 0, 0.5f));
 }
 
 // A changed user map in the designer recolours the GPS track that follows the

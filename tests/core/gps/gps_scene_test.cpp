@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <random>
 #include <vector>
 
 #include "gps/fixes.h"
@@ -120,6 +122,89 @@ TEST(GpsScene, InstallingFixesRebuildsTheScene) {
     EXPECT_EQ(gps_scene().fixes(), 0u);
 }
 
+
+// The scene built in blocks gives the same bits as the mapping worked out fix
+// by fix, on random tracks across the block edges, with heights divided by 1
+// and by other scale-downs, rebuilt into one scene whose arrays keep their
+// memory from a longer or shorter track before.
+TEST(GpsScene, BlockedBuildMatchesTheFixByFixMapping) {
+    std::mt19937_64 rng(52);
+    std::uniform_real_distribution<double> step(-1e-3, 1e-3), height(-20, 300);
+    GpsScene scene;
+    for (const std::size_t n : {std::size_t{3001}, std::size_t{0}, std::size_t{1}, std::size_t{2}, std::size_t{1023},
+                                std::size_t{1024}, std::size_t{1025}, std::size_t{2049}})
+        for (const double scale_down : {1.0, 0.25, 3.0, 7.5, 4.0}) {
+            SCOPED_TRACE(testing::Message() << n << " fixes, scale-down " << scale_down);
+            Track t;
+            double x = -3.2, y = 51.5;
+            for (std::size_t i = 0; i < n; ++i) {
+                x += step(rng), y += step(rng) * (scale_down > 3 ? 4 : 0.5);
+                t.lon.push_back(x), t.lat.push_back(y), t.alt.push_back(height(rng));
+            }
+            GpsSceneInputs in = t.inputs();
+            in.altitude_offset = height(rng);
+            in.scale_down = scale_down;
+            build_gps_scene(in, scene);
+            ASSERT_EQ(scene.gps_3d_array.size(), 3 * n);
+            ASSERT_EQ(scene.gps_3d_array_flat.size(), 3 * n * kGpsFlatLayers);
+            if (n == 0) continue;
+            const auto [lo_x, hi_x] = std::minmax_element(t.lon.begin(), t.lon.end());
+            const auto [lo_y, hi_y] = std::minmax_element(t.lat.begin(), t.lat.end());
+            const double rx = *hi_x - *lo_x == 0 ? 0.01 : *hi_x - *lo_x, ry = *hi_y - *lo_y == 0 ? 0.01 : *hi_y - *lo_y;
+            const double fx = rx >= ry ? 1.0 : rx / ry, fy = rx >= ry ? ry / rx : 1.0;
+            const double d = std::max(1.0, scale_down);
+            std::vector<double> points(3 * n), flat(3 * n * kGpsFlatLayers);
+            for (std::size_t i = 0; i < n; ++i) {
+                points[3 * i] = ((t.lon[i] - *lo_x) / rx * 2 - 1) * fx;
+                points[3 * i + 1] = ((t.lat[i] - *lo_y) / ry * 2 - 1) * fy;
+                points[3 * i + 2] = (t.alt[i] - in.altitude_offset) / d;
+                for (int l = 0; l < kGpsFlatLayers; ++l) {
+                    double* q = flat.data() + 3 * (static_cast<std::size_t>(l) * n + i);
+                    q[0] = points[3 * i], q[1] = points[3 * i + 1], q[2] = l / 6.0;
+                }
+            }
+            EXPECT_EQ(scene.gps_3d_array, points);
+            EXPECT_EQ(scene.gps_3d_array_flat, flat);
+        }
+}
+
+// The track's extents are those of std::min and std::max over the fixes in
+// order, bit for bit: the first of 0 and -0 at an extreme, a first value that
+// is not a number kept, a later one skipped.
+TEST(GpsScene, ExtentsAreThoseOfTheFixesInOrder) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    std::mt19937_64 rng(7);
+    std::uniform_int_distribution<int> pick(0, 3);
+    std::vector<std::vector<double>> lons = {{0.0, -0.0, 0.5, 0.25, -0.0, 0.0, 0.1},
+                                             {-0.0, 0.0, -0.5, -0.25, 0.0, -0.0, -0.1},
+                                             {nan, 1, 2, 3, 4, 5},
+                                             {1, 2, nan, 3, 4, 5, 0.5, 7, 8, 9}};
+    for (int r = 0; r < 20; ++r) {
+        // Zeros of both signs at the highest (or, mirrored, the lowest) extreme.
+        const double side = r % 2 == 0 ? -1.0 : 1.0;
+        std::vector<double> v(5 + 37 * static_cast<std::size_t>(r));
+        for (double& x : v)
+            x = std::array<double, 4>{0.0, -0.0, 0.001 * side, 0.002 * side}[static_cast<std::size_t>(pick(rng))];
+        v[0] = 0.001 * side;
+        lons.push_back(v);
+    }
+    for (std::size_t t = 0; t < lons.size(); ++t) {
+        SCOPED_TRACE(testing::Message() << "track " << t);
+        Track track;
+        track.lon = lons[t];
+        track.lat.assign(track.lon.size(), 51.0);
+        track.alt = track.lon;
+        const GpsScene s = build_gps_scene(track.inputs());
+        double lo = track.lon[0], hi = lo;
+        for (const double x : track.lon) lo = std::min(lo, x), hi = std::max(hi, x);
+        for (const auto& [got, want] : {std::pair{s.longitude_min, lo}, std::pair{s.longitude_max, hi},
+                                        std::pair{s.altitude_min, lo}, std::pair{s.altitude_max, hi}}) {
+            EXPECT_EQ(std::isnan(got), std::isnan(want));
+            if (!std::isnan(want)) EXPECT_EQ(got, want);
+            EXPECT_EQ(std::signbit(got), std::signbit(want));
+        }
+    }
+}
 
 // ---- the sub-track of the view window ----
 
