@@ -369,47 +369,70 @@ struct OsphereRun {
 // same bits on any number of threads.
 template <bool Flat, bool AbsDiff, bool Spiral, bool Colour>
 void osphere_piece(const OsphereRun& r, std::int64_t b, std::int64_t e) {
-    const auto direction = [&r](std::int64_t i) -> std::array<double, 3> {
+    // Everything the loop reads of `r` held in locals: the stores below
+    // would otherwise have the compiler read each field again per point.
+    const std::int32_t* const heading_row = r.heading_row;
+    const std::int32_t* const pitch_row = r.pitch_row;
+    const double* const heading_sc = r.heading_sc;
+    const double* const pitch_sc = r.pitch_sc;
+    const std::int32_t heading_lo = r.heading_lo, pitch_lo = r.pitch_lo;
+    double* const pts = r.pts;
+    float* const tmp = r.tmp;
+    float* const colours = r.colours;
+    std::int32_t* const reference = r.reference;
+    std::int32_t* const pitch_change = r.pitch_change;
+    std::int32_t* const heading_change = r.heading_change;
+    std::int32_t* const turn_cosine = r.turn_cosine;
+    const std::int64_t first = r.first, n = r.n, start = r.start;
+    const float c0 = r.colour[0], c1 = r.colour[1], c2 = r.colour[2], c3 = r.colour[3];
+
+    const auto direction = [&](std::int64_t i) -> std::array<double, 3> {
         double sp = 0.0, cp = 1.0;
         if constexpr (!Flat) {
-            const double* ps = r.pitch_sc + 2 * static_cast<std::size_t>(r.pitch_row[i] - r.pitch_lo);
+            const double* ps = pitch_sc + 2 * static_cast<std::size_t>(pitch_row[i] - pitch_lo);
             sp = ps[0];
             cp = ps[1];
         }
-        const double* hs = r.heading_sc + 2 * static_cast<std::size_t>(r.heading_row[i] - r.heading_lo);
+        const double* hs = heading_sc + 2 * static_cast<std::size_t>(heading_row[i] - heading_lo);
         return {cp * hs[1], sp, cp * hs[0]};
     };
-    std::array<double, 3> previous = b > r.first ? direction(b - 1) : std::array<double, 3>{};
+    std::array<double, 3> previous = b > first ? direction(b - 1) : std::array<double, 3>{};
     for (std::int64_t i = b; i < e; ++i) {
         const std::array<double, 3> dir = direction(i);
-        if (i > r.first) {
-            std::int32_t dp = r.pitch_row[i] - r.pitch_row[i - 1];
+        if (i > first) {
+            std::int32_t dp = pitch_row[i] - pitch_row[i - 1];
             if constexpr (AbsDiff) dp = std::abs(dp);
-            r.pitch_change[i] = dp;
-            r.heading_change[i] = folded_heading_change(r.heading_row[i - 1], r.heading_row[i]);
+            pitch_change[i] = dp;
+            heading_change[i] = folded_heading_change(heading_row[i - 1], heading_row[i]);
             double c = dir[0] * previous[0] + dir[1] * previous[1] + dir[2] * previous[2];
             if constexpr (AbsDiff) c = std::fabs(c);
-            r.turn_cosine[i] = round_half_away(4096.0 * c);
+            turn_cosine[i] = round_half_away(4096.0 * c);
         }
         previous = dir;
-        const std::int64_t k = i - r.first;
+        const std::int64_t k = i - first;
         std::array<double, 3> p = dir;
         if constexpr (Spiral) {
-            const double s = r.n > 1 ? static_cast<double>(k) / static_cast<double>(r.n - 1) : 1.0;
+            const double s = n > 1 ? static_cast<double>(k) / static_cast<double>(n - 1) : 1.0;
             p[0] *= s;
             p[2] *= s;
         }
         const double x = p[0] * 0.5, y = p[1] * 0.5, z = p[2] * 0.5;
-        double* out = r.pts + 3 * k;
+        double* out = pts + 3 * k;
         out[0] = x;
         out[1] = y;
         out[2] = z;
-        float* drawn = r.tmp + 3 * k;
+        float* drawn = tmp + 3 * k;
         drawn[0] = static_cast<float>(x);
         drawn[1] = static_cast<float>(y);
         drawn[2] = static_cast<float>(z);
-        r.reference[k] = static_cast<std::int32_t>(i - r.start);
-        if constexpr (Colour) std::memcpy(r.colours + 4 * k, r.colour.data(), sizeof r.colour);
+        reference[k] = static_cast<std::int32_t>(i - start);
+        if constexpr (Colour) {
+            float* colour = colours + 4 * k;
+            colour[0] = c0;
+            colour[1] = c1;
+            colour[2] = c2;
+            colour[3] = c3;
+        }
     }
 }
 
