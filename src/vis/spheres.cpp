@@ -397,7 +397,13 @@ void osphere_piece(const OsphereRun& r, std::int64_t b, std::int64_t e) {
         return {cp * hs[1], sp, cp * hs[0]};
     };
     std::array<double, 3> previous = b > first ? direction(b - 1) : std::array<double, 3>{};
+    // The heading table (about 23 MiB over a whole circle) is larger than
+    // the caches and a point's entry lies anywhere in it: its line is asked
+    // for a few points ahead, so that its wait overlaps the points between.
+    constexpr std::int64_t kAhead = 16;
     for (std::int64_t i = b; i < e; ++i) {
+        if (i + kAhead < e)
+            __builtin_prefetch(heading_sc + 2 * static_cast<std::size_t>(heading_row[i + kAhead] - heading_lo));
         const std::array<double, 3> dir = direction(i);
         if (i > first) {
             std::int32_t dp = pitch_row[i] - pitch_row[i - 1];
