@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <memory>
 #include <numbers>
+#include <utility>
 
 #include "core/channel_catalogue.h"
 #include "core/vis_channel_table.h"
@@ -85,6 +87,13 @@ std::array<float, 3> map_colour(const Visualisation& v, const DotPlotInputs& in,
     return {static_cast<float>(bank[at]), static_cast<float>(bank[at + 1]), static_cast<float>(bank[at + 2])};
 }
 
+// The one colour of every point when the points are not coloured by a channel.
+std::array<float, 3> uniform_colour(const Visualisation& v, const DotPlotInputs& in) {
+    double p = v.colour_position / 1000.0;
+    if (p < 0.0 || p > 1.0) p = 0.0;
+    return map_colour(v, in, p);
+}
+
 void set_colour(Visualisation& v, std::size_t p, std::array<float, 3> c, float alpha) {
     float* out = v.buffers.colours.data() + 4 * p;
     out[0] = c[0]; out[1] = c[1]; out[2] = c[2]; out[3] = alpha;
@@ -94,9 +103,7 @@ void set_colour(Visualisation& v, std::size_t p, std::array<float, 3> c, float a
 template <class F> void colour_points(Visualisation& v, const DotPlotInputs& in, F value) {
     const auto n = static_cast<std::size_t>(std::max(v.point_count, 0));
     if (!v.colour_by_channel) {
-        double p = v.colour_position / 1000.0;
-        if (p < 0.0 || p > 1.0) p = 0.0;
-        const auto c = map_colour(v, in, p);
+        const auto c = uniform_colour(v, in);
         for_point_pieces(0, static_cast<std::int64_t>(n), kPointsPerThread, [&](std::int64_t b, std::int64_t e) {
             for (auto k = static_cast<std::size_t>(b); k < static_cast<std::size_t>(e); ++k) set_colour(v, k, c, v.point_alpha);
         });
@@ -322,8 +329,8 @@ std::array<double, 3> rotate_point_by_quat(const std::array<double, 3>& p, const
 std::int32_t round_half_away(double x) {
     auto t = static_cast<std::int64_t>(x);
     const double f = x - static_cast<double>(t);  // exact: x and t share their exponent range
-    if (f >= 0.5) ++t;
-    else if (f <= -0.5) --t;
+    // Without branches: the fraction's side is as good as random from point to point.
+    t += static_cast<std::int64_t>(f >= 0.5) - static_cast<std::int64_t>(f <= -0.5);
     return static_cast<std::int32_t>(t);
 }
 
@@ -334,6 +341,120 @@ std::int32_t folded_heading_change(std::int32_t previous, std::int32_t current) 
     if (d > kHalfTurn) d = kTurn - d;
     return static_cast<std::int32_t>(d);
 }
+
+namespace {
+
+// The orientation sphere over every point of its range, both angles read
+// from kept tables: what one piece of points needs, as plain pointers.
+struct OsphereRun {
+    const std::int32_t* heading_row = nullptr;
+    const std::int32_t* pitch_row = nullptr;
+    const double* heading_sc = nullptr;  // sine and cosine of count c at 2 (c − heading_lo)
+    const double* pitch_sc = nullptr;    // the same for the pitch (unused with the pitch ignored)
+    std::int32_t heading_lo = 0, pitch_lo = 0;
+    double* pts = nullptr;
+    float* tmp = nullptr;
+    std::int32_t* reference = nullptr;
+    std::int32_t* pitch_change = nullptr;
+    std::int32_t* heading_change = nullptr;
+    std::int32_t* turn_cosine = nullptr;
+    float* colours = nullptr;  // the uniform colour written beside each point; null: left to the colour pass
+    std::array<float, 4> colour{};
+    std::int64_t first = 0, n = 0, start = 0;  // range start, point count, data_start_event
+};
+
+// Points [b, e) of the range: the direction of each point from the tables,
+// the change channels from the point before (for every point but the
+// range's first), the point halved (on the spiral: X and Z scaled by its
+// place in time) with its float copy, reference and, with `Colour`, colour,
+// all in one pass. The very expressions of the point-at-a-time loop, so the
+// same bits on any number of threads.
+template <bool Flat, bool AbsDiff, bool Spiral, bool Colour>
+void osphere_piece(const OsphereRun& r, std::int64_t b, std::int64_t e) {
+    // Everything the loop reads of `r` held in locals: the stores below
+    // would otherwise have the compiler read each field again per point.
+    const std::int32_t* const heading_row = r.heading_row;
+    const std::int32_t* const pitch_row = r.pitch_row;
+    const double* const heading_sc = r.heading_sc;
+    const double* const pitch_sc = r.pitch_sc;
+    const std::int32_t heading_lo = r.heading_lo, pitch_lo = r.pitch_lo;
+    double* const pts = r.pts;
+    float* const tmp = r.tmp;
+    float* const colours = r.colours;
+    std::int32_t* const reference = r.reference;
+    std::int32_t* const pitch_change = r.pitch_change;
+    std::int32_t* const heading_change = r.heading_change;
+    std::int32_t* const turn_cosine = r.turn_cosine;
+    const std::int64_t first = r.first, n = r.n, start = r.start;
+    const float c0 = r.colour[0], c1 = r.colour[1], c2 = r.colour[2], c3 = r.colour[3];
+
+    const auto direction = [&](std::int64_t i) -> std::array<double, 3> {
+        double sp = 0.0, cp = 1.0;
+        if constexpr (!Flat) {
+            const double* ps = pitch_sc + 2 * static_cast<std::size_t>(pitch_row[i] - pitch_lo);
+            sp = ps[0];
+            cp = ps[1];
+        }
+        const double* hs = heading_sc + 2 * static_cast<std::size_t>(heading_row[i] - heading_lo);
+        return {cp * hs[1], sp, cp * hs[0]};
+    };
+    std::array<double, 3> previous = b > first ? direction(b - 1) : std::array<double, 3>{};
+    // The heading table (about 23 MiB over a whole circle) is larger than
+    // the caches and a point's entry lies anywhere in it: its line is asked
+    // for a few points ahead, so that its wait overlaps the points between.
+    constexpr std::int64_t kAhead = 16;
+    for (std::int64_t i = b; i < e; ++i) {
+        if (i + kAhead < e)
+            __builtin_prefetch(heading_sc + 2 * static_cast<std::size_t>(heading_row[i + kAhead] - heading_lo));
+        const std::array<double, 3> dir = direction(i);
+        if (i > first) {
+            std::int32_t dp = pitch_row[i] - pitch_row[i - 1];
+            if constexpr (AbsDiff) dp = std::abs(dp);
+            pitch_change[i] = dp;
+            heading_change[i] = folded_heading_change(heading_row[i - 1], heading_row[i]);
+            double c = dir[0] * previous[0] + dir[1] * previous[1] + dir[2] * previous[2];
+            if constexpr (AbsDiff) c = std::fabs(c);
+            turn_cosine[i] = round_half_away(4096.0 * c);
+        }
+        previous = dir;
+        const std::int64_t k = i - first;
+        std::array<double, 3> p = dir;
+        if constexpr (Spiral) {
+            const double s = n > 1 ? static_cast<double>(k) / static_cast<double>(n - 1) : 1.0;
+            p[0] *= s;
+            p[2] *= s;
+        }
+        const double x = p[0] * 0.5, y = p[1] * 0.5, z = p[2] * 0.5;
+        double* out = pts + 3 * k;
+        out[0] = x;
+        out[1] = y;
+        out[2] = z;
+        float* drawn = tmp + 3 * k;
+        drawn[0] = static_cast<float>(x);
+        drawn[1] = static_cast<float>(y);
+        drawn[2] = static_cast<float>(z);
+        reference[k] = static_cast<std::int32_t>(i - start);
+        if constexpr (Colour) {
+            float* colour = colours + 4 * k;
+            colour[0] = c0;
+            colour[1] = c1;
+            colour[2] = c2;
+            colour[3] = c3;
+        }
+    }
+}
+
+using OspherePiece = void (*)(const OsphereRun&, std::int64_t, std::int64_t);
+
+template <int Flags> constexpr OspherePiece osphere_piece_of() {
+    return &osphere_piece<(Flags & 1) != 0, (Flags & 2) != 0, (Flags & 4) != 0, (Flags & 8) != 0>;
+}
+
+template <int... F> constexpr std::array<OspherePiece, sizeof...(F)> osphere_pieces(std::integer_sequence<int, F...>) {
+    return {osphere_piece_of<F>()...};
+}
+
+}  // namespace
 
 void create_osphere_arrays_new_vis(Visualisation& v, const DotPlotInputs& in, const OsphereOptions& opt) {
     if (!v.vis_active || in.data == nullptr) return;
@@ -404,7 +525,42 @@ void create_osphere_arrays_new_vis(Visualisation& v, const DotPlotInputs& in, co
         p[2] *= s;
     };
     std::int32_t k = 0;
-    if (v.marked_events_filter == 0 && !v.osphere_quaternion_mode) {
+    bool coloured = false;  // the colours written with the points
+    if (v.marked_events_filter == 0 && !v.osphere_quaternion_mode && heading_sc.table &&
+        (flat || pitch_sc.table)) {
+        // Every point of the range from the kept tables: one pass writes the
+        // points, their float copy, references, change channels and, when
+        // the points share one colour, their colours.
+        OsphereRun r;
+        r.heading_row = heading_row;
+        r.pitch_row = pitch_row;
+        r.heading_sc = heading_sc.table->sc.data();
+        r.heading_lo = static_cast<std::int32_t>(heading_sc.table->lo);
+        if (!flat) {
+            r.pitch_sc = pitch_sc.table->sc.data();
+            r.pitch_lo = static_cast<std::int32_t>(pitch_sc.table->lo);
+        }
+        r.pts = pts;
+        r.tmp = tmp;
+        r.reference = reference;
+        r.pitch_change = pitch_change;
+        r.heading_change = heading_change;
+        r.turn_cosine = turn_cosine;
+        coloured = !v.colour_by_channel && v.buffers.colours.size() >= 4 * static_cast<std::size_t>(len);
+        if (coloured) {
+            const auto c = uniform_colour(v, in);
+            r.colours = v.buffers.colours.data();
+            r.colour = {c[0], c[1], c[2], static_cast<float>(v.point_alpha)};
+        }
+        r.first = first;
+        r.n = n;
+        r.start = v.data_start_event;
+        static constexpr auto kPieces = osphere_pieces(std::make_integer_sequence<int, 16>{});
+        const OspherePiece piece =
+            kPieces[(flat ? 1 : 0) | (opt.abs_diff ? 2 : 0) | (v.osphere_spiral ? 4 : 0) | (coloured ? 8 : 0)];
+        for_point_pieces(first, last + 1, kPointsPerThread, [&](std::int64_t b, std::int64_t e) { piece(r, b, e); });
+        k = static_cast<std::int32_t>(len);
+    } else if (v.marked_events_filter == 0 && !v.osphere_quaternion_mode) {
         // Every point of the range, point i at k = i − first: pieces on the
         // point threads, each taking the direction of the point before its
         // first from the same tables (every value is the one the loop below
@@ -445,7 +601,7 @@ void create_osphere_arrays_new_vis(Visualisation& v, const DotPlotInputs& in, co
     zero_points_after(v, k);
     v.first_build_done = true;
     if (in.points > 0) in.data->set(62, 0, 0);
-    create_osphere_array_colour_new_vis(v, in);
+    if (!coloured) create_osphere_array_colour_new_vis(v, in);
     white_line_point(v, in);
 }
 

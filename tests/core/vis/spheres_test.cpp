@@ -10,6 +10,7 @@
 #include <random>
 #include <vector>
 
+#include "core/angle_tables.h"
 #include "core/channel_catalogue.h"
 #include "support/sanitizer_sizes.h"
 #include "vis/histograms.h"
@@ -366,6 +367,99 @@ TEST_F(Spheres, OrientationSphereInPiecesEqualsTheStraightComputation) {
                 wrong += m.at(64, i) != std::lround(4096.0 * turn);
             }
             before = dir;
+        }
+        EXPECT_EQ(wrong, 0);
+    }
+}
+
+// With both angle rows covered by the kept tables, every point of a range
+// is built in one pass that also writes a colour shared by every point.
+// Each mix of its options gives, to the last bit, the points, float copy,
+// references, change channels and colours of the point-at-a-time loop
+// followed by the colour pass.
+TEST_F(Spheres, OrientationSphereOnePassEqualsThePointAtATimeLoopAndTheColourPass) {
+    constexpr std::int64_t kPoints = 70001;
+    constexpr double kPitchRad = std::numbers::pi / 180.0 / 500.0;
+    build_kept_sin_cos_table(kHeadingRadiansPerCount, CountRange{0, 360 * 4096 - 1});
+    build_kept_sin_cos_table(kPitchRad, CountRange{-90 * 500, 90 * 500});
+    std::vector<double> bank(6000);
+    for (std::size_t e = 0; e < bank.size(); ++e) bank[e] = static_cast<double>(e % 997) / 997.0;
+    struct Case {
+        const char* what;
+        bool spiral, abs_diff, ignore_pitch, by_channel, designer;
+        std::int32_t colour_position, map;
+        float alpha;
+    };
+    const Case cases[] = {
+        {"plain, one colour", false, false, false, false, false, 400, 1, 0.5f},
+        {"spiral, changes made positive, designer map", true, true, false, false, true, 999, 0, 0.25f},
+        {"pitch ignored, colour position off the map (its first entry)", false, false, true, false, false, 1500, 1, 1.0f},
+        {"every option, coloured by time", true, true, true, true, false, 1, 1, 0.75f},
+        {"plain, coloured by the heading change", false, false, false, true, false, 1, 0, 0.5f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        setup(kPoints);
+        in.colour_bank = bank;
+        in.designer_map = std::span<const double>(bank).first(3000);
+        std::mt19937 rng(5);
+        std::uniform_int_distribution<std::int32_t> heading(0, 360 * 4096 - 1), pitch(-90 * 500, 90 * 500);
+        for (std::int64_t i = 0; i < kPoints; ++i) {
+            m.set(ch::heading, i, heading(rng));
+            m.set(ch::pitch, i, pitch(rng));
+            m.set(ch::marked_events, i, 2);
+        }
+        v.data_start_event = 7;
+        v.osphere_spiral = c.spiral;
+        v.osphere_ignore_pitch = c.ignore_pitch;
+        v.colour_by_channel = c.by_channel;
+        v.channel_x = c.by_channel ? (c.spiral ? 48 : 51) : 4;
+        v.use_designer_map = c.designer;
+        v.colour_position = c.colour_position;
+        v.colour_map_index = c.map;
+        v.point_alpha = c.alpha;
+        OsphereOptions opt;
+        opt.abs_diff = c.abs_diff;
+        const auto changes = [&] {
+            std::vector<std::int32_t> out;
+            for (int row : {62, 63, 64})
+                for (std::int64_t i = 0; i < kPoints; ++i) out.push_back(m.at(row, i));
+            return out;
+        };
+        create_osphere_arrays_new_vis(v, in, opt);
+        const InstanceBuffers one_pass = v.buffers;
+        const std::vector<std::int32_t> one_pass_changes = changes();
+        ASSERT_EQ(v.point_count, kPoints - 7);
+        ASSERT_GE(one_pass.colours.size(), 4 * static_cast<std::size_t>(kPoints - 7));
+        if (!c.by_channel) {
+            const float* first = one_pass.colours.data();
+            EXPECT_EQ(first[3], c.alpha);
+            EXPECT_TRUE(first[0] != 0.0f || first[1] != 0.0f || first[2] != 0.0f) << "a colour of the map";
+        }
+
+        v.buffers.colours.assign(v.buffers.colours.size(), -1.0f);
+        for (int row : {62, 63, 64})  // (the range's first point has no change of its own)
+            for (std::int64_t i = 8; i < kPoints; ++i) m.set(row, i, -5);
+        v.marked_events_filter = 2;  // every point passes: the point-at-a-time loop
+        create_osphere_arrays_new_vis(v, in, opt);
+        ASSERT_EQ(v.point_count, kPoints - 7);
+        EXPECT_TRUE(v.buffers.points == one_pass.points);
+        EXPECT_TRUE(v.buffers.temp_points == one_pass.temp_points);
+        EXPECT_TRUE(v.buffers.reference == one_pass.reference);
+        EXPECT_TRUE(v.buffers.colours == one_pass.colours);
+        EXPECT_TRUE(changes() == one_pass_changes);
+        // The points against their own sines and cosines.
+        int wrong = 0;
+        const double n = static_cast<double>(kPoints - 7);
+        for (std::int64_t k = 0; k < kPoints - 7; k += 997) {
+            const std::int64_t i = 7 + k;
+            const double h = m.at(ch::heading, i) * kHeadingRadiansPerCount, p = m.at(ch::pitch, i) * kPitchRad;
+            const double sp = c.ignore_pitch ? 0.0 : std::sin(p), cp = c.ignore_pitch ? 1.0 : std::cos(p);
+            const double s = c.spiral ? static_cast<double>(k) / (n - 1) : 1.0;
+            const double want[3] = {cp * std::cos(h) * s * 0.5, sp * 0.5, cp * std::sin(h) * s * 0.5};
+            for (int a = 0; a < 3; ++a) wrong += one_pass.points[static_cast<std::size_t>(3 * k + a)] != want[a];
+            wrong += one_pass.temp_points[static_cast<std::size_t>(3 * k)] != static_cast<float>(want[0]);
+            wrong += one_pass.reference[static_cast<std::size_t>(k)] != k;
         }
         EXPECT_EQ(wrong, 0);
     }
