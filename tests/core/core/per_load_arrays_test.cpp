@@ -63,6 +63,10 @@ protected:
     void TearDown() override {
         per_load_arena().set_refuse({});
         per_load_arena().release();
+        // The conditions of the conditional groups are left off for the tests after.
+        enable_network_cb_val = false;
+        vic = false;
+        fly_wire_loaded = 0;
         events_per_file = saved_[0];
         total_events = saved_[1];
         max_events_in_one_day = saved_[2];

@@ -12,6 +12,7 @@
 #include "channels/state.h"
 #include "core/control_store.h"
 #include "core/display_state.h"
+#include "core/state.h"
 #include "display2d/state.h"
 #include "export/state.h"
 #include "gps/state.h"
@@ -573,7 +574,9 @@ TEST(OrientationCorrections, StoringZeroAnglesListsZerosAndCounts) {
     EXPECT_EQ(h.builds.size(), 2u) << "the XYZ plot is rebuilt after each";
 
     // Applying needs a stored definition and a loaded split; without them
-    // nothing is rotated or rebuilt.
+    // nothing is rotated or rebuilt (no split is loaded here, whatever the
+    // tests before left).
+    graph_data.release();
     global_rotation_applied = false;
     const auto builds = h.builds.size();
     global_rotation_correction_counter = 0;
