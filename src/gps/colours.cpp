@@ -6,10 +6,8 @@
 #include <tuple>
 #include <utility>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
+#include "core/streamed_stores.h"
 #include "core/control_store.h"
 #include "core/state.h"
 #include "core/text_number.h"
@@ -67,33 +65,12 @@ std::span<const double> chosen_map(const GpsColourMaps& maps, bool dynamic, int 
 // Fixes per block of the track colours: 16 KiB of colours.
 constexpr std::size_t kColourBlock = 1024;
 
-// Copies `count` floats to `to` with streamed stores: the colours are written
-// whole and read much later (by the drawing), and a streamed store need not
-// read the line it writes first.
-void stream_floats(float* to, const float* from, std::size_t count) {
-#if defined(__SSE2__)
-    std::size_t i = 0;
-    for (; i < count && (reinterpret_cast<std::uintptr_t>(to + i) & 15) != 0; ++i) to[i] = from[i];
-    for (; i + 4 <= count; i += 4) _mm_stream_ps(to + i, _mm_loadu_ps(from + i));
-    for (; i < count; ++i) to[i] = from[i];
-#else
-    std::copy(from, from + count, to);
-#endif
-}
-
-// Orders the streamed stores before whatever the thread does next.
-void finish_streaming() {
-#if defined(__SSE2__)
-    _mm_sfence();
-#endif
-}
-
 // Fixes from `from` to `to` (one past) all in colour `c` (4 floats).
 void fill_colour(float* out, std::size_t from, std::size_t to, const float* c) {
     std::array<float, 4 * kColourBlock> block;
     for (std::size_t k = 0; k < kColourBlock; ++k) std::copy_n(c, 4, block.data() + 4 * k);
     for (std::size_t b = from; b < to; b += kColourBlock)
-        stream_floats(out + 4 * b, block.data(), 4 * std::min(to - b, kColourBlock));
+        stream_copy(out + 4 * b, block.data(), 4 * std::min(to - b, kColourBlock));
     finish_streaming();
 }
 
@@ -270,7 +247,7 @@ void colour_gps_track(const GpsTrackColourSettings& s, std::span<const double> v
             float* c = block.data() + 4 * k;
             c[0] = e[0], c[1] = e[1], c[2] = e[2], c[3] = s.opacity;
         }
-        stream_floats(out + 4 * b, block.data(), 4 * m);
+        stream_copy(out + 4 * b, block.data(), 4 * m);
     }
     finish_streaming();
 }

@@ -6,10 +6,8 @@
 #include <tuple>
 #include <utility>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
+#include "core/streamed_stores.h"
 #include "core/state.h"
 #include "gps/fixes.h"
 #include "gps/state.h"
@@ -53,27 +51,6 @@ constexpr std::size_t kSceneBlock = 1024;
 // a / d, worked out as a product where that gives the same bits: a divisor of
 // 1 leaves a unchanged.
 inline double divided(double a, double d) { return d == 1.0 ? a : a / d; }
-
-// Copies `count` doubles to `to` with streamed stores: a streamed store need
-// not read the line it writes first, which halves the memory traffic of
-// arrays written whole.
-void stream_doubles(double* to, const double* from, std::size_t count) {
-#if defined(__SSE2__)
-    std::size_t i = 0;
-    for (; i < count && (reinterpret_cast<std::uintptr_t>(to + i) & 15) != 0; ++i) to[i] = from[i];
-    for (; i + 2 <= count; i += 2) _mm_stream_pd(to + i, _mm_loadu_pd(from + i));
-    for (; i < count; ++i) to[i] = from[i];
-#else
-    std::copy(from, from + count, to);
-#endif
-}
-
-// Orders the streamed stores before whatever the thread does next.
-void finish_streaming() {
-#if defined(__SSE2__)
-    _mm_sfence();
-#endif
-}
 
 // The lowest and highest of `v` as std::min and std::max taken element by
 // element in order give them (the first of equal values; a first element that
@@ -149,11 +126,11 @@ void build_gps_scene(const GpsSceneInputs& in, GpsScene& s) {
             block[3 * k + 1] = ((in.latitude[i] - lat_min) / lat_range * 2 - 1) * lat_fact;
             block[3 * k + 2] = divided(in.altitude[i] - offset, scale_down);
         }
-        stream_doubles(p + 3 * b, block.data(), 3 * m);
+        stream_copy(p + 3 * b, block.data(), 3 * m);
         for (int l = 0; l < kGpsFlatLayers; ++l) {
             const double z = l / 6.0;
             for (std::size_t k = 0; k < m; ++k) block[3 * k + 2] = z;
-            stream_doubles(flat_out + 3 * (static_cast<std::size_t>(l) * n + b), block.data(), 3 * m);
+            stream_copy(flat_out + 3 * (static_cast<std::size_t>(l) * n + b), block.data(), 3 * m);
         }
     }
     finish_streaming();

@@ -7,11 +7,8 @@
 #include <utility>
 #include <vector>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "channels/dynamic_acceleration_lanes.h"
+#include "core/streamed_stores.h"
 #include "core/per_load_arrays.h"
 #include "core/channel_catalogue.h"
 #include "core/fixed_point.h"
@@ -54,22 +51,10 @@ void stream_floats(float* to, const float* from, std::int64_t count, bool fresh_
             *static_cast<volatile float*>(to + k) = from[k];
         }
     }
-    std::int64_t i = 0;
-    for (; i < count && (reinterpret_cast<std::uintptr_t>(to + i) & 15) != 0; ++i) to[i] = from[i];
-    for (; i + 4 <= count; i += 4) _mm_stream_ps(to + i, _mm_loadu_ps(from + i));
-    for (; i < count; ++i) to[i] = from[i];
 #else
     (void)fresh_pages;
-    std::copy(from, from + count, to);
 #endif
-}
-
-// Orders the streamed stores of this thread before whatever it does next, so
-// that other threads see them once its block counts as done.
-void finish_streaming() {
-#if defined(__SSE2__)
-    _mm_sfence();
-#endif
+    stream_copy(to, from, static_cast<std::size_t>(count));
 }
 
 // Writes blocks of triplets, (channel - offset) / divisor, all blocks of a
