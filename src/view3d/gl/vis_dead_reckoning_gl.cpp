@@ -38,6 +38,19 @@ void draw_client_elements(GLenum mode, GLsizei count, const GLuint* indices) {
     glDrawElements(mode, count, GL_UNSIGNED_INT, indices);
 }
 
+// Draws `count` vertices of `dims` coordinates, each with its RGBA colour,
+// from client arrays in one call.
+void draw_coloured(GLenum mode, GLint dims, GLenum vertex_type, const void* vertices, GLenum colour_type,
+                   const void* colours, GLsizei count) {
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glEnableClientState(GL_COLOR_ARRAY);
+    glVertexPointer(dims, vertex_type, 0, vertices);
+    glColorPointer(4, colour_type, 0, colours);
+    draw_client_arrays(mode, 0, count);
+    glDisableClientState(GL_COLOR_ARRAY);
+    glDisableClientState(GL_VERTEX_ARRAY);
+}
+
 // Text in white turns black on the white background.
 float text_grey(float v) { return which_3d_bkgd_enabled == 3 ? 1.0f - v : v; }
 
@@ -86,14 +99,9 @@ void draw_track(const Visualisation& v) {
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glLineWidth(width);
     glPointSize(width);
-    glEnableClientState(GL_VERTEX_ARRAY);
-    glEnableClientState(GL_COLOR_ARRAY);
-    glVertexPointer(3, GL_DOUBLE, 0, r.scene.data());
-    glColorPointer(4, GL_FLOAT, 0, r.colours.data());
     // A track of one point (an animal that did not move) shows as a point.
-    draw_client_arrays(n == 1 ? GL_POINTS : GL_LINE_STRIP, 0, static_cast<GLsizei>(n));
-    glDisableClientState(GL_COLOR_ARRAY);
-    glDisableClientState(GL_VERTEX_ARRAY);
+    draw_coloured(n == 1 ? GL_POINTS : GL_LINE_STRIP, 3, GL_DOUBLE, r.scene.data(), GL_FLOAT, r.colours.data(),
+                  static_cast<GLsizei>(n));
     draw_white_line_point(v, r, n, width);
     glLineWidth(1);
     glPointSize(1);
@@ -109,13 +117,7 @@ void draw_correction_hairs(const Visualisation& v) {
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glLineWidth(2);
-    glEnableClientState(GL_VERTEX_ARRAY);
-    glEnableClientState(GL_COLOR_ARRAY);
-    glVertexPointer(3, GL_FLOAT, 0, r.hairs.data());
-    glColorPointer(4, GL_FLOAT, 0, r.hair_colours.data());
-    draw_client_arrays(GL_LINES, 0, static_cast<GLsizei>(2 * n));
-    glDisableClientState(GL_COLOR_ARRAY);
-    glDisableClientState(GL_VERTEX_ARRAY);
+    draw_coloured(GL_LINES, 3, GL_FLOAT, r.hairs.data(), GL_FLOAT, r.hair_colours.data(), static_cast<GLsizei>(2 * n));
     glLineWidth(1);
     glDisable(GL_BLEND);
 }
@@ -190,13 +192,7 @@ void draw_bookmark_badges(const Visualisation& v, GlyphDrawList& list) {
 // Points of a side graph from client arrays.
 void draw_graph_points(const float* xy, const float* rgba, std::size_t n, float size, GLenum mode) {
     glPointSize(size);
-    glEnableClientState(GL_VERTEX_ARRAY);
-    glEnableClientState(GL_COLOR_ARRAY);
-    glVertexPointer(2, GL_FLOAT, 0, xy);
-    glColorPointer(4, GL_FLOAT, 0, rgba);
-    draw_client_arrays(mode, 0, static_cast<GLsizei>(n));
-    glDisableClientState(GL_COLOR_ARRAY);
-    glDisableClientState(GL_VERTEX_ARRAY);
+    draw_coloured(mode, 2, GL_FLOAT, xy, GL_FLOAT, rgba, static_cast<GLsizei>(n));
     glPointSize(1);
 }
 
@@ -356,13 +352,8 @@ void draw_overview(const Visualisation& v) {
     const std::size_t lines = a.indicator.size() / 4;
     if (lines > 0 && a.indicator_colours.size() >= 8 * lines) {
         glLineWidth(2);
-        glEnableClientState(GL_VERTEX_ARRAY);
-        glEnableClientState(GL_COLOR_ARRAY);
-        glVertexPointer(2, GL_FLOAT, 0, a.indicator.data());
-        glColorPointer(4, GL_FLOAT, 0, a.indicator_colours.data());
-        draw_client_arrays(GL_LINES, 0, static_cast<GLsizei>(2 * lines));
-        glDisableClientState(GL_COLOR_ARRAY);
-        glDisableClientState(GL_VERTEX_ARRAY);
+        draw_coloured(GL_LINES, 2, GL_FLOAT, a.indicator.data(), GL_FLOAT, a.indicator_colours.data(),
+                      static_cast<GLsizei>(2 * lines));
     }
     glLineWidth(1);
     glPointSize(1);
@@ -377,13 +368,8 @@ void draw_terrain(const Visualisation& v) {
     blend_on();
     glPushMatrix();
     glScalef(1, 1, static_cast<float>(v.dr.vertical_scale) * 0.03f);
-    glEnableClientState(GL_VERTEX_ARRAY);
-    glEnableClientState(GL_COLOR_ARRAY);
-    glVertexPointer(3, GL_DOUBLE, 0, elev_vertices.data());
-    glColorPointer(4, GL_DOUBLE, 0, elev_vertices_col.data());
-    draw_client_arrays(GL_TRIANGLES, 0, static_cast<GLsizei>(n));
-    glDisableClientState(GL_COLOR_ARRAY);
-    glDisableClientState(GL_VERTEX_ARRAY);
+    draw_coloured(GL_TRIANGLES, 3, GL_DOUBLE, elev_vertices.data(), GL_DOUBLE, elev_vertices_col.data(),
+                  static_cast<GLsizei>(n));
     glPopMatrix();
     glDisable(GL_BLEND);
 }
@@ -852,13 +838,8 @@ void draw_solid_floor(const Visualisation& v) {
     blend_on();
     glPushMatrix();
     glTranslatef(0, 0, floor_level(v));
-    glEnableClientState(GL_VERTEX_ARRAY);
-    glEnableClientState(GL_COLOR_ARRAY);
-    glVertexPointer(2, GL_FLOAT, 0, m.corners.data());
-    glColorPointer(4, GL_FLOAT, 0, m.colours.data());
-    draw_client_arrays(GL_QUADS, 0, static_cast<GLsizei>(m.corners.size() / 2));
-    glDisableClientState(GL_COLOR_ARRAY);
-    glDisableClientState(GL_VERTEX_ARRAY);
+    draw_coloured(GL_QUADS, 2, GL_FLOAT, m.corners.data(), GL_FLOAT, m.colours.data(),
+                  static_cast<GLsizei>(m.corners.size() / 2));
     glPopMatrix();
     glDisable(GL_BLEND);
 }
