@@ -20,6 +20,7 @@
 #include "view3d/input_services.h"
 #include "view3d/placement.h"
 #include "view3d/state.h"
+#include "view3d/strip_bars.h"
 #include "view3d/trace_buffers.h"
 #include "view3d/trace_columns_cache.h"
 #include "view3d/trace_columns.h"
@@ -107,6 +108,42 @@ const KeptStrip& kept_strip(const TraceFloats& xy, const TraceFloats& rgba, std:
     k.version = version;
     k.x = map.x;
     return k;
+}
+
+// The rectangles of a strip of bars, kept while the strip, the window map,
+// the width and the way of drawing stay; null where the entries are not of
+// one colour each.
+const StripQuads* kept_bars(const float* xy, const float* rgba, std::int64_t entries, const WindowMap& map, int width,
+                            bool each) {
+    struct Kept {
+        const float* xy = nullptr;
+        std::int64_t entries = -1;
+        std::uint64_t version = 0;
+        WindowMap map;
+        int width = 0;
+        bool each = false, one_colour = false;
+        StripQuads quads;
+    };
+    static Kept k;
+    const std::uint64_t version = trace_strips_version();
+    if (k.xy == xy && k.entries == entries && k.version == version && k.map == map && k.width == width &&
+        k.each == each)
+        return k.one_colour ? &k.quads : nullptr;
+    k.one_colour = strip_entries_of_one_colour(rgba, entries);
+    const PixelBox view{map.viewport[0], map.viewport[0] + map.viewport[2], map.viewport[1],
+                         map.viewport[1] + map.viewport[3]};
+    if (!k.one_colour) {
+        k.quads = {};
+    } else if (each || !strip_bars_by_columns(xy, rgba, entries, map.x, map.y, width, view, k.quads)) {
+        strip_bars_each(xy, rgba, entries, map.x, map.y, width, view, k.quads);
+    }
+    k.xy = xy;
+    k.entries = entries;
+    k.version = version;
+    k.map = map;
+    k.width = width;
+    k.each = each;
+    return k.one_colour ? &k.quads : nullptr;
 }
 
 class TraceDrawer {
@@ -326,6 +363,28 @@ private:
         glDisableClientState(GL_COLOR_ARRAY);
     }
 
+    // A strip of bars of one colour each drawn as rectangles of whole window
+    // pixels (view3d/strip_bars.h), column by column, or each bar in the
+    // reference drawing; false where it cannot be (dots, a turned view, bars
+    // of two colours) and the caller draws the strip's lines.
+    bool bars(const TraceFloats& xy, const TraceFloats& rgba, std::int64_t entries) {
+        if (s_.line_dots == 1) return false;
+        if (entries <= 0) return true;
+        if (static_cast<std::size_t>(entries * 4) > xy.size() || static_cast<std::size_t>(entries * 8) > rgba.size())
+            return true;
+        WindowMap map;
+        if (!window_map(map)) return false;
+        const StripQuads* q = kept_bars(xy.data(), rgba.data(), entries, map, s_.line_thickness,
+                                        s_.dense_drawing == DenseTraceDrawing::every_segment);
+        if (q == nullptr) return false;
+        if (q->xy.empty()) return true;
+        glEnableClientState(GL_COLOR_ARRAY);
+        glColorPointer(4, GL_FLOAT, 0, q->rgba.data());
+        draw_in_window(map, q->xy, 1.0f, GL_QUADS);
+        glDisableClientState(GL_COLOR_ARRAY);
+        return true;
+    }
+
     // Draws the entries (groups of `per_entry` vertices, colours at `rgba`) in
     // runs of visible entries: fully transparent entries change no pixel, so
     // leaving them out gives the same picture at the cost of the marks shown.
@@ -502,7 +561,8 @@ private:
         glScaled(frame_.scale, 1, 1);
         // One entry per marked point of the window (built for this window
         // before the draw), so every entry is drawn.
-        strip(graph_data_d2, graph_data_d2c, 0, 2 * static_cast<std::int64_t>(graph_data_d2c_count));
+        const auto entries = static_cast<std::int64_t>(graph_data_d2c_count);
+        if (!bars(graph_data_d2, graph_data_d2c, entries)) strip(graph_data_d2, graph_data_d2c, 0, 2 * entries);
         // The temporary Marked Events strip is drawn once per instance marking
         // in parallel coordinates; no instance marks yet.
     }

@@ -1,0 +1,148 @@
+#include "view3d/strip_bars.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace zark {
+namespace {
+
+constexpr double kPixelLimit = 1e9;
+
+// ceil(v), kept within ±kPixelLimit (NaN: no pixel, see callers).
+std::int64_t ceil_pixel(double v) {
+    return static_cast<std::int64_t>(std::ceil(std::clamp(v, -kPixelLimit, kPixelLimit)));
+}
+
+bool visible(const float* rgba, std::int64_t e) { return rgba[e * 8 + 3] > 0.0f || rgba[e * 8 + 7] > 0.0f; }
+
+PixelBox bar_of(const float* xy, std::int64_t e, const PixelAxis& x, const PixelAxis& y, int width) {
+    return strip_bar_pixels(x(xy[e * 4]), y(xy[e * 4 + 1]), y(xy[e * 4 + 3]), width);
+}
+
+// The part of a bar within the view (empty where it lights none of it).
+PixelBox in_view(PixelBox r, const PixelBox& view) {
+    r.column0 = std::max(r.column0, view.column0);
+    r.column1 = std::min(r.column1, view.column1);
+    r.row0 = std::max(r.row0, view.row0);
+    r.row1 = std::min(r.row1, view.row1);
+    return r;
+}
+
+void put_rectangle(std::int64_t c0, std::int64_t c1, std::int64_t r0, std::int64_t r1, const float* colour,
+                   StripQuads& out) {
+    const auto x0 = static_cast<float>(c0), x1 = static_cast<float>(c1);
+    const auto y0 = static_cast<float>(r0), y1 = static_cast<float>(r1);
+    out.xy.insert(out.xy.end(), {x0, y0, x1, y0, x1, y1, x0, y1});
+    for (int v = 0; v < 4; ++v) out.rgba.insert(out.rgba.end(), colour, colour + 4);
+}
+
+}  // namespace
+
+PixelBox strip_bar_pixels(double x, double y0, double y1, int width) {
+    if (!std::isfinite(x) || !std::isfinite(y0) || !std::isfinite(y1)) return {};
+    const int w = std::max(1, width);
+    PixelBox r;
+    r.column0 = ceil_pixel(x - (w + 1) / 2.0);
+    r.column1 = r.column0 + w;
+    r.row0 = std::max<std::int64_t>(-1, ceil_pixel(std::fmin(y0, y1) - 0.5));
+    r.row1 = std::max<std::int64_t>(-1, ceil_pixel(std::fmax(y0, y1) - 0.5));
+    return r;
+}
+
+bool strip_entries_of_one_colour(const float* rgba, std::int64_t entries) {
+    for (std::int64_t e = 0; e < entries; ++e)
+        if (!std::equal(rgba + e * 8, rgba + e * 8 + 4, rgba + e * 8 + 4)) return false;
+    return true;
+}
+
+void strip_bars_each(const float* xy, const float* rgba, std::int64_t entries, const PixelAxis& x, const PixelAxis& y,
+                     int width, const PixelBox& view, StripQuads& out) {
+    out.xy.clear();
+    out.rgba.clear();
+    for (std::int64_t e = 0; e < entries; ++e) {
+        if (!visible(rgba, e)) continue;
+        const PixelBox r = in_view(bar_of(xy, e, x, y, width), view);
+        if (!r.empty()) put_rectangle(r.column0, r.column1, r.row0, r.row1, rgba + e * 8, out);
+    }
+}
+
+bool strip_bars_by_columns(const float* xy, const float* rgba, std::int64_t entries, const PixelAxis& x,
+                           const PixelAxis& y, int width, const PixelBox& view, StripQuads& out) {
+    out.xy.clear();
+    out.rgba.clear();
+    // The bars that light a pixel of the view, in strip order, with their
+    // first column before clipping (the bars' columns in order of x).
+    struct Bar {
+        std::int64_t entry, column0;
+        std::int32_t row0, row1;
+    };
+    static thread_local std::vector<Bar> bars;
+    bars.clear();
+    const int w = std::max(1, width);
+    for (std::int64_t e = 0; e < entries; ++e) {
+        if (!visible(rgba, e)) continue;
+        const PixelBox whole = bar_of(xy, e, x, y, width);
+        const PixelBox r = in_view(whole, view);
+        if (r.empty()) continue;
+        const std::int64_t column0 = whole.column0;
+        if (!bars.empty() && column0 < bars.back().column0) return false;
+        bars.push_back({e, column0, static_cast<std::int32_t>(r.row0), static_cast<std::int32_t>(r.row1)});
+    }
+    if (bars.empty()) return true;
+    const auto alike = [&](const Bar& a, const Bar& b) {
+        return a.row0 == b.row0 && a.row1 == b.row1 &&
+               std::equal(rgba + a.entry * 8, rgba + a.entry * 8 + 4, rgba + b.entry * 8);
+    };
+    const auto saturates = [&](const Bar& b) { return rgba[b.entry * 8 + 3] >= 0.5f; };
+    // Each column's bars in order, repeats past saturation left out: the
+    // bars of column c are those whose first column lies in (c − w, c], a
+    // run of the list.
+    const std::int64_t first_column = std::max(view.column0, bars.front().column0);
+    const std::int64_t end_column = std::min(view.column1, bars.back().column0 + w);
+    static thread_local std::vector<std::size_t> column_bars;  // indices into `bars`
+    static thread_local std::vector<std::size_t> column_start;
+    column_bars.clear();
+    column_start.clear();
+    std::size_t lo = 0, hi = 0, longest = 0;
+    for (std::int64_t c = first_column; c < end_column; ++c) {
+        while (lo < bars.size() && bars[lo].column0 <= c - w) ++lo;
+        while (hi < bars.size() && bars[hi].column0 <= c) ++hi;
+        const std::size_t start = column_bars.size();
+        column_start.push_back(start);
+        int run = 0;
+        for (std::size_t b = lo; b < hi; ++b) {
+            if (column_bars.size() > start && alike(bars[column_bars.back()], bars[b])) {
+                if (run >= kSaturatingRepeats && saturates(bars[b])) continue;
+                ++run;
+            } else {
+                run = 1;
+            }
+            column_bars.push_back(b);
+        }
+        longest = std::max(longest, column_bars.size() - start);
+    }
+    column_start.push_back(column_bars.size());
+    // The k-th bar of every column that has one, neighbouring columns with
+    // alike bars joined.
+    const auto columns = static_cast<std::size_t>(end_column - first_column);
+    for (std::size_t k = 0; k < longest; ++k) {
+        std::size_t j = 0;
+        while (j < columns) {
+            if (column_start[j + 1] - column_start[j] <= k) {
+                ++j;
+                continue;
+            }
+            const Bar& bar = bars[column_bars[column_start[j] + k]];
+            std::size_t e = j + 1;
+            while (e < columns && column_start[e + 1] - column_start[e] > k &&
+                   alike(bar, bars[column_bars[column_start[e] + k]]))
+                ++e;
+            put_rectangle(first_column + static_cast<std::int64_t>(j), first_column + static_cast<std::int64_t>(e),
+                          bar.row0, bar.row1, rgba + bar.entry * 8, out);
+            j = e;
+        }
+    }
+    return true;
+}
+
+}  // namespace zark

@@ -1,0 +1,69 @@
+// A strip of vertical bars (the Marked Events strip) drawn as rectangles of
+// whole window pixels.
+//
+// The pixels of a bar: a bar at window x between the window heights y0 and
+// y1, drawn w pixels wide, lights the pixels whose centres lie in
+// [x − w/2, x + w/2) × [min(y0, y1), max(y0, y1)): w neighbouring columns
+// from ceil(x − (w + 1) / 2), and the rows from ceil(min − 1/2) up to, not
+// including, ceil(max − 1/2). Drawn as a rectangle with whole-pixel corners,
+// a bar lights exactly these pixels on any rasteriser, wherever its ends fall
+// inside a pixel.
+//
+// A pixel's colour is the blend, in strip order, of the bars lighting it. So
+// the strip may be drawn column by column: a column's bars in order, each
+// as a one-column rectangle, with a run of bars of one colour and one set of
+// rows cut to kSaturatingRepeats when its alpha is 0.5 or more (the repeats
+// after those change no 8-bit value), and the k-th rectangles of
+// neighbouring columns that are alike joined into one.
+//
+// No GL here: the drawing (view3d/gl/trace_view_gl.cpp) draws the results.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "view3d/trace_columns.h"
+
+namespace zark {
+
+// Window pixels [column0, column1) × [row0, row1).
+struct PixelBox {
+    std::int64_t column0 = 0, column1 = 0, row0 = 0, row1 = 0;
+    bool empty() const { return column1 <= column0 || row1 <= row0; }
+    bool operator==(const PixelBox&) const = default;
+};
+
+// The pixels of one bar (see above); empty where x or a height is not a
+// finite number. Rows are kept within −1 .. 1e9 and columns within ±1e9.
+PixelBox strip_bar_pixels(double x, double y0, double y1, int width);
+
+// Rectangles in window pixels to draw as GL_QUADS: four (x, y) vertices per
+// rectangle in `xy`, and each vertex's RGBA in `rgba`.
+struct StripQuads {
+    std::vector<float> xy, rgba;
+    std::size_t rectangles() const { return xy.size() / 8; }
+};
+
+// The entries of a strip (two (x, y) vertices per entry in `xy`, four floats
+// of colour per vertex in `rgba`, as the strip buffers hold them) mapped to
+// the window by `x` and `y`, as bars `width` pixels wide, within the pixels
+// `view` (the viewport: nothing outside it is drawn).
+
+// Every bar that changes a pixel, one rectangle each, in strip order: the
+// plain drawing. Fully transparent entries change no pixel and are left out.
+// An entry takes its first vertex's colour.
+void strip_bars_each(const float* xy, const float* rgba, std::int64_t entries, const PixelAxis& x, const PixelAxis& y,
+                     int width, const PixelBox& view, StripQuads& out);
+
+// The same pixels drawn column by column (see above), `out` replaced.
+// Returns false, leaving `out` empty, where the bars do not stand in order of
+// x (the caller draws them each).
+bool strip_bars_by_columns(const float* xy, const float* rgba, std::int64_t entries, const PixelAxis& x,
+                           const PixelAxis& y, int width, const PixelBox& view, StripQuads& out);
+
+// Whether each entry's two vertices have one colour (the strip can be drawn
+// as bars of one colour each).
+bool strip_entries_of_one_colour(const float* rgba, std::int64_t entries);
+
+}  // namespace zark
