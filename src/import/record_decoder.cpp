@@ -73,7 +73,9 @@ inline std::int32_t pressure_thousandths(std::uint32_t raw) {
 
 #if defined(__SSE2__)
 // Four records at once: the 32-bit little-endian words at byte `at` of the
-// records at rec, rec + bl, rec + 2 bl and rec + 3 bl, one to a lane.
+// records at rec, rec + bl, rec + 2 bl and rec + 3 bl, one to a lane. Every
+// word read lies inside its record: a field ends before the time bytes, and
+// those end before the record's last byte.
 inline __m128i words_of_four(const std::uint8_t* rec, std::int64_t bl, int at) {
     auto one = [&](std::int64_t k) {
         std::int32_t v;
@@ -429,8 +431,6 @@ class RecordSplitDecode {
 public:
     static constexpr std::int64_t kBatchSectors = 128;  // 64 KiB read at a time per thread
     static constexpr std::int64_t kNoMismatch = INT64_MAX;
-    // Bytes after the read buffer that a four-byte word of the last record may reach.
-    static constexpr std::int64_t kReadPadding = 16;
 
     RecordSplitDecode(const RecordPlan& pl, std::int32_t* const* rows, int fd, std::int64_t base, std::int64_t drop,
                       std::int64_t points, std::int64_t target, std::int64_t bytes_after_base, const GpsMatchIndex* gps)
@@ -851,7 +851,7 @@ private:
     // the next chunk and the next split (a chunk needs no buffer of its own,
     // nor do its pages come fresh each time).
     static std::uint8_t* read_buffer() {
-        thread_local std::vector<std::uint8_t> buffer(kBatchSectors * kSectorBytes + kReadPadding);
+        thread_local std::vector<std::uint8_t> buffer(kBatchSectors * kSectorBytes);
         return buffer.data();
     }
 
