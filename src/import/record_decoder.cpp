@@ -11,6 +11,7 @@
 #include <array>
 #include <climits>
 #include <cmath>
+#include <cstring>
 #include <map>
 #include <span>
 #include <vector>
@@ -69,6 +70,51 @@ inline std::int32_t magnitude(std::int32_t a, std::int32_t b, std::int32_t c) {
 inline std::int32_t pressure_thousandths(std::uint32_t raw) {
     return clamped_to_int32_top(raw * 1000.0);
 }
+
+#if defined(__SSE2__)
+// Four records at once: the 32-bit little-endian words at byte `at` of the
+// records at rec, rec + bl, rec + 2 bl and rec + 3 bl, one to a lane. Every
+// word read lies inside its record: a field ends before the time bytes, and
+// those end before the record's last byte.
+inline __m128i words_of_four(const std::uint8_t* rec, std::int64_t bl, int at) {
+    auto one = [&](std::int64_t k) {
+        std::int32_t v;
+        std::memcpy(&v, rec + k * bl + at, 4);
+        return _mm_cvtsi32_si128(v);
+    };
+    return _mm_unpacklo_epi64(_mm_unpacklo_epi32(one(0), one(1)), _mm_unpacklo_epi32(one(2), one(3)));
+}
+// Signed 16-bit values of each lane's bytes 0-1 and 2-3, little-endian (le16).
+inline __m128i le16_low(__m128i d) { return _mm_srai_epi32(_mm_slli_epi32(d, 16), 16); }
+inline __m128i le16_high(__m128i d) { return _mm_srai_epi32(d, 16); }
+// The same big-endian (be16) of bytes 0-1.
+inline __m128i be16_low(__m128i d) {
+    const __m128i b1 = _mm_and_si128(_mm_slli_epi32(d, 8), _mm_set1_epi32(0x00FF0000));
+    return _mm_srai_epi32(_mm_or_si128(_mm_slli_epi32(d, 24), b1), 16);
+}
+inline void store4(std::int32_t* to, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(to), v); }
+// magnitude of four lanes of values of at most 2^25 in size: their squares
+// and sums are whole numbers below 2^53, so the doubles hold them exactly and
+// the root is that of the same sum.
+inline __m128i magnitude4(__m128i a, __m128i b, __m128i c) {
+    const __m128d top = _mm_set1_pd(2147483647.0);
+    auto half = [&](__m128i x, __m128i y, __m128i z) {
+        const __m128d dx = _mm_cvtepi32_pd(x), dy = _mm_cvtepi32_pd(y), dz = _mm_cvtepi32_pd(z);
+        const __m128d sum = _mm_add_pd(_mm_add_pd(_mm_mul_pd(dx, dx), _mm_mul_pd(dy, dy)), _mm_mul_pd(dz, dz));
+        return _mm_cvttpd_epi32(_mm_min_pd(_mm_sqrt_pd(sum), top));
+    };
+    const __m128i lo = half(a, b, c);
+    const __m128i hi = half(_mm_shuffle_epi32(a, 0xEE), _mm_shuffle_epi32(b, 0xEE), _mm_shuffle_epi32(c, 0xEE));
+    return _mm_unpacklo_epi64(lo, hi);
+}
+// pressure_thousandths of four 24-bit counts.
+inline __m128i pressure_thousandths4(__m128i raw) {
+    const __m128d k = _mm_set1_pd(1000.0), top = _mm_set1_pd(2147483647.0);
+    const __m128d lo = _mm_min_pd(_mm_mul_pd(_mm_cvtepi32_pd(raw), k), top);
+    const __m128d hi = _mm_min_pd(_mm_mul_pd(_mm_cvtepi32_pd(_mm_shuffle_epi32(raw, 0xEE)), k), top);
+    return _mm_unpacklo_epi64(_mm_cvttpd_epi32(lo), _mm_cvttpd_epi32(hi));
+}
+#endif
 
 // Largest second of the day that three time bytes can give.
 constexpr int kMaxSecondOfDay = (255 * 60 + 255) * 60 + 255;
@@ -394,6 +440,11 @@ public:
         acc_table_ = pl.acc_12bit ? (pl.acc_table ? pl.acc_table : acc_12bit_table(pl.range)) : nullptr;
         for (int k = 0; k < 3; ++k) mag_table_[k] = pl.mag_table[k] ? pl.mag_table[k] : mag_division_table(pl.mag_div[k]);
         keep_tails_ = keeps_sector_tails(tail_);
+        // A table's values are monotonic in the word, so its ends bound them.
+        std::int64_t largest = 0;
+        for (const std::int32_t* t : mag_table_)
+            largest = std::max({largest, std::abs(std::int64_t{t[0]}), std::abs(std::int64_t{t[65535]})});
+        mag_lanes_ = largest <= (std::int64_t{1} << 25);
         counter_start_ = gps_coord_counter;
         previous_start_ = gps_timer_value_previous;
     }
@@ -465,12 +516,39 @@ private:
         }
     }
 
+    // each_record with the records of a sector taken four at a time by
+    // four(first record, its point) where four follow in the sector, and the
+    // rest one at a time by one(record, point).
+    template <typename Four, typename One>
+    void each_four_records(const std::uint8_t* buf, std::int64_t sa, std::int64_t pa, std::int64_t pb, Four&& four,
+                           One&& one) const {
+        const std::int64_t drop = drop_, r = r_, bl = bl_;
+        std::int64_t j = pa + drop;
+        const std::int64_t jb = pb + drop;
+        while (j < jb) {
+            const std::int64_t s = j / r;
+            const std::int64_t end = std::min(jb, (s + 1) * r);
+            const std::uint8_t* rec = buf + (s - sa) * kSectorBytes + (j - s * r) * bl;
+            std::int64_t p = j - drop;
+            for (; j + 4 <= end; j += 4, p += 4, rec += 4 * bl) four(rec, p);
+            for (; j < end; ++j, ++p, rec += bl) one(rec, p);
+        }
+    }
+
     // Every channel of points [pa, pb), whose records lie in the sectors read
     // into buf from sector sa; the fields one after another, each over all points.
     void decode_points(const std::uint8_t* buf, std::int64_t sa, std::int64_t pa, std::int64_t pb, int c) {
         std::int32_t* const* R = rows_;
         const RecordPlan& pl = pl_;
         auto each = [&](auto&& f) { each_record(buf, sa, pa, pb, f); };
+        // With SSE2, the fields of plain arithmetic take four records at a
+        // time (the same integer and double operations lane by lane).
+#if defined(__SSE2__)
+        const std::int64_t bl = bl_;
+        auto each4 = [&](auto&& four, auto&& one) { each_four_records(buf, sa, pa, pb, four, one); };
+#else
+        auto each4 = [&](auto&&, auto&& one) { each_record(buf, sa, pa, pb, one); };
+#endif
         if (pl.acc_at >= 0) {
             const int at = pl.acc_at;
             std::int32_t *a0 = R[49], *a1 = R[50], *a2 = R[51], *b0 = R[0], *b1 = R[1], *b2 = R[2];
@@ -481,10 +559,20 @@ private:
                     a0[p] = x, a1[p] = y, a2[p] = z, b0[p] = x, b1[p] = y, b2[p] = z;
                 });
             } else {
-                each([&](const std::uint8_t* r, std::int64_t p) {
-                    const std::int32_t x = le16(r + at) * 16, y = le16(r + at + 2) * 16, z = le16(r + at + 4) * 16;
-                    a0[p] = x, a1[p] = y, a2[p] = z, b0[p] = x, b1[p] = y, b2[p] = z;
-                });
+                each4(
+                    [&](const std::uint8_t* r, std::int64_t p) {
+#if defined(__SSE2__)
+                        const __m128i d0 = words_of_four(r, bl, at), d1 = words_of_four(r, bl, at + 4);
+                        const __m128i x = _mm_slli_epi32(le16_low(d0), 4), y = _mm_slli_epi32(le16_high(d0), 4),
+                                      z = _mm_slli_epi32(le16_low(d1), 4);
+                        store4(a0 + p, x), store4(a1 + p, y), store4(a2 + p, z);
+                        store4(b0 + p, x), store4(b1 + p, y), store4(b2 + p, z);
+#endif
+                    },
+                    [&](const std::uint8_t* r, std::int64_t p) {
+                        const std::int32_t x = le16(r + at) * 16, y = le16(r + at + 2) * 16, z = le16(r + at + 4) * 16;
+                        a0[p] = x, a1[p] = y, a2[p] = z, b0[p] = x, b1[p] = y, b2[p] = z;
+                    });
             }
         }
         if (pl.flywire_at >= 0) {
@@ -498,6 +586,27 @@ private:
             const int at = pl.mag_at;
             const std::int32_t *t0 = mag_table_[0] + 32768, *t1 = mag_table_[1] + 32768, *t2 = mag_table_[2] + 32768;
             std::int32_t *m3 = R[3], *m5 = R[5], *m4 = R[4], *c134 = R[134], *c136 = R[136], *c135 = R[135], *c137 = R[137];
+#if defined(__SSE2__)
+            if (mag_lanes_) {
+                // The values first, then their copies and magnitudes four at a time.
+                each([&](const std::uint8_t* r, std::int64_t p) {
+                    m3[p] = t0[be16(r + at)], m5[p] = t1[be16(r + at + 2)], m4[p] = t2[be16(r + at + 4)];
+                });
+                std::int64_t p = pa;
+                for (; p + 4 <= pb; p += 4) {
+                    auto load = [p](const std::int32_t* row) {
+                        return _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + p));
+                    };
+                    const __m128i first = load(m3), second = load(m5), third = load(m4);
+                    store4(c134 + p, first), store4(c136 + p, second), store4(c135 + p, third);
+                    store4(c137 + p, magnitude4(first, third, second));
+                }
+                for (; p < pb; ++p) {
+                    c134[p] = m3[p], c136[p] = m5[p], c135[p] = m4[p];
+                    c137[p] = magnitude(m3[p], m4[p], m5[p]);
+                }
+            } else
+#endif
             each([&](const std::uint8_t* r, std::int64_t p) {
                 const std::int32_t first = t0[be16(r + at)], second = t1[be16(r + at + 2)], third = t2[be16(r + at + 4)];
                 m3[p] = first, m5[p] = second, m4[p] = third;
@@ -519,16 +628,35 @@ private:
             if (pl.tmp_at >= 0) {
                 const int at = pl.tmp_at;
                 std::int32_t* c6 = R[6];
-                each([&](const std::uint8_t* r, std::int64_t p) { c6[p] = be16(r + at) * 10; });
+                each4(
+                    [&](const std::uint8_t* r, std::int64_t p) {
+#if defined(__SSE2__)
+                        const __m128i v = be16_low(words_of_four(r, bl, at));
+                        store4(c6 + p, _mm_add_epi32(_mm_slli_epi32(v, 3), _mm_slli_epi32(v, 1)));
+#endif
+                    },
+                    [&](const std::uint8_t* r, std::int64_t p) { c6[p] = be16(r + at) * 10; });
             }
             if (pl.prs_at >= 0) {
                 const int at = pl.prs_at;
                 std::int32_t* c7 = R[7];
-                each([&](const std::uint8_t* r, std::int64_t p) {
-                    const std::uint8_t* q = r + at;
-                    const std::uint32_t raw = (std::uint32_t(q[1]) << 16) | (std::uint32_t(q[2]) << 8) | q[3];
-                    c7[p] = pressure_thousandths(raw);
-                });
+                each4(
+                    [&](const std::uint8_t* r, std::int64_t p) {
+#if defined(__SSE2__)
+                        // Bytes 1, 2, 3 of the field, most significant first.
+                        const __m128i d = words_of_four(r, bl, at), byte = _mm_set1_epi32(0xFF);
+                        const __m128i raw = _mm_or_si128(
+                            _mm_or_si128(_mm_slli_epi32(_mm_and_si128(_mm_srli_epi32(d, 8), byte), 16),
+                                         _mm_and_si128(_mm_srli_epi32(d, 8), _mm_set1_epi32(0xFF00))),
+                            _mm_srli_epi32(d, 24));
+                        store4(c7 + p, pressure_thousandths4(raw));
+#endif
+                    },
+                    [&](const std::uint8_t* r, std::int64_t p) {
+                        const std::uint8_t* q = r + at;
+                        const std::uint32_t raw = (std::uint32_t(q[1]) << 16) | (std::uint32_t(q[2]) << 8) | q[3];
+                        c7[p] = pressure_thousandths(raw);
+                    });
             }
         }
         if (pl.keller_at >= 0) {
@@ -550,29 +678,62 @@ private:
         }
         if (pl.anlg_at >= 0) {
             const int at = pl.anlg_at;
-            if (pl.f60) {
-                std::int32_t* c38 = R[38];
-                each([&](const std::uint8_t* r, std::int64_t p) { c38[p] = be16(r + at); });
-                std::fill(R[8] + pa, R[8] + pb, 0);
-            } else {
-                std::int32_t* c8 = R[8];
-                each([&](const std::uint8_t* r, std::int64_t p) { c8[p] = be16(r + at); });
-            }
+            std::int32_t* to = pl.f60 ? R[38] : R[8];
+            each4(
+                [&](const std::uint8_t* r, std::int64_t p) {
+#if defined(__SSE2__)
+                    store4(to + p, be16_low(words_of_four(r, bl, at)));
+#endif
+                },
+                [&](const std::uint8_t* r, std::int64_t p) { to[p] = be16(r + at); });
+            if (pl.f60) std::fill(R[8] + pa, R[8] + pb, 0);
         }
         {
             const int t = pl.time_at;
             std::int32_t *s_ = R[10], *m_ = R[11], *h_ = R[12], *d_ = R[13];
-            std::uint8_t first = first_, last = last_;
-            std::int64_t mismatch = kNoMismatch;
+            const std::uint8_t first = first_, last = last_;
             const int lb = bl_ - 1;
-            each([&](const std::uint8_t* r, std::int64_t p) {
-                const int sec = r[t], min = r[t + 1], hour = r[t + 2];
-                s_[p] = sec, m_[p] = min, h_[p] = hour;
-                d_[p] = (hour * 60 + min) * 60 + sec;
-                if ((r[0] != first) | (r[lb] != last)) mismatch = std::min(mismatch, p);
-            });
-            auto& m = mismatch_[static_cast<std::size_t>(c)];
-            m = std::min(m, mismatch);
+            // Marker bytes that differ from the first record's are gathered
+            // over the block; only a block that holds some is searched again
+            // for the first of them.
+            unsigned differ = 0;
+#if defined(__SSE2__)
+            const __m128i byte = _mm_set1_epi32(0xFF), first4 = _mm_set1_epi32(first), last4 = _mm_set1_epi32(last);
+            const __m128i sec_hour = _mm_set1_epi32(3600 << 16 | 1);
+            __m128i differ4 = _mm_setzero_si128();
+#endif
+            each4(
+                [&](const std::uint8_t* r, std::int64_t p) {
+#if defined(__SSE2__)
+                    const __m128i d = words_of_four(r, bl, t);
+                    const __m128i sec = _mm_and_si128(d, byte), min = _mm_and_si128(_mm_srli_epi32(d, 8), byte),
+                                  hour = _mm_and_si128(_mm_srli_epi32(d, 16), byte);
+                    store4(s_ + p, sec), store4(m_ + p, min), store4(h_ + p, hour);
+                    // sec + hour x 3600 from the 16-bit halves (sec, hour), then + min x 60.
+                    const __m128i sh = _mm_madd_epi16(_mm_and_si128(d, _mm_set1_epi32(0x00FF00FF)), sec_hour);
+                    store4(d_ + p, _mm_add_epi32(sh, _mm_sub_epi32(_mm_slli_epi32(min, 6), _mm_slli_epi32(min, 2))));
+                    const __m128i f = _mm_and_si128(words_of_four(r, bl, 0), byte);
+                    const __m128i l = _mm_srli_epi32(words_of_four(r, bl, lb - 3), 24);
+                    differ4 = _mm_or_si128(differ4, _mm_or_si128(_mm_xor_si128(f, first4), _mm_xor_si128(l, last4)));
+#endif
+                },
+                [&](const std::uint8_t* r, std::int64_t p) {
+                    const int sec = r[t], min = r[t + 1], hour = r[t + 2];
+                    s_[p] = sec, m_[p] = min, h_[p] = hour;
+                    d_[p] = (hour * 60 + min) * 60 + sec;
+                    differ |= static_cast<unsigned>(r[0] ^ first) | static_cast<unsigned>(r[lb] ^ last);
+                });
+#if defined(__SSE2__)
+            differ |= static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(differ4, _mm_setzero_si128())) != 0xFFFF);
+#endif
+            if (differ != 0) {
+                std::int64_t mismatch = kNoMismatch;
+                each([&](const std::uint8_t* r, std::int64_t p) {
+                    if (mismatch == kNoMismatch && (r[0] != first || r[lb] != last)) mismatch = p;
+                });
+                auto& m = mismatch_[static_cast<std::size_t>(c)];
+                m = std::min(m, mismatch);
+            }
         }
         if (!gps_) return;  // the GPS channels are filled once per chunk
         // Fix marks now; fix numbers once the number at the chunk's start is known.
@@ -711,6 +872,7 @@ private:
     const std::int32_t* acc_table_ = nullptr;
     const std::int32_t* mag_table_[3] = {};
     bool keep_tails_ = false;
+    bool mag_lanes_ = false;  // magnetometer values small enough for magnitude4
     int counter_start_ = 0, previous_start_ = -1, counter_end_ = 0, previous_end_ = -1;
     std::uint8_t first_ = 0, last_ = 0;
     int chunks_ = 1;

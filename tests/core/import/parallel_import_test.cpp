@@ -424,6 +424,100 @@ TEST_F(ParallelImport, TheFirstRecordWithOtherMarkersEndsTheDataWhereverItLies) 
     }
 }
 
+// Recordings whose sectors were damaged after the analysis (bytes at random,
+// erased to 0xFF, other markers in a record, a few bytes anywhere, times
+// beyond a day) and cut at a random length, with a count that reads past
+// what the file holds: the threaded decode equals the one-record-at-a-time
+// decode whatever the bytes.
+TEST_F(ParallelImport, DamagedAndCutSectorsEqualTheSequentialDecode) {
+    struct Case {
+        const char* name;
+        RecordFormat format;
+        const char* letters_at_86;  // "S": values in the sector tails, 12-bit acceleration
+        const char* range_at_90;
+        bool gps;
+    };
+    RecordFormat amtp;
+    amtp.mag = amtp.tmp = amtp.prs = true;
+    RecordFormat amtpx = amtp;
+    amtpx.anlg = true;
+    RecordFormat f60 = amtpx;
+    f60.rate = "60";
+    RecordFormat speed;
+    speed.mag = speed.anlg = speed.speed = true;
+    RecordFormat keller;
+    keller.mag = keller.tmp = keller.prs = keller.keller = true;
+    RecordFormat wp = amtpx;
+    wp.rate = "WP";
+    RecordFormat am;
+    am.mag = true;
+    const Case cases[] = {{"23-byte records with GPS", amtp, "", "", true},
+                          {"tails of 25-byte records", amtpx, "S", "", false},
+                          {"analogue to 38 under tails", f60, "S", "", false},
+                          {"speed sensor, 12-bit", speed, "S", "R08", false},
+                          {"keller", keller, "", "", false},
+                          {"fly wire", wp, "", "", false},
+                          {"17-byte tails", am, "S", "", false}};
+    std::mt19937 g(20261214u);
+    auto below = [&g](std::int64_t n) { return static_cast<std::int64_t>(g() % static_cast<std::uint32_t>(n)); };
+    for (const Case& c : cases) {
+        for (int round = 0; round < 3; ++round) {
+            SCOPED_TRACE(std::string(c.name) + ", round " + std::to_string(round));
+            test::reset_import_globals();
+            LoggerFile file;
+            file.command_for(c.format);
+            if (c.gps) file.command(6, "G");
+            if (*c.letters_at_86) file.command(86, c.letters_at_86);
+            if (*c.range_at_90) file.command(90, c.range_at_90);
+            const int bl = c.format.byte_length(), r = 512 / bl;
+            const std::int64_t sectors = 8 + below(24);
+            file.records(c.format, sectors * r, random_points(test::steady_time(23, 59, 30, 5), 10 + round),
+                         sector_tail);
+            const std::filesystem::path path = dir / "damaged.txt";
+            file.write(path);
+            ASSERT_EQ(analyse(path), AnalysisOutcome::analysed);
+            ASSERT_EQ(max_number_of_events, sectors * r);
+            std::vector<std::uint8_t> bytes = file.bytes();
+            // The first sector stays whole in the first round; later rounds
+            // damage it too, so the first record's markers are at random.
+            for (std::int64_t s = round == 0 ? 1 : 0; s < sectors; ++s) {
+                std::uint8_t* sec = bytes.data() + 1024 + 512 * s;
+                switch (below(8)) {
+                    case 0: std::generate(sec, sec + 512, [&g] { return static_cast<std::uint8_t>(g()); }); break;
+                    case 1: std::fill(sec, sec + 512, 0xFF); break;
+                    case 2: sec[below(r) * bl + (below(2) == 0 ? 0 : bl - 1)] ^= static_cast<std::uint8_t>(1 + below(255)); break;
+                    case 3:
+                        for (int k = 0; k < 8; ++k) sec[below(512)] = static_cast<std::uint8_t>(g());
+                        break;
+                    case 4:  // hours and minutes beyond a day in every record
+                        for (int k = 0; k < r; ++k) sec[k * bl + record_time_position() + 1] = sec[k * bl + record_time_position() + 2] = 0xF0;
+                        break;
+                    default: break;
+                }
+            }
+            // Cut anywhere from inside the first record to the whole file.
+            bytes.resize(static_cast<std::size_t>(1024 + 1 + below(static_cast<std::int64_t>(bytes.size()) - 1024)));
+            {
+                std::FILE* out = std::fopen(path.c_str(), "wb");
+                ASSERT_NE(out, nullptr);
+                std::fwrite(bytes.data(), 1, bytes.size(), out);
+                std::fclose(out);
+            }
+            max_number_of_events = sectors * r + r / 2;
+            if (c.gps) {
+                gps_accum_time = {86391, 86395, 86399, 0, 2, 5, 61000, 86400};
+                GPS_coords = static_cast<int>(gps_accum_time.size());
+                gps_dist = {0.001, 0.002, 0.003, 0.004, 0.005, 0.006, 0.007};
+                gps_time_diff = {1, 2, 0, 1, 3, 1, 2};
+            }
+            const std::int64_t total = max_number_of_events;
+            for (std::int64_t e : {total, std::int64_t{3 * r + 1}, r / 2 + 1 + below(4 * r)})
+                compare_every_split(path, e, total);
+            if (HasFailure()) return;
+        }
+    }
+}
+
 // The time table as a plain reading of the records: every record from byte
 // 1024 that the file holds whole, up to the first whose markers differ from
 // the first record's.
