@@ -365,6 +365,15 @@ void build_heading_sin_cos_tables() {
     const CountRange circle{0, 360 * 4096 - 1};
     build_kept_sin_cos_table(kHeadingRadiansPerCount, circle);
     build_kept_sin_cos_table({&kOverScaleForm, std::bit_cast<std::uint64_t>(4096.0)}, circle, counts_over_scale_radians);
+    // The smoothed pitch's table of the angular velocity (degrees x 500),
+    // over a whole circle so that an offset pitch stays inside it.
+    build_kept_sin_cos_table({&kOverScaleForm, std::bit_cast<std::uint64_t>(500.0)}, CountRange{-180 * 500, 180 * 500},
+                             counts_over_scale_radians);
+}
+
+std::shared_ptr<const SinCosTable> kept_pitch_sin_cos_table() {
+    return kept_sin_cos_table({&kOverScaleForm, std::bit_cast<std::uint64_t>(500.0)}, CountRange{0, 0}, 0,
+                              counts_over_scale_radians);
 }
 
 void compute_heading_pitch_roll_alone() { compute_heading_pitch_roll(heading_edge_band()); }
