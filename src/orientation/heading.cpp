@@ -15,6 +15,7 @@
 #include "core/control_store.h"
 #include "core/display_state.h"
 #include "core/fixed_point.h"
+#include "core/fresh_pages.h"
 #include "core/point_blocks.h"
 #include "core/split_points.h"
 #include "core/state.h"
@@ -129,10 +130,11 @@ void quaternion_heading_pitch_roll(std::int64_t d, std::int64_t n, std::int32_t*
     // Every point on its own, pieces of points on threads; ok[i - d] tells
     // whether point i could be computed. The row is kept from pass to pass
     // (every entry of it is written before it is read; one pass at a time, as
-    // for every pass over the heading's rows).
-    static std::vector<std::uint8_t> ok_row;
+    // for every pass over the heading's rows), and grows without a fill, its
+    // fresh pages first touched over point pieces.
+    static KeptRow<std::uint8_t> ok_row;
     const auto points = static_cast<std::size_t>(n - 2 * d);
-    if (ok_row.size() < points) ok_row.resize(points);
+    if (ok_row.size() < points) row_for_overwrite(ok_row, points);
     std::uint8_t* const ok = ok_row.data();
     std::uint8_t* const ok_end = ok + points;
     for_point_pieces(d, n - d, kPointsPerThread / 4, [&](std::int64_t b, std::int64_t e) {
