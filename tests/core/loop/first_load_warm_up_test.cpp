@@ -186,7 +186,7 @@ TEST_F(FirstLoadWarmUp, TheAnglesSineTablesAreHeldForTheFirstLoad) {
 // sized by the warm-up: the load copies the split's bits into that storage
 // (no new block to fault in) and the copy holds the split's row.
 TEST_F(FirstLoadWarmUp, TheCascadeRingsCopyIsSizedForTheFirstLoad) {
-    cascade_rings = {};
+    std::vector<std::int32_t>().swap(cascade_rings);  // no storage left from earlier loads
     choose(true, true, 20000, 1000000);
     wait_for_first_load_warm_up();
     EXPECT_TRUE(cascade_rings.empty());
