@@ -236,7 +236,14 @@ bool ChannelMatrix::allocate(std::int64_t points, int channels) {
         if (!data) return false;
     }
     const auto zero_bytes = static_cast<std::size_t>(stride) * sizeof(std::int32_t);
-    void* zeros = ::mmap(nullptr, zero_bytes, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    // The row of zeros is mapped at once (every page onto the system's one
+    // page of zeros, which costs no memory): the first full read of an
+    // unwritten row during a load then takes no fault per page. Only up to
+    // a size whose page tables stay small; a longer row is mapped page by
+    // page as it is read.
+    constexpr std::size_t kZerosMappedAtOnceUpTo = std::size_t{64} << 20;
+    const int populate = zero_bytes <= kZerosMappedAtOnceUpTo ? MAP_POPULATE : 0;
+    void* zeros = ::mmap(nullptr, zero_bytes, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | populate, -1, 0);
     if (zeros == MAP_FAILED) return false;
     zeros_ = ZeroRow(zeros, zero_bytes);
     backed_ = std::make_unique<std::atomic<std::uint8_t>[]>(static_cast<std::size_t>(channels));

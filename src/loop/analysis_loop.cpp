@@ -204,6 +204,8 @@ LoadOutcome AnalysisLoop::analysis_loop() {
     }
     BusyGuard busy;
     loading_ = true;
+    // What the warm-up still sizes beside the rows is not written meanwhile.
+    wait_for_warmed_split_copies();
     const LoadOutcome set = set_up();
     if (set != LoadOutcome::loaded) {
         analysing_data = false;

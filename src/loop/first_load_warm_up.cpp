@@ -10,6 +10,7 @@
 #include "loop/state.h"
 #include "orientation/angle_smoothing.h"
 #include "orientation/heading.h"
+#include "vis/state.h"
 
 namespace zark {
 namespace {
@@ -32,6 +33,13 @@ WorkBeside& table_work() {
 }
 bool tables_built = false;
 
+// The split's copy of the cascade bits that the address rings draw, sized
+// for the split on a thread of its own (the load copies into it).
+WorkBeside& copies_work() {
+    static WorkBeside w;
+    return w;
+}
+
 }  // namespace
 
 std::span<const int> rows_a_logger_load_writes() { return kLoggerLoadRows; }
@@ -46,15 +54,28 @@ bool warm_up_for_first_load(const ControlStore& controls) {
     // The heading passes' kept rows, sized for the split.
     make_heading_rows_ready_beside(points);
     make_angle_smoothing_rows_ready_beside(points);
+    // Written (zeros) to its length and emptied again: it keeps the pages,
+    // and the load's copy of the split's cascade bits lands in them.
+    copies_work().start([points] {
+        if (cascade_rings.capacity() >= static_cast<std::size_t>(points)) return;
+        cascade_rings.resize(static_cast<std::size_t>(points));
+        cascade_rings.clear();
+    });
     // The tables are kept for the process: built for its first load only.
     if (!tables_built) {
         tables_built = true;
-        table_work().start([] { build_heading_sin_cos_tables(); });
+        table_work().start([] {
+            build_heading_sin_cos_tables();
+            build_roll_sin_cos_table();
+        });
     }
     return true;
 }
 
+void wait_for_warmed_split_copies() { copies_work().wait(); }
+
 void wait_for_first_load_warm_up() {
+    wait_for_warmed_split_copies();
     graph_data.wait_for_warm_rows();
     wait_for_heading_rows_ready();
     wait_for_angle_smoothing_rows_ready();

@@ -6,10 +6,12 @@
 // recording is analysed the split's length is known, so the matrix is
 // allocated in the shape the load will ask for and the rows such a load
 // writes are first touched on threads of their own, as are the heading
-// passes' kept working rows; the load finds them mapped. The process's first
+// passes' kept working rows and the split's copy of the cascade bits that
+// the address rings draw; the load finds them mapped. The process's first
 // warm-up also builds the sine and cosine tables of a whole circle of
-// headings, which the first load would otherwise pass by (working out every
-// point's sine and cosine itself). Rows the load then leaves unwritten are
+// headings, pitches and rolls, which the first load would otherwise pass by
+// (working out every point's sine and cosine itself) or build and fault in
+// itself. Rows the load then leaves unwritten are
 // given back to the system after it, so memory still follows what a load
 // writes.
 #pragma once
@@ -40,6 +42,11 @@ bool warm_up_for_first_load(const ControlStore& controls);
 
 // Waits until everything warm_up_for_first_load() started is done.
 void wait_for_first_load_warm_up();
+
+// Waits until the copies of split rows that the warm-up sizes (kept outside
+// the matrix, written by the load itself) are ready: a load waits for this
+// before it starts.
+void wait_for_warmed_split_copies();
 
 // After a load: gives back the warmed rows it did not write.
 void end_first_load_warm_up();

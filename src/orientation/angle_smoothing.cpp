@@ -35,6 +35,9 @@ constexpr double kDegreesPerRadian = 180.0 / std::numbers::pi;
 
 // Heading channels hold degrees x 4096, pitch and roll degrees x 500.
 constexpr double kHeadingScale = 4096.0, kAngleScale = 500.0;
+// Radians per count of a roll (degrees x 500), as its circular smoothing
+// turns them into its sines and cosines.
+constexpr double kRollRadiansPerCount = std::numbers::pi / (180.0 * kAngleScale);
 // The heading smoothing's product shares its kept sine table with the heading's unit vectors.
 static_assert(std::numbers::pi / (180.0 * kHeadingScale) == kHeadingRadiansPerCount);
 
@@ -188,6 +191,10 @@ void make_angle_smoothing_rows_ready_beside(std::int64_t n) {
 }
 
 void wait_for_angle_smoothing_rows_ready() { scratch_readiness().wait(); }
+
+void build_roll_sin_cos_table() {
+    build_kept_sin_cos_table(kRollRadiansPerCount, CountRange{-180 * 500, 180 * 500});
+}
 
 void smooth_angles_circular(const std::int32_t* src, std::int64_t n, int width, int passes, double scale,
                             double to_radians, AngleRange range, std::int32_t* dest) {
@@ -409,7 +416,7 @@ bool roll_smoothing_is_circular() { return _3d_2d_amp_offs_sliders[passes_row::r
 
 CircularAngleRow circular_roll_row(std::int64_t n) {
     return {graph_data.row(ch::roll), n, std::max(roll_smoothing_val, 2), smoothing_passes(passes_row::roll_smoothed),
-            kAngleScale, std::numbers::pi / (180.0 * kAngleScale), AngleRange::minus_180_to_180,
+            kAngleScale, kRollRadiansPerCount, AngleRange::minus_180_to_180,
             graph_data.row_for_overwrite(ch::roll_smoothed, n)};
 }
 

@@ -163,4 +163,9 @@ void make_angle_smoothing_rows_ready_beside(std::int64_t n);
 // Waits until the rows are ready.
 void wait_for_angle_smoothing_rows_ready();
 
+// Builds the kept sine and cosine table of a whole circle of roll counts
+// (degrees x 500, -180 to 180) that the roll's circular smoothing reads,
+// ahead of the first load; safe beside a load, as the heading's tables.
+void build_roll_sin_cos_table();
+
 }  // namespace zark

@@ -15,6 +15,7 @@
 #include "core/control_store.h"
 #include "core/display_state.h"
 #include "core/fixed_point.h"
+#include "core/fresh_pages.h"
 #include "core/point_blocks.h"
 #include "core/split_points.h"
 #include "core/state.h"
@@ -129,10 +130,11 @@ void quaternion_heading_pitch_roll(std::int64_t d, std::int64_t n, std::int32_t*
     // Every point on its own, pieces of points on threads; ok[i - d] tells
     // whether point i could be computed. The row is kept from pass to pass
     // (every entry of it is written before it is read; one pass at a time, as
-    // for every pass over the heading's rows).
-    static std::vector<std::uint8_t> ok_row;
+    // for every pass over the heading's rows), and grows without a fill, its
+    // fresh pages first touched over point pieces.
+    static KeptRow<std::uint8_t> ok_row;
     const auto points = static_cast<std::size_t>(n - 2 * d);
-    if (ok_row.size() < points) ok_row.resize(points);
+    if (ok_row.size() < points) row_for_overwrite(ok_row, points);
     std::uint8_t* const ok = ok_row.data();
     std::uint8_t* const ok_end = ok + points;
     for_point_pieces(d, n - d, kPointsPerThread / 4, [&](std::int64_t b, std::int64_t e) {
@@ -365,6 +367,15 @@ void build_heading_sin_cos_tables() {
     const CountRange circle{0, 360 * 4096 - 1};
     build_kept_sin_cos_table(kHeadingRadiansPerCount, circle);
     build_kept_sin_cos_table({&kOverScaleForm, std::bit_cast<std::uint64_t>(4096.0)}, circle, counts_over_scale_radians);
+    // The smoothed pitch's table of the angular velocity (degrees x 500),
+    // over a whole circle so that an offset pitch stays inside it.
+    build_kept_sin_cos_table({&kOverScaleForm, std::bit_cast<std::uint64_t>(500.0)}, CountRange{-180 * 500, 180 * 500},
+                             counts_over_scale_radians);
+}
+
+std::shared_ptr<const SinCosTable> kept_pitch_sin_cos_table() {
+    return kept_sin_cos_table({&kOverScaleForm, std::bit_cast<std::uint64_t>(500.0)}, CountRange{0, 0}, 0,
+                              counts_over_scale_radians);
 }
 
 void compute_heading_pitch_roll_alone() { compute_heading_pitch_roll(heading_edge_band()); }

@@ -17,7 +17,9 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 
+#include "core/angle_tables.h"
 #include "core/notifications.h"
 
 namespace zark {
@@ -60,11 +62,17 @@ std::int64_t heading_edge_band();
 
 // Builds the kept sine and cosine tables of a whole circle of heading
 // counts that the heading pass, the heading's circular smoothing and the
-// angular velocity read, ahead of the first load (a first pass would
-// otherwise work out every point's own sine and cosine). Safe on a thread
-// of its own beside a load: a pass that comes before a table is ready
-// works its points out itself, with the same values.
+// angular velocity read, and the angular velocity's table of a whole circle
+// of pitch counts (degrees x 500), ahead of the first load (a first pass
+// would otherwise work out every point's own sine and cosine, or build and
+// first-touch the table itself). Safe on a thread of its own beside a load:
+// a pass that comes before a table is ready works its points out itself,
+// with the same values.
 void build_heading_sin_cos_tables();
+
+// The angular velocity's kept table of pitch counts as it stands (null
+// while none is held).
+std::shared_ptr<const SinCosTable> kept_pitch_sin_cos_table();
 
 // The rows calculate_magnetic_heading() works out itself, each on its own:
 // heading, pitch and roll over the split (with the offsets of the pass's

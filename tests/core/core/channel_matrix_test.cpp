@@ -239,6 +239,22 @@ TEST(ChannelMatrix, UnwrittenRowsReadZeroWithoutTouchingTheirPages) {
 #endif
 }
 
+// The row of zeros that unwritten rows are read from is mapped with the
+// matrix: a load's first full read of an unwritten row takes no fault per
+// page, while the row's own pages stay untouched.
+TEST(ChannelMatrix, TheRowOfZerosIsMappedWithTheMatrix) {
+    constexpr std::int64_t n = 1 << 20;
+    ChannelMatrix m;
+    ASSERT_TRUE(m.allocate(n, 4));
+    const ChannelMatrix& read_only = m;
+    const std::int32_t* zeros = read_only.row(1);
+    ASSERT_NE(zeros, nullptr);
+    const std::int64_t whole_pages = n * 4 / ::sysconf(_SC_PAGESIZE) - 1;
+    EXPECT_GE(resident_pages(zeros, n), whole_pages);
+    EXPECT_EQ(std::count(zeros, zeros + n, 0), n);
+    EXPECT_EQ(resident_pages(m.row(0) + m.stride(), n), 0) << "mapping the zeros touched a row's own pages";
+}
+
 // Warmed rows have their pages backed while every value still reads 0; a
 // row that held values is never warmed (its values stay); handing a row out
 // for writing waits for the warming threads; after the load the warmed rows

@@ -3,7 +3,10 @@
 // the rows warmed for a recording with every sensor (what a load of a
 // recording with fewer sensors leaves unwritten is given back), and leaves
 // every row and per-load array as a load without the warm-up does.
+#include <algorithm>
 #include <cmath>
+#include <memory>
+#include <numbers>
 #include <cstdint>
 #include <set>
 #include <string>
@@ -13,7 +16,10 @@
 #include "loop_fixture.h"
 
 #include "core/angle_tables.h"
+#include "core/channel_catalogue.h"
 #include "loop/first_load_warm_up.h"
+#include "orientation/heading.h"
+#include "vis/state.h"
 
 namespace zark::test {
 namespace {
@@ -138,21 +144,60 @@ TEST_F(FirstLoadWarmUp, ASecondChoiceWarmsForItsOwnSplit) {
     EXPECT_EQ(target_events, 20000);
 }
 
-// After the warm-up the sine table of a whole circle of headings that the
-// unit vectors and the circular smoothing read is held, with the bits of the
-// per-point expression, so a first load of a split shorter than the circle
-// reads it instead of working out every point's sine and cosine.
-TEST_F(FirstLoadWarmUp, TheHeadingsSineTableIsHeldForTheFirstLoad) {
+// After the warm-up the sine tables of a whole circle of headings (that the
+// unit vectors and the circular smoothing read), of rolls (the roll's
+// circular smoothing) and of pitches (the angular velocity) are held, with
+// the bits of the per-point expressions, so a first load reads them instead
+// of working out every point's sine and cosine or building a table itself.
+TEST_F(FirstLoadWarmUp, TheAnglesSineTablesAreHeldForTheFirstLoad) {
     choose(true, true, 20000, 1000000);
     wait_for_first_load_warm_up();
-    const auto table = kept_sin_cos_table(kHeadingRadiansPerCount, CountRange{0, 0}, 0);
-    ASSERT_NE(table, nullptr);
-    EXPECT_LE(table->lo, 0);
-    EXPECT_GE(table->lo + table->counts(), 360 * 4096);
-    for (const std::int32_t v : {0, 1, 4096, 90 * 4096 + 17, 359 * 4096 + 4095}) {
-        EXPECT_EQ(table->sin_of(v), std::sin(v * kHeadingRadiansPerCount)) << v;
-        EXPECT_EQ(table->cos_of(v), std::cos(v * kHeadingRadiansPerCount)) << v;
+    constexpr double kRollRadiansPerCount = std::numbers::pi / (180.0 * 500.0);
+    constexpr double kDegreesPerRadian = 57.295780490442965;
+    struct Case {
+        const char* name;
+        std::shared_ptr<const SinCosTable> table;
+        std::int64_t lo, hi;  // the counts the table must hold
+        double (*radians)(std::int32_t);
+    };
+    const Case cases[] = {
+        {"heading", kept_sin_cos_table(kHeadingRadiansPerCount, CountRange{0, 0}, 0), 0, 360 * 4096 - 1,
+         [](std::int32_t v) { return v * kHeadingRadiansPerCount; }},
+        {"roll", kept_sin_cos_table(kRollRadiansPerCount, CountRange{0, 0}, 0), -180 * 500, 180 * 500,
+         [](std::int32_t v) { return v * kRollRadiansPerCount; }},
+        {"pitch", kept_pitch_sin_cos_table(), -180 * 500, 180 * 500,
+         [](std::int32_t v) { return v / 500.0 / kDegreesPerRadian; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NE(c.table, nullptr);
+        EXPECT_LE(c.table->lo, c.lo);
+        EXPECT_GE(c.table->lo + c.table->counts() - 1, c.hi);
+        for (const std::int64_t v : {c.lo, c.lo + 1, std::int64_t{0}, std::int64_t{1}, std::int64_t{4096},
+                                     (c.lo + c.hi) / 2 + 17, c.hi - 1, c.hi}) {
+            const auto count = static_cast<std::int32_t>(v);
+            EXPECT_EQ(c.table->sin_of(count), std::sin(c.radians(count))) << v;
+            EXPECT_EQ(c.table->cos_of(count), std::cos(c.radians(count))) << v;
+        }
     }
+}
+
+// The split's copy of the cascade bits that the address rings draw is
+// sized by the warm-up: the load copies the split's bits into that storage
+// (no new block to fault in) and the copy holds the split's row.
+TEST_F(FirstLoadWarmUp, TheCascadeRingsCopyIsSizedForTheFirstLoad) {
+    std::vector<std::int32_t>().swap(cascade_rings);  // no storage left from earlier loads
+    choose(true, true, 20000, 1000000);
+    wait_for_first_load_warm_up();
+    EXPECT_TRUE(cascade_rings.empty());
+    ASSERT_GE(cascade_rings.capacity(), static_cast<std::size_t>(first_split_points(controls)));
+    const std::int32_t* storage = cascade_rings.data();
+    AnalysisLoop loop(ports());
+    ASSERT_EQ(loop.analysis_loop(), LoadOutcome::loaded);
+    EXPECT_EQ(cascade_rings.data(), storage);
+    const std::int32_t* bits = std::as_const(graph_data).row(ch::cascade_bits);
+    ASSERT_EQ(cascade_rings.size(), static_cast<std::size_t>(target_events));
+    EXPECT_TRUE(std::equal(cascade_rings.begin(), cascade_rings.end(), bits));
 }
 
 // No warm-up while a recording is loaded, nor for files that are not a
