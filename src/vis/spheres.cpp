@@ -8,10 +8,15 @@
 #include <numbers>
 #include <utility>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 #include "core/channel_catalogue.h"
 #include "core/vis_channel_table.h"
 #include "core/angle_tables.h"
 #include "core/point_blocks.h"
+#include "core/vector_registers.h"
 #include "vis/builder_range.h"
 #include "vis/meshes.h"
 #include "vis/row_values.h"
@@ -444,6 +449,161 @@ void osphere_piece(const OsphereRun& r, std::int64_t b, std::int64_t e) {
     }
 }
 
+#if defined(__x86_64__)
+// The same points four at a time in 256-bit registers, for processors with
+// AVX2: the table entries gathered, the turn from the point before taken
+// from the directions shifted by one lane, the heading change folded in
+// 64-bit lanes (a group with a change of a whole turn or more takes the
+// point-at-a-time fold). Every lane rounds as the point-at-a-time loop does:
+// no multiply is fused with an add (the target leaves out FMA), the turn
+// cosine × 4096 lies well inside 32 bits (the directions are unit vectors),
+// and the float copy is rounded by the same conversion. The range's first
+// point and the points after the last whole group go through osphere_piece.
+template <bool Flat, bool AbsDiff, bool Spiral, bool Colour>
+[[gnu::target("avx2")]] void osphere_piece_wide(const OsphereRun& r, std::int64_t b, std::int64_t e) {
+    const std::int64_t first = r.first;
+    std::int64_t i = b;
+    if (i == first && i < e) {
+        osphere_piece<Flat, AbsDiff, Spiral, Colour>(r, i, i + 1);
+        ++i;
+    }
+    const std::int64_t end = i + (e - i) / 4 * 4;
+    if (i < end) {
+        const std::int32_t* const heading_row = r.heading_row;
+        const std::int32_t* const pitch_row = r.pitch_row;
+        const double* const heading_sc = r.heading_sc;
+        const double* const pitch_sc = r.pitch_sc;
+        double* const pts = r.pts;
+        float* const tmp = r.tmp;
+        float* const colours = r.colours;
+        std::int32_t* const reference = r.reference;
+        std::int32_t* const pitch_change = r.pitch_change;
+        std::int32_t* const heading_change = r.heading_change;
+        std::int32_t* const turn_cosine = r.turn_cosine;
+        const std::int32_t heading_lo = r.heading_lo, pitch_lo = r.pitch_lo;
+        const std::int64_t n = r.n, start = r.start;
+        const __m128i heading_lo4 = _mm_set1_epi32(heading_lo), pitch_lo4 = _mm_set1_epi32(pitch_lo);
+        const __m128i steps = _mm_setr_epi32(0, 1, 2, 3);
+        const __m256i low_halves = _mm256_setr_epi32(0, 2, 4, 6, 0, 2, 4, 6);
+        const __m256i zero = _mm256_setzero_si256();
+        constexpr std::int64_t kHalfTurn = 737280, kTurn = 1474560;
+        const __m256i turn = _mm256_set1_epi64x(kTurn), turn_less_one = _mm256_set1_epi64x(kTurn - 1),
+                      half_turn = _mm256_set1_epi64x(kHalfTurn);
+        const __m256d half = _mm256_set1_pd(0.5), minus_half = _mm256_set1_pd(-0.5), scale = _mm256_set1_pd(4096.0),
+                      sign = _mm256_set1_pd(-0.0);
+        const __m128 colour = _mm_loadu_ps(r.colour.data());
+        const __m256d every = _mm256_castsi256_pd(_mm256_set1_epi64x(-1));  // gather mask: every lane
+        // The direction of the point before the first group, in every lane.
+        __m256d previous0, previous1, previous2;
+        {
+            double sp = 0.0, cp = 1.0;
+            if constexpr (!Flat) {
+                const double* ps = pitch_sc + 2 * static_cast<std::size_t>(pitch_row[i - 1] - pitch_lo);
+                sp = ps[0];
+                cp = ps[1];
+            }
+            const double* hs = heading_sc + 2 * static_cast<std::size_t>(heading_row[i - 1] - heading_lo);
+            previous0 = _mm256_set1_pd(cp * hs[1]);
+            previous1 = _mm256_set1_pd(sp);
+            previous2 = _mm256_set1_pd(cp * hs[0]);
+        }
+        constexpr std::int64_t kAhead = 16;
+        for (; i < end; i += 4) {
+            if (i + 3 + kAhead < e)
+                for (int a = 0; a < 4; ++a)
+                    __builtin_prefetch(heading_sc + 2 * static_cast<std::size_t>(heading_row[i + a + kAhead] - heading_lo));
+            const __m128i h = _mm_loadu_si128(reinterpret_cast<const __m128i*>(heading_row + i));
+            const __m128i h_before = _mm_loadu_si128(reinterpret_cast<const __m128i*>(heading_row + i - 1));
+            const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pitch_row + i));
+            const __m128i p_before = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pitch_row + i - 1));
+            const __m128i h_at = _mm_slli_epi32(_mm_sub_epi32(h, heading_lo4), 1);
+            const __m256d hsin = _mm256_mask_i32gather_pd(_mm256_setzero_pd(), heading_sc, h_at, every, 8);
+            const __m256d hcos = _mm256_mask_i32gather_pd(_mm256_setzero_pd(), heading_sc + 1, h_at, every, 8);
+            __m256d psin = _mm256_setzero_pd(), pcos = _mm256_set1_pd(1.0);
+            if constexpr (!Flat) {
+                const __m128i p_at = _mm_slli_epi32(_mm_sub_epi32(p, pitch_lo4), 1);
+                psin = _mm256_mask_i32gather_pd(_mm256_setzero_pd(), pitch_sc, p_at, every, 8);
+                pcos = _mm256_mask_i32gather_pd(_mm256_setzero_pd(), pitch_sc + 1, p_at, every, 8);
+            }
+            const __m256d d0 = _mm256_mul_pd(pcos, hcos), d1 = psin, d2 = _mm256_mul_pd(pcos, hsin);
+            // The directions of the points before: lanes moved up one, the
+            // last point of the group before in the first lane.
+            const __m256d q0 = _mm256_blend_pd(_mm256_permute4x64_pd(d0, 0x90), previous0, 1);
+            const __m256d q1 = _mm256_blend_pd(_mm256_permute4x64_pd(d1, 0x90), previous1, 1);
+            const __m256d q2 = _mm256_blend_pd(_mm256_permute4x64_pd(d2, 0x90), previous2, 1);
+            previous0 = _mm256_permute4x64_pd(d0, 0xFF);
+            previous1 = _mm256_permute4x64_pd(d1, 0xFF);
+            previous2 = _mm256_permute4x64_pd(d2, 0xFF);
+
+            __m256d c = _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(d0, q0), _mm256_mul_pd(d1, q1)), _mm256_mul_pd(d2, q2));
+            if constexpr (AbsDiff) c = _mm256_andnot_pd(sign, c);
+            const __m256d x4096 = _mm256_mul_pd(scale, c);
+            const __m128i t = _mm256_cvttpd_epi32(x4096);
+            const __m256d f = _mm256_sub_pd(x4096, _mm256_cvtepi32_pd(t));
+            const __m128i up = _mm256_castsi256_si128(
+                _mm256_permutevar8x32_epi32(_mm256_castpd_si256(_mm256_cmp_pd(f, half, _CMP_GE_OQ)), low_halves));
+            const __m128i down = _mm256_castsi256_si128(
+                _mm256_permutevar8x32_epi32(_mm256_castpd_si256(_mm256_cmp_pd(f, minus_half, _CMP_LE_OQ)), low_halves));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(turn_cosine + i), _mm_add_epi32(_mm_sub_epi32(t, up), down));
+
+            __m128i dp = _mm_sub_epi32(p, p_before);
+            if constexpr (AbsDiff) dp = _mm_abs_epi32(dp);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(pitch_change + i), dp);
+
+            __m256i dh = _mm256_sub_epi64(_mm256_cvtepi32_epi64(h), _mm256_cvtepi32_epi64(h_before));
+            dh = _mm256_blendv_epi8(dh, _mm256_sub_epi64(zero, dh), _mm256_cmpgt_epi64(zero, dh));
+            if (_mm256_movemask_epi8(_mm256_cmpgt_epi64(dh, turn_less_one)) != 0) {
+                for (int a = 0; a < 4; ++a)
+                    heading_change[i + a] = folded_heading_change(heading_row[i + a - 1], heading_row[i + a]);
+            } else {
+                dh = _mm256_blendv_epi8(dh, _mm256_sub_epi64(turn, dh), _mm256_cmpgt_epi64(dh, half_turn));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(heading_change + i),
+                                 _mm256_castsi256_si128(_mm256_permutevar8x32_epi32(dh, low_halves)));
+            }
+
+            const std::int64_t k = i - first;
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(reference + k),
+                             _mm_add_epi32(_mm_set1_epi32(static_cast<std::int32_t>(i - start)), steps));
+            __m256d p0 = d0, p2 = d2;
+            if constexpr (Spiral) {
+                const __m256d s = n > 1 ? _mm256_div_pd(_mm256_cvtepi32_pd(_mm_add_epi32(_mm_set1_epi32(static_cast<std::int32_t>(k)), steps)),
+                                                        _mm256_set1_pd(static_cast<double>(n - 1)))
+                                        : _mm256_set1_pd(1.0);
+                p0 = _mm256_mul_pd(p0, s);
+                p2 = _mm256_mul_pd(p2, s);
+            }
+            const __m256d x = _mm256_mul_pd(p0, half), y = _mm256_mul_pd(d1, half), z = _mm256_mul_pd(p2, half);
+            // x0 y0 z0 x1 | y1 z1 x2 y2 | z2 x3 y3 z3
+            const __m128d xl = _mm256_castpd256_pd128(x), xh = _mm256_extractf128_pd(x, 1);
+            const __m128d yl = _mm256_castpd256_pd128(y), yh = _mm256_extractf128_pd(y, 1);
+            const __m128d zl = _mm256_castpd256_pd128(z), zh = _mm256_extractf128_pd(z, 1);
+            const __m256d out0 = _mm256_set_m128d(_mm_shuffle_pd(zl, xl, 2), _mm_unpacklo_pd(xl, yl));
+            const __m256d out1 = _mm256_set_m128d(_mm_unpacklo_pd(xh, yh), _mm_unpackhi_pd(yl, zl));
+            const __m256d out2 = _mm256_set_m128d(_mm_unpackhi_pd(yh, zh), _mm_shuffle_pd(zh, xh, 2));
+            double* out = pts + 3 * k;
+            _mm256_storeu_pd(out, out0);
+            _mm256_storeu_pd(out + 4, out1);
+            _mm256_storeu_pd(out + 8, out2);
+            float* drawn = tmp + 3 * k;
+            _mm_storeu_ps(drawn, _mm256_cvtpd_ps(out0));
+            _mm_storeu_ps(drawn + 4, _mm256_cvtpd_ps(out1));
+            _mm_storeu_ps(drawn + 8, _mm256_cvtpd_ps(out2));
+            if constexpr (Colour) {
+                float* at = colours + 4 * k;
+                _mm_storeu_ps(at, colour);
+                _mm_storeu_ps(at + 4, colour);
+                _mm_storeu_ps(at + 8, colour);
+                _mm_storeu_ps(at + 12, colour);
+            }
+        }
+        // The upper halves cleared before any code without AVX runs again
+        // (the compiler leaves them dirty on a tail call to the piece below).
+        _mm256_zeroupper();
+    }
+    if (end < e) osphere_piece<Flat, AbsDiff, Spiral, Colour>(r, end, e);
+}
+#endif
+
 using OspherePiece = void (*)(const OsphereRun&, std::int64_t, std::int64_t);
 
 template <int Flags> constexpr OspherePiece osphere_piece_of() {
@@ -453,6 +613,17 @@ template <int Flags> constexpr OspherePiece osphere_piece_of() {
 template <int... F> constexpr std::array<OspherePiece, sizeof...(F)> osphere_pieces(std::integer_sequence<int, F...>) {
     return {osphere_piece_of<F>()...};
 }
+
+#if defined(__x86_64__)
+template <int Flags> constexpr OspherePiece osphere_wide_piece_of() {
+    return &osphere_piece_wide<(Flags & 1) != 0, (Flags & 2) != 0, (Flags & 4) != 0, (Flags & 8) != 0>;
+}
+
+template <int... F>
+constexpr std::array<OspherePiece, sizeof...(F)> osphere_wide_pieces(std::integer_sequence<int, F...>) {
+    return {osphere_wide_piece_of<F>()...};
+}
+#endif
 
 }  // namespace
 
@@ -556,8 +727,13 @@ void create_osphere_arrays_new_vis(Visualisation& v, const DotPlotInputs& in, co
         r.n = n;
         r.start = v.data_start_event;
         static constexpr auto kPieces = osphere_pieces(std::make_integer_sequence<int, 16>{});
-        const OspherePiece piece =
-            kPieces[(flat ? 1 : 0) | (opt.abs_diff ? 2 : 0) | (v.osphere_spiral ? 4 : 0) | (coloured ? 8 : 0)];
+        const int flags = (flat ? 1 : 0) | (opt.abs_diff ? 2 : 0) | (v.osphere_spiral ? 4 : 0) | (coloured ? 8 : 0);
+        OspherePiece piece = kPieces[static_cast<std::size_t>(flags)];
+#if defined(__x86_64__)
+        static constexpr auto kWidePieces = osphere_wide_pieces(std::make_integer_sequence<int, 16>{});
+        if (opt.lanes == OsphereLanes::widest && processor_registers() != VectorRegisters::basic)
+            piece = kWidePieces[static_cast<std::size_t>(flags)];
+#endif
         for_point_pieces(first, last + 1, kPointsPerThread, [&](std::int64_t b, std::int64_t e) { piece(r, b, e); });
         k = static_cast<std::int32_t>(len);
     } else if (v.marked_events_filter == 0 && !v.osphere_quaternion_mode) {

@@ -31,11 +31,17 @@ void calculate_opengl_ball_colour_array_new_vis(Visualisation& v, const DotPlotI
 
 // ------------------------------------------------------------------ orientation sphere
 
+// The registers the orientation sphere's pass over a whole range runs on:
+// the widest the processor has (256-bit ones with AVX2), or one point at a
+// time. Both give the same bits.
+enum class OsphereLanes { widest, basic };
+
 struct OsphereOptions {
     bool abs_diff = false;  // channels 62 and 64 made positive (`opengl_osphere_abs_diff_hdg_pitch_cb_val`)
     // The orientation quaternion (x, y, z, w) of a data point; false when it
     // has none. Empty: the quaternion mode leaves the points at the origin.
     std::function<bool(std::int64_t, std::array<float, 4>&)> quaternion;
+    OsphereLanes lanes = OsphereLanes::widest;
 };
 
 void create_osphere_arrays_new_vis(Visualisation& v, const DotPlotInputs& in, const OsphereOptions& opt = {});

@@ -374,13 +374,16 @@ TEST_F(Spheres, OrientationSphereInPiecesEqualsTheStraightComputation) {
 
 // With both angle rows covered by the kept tables, every point of a range
 // is built in one pass that also writes a colour shared by every point.
-// Each mix of its options gives, to the last bit, the points, float copy,
-// references, change channels and colours of the point-at-a-time loop
-// followed by the colour pass.
+// Each mix of its options, on vector registers and one point at a time,
+// gives, to the last bit, the points, float copy, references, change
+// channels and colours of the point-at-a-time loop followed by the colour
+// pass.
 TEST_F(Spheres, OrientationSphereOnePassEqualsThePointAtATimeLoopAndTheColourPass) {
     constexpr std::int64_t kPoints = 70001;
     constexpr double kPitchRad = std::numbers::pi / 180.0 / 500.0;
-    build_kept_sin_cos_table(kHeadingRadiansPerCount, CountRange{0, 360 * 4096 - 1});
+    constexpr std::int32_t kTurn = 360 * 4096;
+    // Headings over two turns: changes of a turn and more are folded too.
+    build_kept_sin_cos_table(kHeadingRadiansPerCount, CountRange{-kTurn / 2, 3 * kTurn / 2 - 1});
     build_kept_sin_cos_table(kPitchRad, CountRange{-90 * 500, 90 * 500});
     std::vector<double> bank(6000);
     for (std::size_t e = 0; e < bank.size(); ++e) bank[e] = static_cast<double>(e % 997) / 997.0;
@@ -389,6 +392,7 @@ TEST_F(Spheres, OrientationSphereOnePassEqualsThePointAtATimeLoopAndTheColourPas
         bool spiral, abs_diff, ignore_pitch, by_channel, designer;
         std::int32_t colour_position, map;
         float alpha;
+        bool two_turns = false;  // headings from half a turn below 0 to half a turn above a whole one
     };
     const Case cases[] = {
         {"plain, one colour", false, false, false, false, false, 400, 1, 0.5f},
@@ -396,19 +400,27 @@ TEST_F(Spheres, OrientationSphereOnePassEqualsThePointAtATimeLoopAndTheColourPas
         {"pitch ignored, colour position off the map (its first entry)", false, false, true, false, false, 1500, 1, 1.0f},
         {"every option, coloured by time", true, true, true, true, false, 1, 1, 0.75f},
         {"plain, coloured by the heading change", false, false, false, true, false, 1, 0, 0.5f},
+        {"headings over two turns", false, false, false, false, false, 400, 1, 0.5f, true},
+        {"headings over two turns, changes made positive", false, true, false, false, false, 400, 1, 0.5f, true},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    for (const OsphereLanes lanes : {OsphereLanes::widest, OsphereLanes::basic}) {
         SCOPED_TRACE(c.what);
+        SCOPED_TRACE(lanes == OsphereLanes::widest ? "widest registers" : "one point at a time");
         setup(kPoints);
         in.colour_bank = bank;
         in.designer_map = std::span<const double>(bank).first(3000);
         std::mt19937 rng(5);
-        std::uniform_int_distribution<std::int32_t> heading(0, 360 * 4096 - 1), pitch(-90 * 500, 90 * 500);
+        std::uniform_int_distribution<std::int32_t> heading(c.two_turns ? -kTurn / 2 : 0,
+                                                            c.two_turns ? 3 * kTurn / 2 - 1 : kTurn - 1);
+        std::uniform_int_distribution<std::int32_t> pitch(-90 * 500, 90 * 500);
         for (std::int64_t i = 0; i < kPoints; ++i) {
             m.set(ch::heading, i, heading(rng));
             m.set(ch::pitch, i, pitch(rng));
             m.set(ch::marked_events, i, 2);
         }
+        ASSERT_TRUE(kept_sin_cos_table(kHeadingRadiansPerCount, count_range(m.row(ch::heading), kPoints), kPoints))
+            << "the headings lie within the kept table: the one pass runs";
         v.data_start_event = 7;
         v.osphere_spiral = c.spiral;
         v.osphere_ignore_pitch = c.ignore_pitch;
@@ -420,6 +432,7 @@ TEST_F(Spheres, OrientationSphereOnePassEqualsThePointAtATimeLoopAndTheColourPas
         v.point_alpha = c.alpha;
         OsphereOptions opt;
         opt.abs_diff = c.abs_diff;
+        opt.lanes = lanes;
         const auto changes = [&] {
             std::vector<std::int32_t> out;
             for (int row : {62, 63, 64})
