@@ -223,8 +223,20 @@ bool ChannelMatrix::allocate(std::int64_t points, int channels) {
                             : static_cast<std::int32_t*>(mapped);
 #ifdef MADV_HUGEPAGE
         // Only a request: where the system gives no large pages, small ones
-        // back the rows as before.
-        if (large > 0) ::madvise(p, count * sizeof(std::int32_t), MADV_HUGEPAGE);
+        // back the rows as before. Asked for each row's whole large pages
+        // only: the page its end reaches into partly stays in small pages,
+        // so a written row holds only the memory its values take.
+        if (large > 0) {
+            constexpr auto kValue = static_cast<std::int64_t>(sizeof(std::int32_t));
+            for (std::int64_t c = 0; c < channels; ++c) {
+                // The large page the row starts in, and the whole ones up to its end.
+                const std::int64_t first = c * large * kValue / kLargePage * kLargePage;
+                const std::int64_t whole = (c * large * kValue + points * kValue - first) / kLargePage;
+                if (whole > 0)
+                    ::madvise(reinterpret_cast<char*>(p) + first, static_cast<std::size_t>(whole * kLargePage),
+                              MADV_HUGEPAGE);
+            }
+        }
 #endif
         {
             const std::lock_guard<std::mutex> hold(mappings_lock());

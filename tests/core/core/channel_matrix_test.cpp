@@ -375,6 +375,37 @@ TEST(ChannelMatrix, LongRowsKeepToLargePagesOfTheirOwn) {
     }
 }
 
+// A long row written whole holds the pages its values take and no more: the
+// rest of the large page its end reaches into (up to the next row's first
+// page) stays unbacked, whatever page size the system backs the row with.
+// The rows themselves keep their values.
+TEST(ChannelMatrix, AWrittenLongRowHoldsNoMemoryPastItsEnd) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer keeps shadow pages of its own";
+#else
+    constexpr std::int64_t page = std::int64_t{2} << 20;
+    for (const std::int64_t n : {std::int64_t{4000000}, std::int64_t{1000000}, std::int64_t{1048512}}) {
+        SCOPED_TRACE(n);
+        ChannelMatrix m;
+        ASSERT_TRUE(m.allocate(n, 4));
+        const std::int32_t* base = m.row(0);
+        ASSERT_EQ(reinterpret_cast<std::uintptr_t>(base) % page, 0u) << "not a large-page layout";
+        for (int c : {1, 2}) {
+            std::int32_t* r = m.row_for_overwrite(c, n);
+            for (std::int64_t i = 0; i < n; ++i) r[i] = static_cast<std::int32_t>(i * 7 + c);
+        }
+        for (int c : {1, 2}) {
+            const std::int32_t* end = base + c * m.stride() + n;
+            const std::int32_t* next = base + (c + 1) * m.stride() / (page / 4) * (page / 4);
+            EXPECT_EQ(resident_pages(end, next - end), 0) << "row " << c << " holds memory past its end";
+            EXPECT_EQ(m.at(c, n - 1), static_cast<std::int32_t>((n - 1) * 7 + c));
+            EXPECT_EQ(m.at(c, 0), c);
+        }
+        EXPECT_EQ(resident_pages(base + 3 * m.stride(), n), 0);
+    }
+#endif
+}
+
 TEST(ChannelMatrix, RefusesEmptySizes) {
     ChannelMatrix m;
     EXPECT_FALSE(m.allocate(0));
