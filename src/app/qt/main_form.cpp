@@ -977,7 +977,9 @@ void Form1::load_data() {
     setMaximumSize(8000, 8000);
     setMinimumSize(1150, 247);
     resize(1150, 247);
+    emit load_started();
     const LoadOutcome outcome = loop_->analysis_loop();
+    emit load_ended();
     if (view_was_open && !view_open_ && loop_->recording_open()) go_no_go_3d();
     if (outcome != LoadOutcome::loaded && outcome != LoadOutcome::refused_busy) {
         // Nothing was loaded: the start screen as before a file was chosen.

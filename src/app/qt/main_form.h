@@ -145,6 +145,12 @@ public:
     // Shows or hides the title bar's system menu and close button.
     void set_control_box(bool shown) override;
 
+signals:
+    // "Load data" hands over to the loop, and the loop's load has returned
+    // (loaded or not); the window's own steps come before and after.
+    void load_started();
+    void load_ended();
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 

@@ -136,7 +136,10 @@ bool GlViewWindow::make_current() { return valid_ && context_->makeCurrent(this)
 
 void GlViewWindow::swap_buffers() {
     // Swapping a window that is not on screen has nothing to show.
-    if (valid_ && isExposed()) context_->swapBuffers(this);
+    if (!valid_ || !isExposed()) return;
+    emit about_to_swap();
+    context_->swapBuffers(this);
+    emit swapped();
 }
 
 void GlViewWindow::exposeEvent(QExposeEvent*) {

@@ -58,6 +58,10 @@ signals:
     // A key pressed while the view has the keyboard: the owner hands it to the
     // window's key handler, as a key of any other widget of the window.
     void key_pressed(int key, unsigned modifiers);
+    // A frame is drawn and about to be swapped onto the screen (its context
+    // is current and the frame is still in the back buffer), then swapped.
+    void about_to_swap();
+    void swapped();
 
 protected:
     void exposeEvent(QExposeEvent* event) override;

@@ -52,6 +52,8 @@ void View3dPanel::open_window(const ViewLayout& layout) {
         opengl_state_change = true;
         call_opengl_create();
     });
+    connect(window_, &GlViewWindow::about_to_swap, this, &View3dPanel::frame_drawn);
+    connect(window_, &GlViewWindow::swapped, this, &View3dPanel::frame_swapped);
     connect(window_, &GlViewWindow::key_pressed, this, [this](int key, unsigned modifiers) {
         if (key_handler_ && key != 0) key_handler_(key, modifiers);
     });
