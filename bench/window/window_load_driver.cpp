@@ -87,7 +87,7 @@ public:
     bool notify(QObject* receiver, QEvent* event) override {
         if (!recording_) return QApplication::notify(receiver, event);
         const Key key{static_cast<int>(event->type()), receiver ? receiver->metaObject()->className() : "none"};
-        stack_.push_back({Clock::now(), 0});
+        stack_.push_back({Clock::now(), 0, key});
         const bool handled = QApplication::notify(receiver, event);
         const Frame f = stack_.back();
         stack_.pop_back();
@@ -109,6 +109,12 @@ public:
     // While set, the events handled count as handled inside the load.
     void set_in_load(bool in) { in_load_ = in; }
     double in_load_ms() const { return in_load_ms_; }
+    // The event being handled now, innermost ("" outside any).
+    std::string handling() const {
+        if (stack_.empty()) return "";
+        const Key& k = stack_.back().key;
+        return std::to_string(k.first) + " to " + k.second;
+    }
 
     using Key = std::pair<int, std::string>;  // event type, receiver's class
     const std::map<Key, Tally>& tallies() const { return tallies_; }
@@ -117,6 +123,7 @@ private:
     struct Frame {
         Clock::time_point start;
         double children_ms;
+        Key key;
     };
 
     bool recording_ = false;
@@ -375,8 +382,9 @@ int one_round(TimedApplication& app, const std::filesystem::path& recording, lon
         lit = drawn_frame_has_traces(*panel->view_window());
         reading_ms = ms_between(t0, Clock::now());
         char line[200];
-        std::snprintf(line, sizeof line, "frame drawn at %.2f ms, %s, traces %s", ms_between(pressed, t0),
-                      step_now.c_str(), lit ? "lit" : "not lit");
+        std::snprintf(line, sizeof line, "frame drawn at %.2f ms, %s, handling event %s, %dx%d, traces %s",
+                      ms_between(pressed, t0), step_now.c_str(), app.handling().c_str(), panel->view_window()->width(),
+                      panel->view_window()->height(), lit ? "lit" : "not lit");
         frame_lines.push_back(line);
     });
     QObject::connect(panel, &View3dPanel::frame_swapped, [&] {
