@@ -153,6 +153,9 @@ signals:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // After the window's first paint the system's OpenGL driver is set up
+    // (while the user chooses a file), so that the 3D view opens at once.
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     void InitializeComponent();
@@ -204,6 +207,7 @@ private:
     View3dPanel* view_ = nullptr;  // child of this window
     QWidget* pages_ = nullptr;     // the tab pages above the view
     bool view_open_ = false;
+    bool painted_ = false;  // the first paint has been seen
 };
 
 }  // namespace zark::ketravon
