@@ -30,6 +30,7 @@
 #include "platform/posix/alsa_audio.h"
 #include "platform/posix/socket_links.h"
 #include "view3d/input_services.h"
+#include "view3d/qt/gl_view_window.h"
 #include "app/qt/spoken_voice.h"
 #include "platform/posix/speech_engines.h"
 #include "app/trace_display.h"
@@ -112,6 +113,7 @@
 #include "view3d/frame_call.h"
 #include "view3d/frame_sources.h"
 #include "view3d/input_services.h"
+#include "view3d/qt/gl_view_window.h"
 #include "view3d/view_switch.h"
 #include "vis/instances.h"
 #include "vis/state.h"
@@ -977,7 +979,9 @@ void Form1::load_data() {
     setMaximumSize(8000, 8000);
     setMinimumSize(1150, 247);
     resize(1150, 247);
+    emit load_started();
     const LoadOutcome outcome = loop_->analysis_loop();
+    emit load_ended();
     if (view_was_open && !view_open_ && loop_->recording_open()) go_no_go_3d();
     if (outcome != LoadOutcome::loaded && outcome != LoadOutcome::refused_busy) {
         // Nothing was loaded: the start screen as before a file was chosen.
@@ -1204,6 +1208,15 @@ bool Form1::eventFilter(QObject* watched, QEvent* event) {
     const bool first_delivery = focus ? target == focus : target == this;
     if (!first_delivery) return false;
     return key_preview_(*static_cast<QKeyEvent*>(event));
+}
+
+void Form1::paintEvent(QPaintEvent* event) {
+    QWidget::paintEvent(event);
+    if (painted_) return;
+    painted_ = true;
+    // Queued: the first frame of the window reaches the screen first.
+    if (services_.open_3d_view_on_load)
+        QMetaObject::invokeMethod(this, [] { warm_up_view_opengl(); }, Qt::QueuedConnection);
 }
 
 void Form1::set_control_box(bool shown) {

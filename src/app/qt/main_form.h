@@ -145,8 +145,17 @@ public:
     // Shows or hides the title bar's system menu and close button.
     void set_control_box(bool shown) override;
 
+signals:
+    // "Load data" hands over to the loop, and the loop's load has returned
+    // (loaded or not); the window's own steps come before and after.
+    void load_started();
+    void load_ended();
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // After the window's first paint the system's OpenGL driver is set up
+    // (while the user chooses a file), so that the 3D view opens at once.
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     void InitializeComponent();
@@ -198,6 +207,7 @@ private:
     View3dPanel* view_ = nullptr;  // child of this window
     QWidget* pages_ = nullptr;     // the tab pages above the view
     bool view_open_ = false;
+    bool painted_ = false;  // the first paint has been seen
 };
 
 }  // namespace zark::ketravon

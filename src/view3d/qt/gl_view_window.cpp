@@ -4,6 +4,7 @@
 #include <QExposeEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QOffscreenSurface>
 #include <QOpenGLContext>
 #include <QResizeEvent>
 #include <QSurfaceFormat>
@@ -101,9 +102,22 @@ InputEvent input_event_from(const QMouseEvent& event, int window_width, int wind
     return ev;
 }
 
-GlViewWindow::GlViewWindow(UiPort* ui, QWindow* parent) : QWindow(parent) {
+bool warm_up_view_opengl() {
+    QOffscreenSurface surface;
+    surface.setFormat(view_format());
+    surface.create();
+    if (!surface.isValid()) return false;
+    QOpenGLContext context;
+    context.setFormat(view_format());
+    if (!context.create() || !context.makeCurrent(&surface)) return false;
+    context.doneCurrent();
+    return true;
+}
+
+GlViewWindow::GlViewWindow(UiPort* ui, QWindow* parent, QSize size) : QWindow(parent) {
     setSurfaceType(QSurface::OpenGLSurface);
     setFormat(view_format());
+    if (size.isValid()) resize(size);
     create();
     if (!handle()) {
         fail("ChoosePixelFormat Failed", ui);
@@ -136,14 +150,21 @@ bool GlViewWindow::make_current() { return valid_ && context_->makeCurrent(this)
 
 void GlViewWindow::swap_buffers() {
     // Swapping a window that is not on screen has nothing to show.
-    if (valid_ && isExposed()) context_->swapBuffers(this);
+    if (!valid_ || !isExposed()) return;
+    emit about_to_swap();
+    context_->swapBuffers(this);
+    emit swapped();
 }
 
 void GlViewWindow::exposeEvent(QExposeEvent*) {
     if (isExposed()) emit needs_frame();
 }
 
-void GlViewWindow::resizeEvent(QResizeEvent*) { emit needs_frame(); }
+// A window not on screen yet has nothing to show: its frame comes with its
+// first exposure (a frame drawn before would be drawn in full and thrown away).
+void GlViewWindow::resizeEvent(QResizeEvent*) {
+    if (isExposed()) emit needs_frame();
+}
 
 void GlViewWindow::mouseMoveEvent(QMouseEvent* event) {
     panel1_MouseMove(input_event_from(*event, width(), height()));

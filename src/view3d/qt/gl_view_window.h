@@ -29,14 +29,20 @@ InputEvent input_event_from(const QMouseEvent& event, int window_width, int wind
 // keypad and of the top row read the same.
 InputEvent input_event_from(const QKeyEvent& event);
 
+// Makes one OpenGL context of the view's format on an offscreen surface and
+// drops it again: the system's OpenGL driver is loaded and set up then,
+// instead of when the view first opens. False when no context could be made.
+bool warm_up_view_opengl();
+
 class GlViewWindow : public QWindow, public GlSurface {
     Q_OBJECT
 public:
     // Creates the window and its context. A failing step shows its message
     // ("ChoosePixelFormat Failed", "wglCreateContext Failed", "wglMakeCurrent
     // Failed") through `ui` when given, and leaves the window without a
-    // usable context.
-    explicit GlViewWindow(UiPort* ui = nullptr, QWindow* parent = nullptr);
+    // usable context. Made in `size` when given: its drawing surface has the
+    // size it opens in from the start, so the first frame shown fills it.
+    explicit GlViewWindow(UiPort* ui = nullptr, QWindow* parent = nullptr, QSize size = QSize());
     ~GlViewWindow() override;
 
     bool valid() const override { return valid_; }
@@ -58,6 +64,10 @@ signals:
     // A key pressed while the view has the keyboard: the owner hands it to the
     // window's key handler, as a key of any other widget of the window.
     void key_pressed(int key, unsigned modifiers);
+    // A frame is drawn and about to be swapped onto the screen (its context
+    // is current and the frame is still in the back buffer), then swapped.
+    void about_to_swap();
+    void swapped();
 
 protected:
     void exposeEvent(QExposeEvent* event) override;

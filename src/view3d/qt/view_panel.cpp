@@ -42,7 +42,7 @@ ViewLayout View3dPanel::go_no_go_3d(std::string_view width_text, std::string_vie
 
 void View3dPanel::open_window(const ViewLayout& layout) {
     close_window();  // the previous window goes first
-    window_ = new GlViewWindow(ui_);
+    window_ = new GlViewWindow(ui_, nullptr, QSize(layout.view_width, layout.view_height));
     container_ = QWidget::createWindowContainer(window_, host_);
     container_->setGeometry(layout.view_x, layout.view_y, layout.view_width, layout.view_height);
     container_->show();
@@ -52,6 +52,8 @@ void View3dPanel::open_window(const ViewLayout& layout) {
         opengl_state_change = true;
         call_opengl_create();
     });
+    connect(window_, &GlViewWindow::about_to_swap, this, &View3dPanel::frame_drawn);
+    connect(window_, &GlViewWindow::swapped, this, &View3dPanel::frame_swapped);
     connect(window_, &GlViewWindow::key_pressed, this, [this](int key, unsigned modifiers) {
         if (key_handler_ && key != 0) key_handler_(key, modifiers);
     });

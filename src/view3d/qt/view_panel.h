@@ -77,6 +77,12 @@ public:
     COpenGL* renderer() const { return renderer_.get(); }
     QTimer& timer1() { return timer1_; }
 
+signals:
+    // A frame of the open view is drawn (its GL context current, the frame in
+    // the back buffer, where it can be read back), then swapped onto the screen.
+    void frame_drawn();
+    void frame_swapped();
+
 private:
     std::function<void(int, unsigned)> key_handler_;
     void open_window(const ViewLayout& layout);

@@ -3,13 +3,19 @@
 // there is no OpenGL, so the failure path runs; under a display server
 // (QT_QPA_PLATFORM=xcb, e.g. xvfb-run) frames are drawn, and with
 // ZARK_SCREENSHOT_DIR set the screen is saved as view3d_open.png there.
+#include <GL/gl.h>
+
 #include <QApplication>
+#include <QImage>
+#include <QWindow>
 #include <QGuiApplication>
 #include <QPixmap>
 #include <QScreen>
 #include <QTabWidget>
 #include <QWidget>
 #include <gtest/gtest.h>
+
+#include <vector>
 
 #include "core/display_state.h"
 #include "core/notifications.h"
@@ -173,6 +179,49 @@ TEST_F(View3dPanelTest, TheClockSleepsWhileNothingIsDueAndWakesForAChange) {
     _3d_menu_anim = false;
     panel.go_no_go_3d("", "");
     EXPECT_FALSE(panel.timer1().isActive());
+}
+
+// The view opened in a window already on screen: no frame is drawn while its
+// own window is not on screen yet (it would be thrown away), and the first
+// frame it swaps fills the whole window, not a corner of the size the window
+// had before it was placed. The OpenGL driver set up ahead (as the main window
+// does after its first paint) makes a context wherever the view makes one.
+TEST_F(View3dPanelTest, TheFirstFrameWaitsForTheScreenAndFillsTheWindow) {
+    QWidget host;
+    host.resize(1150, 248);
+    host.show();
+    ASSERT_TRUE(test::wait_until([&] { return host.windowHandle() && host.windowHandle()->isExposed(); },
+                                 "the host on screen"));
+    const bool warmed = warm_up_view_opengl();
+    // White background: every pixel of a frame that fills the window is white.
+    opengl_new_system_enable = true;
+    which_3d_bkgd_enabled = 3;
+    View3dPanel panel(&host, &ui);
+    std::vector<QImage> drawn;
+    QObject::connect(&panel, &View3dPanel::frame_drawn, [&] {
+        GlViewWindow* w = panel.view_window();
+        QImage frame(w->width(), w->height(), QImage::Format_RGBA8888);
+        frame.fill(Qt::black);
+        glReadBuffer(GL_BACK);
+        glPixelStorei(GL_PACK_ALIGNMENT, 4);
+        glReadPixels(0, 0, w->width(), w->height(), GL_RGBA, GL_UNSIGNED_BYTE, frame.bits());
+        drawn.push_back(frame.mirrored());
+    });
+    ASSERT_TRUE(panel.go_no_go_3d("640", "320").open);
+    EXPECT_EQ(warmed, panel.view_window()->valid());
+    if (!panel.view_window()->valid()) GTEST_SKIP() << "no OpenGL context on this platform";
+    EXPECT_FALSE(panel.view_window()->isExposed());
+    EXPECT_FALSE(big_loop) << "a frame was drawn for a window not on screen";
+    ASSERT_TRUE(test::wait_until([&] { return !drawn.empty(); }, "the first frame swapped"));
+    const QImage& first = drawn.front();
+    ASSERT_EQ(first.size(), QSize(640, 320));
+    int white = 0;
+    for (int y = 0; y < first.height(); ++y)
+        for (int x = 0; x < first.width(); ++x) white += first.pixelColor(x, y) == QColor(255, 255, 255) ? 1 : 0;
+    // The view's own buttons and bars are drawn over the background; most of it is white.
+    EXPECT_GT(white, first.width() * first.height() / 2) << "of " << first.width() * first.height();
+    for (const QPoint corner : {QPoint(639, 0), QPoint(320, 10), QPoint(600, 160)})
+        EXPECT_EQ(first.pixelColor(corner), QColor(255, 255, 255)) << corner.x() << "," << corner.y();
 }
 
 }  // namespace
