@@ -1,6 +1,8 @@
 #include "vis/dead_reckoning_other_files.h"
 
 #include <algorithm>
+#include <array>
+#include <utility>
 
 #include "core/geometry.h"
 #include "core/state.h"
@@ -35,20 +37,46 @@ DrOtherFiles dr_other_file_fixes(const GpsFixes& g, std::int64_t left, std::int6
     return out;
 }
 
+namespace {
+struct KeptOtherFiles {
+    std::uint64_t serial = 0;
+    DrOtherFiles files;
+};
+std::array<KeptOtherFiles, kMaxVisualisations>& kept() {
+    static std::array<KeptOtherFiles, kMaxVisualisations> slots;
+    return slots;
+}
+}  // namespace
+
+const DrOtherFiles& dr_other_files(std::uint64_t build_serial) {
+    static const DrOtherFiles none;
+    if (build_serial == 0) return none;
+    for (const KeptOtherFiles& k : kept())
+        if (k.serial == build_serial) return k.files;
+    return none;
+}
+
+void keep_dr_other_files(int vis, std::uint64_t build_serial, DrOtherFiles files) {
+    if (vis < 0 || vis >= kMaxVisualisations) return;
+    kept()[static_cast<std::size_t>(vis)] = {build_serial, std::move(files)};
+}
+
 void dr_other_files_for_instance(int vis) {
     if (vis < 0 || vis >= std::min(myVizCreated, kMaxVisualisations)) return;
-    Visualisation& v = myViz[static_cast<std::size_t>(vis)];
+    const Visualisation& v = myViz[static_cast<std::size_t>(vis)];
     if (v.vis_type != 11) return;
-    DrResult& r = v.dr_built;
-    r.other_files = {};
-    if (!v.dr.overlay_gps) return;
+    const DrResult& r = v.dr_built;
+    if (!v.dr.overlay_gps) {
+        keep_dr_other_files(vis, r.build_serial, {});
+        return;
+    }
     // The instance's range in whole-recording data points, as the files'
     // fixes are matched to them.
     const std::int64_t split_length = initial_events_per_file > 0 ? initial_events_per_file : target_events;
     const std::int64_t base = split_start(std::max(1, current_split), split_length);
     const std::int64_t from = std::min(v.data_start_event, v.data_stop_event);
     const std::int64_t to = std::max(v.data_start_event, v.data_stop_event);
-    r.other_files = dr_other_file_fixes(gps_fixes(), base + from, base + to, r.mapping, v.dr.three_d);
+    keep_dr_other_files(vis, r.build_serial, dr_other_file_fixes(gps_fixes(), base + from, base + to, r.mapping, v.dr.three_d));
 }
 
 }  // namespace zark

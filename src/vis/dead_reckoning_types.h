@@ -3,7 +3,6 @@
 #pragma once
 
 #include <array>
-#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -211,21 +210,6 @@ struct DrBadges {
     std::vector<float> x, y, z;
 };
 
-// The fixes of the GPS files after the first over the track's time (several
-// files loaded): one run per file, the fixes in scene coordinates as the
-// overlay's. `first` is the run's first fix in the fix table (file × slab +
-// its first fix in the file), where its colours are found.
-struct DrOtherFileRun {
-    std::int32_t file = 0;
-    std::size_t first = 0;
-    std::size_t at = 0;     // its first point in `scene`
-    std::size_t count = 0;
-};
-struct DrOtherFiles {
-    std::vector<double> scene;  // x, y, z per fix, run after run
-    std::vector<DrOtherFileRun> runs;
-};
-
 struct DrResult {
     // A number of its own for every build (0: not built by the builder), so
     // what a frame keeps from the arrays knows when they were built again.
@@ -257,7 +241,6 @@ struct DrResult {
     std::vector<float> hairs;                 // 6 per correction: a line from the segment's middle point
     std::vector<float> hair_colours;          // 8 per correction: r, g, b, a at each end
     DrBadges badges;
-    DrOtherFiles other_files;                 // empty unless the overlay is on and several files are loaded
 };
 
 }  // namespace zark

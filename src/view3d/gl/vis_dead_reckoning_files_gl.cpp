@@ -7,6 +7,7 @@
 #include "gps/colours.h"
 #include "gps/fixes.h"
 #include "view3d/dead_reckoning_layers.h"
+#include "vis/dead_reckoning_other_files.h"
 
 namespace zark {
 
@@ -15,7 +16,7 @@ long other_file_draws = 0;
 }  // namespace
 
 void draw_dead_reckoning_other_files(const Visualisation& v) {
-    const DrOtherFiles& o = v.dr_built.other_files;
+    const DrOtherFiles& o = dr_other_files(v.dr_built.build_serial);
     if (o.runs.empty() || v.dr.gps_point_size <= 1) return;
     // Colours of every file's fixes, at the fixes' places in the fix table.
     const std::vector<float>& colours = gps_track_colours();

@@ -17,6 +17,7 @@
 #include "gps/state.h"
 #include "view3d/gl/view_renderer.h"
 #include "view3d/gl/vis_dead_reckoning_files_gl.h"
+#include "vis/dead_reckoning_other_files.h"
 #include "vis/state.h"
 
 namespace zark {
@@ -58,9 +59,11 @@ TEST(VisDeadReckoningGl, OtherGpsFilesFixesInTheirFilesColours) {
     v.dr.vector_ring = false;
     v.dr.backing = false;
     // The red file's three fixes along the top, the blue file's two along the bottom.
-    DrOtherFiles& o = v.dr_built.other_files;
+    DrOtherFiles o;
     o.scene = {-0.5, 0.5, 0, 0, 0.5, 0, 0.5, 0.5, 0, -0.5, -0.5, 0, 0.5, -0.5, 0};
     o.runs = {{1, 4, 0, 3}, {2, 8, 3, 2}};
+    v.dr_built.build_serial = 0xD0F11E5ull;  // a build of its own
+    keep_dr_other_files(0, v.dr_built.build_serial, o);
     const std::array<std::pair<double, double>, 3> red = {{{-0.5, 0.5}, {0, 0.5}, {0.5, 0.5}}};
     const std::array<std::pair<double, double>, 2> blue = {{{-0.5, -0.5}, {0.5, -0.5}}};
 
@@ -120,6 +123,7 @@ TEST(VisDeadReckoningGl, OtherGpsFilesFixesInTheirFilesColours) {
     EXPECT_EQ(dead_reckoning_other_file_draws(), draws);
     for (const auto& p : red) expect_at(p, {0, 0, 0});
 
+    keep_dr_other_files(0, 0, {});
     clear_gps_colours();
     clear_gps_fixes();
 }
