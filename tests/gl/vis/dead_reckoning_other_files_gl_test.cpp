@@ -78,6 +78,7 @@ TEST(VisDeadReckoningGl, OtherGpsFilesFixesInTheirFilesColours) {
     const auto draw = [&](const char* opacity) {
         store.set_text("gps_v_col_opacity_tb", opacity);
         create_colour_channel_gps_data(store, {});
+        frame.capture_requested = true;  // a frame is drawn although nothing else changed
         ASSERT_TRUE(view.Render_new_viz(frame));
         view.SwapOpenGLBuffers();
     };
