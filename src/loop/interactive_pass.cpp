@@ -13,6 +13,7 @@
 #include "core/notifications.h"
 #include "core/display_state.h"
 #include "core/state.h"
+#include "gps/colours.h"
 #include "gps/state.h"
 #include "markers/state.h"
 #include "orientation/state.h"
@@ -30,6 +31,8 @@
 #include "loop/update_rules.h"
 #include "platform/ui_port.h"
 #include "core/control_store.h"
+#include "vis/colour_maps.h"
+#include "vis/gps_track.h"
 #include "vis/instances.h"
 #include "vis/state.h"
 #include "vis/transitions.h"
@@ -400,6 +403,13 @@ void AnalysisLoop::text_box_changed(std::string_view name) {
         redraw_screen = true;
     } else if (name == "shape_mag_val" || name == "shape_spacing") {
         redraw_screen = true;
+    } else if (name == "gps_v_col_opacity_tb") {
+        // The track's colours carry the opacity: worked out again and shown.
+        if (GPS_coords > 0) {
+            create_colour_channel_gps_data(c, {colourmap_bank_array(), colourmap_bank()});
+            recolour_gps_tracks();
+            notifications().announce(Notice::redraw_wanted);
+        }
     } else if (name == "form_transparency") {
         const Transparency t = transparency_from_text(c.text(name));
         c.set_text(name, t.text);

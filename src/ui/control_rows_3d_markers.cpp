@@ -8,7 +8,7 @@ using namespace control_items;
 
 constexpr ControlRow kRows[] = {
     // The 3D GPS track's pages: what they will hold is shown, greyed with its reason, until it is built.
-    {"gps_layout_note", K::label, "gps_layout_tab", "", "", "The 3D GPS track's fix range and several files at once are not available yet.", 0, 0, 0, {}, "", T::none, 1.0, false},
+    {"gps_layout_note", K::label, "gps_layout_tab", "", "", "The 3D GPS track's fix range and several files at once are not available yet. With several files loaded, the dead-reckoning view's GPS overlay shows the other files' fixes in their colours (\"File shown\" chooses which).", 0, 0, 0, {}, "", T::none, 1.0, false},
     {"multi_gps_enable_cb", K::check_box, "gps_layout_tab", "Multi?", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
     {"multi_gps_file_select_combo", K::combo_box, "gps_layout_tab", "", "", "", 0, 0, 0, {}, "", T::none, 1.0, false, "GPS file"},
     {"multi_gps_file_enable_combo", K::combo_box, "gps_layout_tab", "", "", "", 0, 0, 0, {}, "", T::none, 1.0, false, "File shown"},

@@ -77,6 +77,7 @@ constexpr ControlRow kRows[] = {
     {"opengl_gps_colour_full_range", K::check_box, "gps_layout_tab", "Colour", "The colour range over every fix, not the fixes in view", "", 0, 0, 0, {}, "", T::none, 1.0, false},
     {"opengl_gps_colourmap", K::combo_box, "gps_layout_tab", "", "", "", 0, 0, 0, kMapsJet, "", T::none, 1.0, false, "Track colour map"},
     {"opengl_gps_dyn_colourmap_cb", K::check_box, "gps_layout_tab", "Dynamic colourmap", "The track follows the colour map generator's map", "", 0, 0, 0, {}, "", T::none, 1.0, false},
+    {"gps_v_col_opacity_tb", K::text_box, "gps_layout_tab", "", "Opacity of the track's colours, 0 (clear) to 1 (solid): the colour map's colours with \"Col\", each file's plain colour with several files", "1.0", 0, 0, 0, {}, "", T::none, 1.0, false, "Track opacity"},
     {"gps_environ_col_combo", K::combo_box, "gps_environ_behav_tab", "", "", "", 0, 0, 0, kMapsJet, "", T::none, 1.0, false, "Colour map of the value"},
     {"xcorr_data_window_channelx_combo", K::combo_box, "", "", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},
     {"opengl_gps_plot_type", K::combo_box, "", "", "", "", 0, 0, 0, {}, "", T::none, 1.0, false},

@@ -46,8 +46,6 @@ constexpr ControlNote kUnbuilt[] = {
     {"heading_test_button", "Not available yet: the logger housing view is not built"},
     // 3D controls: GPS track and dead reckoning.
     {"multi_gps_enable_cb", kGpsTrack},
-    {"multi_gps_file_select_combo", kGpsTrack},
-    {"multi_gps_file_enable_combo", kGpsTrack},
     {"gps_multi_plain_colour_red_tb", kGpsTrack},
     {"gps_multi_plain_colour_green_tb", kGpsTrack},
     {"gps_multi_plain_colour_blue_tb", kGpsTrack},

@@ -9,6 +9,7 @@
 #include "core/state.h"
 #include "gps/state.h"
 #include "vis/dead_reckoning_load.h"
+#include "vis/dead_reckoning_other_files.h"
 #include "vis/per_load_arrays.h"
 #include "vis/state.h"
 
@@ -31,7 +32,8 @@ std::vector<DrLayer> dr_layers(const Visualisation& v, bool whole_file_loaded) {
     const DrSettings& s = v.dr;
     const DrResult& r = v.dr_built;
     const bool three_d = s.three_d;
-    const bool gps_present = !r.overlay.empty();
+    // The track's own fixes, or another loaded file's over the same time.
+    const bool gps_present = !r.overlay.empty() || !dr_other_files(r.build_serial).runs.empty();
     layers.push_back(DrLayer::track);
     if (s.scale_bar) layers.push_back(DrLayer::scale_bar);
     if (s.correction_hairs) layers.push_back(DrLayer::hairs);

@@ -910,6 +910,27 @@ void dr_marker_size_kept(const WheelContext& c) {
     dr_shown(c);
 }
 
+// The Marked Event value the turning points are written as (1 … 9, n/3 a
+// turn). While they are marked, the events of the value given up are taken
+// out of the split first and the turning points are marked again with the
+// new one; the track follows at the next build (a track reckoned by Marked
+// Events reads them).
+void dr_tp_mark_value_stepped(const WheelContext& c) {
+    Visualisation& v = *c.engaged;
+    if (v.dr_tp_mark_events) {
+        const std::int64_t n = std::min<std::int64_t>(target_events, graph_data.points());
+        if (std::int32_t* events = graph_data.row(ch::marked_events); events != nullptr && n > 0)
+            std::replace(events, events + n, v.dr_tp_mark_value, 0);
+        marked_events_changed();
+    }
+    v.dr_tp_mark_value = std::clamp(v.dr_tp_mark_value + c.n / 3, 1, 9);
+    if (v.dr_tp_mark_events) {
+        calculate_turning_point_data();
+        dr_show_turning_points(c.engaged_index);
+    }
+    dr_rebuilt(c);
+}
+
 // The label height: the badges follow at the next build.
 void dr_badges_again(const WheelContext& c) { dr_rebuilt(c); }
 
@@ -958,9 +979,10 @@ const std::array<WheelRow, 35> kDeadReckoningRows{{
     only_when(scaled(stepped("which_3d_dr_gps_ground_truth_marked_events_ready", &which_3d_dr_gps_ground_truth_marked_events_ready, kAny, dr_field<&DrSettings::ground_truth_me_value>, 1, B::clamp, 1, 10, dr_rebuilt), 1, true, 3), dead_reckoning),
 }};
 
-const std::array<WheelRow, 10> kDeadReckoningRows2{{
+const std::array<WheelRow, 11> kDeadReckoningRows2{{
     only_when(stepped("which_3d_dr_turning_points_ready", &which_3d_dr_turning_points_ready, kNone, global<&turning_point_angle_threshold>, 1, B::clamp, 10, 80, dr_turning_points_threshold), dead_reckoning),
     only_when(scaled(stepped("which_3d_dr_turning_points_ready", &which_3d_dr_turning_points_ready, only(kShift), instance<&Visualisation::dr_tp_marker_size>, 1, B::none, 0, 0, dr_marker_size_kept), 1, false, 1000), dead_reckoning),
+    only_when(flipped("which_3d_dr_turning_points_ready", &which_3d_dr_turning_points_ready, only(kCtrl | kShift), nullptr, dr_tp_mark_value_stepped), dead_reckoning),
     only_when(scaled(stepped("which_3d_dr_cont_calc_and_export_to_split_ready", &which_3d_dr_cont_calc_and_export_to_split_ready, kAny, dr_field<&DrSettings::continuous_target_split>, 1, B::none, 0, 0, dr_target_split_kept), 1, true, 3), dead_reckoning),
     only_when(scaled(stepped("which_3d_dr_DEM_ready", &which_3d_dr_DEM_ready, ModPattern::without(kCtrl), global<&elevation_sub_sample>, 1, B::clamp, 1, 200, dr_rebuilt), 1, true, 3), dead_reckoning),
     // The error graph's place, scale and stretch (drawn from the build as it is).

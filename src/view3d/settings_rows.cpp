@@ -952,8 +952,11 @@ void act_dr_continuous(const PressContext& c) {
 }
 
 // Turning points: one instance at a time finds them. Switching them on
-// clears every instance's, keeps this instance's track in the main array and
-// works them out over the split; off clears them and their interrogation.
+// clears every instance's, keeps this instance's track in the main array,
+// shows the turning-point trace group among the 2D traces and works them out
+// over the split; off clears them and their interrogation.
+// The 2D trace group "Turning points": the heading dispersion and the turns found.
+constexpr int kTurningPointsTraceGroup = 25;
 void dr_turning_points_again(int vis) {
     calculate_turning_point_data();
     dr_show_turning_points(vis);
@@ -971,6 +974,7 @@ void act_dr_turning_points(const PressContext& c) {
     e.dr_turning_points = true;
     e.dr.store_in_main_array = true;
     dr_main_array_and_transfer_long_lat_alt(c.engaged_index);
+    set_trace_group_enabled(kTurningPointsTraceGroup, true);
     dr_turning_points_again(c.engaged_index);
 }
 template <bool Visualisation::*F>

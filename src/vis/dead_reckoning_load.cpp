@@ -14,6 +14,7 @@
 #include "markers/split_window.h"
 #include "markers/state.h"
 #include "platform/ui_port.h"
+#include "vis/dead_reckoning_other_files.h"
 #include "vis/dead_reckoning_outputs.h"
 #include "vis/instances.h"
 #include "vis/per_load_arrays.h"
@@ -123,6 +124,7 @@ void create_dead_reckoned_arrays_new_vis(int vis) {
     v->track_white_line = v->dr.show_white_line;
     v->built = true;
     v->first_build_done = true;
+    dr_other_files_for_instance(vis);
     dr_show_turning_points(vis);
     dr_main_array_and_transfer_long_lat_alt(vis);
     if (const int rose = dr_rose_plot_slot_after(vis); rose >= 0) create_rose_plot_new_vis(rose);

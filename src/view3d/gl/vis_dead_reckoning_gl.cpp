@@ -17,6 +17,7 @@
 #include "vis/dead_reckoning_outputs.h"
 #include "vis/dead_reckoning_whole_file.h"
 #include "view3d/gl/text_gl.h"
+#include "view3d/gl/vis_dead_reckoning_files_gl.h"
 #include "view3d/state.h"
 #include "core/state.h"
 #include "channels/state.h"
@@ -884,7 +885,10 @@ bool draw_dead_reckoning_instance(const Visualisation& v, GlyphDrawList& list) {
             case DrLayer::error_graph: draw_error_graph(v, list); break;
             case DrLayer::height_graph: draw_height_graph(v, list); break;
             case DrLayer::grid: draw_grid(v, list); break;
-            case DrLayer::overlay: draw_overlay(v); break;
+            case DrLayer::overlay:
+                draw_overlay(v);
+                draw_dead_reckoning_other_files(v);
+                break;
             case DrLayer::ring: draw_ring(v); break;
             case DrLayer::backing: draw_backing(v); break;
             case DrLayer::solid_floor: draw_solid_floor(v); break;

@@ -73,6 +73,9 @@ bool draw_gps_instance(const Visualisation& v, GlyphDrawList& list) {
         glDisableClientState(GL_VERTEX_ARRAY);
     }
     if (track) {
+        // The colours' alpha is the track's opacity ("Track opacity").
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         glLineWidth(width);
         glPointSize(width);
         glEnableClientState(GL_VERTEX_ARRAY);
@@ -82,6 +85,7 @@ bool draw_gps_instance(const Visualisation& v, GlyphDrawList& list) {
         glDrawArrays(n == 1 ? GL_POINTS : GL_LINE_STRIP, 0, static_cast<GLsizei>(n));
         glDisableClientState(GL_COLOR_ARRAY);
         glDisableClientState(GL_VERTEX_ARRAY);
+        glDisable(GL_BLEND);
     }
     glLineWidth(1);
     glPointSize(1);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <filesystem>
 #include <string>
@@ -950,6 +951,10 @@ TEST(SettingsRows, DeadReckoningRowTable) {
         {"manual minimum altitude (Ctrl + Shift)", "which_3d_dr_define_long_lat_alt_ready", 0, kCtrlKey | kShiftKey, none, [](const Visualisation& v) { return double(v.dr.use_manual_min_alt); }, 1, true},
         {"continuous run's last split, up to the recording's last", "which_3d_dr_cont_calc_and_export_to_split_ready", 30, 0, [](Visualisation& v) { number_of_splits_in_file = 5; v.dr.continuous_target_split = 2; }, [](const Visualisation& v) { return double(v.dr.continuous_target_split); }, 5, true},
         {"continuous run's last split, down to the loaded one", "which_3d_dr_cont_calc_and_export_to_split_ready", -30, 0, [](Visualisation& v) { number_of_splits_in_file = 5; current_split = 3; v.dr.continuous_target_split = 4; }, [](const Visualisation& v) { return double(v.dr.continuous_target_split); }, 3, true},
+        {"turning points' Marked Event value (Ctrl + Shift)", "which_3d_dr_turning_points_ready", 2, kCtrlKey | kShiftKey, none, [](const Visualisation& v) { return double(v.dr_tp_mark_value); }, 3, true},
+        {"turning points' Marked Event value at most 9", "which_3d_dr_turning_points_ready", 5, kCtrlKey | kShiftKey, [](Visualisation& v) { v.dr_tp_mark_value = 8; }, [](const Visualisation& v) { return double(v.dr_tp_mark_value); }, 9, true},
+        {"turning points' Marked Event value at least 1", "which_3d_dr_turning_points_ready", -20, kCtrlKey | kShiftKey, [](Visualisation& v) { v.dr_tp_mark_value = 4; }, [](const Visualisation& v) { return double(v.dr_tp_mark_value); }, 1, true},
+        {"turning points' threshold leaves the Marked Event value", "which_3d_dr_turning_points_ready", 2, 0, [](Visualisation& v) { v.dr_tp_mark_value = 4; }, [](const Visualisation& v) { return double(v.dr_tp_mark_value); }, 4, false},
         {"continuous run's last split, one notch", "which_3d_dr_cont_calc_and_export_to_split_ready", 1, 0, [](Visualisation& v) { number_of_splits_in_file = 5; current_split = 1; v.dr.continuous_target_split = 2; }, [](const Visualisation& v) { return double(v.dr.continuous_target_split); }, 3, true},
     };
     const int splits_before = number_of_splits_in_file, split_before = current_split;
@@ -1052,6 +1057,8 @@ TEST(SettingsRows, DeadReckoningDialogAndContinuousRows) {
 // their interrogation; the wheel moves the angle threshold within 10 … 80 and,
 // with Shift, the markers' radius (at least 0.01).
 TEST(SettingsRows, DeadReckoningTurningPointsRow) {
+    tracetest::TraceSplit split(200);
+    ASSERT_FALSE(trace_group_enabled(25)) << "the turning-point trace group starts hidden";
     InputHarness h;
     const int other = h.add_instance(11, 1.6, 0.6, 0.3f);
     const int i = h.add_instance(11, -1.6, 0.6, 0.3f);
@@ -1071,6 +1078,7 @@ TEST(SettingsRows, DeadReckoningTurningPointsRow) {
     EXPECT_TRUE(a.dr.store_in_main_array) << "the track goes to the main array";
     EXPECT_FALSE(b.dr_turning_points) << "one instance at a time";
     EXPECT_FALSE(b.dr_tp_interrogate);
+    EXPECT_TRUE(trace_group_enabled(25)) << "the 2D traces show the turning points";
     EXPECT_EQ(caption(), "Left click to find turning points (enabled)");
     click_row(h, "which_3d_dr_turning_points_ready", kCtrlKey | kAltKey);
     EXPECT_TRUE(a.dr_tp_interrogate);
@@ -1099,6 +1107,43 @@ TEST(SettingsRows, DeadReckoningTurningPointsRow) {
         EXPECT_NEAR(a.dr_tp_marker_size, w.size, 1e-6) << w.notches << " " << w.mods;
     }
     turning_point_angle_threshold = threshold;
+    run_instance_rebuilds({});
+}
+
+// Ctrl + Shift + wheel on the turning-point row moves the Marked Event value
+// the turning points are written as. While they are marked, the events of the
+// value given up leave the split first; unmarked, the events stay.
+TEST(SettingsRows, DeadReckoningTurningPointMarkedEventValue) {
+    tracetest::TraceSplit split(100);
+    InputHarness h;
+    Visualisation& a = myViz[static_cast<std::size_t>(h.add_instance(11, -1.6, 0.6, 0.3f))];
+    a.dr_tp_mark_value = 1;
+    a.dr_tp_mark_events = false;
+    for (int k = 0; k < 4; ++k) graph_data.set(ch::marked_events, 10 * (k + 1), std::array{1, 2, 1, 3}[static_cast<std::size_t>(k)]);
+    const auto events = [] {
+        std::vector<int> e;
+        for (int at : {10, 20, 30, 40}) e.push_back(graph_data.at(ch::marked_events, at));
+        return e;
+    };
+    const PixelPoint c = h.centre_of("which_3d_dr_turning_points_ready");
+    h.move(c.x, c.y);
+    h.wheel(1, c.x, c.y, kCtrlKey | kShiftKey);
+    EXPECT_EQ(a.dr_tp_mark_value, 2);
+    EXPECT_EQ(events(), (std::vector<int>{1, 2, 1, 3})) << "not marking: the events stay";
+
+    a.dr_tp_mark_events = true;
+    h.wheel(1, c.x, c.y, kCtrlKey | kShiftKey);
+    EXPECT_EQ(a.dr_tp_mark_value, 3);
+    EXPECT_EQ(events(), (std::vector<int>{1, 0, 1, 3})) << "the events of the value given up (2) are cleared";
+    h.wheel(-2, c.x, c.y, kCtrlKey | kShiftKey);
+    EXPECT_EQ(a.dr_tp_mark_value, 1);
+    EXPECT_EQ(events(), (std::vector<int>{1, 0, 1, 0}));
+    // Other keys leave the value alone.
+    for (const std::uint32_t mods : std::array<std::uint32_t, 4>{0u, kShiftKey, kCtrlKey, kCtrlKey | kShiftKey | kAltKey}) {
+        h.wheel(1, c.x, c.y, mods);
+        EXPECT_EQ(a.dr_tp_mark_value, 1) << mods;
+    }
+    EXPECT_EQ(events(), (std::vector<int>{1, 0, 1, 0}));
     run_instance_rebuilds({});
 }
 

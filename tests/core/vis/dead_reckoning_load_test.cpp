@@ -22,6 +22,7 @@
 #include "support/scripted_ui.h"
 #include "view3d/rebuild_requests.h"
 #include "vis/dead_reckoning_load.h"
+#include "vis/dead_reckoning_other_files.h"
 #include "vis/instances.h"
 #include "vis/per_load_arrays.h"
 #include "vis/state.h"
@@ -180,6 +181,50 @@ TEST_F(DrLoaded, ContinuousRunNeedsAPositionAt75Percent) {
         EXPECT_EQ(Right_extreme_value, kE - 1) << "the view takes the whole split";
         dr_continuous_calc_export_to_split_x_running = false;
     }
+}
+
+// Several GPS files: with the overlay on, a build lays the other files'
+// fixes matched inside the instance's range over the track, in its scene;
+// with the overlay off there are none.
+TEST_F(DrLoaded, ABuildLaysTheOtherFilesFixesOverTheTrack) {
+    GpsFixes f;
+    f.resize(8);
+    f.slab = 4;
+    f.file_counts = {4, 4};
+    f.file_colour = {{255, 255, 255}, {255, 0, 0}};
+    f.file_enabled = {1, 1};
+    const std::int64_t at[8] = {0, 30, 60, 90, 5, 30, 70, 95};
+    for (std::size_t k = 0; k < 8; ++k) {
+        f.longitude[k] = -3.25 + 1e-5 * static_cast<double>(k);
+        f.latitude[k] = 51.5 + 2e-5 * static_cast<double>(k % 4);
+        f.data_point[k] = at[k];
+    }
+    install_gps_fixes(std::move(f));
+    Left_extreme_value = 20;
+    Right_extreme_value = 80;
+    ASSERT_EQ(rebuild_all_instances(), 1);
+    EXPECT_TRUE(dr_other_files(myViz[0].dr_built.build_serial).runs.empty()) << "the overlay is off";
+
+    myViz[0].dr.overlay_gps = true;
+    ASSERT_EQ(rebuild_all_instances(), 1);
+    const DrResult& r = myViz[0].dr_built;
+    const DrOtherFiles& o = dr_other_files(r.build_serial);
+    ASSERT_EQ(o.runs.size(), 1u);
+    const DrOtherFileRun& run = o.runs[0];
+    EXPECT_EQ(run.file, 1);
+    EXPECT_EQ(run.first, 5u) << "the second file's fixes at data points 30 and 70";
+    EXPECT_EQ(run.count, 2u);
+    const GpsFixes& g = gps_fixes();
+    for (std::size_t k = 0; k < 2; ++k) {
+        const auto p = r.mapping.to_scene(g.longitude[5 + k], g.latitude[5 + k], r.mapping.alt_min);
+        EXPECT_EQ(o.scene[3 * k], p[0]);
+        EXPECT_EQ(o.scene[3 * k + 1], p[1]);
+        EXPECT_EQ(o.scene[3 * k + 2], 0.0) << "a flat track";
+    }
+    const std::uint64_t built = r.build_serial;
+    ASSERT_EQ(rebuild_all_instances(), 1);
+    EXPECT_TRUE(dr_other_files(built).runs.empty()) << "a later build replaces them";
+    EXPECT_EQ(dr_other_files(myViz[0].dr_built.build_serial).runs.size(), 1u);
 }
 
 // A GPS CSV read by the GPS reader and synchronised over the split by second:

@@ -92,6 +92,7 @@ TEST_F(PlacedControlsTest, EachSitsOnItsPageWithItsCaption) {
         {"offset_tb_z", "tab_3d_offsets_refresh", "Z offset (g)"},
         {"bookmarks_hide_cb", "tabPage26", "Hide bookmarks"},
         {"heading_heave_1g_correction_cb", "tab_accmag_detail", "Correct heading by heave reduction"},
+        {"gps_v_col_opacity_tb", "gps_layout_tab", "Track opacity"},
     };
     const QWidget* unplaced = form_->findChild<QWidget*>("zark_unplaced_controls");
     ASSERT_NE(unplaced, nullptr);
