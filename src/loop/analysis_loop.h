@@ -27,7 +27,7 @@ namespace zark {
 class ControlStore;
 class LinkPorts;
 class ImageWindows;
-class SplitProgress;
+struct SplitProgress;
 class UiPort;
 class ImageWindows;
 

@@ -40,7 +40,7 @@ void tally_into(const T* values, std::int64_t n, std::array<std::int64_t, kValue
             ++part[2][slot(p[i + 2])];
             ++part[3][slot(p[i + 3])];
         }
-        for (; i < len; ++i) ++part[0][slot(p[i])];
+        for (const T* q = p + i; q < p + len; ++q) ++part[0][slot(*q)];
     };
     std::int64_t i = 0;
     for (; i + kBlock <= n; i += kBlock) {

@@ -305,7 +305,9 @@ TEST(SettingsRows, EveryTypesColumnStacksItsRowsWithoutGapsOrOverlaps) {
             ++shown;
         }
         EXPECT_GT(shown, 1);
-        if (type == 11) EXPECT_GT(shown, kSettingsRowsPerColumn) << "the dead-reckoning rows take two columns";
+        if (type == 11) {
+            EXPECT_GT(shown, kSettingsRowsPerColumn) << "the dead-reckoning rows take two columns";
+        }
     }
 }
 
@@ -1158,8 +1160,9 @@ TEST(SettingsRows, DeadReckoningGpsRowsAreInertWithoutFixes) {
     EXPECT_FALSE(v.dr.overlay_gps);
     const auto rows = settings_menu_places();
     for (std::size_t k = 0; k < rows.size(); ++k)
-        if (rows[k].name == "which_3d_dr_overlay_gps_ready" && rows[k].shown && rows[k].shown())
+        if (rows[k].name == "which_3d_dr_overlay_gps_ready" && rows[k].shown && rows[k].shown()) {
             EXPECT_EQ(settings_row_caption(k, v), "No GPS data present in memory");
+        }
     const PixelPoint c = h.centre_of("which_3d_dr_gps_vedba_gps_spd_ready");
     h.move(c.x, c.y);
     const bool zero = v.dr.speed_graph_zero_baseline;
