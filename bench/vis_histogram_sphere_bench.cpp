@@ -1,8 +1,7 @@
 // Histograms, the ball, the orientation sphere and the orientation-cell
 // assignment over 1,000,000 data points, each beside a baseline pass that
-// reads the same channel rows once, measured in the same run: the
-// histograms as separate timings, the ball, the sphere and the cells as the
-// ratios of paired rounds alternated with the plain pass (paired.h).
+// reads the same channel rows once, measured in the same run as the ratios
+// of paired rounds alternated with the plain pass (paired.h).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -58,6 +57,8 @@ zark::DotPlotInputs inputs() {
     return in;
 }
 
+// An instance over rows of the visualisation channel table (4, 6, 8: Accel
+// X, Y, Z; 0: the acceleration's vectorial sum).
 zark::Visualisation instance(int x, int y, int z) {
     zark::Visualisation v;
     v.vis_active = true;
@@ -68,54 +69,6 @@ zark::Visualisation instance(int x, int y, int z) {
     v.data_stop_event = kPoints - 1;
     return v;
 }
-
-// A plain pass over the rows a builder reads: their values in physical units summed.
-template <int N> void read_rows(benchmark::State& state, const int (&rows)[N]) {
-    const zark::ChannelMatrix& m = matrix();
-    for (auto _ : state) {
-        double sum = 0;
-        for (int r : rows) {
-            const std::int32_t* row = m.row(r);
-            for (std::int64_t i = 0; i < kPoints; ++i) sum += row[i] / 4096.0;
-        }
-        benchmark::DoNotOptimize(sum);
-    }
-}
-
-void BM_Baseline_ReadOneRow(benchmark::State& state) { read_rows(state, {zark::ch::acc_x}); }
-BENCHMARK(BM_Baseline_ReadOneRow)->Unit(benchmark::kMillisecond);
-
-void BM_Build1dHistogram_1M(benchmark::State& state) {
-    const zark::DotPlotInputs in = inputs();
-    zark::Visualisation v = instance(4, 6, 8);
-    v.bins_x = 100;
-    for (auto _ : state) benchmark::DoNotOptimize(zark::create_1d2d_hist_new_vis(v, in).ran);
-}
-BENCHMARK(BM_Build1dHistogram_1M)->Unit(benchmark::kMillisecond);
-
-void BM_Baseline_ReadTwoRows(benchmark::State& state) { read_rows(state, {zark::ch::acc_x, zark::ch::acc_y}); }
-BENCHMARK(BM_Baseline_ReadTwoRows)->Unit(benchmark::kMillisecond);
-
-void BM_Build2dHistogram_1M(benchmark::State& state) {
-    const zark::DotPlotInputs in = inputs();
-    zark::Visualisation v = instance(4, 6, 8);
-    v.hist_2d_on = true;
-    v.bins_x = v.bins_y = 100;
-    for (auto _ : state) benchmark::DoNotOptimize(zark::create_1d2d_hist_new_vis(v, in).ran);
-}
-BENCHMARK(BM_Build2dHistogram_1M)->Unit(benchmark::kMillisecond);
-
-void BM_Baseline_ReadThreeRows(benchmark::State& state) {
-    read_rows(state, {zark::ch::acc_x, zark::ch::acc_y, zark::ch::acc_z});
-}
-BENCHMARK(BM_Baseline_ReadThreeRows)->Unit(benchmark::kMillisecond);
-
-void BM_Build3dHistogram_1M(benchmark::State& state) {
-    const zark::DotPlotInputs in = inputs();
-    zark::Visualisation v = instance(4, 6, 8);
-    for (auto _ : state) benchmark::DoNotOptimize(zark::determine_3d_hist_graph_arrays_new_vis(v, in));
-}
-BENCHMARK(BM_Build3dHistogram_1M)->Unit(benchmark::kMillisecond);
 
 // One row's values in physical units summed. (Three or more rows of a
 // million points no longer stay in the caches between rounds: the plain pass
@@ -152,6 +105,33 @@ void versus_plain_pass(benchmark::State& state, const char* name, const int (&ro
         zark::bench::put_ratio(state, name, p);
     }
 }
+
+void BM_Build1dHistogram_1M_VersusPlainPass(benchmark::State& state) {
+    const zark::DotPlotInputs in = inputs();
+    zark::Visualisation v = instance(4, 6, 8);
+    v.bins_x = 100;
+    versus_plain_pass(state, "hist1d_over_plain", {zark::ch::acc_x},
+                      [&] { benchmark::DoNotOptimize(zark::create_1d2d_hist_new_vis(v, in).ran); });
+}
+BENCHMARK(BM_Build1dHistogram_1M_VersusPlainPass)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_Build2dHistogram_1M_VersusPlainPass(benchmark::State& state) {
+    const zark::DotPlotInputs in = inputs();
+    zark::Visualisation v = instance(4, 6, 8);
+    v.hist_2d_on = true;
+    v.bins_x = v.bins_y = 100;
+    versus_plain_pass(state, "hist2d_over_plain", {zark::ch::acc_x, zark::ch::acc_y},
+                      [&] { benchmark::DoNotOptimize(zark::create_1d2d_hist_new_vis(v, in).ran); });
+}
+BENCHMARK(BM_Build2dHistogram_1M_VersusPlainPass)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_Build3dHistogram_1M_VersusPlainPass(benchmark::State& state) {
+    const zark::DotPlotInputs in = inputs();
+    zark::Visualisation v = instance(4, 6, 8);
+    versus_plain_pass(state, "hist3d_over_plain", {zark::ch::acc_x, zark::ch::acc_y, zark::ch::acc_z},
+                      [&] { benchmark::DoNotOptimize(zark::determine_3d_hist_graph_arrays_new_vis(v, in)); });
+}
+BENCHMARK(BM_Build3dHistogram_1M_VersusPlainPass)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_BuildBall_1M_VersusPlainPass(benchmark::State& state) {
     const zark::DotPlotInputs in = inputs();
