@@ -71,19 +71,15 @@ inline std::int32_t pressure_thousandths(std::uint32_t raw) {
     return clamped_to_int32_top(raw * 1000.0);
 }
 
-// The records of four consecutive data points.
-struct RecordsOfFour {
-    const std::uint8_t* at[4];
-};
-
 #if defined(__SSE2__)
-// Four records at once: the 32-bit little-endian words at byte `at` of each,
-// one to a lane. Every word read lies inside its record: a field ends before
-// the time bytes, and those end before the record's last byte.
-inline __m128i words_of_four(const RecordsOfFour& q, int at) {
-    auto one = [&](int k) {
+// Four records at once: the 32-bit little-endian words at byte `at` of the
+// records at rec, rec + bl, rec + 2 bl and rec + 3 bl, one to a lane. Every
+// word read lies inside its record: a field ends before the time bytes, and
+// those end before the record's last byte.
+inline __m128i words_of_four(const std::uint8_t* rec, std::int64_t bl, int at) {
+    auto one = [&](std::int64_t k) {
         std::int32_t v;
-        std::memcpy(&v, q.at[k] + at, 4);
+        std::memcpy(&v, rec + k * bl + at, 4);
         return _mm_cvtsi32_si128(v);
     };
     return _mm_unpacklo_epi64(_mm_unpacklo_epi32(one(0), one(1)), _mm_unpacklo_epi32(one(2), one(3)));
@@ -506,71 +502,40 @@ private:
     }
 
     // Every record of points [pa, pb), whose records lie in the sectors read
-    // into buf from sector sa, in one walk: one record at a time by
-    // one(record, point) up to a point whose row values start a 16-byte
-    // line part (`lead` points in, as row_lead() gives it), then four at a
-    // time by four(records, first point), then the rest one at a time. The
-    // four records of a group usually follow one another in their sector;
-    // a group that runs on into the next sector skips that sector's tail.
+    // into buf from sector sa, in one walk: the records of each sector in
+    // groups of kGroup by group(first record, its point) where a whole group
+    // follows in the sector (the others at bl-byte steps), the rest one at a
+    // time by one(record, point).
     // (The record geometry is taken into locals first: the rows the body
     // writes could otherwise be the members, read again after every store.)
-    template <typename Four, typename One>
-    void each_record(const std::uint8_t* buf, std::int64_t sa, std::int64_t pa, std::int64_t pb, std::int64_t lead,
-                     Four&& four, One&& one) const {
-        const std::int64_t drop = drop_, r = r_, bl = bl_, skip = kSectorBytes - r_ * bl_;
-        const std::int64_t j = pa + drop;
-        std::int64_t k = j % r;  // the record's place in its sector
-        const std::uint8_t* rec = buf + (j / r - sa) * kSectorBytes + k * bl;
-        auto next = [&] {
-            rec += bl;
-            if (++k == r) k = 0, rec += skip;
-        };
-        std::int64_t p = pa;
-        for (const std::int64_t e = std::min(pb, pa + lead); p < e; ++p, next()) one(rec, p);
-        for (; p + 4 <= pb; p += 4) {
-            RecordsOfFour q;
-            if (k + 4 <= r) {
-                q = {rec, rec + bl, rec + 2 * bl, rec + 3 * bl};
-                rec += 4 * bl, k += 4;
-                if (k == r) k = 0, rec += skip;
-            } else {
-                for (auto& at : q.at) at = rec, next();
-            }
-            four(q, p);
+    template <int kGroup, typename Group, typename One>
+    void each_record(const std::uint8_t* buf, std::int64_t sa, std::int64_t pa, std::int64_t pb, Group&& group,
+                     One&& one) const {
+        const std::int64_t drop = drop_, r = r_, bl = bl_;
+        std::int64_t j = pa + drop;
+        const std::int64_t jb = pb + drop;
+        while (j < jb) {
+            const std::int64_t s = j / r;
+            const std::int64_t end = std::min(jb, (s + 1) * r);
+            const std::uint8_t* rec = buf + (s - sa) * kSectorBytes + (j - s * r) * bl;
+            std::int64_t p = j - drop;
+            for (; j + kGroup <= end; j += kGroup, p += kGroup, rec += kGroup * bl) group(rec, p);
+            if constexpr (kGroup > 1)
+                for (; j < end; ++j, ++p, rec += bl) one(rec, p);
         }
-        for (; p < pb; ++p, next()) one(rec, p);
-    }
-
-    // Points from pa to the first whose values lie at a 16-byte boundary
-    // (the rows of one matrix lie whole lines apart): from there on, four
-    // values stored at once never straddle two cache lines.
-    std::int64_t row_lead(std::int64_t pa) const {
-        if (!rows_[13]) return 0;
-        const auto at = reinterpret_cast<std::uintptr_t>(rows_[13] + pa);
-        return static_cast<std::int64_t>((16 - at % 16) % 16 / sizeof(std::int32_t));
     }
 
     // Every channel of points [pa, pb), whose records lie in the sectors read
-    // into buf from sector sa; the fields one after another, each over all
-    // points.
+    // into buf from sector sa; the fields one after another, each over all points.
     void decode_points(const std::uint8_t* buf, std::int64_t sa, std::int64_t pa, std::int64_t pb, int c) {
         std::int32_t* const* R = rows_;
         const RecordPlan& pl = pl_;
-        const std::int64_t lead = row_lead(pa);
+        auto each = [&](auto&& one) { each_record<1>(buf, sa, pa, pb, one, one); };
         // With SSE2, the fields of plain arithmetic take four records at a
-        // time (the same integer and double operations lane by lane); the
-        // others four records one after another.
-        auto each = [&](auto&& one) {
-            each_record(
-                buf, sa, pa, pb, lead,
-                [&](const RecordsOfFour& q, std::int64_t p) {
-                    for (int i = 0; i < 4; ++i) one(q.at[i], p + i);
-                },
-                one);
-        };
+        // time (the same integer and double operations lane by lane).
 #if defined(__SSE2__)
-        auto each4 = [&](auto&& four, auto&& one) { each_record(buf, sa, pa, pb, lead, four, one); };
-        auto put4 = [](std::int32_t* row, std::int64_t p, __m128i v) { store4(row + p, v); };
+        const std::int64_t bl = bl_;
+        auto each4 = [&](auto&& four, auto&& one) { each_record<4>(buf, sa, pa, pb, four, one); };
 #else
         auto each4 = [&](auto&&, auto&& one) { each(one); };
 #endif
@@ -585,13 +550,13 @@ private:
                 });
             } else {
                 each4(
-                    [&](const RecordsOfFour& q, std::int64_t p) {
+                    [&](const std::uint8_t* r, std::int64_t p) {
 #if defined(__SSE2__)
-                        const __m128i d0 = words_of_four(q, at), d1 = words_of_four(q, at + 4);
+                        const __m128i d0 = words_of_four(r, bl, at), d1 = words_of_four(r, bl, at + 4);
                         const __m128i x = _mm_slli_epi32(le16_low(d0), 4), y = _mm_slli_epi32(le16_high(d0), 4),
                                       z = _mm_slli_epi32(le16_low(d1), 4);
-                        put4(a0, p, x), put4(a1, p, y), put4(a2, p, z);
-                        put4(b0, p, x), put4(b1, p, y), put4(b2, p, z);
+                        store4(a0 + p, x), store4(a1 + p, y), store4(a2 + p, z);
+                        store4(b0 + p, x), store4(b1 + p, y), store4(b2 + p, z);
 #endif
                     },
                     [&](const std::uint8_t* r, std::int64_t p) {
@@ -611,32 +576,33 @@ private:
             const int at = pl.mag_at;
             const std::int32_t *t0 = mag_table_[0] + 32768, *t1 = mag_table_[1] + 32768, *t2 = mag_table_[2] + 32768;
             std::int32_t *m3 = R[3], *m5 = R[5], *m4 = R[4], *c134 = R[134], *c136 = R[136], *c135 = R[135], *c137 = R[137];
-            auto one = [&](const std::uint8_t* r, std::int64_t p) {
+#if defined(__SSE2__)
+            if (mag_lanes_) {
+                // The values first, then their copies and magnitudes four at a time.
+                each([&](const std::uint8_t* r, std::int64_t p) {
+                    m3[p] = t0[be16(r + at)], m5[p] = t1[be16(r + at + 2)], m4[p] = t2[be16(r + at + 4)];
+                });
+                std::int64_t p = pa;
+                for (; p + 4 <= pb; p += 4) {
+                    auto load = [p](const std::int32_t* row) {
+                        return _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + p));
+                    };
+                    const __m128i first = load(m3), second = load(m5), third = load(m4);
+                    store4(c134 + p, first), store4(c136 + p, second), store4(c135 + p, third);
+                    store4(c137 + p, magnitude4(first, third, second));
+                }
+                for (; p < pb; ++p) {
+                    c134[p] = m3[p], c136[p] = m5[p], c135[p] = m4[p];
+                    c137[p] = magnitude(m3[p], m4[p], m5[p]);
+                }
+            } else
+#endif
+            each([&](const std::uint8_t* r, std::int64_t p) {
                 const std::int32_t first = t0[be16(r + at)], second = t1[be16(r + at + 2)], third = t2[be16(r + at + 4)];
                 m3[p] = first, m5[p] = second, m4[p] = third;
                 c134[p] = first, c136[p] = second, c135[p] = third;
                 c137[p] = magnitude(first, third, second);
-            };
-#if defined(__SSE2__)
-            if (mag_lanes_) {
-                // The values looked up one by one, then their copies and
-                // magnitudes four at a time.
-                each4(
-                    [&](const RecordsOfFour& q, std::int64_t p) {
-                        const std::uint8_t *g0 = q.at[0] + at, *g1 = q.at[1] + at, *g2 = q.at[2] + at, *g3 = q.at[3] + at;
-                        const __m128i first = _mm_setr_epi32(t0[be16(g0)], t0[be16(g1)], t0[be16(g2)], t0[be16(g3)]);
-                        const __m128i second =
-                            _mm_setr_epi32(t1[be16(g0 + 2)], t1[be16(g1 + 2)], t1[be16(g2 + 2)], t1[be16(g3 + 2)]);
-                        const __m128i third =
-                            _mm_setr_epi32(t2[be16(g0 + 4)], t2[be16(g1 + 4)], t2[be16(g2 + 4)], t2[be16(g3 + 4)]);
-                        put4(m3, p, first), put4(m5, p, second), put4(m4, p, third);
-                        put4(c134, p, first), put4(c136, p, second), put4(c135, p, third);
-                        put4(c137, p, magnitude4(first, third, second));
-                    },
-                    one);
-            } else
-#endif
-            each(one);
+            });
         }
         if (pl.bmp085 && (pl.tmp_at >= 0 || pl.prs_at >= 0)) {
             const int ta = pl.tmp_at, pa_ = pl.prs_at;
@@ -653,10 +619,10 @@ private:
                 const int at = pl.tmp_at;
                 std::int32_t* c6 = R[6];
                 each4(
-                    [&](const RecordsOfFour& q, std::int64_t p) {
+                    [&](const std::uint8_t* r, std::int64_t p) {
 #if defined(__SSE2__)
-                        const __m128i v = be16_low(words_of_four(q, at));
-                        put4(c6, p, _mm_add_epi32(_mm_slli_epi32(v, 3), _mm_slli_epi32(v, 1)));
+                        const __m128i v = be16_low(words_of_four(r, bl, at));
+                        store4(c6 + p, _mm_add_epi32(_mm_slli_epi32(v, 3), _mm_slli_epi32(v, 1)));
 #endif
                     },
                     [&](const std::uint8_t* r, std::int64_t p) { c6[p] = be16(r + at) * 10; });
@@ -665,15 +631,15 @@ private:
                 const int at = pl.prs_at;
                 std::int32_t* c7 = R[7];
                 each4(
-                    [&](const RecordsOfFour& q, std::int64_t p) {
+                    [&](const std::uint8_t* r, std::int64_t p) {
 #if defined(__SSE2__)
                         // Bytes 1, 2, 3 of the field, most significant first.
-                        const __m128i d = words_of_four(q, at), byte = _mm_set1_epi32(0xFF);
+                        const __m128i d = words_of_four(r, bl, at), byte = _mm_set1_epi32(0xFF);
                         const __m128i raw = _mm_or_si128(
                             _mm_or_si128(_mm_slli_epi32(_mm_and_si128(_mm_srli_epi32(d, 8), byte), 16),
                                          _mm_and_si128(_mm_srli_epi32(d, 8), _mm_set1_epi32(0xFF00))),
                             _mm_srli_epi32(d, 24));
-                        put4(c7, p, pressure_thousandths4(raw));
+                        store4(c7 + p, pressure_thousandths4(raw));
 #endif
                     },
                     [&](const std::uint8_t* r, std::int64_t p) {
@@ -704,9 +670,9 @@ private:
             const int at = pl.anlg_at;
             std::int32_t* to = pl.f60 ? R[38] : R[8];
             each4(
-                [&](const RecordsOfFour& q, std::int64_t p) {
+                [&](const std::uint8_t* r, std::int64_t p) {
 #if defined(__SSE2__)
-                    put4(to, p, be16_low(words_of_four(q, at)));
+                    store4(to + p, be16_low(words_of_four(r, bl, at)));
 #endif
                 },
                 [&](const std::uint8_t* r, std::int64_t p) { to[p] = be16(r + at); });
@@ -727,17 +693,17 @@ private:
             __m128i differ4 = _mm_setzero_si128();
 #endif
             each4(
-                [&](const RecordsOfFour& q, std::int64_t p) {
+                [&](const std::uint8_t* r, std::int64_t p) {
 #if defined(__SSE2__)
-                    const __m128i d = words_of_four(q, t);
+                    const __m128i d = words_of_four(r, bl, t);
                     const __m128i sec = _mm_and_si128(d, byte), min = _mm_and_si128(_mm_srli_epi32(d, 8), byte),
                                   hour = _mm_and_si128(_mm_srli_epi32(d, 16), byte);
-                    put4(s_, p, sec), put4(m_, p, min), put4(h_, p, hour);
+                    store4(s_ + p, sec), store4(m_ + p, min), store4(h_ + p, hour);
                     // sec + hour x 3600 from the 16-bit halves (sec, hour), then + min x 60.
                     const __m128i sh = _mm_madd_epi16(_mm_and_si128(d, _mm_set1_epi32(0x00FF00FF)), sec_hour);
-                    put4(d_, p, _mm_add_epi32(sh, _mm_sub_epi32(_mm_slli_epi32(min, 6), _mm_slli_epi32(min, 2))));
-                    const __m128i f = _mm_and_si128(words_of_four(q, 0), byte);
-                    const __m128i l = _mm_srli_epi32(words_of_four(q, lb - 3), 24);
+                    store4(d_ + p, _mm_add_epi32(sh, _mm_sub_epi32(_mm_slli_epi32(min, 6), _mm_slli_epi32(min, 2))));
+                    const __m128i f = _mm_and_si128(words_of_four(r, bl, 0), byte);
+                    const __m128i l = _mm_srli_epi32(words_of_four(r, bl, lb - 3), 24);
                     differ4 = _mm_or_si128(differ4, _mm_or_si128(_mm_xor_si128(f, first4), _mm_xor_si128(l, last4)));
 #endif
                 },
