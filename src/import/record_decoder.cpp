@@ -501,27 +501,16 @@ private:
         return std::min(points_, first_point_of_sector(sector_begin_[static_cast<std::size_t>(c) + 1]));
     }
 
+    // Every record of points [pa, pb), whose records lie in the sectors read
+    // into buf from sector sa, in one walk: the records of each sector in
+    // groups of kGroup by group(first record, its point) where a whole group
+    // follows in the sector (the others at bl-byte steps), the rest one at a
+    // time by one(record, point).
     // (The record geometry is taken into locals first: the rows the body
     // writes could otherwise be the members, read again after every store.)
-    template <typename F>
-    void each_record(const std::uint8_t* buf, std::int64_t sa, std::int64_t pa, std::int64_t pb, F&& f) const {
-        const std::int64_t drop = drop_, r = r_, bl = bl_;
-        std::int64_t j = pa + drop;
-        const std::int64_t jb = pb + drop;
-        while (j < jb) {
-            const std::int64_t s = j / r;
-            const std::int64_t end = std::min(jb, (s + 1) * r);
-            const std::uint8_t* rec = buf + (s - sa) * kSectorBytes + (j - s * r) * bl;
-            for (std::int64_t p = j - drop; j < end; ++j, ++p, rec += bl) f(rec, p);
-        }
-    }
-
-    // each_record with the records of a sector taken four at a time by
-    // four(first record, its point) where four follow in the sector, and the
-    // rest one at a time by one(record, point).
-    template <typename Four, typename One>
-    void each_four_records(const std::uint8_t* buf, std::int64_t sa, std::int64_t pa, std::int64_t pb, Four&& four,
-                           One&& one) const {
+    template <int kGroup, typename Group, typename One>
+    void each_record(const std::uint8_t* buf, std::int64_t sa, std::int64_t pa, std::int64_t pb, Group&& group,
+                     One&& one) const {
         const std::int64_t drop = drop_, r = r_, bl = bl_;
         std::int64_t j = pa + drop;
         const std::int64_t jb = pb + drop;
@@ -530,8 +519,9 @@ private:
             const std::int64_t end = std::min(jb, (s + 1) * r);
             const std::uint8_t* rec = buf + (s - sa) * kSectorBytes + (j - s * r) * bl;
             std::int64_t p = j - drop;
-            for (; j + 4 <= end; j += 4, p += 4, rec += 4 * bl) four(rec, p);
-            for (; j < end; ++j, ++p, rec += bl) one(rec, p);
+            for (; j + kGroup <= end; j += kGroup, p += kGroup, rec += kGroup * bl) group(rec, p);
+            if constexpr (kGroup > 1)
+                for (; j < end; ++j, ++p, rec += bl) one(rec, p);
         }
     }
 
@@ -540,14 +530,14 @@ private:
     void decode_points(const std::uint8_t* buf, std::int64_t sa, std::int64_t pa, std::int64_t pb, int c) {
         std::int32_t* const* R = rows_;
         const RecordPlan& pl = pl_;
-        auto each = [&](auto&& f) { each_record(buf, sa, pa, pb, f); };
+        auto each = [&](auto&& one) { each_record<1>(buf, sa, pa, pb, one, one); };
         // With SSE2, the fields of plain arithmetic take four records at a
         // time (the same integer and double operations lane by lane).
 #if defined(__SSE2__)
         const std::int64_t bl = bl_;
-        auto each4 = [&](auto&& four, auto&& one) { each_four_records(buf, sa, pa, pb, four, one); };
+        auto each4 = [&](auto&& four, auto&& one) { each_record<4>(buf, sa, pa, pb, four, one); };
 #else
-        auto each4 = [&](auto&&, auto&& one) { each_record(buf, sa, pa, pb, one); };
+        auto each4 = [&](auto&&, auto&& one) { each(one); };
 #endif
         if (pl.acc_at >= 0) {
             const int at = pl.acc_at;
