@@ -10,11 +10,15 @@
 // deleted at the end. With ZARK_ROW_HASHES set in the environment it also
 // prints a hash of every matrix row and per-load array after the load and
 // after the split change (lines "hash <when> <row or array> <hash>"), to show
-// that a change to the load leaves every number as it was.
+// that a change to the load leaves every number as it was. With
+// ZARK_MEMORY_STEPS set it prints VmRSS and VmHWM after every post-load step
+// of the load and of the change (lines "step <when> <name> ..."), and the
+// mappings with 8 MiB or more resident at the end, to show where the peak is.
 #include <sys/mman.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -135,6 +139,24 @@ void print_hashes(const char* when) {
     }
 }
 
+// The mappings of this process with 8 MiB or more resident, from /proc/self/smaps.
+void print_resident_mappings() {
+    std::ifstream in("/proc/self/smaps");
+    std::string line, head;
+    std::printf("mappings resident (8 MiB or more):\n");
+    while (std::getline(in, line)) {
+        if (!line.empty() && std::isxdigit(static_cast<unsigned char>(line[0])) && line.find('-') != std::string::npos &&
+            line.find(':') > line.find(' ')) {
+            head = line;
+            continue;
+        }
+        if (line.rfind("Rss:", 0) == 0) {
+            const long kib = std::strtol(line.c_str() + 4, nullptr, 10);
+            if (kib >= 8 * 1024) std::printf("  %8.1f MiB  %s\n", mib(kib), head.c_str());
+        }
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -183,16 +205,33 @@ int main(int argc, char** argv) {
     long trace_growth = 0;
     std::vector<std::pair<std::string, long>> step_growth;
     bool at_load = true;
+    const bool steps = std::getenv("ZARK_MEMORY_STEPS") != nullptr;
     for (auto& step : loop.post_load_chain()) {
         const std::size_t k = step_growth.size();
         step_growth.emplace_back(step.name, 0);
         const bool traces = step.name == "trace_buffers";
-        step.run = [inner = step.run, &trace_growth, &step_growth, &at_load, k, traces](PostLoadContext& c) {
+        step.run = [inner = step.run, &trace_growth, &step_growth, &at_load, k, traces, steps](PostLoadContext& c) {
             const long before = status_kib("VmRSS");
             inner(c);
-            const long grown = status_kib("VmRSS") - before;
+            const long after = status_kib("VmRSS");
+            const long grown = after - before;
             if (traces) trace_growth += grown;
             if (at_load) step_growth[k].second += grown;
+            if (steps) {
+                std::printf("step %-6s %-36s VmRSS %8.1f MiB (%+7.1f)  VmHWM %8.1f MiB", at_load ? "load" : "change",
+                            step_growth[k].first.c_str(), mib(after), mib(grown), mib(status_kib("VmHWM")));
+                // The rows the step handed out for writing first.
+                static std::vector<bool> seen;
+                seen.resize(static_cast<std::size_t>(graph_data.channels()));
+                const char* sep = "  rows";
+                for (int r = 0; r < graph_data.channels(); ++r)
+                    if (graph_data.row_written(r) && !seen[static_cast<std::size_t>(r)]) {
+                        seen[static_cast<std::size_t>(r)] = true;
+                        std::printf("%s %d", sep, r);
+                        sep = "";
+                    }
+                std::printf("\n");
+            }
         };
     }
     if (loop.analysis_loop() != LoadOutcome::loaded) {
@@ -211,6 +250,21 @@ int main(int argc, char** argv) {
     const bool changed = loop.run_pass() == PassOutcome::split_loaded;
     if (hashes && changed) print_hashes("change");
     const long hwm = status_kib("VmHWM"), rss = status_kib("VmRSS");
+    if (steps) {
+        print_resident_mappings();
+        std::size_t matrix = 0;
+        for (int c = 0; c < graph_data.channels(); ++c)
+            if (graph_data.row_written(c))
+                matrix += resident_bytes(std::as_const(graph_data).row(c), static_cast<std::size_t>(graph_data.points()) * 4);
+        std::printf("matrix rows resident %8.1f MiB\n", matrix / 1048576.0);
+        std::printf("written rows of zeros:");
+        for (int c = 0; c < graph_data.channels(); ++c) {
+            const std::int32_t* r = std::as_const(graph_data).row(c);
+            if (graph_data.row_written(c) && std::all_of(r, r + graph_data.points(), [](std::int32_t v) { return v == 0; }))
+                std::printf(" %d", c);
+        }
+        std::printf("\n");
+    }
     std::filesystem::remove_all(dir);
     if (!changed) {
         std::fprintf(stderr, "no split change\n");

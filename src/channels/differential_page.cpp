@@ -462,10 +462,11 @@ void TurningPointRun::finish() {
         if (finds_turning_points(v) && v.dr_tp_one_per_second) keep_one_turning_point_per_second(detected_, dispersion_, second_of_day);
     notifications().announce({Notice::group_channels_changed, static_cast<int>(ChannelGroup::turning_points)});
 
-    std::int32_t* events = graph_data.row(ch::marked_events);
-    if (noted_ >= 0 && events) {
+    // The Marked Events row is taken for writing only when the marks go into
+    // it: a row nothing writes keeps no memory.
+    if (noted_ < 0 || !myViz[static_cast<std::size_t>(noted_)].dr_tp_mark_events) return;
+    if (std::int32_t* events = graph_data.row(ch::marked_events)) {
         const Visualisation& noted = myViz[static_cast<std::size_t>(noted_)];
-        if (!noted.dr_tp_mark_events) return;
         mark_turning_point_events(detected_, noted.dr_tp_mark_value, noted.marked_events_only, Left_extreme_value,
                                   Right_extreme_value, {events, heading_.size()});
         marked_events_changed();

@@ -179,61 +179,81 @@ void mark_turning_point_events(std::span<const bool> detected, std::int32_t v, b
 
 namespace {
 
-// A row of doubles kept from one computation to the next, so that a split
-// change reuses its pages instead of faulting in fresh zeroed ones. Its
-// user writes every point it reads, so it grows without a fill.
-double* kept_row(std::size_t n) {
+// Slots of doubles kept from one computation to the next, so that a split
+// change reuses their pages instead of faulting in fresh zeroed ones. Their
+// user writes every value it reads, so they grow without a fill.
+double* kept_slots(std::size_t n) {
     static KeptRow<double> row;
     if (row.size() < n) row_for_overwrite(row, n);
     return row.data();
 }
 
-// Runs fill(b, e) over pieces of [from, to) on the pool and returns
-// values[from] + ... + values[to - 1] added one after the other from 0, where
-// fill writes values[b, e). The pool's threads take the pieces in point
-// order, one at a time, so they are written roughly in order; the sum
-// follows them on a thread of its own, each piece as soon as it is written,
-// and ends soon after the last one.
+// Runs fill(b, e, v) over pieces [b, e) of [from, to) on the pool, where
+// fill writes the values of points [b, e) into v[0, e - b), and returns the
+// values of [from, to) added one after the other from 0, in point order. The
+// pool's threads take the pieces in point order, one at a time, so they are
+// written roughly in order; the sum follows them on a thread of its own,
+// each piece as soon as it is written, and ends soon after the last one. The
+// pieces' values go through a ring of a few slots, each taken again once the
+// sum has read it, instead of a row of the split's length.
 template <typename Fill>
-double dispersions_and_total(std::int64_t from, std::int64_t to, const Fill& fill, const double* values) {
+double dispersions_and_total(std::int64_t from, std::int64_t to, const Fill& fill) {
     double total = 0.0;
-    const auto add = [&](std::int64_t b, std::int64_t e) {
-        for (std::int64_t i = b; i < e; ++i) total += values[static_cast<std::size_t>(i)];
-    };
     const std::int64_t span = to - from;
+    if (span <= 0) return total;
     const int workers = point_blocks_for(span, kPointsPerThread);
-    if (workers < 2) {
-        fill(from, to);
-        add(from, to);
-        return total;
-    }
     constexpr std::int64_t kPiecePoints = 16384;
     const int pieces = static_cast<int>(std::clamp<std::int64_t>(span / kPiecePoints, workers, 4096));
     const auto begin = [&](int k) { return from + chunk_begin(span, pieces, k); };
-    const std::unique_ptr<std::atomic<bool>[]> written(new std::atomic<bool>[static_cast<std::size_t>(pieces)]);
-    for (int k = 0; k < pieces; ++k) written[static_cast<std::size_t>(k)].store(false, std::memory_order_relaxed);
-    const auto follow = [&] {
-        for (int k = 0; k < pieces; ++k) {
-            written[static_cast<std::size_t>(k)].wait(false, std::memory_order_acquire);
-            add(begin(k), begin(k + 1));
-        }
+    const std::int64_t slot_points = (span + pieces - 1) / pieces;  // the longest piece
+    const int slots = std::min(pieces, 4 * workers);
+    double* const ring = kept_slots(static_cast<std::size_t>(slots * slot_points));
+    const auto slot = [&](int k) { return ring + static_cast<std::int64_t>(k % slots) * slot_points; };
+    const auto add = [&](int k) {
+        const double* const v = slot(k);
+        const std::int64_t count = begin(k + 1) - begin(k);
+        for (std::int64_t i = 0; i < count; ++i) total += v[i];
     };
+    const auto one_after_another = [&] {
+        for (int k = 0; k < pieces; ++k) {
+            fill(begin(k), begin(k + 1), slot(k));
+            add(k);
+        }
+        return total;
+    };
+    if (workers < 2) return one_after_another();
+    const std::unique_ptr<std::atomic<bool>[]> written(new std::atomic<bool>[static_cast<std::size_t>(pieces)]);
+    const std::unique_ptr<std::atomic<bool>[]> read(new std::atomic<bool>[static_cast<std::size_t>(pieces)]);
+    for (int k = 0; k < pieces; ++k) {
+        written[static_cast<std::size_t>(k)].store(false, std::memory_order_relaxed);
+        read[static_cast<std::size_t>(k)].store(false, std::memory_order_relaxed);
+    }
     std::thread follower;
     try {
-        follower = std::thread(follow);
+        follower = std::thread([&] {
+            for (int k = 0; k < pieces; ++k) {
+                written[static_cast<std::size_t>(k)].wait(false, std::memory_order_acquire);
+                add(k);
+                read[static_cast<std::size_t>(k)].store(true, std::memory_order_release);
+                read[static_cast<std::size_t>(k)].notify_all();
+            }
+        });
     } catch (const std::system_error&) {
-        // No thread: the sum goes along once every piece is written.
+        // No thread for the sum: the pieces one after another here.
+        return one_after_another();
     }
+    // A piece waits for the sum to have read the piece before it in its slot;
+    // that piece was taken earlier, so the sum gets to it.
     std::atomic<int> next{0};
     run_chunks(workers, [&](int) {
         for (int k = next.fetch_add(1); k < pieces; k = next.fetch_add(1)) {
-            fill(begin(k), begin(k + 1));
+            if (k >= slots) read[static_cast<std::size_t>(k - slots)].wait(false, std::memory_order_acquire);
+            fill(begin(k), begin(k + 1), slot(k));
             written[static_cast<std::size_t>(k)].store(true, std::memory_order_release);
             written[static_cast<std::size_t>(k)].notify_one();
         }
     });
-    if (follower.joinable()) follower.join();
-    else follow();
+    follower.join();
     return total;
 }
 
@@ -269,8 +289,7 @@ HeadingChangePoints calculate_heading_change_points(std::span<const std::int32_t
     const HeadingRunningSums sums = heading_running_sums(heading.data(), n);
     const double* const cs = sums.cos;
     const double* const sn = sums.sin;
-    double* const values = kept_row(static_cast<std::size_t>(n));  // written before it is read
-    const auto dispersions = [&](std::int64_t b, std::int64_t e) {
+    const auto dispersions = [&](std::int64_t b, std::int64_t e, double* values) {
         for (std::int64_t i = b; i < e; ++i) {
             const double dc = cs[static_cast<std::size_t>(i + h)] - cs[static_cast<std::size_t>(i - h)];
             const double ds = sn[static_cast<std::size_t>(i + h)] - sn[static_cast<std::size_t>(i - h)];
@@ -278,14 +297,14 @@ HeadingChangePoints calculate_heading_change_points(std::span<const std::int32_t
             const double rho = std::max(std::hypot(dc, ds) / (2.0 * static_cast<double>(h)), 1e-12);
             const double v = std::max(0.0, -2.0 * std::log(rho));
             dispersion[static_cast<std::size_t>(i)] = static_cast<float>(v);
-            values[static_cast<std::size_t>(i)] = v;
+            values[i - b] = v;
         }
         std::fill(detected.begin() + b, detected.begin() + e, false);
         std::fill(detected_angle.begin() + b, detected_angle.begin() + e, 0.0f);
     };
     // The total, whose rounding depends on its order, goes along the row,
     // following the dispersions as they are written.
-    const double total = dispersions_and_total(h, n - h, dispersions, values);
+    const double total = dispersions_and_total(h, n - h, dispersions);
     out.average = total / static_cast<double>(n);
 
     // A change point in the middle of each stretch of points above the
