@@ -821,43 +821,6 @@ void recalc_3d_accel_trace() {
     }
 }
 
-namespace {
-
-// The marked points of the Marked Event row in point order, kept while the
-// row holds the same values (its write generation), with the places among
-// them where the value changes: a window finds its entries by two searches
-// and reads only its marked points.
-class MarkedPoints {
-public:
-    void update(const std::int32_t* row) {
-        const std::uint64_t gen = graph_data.row_generation(ch::marked_events);
-        const std::int64_t points = graph_data.points();
-        if (row == row_ && gen == generation_ && points == points_ && gen != 0) return;
-        row_ = row;
-        generation_ = gen;
-        points_ = points;
-        marked.clear();
-        changes.clear();
-        std::int32_t last = 0;
-        for (std::int64_t i = 0; i < points; ++i) {
-            const std::int32_t v = row[i];
-            if (!is_marked_event(v)) continue;
-            if (v != last) changes.push_back(static_cast<std::int64_t>(marked.size()));
-            marked.push_back(i);
-            last = v;
-        }
-    }
-    std::vector<std::int64_t> marked;   // the marked points
-    std::vector<std::int64_t> changes;  // indices into `marked` whose value differs from the one before
-
-private:
-    const std::int32_t* row_ = nullptr;
-    std::uint64_t generation_ = 0;
-    std::int64_t points_ = -1;
-};
-
-}  // namespace
-
 void _3d_2d_marked_events_graph_data_transfer() {
     if (!which_3d_show_2d_trace || !trace_buffers_ready()) return;
     g_marked_events_strip.done(current_strip_key());
@@ -872,14 +835,23 @@ void _3d_2d_marked_events_graph_data_transfer() {
     }
     // The strip holds an entry only for the points of the window that show a
     // Marked Event, in point order: a point without one would be drawn fully
-    // transparent and change no pixel. The window's entries are a stretch of
-    // the row's marked points, written in blocks on threads.
-    static MarkedPoints index;
-    index.update(me);
-    const auto first = std::lower_bound(index.marked.begin(), index.marked.end(), left);
-    const auto last = std::upper_bound(first, index.marked.end(), right);
-    const std::int64_t from = first - index.marked.begin();
-    const std::int64_t entries = last - first;
+    // transparent and change no pixel. Each block of the window counts its
+    // marked points on a thread, then writes its entries from its own offset.
+    const std::int64_t count = right - left + 1;
+    const int blocks = point_blocks_for(count, kPointsPerThread);
+    const auto block_points = [&](int c, std::int64_t& b, std::int64_t& e) {
+        b = left + chunk_begin(count, blocks, c);
+        e = left + chunk_begin(count, blocks, c + 1);
+    };
+    std::vector<std::int64_t> offset(static_cast<std::size_t>(blocks) + 1, 0);
+    run_chunks(blocks, [&](int c) {
+        std::int64_t b = 0, e = 0, n = 0;
+        block_points(c, b, e);
+        for (std::int64_t i = b; i < e; ++i) n += is_marked_event(me[i]) ? 1 : 0;
+        offset[static_cast<std::size_t>(c) + 1] = n;
+    });
+    for (std::size_t c = 1; c < offset.size(); ++c) offset[c] += offset[c - 1];
+    const std::int64_t entries = offset.back();
     size_for(graph_data_d2, entries * 4);
     size_for(graph_data_d2c, entries * 8);
     graph_data_d2c_count = static_cast<int>(entries);
@@ -897,28 +869,33 @@ void _3d_2d_marked_events_graph_data_transfer() {
     const std::int64_t l = Left_extreme_value, r = Right_extreme_value;
     float* const xy = graph_data_d2.data();
     float* const rgba = graph_data_d2c.data();
-    const std::int64_t* const points = index.marked.data() + from;
-    const int blocks = point_blocks_for(entries, kPointsPerThread);
-    run_chunks(blocks, [&, low, high, l, r, xy, rgba, me, points](int c) {
+    // Each block also notes where a run of entries of one value starts (at
+    // its first entry and wherever the value changes).
+    std::vector<std::vector<std::int64_t>> block_runs(static_cast<std::size_t>(blocks));
+    run_chunks(blocks, [&, low, high, l, r, xy, rgba, me](int c) {
+        std::int64_t k = offset[static_cast<std::size_t>(c)];
+        if (k == offset[static_cast<std::size_t>(c) + 1]) return;
+        std::int64_t b = 0, e = 0;
+        block_points(c, b, e);
         const auto table = colours;  // a copy of its own, which the stores below cannot change
-        const std::int64_t end = chunk_begin(entries, blocks, c + 1);
-        for (std::int64_t k = chunk_begin(entries, blocks, c); k < end; ++k) {
-            const std::int64_t i = points[k];
+        std::vector<std::int64_t>& runs = block_runs[static_cast<std::size_t>(c)];
+        std::int32_t last = 0;
+        for (std::int64_t i = b; i < e; ++i) {
+            const std::int32_t v = me[i];
+            if (!is_marked_event(v)) continue;
+            if (v != last) runs.push_back(k);
+            last = v;
             const float x = trace_x(i, l, r);
             const std::array<float, 4> ends{x, low, x, high};
-            const std::int32_t v = me[i];
-            const Rgba& colour = is_marked_event(v) ? table[static_cast<std::size_t>(v - 1)] : Rgba{};
+            const Rgba& colour = table[static_cast<std::size_t>(v - 1)];
             std::memcpy(xy + k * 4, ends.data(), sizeof ends);
             std::memcpy(rgba + k * 8, colour.data(), sizeof colour);
             std::memcpy(rgba + k * 8 + 4, colour.data(), sizeof colour);
+            ++k;
         }
     });
-    // The runs of one value: from the first entry, and at each change after it.
-    std::vector<std::int64_t>& runs = g_marked_events_runs.starts;
-    runs.push_back(0);
-    for (auto c = std::upper_bound(index.changes.begin(), index.changes.end(), from);
-         c != index.changes.end() && *c < from + entries; ++c)
-        runs.push_back(*c - from);
+    for (const std::vector<std::int64_t>& runs : block_runs)
+        g_marked_events_runs.starts.insert(g_marked_events_runs.starts.end(), runs.begin(), runs.end());
     g_marked_events_runs.xy = xy;
     g_marked_events_runs.rgba = rgba;
     g_marked_events_runs.entries = entries;
