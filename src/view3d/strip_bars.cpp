@@ -66,6 +66,45 @@ void strip_bars_each(const float* xy, const float* rgba, std::int64_t entries, c
     }
 }
 
+namespace {
+
+// A bar kept for a column: the entry it draws and its rows within the view.
+struct ColumnBar {
+    std::int64_t entry;
+    std::int32_t row0, row1;
+};
+
+bool alike_bars(const float* rgba, const ColumnBar& a, const ColumnBar& b) {
+    return a.row0 == b.row0 && a.row1 == b.row1 && std::equal(rgba + a.entry * 8, rgba + a.entry * 8 + 4, rgba + b.entry * 8);
+}
+
+// The k-th bar of every column that has one as rectangles, neighbouring
+// columns with alike bars joined: column j (window column first_column + j)
+// holds bars[start[j]] .. bars[start[j + 1] − 1], bottom to top of the blend.
+void join_column_bars(const float* rgba, const std::vector<ColumnBar>& bars, const std::vector<std::size_t>& start,
+                      std::int64_t first_column, std::size_t longest, StripQuads& out) {
+    const std::size_t columns = start.size() - 1;
+    for (std::size_t k = 0; k < longest; ++k) {
+        std::size_t j = 0;
+        while (j < columns) {
+            if (start[j + 1] - start[j] <= k) {
+                ++j;
+                continue;
+            }
+            const ColumnBar& bar = bars[start[j] + k];
+            std::size_t e = j + 1;
+            while (e < columns && start[e + 1] - start[e] > k && alike_bars(rgba, bar, bars[start[e] + k])) ++e;
+            put_rectangle(first_column + static_cast<std::int64_t>(j), first_column + static_cast<std::int64_t>(e),
+                          bar.row0, bar.row1, rgba + bar.entry * 8, out);
+            j = e;
+        }
+    }
+}
+
+bool saturates(const float* rgba, std::int64_t entry) { return rgba[entry * 8 + 3] >= 0.5f; }
+
+}  // namespace
+
 bool strip_bars_by_columns(const float* xy, const float* rgba, std::int64_t entries, const PixelAxis& x,
                            const PixelAxis& y, int width, const PixelBox& view, StripQuads& out) {
     out.xy.clear();
@@ -89,17 +128,13 @@ bool strip_bars_by_columns(const float* xy, const float* rgba, std::int64_t entr
         bars.push_back({e, column0, static_cast<std::int32_t>(r.row0), static_cast<std::int32_t>(r.row1)});
     }
     if (bars.empty()) return true;
-    const auto alike = [&](const Bar& a, const Bar& b) {
-        return a.row0 == b.row0 && a.row1 == b.row1 &&
-               std::equal(rgba + a.entry * 8, rgba + a.entry * 8 + 4, rgba + b.entry * 8);
-    };
-    const auto saturates = [&](const Bar& b) { return rgba[b.entry * 8 + 3] >= 0.5f; };
+    const auto as_column_bar = [](const Bar& b) { return ColumnBar{b.entry, b.row0, b.row1}; };
     // Each column's bars in order, repeats past saturation left out: the
     // bars of column c are those whose first column lies in (c − w, c], a
     // run of the list.
     const std::int64_t first_column = std::max(view.column0, bars.front().column0);
     const std::int64_t end_column = std::min(view.column1, bars.back().column0 + w);
-    static thread_local std::vector<std::size_t> column_bars;  // indices into `bars`
+    static thread_local std::vector<ColumnBar> column_bars;
     static thread_local std::vector<std::size_t> column_start;
     column_bars.clear();
     column_start.clear();
@@ -111,37 +146,103 @@ bool strip_bars_by_columns(const float* xy, const float* rgba, std::int64_t entr
         column_start.push_back(start);
         int run = 0;
         for (std::size_t b = lo; b < hi; ++b) {
-            if (column_bars.size() > start && alike(bars[column_bars.back()], bars[b])) {
-                if (run >= kSaturatingRepeats && saturates(bars[b])) continue;
+            const ColumnBar bar = as_column_bar(bars[b]);
+            if (column_bars.size() > start && alike_bars(rgba, column_bars.back(), bar)) {
+                if (run >= kSaturatingRepeats && saturates(rgba, bar.entry)) continue;
                 ++run;
             } else {
                 run = 1;
             }
-            column_bars.push_back(b);
+            column_bars.push_back(bar);
         }
         longest = std::max(longest, column_bars.size() - start);
     }
     column_start.push_back(column_bars.size());
-    // The k-th bar of every column that has one, neighbouring columns with
-    // alike bars joined.
-    const auto columns = static_cast<std::size_t>(end_column - first_column);
-    for (std::size_t k = 0; k < longest; ++k) {
-        std::size_t j = 0;
-        while (j < columns) {
-            if (column_start[j + 1] - column_start[j] <= k) {
-                ++j;
-                continue;
-            }
-            const Bar& bar = bars[column_bars[column_start[j] + k]];
-            std::size_t e = j + 1;
-            while (e < columns && column_start[e + 1] - column_start[e] > k &&
-                   alike(bar, bars[column_bars[column_start[e] + k]]))
-                ++e;
-            put_rectangle(first_column + static_cast<std::int64_t>(j), first_column + static_cast<std::int64_t>(e),
-                          bar.row0, bar.row1, rgba + bar.entry * 8, out);
-            j = e;
-        }
+    join_column_bars(rgba, column_bars, column_start, first_column, longest, out);
+    return true;
+}
+
+bool strip_bars_by_runs(const float* xy, const float* rgba, std::int64_t entries, const std::vector<std::int64_t>& runs,
+                        const PixelAxis& x, const PixelAxis& y, int width, const PixelBox& view, StripQuads& out) {
+    out.xy.clear();
+    out.rgba.clear();
+    if (entries <= 0) return true;
+    if (runs.empty() || runs.front() != 0) return false;
+    const int w = std::max(1, width);
+    // A bar's first column, as strip_bar_pixels gives it (every x lies
+    // between the first and the last, both finite).
+    const auto column0 = [&](std::int64_t e) { return ceil_pixel(x(xy[e * 4]) - (w + 1) / 2.0); };
+    const double first_x = x(xy[0]), last_x = x(xy[(entries - 1) * 4]);
+    if (!std::isfinite(first_x) || !std::isfinite(last_x) || last_x < first_x) return false;
+    // Each run's look, worked out from its first entry: whether its bars
+    // light any row of the view, and which rows.
+    struct Look {
+        bool drawn;
+        std::int32_t row0, row1;
+    };
+    static thread_local std::vector<Look> looks;
+    looks.resize(runs.size());
+    for (std::size_t r = 0; r < runs.size(); ++r) {
+        const std::int64_t e = runs[r];
+        if (e < 0 || e >= entries || (r > 0 && e <= runs[r - 1])) return false;
+        PixelBox rows = bar_of(xy, e, x, y, width);
+        rows.column0 = view.column0;
+        rows.column1 = view.column1;
+        rows = in_view(rows, view);
+        looks[r] = {visible(rgba, e) && !rows.empty(), static_cast<std::int32_t>(rows.row0),
+                    static_cast<std::int32_t>(rows.row1)};
     }
+    const std::int64_t first_column = std::max(view.column0, column0(0));
+    const std::int64_t end_column = std::min(view.column1, column0(entries - 1) + w);
+    static thread_local std::vector<ColumnBar> column_bars;
+    static thread_local std::vector<std::size_t> column_start;
+    column_bars.clear();
+    column_start.clear();
+    // The first entry at or after `from` whose first column lies past c
+    // (the columns rise with the entries): strides doubling from `from`,
+    // then halving, so a column of few entries costs few look-ups.
+    const auto first_past = [&](std::int64_t from, std::int64_t c) {
+        std::int64_t lo = from, hi = from, stride = 1;
+        while (hi < entries && column0(hi) <= c) {
+            lo = hi + 1;
+            hi = std::min(entries, hi + stride);
+            stride *= 2;
+        }
+        while (lo < hi) {
+            const std::int64_t mid = lo + (hi - lo) / 2;
+            if (column0(mid) <= c) lo = mid + 1;
+            else hi = mid;
+        }
+        return lo;
+    };
+    std::int64_t lo = 0, hi = 0;
+    std::size_t longest = 0, run_of = 0;
+    for (std::int64_t c = first_column; c < end_column; ++c) {
+        lo = first_past(lo, c - w);
+        hi = first_past(std::max(lo, hi), c);
+        const std::size_t start = column_bars.size();
+        column_start.push_back(start);
+        // The column's entries lo .. hi − 1 run by run: a run's entries are
+        // alike, so of each stretch of alike bars the first
+        // kSaturatingRepeats are kept where they saturate, all of them
+        // otherwise, as bar by bar.
+        while (run_of + 1 < runs.size() && runs[run_of + 1] <= lo) ++run_of;
+        int run = 0;
+        for (std::size_t r = run_of; r < runs.size() && runs[r] < hi; ++r) {
+            if (!looks[r].drawn) continue;
+            const std::int64_t b = std::max(runs[r], lo);
+            const std::int64_t e = std::min(r + 1 < runs.size() ? runs[r + 1] : entries, hi);
+            const ColumnBar bar{runs[r], looks[r].row0, looks[r].row1};
+            std::int64_t n = e - b;
+            if (column_bars.size() == start || !alike_bars(rgba, column_bars.back(), bar)) run = 0;
+            if (saturates(rgba, bar.entry)) n = std::clamp<std::int64_t>(kSaturatingRepeats - run, 0, n);
+            column_bars.insert(column_bars.end(), static_cast<std::size_t>(n), bar);
+            run = static_cast<int>(std::min<std::int64_t>(run + n, kSaturatingRepeats));
+        }
+        longest = std::max(longest, column_bars.size() - start);
+    }
+    column_start.push_back(column_bars.size());
+    if (column_start.size() > 1) join_column_bars(rgba, column_bars, column_start, first_column, longest, out);
     return true;
 }
 

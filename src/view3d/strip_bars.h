@@ -62,6 +62,16 @@ void strip_bars_each(const float* xy, const float* rgba, std::int64_t entries, c
 bool strip_bars_by_columns(const float* xy, const float* rgba, std::int64_t entries, const PixelAxis& x,
                            const PixelAxis& y, int width, const PixelBox& view, StripQuads& out);
 
+// The same pixels for a strip whose entries stand in order of x (every x
+// finite) and come in runs of entries of one look: `runs` holds the first
+// entry of each run, rising from 0, and the entries of a run have the same
+// heights and the same colours. A column's entries are found by their x at
+// its edges and drawn run by run, so the cost grows with the columns and the
+// runs, not with the entries. `out` is replaced. Returns false, leaving `out`
+// empty, where `runs` or the first and last x do not fit that.
+bool strip_bars_by_runs(const float* xy, const float* rgba, std::int64_t entries, const std::vector<std::int64_t>& runs,
+                        const PixelAxis& x, const PixelAxis& y, int width, const PixelBox& view, StripQuads& out);
+
 // Whether each entry's two vertices have one colour (the strip can be drawn
 // as bars of one colour each).
 bool strip_entries_of_one_colour(const float* rgba, std::int64_t entries);

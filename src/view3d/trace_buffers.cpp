@@ -297,6 +297,16 @@ struct StripState {
 };
 StripState g_marked_events_strip, g_gps_strip, g_turning_points_strip, g_bitwise_strip;
 
+// The Marked Event strip's runs of entries of one value, for the buffers and
+// the number of entries its last build left (see marked_events_strip_runs).
+struct MarkedEventRuns {
+    const float* xy = nullptr;
+    const float* rgba = nullptr;
+    std::int64_t entries = 0;
+    std::vector<std::int64_t> starts;
+};
+MarkedEventRuns g_marked_events_runs;
+
 void mark_strips_stale() {
     mark_trace_strips_written();
     for (StripState* s : {&g_marked_events_strip, &g_gps_strip, &g_turning_points_strip, &g_bitwise_strip})
@@ -815,6 +825,7 @@ void _3d_2d_marked_events_graph_data_transfer() {
     if (!which_3d_show_2d_trace || !trace_buffers_ready()) return;
     g_marked_events_strip.done(current_strip_key());
     graph_data_d2c_count = 0;
+    g_marked_events_runs = {};
     std::int64_t left = 0, right = 0;
     const std::int32_t* me = std::as_const(graph_data).row(ch::marked_events);
     if (!window(left, right) || me == nullptr) {
@@ -858,15 +869,22 @@ void _3d_2d_marked_events_graph_data_transfer() {
     const std::int64_t l = Left_extreme_value, r = Right_extreme_value;
     float* const xy = graph_data_d2.data();
     float* const rgba = graph_data_d2c.data();
+    // Each block also notes where a run of entries of one value starts (at
+    // its first entry and wherever the value changes).
+    std::vector<std::vector<std::int64_t>> block_runs(static_cast<std::size_t>(blocks));
     run_chunks(blocks, [&, low, high, l, r, xy, rgba, me](int c) {
         std::int64_t k = offset[static_cast<std::size_t>(c)];
         if (k == offset[static_cast<std::size_t>(c) + 1]) return;
         std::int64_t b = 0, e = 0;
         block_points(c, b, e);
         const auto table = colours;  // a copy of its own, which the stores below cannot change
+        std::vector<std::int64_t>& runs = block_runs[static_cast<std::size_t>(c)];
+        std::int32_t last = 0;
         for (std::int64_t i = b; i < e; ++i) {
             const std::int32_t v = me[i];
             if (!is_marked_event(v)) continue;
+            if (v != last) runs.push_back(k);
+            last = v;
             const float x = trace_x(i, l, r);
             const std::array<float, 4> ends{x, low, x, high};
             const Rgba& colour = table[static_cast<std::size_t>(v - 1)];
@@ -876,7 +894,21 @@ void _3d_2d_marked_events_graph_data_transfer() {
             ++k;
         }
     });
+    for (const std::vector<std::int64_t>& runs : block_runs)
+        g_marked_events_runs.starts.insert(g_marked_events_runs.starts.end(), runs.begin(), runs.end());
+    g_marked_events_runs.xy = xy;
+    g_marked_events_runs.rgba = rgba;
+    g_marked_events_runs.entries = entries;
     mark_trace_strips_written();
+}
+
+const std::vector<std::int64_t>* marked_events_strip_runs() {
+    const MarkedEventRuns& m = g_marked_events_runs;
+    if (m.entries <= 0 || m.entries != graph_data_d2c_count || m.xy != graph_data_d2.data() ||
+        m.rgba != graph_data_d2c.data() || static_cast<std::size_t>(m.entries * 4) > graph_data_d2.size() ||
+        static_cast<std::size_t>(m.entries * 8) > graph_data_d2c.size())
+        return nullptr;
+    return &m.starts;
 }
 
 void _3d_2d_marked_events_graph_height_adjust() {

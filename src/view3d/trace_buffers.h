@@ -218,6 +218,12 @@ void _3d_2d_temp_marked_events_graph_data_transfer();
 void _3d_2d_detected_turning_points_graph_data_transfer();
 void _3d_2d_gps_graph_data_transfer();
 void _3d_2d_marked_events_graph_height_adjust();
+// The first entry of each run of entries of one Marked Event value in the
+// Marked Event strip held now (so of one colour and one pair of heights, in
+// order of x, as its build leaves them and a change of its heights keeps
+// them); null where the held strip is not the one its last build made (its
+// buffers or its number of entries changed since) or holds no entry.
+const std::vector<std::int64_t>* marked_events_strip_runs();
 void _3d_2d_temp_marked_events_graph_height_adjust();
 void _3d_2d_turning_points_graph_height_adjust();
 

@@ -152,6 +152,48 @@ TEST(StripBarPixels, ColumnByColumnPaintsEveryPixelAsEachBar) {
     EXPECT_GT(fewer, 100);  // the column drawing takes fewer rectangles
 }
 
+// Drawn run by run, a strip whose entries come in runs of one look gives the
+// rectangles of the column-by-column drawing, the same floats in the same
+// order, however its runs are cut: at each change of look, and also inside
+// stretches of one look (runs of alike entries follow each other), or one
+// entry per run.
+TEST(StripBarPixels, RunByRunGivesTheRectanglesOfColumnByColumn) {
+    std::mt19937 gen(23);
+    const PixelAxis y{1.0, 0.0};
+    for (int c = 0; c < 200; ++c) {
+        const Strip s = random_strip(gen, c % 2 == 0);
+        const PixelAxis x{std::uniform_real_distribution<double>(0.05, 4.0)(gen),
+                          std::uniform_real_distribution<double>(-5, 5)(gen)};
+        const int width = std::uniform_int_distribution<int>(1, 4)(gen);
+        const PixelBox view{std::uniform_int_distribution<int>(-3, 3)(gen), 150 + c % 7, 2 + c % 3, 25};
+        const int cut = c % 3;  // 0: at changes of look, 1: and at random, 2: every entry
+        std::vector<std::int64_t> runs;
+        for (std::int64_t e = 0; e < s.entries(); ++e) {
+            const bool change = e == 0 || !std::equal(s.xy.begin() + e * 4 + 1, s.xy.begin() + e * 4 + 4,
+                                                      s.xy.begin() + (e - 1) * 4 + 1) ||
+                                !std::equal(s.rgba.begin() + e * 8, s.rgba.begin() + e * 8 + 8,
+                                            s.rgba.begin() + (e - 1) * 8);
+            if (change || cut == 2 || (cut == 1 && std::uniform_int_distribution<int>(0, 30)(gen) == 0))
+                runs.push_back(e);
+        }
+        SCOPED_TRACE(testing::Message() << "case " << c << " width " << width << " cut " << cut);
+        StripQuads by_columns, by_runs;
+        ASSERT_TRUE(strip_bars_by_columns(s.xy.data(), s.rgba.data(), s.entries(), x, y, width, view, by_columns));
+        ASSERT_TRUE(strip_bars_by_runs(s.xy.data(), s.rgba.data(), s.entries(), runs, x, y, width, view, by_runs));
+        EXPECT_EQ(by_runs.xy, by_columns.xy);
+        EXPECT_EQ(by_runs.rgba, by_columns.rgba);
+    }
+    // Runs that do not start at the first entry, or do not rise: not drawn so.
+    const Strip s = random_strip(gen, true);
+    StripQuads q;
+    for (const std::vector<std::int64_t>& runs :
+         {std::vector<std::int64_t>{}, std::vector<std::int64_t>{1}, std::vector<std::int64_t>{0, 0}}) {
+        q.xy = {1, 2};
+        EXPECT_FALSE(strip_bars_by_runs(s.xy.data(), s.rgba.data(), s.entries(), runs, {}, y, 1, {0, 20, 0, 20}, q));
+        EXPECT_TRUE(q.xy.empty());
+    }
+}
+
 TEST(StripBarPixels, BarsOutOfOrderAreLeftToBeDrawnEach) {
     Strip s;
     for (float x : {5.0f, 9.0f, 7.0f}) {

@@ -112,9 +112,10 @@ const KeptStrip& kept_strip(const TraceFloats& xy, const TraceFloats& rgba, std:
 
 // The rectangles of a strip of bars, kept while the strip, the window map,
 // the width and the way of drawing stay; null where the entries are not of
-// one colour each.
+// one colour each. `runs`, where given, holds the first entry of each run of
+// entries of one look (see strip_bars_by_runs).
 const StripQuads* kept_bars(const float* xy, const float* rgba, std::int64_t entries, const WindowMap& map, int width,
-                            bool each) {
+                            bool each, const std::vector<std::int64_t>* runs) {
     struct Kept {
         const float* xy = nullptr;
         std::int64_t entries = -1;
@@ -129,12 +130,23 @@ const StripQuads* kept_bars(const float* xy, const float* rgba, std::int64_t ent
     if (k.xy == xy && k.entries == entries && k.version == version && k.map == map && k.width == width &&
         k.each == each)
         return k.one_colour ? &k.quads : nullptr;
-    k.one_colour = strip_entries_of_one_colour(rgba, entries);
+    // The entries of a run are alike: its first tells for all of them.
+    if (runs != nullptr && !each) {
+        k.one_colour = true;
+        for (const std::int64_t e : *runs) k.one_colour = k.one_colour && strip_entries_of_one_colour(rgba + e * 8, 1);
+    } else {
+        k.one_colour = strip_entries_of_one_colour(rgba, entries);
+    }
     const PixelBox view{map.viewport[0], map.viewport[0] + map.viewport[2], map.viewport[1],
                          map.viewport[1] + map.viewport[3]};
+    const auto by_columns = [&] {
+        if (runs != nullptr && strip_bars_by_runs(xy, rgba, entries, *runs, map.x, map.y, width, view, k.quads))
+            return true;
+        return strip_bars_by_columns(xy, rgba, entries, map.x, map.y, width, view, k.quads);
+    };
     if (!k.one_colour) {
         k.quads = {};
-    } else if (each || !strip_bars_by_columns(xy, rgba, entries, map.x, map.y, width, view, k.quads)) {
+    } else if (each || !by_columns()) {
         strip_bars_each(xy, rgba, entries, map.x, map.y, width, view, k.quads);
     }
     k.xy = xy;
@@ -367,7 +379,8 @@ private:
     // pixels (view3d/strip_bars.h), column by column, or each bar in the
     // reference drawing; false where it cannot be (dots, a turned view, bars
     // of two colours) and the caller draws the strip's lines.
-    bool bars(const TraceFloats& xy, const TraceFloats& rgba, std::int64_t entries) {
+    bool bars(const TraceFloats& xy, const TraceFloats& rgba, std::int64_t entries,
+              const std::vector<std::int64_t>* runs = nullptr) {
         if (s_.line_dots == 1) return false;
         if (entries <= 0) return true;
         if (static_cast<std::size_t>(entries * 4) > xy.size() || static_cast<std::size_t>(entries * 8) > rgba.size())
@@ -375,7 +388,7 @@ private:
         WindowMap map;
         if (!window_map(map)) return false;
         const StripQuads* q = kept_bars(xy.data(), rgba.data(), entries, map, s_.line_thickness,
-                                        s_.dense_drawing == DenseTraceDrawing::every_segment);
+                                        s_.dense_drawing == DenseTraceDrawing::every_segment, runs);
         if (q == nullptr) return false;
         if (q->xy.empty()) return true;
         glEnableClientState(GL_COLOR_ARRAY);
@@ -562,7 +575,7 @@ private:
         // One entry per marked point of the window (built for this window
         // before the draw), so every entry is drawn.
         const auto entries = static_cast<std::int64_t>(graph_data_d2c_count);
-        if (!bars(graph_data_d2, graph_data_d2c, entries)) strip(graph_data_d2, graph_data_d2c, 0, 2 * entries);
+        if (!bars(graph_data_d2, graph_data_d2c, entries, marked_events_strip_runs())) strip(graph_data_d2, graph_data_d2c, 0, 2 * entries);
         // The temporary Marked Events strip is drawn once per instance marking
         // in parallel coordinates; no instance marks yet.
     }
