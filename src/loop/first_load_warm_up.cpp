@@ -71,8 +71,11 @@ bool warm_up_for_first_load(const ControlStore& controls) {
         cascade_rings.clear();
     });
     // The tables are kept for the process: built for its first load only.
-    table_work().wait();
-    if (tables_built.load(std::memory_order_acquire) < kTables) {
+    // A table job still running and not held back builds them all: a second
+    // choice does not wait for it.
+    const bool job_goes_on = table_work().running() && !tables_held_back.load(std::memory_order_relaxed);
+    if (!job_goes_on && tables_built.load(std::memory_order_acquire) < kTables) {
+        table_work().wait();
         tables_held_back.store(false, std::memory_order_relaxed);
         table_work().start([] {
             for (int k = tables_built.load(std::memory_order_relaxed); k < kTables; ++k) {
