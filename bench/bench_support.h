@@ -15,10 +15,11 @@ using QuietUi = SilentUi;
 
 // zark_bench started with this argument and a recording's path analyses the
 // recording, times one "Load data" in that fresh process, prints the figures
-// and exits (the load benchmark's first_load_ratio); with "cold" after the
-// path, the load follows the analysis at once, before any warm-up of its rows
-// (first_load_cold_ratio).
+// and exits. The kind after the path: "warm" (the default) waits for the
+// warm-up the analysis starts before the load (first_load_ratio), "cold"
+// loads at once while it runs (first_load_cold_ratio), "bare" loads with no
+// warm-up at all (first_load_bare_ratio).
 inline constexpr const char* kFirstLoadArgument = "--first-load-in-this-process";
-int first_load_in_this_process(const char* file, bool cold);
+int first_load_in_this_process(const char* file, const char* kind);
 
 }  // namespace zark::bench

@@ -16,8 +16,10 @@
 //     user choosing for longer than it takes would press it, and the
 //     warm-up's own time is given beside (first_load_warm_up_ms);
 //   first_load_cold_ratio: the same with "Load data" pressed as soon as the
-//     analysis ends, before any row is warmed (run alternately with the
-//     warmed ones);
+//     analysis ends: the warm-up the analysis starts is still running when
+//     the load begins;
+//   first_load_bare_ratio: the same with no warm-up at all, what the cold
+//     load is held against (the three kinds of first load run in turn);
 //   later_load_ratio: further loads in this process, on memory an earlier
 //     load touched;
 //   split_change_ratio: split changes.
@@ -258,12 +260,12 @@ struct FreshLoad {
 
 // This program started again to analyse the recording and load its first
 // split once; see first_load_in_this_process.
-FreshLoad load_in_a_fresh_process(bool cold) {
+FreshLoad load_in_a_fresh_process(const char* kind) {
     std::error_code ec;
     const auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
     FreshLoad r;
     if (ec) return r;
-    const std::string cmd = "'" + self.string() + "' " + bench::kFirstLoadArgument + " '" + load_recording().file.string() + "'" + (cold ? " cold" : "");
+    const std::string cmd = "'" + self.string() + "' " + bench::kFirstLoadArgument + " '" + load_recording().file.string() + "' " + kind;
     if (FILE* p = ::popen(cmd.c_str(), "r")) {
         char line[256];
         while (std::fgets(line, sizeof line, p) != nullptr) {
@@ -284,25 +286,25 @@ void BM_LoadData(benchmark::State& state) {
     ControlStore controls{control_table(), polled_controls()};
     analyse(ui, controls);
     // The first load, each in a fresh process, paired with a read here:
-    // warmed and cold in turn.
-    RatioSpread first, cold;
+    // warmed, cold and bare in turn (each kind read first and last).
+    RatioSpread first, cold, bare;
     std::vector<double> first_faults, first_hwm, first_post_load, first_warm_up, first_cpu;
     std::string first_steps;
-    for (int round = 0; round < 6; ++round) {
-        const bool is_cold = (round / 2 + round) % 2 == 1;  // warm, cold, cold, warm, warm, cold
+    for (int round = 0; round < 9; ++round) {
+        const int kind = round % 3;
         FreshLoad fresh;
         const double ratio = paired_with_read(round, [&] {
-            fresh = load_in_a_fresh_process(is_cold);
+            fresh = load_in_a_fresh_process(kind == 0 ? "warm" : kind == 1 ? "cold" : "bare");
             return fresh.seconds;
         });
         if (!fresh.loaded) {
             state.SkipWithError("the first load in a fresh process failed");
             return;
         }
-        RatioSpread& into = is_cold ? cold : first;
+        RatioSpread& into = kind == 0 ? first : kind == 1 ? cold : bare;
         into.ratios.push_back(ratio);
         into.seconds.push_back(fresh.seconds);
-        if (is_cold) continue;
+        if (kind != 0) continue;
         first_faults.push_back(fresh.faults);
         first_hwm.push_back(fresh.hwm_mib);
         first_post_load.push_back(fresh.post_load_seconds * 1e3);
@@ -343,6 +345,7 @@ void BM_LoadData(benchmark::State& state) {
     state.counters["points"] = static_cast<double>(kPoints);
     first.put(state, "first_load_ratio");
     cold.put(state, "first_load_cold_ratio");
+    bare.put(state, "first_load_bare_ratio");
     state.counters["first_load_page_faults"] = bench::median_of(first_faults);
     state.counters["first_load_VmHWM_MiB"] = bench::median_of(first_hwm);
     state.counters["first_load_post_load_ms"] = bench::median_of(first_post_load);
@@ -402,7 +405,8 @@ BENCHMARK(BM_SplitChangeToTheSameSplit)->UseManualTime()->Unit(benchmark::kMilli
 // start screen does, then times one "Load data" of its first split up to the
 // values the first frame reads, and prints the time, the page faults of the
 // load and the process's VmHWM on one line.
-int zark::bench::first_load_in_this_process(const char* file, bool cold) {
+int zark::bench::first_load_in_this_process(const char* file, const char* kind) {
+    const bool warm = std::strcmp(kind, "warm") == 0, cold = std::strcmp(kind, "cold") == 0;
     SilentUi ui;
     ControlStore controls{control_table(), polled_controls()};
     analysis_controls.textBox2 = file;
@@ -411,10 +415,11 @@ int zark::bench::first_load_in_this_process(const char* file, bool cold) {
     controls.set_text("textBox2", file);
     controls.set_text("textBox4", analysis_controls.textBox4);
     controls.set_text("eventsperfile", "1000000");
-    // The warm-up select_file starts after an analysis, waited for.
+    // The warm-up select_file starts after an analysis: waited for by the
+    // warmed load, not by the cold one.
     const auto w0 = std::chrono::steady_clock::now();
-    if (!cold) warm_up_for_first_load(controls);
-    wait_for_first_load_warm_up();
+    if (warm || cold) warm_up_for_first_load(controls);
+    if (warm) wait_for_first_load_warm_up();
     const double warm_up = bench::seconds_since(w0);
     AnalysisLoop loop(ports_with_view_steps(ui, controls));
     StepTimes times;

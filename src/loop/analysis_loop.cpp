@@ -204,7 +204,9 @@ LoadOutcome AnalysisLoop::analysis_loop() {
     }
     BusyGuard busy;
     loading_ = true;
-    // What the warm-up still sizes beside the rows is not written meanwhile.
+    // A warm-up still running when "Load data" is pressed starts nothing
+    // more; what it still sizes beside the rows is not written meanwhile.
+    cut_first_load_warm_up_short();
     wait_for_warmed_split_copies();
     const LoadOutcome set = set_up();
     if (set != LoadOutcome::loaded) {

@@ -1,5 +1,8 @@
 #include "loop/first_load_warm_up.h"
 
+#include <atomic>
+#include <iterator>
+
 #include "channels/heading_unit_vectors.h"
 #include "core/channel_matrix.h"
 #include "core/fresh_pages.h"
@@ -26,12 +29,18 @@ constexpr int kLoggerLoadRows[] = {
     132, 133, 134, 135, 136, 137, 140, 143, 145, 146, 156, 158, 159, 160, 162, 170, 171, 176, 177,
 };
 
-// The heading's sine tables, built once per process beside the rows.
+// The angles' sine tables, built once per process beside the rows, one
+// after another; a load that begins meanwhile stops the work before the
+// next table (it works out what a missing table would give itself), and the
+// next warm-up builds the tables still missing.
 WorkBeside& table_work() {
     static WorkBeside w;
     return w;
 }
-bool tables_built = false;
+void (*const kTableBuilds[])() = {build_heading_sin_cos_tables, build_roll_sin_cos_table};
+constexpr int kTables = static_cast<int>(std::size(kTableBuilds));
+std::atomic<int> tables_built{0};          // the first tables_built of kTableBuilds are held
+std::atomic<bool> tables_held_back{false};  // no further table is started
 
 // The split's copy of the cascade bits that the address rings draw, sized
 // for the split on a thread of its own (the load copies into it).
@@ -62,14 +71,25 @@ bool warm_up_for_first_load(const ControlStore& controls) {
         cascade_rings.clear();
     });
     // The tables are kept for the process: built for its first load only.
-    if (!tables_built) {
-        tables_built = true;
+    // A table job still running and not held back builds them all: a second
+    // choice does not wait for it.
+    const bool job_goes_on = table_work().running() && !tables_held_back.load(std::memory_order_relaxed);
+    if (!job_goes_on && tables_built.load(std::memory_order_acquire) < kTables) {
+        table_work().wait();
+        tables_held_back.store(false, std::memory_order_relaxed);
         table_work().start([] {
-            build_heading_sin_cos_tables();
-            build_roll_sin_cos_table();
+            for (int k = tables_built.load(std::memory_order_relaxed); k < kTables; ++k) {
+                if (tables_held_back.load(std::memory_order_relaxed)) return;
+                kTableBuilds[k]();
+                tables_built.store(k + 1, std::memory_order_release);
+            }
         });
     }
     return true;
+}
+
+void cut_first_load_warm_up_short() {
+    tables_held_back.store(true, std::memory_order_relaxed);
 }
 
 void wait_for_warmed_split_copies() { copies_work().wait(); }

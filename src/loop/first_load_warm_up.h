@@ -35,13 +35,18 @@ std::int64_t first_split_points(const ControlStore& controls);
 // After the analysis of a logger recording, with no recording loaded:
 // allocates the matrix for the first split and starts warming the rows of
 // rows_a_logger_load_writes() (a matrix left by an earlier warm-up is taken
-// over, or allocated again for a new length), and, the first time, building
-// the heading's sine tables. Does nothing for other kinds of file or while a
+// over, or allocated again for a new length), and, until they are all held,
+// building the angles' sine tables. Does nothing for other kinds of file or while a
 // recording is loaded. Returns whether the warm-up started.
 bool warm_up_for_first_load(const ControlStore& controls);
 
 // Waits until everything warm_up_for_first_load() started is done.
 void wait_for_first_load_warm_up();
+
+// A load begins: the warm-up starts no further table (the load works out a
+// missing table's sines itself, with the same values; the table under way
+// goes on beside it). The tables left are built by the next warm-up.
+void cut_first_load_warm_up_short();
 
 // Waits until the copies of split rows that the warm-up sizes (kept outside
 // the matrix, written by the load itself) are ready: a load waits for this
