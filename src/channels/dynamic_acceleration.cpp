@@ -12,6 +12,7 @@
 #include "channels/dynamic_acceleration_lanes.h"
 #include "channels/fly_wire.h"
 #include "channels/later_steps.h"
+#include "channels/load_trace.h"
 #include "core/console_sink.h"
 #include "core/notifications.h"
 #include "channels/state.h"
@@ -450,8 +451,13 @@ void smooth_magnetometer(const std::array<std::int64_t, 3>& offsets) {
 void reset_ch108() {
     RecomputeScope scope;
     const auto trial = pending::last_trial_mag_offsets();
-    smooth_magnetometer({static_cast<std::int64_t>(magxoff) + trial[0], static_cast<std::int64_t>(magyoff) + trial[1],
-                         static_cast<std::int64_t>(magzoff) + trial[2]});
+    {
+        LoadTraceSpan span("smooth_magnetometer");
+        smooth_magnetometer({static_cast<std::int64_t>(magxoff) + trial[0],
+                             static_cast<std::int64_t>(magyoff) + trial[1],
+                             static_cast<std::int64_t>(magzoff) + trial[2]});
+    }
+    LoadTraceSpan span("heading_pass");
     notifications().announce(Notice::heading_wanted);
 }
 
@@ -588,18 +594,31 @@ int beside_runs = 0;
 
 void run_acceleration_branch(AccelerationBranch& branch, std::int32_t* scratch) {
     const std::int64_t n = branch.n;
-    if (!branch.acc_smoothing.empty()) channel_smooth_int_rows(branch.acc_smoothing, 0, n, scratch, n);
+    if (!branch.acc_smoothing.empty()) {
+        LoadTraceSpan span("acc_smoothing");
+        channel_smooth_int_rows(branch.acc_smoothing, 0, n, scratch, n);
+    }
     if (!branch.family) return;
-    run_vedba_family(branch.vedba_family);
-    if (!branch.family_smoothings.empty()) channel_smooth_int_rows(branch.family_smoothings, 0, n, scratch, n);
+    {
+        LoadTraceSpan span("vedba_family");
+        run_vedba_family(branch.vedba_family);
+    }
+    if (!branch.family_smoothings.empty()) {
+        LoadTraceSpan span("family_smoothings");
+        channel_smooth_int_rows(branch.family_smoothings, 0, n, scratch, n);
+    }
+    LoadTraceSpan span("range_activity");
     if (branch.range_wanted) branch.vedba_range = smoothed_vedba_range(branch.vedba_smoothed, branch.vedba_width, branch.n);
     run_activity(branch.activity);
 }
 
 // The branch's work, then the vector sums when they come with it.
 void run_acceleration_branch_and_sums(AccelerationBranch& branch, std::int32_t* scratch) {
+    LoadTraceSpan span("acceleration_branch");
     run_acceleration_branch(branch, scratch);
-    if (branch.vector_sums) run_vector_sums(branch.sums);
+    if (!branch.vector_sums) return;
+    LoadTraceSpan sums("vector_sums");
+    run_vector_sums(branch.sums);
 }
 
 // The globals the branch's arithmetic sets, once it has finished.

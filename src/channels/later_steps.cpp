@@ -1,10 +1,12 @@
 #include "channels/later_steps.h"
 
+#include <iterator>
 #include <optional>
 #include <system_error>
 #include <thread>
 
 #include "channels/differential_page.h"
+#include "channels/load_trace.h"
 #include "channels/ppam_variance.h"
 #include "core/notifications.h"
 #include "core/point_blocks.h"
@@ -20,6 +22,14 @@ void announce_group(ChannelGroup g) {
     notifications().announce({Notice::group_channels_changed, static_cast<int>(g)});
 }
 
+// The steps' names in the load trace, in the order of LaterStep.
+constexpr const char* kStepNames[] = {"later ppam", "later differential_refresh", "later turning_point_data",
+    "later normalise_acc_data", "later white_line_fill_buffers", "later acc_trace_buffers", "later mag_trace_buffers",
+    "later orientation_trace_buffers", "later analogue_trace_buffer", "later pressure_trace_buffers",
+    "later acc_pass_data", "later mag_pass_data", "later rebuild_visualisations", "later gps_subrange_and_colour",
+    "later redraw"};
+static_assert(std::size(kStepNames) == kLaterStepCount);
+
 // Runs a follow-up: the white-line fill is announced (the view computes it at
 // once), the trace-buffer steps announce that their group's
 // channels changed (the view refreshes those buffers at its next frame), the
@@ -30,6 +40,7 @@ void announce_group(ChannelGroup g) {
 // the GPS sub-range and track colours are announced (the visualisations,
 // holding the colour maps, work them out at once).
 void run_step(LaterStep step) {
+    LoadTraceSpan span(kStepNames[static_cast<int>(step)]);
     ++counts.runs[static_cast<std::size_t>(step)];
     switch (step) {
         case LaterStep::white_line_fill_buffers: notifications().announce(Notice::white_line_fill_wanted); break;
@@ -98,7 +109,10 @@ public:
     TurningPointsBeside() {
         if (run_.empty() || run_.writes_marked_events()) return;
         try {
-            thread_ = std::thread([this] { run_.compute(); });
+            thread_ = std::thread([this] {
+                LoadTraceSpan span("turning_points_compute");
+                run_.compute();
+            });
         } catch (const std::system_error&) {
             // No thread: the step runs in its place.
         }
@@ -119,7 +133,11 @@ public:
             const auto s = static_cast<LaterStep>(i);
             if (is_requested(s) && overlaps_turning_points(s)) run_requested(s);
         }
-        thread_.join();
+        {
+            LoadTraceSpan span("turning_points_wait");
+            thread_.join();
+        }
+        LoadTraceSpan span("turning_points_finish");
         run_.finish();
         ++counts.turning_points_beside;
     }

@@ -24,6 +24,7 @@
 #include "import/text_loaders.h"
 #include "import/state.h"
 #include "loop/first_load_warm_up.h"
+#include "channels/load_trace.h"
 #include "loop/load_tables.h"
 #include "loop/select_file.h"
 #include "loop/state.h"
@@ -203,12 +204,17 @@ LoadOutcome AnalysisLoop::analysis_loop() {
         return LoadOutcome::refused_busy;
     }
     BusyGuard busy;
+    start_load_trace();
     loading_ = true;
     // A warm-up still running when "Load data" is pressed starts nothing
     // more; what it still sizes beside the rows is not written meanwhile.
     cut_first_load_warm_up_short();
     wait_for_warmed_split_copies();
-    const LoadOutcome set = set_up();
+    LoadOutcome set;
+    {
+        LoadTraceSpan span("set_up");
+        set = set_up();
+    }
     if (set != LoadOutcome::loaded) {
         analysing_data = false;
         in_analyis_mode = 0;
@@ -223,6 +229,7 @@ LoadOutcome AnalysisLoop::analysis_loop() {
     load_split_number(1);
     // Warmed rows this load did not write are given back.
     end_first_load_warm_up();
+    print_load_trace();
     return LoadOutcome::loaded;
 }
 
@@ -349,8 +356,10 @@ bool AnalysisLoop::load_split_number(std::int64_t v) {
     SplitLoadResult r;
     if (realtime_wireless)
         r.points = target_events;
-    else
+    else {
+        LoadTraceSpan span("decode");
         r = raw ? load_own_raw_split(ports_.ui, c, v, e0) : load_split(file_, v, e0, &progress);
+    }
     ctr_1000000 = r.points;
     loaded_split_ = v;
 
@@ -385,6 +394,7 @@ void AnalysisLoop::run_post_load(SplitProgress& progress) {
         PostLoadStep& step = chain_[k];
         progress.post_load_step(k, chain_.size(), step.name);
         steps_run_.push_back(step.name);
+        LoadTraceSpan span(step.name.c_str());
         step.run(context);
     }
 }
@@ -472,6 +482,7 @@ PassOutcome AnalysisLoop::run_pass() {
         return PassOutcome::idle;
     }
 
+    start_load_trace();
     store_split_markers();
     graph_data.clear();
     sd_card_resets_count = 0;
@@ -482,6 +493,7 @@ PassOutcome AnalysisLoop::run_pass() {
     c.set_checked("silent_save", false);
     ++suffix;
     c.set_text("saving_to_file", std::to_string(suffix));
+    print_load_trace();
     return PassOutcome::split_loaded;
 }
 

@@ -12,6 +12,7 @@
 
 #include "channels/dynamic_acceleration.h"
 #include "channels/later_steps.h"
+#include "channels/load_trace.h"
 #include "channels/state.h"
 #include "core/channel_catalogue.h"
 #include "core/control_store.h"
@@ -683,9 +684,11 @@ KalmanChannelBeside::KalmanChannelBeside() {
     // the pool is free: the filter's thread then runs along the row alone.
     // Only the filter's ordered steps run on that thread; the angles of its
     // vectors, over point blocks, follow in finish() on the pool.
+    LoadTraceSpan span("kalman_prepare");
     pass_ = std::make_unique<KalmanPass>(KalmanPass{prepare_heading_pass(heading, n_), n_, {}});
     pass_->states.reserve(static_cast<std::size_t>(n_ / kKalmanStride + 1));
     const auto run = [this] {
+        LoadTraceSpan span("kalman_along");
         try {
             pass_->along();
         } catch (...) {

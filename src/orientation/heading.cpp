@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "channels/later_steps.h"
+#include "channels/load_trace.h"
 #include "core/console_sink.h"
 #include "channels/state.h"
 #include "core/channel_catalogue.h"
@@ -471,25 +472,37 @@ void calculate_magnetic_heading() {
             heading_correction_val = read_offset(c.orientation_scene_VL_compass_offset_tb, false);
             const std::int64_t d = heading_edge_band();
             if (!magnetic_heading_correction) {
+                LoadTraceSpan span("heading_pitch_roll");
                 compute_heading_pitch_roll(d);
                 old_heading_correction_val = 0;
                 magnetic_heading_correction = true;
             }
-            apply_heading_offset(d);
+            {
+                LoadTraceSpan span("heading_offset");
+                apply_heading_offset(d);
+            }
             read_aav_width(c.aav_dh_tb);
             read_aav_width(c.aav_dp_tb);
             read_aav_width(c.aav_dr_tb);
             calc_differentials = false;
+            LoadTraceSpan span("angle_smoothings");
             if (heading_or_magnetometry_present)
                 smooth_pitch_roll_heading_kalman_beside(kalman);
             else
                 smooth_pitch_roll_heading(false);
         }
         request_later_step(LaterStep::orientation_trace_buffers);
-        calculate_aav();
+        {
+            LoadTraceSpan span("aav");
+            calculate_aav();
+        }
         calc_differentials = true;
         request_later_step(LaterStep::differential_refresh);
-        compute_angular_velocity();
+        {
+            LoadTraceSpan span("angular_velocity");
+            compute_angular_velocity();
+        }
+        LoadTraceSpan span("kalman_finish");
         if (kalman) kalman->finish();
         request_later_step(LaterStep::turning_point_data);
     }
