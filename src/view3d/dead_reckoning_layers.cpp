@@ -199,25 +199,11 @@ int dr_white_line_next_fix(int fix, int fixes, int undersample) {
 const DrFloorMosaic& dr_floor_mosaic(int intensity) {
     static DrFloorMosaic cached;
     if (cached.intensity == intensity) return cached;
-    constexpr int kSide = 240;
-    constexpr float kStep = 0.01f;
+    constexpr int kSide = DrFloorMosaic::kSide;
     cached.intensity = intensity;
-    cached.corners.resize(static_cast<std::size_t>(kSide) * kSide * 8);
-    cached.colours.resize(static_cast<std::size_t>(kSide) * kSide * 16);
+    cached.greens.resize(static_cast<std::size_t>(kSide) * kSide);
     Rand15 generator(3);
-    std::size_t k = 0;
-    for (int i = 0; i < kSide; ++i) {
-        for (int j = 0; j < kSide; ++j, ++k) {
-            const float x = -1.2f + static_cast<float>(i) * kStep, y = -1.2f + static_cast<float>(j) * kStep;
-            const float g = static_cast<float>((generator.next() % 100 + 1) * 0.001 * intensity);
-            const float corners[8] = {x, y, x + kStep, y, x + kStep, y + kStep, x, y + kStep};
-            for (int c = 0; c < 8; ++c) cached.corners[8 * k + static_cast<std::size_t>(c)] = corners[c];
-            for (int c = 0; c < 4; ++c) {
-                float* rgba = cached.colours.data() + 16 * k + 4 * static_cast<std::size_t>(c);
-                rgba[0] = 0, rgba[1] = g, rgba[2] = 0, rgba[3] = 0.5f;
-            }
-        }
-    }
+    for (float& g : cached.greens) g = static_cast<float>((generator.next() % 100 + 1) * 0.001 * intensity);
     return cached;
 }
 

@@ -109,14 +109,23 @@ std::vector<std::uint32_t> dr_strip_triangles_covering_pixels(std::span<const do
 
 // The floor mosaic: 240 × 240 squares of 0.01 from −1.2 to 1.2, each with
 // its green level (random integer mod 100 + 1) × 0.001 × intensity from a
-// 15-bit generator started at 3, the same pattern in every frame. Vertices
-// (x, y per corner, 4 corners per square) and RGBA colours per corner.
+// 15-bit generator started at 3, the same pattern in every frame, drawn at
+// alpha 0.5 with no red or blue. Square (i, j) spans x from
+// dr_floor_square_edge(i) and y from dr_floor_square_edge(j), each by kStep;
+// the generator's values go to the squares in the order i, then j.
 struct DrFloorMosaic {
+    static constexpr int kSide = 240;
+    static constexpr float kLow = -1.2f;
+    static constexpr float kStep = 0.01f;
     int intensity = -1;
-    std::vector<float> corners;  // 2 floats per corner
-    std::vector<float> colours;  // 4 floats per corner
+    std::vector<float> greens;  // square (i, j) at i × kSide + j
 };
 const DrFloorMosaic& dr_floor_mosaic(int intensity);
+
+// The low edge of the mosaic's square column or row `i` (0 … 239).
+constexpr float dr_floor_square_edge(int i) {
+    return DrFloorMosaic::kLow + static_cast<float>(i) * DrFloorMosaic::kStep;
+}
 
 // The 15-bit generator of the mosaic (values 0 … 32767), from `seed`.
 class Rand15 {

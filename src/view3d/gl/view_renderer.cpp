@@ -61,9 +61,9 @@ constexpr double kPerspectiveFieldOfView = 80.0;
 // types 0, 1 and 2 (vis_dot_plot_gl.h) and 11 (vis_dead_reckoning_gl.h) are
 // drawn; the other types show nothing inside their frame until their drawing
 // arrives.
-void draw_instance_type_content(const Visualisation& v, GlyphDrawList& list) {
+void draw_instance_type_content(const Visualisation& v, GlyphDrawList& list, DrFloorPainter& dr_floor) {
     if (draw_dot_plot_instance(v, list)) return;
-    if (draw_dead_reckoning_instance(v, list)) return;
+    if (draw_dead_reckoning_instance(v, list, dr_floor)) return;
     if (draw_rose_instance(v, list)) return;
     if (draw_gps_instance(v, list)) return;
     if (draw_parallel_instance(v, list)) return;
@@ -184,7 +184,7 @@ void COpenGL::draw_instance(const Visualisation& v, const FrameInputs& in, doubl
     // A dead-reckoning track whose turning points are interrogated is seen from above.
     if (!dr_seen_from_above(v)) glMultMatrixf(v.view_rotation.data());
     glScalef(v.vis_scale, v.vis_scale, v.vis_scale);
-    draw_instance_type_content(v, draw_list_);
+    draw_instance_type_content(v, draw_list_, dr_floor_);
     glPopMatrix();
     if (v.vis_type == 13) {
         draw_device_orientation_instance(v, scene_depth, device_animal_meshes, which_3d_bkgd_enabled == 3, draw_list_);

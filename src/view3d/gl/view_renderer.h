@@ -9,6 +9,7 @@
 
 #include "platform/gl_surface.h"
 #include "view3d/frame_call.h"
+#include "view3d/gl/vis_dead_reckoning_gl.h"
 #include "view3d/stroke_font.h"
 
 namespace zark {
@@ -46,6 +47,7 @@ private:
     void draw_instance(const Visualisation& v, const FrameInputs& in, double scene_depth);
 
     GlSurface& surface_;
+    DrFloorTexture dr_floor_{surface_};  // the dead-reckoning floor's texture in this surface's context
     bool usable_ = false;
     GlyphDrawList draw_list_;
     std::vector<std::uint8_t> pixels_;

@@ -833,16 +833,32 @@ void draw_backing(const Visualisation& v) {
     glDisable(GL_BLEND);
 }
 
-// The green mosaic floor, one fixed pattern in one call.
-void draw_solid_floor(const Visualisation& v) {
-    const DrFloorMosaic& m = dr_floor_mosaic(v.dr.solid_grid_intensity);
+// The green mosaic floor, one fixed pattern drawn by `floor`.
+void draw_solid_floor(const Visualisation& v, DrFloorPainter& floor) {
     blend_on();
     glPushMatrix();
     glTranslatef(0, 0, floor_level(v));
-    draw_coloured(GL_QUADS, 2, GL_FLOAT, m.corners.data(), GL_FLOAT, m.colours.data(),
-                  static_cast<GLsizei>(m.corners.size() / 2));
+    floor.draw(v.dr.solid_grid_intensity);
     glPopMatrix();
     glDisable(GL_BLEND);
+}
+
+constexpr int kFloorTextureSide = 256;  // the mosaic's 240 texels a side, padded
+
+// The mosaic's squares as RGBA texels, square (i, j) at texel column i of
+// row j; the padding repeats the last column and row, so a coordinate
+// rounded onto the quad's far edge still finds its square's colour.
+std::vector<std::uint8_t> floor_texels(const DrFloorMosaic& m) {
+    constexpr int kSide = DrFloorMosaic::kSide;
+    std::vector<std::uint8_t> texels(static_cast<std::size_t>(kFloorTextureSide) * kFloorTextureSide * 4);
+    for (int row = 0; row < kFloorTextureSide; ++row)
+        for (int column = 0; column < kFloorTextureSide; ++column) {
+            const int i = std::min(column, kSide - 1), j = std::min(row, kSide - 1);
+            const float g = std::clamp(m.greens[static_cast<std::size_t>(i) * kSide + static_cast<std::size_t>(j)], 0.0f, 1.0f);
+            std::uint8_t* t = texels.data() + 4 * (static_cast<std::size_t>(row) * kFloorTextureSide + static_cast<std::size_t>(column));
+            t[0] = 0, t[1] = static_cast<std::uint8_t>(std::lround(g * 255.0f)), t[2] = 0, t[3] = 255;
+        }
+    return texels;
 }
 
 // The line grid 0.01 below the floor: 49 lines each way, 0.05 apart.
@@ -865,7 +881,54 @@ void draw_ground_grid(const Visualisation& v) {
 
 }  // namespace
 
-bool draw_dead_reckoning_instance(const Visualisation& v, GlyphDrawList& list) {
+DrFloorTexture::~DrFloorTexture() {
+    if (name_ != 0 && surface_.make_current()) {
+        const GLuint name = name_;
+        glDeleteTextures(1, &name);
+    }
+}
+
+void DrFloorTexture::draw(int intensity) {
+    if (name_ == 0) {
+        GLuint name = 0;
+        glGenTextures(1, &name);
+        if (name == 0) return;
+        name_ = name;
+        intensity_ = -1;
+    }
+    glBindTexture(GL_TEXTURE_2D, name_);
+    if (intensity_ != intensity) {
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        const std::vector<std::uint8_t> texels = floor_texels(dr_floor_mosaic(intensity));
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kFloorTextureSide, kFloorTextureSide, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                     texels.data());
+        intensity_ = intensity;
+    }
+    // The quad's corners are the outer squares' own; the texels' colour
+    // times white at alpha 0.5 is the squares' colour.
+    constexpr int kSide = DrFloorMosaic::kSide;
+    const float low = dr_floor_square_edge(0), high = dr_floor_square_edge(kSide - 1) + DrFloorMosaic::kStep;
+    const float across = static_cast<float>(kSide) / kFloorTextureSide;  // 240 / 256, exact
+    const float corners[8] = {low, low, high, low, high, high, low, high};
+    const float coordinates[8] = {0, 0, across, 0, across, across, 0, across};
+    glEnable(GL_TEXTURE_2D);
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+    glColor4f(1, 1, 1, 0.5f);
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+    glVertexPointer(2, GL_FLOAT, 0, corners);
+    glTexCoordPointer(2, GL_FLOAT, 0, coordinates);
+    draw_client_arrays(GL_QUADS, 0, 4);
+    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+    glDisableClientState(GL_VERTEX_ARRAY);
+    glDisable(GL_TEXTURE_2D);
+    glBindTexture(GL_TEXTURE_2D, 0);
+}
+
+bool draw_dead_reckoning_instance(const Visualisation& v, GlyphDrawList& list, DrFloorPainter& floor) {
     if (v.vis_type != 11) return false;
     const std::vector<DrLayer> layers = dr_layers(v, !dr_whole_file.mag.empty() || !dr_whole_file.acc.empty());
     for (DrLayer layer : layers) {
@@ -891,7 +954,7 @@ bool draw_dead_reckoning_instance(const Visualisation& v, GlyphDrawList& list) {
                 break;
             case DrLayer::ring: draw_ring(v); break;
             case DrLayer::backing: draw_backing(v); break;
-            case DrLayer::solid_floor: draw_solid_floor(v); break;
+            case DrLayer::solid_floor: draw_solid_floor(v, floor); break;
             case DrLayer::ground_grid: draw_ground_grid(v); break;
         }
     }

@@ -208,20 +208,18 @@ TEST(DrLayers, FloorMosaicIsOnePatternAndLeavesOtherRandomNumbersAlone) {
     const int expected_first = std::rand();
     std::srand(12345);
     const DrFloorMosaic& a = dr_floor_mosaic(4);
-    const std::vector<float> first = a.colours;
+    const std::vector<float> first = a.greens;
     EXPECT_EQ(std::rand(), expected_first) << "the mosaic drew from the program's generator";
-    ASSERT_EQ(a.corners.size(), 240u * 240u * 8u);
-    ASSERT_EQ(first.size(), 240u * 240u * 16u);
+    ASSERT_EQ(first.size(), 240u * 240u);
     // The same pattern again, from the cache or made afresh.
-    EXPECT_EQ(dr_floor_mosaic(4).colours, first);
+    EXPECT_EQ(dr_floor_mosaic(4).greens, first);
     (void)dr_floor_mosaic(7);
-    EXPECT_EQ(dr_floor_mosaic(4).colours, first);
+    EXPECT_EQ(dr_floor_mosaic(4).greens, first);
     // Independently: the square k's green is ((15-bit value k) % 100 + 1) × 0.001 × 4.
     Rand15 g(3);
     for (std::size_t k = 0; k < 240u * 240u; ++k) {
         const float want = static_cast<float>((g.next() % 100 + 1) * 0.001 * 4);
-        ASSERT_EQ(first[16 * k + 1], want) << "square " << k;
-        ASSERT_EQ(first[16 * k + 13], want) << "square " << k << ", last corner";
+        ASSERT_EQ(first[k], want) << "square " << k;
     }
     // The generator's values stay within 15 bits and start as that recurrence does.
     Rand15 h(3);
