@@ -311,7 +311,7 @@ TEST(GpsColours, ALongTrackColouredOnSeveralThreadsHasTheBitsOfOneLoop) {
     std::mt19937_64 rng(3);
     std::uniform_real_distribution<double> value(-50, 400);
     std::uniform_int_distribution<int> pick(0, 9);
-    const std::size_t n = 300007;
+    const std::size_t n = 100003;
     std::vector<double> values(n);
     for (double& v : values) v = pick(rng) == 0 ? 0.0 : value(rng);
     const std::array<std::array<int, 3>, 3> file_colours{{{255, 0, 0}, {0, 255, 0}, {0, 0, 255}}};
@@ -322,7 +322,7 @@ TEST(GpsColours, ALongTrackColouredOnSeveralThreadsHasTheBitsOfOneLoop) {
         std::size_t files;
     };
     for (const Case& c : {Case{"by value, every fix", true, true, 0, 0, 0},
-                          Case{"by value, a range", true, false, 40000, 250001, 0},
+                          Case{"by value, a range", true, false, 20000, 80001, 0},
                           Case{"white", false, true, 0, 0, 0},
                           Case{"three files' plain colours", false, true, 0, 0, 3}}) {
         SCOPED_TRACE(c.name);

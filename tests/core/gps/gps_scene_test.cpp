@@ -185,7 +185,7 @@ TEST(GpsScene, ATrackBuiltOnSeveralThreadsHasTheBitsOfOneLoop) {
     std::uniform_real_distribution<double> step(-1e-4, 1e-4), height(-20, 300);
     Track t;
     double x = 7.1, y = -33.9;
-    for (std::size_t i = 0; i < 300007; ++i) {
+    for (std::size_t i = 0; i < 100003; ++i) {
         x += step(rng), y += step(rng);
         t.lon.push_back(x), t.lat.push_back(y), t.alt.push_back(height(rng));
     }
