@@ -3,7 +3,10 @@
 // altitude over a colour map), against a baseline measured in the same run:
 // one plain pass over the fixes writing x, y and z once. Goal: the scene and
 // its colours within 5x of the baseline (the scene writes eight points per
-// fix, the baseline one).
+// fix, the baseline one). The scene and its colours are built on the
+// point-block threads, as in the program, the baseline on one thread: on one
+// thread, one core's rate of writing to memory holds the scene to about eight
+// times the baseline.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>

@@ -6,10 +6,10 @@
 #include <tuple>
 #include <utility>
 
-
-#include "core/streamed_stores.h"
 #include "core/control_store.h"
+#include "core/point_blocks.h"
 #include "core/state.h"
+#include "core/streamed_stores.h"
 #include "core/text_number.h"
 #include "gps/state.h"
 
@@ -65,13 +65,28 @@ std::span<const double> chosen_map(const GpsColourMaps& maps, bool dynamic, int 
 // Fixes per block of the track colours: 16 KiB of colours.
 constexpr std::size_t kColourBlock = 1024;
 
+// Runs body(b, e) over pieces [b, e) of the fixes from `from` to `to` (one
+// past) on the point-block threads: the colours are written at the rate one
+// core writes to memory, and each fix's colour depends on that fix alone, so
+// the pieces give the bits of one loop. Each piece's streamed stores are
+// ordered before it counts as done.
+template <typename Body>
+void for_fix_pieces(std::size_t from, std::size_t to, Body&& body) {
+    for_point_pieces(static_cast<std::int64_t>(from), static_cast<std::int64_t>(to), kPointsPerThread,
+                     [&](std::int64_t b, std::int64_t e) {
+                         body(static_cast<std::size_t>(b), static_cast<std::size_t>(e));
+                         finish_streaming();
+                     });
+}
+
 // Fixes from `from` to `to` (one past) all in colour `c` (4 floats).
 void fill_colour(float* out, std::size_t from, std::size_t to, const float* c) {
-    std::array<float, 4 * kColourBlock> block;
-    for (std::size_t k = 0; k < kColourBlock; ++k) std::copy_n(c, 4, block.data() + 4 * k);
-    for (std::size_t b = from; b < to; b += kColourBlock)
-        stream_copy(out + 4 * b, block.data(), 4 * std::min(to - b, kColourBlock));
-    finish_streaming();
+    for_fix_pieces(from, to, [&](std::size_t piece_begin, std::size_t piece_end) {
+        std::array<float, 4 * kColourBlock> block;
+        for (std::size_t k = 0; k < kColourBlock; ++k) std::copy_n(c, 4, block.data() + 4 * k);
+        for (std::size_t b = piece_begin; b < piece_end; b += kColourBlock)
+            stream_copy(out + 4 * b, block.data(), 4 * std::min(piece_end - b, kColourBlock));
+    });
 }
 
 // The values of the first smallest and the last largest element (those of
@@ -239,17 +254,18 @@ void colour_gps_track(const GpsTrackColourSettings& s, std::span<const double> v
     // In blocks worked out in the first-level cache, then streamed out.
     FloatMap table;
     float_map(map, table);
-    std::array<float, 4 * kColourBlock> block;
-    for (std::size_t b = first; b < last; b += kColourBlock) {
-        const std::size_t m = std::min(last - b, kColourBlock);
-        for (std::size_t k = 0; k < m; ++k) {
-            const float* e = table.data() + 3 * entry_of(values[b + k]);
-            float* c = block.data() + 4 * k;
-            c[0] = e[0], c[1] = e[1], c[2] = e[2], c[3] = s.opacity;
+    for_fix_pieces(first, last, [&](std::size_t piece_begin, std::size_t piece_end) {
+        std::array<float, 4 * kColourBlock> block;
+        for (std::size_t b = piece_begin; b < piece_end; b += kColourBlock) {
+            const std::size_t m = std::min(piece_end - b, kColourBlock);
+            for (std::size_t k = 0; k < m; ++k) {
+                const float* e = table.data() + 3 * entry_of(values[b + k]);
+                float* c = block.data() + 4 * k;
+                c[0] = e[0], c[1] = e[1], c[2] = e[2], c[3] = s.opacity;
+            }
+            stream_copy(out + 4 * b, block.data(), 4 * m);
         }
-        stream_copy(out + 4 * b, block.data(), 4 * m);
-    }
-    finish_streaming();
+    });
 }
 
 void colour_gps_environ(const GpsFixes& f, std::size_t fixes, std::span<const GpsEnvironPlaneColour> planes,

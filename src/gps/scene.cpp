@@ -6,9 +6,9 @@
 #include <tuple>
 #include <utility>
 
-
-#include "core/streamed_stores.h"
+#include "core/point_blocks.h"
 #include "core/state.h"
+#include "core/streamed_stores.h"
 #include "gps/fixes.h"
 #include "gps/state.h"
 
@@ -114,26 +114,34 @@ void build_gps_scene(const GpsSceneInputs& in, GpsScene& s) {
     // into the track and, with each layer's height put in, into the seven flat
     // layers. Every element of the arrays is written once, past the caches
     // (the arrays are read much later, by the drawing), and nothing is read
-    // back from main memory.
-    std::array<double, 3 * kSceneBlock> block;
+    // back from main memory. The arrays are eight times the size of the fixes
+    // read, so one core's rate of writing to memory bounds the build: pieces
+    // of the track go to the point-block threads. Each fix's points depend on
+    // that fix and the extents alone, so the bits are those of one loop.
     double* p = s.gps_3d_array.data();
     double* flat_out = s.gps_3d_array_flat.data();
-    for (std::size_t b = 0; b < n; b += kSceneBlock) {
-        const std::size_t m = std::min(n - b, kSceneBlock);
-        for (std::size_t k = 0; k < m; ++k) {
-            const std::size_t i = b + k;
-            block[3 * k] = ((in.longitude[i] - lon_min) / lon_range * 2 - 1) * long_fact;
-            block[3 * k + 1] = ((in.latitude[i] - lat_min) / lat_range * 2 - 1) * lat_fact;
-            block[3 * k + 2] = divided(in.altitude[i] - offset, scale_down);
+    const auto fixes = static_cast<std::int64_t>(n);
+    for_point_pieces(0, fixes, kPointsPerThread, [&](std::int64_t piece_begin, std::int64_t piece_end) {
+        std::array<double, 3 * kSceneBlock> block;
+        const auto last = static_cast<std::size_t>(piece_end);
+        for (auto b = static_cast<std::size_t>(piece_begin); b < last; b += kSceneBlock) {
+            const std::size_t m = std::min(last - b, kSceneBlock);
+            for (std::size_t k = 0; k < m; ++k) {
+                const std::size_t i = b + k;
+                block[3 * k] = ((in.longitude[i] - lon_min) / lon_range * 2 - 1) * long_fact;
+                block[3 * k + 1] = ((in.latitude[i] - lat_min) / lat_range * 2 - 1) * lat_fact;
+                block[3 * k + 2] = divided(in.altitude[i] - offset, scale_down);
+            }
+            stream_copy(p + 3 * b, block.data(), 3 * m);
+            for (int l = 0; l < kGpsFlatLayers; ++l) {
+                const double z = l / 6.0;
+                for (std::size_t k = 0; k < m; ++k) block[3 * k + 2] = z;
+                stream_copy(flat_out + 3 * (static_cast<std::size_t>(l) * n + b), block.data(), 3 * m);
+            }
         }
-        stream_copy(p + 3 * b, block.data(), 3 * m);
-        for (int l = 0; l < kGpsFlatLayers; ++l) {
-            const double z = l / 6.0;
-            for (std::size_t k = 0; k < m; ++k) block[3 * k + 2] = z;
-            stream_copy(flat_out + 3 * (static_cast<std::size_t>(l) * n + b), block.data(), 3 * m);
-        }
-    }
-    finish_streaming();
+        // This thread's streamed stores are ordered before its piece counts as done.
+        finish_streaming();
+    });
 }
 
 const GpsScene& gps_scene() { return scene_in_use(); }

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <random>
@@ -13,6 +15,7 @@
 
 #include "core/control_store.h"
 #include "core/display_state.h"
+#include "core/point_blocks.h"
 #include "core/state.h"
 #include "gps/state.h"
 #include "import/state.h"
@@ -297,6 +300,69 @@ TEST(GpsColours, TrackColoursMatchThePlainRuleOnRandomTracks) {
         EXPECT_EQ(std::signbit(min), std::signbit(want_min));
         EXPECT_EQ(std::signbit(max), std::signbit(want_max));
     }
+}
+
+// A track long enough to be cut into pieces for several threads: on one
+// thread and on several, coloured by value it follows the map entry of
+// (v − min) / (max − min) fix by fix, and every other setting gives the same
+// bits on any number of threads (the pieces' ends fall inside the blocks).
+TEST(GpsColours, ALongTrackColouredOnSeveralThreadsHasTheBitsOfOneLoop) {
+    const Maps m;
+    std::mt19937_64 rng(3);
+    std::uniform_real_distribution<double> value(-50, 400);
+    std::uniform_int_distribution<int> pick(0, 9);
+    const std::size_t n = 100003;
+    std::vector<double> values(n);
+    for (double& v : values) v = pick(rng) == 0 ? 0.0 : value(rng);
+    const std::array<std::array<int, 3>, 3> file_colours{{{255, 0, 0}, {0, 255, 0}, {0, 0, 255}}};
+    struct Case {
+        const char* name;
+        bool colour_by, full_range;
+        std::int64_t start, stop;
+        std::size_t files;
+    };
+    for (const Case& c : {Case{"by value, every fix", true, true, 0, 0, 0},
+                          Case{"by value, a range", true, false, 20000, 80001, 0},
+                          Case{"white", false, true, 0, 0, 0},
+                          Case{"three files' plain colours", false, true, 0, 0, 3}}) {
+        SCOPED_TRACE(c.name);
+        GpsTrackColourSettings s;
+        s.colour_by = c.colour_by, s.link_extremes = true, s.dynamic = true;
+        s.full_range = c.full_range, s.range_start = c.start, s.range_stop = c.stop;
+        s.opacity = 0.7f, s.default_colour = {0.1f, 0.2f, 0.3f}, s.default_alpha = 0.4f;
+        GpsFileColours files;
+        if (c.files > 0) files.slab = n / c.files + 1, files.colours = std::span(file_colours).first(c.files);
+        std::vector<float> one, several;
+        double min = 0, max = 0;
+        set_point_block_threads(1);
+        colour_gps_track(s, values, files, m.spans(), one, min, max);
+        if (c.colour_by) {
+            const std::size_t first = c.full_range ? 0 : static_cast<std::size_t>(c.start - 1);
+            const std::size_t last = c.full_range ? n : static_cast<std::size_t>(c.stop);
+            const auto [lo, hi] = std::minmax_element(values.begin() + static_cast<std::ptrdiff_t>(first),
+                                                      values.begin() + static_cast<std::ptrdiff_t>(last));
+            ASSERT_EQ(min, *lo);
+            ASSERT_EQ(max, *hi);
+            std::size_t wrong = 0;
+            for (std::size_t i = 0; i < n; ++i) {
+                const double x = values[i] == 0.0 ? 0.0 : (values[i] - min) / (max - min);
+                const std::array<float, 4> want = i < first || i >= last ? std::array<float, 4>{0.1f, 0.2f, 0.3f, 0.4f}
+                                                                         : entry(m.dynamic, x, 0.7f);
+                wrong += at(one, i) != want;
+            }
+            EXPECT_EQ(wrong, 0u);
+        }
+        for (const int threads : {3, 8}) {
+            SCOPED_TRACE(testing::Message() << threads << " threads");
+            set_point_block_threads(threads);
+            double min_t = 0, max_t = 0;
+            colour_gps_track(s, values, files, m.spans(), several, min_t, max_t);
+            EXPECT_TRUE(several == one);
+            EXPECT_EQ(min_t, min);
+            EXPECT_EQ(max_t, max);
+        }
+    }
+    set_point_block_threads(0);
 }
 
 // A colouring value or environment value that is not a number takes entry 0

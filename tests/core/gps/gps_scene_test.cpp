@@ -15,6 +15,7 @@
 #include "gps/state.h"
 #include "channels/later_steps.h"
 #include "core/control_store.h"
+#include "core/point_blocks.h"
 #include "core/notifications.h"
 #include "vis/instances.h"
 #include "vis/gps_track.h"
@@ -127,6 +128,27 @@ TEST(GpsScene, InstallingFixesRebuildsTheScene) {
 // by fix, on random tracks across the block edges, with heights divided by 1
 // and by other scale-downs, rebuilt into one scene whose arrays keep their
 // memory from a longer or shorter track before.
+// The scene's points and flat layers worked out fix by fix: the ±1 box from
+// the extents, the aspect kept, heights scaled down, layer l at height l / 6.
+void fix_by_fix(const Track& t, const GpsSceneInputs& in, std::vector<double>& points, std::vector<double>& flat) {
+    const std::size_t n = t.lon.size();
+    const auto [lo_x, hi_x] = std::minmax_element(t.lon.begin(), t.lon.end());
+    const auto [lo_y, hi_y] = std::minmax_element(t.lat.begin(), t.lat.end());
+    const double rx = *hi_x - *lo_x == 0 ? 0.01 : *hi_x - *lo_x, ry = *hi_y - *lo_y == 0 ? 0.01 : *hi_y - *lo_y;
+    const double fx = rx >= ry ? 1.0 : rx / ry, fy = rx >= ry ? ry / rx : 1.0;
+    const double d = std::max(1.0, in.scale_down);
+    points.assign(3 * n, 0.0), flat.assign(3 * n * kGpsFlatLayers, 0.0);
+    for (std::size_t i = 0; i < n; ++i) {
+        points[3 * i] = ((t.lon[i] - *lo_x) / rx * 2 - 1) * fx;
+        points[3 * i + 1] = ((t.lat[i] - *lo_y) / ry * 2 - 1) * fy;
+        points[3 * i + 2] = (t.alt[i] - in.altitude_offset) / d;
+        for (int l = 0; l < kGpsFlatLayers; ++l) {
+            double* q = flat.data() + 3 * (static_cast<std::size_t>(l) * n + i);
+            q[0] = points[3 * i], q[1] = points[3 * i + 1], q[2] = l / 6.0;
+        }
+    }
+}
+
 TEST(GpsScene, BlockedBuildMatchesTheFixByFixMapping) {
     std::mt19937_64 rng(52);
     std::uniform_real_distribution<double> step(-1e-3, 1e-3), height(-20, 300);
@@ -148,24 +170,39 @@ TEST(GpsScene, BlockedBuildMatchesTheFixByFixMapping) {
             ASSERT_EQ(scene.gps_3d_array.size(), 3 * n);
             ASSERT_EQ(scene.gps_3d_array_flat.size(), 3 * n * kGpsFlatLayers);
             if (n == 0) continue;
-            const auto [lo_x, hi_x] = std::minmax_element(t.lon.begin(), t.lon.end());
-            const auto [lo_y, hi_y] = std::minmax_element(t.lat.begin(), t.lat.end());
-            const double rx = *hi_x - *lo_x == 0 ? 0.01 : *hi_x - *lo_x, ry = *hi_y - *lo_y == 0 ? 0.01 : *hi_y - *lo_y;
-            const double fx = rx >= ry ? 1.0 : rx / ry, fy = rx >= ry ? ry / rx : 1.0;
-            const double d = std::max(1.0, scale_down);
-            std::vector<double> points(3 * n), flat(3 * n * kGpsFlatLayers);
-            for (std::size_t i = 0; i < n; ++i) {
-                points[3 * i] = ((t.lon[i] - *lo_x) / rx * 2 - 1) * fx;
-                points[3 * i + 1] = ((t.lat[i] - *lo_y) / ry * 2 - 1) * fy;
-                points[3 * i + 2] = (t.alt[i] - in.altitude_offset) / d;
-                for (int l = 0; l < kGpsFlatLayers; ++l) {
-                    double* q = flat.data() + 3 * (static_cast<std::size_t>(l) * n + i);
-                    q[0] = points[3 * i], q[1] = points[3 * i + 1], q[2] = l / 6.0;
-                }
-            }
+            std::vector<double> points, flat;
+            fix_by_fix(t, in, points, flat);
             EXPECT_EQ(scene.gps_3d_array, points);
             EXPECT_EQ(scene.gps_3d_array_flat, flat);
         }
+}
+
+// A track long enough to be cut into pieces for several threads: built on
+// one thread and on several it has the bits of the fix-by-fix mapping (the
+// pieces' ends fall inside the blocks of 1,024 fixes).
+TEST(GpsScene, ATrackBuiltOnSeveralThreadsHasTheBitsOfOneLoop) {
+    std::mt19937_64 rng(11);
+    std::uniform_real_distribution<double> step(-1e-4, 1e-4), height(-20, 300);
+    Track t;
+    double x = 7.1, y = -33.9;
+    for (std::size_t i = 0; i < 100003; ++i) {
+        x += step(rng), y += step(rng);
+        t.lon.push_back(x), t.lat.push_back(y), t.alt.push_back(height(rng));
+    }
+    GpsSceneInputs in = t.inputs();
+    in.altitude_offset = 12.5;
+    in.scale_down = 3.0;
+    std::vector<double> points, flat;
+    fix_by_fix(t, in, points, flat);
+    GpsScene scene;
+    for (const int threads : {1, 3, 8}) {
+        SCOPED_TRACE(testing::Message() << threads << " threads");
+        set_point_block_threads(threads);
+        build_gps_scene(in, scene);
+        EXPECT_TRUE(scene.gps_3d_array == points);
+        EXPECT_TRUE(scene.gps_3d_array_flat == flat);
+    }
+    set_point_block_threads(0);
 }
 
 // The track's extents are those of std::min and std::max over the fixes in
