@@ -232,7 +232,10 @@ void multi_gps_sync(ControlStore& c, UiPort& ui, bool recording_open) {
     }
     sync_total_gps(c, &ui);  // also finds each file's fixes in the view window
     sync_multi_gps_to_extremes();
-    // The instances that show the files' fixes (dead reckoning) take the new matches.
+    // The track colours cover every file's fixes (the table loaded since the
+    // last split load may be larger than the colours worked out then), and the
+    // instances that show the files' fixes (dead reckoning) take the new matches.
+    notifications().announce(Notice::gps_track_wanted);
     notifications().announce(Notice::instances_rebuild_wanted);
 }
 

@@ -13,7 +13,9 @@
 #include "channels/state.h"
 #include "core/console_sink.h"
 #include "core/control_store.h"
+#include "core/notifications.h"
 #include "core/state.h"
+#include "gps/colours.h"
 #include "gps/load.h"
 #include "gps/scene.h"
 #include "gps/state.h"
@@ -23,6 +25,7 @@
 #include "support/temp_folder.h"
 #include "ui/control_table.h"
 #include "vis/gps_track.h"
+#include "vis/instances.h"
 #include "vis/state.h"
 
 namespace zark {
@@ -322,6 +325,37 @@ TEST_F(GpsPage, SyncMultiGpsFilesNeedsSeveralFiles) {
     EXPECT_TRUE(gps_multi_sync_start_stop[0].set);
     EXPECT_TRUE(gps_multi_sync_start_stop[1].set);
     EXPECT_EQ(messages().size(), 1u) << "no further message";
+}
+
+// Files loaded while a recording is open: "Sync multi-GPS files" works the
+// track colours out for the files' table, each file's fixes in its plain
+// colour, so the dead-reckoning overlay finds them (colours worked out for an
+// earlier, smaller table are not drawn).
+TEST_F(GpsPage, SyncMultiGpsFilesColoursEveryFilesFixes) {
+    const ControlStore* saved_controls = vis_controls();
+    vis_controls() = &c;
+    const auto followed = subscribe_visualisations(notifications());
+    clear_gps_colours();
+    const std::string header = "Date,Time,Lat,Lon,Alt\n";
+    answer({write("a.bab", header + "12/08/2016,00:01:40,51.6,-3.9,1\n12/08/2016,00:01:41,51.7,-3.9,1\n"),
+            write("b.bab", header + "12/08/2016,00:01:42,52,-3,1\n")},
+           1);
+    press("load_gps_multi_raw_file");
+    date_the_recording();
+    press("multi_gps_sync_button");
+    day_counter_info.clear();
+    vis_controls() = saved_controls;
+    const GpsFixes& f = gps_fixes();
+    ASSERT_EQ(f.slab, 2);
+    ASSERT_EQ(f.file_colour.size(), 2u);
+    const std::vector<float>& colours = gps_track_colours();
+    ASSERT_EQ(colours.size(), 4u * 2 * 2) << "four floats for each fix of both slabs";
+    for (std::size_t fix = 0; fix < 4; ++fix) {
+        const auto& rgb = f.file_colour[fix / 2];
+        for (std::size_t k = 0; k < 3; ++k) EXPECT_FLOAT_EQ(colours[4 * fix + k], static_cast<float>(rgb[k] / 255.0)) << fix;
+        EXPECT_FLOAT_EQ(colours[4 * fix + 3], 1.0f) << fix;
+    }
+    clear_gps_colours();
 }
 
 TEST_F(GpsPage, ImuMagPreloadReadsGroundSpeedAndLeavesTheOtherPreloads) {

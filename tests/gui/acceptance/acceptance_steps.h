@@ -13,6 +13,7 @@
 #include <QPoint>
 #include <QRect>
 #include <QString>
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -146,6 +147,18 @@ public:
     bool gps_windows_exported_and_read_back();
     // "Save GPS" on the GPS page: the .csv and .kml of the fixes loaded, read back by Python.
     bool gps_files_saved_and_read_back();
+    // Two .bab files chosen at once with "Preload multi-GPS" (the fixes
+    // synchronised so far, then three fixes of the test's own inside the
+    // dead-reckoning instance's range) and "Sync multi-GPS files"; with the
+    // instance's "Overlay GPS onto DR trace" row clicked, the second file's
+    // fixes are drawn in the colour "File colour" shows for it, where they
+    // project in the instance. It replaces the fixes in memory, so it runs
+    // after the steps that use the first file's.
+    bool other_gps_files_over_dead_reckoning();
+    // "Track opacity" on the GPS view's "Track layout" page typed as 0, then
+    // 0.5: the pixels of the second file's fixes show what lies under them,
+    // then the blend of the file's colour over it (within 2 per channel).
+    bool track_opacity_blends_the_files_colour();
     // On "Elevation" (no recording chosen yet) the grid written for the
     // elevation service from typed limits, its answer written by the test
     // (heights by a formula), the elevation file made through its button and
@@ -542,6 +555,12 @@ private:
         double lon = 0, lat = 0, alt = 0;
     };
     std::vector<Fix> fixes_;
+    // The second GPS file's fixes, its colour as its page shows it, and the
+    // pixels of the view seen in that colour at its fixes.
+    std::vector<Fix> other_fixes_;
+    std::array<int, 3> other_file_colour_{};
+    std::vector<QPoint> other_file_pixels_;
+    bool traces_were_shown_ = false;
     bool gps_synced_ = false;
     bool dr_added_ = false;
     // The median width set on its page and the differential's range (0: not done).

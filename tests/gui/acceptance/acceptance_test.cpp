@@ -26,7 +26,9 @@
 // rotation over a range, a .grm export leaves the view drawn; on the
 // dead-reckoning page a start point set on a fix, a stop point and "Go" give
 // the track the test reckons itself, the whole-file GPS sync's lines on the
-// console; an expression typed on the expression builder's page marks the
+// console; a second GPS file loaded beside the first through "Preload
+// multi-GPS" has its fixes drawn over the track in its own colour, and "Track
+// opacity" typed as 0.5 blends them over what lies under them; an expression typed on the expression builder's page marks the
 // points the test finds in the recording itself; "Auto spin" keeps the view
 // drawing until its frames have run; a generated sector recording split into
 // three on "Cut files" gives a part 2 whose channels are the whole recording's
@@ -99,6 +101,7 @@ TEST(Acceptance, FromSelectingARecordingToItsSavedFile) {
     run.auto_spin_from_view_settings();
     run.gps_windows_exported_and_read_back();
     run.gps_files_saved_and_read_back();
+    if (run.other_gps_files_over_dead_reckoning()) run.track_opacity_blends_the_files_colour();
     run.save_raw_and_load_again();
     run.time_offset_from_time_page();
     if (run.split_tool_part_loads_from_its_offset()) run.merge_tool_joins_saved_raw_files();
