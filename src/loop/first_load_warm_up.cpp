@@ -62,6 +62,7 @@ bool warm_up_for_first_load(const ControlStore& controls) {
     graph_data.warm_rows(rows_a_logger_load_writes());
     // The heading passes' kept rows, sized for the split.
     make_heading_rows_ready_beside(points);
+    make_angle_smoothing_rows_ready_beside(points);
     // Written (zeros) to its length and emptied again: it keeps the pages,
     // and the load's copy of the split's cascade bits lands in them.
     copies_work().start([points] {
@@ -97,6 +98,7 @@ void wait_for_first_load_warm_up() {
     wait_for_warmed_split_copies();
     graph_data.wait_for_warm_rows();
     wait_for_heading_rows_ready();
+    wait_for_angle_smoothing_rows_ready();
     table_work().wait();
 }
 

@@ -260,6 +260,9 @@ private:
 
 }  // namespace
 
+void make_angle_smoothing_rows_ready_beside(std::int64_t) {}
+
+void wait_for_angle_smoothing_rows_ready() {}
 
 void build_roll_sin_cos_table() {
     build_kept_sin_cos_table(kRollRadiansPerCount, CountRange{-180 * 500, 180 * 500});

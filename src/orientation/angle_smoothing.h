@@ -157,6 +157,14 @@ void roll_smoothing_set_Click();
 void heading_smoothing_set_Click();
 void calculate_aav();
 
+// The warm-up ahead of a first load calls these to make the passes' working
+// rows ready. A smoothing of one pass and the Kalman filter work in blocks
+// and hold no rows of the split's length, so there is nothing to make ready
+// and nothing to wait for; a smoothing of several passes sizes its two
+// scratch rows when it runs.
+void make_angle_smoothing_rows_ready_beside(std::int64_t n);
+void wait_for_angle_smoothing_rows_ready();
+
 // Builds the kept sine and cosine table of a whole circle of roll counts
 // (degrees x 500, -180 to 180) that the roll's circular smoothing reads,
 // ahead of the first load; safe beside a load, as the heading's tables.
