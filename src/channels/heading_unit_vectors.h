@@ -62,8 +62,8 @@ void running_sums_filled();
 // heading_unit_vectors). Same thread rule as heading_unit_vectors.
 HeadingUnitVectors prepare_heading_pass(const std::int32_t* heading, std::int64_t n);
 
-// Sizes the kept rows (the row's copy and the running sums of its unit
-// vectors, which the kept sine table gives without rows) for rows of n points and first-writes their pages on a thread of its
+// Sizes the kept rows (the row's copy, the unit vectors and their running
+// sums) for rows of n points and first-writes their pages on a thread of its
 // own; the functions above wait for it before they use the rows. What they
 // return is unchanged (the rows hold no vectors until a row is asked for).
 void make_heading_rows_ready_beside(std::int64_t n);
