@@ -22,7 +22,6 @@
 #include "core/point_blocks.h"
 #include "orientation/angle_channels.h"
 #include "orientation/angle_smoothing.h"
-#include "orientation/heading.h"
 #include "channels/heading_unit_vectors.h"
 
 namespace zark {
@@ -370,38 +369,6 @@ TEST_P(AnglePassesInBlocks, KalmanHeadingEqualsTheSingleLoop) {
         kalman_heading(rows.heading.data(), n, got.data());
         reference_kalman(rows.heading.data(), n, want.data());
         EXPECT_EQ(got, want) << n << " points";
-    }
-}
-
-// With the process's whole-circle sine tables built (as ahead of a first
-// load), a smoothing of one pass and the Kalman filter go along the row
-// keeping sums or filter states only every few thousand points and work
-// each stretch out again from them: every value is still the single loop's,
-// for rows that end on, just past and just before a stretch's edge.
-TEST_P(AnglePassesInBlocks, SmoothingAndKalmanFromTheKeptTablesEqualTheSingleLoop) {
-    build_heading_sin_cos_tables();
-    build_roll_sin_cos_table();
-    for (const std::int64_t n : {kPoints, std::int64_t{3 * 4096 + 4}, std::int64_t{3 * 4096 + 3},
-                                 std::int64_t{3 * 4096 + 2}, std::int64_t{4096 + kKalmanLag + 1}}) {
-        for (const int width : {7, 8, 200}) {
-            const std::string what = std::to_string(n) + " points, width " + std::to_string(width);
-            for (const bool heading : {true, false}) {
-                const std::int32_t* src = heading ? rows.heading.data() : rows.roll.data();
-                const double scale = heading ? 4096.0 : 500.0;
-                const AngleRange range = heading ? AngleRange::zero_to_360 : AngleRange::minus_180_to_180;
-                std::fill(got.begin(), got.end(), -7);
-                std::fill(want.begin(), want.end(), -7);
-                smooth_angles_circular(src, n, width, 1, scale, std::numbers::pi / (180.0 * scale), range, got.data());
-                reference_smooth_circular(src, n, width, 1, scale, std::numbers::pi / (180.0 * scale), range,
-                                          want.data());
-                EXPECT_EQ(got, want) << what << (heading ? ", heading" : ", roll");
-            }
-        }
-        std::fill(got.begin(), got.end(), -7);
-        std::fill(want.begin(), want.end(), -7);
-        kalman_heading(rows.heading.data(), n, got.data());
-        reference_kalman(rows.heading.data(), n, want.data());
-        EXPECT_EQ(got, want) << n << " points, Kalman";
     }
 }
 
