@@ -1,7 +1,6 @@
 #include "channels/heading_unit_vectors.h"
 
 #include <algorithm>
-#include <memory>
 #include <numbers>
 
 #include "core/fresh_pages.h"
@@ -16,8 +15,7 @@ namespace {
 // sums are filled along the row on one thread).
 struct Kept {
     KeptRow<std::int32_t> heading;
-    std::shared_ptr<const SinCosTable> table;
-    KeptRow<double> cos, sin;  // only where no table covers the row
+    KeptRow<double> cos, sin;
     bool valid = false;
     // Running sums of cos and sin (heading.size() + 1 values once filled).
     KeptRow<double> sum_cos, sum_sin;
@@ -49,22 +47,16 @@ HeadingUnitVectors heading_unit_vectors(const std::int32_t* heading, std::int64_
         for_point_pieces(0, n, kPointsPerThread, [&](std::int64_t b, std::int64_t e) {
             std::copy(heading + b, heading + e, copy + b);
         });
+        row_for_overwrite(k.cos, un);
+        row_for_overwrite(k.sin, un);
         // Degrees x 4096 to radians: heading / 4096 x (pi / 180). Scaling by
         // 4096 is exact, so this is heading x (pi / 180 / 4096) to the last
         // bit, the product the heading's circular smoothing uses: both share
-        // one kept table. The values are those sines_and_cosines_of_counts
-        // writes: the table's, or each count's own where there is none.
-        k.table = kept_sin_cos_table(kHeadingRadiansPerCount, count_range(heading, n), n);
-        if (!k.table) {
-            row_for_overwrite(k.cos, un);
-            row_for_overwrite(k.sin, un);
-            sines_and_cosines(heading, n, [](std::int32_t v) { return v * kHeadingRadiansPerCount; }, k.sin.data(),
-                              k.cos.data());
-        }
+        // one kept table.
+        sines_and_cosines_of_counts(heading, n, kHeadingRadiansPerCount, k.sin.data(), k.cos.data());
         k.valid = true;
     }
-    if (k.table) return {k.table.get(), k.heading.data(), nullptr, nullptr};
-    return {nullptr, nullptr, k.cos.data(), k.sin.data()};
+    return {k.cos.data(), k.sin.data()};
 }
 
 HeadingRunningSumRows running_sum_rows_to_fill() {
@@ -82,6 +74,8 @@ void make_heading_rows_ready_beside(std::int64_t n) {
     readiness().start([&k, un] {
         k.valid = k.sums_valid = false;
         row_for_overwrite(k.heading, un);
+        row_for_overwrite(k.cos, un);
+        row_for_overwrite(k.sin, un);
         row_for_overwrite(k.sum_cos, un + 1);
         row_for_overwrite(k.sum_sin, un + 1);
     });
@@ -106,8 +100,8 @@ HeadingRunningSums heading_running_sums(const std::int32_t* heading, std::int64_
         double sum_c = 0.0, sum_s = 0.0;
         rows.cos[0] = rows.sin[0] = 0.0;
         for (std::size_t i = 0; i < k.heading.size(); ++i) {
-            sum_c = u.cos(i) + sum_c;
-            sum_s = u.sin(i) + sum_s;
+            sum_c = u.cos[i] + sum_c;
+            sum_s = u.sin[i] + sum_s;
             rows.cos[i + 1] = sum_c;
             rows.sin[i + 1] = sum_s;
         }

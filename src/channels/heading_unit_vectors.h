@@ -3,28 +3,17 @@
 // the heading change points), with their running sums.
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
-
-#include "core/angle_tables.h"
 
 namespace zark {
 
-// cos(heading[i] / 4096 degrees) and sin(heading[i] / 4096 degrees). Where
-// the process's kept sine table of heading counts covers the row they are
-// read from it at the row's counts, and no row of the split's length holds
-// them; otherwise they are worked out into rows of their own.
 struct HeadingUnitVectors {
-    const SinCosTable* table = nullptr;
-    const std::int32_t* heading = nullptr;  // the row's counts, with the table
-    const double* cos_row = nullptr;        // the rows, without it
-    const double* sin_row = nullptr;
-    double cos(std::size_t i) const { return table ? table->cos_of(heading[i]) : cos_row[i]; }
-    double sin(std::size_t i) const { return table ? table->sin_of(heading[i]) : sin_row[i]; }
+    const double* cos;  // cos(heading[i] / 4096 degrees)
+    const double* sin;  // sin(heading[i] / 4096 degrees)
 };
 
 // The unit vectors of heading[0, n) (degrees x 4096). They are kept with a
-// copy of the row they came from (and the table they are read from) and computed again only when a row with
+// copy of the row they came from and computed again only when a row with
 // other values (or another length) is asked for, so every caller gets the
 // vectors of exactly the row it passes. The pointers stay valid until the
 // next call. One thread at a time (the user-interface thread, or a pass it

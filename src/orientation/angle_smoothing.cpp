@@ -383,14 +383,14 @@ void kalman_points(KalmanState& st, const HeadingUnitVectors& u, std::size_t fro
     std::size_t i = from;
     for (; i < to && !(st.first_settled && st.second_settled); ++i) {
         if constexpr (kAlong) {
-            sc = u.cos(i) + sc;
-            ss = u.sin(i) + ss;
+            sc = u.cos[i] + sc;
+            ss = u.sin[i] + ss;
             sum_cos[i] = sc;
             sum_sin[i] = ss;
         }
         const double g1 = next_gain(st.k.x, st.first_settled);
-        ex += g1 * (u.cos(i) - ex);
-        ey += g1 * (u.sin(i) - ey);
+        ex += g1 * (u.cos[i] - ex);
+        ey += g1 * (u.sin[i] - ey);
         const double g2 = next_gain(st.k.x2, st.second_settled);
         ex2 += g2 * (ex - ex2);
         ey2 += g2 * (ey - ey2);
@@ -402,13 +402,13 @@ void kalman_points(KalmanState& st, const HeadingUnitVectors& u, std::size_t fro
     const double g1 = st.k.x.gain, g2 = st.k.x2.gain;
     for (; i < to; ++i) {
         if constexpr (kAlong) {
-            sc = u.cos(i) + sc;
-            ss = u.sin(i) + ss;
+            sc = u.cos[i] + sc;
+            ss = u.sin[i] + ss;
             sum_cos[i] = sc;
             sum_sin[i] = ss;
         }
-        ex += g1 * (u.cos(i) - ex);
-        ey += g1 * (u.sin(i) - ey);
+        ex += g1 * (u.cos[i] - ex);
+        ey += g1 * (u.sin[i] - ey);
         ex2 += g2 * (ex - ex2);
         ey2 += g2 * (ey - ey2);
         if constexpr (!kAlong) {
