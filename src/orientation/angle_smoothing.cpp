@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
-#include <memory>
 #include <numbers>
 #include <system_error>
 #include <thread>
@@ -75,37 +74,36 @@ void after_width_set() {
     request_later_step(LaterStep::redraw);
 }
 
-// Rows of doubles a smoothing of several passes works in, kept from one
-// pass to the next so that a pass over a split reuses pages instead of fresh
-// zeroed ones. Their users write every point before they read it, so a row
-// grows without a fill.
-double* scratch_row(int k, std::int64_t n) {
+// Rows of doubles the passes work in, kept from one pass to the next so
+// that a pass over a split reuses pages instead of fresh zeroed ones. Their
+// users write every point before they read it, so a row grows without a fill.
+KeptRow<double>& scratch_rows(int k) {
     static KeptRow<double> rows[4];
-    KeptRow<double>& r = rows[k];
+    return rows[k];
+}
+double* grown_scratch_row(int k, std::int64_t n) {
+    KeptRow<double>& r = scratch_rows(k);
     if (r.size() < static_cast<std::size_t>(n)) row_for_overwrite(r, static_cast<std::size_t>(n));
     return r.data();
 }
-
-// Points between two window sums that a smoothing in blocks keeps.
-constexpr std::int64_t kSumStride = 4096;
+// Making the rows ready ahead of a load; every use of them waits for it.
+WorkBeside& scratch_readiness() {
+    static WorkBeside w;
+    return w;
+}
+double* scratch_row(int k, std::int64_t n) {
+    scratch_readiness().wait();
+    return grown_scratch_row(k, n);
+}
 
 // One row's circular smoothing in its stages: the sines and cosines and the
 // angles back from the window sums run over point blocks; only the sliding
-// sums, whose rounding depends on their order, run along the row.
-//
-// A single pass whose counts the process's kept sine table covers runs in
-// blocks and needs no row of its own: the sliding pass reads each point's
-// sine and cosine from the table and keeps only the sums at the start of
-// every block of kSumStride points; the angles then slide each block again
-// from its kept sums, over point blocks, adding the same values in the same
-// order, so every sum (and angle) has the same bits as a whole-row pass.
-// Otherwise the sines and cosines are written into two scratch rows, and the
+// sums, whose rounding depends on their order, run along the row. The
 // sliding pass writes the sum of point i > first over the sine and cosine of
 // point i - back - 1, which no later window reads.
 class CircularSmoothing {
 public:
-    // `scratch`: the first of the two scratch rows a whole-row pass works in.
-    CircularSmoothing(const CircularAngleRow& row, int scratch) : row_(row), scratch_(scratch) {
+    CircularSmoothing(const CircularAngleRow& row, double* s, double* c) : row_(row), s_(s), c_(c) {
         int w = std::max(row.width, 1);
         if (w % 2 == 0 && row.passes > 1) ++w;
         const std::int64_t half = w / 2;
@@ -116,8 +114,7 @@ public:
     }
 
     // Writes the points outside the window's reach (the whole row when no
-    // point is computed); false when nothing is left to compute. Chooses
-    // between blocks and whole rows.
+    // point is computed); false when nothing is left to compute.
     bool clear_edges() {
         if (row_.n <= 0) return false;
         if (row_.passes <= 0 || first_ >= last_) {
@@ -126,24 +123,16 @@ public:
         }
         std::fill(row_.dest, row_.dest + first_, 0);
         std::fill(row_.dest + last_, row_.dest + row_.n, 0);
-        if (row_.passes == 1)
-            table_ = kept_sin_cos_table(row_.to_radians, count_range(row_.src, row_.n), row_.n);
-        if (!table_) {
-            s_ = scratch_row(scratch_, row_.n);
-            c_ = scratch_row(scratch_ + 1, row_.n);
-        }
         return true;
     }
 
     // Sines and cosines of the pass's source (the row, then the previous
     // pass's result), from the table of its counts kept from row to row.
     void sines_and_cosines_of_pass(int pass) {
-        if (table_) return;  // read from the table as the sums slide
         sines_and_cosines_of_counts(pass == 0 ? row_.src : row_.dest, row_.n, row_.to_radians, s_, c_);
     }
 
     void slide() {
-        if (table_) return slide_in_blocks();
         double sum_s = 0, sum_c = 0;
         for (std::int64_t j = first_ - back_; j <= first_ + ahead_; ++j) {
             sum_s += s_[j];
@@ -163,18 +152,17 @@ public:
 
     // The angle of each window's sums: degrees in the row's range times its scale.
     void angles() const {
-        const AngleChannelForm form = angle_form();
+        const AngleChannelForm form{kDegreesPerRadian,
+                                    row_.range == AngleRange::minus_180_to_180 ? DegreeFold::minus_180_to_180
+                                                                               : DegreeFold::zero_to_360,
+                                    row_.scale};
         std::int32_t* const dest = row_.dest;
         dest[first_] = exact_angle_channel(first_s_, first_c_, form);
-        if (table_) return angles_in_blocks(form);
         const std::int64_t lag = back_ + 1;
         for_point_pieces(first_ + 1, last_, kPointsPerThread, [&](std::int64_t b, std::int64_t e) {
             angle_channels_of_vectors(s_ + (b - lag), c_ + (b - lag), e - b, form, dest + b);
         });
     }
-
-    // Whether clear_edges() chose blocks.
-    bool in_blocks() const { return table_ != nullptr; }
 
     void run() {
         if (!clear_edges()) return;
@@ -186,83 +174,24 @@ public:
     }
 
 private:
-    AngleChannelForm angle_form() const {
-        return {kDegreesPerRadian,
-                row_.range == AngleRange::minus_180_to_180 ? DegreeFold::minus_180_to_180 : DegreeFold::zero_to_360,
-                row_.scale};
-    }
-
-    // Block k holds the points first + 1 + k x kSumStride on, as many as fit
-    // before last.
-    std::int64_t blocks() const { return (last_ - first_ - 1 + kSumStride - 1) / kSumStride; }
-
-    // The sums of points [from, to) slid on from the sums of point from - 1,
-    // each point's sums given to put(i, s, c).
-    template <typename Put>
-    void slide_points(std::int64_t from, std::int64_t to, double& sum_s, double& sum_c, Put&& put) const {
-        const SinCosTable& t = *table_;
-        const std::int32_t* const src = row_.src;
-        for (std::int64_t i = from; i < to; ++i) {
-            const std::int32_t in = src[i + ahead_], out = src[i - back_ - 1];
-            sum_s += t.sin_of(in) - t.sin_of(out);
-            sum_c += t.cos_of(in) - t.cos_of(out);
-            put(i, sum_s, sum_c);
-        }
-    }
-
-    void slide_in_blocks() {
-        const SinCosTable& t = *table_;
-        double sum_s = 0, sum_c = 0;
-        for (std::int64_t j = first_ - back_; j <= first_ + ahead_; ++j) {
-            sum_s += t.sin_of(row_.src[j]);
-            sum_c += t.cos_of(row_.src[j]);
-        }
-        first_s_ = sum_s;
-        first_c_ = sum_c;
-        const std::int64_t k_end = blocks();
-        block_sums_.resize(2 * static_cast<std::size_t>(k_end));
-        for (std::int64_t k = 0; k < k_end; ++k) {
-            block_sums_[2 * static_cast<std::size_t>(k)] = sum_s;
-            block_sums_[2 * static_cast<std::size_t>(k) + 1] = sum_c;
-            const std::int64_t from = first_ + 1 + k * kSumStride;
-            slide_points(from, std::min(from + kSumStride, last_), sum_s, sum_c, [](std::int64_t, double, double) {});
-        }
-    }
-
-    void angles_in_blocks(const AngleChannelForm& form) const {
-        const std::int64_t k_end = blocks();
-        for_point_pieces(0, k_end, std::max<std::int64_t>(1, kPointsPerThread / kSumStride), [&](std::int64_t kb, std::int64_t ke) {
-            std::vector<double> sums(2 * static_cast<std::size_t>(kSumStride));
-            double* const ss = sums.data();
-            double* const cs = ss + kSumStride;
-            for (std::int64_t k = kb; k < ke; ++k) {
-                double sum_s = block_sums_[2 * static_cast<std::size_t>(k)];
-                double sum_c = block_sums_[2 * static_cast<std::size_t>(k) + 1];
-                const std::int64_t from = first_ + 1 + k * kSumStride, to = std::min(from + kSumStride, last_);
-                slide_points(from, to, sum_s, sum_c, [&](std::int64_t i, double s, double c) {
-                    ss[i - from] = s;
-                    cs[i - from] = c;
-                });
-                angle_channels_of_vectors(ss, cs, to - from, form, row_.dest + from);
-            }
-        });
-    }
-
     CircularAngleRow row_;
-    int scratch_;
-    std::shared_ptr<const SinCosTable> table_;
-    std::vector<double> block_sums_;  // the sums before each block's first point, sine then cosine
-    double* s_ = nullptr;
-    double* c_ = nullptr;
+    double* s_;
+    double* c_;
     std::int64_t back_ = 0, ahead_ = 0, first_ = 0, last_ = 0;
     double first_s_ = 0, first_c_ = 0;
 };
 
 }  // namespace
 
-void make_angle_smoothing_rows_ready_beside(std::int64_t) {}
+void make_angle_smoothing_rows_ready_beside(std::int64_t n) {
+    if (n <= 0) return;
+    scratch_rows(0);  // the rows outlive the work's thread (it is joined before they are destroyed)
+    scratch_readiness().start([n] {
+        for (int k = 0; k < 4; ++k) grown_scratch_row(k, n);
+    });
+}
 
-void wait_for_angle_smoothing_rows_ready() {}
+void wait_for_angle_smoothing_rows_ready() { scratch_readiness().wait(); }
 
 void build_roll_sin_cos_table() {
     build_kept_sin_cos_table(kRollRadiansPerCount, CountRange{-180 * 500, 180 * 500});
@@ -270,17 +199,17 @@ void build_roll_sin_cos_table() {
 
 void smooth_angles_circular(const std::int32_t* src, std::int64_t n, int width, int passes, double scale,
                             double to_radians, AngleRange range, std::int32_t* dest) {
-    CircularSmoothing({src, n, width, passes, scale, to_radians, range, dest}, 0).run();
+    CircularSmoothing({src, n, width, passes, scale, to_radians, range, dest}, scratch_row(0, n), scratch_row(1, n))
+        .run();
 }
 
 void smooth_two_angle_rows_circular(const CircularAngleRow& a, const CircularAngleRow& b,
                                     const std::function<void()>& second_done) {
-    // With second_done, b is finished first and its sums rows (where it
-    // needs any) are 0 and 1, free once it is finished, while a's sums take
-    // rows 2 and 3.
+    // With second_done, b is finished first and its sums rows are 0 and 1,
+    // free once it is finished, while a's sums take rows 2 and 3.
     const int a_rows = second_done ? 2 : 0, b_rows = 2 - a_rows;
-    CircularSmoothing first(a, a_rows);
-    CircularSmoothing second(b, b_rows);
+    CircularSmoothing first(a, scratch_row(a_rows, a.n), scratch_row(a_rows + 1, a.n));
+    CircularSmoothing second(b, scratch_row(b_rows, b.n), scratch_row(b_rows + 1, b.n));
     const bool first_computed = first.clear_edges(), second_computed = second.clear_edges();
     if (!first_computed || !second_computed || a.passes != 1 || b.passes != 1) {
         if (first_computed) smooth_angles_circular(a.src, a.n, a.width, a.passes, a.scale, a.to_radians, a.range, a.dest);
@@ -290,19 +219,7 @@ void smooth_two_angle_rows_circular(const CircularAngleRow& a, const CircularAng
     }
     // Each row's sliding sums run on a thread of their own while the other
     // row's point-block stage runs on the pool; each stage reads and writes
-    // what it would in the plain order. Rows smoothed in blocks have no
-    // stage before their sums: the two slide side by side, b's angles (and
-    // second_done()) following its sums while a's may still go on.
-    if (first.in_blocks() && second.in_blocks()) {
-        run_beside([&] { first.slide(); },
-                   [&] {
-                       second.slide();
-                       second.angles();
-                       if (second_done) second_done();
-                   });
-        first.angles();
-        return;
-    }
+    // what it would in the plain order.
     if (!second_done) {
         first.sines_and_cosines_of_pass(0);
         run_beside([&] { first.slide(); }, [&] { second.sines_and_cosines_of_pass(0); });
@@ -323,7 +240,7 @@ void smooth_two_angle_rows_circular(const CircularAngleRow& a, const CircularAng
 }
 
 void smooth_angles_circular_beside(const CircularAngleRow& row, const std::function<void()>& beside) {
-    CircularSmoothing smoothing(row, 2);
+    CircularSmoothing smoothing(row, scratch_row(2, row.n), scratch_row(3, row.n));
     if (row.passes != 1 || !smoothing.clear_edges()) {
         beside();
         smooth_angles_circular(row.src, row.n, row.width, row.passes, row.scale, row.to_radians, row.range, row.dest);
@@ -344,30 +261,18 @@ void shift_heading_offset(std::int32_t* heading, std::int64_t n, int width, doub
 
 namespace {
 
-// The filters' state before a point of the row: all the filtered heading
-// needs to go on from that point.
-struct KalmanState {
-    HeadingKalman k;
-    bool first_settled = false, second_settled = false;
-    double ex = 0, ey = 0, ex2 = 0, ey2 = 0;
-};
-
-// The filters of kalman_heading over points [from, to) of the unit vectors
-// u of its row, from the state `st` before point `from` (left as it is
-// before `to`). Along the row (kAlong) the running sums of the unit vectors
-// go along in the same loop, added into sums from sc and ss; otherwise the
-// filtered cosines and sines of the points are written into xs[i - from]
-// and ys[i - from]. Both add and multiply the same values in the same order,
-// so a stretch filtered again from a kept state has the bits it had along
-// the row.
-template <bool kAlong>
-void kalman_points(KalmanState& st, const HeadingUnitVectors& u, std::size_t from, std::size_t to,
-                   const HeadingRunningSumRows& sums, double& sc, double& ss, double* xs, double* ys) {
+// The filters of kalman_heading along the unit vectors u of its row, into
+// xs and ys (the filtered cosines and sines, n values each), with the running
+// sums of the unit vectors.
+void kalman_filter_along(const HeadingUnitVectors& u, std::int64_t n, double* xs, double* ys) {
+    const auto un = static_cast<std::size_t>(n);
     // The filters run along the row (each estimate follows the one before).
-    // The cosine's and the sine's filters of a stage share their noise, so
-    // their gains are the same numbers and are worked out once; the gain
-    // depends on the step alone, and once both stages' gains stop changing
-    // the rest of the row runs with them fixed.
+    // A fresh filter per run: the result depends on the input alone. The
+    // cosine's and the sine's filters of a stage share their noise, so their
+    // gains are the same numbers and are worked out once; the gain depends on
+    // the step alone, and once both stages' gains stop changing the rest of
+    // the row runs with them fixed.
+    HeadingKalman k;
     auto next_gain = [](ScalarKalman& f, bool& settled) {
         if (settled) return f.gain;
         const double p = f.p, gain = f.gain;
@@ -376,117 +281,68 @@ void kalman_points(KalmanState& st, const HeadingUnitVectors& u, std::size_t fro
         settled = f.p == p && f.gain == gain;
         return f.gain;
     };
-    // The running sums' additions hide in the filters' longer chains.
+    // The running sums of the unit vectors (read by the heading change
+    // points) go along in the same loop: their additions hide in the
+    // filters' longer chains.
+    const HeadingRunningSumRows sums = running_sum_rows_to_fill();
     double* const sum_cos = sums.cos + 1;
     double* const sum_sin = sums.sin + 1;
-    double ex = st.ex, ey = st.ey, ex2 = st.ex2, ey2 = st.ey2;
-    std::size_t i = from;
-    for (; i < to && !(st.first_settled && st.second_settled); ++i) {
-        if constexpr (kAlong) {
-            sc = u.cos[i] + sc;
-            ss = u.sin[i] + ss;
-            sum_cos[i] = sc;
-            sum_sin[i] = ss;
-        }
-        const double g1 = next_gain(st.k.x, st.first_settled);
+    double sc = 0.0, ss = 0.0;
+    sums.cos[0] = sums.sin[0] = 0.0;
+    bool first_settled = false, second_settled = false;
+    double ex = k.x.estimate, ey = k.y.estimate, ex2 = k.x2.estimate, ey2 = k.y2.estimate;
+    std::size_t i = 0;
+    for (; i < un && !(first_settled && second_settled); ++i) {
+        sc = u.cos[i] + sc;
+        ss = u.sin[i] + ss;
+        sum_cos[i] = sc;
+        sum_sin[i] = ss;
+        const double g1 = next_gain(k.x, first_settled);
         ex += g1 * (u.cos[i] - ex);
         ey += g1 * (u.sin[i] - ey);
-        const double g2 = next_gain(st.k.x2, st.second_settled);
+        const double g2 = next_gain(k.x2, second_settled);
         ex2 += g2 * (ex - ex2);
         ey2 += g2 * (ey - ey2);
-        if constexpr (!kAlong) {
-            xs[i - from] = ex2;
-            ys[i - from] = ey2;
-        }
+        xs[i] = ex2;
+        ys[i] = ey2;
     }
-    const double g1 = st.k.x.gain, g2 = st.k.x2.gain;
-    for (; i < to; ++i) {
-        if constexpr (kAlong) {
-            sc = u.cos[i] + sc;
-            ss = u.sin[i] + ss;
-            sum_cos[i] = sc;
-            sum_sin[i] = ss;
-        }
+    const double g1 = k.x.gain, g2 = k.x2.gain;
+    for (; i < un; ++i) {
+        sc = u.cos[i] + sc;
+        ss = u.sin[i] + ss;
+        sum_cos[i] = sc;
+        sum_sin[i] = ss;
         ex += g1 * (u.cos[i] - ex);
         ey += g1 * (u.sin[i] - ey);
         ex2 += g2 * (ex - ex2);
         ey2 += g2 * (ey - ey2);
-        if constexpr (!kAlong) {
-            xs[i - from] = ex2;
-            ys[i - from] = ey2;
-        }
+        xs[i] = ex2;
+        ys[i] = ey2;
     }
-    st.ex = ex, st.ey = ey, st.ex2 = ex2, st.ey2 = ey2;
+    running_sums_filled();
 }
 
-// Points between two filter states kept along the row.
-constexpr std::int64_t kKalmanStride = 4096;
+// The angle of each filtered vector, over point blocks, shifted back by the lag.
+void kalman_angles(const double* xs, const double* ys, std::int64_t n, std::int32_t* dest) {
+    dest[0] = 0;
+    std::fill(dest + std::max<std::int64_t>(1, n - kKalmanLag), dest + n, 0);
+    const AngleChannelForm form{kDegreesPerRadian, DegreeFold::none, kHeadingScale};
+    for_point_pieces(kKalmanLag + 1, n, kPointsPerThread, [&](std::int64_t b, std::int64_t e) {
+        angle_channels_of_vectors(ys + b, xs + b, e - b, form, dest + (b - kKalmanLag));
+    });
+}
 
 }  // namespace
-
-// The filtered heading of one row in two stages: the filters go along the
-// row (with the running sums of its unit vectors) keeping only their state
-// at the start of every block of kKalmanStride points; the angles then
-// filter each block again from its kept state, over point blocks, so no row
-// of filtered vectors is ever held whole.
-struct KalmanPass {
-    HeadingUnitVectors u{};
-    std::int64_t n = 0;
-    std::vector<KalmanState> states;
-
-    // Along the row, on one thread. A fresh filter per run: the result
-    // depends on the input alone.
-    void along() {
-        const auto un = static_cast<std::size_t>(n);
-        const HeadingRunningSumRows sums = running_sum_rows_to_fill();
-        sums.cos[0] = sums.sin[0] = 0.0;
-        double sc = 0.0, ss = 0.0;
-        KalmanState st;
-        st.ex = st.k.x.estimate, st.ey = st.k.y.estimate, st.ex2 = st.k.x2.estimate, st.ey2 = st.k.y2.estimate;
-        states.clear();
-        states.reserve(un / kKalmanStride + 1);
-        for (std::size_t b = 0; b < un; b += kKalmanStride) {
-            states.push_back(st);
-            kalman_points<true>(st, u, b, std::min(un, b + kKalmanStride), sums, sc, ss, nullptr, nullptr);
-        }
-        running_sums_filled();
-    }
-
-    // The angle of each filtered vector, shifted back by the lag, over point
-    // blocks on the pool.
-    void angles(std::int32_t* dest) const {
-        dest[0] = 0;
-        std::fill(dest + std::max<std::int64_t>(1, n - kKalmanLag), dest + n, 0);
-        const AngleChannelForm form{kDegreesPerRadian, DegreeFold::none, kHeadingScale};
-        const auto blocks = static_cast<std::int64_t>(states.size());
-        for_point_pieces(0, blocks, std::max<std::int64_t>(1, kPointsPerThread / kKalmanStride),
-                         [&](std::int64_t kb, std::int64_t ke) {
-                             std::vector<double> filtered(2 * static_cast<std::size_t>(kKalmanStride));
-                             double* const xs = filtered.data();
-                             double* const ys = xs + kKalmanStride;
-                             double sc = 0.0, ss = 0.0;
-                             for (std::int64_t k = kb; k < ke; ++k) {
-                                 const std::int64_t b = k * kKalmanStride, e = std::min(n, b + kKalmanStride);
-                                 KalmanState st = states[static_cast<std::size_t>(k)];
-                                 kalman_points<false>(st, u, static_cast<std::size_t>(b), static_cast<std::size_t>(e),
-                                                      {}, sc, ss, xs, ys);
-                                 // Points from lag + 1 on give an angle, at i - lag.
-                                 const std::int64_t from = std::max(b, kKalmanLag + 1);
-                                 if (from < e)
-                                     angle_channels_of_vectors(ys + (from - b), xs + (from - b), e - from, form,
-                                                               dest + (from - kKalmanLag));
-                             }
-                         });
-    }
-};
 
 void kalman_heading(const std::int32_t* heading, std::int64_t n, std::int32_t* dest) {
     if (n <= 0) return;
     // The unit vector of every heading, shared with the other passes over
     // the same row.
-    KalmanPass pass{heading_unit_vectors(heading, n), n, {}};
-    pass.along();
-    pass.angles(dest);
+    const HeadingUnitVectors u = heading_unit_vectors(heading, n);
+    double* xs = scratch_row(0, n);
+    double* ys = scratch_row(1, n);
+    kalman_filter_along(u, n, xs, ys);
+    kalman_angles(xs, ys, n, dest);
 }
 
 void aav_channel(const std::int32_t* heading, const std::int32_t* pitch, const std::int32_t* roll, std::int64_t n,
@@ -685,12 +541,13 @@ KalmanChannelBeside::KalmanChannelBeside() {
     // Only the filter's ordered steps run on that thread; the angles of its
     // vectors, over point blocks, follow in finish() on the pool.
     LoadTraceSpan span("kalman_prepare");
-    pass_ = std::make_unique<KalmanPass>(KalmanPass{prepare_heading_pass(heading, n_), n_, {}});
-    pass_->states.reserve(static_cast<std::size_t>(n_ / kKalmanStride + 1));
-    const auto run = [this] {
+    const HeadingUnitVectors u = prepare_heading_pass(heading, n_);
+    xs_ = scratch_row(0, n_);
+    ys_ = scratch_row(1, n_);
+    const auto run = [this, u] {
         LoadTraceSpan span("kalman_along");
         try {
-            pass_->along();
+            kalman_filter_along(u, n_, xs_, ys_);
         } catch (...) {
             error_ = std::current_exception();
         }
@@ -709,9 +566,9 @@ KalmanChannelBeside::~KalmanChannelBeside() {
 void KalmanChannelBeside::finish() {
     if (thread_.joinable()) thread_.join();
     if (error_) std::rethrow_exception(std::exchange(error_, nullptr));
-    if (n_ > 0 && pass_) {
-        pass_->angles(dest_);
-        pass_.reset();
+    if (n_ > 0 && xs_) {
+        kalman_angles(xs_, ys_, n_, dest_);
+        xs_ = nullptr;
     }
 }
 

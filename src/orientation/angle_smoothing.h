@@ -12,7 +12,6 @@
 #include <cstdint>
 #include <exception>
 #include <functional>
-#include <memory>
 #include <optional>
 #include <thread>
 
@@ -127,7 +126,6 @@ void run_heading_kalman_filter_channel_160();
 // 160 (the angular velocities). finish() waits for the filter, throws what it
 // threw, and writes channel 160 from its result over point blocks; until
 // then the channel holds no result. The destructor waits for the filter.
-struct KalmanPass;
 class KalmanChannelBeside {
 public:
     KalmanChannelBeside();
@@ -141,7 +139,8 @@ private:
     std::exception_ptr error_;
     std::int64_t n_ = 0;
     std::int32_t* dest_ = nullptr;
-    std::unique_ptr<KalmanPass> pass_;
+    double* xs_ = nullptr;
+    double* ys_ = nullptr;
 };
 // smooth_pitch_roll_heading(true, KalmanRun::by_caller) that starts the
 // Kalman channel into `kalman` as soon as the smoothed heading is complete, so
@@ -157,12 +156,11 @@ void roll_smoothing_set_Click();
 void heading_smoothing_set_Click();
 void calculate_aav();
 
-// The warm-up ahead of a first load calls these to make the passes' working
-// rows ready. A smoothing of one pass and the Kalman filter work in blocks
-// and hold no rows of the split's length, so there is nothing to make ready
-// and nothing to wait for; a smoothing of several passes sizes its two
-// scratch rows when it runs.
+// Sizes the smoothings' and the Kalman filter's kept working rows for rows of
+// n points and first-writes their pages on a thread of its own; the passes
+// wait for it before they use the rows.
 void make_angle_smoothing_rows_ready_beside(std::int64_t n);
+// Waits until the rows are ready.
 void wait_for_angle_smoothing_rows_ready();
 
 // Builds the kept sine and cosine table of a whole circle of roll counts
