@@ -516,6 +516,7 @@ private:
     // The last dead-reckoning instance (type 11), or nullptr with a failure
     // that names the step.
     const Visualisation* dead_reckoning_instance(const std::string& step) const;
+    bool engage_instance(const Visualisation& v, int vis, const std::string& step);
     // Waits for a frame that differs from `before` between the columns by at
     // least `pixels` pixels; reports the count seen.
     bool wait_for_change(const QImage& before, int x0, int x1, int pixels, const char* what, const std::string& step);

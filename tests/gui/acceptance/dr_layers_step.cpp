@@ -26,6 +26,23 @@
 
 namespace zark::test {
 
+// Engages instance `vis` with its settings column shown, by a right click at
+// its centre as a user does, unless it is engaged already.
+bool AcceptanceRun::engage_instance(const Visualisation& v, int vis, const std::string& step) {
+    if (which_3d_engaged == vis + 1 && controls.settings_menu_shown) return true;
+    GlViewWindow* w = window_->form->view_panel()->view_window();
+    const QPoint centre = window_point(v.screen_pos_x, v.screen_pos_y);
+    QTest::mouseMove(w, centre);
+    wait_until([&] { return which_3d_selected == vis + 1; }, "the instance under the pointer", std::chrono::seconds(10));
+    QTest::mouseClick(w, Qt::RightButton, Qt::NoModifier, centre);
+    if (!wait_until([&] { return which_3d_engaged == vis + 1 && controls.settings_menu_shown; },
+                    "the instance engaged", std::chrono::seconds(10))) {
+        ADD_FAILURE() << step << ": a right click did not engage the instance with its settings shown";
+        return false;
+    }
+    return true;
+}
+
 bool AcceptanceRun::dead_reckoning_shadow_and_curtain_rows() {
     const std::string step = "dead_reckoning_shadow_and_curtain_rows";
     if (!dr_added_ || !view_ready(step)) return false;
@@ -35,17 +52,7 @@ bool AcceptanceRun::dead_reckoning_shadow_and_curtain_rows() {
     const int vis = static_cast<int>(found - myViz.data());
     GlViewWindow* w = window_->form->view_panel()->view_window();
     const ViewBox box = ViewBox::of(opengl_3d_width_val, opengl_3d_height_val);
-    if (which_3d_engaged != vis + 1 || !controls.settings_menu_shown) {
-        const QPoint centre = window_point(v.screen_pos_x, v.screen_pos_y);
-        QTest::mouseMove(w, centre);
-        wait_until([&] { return which_3d_selected == vis + 1; }, "the instance under the pointer", std::chrono::seconds(10));
-        QTest::mouseClick(w, Qt::RightButton, Qt::NoModifier, centre);
-        if (!wait_until([&] { return which_3d_engaged == vis + 1 && controls.settings_menu_shown; },
-                        "the instance engaged", std::chrono::seconds(10))) {
-            ADD_FAILURE() << step << ": a right click did not engage the instance with its settings shown";
-            return false;
-        }
-    }
+    if (!engage_instance(v, vis, step)) return false;
     const auto hover_row = [&](const char* name) -> std::optional<QPoint> {
         const auto rows = settings_menu_places();
         for (const ControlPlace& row : rows) {

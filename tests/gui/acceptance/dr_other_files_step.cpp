@@ -84,17 +84,7 @@ bool AcceptanceRun::other_gps_files_over_dead_reckoning() {
         ADD_FAILURE() << step << ": the \"2D traces\" button did not hide the traces";
         return false;
     }
-    if (which_3d_engaged != vis + 1 || !controls.settings_menu_shown) {
-        const QPoint centre = window_point(v.screen_pos_x, v.screen_pos_y);
-        QTest::mouseMove(w, centre);
-        wait_until([&] { return which_3d_selected == vis + 1; }, "the instance under the pointer", std::chrono::seconds(10));
-        QTest::mouseClick(w, Qt::RightButton, Qt::NoModifier, centre);
-        if (!wait_until([&] { return which_3d_engaged == vis + 1 && controls.settings_menu_shown; },
-                        "the instance engaged", std::chrono::seconds(10))) {
-            ADD_FAILURE() << step << ": a right click did not engage the instance with its settings shown";
-            return false;
-        }
-    }
+    if (!engage_instance(v, vis, step)) return false;
     // The overlay first: the track is built again over the white lines' range,
     // where the second file's fixes then go.
     if (!v.dr.overlay_gps) {

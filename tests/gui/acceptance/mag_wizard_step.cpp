@@ -139,10 +139,11 @@ bool AcceptanceRun::wizard_screens_from_the_view() {
         QTest::mouseClick(yes, Qt::LeftButton, Qt::NoModifier, yes->rect().center());
         return true;
     });
-    if (click_view_control("which_3d_mag_corr_stage2_synth_ready", Qt::LeftButton, step))
+    if (click_view_control("which_3d_mag_corr_stage2_synth_ready", Qt::LeftButton, step)) {
         EXPECT_TRUE(wait_until([] { return which_3d_mag_synth == 0 && !QApplication::activeModalWidget(); },
                                "the sphere accepted", std::chrono::seconds(20)))
             << step << ": the synthetic sphere's button did not close its screen";
+    }
     // The correction ended from the view's button.
     click_view_control("which_3d_bkgd_mag_corr_ready", Qt::LeftButton, step);
     const bool ended =
