@@ -22,8 +22,6 @@ namespace {
 
 constexpr int kWidth = 1111;
 constexpr int kHeight = 500;
-constexpr std::int64_t kPoints = 200000;
-
 class DrSurface : public zark::gltest::OsMesaSurface {
 public:
     DrSurface() : OsMesaSurface(kWidth, kHeight) {}
@@ -36,7 +34,8 @@ void BM_DeadReckoningFrameEveryLayer(benchmark::State& state) {
         state.SkipWithError("no offscreen context");
         return;
     }
-    // A diving loop of 200,000 data points.
+    // A diving loop of the benchmark's number of data points.
+    const std::int64_t kPoints = state.range(0);
     std::vector<std::int32_t> vedba(kPoints, 4096), heading(kPoints), pressure(kPoints);
     for (std::int64_t i = 0; i < kPoints; ++i) {
         heading[i] = static_cast<std::int32_t>(std::lround(720.0 * i / kPoints * 4096)) % (360 * 4096);
@@ -91,6 +90,6 @@ void BM_DeadReckoningFrameEveryLayer(benchmark::State& state) {
     zark::bench::put_ratio(state, "x_track_only", p);
     state.counters["points"] = static_cast<double>(v.dr_built.point_count);
 }
-BENCHMARK(BM_DeadReckoningFrameEveryLayer)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_DeadReckoningFrameEveryLayer)->Arg(200000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace
