@@ -71,13 +71,18 @@ void QtUiPort::set_main_window(QWidget* window) {
 
 void QtUiPort::set_tray(QSystemTrayIcon* tray) { tray_ = tray; }
 
+bool QtUiPort::drop_unshown_progress() {
+    if (!progress_ || progress_->isVisible()) return false;
+    // Never shown, so no work runs inside its events: it goes at once, with
+    // the timer that would show it. Left for later, that timer would still
+    // show it above a message raised meanwhile.
+    delete progress_.data();
+    progress_ = nullptr;
+    return true;
+}
+
 QWidget* QtUiPort::dialog_owner() {
-    if (progress_ && !progress_->isVisible()) {
-        // Never shown, so no work runs inside its events: it goes at once, with
-        // the timer that would show it.
-        delete progress_.data();
-        progress_ = nullptr;
-    }
+    drop_unshown_progress();
     if (progress_) return progress_.data();
     return window_.data();
 }
@@ -199,8 +204,9 @@ bool QtUiPort::show_stoppable_progress(int value, int maximum, const std::string
 }
 
 void QtUiPort::hide_progress() {
-    if (!progress_) return;
-    // Deleted later: the work that ends may run inside the dialog's own events.
+    if (!progress_ || drop_unshown_progress()) return;
+    // A shown one is deleted later: the work that ends may run inside the
+    // dialog's own events. Once shown, its timer never shows it again.
     progress_->hide();
     progress_->deleteLater();
     progress_ = nullptr;

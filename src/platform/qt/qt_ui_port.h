@@ -64,6 +64,8 @@ private:
     // over the open dialog, and its modality would lock the dialog out of all
     // input. The next progress report starts a new one.
     QWidget* dialog_owner();
+    // Deletes a progress dialog that has not shown yet; true when it did.
+    bool drop_unshown_progress();
     std::optional<FileDialogResult> file_dialog(const FileDialogRequest& request, bool save);
 
     QPointer<QWidget> window_;

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QListView>
@@ -152,18 +153,22 @@ TEST(QtUiPort, ProgressShowsAfterItsDelayUntilHidden) {
 // progress has shown, stands above any progress window for as long as it is
 // up: it is the modal window on top, its window has the keyboard, and an
 // Enter pressed there answers it. The progress waiting out its delay while the
-// message is up never shows over it.
+// message is up never shows over it, nor does one the work ended (hid)
+// before its delay ran out.
 TEST(QtUiPort, MessagesDuringProgressStayAboveItAndTakeTheKeyboard) {
     struct Case {
         const char* what;
         int progress_delay_ms;
         bool question;
+        bool ended_first = false;
     };
     const Case cases[] = {
         {"message before the progress showed", 150, false},
         {"question before the progress showed", 150, true},
         {"message over a shown progress", 0, false},
         {"question over a shown progress", 0, true},
+        {"message after the work ended before its progress showed", 150, false, true},
+        {"message after the work ended with its progress shown", 0, false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -203,6 +208,9 @@ TEST(QtUiPort, MessagesDuringProgressStayAboveItAndTakeTheKeyboard) {
                 EXPECT_TRUE(box->parentWidget() == progress) << "the box belongs to the progress on screen";
             }
             EXPECT_TRUE(!progress || progress->isVisible()) << "a waiting progress is gone";
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* other = qobject_cast<QProgressDialog*>(w); other && other != progress)
+                    EXPECT_FALSE(other->isVisible()) << "a progress of ended work showed under the box";
             QWindow* keyboard = QGuiApplication::focusWindow();
             EXPECT_EQ(keyboard, box->windowHandle()) << "the keyboard goes to the box";
             // Delivered as the display's key press is, blocked where a modal
@@ -212,9 +220,19 @@ TEST(QtUiPort, MessagesDuringProgressStayAboveItAndTakeTheKeyboard) {
             if (!answered_by_key) box->reject();
         });
         answer.start();
+        // Raised from inside the application's event loop, as the program's
+        // work is: what that work leaves to be deleted later stays alive while
+        // the message's own loop runs.
         UiPort& port = ui;
-        const bool yes = c.question ? port.ask_yes_no("Save first?", "ZARK")
-                                    : (port.show_message("SD Card power fails detected in this split."), true);
+        bool yes = false;
+        QEventLoop running;
+        QTimer::singleShot(0, [&] {
+            if (c.ended_first) ui.hide_progress();
+            yes = c.question ? port.ask_yes_no("Save first?", "ZARK")
+                             : (port.show_message("SD Card power fails detected in this split."), true);
+            running.quit();
+        });
+        running.exec();
         EXPECT_TRUE(answered_by_key) << "Enter on the box did not answer it";
         EXPECT_TRUE(yes) << "Enter answers Yes";
         // The work goes on with its progress.
