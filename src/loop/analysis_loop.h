@@ -27,7 +27,7 @@ namespace zark {
 class ControlStore;
 class LinkPorts;
 class ImageWindows;
-struct SplitProgress;
+class SplitProgress;
 class UiPort;
 class ImageWindows;
 

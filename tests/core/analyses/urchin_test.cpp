@@ -34,7 +34,9 @@ TEST(UrchinSpines, PresetRowsGiveTheirCounts) {
         EXPECT_EQ(sp.band_first.back(), sp.count());
     }
     for (const FacetPreset& p : kFacetPresets)
-        if (p.spines != 183) EXPECT_EQ(spine_layout(p.spacing_position * kTrackBarDegrees).count(), p.spines);
+        if (p.spines != 183) {
+            EXPECT_EQ(spine_layout(p.spacing_position * kTrackBarDegrees).count(), p.spines);
+        }
 }
 
 TEST(UrchinSpines, UnitVectorsFromThePoleDown) {

@@ -264,7 +264,7 @@ TEST(ChannelMatrix, WarmedRowsAreBackedStayZeroAndUnwrittenOnesAreGivenBack) {
     ChannelMatrix m;
     ASSERT_TRUE(m.allocate(n, 7));
     const ChannelMatrix& read_only = m;
-    std::int32_t* own = m.row(0);  // rows 1..6 follow at the stride
+    [[maybe_unused]] std::int32_t* own = m.row(0);  // rows 1..6 follow at the stride
     std::int32_t* five = m.row(5);
     for (std::int64_t i = 0; i < n; ++i) five[i] = static_cast<std::int32_t>(i % 77) + 1;
     const int wanted[] = {1, 2, 3, 5, -1, 99, 2};

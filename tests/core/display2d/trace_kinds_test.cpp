@@ -204,7 +204,9 @@ TEST_F(TraceKinds, CircularAnglesFollowTheCosineAndTellTheHalfByColour) {
         s.set("slider_scale1_roll", 3);
         display_undersampled_data(images, s);
         const std::int64_t linear = kH - static_cast<std::int64_t>(c.value) * 3 / (heading ? 40960 : 4096);
-        if (linear >= 0 && linear < kH) EXPECT_TRUE(is(px(images.image1, 100, static_cast<int>(linear)), 10, 120, 230));
+        if (linear >= 0 && linear < kH) {
+            EXPECT_TRUE(is(px(images.image1, 100, static_cast<int>(linear)), 10, 120, 230));
+        }
     }
 }
 

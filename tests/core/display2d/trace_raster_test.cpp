@@ -522,7 +522,9 @@ TEST(ZoomPanel, RangeFromTheWhiteLines) {
         const ZoomRange z = zoom_panel_range(f.s);
         EXPECT_EQ(z.width, c.width);
         EXPECT_GE(z.first, 0);
-        if (c.delta) EXPECT_EQ(f.s.get("zoom_panel_zoom_slider"), c.width);
+        if (c.delta) {
+            EXPECT_EQ(f.s.get("zoom_panel_zoom_slider"), c.width);
+        }
         f.images.overlay1 = cv::Mat::zeros(600, 600, CV_8UC3);
         f.s.set("zoom_panel_accx_cb", 1);
         display_zoom_panel(f.images, f.s);  // stays inside the split's data

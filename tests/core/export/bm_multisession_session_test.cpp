@@ -378,7 +378,9 @@ TEST_F(BmMultisessionSessionTest, RowsMatchTheHeaderLineForEveryLayout) {
         ASSERT_EQ(master.size(), 21u);
         for (const auto& row : master) EXPECT_EQ(row.size(), master[0].size());
         EXPECT_EQ(master[0][2] == "Bookmark number", !c.wildboar);
-        if (c.range) EXPECT_EQ(header[1][column(header, "Bookmark Range")], "21 to 40");
+        if (c.range) {
+            EXPECT_EQ(header[1][column(header, "Bookmark Range")], "21 to 40");
+        }
         if (c.at_extremes) {
             const std::string group = master[0][c.wildboar ? 3 : 4];
             // The first point is 09:58:59 at 10 Hz: point 21 is 2.0 s later.

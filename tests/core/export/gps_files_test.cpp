@@ -64,15 +64,6 @@ std::vector<std::string> kml_as_parsed(const std::string& kml) {
                         file.string() + "' 2>&1"));
 }
 
-// A 36-byte GPS record: time, HDOP, latitude, longitude, validity, satellites,
-// height and sign flag, as the logger writes them.
-std::array<std::uint8_t, 36> record(const std::string& text) {
-    EXPECT_EQ(text.size(), 36u) << text;
-    std::array<std::uint8_t, 36> r{};
-    std::copy_n(text.begin(), std::min<std::size_t>(36, text.size()), r.begin());
-    return r;
-}
-
 std::string raw_file(const std::vector<std::string>& records) {
     std::string out = "GS";
     const auto n = static_cast<std::uint32_t>(records.size());

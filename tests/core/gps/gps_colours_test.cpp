@@ -384,7 +384,9 @@ TEST(GpsColours, AValueThatIsNotANumberTakesTheFirstEntry) {
         colour_gps_track(s, values, m.spans(), rgba, min, max);
         ASSERT_EQ(rgba.size(), 12u);
         for (std::size_t i = 0; i < 3; ++i)
-            if (std::isnan(values[i])) EXPECT_EQ(at(rgba, i), entry(map1, 0, 0.5f)) << "fix " << i;
+            if (std::isnan(values[i])) {
+                EXPECT_EQ(at(rgba, i), entry(map1, 0, 0.5f)) << "fix " << i;
+            }
     }
     GpsFixes f;
     f.resize(1);

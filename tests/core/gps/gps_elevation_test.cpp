@@ -272,7 +272,9 @@ TEST_F(GpsElevationState, WaterLevelFiveThenZeroRestoresTheHeights) {
     elevation_adjust_sea_roughness(c);
     EXPECT_EQ(c.text("opengl_gps_altitude_by_depth_and_land_water_level_tb"), "0");
     for (std::size_t i = 0; i < loaded.size(); ++i)
-        if (loaded[i] != 0) EXPECT_EQ(elevation_data[i], loaded[i]) << i;
+        if (loaded[i] != 0) {
+            EXPECT_EQ(elevation_data[i], loaded[i]) << i;
+        }
 }
 
 // ---- The buttons through the scripted dialogs ----

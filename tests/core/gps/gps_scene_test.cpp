@@ -237,7 +237,9 @@ TEST(GpsScene, ExtentsAreThoseOfTheFixesInOrder) {
         for (const auto& [got, want] : {std::pair{s.longitude_min, lo}, std::pair{s.longitude_max, hi},
                                         std::pair{s.altitude_min, lo}, std::pair{s.altitude_max, hi}}) {
             EXPECT_EQ(std::isnan(got), std::isnan(want));
-            if (!std::isnan(want)) EXPECT_EQ(got, want);
+            if (!std::isnan(want)) {
+                EXPECT_EQ(got, want);
+            }
             EXPECT_EQ(std::signbit(got), std::signbit(want));
         }
     }

@@ -27,11 +27,6 @@ std::vector<std::uint8_t> bytes_of(const std::filesystem::path& p) {
     return {s.begin(), s.end()};
 }
 
-// Little-endian pieces of a hand-written file image.
-void put32(std::vector<std::uint8_t>& v, std::uint32_t x) {
-    for (int i = 0; i < 4; ++i) v.push_back(static_cast<std::uint8_t>(x >> (8 * i)));
-}
-
 class BookmarkFiles : public ::testing::Test {
 protected:
     SplitWindow w = load_marker_fixture(1000, 4000, 1);

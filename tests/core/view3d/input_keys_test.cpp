@@ -286,7 +286,9 @@ TEST(KeyEntry, QuaternionSwitchesByF2) {
         EXPECT_EQ(myViz[0].osphere_quaternion_mode, c.instance_flipped) << c.what;
         EXPECT_EQ(lq, !c.lq_flipped) << c.what;
         EXPECT_EQ(load_new_data, c.reloads) << c.what;
-        if (c.reloads) EXPECT_EQ(selecting_data_split_value, 3) << c.what << ": the loaded split again";
+        if (c.reloads) {
+            EXPECT_EQ(selecting_data_split_value, 3) << c.what << ": the loaded split again";
+        }
         EXPECT_EQ(h.builds, c.builds) << c.what;
         EXPECT_EQ(h.console, c.console) << c.what;
     }

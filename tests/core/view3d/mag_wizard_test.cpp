@@ -86,7 +86,9 @@ TEST(MagWizardClouds, SplitOriginsFollowTheSplitNumber) {
         EXPECT_EQ(spans(c.centre), (std::vector<std::pair<std::int64_t, std::int64_t>>{{10, 20}})) << "split " << split;
         // One point before the split's start: not wholly inside it.
         const std::vector<Bookmark> before{bm(o - 1, o + 20)};
-        if (o > 0) EXPECT_FALSE(mag_wizard_bookmark_clouds(before, cats, split, 1000, 1000).split_has_bookmark);
+        if (o > 0) {
+            EXPECT_FALSE(mag_wizard_bookmark_clouds(before, cats, split, 1000, 1000).split_has_bookmark);
+        }
     }
 }
 

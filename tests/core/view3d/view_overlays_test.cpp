@@ -258,7 +258,9 @@ TEST(ChannelList, SixRowsFromTheFirstGroupTheFirstNamedAndMarked) {
             const ReadoutColour want = c.drawn[k] ? kGroupEnabled : kGroupDisabled;
             EXPECT_FLOAT_EQ(l[k].colour.r, want.r) << k;
             EXPECT_FLOAT_EQ(l[k].colour.g, want.g) << k;
-            if (k > 0) EXPECT_LT(l[k].y, l[k - 1].y);
+            if (k > 0) {
+                EXPECT_LT(l[k].y, l[k - 1].y);
+            }
         }
     }
 }

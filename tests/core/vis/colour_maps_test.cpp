@@ -111,7 +111,9 @@ TEST_F(ColourMaps, StopsAtOrPastTheEndNeverDivideByZeroOrWritePastTheMap) {
         build_user_colour_map(b, std::span<double>(map).first(3000));
         for (double v : std::span<const double>(map).first(3000)) ASSERT_TRUE(std::isfinite(v) && v <= 1.0) << c.what;
         EXPECT_EQ(map[3000], -7.0) << c.what << ": nothing past the map";
-        if (c.positions[4] <= 999) EXPECT_EQ(entry(map, 999).r, b[18] / 255.0) << c.what;
+        if (c.positions[4] <= 999) {
+            EXPECT_EQ(entry(map, 999).r, b[18] / 255.0) << c.what;
+        }
     }
 }
 

@@ -22,7 +22,9 @@ namespace {
 std::map<std::string, double> reference_figures() {
     static const std::map<std::string, double> figures = [] {
         std::map<std::string, double> f;
-        const std::string cmd = std::string("/usr/bin/python3 ") + ZARK_SOURCE_DIR + "/tests/reference/dr_reference.py";
+        std::string cmd = "/usr/bin/python3 ";
+        cmd += ZARK_SOURCE_DIR;
+        cmd += "/tests/reference/dr_reference.py";
         FILE* p = ::popen(cmd.c_str(), "r");
         if (p == nullptr) return f;
         char line[256];

@@ -53,7 +53,7 @@ TEST_F(Histogram, OneDimensionalCells) {
         double lock_min = 0, lock_max = 0;
         bool log = false;
         std::vector<std::int32_t> counts;
-        std::vector<double> heights;  // empty: the counts
+        std::vector<double> heights{};  // empty: the counts
     };
     const Case cases[] = {
         {"a constant channel counts nothing", {2, 2, 2, 2}, 4, false, 0, 0, false, {0, 0, 0, 0}},
@@ -309,7 +309,9 @@ TEST_F(Histogram, CubeCellsWithZSlowest) {
         ASSERT_EQ(v.buffers.cube_counts.size(), 8u);
         EXPECT_EQ(v.buffers.cube_counts[0], 1);
         EXPECT_EQ(v.buffers.cube_counts[7], c.cell == 7 ? 2 : 1);
-        if (c.cell != 7) EXPECT_EQ(v.buffers.cube_counts[static_cast<std::size_t>(c.cell)], 1);
+        if (c.cell != 7) {
+            EXPECT_EQ(v.buffers.cube_counts[static_cast<std::size_t>(c.cell)], 1);
+        }
         EXPECT_EQ(v.hist3d_count_max, c.cell == 7 ? 2 : 1);
     }
 }

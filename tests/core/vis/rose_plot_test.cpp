@@ -129,7 +129,9 @@ TEST_F(RosePlot, CircularAndAxialMeans) {
         create_rose_plot_new_vis(v, in, {});
         // Angles compared round the circle (359.999… is 0).
         const auto circ = [](double a, double b) { return std::fabs(std::remainder(a - b, 360.0)); };
-        if (c.length > 1e-9) EXPECT_LT(circ(v.rose_mean_angle[0], c.angle), 1e-6) << v.rose_mean_angle[0];
+        if (c.length > 1e-9) {
+            EXPECT_LT(circ(v.rose_mean_angle[0], c.angle), 1e-6) << v.rose_mean_angle[0];
+        }
         EXPECT_NEAR(v.rose_mean_length[0], c.length, 1e-6);
         EXPECT_FALSE(std::isnan(v.rose_mean_angle[0]));
         EXPECT_LT(circ(v.rose_axial_angle, c.axial_angle), 1e-6) << v.rose_axial_angle;

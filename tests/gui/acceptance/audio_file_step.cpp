@@ -36,7 +36,9 @@ std::vector<std::uint8_t> rf64_file(std::uint32_t rate, std::uint32_t seconds) {
     const auto u32 = [&b](std::uint32_t v) {
         for (int i = 0; i < 4; ++i) b.push_back(std::uint8_t(v >> (8 * i)));
     };
-    const auto id = [&b](const char* s) { b.insert(b.end(), s, s + 4); };
+    const auto id = [&b](const char* s) {
+        for (int i = 0; i < 4; ++i) b.push_back(static_cast<std::uint8_t>(s[i]));
+    };
     const std::uint32_t data = rate * 2 * seconds;
     id("RF64"), u32(0xFFFFFFFFu), id("WAVE");
     id("ds64"), u32(28), u32(0), u32(0), u32(data), u32(0), u32(0), u32(0), u32(0);
