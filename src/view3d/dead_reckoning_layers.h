@@ -107,6 +107,18 @@ std::vector<std::uint32_t> dr_strip_triangles_covering_pixels(std::span<const do
                                                               const std::array<double, 16>& projection,
                                                               const std::array<int, 4>& viewport);
 
+// The points of a line strip (x, y, z per point; `n` points) that draw it
+// under the column-major `modelview` and `projection` and the `viewport`
+// with its runs inside one pixel shortened: the first and last point, and
+// wherever the window pixel changes from one point to the next, the last
+// point in the pixel left and the first in the pixel entered (a point at or
+// behind the eye has a pixel of its own). Indices in strip order; a run of
+// points within one pixel becomes one short segment inside that pixel.
+std::vector<std::uint32_t> dr_line_strip_points_by_pixel(std::span<const double> points, std::size_t n,
+                                                        const std::array<double, 16>& modelview,
+                                                        const std::array<double, 16>& projection,
+                                                        const std::array<int, 4>& viewport);
+
 // The floor mosaic: 240 × 240 squares of 0.01 from −1.2 to 1.2, each with
 // its green level (random integer mod 100 + 1) × 0.001 × intensity from a
 // 15-bit generator started at 3, the same pattern in every frame, drawn at
