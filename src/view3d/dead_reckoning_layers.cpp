@@ -173,13 +173,18 @@ std::vector<std::uint32_t> dr_strip_triangles_covering_pixels(std::span<const do
     return indices;
 }
 
-std::vector<std::uint32_t> dr_line_strip_points_by_pixel(std::span<const double> points, std::size_t n,
-                                                        const std::array<double, 16>& mv,
-                                                        const std::array<double, 16>& pr,
-                                                        const std::array<int, 4>& vp) {
+DrStripVertices dr_line_strip_points_by_pixel(std::span<const double> points, std::span<const float> colours,
+                                             std::size_t n, const std::array<double, 16>& mv,
+                                             const std::array<double, 16>& pr, const std::array<int, 4>& vp) {
     n = std::min(n, points.size() / 3);
-    std::vector<std::uint32_t> kept;
+    const bool coloured = !colours.empty();
+    if (coloured) n = std::min(n, colours.size() / 4);
+    DrStripVertices kept;
     if (n == 0) return kept;
+    const auto keep = [&](std::size_t at, std::size_t colour_of) {
+        kept.point.push_back(static_cast<std::uint32_t>(at));
+        kept.colour.push_back(static_cast<std::uint32_t>(colour_of));
+    };
     // The pixel of each point: its window place taken down to whole pixels;
     // a point that has none is a pixel of its own.
     struct Pixel {
@@ -193,18 +198,37 @@ std::vector<std::uint32_t> dr_line_strip_points_by_pixel(std::span<const double>
         const bool ok = window_of(p[0], p[1], p[2], mv, pr, vp, wx, wy);
         return Pixel{std::floor(wx), std::floor(wy), ok};
     };
-    kept.push_back(0);
+    // Within a run the colour stays within one level of 255 of its first point's.
+    constexpr float kLevel = 1.0f / 255.0f;
+    const auto same_colour = [&](std::size_t a, std::size_t b) {
+        if (!coloured) return true;
+        for (std::size_t c = 0; c < 4; ++c)
+            if (!(std::abs(colours[4 * a + c] - colours[4 * b + c]) <= kLevel)) return false;
+        return true;
+    };
+    // A run of more than one point: from its first point to its last in the
+    // first one's colour, then the last in its own colour (a segment of no
+    // length, which draws nothing), so the line on to the next run is the
+    // track's own. A short segment whose ends differ in colour would spread
+    // its colour's slope over the pixels it covers.
+    const auto end_run = [&](std::size_t first, std::size_t last) {
+        if (last == first) return;
+        keep(last, first);
+        if (coloured) keep(last, last);
+    };
+    std::size_t run = 0;  // the run's first point
+    keep(0, 0);
     Pixel prev = pixel_of(0);
     for (std::size_t k = 1; k < n; ++k) {
         const Pixel cur = pixel_of(k);
-        if (!(cur == prev)) {
-            // The last point in the pixel left, then the first in the next.
-            if (kept.back() != k - 1) kept.push_back(static_cast<std::uint32_t>(k - 1));
-            kept.push_back(static_cast<std::uint32_t>(k));
+        if (!(cur == prev) || !same_colour(run, k)) {
+            end_run(run, k - 1);
+            keep(k, k);
+            run = k;
         }
         prev = cur;
     }
-    if (kept.back() != n - 1) kept.push_back(static_cast<std::uint32_t>(n - 1));
+    end_run(run, n - 1);
     return kept;
 }
 

@@ -480,39 +480,50 @@ struct PickedVertices {
     std::vector<double> vertices;
     std::vector<float> colours;
     void pick(const std::vector<std::uint32_t>& indices, const double* from, int dims, const float* colours_from) {
+        pick(indices, indices, from, dims, colours_from);
+    }
+    // Vertex i at `at`[i] in the colour at `colour_of`[i].
+    void pick(const std::vector<std::uint32_t>& at, const std::vector<std::uint32_t>& colour_of, const double* from,
+              int dims, const float* colours_from) {
         const auto d = static_cast<std::size_t>(dims);
-        vertices.resize(d * indices.size());
-        colours.resize(4 * indices.size());
-        for (std::size_t i = 0; i < indices.size(); ++i) {
-            std::copy_n(from + d * indices[i], d, vertices.data() + d * i);
-            std::copy_n(colours_from + 4 * static_cast<std::size_t>(indices[i]), 4, colours.data() + 4 * i);
+        const std::size_t count = std::min(at.size(), colour_of.size());
+        vertices.resize(d * count);
+        colours.resize(4 * count);
+        for (std::size_t i = 0; i < count; ++i) {
+            std::copy_n(from + d * at[i], d, vertices.data() + d * i);
+            std::copy_n(colours_from + 4 * static_cast<std::size_t>(colour_of[i]), 4, colours.data() + 4 * i);
         }
     }
     GLsizei count(int dims) const { return static_cast<GLsizei>(vertices.size() / static_cast<std::size_t>(dims)); }
 };
 
-// The shadow's points, kept per build and transform: the track's points
-// where the window pixel changes (see dr_line_strip_points_by_pixel), with
-// their colours. A track has many more points than the pixels it crosses,
-// and a run of them inside one pixel draws that pixel's own small line.
+// The shadow's points, kept per build, colour mode and transform: the
+// track's points where a run inside one window pixel (and, in the track's
+// colours, within one colour level) ends or starts (see
+// dr_line_strip_points_by_pixel), with their colours. A track has many more
+// points than the pixels it crosses, and a run of them inside one pixel
+// draws that pixel's own short line.
 struct KeptShadow {
     std::uint64_t serial = 0;
     const double* data = nullptr;
     const float* colours = nullptr;
+    bool mono = false;
     std::size_t n = 0;
     Transform transform;
     PickedVertices picked;
 };
-const PickedVertices& shadow_points(KeptShadow& kept, const DrResult& r, std::size_t n) {
+const PickedVertices& shadow_points(KeptShadow& kept, const DrResult& r, std::size_t n, bool mono) {
     const Transform t = transform_in_use();
     if (kept.serial == r.build_serial && r.build_serial != 0 && kept.data == r.scene.data() &&
-        kept.colours == r.colours.data() && kept.n == n && kept.transform == t)
+        kept.colours == r.colours.data() && kept.mono == mono && kept.n == n && kept.transform == t)
         return kept.picked;
     kept.serial = r.build_serial, kept.data = r.scene.data(), kept.colours = r.colours.data(), kept.n = n;
-    kept.transform = t;
-    const std::vector<std::uint32_t> points =
-        dr_line_strip_points_by_pixel(r.scene, n, t.modelview, t.projection, t.viewport);
-    kept.picked.pick(points, r.scene.data(), 3, r.colours.data());
+    kept.mono = mono, kept.transform = t;
+    // In one colour, the runs need not follow the track's colours.
+    const DrStripVertices points = dr_line_strip_points_by_pixel(
+        r.scene, mono ? std::span<const float>{} : std::span<const float>(r.colours), n, t.modelview, t.projection,
+        t.viewport);
+    kept.picked.pick(points.point, points.colour, r.scene.data(), 3, r.colours.data());
     return kept.picked;
 }
 
@@ -529,7 +540,7 @@ void draw_shadow(const Visualisation& v) {
     glTranslatef(0, 0, floor_level(v));
     glScalef(1, 1, 0);  // every point at the floor's height
     static KeptShadow kept;
-    const PickedVertices& shadow = shadow_points(kept, r, n);
+    const PickedVertices& shadow = shadow_points(kept, r, n, v.dr.shadow_mono);
     glEnableClientState(GL_VERTEX_ARRAY);
     glVertexPointer(3, GL_DOUBLE, 0, shadow.vertices.data());
     if (v.dr.shadow_mono) {
