@@ -6,7 +6,9 @@
 // colour modes, every pixel is the whole strip's within 1 per channel or lies
 // beside a pixel of the other picture in its colour (within one pixel of the
 // line), and such pixels are few; a thinning that drops more than the runs
-// inside a pixel is caught. The curtain and the height graph are exact. (The
+// inside a pixel is caught. The curtain and the height graph in a frame are
+// exactly their pictures drawn from their triangles that reach a pixel
+// centre indexed into the whole strips. (The
 // every-layer frames both ways are saved as PNGs when ZARK_SCREENSHOT_DIR is
 // set.)
 #include <GL/gl.h>
@@ -28,6 +30,7 @@
 #include "view3d/dead_reckoning_layers.h"
 #include "view3d/frame_rules.h"
 #include "view3d/gl/frame_gl.h"
+#include "view3d/gl/text_gl.h"
 #include "view3d/gl/view_renderer.h"
 #include "view3d/gl/vis_dead_reckoning_gl.h"
 #include "vis/dead_reckoning.h"
@@ -400,6 +403,96 @@ TEST(VisDeadReckoningShadow, FrameOfEveryLayerLooksLikeItsWholeShadow) {
                 save_png(drawn, "dead_reckoning_shadow_kept.png");
                 save_png(reference, "dead_reckoning_shadow_whole.png");
             }
+        }
+}
+
+// A strip of two vertices per point (`dims` values each), blended: its
+// triangles that reach a pixel centre under the current transform, indexed
+// into the whole strip.
+void indexed_strip(const std::vector<double>& strip, int dims, const std::vector<float>& colours, std::size_t points) {
+    std::array<double, 16> mv{}, pr{};
+    std::array<int, 4> vp{};
+    glGetDoublev(GL_MODELVIEW_MATRIX, mv.data());
+    glGetDoublev(GL_PROJECTION_MATRIX, pr.data());
+    glGetIntegerv(GL_VIEWPORT, vp.data());
+    const std::vector<std::uint32_t> kept = dr_strip_triangles_covering_pixels(strip, dims, points, mv, pr, vp);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glEnableClientState(GL_COLOR_ARRAY);
+    glVertexPointer(dims, GL_DOUBLE, 0, strip.data());
+    glColorPointer(4, GL_FLOAT, 0, colours.data());
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(kept.size()), GL_UNSIGNED_INT, kept.data());
+    glDisableClientState(GL_COLOR_ARRAY);
+    glDisableClientState(GL_VERTEX_ARRAY);
+}
+
+// The height graph indexed, upright, with its axes and title.
+void indexed_height_graph(const Visualisation& v, GlyphDrawList& list) {
+    glPushMatrix();
+    std::array<float, 16> t{};
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c)
+            t[static_cast<std::size_t>(4 * c + r)] = v.view_rotation[static_cast<std::size_t>(4 * r + c)];
+    glMultMatrixf(t.data());
+    glTranslatef(-v.dr.height_graph_offset, -0.5f, 0);
+    indexed_strip(v.dr_built.height_map, 2, v.dr_built.height_map_colours, static_cast<std::size_t>(v.dr_built.point_count));
+    glColor4f(0.8f, 0.8f, 0.8f, 1.0f);
+    glBegin(GL_LINE_STRIP);
+    glVertex2f(-1.0f, 1.02f);
+    glVertex2f(-1.0f, 0.0f);
+    glVertex2f(1.0f, 0.0f);
+    glVertex2f(1.0f, 1.02f);
+    glEnd();
+    glDisable(GL_BLEND);
+    draw_button_label("Time, linear when moving", -0.6f, -0.12f, 0, 0.5f, GlyphAxes{}, 1, 1, 1, 1, 1, list);
+    glPopMatrix();
+}
+
+// The curtain and the height graph, each the only layer after the track, as
+// the frame draws them (their triangles that reach a pixel centre, copied
+// out) and indexed into their whole strips after the track alone: the same
+// pixels at every view.
+TEST(VisDeadReckoningShadow, CurtainAndHeightGraphDrawnFromCopiedTrianglesAreUnchanged) {
+    OsMesaSurface surface(kW, kH);
+    ASSERT_TRUE(surface.make_current());
+    DrFloorTexture floor(surface);
+    DrSettings s = every_layer();
+    s.shadow = s.scale_bar = s.long_lat_labels = s.vector_ring = s.backing = s.solid_grid = s.ground_grid = false;
+    const DrResult built = dive_loop(s, 200000);
+    for (const ViewCase& c : kViews)
+        for (bool curtain : {true, false}) {
+            SCOPED_TRACE(std::string(c.name) + (curtain ? ", curtain" : ", height graph"));
+            Visualisation v = instance(c, s, built, 2, false);
+            v.dr.stack_display = curtain ? 1 : 0;
+            v.dr.graph_mode = curtain ? 0 : 1;
+            // No time labels: they come after every layer, which the
+            // reference cannot follow.
+            v.dr_built.start_label.clear();
+            ASSERT_EQ(dr_layers(v, false).size(), 2u);
+            GlyphDrawList list;
+            begin_frame(v, c);
+            ASSERT_TRUE(draw_dead_reckoning_instance(v, list, floor));
+            const Picture drawn = read_picture();
+            v.dr.stack_display = 0;
+            v.dr.graph_mode = 0;
+            begin_frame(v, c);
+            ASSERT_TRUE(draw_dead_reckoning_instance(v, list, floor));
+            const Picture track = read_picture();
+            if (curtain) {
+                indexed_strip(built.stack, 3, built.stack_colours, static_cast<std::size_t>(built.point_count));
+                glDisable(GL_BLEND);
+            } else {
+                indexed_height_graph(v, list);
+            }
+            const Picture whole = read_picture();
+            int differ = 0, layer = 0;
+            for (std::size_t p = 0; p < whole.size(); p += 4) {
+                differ += drawn[p] != whole[p] || drawn[p + 1] != whole[p + 1] || drawn[p + 2] != whole[p + 2] ? 1 : 0;
+                layer += track[p] != whole[p] || track[p + 1] != whole[p + 1] || track[p + 2] != whole[p + 2] ? 1 : 0;
+            }
+            if (!curtain || c.tilt != 0) EXPECT_GT(layer, 2000) << "the layer is in the picture";
+            EXPECT_EQ(differ, 0);
         }
 }
 
