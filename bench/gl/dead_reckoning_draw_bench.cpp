@@ -3,7 +3,12 @@
 // ring, backing plates, floor mosaic, ground grid, scale bar) against a frame
 // of the same instance drawing only its track (one client-array call), on
 // the same offscreen surface, in alternated pairs (see paired.h). Goal: the
-// full frame within 1.5 times the track's.
+// full frame within 1.5 times the track's. The costly layers are also timed
+// one at a time with the track (x_with_shadow, x_with_curtain,
+// x_with_height_graph, each against the track alone), to show which adds
+// what. The layers keep what they worked out for the view's transform, so
+// x_turning times both frames with the view turned a little before each:
+// the frame of a user turning the view.
 #include <GL/gl.h>
 #include <benchmark/benchmark.h>
 
@@ -88,6 +93,30 @@ void BM_DeadReckoningFrameEveryLayer(benchmark::State& state) {
     const zark::bench::PairedRatio p =
         zark::bench::paired_ratio(20, [&] { return timed(every); }, [&] { return timed(track_only); });
     zark::bench::put_ratio(state, "x_track_only", p);
+    zark::DrSettings with_shadow = track_only, with_curtain = track_only, with_graph = track_only;
+    with_shadow.shadow = true;
+    with_curtain.stack_display = every.stack_display;
+    with_graph.graph_mode = every.graph_mode;
+    const auto layer = [&](const char* name, const zark::DrSettings& s) {
+        zark::bench::put_ratio(state, name,
+                               zark::bench::paired_ratio(10, [&] { return timed(s); }, [&] { return timed(track_only); }));
+    };
+    std::array<float, 16> turned{};
+    int turns = 0;
+    const auto turning = [&](const zark::DrSettings& s) {
+        // A turn about z of a tenth of a degree more than the last frame's.
+        const double a = 0.1 * std::numbers::pi / 180 * ++turns;
+        turned = {static_cast<float>(std::cos(a)), static_cast<float>(std::sin(a)), 0, 0,
+                  -static_cast<float>(std::sin(a)), static_cast<float>(std::cos(a)), 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+        v.view_rotation = turned;
+        return timed(s);
+    };
+    zark::bench::put_ratio(state, "x_turning",
+                           zark::bench::paired_ratio(10, [&] { return turning(every); }, [&] { return turning(track_only); }));
+    v.view_rotation = std::array<float, 16>{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    layer("x_with_shadow", with_shadow);
+    layer("x_with_curtain", with_curtain);
+    layer("x_with_height_graph", with_graph);
     state.counters["points"] = static_cast<double>(v.dr_built.point_count);
 }
 BENCHMARK(BM_DeadReckoningFrameEveryLayer)->Arg(200000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(5);

@@ -23,6 +23,22 @@ double turn_of(double degrees) {
     return t < 0 ? t + 360.0 : t;
 }
 
+// Window x and y of the point (x, y, z) under the column-major `mv` and
+// `pr` and the viewport `vp`; false for a point at or behind the eye or one
+// that does not map to a finite place.
+bool window_of(double x, double y, double z, const std::array<double, 16>& mv, const std::array<double, 16>& pr,
+               const std::array<int, 4>& vp, double& wx, double& wy) {
+    const double ex = mv[0] * x + mv[4] * y + mv[8] * z + mv[12], ey = mv[1] * x + mv[5] * y + mv[9] * z + mv[13];
+    const double ez = mv[2] * x + mv[6] * y + mv[10] * z + mv[14], ew = mv[3] * x + mv[7] * y + mv[11] * z + mv[15];
+    const double cx = pr[0] * ex + pr[4] * ey + pr[8] * ez + pr[12] * ew;
+    const double cy = pr[1] * ex + pr[5] * ey + pr[9] * ez + pr[13] * ew;
+    const double cw = pr[3] * ex + pr[7] * ey + pr[11] * ez + pr[15] * ew;
+    if (!(cw > 1e-12) || !std::isfinite(cx) || !std::isfinite(cy)) return false;
+    wx = vp[0] + (cx / cw + 1) * 0.5 * vp[2];
+    wy = vp[1] + (cy / cw + 1) * 0.5 * vp[3];
+    return std::isfinite(wx) && std::isfinite(wy);
+}
+
 }  // namespace
 
 std::vector<DrLayer> dr_layers(const Visualisation& v, bool whole_file_loaded) {
@@ -124,16 +140,7 @@ std::vector<std::uint32_t> dr_strip_triangles_covering_pixels(std::span<const do
     // behind the eye is not ok.
     const auto window = [&](std::size_t v, double& wx, double& wy) {
         const double* p = strip.data() + d * v;
-        const double x = p[0], y = p[1], z = d == 3 ? p[2] : 0.0;
-        const double ex = mv[0] * x + mv[4] * y + mv[8] * z + mv[12], ey = mv[1] * x + mv[5] * y + mv[9] * z + mv[13];
-        const double ez = mv[2] * x + mv[6] * y + mv[10] * z + mv[14], ew = mv[3] * x + mv[7] * y + mv[11] * z + mv[15];
-        const double cx = pr[0] * ex + pr[4] * ey + pr[8] * ez + pr[12] * ew;
-        const double cy = pr[1] * ex + pr[5] * ey + pr[9] * ez + pr[13] * ew;
-        const double cw = pr[3] * ex + pr[7] * ey + pr[11] * ez + pr[15] * ew;
-        if (!(cw > 1e-12) || !std::isfinite(cx) || !std::isfinite(cy)) return false;
-        wx = vp[0] + (cx / cw + 1) * 0.5 * vp[2];
-        wy = vp[1] + (cy / cw + 1) * 0.5 * vp[3];
-        return true;
+        return window_of(p[0], p[1], d == 3 ? p[2] : 0.0, mv, pr, vp, wx, wy);
     };
     const auto point_span = [&](std::size_t k) {
         double ax = 0, ay = 0, bx = 0, by = 0;
@@ -164,6 +171,65 @@ std::vector<std::uint32_t> dr_strip_triangles_covering_pixels(std::span<const do
         prev = cur;
     }
     return indices;
+}
+
+DrStripVertices dr_line_strip_points_by_pixel(std::span<const double> points, std::span<const float> colours,
+                                             std::size_t n, const std::array<double, 16>& mv,
+                                             const std::array<double, 16>& pr, const std::array<int, 4>& vp) {
+    n = std::min(n, points.size() / 3);
+    const bool coloured = !colours.empty();
+    if (coloured) n = std::min(n, colours.size() / 4);
+    DrStripVertices kept;
+    if (n == 0) return kept;
+    const auto keep = [&](std::size_t at, std::size_t colour_of) {
+        kept.point.push_back(static_cast<std::uint32_t>(at));
+        kept.colour.push_back(static_cast<std::uint32_t>(colour_of));
+    };
+    // The pixel of each point: its window place taken down to whole pixels;
+    // a point that has none is a pixel of its own.
+    struct Pixel {
+        double x, y;
+        bool ok;
+        bool operator==(const Pixel& o) const { return ok && o.ok && x == o.x && y == o.y; }
+    };
+    const auto pixel_of = [&](std::size_t k) {
+        double wx = 0, wy = 0;
+        const double* p = points.data() + 3 * k;
+        const bool ok = window_of(p[0], p[1], p[2], mv, pr, vp, wx, wy);
+        return Pixel{std::floor(wx), std::floor(wy), ok};
+    };
+    // Within a run the colour stays within one level of 255 of its first point's.
+    constexpr float kLevel = 1.0f / 255.0f;
+    const auto same_colour = [&](std::size_t a, std::size_t b) {
+        if (!coloured) return true;
+        for (std::size_t c = 0; c < 4; ++c)
+            if (!(std::abs(colours[4 * a + c] - colours[4 * b + c]) <= kLevel)) return false;
+        return true;
+    };
+    // A run of more than one point: from its first point to its last in the
+    // first one's colour, then the last in its own colour (a segment of no
+    // length, which draws nothing), so the line on to the next run is the
+    // track's own. A short segment whose ends differ in colour would spread
+    // its colour's slope over the pixels it covers.
+    const auto end_run = [&](std::size_t first, std::size_t last) {
+        if (last == first) return;
+        keep(last, first);
+        if (coloured) keep(last, last);
+    };
+    std::size_t run = 0;  // the run's first point
+    keep(0, 0);
+    Pixel prev = pixel_of(0);
+    for (std::size_t k = 1; k < n; ++k) {
+        const Pixel cur = pixel_of(k);
+        if (!(cur == prev) || !same_colour(run, k)) {
+            end_run(run, k - 1);
+            keep(k, k);
+            run = k;
+        }
+        prev = cur;
+    }
+    end_run(run, n - 1);
+    return kept;
 }
 
 DrBackingFaces dr_backing_faces(double view_angle_z) {

@@ -107,6 +107,26 @@ std::vector<std::uint32_t> dr_strip_triangles_covering_pixels(std::span<const do
                                                               const std::array<double, 16>& projection,
                                                               const std::array<int, 4>& viewport);
 
+// The vertices of a line strip drawn with its runs shortened: vertex i at
+// the strip's point point[i] in the colour of its point colour[i].
+struct DrStripVertices {
+    std::vector<std::uint32_t> point, colour;
+};
+// The vertices that draw a line strip (x, y, z per point; `n` points) under
+// the column-major `modelview` and `projection` and the `viewport` with its
+// runs shortened: a run is a stretch of points inside one window pixel whose
+// colours (r, g, b, a per point in `colours`; none given: the strip is drawn
+// in one colour) stay within one level of 255 of the run's first point's. A
+// run becomes its first point and its last point in the first one's colour
+// (in colours, the last point once more in its own), so every vertex stands
+// where a point of the strip does and the segment between two runs is the
+// strip's own. A point at or behind the eye is a pixel of its own. Vertices
+// in strip order.
+DrStripVertices dr_line_strip_points_by_pixel(std::span<const double> points, std::span<const float> colours,
+                                             std::size_t n, const std::array<double, 16>& modelview,
+                                             const std::array<double, 16>& projection,
+                                             const std::array<int, 4>& viewport);
+
 // The floor mosaic: 240 × 240 squares of 0.01 from −1.2 to 1.2, each with
 // its green level (random integer mod 100 + 1) × 0.001 × intensity from a
 // 15-bit generator started at 3, the same pattern in every frame, drawn at

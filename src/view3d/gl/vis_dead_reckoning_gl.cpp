@@ -457,6 +457,76 @@ void draw_turning_points(const Visualisation& v, GlyphDrawList& list) {
     glDisable(GL_BLEND);
 }
 
+// The transform in use (modelview, projection, viewport), which decides
+// which parts of a long array reach the picture.
+struct Transform {
+    std::array<double, 16> modelview{}, projection{};
+    std::array<GLint, 4> viewport{};
+    bool operator==(const Transform&) const = default;
+};
+Transform transform_in_use() {
+    static_assert(sizeof(GLint) == sizeof(int) && sizeof(GLuint) == sizeof(std::uint32_t));
+    Transform t;
+    glGetDoublev(GL_MODELVIEW_MATRIX, t.modelview.data());
+    glGetDoublev(GL_PROJECTION_MATRIX, t.projection.data());
+    glGetIntegerv(GL_VIEWPORT, t.viewport.data());
+    return t;
+}
+
+// The vertices (`dims` doubles each) and colours (4 floats each) of a build's
+// array at `indices`, copied out in that order so they draw as plain arrays:
+// GL then takes only these, not the whole array the indices point into.
+struct PickedVertices {
+    std::vector<double> vertices;
+    std::vector<float> colours;
+    void pick(const std::vector<std::uint32_t>& indices, const double* from, int dims, const float* colours_from) {
+        pick(indices, indices, from, dims, colours_from);
+    }
+    // Vertex i at `at`[i] in the colour at `colour_of`[i].
+    void pick(const std::vector<std::uint32_t>& at, const std::vector<std::uint32_t>& colour_of, const double* from,
+              int dims, const float* colours_from) {
+        const auto d = static_cast<std::size_t>(dims);
+        const std::size_t count = std::min(at.size(), colour_of.size());
+        vertices.resize(d * count);
+        colours.resize(4 * count);
+        for (std::size_t i = 0; i < count; ++i) {
+            std::copy_n(from + d * at[i], d, vertices.data() + d * i);
+            std::copy_n(colours_from + 4 * static_cast<std::size_t>(colour_of[i]), 4, colours.data() + 4 * i);
+        }
+    }
+    GLsizei count(int dims) const { return static_cast<GLsizei>(vertices.size() / static_cast<std::size_t>(dims)); }
+};
+
+// The shadow's points, kept per build, colour mode and transform: the
+// track's points where a run inside one window pixel (and, in the track's
+// colours, within one colour level) ends or starts (see
+// dr_line_strip_points_by_pixel), with their colours. A track has many more
+// points than the pixels it crosses, and a run of them inside one pixel
+// draws that pixel's own short line.
+struct KeptShadow {
+    std::uint64_t serial = 0;
+    const double* data = nullptr;
+    const float* colours = nullptr;
+    bool mono = false;
+    std::size_t n = 0;
+    Transform transform;
+    PickedVertices picked;
+};
+const PickedVertices& shadow_points(KeptShadow& kept, const DrResult& r, std::size_t n, bool mono) {
+    const Transform t = transform_in_use();
+    if (kept.serial == r.build_serial && r.build_serial != 0 && kept.data == r.scene.data() &&
+        kept.colours == r.colours.data() && kept.mono == mono && kept.n == n && kept.transform == t)
+        return kept.picked;
+    kept.serial = r.build_serial, kept.data = r.scene.data(), kept.colours = r.colours.data(), kept.n = n;
+    kept.mono = mono, kept.transform = t;
+    // In one colour, the runs need not follow the track's colours.
+    const DrStripVertices points = dr_line_strip_points_by_pixel(
+        r.scene, mono ? std::span<const float>{} : std::span<const float>(r.colours), n, t.modelview, t.projection,
+        t.viewport);
+    kept.picked.pick(points.point, points.colour, r.scene.data(), 3, r.colours.data());
+    return kept.picked;
+}
+
 // The shadow: the track's x and y on the floor, in its colours or one colour.
 void draw_shadow(const Visualisation& v) {
     const DrResult& r = v.dr_built;
@@ -469,16 +539,18 @@ void draw_shadow(const Visualisation& v) {
     glPushMatrix();
     glTranslatef(0, 0, floor_level(v));
     glScalef(1, 1, 0);  // every point at the floor's height
+    static KeptShadow kept;
+    const PickedVertices& shadow = shadow_points(kept, r, n, v.dr.shadow_mono);
     glEnableClientState(GL_VERTEX_ARRAY);
-    glVertexPointer(3, GL_DOUBLE, 0, r.scene.data());
+    glVertexPointer(3, GL_DOUBLE, 0, shadow.vertices.data());
     if (v.dr.shadow_mono) {
         const auto& c = v.dr.shadow_colour;
         glColor4f(c[0], c[1], c[2], 1.0f);
     } else {
         glEnableClientState(GL_COLOR_ARRAY);
-        glColorPointer(4, GL_FLOAT, 0, r.colours.data());
+        glColorPointer(4, GL_FLOAT, 0, shadow.colours.data());
     }
-    draw_client_arrays(n == 1 ? GL_POINTS : GL_LINE_STRIP, 0, static_cast<GLsizei>(n));
+    draw_client_arrays(n == 1 ? GL_POINTS : GL_LINE_STRIP, 0, shadow.count(3));
     glDisableClientState(GL_COLOR_ARRAY);
     glDisableClientState(GL_VERTEX_ARRAY);
     draw_white_line_point(v, r, n, width);
@@ -492,31 +564,34 @@ void draw_shadow(const Visualisation& v) {
 // that reach a pixel centre under the transform in use. The track has many
 // more points than the pixels it spans, and a sliver that holds no pixel
 // centre gives no fragment, so drawing only the others (each triangle whole,
-// with its own vertices) gives the same pixels. Kept per strip until the
-// track is built again or the transform or viewport changes.
+// with its own vertices) gives the same pixels. Their vertices and colours
+// are copied out, kept per strip until the track is built again or the
+// transform or viewport changes.
 struct KeptTriangles {
     std::uint64_t serial = 0;
     const double* data = nullptr;
+    const float* colours = nullptr;
     std::size_t n = 0;
-    std::array<double, 16> modelview{}, projection{};
-    std::array<GLint, 4> viewport{};
-    std::vector<std::uint32_t> indices;
+    Transform transform;
+    PickedVertices picked;
 };
-const std::vector<std::uint32_t>& strip_triangles(KeptTriangles& kept, const DrResult& r, const std::vector<double>& strip,
-                                                  int values_per_vertex, std::size_t n) {
-    std::array<double, 16> mv{}, pr{};
-    std::array<GLint, 4> vp{};
-    static_assert(sizeof(GLint) == sizeof(int) && sizeof(GLuint) == sizeof(std::uint32_t));
-    glGetDoublev(GL_MODELVIEW_MATRIX, mv.data());
-    glGetDoublev(GL_PROJECTION_MATRIX, pr.data());
-    glGetIntegerv(GL_VIEWPORT, vp.data());
-    if (kept.serial == r.build_serial && r.build_serial != 0 && kept.data == strip.data() && kept.n == n &&
-        kept.modelview == mv && kept.projection == pr && kept.viewport == vp)
-        return kept.indices;
-    kept.serial = r.build_serial, kept.data = strip.data(), kept.n = n;
-    kept.modelview = mv, kept.projection = pr, kept.viewport = vp;
-    kept.indices = dr_strip_triangles_covering_pixels(strip, values_per_vertex, n, mv, pr, vp);
-    return kept.indices;
+const PickedVertices& strip_triangles(KeptTriangles& kept, const DrResult& r, const std::vector<double>& strip,
+                                      const std::vector<float>& colours, int values_per_vertex, std::size_t n) {
+    const Transform t = transform_in_use();
+    if (kept.serial == r.build_serial && r.build_serial != 0 && kept.data == strip.data() &&
+        kept.colours == colours.data() && kept.n == n && kept.transform == t)
+        return kept.picked;
+    kept.serial = r.build_serial, kept.data = strip.data(), kept.colours = colours.data(), kept.n = n;
+    kept.transform = t;
+    const std::vector<std::uint32_t> indices =
+        dr_strip_triangles_covering_pixels(strip, values_per_vertex, n, t.modelview, t.projection, t.viewport);
+    kept.picked.pick(indices, strip.data(), values_per_vertex, colours.data());
+    return kept.picked;
+}
+
+// Draws the picked triangles of a strip in one call.
+void draw_picked_triangles(const PickedVertices& p, int dims) {
+    draw_coloured(GL_TRIANGLES, dims, GL_DOUBLE, p.vertices.data(), GL_FLOAT, p.colours.data(), p.count(dims));
 }
 
 // The curtain from the track down to the floor: its strip's triangles that
@@ -526,15 +601,8 @@ void draw_curtain(const Visualisation& v) {
     const auto n = static_cast<std::size_t>(std::max(r.point_count, 0));
     if (n < 2 || r.stack.size() < 6 * n || r.stack_colours.size() < 8 * n) return;
     blend_on();
-    glEnableClientState(GL_VERTEX_ARRAY);
-    glEnableClientState(GL_COLOR_ARRAY);
-    glVertexPointer(3, GL_DOUBLE, 0, r.stack.data());
-    glColorPointer(4, GL_FLOAT, 0, r.stack_colours.data());
     static KeptTriangles kept;
-    const std::vector<std::uint32_t>& shown = strip_triangles(kept, r, r.stack, 3, n);
-    draw_client_elements(GL_TRIANGLES, static_cast<GLsizei>(shown.size()), shown.data());
-    glDisableClientState(GL_COLOR_ARRAY);
-    glDisableClientState(GL_VERTEX_ARRAY);
+    draw_picked_triangles(strip_triangles(kept, r, r.stack, r.stack_colours, 3, n), 3);
     glDisable(GL_BLEND);
 }
 
@@ -610,15 +678,8 @@ void draw_height_graph(const Visualisation& v, GlyphDrawList& list) {
     UprightFrame upright(v);
     glTranslatef(-v.dr.height_graph_offset, -0.5f, 0);
     blend_on();
-    glEnableClientState(GL_VERTEX_ARRAY);
-    glEnableClientState(GL_COLOR_ARRAY);
-    glVertexPointer(2, GL_DOUBLE, 0, r.height_map.data());
-    glColorPointer(4, GL_FLOAT, 0, r.height_map_colours.data());
     static KeptTriangles kept;
-    const std::vector<std::uint32_t>& shown = strip_triangles(kept, r, r.height_map, 2, n);
-    draw_client_elements(GL_TRIANGLES, static_cast<GLsizei>(shown.size()), shown.data());
-    glDisableClientState(GL_COLOR_ARRAY);
-    glDisableClientState(GL_VERTEX_ARRAY);
+    draw_picked_triangles(strip_triangles(kept, r, r.height_map, r.height_map_colours, 2, n), 2);
     const float g = text_grey(0.8f);
     glColor4f(g, g, g, 1.0f);
     glBegin(GL_LINE_STRIP);

@@ -7,6 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -228,6 +231,46 @@ TEST(DrLayers, FloorMosaicIsOnePatternAndLeavesOtherRandomNumbersAlone) {
         const int v = h.next();
         ASSERT_GE(v, 0);
         ASSERT_LE(v, 32767);
+    }
+}
+
+
+// A line strip's vertices with its runs inside one pixel (and one colour
+// level) shortened: in window pixels (identity transforms over a viewport of
+// 100 × 100, one unit = 50 pixels, so x = −1 + 0.02 · column).
+TEST(DrLayers, LineStripRunsInsideOnePixelBecomeTwoVertices) {
+    const std::array<double, 16> identity{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    const std::array<int, 4> viewport{0, 0, 100, 100};
+    const auto at = [](double column, double row) { return std::array<double, 3>{-1 + 0.02 * column, -1 + 0.02 * row, 0}; };
+    struct Case {
+        const char* name;
+        std::vector<std::array<double, 3>> points;
+        std::vector<float> greys;  // one per point; none: one colour
+        std::vector<std::uint32_t> point, colour;
+    };
+    const std::vector<Case> cases = {
+        {"one point", {at(10.5, 10.5)}, {}, {0}, {0}},
+        {"a run of four in one pixel, then the next pixel",
+         {at(10.1, 10.5), at(10.3, 10.5), at(10.6, 10.5), at(10.9, 10.5), at(11.2, 10.5)}, {}, {0, 3, 4}, {0, 0, 4}},
+        {"the same in the track's colours: the run's end again in its own",
+         {at(10.1, 10.5), at(10.3, 10.5), at(10.6, 10.5), at(10.9, 10.5), at(11.2, 10.5)},
+         {0.5f, 0.5f, 0.5f, 0.501f, 0.6f}, {0, 3, 3, 4}, {0, 0, 3, 4}},
+        {"a colour change of more than a level starts a run inside a pixel",
+         {at(10.1, 10.5), at(10.3, 10.5), at(10.6, 10.5), at(10.9, 10.5)}, {0.5f, 0.5f, 0.6f, 0.6f},
+         {0, 1, 1, 2, 3, 3}, {0, 0, 1, 2, 2, 3}},
+        {"every point in a pixel of its own", {at(1.5, 1.5), at(2.5, 1.5), at(2.5, 2.5)}, {}, {0, 1, 2}, {0, 1, 2}},
+        {"a point behind the eye is a pixel of its own",
+         {at(10.2, 10.5), {0, 0, std::nan("")}, at(10.4, 10.5), at(10.6, 10.5)}, {}, {0, 1, 2, 3}, {0, 1, 2, 2}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<double> xyz;
+        for (const auto& p : c.points) xyz.insert(xyz.end(), p.begin(), p.end());
+        std::vector<float> rgba;
+        for (float g : c.greys) rgba.insert(rgba.end(), {g, g, g, 1.0f});
+        const DrStripVertices v = dr_line_strip_points_by_pixel(xyz, rgba, c.points.size(), identity, identity, viewport);
+        EXPECT_EQ(v.point, c.point);
+        EXPECT_EQ(v.colour, c.colour);
     }
 }
 
