@@ -37,15 +37,17 @@ bool holds_row(const Kept& k, const std::int32_t* heading, std::size_t n) {
     return k.heading.size() == n && std::equal(heading, heading + n, k.heading.begin());
 }
 
-// Keeps a copy of heading[0, n) and sizes the sums' rows for it; the sums
-// are not filled.
+// Keeps a copy of heading[0, n) (copied only where the kept one differs)
+// and sizes the sums' rows for it; the sums are not filled.
 void keep_row(Kept& k, const std::int32_t* heading, std::int64_t n) {
     const auto un = static_cast<std::size_t>(std::max<std::int64_t>(n, 0));
     k.sums_valid = false;
-    std::int32_t* const copy = row_for_overwrite(k.heading, un);
-    for_point_pieces(0, n, kPointsPerThread, [&](std::int64_t b, std::int64_t e) {
-        std::copy(heading + b, heading + e, copy + b);
-    });
+    if (!holds_row(k, heading, un)) {
+        std::int32_t* const copy = row_for_overwrite(k.heading, un);
+        for_point_pieces(0, n, kPointsPerThread, [&](std::int64_t b, std::int64_t e) {
+            std::copy(heading + b, heading + e, copy + b);
+        });
+    }
     row_for_overwrite(k.sum_cos, un + 1);
     row_for_overwrite(k.sum_sin, un + 1);
 }
