@@ -1,22 +1,21 @@
 #include "channels/heading_unit_vectors.h"
 
 #include <algorithm>
-#include <numbers>
+#include <array>
 
+#include "core/angle_tables.h"
 #include "core/fresh_pages.h"
 #include "core/point_blocks.h"
-#include "core/angle_tables.h"
+#include "core/run_beside.h"
 
 namespace zark {
 namespace {
 
 // The rows grow without a fill and keep their pages from one split to the
-// next; their fresh pages are first written over point pieces (the running
-// sums are filled along the row on one thread).
+// next; the copy's fresh pages are first written over point pieces (the
+// running sums are filled along the row on one thread).
 struct Kept {
     KeptRow<std::int32_t> heading;
-    KeptRow<double> cos, sin;
-    bool valid = false;
     // Running sums of cos and sin (heading.size() + 1 values once filled).
     KeptRow<double> sum_cos, sum_sin;
     bool sums_valid = false;
@@ -34,48 +33,79 @@ Kept& kept() {
     return k;
 }
 
-}  // namespace
+bool holds_row(const Kept& k, const std::int32_t* heading, std::size_t n) {
+    return k.heading.size() == n && std::equal(heading, heading + n, k.heading.begin());
+}
 
-HeadingUnitVectors heading_unit_vectors(const std::int32_t* heading, std::int64_t n) {
-    Kept& k = kept();
+// Keeps a copy of heading[0, n) (copied only where the kept one differs)
+// and sizes the sums' rows for it; the sums are not filled.
+void keep_row(Kept& k, const std::int32_t* heading, std::int64_t n) {
     const auto un = static_cast<std::size_t>(std::max<std::int64_t>(n, 0));
-    const bool same = k.valid && k.heading.size() == un && std::equal(heading, heading + un, k.heading.begin());
-    if (!same) {
-        k.valid = false;
-        k.sums_valid = false;
+    k.sums_valid = false;
+    if (!holds_row(k, heading, un)) {
         std::int32_t* const copy = row_for_overwrite(k.heading, un);
         for_point_pieces(0, n, kPointsPerThread, [&](std::int64_t b, std::int64_t e) {
             std::copy(heading + b, heading + e, copy + b);
         });
-        row_for_overwrite(k.cos, un);
-        row_for_overwrite(k.sin, un);
-        // Degrees x 4096 to radians: heading / 4096 x (pi / 180). Scaling by
-        // 4096 is exact, so this is heading x (pi / 180 / 4096) to the last
-        // bit, the product the heading's circular smoothing uses: both share
-        // one kept table.
-        sines_and_cosines_of_counts(heading, n, kHeadingRadiansPerCount, k.sin.data(), k.cos.data());
-        k.valid = true;
     }
-    return {k.cos.data(), k.sin.data()};
+    row_for_overwrite(k.sum_cos, un + 1);
+    row_for_overwrite(k.sum_sin, un + 1);
 }
 
-HeadingRunningSumRows running_sum_rows_to_fill() {
+// The sums of the kept row added along it. The unit vectors come from the
+// kept sine table of heading counts where it covers the row (as the Kalman
+// filter's do), else are worked out a stretch at a time into a small buffer;
+// either way they are added in the row's order and no row of vectors of the
+// split's length is held.
+void add_sums_along(Kept& k) {
+    const std::int32_t* const row = k.heading.data();
+    const auto n = static_cast<std::int64_t>(k.heading.size());
+    double* const sum_cos = k.sum_cos.data();
+    double* const sum_sin = k.sum_sin.data();
+    double sc = 0.0, ss = 0.0;
+    sum_cos[0] = sum_sin[0] = 0.0;
+    if (const auto t = kept_sin_cos_table(kHeadingRadiansPerCount, count_range(row, n), n)) {
+        for (std::int64_t i = 0; i < n; ++i) {
+            sc = t->cos_of(row[i]) + sc;
+            ss = t->sin_of(row[i]) + ss;
+            sum_cos[i + 1] = sc;
+            sum_sin[i + 1] = ss;
+        }
+    } else {
+        constexpr std::int64_t kStretch = std::int64_t{1} << 14;
+        static std::array<double, kStretch> s, c;
+        const auto radians = [](std::int32_t v) { return v * kHeadingRadiansPerCount; };
+        for (std::int64_t b = 0; b < n; b += kStretch) {
+            const std::int64_t len = std::min(kStretch, n - b);
+            sines_and_cosines(row + b, len, radians, s.data(), c.data());
+            for (std::int64_t j = 0; j < len; ++j) {
+                sc = c[static_cast<std::size_t>(j)] + sc;
+                ss = s[static_cast<std::size_t>(j)] + ss;
+                sum_cos[b + j + 1] = sc;
+                sum_sin[b + j + 1] = ss;
+            }
+        }
+    }
+    k.sums_valid = true;
+}
+
+}  // namespace
+
+HeadingRunningSumRows prepare_heading_pass(const std::int32_t* heading, std::int64_t n) {
     Kept& k = kept();
-    k.sums_valid = false;
-    return {row_for_overwrite(k.sum_cos, k.heading.size() + 1), row_for_overwrite(k.sum_sin, k.heading.size() + 1)};
+    keep_row(k, heading, n);
+    return {k.sum_cos.data(), k.sum_sin.data()};
 }
 
-void running_sums_filled() { kept().sums_valid = kept().valid; }
+void running_sums_filled() { kept().sums_valid = true; }
 
 void make_heading_rows_ready_beside(std::int64_t n) {
     if (n <= 0) return;
     Kept& k = kept();
     const auto un = static_cast<std::size_t>(n);
     readiness().start([&k, un] {
-        k.valid = k.sums_valid = false;
+        k.sums_valid = false;
         row_for_overwrite(k.heading, un);
-        row_for_overwrite(k.cos, un);
-        row_for_overwrite(k.sin, un);
         row_for_overwrite(k.sum_cos, un + 1);
         row_for_overwrite(k.sum_sin, un + 1);
     });
@@ -83,29 +113,12 @@ void make_heading_rows_ready_beside(std::int64_t n) {
 
 void wait_for_heading_rows_ready() { readiness().wait(); }
 
-HeadingUnitVectors prepare_heading_pass(const std::int32_t* heading, std::int64_t n) {
-    const HeadingUnitVectors u = heading_unit_vectors(heading, n);
-    Kept& k = kept();
-    if (k.sums_valid) return u;
-    row_for_overwrite(k.sum_cos, k.heading.size() + 1);
-    row_for_overwrite(k.sum_sin, k.heading.size() + 1);
-    return u;
-}
-
 HeadingRunningSums heading_running_sums(const std::int32_t* heading, std::int64_t n) {
-    const HeadingUnitVectors u = heading_unit_vectors(heading, n);
     Kept& k = kept();
-    if (!k.sums_valid) {
-        const HeadingRunningSumRows rows = running_sum_rows_to_fill();
-        double sum_c = 0.0, sum_s = 0.0;
-        rows.cos[0] = rows.sin[0] = 0.0;
-        for (std::size_t i = 0; i < k.heading.size(); ++i) {
-            sum_c = u.cos[i] + sum_c;
-            sum_s = u.sin[i] + sum_s;
-            rows.cos[i + 1] = sum_c;
-            rows.sin[i + 1] = sum_s;
-        }
-        running_sums_filled();
+    const auto un = static_cast<std::size_t>(std::max<std::int64_t>(n, 0));
+    if (!k.sums_valid || !holds_row(k, heading, un)) {
+        keep_row(k, heading, n);
+        add_sums_along(k);
     }
     return {k.sum_cos.data(), k.sum_sin.data()};
 }

@@ -261,10 +261,22 @@ void shift_heading_offset(std::int32_t* heading, std::int64_t n, int width, doub
 
 namespace {
 
-// The filters of kalman_heading along the unit vectors u of its row, into
-// xs and ys (the filtered cosines and sines, n values each), with the running
-// sums of the unit vectors.
-void kalman_filter_along(const HeadingUnitVectors& u, std::int64_t n, double* xs, double* ys) {
+// The unit vectors of heading[0, n) into xs (cosines) and ys (sines), over
+// point blocks, from the kept sine table of heading counts where it covers
+// the row.
+void heading_unit_vectors_into(const std::int32_t* heading, std::int64_t n, double* xs, double* ys) {
+    // Degrees x 4096 to radians: heading / 4096 x (pi / 180). Scaling by 4096
+    // is exact, so this is heading x (pi / 180 / 4096) to the last bit, the
+    // product the heading's circular smoothing uses: both share one table.
+    sines_and_cosines_of_counts(heading, n, kHeadingRadiansPerCount, ys, xs);
+}
+
+// The filters of kalman_heading along the unit vectors of its row, held in
+// xs and ys (cosines and sines, n values each) and replaced there by the
+// filtered cosines and sines: each point's vector is read before its
+// filtered value is written over it, so no rows of their own are needed.
+// The running sums of the unit vectors go into sums.
+void kalman_filter_along(const HeadingRunningSumRows& sums, std::int64_t n, double* xs, double* ys) {
     const auto un = static_cast<std::size_t>(n);
     // The filters run along the row (each estimate follows the one before).
     // A fresh filter per run: the result depends on the input alone. The
@@ -284,7 +296,6 @@ void kalman_filter_along(const HeadingUnitVectors& u, std::int64_t n, double* xs
     // The running sums of the unit vectors (read by the heading change
     // points) go along in the same loop: their additions hide in the
     // filters' longer chains.
-    const HeadingRunningSumRows sums = running_sum_rows_to_fill();
     double* const sum_cos = sums.cos + 1;
     double* const sum_sin = sums.sin + 1;
     double sc = 0.0, ss = 0.0;
@@ -293,13 +304,14 @@ void kalman_filter_along(const HeadingUnitVectors& u, std::int64_t n, double* xs
     double ex = k.x.estimate, ey = k.y.estimate, ex2 = k.x2.estimate, ey2 = k.y2.estimate;
     std::size_t i = 0;
     for (; i < un && !(first_settled && second_settled); ++i) {
-        sc = u.cos[i] + sc;
-        ss = u.sin[i] + ss;
+        const double uc = xs[i], us = ys[i];
+        sc = uc + sc;
+        ss = us + ss;
         sum_cos[i] = sc;
         sum_sin[i] = ss;
         const double g1 = next_gain(k.x, first_settled);
-        ex += g1 * (u.cos[i] - ex);
-        ey += g1 * (u.sin[i] - ey);
+        ex += g1 * (uc - ex);
+        ey += g1 * (us - ey);
         const double g2 = next_gain(k.x2, second_settled);
         ex2 += g2 * (ex - ex2);
         ey2 += g2 * (ey - ey2);
@@ -308,12 +320,13 @@ void kalman_filter_along(const HeadingUnitVectors& u, std::int64_t n, double* xs
     }
     const double g1 = k.x.gain, g2 = k.x2.gain;
     for (; i < un; ++i) {
-        sc = u.cos[i] + sc;
-        ss = u.sin[i] + ss;
+        const double uc = xs[i], us = ys[i];
+        sc = uc + sc;
+        ss = us + ss;
         sum_cos[i] = sc;
         sum_sin[i] = ss;
-        ex += g1 * (u.cos[i] - ex);
-        ey += g1 * (u.sin[i] - ey);
+        ex += g1 * (uc - ex);
+        ey += g1 * (us - ey);
         ex2 += g2 * (ex - ex2);
         ey2 += g2 * (ey - ey2);
         xs[i] = ex2;
@@ -336,12 +349,13 @@ void kalman_angles(const double* xs, const double* ys, std::int64_t n, std::int3
 
 void kalman_heading(const std::int32_t* heading, std::int64_t n, std::int32_t* dest) {
     if (n <= 0) return;
-    // The unit vector of every heading, shared with the other passes over
-    // the same row.
-    const HeadingUnitVectors u = heading_unit_vectors(heading, n);
+    // The running sums of the row's unit vectors, shared with the heading
+    // change points, are filled along the way.
+    const HeadingRunningSumRows sums = prepare_heading_pass(heading, n);
     double* xs = scratch_row(0, n);
     double* ys = scratch_row(1, n);
-    kalman_filter_along(u, n, xs, ys);
+    heading_unit_vectors_into(heading, n, xs, ys);
+    kalman_filter_along(sums, n, xs, ys);
     kalman_angles(xs, ys, n, dest);
 }
 
@@ -541,13 +555,14 @@ KalmanChannelBeside::KalmanChannelBeside() {
     // Only the filter's ordered steps run on that thread; the angles of its
     // vectors, over point blocks, follow in finish() on the pool.
     LoadTraceSpan span("kalman_prepare");
-    const HeadingUnitVectors u = prepare_heading_pass(heading, n_);
+    const HeadingRunningSumRows sums = prepare_heading_pass(heading, n_);
     xs_ = scratch_row(0, n_);
     ys_ = scratch_row(1, n_);
-    const auto run = [this, u] {
+    heading_unit_vectors_into(heading, n_, xs_, ys_);
+    const auto run = [this, sums] {
         LoadTraceSpan span("kalman_along");
         try {
-            kalman_filter_along(u, n_, xs_, ys_);
+            kalman_filter_along(sums, n_, xs_, ys_);
         } catch (...) {
             error_ = std::current_exception();
         }

@@ -18,6 +18,7 @@
 
 #include "channels/ppam_variance.h"
 #include "channels/turning_points.h"
+#include "core/angle_tables.h"
 #include "core/fixed_point.h"
 #include "core/point_blocks.h"
 #include "orientation/angle_channels.h"
@@ -476,6 +477,27 @@ TEST_P(AnglePassesInBlocks, RunningSumsAreThoseOfTheRowAskedFor) {
     check(heading, "row changed in place");
     for (auto& h : heading) h = h / 7;
     check(heading, "no filter before");
+}
+
+// The running sums added on their own (no filter before them) are those of
+// the plain loop for rows ending on, just before and just past the stretches
+// of 16,384 points they are worked out in, read from the kept whole-circle
+// table of heading counts or, for a row with headings outside any table,
+// worked out stretch by stretch.
+TEST_P(AnglePassesInBlocks, RunningSumsAddedOnTheirOwnEqualThePlainLoop) {
+    build_kept_sin_cos_table(std::numbers::pi / 180.0 / 4096.0, CountRange{0, 360 * 4096 - 1});
+    constexpr std::int64_t kStretch = 16384;
+    for (const bool outside : {false, true})
+        for (const std::int64_t n : {std::int64_t{1}, kStretch - 1, kStretch, kStretch + 1, 3 * kStretch + 7}) {
+            std::vector<std::int32_t> row(rows.heading.begin(), rows.heading.begin() + n);
+            for (auto& h : row) h = (h % (360 * 4096) + 360 * 4096) % (360 * 4096);
+            if (outside) row[static_cast<std::size_t>(n / 2)] = 2'000'000'000;
+            const std::string what = std::to_string(n) + " points" + (outside ? ", one heading outside" : "");
+            const HeadingRunningSums got_sums = heading_running_sums(row.data(), n);
+            const auto [cs, sn] = reference_running_sums(row);
+            EXPECT_EQ(std::vector<double>(got_sums.cos, got_sums.cos + n + 1), cs) << what;
+            EXPECT_EQ(std::vector<double>(got_sums.sin, got_sums.sin + n + 1), sn) << what;
+        }
 }
 
 // The rows the filter reads and fills, made ready beforehand by its caller
