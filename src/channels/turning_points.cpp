@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <numbers>
 #include <system_error>
@@ -188,25 +189,29 @@ double* kept_slots(std::size_t n) {
     return row.data();
 }
 
+// Points of one piece of the dispersion pass: small, so that the ring of
+// slots its values go through stays small (its pages are first written once
+// per process), large next to the cost of handing a piece over.
+constexpr std::int64_t kPiecePoints = 4096;
+
 // Runs fill(b, e, v) over pieces [b, e) of [from, to) on the pool, where
 // fill writes the values of points [b, e) into v[0, e - b), and returns the
 // values of [from, to) added one after the other from 0, in point order. The
 // pool's threads take the pieces in point order, one at a time, so they are
 // written roughly in order; the sum follows them on a thread of its own,
 // each piece as soon as it is written, and ends soon after the last one. The
-// pieces' values go through a ring of a few slots, each taken again once the
-// sum has read it, instead of a row of the split's length.
+// pieces' values go through a ring of a few slots per thread, each taken
+// again once the sum has read it, instead of a row of the split's length.
 template <typename Fill>
 double dispersions_and_total(std::int64_t from, std::int64_t to, const Fill& fill) {
     double total = 0.0;
     const std::int64_t span = to - from;
     if (span <= 0) return total;
     const int workers = point_blocks_for(span, kPointsPerThread);
-    constexpr std::int64_t kPiecePoints = 16384;
-    const int pieces = static_cast<int>(std::clamp<std::int64_t>(span / kPiecePoints, workers, 4096));
+    const int pieces = static_cast<int>(std::clamp<std::int64_t>(span / kPiecePoints, workers, 1 << 16));
     const auto begin = [&](int k) { return from + chunk_begin(span, pieces, k); };
     const std::int64_t slot_points = (span + pieces - 1) / pieces;  // the longest piece
-    const int slots = std::min(pieces, 4 * workers);
+    const int slots = workers < 2 ? 1 : std::min(pieces, 4 * workers);
     double* const ring = kept_slots(static_cast<std::size_t>(slots * slot_points));
     const auto slot = [&](int k) { return ring + static_cast<std::int64_t>(k % slots) * slot_points; };
     const auto add = [&](int k) {
@@ -255,6 +260,79 @@ double dispersions_and_total(std::int64_t from, std::int64_t to, const Fill& fil
     });
     follower.join();
     return total;
+}
+
+// The largest float not above `a` (finite, not negative): for every float x,
+// x > float_at_or_below(a) exactly when double(x) > a, so a row of floats is
+// compared with a double without widening each value.
+float float_at_or_below(double a) {
+    float f = static_cast<float>(a);
+    if (static_cast<double>(f) > a) f = std::nextafter(f, -std::numeric_limits<float>::infinity());
+    return f;
+}
+
+// The change points of the stretches of points of d[from, to) above
+// `average`: one in the middle of each stretch, (start + end) / 2 with end
+// its first point not above (to - 1 for a stretch that runs to the end).
+// The points where a stretch starts or ends (its edges; they alternate, a
+// start first) are counted over point blocks, so the list is sized once;
+// then each block writes the change points its ends close, the start before
+// its first end taken from the blocks before it.
+std::vector<std::int32_t> stretch_middles(std::span<const float> d, std::int64_t from, std::int64_t to,
+                                          double average) {
+    std::vector<std::int32_t> middles;
+    const std::int64_t span = to - from;
+    if (span <= 0) return middles;
+    const float above_this = float_at_or_below(average);
+    const float* const v = d.data();
+    const int blocks = point_blocks_for(span, kPointsPerThread);
+    const auto block_begin = [&](int k) { return from + chunk_begin(span, blocks, k); };
+    // Whether the point before i (none before `from`) is above.
+    const auto above_before = [&](std::int64_t i) { return i > from && v[i - 1] > above_this; };
+    struct Edges {
+        std::int64_t count = 0;
+        std::int64_t last = -1;  // the block's last edge
+    };
+    std::vector<Edges> edges(static_cast<std::size_t>(blocks));
+    run_chunks(blocks, [&](int k) {
+        const std::int64_t b = block_begin(k), e = block_begin(k + 1);
+        Edges& mine = edges[static_cast<std::size_t>(k)];
+        std::int64_t count = (v[b] > above_this) != above_before(b);
+        for (std::int64_t i = b + 1; i < e; ++i) count += (v[i] > above_this) != (v[i - 1] > above_this);
+        mine.count = count;
+        for (std::int64_t i = e - 1; count > 0 && i >= b; --i)
+            if ((v[i] > above_this) != above_before(i)) {
+                mine.last = i;
+                break;
+            }
+    });
+    // Edges before each block, and the last edge before it.
+    std::vector<std::int64_t> first_index(static_cast<std::size_t>(blocks)), edge_before(static_cast<std::size_t>(blocks));
+    std::int64_t total = 0, last = -1;
+    for (int k = 0; k < blocks; ++k) {
+        first_index[static_cast<std::size_t>(k)] = total;
+        edge_before[static_cast<std::size_t>(k)] = last;
+        total += edges[static_cast<std::size_t>(k)].count;
+        if (edges[static_cast<std::size_t>(k)].count > 0) last = edges[static_cast<std::size_t>(k)].last;
+    }
+    middles.resize(static_cast<std::size_t>((total + 1) / 2));
+    std::int32_t* const out = middles.data();
+    run_chunks(blocks, [&](int k) {
+        const std::int64_t b = block_begin(k), e = block_begin(k + 1);
+        std::int64_t index = first_index[static_cast<std::size_t>(k)];
+        std::int64_t start = edge_before[static_cast<std::size_t>(k)];
+        bool was_above = above_before(b);
+        for (std::int64_t i = b; i < e; ++i) {
+            const bool now_above = v[i] > above_this;
+            if (now_above == was_above) continue;
+            was_above = now_above;
+            if (index % 2 == 1) out[index / 2] = static_cast<std::int32_t>((start + i) / 2);
+            start = i;
+            ++index;
+        }
+    });
+    if (total % 2 == 1) out[total / 2] = static_cast<std::int32_t>((last + to - 1) / 2);
+    return middles;
 }
 
 }  // namespace
@@ -307,40 +385,8 @@ HeadingChangePoints calculate_heading_change_points(std::span<const std::int32_t
     const double total = dispersions_and_total(h, n - h, dispersions);
     out.average = total / static_cast<double>(n);
 
-    // A change point in the middle of each stretch of points above the
-    // average. The points where a stretch starts or ends are found over
-    // point blocks, in order within each block; the blocks' lists, joined in
-    // order, are paired along the row.
-    const auto above = [&](std::int64_t i) { return dispersion[static_cast<std::size_t>(i)] > out.average; };
-    const std::int64_t span = n - 2 * h;
-    const int blocks = point_blocks_for(span, kPointsPerThread);
-    // The lists (and the directions below) keep their storage from one call
-    // to the next: no fresh pages to fault in, none to hand back.
-    static std::vector<std::vector<std::int64_t>> edges;
-    edges.resize(static_cast<std::size_t>(blocks));
-    for (auto& block_edges : edges) block_edges.clear();
-    run_chunks(blocks, [&](int k) {
-        const std::int64_t b = h + chunk_begin(span, blocks, k), e = h + chunk_begin(span, blocks, k + 1);
-        auto& mine = edges[static_cast<std::size_t>(k)];
-        bool was_above = b > h && above(b - 1);
-        for (std::int64_t i = b; i < e; ++i) {
-            const bool now_above = above(i);
-            if (now_above != was_above) mine.push_back(i);
-            was_above = now_above;
-        }
-    });
-    // The edges alternate: a start, then the end after it.
-    std::int64_t start = -1;
-    for (const auto& block_edges : edges)
-        for (const std::int64_t i : block_edges) {
-            if (start < 0) {
-                start = i;
-            } else {
-                out.change_points.push_back(static_cast<std::int32_t>((start + i) / 2));
-                start = -1;
-            }
-        }
-    if (start >= 0) out.change_points.push_back(static_cast<std::int32_t>((start + n - h - 1) / 2));
+    // A change point in the middle of each stretch of points above the average.
+    out.change_points = stretch_middles(dispersion.first(static_cast<std::size_t>(n)), h, n - h, out.average);
     const std::size_t cp = out.change_points.size();
     if (cp < 3) return out;
 

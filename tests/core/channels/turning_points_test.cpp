@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <memory>
 #include <numbers>
+#include <string>
 #include <vector>
 
 #include "channels/differential_page.h"
@@ -12,6 +14,7 @@
 #include "core/per_load_arrays.h"
 #include "core/state.h"
 #include "core/day_counter_table.h"
+#include "core/point_blocks.h"
 #include "channel_fixture.h"
 #include "channels/state.h"
 #include "import/state.h"
@@ -179,6 +182,146 @@ TEST(HeadingChangePoints, OppositeHeadingsStayFiniteAndTinyWindowsDoNothing) {
     auto det = std::make_unique<bool[]>(10);
     const std::vector<std::int32_t> small(10, 0);
     EXPECT_TRUE(calculate_heading_change_points(small, 1, 30, disp, {det.get(), 10}, ang).change_points.empty());
+}
+
+// The heading change points as plain loops along the row, one point after
+// another: running sums of the unit vectors, each point's dispersion, their
+// total in point order, the stretches above the average and the turns.
+struct PlainChangePoints {
+    HeadingChangePoints r;
+    std::vector<float> dispersion, angle;
+    std::vector<bool> detected;
+};
+PlainChangePoints plain_change_points(const std::vector<std::int32_t>& heading, int window, double threshold) {
+    const auto n = static_cast<std::int64_t>(heading.size());
+    const std::int64_t h = window / 2;
+    PlainChangePoints out;
+    out.dispersion.assign(heading.size(), 0.0f);
+    out.angle.assign(heading.size(), 0.0f);
+    out.detected.assign(heading.size(), false);
+    if (h < 1 || n < 2 * h + 1) return out;
+    constexpr double kRad = std::numbers::pi / 180.0;
+    std::vector<double> cs(heading.size() + 1, 0.0), sn(heading.size() + 1, 0.0);
+    for (std::size_t i = 0; i < heading.size(); ++i) {
+        const double t = heading[i] / 4096.0 * kRad;
+        cs[i + 1] = cs[i] + std::cos(t);
+        sn[i + 1] = sn[i] + std::sin(t);
+    }
+    double total = 0;
+    for (std::int64_t i = h; i < n - h; ++i) {
+        const auto at = static_cast<std::size_t>(i);
+        const double dc = cs[at + h] - cs[at - h], ds = sn[at + h] - sn[at - h];
+        const double rho = std::max(std::hypot(dc, ds) / (2.0 * static_cast<double>(h)), 1e-12);
+        const double v = std::max(0.0, -2.0 * std::log(rho));
+        out.dispersion[at] = static_cast<float>(v);
+        total += v;
+    }
+    out.r.average = total / static_cast<double>(n);
+    std::int64_t start = -1;
+    for (std::int64_t i = h; i < n - h; ++i) {
+        const bool above = out.dispersion[static_cast<std::size_t>(i)] > out.r.average;
+        if (above && start < 0) start = i;
+        if (!above && start >= 0) {
+            out.r.change_points.push_back(static_cast<std::int32_t>((start + i) / 2));
+            start = -1;
+        }
+    }
+    if (start >= 0) out.r.change_points.push_back(static_cast<std::int32_t>((start + n - h - 1) / 2));
+    const std::size_t cp = out.r.change_points.size();
+    if (cp < 3) return out;
+    const auto direction = [&](std::size_t k) {
+        const auto p = static_cast<std::size_t>(out.r.change_points[k]);
+        const auto q = static_cast<std::size_t>(out.r.change_points[k + 1]);
+        return std::atan2(sn[q] - sn[p], cs[q] - cs[p]) / kRad;
+    };
+    double accepted = direction(0);
+    for (std::size_t k = 1; k + 2 < cp; ++k) {
+        const double dir = direction(k);
+        double turn = std::fabs(dir - accepted);
+        if (turn > 180.0) turn = 360.0 - turn;
+        if (turn > threshold) {
+            const auto at = static_cast<std::size_t>(out.r.change_points[k]);
+            out.detected[at] = true;
+            out.angle[at] = static_cast<float>(turn);
+            accepted = dir;
+            ++out.r.detected;
+        }
+    }
+    return out;
+}
+
+// A turning, noisy heading with stretches of headings that cancel (0 and
+// 180 in turn: far above the average) and of a still animal (dispersion 0),
+// where `still_from` and `cancel_from` say where each kind starts, repeating.
+std::vector<std::int32_t> mixed_heading(std::int64_t n, std::int64_t period, std::int64_t cancel_from,
+                                        std::int64_t still_from) {
+    std::vector<std::int32_t> h(static_cast<std::size_t>(n));
+    std::uint32_t noise = 12345;
+    for (std::int64_t i = 0; i < n; ++i) {
+        noise = noise * 1103515245u + 12345u;
+        const std::int64_t at = i % period;
+        std::int32_t deg = static_cast<std::int32_t>((i / 37) % 360);
+        if (at >= cancel_from && at < still_from) deg = (i % 2) * 180;
+        else if (at >= still_from) deg = 90;
+        const std::int32_t jitter = static_cast<std::int32_t>(noise >> 16) % (20 * 4096);
+        h[static_cast<std::size_t>(i)] = (deg * 4096 + (at < cancel_from ? jitter : 0)) % (360 * 4096);
+    }
+    return h;
+}
+
+// The pass cuts the row into pieces (4,096 points) and point blocks, adds
+// the total along the pieces on a thread of its own and finds the stretches
+// block by block: for any thread count its results equal the plain loops
+// bit for bit, on empty rows, rows shorter than the window, rows whose
+// dispersions end a point either side of a piece's edge, and long rows with
+// stretches crossing whole blocks, starting at a block's first point, and
+// running to the end. Output rows start full of stale values.
+TEST(HeadingChangePoints, PiecesAndBlocksGiveThePlainLoopsResultsForAnyThreadCount) {
+    constexpr int kWindow = 40;
+    constexpr std::int64_t h = kWindow / 2, piece = 4096;
+    struct Case {
+        std::int64_t points;
+        std::int64_t period, cancel_from, still_from;
+    };
+    std::vector<Case> cases = {{0, 1000, 500, 800}, {1, 1000, 500, 800}, {kWindow - 1, 1000, 10, 30},
+                               {kWindow, 1000, 10, 30}, {kWindow + 1, 1000, 10, 30}, {kWindow + 2, 1000, 10, 30}};
+    for (const std::int64_t pieces : {1, 2, 3, 8, 9, 17})
+        for (const std::int64_t off : {-1, 0, 1})
+            cases.push_back({2 * h + pieces * piece + off, 3000, 1700, 2500});
+    // Long rows: stretches far longer than a block, and stretch edges at the
+    // blocks' first points.
+    cases.push_back({300000, 100000, 30000, 70000});
+    cases.push_back({300000, 75000, 37480, 56250});
+    cases.push_back({300000 + 2 * h, 37500, 18750, 30000});
+    cases.push_back({262144 + 2 * h + 5, 100000, 60000, 100000});  // the row ends inside a stretch above
+    cases.push_back({300000, 1, 1, 1});                             // turning all along: turns marked
+    for (const int threads : {1, 2, 8}) {
+        set_point_block_threads(threads);
+        for (const Case& c : cases) {
+            const std::vector<std::int32_t> heading = mixed_heading(c.points, c.period, c.cancel_from, c.still_from);
+            const auto n = static_cast<std::size_t>(c.points);
+            std::vector<float> dispersion(n, -3.0f), angle(n, -3.0f);
+            const std::unique_ptr<bool[]> detected(new bool[n + 1]);
+            std::fill(detected.get(), detected.get() + n, true);
+            const HeadingChangePoints r =
+                calculate_heading_change_points(heading, kWindow, 30.0, dispersion, {detected.get(), n}, angle);
+            const PlainChangePoints want = plain_change_points(heading, kWindow, 30.0);
+            const std::string what = std::to_string(c.points) + " points, " + std::to_string(threads) + " threads";
+            EXPECT_EQ(r.average, want.r.average) << what;
+            EXPECT_EQ(r.change_points, want.r.change_points) << what;
+            EXPECT_EQ(r.detected, want.r.detected) << what;
+            EXPECT_EQ(dispersion, want.dispersion) << what;
+            EXPECT_EQ(angle, want.angle) << what;
+            EXPECT_EQ(std::vector<bool>(detected.get(), detected.get() + n), want.detected) << what;
+            if (c.points >= 262144) {
+                EXPECT_GE(want.r.change_points.size(), 3u) << what;
+            }
+            if (c.period == 1) {
+                EXPECT_GT(want.r.detected, 0) << what;
+            }
+        }
+    }
+    set_point_block_threads(0);
 }
 
 // Marks grouped by their second: of two or more in one second only the one
