@@ -821,6 +821,89 @@ void recalc_3d_accel_trace() {
     }
 }
 
+namespace {
+
+// The points of the Marked Event row that show a Marked Event, in point
+// order, and the places among them where a run of one value starts (where
+// the value differs from the marked point before, and at the first). Kept
+// while the row holds the same values (its write generation), so a moved
+// window finds its entries by two searches and reads only its marked points.
+class MarkedPoints {
+public:
+    void update(const std::int32_t* row, std::int64_t points) {
+        const std::uint64_t gen = graph_data.row_generation(ch::marked_events);
+        if (gen != 0 && row == row_ && gen == generation_ && points == points_) return;
+        marked_.clear();
+        changes_.clear();
+        // Blocks on threads each count and then list their marked points; a
+        // block's first marked point starts a run where its value differs
+        // from the last marked point of the blocks before.
+        const int blocks = point_blocks_for(points, kPointsPerThread);
+        const auto block_points = [&](int c, std::int64_t& b, std::int64_t& e) {
+            b = chunk_begin(points, blocks, c);
+            e = chunk_begin(points, blocks, c + 1);
+        };
+        std::vector<std::int64_t> offset(static_cast<std::size_t>(blocks) + 1, 0);
+        run_chunks(blocks, [&](int c) {
+            std::int64_t b = 0, e = 0, n = 0;
+            block_points(c, b, e);
+            for (std::int64_t i = b; i < e; ++i) n += is_marked_event(row[i]) ? 1 : 0;
+            offset[static_cast<std::size_t>(c) + 1] = n;
+        });
+        for (std::size_t c = 1; c < offset.size(); ++c) offset[c] += offset[c - 1];
+        marked_.resize(static_cast<std::size_t>(offset.back()));
+        std::vector<std::vector<std::int64_t>> block_changes(static_cast<std::size_t>(blocks));
+        run_chunks(blocks, [&](int c) {
+            std::int64_t b = 0, e = 0;
+            block_points(c, b, e);
+            std::int64_t k = offset[static_cast<std::size_t>(c)];
+            std::int32_t last = 0;
+            std::vector<std::int64_t>& changes = block_changes[static_cast<std::size_t>(c)];
+            for (std::int64_t i = b; i < e; ++i) {
+                const std::int32_t v = row[i];
+                if (!is_marked_event(v)) continue;
+                if (v != last) changes.push_back(k);
+                last = v;
+                marked_[static_cast<std::size_t>(k++)] = i;
+            }
+        });
+        for (const std::vector<std::int64_t>& changes : block_changes)
+            for (const std::int64_t k : changes)
+                if (k == 0 || row[marked_[static_cast<std::size_t>(k)]] != row[marked_[static_cast<std::size_t>(k - 1)]])
+                    changes_.push_back(k);
+        row_ = row;
+        generation_ = gen;
+        points_ = points;
+    }
+    // The marked points from `left` to `right`: the index of the first of
+    // them in marked(), and how many there are.
+    std::pair<std::int64_t, std::int64_t> within(std::int64_t left, std::int64_t right) const {
+        const auto first = std::lower_bound(marked_.begin(), marked_.end(), left);
+        const auto last = std::upper_bound(first, marked_.end(), right);
+        return {first - marked_.begin(), last - first};
+    }
+    const std::vector<std::int64_t>& marked() const { return marked_; }
+    // The first entry of each run among the `entries` marked points from
+    // index `from` on, counted from `from` (0 first where there are any).
+    void runs(std::int64_t from, std::int64_t entries, std::vector<std::int64_t>& out) const {
+        out.clear();
+        if (entries <= 0) return;
+        out.push_back(0);
+        for (auto c = std::upper_bound(changes_.begin(), changes_.end(), from);
+             c != changes_.end() && *c < from + entries; ++c)
+            out.push_back(*c - from);
+    }
+
+private:
+    const std::int32_t* row_ = nullptr;
+    std::uint64_t generation_ = 0;
+    std::int64_t points_ = -1;
+    std::vector<std::int64_t> marked_;
+    std::vector<std::int64_t> changes_;
+};
+
+}  // namespace
+
 void _3d_2d_marked_events_graph_data_transfer() {
     if (!which_3d_show_2d_trace || !trace_buffers_ready()) return;
     g_marked_events_strip.done(current_strip_key());
@@ -835,23 +918,11 @@ void _3d_2d_marked_events_graph_data_transfer() {
     }
     // The strip holds an entry only for the points of the window that show a
     // Marked Event, in point order: a point without one would be drawn fully
-    // transparent and change no pixel. Each block of the window counts its
-    // marked points on a thread, then writes its entries from its own offset.
-    const std::int64_t count = right - left + 1;
-    const int blocks = point_blocks_for(count, kPointsPerThread);
-    const auto block_points = [&](int c, std::int64_t& b, std::int64_t& e) {
-        b = left + chunk_begin(count, blocks, c);
-        e = left + chunk_begin(count, blocks, c + 1);
-    };
-    std::vector<std::int64_t> offset(static_cast<std::size_t>(blocks) + 1, 0);
-    run_chunks(blocks, [&](int c) {
-        std::int64_t b = 0, e = 0, n = 0;
-        block_points(c, b, e);
-        for (std::int64_t i = b; i < e; ++i) n += is_marked_event(me[i]) ? 1 : 0;
-        offset[static_cast<std::size_t>(c) + 1] = n;
-    });
-    for (std::size_t c = 1; c < offset.size(); ++c) offset[c] += offset[c - 1];
-    const std::int64_t entries = offset.back();
+    // transparent and change no pixel. The window's entries are a stretch of
+    // the row's marked points, written in blocks on threads.
+    static MarkedPoints index;
+    index.update(me, graph_data.points());
+    const auto [from, entries] = index.within(left, right);
     size_for(graph_data_d2, entries * 4);
     size_for(graph_data_d2c, entries * 8);
     graph_data_d2c_count = static_cast<int>(entries);
@@ -869,33 +940,23 @@ void _3d_2d_marked_events_graph_data_transfer() {
     const std::int64_t l = Left_extreme_value, r = Right_extreme_value;
     float* const xy = graph_data_d2.data();
     float* const rgba = graph_data_d2c.data();
-    // Each block also notes where a run of entries of one value starts (at
-    // its first entry and wherever the value changes).
-    std::vector<std::vector<std::int64_t>> block_runs(static_cast<std::size_t>(blocks));
-    run_chunks(blocks, [&, low, high, l, r, xy, rgba, me](int c) {
-        std::int64_t k = offset[static_cast<std::size_t>(c)];
-        if (k == offset[static_cast<std::size_t>(c) + 1]) return;
-        std::int64_t b = 0, e = 0;
-        block_points(c, b, e);
+    const std::int64_t* const points = index.marked().data() + from;
+    const int blocks = point_blocks_for(entries, kPointsPerThread);
+    run_chunks(blocks, [&, low, high, l, r, xy, rgba, me, points](int c) {
         const auto table = colours;  // a copy of its own, which the stores below cannot change
-        std::vector<std::int64_t>& runs = block_runs[static_cast<std::size_t>(c)];
-        std::int32_t last = 0;
-        for (std::int64_t i = b; i < e; ++i) {
-            const std::int32_t v = me[i];
-            if (!is_marked_event(v)) continue;
-            if (v != last) runs.push_back(k);
-            last = v;
+        const std::int64_t end = chunk_begin(entries, blocks, c + 1);
+        for (std::int64_t k = chunk_begin(entries, blocks, c); k < end; ++k) {
+            const std::int64_t i = points[k];
             const float x = trace_x(i, l, r);
             const std::array<float, 4> ends{x, low, x, high};
-            const Rgba& colour = table[static_cast<std::size_t>(v - 1)];
+            const std::int32_t v = me[i];
+            const Rgba& colour = is_marked_event(v) ? table[static_cast<std::size_t>(v - 1)] : Rgba{};
             std::memcpy(xy + k * 4, ends.data(), sizeof ends);
             std::memcpy(rgba + k * 8, colour.data(), sizeof colour);
             std::memcpy(rgba + k * 8 + 4, colour.data(), sizeof colour);
-            ++k;
         }
     });
-    for (const std::vector<std::int64_t>& runs : block_runs)
-        g_marked_events_runs.starts.insert(g_marked_events_runs.starts.end(), runs.begin(), runs.end());
+    index.runs(from, entries, g_marked_events_runs.starts);
     g_marked_events_runs.xy = xy;
     g_marked_events_runs.rgba = rgba;
     g_marked_events_runs.entries = entries;

@@ -198,13 +198,21 @@ bool reduce_to_columns_by_interiors(std::int64_t count, X&& x, Value&& value, Po
         }
         starts[static_cast<std::size_t>(j)] = k;
     }
+    // x of the first vertex at or right of each column's left edge and of the
+    // vertex before it, read once for the checks and the edge values below.
+    std::vector<double> x_at(static_cast<std::size_t>(n + 1), 0.0), x_before(static_cast<std::size_t>(n + 1), 0.0);
+    for (std::int64_t j = 0; j <= n; ++j) {
+        const std::int64_t k = starts[static_cast<std::size_t>(j)];
+        if (k < count) x_at[static_cast<std::size_t>(j)] = x(k);
+        if (k >= 1) x_before[static_cast<std::size_t>(j)] = x(k - 1);
+    }
     // x must increase: every vertex in its column, the last one in the last.
     if (starts[static_cast<std::size_t>(n - 1)] >= count) return false;
     for (std::int64_t j = 0; j < n; ++j) {
         const std::int64_t b = starts[static_cast<std::size_t>(j)], e = starts[static_cast<std::size_t>(j + 1)];
         if (e < b) return false;
-        if (e > b && (std::floor(x(b)) != first + static_cast<double>(j) ||
-                      std::floor(x(e - 1)) != first + static_cast<double>(j)))
+        if (e > b && (std::floor(x_at[static_cast<std::size_t>(j)]) != first + static_cast<double>(j) ||
+                      std::floor(x_before[static_cast<std::size_t>(j + 1)]) != first + static_cast<double>(j)))
             return false;
     }
     out.first = static_cast<std::int64_t>(first);
@@ -317,11 +325,11 @@ bool reduce_to_columns_by_interiors(std::int64_t count, X&& x, Value&& value, Po
             if (v > hi) hi = v;
         };
         const double left = first + static_cast<double>(j);
-        if (kb >= 1 && kb < count) take(edge_value(x(kb - 1), before_edge[at], x(kb), after_edge[at], left));
+        if (kb >= 1 && kb < count) take(edge_value(x_before[at], before_edge[at], x_at[at], after_edge[at], left));
         if (in.lo < lo) lo = in.lo;
         if (in.hi > hi) hi = in.hi;
         if (ke >= 1 && ke < count)
-            take(edge_value(x(ke - 1), before_edge[at + 1], x(ke), after_edge[at + 1], left + 1.0));
+            take(edge_value(x_before[at + 1], before_edge[at + 1], x_at[at + 1], after_edge[at + 1], left + 1.0));
         out.lo[at] = lo;
         out.hi[at] = hi;
     }

@@ -6,6 +6,7 @@
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -297,6 +298,75 @@ TEST_F(DenseTraces, MarkedEventsStripOfTheMarkedPointsDrawsAsOneEntryPerPoint) {
                     EXPECT_NE(render(s, false), held);  // the strip is there
                 }
             }
+        }
+    }
+    Left_extreme_value = 0;
+    Right_extreme_value = kPoints - 1;
+}
+
+// A window moved with Marked Events and bookmarks present is drawn as the
+// frame of the moved window drawn afresh (the strip built again from a row
+// written anew and the trace columns from nothing), byte for byte: moves of
+// a point left and right, of about a pixel column's worth of points, of half
+// the window and past the split's end, with and without subsampling. The
+// strip holds the same entries as the fresh one, and its runs start exactly
+// where an entry's colour differs from the entry before.
+TEST_F(DenseTraces, AMovedWindowWithMarksAndBookmarksIsTheFreshFrame) {
+    constexpr int kMarkedEventsGroup = 19;
+    const auto marks = [](std::int64_t i) -> std::int32_t {
+        if (i % 997 == 0) return static_cast<std::int32_t>(i % 20) + 1;  // single marks
+        if (i % 400 < 60) return static_cast<std::int32_t>(i / 400 % 3) + 1;  // runs
+        if (i % 400 >= 100 && i % 400 < 110) return static_cast<std::int32_t>(i % 2) + 4;  // alternating colours
+        if (i % 400 == 200) return 21;  // a value with no colour
+        return 0;
+    };
+    split_.fill(87, marks);
+    // Bands of 1 to 30 points, a long one over the window's start, and
+    // neighbouring bands of two numbers.
+    split_.fill(56, [](std::int64_t i) -> std::int32_t {
+        if (i >= 600 && i < 3600) return 1;
+        if (i % 150 < 1 + i / 150 % 30) return static_cast<std::int32_t>(2 + i / 150 % 2);
+        return 0;
+    });
+    split_.fill(144, [](std::int64_t i) { return static_cast<std::int32_t>(i / 150 % 4); });
+    enabled_[kMarkedEventsGroup] = 1;
+    constexpr std::int64_t kLeft = 1000, kWindow = 4000;
+    struct Move { const char* what; std::int64_t by; };
+    const Move moves[] = {{"a point right", 1}, {"a point left", -1}, {"a column's worth", 27},
+                          {"half the window", kWindow / 2}, {"past the end", kPoints - kLeft - kWindow / 4}};
+    for (bool subsample : {false, true}) {
+        for (const Move& move : moves) {
+            SCOPED_TRACE(testing::Message() << move.what << " subsample " << subsample);
+            TraceViewSettings s = settings(2, subsample, 0);
+            s.bookmarks.hide = false;
+            const auto show = [&](std::int64_t left) {
+                s.left = Left_extreme_value = left;
+                s.right = Right_extreme_value = left + kWindow - 1;
+                recalc_3d_accel_trace();
+                return render(s, true);
+            };
+            show(kLeft);
+            const Pixels moved = show(kLeft + move.by);
+            const tracetest::StripEntries moved_strip = tracetest::held_marked_event_strip();
+            const std::vector<std::int64_t>* runs = marked_events_strip_runs();
+            ASSERT_NE(runs, nullptr);
+            std::vector<std::int64_t> colour_changes;
+            for (std::int64_t k = 0; k < moved_strip.entries(); ++k)
+                if (k == 0 || !std::equal(moved_strip.rgba.begin() + k * 8, moved_strip.rgba.begin() + k * 8 + 4,
+                                          moved_strip.rgba.begin() + (k - 1) * 8))
+                    colour_changes.push_back(k);
+            EXPECT_EQ(*runs, colour_changes);
+            split_.fill(87, marks);  // the row written again: its marked points are found afresh
+            trace_column_cache().clear();
+            const Pixels fresh = show(kLeft + move.by);
+            EXPECT_EQ(tracetest::held_marked_event_strip(), moved_strip);
+            int differing = 0;
+            for (std::size_t p = 0; p < fresh.size(); ++p) differing += fresh[p] != moved[p];
+            EXPECT_EQ(differing, 0);
+            EXPECT_NE(render(s, false, kMarkedEventsGroup), render(s, false)) << "the strip shows";
+            TraceViewSettings without_bookmarks = s;
+            without_bookmarks.bookmarks.hide = true;
+            EXPECT_NE(render(without_bookmarks, true), fresh) << "the bands show";
         }
     }
     Left_extreme_value = 0;

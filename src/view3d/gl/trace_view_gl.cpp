@@ -6,6 +6,7 @@
 #include <array>
 #include <cmath>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "core/channel_catalogue.h"
@@ -425,14 +426,41 @@ private:
         glEnd();
     }
 
+    // The bands that cover a pixel centre, kept while the bookmark rows hold
+    // the same values (their write generations) and the window and its
+    // horizontal pixel map stay: a redrawn frame looks at no point again.
+    const std::vector<BookmarkBand>& kept_bands_on_pixels(std::span<const std::int32_t> numbers,
+                                                          std::span<const std::int32_t> categories,
+                                                          const PixelAxis& x) {
+        struct Key {
+            const std::int32_t* numbers = nullptr;
+            const std::int32_t* categories = nullptr;
+            std::size_t points = 0, category_points = 0;
+            std::uint64_t number_generation = 0, category_generation = 0;
+            std::int64_t left = 0, right = 0;
+            PixelAxis x;
+            bool operator==(const Key&) const = default;
+        };
+        static Key kept_key;
+        static std::vector<BookmarkBand> kept;
+        const Key key{numbers.data(), categories.data(), numbers.size(), categories.size(),
+                      graph_data.row_generation(ch::bookmark_number), graph_data.row_generation(ch::bookmark_category),
+                      s_.left, s_.right, x};
+        if (key.number_generation == 0 || !(key == kept_key)) {
+            kept = bookmark_bands_on_pixels(numbers, categories, s_.left, s_.right, {x.scale, x.offset});
+            kept_key = key;
+        }
+        return kept;
+    }
+
     // Translucent bands over the bookmarked runs of the window, under the
     // traces, with optional outlines (three pixels where bookmarks overlap).
     void bookmark_bands() {
         const BookmarkBandOptions& o = s_.bookmarks;
         if (o.hide) return;
-        const std::int32_t* numbers = graph_data.row(ch::bookmark_number);
+        const std::int32_t* numbers = std::as_const(graph_data).row(ch::bookmark_number);
         if (numbers == nullptr) return;
-        const std::int32_t* categories = graph_data.row(ch::bookmark_category);
+        const std::int32_t* categories = std::as_const(graph_data).row(ch::bookmark_category);
         const auto n = static_cast<std::size_t>(graph_data.points());
         glLoadIdentity();
         glTranslated(frame_.origin, (k_ - 1.4) / (2.0 * k_), 0);
@@ -443,10 +471,10 @@ private:
         // Without outlines, a band that covers no pixel centre lights nothing
         // and is left out; outlines light their edges however thin the band.
         WindowMap map;
-        const std::vector<BookmarkBand> bands =
+        const std::vector<BookmarkBand>& bands =
             !o.limit_lines && s_.dense_drawing != DenseTraceDrawing::every_segment && window_map(map)
-                ? bookmark_bands_on_pixels(number_row, category_row, s_.left, s_.right, {map.x.scale, map.x.offset})
-                : zark::bookmark_bands(number_row, category_row, s_.left, s_.right);
+                ? kept_bands_on_pixels(number_row, category_row, map.x)
+                : (plain_bands_ = zark::bookmark_bands(number_row, category_row, s_.left, s_.right));
         if (bands.empty()) return;
         const BandEdges e = bookmark_band_edges(o.end1, o.end2);
         for (const BookmarkBand& b : bands) {
@@ -602,7 +630,7 @@ private:
     }
 
     void audio_trigger_marks() {
-        const std::int32_t* row = graph_data.row(kChannelAudioTrigger);
+        const std::int32_t* row = std::as_const(graph_data).row(kChannelAudioTrigger);
         if (row == nullptr) return;
         const std::int64_t end = std::min<std::int64_t>(s_.right, graph_data.points());
         const double rx = 0.05 / (aspect_ * 1.5);
@@ -752,6 +780,7 @@ private:
     }
 
     const TraceViewSettings& s_;
+    std::vector<BookmarkBand> plain_bands_;
     std::int64_t x_left_, x_right_;
     double aspect_;
     PanelFrame frame_;

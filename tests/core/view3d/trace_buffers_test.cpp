@@ -496,13 +496,14 @@ TEST(TraceBuffers, MarkedEventsStripColoursEachMarkedPoint) {
 TEST(TraceBuffers, MarkedEventsStripHoldsTheMarkedPointsOfTheWindowInOrder) {
     constexpr std::int64_t kPoints = 250000;
     TraceSplit split(kPoints);
-    // Points either side of the edges of the blocks the window [5, 249990] is built in.
+    // Points either side of the edges of the blocks the window [5, 249990]
+    // and the whole row are built in.
     std::set<std::int64_t> block_edges;
-    {
-        const std::int64_t count = 249990 - 5 + 1;
+    for (const std::int64_t first : {std::int64_t{5}, std::int64_t{0}}) {
+        const std::int64_t count = first == 5 ? 249990 - 5 + 1 : kPoints;
         const int blocks = point_blocks_for(count, kPointsPerThread);
         for (int c = 0; c <= blocks; ++c) {
-            const std::int64_t b = 5 + chunk_begin(count, blocks, c);
+            const std::int64_t b = first + chunk_begin(count, blocks, c);
             for (std::int64_t i = b - 1; i <= b; ++i) block_edges.insert(i);
         }
     }
@@ -544,6 +545,20 @@ TEST(TraceBuffers, MarkedEventsStripHoldsTheMarkedPointsOfTheWindowInOrder) {
         const StripEntries reference = visible_entries(every_point_marked_event_strip());
         ASSERT_EQ(held.entries(), reference.entries());
         EXPECT_TRUE(held == reference);
+        // A run of entries of one look starts at the first entry and wherever
+        // the colour differs from the entry before (every value its own colour).
+        std::vector<std::int64_t> colour_changes;
+        for (std::int64_t k = 0; k < held.entries(); ++k)
+            if (k == 0 || !std::equal(held.rgba.begin() + k * 8, held.rgba.begin() + k * 8 + 4,
+                                      held.rgba.begin() + (k - 1) * 8))
+                colour_changes.push_back(k);
+        const std::vector<std::int64_t>* runs = marked_events_strip_runs();
+        if (c.entries == 0) {
+            EXPECT_EQ(runs, nullptr);
+        } else {
+            ASSERT_NE(runs, nullptr);
+            EXPECT_EQ(*runs, colour_changes);
+        }
         _3d_2d_marked_events_graph_height_adjust();  // the heights of the held entries, no others
         EXPECT_TRUE(held_marked_event_strip() == reference);
     }
