@@ -703,7 +703,9 @@ TEST(VisDeadReckoningGl, HeightGraphDrawnFromItsCoveringTrianglesKeepsEveryPixel
         glGetDoublev(GL_PROJECTION_MATRIX, pr.data());
         glGetIntegerv(GL_VIEWPORT, vp.data());
         const std::vector<std::uint32_t> kept = dr_strip_triangles_covering_pixels(map, 2, n, mv, pr, vp);
-        if (c.turn == 0) EXPECT_LT(kept.size(), 6 * (n - 1) / 4) << "upright: most slivers are left out";
+        if (c.turn == 0) {
+            EXPECT_LT(kept.size(), 6 * (n - 1) / 4) << "upright: most slivers are left out";
+        }
         EXPECT_GT(kept.size(), 0u);
         const std::vector<std::uint8_t> culled = draw(c, &kept);
         int lit = 0, differ = 0;
@@ -763,14 +765,18 @@ TEST(VisDeadReckoningGl, HeightGraphDrawnFromItsCoveringTrianglesKeepsEveryPixel
         glGetDoublev(GL_PROJECTION_MATRIX, pr.data());
         glGetIntegerv(GL_VIEWPORT, vp.data());
         const std::vector<std::uint32_t> kept = dr_strip_triangles_covering_pixels(curtain, 3, n, mv, pr, vp);
-        if (c.turn == 0) EXPECT_LT(kept.size(), 6 * (n - 1) / 4) << "edge-on: most segments are left out";
+        if (c.turn == 0) {
+            EXPECT_LT(kept.size(), 6 * (n - 1) / 4) << "edge-on: most segments are left out";
+        }
         const std::vector<std::uint8_t> culled = draw3(&kept);
         int lit = 0, differ = 0;
         for (std::size_t i = 0; i < whole.size(); i += 4) {
             lit += whole[i] || whole[i + 1] || whole[i + 2] ? 1 : 0;
             differ += whole[i] != culled[i] || whole[i + 1] != culled[i + 1] || whole[i + 2] != culled[i + 2] ? 1 : 0;
         }
-        if (c.turn != 0) EXPECT_GT(lit, 500);  // edge-on it covers no pixel centre at all
+        if (c.turn != 0) {
+            EXPECT_GT(lit, 500);  // edge-on it covers no pixel centre at all
+        }
         EXPECT_EQ(differ, 0);
     }
     // Nothing dropped for a graph narrower than the columns' spacing would allow.

@@ -132,7 +132,9 @@ bool within_bound(const Comparison& c) {
 
 void expect_like_reference(const Comparison& c, int min_line_pixels, bool exact_colours) {
     EXPECT_GT(c.line_pixels, min_line_pixels);
-    if (exact_colours) EXPECT_EQ(c.wrong_pixels, 0) << "first: " << c.first_wrong;
+    if (exact_colours) {
+        EXPECT_EQ(c.wrong_pixels, 0) << "first: " << c.first_wrong;
+    }
     EXPECT_LE(c.wrong_pixels, kWrongShare * c.line_pixels) << c.wrong_pixels << " of " << c.line_pixels << ", first: "
                                                            << c.first_wrong;
     EXPECT_LE(c.near_pixels, kNearShare * c.line_pixels) << c.near_pixels << " of " << c.line_pixels;
@@ -491,7 +493,9 @@ TEST(VisDeadReckoningShadow, CurtainAndHeightGraphDrawnFromCopiedTrianglesAreUnc
                 differ += drawn[p] != whole[p] || drawn[p + 1] != whole[p + 1] || drawn[p + 2] != whole[p + 2] ? 1 : 0;
                 layer += track[p] != whole[p] || track[p + 1] != whole[p + 1] || track[p + 2] != whole[p + 2] ? 1 : 0;
             }
-            if (!curtain || c.tilt != 0) EXPECT_GT(layer, 2000) << "the layer is in the picture";
+            if (!curtain || c.tilt != 0) {
+                EXPECT_GT(layer, 2000) << "the layer is in the picture";
+            }
             EXPECT_EQ(differ, 0);
         }
 }

@@ -209,8 +209,9 @@ TEST(QtUiPort, MessagesDuringProgressStayAboveItAndTakeTheKeyboard) {
             }
             EXPECT_TRUE(!progress || progress->isVisible()) << "a waiting progress is gone";
             for (QWidget* w : QApplication::topLevelWidgets())
-                if (auto* other = qobject_cast<QProgressDialog*>(w); other && other != progress)
+                if (auto* other = qobject_cast<QProgressDialog*>(w); other && other != progress) {
                     EXPECT_FALSE(other->isVisible()) << "a progress of ended work showed under the box";
+                }
             QWindow* keyboard = QGuiApplication::focusWindow();
             EXPECT_EQ(keyboard, box->windowHandle()) << "the keyboard goes to the box";
             // Delivered as the display's key press is, blocked where a modal
