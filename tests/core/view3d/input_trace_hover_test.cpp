@@ -720,12 +720,14 @@ TEST(BookmarkIndicator, TheChooserFollowsWhenSynchronised) {
 // ---- an empty split ----
 
 TEST(TraceHover, AnEmptySplitAndMissingStoresAreSafe) {
+    per_load_arena().release();  // no store left by an earlier test in the process
     InputHarness h;
     Traces t;
     target_events = 0;
     Left_extreme_value = Right_extreme_value = 0;
     initial_events_per_file = 0;
     current_split = 1;
+    bb_run_counter = 0;  // the searches below are counted from here
     // Bookmarks, triggers and markers counted, but no split, buffers or store behind them.
     bookmark_table = {Bookmark{0, 10}};
     bookmark_index = 1;
