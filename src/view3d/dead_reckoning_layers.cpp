@@ -6,6 +6,7 @@
 
 #include "core/channel_catalogue.h"
 #include "core/per_load_arrays.h"
+#include "core/point_blocks.h"
 #include "core/state.h"
 #include "gps/state.h"
 #include "vis/dead_reckoning_load.h"
@@ -153,11 +154,13 @@ std::vector<std::uint32_t> dr_strip_triangles_covering_pixels(std::span<const do
     const auto holds_centre = [](double lo, double hi) {
         return std::floor(hi + kMargin - 0.5) >= std::ceil(lo - kMargin - 0.5);
     };
-    Span prev{};
-    for (std::size_t k = 0; k < n; ++k) {
-        const Span cur = point_span(k);
-        if (k > 0) {
-            // Segment k − 1 lies within the span of both points' vertices.
+    // Segment k − 1 (k from 1) lies within the span of both points'
+    // vertices; each segment is judged from its two points alone, so blocks
+    // of segments are judged on threads of their own and joined in order.
+    const auto judge = [&](std::size_t first, std::size_t end, std::vector<std::uint32_t>& out) {
+        Span prev = point_span(first - 1);
+        for (std::size_t k = first; k < end; ++k) {
+            const Span cur = point_span(k);
             const bool keep = !cur.ok || !prev.ok ||
                               (holds_centre(std::min(prev.x0, cur.x0), std::max(prev.x1, cur.x1)) &&
                                holds_centre(std::min(prev.y0, cur.y0), std::max(prev.y1, cur.y1)));
@@ -165,11 +168,27 @@ std::vector<std::uint32_t> dr_strip_triangles_covering_pixels(std::span<const do
                 // The strip's two triangles with its own vertex order (the odd
                 // one's first two swapped), so each is interpolated alike.
                 const auto s = static_cast<std::uint32_t>(2 * (k - 1));
-                for (std::uint32_t i : {s, s + 1, s + 2, s + 2, s + 1, s + 3}) indices.push_back(i);
+                for (std::uint32_t i : {s, s + 1, s + 2, s + 2, s + 1, s + 3}) out.push_back(i);
             }
+            prev = cur;
         }
-        prev = cur;
+    };
+    if (n < 2) return indices;
+    const int blocks = point_blocks_for(static_cast<std::int64_t>(n - 1), kPointsPerThread);
+    if (blocks == 1) {
+        judge(1, n, indices);
+        return indices;
     }
+    std::vector<std::vector<std::uint32_t>> parts(static_cast<std::size_t>(blocks));
+    run_chunks(blocks, [&](int c) {
+        const auto total = static_cast<std::int64_t>(n - 1);
+        judge(static_cast<std::size_t>(1 + chunk_begin(total, blocks, c)),
+              static_cast<std::size_t>(1 + chunk_begin(total, blocks, c + 1)), parts[static_cast<std::size_t>(c)]);
+    });
+    std::size_t size = 0;
+    for (const auto& part : parts) size += part.size();
+    indices.reserve(size);
+    for (const auto& part : parts) indices.insert(indices.end(), part.begin(), part.end());
     return indices;
 }
 

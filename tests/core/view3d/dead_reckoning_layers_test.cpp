@@ -11,10 +11,12 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "view3d/dead_reckoning_layers.h"
+#include "core/point_blocks.h"
 #include "gps/state.h"
 #include "vis/state.h"
 
@@ -271,6 +273,40 @@ TEST(DrLayers, LineStripRunsInsideOnePixelBecomeTwoVertices) {
         const DrStripVertices v = dr_line_strip_points_by_pixel(xyz, rgba, c.points.size(), identity, identity, viewport);
         EXPECT_EQ(v.point, c.point);
         EXPECT_EQ(v.colour, c.colour);
+    }
+}
+
+// The covering triangles of a long strip judged in blocks on threads are
+// those of one pass, in the same order, for flat and raised strips with
+// points behind the eye among them and block edges at every thread count.
+TEST(DrLayers, CoveringTrianglesOnThreadsAreThoseOfOnePass) {
+    const std::array<double, 16> identity{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    const std::array<int, 4> viewport{0, 0, 640, 480};
+    std::mt19937 random(11);
+    std::uniform_real_distribution<double> step(-0.004, 0.004);
+    for (const int dims : {2, 3}) {
+        SCOPED_TRACE(dims);
+        constexpr std::size_t kPoints = 300007;
+        std::vector<double> strip;
+        double x = 0, y = 0;
+        for (std::size_t k = 0; k < kPoints; ++k) {
+            x = std::clamp(x + step(random), -1.0, 1.0), y = std::clamp(y + step(random), -1.0, 1.0);
+            for (const double top : {y, y - 0.01}) {
+                strip.push_back(x);
+                strip.push_back(k % 9973 == 5 ? std::nan("") : top);
+                if (dims == 3) strip.push_back(0.25);
+            }
+        }
+        set_point_block_threads(1);
+        const std::vector<std::uint32_t> one = dr_strip_triangles_covering_pixels(strip, dims, kPoints, identity, identity, viewport);
+        ASSERT_GT(one.size(), 6u * 1000);
+        ASSERT_LT(one.size(), 6u * (kPoints - 1)) << "some segments are left out";
+        for (const int threads : {2, 3, 8}) {
+            set_point_block_threads(threads);
+            EXPECT_EQ(dr_strip_triangles_covering_pixels(strip, dims, kPoints, identity, identity, viewport), one)
+                << threads << " threads";
+        }
+        set_point_block_threads(0);
     }
 }
 
