@@ -145,14 +145,14 @@ void live_capture_display(ControlStore& c) {
 // Progress of one split load: its first half is the decoding, reported by
 // the readers as the data points read so far; the second half is the
 // post-load chain, step by step, under the texts the steps are known by.
-class SplitProgress : public ForwardingUi {
+class LoadProgress : public ForwardingUi {
 public:
-    SplitProgress(UiPort& ui, std::int64_t split) : ForwardingUi(ui), split_(split) {
+    LoadProgress(UiPort& ui, std::int64_t split) : ForwardingUi(ui), split_(split) {
         to().show_progress(0, kMaximum, reading(0));
     }
-    ~SplitProgress() override { to().hide_progress(); }
-    SplitProgress(const SplitProgress&) = delete;
-    SplitProgress& operator=(const SplitProgress&) = delete;
+    ~LoadProgress() override { to().hide_progress(); }
+    LoadProgress(const LoadProgress&) = delete;
+    LoadProgress& operator=(const LoadProgress&) = delete;
 
     // The readers: `value` of `maximum`, `status` the data points read.
     void show_progress(int value, int maximum, const std::string& status) override {
@@ -351,7 +351,7 @@ bool AnalysisLoop::load_split_number(std::int64_t v) {
     // Shown while the split loads once that has lasted long enough; the
     // window's events run between the steps.
     loading_ = true;
-    SplitProgress progress(ports_.ui, v);
+    LoadProgress progress(ports_.ui, v);
     // A live buffer has no file: its points come from the serial line.
     SplitLoadResult r;
     if (realtime_wireless)
@@ -386,7 +386,7 @@ bool AnalysisLoop::load_split_number(std::int64_t v) {
     return true;
 }
 
-void AnalysisLoop::run_post_load(SplitProgress& progress) {
+void AnalysisLoop::run_post_load(LoadProgress& progress) {
     steps_run_.clear();
     PostLoadContext context{progress, ports_.controls, ports_.open_3d_view, ports_.enable_3d_system,
                             ports_.prepare_view_traces, ports_.resync, ports_.reset_slider_bars};

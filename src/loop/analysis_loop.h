@@ -27,7 +27,7 @@ namespace zark {
 class ControlStore;
 class LinkPorts;
 class ImageWindows;
-class SplitProgress;
+class LoadProgress;
 class UiPort;
 class ImageWindows;
 
@@ -194,7 +194,7 @@ private:
 
     LoadOutcome set_up();
     bool load_split_number(std::int64_t v);
-    void run_post_load(SplitProgress& progress);
+    void run_post_load(LoadProgress& progress);
     void store_split_markers();
     void leave_recording();
     void close_recording_streams();

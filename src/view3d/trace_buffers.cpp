@@ -941,11 +941,12 @@ void _3d_2d_marked_events_graph_data_transfer() {
     float* const xy = graph_data_d2.data();
     float* const rgba = graph_data_d2c.data();
     const std::int64_t* const points = index.marked().data() + from;
-    const int blocks = point_blocks_for(entries, kPointsPerThread);
-    run_chunks(blocks, [&, low, high, l, r, xy, rgba, me, points](int c) {
+    const auto total = static_cast<std::int64_t>(entries);  // a plain local: lambdas take it on every compiler
+    const int blocks = point_blocks_for(total, kPointsPerThread);
+    run_chunks(blocks, [&, low, high, l, r, xy, rgba, me, points, total](int c) {
         const auto table = colours;  // a copy of its own, which the stores below cannot change
-        const std::int64_t end = chunk_begin(entries, blocks, c + 1);
-        for (std::int64_t k = chunk_begin(entries, blocks, c); k < end; ++k) {
+        const std::int64_t end = chunk_begin(total, blocks, c + 1);
+        for (std::int64_t k = chunk_begin(total, blocks, c); k < end; ++k) {
             const std::int64_t i = points[k];
             const float x = trace_x(i, l, r);
             const std::array<float, 4> ends{x, low, x, high};
