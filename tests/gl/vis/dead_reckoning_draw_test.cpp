@@ -13,6 +13,7 @@
 
 #include "gl/osmesa_surface.h"
 #include "gl/view_screenshot.h"
+#include "gl/vis/dr_scene.h"
 #include "view3d/colour_ramp.h"
 #include "view3d/gl/view_renderer.h"
 #include "view3d/gl/vis_dead_reckoning_gl.h"
@@ -318,24 +319,15 @@ namespace {
 // A three-dimensional loop: the heading turns once while the pressure
 // (channel 32) swings, so the track climbs and dives over its floor.
 struct DiveLoop {
-    std::int64_t n;
-    std::vector<std::int32_t> vedba, heading, pressure;
-    explicit DiveLoop(std::int64_t points) : n(points), vedba(points, 4096), heading(points), pressure(points) {
-        for (std::int64_t i = 0; i < n; ++i) {
-            heading[i] = static_cast<std::int32_t>(std::lround(360.0 * i / n * 4096));
-            pressure[i] = static_cast<std::int32_t>(100000000 + 20000000 * std::sin(4 * std::numbers::pi * i / n));
-        }
-    }
-    DrResult build(const DrSettings& s) const {
-        DrInputs in;
-        in.channels.points = n;
-        in.channels.vedba_smoothed = vedba.data();
-        in.channels.heading = heading.data();
-        in.channels.pressure = pressure.data();
-        in.start = 0;
-        in.stop = n - 1;
-        return build_dead_reckoning(in, s);
-    }
+    dr_scene::DiveChannels channels;
+    explicit DiveLoop(std::int64_t points)
+        : channels(
+              points,
+              [](std::int64_t i, std::int64_t n) { return static_cast<std::int32_t>(std::lround(360.0 * i / n * 4096)); },
+              [](std::int64_t i, std::int64_t n) {
+                  return static_cast<std::int32_t>(100000000 + 20000000 * std::sin(4 * std::numbers::pi * i / n));
+              }) {}
+    DrResult build(const DrSettings& s) const { return build_dead_reckoning(channels.inputs(), s); }
 };
 
 struct OneInstanceView {

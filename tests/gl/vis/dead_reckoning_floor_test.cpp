@@ -22,6 +22,7 @@
 
 #include "gl/osmesa_surface.h"
 #include "gl/view_screenshot.h"
+#include "gl/vis/dr_scene.h"
 #include "view3d/dead_reckoning_layers.h"
 #include "view3d/frame_rules.h"
 #include "view3d/gl/frame_gl.h"
@@ -34,6 +35,7 @@ namespace zark {
 namespace {
 
 using gltest::OsMesaSurface;
+using namespace dr_scene;
 
 constexpr int kW = 400, kH = 300;  // one view unit = 100 px
 
@@ -81,12 +83,7 @@ private:
     std::vector<float> corners_, colours_;
 };
 
-// A way of looking at the instance: turned about z, then tilted about x.
-struct ViewCase {
-    const char* name;
-    float turn, tilt, scale;
-    bool perspective;
-};
+// The views the floor is looked at from.
 constexpr ViewCase kViews[] = {
     {"from above", 0, 0, 1.0f, false},
     {"from above, enlarged", 0, 0, 3.0f, false},
@@ -94,19 +91,6 @@ constexpr ViewCase kViews[] = {
     {"from below", -20, 150, 1.2f, false},
     {"in perspective", 40, -50, 3.0f, true},
 };
-
-// The column-major turn of a view case, as the instance keeps it.
-std::array<float, 16> rotation_of(const ViewCase& c) {
-    glMatrixMode(GL_MODELVIEW);
-    glPushMatrix();
-    glLoadIdentity();
-    glRotatef(c.tilt, 1, 0, 0);
-    glRotatef(c.turn, 0, 0, 1);
-    std::array<float, 16> m{};
-    glGetFloatv(GL_MODELVIEW_MATRIX, m.data());
-    glPopMatrix();
-    return m;
-}
 
 // A frame read back (RGBA rows from the bottom) and, per pixel, the mosaic
 // square its centre falls on (i × 240 + j), or −1 off the floor.
@@ -153,21 +137,7 @@ float floor_z_of(const Visualisation& v) {
 // One frame of the instance alone with the view's start state, projection
 // and instance frame, its floor drawn by `floor`.
 Frame draw_frame(const Visualisation& v, const ViewCase& c, DrFloorPainter& floor) {
-    InitGL();
-    glClearColor(0, 0, 0, 0.5f);
-    ReSizeGLScene(kW, kH);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    constexpr int kFar = 13;
-    if (c.perspective) {
-        glMatrixMode(GL_PROJECTION);
-        glLoadIdentity();
-        gluPerspective(80.0, static_cast<double>(kW) / kH, 1.0, kFar);
-        glMatrixMode(GL_MODELVIEW);
-    }
-    glLoadIdentity();
-    glTranslated(0, 0, scene_plane_depth(c.perspective, kFar));
-    glMultMatrixf(v.view_rotation.data());
-    glScalef(v.vis_scale, v.vis_scale, v.vis_scale);
+    begin_frame(v, c, kW, kH);
     Frame f;
     f.square = squares_under_pixels(floor_z_of(v));
     GlyphDrawList list;
@@ -291,13 +261,7 @@ void expect_like_squares(const Frame& texture, const Reference& squares, int min
 }
 
 Visualisation floor_instance(const ViewCase& c, int intensity) {
-    Visualisation v;
-    v.vis_type = 11;
-    v.vis_active = true;
-    v.vis_scale = c.scale;
-    v.view_rotation = rotation_of(c);
-    v.view_angle_z = c.turn;
-    v.view_angle_x = c.tilt;
+    Visualisation v = instance_seen_as(c);
     DrSettings& s = v.dr;
     s.scale_bar = s.shadow = s.long_lat_labels = s.vector_ring = s.backing = false;
     s.stack_display = 0;
@@ -329,20 +293,15 @@ TEST(VisDeadReckoningFloor, TexturedFloorAloneLooksLikeItsSquares) {
 // A diving loop: the heading turns twice while the pressure swings, so the
 // track climbs and dives over the floor with its shadow on it.
 DrResult dive_loop(const DrSettings& s) {
-    constexpr std::int64_t n = 4000;
-    std::vector<std::int32_t> vedba(n, 4096), heading(n), pressure(n);
-    for (std::int64_t i = 0; i < n; ++i) {
-        heading[i] = static_cast<std::int32_t>(std::lround(720.0 * i / n * 4096)) % (360 * 4096);
-        pressure[i] = static_cast<std::int32_t>(100000000 + 20000000 * std::sin(6 * std::numbers::pi * i / n));
-    }
-    DrInputs in;
-    in.channels.points = n;
-    in.channels.vedba_smoothed = vedba.data();
-    in.channels.heading = heading.data();
-    in.channels.pressure = pressure.data();
-    in.start = 0;
-    in.stop = n - 1;
-    return build_dead_reckoning(in, s);
+    const DiveChannels dive(
+        4000,
+        [](std::int64_t i, std::int64_t n) {
+            return static_cast<std::int32_t>(std::lround(720.0 * i / n * 4096)) % (360 * 4096);
+        },
+        [](std::int64_t i, std::int64_t n) {
+            return static_cast<std::int32_t>(100000000 + 20000000 * std::sin(6 * std::numbers::pi * i / n));
+        });
+    return build_dead_reckoning(dive.inputs(), s);
 }
 
 TEST(VisDeadReckoningFloor, TexturedFloorInAFrameOfEveryLayerLooksLikeItsSquares) {

@@ -27,6 +27,7 @@
 
 #include "gl/osmesa_surface.h"
 #include "gl/view_screenshot.h"
+#include "gl/vis/dr_scene.h"
 #include "view3d/dead_reckoning_layers.h"
 #include "view3d/frame_rules.h"
 #include "view3d/gl/frame_gl.h"
@@ -40,6 +41,7 @@ namespace zark {
 namespace {
 
 using gltest::OsMesaSurface;
+using namespace dr_scene;
 
 constexpr int kW = 400, kH = 300;  // one view unit = 100 px
 
@@ -144,12 +146,7 @@ void expect_like_reference(const Comparison& c, int min_line_pixels, bool exact_
                 100.0 * c.wrong_pixels / std::max(c.line_pixels, 1), c.tie_pixels);
 }
 
-// A way of looking at the track: turned about z, then tilted about x.
-struct ViewCase {
-    const char* name;
-    float turn, tilt, scale;
-    bool perspective;
-};
+// The views the track is looked at from.
 constexpr ViewCase kViews[] = {
     {"from above", 0, 0, 1.0f, false},
     {"from above, enlarged", 0, 0, 1.8f, false},
@@ -158,56 +155,20 @@ constexpr ViewCase kViews[] = {
     {"in perspective", 40, -50, 3.0f, true},
 };
 
-std::array<float, 16> rotation_of(const ViewCase& c) {
-    glMatrixMode(GL_MODELVIEW);
-    glPushMatrix();
-    glLoadIdentity();
-    glRotatef(c.tilt, 1, 0, 0);
-    glRotatef(c.turn, 0, 0, 1);
-    std::array<float, 16> m{};
-    glGetFloatv(GL_MODELVIEW_MATRIX, m.data());
-    glPopMatrix();
-    return m;
-}
-
-// The view's start state, projection and instance frame, as a view sets them.
-void begin_frame(const Visualisation& v, const ViewCase& c) {
-    InitGL();
-    glClearColor(0, 0, 0, 0.5f);
-    ReSizeGLScene(kW, kH);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    constexpr int kFar = 13;
-    if (c.perspective) {
-        glMatrixMode(GL_PROJECTION);
-        glLoadIdentity();
-        gluPerspective(80.0, static_cast<double>(kW) / kH, 1.0, kFar);
-        glMatrixMode(GL_MODELVIEW);
-    }
-    glLoadIdentity();
-    glTranslated(0, 0, scene_plane_depth(c.perspective, kFar));
-    glMultMatrixf(v.view_rotation.data());
-    glScalef(v.vis_scale, v.vis_scale, v.vis_scale);
-}
-
 // A diving spiral: the heading turns twice, ever faster, while the pressure
 // swings, so the track climbs and dives over the floor with its shadow on it,
 // the second turn inside the first.
 DrResult dive_loop(const DrSettings& s, std::int64_t n) {
-    std::vector<std::int32_t> vedba(static_cast<std::size_t>(n), 4096), heading(static_cast<std::size_t>(n)),
-        pressure(static_cast<std::size_t>(n));
-    for (std::int64_t i = 0; i < n; ++i) {
-        const double t = static_cast<double>(i) / static_cast<double>(n);
-        heading[static_cast<std::size_t>(i)] = static_cast<std::int32_t>(std::lround(720.0 * t * t * 4096)) % (360 * 4096);
-        pressure[static_cast<std::size_t>(i)] =
-            static_cast<std::int32_t>(100000000 + 20000000 * std::sin(6 * std::numbers::pi * i / n));
-    }
-    DrInputs in;
-    in.channels.points = n;
-    in.channels.vedba_smoothed = vedba.data();
-    in.channels.heading = heading.data();
-    in.channels.pressure = pressure.data();
-    in.start = 0;
-    in.stop = n - 1;
+    const DiveChannels dive(
+        n,
+        [](std::int64_t i, std::int64_t points) {
+            const double t = static_cast<double>(i) / static_cast<double>(points);
+            return static_cast<std::int32_t>(std::lround(720.0 * t * t * 4096)) % (360 * 4096);
+        },
+        [](std::int64_t i, std::int64_t points) {
+            return static_cast<std::int32_t>(100000000 + 20000000 * std::sin(6 * std::numbers::pi * i / points));
+        });
+    DrInputs in = dive.inputs();
     // Coloured by depth through a map whose hue goes once round, so the
     // colour changes all along the line.
     std::vector<double> map(3000);
@@ -299,13 +260,7 @@ void kept_shadow(const Visualisation& v, const DrStripVertices& kept) {
 }
 
 Visualisation instance(const ViewCase& c, const DrSettings& s, const DrResult& built, int width, bool mono) {
-    Visualisation v;
-    v.vis_type = 11;
-    v.vis_active = true;
-    v.vis_scale = c.scale;
-    v.view_rotation = rotation_of(c);
-    v.view_angle_z = c.turn;
-    v.view_angle_x = c.tilt;
+    Visualisation v = instance_seen_as(c);
     v.point_size = width;
     v.dr = s;
     v.dr.shadow_mono = mono;
@@ -345,11 +300,11 @@ TEST(VisDeadReckoningShadow, KeptPointsDrawTheWholeStripsLine) {
                 SCOPED_TRACE(std::string(c.name) + ", width " + std::to_string(width) + (mono ? ", one colour" : ""));
                 std::printf("  %s, width %d%s\n", c.name, width, mono ? ", one colour" : "");
                 const Visualisation v = instance(c, s, built, width, mono);
-                begin_frame(v, c);
+                begin_frame(v, c, kW, kH);
                 const Picture background = read_picture();
                 whole_shadow(v);
                 const Picture whole = read_picture();
-                begin_frame(v, c);
+                begin_frame(v, c, kW, kH);
                 const DrStripVertices kept = kept_points(v);
                 EXPECT_LT(kept.point.size(), built.scene.size() / 3 / 10) << "most points are left out";
                 kept_shadow(v, kept);
@@ -362,10 +317,10 @@ TEST(VisDeadReckoningShadow, KeptPointsDrawTheWholeStripsLine) {
                     sparse.point.push_back(k);
                     sparse.colour.push_back(k);
                 }
-                begin_frame(v, c);
+                begin_frame(v, c, kW, kH);
                 kept_shadow(v, sparse);
                 EXPECT_FALSE(within_bound(compare(read_picture(), whole, background))) << "every 1,000th point";
-                begin_frame(v, c);
+                begin_frame(v, c, kW, kH);
                 glViewport(1, 0, kW, kH);
                 kept_shadow(v, kept);
                 EXPECT_FALSE(within_bound(compare(read_picture(), whole, background))) << "a pixel to the right";
@@ -389,14 +344,14 @@ TEST(VisDeadReckoningShadow, FrameOfEveryLayerLooksLikeItsWholeShadow) {
             Visualisation v = instance(c, s, built, 2, mono);
             ASSERT_EQ(dr_layers(v, false).size(), 10u);
             GlyphDrawList list;
-            begin_frame(v, c);
+            begin_frame(v, c, kW, kH);
             ASSERT_TRUE(draw_dead_reckoning_instance(v, list, floor));
             const Picture drawn = read_picture();
             v.dr.shadow = false;
-            begin_frame(v, c);
+            begin_frame(v, c, kW, kH);
             ASSERT_TRUE(draw_dead_reckoning_instance(v, list, floor));
             const Picture without = read_picture();
-            begin_frame(v, c);
+            begin_frame(v, c, kW, kH);
             whole_shadow(v);
             ASSERT_TRUE(draw_dead_reckoning_instance(v, list, floor));
             const Picture reference = read_picture();
@@ -473,12 +428,12 @@ TEST(VisDeadReckoningShadow, CurtainAndHeightGraphDrawnFromCopiedTrianglesAreUnc
             v.dr_built.start_label.clear();
             ASSERT_EQ(dr_layers(v, false).size(), 2u);
             GlyphDrawList list;
-            begin_frame(v, c);
+            begin_frame(v, c, kW, kH);
             ASSERT_TRUE(draw_dead_reckoning_instance(v, list, floor));
             const Picture drawn = read_picture();
             v.dr.stack_display = 0;
             v.dr.graph_mode = 0;
-            begin_frame(v, c);
+            begin_frame(v, c, kW, kH);
             ASSERT_TRUE(draw_dead_reckoning_instance(v, list, floor));
             const Picture track = read_picture();
             if (curtain) {
