@@ -16,6 +16,7 @@
 #include "core/day_counter_table.h"
 #include "core/point_blocks.h"
 #include "channel_fixture.h"
+#include "heading_change_points_reference.h"
 #include "channels/state.h"
 #include "import/state.h"
 #include "vis/per_load_arrays.h"
@@ -23,6 +24,8 @@
 
 namespace zark {
 namespace {
+
+using namespace change_points_reference;
 
 // A sine of period 100 points: it crosses to negative at 50, 150, ... and
 // back to non-negative at 100, 200, ...
@@ -184,72 +187,6 @@ TEST(HeadingChangePoints, OppositeHeadingsStayFiniteAndTinyWindowsDoNothing) {
     EXPECT_TRUE(calculate_heading_change_points(small, 1, 30, disp, {det.get(), 10}, ang).change_points.empty());
 }
 
-// The heading change points as plain loops along the row, one point after
-// another: running sums of the unit vectors, each point's dispersion, their
-// total in point order, the stretches above the average and the turns.
-struct PlainChangePoints {
-    HeadingChangePoints r;
-    std::vector<float> dispersion, angle;
-    std::vector<bool> detected;
-};
-PlainChangePoints plain_change_points(const std::vector<std::int32_t>& heading, int window, double threshold) {
-    const auto n = static_cast<std::int64_t>(heading.size());
-    const std::int64_t h = window / 2;
-    PlainChangePoints out;
-    out.dispersion.assign(heading.size(), 0.0f);
-    out.angle.assign(heading.size(), 0.0f);
-    out.detected.assign(heading.size(), false);
-    if (h < 1 || n < 2 * h + 1) return out;
-    constexpr double kRad = std::numbers::pi / 180.0;
-    std::vector<double> cs(heading.size() + 1, 0.0), sn(heading.size() + 1, 0.0);
-    for (std::size_t i = 0; i < heading.size(); ++i) {
-        const double t = heading[i] / 4096.0 * kRad;
-        cs[i + 1] = cs[i] + std::cos(t);
-        sn[i + 1] = sn[i] + std::sin(t);
-    }
-    double total = 0;
-    for (std::int64_t i = h; i < n - h; ++i) {
-        const auto at = static_cast<std::size_t>(i);
-        const double dc = cs[at + h] - cs[at - h], ds = sn[at + h] - sn[at - h];
-        const double rho = std::max(std::hypot(dc, ds) / (2.0 * static_cast<double>(h)), 1e-12);
-        const double v = std::max(0.0, -2.0 * std::log(rho));
-        out.dispersion[at] = static_cast<float>(v);
-        total += v;
-    }
-    out.r.average = total / static_cast<double>(n);
-    std::int64_t start = -1;
-    for (std::int64_t i = h; i < n - h; ++i) {
-        const bool above = out.dispersion[static_cast<std::size_t>(i)] > out.r.average;
-        if (above && start < 0) start = i;
-        if (!above && start >= 0) {
-            out.r.change_points.push_back(static_cast<std::int32_t>((start + i) / 2));
-            start = -1;
-        }
-    }
-    if (start >= 0) out.r.change_points.push_back(static_cast<std::int32_t>((start + n - h - 1) / 2));
-    const std::size_t cp = out.r.change_points.size();
-    if (cp < 3) return out;
-    const auto direction = [&](std::size_t k) {
-        const auto p = static_cast<std::size_t>(out.r.change_points[k]);
-        const auto q = static_cast<std::size_t>(out.r.change_points[k + 1]);
-        return std::atan2(sn[q] - sn[p], cs[q] - cs[p]) / kRad;
-    };
-    double accepted = direction(0);
-    for (std::size_t k = 1; k + 2 < cp; ++k) {
-        const double dir = direction(k);
-        double turn = std::fabs(dir - accepted);
-        if (turn > 180.0) turn = 360.0 - turn;
-        if (turn > threshold) {
-            const auto at = static_cast<std::size_t>(out.r.change_points[k]);
-            out.detected[at] = true;
-            out.angle[at] = static_cast<float>(turn);
-            accepted = dir;
-            ++out.r.detected;
-        }
-    }
-    return out;
-}
-
 // A turning, noisy heading with stretches of headings that cancel (0 and
 // 180 in turn: far above the average) and of a still animal (dispersion 0),
 // where `still_from` and `cancel_from` say where each kind starts, repeating.
@@ -305,7 +242,7 @@ TEST(HeadingChangePoints, PiecesAndBlocksGiveThePlainLoopsResultsForAnyThreadCou
             std::fill(detected.get(), detected.get() + n, true);
             const HeadingChangePoints r =
                 calculate_heading_change_points(heading, kWindow, 30.0, dispersion, {detected.get(), n}, angle);
-            const PlainChangePoints want = plain_change_points(heading, kWindow, 30.0);
+            const ReferenceChangePoints want = reference_change_points(heading, kWindow, 30.0, n);
             const std::string what = std::to_string(c.points) + " points, " + std::to_string(threads) + " threads";
             EXPECT_EQ(r.average, want.r.average) << what;
             EXPECT_EQ(r.change_points, want.r.change_points) << what;
