@@ -339,15 +339,19 @@ std::vector<std::int32_t> stretch_middles(std::span<const float> d, std::int64_t
 
 HeadingChangePoints calculate_heading_change_points(std::span<const std::int32_t> heading, int window,
                                                     double angle_threshold, std::span<float> dispersion,
-                                                    std::span<bool> detected, std::span<float> detected_angle) {
+                                                    std::span<bool> detected, std::span<float> detected_angle,
+                                                    bool marks_start_cleared) {
     HeadingChangePoints out;
+    const bool clear_marks = !marks_start_cleared;
     const std::int64_t n = static_cast<std::int64_t>(
         std::min({heading.size(), dispersion.size(), detected.size(), detected_angle.size()}));
     const std::int64_t h = window / 2;
     if (h < 1 || n < 2 * h + 1) {
         std::fill(dispersion.begin(), dispersion.end(), 0.0f);
-        std::fill(detected.begin(), detected.end(), false);
-        std::fill(detected_angle.begin(), detected_angle.end(), 0.0f);
+        if (clear_marks) {
+            std::fill(detected.begin(), detected.end(), false);
+            std::fill(detected_angle.begin(), detected_angle.end(), 0.0f);
+        }
         return out;
     }
     // Every point outside [h, n - h) is cleared here, those inside by the
@@ -357,8 +361,10 @@ HeadingChangePoints calculate_heading_change_points(std::span<const std::int32_t
         std::fill(row.begin() + (n - h), row.end(), zero);
     };
     clear_outside(dispersion, 0.0f);
-    clear_outside(detected, false);
-    clear_outside(detected_angle, 0.0f);
+    if (clear_marks) {
+        clear_outside(detected, false);
+        clear_outside(detected_angle, 0.0f);
+    }
 
     // Running sums of the unit heading vectors, before each point (double, so
     // long splits keep their precision), shared with the Kalman-filtered
@@ -377,8 +383,10 @@ HeadingChangePoints calculate_heading_change_points(std::span<const std::int32_t
             dispersion[static_cast<std::size_t>(i)] = static_cast<float>(v);
             values[i - b] = v;
         }
-        std::fill(detected.begin() + b, detected.begin() + e, false);
-        std::fill(detected_angle.begin() + b, detected_angle.begin() + e, 0.0f);
+        if (clear_marks) {
+            std::fill(detected.begin() + b, detected.begin() + e, false);
+            std::fill(detected_angle.begin() + b, detected_angle.begin() + e, 0.0f);
+        }
     };
     // The total, whose rounding depends on its order, goes along the row,
     // following the dispersions as they are written.
