@@ -459,7 +459,7 @@ TEST(HeadingTurningPointsPerSecond, DeadReckoningInstanceFiltersAndMarks) {
 // the plain loops' marks, nothing left from the run before.
 TEST(HeadingChangePoints, LoadStepLeavesNoMarksOfAnEarlierRun) {
     const std::vector<std::int32_t> first = blocks({0, 90, 0, 90, 0, 90, 0, 90}, 500);
-    const std::vector<std::int32_t> second = blocks({0, 120, 0, 120, 0, 120}, 700);
+    const std::vector<std::int32_t> second = blocks({0, 120, 0, 120, 0, 120}, 600);
     const auto n = static_cast<std::int64_t>(first.size());
     ASSERT_GE(n, static_cast<std::int64_t>(second.size()));
     testing_support::load_empty_split(n);

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <cmath>
 #include <functional>
 #include <string>
@@ -326,6 +329,46 @@ TEST_F(TimeBaseTest, TransferLeavesRowsOfZerosUnwritten) {
     EXPECT_EQ(row(ch::marked_events), (std::vector<std::int32_t>{0, 0, 0, 4}));
     EXPECT_EQ(row(ch::cascade_bits), (std::vector<std::int32_t>{9, 0, 0, 0}));
     EXPECT_EQ(row(ch::bitwise), (std::vector<std::int32_t>{0, 0, 0, 0}));
+}
+
+// Sources in fresh memory (the load's whole-recording arrays): a split part
+// nothing wrote leaves the rows unwritten without the part being read, and a
+// value written anywhere in the part is transferred, also at a page's edge.
+TEST_F(TimeBaseTest, TransferOfFreshSourcesWritesOnlyWhatWasWritten) {
+    const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+    const std::size_t points = 4 * page;  // int32: 16 pages of cascade, 8 of bitwise
+    fill_regular_table({2024, 1, 1, 0, 0, 0}, static_cast<std::int64_t>(points), 1);
+    void* c_block = ::mmap(nullptr, points * 4, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    void* b_block = ::mmap(nullptr, points * 2, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    ASSERT_NE(c_block, MAP_FAILED);
+    ASSERT_NE(b_block, MAP_FAILED);
+    const std::span<std::int32_t> cascade(static_cast<std::int32_t*>(c_block), points);
+    const std::span<std::int16_t> bits(static_cast<std::int16_t*>(b_block), points);
+    marked_events_global.assign(static_cast<std::int64_t>(points));
+    TransferSources src;
+    src.marked_events = &marked_events_global;
+    src.cascade = cascade;
+    src.bitwise = bits;
+    const std::int64_t first = 1024, n = 2048;  // points [1024, 3072) of the recording
+    ASSERT_TRUE(graph_data.allocate(n));
+    write_split_time_channels(graph_data, day_counter_info, first, n, src);
+    EXPECT_FALSE(graph_data.row_written(ch::cascade_bits));
+    EXPECT_FALSE(graph_data.row_written(ch::bitwise));
+    // Outside the split's part, then at its last point and its first.
+    cascade[first - 1] = 3;
+    bits[static_cast<std::size_t>(first + n)] = 3;
+    write_split_time_channels(graph_data, day_counter_info, first, n, src);
+    EXPECT_FALSE(graph_data.row_written(ch::cascade_bits));
+    EXPECT_FALSE(graph_data.row_written(ch::bitwise));
+    cascade[static_cast<std::size_t>(first + n - 1)] = 7;
+    bits[static_cast<std::size_t>(first)] = 9;
+    write_split_time_channels(graph_data, day_counter_info, first, n, src);
+    EXPECT_EQ(graph_data.at(ch::cascade_bits, n - 1), 7);
+    EXPECT_EQ(graph_data.at(ch::cascade_bits, 0), 0);
+    EXPECT_EQ(graph_data.at(ch::bitwise, 0), 9);
+    EXPECT_EQ(graph_data.at(ch::bitwise, n - 1), 0);
+    ::munmap(c_block, points * 4);
+    ::munmap(b_block, points * 2);
 }
 
 TEST_F(TimeBaseTest, CorrectionExtrapolatesOnlyOnRequest) {
