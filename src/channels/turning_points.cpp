@@ -8,6 +8,7 @@
 #include <numbers>
 #include <system_error>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "core/fresh_pages.h"
@@ -411,6 +412,12 @@ HeadingChangePoints calculate_heading_change_points(std::span<const std::int32_t
         }
     });
     double accepted = directions[0];
+    // Marks on rows handed over cleared are gathered and written over point
+    // pieces afterwards: their pages are first touched there, side by side,
+    // and only where a turn lies. Change points rise along the row, so each
+    // piece of the list writes its own stretch of the rows.
+    static std::vector<std::pair<std::int32_t, float>> kept_turns;
+    kept_turns.clear();
     // Segments that start at the second up to the third-last change point.
     for (std::size_t k = 1; k + 2 < cp; ++k) {
         const double dir = directions[k];
@@ -418,12 +425,24 @@ HeadingChangePoints calculate_heading_change_points(std::span<const std::int32_t
         if (turn > 180.0) turn = 360.0 - turn;
         if (turn > angle_threshold) {
             const auto at = static_cast<std::size_t>(out.change_points[k]);
-            detected[at] = true;
-            detected_angle[at] = static_cast<float>(turn);
+            if (clear_marks) {
+                detected[at] = true;
+                detected_angle[at] = static_cast<float>(turn);
+            } else {
+                kept_turns.emplace_back(out.change_points[k], static_cast<float>(turn));
+            }
             accepted = dir;
             ++out.detected;
         }
     }
+    for_point_pieces(0, static_cast<std::int64_t>(kept_turns.size()), 16,
+                     [&](std::int64_t b, std::int64_t e) {
+                         for (std::int64_t t = b; t < e; ++t) {
+                             const auto& [at, turn] = kept_turns[static_cast<std::size_t>(t)];
+                             detected[static_cast<std::size_t>(at)] = true;
+                             detected_angle[static_cast<std::size_t>(at)] = turn;
+                         }
+                     });
     return out;
 }
 
