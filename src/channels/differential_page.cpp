@@ -218,6 +218,11 @@ template <class T> std::span<T> arena_array(const ArraySpec& spec, std::int64_t 
 
 std::vector<std::int32_t> turning_point_marks;  // turning_point_array of the loaded split
 
+// The arena generation in which the heading turning points' marks (detected
+// and their angles) were last handed to a computation: in any other one
+// they hold the zeros the arena hands its arrays out with.
+std::uint64_t turning_marks_written_in = 0;
+
 }  // namespace
 
 std::span<const std::string_view> differential_page_buttons() { return kButtons; }
@@ -426,6 +431,9 @@ TurningPointRun::TurningPointRun() {
     angle_ = arena_array<float>(vis_arrays::turning_points_detected_angle, n);
     if (!heading || n <= 0 || dispersion_.empty() || detected_.empty() || angle_.empty()) return;
     ready_ = true;
+    const std::uint64_t generation = per_load_arena().generation();
+    marks_start_cleared_ = turning_marks_written_in != generation;
+    turning_marks_written_in = generation;
     heading_ = {heading, static_cast<std::size_t>(n)};
     window_ = static_cast<int>(turning_point_window_width);
     threshold_ = turning_point_angle_threshold;
@@ -443,7 +451,8 @@ bool TurningPointRun::writes_marked_events() const {
 
 void TurningPointRun::compute() {
     if (!ready_) return;
-    result_ = calculate_heading_change_points(heading_, window_, threshold_, dispersion_, detected_, angle_);
+    result_ = calculate_heading_change_points(heading_, window_, threshold_, dispersion_, detected_, angle_,
+                                              marks_start_cleared_);
 }
 
 void TurningPointRun::finish() {

@@ -85,6 +85,7 @@ private:
     int window_ = 0;
     double threshold_ = 0;
     int noted_ = -1;  // the first dead-reckoning instance finding turning points
+    bool marks_start_cleared_ = false;  // the marks are the arena's zeros (first run of the load)
     HeadingChangePoints result_;
 };
 

@@ -8,6 +8,7 @@
 #include <numbers>
 #include <system_error>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "core/fresh_pages.h"
@@ -339,15 +340,19 @@ std::vector<std::int32_t> stretch_middles(std::span<const float> d, std::int64_t
 
 HeadingChangePoints calculate_heading_change_points(std::span<const std::int32_t> heading, int window,
                                                     double angle_threshold, std::span<float> dispersion,
-                                                    std::span<bool> detected, std::span<float> detected_angle) {
+                                                    std::span<bool> detected, std::span<float> detected_angle,
+                                                    bool marks_start_cleared) {
     HeadingChangePoints out;
+    const bool clear_marks = !marks_start_cleared;
     const std::int64_t n = static_cast<std::int64_t>(
         std::min({heading.size(), dispersion.size(), detected.size(), detected_angle.size()}));
     const std::int64_t h = window / 2;
     if (h < 1 || n < 2 * h + 1) {
         std::fill(dispersion.begin(), dispersion.end(), 0.0f);
-        std::fill(detected.begin(), detected.end(), false);
-        std::fill(detected_angle.begin(), detected_angle.end(), 0.0f);
+        if (clear_marks) {
+            std::fill(detected.begin(), detected.end(), false);
+            std::fill(detected_angle.begin(), detected_angle.end(), 0.0f);
+        }
         return out;
     }
     // Every point outside [h, n - h) is cleared here, those inside by the
@@ -357,8 +362,10 @@ HeadingChangePoints calculate_heading_change_points(std::span<const std::int32_t
         std::fill(row.begin() + (n - h), row.end(), zero);
     };
     clear_outside(dispersion, 0.0f);
-    clear_outside(detected, false);
-    clear_outside(detected_angle, 0.0f);
+    if (clear_marks) {
+        clear_outside(detected, false);
+        clear_outside(detected_angle, 0.0f);
+    }
 
     // Running sums of the unit heading vectors, before each point (double, so
     // long splits keep their precision), shared with the Kalman-filtered
@@ -377,8 +384,10 @@ HeadingChangePoints calculate_heading_change_points(std::span<const std::int32_t
             dispersion[static_cast<std::size_t>(i)] = static_cast<float>(v);
             values[i - b] = v;
         }
-        std::fill(detected.begin() + b, detected.begin() + e, false);
-        std::fill(detected_angle.begin() + b, detected_angle.begin() + e, 0.0f);
+        if (clear_marks) {
+            std::fill(detected.begin() + b, detected.begin() + e, false);
+            std::fill(detected_angle.begin() + b, detected_angle.begin() + e, 0.0f);
+        }
     };
     // The total, whose rounding depends on its order, goes along the row,
     // following the dispersions as they are written.
@@ -403,6 +412,12 @@ HeadingChangePoints calculate_heading_change_points(std::span<const std::int32_t
         }
     });
     double accepted = directions[0];
+    // Marks on rows handed over cleared are gathered and written over point
+    // pieces afterwards: their pages are first touched there, side by side,
+    // and only where a turn lies. Change points rise along the row, so each
+    // piece of the list writes its own stretch of the rows.
+    static std::vector<std::pair<std::int32_t, float>> kept_turns;
+    kept_turns.clear();
     // Segments that start at the second up to the third-last change point.
     for (std::size_t k = 1; k + 2 < cp; ++k) {
         const double dir = directions[k];
@@ -410,12 +425,24 @@ HeadingChangePoints calculate_heading_change_points(std::span<const std::int32_t
         if (turn > 180.0) turn = 360.0 - turn;
         if (turn > angle_threshold) {
             const auto at = static_cast<std::size_t>(out.change_points[k]);
-            detected[at] = true;
-            detected_angle[at] = static_cast<float>(turn);
+            if (clear_marks) {
+                detected[at] = true;
+                detected_angle[at] = static_cast<float>(turn);
+            } else {
+                kept_turns.emplace_back(out.change_points[k], static_cast<float>(turn));
+            }
             accepted = dir;
             ++out.detected;
         }
     }
+    for_point_pieces(0, static_cast<std::int64_t>(kept_turns.size()), 16,
+                     [&](std::int64_t b, std::int64_t e) {
+                         for (std::int64_t t = b; t < e; ++t) {
+                             const auto& [at, turn] = kept_turns[static_cast<std::size_t>(t)];
+                             detected[static_cast<std::size_t>(at)] = true;
+                             detected_angle[static_cast<std::size_t>(at)] = turn;
+                         }
+                     });
     return out;
 }
 

@@ -78,9 +78,13 @@ void mark_turning_point_events(std::span<const bool> detected, std::int32_t v, b
 
 // The heading change points described above. It keeps working storage from
 // one call to the next (and reads the running sums kept with the heading's
-// unit vectors): one thread at a time.
+// unit vectors): one thread at a time. With `marks_start_cleared` the caller
+// vouches that `detected` and `detected_angle` hold only false and 0 (rows
+// just handed out cleared): they are then written at the turns only, not
+// cleared first, so their untouched pages stay unbacked.
 HeadingChangePoints calculate_heading_change_points(std::span<const std::int32_t> heading, int window,
                                                     double angle_threshold, std::span<float> dispersion,
-                                                    std::span<bool> detected, std::span<float> detected_angle);
+                                                    std::span<bool> detected, std::span<float> detected_angle,
+                                                    bool marks_start_cleared = false);
 
 }  // namespace zark

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <iterator>
+
+#include <fcntl.h>
 
 #include <sys/mman.h>
 #include <unistd.h>
@@ -47,6 +50,30 @@ void touch_pages_for_writing(void* data, std::size_t bytes) {
             *reinterpret_cast<volatile unsigned char*>(at) = 0;
         }
     });
+}
+
+bool pages_never_written(const void* data, std::size_t bytes) {
+    if (data == nullptr || bytes == 0) return true;
+    static const std::uintptr_t page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+    // The process's page map: one 64-bit entry per virtual page, bit 63 set
+    // when the page is in memory, bit 62 when it is in swap. A system
+    // interface, not a file of the user's: read with the plain calls.
+    static const int map = ::open("/proc/self/pagemap", O_RDONLY | O_CLOEXEC);
+    if (map < 0) return false;
+    const auto begin = reinterpret_cast<std::uintptr_t>(data) / page;
+    const auto end = (reinterpret_cast<std::uintptr_t>(data) + bytes + page - 1) / page;
+    constexpr std::uint64_t kHeld = (std::uint64_t{1} << 63) | (std::uint64_t{1} << 62);
+    std::uint64_t entries[512];
+    for (std::uintptr_t p = begin; p < end;) {
+        const std::size_t count = std::min<std::uintptr_t>(end - p, std::size(entries));
+        const auto want = static_cast<ssize_t>(count * sizeof(std::uint64_t));
+        if (::pread(map, entries, static_cast<std::size_t>(want), static_cast<off_t>(p * sizeof(std::uint64_t))) != want)
+            return false;
+        for (std::size_t k = 0; k < count; ++k)
+            if (entries[k] & kHeld) return false;
+        p += count;
+    }
+    return true;
 }
 
 bool page_mapped(const void* at) {

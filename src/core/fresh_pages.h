@@ -29,6 +29,16 @@ void touch_pages_for_writing(void* data, std::size_t bytes);
 // cannot tell.
 bool page_mapped(const void* at);
 
+// Whether no page [data, data + bytes) reaches into was ever written since
+// the memory was mapped. For anonymous memory only (not a mapped file):
+// private anonymous memory whose pages the system
+// holds neither in memory nor in swap reads 0 throughout, so a caller can
+// know a range of fresh memory is all zeros without reading it (a read
+// would have the system back each page). False whenever the system cannot
+// tell, or a page is held (written, or mapped by an earlier read): the
+// caller then reads the values.
+bool pages_never_written(const void* data, std::size_t bytes);
+
 template <class T> using KeptRow = std::vector<T, UninitialisedAllocator<T>>;
 
 // Sizes `row` to n elements for a writer that writes every one of them

@@ -2,6 +2,7 @@
 #include "core/per_load_arrays.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <iterator>
 #include <cstring>
@@ -332,6 +333,9 @@ void PerLoadArena::release_arrays(bool keep_blocks) {
     if (!keep_blocks) unmap_spares();
     reserved_bytes_ = 0;
     ready_ = false;
+    // One count for every arena of the process.
+    static std::atomic<std::uint64_t> generations{0};
+    generation_ = generations.fetch_add(1, std::memory_order_relaxed) + 1;
 }
 
 bool PerLoadArena::exists(const ArraySpec& id) const {

@@ -177,6 +177,11 @@ public:
     void set_refuse(Refuse refuse) { refuse_ = std::move(refuse); }
 
     bool ready() const { return ready_; }
+    // A number that changes whenever the arrays are freed (and so before
+    // they are handed out anew), never the same for two sets of arrays of
+    // the process: a `load` array not rewritten whole holds only zeros until
+    // written within one generation.
+    std::uint64_t generation() const { return generation_; }
     const SizeSymbols& symbols() const { return symbols_; }
     // Allocated (load), or prepared (per_instance, growable). An array whose
     // row was not in the allocated table does not exist.
@@ -261,6 +266,7 @@ private:
     SizeSymbols symbols_;
     Refuse refuse_;
     std::uint64_t reserved_bytes_ = 0;
+    std::uint64_t generation_ = 0;
     bool ready_ = false;
 };
 

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <utility>
 
+#include "core/fresh_pages.h"
 #include "core/geometry.h"
 #include "core/point_blocks.h"
 #include "core/per_load_arrays.h"
@@ -111,10 +112,15 @@ namespace {
 // Whether values [first_point, first_point + points) of a whole-recording
 // array are all 0 (points outside the array count as 0), stopping at the
 // first page that holds another value.
+// Memory no one has written since it was mapped is known to read 0 without
+// being read: reading fresh pages has the system back them, and in a
+// region asked to be backed by 2 MiB pages each such read takes a whole
+// large page (and may compact memory for it).
 template <typename T>
 bool zero_over(std::span<const T> values, std::int64_t first_point, std::int64_t points) {
     const std::int64_t lo = std::clamp<std::int64_t>(first_point, 0, static_cast<std::int64_t>(values.size()));
     const std::int64_t hi = std::clamp<std::int64_t>(first_point + points, lo, static_cast<std::int64_t>(values.size()));
+    if (pages_never_written(values.data() + lo, static_cast<std::size_t>(hi - lo) * sizeof(T))) return true;
     constexpr std::int64_t kPiece = 4096 / sizeof(T);
     for (std::int64_t a = lo; a < hi; a += kPiece)
         if (!all_zero_bytes(values.data() + a, static_cast<std::size_t>(std::min(kPiece, hi - a)) * sizeof(T)))

@@ -212,7 +212,8 @@ std::vector<std::int32_t> mixed_heading(std::int64_t n, std::int64_t period, std
 // bit for bit, on empty rows, rows shorter than the window, rows whose
 // dispersions end a point either side of a piece's edge, and long rows with
 // stretches crossing whole blocks, starting at a block's first point, and
-// running to the end. Output rows start full of stale values.
+// running to the end. Output rows start full of stale values, or with the
+// marks cleared where the caller says they are.
 TEST(HeadingChangePoints, PiecesAndBlocksGiveThePlainLoopsResultsForAnyThreadCount) {
     constexpr int kWindow = 40;
     constexpr std::int64_t h = kWindow / 2, piece = 4096;
@@ -250,6 +251,18 @@ TEST(HeadingChangePoints, PiecesAndBlocksGiveThePlainLoopsResultsForAnyThreadCou
             EXPECT_EQ(dispersion, want.dispersion) << what;
             EXPECT_EQ(angle, want.angle) << what;
             EXPECT_EQ(std::vector<bool>(detected.get(), detected.get() + n), want.detected) << what;
+            // Marks handed over cleared (the caller says so) are written at
+            // the turns only: the same rows; the dispersion still starts stale.
+            std::vector<float> dispersion_c(n, -3.0f), angle_c(n, 0.0f);
+            const std::unique_ptr<bool[]> detected_c(new bool[n + 1]());
+            const HeadingChangePoints rc = calculate_heading_change_points(
+                heading, kWindow, 30.0, dispersion_c, {detected_c.get(), n}, angle_c, true);
+            EXPECT_EQ(rc.average, want.r.average) << what << ", marks cleared";
+            EXPECT_EQ(rc.change_points, want.r.change_points) << what << ", marks cleared";
+            EXPECT_EQ(rc.detected, want.r.detected) << what << ", marks cleared";
+            EXPECT_EQ(dispersion_c, want.dispersion) << what << ", marks cleared";
+            EXPECT_EQ(angle_c, want.angle) << what << ", marks cleared";
+            EXPECT_EQ(std::vector<bool>(detected_c.get(), detected_c.get() + n), want.detected) << what << ", marks cleared";
             if (c.points >= 262144) {
                 EXPECT_GE(want.r.change_points.size(), 3u) << what;
             }
@@ -372,6 +385,61 @@ TEST(HeadingTurningPointsPerSecond, DeadReckoningInstanceFiltersAndMarks) {
     day_counter_info = saved_times;
     Left_extreme_value = saved_left;
     Right_extreme_value = saved_right;
+    graph_data.release();
+    target_events = 0;
+}
+
+// The load's turning-point step writes its marks without clearing them only
+// on the arrays the arena has just handed out: a second run in the same load
+// over another heading, and a run after the arrays were handed out again
+// (the same shape: the previous blocks come back cleared), each hold exactly
+// the plain loops' marks, nothing left from the run before.
+TEST(HeadingChangePoints, LoadStepLeavesNoMarksOfAnEarlierRun) {
+    const std::vector<std::int32_t> first = blocks({0, 90, 0, 90, 0, 90, 0, 90}, 500);
+    const std::vector<std::int32_t> second = blocks({0, 120, 0, 120, 0, 120}, 600);
+    const auto n = static_cast<std::int64_t>(first.size());
+    ASSERT_GE(n, static_cast<std::int64_t>(second.size()));
+    testing_support::load_empty_split(n);
+    static constexpr const ArraySpec* kRows[] = {&vis_arrays::turning_points, &vis_arrays::turning_points_detected_angle,
+                                                 &vis_arrays::turning_points_detected};
+    const PerLoadPart part{kRows};
+    const PerLoadTable table{std::span<const PerLoadPart>(&part, 1)};
+    SizeSymbols symbols;
+    symbols.E = n;
+    const bool saved_ready = turning_point_data_ready;
+    turning_point_window_width = 26;
+    turning_point_angle_threshold = 30;
+    const auto put_heading = [&](const std::vector<std::int32_t>& h) {
+        for (std::int64_t i = 0; i < n; ++i)
+            graph_data.set(ch::heading_smoothed, i, i < static_cast<std::int64_t>(h.size()) ? h[static_cast<std::size_t>(i)] : 0);
+    };
+    const auto expect_plain = [&](const std::vector<std::int32_t>& h, const char* what) {
+        std::vector<std::int32_t> padded = h;
+        padded.resize(static_cast<std::size_t>(n), 0);
+        const PlainChangePoints want = plain_change_points(padded, 26, 30.0);
+        ASSERT_GT(want.r.detected, 0) << what;
+        const auto detected = per_load_arena().get<bool>(vis_arrays::turning_points_detected);
+        const auto angle = per_load_arena().get<float>(vis_arrays::turning_points_detected_angle);
+        EXPECT_EQ(std::vector<bool>(detected.begin(), detected.end()), want.detected) << what;
+        EXPECT_EQ(std::vector<float>(angle.begin(), angle.end()), want.angle) << what;
+    };
+    for (const int threads : {1, 2, 8}) {
+        set_point_block_threads(threads);
+        ASSERT_EQ(per_load_arena().allocate(table, symbols, {}), nullptr);
+        put_heading(first);
+        calculate_turning_point_data();
+        expect_plain(first, "first run of a load");
+        put_heading(second);
+        calculate_turning_point_data();
+        expect_plain(second, "second run of the same load");
+        ASSERT_EQ(per_load_arena().allocate(table, symbols, {}), nullptr);
+        calculate_turning_point_data();
+        expect_plain(second, "first run of the next load");
+    }
+    set_point_block_threads(0);
+    turning_point_data_ready = saved_ready;
+    chgpt_array.clear();
+    per_load_arena().release();
     graph_data.release();
     target_events = 0;
 }

@@ -69,6 +69,45 @@ TEST(FreshPages, TouchingMapsThePagesOfTheRange) {
     EXPECT_TRUE(page_mapped(written.data()));
 }
 
+// A range of fresh anonymous memory counts as never written until a page it
+// reaches into is written (a zero written counts too). The system may back
+// a written page's neighbours with it (a block of several pages): ranges
+// far from the writes still count as never written. Whenever a range counts
+// so, its bytes read 0; where the system cannot tell, nothing counts.
+TEST(FreshPages, NeverWrittenUntilAPageOfTheRangeIsWritten) {
+    const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+    const std::size_t pages = (std::size_t{16} << 20) / page;  // 16 MiB
+    void* block = ::mmap(nullptr, pages * page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    ASSERT_NE(block, MAP_FAILED);
+    auto* bytes = static_cast<unsigned char*>(block);
+    const bool tells = pages_never_written(bytes, pages * page);
+    const std::size_t zero_at = 10 * page + 7, five_at = pages / 2 * page;
+    bytes[zero_at] = 0;  // a zero, in page 10
+    bytes[five_at] = 5;  // the middle page
+    const std::size_t far = pages / 4 * page;  // 4 MiB from either write
+    struct Case {
+        std::size_t from, count;  // bytes
+        int never;                // 1: never written, 0: written, -1: either (a neighbour of a write)
+    };
+    const Case cases[] = {{0, 0, 1},
+                          {zero_at, 1, 0},
+                          {0, zero_at + 1, 0},
+                          {zero_at - 3 * page, 4 * page, 0},
+                          {five_at - 100, 101, 0},
+                          {five_at, pages * page - five_at, 0},
+                          {0, pages * page, 0},
+                          {far, page, 1},
+                          {pages / 2 * page + far, far - page, 1},
+                          {zero_at + page, page, -1}};
+    for (const Case& c : cases) {
+        const bool never = pages_never_written(bytes + c.from, c.count);
+        if (c.never >= 0) EXPECT_EQ(never, tells && c.never == 1) << c.from << " + " << c.count;
+        if (never)
+            for (std::size_t i = c.from; i < c.from + c.count; ++i) ASSERT_EQ(bytes[i], 0) << i;
+    }
+    ::munmap(block, pages * page);
+}
+
 // A kept row sized for overwriting has the size asked for; it stays in its
 // block (keeping what was written there) while the size fits its capacity,
 // and grows to a block of its own when it does not.

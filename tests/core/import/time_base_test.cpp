@@ -1,9 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cmath>
 #include <functional>
+#include <span>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "core/channel_matrix.h"
+#include "core/point_blocks.h"
 #include "core/state.h"
 #include "import/state.h"
 #include "import/time_base.h"
@@ -326,6 +335,71 @@ TEST_F(TimeBaseTest, TransferLeavesRowsOfZerosUnwritten) {
     EXPECT_EQ(row(ch::marked_events), (std::vector<std::int32_t>{0, 0, 0, 4}));
     EXPECT_EQ(row(ch::cascade_bits), (std::vector<std::int32_t>{9, 0, 0, 0}));
     EXPECT_EQ(row(ch::bitwise), (std::vector<std::int32_t>{0, 0, 0, 0}));
+}
+
+// Sources in fresh memory (the load's whole-recording arrays): a split part
+// nothing wrote leaves the rows unwritten without the part being read, and a
+// value written anywhere in the part is transferred, also at its first and
+// last point. Every row and its written state equal those of the same
+// transfer from sources in ordinary (written) memory, for 1, 2 and 8 threads.
+TEST_F(TimeBaseTest, TransferOfFreshSourcesEqualsThePlainTransfer) {
+    const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+    const std::size_t points = 64 * page;
+    fill_regular_table({2024, 1, 1, 0, 0, 0}, static_cast<std::int64_t>(points / 16), 16);
+    const std::int64_t first = 1024, n = 100000;  // points [1024, 101024) of the recording
+    marked_events_global.assign(static_cast<std::int64_t>(points));
+    const int rows[] = {ch::cascade_bits, ch::bitwise, ch::marked_events, ch::second, ch::accumulated_seconds};
+    for (const int threads : {1, 2, 8}) {
+        set_point_block_threads(threads);
+        void* c_block = ::mmap(nullptr, points * 4, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        void* b_block = ::mmap(nullptr, points * 2, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        ASSERT_NE(c_block, MAP_FAILED);
+        ASSERT_NE(b_block, MAP_FAILED);
+        const std::span<std::int32_t> cascade(static_cast<std::int32_t*>(c_block), points);
+        const std::span<std::int16_t> bits(static_cast<std::int16_t*>(b_block), points);
+        const auto transfer_both = [&](const char* what) {
+            TransferSources fresh;
+            fresh.marked_events = &marked_events_global;
+            fresh.cascade = cascade;
+            fresh.bitwise = bits;
+            ChannelMatrix from_fresh;
+            ASSERT_TRUE(from_fresh.allocate(n));
+            write_split_time_channels(from_fresh, day_counter_info, first, n, fresh);
+            const std::vector<std::int32_t> c_copy(cascade.begin(), cascade.end());
+            const std::vector<std::int16_t> b_copy(bits.begin(), bits.end());
+            TransferSources plain = fresh;
+            plain.cascade = c_copy;
+            plain.bitwise = b_copy;
+            ChannelMatrix from_plain;
+            ASSERT_TRUE(from_plain.allocate(n));
+            write_split_time_channels(from_plain, day_counter_info, first, n, plain);
+            for (const int r : rows) {
+                SCOPED_TRACE(testing::Message() << what << ", " << threads << " threads, row " << r);
+                EXPECT_EQ(from_fresh.row_written(r), from_plain.row_written(r));
+                const std::int32_t* a = std::as_const(from_fresh).row(r);
+                const std::int32_t* b = std::as_const(from_plain).row(r);
+                EXPECT_TRUE(std::equal(a, a + n, b));
+            }
+            if (std::string(what) == "nothing written") {
+                EXPECT_FALSE(from_fresh.row_written(ch::cascade_bits));
+                EXPECT_FALSE(from_fresh.row_written(ch::bitwise));
+            }
+            if (std::string(what) == "written inside") {
+                EXPECT_EQ(from_fresh.at(ch::cascade_bits, n - 1), 7);
+                EXPECT_EQ(from_fresh.at(ch::bitwise, 0), 9);
+            }
+        };
+        transfer_both("nothing written");
+        cascade[first - 1] = 3;
+        bits[static_cast<std::size_t>(first + n)] = 3;
+        transfer_both("written outside");
+        cascade[static_cast<std::size_t>(first + n - 1)] = 7;
+        bits[static_cast<std::size_t>(first)] = 9;
+        transfer_both("written inside");
+        ::munmap(c_block, points * 4);
+        ::munmap(b_block, points * 2);
+    }
+    set_point_block_threads(0);
 }
 
 TEST_F(TimeBaseTest, CorrectionExtrapolatesOnlyOnRequest) {
