@@ -207,44 +207,6 @@ std::vector<int> channels_written(const RecordPlan& pl) {
     return c;
 }
 
-// The channels decode_points of a split decode writes: the fields the plan
-// holds, the time, and the fix marks with GPS matching.
-std::vector<int> channels_decoded(const RecordPlan& pl, bool gps_matching) {
-    std::vector<int> c = {10, 11, 12, 13};
-    auto add = [&c](std::initializer_list<int> more) { c.insert(c.end(), more); };
-    if (gps_matching) c.push_back(18);
-    if (pl.acc_at >= 0) add({0, 1, 2, 49, 50, 51});
-    if (pl.flywire_at >= 0)
-        for (int k = 90; k < 102; ++k) c.push_back(k);
-    if (pl.mag_at >= 0) add({3, 4, 5, 134, 135, 136, 137});
-    if (pl.tmp_at >= 0 || pl.keller_at >= 0) c.push_back(6);
-    if (pl.prs_at >= 0 || pl.keller_at >= 0) c.push_back(7);
-    if (pl.speed_at >= 0) add({120, 121, 122, 123});
-    if (pl.anlg_at >= 0) {
-        c.push_back(8);
-        if (pl.f60) c.push_back(38);
-    }
-    return c;
-}
-
-// n values from `from` to `to`, past the caches where the processor allows:
-// whole 16-byte stores where `to` is aligned, single values before and after.
-inline void stream_values(std::int32_t* to, const std::int32_t* from, std::int64_t n) {
-#if defined(__SSE2__)
-    std::int64_t k = 0;
-    for (; k < n && reinterpret_cast<std::uintptr_t>(to + k) % 16 != 0; ++k) _mm_stream_si32(to + k, from[k]);
-    if (reinterpret_cast<std::uintptr_t>(from + k) % 16 == 0)
-        for (; k + 4 <= n; k += 4)
-            _mm_stream_si128(reinterpret_cast<__m128i*>(to + k), _mm_load_si128(reinterpret_cast<const __m128i*>(from + k)));
-    else
-        for (; k + 4 <= n; k += 4)
-            _mm_stream_si128(reinterpret_cast<__m128i*>(to + k), _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + k)));
-    for (; k < n; ++k) _mm_stream_si32(to + k, from[k]);
-#else
-    std::memcpy(to, from, static_cast<std::size_t>(n) * sizeof(std::int32_t));
-#endif
-}
-
 // Row pointers of the channels the plan writes, taken once so the record loop
 // writes without looking rows up again. The other rows stay null and are not
 // counted as written by the matrix, so a split change clears only these.
@@ -469,25 +431,12 @@ class RecordSplitDecode {
 public:
     static constexpr std::int64_t kBatchSectors = 128;  // 64 KiB read at a time per thread
     static constexpr std::int64_t kNoMismatch = INT64_MAX;
-    // Points decoded into the cached block at a time when the rows are
-    // streamed (whole sectors, at least one), and the block's row length:
-    // room for them from the cache line of the first.
-    static constexpr int kStagePoints = 768;
-    static constexpr std::int64_t kStageStride = kStagePoints + 16;
 
     RecordSplitDecode(const RecordPlan& pl, std::int32_t* const* rows, int fd, std::int64_t base, std::int64_t drop,
-                      std::int64_t points, std::int64_t target, std::int64_t bytes_after_base, const GpsMatchIndex* gps,
-                      RowStores stores)
+                      std::int64_t points, std::int64_t target, std::int64_t bytes_after_base, const GpsMatchIndex* gps)
         : pl_(pl), rows_(rows), fd_(fd), bl_(pl.record_bytes), r_(kSectorBytes / pl.record_bytes),
           tail_(kSectorBytes - r_ * pl.record_bytes), base_(base), drop_(drop), points_(points), target_(target),
           bytes_(bytes_after_base), gps_(gps), cal_(bmp085_from_globals()) {
-        staged_ = channels_decoded(pl, gps != nullptr);
-        stage_sectors_ = std::max(1, kStagePoints / r_);
-        // Streamed where the rows the decode writes would not stay in the caches anyway.
-        constexpr std::int64_t kStreamedFromBytes = std::int64_t{32} << 20;
-        streamed_ = stores == RowStores::streamed ||
-                    (stores == RowStores::automatic &&
-                     points * static_cast<std::int64_t>(staged_.size() * sizeof(std::int32_t)) >= kStreamedFromBytes);
         acc_table_ = pl.acc_12bit ? (pl.acc_table ? pl.acc_table : acc_12bit_table(pl.range)) : nullptr;
         for (int k = 0; k < 3; ++k) mag_table_[k] = pl.mag_table[k] ? pl.mag_table[k] : mag_division_table(pl.mag_div[k]);
         keep_tails_ = keeps_sector_tails(tail_);
@@ -559,11 +508,9 @@ private:
     // time by one(record, point).
     // (The record geometry is taken into locals first: the rows the body
     // writes could otherwise be the members, read again after every store.)
-    // The point handed to the bodies is the data point less `shift` (the
-    // index into rows that start at point `shift`).
     template <int kGroup, typename Group, typename One>
-    void each_record(const std::uint8_t* buf, std::int64_t sa, std::int64_t pa, std::int64_t pb, std::int64_t shift,
-                     Group&& group, One&& one) const {
+    void each_record(const std::uint8_t* buf, std::int64_t sa, std::int64_t pa, std::int64_t pb, Group&& group,
+                     One&& one) const {
         const std::int64_t drop = drop_, r = r_, bl = bl_;
         std::int64_t j = pa + drop;
         const std::int64_t jb = pb + drop;
@@ -571,7 +518,7 @@ private:
             const std::int64_t s = j / r;
             const std::int64_t end = std::min(jb, (s + 1) * r);
             const std::uint8_t* rec = buf + (s - sa) * kSectorBytes + (j - s * r) * bl;
-            std::int64_t p = j - drop - shift;
+            std::int64_t p = j - drop;
             for (; j + kGroup <= end; j += kGroup, p += kGroup, rec += kGroup * bl) group(rec, p);
             if constexpr (kGroup > 1)
                 for (; j < end; ++j, ++p, rec += bl) one(rec, p);
@@ -579,18 +526,16 @@ private:
     }
 
     // Every channel of points [pa, pb), whose records lie in the sectors read
-    // into buf from sector sa, into rows R whose first value is that of point
-    // `shift` (the matrix rows with shift 0, or a block of rows that holds a
-    // few hundred points); the fields one after another, each over all points.
-    void decode_points(const std::uint8_t* buf, std::int64_t sa, std::int64_t pa, std::int64_t pb, int c,
-                       std::int32_t* const* R, std::int64_t shift) {
+    // into buf from sector sa; the fields one after another, each over all points.
+    void decode_points(const std::uint8_t* buf, std::int64_t sa, std::int64_t pa, std::int64_t pb, int c) {
+        std::int32_t* const* R = rows_;
         const RecordPlan& pl = pl_;
-        auto each = [&](auto&& one) { each_record<1>(buf, sa, pa, pb, shift, one, one); };
+        auto each = [&](auto&& one) { each_record<1>(buf, sa, pa, pb, one, one); };
         // With SSE2, the fields of plain arithmetic take four records at a
         // time (the same integer and double operations lane by lane).
 #if defined(__SSE2__)
         const std::int64_t bl = bl_;
-        auto each4 = [&](auto&& four, auto&& one) { each_record<4>(buf, sa, pa, pb, shift, four, one); };
+        auto each4 = [&](auto&& four, auto&& one) { each_record<4>(buf, sa, pa, pb, four, one); };
 #else
         auto each4 = [&](auto&&, auto&& one) { each(one); };
 #endif
@@ -637,9 +582,8 @@ private:
                 each([&](const std::uint8_t* r, std::int64_t p) {
                     m3[p] = t0[be16(r + at)], m5[p] = t1[be16(r + at + 2)], m4[p] = t2[be16(r + at + 4)];
                 });
-                std::int64_t p = pa - shift;
-                const std::int64_t end = pb - shift;
-                for (; p + 4 <= end; p += 4) {
+                std::int64_t p = pa;
+                for (; p + 4 <= pb; p += 4) {
                     auto load = [p](const std::int32_t* row) {
                         return _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + p));
                     };
@@ -647,7 +591,7 @@ private:
                     store4(c134 + p, first), store4(c136 + p, second), store4(c135 + p, third);
                     store4(c137 + p, magnitude4(first, third, second));
                 }
-                for (; p < end; ++p) {
+                for (; p < pb; ++p) {
                     c134[p] = m3[p], c136[p] = m5[p], c135[p] = m4[p];
                     c137[p] = magnitude(m3[p], m4[p], m5[p]);
                 }
@@ -732,7 +676,7 @@ private:
 #endif
                 },
                 [&](const std::uint8_t* r, std::int64_t p) { to[p] = be16(r + at); });
-            if (pl.f60) std::fill(R[8] + (pa - shift), R[8] + (pb - shift), 0);
+            if (pl.f60) std::fill(R[8] + pa, R[8] + pb, 0);
         }
         {
             const int t = pl.time_at;
@@ -775,7 +719,7 @@ private:
             if (differ != 0) {
                 std::int64_t mismatch = kNoMismatch;
                 each([&](const std::uint8_t* r, std::int64_t p) {
-                    if (mismatch == kNoMismatch && (r[0] != first || r[lb] != last)) mismatch = p + shift;
+                    if (mismatch == kNoMismatch && (r[0] != first || r[lb] != last)) mismatch = p;
                 });
                 auto& m = mismatch_[static_cast<std::size_t>(c)];
                 m = std::min(m, mismatch);
@@ -786,7 +730,7 @@ private:
         GpsChunk& g = gps_chunks_[static_cast<std::size_t>(c)];
         const std::int32_t* sod = R[13];
         std::int32_t* c18 = R[18];
-        for (std::int64_t p = pa - shift; p < pb - shift; ++p) {
+        for (std::int64_t p = pa; p < pb; ++p) {
             const int s = sod[p];
             const bool fix = gps_->has_fix(s);
             c18[p] = fix ? 4095 : 0;
@@ -813,8 +757,7 @@ private:
             const std::int64_t pb = std::min({chunk_points_end(c), first_point_of_sector(s + n),
                                               std::max<std::int64_t>(0, s * r_ + complete_records(got, r_, bl_) - drop_)});
             if (pb > pa) {
-                if (streamed_) decode_streamed(buf, s, pa, pb, c);
-                else decode_points(buf, s, pa, pb, c, rows_, 0);
+                decode_points(buf, s, pa, pb, c);
                 decoded_[static_cast<std::size_t>(c)] = pb;
             }
             if (keep_tails_) {
@@ -831,10 +774,6 @@ private:
             }
             if (got < want) break;
         }
-#if defined(__SSE2__)
-        // The streamed values are in memory before the chunk is reported done.
-        if (streamed_) _mm_sfence();
-#endif
         // Channels that hold one value per chunk without GPS matching, and the
         // ones GPS matching leaves at 0 between fixes: a fill each.
         const std::int64_t pa = chunk_points_begin(c), pb = decoded_[static_cast<std::size_t>(c)];
@@ -845,29 +784,6 @@ private:
         };
         for (int ch : {20, 21, 22, 82}) fill(ch, 0);
         if (!gps_) fill(18, 0), fill(19, counter_start_);
-    }
-
-    // Points [pa, pb) of the records in the sectors read into buf from sector
-    // sa, a few sectors at a time: every field of those into rows that stay
-    // in the caches, then each row's values out to the matrix past the caches,
-    // one row after another. Decoding into the matrix directly would keep a
-    // stream open per row a field fills and have each line fetched before it
-    // is overwritten.
-    void decode_streamed(const std::uint8_t* buf, std::int64_t sa, std::int64_t pa, std::int64_t pb, int c) {
-        std::int32_t* block = stage_block(staged_.size());
-        std::array<std::int32_t*, kNumberOfChannels> S{};
-        for (std::size_t k = 0; k < staged_.size(); ++k)
-            S[static_cast<std::size_t>(staged_[k])] = block + static_cast<std::int64_t>(k) * kStageStride;
-        for (std::int64_t a = pa; a < pb;) {
-            const std::int64_t b = std::min(pb, first_point_of_sector((a + drop_) / r_ + stage_sectors_));
-            // The block's rows start at the cache line of point a, so their
-            // values share the matrix rows' alignment.
-            const std::int64_t shift = a & ~std::int64_t{15};
-            decode_points(buf, sa, a, b, c, S.data(), shift);
-            for (const int ch : staged_)
-                stream_values(rows_[ch] + a, S[static_cast<std::size_t>(ch)] + (a - shift), b - a);
-            a = b;
-        }
     }
 
     // Between the phases: the first marker change, and the GPS fix number and
@@ -929,16 +845,6 @@ private:
         return buffer.data();
     }
 
-    // Rows of kStageStride values each, the first on a cache line: one block
-    // per thread, kept as the read buffer is.
-    static std::int32_t* stage_block(std::size_t rows) {
-        thread_local std::vector<std::int32_t> block;
-        const std::size_t need = rows * kStageStride + 16;
-        if (block.size() < need) block.resize(need);
-        const auto at = reinterpret_cast<std::uintptr_t>(block.data());
-        return block.data() + ((64 - at % 64) % 64) / sizeof(std::int32_t);
-    }
-
     std::int32_t* R(int ch) const { return rows_[ch]; }
     std::int32_t* R38() const { return rows_[38]; }
     std::int32_t* R39() const { return rows_[39]; }
@@ -957,9 +863,6 @@ private:
     const std::int32_t* mag_table_[3] = {};
     bool keep_tails_ = false;
     bool mag_lanes_ = false;  // magnetometer values small enough for magnitude4
-    bool streamed_ = false;   // decoded through the cached block (decode_streamed)
-    std::vector<int> staged_;  // the rows decode_points writes
-    int stage_sectors_ = 1;
     int counter_start_ = 0, previous_start_ = -1, counter_end_ = 0, previous_end_ = -1;
     std::uint8_t first_ = 0, last_ = 0;
     int chunks_ = 1;
@@ -979,7 +882,7 @@ SplitLoadResult load_record_mode_split(const std::filesystem::path& file, std::i
 }
 
 SplitLoadResult load_record_mode_split(const std::filesystem::path& file, std::int64_t v, std::int64_t split_length,
-                                       UiPort* ui, int threads, RowStores stores) {
+                                       UiPort* ui, int threads) {
     SplitLoadResult res;
     const RecordPlan pl = plan_from_globals();
     const int bl = pl.record_bytes;
@@ -1025,7 +928,7 @@ SplitLoadResult load_record_mode_split(const std::filesystem::path& file, std::i
         rows_the_decode_zeroes(pl, gps_index != nullptr, keeps_sector_tails(tail), gps_coord_counter);
     const Rows rows(graph_data, pl, points, zeroes);
     RecordSplitDecode decode(pl, rows.r.data(), fd, seek.byte_offset, seek.drop_records, points, target_events, bytes,
-                             gps_index, stores);
+                             gps_index);
     // Without a given count, several chunks per thread, which the threads take
     // as they come free: a thread the system holds back (or slows with its
     // first writes to fresh rows) delays the split by a smaller share.

@@ -97,16 +97,9 @@ struct SplitLoadResult {
 // A progress report follows the decode of a split of 5000 points or more.
 SplitLoadResult load_record_mode_split(const std::filesystem::path& file, std::int64_t v, std::int64_t split_length,
                                        UiPort* ui);
-// How a split decode writes its rows: `streamed` decodes a few hundred
-// points at a time into rows that stay in the caches and writes each out past
-// the caches (its lines are neither fetched before being overwritten nor
-// push out what the caches hold); `cached` writes the matrix rows directly;
-// `automatic` streams the rows of a split larger than the caches hold.
-// The values are the same either way.
-enum class RowStores { automatic, cached, streamed };
 // The same in `threads` chunks (0: several per thread, as many threads as
 // the split's size and import_threads() allow).
 SplitLoadResult load_record_mode_split(const std::filesystem::path& file, std::int64_t v, std::int64_t split_length,
-                                       UiPort* ui, int threads, RowStores stores = RowStores::automatic);
+                                       UiPort* ui, int threads);
 
 }  // namespace zark

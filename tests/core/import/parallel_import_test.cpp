@@ -200,15 +200,12 @@ protected:
             SCOPED_TRACE("split " + std::to_string(v) + " of " + std::to_string(2 * n - 1) + ", length " +
                          std::to_string(e));
             const DecodeOutcome want = decode_with([&] { return reference_split(p, v, e); });
-            for (const RowStores stores : {RowStores::cached, RowStores::streamed})
-                for (int threads : kThreadCounts) {
-                    SCOPED_TRACE("threads " + std::to_string(threads) +
-                                 (stores == RowStores::streamed ? ", streamed" : ", cached"));
-                    const DecodeOutcome got =
-                        decode_with([&] { return load_record_mode_split(p, v, e, nullptr, threads, stores); });
-                    expect_same(want, got, graph_data.points());
-                    if (HasFailure()) return;
-                }
+            for (int threads : kThreadCounts) {
+                SCOPED_TRACE("threads " + std::to_string(threads));
+                const DecodeOutcome got = decode_with([&] { return load_record_mode_split(p, v, e, nullptr, threads); });
+                expect_same(want, got, graph_data.points());
+                if (HasFailure()) return;
+            }
         }
     }
 
@@ -237,26 +234,6 @@ TEST_F(ParallelImport, SplitsWithGpsFixesAcrossMidnightEqualTheSequentialDecode)
     }
     for (std::int64_t e : {total, std::int64_t{97}, std::int64_t{250}, std::int64_t{23}})
         compare_every_split(dir / "gps.txt", e, total);
-}
-
-// Splits of thousands of points: each thread's part is read in several
-// batches of sectors and, streamed, decoded a few hundred points at a time,
-// with the split's first point anywhere in a sector.
-TEST_F(ParallelImport, LongSplitsEqualTheSequentialDecode) {
-    RecordFormat f;
-    f.mag = f.tmp = f.prs = f.anlg = true;  // 25 bytes, 20 to a sector, light and battery in the tail
-    LoggerFile file;
-    file.command_for(f).command(6, "G").command(86, "S");
-    const std::int64_t total = 20 * 300 + 7;
-    file.records(f, total, random_points(test::steady_time(10, 0, 0, 3), 4), sector_tail);
-    file.write(dir / "long.txt");
-    ASSERT_EQ(analyse(dir / "long.txt"), AnalysisOutcome::analysed);
-    ASSERT_EQ(max_number_of_events, total);
-    for (int k = 0; k < 40; ++k) gps_accum_time.push_back(36000 + 7 * k);
-    GPS_coords = static_cast<int>(gps_accum_time.size());
-    gps_dist = {0.001, 0.002, 0.003};
-    gps_time_diff = {1, 2, 1};
-    for (std::int64_t e : {total, std::int64_t{2501}}) compare_every_split(dir / "long.txt", e, total);
 }
 
 TEST_F(ParallelImport, FlagCombinationsEqualTheSequentialDecode) {
@@ -363,14 +340,12 @@ TEST_F(ParallelImport, ADecodeAfterASplitChangeEqualsTheSequentialDecode) {
                 return reference_split(dir / "change.txt", v, e);
             });
             for (int threads : {1, 3}) {
-                // One thread writes the rows directly, three stream them.
-                const RowStores stores = threads == 1 ? RowStores::cached : RowStores::streamed;
                 SCOPED_TRACE("threads " + std::to_string(threads));
                 const DecodeOutcome got = decode_with([&] {
-                    load_record_mode_split(dir / "change.txt", v == 1 ? 2 : v - 1, e, nullptr, threads, stores);
+                    load_record_mode_split(dir / "change.txt", v == 1 ? 2 : v - 1, e, nullptr, threads);
                     fill_pattern();
                     graph_data.clear();
-                    return load_record_mode_split(dir / "change.txt", v, e, nullptr, threads, stores);
+                    return load_record_mode_split(dir / "change.txt", v, e, nullptr, threads);
                 });
                 expect_same(want, got, graph_data.points());
                 if (HasFailure()) return;
