@@ -14,6 +14,7 @@
 #include <cstring>
 #include <map>
 #include <span>
+#include <type_traits>
 #include <vector>
 
 #include "core/binary_io.h"
@@ -514,8 +515,8 @@ private:
         const std::int64_t drop = drop_, r = r_, bl = bl_;
         std::int64_t j = pa + drop;
         const std::int64_t jb = pb + drop;
-        while (j < jb) {
-            const std::int64_t s = j / r;
+        // Sector of record j: divided once, then one sector after another.
+        for (std::int64_t s = j / r; j < jb; ++s) {
             const std::int64_t end = std::min(jb, (s + 1) * r);
             const std::uint8_t* rec = buf + (s - sa) * kSectorBytes + (j - s * r) * bl;
             std::int64_t p = j - drop;
@@ -692,27 +693,33 @@ private:
             const __m128i sec_hour = _mm_set1_epi32(3600 << 16 | 1);
             __m128i differ4 = _mm_setzero_si128();
 #endif
-            each4(
-                [&](const std::uint8_t* r, std::int64_t p) {
+            // The time bytes mostly sit right before the last marker byte: the
+            // word of the time then holds that marker too.
+            auto time_and_markers = [&](auto last_in_time_word) {
+                each4(
+                    [&](const std::uint8_t* r, std::int64_t p) {
 #if defined(__SSE2__)
-                    const __m128i d = words_of_four(r, bl, t);
-                    const __m128i sec = _mm_and_si128(d, byte), min = _mm_and_si128(_mm_srli_epi32(d, 8), byte),
-                                  hour = _mm_and_si128(_mm_srli_epi32(d, 16), byte);
-                    store4(s_ + p, sec), store4(m_ + p, min), store4(h_ + p, hour);
-                    // sec + hour x 3600 from the 16-bit halves (sec, hour), then + min x 60.
-                    const __m128i sh = _mm_madd_epi16(_mm_and_si128(d, _mm_set1_epi32(0x00FF00FF)), sec_hour);
-                    store4(d_ + p, _mm_add_epi32(sh, _mm_sub_epi32(_mm_slli_epi32(min, 6), _mm_slli_epi32(min, 2))));
-                    const __m128i f = _mm_and_si128(words_of_four(r, bl, 0), byte);
-                    const __m128i l = _mm_srli_epi32(words_of_four(r, bl, lb - 3), 24);
-                    differ4 = _mm_or_si128(differ4, _mm_or_si128(_mm_xor_si128(f, first4), _mm_xor_si128(l, last4)));
+                        const __m128i d = words_of_four(r, bl, t);
+                        const __m128i sec = _mm_and_si128(d, byte), min = _mm_and_si128(_mm_srli_epi32(d, 8), byte),
+                                      hour = _mm_and_si128(_mm_srli_epi32(d, 16), byte);
+                        store4(s_ + p, sec), store4(m_ + p, min), store4(h_ + p, hour);
+                        // sec + hour x 3600 from the 16-bit halves (sec, hour), then + min x 60.
+                        const __m128i sh = _mm_madd_epi16(_mm_and_si128(d, _mm_set1_epi32(0x00FF00FF)), sec_hour);
+                        store4(d_ + p, _mm_add_epi32(sh, _mm_sub_epi32(_mm_slli_epi32(min, 6), _mm_slli_epi32(min, 2))));
+                        const __m128i f = _mm_and_si128(words_of_four(r, bl, 0), byte);
+                        const __m128i l = _mm_srli_epi32(last_in_time_word ? d : words_of_four(r, bl, lb - 3), 24);
+                        differ4 = _mm_or_si128(differ4, _mm_or_si128(_mm_xor_si128(f, first4), _mm_xor_si128(l, last4)));
 #endif
-                },
-                [&](const std::uint8_t* r, std::int64_t p) {
-                    const int sec = r[t], min = r[t + 1], hour = r[t + 2];
-                    s_[p] = sec, m_[p] = min, h_[p] = hour;
-                    d_[p] = (hour * 60 + min) * 60 + sec;
-                    differ |= static_cast<unsigned>(r[0] ^ first) | static_cast<unsigned>(r[lb] ^ last);
-                });
+                    },
+                    [&](const std::uint8_t* r, std::int64_t p) {
+                        const int sec = r[t], min = r[t + 1], hour = r[t + 2];
+                        s_[p] = sec, m_[p] = min, h_[p] = hour;
+                        d_[p] = (hour * 60 + min) * 60 + sec;
+                        differ |= static_cast<unsigned>(r[0] ^ first) | static_cast<unsigned>(r[lb] ^ last);
+                    });
+            };
+            if (t + 3 == lb) time_and_markers(std::true_type{});
+            else time_and_markers(std::false_type{});
 #if defined(__SSE2__)
             differ |= static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(differ4, _mm_setzero_si128())) != 0xFFFF);
 #endif
