@@ -14,6 +14,7 @@
 #include <cstring>
 #include <map>
 #include <span>
+#include <type_traits>
 #include <vector>
 
 #include "core/binary_io.h"
@@ -514,8 +515,8 @@ private:
         const std::int64_t drop = drop_, r = r_, bl = bl_;
         std::int64_t j = pa + drop;
         const std::int64_t jb = pb + drop;
-        while (j < jb) {
-            const std::int64_t s = j / r;
+        // Sector of record j: divided once, then one sector after another.
+        for (std::int64_t s = j / r; j < jb; ++s) {
             const std::int64_t end = std::min(jb, (s + 1) * r);
             const std::uint8_t* rec = buf + (s - sa) * kSectorBytes + (j - s * r) * bl;
             std::int64_t p = j - drop;
@@ -576,33 +577,33 @@ private:
             const int at = pl.mag_at;
             const std::int32_t *t0 = mag_table_[0] + 32768, *t1 = mag_table_[1] + 32768, *t2 = mag_table_[2] + 32768;
             std::int32_t *m3 = R[3], *m5 = R[5], *m4 = R[4], *c134 = R[134], *c136 = R[136], *c135 = R[135], *c137 = R[137];
-#if defined(__SSE2__)
-            if (mag_lanes_) {
-                // The values first, then their copies and magnitudes four at a time.
-                each([&](const std::uint8_t* r, std::int64_t p) {
-                    m3[p] = t0[be16(r + at)], m5[p] = t1[be16(r + at + 2)], m4[p] = t2[be16(r + at + 4)];
-                });
-                std::int64_t p = pa;
-                for (; p + 4 <= pb; p += 4) {
-                    auto load = [p](const std::int32_t* row) {
-                        return _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + p));
-                    };
-                    const __m128i first = load(m3), second = load(m5), third = load(m4);
-                    store4(c134 + p, first), store4(c136 + p, second), store4(c135 + p, third);
-                    store4(c137 + p, magnitude4(first, third, second));
-                }
-                for (; p < pb; ++p) {
-                    c134[p] = m3[p], c136[p] = m5[p], c135[p] = m4[p];
-                    c137[p] = magnitude(m3[p], m4[p], m5[p]);
-                }
-            } else
-#endif
-            each([&](const std::uint8_t* r, std::int64_t p) {
+            auto one = [&](const std::uint8_t* r, std::int64_t p) {
                 const std::int32_t first = t0[be16(r + at)], second = t1[be16(r + at + 2)], third = t2[be16(r + at + 4)];
                 m3[p] = first, m5[p] = second, m4[p] = third;
                 c134[p] = first, c136[p] = second, c135[p] = third;
                 c137[p] = magnitude(first, third, second);
-            });
+            };
+#if defined(__SSE2__)
+            if (mag_lanes_) {
+                // Four records' values looked up one by one, then stored with
+                // their copies and magnitudes four at a time: seven stores for
+                // the four records' twenty-eight values.
+                each4(
+                    [&](const std::uint8_t* r, std::int64_t p) {
+                        const std::uint8_t *g0 = r + at, *g1 = g0 + bl, *g2 = g1 + bl, *g3 = g2 + bl;
+                        const __m128i first = _mm_setr_epi32(t0[be16(g0)], t0[be16(g1)], t0[be16(g2)], t0[be16(g3)]);
+                        const __m128i second =
+                            _mm_setr_epi32(t1[be16(g0 + 2)], t1[be16(g1 + 2)], t1[be16(g2 + 2)], t1[be16(g3 + 2)]);
+                        const __m128i third =
+                            _mm_setr_epi32(t2[be16(g0 + 4)], t2[be16(g1 + 4)], t2[be16(g2 + 4)], t2[be16(g3 + 4)]);
+                        store4(m3 + p, first), store4(m5 + p, second), store4(m4 + p, third);
+                        store4(c134 + p, first), store4(c136 + p, second), store4(c135 + p, third);
+                        store4(c137 + p, magnitude4(first, third, second));
+                    },
+                    one);
+            } else
+#endif
+            each(one);
         }
         if (pl.bmp085 && (pl.tmp_at >= 0 || pl.prs_at >= 0)) {
             const int ta = pl.tmp_at, pa_ = pl.prs_at;
@@ -692,27 +693,33 @@ private:
             const __m128i sec_hour = _mm_set1_epi32(3600 << 16 | 1);
             __m128i differ4 = _mm_setzero_si128();
 #endif
-            each4(
-                [&](const std::uint8_t* r, std::int64_t p) {
+            // The time bytes mostly sit right before the last marker byte: the
+            // word of the time then holds that marker too.
+            auto time_and_markers = [&](auto last_in_time_word) {
+                each4(
+                    [&](const std::uint8_t* r, std::int64_t p) {
 #if defined(__SSE2__)
-                    const __m128i d = words_of_four(r, bl, t);
-                    const __m128i sec = _mm_and_si128(d, byte), min = _mm_and_si128(_mm_srli_epi32(d, 8), byte),
-                                  hour = _mm_and_si128(_mm_srli_epi32(d, 16), byte);
-                    store4(s_ + p, sec), store4(m_ + p, min), store4(h_ + p, hour);
-                    // sec + hour x 3600 from the 16-bit halves (sec, hour), then + min x 60.
-                    const __m128i sh = _mm_madd_epi16(_mm_and_si128(d, _mm_set1_epi32(0x00FF00FF)), sec_hour);
-                    store4(d_ + p, _mm_add_epi32(sh, _mm_sub_epi32(_mm_slli_epi32(min, 6), _mm_slli_epi32(min, 2))));
-                    const __m128i f = _mm_and_si128(words_of_four(r, bl, 0), byte);
-                    const __m128i l = _mm_srli_epi32(words_of_four(r, bl, lb - 3), 24);
-                    differ4 = _mm_or_si128(differ4, _mm_or_si128(_mm_xor_si128(f, first4), _mm_xor_si128(l, last4)));
+                        const __m128i d = words_of_four(r, bl, t);
+                        const __m128i sec = _mm_and_si128(d, byte), min = _mm_and_si128(_mm_srli_epi32(d, 8), byte),
+                                      hour = _mm_and_si128(_mm_srli_epi32(d, 16), byte);
+                        store4(s_ + p, sec), store4(m_ + p, min), store4(h_ + p, hour);
+                        // sec + hour x 3600 from the 16-bit halves (sec, hour), then + min x 60.
+                        const __m128i sh = _mm_madd_epi16(_mm_and_si128(d, _mm_set1_epi32(0x00FF00FF)), sec_hour);
+                        store4(d_ + p, _mm_add_epi32(sh, _mm_sub_epi32(_mm_slli_epi32(min, 6), _mm_slli_epi32(min, 2))));
+                        const __m128i f = _mm_and_si128(words_of_four(r, bl, 0), byte);
+                        const __m128i l = _mm_srli_epi32(last_in_time_word ? d : words_of_four(r, bl, lb - 3), 24);
+                        differ4 = _mm_or_si128(differ4, _mm_or_si128(_mm_xor_si128(f, first4), _mm_xor_si128(l, last4)));
 #endif
-                },
-                [&](const std::uint8_t* r, std::int64_t p) {
-                    const int sec = r[t], min = r[t + 1], hour = r[t + 2];
-                    s_[p] = sec, m_[p] = min, h_[p] = hour;
-                    d_[p] = (hour * 60 + min) * 60 + sec;
-                    differ |= static_cast<unsigned>(r[0] ^ first) | static_cast<unsigned>(r[lb] ^ last);
-                });
+                    },
+                    [&](const std::uint8_t* r, std::int64_t p) {
+                        const int sec = r[t], min = r[t + 1], hour = r[t + 2];
+                        s_[p] = sec, m_[p] = min, h_[p] = hour;
+                        d_[p] = (hour * 60 + min) * 60 + sec;
+                        differ |= static_cast<unsigned>(r[0] ^ first) | static_cast<unsigned>(r[lb] ^ last);
+                    });
+            };
+            if (t + 3 == lb) time_and_markers(std::true_type{});
+            else time_and_markers(std::false_type{});
 #if defined(__SSE2__)
             differ |= static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(differ4, _mm_setzero_si128())) != 0xFFFF);
 #endif

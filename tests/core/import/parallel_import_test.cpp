@@ -236,6 +236,25 @@ TEST_F(ParallelImport, SplitsWithGpsFixesAcrossMidnightEqualTheSequentialDecode)
         compare_every_split(dir / "gps.txt", e, total);
 }
 
+// Splits of thousands of points: each thread's part is read in several
+// batches of sectors, with the split's first point anywhere in a sector.
+TEST_F(ParallelImport, LongSplitsEqualTheSequentialDecode) {
+    RecordFormat f;
+    f.mag = f.tmp = f.prs = f.anlg = true;  // 25 bytes, 20 to a sector, light and battery in the tail
+    LoggerFile file;
+    file.command_for(f).command(6, "G").command(86, "S");
+    const std::int64_t total = 20 * 300 + 7;
+    file.records(f, total, random_points(test::steady_time(10, 0, 0, 3), 4), sector_tail);
+    file.write(dir / "long.txt");
+    ASSERT_EQ(analyse(dir / "long.txt"), AnalysisOutcome::analysed);
+    ASSERT_EQ(max_number_of_events, total);
+    for (int k = 0; k < 40; ++k) gps_accum_time.push_back(36000 + 7 * k);
+    GPS_coords = static_cast<int>(gps_accum_time.size());
+    gps_dist = {0.001, 0.002, 0.003};
+    gps_time_diff = {1, 2, 1};
+    for (std::int64_t e : {total, std::int64_t{2501}}) compare_every_split(dir / "long.txt", e, total);
+}
+
 TEST_F(ParallelImport, FlagCombinationsEqualTheSequentialDecode) {
     struct Case {
         const char* name;
