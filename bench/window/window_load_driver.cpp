@@ -16,6 +16,9 @@
 //     zark_window_load_driver [ROUNDS] [SPLIT_POINTS] [GIBIBYTES]
 //                              (5, 1000000 and 1 unless given)
 //
+// With ZARK_SCREENSHOT_DIR set, each round saves the screen with the loaded
+// window there as window_load.png (the last round's stays).
+//
 // Besides the figures it splits the time into the load itself (the loop's
 // work, less the window events it handles meanwhile and the opening of the
 // view) and the window's part, and lists where the window's part went: the
@@ -433,6 +436,10 @@ int one_round(TimedApplication& app, const std::filesystem::path& recording, lon
     if (!wait_until([&] { return screen_has_traces(*panel->view_window()); }, 10))
         return fail("the frame read back had traces, the screen does not show them");
 
+    // With ZARK_SCREENSHOT_DIR set, the screen with the loaded window is kept
+    // there (window_load.png) to be looked at.
+    if (const char* dir = std::getenv("ZARK_SCREENSHOT_DIR"))
+        form.screen()->grabWindow(0).save(QString::fromUtf8(dir) + "/window_load.png");
     if (!bare_first) bare_ms = bare_window_start_ms();
     if (bare_ms <= 0) return fail("the bare window did not paint");
 
