@@ -16,6 +16,9 @@
 //     zark_window_load_driver [ROUNDS] [SPLIT_POINTS] [GIBIBYTES]
 //                              (5, 1000000 and 1 unless given)
 //
+// With ZARK_SCREENSHOT_DIR set, each round saves the screen with the loaded
+// window there as window_load.png (the last round's stays).
+//
 // Besides the figures it splits the time into the load itself (the loop's
 // work, less the window events it handles meanwhile and the opening of the
 // view) and the window's part, and lists where the window's part went: the
@@ -24,6 +27,7 @@
 // Not run by the tests: it needs a display (scripts/bench-report runs it
 // under xvfb-run when there is none) and writes a recording of a gigabyte.
 #include <GL/gl.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <QAbstractButton>
@@ -70,6 +74,14 @@ double ms_between(Clock::time_point a, Clock::time_point b) {
     return std::chrono::duration<double, std::milli>(b - a).count();
 }
 
+// Pages the process has faulted in so far (first touches of memory: on some
+// machines each costs tens of microseconds).
+long page_faults() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return u.ru_minflt + u.ru_majflt;
+}
+
 // ---- where the time of the window goes: every event handled, by kind ----
 
 // An application that times each event it hands out: its own time, without
@@ -81,20 +93,26 @@ public:
 
     struct Tally {
         double ms = 0;
+        long faults = 0;  // pages faulted in
         int count = 0;
     };
 
     bool notify(QObject* receiver, QEvent* event) override {
         if (!recording_) return QApplication::notify(receiver, event);
         const Key key{static_cast<int>(event->type()), receiver ? receiver->metaObject()->className() : "none"};
-        stack_.push_back({Clock::now(), 0, key});
+        stack_.push_back({Clock::now(), 0, page_faults(), 0, key});
         const bool handled = QApplication::notify(receiver, event);
         const Frame f = stack_.back();
         stack_.pop_back();
         const double inclusive = ms_between(f.start, Clock::now());
-        if (!stack_.empty()) stack_.back().children_ms += inclusive;
+        const long faults = page_faults() - f.faults_at_start;
+        if (!stack_.empty()) {
+            stack_.back().children_ms += inclusive;
+            stack_.back().children_faults += faults;
+        }
         Tally& t = tallies_[key];
         t.ms += inclusive - f.children_ms;
+        t.faults += faults - f.children_faults;
         t.count += 1;
         if (in_load_) in_load_ms_ += inclusive - f.children_ms;
         return handled;
@@ -123,6 +141,8 @@ private:
     struct Frame {
         Clock::time_point start;
         double children_ms;
+        long faults_at_start;
+        long children_faults;
         Key key;
     };
 
@@ -335,7 +355,12 @@ int one_round(TimedApplication& app, const std::filesystem::path& recording, lon
     QCoreApplication::processEvents();
 
     // The post-load steps timed one by one.
-    std::vector<std::pair<std::string, double>> steps;
+    struct Step {
+        std::string name;
+        double ms;
+        long faults;
+    };
+    std::vector<Step> steps;
     double open_view_ms = 0;
     std::string step_now = "before the post-load steps";
     for (PostLoadStep& step : form.analysis().post_load_chain()) {
@@ -344,13 +369,14 @@ int one_round(TimedApplication& app, const std::filesystem::path& recording, lon
         step.run = [inner = step.run, name = step.name, view_step, &app, &steps, &open_view_ms,
                     &step_now](PostLoadContext& c) {
             const Clock::time_point t0 = Clock::now();
+            const long faults0 = page_faults();
             step_now = "in " + name;
             if (view_step) app.set_in_load(false);
             inner(c);
             if (view_step) app.set_in_load(true);
             const double ms = ms_between(t0, Clock::now());
             step_now = "after " + name;
-            steps.emplace_back(name, ms);
+            steps.push_back({name, ms, page_faults() - faults0});
             if (name == "open_3d_view") open_view_ms += ms;
         };
     }
@@ -410,6 +436,10 @@ int one_round(TimedApplication& app, const std::filesystem::path& recording, lon
     if (!wait_until([&] { return screen_has_traces(*panel->view_window()); }, 10))
         return fail("the frame read back had traces, the screen does not show them");
 
+    // With ZARK_SCREENSHOT_DIR set, the screen with the loaded window is kept
+    // there (window_load.png) to be looked at.
+    if (const char* dir = std::getenv("ZARK_SCREENSHOT_DIR"))
+        form.screen()->grabWindow(0).save(QString::fromUtf8(dir) + "/window_load.png");
     if (!bare_first) bare_ms = bare_window_start_ms();
     if (bare_ms <= 0) return fail("the bare window did not paint");
 
@@ -430,14 +460,14 @@ int one_round(TimedApplication& app, const std::filesystem::path& recording, lon
     for (const auto& [key, t] : app.tallies()) {
         const char* name = event_name(key.first);
         const std::string label = (name ? std::string(name) : "type " + std::to_string(key.first)) + " to " + key.second;
-        kinds.emplace_back(t.ms, label + " x" + std::to_string(t.count));
+        kinds.emplace_back(t.ms, label + " x" + std::to_string(t.count) + " (" + std::to_string(t.faults) + " pages faulted)");
     }
     std::sort(kinds.rbegin(), kinds.rend());
     for (const auto& [ms, label] : kinds)
         if (ms >= 0.5) std::printf("event %.2f %s\n", ms, label.c_str());
     for (const std::string& line : frame_lines) std::printf("%s\n", line.c_str());
-    for (const auto& [name, ms] : steps)
-        if (ms >= 0.5) std::printf("step %.2f %s\n", ms, name.c_str());
+    for (const Step& s : steps)
+        if (s.ms >= 0.5) std::printf("step %.2f %s (%ld pages faulted)\n", s.ms, s.name.c_str(), s.faults);
     std::fflush(stdout);
     return 0;
 }

@@ -107,8 +107,14 @@ TraceImages& trace_images() {
 void make_trace_images(int width, int height) {
     const int w = std::max(1, width), h = std::max(1, height);
     TraceImages& t = trace_images();
-    for (cv::Mat* m : {&t.image1, &t.image2, &t.flywire, &t.overlay1}) *m = cv::Mat::zeros(h, w, CV_8UC3);
-    t.zoom_panel = cv::Mat::zeros(500, 500, CV_8UC3);
+    // Images already of their size are zeroed where they are: their memory is
+    // in use already, where new images would fault in every page again.
+    const auto make = [](cv::Mat& m, int rows, int cols) {
+        m.create(rows, cols, CV_8UC3);
+        m.setTo(cv::Scalar::all(0));
+    };
+    for (cv::Mat* m : {&t.image1, &t.image2, &t.flywire, &t.overlay1}) make(*m, h, w);
+    make(t.zoom_panel, 500, 500);
     g_averaging_short = false;
     // The bands' rows for this image height.
     bookmark_start = 61;

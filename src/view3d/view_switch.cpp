@@ -39,6 +39,12 @@ void main_window_size_for_view(std::int32_t w, std::int32_t h, bool full_layout,
     }
 }
 
+void view_size_at_open(std::string_view width_text, std::string_view height_text, std::int32_t& width,
+                       std::int32_t& height) {
+    width = opengl_started ? opengl_3d_width_val : read_view_width(width_text).value;
+    height = opengl_started ? opengl_3d_height_val : read_view_height(height_text).value;
+}
+
 ViewLayout open_view(std::string_view width_text, std::string_view height_text) {
     ViewLayout layout;
     first_render_pass = 0;

@@ -36,6 +36,12 @@ void main_window_size_for_view(std::int32_t w, std::int32_t h, bool full_layout,
 // clears `big_loop`.
 ViewLayout open_view(std::string_view width_text, std::string_view height_text);
 
+// The drawing surface's size open_view() would give for these size boxes
+// now (the boxes are read only before the view's first opening), without
+// opening anything.
+void view_size_at_open(std::string_view width_text, std::string_view height_text, std::int32_t& width,
+                       std::int32_t& height);
+
 // Closes the view: size back to 1111 × 500, markers 277 × 125, main window
 // 1150 × 248, timer 20 ms and disabled, counters cleared.
 ViewLayout close_view();

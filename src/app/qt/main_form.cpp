@@ -948,6 +948,15 @@ void Form1::select_data_file() {
     const SelectResult r = select_data_file_actual(services_.ui, services_.controls);
     if (!r.window_title.empty()) setWindowTitle(QString::fromStdString(r.window_title));
     widgets_->sync_from_store();
+    // Queued: the window shows the analysis's outcome first.
+    if (r.outcome == SelectOutcome::analysed) QMetaObject::invokeMethod(this, [this] { prepare_for_load(); }, Qt::QueuedConnection);
+}
+
+void Form1::prepare_for_load() {
+    if (loop_->loading() || loop_->recording_open()) return;
+    make_trace_images_for_load(services_.controls);
+    if (services_.open_3d_view_on_load && !view_open_)
+        view_->prepare_window(services_.controls.text("opengl_3d_width"), services_.controls.text("opengl_3d_height"));
 }
 
 void Form1::quick_select_data_file() {

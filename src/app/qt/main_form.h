@@ -126,6 +126,11 @@ public:
     void select_data_file();        // "Select data file"
     void quick_select_data_file();  // "Quick Select data file"
     void load_data();               // "Load data"
+    // Once a recording is chosen and analysed, while the user reaches for
+    // "Load data": the load's 2D trace images and the 3D view's window (hidden,
+    // its first frame drawn unseen) made ahead in the sizes the load will ask
+    // for, so that the load finds their memory and drawing paths made.
+    void prepare_for_load();
     // One pass of the interactive loop, with what its outcome asks of the window.
     PassOutcome run_loop_pass();
     // Runs the passes from the event loop while a recording is open.

@@ -1,5 +1,7 @@
 #include "view3d/qt/gl_view_window.h"
 
+#include <GL/gl.h>
+
 #include <QApplication>
 #include <QExposeEvent>
 #include <QKeyEvent>
@@ -9,6 +11,8 @@
 #include <QResizeEvent>
 #include <QSurfaceFormat>
 #include <QWheelEvent>
+#include <algorithm>
+#include <array>
 
 #include "core/display_state.h"
 #include "platform/ui_port.h"
@@ -134,6 +138,81 @@ GlViewWindow::GlViewWindow(UiPort* ui, QWindow* parent, QSize size) : QWindow(pa
         return;
     }
     valid_ = true;
+}
+
+void GlViewWindow::draw_unseen_frame() {
+    if (!valid_ || isExposed() || !context_->makeCurrent(this)) return;
+    glPushAttrib(GL_ALL_ATTRIB_BITS);
+    glPushClientAttrib(GL_CLIENT_ALL_ATTRIB_BITS);
+    glMatrixMode(GL_PROJECTION);
+    glPushMatrix();
+    glLoadIdentity();
+    glOrtho(-1, 1, -1, 1, -1, 1);
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glLoadIdentity();
+    glViewport(0, 0, std::max(1, width()), std::max(1, height()));
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    // A zigzag across the window, and a colour for each of its points.
+    constexpr int kPoints = 64;
+    std::array<float, 2 * kPoints> xy{};
+    std::array<float, 4 * kPoints> rgba{};
+    for (int i = 0; i < kPoints; ++i) {
+        xy[2 * i] = -0.9f + 1.8f * i / (kPoints - 1);
+        xy[2 * i + 1] = (i % 2 ? 0.5f : -0.5f);
+        for (int k = 0; k < 4; ++k) rgba[4 * i + k] = 0.25f * (1 + (i + k) % 4);
+    }
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glVertexPointer(2, GL_FLOAT, 0, xy.data());
+    for (const bool depth : {true, false})
+        for (const bool blend : {false, true})
+            for (const float width : {1.0f, 2.0f, 3.0f}) {
+                if (depth) glEnable(GL_DEPTH_TEST);
+                else glDisable(GL_DEPTH_TEST);
+                if (blend) {
+                    glEnable(GL_BLEND);
+                    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+                } else {
+                    glDisable(GL_BLEND);
+                }
+                glLineWidth(width);
+                glPointSize(width);
+                glColor4f(1, 1, 1, 1);
+                glDrawArrays(GL_LINE_STRIP, 0, kPoints);
+                glDrawArrays(GL_LINES, 0, kPoints);
+                glDrawArrays(GL_POINTS, 0, kPoints);
+                glEnableClientState(GL_COLOR_ARRAY);
+                glColorPointer(4, GL_FLOAT, 0, rgba.data());
+                glDrawArrays(GL_LINE_STRIP, 0, kPoints);
+                glDrawArrays(GL_LINES, 0, kPoints);
+                glDrawArrays(GL_POINTS, 0, kPoints);
+                glDisableClientState(GL_COLOR_ARRAY);
+                glColor4f(0.5f, 0.5f, 0.5f, 0.5f);
+                glBegin(GL_QUADS);
+                glVertex3f(-0.5f, -0.5f, 0);
+                glVertex3f(0.5f, -0.5f, 0);
+                glVertex3f(0.5f, 0.5f, 0);
+                glVertex3f(-0.5f, 0.5f, 0);
+                glEnd();
+                glBegin(GL_TRIANGLE_FAN);
+                glVertex3d(0, 0, 0);
+                glVertex3d(0.3, 0, 0);
+                glVertex3d(0, 0.3, 0);
+                glVertex3d(-0.3, 0, 0);
+                glEnd();
+                glBegin(GL_LINE_LOOP);
+                glVertex2d(-0.2, -0.2);
+                glVertex2d(0.2, -0.2);
+                glVertex2d(0.2, 0.2);
+                glEnd();
+            }
+    glMatrixMode(GL_PROJECTION);
+    glPopMatrix();
+    glMatrixMode(GL_MODELVIEW);
+    glPopMatrix();
+    glPopClientAttrib();
+    glPopAttrib();
+    glFinish();
 }
 
 GlViewWindow::~GlViewWindow() {

@@ -51,6 +51,15 @@ public:
     int width() const override { return QWindow::width(); }
     int height() const override { return QWindow::height(); }
 
+    // Draws a frame that is never shown into the back buffer of a window not
+    // on screen, and waits for it: the system's OpenGL driver sets up its
+    // buffers of the window's size and the drawing paths the view's frames
+    // take (strips, lines and points from arrays, with and without colours,
+    // blended and not, wide lines, quads and fans), so that the first frame
+    // shown finds them made. The context's state is left as it was. Nothing
+    // is drawn by a window without a usable context or one on screen.
+    void draw_unseen_frame();
+
     // What went wrong when the context could not be made (empty when valid).
     const std::string& failure() const { return failure_; }
 

@@ -1,6 +1,7 @@
 #include "view3d/qt/view_panel.h"
 
 #include <QWidget>
+#include <array>
 
 #include "core/display_state.h"
 #include "loop/state.h"
@@ -28,6 +29,7 @@ View3dPanel::View3dPanel(QWidget* host, UiPort* ui) : QObject(host), host_(host)
 View3dPanel::~View3dPanel() {
     if (window_) close_view();
     close_window();
+    drop_prepared_window();
 }
 
 ViewLayout View3dPanel::go_no_go_3d(std::string_view width_text, std::string_view height_text) {
@@ -40,14 +42,56 @@ ViewLayout View3dPanel::go_no_go_3d(std::string_view width_text, std::string_vie
     return layout;
 }
 
+void View3dPanel::prepare_window(std::string_view width_text, std::string_view height_text) {
+    if (window_ || !host_) return;
+    std::int32_t width = 0, height = 0;
+    view_size_at_open(width_text, height_text, width, height);
+    if (prepared_window_ && prepared_window_->size() == QSize(width, height)) return;
+    drop_prepared_window();
+    auto* window = new GlViewWindow(nullptr, nullptr, QSize(width, height));
+    if (!window->valid()) {
+        delete window;
+        return;
+    }
+    prepared_window_ = window;
+    prepared_container_ = QWidget::createWindowContainer(window, host_);
+    prepared_container_->hide();
+    window->draw_unseen_frame();
+    // The renderer as the opening makes it (its set-up leaves the context's
+    // state as on a fresh context); its draw list is filled in now too.
+    prepared_renderer_ = std::make_unique<COpenGL>(*window, width, height, GLpersp, perspective_near, perspective_far);
+    prepared_perspective_ = {GLpersp, perspective_near, perspective_far};
+}
+
+void View3dPanel::drop_prepared_window() {
+    prepared_renderer_.reset();
+    if (prepared_container_) delete prepared_container_.data();  // destroys the window with it
+    prepared_container_ = nullptr;
+    prepared_window_ = nullptr;
+}
+
 void View3dPanel::open_window(const ViewLayout& layout) {
     close_window();  // the previous window goes first
-    window_ = new GlViewWindow(ui_, nullptr, QSize(layout.view_width, layout.view_height));
-    container_ = QWidget::createWindowContainer(window_, host_);
-    container_->setGeometry(layout.view_x, layout.view_y, layout.view_width, layout.view_height);
-    container_->show();
-    renderer_ = std::make_unique<COpenGL>(*window_, layout.view_width, layout.view_height, GLpersp,
-                                          perspective_near, perspective_far);
+    const QSize size(layout.view_width, layout.view_height);
+    const std::array<int, 3> perspective{GLpersp, perspective_near, perspective_far};
+    if (prepared_window_ && prepared_container_ && prepared_renderer_ && prepared_window_->size() == size &&
+        prepared_perspective_ == perspective) {
+        window_ = prepared_window_;
+        container_ = prepared_container_;
+        renderer_ = std::move(prepared_renderer_);
+        prepared_window_ = nullptr;
+        prepared_container_ = nullptr;
+        container_->setGeometry(layout.view_x, layout.view_y, layout.view_width, layout.view_height);
+        container_->show();
+    } else {
+        drop_prepared_window();
+        window_ = new GlViewWindow(ui_, nullptr, size);
+        container_ = QWidget::createWindowContainer(window_, host_);
+        container_->setGeometry(layout.view_x, layout.view_y, layout.view_width, layout.view_height);
+        container_->show();
+        renderer_ = std::make_unique<COpenGL>(*window_, layout.view_width, layout.view_height, GLpersp,
+                                              perspective_near, perspective_far);
+    }
     connect(window_, &GlViewWindow::needs_frame, this, [this] {
         opengl_state_change = true;
         call_opengl_create();

@@ -14,6 +14,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QTimer>
+#include <array>
 #include <functional>
 #include <memory>
 #include <string>
@@ -40,6 +41,17 @@ public:
 
     // Opens the view when closed, closes it when open.
     ViewLayout go_no_go_3d(std::string_view width_text, std::string_view height_text);
+
+    // While the view is closed: makes its window ahead, hidden, in the size
+    // the next opening would give for these size boxes, with its context and
+    // an unseen first frame drawn (GlViewWindow::draw_unseen_frame), so that
+    // the opening only shows it. An opening in another size makes its own
+    // window, as without one made ahead. Nothing is shown and no message is
+    // given here: a window whose context fails is dropped (the opening then
+    // tries again and reports it).
+    void prepare_window(std::string_view width_text, std::string_view height_text);
+    // The window made ahead and not yet shown (none: nullptr).
+    GlViewWindow* prepared_window() const { return prepared_window_; }
 
     // Where the frame call takes its inputs (default: the shared state).
     void set_sources(std::function<FrameSources()> sources) { sources_ = std::move(sources); }
@@ -87,6 +99,7 @@ private:
     std::function<void(int, unsigned)> key_handler_;
     void open_window(const ViewLayout& layout);
     void close_window();
+    void drop_prepared_window();
     void handle(const FrameOutcome& outcome);
     // Starts `timer1` when the clock is on and a tick has work, stops it otherwise.
     void update_clock();
@@ -97,6 +110,11 @@ private:
     UiPort* ui_ = nullptr;
     QPointer<QWidget> container_;
     GlViewWindow* window_ = nullptr;  // owned by the container
+    // The window made ahead, hidden, in its own container until an opening takes it.
+    QPointer<QWidget> prepared_container_;
+    GlViewWindow* prepared_window_ = nullptr;
+    std::unique_ptr<COpenGL> prepared_renderer_;
+    std::array<int, 3> prepared_perspective_{};  // GLpersp and its near and far when it was made
     std::unique_ptr<COpenGL> renderer_;
     QTimer timer1_;
     bool clock_on_ = false;

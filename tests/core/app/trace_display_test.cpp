@@ -49,6 +49,50 @@ TEST(TraceImagesForLoad, SizeFromTheBoxes) {
     c.reset_to_start();
 }
 
+// Made again at a load after they were drawn on, the images are all black
+// whether their size stays (kept where they are) or changes.
+TEST(TraceImagesForLoad, MadeAgainTheyAreBlackInTheirNewSize) {
+    ControlStore& c = main_controls();
+    c.reset_to_start();
+    const auto all_black = [] {
+        TraceImages& t = trace_images();
+        for (const cv::Mat* m : {&t.image1, &t.image2, &t.flywire, &t.overlay1, &t.zoom_panel})
+            if (m->empty() || cv::countNonZero(m->reshape(1)) != 0) return false;
+        return true;
+    };
+    struct Case {
+        const char* width;
+        const char* height;
+        int cols, rows;
+        bool kept;  // the same memory
+    };
+    const Case cases[] = {
+        {"300", "200", 300, 200, false},
+        {"300", "200", 300, 200, true},
+        {"301", "200", 301, 200, false},
+        {"301", "150", 301, 150, false},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(std::string(k.width) + "x" + k.height);
+        TraceImages& t = trace_images();
+        const uchar* before = t.image1.data;
+        for (cv::Mat* m : {&t.image1, &t.image2, &t.flywire, &t.overlay1, &t.zoom_panel})
+            if (!m->empty()) m->setTo(cv::Scalar(255, 128, 7));
+        c.set_text("width_textbox", k.width);
+        c.set_text("height_textbox", k.height);
+        make_trace_images_for_load(c);
+        EXPECT_TRUE(all_black());
+        for (const cv::Mat* m : {&t.image1, &t.image2, &t.flywire, &t.overlay1}) {
+            EXPECT_EQ(m->cols, k.cols);
+            EXPECT_EQ(m->rows, k.rows);
+            EXPECT_EQ(m->type(), CV_8UC3);
+        }
+        EXPECT_EQ(t.zoom_panel.size(), cv::Size(500, 500));
+        if (k.kept) EXPECT_EQ(t.image1.data, before);
+    }
+    c.reset_to_start();
+}
+
 TEST(TraceImagesForLoad, RedrawReadsTheWindowsControls) {
     ControlStore& c = main_controls();
     c.reset_to_start();

@@ -224,5 +224,80 @@ TEST_F(View3dPanelTest, TheFirstFrameWaitsForTheScreenAndFillsTheWindow) {
         EXPECT_EQ(first.pixelColor(corner), QColor(255, 255, 255)) << corner.x() << "," << corner.y();
 }
 
+// A window made ahead while the view is closed shows nothing and changes no
+// size; the opening in its size takes it (no second window) and draws the
+// same first frame, pixel for pixel, as a view opened without one. An
+// opening in another size makes its own window.
+TEST_F(View3dPanelTest, AWindowMadeAheadIsTheOneTheViewOpensInWithTheSameFirstFrame) {
+    // A frame of lines, fills and text: the date and time panel and the split navigator.
+    opengl_new_system_enable = true;
+    which_3d_show_date_time_controls = 1;
+    _3d_2d_split_navigate_enabled = true;
+    // The first frame of a view opened in "640" x "320" on a host of its own,
+    // with or without a window made ahead.
+    const auto first_frame = [&](bool ahead) {
+        QWidget host;
+        host.resize(1150, 248);
+        host.show();
+        EXPECT_TRUE(test::wait_until([&] { return host.windowHandle() && host.windowHandle()->isExposed(); },
+                                     "the host on screen"));
+        opengl_started = false;
+        View3dPanel panel(&host, &ui);
+        GlViewWindow* made = nullptr;
+        if (ahead) {
+            panel.prepare_window("640", "320");
+            made = panel.prepared_window();
+            if (made == nullptr) return QImage();  // no OpenGL here
+            EXPECT_EQ(made->size(), QSize(640, 320));
+            EXPECT_FALSE(made->isExposed());
+            EXPECT_FALSE(render3d);
+            EXPECT_EQ(host.size(), QSize(1150, 248));
+            EXPECT_EQ(panel.container(), nullptr);
+            panel.prepare_window("640", "320");  // asked again: the same window
+            EXPECT_EQ(panel.prepared_window(), made);
+        }
+        QImage first;
+        QObject::connect(&panel, &View3dPanel::frame_drawn, [&] {
+            if (!first.isNull()) return;
+            GlViewWindow* w = panel.view_window();
+            first = QImage(w->width(), w->height(), QImage::Format_RGBA8888);
+            glReadBuffer(GL_BACK);
+            glPixelStorei(GL_PACK_ALIGNMENT, 4);
+            glReadPixels(0, 0, w->width(), w->height(), GL_RGBA, GL_UNSIGNED_BYTE, first.bits());
+        });
+        EXPECT_TRUE(panel.go_no_go_3d("640", "320").open);
+        if (!panel.view_window()->valid()) return QImage();
+        if (ahead) {
+            EXPECT_EQ(panel.view_window(), made);
+            EXPECT_EQ(panel.prepared_window(), nullptr);
+        }
+        EXPECT_TRUE(test::wait_until([&] { return !first.isNull(); }, "the first frame drawn"));
+        panel.go_no_go_3d("", "");
+        return first;
+    };
+    const QImage plain = first_frame(false);
+    if (plain.isNull()) GTEST_SKIP() << "no OpenGL context on this platform";
+    const QImage ahead = first_frame(true);
+    ASSERT_EQ(ahead.size(), plain.size());
+    EXPECT_TRUE(ahead == plain) << "the first frames differ";
+
+    // Made ahead in one size, opened in another: a window of its own size.
+    QWidget host;
+    host.resize(1150, 248);
+    host.show();
+    opengl_started = false;
+    View3dPanel panel(&host, &ui);
+    panel.prepare_window("640", "320");
+    const GlViewWindow* made = panel.prepared_window();
+    ASSERT_NE(made, nullptr);
+    ASSERT_TRUE(panel.go_no_go_3d("700", "300").open);
+    EXPECT_NE(panel.view_window(), made);
+    EXPECT_EQ(panel.view_window()->size(), QSize(700, 300));
+    EXPECT_EQ(panel.prepared_window(), nullptr);
+    EXPECT_TRUE(ui.of_kind("message").empty());
+    which_3d_show_date_time_controls = 0;
+    _3d_2d_split_navigate_enabled = false;
+}
+
 }  // namespace
 }  // namespace zark
