@@ -531,12 +531,6 @@ bool prepare_trace_buffers_for_load() {
 
 // ---- Window geometry ----
 
-float trace_x(std::int64_t i, std::int64_t left, std::int64_t right) {
-    if (right < left) return 0.0f;
-    const float span = static_cast<float>(right - left + 1);
-    return (static_cast<float>(i - left) * 2.0f / span - 1.0f) * 2.0f;
-}
-
 int trace_subsample_step(std::int64_t left, std::int64_t right, int view_width, bool enabled) {
     if (!enabled || view_width <= 0) return 1;
     const double s = static_cast<double>(right - left) / (view_width * kPointsPerPixel);

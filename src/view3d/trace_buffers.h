@@ -60,7 +60,12 @@ bool prepare_trace_buffers_for_load();
 
 // Horizontal coordinate of data point i in the window L..R: −2 at L, just
 // below +2 at R (single precision). 0 when the window is empty (R < L).
-float trace_x(std::int64_t i, std::int64_t left, std::int64_t right);
+// Inline: the column reductions of a moved window call it for every column.
+inline float trace_x(std::int64_t i, std::int64_t left, std::int64_t right) {
+    if (right < left) return 0.0f;
+    const float span = static_cast<float>(right - left + 1);
+    return (static_cast<float>(i - left) * 2.0f / span - 1.0f) * 2.0f;
+}
 // Subsample step: (R − L) / (width × 0.8886666), truncated, within 1..31; 1
 // when subsampling is off.
 int trace_subsample_step(std::int64_t left, std::int64_t right, int view_width, bool enabled);
