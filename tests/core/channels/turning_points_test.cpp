@@ -416,7 +416,7 @@ TEST(HeadingChangePoints, LoadStepLeavesNoMarksOfAnEarlierRun) {
     const auto expect_plain = [&](const std::vector<std::int32_t>& h, const char* what) {
         std::vector<std::int32_t> padded = h;
         padded.resize(static_cast<std::size_t>(n), 0);
-        const PlainChangePoints want = plain_change_points(padded, 26, 30.0);
+        const ReferenceChangePoints want = reference_change_points(padded, 26, 30.0, padded.size());
         ASSERT_GT(want.r.detected, 0) << what;
         const auto detected = per_load_arena().get<bool>(vis_arrays::turning_points_detected);
         const auto angle = per_load_arena().get<float>(vis_arrays::turning_points_detected_angle);
