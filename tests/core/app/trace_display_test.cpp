@@ -88,7 +88,9 @@ TEST(TraceImagesForLoad, MadeAgainTheyAreBlackInTheirNewSize) {
             EXPECT_EQ(m->type(), CV_8UC3);
         }
         EXPECT_EQ(t.zoom_panel.size(), cv::Size(500, 500));
-        if (k.kept) EXPECT_EQ(t.image1.data, before);
+        if (k.kept) {
+            EXPECT_EQ(t.image1.data, before);
+        }
     }
     c.reset_to_start();
 }
