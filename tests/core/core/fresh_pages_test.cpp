@@ -101,9 +101,12 @@ TEST(FreshPages, NeverWrittenUntilAPageOfTheRangeIsWritten) {
                           {zero_at + page, page, -1}};
     for (const Case& c : cases) {
         const bool never = pages_never_written(bytes + c.from, c.count);
-        if (c.never >= 0) EXPECT_EQ(never, tells && c.never == 1) << c.from << " + " << c.count;
-        if (never)
+        if (c.never >= 0) {
+            EXPECT_EQ(never, tells && c.never == 1) << c.from << " + " << c.count;
+        }
+        if (never) {
             for (std::size_t i = c.from; i < c.from + c.count; ++i) ASSERT_EQ(bytes[i], 0) << i;
+        }
     }
     ::munmap(block, pages * page);
 }
