@@ -27,6 +27,18 @@ namespace {
 
 using namespace change_points_reference;
 
+// The load's turning-point arrays alone, for n points, handed out by the
+// arena (cleared); true when it could.
+bool allocate_turning_point_arrays(std::int64_t n) {
+    static constexpr const ArraySpec* kRows[] = {&vis_arrays::turning_points, &vis_arrays::turning_points_detected_angle,
+                                                 &vis_arrays::turning_points_detected};
+    static const PerLoadPart part{kRows};
+    const PerLoadTable table{std::span<const PerLoadPart>(&part, 1)};
+    SizeSymbols symbols;
+    symbols.E = n;
+    return per_load_arena().allocate(table, symbols, {}) == nullptr;
+}
+
 // A sine of period 100 points: it crosses to negative at 50, 150, ... and
 // back to non-negative at 100, 200, ...
 std::vector<float> sine(std::int64_t n) {
@@ -336,14 +348,7 @@ TEST(HeadingTurningPointsPerSecond, DeadReckoningInstanceFiltersAndMarks) {
     const std::int64_t saved_left = Left_extreme_value, saved_right = Right_extreme_value;
     Left_extreme_value = 0;
     Right_extreme_value = 999;
-    // The load's turning-point arrays, alone.
-    static constexpr const ArraySpec* kRows[] = {&vis_arrays::turning_points, &vis_arrays::turning_points_detected_angle,
-                                                 &vis_arrays::turning_points_detected};
-    const PerLoadPart part{kRows};
-    const PerLoadTable table{std::span<const PerLoadPart>(&part, 1)};
-    SizeSymbols symbols;
-    symbols.E = n;
-    ASSERT_EQ(per_load_arena().allocate(table, symbols, {}), nullptr);
+    ASSERT_TRUE(allocate_turning_point_arrays(n));
     const Visualisation saved_instance = myViz[0];
     const bool saved_ready = turning_point_data_ready;
     Visualisation& dr = myViz[0];
@@ -400,12 +405,6 @@ TEST(HeadingChangePoints, LoadStepLeavesNoMarksOfAnEarlierRun) {
     const auto n = static_cast<std::int64_t>(first.size());
     ASSERT_GE(n, static_cast<std::int64_t>(second.size()));
     testing_support::load_empty_split(n);
-    static constexpr const ArraySpec* kRows[] = {&vis_arrays::turning_points, &vis_arrays::turning_points_detected_angle,
-                                                 &vis_arrays::turning_points_detected};
-    const PerLoadPart part{kRows};
-    const PerLoadTable table{std::span<const PerLoadPart>(&part, 1)};
-    SizeSymbols symbols;
-    symbols.E = n;
     const bool saved_ready = turning_point_data_ready;
     turning_point_window_width = 26;
     turning_point_angle_threshold = 30;
@@ -425,14 +424,14 @@ TEST(HeadingChangePoints, LoadStepLeavesNoMarksOfAnEarlierRun) {
     };
     for (const int threads : {1, 2, 8}) {
         set_point_block_threads(threads);
-        ASSERT_EQ(per_load_arena().allocate(table, symbols, {}), nullptr);
+        ASSERT_TRUE(allocate_turning_point_arrays(n));
         put_heading(first);
         calculate_turning_point_data();
         expect_plain(first, "first run of a load");
         put_heading(second);
         calculate_turning_point_data();
         expect_plain(second, "second run of the same load");
-        ASSERT_EQ(per_load_arena().allocate(table, symbols, {}), nullptr);
+        ASSERT_TRUE(allocate_turning_point_arrays(n));
         calculate_turning_point_data();
         expect_plain(second, "first run of the next load");
     }
