@@ -214,8 +214,16 @@ void transfer_split(std::int64_t x) {
     {
         const std::int32_t* bits = std::as_const(graph_data).row(ch::cascade_bits);
         const std::int64_t n = std::max<std::int64_t>(std::min(target_events, graph_data.points()), 0);
-        if (bits != nullptr) cascade_rings.assign(bits, bits + n);
-        else cascade_rings.clear();
+        if (bits != nullptr) {
+            // Sized first (the pages a warm-up or an earlier split left are
+            // kept), then copied in pieces on the point pool.
+            cascade_rings.resize(static_cast<std::size_t>(n));
+            std::int32_t* const rings = cascade_rings.data();
+            for_point_pieces(0, n, kPointsPerThread,
+                             [&](std::int64_t b, std::int64_t e) { std::copy(bits + b, bits + e, rings + b); });
+        } else {
+            cascade_rings.clear();
+        }
     }
     notifications().announce({Notice::split_transferred, -1, b, b + target_events - 1});
     notifications().announce(Notice::marked_events_changed);

@@ -5,6 +5,7 @@
 
 #include "channels/heading_unit_vectors.h"
 #include "core/channel_matrix.h"
+#include "core/control_store.h"
 #include "core/fresh_pages.h"
 #include "core/state.h"
 #include "import/block_files.h"
@@ -13,6 +14,7 @@
 #include "loop/state.h"
 #include "orientation/angle_smoothing.h"
 #include "orientation/heading.h"
+#include "vis/colour_maps.h"
 #include "vis/state.h"
 
 namespace zark {
@@ -63,6 +65,10 @@ bool warm_up_for_first_load(const ControlStore& controls) {
     // The heading passes' kept rows, sized for the split.
     make_heading_rows_ready_beside(points);
     make_angle_smoothing_rows_ready_beside(points);
+    // The colour-map bank for the maps listed now (a few pages, built here):
+    // the load builds only what changes meanwhile.
+    if (controls.has("opengl_colourmap_combo"))
+        colourmap_generate_main_array(static_cast<int>(controls.at("opengl_colourmap_combo").items.size()));
     // Written (zeros) to its length and emptied again: it keeps the pages,
     // and the load's copy of the split's cascade bits lands in them.
     copies_work().start([points] {

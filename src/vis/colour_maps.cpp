@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <memory>
+#include <new>
 #include <vector>
 
 #include "core/control_store.h"
@@ -17,13 +20,49 @@
 namespace zark {
 namespace {
 
+// What a map of the bank holds: zeros, its built-in rule, or the user map
+// of `block`.
+struct MapSource {
+    enum Kind : unsigned char { zeros, built_in, user } kind = zeros;
+    ColourMapBlock block{};
+    bool operator==(const MapSource&) const = default;
+};
+
+struct FreeBlock {
+    void operator()(double* p) const { std::free(p); }
+};
+
 struct Bank {
-    std::vector<double> maps = std::vector<double>(kColourMapDoubles * kColourMapCount, 0.0);
+    // Taken zeroed from the system: the pages of maps never built are never
+    // touched (the bank is 1.2 MB, most of it the maps nobody stored).
+    std::unique_ptr<double[], FreeBlock> maps_store{
+        static_cast<double*>(std::calloc(kColourMapDoubles * kColourMapCount, sizeof(double)))};
+    std::span<double> maps;
     std::vector<double> preview = std::vector<double>(kColourMapDoubles, 0.0);
     std::vector<std::int32_t> blocks = std::vector<std::int32_t>(kColourMapBlockSize * kColourMapCount, 0);
     ColourMapBlock designer{};
     std::int64_t rebuilt = 0;
+    // What each map holds, so that a map is built again only when what it
+    // is built from has changed.
+    std::array<MapSource, kColourMapCount> held{};
     Bank();
+    std::span<double> map(int m) {
+        return maps.subspan(static_cast<std::size_t>(m) * kColourMapDoubles, kColourMapDoubles);
+    }
+    // Map m as `source` gives it (the same values as zeroing the map and
+    // building it afresh); nothing is written when it holds that already.
+    void hold(int m, const MapSource& source) {
+        MapSource& now = held[static_cast<std::size_t>(m)];
+        if (now == source) return;
+        const std::span<double> out = map(m);
+        if (source.kind == MapSource::built_in) {
+            build_builtin_colour_map(m, out);  // writes every entry
+        } else {
+            if (now.kind != MapSource::zeros) std::fill(out.begin(), out.end(), 0.0);
+            if (source.kind == MapSource::user) build_user_colour_map(source.block, out);
+        }
+        now = source;
+    }
 };
 
 // Made on first use (at start-up, by the first lookup) and kept to exit.
@@ -44,11 +83,12 @@ constexpr std::size_t kListsAnImportResets = 12;  // all but the last two
 
 // The built-in maps are there from the start, before any recording is read.
 Bank::Bank() {
-    for (int m = 0; m < kBuiltInColourMaps; ++m)
-        build_builtin_colour_map(m, std::span<double>(maps).subspan(static_cast<std::size_t>(m) * kColourMapDoubles, kColourMapDoubles));
+    if (!maps_store) throw std::bad_alloc();
+    maps = {maps_store.get(), kColourMapDoubles * kColourMapCount};
+    for (int m = 0; m < kBuiltInColourMaps; ++m) hold(m, {MapSource::built_in, {}});
 }
 
-std::span<double> colourmap_bank_array() { return bank().maps; }
+std::span<const double> colourmap_bank_array() { return bank().maps; }
 std::span<double> colourmap_bank() { return bank().preview; }
 std::span<std::int32_t> colourmap_gen_values() { return bank().blocks; }
 ColourMapBlock& colour_map_designer() { return bank().designer; }
@@ -68,7 +108,7 @@ void set_colourmap_block(int map, const ColourMapBlock& block) {
 
 void reset_colour_map_bank() {
     Bank& b = bank();
-    std::fill(b.maps.begin(), b.maps.end(), 0.0);
+    for (int m = 0; m < kColourMapCount; ++m) b.hold(m, {});
     std::fill(b.preview.begin(), b.preview.end(), 0.0);
     std::fill(b.blocks.begin(), b.blocks.end(), 0);
     b.designer = {};
@@ -123,17 +163,15 @@ void build_user_colour_map(const ColourMapBlock& block, std::span<double> out) {
 }
 
 void build_builtin_colour_maps() {
-    for (int m = 0; m < kBuiltInColourMaps; ++m)
-        build_builtin_colour_map(m, colourmap_bank_array().subspan(static_cast<std::size_t>(m) * kColourMapDoubles, kColourMapDoubles));
+    for (int m = 0; m < kBuiltInColourMaps; ++m) bank().hold(m, {MapSource::built_in, {}});
 }
 
 void colourmap_generate_main_array(int entries) {
-    std::span<double> maps = colourmap_bank_array();
-    std::fill(maps.begin(), maps.end(), 0.0);
+    Bank& b = bank();
     build_builtin_colour_maps();
-    const int last = std::min(entries, kColourMapCount);
-    for (int m = kBuiltInColourMaps; m < last; ++m)
-        build_user_colour_map(colourmap_block(m), maps.subspan(static_cast<std::size_t>(m) * kColourMapDoubles, kColourMapDoubles));
+    const int last = std::clamp(entries, kBuiltInColourMaps, kColourMapCount);
+    for (int m = kBuiltInColourMaps; m < last; ++m) b.hold(m, {MapSource::user, colourmap_block(m)});
+    for (int m = last; m < kColourMapCount; ++m) b.hold(m, {});
 }
 
 void build_designer_preview(const ColourMapBlock& designer) {

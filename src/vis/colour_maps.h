@@ -29,8 +29,9 @@ inline constexpr std::string_view kDefaultColourMapName = "User defined name";
 using ColourMapBlock = std::array<std::int32_t, kColourMapBlockSize>;
 
 // The bank (50 maps x 1000 entries x RGB; map m is entry m of the designer's
-// map list), the designer's preview (one map) and the 50 user blocks.
-std::span<double> colourmap_bank_array();
+// map list), the designer's preview (one map) and the 50 user blocks. The
+// bank is written only by the builders below.
+std::span<const double> colourmap_bank_array();
 std::span<double> colourmap_bank();
 std::span<std::int32_t> colourmap_gen_values();
 ColourMapBlock colourmap_block(int map);
@@ -45,10 +46,13 @@ void build_builtin_colour_map(int map, std::span<double> out);
 // colour and entry 999 stop 7's exactly; a segment whose end is not past its
 // start is empty.
 void build_user_colour_map(const ColourMapBlock& block, std::span<double> out);
-// Rebuilds the whole bank: the built-in maps, then user maps 3 to entries - 1
-// from their blocks (`entries`: the number of names in the designer's list).
+// The whole bank as a build from zeros gives it: the built-in maps, then
+// user maps 3 to entries - 1 from their blocks (`entries`: the number of
+// names in the designer's list), the maps after them zeros. Only the maps
+// whose block (or place in the list) changed since they were last built are
+// written.
 void colourmap_generate_main_array(int entries);
-// Rebuilds the three built-in maps alone.
+// The three built-in maps (written only when they do not hold their rule).
 void build_builtin_colour_maps();
 // The designer's preview (`colourmap_bank`) from its 26 values.
 void build_designer_preview(const ColourMapBlock& designer);

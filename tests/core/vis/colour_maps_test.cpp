@@ -3,7 +3,10 @@
 // rebuild of the instances that follow the designer.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -155,6 +158,53 @@ TEST_F(ColourMaps, StoreAppendsTheNameToEveryListAndTheBlockToTheBank) {
     std::vector<double> want(3000);
     build_user_colour_map(b, want);
     EXPECT_TRUE(std::equal(want.begin(), want.end(), bank_map(3).begin()));
+}
+
+// The bank builds again only the maps whose block or place changed: after
+// every step of a sequence of stores, block edits, shorter and longer lists
+// and a reset it holds, bit for bit, what a build from zeros gives.
+TEST_F(ColourMaps, RegeneratedBankMatchesABuildFromZerosBitForBit) {
+    const auto from_zeros = [](int entries) {
+        std::vector<double> want(kColourMapDoubles * kColourMapCount, 0.0);
+        const auto map = [&want](int m) {
+            return std::span<double>(want).subspan(static_cast<std::size_t>(m) * kColourMapDoubles, kColourMapDoubles);
+        };
+        for (int m = 0; m < kBuiltInColourMaps; ++m) build_builtin_colour_map(m, map(m));
+        for (int m = kBuiltInColourMaps; m < std::min(entries, kColourMapCount); ++m)
+            build_user_colour_map(colourmap_block(m), map(m));
+        return want;
+    };
+    // Stops that leave segments empty.
+    const ColourMapBlock gappy = sample_block({300, 300, 300, 999, 999});
+    struct Step {
+        const char* what;
+        int block;  // the block set before the build (-1: none)
+        ColourMapBlock value;
+        int entries;
+        bool reset_first = false;
+    };
+    const Step steps[] = {
+        {"first user map", 3, sample_block(), 4},
+        {"second user map", 4, sample_block({10, 20, 30, 40, 50}), 5},
+        {"the same again", -1, {}, 5},
+        {"first map's block replaced by one with empty segments", 3, gappy, 5},
+        {"list shortened", -1, {}, 3},
+        {"list lengthened, blocks as they were", -1, {}, 5},
+        {"a block beyond the list changes nothing", 7, sample_block(), 5},
+        {"whole list", -1, {}, 60},
+        {"block edited while every map is held", 49, gappy, 50},
+        {"after a reset", -1, {}, 4, true},
+        {"built-ins only", -1, {}, 0},
+    };
+    for (const Step& s : steps) {
+        if (s.reset_first) reset_colour_map_bank();
+        if (s.block >= 0) set_colourmap_block(s.block, s.value);
+        colourmap_generate_main_array(s.entries);
+        const std::vector<double> want = from_zeros(s.entries);
+        const std::span<const double> bank = colourmap_bank_array();
+        ASSERT_EQ(bank.size(), want.size());
+        EXPECT_EQ(std::memcmp(bank.data(), want.data(), want.size() * sizeof(double)), 0) << s.what;
+    }
 }
 
 TEST_F(ColourMaps, AtFiftyEntriesNothingIsStored) {
