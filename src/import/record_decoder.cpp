@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstring>
 #include <map>
+#include <optional>
 #include <span>
 #include <type_traits>
 #include <vector>
@@ -27,6 +28,7 @@
 #include "import/logger_analysis.h"
 #include "import/logger_header.h"
 #include "import/pressure_formulas.h"
+#include "import/record_decoder_wide.h"
 #include "import/sector_layouts.h"
 #include "import/state.h"
 
@@ -430,11 +432,14 @@ struct GpsChunk {
 // One split of a record-mode recording cut into chunks of whole sectors.
 class RecordSplitDecode {
 public:
-    static constexpr std::int64_t kBatchSectors = 128;  // 64 KiB read at a time per thread
+    // 256 KiB read at a time per thread: fewer calls to the system than in
+    // smaller reads, and the bytes still in the core's own cache when decoded.
+    static constexpr std::int64_t kBatchSectors = 512;
     static constexpr std::int64_t kNoMismatch = INT64_MAX;
 
     RecordSplitDecode(const RecordPlan& pl, std::int32_t* const* rows, int fd, std::int64_t base, std::int64_t drop,
-                      std::int64_t points, std::int64_t target, std::int64_t bytes_after_base, const GpsMatchIndex* gps)
+                      std::int64_t points, std::int64_t target, std::int64_t bytes_after_base, const GpsMatchIndex* gps,
+                      DecodeLanes lanes)
         : pl_(pl), rows_(rows), fd_(fd), bl_(pl.record_bytes), r_(kSectorBytes / pl.record_bytes),
           tail_(kSectorBytes - r_ * pl.record_bytes), base_(base), drop_(drop), points_(points), target_(target),
           bytes_(bytes_after_base), gps_(gps), cal_(bmp085_from_globals()) {
@@ -446,6 +451,8 @@ public:
         for (const std::int32_t* t : mag_table_)
             largest = std::max({largest, std::abs(std::int64_t{t[0]}), std::abs(std::int64_t{t[65535]})});
         mag_lanes_ = largest <= (std::int64_t{1} << 25);
+        wide_lanes_ = lanes == DecodeLanes::widest && wide_record_decode_available() && bl_ <= kWideMaxRecordBytes &&
+                      r_ >= 8;
         counter_start_ = gps_coord_counter;
         previous_start_ = gps_timer_value_previous;
     }
@@ -454,6 +461,7 @@ public:
     // markers differ from the first record's (kNoMismatch: none).
     std::int64_t run(int threads, std::uint8_t first_marker, std::uint8_t last_marker) {
         first_ = first_marker, last_ = last_marker;
+        if (wide_lanes_) wide_.emplace(wide_fields());
         const std::int64_t sectors = (drop_ + points_ + r_ - 1) / r_;
         chunks_ = static_cast<int>(std::clamp<std::int64_t>(threads, 1, std::max<std::int64_t>(1, sectors)));
         sector_begin_.resize(static_cast<std::size_t>(chunks_) + 1);
@@ -531,14 +539,24 @@ private:
     void decode_points(const std::uint8_t* buf, std::int64_t sa, std::int64_t pa, std::int64_t pb, int c) {
         std::int32_t* const* R = rows_;
         const RecordPlan& pl = pl_;
+        // The fields of the wide decode (wide_fields), eight records at a
+        // time, up to pw; from there on, and the other fields throughout, as below.
+        std::int64_t pw = pa;
+        bool wide_differ = false;
+        if (wide_) {
+            pw = pa + (pb - pa) / 8 * 8;
+            const std::int64_t j = pa + drop_, s = j / r_;
+            const std::uint8_t* rec = buf + (s - sa) * kSectorBytes + (j - s * r_) * bl_;
+            if (pw > pa) wide_differ = wide_->decode(rec, static_cast<int>(j - s * r_), (pw - pa) / 8, pa);
+        }
         auto each = [&](auto&& one) { each_record<1>(buf, sa, pa, pb, one, one); };
         // With SSE2, the fields of plain arithmetic take four records at a
         // time (the same integer and double operations lane by lane).
 #if defined(__SSE2__)
         const std::int64_t bl = bl_;
-        auto each4 = [&](auto&& four, auto&& one) { each_record<4>(buf, sa, pa, pb, four, one); };
+        auto each4 = [&](auto&& four, auto&& one) { each_record<4>(buf, sa, pw, pb, four, one); };
 #else
-        auto each4 = [&](auto&&, auto&& one) { each(one); };
+        auto each4 = [&](auto&&, auto&& one) { each_record<1>(buf, sa, pw, pb, one, one); };
 #endif
         if (pl.acc_at >= 0) {
             const int at = pl.acc_at;
@@ -588,7 +606,9 @@ private:
                 // Four records' values looked up one by one, then stored with
                 // their copies and magnitudes four at a time: seven stores for
                 // the four records' twenty-eight values.
-                each4(
+                const std::int64_t from = wide_ && wide_->fields().mag_at >= 0 ? pw : pa;
+                each_record<4>(
+                    buf, sa, from, pb,
                     [&](const std::uint8_t* r, std::int64_t p) {
                         const std::uint8_t *g0 = r + at, *g1 = g0 + bl, *g2 = g1 + bl, *g3 = g2 + bl;
                         const __m128i first = _mm_setr_epi32(t0[be16(g0)], t0[be16(g1)], t0[be16(g2)], t0[be16(g3)]);
@@ -687,7 +707,7 @@ private:
             // Marker bytes that differ from the first record's are gathered
             // over the block; only a block that holds some is searched again
             // for the first of them.
-            unsigned differ = 0;
+            unsigned differ = wide_differ ? 1u : 0u;
 #if defined(__SSE2__)
             const __m128i byte = _mm_set1_epi32(0xFF), first4 = _mm_set1_epi32(first), last4 = _mm_set1_epi32(last);
             const __m128i sec_hour = _mm_set1_epi32(3600 << 16 | 1);
@@ -848,8 +868,43 @@ private:
     // the next chunk and the next split (a chunk needs no buffer of its own,
     // nor do its pages come fresh each time).
     static std::uint8_t* read_buffer() {
-        thread_local std::vector<std::uint8_t> buffer(kBatchSectors * kSectorBytes);
+        thread_local std::vector<std::uint8_t> buffer(kBatchSectors * kSectorBytes + kWideReadPast);
         return buffer.data();
+    }
+
+    // The fields the wide decode takes, and their rows: those of plain
+    // arithmetic and the looked-up magnetometer values (the ones decode_points
+    // otherwise takes four records at a time), the analogue value and the time.
+    WideRecordFields wide_fields() const {
+        const RecordPlan& pl = pl_;
+        std::int32_t* const* R = rows_;
+        WideRecordFields f;
+        f.record_bytes = bl_, f.records_per_sector = r_;
+        f.time_at = pl.time_at;
+        f.first_marker = first_, f.last_marker = last_;
+        for (int c = 0; c < 4; ++c) f.time[c] = R[10 + c];
+        if (pl.acc_at >= 0 && !acc_table_) {
+            f.acc_at = pl.acc_at;
+            for (int c = 0; c < 3; ++c) f.acc[c] = R[49 + c], f.acc[c + 3] = R[c];
+        }
+        // The magnetometer where its values are small enough for magnitude4
+        // and a factor stands for each axis's table (made from its divisor).
+        if (pl.mag_at >= 0 && mag_lanes_) {
+            for (int c = 0; c < 3; ++c)
+                if (mag_table_[c] == mag_division_table(pl.mag_div[c]))
+                    f.mag_factor[c] = factor_for_divisor(pl.mag_div[c]);
+            if (f.mag_factor[0] != 0 && f.mag_factor[1] != 0 && f.mag_factor[2] != 0) {
+                f.mag_at = pl.mag_at;
+                const int row[7] = {3, 5, 4, 134, 136, 135, 137};
+                for (int c = 0; c < 7; ++c) f.mag[c] = R[row[c]];
+            }
+        }
+        if (!pl.bmp085 || (pl.tmp_at < 0 && pl.prs_at < 0)) {
+            if (pl.tmp_at >= 0) f.tmp_at = pl.tmp_at, f.tmp = R[6];
+            if (pl.prs_at >= 0) f.prs_at = pl.prs_at, f.prs = R[7];
+        }
+        if (pl.anlg_at >= 0) f.anlg_at = pl.anlg_at, f.anlg = pl.f60 ? R[38] : R[8];
+        return f;
     }
 
     std::int32_t* R(int ch) const { return rows_[ch]; }
@@ -870,6 +925,8 @@ private:
     const std::int32_t* mag_table_[3] = {};
     bool keep_tails_ = false;
     bool mag_lanes_ = false;  // magnetometer values small enough for magnitude4
+    bool wide_lanes_ = false;  // the plain fields decoded by WideRecordDecoder
+    std::optional<WideRecordDecoder> wide_;
     int counter_start_ = 0, previous_start_ = -1, counter_end_ = 0, previous_end_ = -1;
     std::uint8_t first_ = 0, last_ = 0;
     int chunks_ = 1;
@@ -889,7 +946,7 @@ SplitLoadResult load_record_mode_split(const std::filesystem::path& file, std::i
 }
 
 SplitLoadResult load_record_mode_split(const std::filesystem::path& file, std::int64_t v, std::int64_t split_length,
-                                       UiPort* ui, int threads) {
+                                       UiPort* ui, int threads, DecodeLanes lanes) {
     SplitLoadResult res;
     const RecordPlan pl = plan_from_globals();
     const int bl = pl.record_bytes;
@@ -935,7 +992,7 @@ SplitLoadResult load_record_mode_split(const std::filesystem::path& file, std::i
         rows_the_decode_zeroes(pl, gps_index != nullptr, keeps_sector_tails(tail), gps_coord_counter);
     const Rows rows(graph_data, pl, points, zeroes);
     RecordSplitDecode decode(pl, rows.r.data(), fd, seek.byte_offset, seek.drop_records, points, target_events, bytes,
-                             gps_index);
+                             gps_index, lanes);
     // Without a given count, several chunks per thread, which the threads take
     // as they come free: a thread the system holds back (or slows with its
     // first writes to fresh rows) delays the split by a smaller share.

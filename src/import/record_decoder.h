@@ -97,9 +97,13 @@ struct SplitLoadResult {
 // A progress report follows the decode of a split of 5000 points or more.
 SplitLoadResult load_record_mode_split(const std::filesystem::path& file, std::int64_t v, std::int64_t split_length,
                                        UiPort* ui);
+// The vector registers a split decode may use: the widest the processor has
+// for the fields that take them, or none beyond the basic ones. The values
+// are the same either way.
+enum class DecodeLanes { widest, basic };
 // The same in `threads` chunks (0: several per thread, as many threads as
 // the split's size and import_threads() allow).
 SplitLoadResult load_record_mode_split(const std::filesystem::path& file, std::int64_t v, std::int64_t split_length,
-                                       UiPort* ui, int threads);
+                                       UiPort* ui, int threads, DecodeLanes lanes = DecodeLanes::widest);
 
 }  // namespace zark

@@ -32,6 +32,8 @@ using test::RecordFormat;
 using test::TimeOfDay;
 
 constexpr int kThreadCounts[] = {1, 2, 3, 5, 8, 64};
+// The widest registers the processor has for the decode, and none beyond the basic ones.
+constexpr DecodeLanes kLanes[] = {DecodeLanes::widest, DecodeLanes::basic};
 
 // The record loop as a plain sequential reading: one record after another
 // through the file cursor, each decoded by decode_record, each sector tail
@@ -200,12 +202,15 @@ protected:
             SCOPED_TRACE("split " + std::to_string(v) + " of " + std::to_string(2 * n - 1) + ", length " +
                          std::to_string(e));
             const DecodeOutcome want = decode_with([&] { return reference_split(p, v, e); });
-            for (int threads : kThreadCounts) {
-                SCOPED_TRACE("threads " + std::to_string(threads));
-                const DecodeOutcome got = decode_with([&] { return load_record_mode_split(p, v, e, nullptr, threads); });
-                expect_same(want, got, graph_data.points());
-                if (HasFailure()) return;
-            }
+            for (DecodeLanes lanes : kLanes)
+                for (int threads : kThreadCounts) {
+                    SCOPED_TRACE("threads " + std::to_string(threads) +
+                                 (lanes == DecodeLanes::basic ? ", basic registers" : ", widest registers"));
+                    const DecodeOutcome got =
+                        decode_with([&] { return load_record_mode_split(p, v, e, nullptr, threads, lanes); });
+                    expect_same(want, got, graph_data.points());
+                    if (HasFailure()) return;
+                }
         }
     }
 
@@ -243,7 +248,7 @@ TEST_F(ParallelImport, LongSplitsEqualTheSequentialDecode) {
     f.mag = f.tmp = f.prs = f.anlg = true;  // 25 bytes, 20 to a sector, light and battery in the tail
     LoggerFile file;
     file.command_for(f).command(6, "G").command(86, "S");
-    const std::int64_t total = 20 * 300 + 7;
+    const std::int64_t total = 20 * 1100 + 7;  // 1100 sectors: several batches for one or two threads
     file.records(f, total, random_points(test::steady_time(10, 0, 0, 3), 4), sector_tail);
     file.write(dir / "long.txt");
     ASSERT_EQ(analyse(dir / "long.txt"), AnalysisOutcome::analysed);
@@ -253,6 +258,24 @@ TEST_F(ParallelImport, LongSplitsEqualTheSequentialDecode) {
     gps_dist = {0.001, 0.002, 0.003};
     gps_time_diff = {1, 2, 1};
     for (std::int64_t e : {total, std::int64_t{2501}}) compare_every_split(dir / "long.txt", e, total);
+}
+
+// Splits of a few points up to a few dozen, starting anywhere in a sector:
+// groups of records decoded together, and the single records before and
+// after them, end and begin at every place (within a sector and across a
+// sector's tail).
+TEST_F(ParallelImport, ShortSplitsOfEveryLengthAroundARecordGroupEqualTheSequentialDecode) {
+    RecordFormat f;
+    f.mag = f.tmp = f.prs = true;  // 23-byte records, 22 to a sector
+    LoggerFile file;
+    file.command_for(f);
+    const std::int64_t total = 22 * 5 + 9;
+    file.records(f, total, random_points(test::steady_time(8, 30, 0, 4), 6));
+    file.write(dir / "short.txt");
+    ASSERT_EQ(analyse(dir / "short.txt"), AnalysisOutcome::analysed);
+    ASSERT_EQ(max_number_of_events, total);
+    for (std::int64_t e : {1, 3, 7, 8, 9, 15, 16, 17, 23, 24, 25, 31, 33, 41})
+        compare_every_split(dir / "short.txt", e, total);
 }
 
 TEST_F(ParallelImport, FlagCombinationsEqualTheSequentialDecode) {
@@ -358,17 +381,19 @@ TEST_F(ParallelImport, ADecodeAfterASplitChangeEqualsTheSequentialDecode) {
                 graph_data.clear();
                 return reference_split(dir / "change.txt", v, e);
             });
-            for (int threads : {1, 3}) {
-                SCOPED_TRACE("threads " + std::to_string(threads));
-                const DecodeOutcome got = decode_with([&] {
-                    load_record_mode_split(dir / "change.txt", v == 1 ? 2 : v - 1, e, nullptr, threads);
-                    fill_pattern();
-                    graph_data.clear();
-                    return load_record_mode_split(dir / "change.txt", v, e, nullptr, threads);
-                });
-                expect_same(want, got, graph_data.points());
-                if (HasFailure()) return;
-            }
+            for (DecodeLanes lanes : kLanes)
+                for (int threads : {1, 3}) {
+                    SCOPED_TRACE("threads " + std::to_string(threads) +
+                                 (lanes == DecodeLanes::basic ? ", basic registers" : ", widest registers"));
+                    const DecodeOutcome got = decode_with([&] {
+                        load_record_mode_split(dir / "change.txt", v == 1 ? 2 : v - 1, e, nullptr, threads, lanes);
+                        fill_pattern();
+                        graph_data.clear();
+                        return load_record_mode_split(dir / "change.txt", v, e, nullptr, threads, lanes);
+                    });
+                    expect_same(want, got, graph_data.points());
+                    if (HasFailure()) return;
+                }
         }
     }
 }
