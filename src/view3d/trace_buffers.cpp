@@ -18,6 +18,7 @@
 #include "core/channel_catalogue.h"
 #include "core/count_range.h"
 #include "core/display_state.h"
+#include "core/fresh_pages.h"
 #include "core/point_blocks.h"
 #include "core/state.h"
 #include "core/text_number.h"
@@ -978,8 +979,12 @@ void _3d_2d_temp_marked_events_graph_data_transfer() {
     // Read from the arena as it stands now: the parallel coordinates write
     // these marks long after the buffers were set up, and a load in between
     // may have given the array a new place.
-    const std::span<const std::int32_t> marks =
+    std::span<const std::int32_t> marks =
         arena_span<std::int32_t>(vis_arrays::parallel_coordinates_temp_marked_events);
+    // Until the parallel coordinates mark something, the array is the load's
+    // fresh memory and holds no mark: reading it would only have the system
+    // back every page of it, at the first frame after each load.
+    if (pages_never_written(marks.data(), marks.size_bytes())) marks = {};
     graph_data_d2c_temp_me_count = build_subsampled_strip(graph_data_d2_temp_me, graph_data_d2_temp_me_c,
         [&](std::int64_t i, std::array<float, 3>& rgb) {
             const std::int32_t v = static_cast<std::size_t>(i) < marks.size() ? marks[static_cast<std::size_t>(i)] : 0;

@@ -12,14 +12,18 @@
 #include <string>
 #include <vector>
 
+#include "app/per_load_parts.h"
 #include "channels/later_steps.h"
 #include "core/notifications.h"
+#include "core/fresh_pages.h"
+#include "core/per_load_arrays.h"
 #include "core/point_blocks.h"
 #include "core/view3d/trace_split_fixture.h"
 #include "view3d/frame_call.h"
 #include "view3d/overlay_tables.h"
 #include "view3d/trace_columns.h"
 #include "view3d/trace_layout.h"
+#include "vis/per_load_arrays.h"
 
 namespace zark {
 namespace {
@@ -572,6 +576,53 @@ TEST(TraceBuffers, AWindowWithoutMarkedEventsHoldsAnEmptyStrip) {
     EXPECT_EQ(graph_data_d2c_count, 0);
     EXPECT_EQ(graph_data_d2.capacity(), 0u);
     EXPECT_EQ(graph_data_d2c.capacity(), 0u);
+}
+
+// The parallel coordinates' temporary marks reach their strip once written;
+// until then the array is the load's fresh memory, which the strip leaves
+// unread (every page of it would be backed at the first frame of a load).
+TEST(TraceBuffers, TemporaryMarksStripShowsWrittenMarksAndLeavesFreshMarksUnread) {
+    constexpr std::int64_t kPoints = 200000;
+    TraceSplit split(kPoints);
+    SizeSymbols s;
+    s.E = kPoints;
+    s.V = s.T = s.B = s.F = s.D = s.G = 4;
+    s.burst = s.splits = s.values = s.image_width = s.channels = s.marker_channels = 4;
+    per_load_arena().release();
+    ASSERT_EQ(per_load_arena().allocate(program_per_load_table(), s, {}), nullptr);
+    const std::span<std::int32_t> marks =
+        per_load_arena().get<std::int32_t>(vis_arrays::parallel_coordinates_temp_marked_events);
+    ASSERT_EQ(marks.size(), static_cast<std::size_t>(kPoints));
+    // The strip holds an entry per shown point; a point without a mark is
+    // transparent.
+    const auto strip = [] {
+        const auto n = static_cast<std::size_t>(graph_data_d2c_temp_me_count);
+        return std::pair{std::vector<float>(graph_data_d2_temp_me.begin(), graph_data_d2_temp_me.begin() + n * 4),
+                         std::vector<float>(graph_data_d2_temp_me_c.begin(), graph_data_d2_temp_me_c.begin() + n * 8)};
+    };
+    const auto shown = [&] {
+        const auto rgba = strip().second;
+        std::int64_t count = 0;
+        for (std::size_t k = 3; k < rgba.size(); k += 8) count += rgba[k] > 0.0f ? 1 : 0;
+        return count;
+    };
+    const bool fresh = pages_never_written(marks.data(), marks.size_bytes());
+    _3d_2d_temp_marked_events_graph_data_transfer();
+    const auto unmarked = strip();
+    EXPECT_GT(graph_data_d2c_temp_me_count, 0);
+    EXPECT_EQ(shown(), 0);
+    if (fresh) {
+        EXPECT_TRUE(pages_never_written(marks.data(), marks.size_bytes()));
+    }
+    marks[0] = 3;
+    marks[150000] = 5;
+    _3d_2d_temp_marked_events_graph_data_transfer();
+    EXPECT_GT(shown(), 0);
+    std::fill(marks.begin(), marks.end(), 0);  // written, and no mark left: read as it stands
+    _3d_2d_temp_marked_events_graph_data_transfer();
+    EXPECT_EQ(shown(), 0);
+    EXPECT_TRUE(strip() == unmarked);
+    per_load_arena().release();
 }
 
 // Windows long enough to be built in blocks on threads: every entry of the
