@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -64,11 +65,6 @@ bool probe(const float* rgba, SaturatedBounds& out) {
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_SCISSOR_TEST);
-    glDisable(GL_ALPHA_TEST);
-    glDisable(GL_TEXTURE_2D);
-    glDisable(GL_LIGHTING);
-    glDisable(GL_DITHER);
-    glDisable(GL_COLOR_LOGIC_OP);
     glDisable(GL_STENCIL_TEST);
     glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
@@ -128,6 +124,9 @@ bool saturated_bounds_gl(const float* rgba, SaturatedBounds& out) {
     glGetIntegerv(GL_BLEND_EQUATION, &equation);
     if (src != GL_SRC_ALPHA || dst != GL_ONE_MINUS_SRC_ALPHA || equation != GL_FUNC_ADD || !glIsEnabled(GL_BLEND))
         return false;
+    // A fragment's colour must be the colour drawn, as in the probe.
+    for (const GLenum changes_colour : {GL_FOG, GL_LIGHTING, GL_TEXTURE_1D, GL_TEXTURE_2D, GL_ALPHA_TEST, GL_COLOR_LOGIC_OP})
+        if (glIsEnabled(changes_colour)) return false;
     const char* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
     const std::string renderer = name != nullptr ? name : "";
     static std::vector<Known> known;

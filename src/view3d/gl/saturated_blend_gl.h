@@ -12,8 +12,9 @@ namespace zark {
 // of a colour draws on the two bottom-left pixels of the current viewport
 // and puts them back as they were; it answers false (and so the stretches are
 // blended one by one) where the GL's blend is set otherwise, the viewport is
-// too small, or the blends do not settle to a range the raise and cap
-// reproduce exactly. Needs a current context.
+// too small, fog, lighting, texturing, the alpha test or a logic op would
+// change the colours drawn, or the blends do not settle to a range the raise
+// and cap reproduce exactly. Needs a current context.
 bool saturated_bounds_gl(const float* rgba, SaturatedBounds& out);
 
 }  // namespace zark
