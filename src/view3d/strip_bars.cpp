@@ -59,6 +59,7 @@ void strip_bars_each(const float* xy, const float* rgba, std::int64_t entries, c
                      int width, const PixelBox& view, StripQuads& out) {
     out.xy.clear();
     out.rgba.clear();
+    out.batches.clear();
     for (std::int64_t e = 0; e < entries; ++e) {
         if (!visible(rgba, e)) continue;
         const PixelBox r = in_view(bar_of(xy, e, x, y, width), view);
@@ -68,23 +69,63 @@ void strip_bars_each(const float* xy, const float* rgba, std::int64_t entries, c
 
 namespace {
 
-// A bar kept for a column: the entry it draws and its rows within the view.
+// A bar kept for a column: the entry it draws, its rows within the view and
+// how it meets the pixels under it.
 struct ColumnBar {
     std::int64_t entry;
     std::int32_t row0, row1;
+    BarBlend blend = BarBlend::blend;
 };
 
 bool alike_bars(const float* rgba, const ColumnBar& a, const ColumnBar& b) {
-    return a.row0 == b.row0 && a.row1 == b.row1 && std::equal(rgba + a.entry * 8, rgba + a.entry * 8 + 4, rgba + b.entry * 8);
+    return a.row0 == b.row0 && a.row1 == b.row1 && a.blend == b.blend &&
+           std::equal(rgba + a.entry * 8, rgba + a.entry * 8 + 4, rgba + b.entry * 8);
+}
+
+bool saturates(const float* rgba, std::int64_t entry) { return rgba[entry * 8 + 3] >= 0.5f; }
+
+// The column's bars from `start` on with each stretch of kSaturatingRepeats
+// or more alike saturating bars replaced by a raise and a cap of that look,
+// where `saturated` knows its colour's bounds.
+void fold_saturated(const float* rgba, std::vector<ColumnBar>& bars, std::size_t start,
+                    const SaturatedLookup* saturated) {
+    if (saturated == nullptr) return;
+    std::size_t out = start, i = start;
+    while (i < bars.size()) {
+        std::size_t j = i + 1;
+        while (j < bars.size() && alike_bars(rgba, bars[i], bars[j])) ++j;
+        SaturatedBounds bounds;
+        if (j - i >= static_cast<std::size_t>(kSaturatingRepeats) && bars[i].blend == BarBlend::blend &&
+            saturates(rgba, bars[i].entry) && (*saturated)(rgba + bars[i].entry * 8, bounds)) {
+            ColumnBar bar = bars[i];
+            bar.blend = BarBlend::raise;
+            bars[out++] = bar;
+            bar.blend = BarBlend::cap;
+            bars[out++] = bar;
+        } else {
+            for (std::size_t k = i; k < j; ++k) bars[out++] = bars[k];
+        }
+        i = j;
+    }
+    bars.resize(out);
 }
 
 // The k-th bar of every column that has one as rectangles, neighbouring
 // columns with alike bars joined: column j (window column first_column + j)
 // holds bars[start[j]] .. bars[start[j + 1] − 1], bottom to top of the blend.
+// The rectangles of one k light pixels of their own, so each k's are put
+// blended first, then raising, then capping, a batch each.
 void join_column_bars(const float* rgba, const std::vector<ColumnBar>& bars, const std::vector<std::size_t>& start,
-                      std::int64_t first_column, std::size_t longest, StripQuads& out) {
+                      std::int64_t first_column, std::size_t longest, const SaturatedLookup* saturated,
+                      StripQuads& out) {
     const std::size_t columns = start.size() - 1;
+    static thread_local std::array<StripQuads, 3> by_blend;
+    bool folded = false;
     for (std::size_t k = 0; k < longest; ++k) {
+        for (StripQuads& q : by_blend) {
+            q.xy.clear();
+            q.rgba.clear();
+        }
         std::size_t j = 0;
         while (j < columns) {
             if (start[j + 1] - start[j] <= k) {
@@ -94,21 +135,40 @@ void join_column_bars(const float* rgba, const std::vector<ColumnBar>& bars, con
             const ColumnBar& bar = bars[start[j] + k];
             std::size_t e = j + 1;
             while (e < columns && start[e + 1] - start[e] > k && alike_bars(rgba, bar, bars[start[e] + k])) ++e;
+            const float* colour = rgba + bar.entry * 8;
+            SaturatedBounds bounds;
+            if (bar.blend != BarBlend::blend) {
+                (*saturated)(colour, bounds);
+                colour = bar.blend == BarBlend::raise ? bounds.low.data() : bounds.high.data();
+                folded = true;
+            }
             put_rectangle(first_column + static_cast<std::int64_t>(j), first_column + static_cast<std::int64_t>(e),
-                          bar.row0, bar.row1, rgba + bar.entry * 8, out);
+                          bar.row0, bar.row1, colour, by_blend[static_cast<std::size_t>(bar.blend)]);
             j = e;
         }
+        for (std::size_t b = 0; b < by_blend.size(); ++b) {
+            const StripQuads& q = by_blend[b];
+            if (q.xy.empty()) continue;
+            const std::size_t first = out.rectangles();
+            out.xy.insert(out.xy.end(), q.xy.begin(), q.xy.end());
+            out.rgba.insert(out.rgba.end(), q.rgba.begin(), q.rgba.end());
+            const auto blend = static_cast<BarBlend>(b);
+            if (!out.batches.empty() && out.batches.back().blend == blend) out.batches.back().count += q.rectangles();
+            else out.batches.push_back({first, q.rectangles(), blend});
+        }
     }
+    // Every rectangle blended: no batches needed.
+    if (!folded) out.batches.clear();
 }
-
-bool saturates(const float* rgba, std::int64_t entry) { return rgba[entry * 8 + 3] >= 0.5f; }
 
 }  // namespace
 
 bool strip_bars_by_columns(const float* xy, const float* rgba, std::int64_t entries, const PixelAxis& x,
-                           const PixelAxis& y, int width, const PixelBox& view, StripQuads& out) {
+                           const PixelAxis& y, int width, const PixelBox& view, StripQuads& out,
+                           const SaturatedLookup* saturated) {
     out.xy.clear();
     out.rgba.clear();
+    out.batches.clear();
     // The bars that light a pixel of the view, in strip order, with their
     // first column before clipping (the bars' columns in order of x).
     struct Bar {
@@ -155,17 +215,20 @@ bool strip_bars_by_columns(const float* xy, const float* rgba, std::int64_t entr
             }
             column_bars.push_back(bar);
         }
+        fold_saturated(rgba, column_bars, start, saturated);
         longest = std::max(longest, column_bars.size() - start);
     }
     column_start.push_back(column_bars.size());
-    join_column_bars(rgba, column_bars, column_start, first_column, longest, out);
+    join_column_bars(rgba, column_bars, column_start, first_column, longest, saturated, out);
     return true;
 }
 
 bool strip_bars_by_runs(const float* xy, const float* rgba, std::int64_t entries, const std::vector<std::int64_t>& runs,
-                        const PixelAxis& x, const PixelAxis& y, int width, const PixelBox& view, StripQuads& out) {
+                        const PixelAxis& x, const PixelAxis& y, int width, const PixelBox& view, StripQuads& out,
+                        const SaturatedLookup* saturated) {
     out.xy.clear();
     out.rgba.clear();
+    out.batches.clear();
     if (entries <= 0) return true;
     if (runs.empty() || runs.front() != 0) return false;
     const int w = std::max(1, width);
@@ -239,10 +302,12 @@ bool strip_bars_by_runs(const float* xy, const float* rgba, std::int64_t entries
             column_bars.insert(column_bars.end(), static_cast<std::size_t>(n), bar);
             run = static_cast<int>(std::min<std::int64_t>(run + n, kSaturatingRepeats));
         }
+        fold_saturated(rgba, column_bars, start, saturated);
         longest = std::max(longest, column_bars.size() - start);
     }
     column_start.push_back(column_bars.size());
-    if (column_start.size() > 1) join_column_bars(rgba, column_bars, column_start, first_column, longest, out);
+    if (column_start.size() > 1)
+        join_column_bars(rgba, column_bars, column_start, first_column, longest, saturated, out);
     return true;
 }
 

@@ -23,6 +23,7 @@
 #include "gl/osmesa_surface.h"
 #include "markers/state.h"
 #include "view3d/gl/frame_gl.h"
+#include "view3d/gl/saturated_blend_gl.h"
 #include "view3d/gl/trace_view_gl.h"
 #include "view3d/placement.h"
 #include "view3d/state.h"
@@ -82,8 +83,15 @@ struct Canvas {
         for (auto& p : px)
             for (int& c : p) c = std::uniform_int_distribution<int>(0, 255)(gen);
     }
+    // One channel blended at alpha a towards colour c (0..1), rounded.
+    static int blend(float a, float c, int p) {
+        return static_cast<int>(std::lround(a * c * 255.0f + (1.0f - a) * static_cast<float>(p)));
+    }
     void paint(const StripQuads& q) {
         for (std::size_t k = 0; k < q.rectangles(); ++k) {
+            BarBlend how = BarBlend::blend;
+            for (const StripBatch& b : q.batches)
+                if (k >= b.first && k < b.first + b.count) how = b.blend;
             const float* v = q.xy.data() + k * 8;
             const float* c = q.rgba.data() + k * 16;
             for (int x = static_cast<int>(v[0]); x < static_cast<int>(v[2]); ++x)
@@ -91,10 +99,27 @@ struct Canvas {
                     ASSERT_TRUE(x >= view.column0 && x < view.column1 && y >= view.row0 && y < view.row1);
                     auto& p = px[static_cast<std::size_t>((y - view.row0) * (view.column1 - view.column0) +
                                                           (x - view.column0))];
-                    for (int i = 0; i < 3; ++i)
-                        p[i] = static_cast<int>(std::lround(c[3] * c[i] * 255.0f + (1.0f - c[3]) * p[i]));
+                    for (int i = 0; i < 3; ++i) {
+                        const int value = static_cast<int>(std::lround(c[i] * 255.0f));
+                        p[i] = how == BarBlend::raise ? std::max(p[i], value)
+                               : how == BarBlend::cap ? std::min(p[i], value)
+                                                      : blend(c[3], c[i], p[i]);
+                    }
                 }
         }
+    }
+    // The range kSaturatingRepeats blends of a colour leave, from 0 and 255.
+    static bool bounds(const float* rgba, SaturatedBounds& out) {
+        for (int i = 0; i < 3; ++i) {
+            int low = 0, high = 255;
+            for (int k = 0; k < kSaturatingRepeats; ++k) {
+                low = blend(rgba[3], rgba[i], low);
+                high = blend(rgba[3], rgba[i], high);
+            }
+            out.low[static_cast<std::size_t>(i)] = static_cast<float>(low) / 255.0f;
+            out.high[static_cast<std::size_t>(i)] = static_cast<float>(high) / 255.0f;
+        }
+        return true;
     }
 };
 
@@ -150,6 +175,75 @@ TEST(StripBarPixels, ColumnByColumnPaintsEveryPixelAsEachBar) {
         fewer += by_columns.rectangles() < each.rectangles();
     }
     EXPECT_GT(fewer, 100);  // the column drawing takes fewer rectangles
+}
+
+// The strip with each run of one colour given a colour of its own at
+// random, blending at alpha 0.5 to 1 (a fifth of them opaque); transparent
+// and faint runs stay as they were.
+Strip recoloured(Strip s, std::mt19937& gen) {
+    std::array<float, 4> was{-1, -1, -1, -1}, colour{};
+    std::uniform_real_distribution<float> unit(0, 1);
+    for (std::int64_t e = 0; e < s.entries(); ++e) {
+        float* c = s.rgba.data() + e * 8;
+        if (!std::equal(was.begin(), was.end(), c)) {
+            std::copy_n(c, 4, was.begin());
+            colour = {unit(gen), unit(gen), unit(gen), 0.5f + unit(gen) / 2};
+            if (std::uniform_int_distribution<int>(0, 4)(gen) == 0) colour[3] = 1.0f;
+        }
+        if (c[3] < 0.5f) continue;
+        std::copy(colour.begin(), colour.end(), c);
+        std::copy(colour.begin(), colour.end(), c + 4);
+    }
+    return s;
+}
+
+// Saturated stretches of a column raised and capped paint every pixel as
+// each bar blended, column by column and run by run, in fewer rectangles.
+TEST(StripBarPixels, RaisedAndCappedStretchesPaintEveryPixelAsEachBar) {
+    std::mt19937 gen(37);
+    const PixelAxis y{1.0, 0.0};
+    const SaturatedLookup saturated = Canvas::bounds;
+    int folded = 0;
+    for (int c = 0; c < 200; ++c) {
+        const Strip s = c % 2 == 0 ? random_strip(gen, c % 4 == 0) : recoloured(random_strip(gen, c % 4 == 1), gen);
+        const PixelAxis x{std::uniform_real_distribution<double>(0.02, 2.0)(gen),
+                          std::uniform_real_distribution<double>(-5, 5)(gen)};
+        const int width = std::uniform_int_distribution<int>(1, 4)(gen);
+        const PixelBox view{std::uniform_int_distribution<int>(-3, 3)(gen), 150 + c % 7, 2 + c % 3, 25};
+        std::vector<std::int64_t> runs;
+        for (std::int64_t e = 0; e < s.entries(); ++e)
+            if (e == 0 || !std::equal(s.xy.begin() + e * 4 + 1, s.xy.begin() + e * 4 + 4, s.xy.begin() + (e - 1) * 4 + 1) ||
+                !std::equal(s.rgba.begin() + e * 8, s.rgba.begin() + e * 8 + 8, s.rgba.begin() + (e - 1) * 8))
+                runs.push_back(e);
+        SCOPED_TRACE(testing::Message() << "case " << c << " width " << width);
+        StripQuads each, by_columns, by_runs, plain;
+        strip_bars_each(s.xy.data(), s.rgba.data(), s.entries(), x, y, width, view, each);
+        ASSERT_TRUE(strip_bars_by_columns(s.xy.data(), s.rgba.data(), s.entries(), x, y, width, view, plain));
+        ASSERT_TRUE(
+            strip_bars_by_columns(s.xy.data(), s.rgba.data(), s.entries(), x, y, width, view, by_columns, &saturated));
+        ASSERT_TRUE(
+            strip_bars_by_runs(s.xy.data(), s.rgba.data(), s.entries(), runs, x, y, width, view, by_runs, &saturated));
+        Canvas a(view, static_cast<std::uint32_t>(c)), b(view, static_cast<std::uint32_t>(c)),
+            d(view, static_cast<std::uint32_t>(c));
+        a.paint(each);
+        b.paint(by_columns);
+        d.paint(by_runs);
+        EXPECT_EQ(a.px, b.px);
+        EXPECT_EQ(a.px, d.px);
+        EXPECT_EQ(by_runs.xy, by_columns.xy);
+        EXPECT_EQ(by_runs.batches, by_columns.batches);
+        // The batches cover the rectangles in order.
+        std::size_t next = 0;
+        for (const StripBatch& batch : by_columns.batches) {
+            EXPECT_EQ(batch.first, next);
+            next += batch.count;
+        }
+        if (!by_columns.batches.empty()) {
+            EXPECT_EQ(next, by_columns.rectangles());
+        }
+        if (by_columns.rectangles() < plain.rectangles()) ++folded;
+    }
+    EXPECT_GT(folded, 30);  // many strips took fewer rectangles
 }
 
 // Drawn run by run, a strip whose entries come in runs of one look gives the
@@ -425,6 +519,86 @@ TEST_F(StripBars, TheStripLightsTheCentresInsideItsBarsBlendedInOrder) {
     }
     EXPECT_GT(cases, 30);
     which_3d_2d_graphs_subsample_enabled = true;
+}
+
+// Pixels of every value in every channel, the alpha too, at random.
+void random_background(std::mt19937& gen) {
+    std::vector<std::uint8_t> rgba(static_cast<std::size_t>(kW) * kH * 4);
+    for (auto& v : rgba) v = static_cast<std::uint8_t>(std::uniform_int_distribution<int>(0, 255)(gen));
+    glDisable(GL_BLEND);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glRasterPos2i(0, 0);
+    glDrawPixels(kW, kH, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+}
+
+// The rectangles batch by batch, as the view draws a strip's.
+void draw_quads(const StripQuads& q) {
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glEnableClientState(GL_COLOR_ARRAY);
+    glVertexPointer(2, GL_FLOAT, 0, q.xy.data());
+    glColorPointer(4, GL_FLOAT, 0, q.rgba.data());
+    std::vector<StripBatch> batches = q.batches;
+    if (batches.empty()) batches.push_back({0, q.rectangles(), BarBlend::blend});
+    for (const StripBatch& b : batches) {
+        glBlendEquation(b.blend == BarBlend::raise ? GL_MAX : b.blend == BarBlend::cap ? GL_MIN : GL_FUNC_ADD);
+        glDrawArrays(GL_QUADS, static_cast<GLint>(b.first * 4), static_cast<GLsizei>(b.count * 4));
+    }
+    glBlendEquation(GL_FUNC_ADD);
+    glDisableClientState(GL_COLOR_ARRAY);
+    glDisableClientState(GL_VERTEX_ARRAY);
+}
+
+std::vector<std::uint8_t> read_rgba() {
+    glFinish();
+    std::vector<std::uint8_t> rgba(static_cast<std::size_t>(kW) * kH * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, kW, kH, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    return rgba;
+}
+
+// On the GL itself: a strip's saturated stretches raised and capped at the
+// bounds the GL gives leave every byte of the frame, alpha too, as each bar
+// blended one by one, over pixels of every value; the bounds' pixels put
+// back as they were.
+TEST_F(StripBars, RaisedAndCappedStretchesGiveTheBlendsByteForByte) {
+    std::mt19937 gen(53);
+    const SaturatedLookup saturated = saturated_bounds_gl;
+    int folded = 0;
+    for (int c = 0; c < 40; ++c) {
+        const Strip s = c % 4 == 0 ? random_strip(gen, true) : recoloured(random_strip(gen, c % 2 == 0), gen);
+        const PixelAxis x{std::uniform_real_distribution<double>(0.02, 2.0)(gen),
+                          std::uniform_real_distribution<double>(-5, 60)(gen)};
+        const PixelAxis y{8.0, 20.0};
+        const int width = std::uniform_int_distribution<int>(1, 4)(gen);
+        const PixelBox view{0, kW, 0, kH};
+        SCOPED_TRACE(testing::Message() << "case " << c << " width " << width);
+        ASSERT_TRUE(surface_.make_current());
+        glViewport(0, 0, kW, kH);
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        glOrtho(0, kW, 0, kH, -1, 1);
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+        StripQuads each, raised;
+        strip_bars_each(s.xy.data(), s.rgba.data(), s.entries(), x, y, width, view, each);
+        const auto seed = gen();
+        std::mt19937 background(seed);
+        random_background(background);
+        draw_quads(each);
+        const std::vector<std::uint8_t> expected = read_rgba();
+        background.seed(seed);
+        random_background(background);
+        ASSERT_TRUE(strip_bars_by_columns(s.xy.data(), s.rgba.data(), s.entries(), x, y, width, view, raised,
+                                          &saturated));
+        draw_quads(raised);
+        const std::vector<std::uint8_t> got = read_rgba();
+        EXPECT_TRUE(got == expected);
+        folded += std::any_of(raised.batches.begin(), raised.batches.end(),
+                              [](const StripBatch& b) { return b.blend != BarBlend::blend; });
+    }
+    EXPECT_GT(folded, 20);
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "orientation/state.h"
 #include "core/controls_record.h"
 #include "view3d/g_level_dialog.h"
+#include "view3d/gl/saturated_blend_gl.h"
 #include "view3d/gl/text_gl.h"
 #include "view3d/input_services.h"
 #include "view3d/placement.h"
@@ -140,10 +141,24 @@ const StripQuads* kept_bars(const float* xy, const float* rgba, std::int64_t ent
     }
     const PixelBox view{map.viewport[0], map.viewport[0] + map.viewport[2], map.viewport[1],
                          map.viewport[1] + map.viewport[3]};
+    // Saturated stretches raised and capped where the GL gives their range
+    // (the last colour asked kept: a strip has few).
+    std::array<float, 4> last_colour{-1, -1, -1, -1};
+    SaturatedBounds last_bounds;
+    bool last_usable = false;
+    const SaturatedLookup saturated = [&](const float* c, SaturatedBounds& out) {
+        if (!std::equal(c, c + 4, last_colour.begin())) {
+            std::copy_n(c, 4, last_colour.begin());
+            last_usable = saturated_bounds_gl(c, last_bounds);
+        }
+        out = last_bounds;
+        return last_usable;
+    };
     const auto by_columns = [&] {
-        if (runs != nullptr && strip_bars_by_runs(xy, rgba, entries, *runs, map.x, map.y, width, view, k.quads))
+        if (runs != nullptr &&
+            strip_bars_by_runs(xy, rgba, entries, *runs, map.x, map.y, width, view, k.quads, &saturated))
             return true;
-        return strip_bars_by_columns(xy, rgba, entries, map.x, map.y, width, view, k.quads);
+        return strip_bars_by_columns(xy, rgba, entries, map.x, map.y, width, view, k.quads, &saturated);
     };
     if (!k.one_colour) {
         k.quads = {};
@@ -318,9 +333,11 @@ private:
         return v;
     }
     // Lines or rectangles given in window pixels, and after them `lines`
-    // (one pixel wide), when given.
+    // (one pixel wide), when given. Rectangles with `batches` are drawn
+    // batch by batch, each blended, raising or capping (strip_bars.h).
     static void draw_in_window(const WindowMap& map, const std::vector<float>& v, float width, GLenum mode = GL_LINES,
-                               const std::vector<float>* lines = nullptr) {
+                               const std::vector<float>* lines = nullptr,
+                               const std::vector<StripBatch>* batches = nullptr) {
         if (v.empty() && (lines == nullptr || lines->empty())) return;
         glMatrixMode(GL_PROJECTION);
         glPushMatrix();
@@ -332,8 +349,14 @@ private:
         glPushMatrix();
         glLoadIdentity();
         glLineWidth(width);
-        if (!v.empty()) {
-            glVertexPointer(2, GL_FLOAT, 0, v.data());
+        if (!v.empty()) glVertexPointer(2, GL_FLOAT, 0, v.data());
+        if (!v.empty() && batches != nullptr && !batches->empty()) {
+            for (const StripBatch& b : *batches) {
+                glBlendEquation(b.blend == BarBlend::raise ? GL_MAX : b.blend == BarBlend::cap ? GL_MIN : GL_FUNC_ADD);
+                glDrawArrays(mode, static_cast<GLint>(b.first * 4), static_cast<GLsizei>(b.count * 4));
+            }
+            glBlendEquation(GL_FUNC_ADD);
+        } else if (!v.empty()) {
             glDrawArrays(mode, 0, static_cast<GLsizei>(v.size() / 2));
         }
         if (lines != nullptr && !lines->empty()) {
@@ -394,7 +417,7 @@ private:
         if (q->xy.empty()) return true;
         glEnableClientState(GL_COLOR_ARRAY);
         glColorPointer(4, GL_FLOAT, 0, q->rgba.data());
-        draw_in_window(map, q->xy, 1.0f, GL_QUADS);
+        draw_in_window(map, q->xy, 1.0f, GL_QUADS, nullptr, &q->batches);
         glDisableClientState(GL_COLOR_ARRAY);
         return true;
     }
