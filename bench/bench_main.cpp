@@ -4,14 +4,11 @@
 
 #include <cstring>
 
-#include "app/process_memory.h"
 #include "bench_support.h"
 
 int main(int argc, char** argv) {
-    if ((argc == 3 || argc == 4) && std::strcmp(argv[1], zark::bench::kFirstLoadArgument) == 0) {
-        zark::keep_freed_memory_for_reuse();  // the program's heap, set up as its main does
+    if ((argc == 3 || argc == 4) && std::strcmp(argv[1], zark::bench::kFirstLoadArgument) == 0)
         return zark::bench::first_load_in_this_process(argv[2], argc == 4 ? argv[3] : "warm");
-    }
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();

@@ -7,11 +7,9 @@
 #include "app/qt/program_window.h"
 #include "app/qt/splash_form.h"
 #include "app/qt/window_log.h"
-#include "app/process_memory.h"
 #include "platform/qt/qt_platform.h"
 
 int main(int argc, char** argv) {
-    zark::keep_freed_memory_for_reuse();
     QApplication app(argc, argv);
     app.setApplicationName("ZARK");
     std::unique_ptr<zark::WindowLog> window_log;

@@ -31,7 +31,6 @@
 #include <vector>
 
 #include "app/per_load_parts.h"
-#include "app/process_memory.h"
 #include "app/resync.h"
 #include "core/control_store.h"
 #include "core/per_load_arrays.h"
@@ -161,7 +160,6 @@ void print_resident_mappings() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    zark::keep_freed_memory_for_reuse();  // the program's heap, set up as its main does
     const double gigabytes = argc > 1 ? std::atof(argv[1]) : 0.0;
     const std::int64_t split_points = argc > 2 ? std::atoll(argv[2]) : kDefaultSplitPoints;
     if (!(gigabytes > 0) || split_points <= 0) {

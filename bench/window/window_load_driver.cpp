@@ -54,7 +54,6 @@
 #include <string>
 #include <vector>
 
-#include "app/process_memory.h"
 #include "app/qt/program_window.h"
 #include "core/display_state.h"
 #include "loop/analysis_loop.h"
@@ -492,9 +491,7 @@ void print_figure(const char* label, const std::vector<double>& v, const char* u
 
 int main(int argc, char** argv) {
     // A round: zark_window_load_driver --round RECORDING SPLIT_POINTS BARE_FIRST
-    // (the program's heap set up as its main does).
     if (argc == 5 && std::string(argv[1]) == "--round") {
-        zark::keep_freed_memory_for_reuse();
         int qt_argc = 1;
         TimedApplication app(qt_argc, argv);
         app.setApplicationName("ZARK");
