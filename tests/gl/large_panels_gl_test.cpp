@@ -242,13 +242,7 @@ void draw_overlay_line_by_line(const ValuesOverlayLayout& l) {
     glPopMatrix();
 }
 
-std::vector<std::uint8_t> frame_bytes(int w, int h) {
-    glFinish();
-    std::vector<std::uint8_t> out(static_cast<std::size_t>(w) * h * 4);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, out.data());
-    return out;
-}
+std::vector<std::uint8_t> frame_bytes(int w, int h) { return gltest::frame_rgba(w, h); }
 
 // The glyph runs (one multi-draw per run of one colour) and the layout kept
 // between frames give exactly the pixels of the table written line by line:

@@ -37,4 +37,12 @@ std::array<int, 3> OsMesaSurface::pixel(int x, int y) const {
     return {rgb[0], rgb[1], rgb[2]};
 }
 
+std::vector<std::uint8_t> frame_rgba(int w, int h) {
+    glFinish();
+    std::vector<std::uint8_t> out(static_cast<std::size_t>(w) * h * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, out.data());
+    return out;
+}
+
 }  // namespace zark::gltest

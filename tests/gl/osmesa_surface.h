@@ -34,6 +34,10 @@ private:
     std::vector<std::uint8_t> buffer_;
 };
 
+// Every byte of the current frame's lower-left w x h pixels, RGBA, rows
+// from the bottom, once the GL has finished drawing.
+std::vector<std::uint8_t> frame_rgba(int w, int h);
+
 }  // namespace zark::gltest
 
 // Checks a pixel against an expected colour, ±2 per channel.

@@ -550,13 +550,7 @@ void draw_quads(const StripQuads& q) {
     glDisableClientState(GL_VERTEX_ARRAY);
 }
 
-std::vector<std::uint8_t> read_rgba() {
-    glFinish();
-    std::vector<std::uint8_t> rgba(static_cast<std::size_t>(kW) * kH * 4);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, kW, kH, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
-    return rgba;
-}
+std::vector<std::uint8_t> read_rgba() { return gltest::frame_rgba(kW, kH); }
 
 // On the GL itself: a strip's saturated stretches raised and capped at the
 // bounds the GL gives leave every byte of the frame, alpha too, as each bar
