@@ -22,7 +22,6 @@
 #include "core/fixed_point.h"
 #include "core/geometry.h"
 #include "core/state.h"
-#include "core/streamed_stores.h"
 #include "gps/state.h"
 #include "import/file_cursor.h"
 #include "import/import_threads.h"
@@ -414,26 +413,6 @@ std::int64_t complete_records(std::int64_t bytes, int r, int bl) {
     return bytes / kSectorBytes * r + std::min<std::int64_t>(r, bytes % kSectorBytes / bl);
 }
 
-// Values [a, b) of a row set to v; `streamed`, the whole 64-byte lines among
-// them are written past the caches (the caller orders those stores before
-// others read the row).
-void fill_row(std::int32_t* row, std::int64_t a, std::int64_t b, std::int32_t v, bool streamed) {
-#if defined(__SSE2__)
-    if (streamed) {
-        std::int64_t i = a;
-        for (; i < b && (reinterpret_cast<std::uintptr_t>(row + i) & 63) != 0; ++i) row[i] = v;
-        const __m128i x = _mm_set1_epi32(v);
-        for (; i + 16 <= b; i += 16)
-            for (int k = 0; k < 16; k += 4) _mm_stream_si128(reinterpret_cast<__m128i*>(row + i + k), x);
-        std::fill(row + i, row + b, v);
-        return;
-    }
-#else
-    (void)streamed;
-#endif
-    std::fill(row + a, row + b, v);
-}
-
 // Light and battery of one sector tail, read while decoding.
 struct SectorTail {
     std::int32_t first = 0, second = 0;
@@ -457,15 +436,10 @@ public:
     // smaller reads, and the bytes still in the core's own cache when decoded.
     static constexpr std::int64_t kBatchSectors = 512;
     static constexpr std::int64_t kNoMismatch = INT64_MAX;
-    // Points from which a split's rows are streamed past the caches (with
-    // DecodeStores::by_size): some 40 MB of rows, more than the caches keep,
-    // so that the lines a plain store would fetch first are never read back
-    // from them.
-    static constexpr std::int64_t kStreamedFrom = std::int64_t{1} << 19;
 
     RecordSplitDecode(const RecordPlan& pl, std::int32_t* const* rows, int fd, std::int64_t base, std::int64_t drop,
                       std::int64_t points, std::int64_t target, std::int64_t bytes_after_base, const GpsMatchIndex* gps,
-                      DecodeLanes lanes, DecodeStores stores)
+                      DecodeLanes lanes)
         : pl_(pl), rows_(rows), fd_(fd), bl_(pl.record_bytes), r_(kSectorBytes / pl.record_bytes),
           tail_(kSectorBytes - r_ * pl.record_bytes), base_(base), drop_(drop), points_(points), target_(target),
           bytes_(bytes_after_base), gps_(gps), cal_(bmp085_from_globals()) {
@@ -481,8 +455,6 @@ public:
                       r_ >= 8;
         counter_start_ = gps_coord_counter;
         previous_start_ = gps_timer_value_previous;
-        streamed_ = wide_lanes_ && (stores == DecodeStores::streamed ||
-                                    (stores == DecodeStores::by_size && points >= kStreamedFrom));
     }
 
     // Decodes with `threads` chunks; returns the first data point whose
@@ -490,8 +462,6 @@ public:
     std::int64_t run(int threads, std::uint8_t first_marker, std::uint8_t last_marker) {
         first_ = first_marker, last_ = last_marker;
         if (wide_lanes_) wide_.emplace(wide_fields());
-        // Streamed stores fill whole lines of rows that start on one.
-        streamed_ = streamed_ && wide_ && wide_->rows_on_lines();
         const std::int64_t sectors = (drop_ + points_ + r_ - 1) / r_;
         chunks_ = static_cast<int>(std::clamp<std::int64_t>(threads, 1, std::max<std::int64_t>(1, sectors)));
         sector_begin_.resize(static_cast<std::size_t>(chunks_) + 1);
@@ -570,39 +540,23 @@ private:
         std::int32_t* const* R = rows_;
         const RecordPlan& pl = pl_;
         // The fields of the wide decode (wide_fields), eight records at a
-        // time, over points [ws, we): from pa on, or streamed from the first
-        // point on a 64-byte line of the rows, sixteen at a time. Before ws
-        // and from we on, and the other fields throughout, as below.
-        std::int64_t ws = pa, we = pa;
+        // time, up to pw; from there on, and the other fields throughout, as below.
+        std::int64_t pw = pa;
         bool wide_differ = false;
         if (wide_) {
-            if (streamed_) {
-                ws = std::min(pb, (pa + 15) / 16 * 16);
-                we = ws + (pb - ws) / 16 * 16;
-            } else {
-                we = pa + (pb - pa) / 8 * 8;
-            }
-            const std::int64_t j = ws + drop_, s = j / r_;
+            pw = pa + (pb - pa) / 8 * 8;
+            const std::int64_t j = pa + drop_, s = j / r_;
             const std::uint8_t* rec = buf + (s - sa) * kSectorBytes + (j - s * r_) * bl_;
-            const int in_sector = static_cast<int>(j - s * r_);
-            if (we > ws)
-                wide_differ = streamed_ ? wide_->decode_streamed(rec, in_sector, (we - ws) / 8, ws)
-                                        : wide_->decode(rec, in_sector, (we - ws) / 8, ws);
+            if (pw > pa) wide_differ = wide_->decode(rec, static_cast<int>(j - s * r_), (pw - pa) / 8, pa);
         }
         auto each = [&](auto&& one) { each_record<1>(buf, sa, pa, pb, one, one); };
         // With SSE2, the fields of plain arithmetic take four records at a
         // time (the same integer and double operations lane by lane).
 #if defined(__SSE2__)
         const std::int64_t bl = bl_;
-        auto each4 = [&](auto&& four, auto&& one) {
-            each_record<4>(buf, sa, pa, ws, four, one);
-            each_record<4>(buf, sa, we, pb, four, one);
-        };
+        auto each4 = [&](auto&& four, auto&& one) { each_record<4>(buf, sa, pw, pb, four, one); };
 #else
-        auto each4 = [&](auto&&, auto&& one) {
-            each_record<1>(buf, sa, pa, ws, one, one);
-            each_record<1>(buf, sa, we, pb, one, one);
-        };
+        auto each4 = [&](auto&&, auto&& one) { each_record<1>(buf, sa, pw, pb, one, one); };
 #endif
         if (pl.acc_at >= 0) {
             const int at = pl.acc_at;
@@ -652,23 +606,21 @@ private:
                 // Four records' values looked up one by one, then stored with
                 // their copies and magnitudes four at a time: seven stores for
                 // the four records' twenty-eight values.
-                auto four = [&](const std::uint8_t* r, std::int64_t p) {
-                    const std::uint8_t *g0 = r + at, *g1 = g0 + bl, *g2 = g1 + bl, *g3 = g2 + bl;
-                    const __m128i first = _mm_setr_epi32(t0[be16(g0)], t0[be16(g1)], t0[be16(g2)], t0[be16(g3)]);
-                    const __m128i second =
-                        _mm_setr_epi32(t1[be16(g0 + 2)], t1[be16(g1 + 2)], t1[be16(g2 + 2)], t1[be16(g3 + 2)]);
-                    const __m128i third =
-                        _mm_setr_epi32(t2[be16(g0 + 4)], t2[be16(g1 + 4)], t2[be16(g2 + 4)], t2[be16(g3 + 4)]);
-                    store4(m3 + p, first), store4(m5 + p, second), store4(m4 + p, third);
-                    store4(c134 + p, first), store4(c136 + p, second), store4(c135 + p, third);
-                    store4(c137 + p, magnitude4(first, third, second));
-                };
-                if (wide_ && wide_->fields().mag_at >= 0) {
-                    each_record<4>(buf, sa, pa, ws, four, one);
-                    each_record<4>(buf, sa, we, pb, four, one);
-                } else {
-                    each_record<4>(buf, sa, pa, pb, four, one);
-                }
+                const std::int64_t from = wide_ && wide_->fields().mag_at >= 0 ? pw : pa;
+                each_record<4>(
+                    buf, sa, from, pb,
+                    [&](const std::uint8_t* r, std::int64_t p) {
+                        const std::uint8_t *g0 = r + at, *g1 = g0 + bl, *g2 = g1 + bl, *g3 = g2 + bl;
+                        const __m128i first = _mm_setr_epi32(t0[be16(g0)], t0[be16(g1)], t0[be16(g2)], t0[be16(g3)]);
+                        const __m128i second =
+                            _mm_setr_epi32(t1[be16(g0 + 2)], t1[be16(g1 + 2)], t1[be16(g2 + 2)], t1[be16(g3 + 2)]);
+                        const __m128i third =
+                            _mm_setr_epi32(t2[be16(g0 + 4)], t2[be16(g1 + 4)], t2[be16(g2 + 4)], t2[be16(g3 + 4)]);
+                        store4(m3 + p, first), store4(m5 + p, second), store4(m4 + p, third);
+                        store4(c134 + p, first), store4(c136 + p, second), store4(c135 + p, third);
+                        store4(c137 + p, magnitude4(first, third, second));
+                    },
+                    one);
             } else
 #endif
             each(one);
@@ -820,12 +772,8 @@ private:
         const std::int64_t sa = sector_begin_[static_cast<std::size_t>(c)];
         const std::int64_t sb = sector_begin_[static_cast<std::size_t>(c) + 1];
         std::uint8_t* buf = read_buffer();
-        // (Light streamed only where the wide decode does not write the
-        // analogue value into it afterwards.)
         for (std::int32_t* row : {R38(), R39()})
-            if (row)
-                fill_row(row, chunk_points_begin(c), clear_end(c), 0,
-                         streamed_ && !(row == R38() && pl_.anlg_at >= 0 && pl_.f60));
+            if (row) std::fill(row + chunk_points_begin(c), row + clear_end(c), 0);
         for (std::int64_t s = sa; s < sb; s += kBatchSectors) {
             const std::int64_t n = std::min(kBatchSectors, sb - s);
             const std::int64_t want = std::min(n * kSectorBytes, bytes_ - s * kSectorBytes);
@@ -856,16 +804,13 @@ private:
         // Channels that hold one value per chunk without GPS matching, and the
         // ones GPS matching leaves at 0 between fixes: a fill each.
         const std::int64_t pa = chunk_points_begin(c), pb = decoded_[static_cast<std::size_t>(c)];
-        if (pb > pa) {
-            // (A row left null reads 0 already.)
-            auto fill = [&](int ch, std::int32_t v) {
-                if (R(ch)) fill_row(R(ch), pa, pb, v, streamed_);
-            };
-            for (int ch : {20, 21, 22, 82}) fill(ch, 0);
-            if (!gps_) fill(18, 0), fill(19, counter_start_);
-        }
-        // The streamed stores are seen by every thread before the chunk counts as done.
-        if (streamed_) finish_streaming();
+        if (pb <= pa) return;
+        // (A row left null reads 0 already.)
+        auto fill = [&](int ch, std::int32_t v) {
+            if (R(ch)) std::fill(R(ch) + pa, R(ch) + pb, v);
+        };
+        for (int ch : {20, 21, 22, 82}) fill(ch, 0);
+        if (!gps_) fill(18, 0), fill(19, counter_start_);
     }
 
     // Between the phases: the first marker change, and the GPS fix number and
@@ -981,7 +926,6 @@ private:
     bool keep_tails_ = false;
     bool mag_lanes_ = false;  // magnetometer values small enough for magnitude4
     bool wide_lanes_ = false;  // the plain fields decoded by WideRecordDecoder
-    bool streamed_ = false;    // rows written past the caches
     std::optional<WideRecordDecoder> wide_;
     int counter_start_ = 0, previous_start_ = -1, counter_end_ = 0, previous_end_ = -1;
     std::uint8_t first_ = 0, last_ = 0;
@@ -1002,7 +946,7 @@ SplitLoadResult load_record_mode_split(const std::filesystem::path& file, std::i
 }
 
 SplitLoadResult load_record_mode_split(const std::filesystem::path& file, std::int64_t v, std::int64_t split_length,
-                                       UiPort* ui, int threads, DecodeLanes lanes, DecodeStores stores) {
+                                       UiPort* ui, int threads, DecodeLanes lanes) {
     SplitLoadResult res;
     const RecordPlan pl = plan_from_globals();
     const int bl = pl.record_bytes;
@@ -1048,7 +992,7 @@ SplitLoadResult load_record_mode_split(const std::filesystem::path& file, std::i
         rows_the_decode_zeroes(pl, gps_index != nullptr, keeps_sector_tails(tail), gps_coord_counter);
     const Rows rows(graph_data, pl, points, zeroes);
     RecordSplitDecode decode(pl, rows.r.data(), fd, seek.byte_offset, seek.drop_records, points, target_events, bytes,
-                             gps_index, lanes, stores);
+                             gps_index, lanes);
     // Without a given count, several chunks per thread, which the threads take
     // as they come free: a thread the system holds back (or slows with its
     // first writes to fresh rows) delays the split by a smaller share.

@@ -101,14 +101,9 @@ SplitLoadResult load_record_mode_split(const std::filesystem::path& file, std::i
 // for the fields that take them, or none beyond the basic ones. The values
 // are the same either way.
 enum class DecodeLanes { widest, basic };
-// How the wide decode stores the rows: past the caches (a row's memory is
-// not read before it is written) where the split's rows are too long for
-// the caches to keep, or always, or never. The values are the same.
-enum class DecodeStores { by_size, streamed, cached };
 // The same in `threads` chunks (0: several per thread, as many threads as
 // the split's size and import_threads() allow).
 SplitLoadResult load_record_mode_split(const std::filesystem::path& file, std::int64_t v, std::int64_t split_length,
-                                       UiPort* ui, int threads, DecodeLanes lanes = DecodeLanes::widest,
-                                       DecodeStores stores = DecodeStores::by_size);
+                                       UiPort* ui, int threads, DecodeLanes lanes = DecodeLanes::widest);
 
 }  // namespace zark

@@ -155,54 +155,33 @@ WIDE __m256i scaled8(__m256i word, __m256d k) {
 
 #undef WIDE
 
-#define WIDE [[gnu::target("avx2"), gnu::always_inline]] inline
-
-// The values of the fields of one group of eight records, a register per row.
-struct GroupValues {
-    __m256i acc[3], tmp, mag[4], prs, time[4], anlg;
-};
-
-// A walk over groups of eight records: where the next group starts, the
-// shuffles and constants of the layout, and the marker bytes seen so far.
-struct GroupWalk {
-    const WideRecordFields& f;
-    const std::int32_t (*offsets)[8];
-    const std::uint8_t* rec;
-    int q;
+[[gnu::target("avx2")]] bool decode_groups(const WideRecordFields& f, const std::uint8_t (*lo_bytes)[32],
+                                           const std::uint8_t (*hi_bytes)[32], const bool need_hi[kGroups],
+                                           const std::int32_t (*offsets)[8],
+                                           const std::uint8_t* rec, int q,
+                                           std::int64_t groups, std::int64_t p) {
     __m256i shuffle_lo[kGroups], shuffle_hi[kGroups];
-    bool need_hi[kGroups], any_hi;
-    int r, step, tail;
-    __m256i markers, differ;
-    __m256d factor[3];
-    bool acc, mag, tmp, prs, anlg, g0, g1;
-
-    WIDE GroupWalk(const WideRecordFields& fields, const std::uint8_t (*lo_bytes)[32], const std::uint8_t (*hi_bytes)[32],
-                   const bool hi[kGroups], const std::int32_t (*offs)[8], const std::uint8_t* first, int in_sector)
-        : f(fields), offsets(offs), rec(first), q(in_sector) {
-        for (int g = 0; g < kGroups; ++g) {
-            shuffle_lo[g] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(lo_bytes[g]));
-            shuffle_hi[g] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(hi_bytes[g]));
-            need_hi[g] = hi[g];
-        }
-        any_hi = need_hi[0] || need_hi[1] || need_hi[2];
-        r = f.records_per_sector, step = 8 * f.record_bytes, tail = 512 - r * f.record_bytes;
-        markers = _mm256_set1_epi32(f.first_marker | f.last_marker << 8);
-        differ = _mm256_setzero_si256();
-        for (int c = 0; c < 3; ++c) factor[c] = _mm256_set1_pd(f.mag_factor[c]);
-        acc = f.acc_at >= 0, mag = f.mag_at >= 0, tmp = f.tmp_at >= 0, prs = f.prs_at >= 0, anlg = f.anlg_at >= 0;
-        g0 = acc || tmp, g1 = mag || prs;
+    for (int g = 0; g < kGroups; ++g) {
+        shuffle_lo[g] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(lo_bytes[g]));
+        shuffle_hi[g] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(hi_bytes[g]));
     }
-
-    // The next group's values; moves on to the group after it.
-    WIDE void take(GroupValues& out) {
-        const __m256i byte = _mm256_set1_epi32(0xFF), sec_hour = _mm256_set1_epi32(3600 << 16 | 1);
-        const __m256i sec_and_hour = _mm256_set1_epi32(0x00FF00FF);
+    const int r = f.records_per_sector, step = 8 * f.record_bytes, tail = 512 - r * f.record_bytes;
+    const __m256i markers = _mm256_set1_epi32(f.first_marker | f.last_marker << 8);
+    const __m256i byte = _mm256_set1_epi32(0xFF), sec_hour = _mm256_set1_epi32(3600 << 16 | 1);
+    const __m256i sec_and_hour = _mm256_set1_epi32(0x00FF00FF);
+    __m256i differ = _mm256_setzero_si256();
+    const __m256d factor[3] = {_mm256_set1_pd(f.mag_factor[0]), _mm256_set1_pd(f.mag_factor[1]),
+                               _mm256_set1_pd(f.mag_factor[2])};
+    const bool acc = f.acc_at >= 0, mag = f.mag_at >= 0, tmp = f.tmp_at >= 0, prs = f.prs_at >= 0,
+               anlg = f.anlg_at >= 0;
+    const bool g0 = acc || tmp, g1 = mag || prs;
+    for (std::int64_t k = 0; k < groups; ++k, p += 8) {
         const std::int32_t* o = offsets[q];
         __m256i w[kGroups][4];
         for (int i = 0; i < 4; ++i) {
             const std::uint8_t *a = rec + o[i], *b = rec + o[i + 4];
             const __m256i lo = two_records(a, b);
-            const __m256i hi = any_hi ? two_records(a + 16, b + 16) : lo;
+            const __m256i hi = need_hi[0] || need_hi[1] || need_hi[2] ? two_records(a + 16, b + 16) : lo;
             for (int g = 0; g < kGroups; ++g) {
                 w[g][i] = _mm256_shuffle_epi8(lo, shuffle_lo[g]);
                 if (need_hi[g]) w[g][i] = _mm256_or_si256(w[g][i], _mm256_shuffle_epi8(hi, shuffle_hi[g]));
@@ -219,126 +198,51 @@ struct GroupWalk {
         if (g0) {
             transpose(w[0], v);
             if (acc)
-                for (int c = 0; c < 3; ++c) out.acc[c] = _mm256_srai_epi32(v[c], 12);  // the LE16 value x 16
-            if (tmp) out.tmp = _mm256_add_epi32(_mm256_srai_epi32(v[3], 15), _mm256_srai_epi32(v[3], 13));  // x 2 + x 8
+                for (int c = 0; c < 3; ++c) {
+                    const __m256i x = _mm256_srai_epi32(v[c], 12);  // the LE16 value x 16
+                    store8(f.acc[c] + p, x), store8(f.acc[c + 3] + p, x);
+                }
+            if (tmp)  // x 2 + x 8
+                store8(f.tmp + p, _mm256_add_epi32(_mm256_srai_epi32(v[3], 15), _mm256_srai_epi32(v[3], 13)));
         }
         if (g1) {
             transpose(w[1], v);
             if (mag) {
-                for (int c = 0; c < 3; ++c) out.mag[c] = scaled8(_mm256_srai_epi32(v[c], 16), factor[c]);
-                out.mag[3] = magnitude8(out.mag[0], out.mag[2], out.mag[1]);
+                __m256i m[3];
+                for (int c = 0; c < 3; ++c) {
+                    const __m256i word = _mm256_srai_epi32(v[c], 16);
+                    m[c] = scaled8(word, factor[c]);
+                    store8(f.mag[c] + p, m[c]), store8(f.mag[c + 3] + p, m[c]);
+                }
+                store8(f.mag[6] + p, magnitude8(m[0], m[2], m[1]));
             }
-            if (prs) out.prs = thousandths8(v[3]);
+            if (prs) store8(f.prs + p, thousandths8(v[3]));
         }
         transpose(w[2], v);
         const __m256i t = v[0];
-        const __m256i min = _mm256_and_si256(_mm256_srli_epi32(t, 8), byte);
-        out.time[0] = _mm256_and_si256(t, byte), out.time[1] = min, out.time[2] = _mm256_srli_epi32(t, 16);
+        const __m256i sec = _mm256_and_si256(t, byte), min = _mm256_and_si256(_mm256_srli_epi32(t, 8), byte);
+        const __m256i hour = _mm256_srli_epi32(t, 16);
+        store8(f.time[0] + p, sec), store8(f.time[1] + p, min), store8(f.time[2] + p, hour);
         // sec + hour x 3600 from the 16-bit halves (sec, hour), then + min x 60.
         const __m256i sh_ = _mm256_madd_epi16(_mm256_and_si256(t, sec_and_hour), sec_hour);
-        out.time[3] = _mm256_add_epi32(sh_, _mm256_sub_epi32(_mm256_slli_epi32(min, 6), _mm256_slli_epi32(min, 2)));
+        store8(f.time[3] + p,
+               _mm256_add_epi32(sh_, _mm256_sub_epi32(_mm256_slli_epi32(min, 6), _mm256_slli_epi32(min, 2))));
         differ = _mm256_or_si256(differ, _mm256_xor_si256(v[1], markers));
-        if (anlg) out.anlg = _mm256_srai_epi32(v[2], 16);
+        if (anlg) store8(f.anlg + p, _mm256_srai_epi32(v[2], 16));
     }
-};
-
-// kTaken groups' values of one row from point p on: eight values a store,
-// streamed past the caches or stored plainly.
-template <bool kStreamed, int kTaken>
-WIDE void put_row(std::int32_t* row, std::int64_t p, const __m256i (&values)[kTaken]) {
-    for (int i = 0; i < kTaken; ++i) {
-        if constexpr (kStreamed) _mm256_stream_si256(reinterpret_cast<__m256i*>(row + p + 8 * i), values[i]);
-        else store8(row + p + 8 * i, values[i]);
-    }
-}
-
-// Every row's values of kTaken groups from point p on, a row after another.
-template <bool kStreamed, int kTaken>
-WIDE void put_groups(const GroupWalk& w, const GroupValues (&g)[kTaken], std::int64_t p) {
-    const WideRecordFields& f = w.f;
-    __m256i v[kTaken];
-    if (w.acc)
-        for (int c = 0; c < 3; ++c) {
-            for (int i = 0; i < kTaken; ++i) v[i] = g[i].acc[c];
-            put_row<kStreamed>(f.acc[c], p, v), put_row<kStreamed>(f.acc[c + 3], p, v);
-        }
-    if (w.tmp) {
-        for (int i = 0; i < kTaken; ++i) v[i] = g[i].tmp;
-        put_row<kStreamed>(f.tmp, p, v);
-    }
-    if (w.mag) {
-        for (int c = 0; c < 3; ++c) {
-            for (int i = 0; i < kTaken; ++i) v[i] = g[i].mag[c];
-            put_row<kStreamed>(f.mag[c], p, v), put_row<kStreamed>(f.mag[c + 3], p, v);
-        }
-        for (int i = 0; i < kTaken; ++i) v[i] = g[i].mag[3];
-        put_row<kStreamed>(f.mag[6], p, v);
-    }
-    if (w.prs) {
-        for (int i = 0; i < kTaken; ++i) v[i] = g[i].prs;
-        put_row<kStreamed>(f.prs, p, v);
-    }
-    for (int c = 0; c < 4; ++c) {
-        for (int i = 0; i < kTaken; ++i) v[i] = g[i].time[c];
-        put_row<kStreamed>(f.time[c], p, v);
-    }
-    if (w.anlg) {
-        for (int i = 0; i < kTaken; ++i) v[i] = g[i].anlg;
-        put_row<kStreamed>(f.anlg, p, v);
-    }
-}
-
-#undef WIDE
-
-// `groups` groups from `rec` (record q of its sector) into the rows from
-// point p on. Streamed, two groups are taken before anything is stored and
-// every row gets its sixteen values by two stores one after the other: one
-// whole 64-byte line of a row that starts on one, for p a multiple of 16
-// (and `groups` even).
-template <bool kStreamed>
-[[gnu::target("avx2")]] bool decode_groups(const WideRecordFields& f, const std::uint8_t (*lo_bytes)[32],
-                                           const std::uint8_t (*hi_bytes)[32], const bool need_hi[kGroups],
-                                           const std::int32_t (*offsets)[8], const std::uint8_t* rec, int q,
-                                           std::int64_t groups, std::int64_t p) {
-    GroupWalk w(f, lo_bytes, hi_bytes, need_hi, offsets, rec, q);
-    constexpr int kTaken = kStreamed ? 2 : 1;
-    for (std::int64_t k = 0; k + kTaken <= groups; k += kTaken, p += 8 * kTaken) {
-        GroupValues g[kTaken];
-        for (auto& x : g) w.take(x);
-        put_groups<kStreamed, kTaken>(w, g, p);
-    }
-    return !_mm256_testz_si256(w.differ, w.differ);
+    return !_mm256_testz_si256(differ, differ);
 }
 
 }  // namespace
 
 bool WideRecordDecoder::decode(const std::uint8_t* record, int in_sector, std::int64_t groups,
                                std::int64_t first_point) const {
-    return decode_groups<false>(f_, lo_, hi_, need_hi_, offsets_, record, in_sector, groups, first_point);
-}
-
-bool WideRecordDecoder::decode_streamed(const std::uint8_t* record, int in_sector, std::int64_t groups,
-                                        std::int64_t first_point) const {
-    return decode_groups<true>(f_, lo_, hi_, need_hi_, offsets_, record, in_sector, groups, first_point);
-}
-
-bool WideRecordDecoder::rows_on_lines() const {
-    auto on_line = [](const std::int32_t* row) { return (reinterpret_cast<std::uintptr_t>(row) & 63) == 0; };
-    const WideRecordFields& f = f_;
-    bool all = std::all_of(std::begin(f.time), std::end(f.time), on_line);
-    if (f.acc_at >= 0) all = all && std::all_of(std::begin(f.acc), std::end(f.acc), on_line);
-    if (f.mag_at >= 0) all = all && std::all_of(std::begin(f.mag), std::end(f.mag), on_line);
-    if (f.tmp_at >= 0) all = all && on_line(f.tmp);
-    if (f.prs_at >= 0) all = all && on_line(f.prs);
-    if (f.anlg_at >= 0) all = all && on_line(f.anlg);
-    return all;
+    return decode_groups(f_, lo_, hi_, need_hi_, offsets_, record, in_sector, groups, first_point);
 }
 
 #else
 
 bool WideRecordDecoder::decode(const std::uint8_t*, int, std::int64_t, std::int64_t) const { return false; }
-bool WideRecordDecoder::decode_streamed(const std::uint8_t*, int, std::int64_t, std::int64_t) const { return false; }
-bool WideRecordDecoder::rows_on_lines() const { return false; }
 
 #endif
 

@@ -54,16 +54,6 @@ public:
     // another), into data points first_point, first_point + 1, ... Returns
     // whether any record's first or last byte differs from the markers.
     bool decode(const std::uint8_t* record, int in_sector, std::int64_t groups, std::int64_t first_point) const;
-    // The same with the values streamed past the caches (a row's memory line
-    // is not read before it is written), every row's sixteen values of two
-    // groups one after the other: for an even count of groups, a first point
-    // that is a multiple of 16, and rows that start on a 64-byte line
-    // (rows_on_lines()), every store fills whole lines. The caller orders
-    // the streamed stores (an sfence) before others read the rows.
-    bool decode_streamed(const std::uint8_t* record, int in_sector, std::int64_t groups,
-                         std::int64_t first_point) const;
-    // Whether every row the decode writes starts on a 64-byte line.
-    bool rows_on_lines() const;
     const WideRecordFields& fields() const { return f_; }
 
 private:
