@@ -225,6 +225,13 @@ void BM_DecodeOneSplit(benchmark::State& state) {
     graph_data.allocate(e);
     // First touch of the matrix pages is not decoding: one load before timing.
     load_record_mode_split(recording().file, v, e, &ui);
+    // Nor is it part of either baseline: the rows the decode leaves unwritten
+    // (those it would only fill with zeros) take their first write from the
+    // row writing, and the read's buffer comes from fresh pages the first
+    // time; once each before timing, so that no round pairs a decode with a
+    // baseline that pays for faulting its memory in.
+    seconds_to_write_rows(e, import_threads());
+    read_seconds(seek.byte_offset, split_bytes);
     auto decode = [&] {
         const auto t0 = std::chrono::steady_clock::now();
         const auto r = load_record_mode_split(recording().file, v, e, &ui);
