@@ -232,7 +232,12 @@ void BM_DecodeOneSplit(benchmark::State& state) {
     // baseline that pays for faulting its memory in.
     seconds_to_write_rows(e, import_threads());
     read_seconds(seek.byte_offset, split_bytes);
+    // A load clears the matrix before it decodes a split (untimed here, as
+    // it is no part of the decode): the rows the row writing filled and the
+    // decode only fills with zeros then read 0 again and are left alone, as
+    // in a load; without it every decode would zero what the baseline wrote.
     auto decode = [&] {
+        graph_data.clear();
         const auto t0 = std::chrono::steady_clock::now();
         const auto r = load_record_mode_split(recording().file, v, e, &ui);
         const double s = bench::seconds_since(t0);
