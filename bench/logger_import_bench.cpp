@@ -102,11 +102,15 @@ Recording& recording() {
     return r;
 }
 
-// Plain sequential read of [offset, offset + length) in 1 MiB blocks.
-double read_seconds(std::int64_t offset, std::int64_t length) {
+// Plain sequential read of [offset, offset + length) in 1 MiB blocks, into
+// `kept` when given (a buffer kept from read to read, as the decode keeps
+// its own, so that making and clearing it is not timed), else into a new one.
+double read_seconds(std::int64_t offset, std::int64_t length, std::vector<char>* kept = nullptr) {
     const auto t0 = std::chrono::steady_clock::now();
     const int fd = ::open(recording().file.c_str(), O_RDONLY);
-    std::vector<char> buf(1 << 20);
+    std::vector<char> fresh;
+    if (!kept) fresh.resize(1 << 20);
+    std::vector<char>& buf = kept ? *kept : fresh;
     std::int64_t done = 0;
     std::uint64_t sum = 0;
     while (done < length) {
@@ -227,11 +231,13 @@ void BM_DecodeOneSplit(benchmark::State& state) {
     load_record_mode_split(recording().file, v, e, &ui);
     // Nor is it part of either baseline: the rows the decode leaves unwritten
     // (those it would only fill with zeros) take their first write from the
-    // row writing, and the read's buffer comes from fresh pages the first
-    // time; once each before timing, so that no round pairs a decode with a
-    // baseline that pays for faulting its memory in.
+    // row writing; it runs once before timing, and so does the read, so that
+    // no round pairs a decode with a baseline that pays for faulting its
+    // memory in. The read's buffer is kept from read to read, as the
+    // decode's is.
+    std::vector<char> read_buffer(1 << 20);
     seconds_to_write_rows(e, import_threads());
-    read_seconds(seek.byte_offset, split_bytes);
+    read_seconds(seek.byte_offset, split_bytes, &read_buffer);
     // A load clears the matrix before it decodes a split (untimed here, as
     // it is no part of the decode): the rows the row writing filled and the
     // decode only fills with zeros then read 0 again and are left alone, as
@@ -249,13 +255,13 @@ void BM_DecodeOneSplit(benchmark::State& state) {
     for (auto _ : state) {
         double s = 0, read = 0, rows = 0;
         if (round++ % 2 == 0) {
-            read = read_seconds(seek.byte_offset, split_bytes);
+            read = read_seconds(seek.byte_offset, split_bytes, &read_buffer);
             rows = seconds_to_write_rows(e, import_threads());
             s = decode();
         } else {
             s = decode();
             rows = seconds_to_write_rows(e, import_threads());
-            read = read_seconds(seek.byte_offset, split_bytes);
+            read = read_seconds(seek.byte_offset, split_bytes, &read_buffer);
         }
         state.SetIterationTime(s);
         to_read.add(s, read);
