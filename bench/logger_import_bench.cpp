@@ -196,7 +196,10 @@ void BM_AnalyseWholeFile(benchmark::State& state) {
 
 // The rows a split of the generated recording fills (acceleration twice,
 // magnetometer twice and its magnitude, temperature, pressure, time, GPS and
-// the two tail channels).
+// the two tail channels). The GPS and tail channels read 0 for this
+// recording: a load, which clears the matrix first, leaves them unwritten,
+// but here each decode follows this row writing and fills them with zeros,
+// so the decode and the floor write the same rows.
 constexpr int kWrittenRows[] = {0, 1, 2, 49, 50, 51, 3, 4, 5, 134, 135, 136, 137, 6, 7,
                                 10, 11, 12, 13, 18, 19, 20, 21, 22, 82, 38, 39};
 
@@ -238,12 +241,7 @@ void BM_DecodeOneSplit(benchmark::State& state) {
     std::vector<char> read_buffer(1 << 20);
     seconds_to_write_rows(e, import_threads());
     read_seconds(seek.byte_offset, split_bytes, &read_buffer);
-    // A load clears the matrix before it decodes a split (untimed here, as
-    // it is no part of the decode): the rows the row writing filled and the
-    // decode only fills with zeros then read 0 again and are left alone, as
-    // in a load; without it every decode would zero what the baseline wrote.
     auto decode = [&] {
-        graph_data.clear();
         const auto t0 = std::chrono::steady_clock::now();
         const auto r = load_record_mode_split(recording().file, v, e, &ui);
         const double s = bench::seconds_since(t0);
