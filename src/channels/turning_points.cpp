@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/fresh_pages.h"
+#include "core/hypot_lanes.h"
 #include "core/point_blocks.h"
 #include "channels/heading_unit_vectors.h"
 
@@ -374,12 +375,14 @@ HeadingChangePoints calculate_heading_change_points(std::span<const std::int32_t
     const HeadingRunningSums sums = heading_running_sums(heading.data(), n);
     const double* const cs = sums.cos;
     const double* const sn = sums.sin;
+    const double width = 2.0 * static_cast<double>(h);
     const auto dispersions = [&](std::int64_t b, std::int64_t e, double* values) {
+        // The length of each window's sum of unit vectors first, several
+        // windows at a time, then its dispersion.
+        hypots_of_differences(cs + (b + h), cs + (b - h), sn + (b + h), sn + (b - h), e - b, values);
         for (std::int64_t i = b; i < e; ++i) {
-            const double dc = cs[static_cast<std::size_t>(i + h)] - cs[static_cast<std::size_t>(i - h)];
-            const double ds = sn[static_cast<std::size_t>(i + h)] - sn[static_cast<std::size_t>(i - h)];
             // rho of 0 (opposite headings cancelling) is kept finite.
-            const double rho = std::max(std::hypot(dc, ds) / (2.0 * static_cast<double>(h)), 1e-12);
+            const double rho = std::max(values[i - b] / width, 1e-12);
             const double v = std::max(0.0, -2.0 * std::log(rho));
             dispersion[static_cast<std::size_t>(i)] = static_cast<float>(v);
             values[i - b] = v;

@@ -245,7 +245,7 @@ TEST(HeadingChangePoints, PiecesAndBlocksGiveThePlainLoopsResultsForAnyThreadCou
     cases.push_back({300000 + 2 * h, 37500, 18750, 30000});
     cases.push_back({262144 + 2 * h + 5, 100000, 60000, 100000});  // the row ends inside a stretch above
     cases.push_back({300000, 1, 1, 1});                             // turning all along: turns marked
-    for (const int threads : {1, 2, 8}) {
+    for (const int threads : {1, 2, 3, 8}) {
         set_point_block_threads(threads);
         for (const Case& c : cases) {
             const std::vector<std::int32_t> heading = mixed_heading(c.points, c.period, c.cancel_from, c.still_from);
