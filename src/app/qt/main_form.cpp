@@ -984,15 +984,27 @@ void Form1::load_data() {
     // is loaded, in the size of the analysis window.
     const bool view_was_open = view_open_;
     if (view_open_) go_no_go_3d();
-    // The window may now grow to hold the 3D view below the tabs.
+    // The window may now grow to hold the 3D view below the tabs. When the
+    // view opens with the load, the window takes its size once, as the view
+    // opens: taken at the analysis window's size first, it would be laid out
+    // and painted in full at a size it keeps only while the load runs.
     setMaximumSize(8000, 8000);
-    setMinimumSize(1150, 247);
-    resize(1150, 247);
+    const bool grows_with_view = services_.open_3d_view_on_load && !view_open_;
+    const auto analysis_window_size = [this] {
+        setMinimumSize(1150, 247);
+        resize(1150, 247);
+    };
+    if (!grows_with_view) analysis_window_size();
     emit load_started();
     const LoadOutcome outcome = loop_->analysis_loop();
     emit load_ended();
+    const bool kept = outcome == LoadOutcome::loaded || outcome == LoadOutcome::refused_busy;
+    if (grows_with_view && kept) {
+        if (view_open_) setMinimumSize(1150, 247);
+        else analysis_window_size();
+    }
     if (view_was_open && !view_open_ && loop_->recording_open()) go_no_go_3d();
-    if (outcome != LoadOutcome::loaded && outcome != LoadOutcome::refused_busy) {
+    if (!kept) {
         // Nothing was loaded: the start screen as before a file was chosen.
         setWindowTitle(date_time_string);
         show_start_screen_size();

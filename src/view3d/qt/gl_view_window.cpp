@@ -153,22 +153,30 @@ void GlViewWindow::draw_unseen_frame() {
     glLoadIdentity();
     glViewport(0, 0, std::max(1, width()), std::max(1, height()));
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    // A zigzag across the window, and a colour for each of its points.
+    // A zigzag across the window, in two and in three coordinates, and a
+    // colour for each of its points.
     constexpr int kPoints = 64;
     std::array<float, 2 * kPoints> xy{};
+    std::array<float, 3 * kPoints> xyz{};
     std::array<float, 4 * kPoints> rgba{};
     for (int i = 0; i < kPoints; ++i) {
-        xy[2 * i] = -0.9f + 1.8f * i / (kPoints - 1);
-        xy[2 * i + 1] = (i % 2 ? 0.5f : -0.5f);
+        xy[2 * i] = xyz[3 * i] = -0.9f + 1.8f * i / (kPoints - 1);
+        xy[2 * i + 1] = xyz[3 * i + 1] = (i % 2 ? 0.5f : -0.5f);
         for (int k = 0; k < 4; ++k) rgba[4 * i + k] = 0.25f * (1 + (i + k) % 4);
     }
     glEnableClientState(GL_VERTEX_ARRAY);
-    glVertexPointer(2, GL_FLOAT, 0, xy.data());
-    for (const bool depth : {true, false})
+    // The driver builds its drawing code for each depth test and blending
+    // met: the view's frames test depth as "less or equal" (a fresh context
+    // as "less"), with blending and without.
+    for (const GLenum depth : {GLenum(GL_NONE), GLenum(GL_LESS), GLenum(GL_LEQUAL)})
         for (const bool blend : {false, true})
             for (const float width : {1.0f, 2.0f, 3.0f}) {
-                if (depth) glEnable(GL_DEPTH_TEST);
-                else glDisable(GL_DEPTH_TEST);
+                if (depth != GL_NONE) {
+                    glEnable(GL_DEPTH_TEST);
+                    glDepthFunc(depth);
+                } else {
+                    glDisable(GL_DEPTH_TEST);
+                }
                 if (blend) {
                     glEnable(GL_BLEND);
                     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
@@ -177,34 +185,39 @@ void GlViewWindow::draw_unseen_frame() {
                 }
                 glLineWidth(width);
                 glPointSize(width);
-                glColor4f(1, 1, 1, 1);
-                glDrawArrays(GL_LINE_STRIP, 0, kPoints);
-                glDrawArrays(GL_LINES, 0, kPoints);
-                glDrawArrays(GL_POINTS, 0, kPoints);
-                glEnableClientState(GL_COLOR_ARRAY);
-                glColorPointer(4, GL_FLOAT, 0, rgba.data());
-                glDrawArrays(GL_LINE_STRIP, 0, kPoints);
-                glDrawArrays(GL_LINES, 0, kPoints);
-                glDrawArrays(GL_POINTS, 0, kPoints);
-                glDisableClientState(GL_COLOR_ARRAY);
-                glColor4f(0.5f, 0.5f, 0.5f, 0.5f);
-                glBegin(GL_QUADS);
-                glVertex3f(-0.5f, -0.5f, 0);
-                glVertex3f(0.5f, -0.5f, 0);
-                glVertex3f(0.5f, 0.5f, 0);
-                glVertex3f(-0.5f, 0.5f, 0);
-                glEnd();
-                glBegin(GL_TRIANGLE_FAN);
-                glVertex3d(0, 0, 0);
-                glVertex3d(0.3, 0, 0);
-                glVertex3d(0, 0.3, 0);
-                glVertex3d(-0.3, 0, 0);
-                glEnd();
-                glBegin(GL_LINE_LOOP);
-                glVertex2d(-0.2, -0.2);
-                glVertex2d(0.2, -0.2);
-                glVertex2d(0.2, 0.2);
-                glEnd();
+                for (const int dims : {2, 3}) {
+                    glVertexPointer(dims, GL_FLOAT, 0, dims == 2 ? xy.data() : xyz.data());
+                    for (const bool coloured : {false, true}) {
+                        if (coloured) {
+                            glEnableClientState(GL_COLOR_ARRAY);
+                            glColorPointer(4, GL_FLOAT, 0, rgba.data());
+                        } else {
+                            glColor4f(1, 1, 1, 1);
+                        }
+                        for (const GLenum mode : {GL_LINE_STRIP, GL_LINES, GL_POINTS, GL_QUADS})
+                            glDrawArrays(mode, 0, kPoints);
+                        if (coloured) glDisableClientState(GL_COLOR_ARRAY);
+                    }
+                }
+                // Shapes given point by point, in two and in three
+                // coordinates, in one colour or a colour for each point (of
+                // three parts or four).
+                for (const int dims : {2, 3})
+                    for (const int colour_parts : {0, 3, 4}) {
+                        glColor4f(0.5f, 0.5f, 0.5f, 0.5f);
+                        for (const GLenum mode : {GL_QUADS, GL_TRIANGLE_FAN, GL_LINE_LOOP, GL_LINES, GL_LINE_STRIP}) {
+                            glBegin(mode);
+                            for (int i = 0; i < 4; ++i) {
+                                const float* c = &rgba[4 * i];
+                                if (colour_parts == 3) glColor3f(c[0], c[1], c[2]);
+                                if (colour_parts == 4) glColor4f(c[0], c[1], c[2], c[3]);
+                                const float x = i == 1 || i == 2 ? 0.3f : -0.3f, y = i < 2 ? -0.3f : 0.3f;
+                                if (dims == 2) glVertex2f(x, y);
+                                else glVertex3f(x, y, 0);
+                            }
+                            glEnd();
+                        }
+                    }
             }
     glMatrixMode(GL_PROJECTION);
     glPopMatrix();

@@ -299,5 +299,58 @@ TEST_F(View3dPanelTest, AWindowMadeAheadIsTheOneTheViewOpensInWithTheSameFirstFr
     _3d_2d_split_navigate_enabled = false;
 }
 
+// The unseen frame drawn into a window made ahead leaves its context as it
+// found it: whatever state the view had set (depth test, blending, widths,
+// colour, arrays) is there again afterwards, and nothing is drawn on screen.
+TEST_F(View3dPanelTest, TheUnseenFrameLeavesTheContextsStateAsItWas) {
+    GlViewWindow window(nullptr, nullptr, QSize(320, 200));
+    if (!window.valid()) GTEST_SKIP() << "no OpenGL context on this platform";
+    ASSERT_TRUE(window.make_current());
+    const std::vector<float> xy{0, 0, 1, 1};
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_GREATER);
+    glDisable(GL_BLEND);
+    glBlendFunc(GL_ONE, GL_ZERO);
+    glLineWidth(5);
+    glPointSize(4);
+    glColor4f(0.25f, 0.5f, 0.75f, 1);
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glVertexPointer(2, GL_FLOAT, 0, xy.data());
+    glDisableClientState(GL_COLOR_ARRAY);
+    const auto integer = [](GLenum name) {
+        GLint v = 0;
+        glGetIntegerv(name, &v);
+        return v;
+    };
+    const auto real = [](GLenum name) {
+        GLfloat v[4] = {};
+        glGetFloatv(name, v);
+        return std::vector<float>(v, v + 4);
+    };
+    const std::vector<GLenum> integers{GL_DEPTH_TEST,   GL_DEPTH_FUNC,         GL_BLEND,
+                                       GL_BLEND_SRC,    GL_BLEND_DST,          GL_VERTEX_ARRAY,
+                                       GL_COLOR_ARRAY,  GL_VERTEX_ARRAY_SIZE,  GL_MATRIX_MODE,
+                                       GL_COLOR_ARRAY_SIZE};
+    const std::vector<GLenum> reals{GL_LINE_WIDTH, GL_POINT_SIZE, GL_CURRENT_COLOR};
+    std::vector<GLint> before_i;
+    std::vector<std::vector<float>> before_r;
+    for (GLenum n : integers) before_i.push_back(integer(n));
+    for (GLenum n : reals) before_r.push_back(real(n));
+    GLvoid* pointer_before = nullptr;
+    glGetPointerv(GL_VERTEX_ARRAY_POINTER, &pointer_before);
+
+    window.draw_unseen_frame();
+    EXPECT_FALSE(window.isExposed());
+    ASSERT_TRUE(window.make_current());
+    for (std::size_t i = 0; i < integers.size(); ++i)
+        EXPECT_EQ(integer(integers[i]), before_i[i]) << "state 0x" << std::hex << integers[i];
+    for (std::size_t i = 0; i < reals.size(); ++i)
+        EXPECT_EQ(real(reals[i]), before_r[i]) << "state 0x" << std::hex << reals[i];
+    GLvoid* pointer_after = nullptr;
+    glGetPointerv(GL_VERTEX_ARRAY_POINTER, &pointer_after);
+    EXPECT_EQ(pointer_after, pointer_before);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
 }  // namespace
 }  // namespace zark
