@@ -64,7 +64,13 @@ void TraceColumnCache::prepare_columns(std::int64_t left, std::int64_t right, st
     frame_step_ = step_now;
     run_chunks(static_cast<int>(jobs.size()), [&](int j) {
         Job& job = jobs[static_cast<std::size_t>(j)];
-        reduce(*job.entry, job.key, job.values, job.reused);
+        Entry& e = *job.entry;
+        // The rows too, where the trace was last drawn in a vertical map
+        // and width that it will likely keep (a move changes neither).
+        const bool rows_kept = e.spans_valid;
+        const VertexKey vkey{job.key, {x, e.spans_key.map.y, e.spans_key.map.viewport}, e.spans_key.size};
+        reduce(e, job.key, job.values, job.reused);
+        if (rows_kept) put_spans(e, vkey);
     });
     for (const Job& job : jobs) reused_columns_ += job.reused;
     reductions_ += static_cast<std::int64_t>(jobs.size());
@@ -82,13 +88,16 @@ const TraceColumnCache::Spans& TraceColumnCache::spans(int slot, const TracePoin
         ++reductions_;
     }
     const VertexKey vkey{key, map, width};
-    if (!e.spans_valid || !(e.spans_key == vkey)) {
-        span_quads_and_lines(widened_column_rows(e.columns, map.y, width, map.viewport[1] + map.viewport[3]),
-                             e.span_vertices.quads, e.span_vertices.lines);
-        e.spans_key = vkey;
-        e.spans_valid = true;
-    }
+    if (!e.spans_valid || !(e.spans_key == vkey)) put_spans(e, vkey);
     return e.span_vertices;
+}
+
+void TraceColumnCache::put_spans(Entry& e, const VertexKey& key) {
+    const WindowMap& map = key.map;
+    span_quads_and_lines(widened_column_rows(e.columns, map.y, key.size, map.viewport[1] + map.viewport[3]),
+                         e.span_vertices.quads, e.span_vertices.lines);
+    e.spans_key = key;
+    e.spans_valid = true;
 }
 
 const std::vector<float>& TraceColumnCache::squares(int slot, const TracePoints& p, std::int64_t left,

@@ -58,9 +58,11 @@ public:
     // the frame's subsample step `step`: the column values of every slot the
     // last frame drew as columns, for the points of this window at its step
     // then (the frame's step where that was the last frame's), worked out on
-    // the point threads, a slot each, where the window or the map changed. A
-    // slot's draw then finds them kept (the same values it would work out
-    // itself); one drawn otherwise this time works them out as before.
+    // the point threads, a slot each, where the window or the map changed,
+    // with their spans for the vertical map and width the slot was last
+    // drawn in. A slot's draw then finds them kept (the same values it would
+    // work out itself); one drawn otherwise this time works them out as
+    // before.
     void prepare_columns(std::int64_t left, std::int64_t right, std::int64_t x_left, std::int64_t x_right,
                          const PixelAxis& x, int step);
     // Column-value computations so far (for tests of the caching), the
@@ -110,6 +112,8 @@ private:
     };
     // The column values of `e` for key `key` (the slot's values given).
     static void reduce(Entry& e, const ColumnKey& key, const TraceSlotValues& slot_values, std::int64_t& reused);
+    // The spans of `e`'s column values for `key`.
+    static void put_spans(Entry& e, const VertexKey& key);
 
     std::map<int, Entry> entries_;
     std::vector<std::int64_t> kept_;
