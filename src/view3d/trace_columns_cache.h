@@ -14,6 +14,7 @@
 #include <map>
 #include <vector>
 
+#include "view3d/trace_buffers.h"
 #include "view3d/trace_columns.h"
 
 namespace zark {
@@ -52,10 +53,24 @@ public:
     // one point per distinct square the slot's points light.
     const std::vector<float>& squares(int slot, const TracePoints& points, std::int64_t left, std::int64_t right,
                                       const WindowMap& map, int size);
-    // Column-value computations so far (for tests of the caching), and the
-    // columns of them that took their vertices' values from before.
+    // Before a frame whose window is `left`..`right` (clipped to the held
+    // points; x runs over x_left..x_right) under the horizontal map `x`, with
+    // the frame's subsample step `step`: the column values of every slot the
+    // last frame drew as columns, for the points of this window at its step
+    // then (the frame's step where that was the last frame's), worked out on
+    // the point threads, a slot each, where the window or the map changed,
+    // with their spans for the vertical map and width the slot was last
+    // drawn in. A slot's draw then finds them kept (the same values it would
+    // work out itself); one drawn otherwise this time works them out as
+    // before.
+    void prepare_columns(std::int64_t left, std::int64_t right, std::int64_t x_left, std::int64_t x_right,
+                         const PixelAxis& x, int step);
+    // Column-value computations so far (for tests of the caching), the
+    // columns of them that took their vertices' values from before, and
+    // those done ahead of a frame by prepare_columns.
     std::int64_t reductions() const { return reductions_; }
     std::int64_t reused_columns() const { return reused_columns_; }
+    std::int64_t prepared_reductions() const { return prepared_; }
     void clear() { entries_.clear(); }
 
 private:
@@ -91,13 +106,22 @@ private:
         InteriorKey interiors_key;
         std::vector<ColumnInterior> interiors, interiors_next;
         VertexKey spans_key, squares_key;
+        std::uint64_t drawn_in = 0;  // the frame (prepare_columns count) its spans were last drawn in
         Spans span_vertices;
         std::vector<float> square_vertices, point_vertices;
     };
+    // The column values of `e` for key `key` (the slot's values given).
+    static void reduce(Entry& e, const ColumnKey& key, const TraceSlotValues& slot_values, std::int64_t& reused);
+    // The spans of `e`'s column values for `key`.
+    static void put_spans(Entry& e, const VertexKey& key);
+
     std::map<int, Entry> entries_;
     std::vector<std::int64_t> kept_;
     std::int64_t reductions_ = 0;
     std::int64_t reused_columns_ = 0;
+    std::int64_t prepared_ = 0;
+    std::uint64_t frame_ = 0;
+    std::int64_t frame_step_ = 0;  // the subsample step of the last frame prepared
 };
 
 // The cache the view's trace drawing uses.

@@ -307,10 +307,13 @@ TEST_F(DenseTraces, MarkedEventsStripOfTheMarkedPointsDrawsAsOneEntryPerPoint) {
 // A window moved with Marked Events and bookmarks present is drawn as the
 // frame of the moved window drawn afresh (the strip built again from a row
 // written anew and the trace columns from nothing), byte for byte: moves of
-// a point left and right, of about a pixel column's worth of points, of half
-// the window and past the split's end, with and without subsampling. The
-// strip holds the same entries as the fresh one, and its runs start exactly
-// where an entry's colour differs from the entry before.
+// a point left and right, of about a pixel column's worth of points both
+// ways, of half the window and past the split's end, with and without
+// subsampling. The moved frame's columns are worked out ahead of its draw,
+// for every trace the frame before drew (none left to its draw), the fresh
+// frame's by each trace's draw. The strip holds the same entries as the
+// fresh one, and its runs start exactly where an entry's colour differs
+// from the entry before.
 TEST_F(DenseTraces, AMovedWindowWithMarksAndBookmarksIsTheFreshFrame) {
     constexpr int kMarkedEventsGroup = 19;
     const auto marks = [](std::int64_t i) -> std::int32_t {
@@ -332,8 +335,12 @@ TEST_F(DenseTraces, AMovedWindowWithMarksAndBookmarksIsTheFreshFrame) {
     enabled_[kMarkedEventsGroup] = 1;
     constexpr std::int64_t kLeft = 1000, kWindow = 4000;
     struct Move { const char* what; std::int64_t by; };
-    const Move moves[] = {{"a point right", 1}, {"a point left", -1}, {"a column's worth", 27},
-                          {"half the window", kWindow / 2}, {"past the end", kPoints - kLeft - kWindow / 4}};
+    const Move moves[] = {{"a point right", 1},
+                          {"a point left", -1},
+                          {"a column's worth", 27},
+                          {"a column's worth left", -27},
+                          {"half the window", kWindow / 2},
+                          {"past the end", kPoints - kLeft - kWindow / 4}};
     for (bool subsample : {false, true}) {
         for (const Move& move : moves) {
             SCOPED_TRACE(testing::Message() << move.what << " subsample " << subsample);
@@ -346,7 +353,12 @@ TEST_F(DenseTraces, AMovedWindowWithMarksAndBookmarksIsTheFreshFrame) {
                 return render(s, true);
             };
             show(kLeft);
+            const std::int64_t reductions = trace_column_cache().reductions();
+            const std::int64_t prepared = trace_column_cache().prepared_reductions();
             const Pixels moved = show(kLeft + move.by);
+            EXPECT_GE(trace_column_cache().prepared_reductions() - prepared, 10);  // some 20 traces shown
+            EXPECT_EQ(trace_column_cache().reductions() - reductions,
+                      trace_column_cache().prepared_reductions() - prepared);
             const tracetest::StripEntries moved_strip = tracetest::held_marked_event_strip();
             const std::vector<std::int64_t>* runs = marked_events_strip_runs();
             ASSERT_NE(runs, nullptr);

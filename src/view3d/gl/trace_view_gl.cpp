@@ -195,6 +195,7 @@ public:
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         glEnableClientState(GL_VERTEX_ARRAY);
+        prepare_columns();
         bookmark_bands();
         horizontal_lines();
         acc_mag_traces();
@@ -217,6 +218,16 @@ private:
     // Standard vertical scale of a group: h × K × amplitude × range scale.
     double standard_height(int group) const { return h_ * k_ * col(group, 0) * col(group, 1); }
     float flip(int group, int column = 25) const { return col(group, column) == 1.0f ? -1.0f : 1.0f; }
+
+    // The column values of the traces the last frame drew as columns, for
+    // this window, at once on the point threads: every trace's frame puts x
+    // where the trace panel's frame does, whatever its height.
+    void prepare_columns() const {
+        if (s_.dense_drawing != DenseTraceDrawing::columns) return;
+        frame(0, 1);
+        WindowMap map;
+        if (window_map(map)) trace_column_cache().prepare_columns(s_.left, s_.right, x_left_, x_right_, map.x, step_);
+    }
 
     void frame(double y, double height, double shift = 0) const {
         glLoadIdentity();
