@@ -340,12 +340,7 @@ void compute_angular_velocity() {
             // The cosine of each angle (direction j + k against direction j),
             // the angles in lanes, and 0 where the two directions are the same.
             const std::int64_t len = se - s;
-            bool any_same = false;
-            for (std::int64_t i = 0; i < len; ++i) {
-                const double dot = x[i + k] * x[i] + y[i + k] * y[i] + z[i + k] * z[i];
-                cosines[i] = std::clamp(dot, -1.0, 1.0);
-                any_same |= x[i + k] == x[i] && y[i + k] == y[i] && z[i + k] == z[i];
-            }
+            const bool any_same = direction_cosines(x, y, z, k, len, cosines);
             angle_channels_of_cosines(cosines, len, form, out + s);
             if (any_same) {
                 for (std::int64_t i = 0; i < len; ++i)
