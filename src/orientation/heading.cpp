@@ -178,7 +178,11 @@ int read_aav_width(GivenText& box) {
     return w;
 }
 
-void compute_heading_pitch_roll(std::int64_t d) {
+// Returns true when every count of the heading row is known to lie within
+// [0, 360 x 4096): the quaternion algorithm's headings do (its degrees are
+// held to [0, 360) before they are scaled, a whole circle's count never
+// reached), as do the zeros of the edges and of a row left without one.
+bool compute_heading_pitch_roll(std::int64_t d) {
     const std::int64_t n = loaded_split_points();
     // Both algorithms write every point of [d, n - d) of pitch and roll, and
     // of the heading when there is one; the rest of each row is 0.
@@ -201,6 +205,7 @@ void compute_heading_pitch_roll(std::int64_t d) {
         quaternion_heading_pitch_roll(d, n, heading_or_magnetometry_present ? heading : nullptr, pitch, roll,
                                       pitch_offset, roll_offset);
         console_out("Calculating HPR using new algorithm --> EXIT");
+        return true;
     } else {
         const double s = mag_compass_final_pitch_invert_cb_val ? -1.0 : 1.0;
         ClosedFormResult r;
@@ -215,9 +220,12 @@ void compute_heading_pitch_roll(std::int64_t d) {
             compass_heading_roll = r.roll / kDegreesPerRadian;
         }
     }
+    return !computed || !heading_or_magnetometry_present;
 }
 
-void apply_heading_offset(std::int64_t d) {
+// `in_circle`: every count of the heading row is known to lie within
+// [0, 360 x 4096), so a zero shift need not look at them.
+void apply_heading_offset(std::int64_t d, bool in_circle) {
     const std::int64_t n = loaded_split_points();
     std::int32_t* heading = graph_data.row(ch::heading);
     if (heading_or_magnetometry_present) {
@@ -228,7 +236,7 @@ void apply_heading_offset(std::int64_t d) {
             const CountRange r = count_range(heading + d, std::max<std::int64_t>(0, n - 2 * d));
             return r.span() == 0 || (r.lo >= 0 && r.hi < 360 * 4096);
         };
-        if (shift != 0.0 || !all_in_circle()) {
+        if (shift != 0.0 || (!in_circle && !all_in_circle())) {
             for_point_blocks(d, n - d, kPointsPerThread, [&](std::int64_t b, std::int64_t e) {
                 for (std::int64_t i = b; i < e; ++i)
                     heading[i] = to_channel(wrap_degrees(heading[i] / 4096.0 + shift) * 4096.0);
@@ -466,15 +474,16 @@ void calculate_magnetic_heading() {
             compass_heading_roll_offset = read_offset(c.compass_heading_roll_offset_tb, true);
             heading_correction_val = read_offset(c.orientation_scene_VL_compass_offset_tb, false);
             const std::int64_t d = heading_edge_band();
+            bool heading_in_circle = false;
             if (!magnetic_heading_correction) {
                 LoadTraceSpan span("heading_pitch_roll");
-                compute_heading_pitch_roll(d);
+                heading_in_circle = compute_heading_pitch_roll(d);
                 old_heading_correction_val = 0;
                 magnetic_heading_correction = true;
             }
             {
                 LoadTraceSpan span("heading_offset");
-                apply_heading_offset(d);
+                apply_heading_offset(d, heading_in_circle);
             }
             read_aav_width(c.aav_dh_tb);
             read_aav_width(c.aav_dp_tb);
