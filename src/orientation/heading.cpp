@@ -280,11 +280,12 @@ DirectionRows& direction_rows(std::size_t directions, std::size_t points) {
     return r;
 }
 
-// Directions ahead of the one being worked out whose table entries are asked
-// for: the heading's entries of neighbouring points lie far apart in its
-// table (a degree is 4096 counts of 16 bytes), so without this each look-up
-// waits on memory.
-constexpr std::int64_t kLookAhead = 32;
+// Directions ahead of the one being worked out whose table entries (heading
+// and pitch) are asked for: the heading's entries of neighbouring points lie
+// far apart in its table (a degree is 4096 counts of 16 bytes), the pitch's
+// table is larger than the nearest cache, so without this each look-up waits
+// on memory.
+constexpr std::int64_t kLookAhead = 64;
 
 void compute_angular_velocity() {
     const std::int64_t n = loaded_split_points();
@@ -328,9 +329,11 @@ void compute_angular_velocity() {
                 const SinCosTable& pt = *pitch_table;
                 const SinCosTable& ht = *heading_table;
                 const double* const hsc = ht.sc.data();
+                const double* const psc = pt.sc.data();
                 for (std::int64_t j = 0; j < m; ++j) {
                     const std::int64_t ahead = std::min(first + j + kLookAhead, n - 1);
                     __builtin_prefetch(hsc + 2 * static_cast<std::size_t>(h[ahead] - ht.lo));
+                    __builtin_prefetch(psc + 2 * static_cast<std::size_t>(p[ahead] - pt.lo));
                     const std::int32_t pj = p[first + j], hj = h[first + j];
                     set(j, pt.sin_of(pj), pt.cos_of(pj), ht.sin_of(hj), ht.cos_of(hj));
                 }
