@@ -92,12 +92,8 @@ void sines_and_cosines_of_counts(const std::int32_t* row, std::int64_t n, double
     const auto radians = [radians_per_count](std::int32_t v) { return v * radians_per_count; };
     const std::shared_ptr<const SinCosTable> t = kept_sin_cos_table(radians_per_count, count_range(row, n), n);
     if (!t) return sines_and_cosines(row, n, radians, s, c);
-    for_point_pieces(0, n, kPointsPerThread, [&](std::int64_t b, std::int64_t e) {
-        for (std::int64_t i = b; i < e; ++i) {
-            s[i] = t->sin_of(row[i]);
-            c[i] = t->cos_of(row[i]);
-        }
-    });
+    for_point_pieces(0, n, kPointsPerThread,
+                     [&](std::int64_t b, std::int64_t e) { sines_and_cosines_from_table(*t, row, b, e, n, s, c); });
 }
 
 }  // namespace zark

@@ -60,6 +60,24 @@ SinCosTable sin_cos_table_over(CountRange range, Radians radians) {
     return t;
 }
 
+// s[i] = t.sin_of(row[i]), c[i] = t.cos_of(row[i]) for i in [b, e), each
+// entry asked for from memory a stretch of points ahead: neighbouring counts
+// can lie far apart in a large table (a degree of heading is 4096 entries of
+// 16 bytes), and each look-up would otherwise wait on memory. Reads row[i]
+// up to row[n - 1].
+inline void sines_and_cosines_from_table(const SinCosTable& t, const std::int32_t* row, std::int64_t b,
+                                         std::int64_t e, std::int64_t n, double* s, double* c) {
+    constexpr std::int64_t kAhead = 64;
+    const double* const sc = t.sc.data();
+    const std::int64_t lo = t.lo;
+    for (std::int64_t i = b; i < e; ++i) {
+        __builtin_prefetch(sc + 2 * (row[std::min(i + kAhead, n - 1)] - lo));
+        const std::int64_t at = 2 * (row[i] - lo);
+        s[i] = sc[at];
+        c[i] = sc[at + 1];
+    }
+}
+
 // The table over the counts of row[0, n) when they span at most `limit`
 // counts; an empty table otherwise (the caller then computes every point).
 template <typename Radians>

@@ -1,4 +1,5 @@
-// The AAV's per-point arithmetic where all three of its terms are taken, as
+// The AAV's per-point arithmetic where all three of its terms are taken, and
+// the angular velocity's cosines of the angles between directions, as
 // straight-line code over a run of points, so that the compiler runs several
 // points at once in vector registers. Each value is the one the point-by-point
 // formula gives, bit for bit: the same operations in the same order.
@@ -45,6 +46,25 @@ __attribute__((noinline)) inline void aav_run(std::int64_t len, AavRun r, std::i
         const double sum_sq = th * th + tp * tp + tr * tr;
         dest[j] = static_cast<std::int32_t>(std::min(std::sqrt(sum_sq) * 4096.0, 2147483647.0));
     }
+}
+
+// cosines[j] for j in [0, len): the dot product of the unit directions
+// (x, y, z)[j + step] and (x, y, z)[j], held to [-1, 1] (NaN stays NaN), the
+// products added in that order; returns whether any two of those directions
+// are the same, coordinate for coordinate.
+__attribute__((noinline)) inline bool direction_cosines_run(const double* __restrict x, const double* __restrict y,
+                                                            const double* __restrict z, std::int64_t step,
+                                                            std::int64_t len, double* __restrict cosines) {
+    int same = 0;
+    for (std::int64_t j = 0; j < len; ++j) {
+        const double xa = x[j + step], ya = y[j + step], za = z[j + step];
+        const double xb = x[j], yb = y[j], zb = z[j];
+        const double dot = xa * xb + ya * yb + za * zb;
+        // As std::clamp(dot, -1.0, 1.0) takes it.
+        cosines[j] = dot < -1.0 ? -1.0 : (1.0 < dot ? 1.0 : dot);
+        same |= static_cast<int>(xa == xb) & static_cast<int>(ya == yb) & static_cast<int>(za == zb);
+    }
+    return same != 0;
 }
 
 }  // namespace

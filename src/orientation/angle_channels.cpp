@@ -12,10 +12,15 @@ namespace zark {
 // angle_channels_512.cpp.
 void aav_points_wide(std::int64_t len, const AavRun& rows, std::int32_t* dest);
 void aav_points_512(std::int64_t len, const AavRun& rows, std::int32_t* dest);
-void approximate_angle_channels_wide(AngleSource source, const double* ys, const double* xs, std::int64_t n,
-                                     const AngleChannelForm& form, double margin, std::int32_t* dest);
-void approximate_angle_channels_512(AngleSource source, const double* ys, const double* xs, std::int64_t n,
-                                    const AngleChannelForm& form, double margin, std::int32_t* dest);
+bool direction_cosines_wide(const double* x, const double* y, const double* z, std::int64_t step, std::int64_t len,
+                            double* cosines);
+bool direction_cosines_512(const double* x, const double* y, const double* z, std::int64_t step, std::int64_t len,
+                           double* cosines);
+// Each returns how many points of its block it marked for the library's function.
+std::int64_t approximate_angle_channels_wide(AngleSource source, const double* ys, const double* xs, std::int64_t n,
+                                             const AngleChannelForm& form, double margin, std::int32_t* dest);
+std::int64_t approximate_angle_channels_512(AngleSource source, const double* ys, const double* xs, std::int64_t n,
+                                            const AngleChannelForm& form, double margin, std::int32_t* dest);
 
 namespace {
 
@@ -40,7 +45,8 @@ double exact_real(double radians, const AngleChannelForm& form) {
 
 // The rows' common course: blocks of approximate values, then the marked
 // points of each block again by the library's function while the block is
-// still in the cache. Returns the number of those points.
+// still in the cache (a block with none marked, most of them, is not searched).
+// Returns the number of those points.
 template <AngleSource S>
 std::int64_t angle_channels(const double* ys, const double* xs, std::int64_t n, const AngleChannelForm& form,
                             std::int32_t* dest, AngleLanes lanes) {
@@ -53,14 +59,16 @@ std::int64_t angle_channels(const double* ys, const double* xs, std::int64_t n, 
     std::int64_t recomputed = 0;
     for (std::int64_t b = 0; b < n; b += kBlock) {
         const std::int64_t m = std::min(kBlock, n - b);
-        if (use_512) approximate_angle_channels_512(S, ys + b, xs + b, m, form, margin, dest + b);
-        else if (use_256) approximate_angle_channels_wide(S, ys + b, xs + b, m, form, margin, dest + b);
-        else basic(ys + b, xs + b, m, form.degrees_per_radian, form.scale, margin, dest + b);
-        for (std::int64_t i = b; i < b + m; ++i) {
+        std::int64_t marked = 0;
+        if (use_512) marked = approximate_angle_channels_512(S, ys + b, xs + b, m, form, margin, dest + b);
+        else if (use_256) marked = approximate_angle_channels_wide(S, ys + b, xs + b, m, form, margin, dest + b);
+        else marked = basic(ys + b, xs + b, m, form.degrees_per_radian, form.scale, margin, dest + b);
+        for (std::int64_t i = b; marked > 0 && i < b + m; ++i) {
             if (dest[i] != kRecomputeMark) continue;
             if constexpr (S == AngleSource::vectors) dest[i] = exact_angle_channel(ys[i], xs[i], form);
             else dest[i] = exact_acos_channel(xs[i], form);
             ++recomputed;
+            --marked;
         }
     }
     return recomputed;
@@ -96,6 +104,16 @@ void aav_points(std::int64_t len, const AavRun& rows, std::int32_t* dest, AngleL
         case VectorRegisters::r256: return aav_points_wide(len, rows, dest);
         case VectorRegisters::basic: return aav_run(len, rows, dest);
     }
+}
+
+bool direction_cosines(const double* x, const double* y, const double* z, std::int64_t step, std::int64_t len,
+                       double* cosines, AngleLanes lanes) {
+    switch (registers_for(lanes)) {
+        case VectorRegisters::r512: return direction_cosines_512(x, y, z, step, len, cosines);
+        case VectorRegisters::r256: return direction_cosines_wide(x, y, z, step, len, cosines);
+        case VectorRegisters::basic: break;
+    }
+    return direction_cosines_run(x, y, z, step, len, cosines);
 }
 
 }  // namespace zark

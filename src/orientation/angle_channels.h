@@ -105,4 +105,11 @@ struct AavRun {
 // 360 x 4096 and the roll's (degrees x 500) at most 360 x 500.
 void aav_points(std::int64_t len, const AavRun& rows, std::int32_t* dest, AngleLanes lanes = AngleLanes::widest);
 
+// cosines[j] = the dot product of the directions (x[j + step], y[j + step],
+// z[j + step]) and (x[j], y[j], z[j]), x * x + y * y + z * z added in that
+// order and held to [-1, 1] as std::clamp holds it, for j in [0, len); true
+// when any of those pairs are the same direction, coordinate for coordinate.
+bool direction_cosines(const double* x, const double* y, const double* z, std::int64_t step, std::int64_t len,
+                       double* cosines, AngleLanes lanes = AngleLanes::widest);
+
 }  // namespace zark

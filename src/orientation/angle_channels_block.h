@@ -82,12 +82,16 @@ constexpr std::int32_t kRecomputeMark = std::numeric_limits<std::int32_t>::min()
 
 // dest[i] for i in [0, n): the truncated real value of the approximate angle
 // where that real value lies further than `margin` from every whole number,
-// kRecomputeMark elsewhere (NaN and values of 2^30 or more included).
+// kRecomputeMark elsewhere (NaN and values of 2^30 or more included). Returns
+// how many points are marked, counted in the lanes, so that a block without
+// any needs no search for them.
 template <AngleSource S, DegreeFold F>
-inline void approximate_angle_channels(const double* ys, const double* xs, std::int64_t n, double degrees_per_radian,
-                                       double scale, double margin, std::int32_t* dest) {
+inline std::int64_t approximate_angle_channels(const double* ys, const double* xs, std::int64_t n,
+                                               double degrees_per_radian, double scale, double margin,
+                                               std::int32_t* dest) {
     constexpr double kLimit = 1073741824.0;
     constexpr auto kMarkReal = static_cast<double>(kRecomputeMark);
+    std::int64_t marked = 0;
     for (std::int64_t i = 0; i < n; ++i) {
         double angle;
         if constexpr (S == AngleSource::vectors) angle = approximate_atan2_lane(ys[i], xs[i]);
@@ -102,12 +106,14 @@ inline void approximate_angle_channels(const double* ys, const double* xs, std::
         const double frac = std::fabs(held - whole);
         const bool clear = in_range & (frac > margin) & (frac < 1.0 - margin);
         dest[i] = static_cast<std::int32_t>(clear ? whole : kMarkReal);
+        marked += clear ? 0 : 1;
     }
+    return marked;
 }
 
 // The block function for each source and fold, for the dispatcher.
-using ApproximateAngleBlock = void (*)(const double*, const double*, std::int64_t, double, double, double,
-                                      std::int32_t*);
+using ApproximateAngleBlock = std::int64_t (*)(const double*, const double*, std::int64_t, double, double, double,
+                                              std::int32_t*);
 template <AngleSource S>
 inline ApproximateAngleBlock approximate_angle_block_of(DegreeFold fold) {
     switch (fold) {

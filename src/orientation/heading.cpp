@@ -178,7 +178,11 @@ int read_aav_width(GivenText& box) {
     return w;
 }
 
-void compute_heading_pitch_roll(std::int64_t d) {
+// Returns true when every count of the heading row is known to lie within
+// [0, 360 x 4096): the quaternion algorithm's headings do (its degrees are
+// held to [0, 360) before they are scaled, a whole circle's count never
+// reached), as do the zeros of the edges and of a row left without one.
+bool compute_heading_pitch_roll(std::int64_t d) {
     const std::int64_t n = loaded_split_points();
     // Both algorithms write every point of [d, n - d) of pitch and roll, and
     // of the heading when there is one; the rest of each row is 0.
@@ -201,6 +205,7 @@ void compute_heading_pitch_roll(std::int64_t d) {
         quaternion_heading_pitch_roll(d, n, heading_or_magnetometry_present ? heading : nullptr, pitch, roll,
                                       pitch_offset, roll_offset);
         console_out("Calculating HPR using new algorithm --> EXIT");
+        return true;
     } else {
         const double s = mag_compass_final_pitch_invert_cb_val ? -1.0 : 1.0;
         ClosedFormResult r;
@@ -215,9 +220,12 @@ void compute_heading_pitch_roll(std::int64_t d) {
             compass_heading_roll = r.roll / kDegreesPerRadian;
         }
     }
+    return !computed || !heading_or_magnetometry_present;
 }
 
-void apply_heading_offset(std::int64_t d) {
+// `in_circle`: every count of the heading row is known to lie within
+// [0, 360 x 4096), so a zero shift need not look at them.
+void apply_heading_offset(std::int64_t d, bool in_circle) {
     const std::int64_t n = loaded_split_points();
     std::int32_t* heading = graph_data.row(ch::heading);
     if (heading_or_magnetometry_present) {
@@ -228,7 +236,7 @@ void apply_heading_offset(std::int64_t d) {
             const CountRange r = count_range(heading + d, std::max<std::int64_t>(0, n - 2 * d));
             return r.span() == 0 || (r.lo >= 0 && r.hi < 360 * 4096);
         };
-        if (shift != 0.0 || !all_in_circle()) {
+        if (shift != 0.0 || (!in_circle && !all_in_circle())) {
             for_point_blocks(d, n - d, kPointsPerThread, [&](std::int64_t b, std::int64_t e) {
                 for (std::int64_t i = b; i < e; ++i)
                     heading[i] = to_channel(wrap_degrees(heading[i] / 4096.0 + shift) * 4096.0);
@@ -272,11 +280,12 @@ DirectionRows& direction_rows(std::size_t directions, std::size_t points) {
     return r;
 }
 
-// Directions ahead of the one being worked out whose table entries are asked
-// for: the heading's entries of neighbouring points lie far apart in its
-// table (a degree is 4096 counts of 16 bytes), so without this each look-up
-// waits on memory.
-constexpr std::int64_t kLookAhead = 32;
+// Directions ahead of the one being worked out whose table entries (heading
+// and pitch) are asked for: the heading's entries of neighbouring points lie
+// far apart in its table (a degree is 4096 counts of 16 bytes), the pitch's
+// table is larger than the nearest cache, so without this each look-up waits
+// on memory.
+constexpr std::int64_t kLookAhead = 64;
 
 void compute_angular_velocity() {
     const std::int64_t n = loaded_split_points();
@@ -320,9 +329,11 @@ void compute_angular_velocity() {
                 const SinCosTable& pt = *pitch_table;
                 const SinCosTable& ht = *heading_table;
                 const double* const hsc = ht.sc.data();
+                const double* const psc = pt.sc.data();
                 for (std::int64_t j = 0; j < m; ++j) {
                     const std::int64_t ahead = std::min(first + j + kLookAhead, n - 1);
                     __builtin_prefetch(hsc + 2 * static_cast<std::size_t>(h[ahead] - ht.lo));
+                    __builtin_prefetch(psc + 2 * static_cast<std::size_t>(p[ahead] - pt.lo));
                     const std::int32_t pj = p[first + j], hj = h[first + j];
                     set(j, pt.sin_of(pj), pt.cos_of(pj), ht.sin_of(hj), ht.cos_of(hj));
                 }
@@ -340,12 +351,7 @@ void compute_angular_velocity() {
             // The cosine of each angle (direction j + k against direction j),
             // the angles in lanes, and 0 where the two directions are the same.
             const std::int64_t len = se - s;
-            bool any_same = false;
-            for (std::int64_t i = 0; i < len; ++i) {
-                const double dot = x[i + k] * x[i] + y[i + k] * y[i] + z[i + k] * z[i];
-                cosines[i] = std::clamp(dot, -1.0, 1.0);
-                any_same |= x[i + k] == x[i] && y[i + k] == y[i] && z[i + k] == z[i];
-            }
+            const bool any_same = direction_cosines(x, y, z, k, len, cosines);
             angle_channels_of_cosines(cosines, len, form, out + s);
             if (any_same) {
                 for (std::int64_t i = 0; i < len; ++i)
@@ -471,15 +477,16 @@ void calculate_magnetic_heading() {
             compass_heading_roll_offset = read_offset(c.compass_heading_roll_offset_tb, true);
             heading_correction_val = read_offset(c.orientation_scene_VL_compass_offset_tb, false);
             const std::int64_t d = heading_edge_band();
+            bool heading_in_circle = false;
             if (!magnetic_heading_correction) {
                 LoadTraceSpan span("heading_pitch_roll");
-                compute_heading_pitch_roll(d);
+                heading_in_circle = compute_heading_pitch_roll(d);
                 old_heading_correction_val = 0;
                 magnetic_heading_correction = true;
             }
             {
                 LoadTraceSpan span("heading_offset");
-                apply_heading_offset(d);
+                apply_heading_offset(d, heading_in_circle);
             }
             read_aav_width(c.aav_dh_tb);
             read_aav_width(c.aav_dp_tb);

@@ -4,6 +4,8 @@
 // lands on a whole channel count or on a fold's branch point.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <initializer_list>
@@ -304,6 +306,68 @@ TEST(AngleChannelsOfCosines, EqualThePlainExpressionEverywhere) {
             }
         }
     }
+}
+
+// The cosines between directions a step apart, and whether any two are the
+// same, as the plain loop gives them bit for bit on every register width: for
+// turning directions, directions repeated (with -0 beside +0), directions whose
+// products round past 1 and -1, and NaN; each step, each run length around
+// the lanes' widths, from every start.
+TEST(DirectionCosines, EqualThePlainLoopOnEveryWidth) {
+    std::mt19937_64 gen(13);
+    std::uniform_real_distribution<double> angle(-std::numbers::pi, std::numbers::pi);
+    constexpr std::size_t kDirections = 5000;
+    std::vector<double> x(kDirections), y(kDirections), z(kDirections);
+    for (std::size_t j = 0; j < kDirections; ++j) {
+        const double pitch = angle(gen) / 2, heading = j < 2000 ? j * 0.001 : angle(gen);
+        x[j] = std::sin(pitch);
+        y[j] = std::cos(pitch) * std::cos(heading);
+        z[j] = std::cos(pitch) * std::sin(heading);
+    }
+    for (std::size_t j = 3000; j < 3200; ++j) {  // a direction held still, its zero coordinate signed either way
+        x[j] = j % 2 ? 0.0 : -0.0;
+        y[j] = 0.6;
+        z[j] = 0.8;
+    }
+    for (std::size_t j = 3500; j < 3600; ++j) {  // unnormalised: products beyond 1 and -1
+        x[j] = 0.70710678118654757 * (j % 3 ? 1.0 : -1.0);
+        y[j] = 0.70710678118654757 + 1e-15;
+        z[j] = 1e-9;
+    }
+    x[4200] = kNaN;
+    y[4300] = kInf;
+    const auto plain = [&](std::int64_t from, std::int64_t step, std::int64_t len, std::vector<double>& out) {
+        bool any_same = false;
+        for (std::int64_t i = 0; i < len; ++i) {
+            const std::int64_t a = from + i + step, b = from + i;
+            const auto u = static_cast<std::size_t>(a), w = static_cast<std::size_t>(b);
+            out[static_cast<std::size_t>(i)] = std::clamp(x[u] * x[w] + y[u] * y[w] + z[u] * z[w], -1.0, 1.0);
+            any_same |= x[u] == x[w] && y[u] == y[w] && z[u] == z[w];
+        }
+        return any_same;
+    };
+    std::int64_t runs_with_same = 0, runs_without = 0;
+    for (const std::int64_t step : {1, 2, 37, 100}) {
+        for (const std::int64_t len : {0, 1, 3, 4, 5, 7, 8, 9, 15, 16, 17, 1023, 4000}) {
+            for (const std::int64_t from : {0, 1, 2999, 3001, 3450, 4150}) {
+                if (from + len + step > static_cast<std::int64_t>(kDirections)) continue;
+                std::vector<double> want(static_cast<std::size_t>(len));
+                const bool want_same = plain(from, step, len, want);
+                (want_same ? runs_with_same : runs_without) += 1;
+                for (const AngleLanes lanes : {AngleLanes::widest, AngleLanes::at_most_256, AngleLanes::basic}) {
+                    std::vector<double> got(static_cast<std::size_t>(len), 77.0);
+                    const bool same = direction_cosines(x.data() + from, y.data() + from, z.data() + from, step, len,
+                                                        got.data(), lanes);
+                    EXPECT_EQ(same, want_same) << "step " << step << ", length " << len << ", from " << from;
+                    for (std::size_t i = 0; i < got.size(); ++i)
+                        ASSERT_EQ(std::bit_cast<std::uint64_t>(got[i]), std::bit_cast<std::uint64_t>(want[i]))
+                            << "step " << step << ", length " << len << ", from " << from << ", point " << i;
+                }
+            }
+        }
+    }
+    EXPECT_GT(runs_with_same, 10);
+    EXPECT_GT(runs_without, 10);
 }
 
 }  // namespace

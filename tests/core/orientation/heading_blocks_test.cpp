@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <numbers>
 #include <optional>
 #include <random>
@@ -110,6 +111,37 @@ TEST(HeadingBlocks, EveryThreadCountGivesTheRowsOfOnePass) {
         EXPECT_EQ(many.pitch_3d, one.pitch_3d);
         EXPECT_EQ(many.roll_3d, one.roll_3d);
         EXPECT_EQ(many.dcm, one.dcm);
+    }
+}
+
+// The quaternion algorithm's headings lie within one circle of counts, [0,
+// 360 x 4096), whatever the readings (the pass with no heading offset leaves
+// them as they are without looking): readings of any size and sign, tiny ones,
+// vectors along one axis and parallel ones, on 1 and 8 threads.
+TEST(HeadingBlocks, QuaternionHeadingsLieWithinACircleForAnyReadings) {
+    constexpr std::int64_t kAny = 100003;
+    load_empty_split(kAny);
+    std::mt19937 gen(31);
+    std::uniform_int_distribution<std::int32_t> any(std::numeric_limits<std::int32_t>::min(),
+                                                    std::numeric_limits<std::int32_t>::max());
+    std::uniform_int_distribution<std::int32_t> tiny(-3, 3);
+    for (std::int64_t i = 0; i < kAny; ++i) {
+        for (int k = 0; k < 3; ++k) {
+            const int kind = static_cast<int>(i % 5);
+            std::int32_t a = kind == 0 ? any(gen) : kind == 1 ? tiny(gen) : (k == kind - 2 ? any(gen) : 0);
+            std::int32_t m = kind == 4 ? a : (kind == 0 ? any(gen) : tiny(gen) * 4096);
+            graph_data.set(130 + k, i, a);
+            graph_data.set(ch::mag_smoothed_x + k, i, m);
+        }
+    }
+    orientation_controls.compass_heading_acc_smoothing_slider = 2;
+    orientation_controls.orientation_scene_VL_compass_offset_tb = "0";
+    for (int threads : {1, 8}) {
+        const PassRows rows = run_pass(threads);
+        const auto [lo, hi] = std::minmax_element(rows.heading.begin(), rows.heading.end());
+        EXPECT_GE(*lo, 0) << threads << " threads";
+        EXPECT_LT(*hi, 360 * 4096) << threads << " threads";
+        EXPECT_GT(*hi, 300 * 4096) << threads << " threads: headings all round the circle";
     }
 }
 
