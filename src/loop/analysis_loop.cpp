@@ -33,6 +33,7 @@
 #include "markers/split_window.h"
 #include "platform/forwarding_ui.h"
 #include "core/control_store.h"
+#include "core/fresh_pages.h"
 #include "core/point_blocks.h"
 #include "orientation/heading.h"
 #include "orientation/rotation_correction.h"
@@ -74,9 +75,16 @@ std::int64_t box_integer(ControlStore& controls, std::string_view name, std::int
 // each narrowed to T. A stretch of the row that holds only 0 where the array
 // holds only 0 already is not written: pages of the array that only ever
 // held 0 are never touched, so its memory follows what was marked, not the
-// length of the recording.
+// length of the recording. Where the row holds only 0 and the system has
+// never backed the array's pages, the array is not even read: a read would
+// have the system back each page (it would, on a system without a shared
+// zero page), and the pages read 0 anyway.
 template <typename T>
 void store_row_into(const std::int32_t* row, std::int64_t n, T* out) {
+    if (n <= 0) return;
+    if (all_zero_bytes(row, static_cast<std::size_t>(n) * sizeof(std::int32_t)) &&
+        pages_never_written(out, static_cast<std::size_t>(n) * sizeof(T)))
+        return;
     constexpr std::int64_t kStretch = 4096 / sizeof(T);
     for (std::int64_t a = 0; a < n; a += kStretch) {
         const std::int64_t b = std::min(n, a + kStretch);

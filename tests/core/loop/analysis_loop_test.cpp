@@ -8,6 +8,7 @@
 
 #include "channels/state.h"
 #include "core/channel_catalogue.h"
+#include "core/fresh_pages.h"
 #include "core/geometry.h"
 #include "core/per_load_arrays.h"
 #include "core/split_geometry.h"
@@ -263,6 +264,42 @@ TEST_F(Loop, EveryPointsFlagsGoBackToTheWholeRecording) {
             }
         }
     }
+}
+
+// Splits whose points carry no flag leave the whole-recording flag arrays as
+// they were made: neither written nor read, so the system backs none of
+// their pages (a read would back them where it has no shared zero page, and
+// maps that page where it has one).
+TEST_F(Loop, SplitsWithoutFlagsLeaveTheWholeRecordingsFlagArraysUnbacked) {
+    per_load_arena().release();  // no block kept from an earlier load: the arrays are fresh
+    RecordFormat f;
+    choose_recording(f, 300000, 140000);
+    AnalysisLoop loop(ports());
+    ASSERT_EQ(loop.analysis_loop(), LoadOutcome::loaded);
+    PerLoadArena& arena = per_load_arena();
+    ASSERT_TRUE(arena.exists(import_arrays::global_bitwise_matrix));
+    ASSERT_TRUE(arena.exists(import_arrays::behavioural_cascade_array));
+    const auto bitwise = arena.get<std::int16_t>(import_arrays::global_bitwise_matrix);
+    const auto cascade = arena.get<std::int32_t>(import_arrays::behavioural_cascade_array);
+    const auto unbacked = [&] {
+        return pages_never_written(bitwise.data(), bitwise.size_bytes()) &&
+               pages_never_written(cascade.data(), cascade.size_bytes());
+    };
+    if (!unbacked()) GTEST_SKIP() << "the system does not tell which pages it backs";
+    for (const std::int64_t v : {2, 3, 1, 2}) {
+        SCOPED_TRACE("split " + std::to_string(v));
+        selecting_data_split_value = v;
+        load_new_data = true;
+        ASSERT_EQ(loop.run_pass(), PassOutcome::split_loaded);
+        EXPECT_TRUE(unbacked());
+    }
+    // A flag set in split 2 goes back; the arrays are then read and written.
+    graph_data.set(ch::bitwise, 5, 3);
+    selecting_data_split_value = 1;
+    load_new_data = true;
+    ASSERT_EQ(loop.run_pass(), PassOutcome::split_loaded);
+    EXPECT_FALSE(pages_never_written(bitwise.data(), bitwise.size_bytes()));
+    EXPECT_EQ(bitwise[static_cast<std::size_t>(split_start(2, 140000) + 5)], 3);
 }
 
 // A split change clears only the rows the leaving split wrote, yet every row
