@@ -210,11 +210,12 @@ void transfer_split(std::int64_t x) {
     write_split_time_channels(graph_data, t, b, target_events, src);
     g_time_channels_first_point = b;
     notifications().announce({Notice::group_channels_changed, static_cast<int>(ChannelGroup::bitwise)});
-    // The cascade's address rings draw channel 169 of the new split.
+    // The cascade's address rings draw channel 169 of the new split (a copy
+    // held only while they are drawn).
     {
         const std::int32_t* bits = std::as_const(graph_data).row(ch::cascade_bits);
         const std::int64_t n = std::max<std::int64_t>(std::min(target_events, graph_data.points()), 0);
-        if (bits != nullptr) {
+        if (bits != nullptr && cascade_rings_shown()) {
             // Sized first (the pages a warm-up or an earlier split left are
             // kept), then copied in pieces on the point pool.
             cascade_rings.resize(static_cast<std::size_t>(n));

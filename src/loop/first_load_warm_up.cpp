@@ -70,9 +70,10 @@ bool warm_up_for_first_load(const ControlStore& controls) {
     if (controls.has("opengl_colourmap_combo"))
         colourmap_generate_main_array(static_cast<int>(controls.at("opengl_colourmap_combo").items.size()));
     // Written (zeros) to its length and emptied again: it keeps the pages,
-    // and the load's copy of the split's cascade bits lands in them.
-    copies_work().start([points] {
-        if (cascade_rings.capacity() >= static_cast<std::size_t>(points)) return;
+    // and the load's copy of the split's cascade bits lands in them (only
+    // while an instance draws the rings: the copy is held for them alone).
+    copies_work().start([points, shown = cascade_rings_shown()] {
+        if (!shown || cascade_rings.capacity() >= static_cast<std::size_t>(points)) return;
         cascade_rings.resize(static_cast<std::size_t>(points));
         cascade_rings.clear();
     });

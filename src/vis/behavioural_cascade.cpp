@@ -50,6 +50,10 @@ std::int32_t* cascade_row() { return graph_data.empty() ? nullptr : graph_data.r
 std::int64_t split_points() { return std::min<std::int64_t>(target_events, graph_data.points()); }
 
 void refill_rings() {
+    if (!cascade_rings_shown()) {
+        cascade_rings.clear();
+        return;
+    }
     const std::int64_t n = std::max<std::int64_t>(split_points(), 0);
     cascade_rings.resize(static_cast<std::size_t>(n));
     const std::int32_t* row = graph_data.empty() ? nullptr : std::as_const(graph_data).row(ch::cascade_bits);

@@ -566,7 +566,15 @@ inline std::array<Visualisation_names, 15> visualisation_names;
 inline std::vector<float> bh_ring_structure_colour;
 // Channel 169 of every data point of the split, for the cascade's address
 // rings (refilled when a split's channels arrive and when nodes change).
+// Held only while an instance draws the rings (empty otherwise): turning
+// them on fills it.
 inline std::vector<std::int32_t> cascade_rings;
+// Whether an instance draws the cascade's address rings.
+inline bool cascade_rings_shown() {
+    for (const Visualisation& v : myViz)
+        if (v.cascade_rings_on) return true;
+    return false;
+}
 // Unused by any operation.
 inline std::vector<std::int32_t> pie_start;
 inline std::vector<std::int32_t> piet_start;

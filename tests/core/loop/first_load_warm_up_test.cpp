@@ -182,11 +182,23 @@ TEST_F(FirstLoadWarmUp, TheAnglesSineTablesAreHeldForTheFirstLoad) {
     }
 }
 
-// The split's copy of the cascade bits that the address rings draw is
-// sized by the warm-up: the load copies the split's bits into that storage
-// (no new block to fault in) and the copy holds the split's row.
+// The split's copy of the cascade bits that the address rings draw is held
+// only while an instance draws them. Then it is sized by the warm-up: the
+// load copies the split's bits into that storage (no new block to fault in)
+// and the copy holds the split's row. Otherwise neither makes it.
 TEST_F(FirstLoadWarmUp, TheCascadeRingsCopyIsSizedForTheFirstLoad) {
     std::vector<std::int32_t>().swap(cascade_rings);  // no storage left from earlier loads
+    choose(true, true, 20000, 1000000);
+    wait_for_first_load_warm_up();
+    {
+        AnalysisLoop loop(ports());
+        ASSERT_EQ(loop.analysis_loop(), LoadOutcome::loaded);
+        EXPECT_TRUE(cascade_rings.empty());
+        EXPECT_EQ(cascade_rings.capacity(), 0u) << "no copy while no instance draws the rings";
+    }
+    SetUp();
+    std::vector<std::int32_t>().swap(cascade_rings);
+    myViz[0].cascade_rings_on = true;
     choose(true, true, 20000, 1000000);
     wait_for_first_load_warm_up();
     EXPECT_TRUE(cascade_rings.empty());
@@ -198,6 +210,7 @@ TEST_F(FirstLoadWarmUp, TheCascadeRingsCopyIsSizedForTheFirstLoad) {
     const std::int32_t* bits = std::as_const(graph_data).row(ch::cascade_bits);
     ASSERT_EQ(cascade_rings.size(), static_cast<std::size_t>(target_events));
     EXPECT_TRUE(std::equal(cascade_rings.begin(), cascade_rings.end(), bits));
+    myViz[0].cascade_rings_on = false;
 }
 
 // No warm-up while a recording is loaded, nor for files that are not a

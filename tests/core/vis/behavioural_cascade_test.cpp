@@ -159,7 +159,6 @@ TEST_F(Cascade, FirstLayerThenSubNodesWithTheirListsAndPoints) {
         const std::int32_t want = d < kLeft || d >= kRight ? 0 : (d % 2 == 0 ? 3 : 1);
         EXPECT_EQ(b[static_cast<std::size_t>(d)], want) << d;
     }
-    EXPECT_EQ(cascade_rings, b) << "the rings follow the channel";
     const Behavioural_Cascade_Cherry& r = bc().cherry_struct[0];
     EXPECT_EQ(r.source_type, 2);
     EXPECT_EQ(r.address, 3);
@@ -169,6 +168,17 @@ TEST_F(Cascade, FirstLayerThenSubNodesWithTheirListsAndPoints) {
     EXPECT_TRUE(said("First sub node creation!"));
     EXPECT_TRUE(said("Create sub-node at address --> 3"));
     EXPECT_TRUE(said("\r\nAddresses now --> 1,3,5,"));
+    // The copy the address rings draw is held only while they are drawn:
+    // turned on, they hold the channel, and follow it when nodes change.
+    EXPECT_TRUE(cascade_rings.empty()) << "no copy while the rings are off";
+    behav_cascade_toggle_rings(kCascade);
+    EXPECT_EQ(cascade_rings, b) << "the rings hold the channel";
+    behav_cascade_clear();
+    ASSERT_EQ(cascade_rings.size(), b.size());
+    EXPECT_EQ(cascade_rings, bits()) << "the rings follow the channel";
+    behav_cascade_toggle_rings(kCascade);
+    behav_cascade_clear();
+    EXPECT_TRUE(cascade_rings.empty()) << "turned off, a refill empties the copy";
 }
 
 TEST_F(Cascade, AllPointsOfThePlotWhenNoNodeIsPicked) {
