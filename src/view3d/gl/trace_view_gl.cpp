@@ -142,17 +142,25 @@ const StripQuads* kept_bars(const float* xy, const float* rgba, std::int64_t ent
     const PixelBox view{map.viewport[0], map.viewport[0] + map.viewport[2], map.viewport[1],
                          map.viewport[1] + map.viewport[3]};
     // Saturated stretches raised and capped where the GL gives their range
-    // (the last colour asked kept: a strip has few).
-    std::array<float, 4> last_colour{-1, -1, -1, -1};
-    SaturatedBounds last_bounds;
-    bool last_usable = false;
+    // (each colour asked once per build: a strip has few, and its runs
+    // take turns among them).
+    struct Asked {
+        std::array<float, 4> colour;
+        SaturatedBounds bounds;
+        bool usable;
+    };
+    std::vector<Asked> asked;
     const SaturatedLookup saturated = [&](const float* c, SaturatedBounds& out) {
-        if (!std::equal(c, c + 4, last_colour.begin())) {
-            std::copy_n(c, 4, last_colour.begin());
-            last_usable = saturated_bounds_gl(c, last_bounds);
+        auto it = std::find_if(asked.begin(), asked.end(),
+                               [&](const Asked& a) { return std::equal(c, c + 4, a.colour.begin()); });
+        if (it == asked.end()) {
+            Asked a{{c[0], c[1], c[2], c[3]}, {}, false};
+            a.usable = saturated_bounds_gl(c, a.bounds);
+            asked.push_back(a);
+            it = asked.end() - 1;
         }
-        out = last_bounds;
-        return last_usable;
+        out = it->bounds;
+        return it->usable;
     };
     const auto by_columns = [&] {
         if (runs != nullptr &&
