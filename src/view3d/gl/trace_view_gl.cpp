@@ -489,7 +489,33 @@ private:
                       graph_data.row_generation(ch::bookmark_number), graph_data.row_generation(ch::bookmark_category),
                       s_.left, s_.right, x};
         if (key.number_generation == 0 || !(key == kept_key)) {
-            kept = bookmark_bands_on_pixels(numbers, categories, s_.left, s_.right, {x.scale, x.offset});
+            // The row's runs, kept while it holds the same values: a moved
+            // window then finds its few bands by a search. A window of more
+            // bands than pixel columns looks at its columns instead.
+            struct RunsKey {
+                const std::int32_t* numbers = nullptr;
+                std::size_t points = 0;
+                std::uint64_t generation = 0;
+                bool operator==(const RunsKey&) const = default;
+            };
+            // A row of very many runs is not held (its windows are dense
+            // with bands anyway).
+            constexpr std::size_t kMostRunsHeld = 1 << 16;
+            static RunsKey runs_key;
+            static std::vector<BookmarkBand> runs;
+            static bool runs_held = false;
+            const RunsKey now{key.numbers, key.points, key.number_generation};
+            const BandPixels pixels{x.scale, x.offset};
+            if (key.number_generation != 0 && !(now == runs_key)) {
+                runs_held = bookmark_row_runs(numbers, kMostRunsHeld, runs);
+                runs_key = now;
+            }
+            if (key.number_generation == 0 || !runs_held) {
+                kept = bookmark_bands_on_pixels(numbers, categories, s_.left, s_.right, pixels);
+            } else {
+                kept = bookmark_bands_on_pixels_from_runs(runs, numbers, categories, s_.left, s_.right, pixels,
+                                                          static_cast<std::size_t>(std::max(1, s_.width)));
+            }
             kept_key = key;
         }
         return kept;
