@@ -159,6 +159,57 @@ std::vector<BookmarkBand> bookmark_bands_on_pixels(std::span<const std::int32_t>
     return bands;
 }
 
+bool bookmark_row_runs(std::span<const std::int32_t> numbers, std::size_t most, std::vector<BookmarkBand>& out) {
+    out.clear();
+    const std::size_t n = numbers.size();
+    for (std::size_t i = 0; i < n;) {
+        // Zeros are skipped in one search (most of a row is none).
+        i = static_cast<std::size_t>(std::find_if(numbers.begin() + static_cast<std::ptrdiff_t>(i), numbers.end(),
+                                                  [](std::int32_t v) { return v != 0; }) -
+                                     numbers.begin());
+        if (i >= n) break;
+        if (out.size() == most) {
+            std::vector<BookmarkBand>().swap(out);
+            return false;
+        }
+        BookmarkBand b;
+        b.first = static_cast<std::int64_t>(i);
+        b.value = numbers[i];
+        while (i + 1 < n && numbers[i + 1] == b.value) ++i;
+        b.last = static_cast<std::int64_t>(i);
+        out.push_back(b);
+        ++i;
+    }
+    return true;
+}
+
+std::vector<BookmarkBand> bookmark_bands_on_pixels_from_runs(const std::vector<BookmarkBand>& runs,
+                                                             std::span<const std::int32_t> numbers,
+                                                             std::span<const std::int32_t> categories,
+                                                             std::int64_t left, std::int64_t right,
+                                                             const BandPixels& pixels, std::size_t most) {
+    const std::int64_t first = std::max<std::int64_t>(0, left);
+    const std::int64_t last = std::min<std::int64_t>(right, static_cast<std::int64_t>(numbers.size()) - 1);
+    std::vector<BookmarkBand> bands;
+    if (last < first) return bands;
+    // The runs that end at or after `first` and start at or before `last`.
+    const auto from = std::partition_point(runs.begin(), runs.end(),
+                                           [&](const BookmarkBand& r) { return r.last < first; });
+    const auto to =
+        std::partition_point(from, runs.end(), [&](const BookmarkBand& r) { return r.first <= last; });
+    if (static_cast<std::size_t>(to - from) > most)
+        return bookmark_bands_on_pixels(numbers, categories, left, right, pixels);
+    for (auto r = from; r != to; ++r) {
+        BookmarkBand b = *r;
+        b.first = std::max(b.first, first);
+        b.last = std::min(b.last, last);
+        if (!covers_a_centre(b, left, right, pixels)) continue;
+        b.category = category_at(categories, b.first);
+        bands.push_back(b);
+    }
+    return bands;
+}
+
 BandColour bookmark_band_colour(const BookmarkBand& band, const BookmarkBandOptions& options) {
     if (options.by_bookmark) {
         const std::int64_t k = static_cast<std::int64_t>(band.value) - 1;

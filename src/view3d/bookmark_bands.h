@@ -61,6 +61,23 @@ struct BandPixels {
 std::vector<BookmarkBand> bookmark_bands_on_pixels(std::span<const std::int32_t> numbers,
                                                    std::span<const std::int32_t> categories, std::int64_t left,
                                                    std::int64_t right, const BandPixels& pixels);
+// The runs of equal non-zero values of a whole row of bookmark numbers, in
+// order (category 0 each), into `out`: worked out once for the row's values,
+// they give any window's bands by a search (see
+// bookmark_bands_on_pixels_from_runs). False, `out` left empty, where the
+// row holds more than `most` runs.
+bool bookmark_row_runs(std::span<const std::int32_t> numbers, std::size_t most, std::vector<BookmarkBand>& out);
+
+// bookmark_bands_on_pixels' answer from `runs`, the bookmark_row_runs of a
+// row of `points` numbers: the runs meeting the window, cut to it, that may
+// light a pixel centre. Where the window holds more runs than `most`, the
+// answer is instead worked out from the pixel columns of `numbers` (the same
+// row), which then costs less.
+std::vector<BookmarkBand> bookmark_bands_on_pixels_from_runs(const std::vector<BookmarkBand>& runs,
+                                                             std::span<const std::int32_t> numbers,
+                                                             std::span<const std::int32_t> categories,
+                                                             std::int64_t left, std::int64_t right,
+                                                             const BandPixels& pixels, std::size_t most);
 // The same answer by walking every band of the window: the rule spelled out.
 std::vector<BookmarkBand> bookmark_bands_on_pixels_by_scan(std::span<const std::int32_t> numbers,
                                                            std::span<const std::int32_t> categories,

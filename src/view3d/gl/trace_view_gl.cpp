@@ -142,17 +142,25 @@ const StripQuads* kept_bars(const float* xy, const float* rgba, std::int64_t ent
     const PixelBox view{map.viewport[0], map.viewport[0] + map.viewport[2], map.viewport[1],
                          map.viewport[1] + map.viewport[3]};
     // Saturated stretches raised and capped where the GL gives their range
-    // (the last colour asked kept: a strip has few).
-    std::array<float, 4> last_colour{-1, -1, -1, -1};
-    SaturatedBounds last_bounds;
-    bool last_usable = false;
+    // (each colour asked once per build: a strip has few, and its runs
+    // take turns among them).
+    struct Asked {
+        std::array<float, 4> colour;
+        SaturatedBounds bounds;
+        bool usable;
+    };
+    std::vector<Asked> asked;
     const SaturatedLookup saturated = [&](const float* c, SaturatedBounds& out) {
-        if (!std::equal(c, c + 4, last_colour.begin())) {
-            std::copy_n(c, 4, last_colour.begin());
-            last_usable = saturated_bounds_gl(c, last_bounds);
+        auto it = std::find_if(asked.begin(), asked.end(),
+                               [&](const Asked& a) { return std::equal(c, c + 4, a.colour.begin()); });
+        if (it == asked.end()) {
+            Asked a{{c[0], c[1], c[2], c[3]}, {}, false};
+            a.usable = saturated_bounds_gl(c, a.bounds);
+            asked.push_back(a);
+            it = asked.end() - 1;
         }
-        out = last_bounds;
-        return last_usable;
+        out = it->bounds;
+        return it->usable;
     };
     const auto by_columns = [&] {
         if (runs != nullptr &&
@@ -481,7 +489,33 @@ private:
                       graph_data.row_generation(ch::bookmark_number), graph_data.row_generation(ch::bookmark_category),
                       s_.left, s_.right, x};
         if (key.number_generation == 0 || !(key == kept_key)) {
-            kept = bookmark_bands_on_pixels(numbers, categories, s_.left, s_.right, {x.scale, x.offset});
+            // The row's runs, kept while it holds the same values: a moved
+            // window then finds its few bands by a search. A window of more
+            // bands than pixel columns looks at its columns instead.
+            struct RunsKey {
+                const std::int32_t* numbers = nullptr;
+                std::size_t points = 0;
+                std::uint64_t generation = 0;
+                bool operator==(const RunsKey&) const = default;
+            };
+            // A row of very many runs is not held (its windows are dense
+            // with bands anyway).
+            constexpr std::size_t kMostRunsHeld = 1 << 16;
+            static RunsKey runs_key;
+            static std::vector<BookmarkBand> runs;
+            static bool runs_held = false;
+            const RunsKey now{key.numbers, key.points, key.number_generation};
+            const BandPixels pixels{x.scale, x.offset};
+            if (key.number_generation != 0 && !(now == runs_key)) {
+                runs_held = bookmark_row_runs(numbers, kMostRunsHeld, runs);
+                runs_key = now;
+            }
+            if (key.number_generation == 0 || !runs_held) {
+                kept = bookmark_bands_on_pixels(numbers, categories, s_.left, s_.right, pixels);
+            } else {
+                kept = bookmark_bands_on_pixels_from_runs(runs, numbers, categories, s_.left, s_.right, pixels,
+                                                          static_cast<std::size_t>(std::max(1, s_.width)));
+            }
             kept_key = key;
         }
         return kept;

@@ -253,6 +253,35 @@ TEST_F(BookmarkBox, NoneWithoutABookmarkOrWithAPanelOpen) {
 namespace zark {
 namespace {
 
+// A row's runs are its bands over the whole row: runs of one value next to
+// runs of another, at both ends of the row; none where the row holds more
+// runs than asked for.
+TEST(BookmarkRowRuns, AreTheBandsOfTheWholeRow) {
+    const std::vector<std::vector<std::int32_t>> rows = {
+        {},
+        {0, 0, 0},
+        {4},
+        {1, 1, 2, 2, 0, 3, 0, 0, 3, 3},
+        {0, 5, 5, 5, 1, 0, 0, 7},
+        {kBookmarkOverlap, kBookmarkOverlap, 2, -1, -1},
+    };
+    for (const std::vector<std::int32_t>& n : rows) {
+        std::vector<BookmarkBand> runs;
+        ASSERT_TRUE(bookmark_row_runs(n, n.size(), runs));
+        const auto expected = bookmark_bands(n, {}, 0, static_cast<std::int64_t>(n.size()) - 1);
+        ASSERT_EQ(runs.size(), expected.size());
+        for (std::size_t i = 0; i < runs.size(); ++i) {
+            EXPECT_EQ(runs[i].first, expected[i].first);
+            EXPECT_EQ(runs[i].last, expected[i].last);
+            EXPECT_EQ(runs[i].value, expected[i].value);
+        }
+        if (!expected.empty()) {
+            EXPECT_FALSE(bookmark_row_runs(n, expected.size() - 1, runs));
+            EXPECT_TRUE(runs.empty());
+        }
+    }
+}
+
 // The bands that may light a pixel centre, found from the centres, are those
 // that walking every band of the window finds: runs of one to forty points
 // with gaps, dense and sparse windows, panels of different widths and places.
@@ -280,7 +309,11 @@ TEST(BookmarkBandsOnPixels, FoundFromThePixelCentresAsByWalkingEveryBand) {
         {5000, 5040, {100, 200}},   // ten pixels per point
         {-30, 25000, {61.7, 10.9}}, // a window reaching past the channel
         {100, 100, {100, 200}},
+        {7013, 7019, {100, 200}},    // inside one run (cut at both ends) or a gap
+        {19990, 40000, {100, 200}},  // the row's last runs, the window past its end
     };
+    std::vector<BookmarkBand> runs;
+    ASSERT_TRUE(bookmark_row_runs(n, n.size(), runs));
     for (const Case& k : cases) {
         SCOPED_TRACE(testing::Message() << k.left << ".." << k.right << " scale " << k.pixels.scale);
         const auto expected = bookmark_bands_on_pixels_by_scan(n, c, k.left, k.right, k.pixels);
@@ -288,6 +321,15 @@ TEST(BookmarkBandsOnPixels, FoundFromThePixelCentresAsByWalkingEveryBand) {
         ASSERT_EQ(got.size(), expected.size());
         for (std::size_t i = 0; i < got.size(); ++i)
             EXPECT_TRUE(same(got[i], expected[i])) << "band " << i << ": " << got[i].first << ".." << got[i].last;
+        // From the row's runs: found by a search, or from the pixel columns
+        // where the window holds more runs than allowed.
+        for (const std::size_t most : {n.size(), std::size_t{3}}) {
+            const auto from_runs = bookmark_bands_on_pixels_from_runs(runs, n, c, k.left, k.right, k.pixels, most);
+            ASSERT_EQ(from_runs.size(), expected.size()) << "at most " << most << " runs";
+            for (std::size_t i = 0; i < from_runs.size(); ++i)
+                EXPECT_TRUE(same(from_runs[i], expected[i])) << "band " << i << ": " << from_runs[i].first << ".."
+                                                             << from_runs[i].last << ", at most " << most << " runs";
+        }
         if (k.right - k.left > 1000) {
             EXPECT_LT(expected.size(), bookmark_bands(n, c, k.left, k.right).size());
         }
