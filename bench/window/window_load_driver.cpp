@@ -74,6 +74,18 @@ double ms_between(Clock::time_point a, Clock::time_point b) {
     return std::chrono::duration<double, std::milli>(b - a).count();
 }
 
+// Peak resident size of the process so far, in MiB (VmHWM).
+double peak_resident_mib() {
+    std::FILE* f = std::fopen("/proc/self/status", "r");
+    if (f == nullptr) return 0;
+    char line[256];
+    double kib = 0;
+    while (std::fgets(line, sizeof line, f) != nullptr)
+        if (std::sscanf(line, "VmHWM: %lf kB", &kib) == 1) break;
+    std::fclose(f);
+    return kib / 1024.0;
+}
+
 // Pages the process has faulted in so far (first touches of memory: on some
 // machines each costs tens of microseconds).
 long page_faults() {
@@ -350,7 +362,9 @@ int one_round(TimedApplication& app, const std::filesystem::path& recording, lon
     answer.stop();
     if (answers == 0 || !wait_until([&] { return load->isEnabled() && !QApplication::activeModalWidget(); }, 300))
         return fail("the recording was not chosen and analysed");
-    // What a user's reach for the button leaves done: the rows warmed, the window idle.
+    // What a user's reach for the button leaves done: the work queued after
+    // the analysis run, the rows warmed, the window idle.
+    QCoreApplication::processEvents();
     wait_for_first_load_warm_up();
     QCoreApplication::processEvents();
 
@@ -455,6 +469,7 @@ int one_round(TimedApplication& app, const std::filesystem::path& recording, lon
     std::printf("round after_load_ms %.2f\n", load_seen ? ms_between(load_end, *traces_at) : 0);
     std::printf("round click_handler_ms %.2f\n", ms_between(pressed, handler_returned));
     std::printf("round frames_swapped %d\n", frames);
+    std::printf("round peak_resident_mib %.1f\n", peak_resident_mib());
     // Own times by event kind, largest first.
     std::vector<std::pair<double, std::string>> kinds;
     for (const auto& [key, t] : app.tallies()) {

@@ -1,6 +1,8 @@
 #include "loop/first_load_warm_up.h"
 
+#include <algorithm>
 #include <atomic>
+#include <cstdlib>
 #include <iterator>
 
 #include "channels/heading_unit_vectors.h"
@@ -51,6 +53,14 @@ WorkBeside& copies_work() {
     return w;
 }
 
+// Heap memory taken, first touched and given back before the first load
+// (see make_heap_memory_ready_for_first_load).
+WorkBeside& heap_work() {
+    static WorkBeside w;
+    return w;
+}
+std::atomic<bool> heap_held_back{false};  // the touching stops where it is
+
 }  // namespace
 
 std::span<const int> rows_a_logger_load_writes() { return kLoggerLoadRows; }
@@ -95,13 +105,35 @@ bool warm_up_for_first_load(const ControlStore& controls) {
     return true;
 }
 
+bool make_heap_memory_ready_for_first_load(std::size_t bytes) {
+    if (in_analyis_mode != 0 || bytes == 0) return false;
+    heap_work().wait();
+    // Taken here, on the thread the load runs on: the block comes from the
+    // heap this thread allocates from.
+    void* block = std::malloc(bytes);
+    if (block == nullptr) return false;
+    heap_held_back.store(false, std::memory_order_relaxed);
+    heap_work().start([block, bytes] {
+        constexpr std::size_t kPage = 4096;
+        constexpr std::size_t kStretch = 256 * kPage;  // the stop is looked for between stretches
+        volatile unsigned char* const bytes_of = static_cast<unsigned char*>(block);
+        for (std::size_t at = 0; at < bytes && !heap_held_back.load(std::memory_order_relaxed); at += kStretch)
+            for (std::size_t k = at; k < std::min(bytes, at + kStretch); k += kPage) bytes_of[k] = 0;
+        std::free(block);
+    });
+    return true;
+}
+
 void cut_first_load_warm_up_short() {
     tables_held_back.store(true, std::memory_order_relaxed);
+    heap_held_back.store(true, std::memory_order_relaxed);
+    heap_work().wait();
 }
 
 void wait_for_warmed_split_copies() { copies_work().wait(); }
 
 void wait_for_first_load_warm_up() {
+    heap_work().wait();
     wait_for_warmed_split_copies();
     graph_data.wait_for_warm_rows();
     wait_for_heading_rows_ready();

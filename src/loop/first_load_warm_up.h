@@ -14,9 +14,13 @@
 // (working out every point's sine and cosine itself) or build and fault in
 // itself. Rows the load then leaves unwritten are
 // given back to the system after it, so memory still follows what a load
-// writes.
+// writes. The window's own work made ahead of the load (its 2D trace
+// images) takes the free memory the analysis left in the heap, so the
+// window also has some heap memory first touched for the load's own
+// arrays, read buffers and passing allocations.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 
@@ -41,12 +45,31 @@ std::int64_t first_split_points(const ControlStore& controls);
 // recording is loaded. Returns whether the warm-up started.
 bool warm_up_for_first_load(const ControlStore& controls);
 
-// Waits until everything warm_up_for_first_load() started is done.
+// Heap memory the first load's own allocations on this thread need beside
+// the rows (its per-load arrays, the decode's read buffer, passing arrays of
+// the post-load steps): about 3 MiB for a default load, with room to spare.
+inline constexpr std::size_t kFirstLoadHeapBytes = std::size_t{8} << 20;
+
+// While no recording is loaded, after the window's own work made ahead of
+// the load: takes `bytes` from the heap on this thread (the load's), has
+// their pages first touched on a thread of its own and then hands them back
+// to the heap, which keeps freed memory of that size for the next requests
+// once the analysis has freed blocks of its own of that size: the load's
+// own allocations then find memory already mapped instead of first touching
+// fresh pages one fault at a time. Where the heap hands such a block back
+// to the system instead, this has no effect, and no other. Returns whether
+// a block was taken (none while a recording is loaded).
+bool make_heap_memory_ready_for_first_load(std::size_t bytes = kFirstLoadHeapBytes);
+
+// Waits until everything warm_up_for_first_load() and
+// make_heap_memory_ready_for_first_load() started is done.
 void wait_for_first_load_warm_up();
 
 // A load begins: the warm-up starts no further table (the load works out a
 // missing table's sines itself, with the same values; the table under way
-// goes on beside it). The tables left are built by the next warm-up.
+// goes on beside it); the heap memory still being touched goes back to the
+// heap as it is (waited for: at most a megabyte is touched after this). The
+// tables left are built by the next warm-up.
 void cut_first_load_warm_up_short();
 
 // Waits until the copies of split rows that the warm-up sizes (kept outside

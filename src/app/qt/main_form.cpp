@@ -26,6 +26,7 @@
 #include "app/network_page.h"
 #include "app/qt/wireless_page_widgets.h"
 #include "platform/posix/termios_serial.h"
+#include "loop/first_load_warm_up.h"
 #include "loop/link_session.h"
 #include "platform/posix/alsa_audio.h"
 #include "platform/posix/socket_links.h"
@@ -957,6 +958,9 @@ void Form1::prepare_for_load() {
     make_trace_images_for_load(services_.controls);
     if (services_.open_3d_view_on_load && !view_open_)
         view_->prepare_window(services_.controls.text("opengl_3d_width"), services_.controls.text("opengl_3d_height"));
+    // The images took the heap's free memory: the load's own allocations
+    // would otherwise fault in fresh pages.
+    make_heap_memory_ready_for_first_load();
 }
 
 void Form1::quick_select_data_file() {

@@ -213,6 +213,43 @@ TEST_F(FirstLoadWarmUp, TheCascadeRingsCopyIsSizedForTheFirstLoad) {
     myViz[0].cascade_rings_on = false;
 }
 
+// Heap memory made ready for the first load, the load pressed once it is
+// given back or while its pages are still being touched (the touching stops
+// and the block goes back before the load allocates): the load leaves every
+// row and per-load array as a load without it.
+TEST_F(FirstLoadWarmUp, TheLoadAfterHeapMemoryIsMadeReadyLeavesWhatAColdLoadLeaves) {
+    graph_data.release();
+    choose(true, true, 30000, 12000);
+    graph_data.release();
+    std::vector<std::vector<std::int32_t>> cold_rows;
+    ArenaBytes cold_arrays;
+    {
+        AnalysisLoop loop(ports());
+        ASSERT_EQ(loop.analysis_loop(), LoadOutcome::loaded);
+        cold_rows = matrix_rows();
+        cold_arrays = arena_bytes();
+    }
+    struct Case {
+        const char* name;
+        std::size_t bytes;
+        bool waited;  // the touching done before the load
+    };
+    const Case cases[] = {
+        {"the default size, given back before the load", kFirstLoadHeapBytes, true},
+        {"256 MiB, the load pressed at once", std::size_t{256} << 20, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        choose(true, true, 30000, 12000);
+        EXPECT_TRUE(make_heap_memory_ready_for_first_load(c.bytes));
+        if (c.waited) wait_for_first_load_warm_up();
+        AnalysisLoop loop(ports());
+        ASSERT_EQ(loop.analysis_loop(), LoadOutcome::loaded);
+        expect_same_rows_and_arrays(matrix_rows(), arena_bytes(), cold_rows, cold_arrays);
+    }
+}
+
 // No warm-up while a recording is loaded, nor for files that are not a
 // logger's own recording.
 TEST_F(FirstLoadWarmUp, NothingIsWarmedWhileARecordingIsLoaded) {
@@ -220,6 +257,7 @@ TEST_F(FirstLoadWarmUp, NothingIsWarmedWhileARecordingIsLoaded) {
     AnalysisLoop loop(ports());
     ASSERT_EQ(loop.analysis_loop(), LoadOutcome::loaded);
     EXPECT_FALSE(warm_up_for_first_load(controls));
+    EXPECT_FALSE(make_heap_memory_ready_for_first_load());
     for (int r = 0; r < graph_data.channels(); ++r) EXPECT_FALSE(graph_data.row_warm(r)) << "row " << r;
 }
 
