@@ -1,7 +1,6 @@
 #include "orientation/angle_smoothing.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -209,41 +208,37 @@ private:
     std::int64_t block_begin(std::int64_t k) const { return first_ + 1 + k * kCircularSumBlock; }
 
     // The sums along the row, each point's sine and cosine read from the
-    // table as the sums reach it (asked for from memory a stretch ahead) and
-    // held in a ring until the window leaves it behind.
+    // table as the window reaches it and again as it leaves it (by then in
+    // the cache). Where the table is larger than the caches hold, each entry
+    // is asked for from memory a stretch of points ahead.
     void sums_from_table(const SinCosTable& t) {
         const std::int32_t* const row = source_;
         const double* const sc = t.sc.data();
         const std::int64_t lo = t.lo, n = row_.n;
-        const std::size_t size = std::bit_ceil(static_cast<std::size_t>(reach_ + 1)), mask = size - 1;
-        ring_.resize(2 * size);
-        double* const rs = ring_.data();
-        double* const rc = rs + size;
         double sum_s = 0, sum_c = 0;
         for (std::int64_t j = first_ - back_; j <= first_ + ahead_; ++j) {
             const std::int64_t at = 2 * (row[j] - lo);
-            rs[static_cast<std::size_t>(j) & mask] = sc[at];
-            rc[static_cast<std::size_t>(j) & mask] = sc[at + 1];
             sum_s += sc[at];
             sum_c += sc[at + 1];
         }
         block_sums_[0] = sum_s;
         block_sums_[1] = sum_c;
-        constexpr std::int64_t kAhead = 64;
+        constexpr std::int64_t kAhead = 64, kCachedCounts = std::int64_t{1} << 18;
+        const auto slide_block = [&]<bool Ahead>(std::int64_t b, std::int64_t e) {
+            for (std::int64_t i = b; i < e; ++i) {
+                const std::int64_t in = i + ahead_;
+                if constexpr (Ahead) __builtin_prefetch(sc + 2 * (row[std::min(in + kAhead, n - 1)] - lo));
+                const std::int64_t at = 2 * (row[in] - lo), gone = 2 * (row[i - back_ - 1] - lo);
+                sum_s += sc[at] - sc[gone];
+                sum_c += sc[at + 1] - sc[gone + 1];
+            }
+        };
+        const bool ahead = t.counts() > kCachedCounts;
         std::size_t k = 1;
         for (std::int64_t b = first_ + 1; b < last_; b += kCircularSumBlock, ++k) {
             const std::int64_t e = std::min(b + kCircularSumBlock, last_);
-            for (std::int64_t i = b; i < e; ++i) {
-                const std::int64_t in = i + ahead_;
-                __builtin_prefetch(sc + 2 * (row[std::min(in + kAhead, n - 1)] - lo));
-                const std::int64_t at = 2 * (row[in] - lo);
-                const double s = sc[at], c = sc[at + 1];
-                const std::size_t out = static_cast<std::size_t>(i - back_ - 1) & mask;
-                sum_s += s - rs[out];
-                sum_c += c - rc[out];
-                rs[static_cast<std::size_t>(in) & mask] = s;
-                rc[static_cast<std::size_t>(in) & mask] = c;
-            }
+            if (ahead) slide_block.template operator()<true>(b, e);
+            else slide_block.template operator()<false>(b, e);
             if (e < last_) {
                 block_sums_[2 * k] = sum_s;
                 block_sums_[2 * k + 1] = sum_c;
@@ -335,7 +330,6 @@ private:
     PassSines sines_;
     // The sums at the point before each block (sine, cosine).
     std::vector<double> block_sums_;
-    std::vector<double> ring_;
     // A later pass's counts around each block edge: reach_ points from
     // block_begin(k) - back_ - 1 for blocks k = 1, 2, ...
     std::vector<std::int32_t> edges_;
