@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <memory>
 #include <numbers>
 #include <system_error>
 #include <thread>
@@ -15,6 +16,7 @@
 #include "channels/state.h"
 #include "core/channel_catalogue.h"
 #include "core/control_store.h"
+#include "core/count_range.h"
 #include "core/display_state.h"
 #include "core/fixed_point.h"
 #include "core/fresh_pages.h"
@@ -74,11 +76,13 @@ void after_width_set() {
     request_later_step(LaterStep::redraw);
 }
 
-// Rows of doubles the passes work in, kept from one pass to the next so
-// that a pass over a split reuses pages instead of fresh zeroed ones. Their
-// users write every point before they read it, so a row grows without a fill.
+// The Kalman filter's rows of doubles (its unit vectors, then its filtered
+// vectors), kept from one pass to the next so that a pass over a split
+// reuses pages instead of fresh zeroed ones. Their users write every point
+// before they read it, so a row grows without a fill.
+constexpr int kScratchRows = 2;
 KeptRow<double>& scratch_rows(int k) {
-    static KeptRow<double> rows[4];
+    static KeptRow<double> rows[kScratchRows];
     return rows[k];
 }
 double* grown_scratch_row(int k, std::int64_t n) {
@@ -96,14 +100,47 @@ double* scratch_row(int k, std::int64_t n) {
     return grown_scratch_row(k, n);
 }
 
-// One row's circular smoothing in its stages: the sines and cosines and the
-// angles back from the window sums run over point blocks; only the sliding
-// sums, whose rounding depends on their order, run along the row. The
-// sliding pass writes the sum of point i > first over the sine and cosine of
-// point i - back - 1, which no later window reads.
+// Where the sines and cosines of a pass's counts come from: the table of the
+// product count x radians-per-count kept from row to row, else a table of
+// the row's own counts where they are fewer than half its points, else each
+// point's own sine and cosine. Every way gives the same bits.
+class PassSines {
+public:
+    PassSines() = default;
+    PassSines(const std::int32_t* row, std::int64_t n, double to_radians) : to_radians_(to_radians) {
+        const CountRange range = count_range(row, n);
+        kept_ = kept_sin_cos_table(to_radians, range, n);
+        if (!kept_ && range.span() <= n / 2)
+            own_ = sin_cos_table_over(range, [to_radians](std::int32_t v) { return v * to_radians; });
+    }
+    const SinCosTable* table() const { return kept_ ? kept_.get() : own_.empty() ? nullptr : &own_; }
+    // s[j] and c[j] of counts[j] for j in [0, m).
+    void fill(const std::int32_t* counts, std::int64_t m, double* s, double* c) const {
+        if (const SinCosTable* t = table()) return sines_and_cosines_from_table(*t, counts, 0, m, m, s, c);
+        for (std::int64_t j = 0; j < m; ++j) {
+            const double r = counts[j] * to_radians_;
+            s[j] = std::sin(r);
+            c[j] = std::cos(r);
+        }
+    }
+
+private:
+    double to_radians_ = 0;
+    std::shared_ptr<const SinCosTable> kept_;
+    SinCosTable own_;
+};
+
+// One row's circular smoothing in two stages per pass, neither of which
+// keeps a row of its own. Along the row (one thread): the sliding sums of the
+// window, whose rounding depends on their order, kept only at the end of
+// every block of kCircularSumBlock points. Over those blocks (the pool):
+// each block's sines and cosines with the window's reach either side, its
+// sums again from the block's starting sums in the very same order of
+// additions, and their angles. The point before the first block (the first
+// computed point) takes the first window's sums.
 class CircularSmoothing {
 public:
-    CircularSmoothing(const CircularAngleRow& row, double* s, double* c) : row_(row), s_(s), c_(c) {
+    CircularSmoothing(const CircularAngleRow& row) : row_(row) {
         int w = std::max(row.width, 1);
         if (w % 2 == 0 && row.passes > 1) ++w;
         const std::int64_t half = w / 2;
@@ -111,6 +148,7 @@ public:
         ahead_ = (w % 2 == 0) ? half - 1 : half;
         first_ = half;
         last_ = row.n - half;
+        reach_ = back_ + ahead_ + 1;
     }
 
     // Writes the points outside the window's reach (the whole row when no
@@ -126,59 +164,175 @@ public:
         return true;
     }
 
-    // Sines and cosines of the pass's source (the row, then the previous
-    // pass's result), from the table of its counts kept from row to row.
-    void sines_and_cosines_of_pass(int pass) {
-        sines_and_cosines_of_counts(pass == 0 ? row_.src : row_.dest, row_.n, row_.to_radians, s_, c_);
-    }
-
-    void slide() {
-        double sum_s = 0, sum_c = 0;
-        for (std::int64_t j = first_ - back_; j <= first_ + ahead_; ++j) {
-            sum_s += s_[j];
-            sum_c += c_[j];
-        }
-        first_s_ = sum_s;
-        first_c_ = sum_c;
-        double* const s = s_;
-        double* const c = c_;
-        for (std::int64_t i = first_ + 1; i < last_; ++i) {
-            sum_s += s[i + ahead_] - s[i - back_ - 1];
-            sum_c += c[i + ahead_] - c[i - back_ - 1];
-            s[i - back_ - 1] = sum_s;
-            c[i - back_ - 1] = sum_c;
+    // The sums along the row of the pass's source (the row, then the
+    // previous pass's result) at every block start; a later pass, whose
+    // blocks write the points their neighbours read, also keeps the counts
+    // around every block edge as they were.
+    void along(int pass) {
+        source_ = pass == 0 ? row_.src : row_.dest;
+        sines_ = PassSines(source_, row_.n, row_.to_radians);
+        const std::int64_t blocks = (last_ - first_ - 1 + kCircularSumBlock - 1) / kCircularSumBlock;
+        block_sums_.resize(2 * static_cast<std::size_t>(std::max<std::int64_t>(blocks, 1)));
+        if (sines_.table()) sums_from_table(*sines_.table());
+        else sums_worked_out();
+        edges_.clear();
+        if (pass == 0) return;
+        edges_.reserve(static_cast<std::size_t>(std::max<std::int64_t>(blocks - 1, 0) * reach_));
+        for (std::int64_t k = 1; k < blocks; ++k) {
+            const std::int32_t* from = row_.dest + block_begin(k) - back_ - 1;
+            edges_.insert(edges_.end(), from, from + reach_);
         }
     }
 
     // The angle of each window's sums: degrees in the row's range times its scale.
-    void angles() const {
+    void angles() {
         const AngleChannelForm form{kDegreesPerRadian,
                                     row_.range == AngleRange::minus_180_to_180 ? DegreeFold::minus_180_to_180
                                                                                : DegreeFold::zero_to_360,
                                     row_.scale};
-        std::int32_t* const dest = row_.dest;
-        dest[first_] = exact_angle_channel(first_s_, first_c_, form);
-        const std::int64_t lag = back_ + 1;
-        for_point_pieces(first_ + 1, last_, kPointsPerThread, [&](std::int64_t b, std::int64_t e) {
-            angle_channels_of_vectors(s_ + (b - lag), c_ + (b - lag), e - b, form, dest + b);
-        });
+        const std::int64_t blocks = (last_ - first_ - 1 + kCircularSumBlock - 1) / kCircularSumBlock;
+        run_chunks(static_cast<int>(blocks), [&](int k) { block_angles(k, form); });
+        // Read by the first block of a later pass: written after it.
+        row_.dest[first_] = exact_angle_channel(block_sums_[0], block_sums_[1], form);
     }
 
     void run() {
         if (!clear_edges()) return;
         for (int pass = 0; pass < row_.passes; ++pass) {
-            sines_and_cosines_of_pass(pass);
-            slide();
+            along(pass);
             angles();
         }
     }
 
 private:
+    std::int64_t block_begin(std::int64_t k) const { return first_ + 1 + k * kCircularSumBlock; }
+
+    // The sums along the row, each point's sine and cosine read from the
+    // table as the window reaches it and again as it leaves it (by then in
+    // the cache). Where the table is larger than the caches hold, each entry
+    // is asked for from memory a stretch of points ahead.
+    void sums_from_table(const SinCosTable& t) {
+        const std::int32_t* const row = source_;
+        const double* const sc = t.sc.data();
+        const std::int64_t lo = t.lo, n = row_.n;
+        double sum_s = 0, sum_c = 0;
+        for (std::int64_t j = first_ - back_; j <= first_ + ahead_; ++j) {
+            const std::int64_t at = 2 * (row[j] - lo);
+            sum_s += sc[at];
+            sum_c += sc[at + 1];
+        }
+        block_sums_[0] = sum_s;
+        block_sums_[1] = sum_c;
+        constexpr std::int64_t kAhead = 64, kCachedCounts = std::int64_t{1} << 18;
+        const auto slide_block = [&]<bool Ahead>(std::int64_t b, std::int64_t e) {
+            for (std::int64_t i = b; i < e; ++i) {
+                const std::int64_t in = i + ahead_;
+                if constexpr (Ahead) __builtin_prefetch(sc + 2 * (row[std::min(in + kAhead, n - 1)] - lo));
+                const std::int64_t at = 2 * (row[in] - lo), gone = 2 * (row[i - back_ - 1] - lo);
+                sum_s += sc[at] - sc[gone];
+                sum_c += sc[at + 1] - sc[gone + 1];
+            }
+        };
+        const bool ahead = t.counts() > kCachedCounts;
+        std::size_t k = 1;
+        for (std::int64_t b = first_ + 1; b < last_; b += kCircularSumBlock, ++k) {
+            const std::int64_t e = std::min(b + kCircularSumBlock, last_);
+            if (ahead) slide_block.template operator()<true>(b, e);
+            else slide_block.template operator()<false>(b, e);
+            if (e < last_) {
+                block_sums_[2 * k] = sum_s;
+                block_sums_[2 * k + 1] = sum_c;
+            }
+        }
+    }
+
+    // The same where each point's sine and cosine is worked out on its own:
+    // a stretch of blocks at a time over point pieces on the pool, then
+    // their sums along it.
+    void sums_worked_out() {
+        constexpr std::int64_t kStretch = 8 * kCircularSumBlock;
+        std::vector<double> s(static_cast<std::size_t>(kStretch + reach_)), c(s.size());
+        double sum_s = 0, sum_c = 0;
+        std::size_t k = 1;
+        for (std::int64_t from = first_ + 1;; from += kStretch) {
+            const std::int64_t to = std::min(from + kStretch, last_);
+            // Positions [from - back - 1, to + ahead): the windows of points [from, to).
+            const std::int64_t base = from - back_ - 1;
+            for_point_pieces(0, to - from + reach_, kPointsPerThread, [&](std::int64_t b, std::int64_t e) {
+                sines_.fill(source_ + base + b, e - b, s.data() + b, c.data() + b);
+            });
+            if (from == first_ + 1) {
+                for (std::int64_t j = 0; j < reach_; ++j) {
+                    sum_s += s[static_cast<std::size_t>(j)];
+                    sum_c += c[static_cast<std::size_t>(j)];
+                }
+                block_sums_[0] = sum_s;
+                block_sums_[1] = sum_c;
+            }
+            for (std::int64_t b = from; b < to; b += kCircularSumBlock, ++k) {
+                const std::int64_t e = std::min(b + kCircularSumBlock, last_);
+                for (std::int64_t i = b; i < e; ++i) {
+                    sum_s += s[static_cast<std::size_t>(i + ahead_ - base)] - s[static_cast<std::size_t>(i - back_ - 1 - base)];
+                    sum_c += c[static_cast<std::size_t>(i + ahead_ - base)] - c[static_cast<std::size_t>(i - back_ - 1 - base)];
+                }
+                if (e < last_) {
+                    block_sums_[2 * k] = sum_s;
+                    block_sums_[2 * k + 1] = sum_c;
+                }
+            }
+            if (to >= last_) break;
+        }
+    }
+
+    // Block k: the sines and cosines of its windows' points into buffers of
+    // the thread, its sums from the block's starting sums written over the
+    // point each window has just left, and the angles of those sums.
+    void block_angles(int k, const AngleChannelForm& form) const {
+        const std::int64_t b = block_begin(k), e = std::min(b + kCircularSumBlock, last_), m = e - b;
+        const std::int64_t len = m + reach_;
+        thread_local std::vector<double> s, c;
+        thread_local std::vector<std::int32_t> counts;
+        if (s.size() < static_cast<std::size_t>(len)) {
+            s.resize(static_cast<std::size_t>(len));
+            c.resize(static_cast<std::size_t>(len));
+        }
+        const std::int32_t* from = source_ + b - back_ - 1;
+        if (!edges_.empty()) {
+            // A later pass: the points of the neighbouring blocks as they were.
+            if (counts.size() < static_cast<std::size_t>(len)) counts.resize(static_cast<std::size_t>(len));
+            const std::int64_t blocks = static_cast<std::int64_t>(block_sums_.size() / 2);
+            const std::int32_t* before = k == 0 ? from : edges_.data() + (k - 1) * reach_;
+            const std::int32_t* after =
+                k + 1 == blocks ? source_ + e : edges_.data() + k * reach_ + back_ + 1;
+            std::int32_t* into = counts.data();
+            into = std::copy(before, before + back_ + 1, into);
+            into = std::copy(source_ + b, source_ + e, into);
+            std::copy(after, after + ahead_, into);
+            from = counts.data();
+        }
+        sines_.fill(from, len, s.data(), c.data());
+        double sum_s = block_sums_[2 * static_cast<std::size_t>(k)];
+        double sum_c = block_sums_[2 * static_cast<std::size_t>(k) + 1];
+        double* const bs = s.data();
+        double* const bc = c.data();
+        for (std::int64_t j = 0; j < m; ++j) {
+            sum_s += bs[j + reach_] - bs[j];
+            sum_c += bc[j + reach_] - bc[j];
+            bs[j] = sum_s;
+            bc[j] = sum_c;
+        }
+        angle_channels_of_vectors(bs, bc, m, form, row_.dest + b);
+    }
+
     CircularAngleRow row_;
-    double* s_;
-    double* c_;
-    std::int64_t back_ = 0, ahead_ = 0, first_ = 0, last_ = 0;
-    double first_s_ = 0, first_c_ = 0;
+    std::int64_t back_ = 0, ahead_ = 0, first_ = 0, last_ = 0, reach_ = 0;
+    const std::int32_t* source_ = nullptr;
+    PassSines sines_;
+    // The sums at the point before each block (sine, cosine).
+    std::vector<double> block_sums_;
+    // A later pass's counts around each block edge: reach_ points from
+    // block_begin(k) - back_ - 1 for blocks k = 1, 2, ...
+    std::vector<std::int32_t> edges_;
 };
 
 }  // namespace
@@ -187,7 +341,7 @@ void make_angle_smoothing_rows_ready_beside(std::int64_t n) {
     if (n <= 0) return;
     scratch_rows(0);  // the rows outlive the work's thread (it is joined before they are destroyed)
     scratch_readiness().start([n] {
-        for (int k = 0; k < 4; ++k) grown_scratch_row(k, n);
+        for (int k = 0; k < kScratchRows; ++k) grown_scratch_row(k, n);
     });
 }
 
@@ -199,55 +353,39 @@ void build_roll_sin_cos_table() {
 
 void smooth_angles_circular(const std::int32_t* src, std::int64_t n, int width, int passes, double scale,
                             double to_radians, AngleRange range, std::int32_t* dest) {
-    CircularSmoothing({src, n, width, passes, scale, to_radians, range, dest}, scratch_row(0, n), scratch_row(1, n))
-        .run();
+    CircularSmoothing({src, n, width, passes, scale, to_radians, range, dest}).run();
 }
 
 void smooth_two_angle_rows_circular(const CircularAngleRow& a, const CircularAngleRow& b,
                                     const std::function<void()>& second_done) {
-    // With second_done, b is finished first and its sums rows are 0 and 1,
-    // free once it is finished, while a's sums take rows 2 and 3.
-    const int a_rows = second_done ? 2 : 0, b_rows = 2 - a_rows;
-    CircularSmoothing first(a, scratch_row(a_rows, a.n), scratch_row(a_rows + 1, a.n));
-    CircularSmoothing second(b, scratch_row(b_rows, b.n), scratch_row(b_rows + 1, b.n));
+    CircularSmoothing first(a), second(b);
     const bool first_computed = first.clear_edges(), second_computed = second.clear_edges();
     if (!first_computed || !second_computed || a.passes != 1 || b.passes != 1) {
-        if (first_computed) smooth_angles_circular(a.src, a.n, a.width, a.passes, a.scale, a.to_radians, a.range, a.dest);
-        if (second_computed) smooth_angles_circular(b.src, b.n, b.width, b.passes, b.scale, b.to_radians, b.range, b.dest);
+        if (first_computed) first.run();
+        if (second_computed) second.run();
         if (second_done) second_done();
         return;
     }
-    // Each row's sliding sums run on a thread of their own while the other
-    // row's point-block stage runs on the pool; each stage reads and writes
-    // what it would in the plain order.
-    if (!second_done) {
-        first.sines_and_cosines_of_pass(0);
-        run_beside([&] { first.slide(); }, [&] { second.sines_and_cosines_of_pass(0); });
-        run_beside([&] { second.slide(); }, [&] { first.angles(); });
-        second.angles();
-        return;
-    }
-    // b first: its row is complete, and second_done() runs, while a's
-    // sliding sums are still going along their row.
-    second.sines_and_cosines_of_pass(0);
-    run_beside([&] { second.slide(); }, [&] { first.sines_and_cosines_of_pass(0); });
-    run_beside([&] { first.slide(); },
+    // a's sums run along its row on a thread of their own while b's row is
+    // worked out whole (its sums along the row here, then its blocks on the
+    // pool) and second_done() runs; a's blocks follow.
+    run_beside([&] { first.along(0); },
                [&] {
+                   second.along(0);
                    second.angles();
-                   second_done();
+                   if (second_done) second_done();
                });
     first.angles();
 }
 
 void smooth_angles_circular_beside(const CircularAngleRow& row, const std::function<void()>& beside) {
-    CircularSmoothing smoothing(row, scratch_row(2, row.n), scratch_row(3, row.n));
+    CircularSmoothing smoothing(row);
     if (row.passes != 1 || !smoothing.clear_edges()) {
         beside();
-        smooth_angles_circular(row.src, row.n, row.width, row.passes, row.scale, row.to_radians, row.range, row.dest);
+        smoothing.run();
         return;
     }
-    smoothing.sines_and_cosines_of_pass(0);
-    run_beside([&] { smoothing.slide(); }, beside);
+    run_beside([&] { smoothing.along(0); }, beside);
     smoothing.angles();
 }
 

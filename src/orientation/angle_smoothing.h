@@ -30,6 +30,12 @@ enum class AngleRange { zero_to_360, minus_180_to_180 };
 void smooth_angles_circular(const std::int32_t* src, std::int64_t n, int width, int passes, double scale,
                             double to_radians, AngleRange range, std::int32_t* dest);
 
+// Points per block of a circular smoothing: its window sums are kept along
+// the row at each block's start only, and worked out again, block by block,
+// beside the block's angles, so that its working memory does not grow with
+// the row.
+inline constexpr std::int64_t kCircularSumBlock = 8192;
+
 // The arguments of one circular smoothing, as smooth_angles_circular takes them.
 struct CircularAngleRow {
     const std::int32_t* src;
@@ -41,11 +47,12 @@ struct CircularAngleRow {
 };
 
 // Two circular smoothings with the rows of smooth_angles_circular each;
-// their four rows must be distinct. Each row's sliding sums run along the
-// row on a thread of its own beside the other row's point-block work, so
-// that no core waits on the ordered sums. When second_done is given, b's row
-// is finished first and second_done() runs on the calling thread as soon as
-// it is, while a's sliding sums go on beside it; second_done() must not touch
+// their four rows must be distinct. a's sliding sums run along its row on a
+// thread of their own while b's row is worked out whole (its sums along the
+// row, then its blocks on the pool), so that neither row's ordered sums wait
+// for the other's. b's row is finished first: when second_done is given, it
+// runs on the calling thread as soon as b's row is complete, while a's
+// sliding sums go on beside it; second_done() must not touch
 // a's rows (it may start work on b's result that runs on beyond the call).
 // User-interface thread only.
 void smooth_two_angle_rows_circular(const CircularAngleRow& a, const CircularAngleRow& b,

@@ -306,6 +306,66 @@ TEST_P(AnglePassesInBlocks, CircularSmoothingOfANarrowRowEqualsTheSingleLoop) {
     }
 }
 
+// The window sums are kept along the row at block starts only and worked out
+// again block by block: rows whose blocks meet the row's ends in every way
+// (no point computed, only the first, a last block of one point, of a whole
+// block, one short of one), at the narrowest and widest windows, over
+// several passes (whose blocks overwrite the counts their neighbours read),
+// with sines and cosines from a kept table and worked out point by point.
+TEST_P(AnglePassesInBlocks, CircularSmoothingBlocksMeetTheRowEndsAndBlockEdges) {
+    constexpr double kHeadingRadians = std::numbers::pi / (180.0 * 4096.0);
+    build_kept_sin_cos_table(kHeadingRadians, CountRange{0, 360 * 4096 - 1});
+    std::vector<std::int32_t> kept(rows.heading);
+    for (auto& v : kept) v = std::clamp(v, 0, 360 * 4096 - 1);
+    // Counts no table can hold, at a block edge and in the first window.
+    std::vector<std::int32_t> hostile(kept);
+    for (const std::int64_t at : {std::int64_t{3}, kCircularSumBlock + 100, 2 * kCircularSumBlock + 101})
+        hostile[static_cast<std::size_t>(at)] = at % 2 ? 2'000'000'000 : -2'000'000'000;
+    const struct Source {
+        const char* what;
+        const std::vector<std::int32_t>& row;
+    } sources[] = {{"kept table", kept}, {"point by point", hostile}};
+    // Points computed after the first: none at all (-2, -1), none (0), one
+    // block of one point, a whole block, just above it, three blocks less one.
+    const std::int64_t beyond_first[] = {-2, -1, 0, 1, kCircularSumBlock, kCircularSumBlock + 1,
+                                         3 * kCircularSumBlock - 1};
+    for (const Source& source : sources)
+        for (const int width : {2, 200})
+            for (const int passes : {1, 2, 3})
+                for (const std::int64_t m : beyond_first) {
+                    const int w = (width % 2 == 0 && passes > 1) ? width + 1 : width;
+                    const std::int64_t n = std::max<std::int64_t>(1, 2 * (w / 2) + 1 + m);
+                    std::vector<std::int32_t> got_row(static_cast<std::size_t>(n), -7), want_row(got_row);
+                    smooth_angles_circular(source.row.data(), n, width, passes, 4096.0, kHeadingRadians,
+                                           AngleRange::zero_to_360, got_row.data());
+                    reference_smooth_circular(source.row.data(), n, width, passes, 4096.0, kHeadingRadians,
+                                              AngleRange::zero_to_360, want_row.data());
+                    const std::string what = std::string(source.what) + ", width " + std::to_string(width) +
+                                             ", " + std::to_string(passes) + " passes, " + std::to_string(n) +
+                                             " points";
+                    EXPECT_EQ(got_row, want_row) << what;
+                    if (passes != 1) continue;
+                    // The same row smoothed beside another, and beside other work.
+                    std::vector<std::int32_t> other(static_cast<std::size_t>(n), -7), beside(other);
+                    const CircularAngleRow a{source.row.data(), n, width, 1, 4096.0, kHeadingRadians,
+                                             AngleRange::zero_to_360, got_row.data()};
+                    const CircularAngleRow b{rows.roll.data(), n, 9, 1, 500.0, std::numbers::pi / (180.0 * 500.0),
+                                             AngleRange::minus_180_to_180, other.data()};
+                    std::fill(got_row.begin(), got_row.end(), -7);
+                    smooth_two_angle_rows_circular(a, b, [] {});
+                    EXPECT_EQ(got_row, want_row) << what << ", beside a second row";
+                    std::fill(got_row.begin(), got_row.end(), -7);
+                    smooth_two_angle_rows_circular(b, a);
+                    EXPECT_EQ(got_row, want_row) << what << ", second of two rows";
+                    std::fill(got_row.begin(), got_row.end(), -7);
+                    smooth_angles_circular_beside(a, [&] {
+                        smooth_angles_circular(b.src, n, 9, 1, b.scale, b.to_radians, b.range, beside.data());
+                    });
+                    EXPECT_EQ(got_row, want_row) << what << ", beside other work";
+                    EXPECT_EQ(beside, other) << what;
+                }
+}
+
 // An animal keeping still: every count held for stretches longer than the
 // windows, so that most windows' angles land exactly on a whole count (and
 // on 0, 180 and 360 degrees), where a fast angle must give way to the exact
