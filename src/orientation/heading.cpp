@@ -486,6 +486,12 @@ void calculate_magnetic_heading() {
         // is complete and runs beside the roll's smoothing, AAV and the angular
         // velocity, which read the smoothed rows and write rows of their own.
         std::optional<KalmanChannelBeside> kalman;
+        bool angular_velocity_done = false;
+        const auto angular_velocity = [&angular_velocity_done] {
+            LoadTraceSpan span("angular_velocity");
+            compute_angular_velocity();
+            angular_velocity_done = true;
+        };
         if (!do_not_calc_heading) {
             auto& c = orientation_controls;
             compass_heading_pitch_offset = read_offset(c.compass_heading_pitch_offset_tb, true);
@@ -508,8 +514,10 @@ void calculate_magnetic_heading() {
             read_aav_width(c.aav_dr_tb);
             calc_differentials = false;
             LoadTraceSpan span("angle_smoothings");
+            // The angular velocity reads only the smoothed heading and pitch:
+            // it runs once they are complete, beside the roll's sliding sums.
             if (heading_or_magnetometry_present)
-                smooth_pitch_roll_heading_kalman_beside(kalman);
+                smooth_pitch_roll_heading_kalman_beside(kalman, angular_velocity);
             else
                 smooth_pitch_roll_heading(false);
         }
@@ -520,10 +528,7 @@ void calculate_magnetic_heading() {
         }
         calc_differentials = true;
         request_later_step(LaterStep::differential_refresh);
-        {
-            LoadTraceSpan span("angular_velocity");
-            compute_angular_velocity();
-        }
+        if (!angular_velocity_done) angular_velocity();
         LoadTraceSpan span("kalman_finish");
         if (kalman) kalman->finish();
         request_later_step(LaterStep::turning_point_data);
