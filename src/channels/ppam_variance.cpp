@@ -18,6 +18,7 @@
 #include "core/channel_catalogue.h"
 #include "core/channel_pairs.h"
 #include "core/control_store.h"
+#include "core/fresh_pages.h"
 #include "core/fixed_point.h"
 #include "core/notifications.h"
 #include "core/point_blocks.h"
@@ -185,11 +186,20 @@ namespace {
 
 constexpr std::int64_t kVarianceBlock = 1 << 16;
 
+// Working rows the variance's blocks read their input into, lent to each
+// chunk of blocks; kVarianceBlock + 2 x (width / 2) values hold a block's.
+LentRows<double> lent_variance_rooms;  // outlives any work that makes its rows ready
+LentRows<double>& variance_rooms() { return lent_variance_rooms; }
+std::size_t variance_room_length(int width) {
+    return static_cast<std::size_t>(kVarianceBlock + std::max(width, 2) / 2 * 2);
+}
+
 // The running variance into dest with the values of x over [from, to) given
-// by values(from, to): a pointer to x[from] ... x[to - 1], good for the block
-// being computed.
+// by values(from, to, room): a pointer to x[from] ... x[to - 1], good for the
+// block being computed; `room` is a row of variance_room_length(width) values
+// lent to the chunk of blocks for it when `with_room`, null otherwise.
 template <typename Values>
-void variance_blocks(std::int64_t n, int width, std::int32_t* dest, Values&& values) {
+void variance_blocks(std::int64_t n, int width, std::int32_t* dest, bool with_room, Values&& values) {
     if (n <= 0) return;
     const std::int64_t half = std::max(width, 2) / 2, count = 2 * half;
     const std::int64_t first = half, last = n - half;  // computed points: [first, last)
@@ -203,11 +213,13 @@ void variance_blocks(std::int64_t n, int width, std::int32_t* dest, Values&& val
     const std::int64_t blocks = (last - first + kVarianceBlock - 1) / kVarianceBlock;
     const int per_thread_chunks = static_cast<int>(std::min<std::int64_t>(blocks, point_block_threads()));
     run_chunks(per_thread_chunks, [&](int chunk) {
+        std::optional<LentRows<double>::Lease> room;
+        if (with_room) room.emplace(variance_rooms().borrow(variance_room_length(width)));
         for (std::int64_t block = chunk; block < blocks; block += per_thread_chunks) {
             const std::int64_t begin = first + block * kVarianceBlock, end = std::min(last, begin + kVarianceBlock);
             // The block reads x[begin - half] ... x[end + half - 2].
             const std::int64_t base = begin - half;
-            const double* x = values(base, end + half - 1);
+            const double* x = values(base, end + half - 1, room ? room->data() : nullptr);
             const double ref = x[0];
             double s1 = 0, s2 = 0;
             for (std::int64_t j = begin - half; j < begin + half; ++j) {
@@ -232,7 +244,7 @@ void variance_blocks(std::int64_t n, int width, std::int32_t* dest, Values&& val
 }  // namespace
 
 void variance_channel(const double* x, std::int64_t n, int width, std::int32_t* dest) {
-    variance_blocks(n, width, dest, [x](std::int64_t from, std::int64_t) { return x + from; });
+    variance_blocks(n, width, dest, false, [x](std::int64_t from, std::int64_t, double*) { return x + from; });
 }
 
 std::vector<double> ppam_differential_input(int row, std::int64_t n) {
@@ -370,8 +382,7 @@ void ppam_smoothing_actual() {
 }
 
 void create_user_variance_channel_actual() {
-    const auto v = parse_integer(given_text("variance_width_tb", "100"));
-    const int w = (v && *v >= 2 && *v <= 1000000) ? static_cast<int>(*v) : 20;
+    const int w = variance_width_in_box();
     set_given_text("variance_width_tb", std::to_string(w));
     const std::int64_t n = loaded_split_points();
     if (n <= 0) return;
@@ -385,13 +396,11 @@ void create_user_variance_channel_actual() {
         read_input(input, n, x);
         variance_channel(x, n, w, dest);
     } else {
-        // Each block reads the stretch of input values it needs into a
-        // buffer of its thread, not into a row of its own.
-        variance_blocks(n, w, dest, [&input](std::int64_t from, std::int64_t to) {
-            thread_local std::vector<double> values;
-            if (values.size() < static_cast<std::size_t>(to - from)) values.resize(static_cast<std::size_t>(to - from));
-            input.read(from, to, values.data());
-            return static_cast<const double*>(values.data());
+        // Each block reads the stretch of input values it needs into the
+        // room lent to its chunk, not into a row of the whole split.
+        variance_blocks(n, w, dest, true, [&input](std::int64_t from, std::int64_t to, double* room) {
+            input.read(from, to, room);
+            return static_cast<const double*>(room);
         });
     }
     variance_channel_smoothing();
@@ -413,6 +422,15 @@ void variance_channel_smoothing() {
     // The view refreshes its variance trace buffers at its next frame.
     notifications().announce({Notice::group_channels_changed, static_cast<int>(ChannelGroup::variance)});
     request_later_step(LaterStep::redraw);
+}
+
+int variance_width_in_box() {
+    const auto v = parse_integer(given_text("variance_width_tb", "100"));
+    return (v && *v >= 2 && *v <= 1000000) ? static_cast<int>(*v) : 20;
+}
+
+void make_variance_rows_ready(int count, int width) {
+    if (width <= kVarianceBlock) variance_rooms().make_ready(count, variance_room_length(width));
 }
 
 }  // namespace zark

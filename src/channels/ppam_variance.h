@@ -63,6 +63,13 @@ void ppam_smoothing_actual();
 // Width from variance_width_tb (20 when not a whole number of at least 2,
 // written back); channel 156 from the variance combo's input, then smoothed.
 void create_user_variance_channel_actual();
+// The width create_user_variance_channel_actual() would take from its box now
+// (the box left as it is).
+int variance_width_in_box();
+// Makes the working rows of `count` chunks of the variance of that width
+// ready (their pages mapped) ahead of a first load, on the calling thread and
+// the pool.
+void make_variance_rows_ready(int count, int width);
 // Channel 156 smoothed into 171 with variance_smoothing_slider_val.
 void variance_channel_smoothing();
 // "Set" of the variance smoothing: a whole number from 2 to 300 is taken,

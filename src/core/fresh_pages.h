@@ -8,8 +8,10 @@
 // the serial loop that follows finds every page mapped.
 #pragma once
 
+#include <algorithm>
 #include <atomic>
 #include <cstddef>
+#include <memory>
 #include <mutex>
 #include <system_error>
 #include <thread>
@@ -55,6 +57,87 @@ template <class T> T* row_for_overwrite(KeptRow<T>& row, std::size_t n) {
     row.resize(n);
     return row.data();
 }
+
+// Working rows that the pieces of a pass borrow while they run, kept for the
+// process. A piece takes a row held by none (growing it without a fill when
+// it is shorter than asked) and gives it back when its lease ends, so a pass
+// finds rows whose pages earlier passes mapped, whichever threads run its
+// pieces, and rows can be made ready ahead of a first pass (make_ready) where
+// rows of each thread's own could not. No more rows are ever made than
+// pieces once held at the same time. Every borrower writes what it reads.
+template <class T> class LentRows {
+public:
+    class Lease {
+    public:
+        Lease(LentRows& owner, std::unique_ptr<KeptRow<T>> row) : owner_(&owner), row_(std::move(row)) {}
+        Lease(Lease&& o) noexcept = default;
+        Lease& operator=(Lease&&) = delete;
+        Lease(const Lease&) = delete;
+        Lease& operator=(const Lease&) = delete;
+        ~Lease() {
+            if (row_) owner_->give_back(std::move(row_));
+        }
+        T* data() const { return row_->data(); }
+
+    private:
+        LentRows* owner_;
+        std::unique_ptr<KeptRow<T>> row_;
+    };
+
+    // A row of at least n elements for the caller alone until the lease ends:
+    // one at hand that is long enough, else one grown.
+    Lease borrow(std::size_t n) {
+        std::unique_ptr<KeptRow<T>> row;
+        {
+            const std::lock_guard<std::mutex> hold(lock_);
+            if (!free_.empty()) {
+                auto it = std::find_if(free_.rbegin(), free_.rend(), [n](const auto& r) { return r->size() >= n; });
+                auto& taken = it != free_.rend() ? *it : free_.back();
+                row = std::move(taken);
+                std::swap(taken, free_.back());
+                free_.pop_back();
+            }
+        }
+        if (!row) row = std::make_unique<KeptRow<T>>();
+        if (row->size() < n) {
+            // A fresh block, first written by the borrower itself.
+            KeptRow<T>().swap(*row);
+            row->resize(n);
+        }
+        return Lease(*this, std::move(row));
+    }
+
+    // Makes the rows not lent number at least `count`, each of at least n
+    // elements with its pages first written over point pieces. Rows lent
+    // meanwhile are not waited for.
+    void make_ready(int count, std::size_t n) {
+        std::vector<std::unique_ptr<KeptRow<T>>> taken;
+        {
+            const std::lock_guard<std::mutex> hold(lock_);
+            taken.swap(free_);
+        }
+        while (static_cast<int>(taken.size()) < count) taken.push_back(std::make_unique<KeptRow<T>>());
+        for (auto& row : taken)
+            if (row->size() < n) row_for_overwrite(*row, n);
+        const std::lock_guard<std::mutex> hold(lock_);
+        for (auto& row : taken) free_.push_back(std::move(row));
+    }
+
+    // Rows not lent at present.
+    int rows_at_hand() {
+        const std::lock_guard<std::mutex> hold(lock_);
+        return static_cast<int>(free_.size());
+    }
+
+private:
+    void give_back(std::unique_ptr<KeptRow<T>> row) {
+        const std::lock_guard<std::mutex> hold(lock_);
+        free_.push_back(std::move(row));
+    }
+
+    std::mutex lock_;
+    std::vector<std::unique_ptr<KeptRow<T>>> free_;
+};
 
 // Work that makes kept rows ready ahead of their first use (sizing them and
 // first-writing their pages) on a thread of its own, while the program waits

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "core/binary_io.h"
+#include "core/fresh_pages.h"
 #include "core/fixed_point.h"
 #include "core/geometry.h"
 #include "core/state.h"
@@ -429,6 +430,10 @@ struct GpsChunk {
     int counter_in = 0, previous_in = -1;  // filled between the phases
 };
 
+// The read buffers of the split decode's chunks (RecordSplitDecode), at
+// namespace scope: they outlive any work that makes them ready.
+LentRows<std::uint8_t> lent_read_buffers;
+
 // One split of a record-mode recording cut into chunks of whole sectors.
 class RecordSplitDecode {
 public:
@@ -771,7 +776,11 @@ private:
     void decode_chunk(int c) {
         const std::int64_t sa = sector_begin_[static_cast<std::size_t>(c)];
         const std::int64_t sb = sector_begin_[static_cast<std::size_t>(c) + 1];
-        std::uint8_t* buf = read_buffer();
+        const LentRows<std::uint8_t>::Lease lease = read_buffers().borrow(kReadBufferBytes);
+        std::uint8_t* const buf = lease.data();
+        // The wide decode may read a little past the bytes read: zeros there,
+        // as in a fresh buffer.
+        std::fill(buf + kReadBufferBytes - kWideReadPast, buf + kReadBufferBytes, 0);
         for (std::int32_t* row : {R38(), R39()})
             if (row) std::fill(row + chunk_points_begin(c), row + clear_end(c), 0);
         for (std::int64_t s = sa; s < sb; s += kBatchSectors) {
@@ -864,13 +873,14 @@ private:
         }
     }
 
-    // The sectors a thread reads at a time: one buffer per thread, kept for
-    // the next chunk and the next split (a chunk needs no buffer of its own,
-    // nor do its pages come fresh each time).
-    static std::uint8_t* read_buffer() {
-        thread_local std::vector<std::uint8_t> buffer(kBatchSectors * kSectorBytes + kWideReadPast);
-        return buffer.data();
-    }
+public:
+    // The sectors a chunk reads at a time, in a buffer lent for the chunk and
+    // kept for the next chunk and the next split (its pages do not come
+    // fresh each time), with room past them for the wide decode's reads.
+    static constexpr std::size_t kReadBufferBytes = kBatchSectors * kSectorBytes + kWideReadPast;
+    static LentRows<std::uint8_t>& read_buffers() { return lent_read_buffers; }
+
+private:
 
     // The fields the wide decode takes, and their rows: those of plain
     // arithmetic and the looked-up magnetometer values (the ones decode_points
@@ -1019,6 +1029,10 @@ SplitLoadResult load_record_mode_split(const std::filesystem::path& file, std::i
         ui->show_progress(static_cast<int>(res.points * 100 / std::max<std::int64_t>(1, target_events)), 100,
                           std::to_string(res.points));
     return res;
+}
+
+void make_split_decode_buffers_ready(int count) {
+    RecordSplitDecode::read_buffers().make_ready(count, RecordSplitDecode::kReadBufferBytes);
 }
 
 }  // namespace zark

@@ -106,4 +106,8 @@ enum class DecodeLanes { widest, basic };
 SplitLoadResult load_record_mode_split(const std::filesystem::path& file, std::int64_t v, std::int64_t split_length,
                                        UiPort* ui, int threads, DecodeLanes lanes = DecodeLanes::widest);
 
+// Makes the read buffers of `count` chunks of a split decode ready (their
+// pages mapped) ahead of a first load, on the calling thread and the pool.
+void make_split_decode_buffers_ready(int count);
+
 }  // namespace zark

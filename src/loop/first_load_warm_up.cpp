@@ -10,7 +10,10 @@
 #include "core/control_store.h"
 #include "core/fresh_pages.h"
 #include "core/state.h"
+#include "channels/ppam_variance.h"
+#include "core/point_blocks.h"
 #include "import/block_files.h"
+#include "import/record_decoder.h"
 #include "import/state.h"
 #include "import/text_loaders.h"
 #include "loop/state.h"
@@ -61,6 +64,13 @@ WorkBeside& heap_work() {
 }
 std::atomic<bool> heap_held_back{false};  // the touching stops where it is
 
+// The working rows lent to the pieces of the split's decode and of the
+// variance, made ready on a thread of their own.
+WorkBeside& lent_rows_work() {
+    static WorkBeside w;
+    return w;
+}
+
 }  // namespace
 
 std::span<const int> rows_a_logger_load_writes() { return kLoggerLoadRows; }
@@ -75,6 +85,14 @@ bool warm_up_for_first_load(const ControlStore& controls) {
     // The heading passes' kept rows, sized for the split.
     make_heading_rows_ready_beside(points);
     make_angle_smoothing_rows_ready_beside(points);
+    make_heading_pass_rows_ready_beside(points);
+    // The buffers the pool's threads read the split's sectors into and
+    // work out the variance in: as many as the pool runs pieces at once.
+    const int pieces = point_block_threads();
+    lent_rows_work().start([pieces, width = variance_width_in_box()] {
+        make_split_decode_buffers_ready(pieces);
+        make_variance_rows_ready(pieces, width);
+    });
     // The colour-map bank for the maps listed now (a few pages, built here):
     // the load builds only what changes meanwhile.
     if (controls.has("opengl_colourmap_combo"))
@@ -138,6 +156,8 @@ void wait_for_first_load_warm_up() {
     graph_data.wait_for_warm_rows();
     wait_for_heading_rows_ready();
     wait_for_angle_smoothing_rows_ready();
+    wait_for_heading_pass_rows_ready();
+    lent_rows_work().wait();
     table_work().wait();
 }
 

@@ -7,7 +7,9 @@
 // allocated in the shape the load will ask for and the rows such a load
 // writes are first touched on threads of their own, as are the heading
 // passes' kept working rows and the split's copy of the cascade bits that
-// the address rings draw; the load finds them mapped, and the colour-map
+// the address rings draw, and the buffers the pool's threads decode the
+// split's sectors, work out the angular velocity and the variance in; the
+// load finds them mapped, and the colour-map
 // bank built. The process's first
 // warm-up also builds the sine and cosine tables of a whole circle of
 // headings, pitches and rolls, which the first load would otherwise pass by

@@ -629,8 +629,12 @@ void smooth_pitch_roll_heading(bool with_heading, KalmanRun kalman) {
     smooth_pitch_roll_heading_then(with_heading, kalman, {});
 }
 
-void smooth_pitch_roll_heading_kalman_beside(std::optional<KalmanChannelBeside>& kalman) {
-    smooth_pitch_roll_heading_then(true, KalmanRun::by_caller, [&kalman] { kalman.emplace(); });
+void smooth_pitch_roll_heading_kalman_beside(std::optional<KalmanChannelBeside>& kalman,
+                                             const std::function<void()>& heading_and_pitch_done) {
+    smooth_pitch_roll_heading_then(true, KalmanRun::by_caller, [&kalman, &heading_and_pitch_done] {
+        kalman.emplace();
+        if (heading_and_pitch_done) heading_and_pitch_done();
+    });
 }
 
 void calculate_pitch_smoothing() {

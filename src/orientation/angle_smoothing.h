@@ -152,8 +152,11 @@ private:
 // smooth_pitch_roll_heading(true, KalmanRun::by_caller) that starts the
 // Kalman channel into `kalman` as soon as the smoothed heading is complete, so
 // that its filter runs beside the rest of the smoothing (the roll's); the
-// caller finishes it.
-void smooth_pitch_roll_heading_kalman_beside(std::optional<KalmanChannelBeside>& kalman);
+// caller finishes it. Then `heading_and_pitch_done`, when given, runs there
+// too, on the calling thread (the smoothed pitch is complete by then): work
+// that reads only those two rows runs beside the roll's smoothing.
+void smooth_pitch_roll_heading_kalman_beside(std::optional<KalmanChannelBeside>& kalman,
+                                             const std::function<void()>& heading_and_pitch_done = {});
 // "Set" of each width box: a whole number held to 2 ... 200 (2 otherwise) into
 // box and slider; the smoothing, the orientation trace buffers and AAV.
 void pitch_smoothing_set_Click();

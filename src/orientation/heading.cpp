@@ -118,6 +118,18 @@ QuaternionRows quaternion_rows(std::vector<std::int32_t>& zeros, std::int64_t n)
     return r;
 }
 
+// Whether each point of a quaternion pass could be computed, kept from pass
+// to pass (every entry of it is written before it is read; one pass at a
+// time, as for every pass over the heading's rows): it grows without a fill,
+// its fresh pages first touched over point pieces, or ahead of a first load.
+// At namespace scope: it outlives the work that makes it ready.
+KeptRow<std::uint8_t> computed_points;
+KeptRow<std::uint8_t>& computed_points_row() { return computed_points; }
+WorkBeside& pass_rows_readiness() {
+    static WorkBeside w;
+    return w;
+}
+
 // Heading (unless `heading` is null), pitch and roll of points [d, n - d) by
 // the quaternion algorithm, a block at a time. A point that cannot be
 // computed keeps the previous point's values (before the first point, those
@@ -129,11 +141,9 @@ void quaternion_heading_pitch_roll(std::int64_t d, std::int64_t n, std::int32_t*
     std::vector<std::int32_t> zeros;
     const QuaternionRows rows = quaternion_rows(zeros, n);
     // Every point on its own, pieces of points on threads; ok[i - d] tells
-    // whether point i could be computed. The row is kept from pass to pass
-    // (every entry of it is written before it is read; one pass at a time, as
-    // for every pass over the heading's rows), and grows without a fill, its
-    // fresh pages first touched over point pieces.
-    static KeptRow<std::uint8_t> ok_row;
+    // whether point i could be computed.
+    pass_rows_readiness().wait();
+    KeptRow<std::uint8_t>& ok_row = computed_points_row();
     const auto points = static_cast<std::size_t>(n - 2 * d);
     if (ok_row.size() < points) row_for_overwrite(ok_row, points);
     std::uint8_t* const ok = ok_row.data();
@@ -260,25 +270,19 @@ std::shared_ptr<const SinCosTable> direction_table(const std::int32_t* row, std:
                               counts_over_scale_radians);
 }
 
-// Working rows of one thread's stretches of the angular velocity: the unit
+// Working rows of one piece's stretches of the angular velocity: the unit
 // vectors of the body's direction (x, y, z each a row of their own, so that
 // the dot products run in vector lanes) of a stretch and of the points a
-// step before it, and the cosines of the stretch. Kept for the thread's life,
-// so a later load writes into pages it already has.
-struct DirectionRows {
-    std::vector<double> x, y, z, cosines;
-};
+// step before it, and the cosines of the stretch, laid end to end in one row
+// lent to the piece. The rows are kept, so a later pass writes into pages
+// it already has.
+constexpr std::int64_t kStretch = 8192;
+constexpr std::int64_t kLongestStep = 100;
+constexpr std::size_t kDirectionRowLength = 3 * (kStretch + kLongestStep) + kStretch;
 
-DirectionRows& direction_rows(std::size_t directions, std::size_t points) {
-    thread_local DirectionRows r;
-    if (r.x.size() < directions) {
-        r.x.resize(directions);
-        r.y.resize(directions);
-        r.z.resize(directions);
-    }
-    if (r.cosines.size() < points) r.cosines.resize(points);
-    return r;
-}
+// At namespace scope: it outlives the work that makes its rows ready.
+LentRows<double> lent_direction_rows;
+LentRows<double>& direction_rows() { return lent_direction_rows; }
 
 // Directions ahead of the one being worked out whose table entries (heading
 // and pitch) are asked for: the heading's entries of neighbouring points lie
@@ -290,7 +294,7 @@ constexpr std::int64_t kLookAhead = 64;
 void compute_angular_velocity() {
     const std::int64_t n = loaded_split_points();
     std::int32_t* out = graph_data.row_for_overwrite(ch::angular_velocity, n);  // written whole
-    const std::int64_t k = std::clamp(angular_velocity_stepping_slider_val, 1, 100);
+    const std::int64_t k = std::clamp<std::int64_t>(angular_velocity_stepping_slider_val, 1, kLongestStep);
     if (n <= k) {
         std::fill(out, out + n, 0);
         return;
@@ -308,12 +312,11 @@ void compute_angular_velocity() {
     // and of the k points before it at hand.
     const AngleChannelForm form{kDegreesPerRadian, DegreeFold::none, 4096.0};
     for_point_pieces(k, n, kPointsPerThread / 4, [&](std::int64_t b, std::int64_t e) {
-        constexpr std::int64_t kStretch = 8192;
-        DirectionRows& rows = direction_rows(static_cast<std::size_t>(kStretch + k), static_cast<std::size_t>(kStretch));
-        double* const x = rows.x.data();
-        double* const y = rows.y.data();
-        double* const z = rows.z.data();
-        double* const cosines = rows.cosines.data();
+        const LentRows<double>::Lease rows = direction_rows().borrow(kDirectionRowLength);
+        double* const x = rows.data();
+        double* const y = x + (kStretch + k);
+        double* const z = y + (kStretch + k);
+        double* const cosines = z + (kStretch + k);
         for (std::int64_t s = b; s < e; s += kStretch) {
             const std::int64_t se = std::min(s + kStretch, e);
             const std::int64_t first = s - k;
@@ -369,6 +372,18 @@ std::int64_t heading_edge_band() {
                                                    median ? *median : 0, channel_controls.magnetometer_smoothing});
     return std::max<std::int64_t>(0, e / 2 - (-e / 2));
 }
+
+void make_heading_pass_rows_ready_beside(std::int64_t n) {
+    if (n <= 0) return;
+    const int pieces = point_block_threads();
+    pass_rows_readiness().start([n, pieces] {
+        KeptRow<std::uint8_t>& ok_row = computed_points_row();
+        if (ok_row.size() < static_cast<std::size_t>(n)) row_for_overwrite(ok_row, static_cast<std::size_t>(n));
+        direction_rows().make_ready(pieces, kDirectionRowLength);
+    });
+}
+
+void wait_for_heading_pass_rows_ready() { pass_rows_readiness().wait(); }
 
 void build_heading_sin_cos_tables() {
     const CountRange circle{0, 360 * 4096 - 1};
@@ -471,6 +486,12 @@ void calculate_magnetic_heading() {
         // is complete and runs beside the roll's smoothing, AAV and the angular
         // velocity, which read the smoothed rows and write rows of their own.
         std::optional<KalmanChannelBeside> kalman;
+        bool angular_velocity_done = false;
+        const auto angular_velocity = [&angular_velocity_done] {
+            LoadTraceSpan span("angular_velocity");
+            compute_angular_velocity();
+            angular_velocity_done = true;
+        };
         if (!do_not_calc_heading) {
             auto& c = orientation_controls;
             compass_heading_pitch_offset = read_offset(c.compass_heading_pitch_offset_tb, true);
@@ -493,8 +514,10 @@ void calculate_magnetic_heading() {
             read_aav_width(c.aav_dr_tb);
             calc_differentials = false;
             LoadTraceSpan span("angle_smoothings");
+            // The angular velocity reads only the smoothed heading and pitch:
+            // it runs once they are complete, beside the roll's sliding sums.
             if (heading_or_magnetometry_present)
-                smooth_pitch_roll_heading_kalman_beside(kalman);
+                smooth_pitch_roll_heading_kalman_beside(kalman, angular_velocity);
             else
                 smooth_pitch_roll_heading(false);
         }
@@ -505,10 +528,7 @@ void calculate_magnetic_heading() {
         }
         calc_differentials = true;
         request_later_step(LaterStep::differential_refresh);
-        {
-            LoadTraceSpan span("angular_velocity");
-            compute_angular_velocity();
-        }
+        if (!angular_velocity_done) angular_velocity();
         LoadTraceSpan span("kalman_finish");
         if (kalman) kalman->finish();
         request_later_step(LaterStep::turning_point_data);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
@@ -175,6 +176,65 @@ TEST(FreshPages, WorkBesideIsCompleteForEveryWaiter) {
         scoped.start([&] { order.push_back(3); });
     }
     EXPECT_EQ(order, (std::vector<int>{1, 2, 3}));
+}
+
+}  // namespace
+}  // namespace zark
+
+namespace zark {
+namespace {
+
+// Rows lent at the same time are distinct and each as long as asked; a row
+// given back is lent again (grown when asked for more, a fresh block whose
+// every element is writable), so no more rows are made than were ever lent
+// at once; rows made ready are at hand with their pages mapped.
+TEST(FreshPages, LentRowsAreDistinctReusedAndMadeReady) {
+    LentRows<double> lent;
+    EXPECT_EQ(lent.rows_at_hand(), 0);
+    std::vector<const double*> first;
+    {
+        std::vector<LentRows<double>::Lease> leases;
+        for (const std::size_t n : {10u, 5000u, 1u}) {
+            leases.push_back(lent.borrow(n));
+            double* d = leases.back().data();
+            for (std::size_t i = 0; i < n; ++i) d[i] = static_cast<double>(leases.size());
+            first.push_back(d);
+        }
+        for (std::size_t k = 0; k < leases.size(); ++k)
+            EXPECT_EQ(leases[k].data()[0], static_cast<double>(k + 1)) << "lease " << k;  // no other lease wrote it
+        EXPECT_EQ(lent.rows_at_hand(), 0);
+    }
+    EXPECT_EQ(lent.rows_at_hand(), 3);
+    struct Case {
+        std::size_t n;
+        const double* block;  // the row given back that serves it, null when one must grow
+    };
+    for (const Case& c : {Case{5000, first[1]}, Case{2, nullptr}, Case{20000, nullptr}}) {
+        SCOPED_TRACE(testing::Message() << c.n << " elements");
+        const LentRows<double>::Lease lease = lent.borrow(c.n);
+        if (c.block) EXPECT_EQ(lease.data(), c.block);
+        if (c.n <= 5000) EXPECT_NE(std::find(first.begin(), first.end(), lease.data()), first.end());
+        for (std::size_t i = 0; i < c.n; ++i) lease.data()[i] = 1.0;  // every element writable
+        EXPECT_EQ(lent.rows_at_hand(), 2);
+    }
+    EXPECT_EQ(lent.rows_at_hand(), 3);
+
+    // Ready rows: at least `count` at hand, each with its pages mapped.
+    const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+    const std::size_t n = 64 * page / sizeof(double);
+    LentRows<double> ready;
+    ready.make_ready(4, n);
+    EXPECT_EQ(ready.rows_at_hand(), 4);
+    {
+        std::vector<LentRows<double>::Lease> leases;
+        for (int k = 0; k < 4; ++k) {
+            leases.push_back(ready.borrow(n));
+            const auto* bytes = reinterpret_cast<const unsigned char*>(leases.back().data());
+            for (std::size_t b = 0; b < n * sizeof(double); b += page) ASSERT_TRUE(page_mapped(bytes + b)) << k << ", " << b;
+        }
+    }
+    ready.make_ready(2, n);  // enough at hand already
+    EXPECT_EQ(ready.rows_at_hand(), 4);
 }
 
 }  // namespace
