@@ -98,10 +98,10 @@ HeadingSums::HeadingSums(const std::int32_t* heading, std::int64_t n)
     }
     kept_cos_ = k.cos.data();
     kept_sin_ = k.sin.data();
-    // The table the pass along the row read, where it holds the first count;
-    // each stretch checks that it holds its counts. Asked for with no points
-    // of its own, so that nothing is built or counted here.
-    if (n_ > 0) table_ = kept_sin_cos_table(kHeadingRadiansPerCount, CountRange{heading[0], heading[0]}, 0);
+    // The kept table of heading counts where it covers the row (each stretch
+    // still checks that it holds its counts). The passes that read the sums
+    // add about twice the row's unit vectors again: asked for with as many.
+    if (n_ > 0) table_ = kept_sin_cos_table(kHeadingRadiansPerCount, count_range(heading, n_), 2 * n_);
     const std::int64_t stretches = heading_sums_kept(n_) - 1;
     confirmed_ = std::make_unique<std::atomic<unsigned char>[]>(static_cast<std::size_t>(stretches));
     // Another row than the one the sums were kept for mostly shows in its
