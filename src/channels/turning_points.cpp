@@ -191,21 +191,30 @@ double* kept_slots(std::size_t n) {
     return row.data();
 }
 
+// Working room of the threads of the dispersion pass, the same way.
+double* kept_room(std::size_t n) {
+    static KeptRow<double> row;
+    if (row.size() < n) row_for_overwrite(row, n);
+    return row.data();
+}
+
 // Points of one piece of the dispersion pass: small, so that the ring of
 // slots its values go through stays small (its pages are first written once
 // per process), large next to the cost of handing a piece over.
 constexpr std::int64_t kPiecePoints = 4096;
 
-// Runs fill(b, e, v) over pieces [b, e) of [from, to) on the pool, where
-// fill writes the values of points [b, e) into v[0, e - b), and returns the
-// values of [from, to) added one after the other from 0, in point order. The
+// Runs fill(b, e, v, room) over pieces [b, e) of [from, to) on the pool,
+// where fill writes the values of points [b, e) into v[0, e - b), and returns
+// the values of [from, to) added one after the other from 0, in point order.
+// room is room_for(longest piece) doubles of working room of the thread's
+// own. The
 // pool's threads take the pieces in point order, one at a time, so they are
 // written roughly in order; the sum follows them on a thread of its own,
 // each piece as soon as it is written, and ends soon after the last one. The
 // pieces' values go through a ring of a few slots per thread, each taken
 // again once the sum has read it, instead of a row of the split's length.
-template <typename Fill>
-double dispersions_and_total(std::int64_t from, std::int64_t to, const Fill& fill) {
+template <typename Fill, typename Room>
+double dispersions_and_total(std::int64_t from, std::int64_t to, const Room& room_for, const Fill& fill) {
     double total = 0.0;
     const std::int64_t span = to - from;
     if (span <= 0) return total;
@@ -216,6 +225,9 @@ double dispersions_and_total(std::int64_t from, std::int64_t to, const Fill& fil
     const int slots = workers < 2 ? 1 : std::min(pieces, 4 * workers);
     double* const ring = kept_slots(static_cast<std::size_t>(slots * slot_points));
     const auto slot = [&](int k) { return ring + static_cast<std::int64_t>(k % slots) * slot_points; };
+    const std::int64_t room_points = room_for(slot_points);
+    double* const rooms = kept_room(static_cast<std::size_t>(std::max(workers, 1) * room_points));
+    const auto room = [&](int w) { return rooms + static_cast<std::int64_t>(w) * room_points; };
     const auto add = [&](int k) {
         const double* const v = slot(k);
         const std::int64_t count = begin(k + 1) - begin(k);
@@ -223,7 +235,7 @@ double dispersions_and_total(std::int64_t from, std::int64_t to, const Fill& fil
     };
     const auto one_after_another = [&] {
         for (int k = 0; k < pieces; ++k) {
-            fill(begin(k), begin(k + 1), slot(k));
+            fill(begin(k), begin(k + 1), slot(k), room(0));
             add(k);
         }
         return total;
@@ -252,10 +264,10 @@ double dispersions_and_total(std::int64_t from, std::int64_t to, const Fill& fil
     // A piece waits for the sum to have read the piece before it in its slot;
     // that piece was taken earlier, so the sum gets to it.
     std::atomic<int> next{0};
-    run_chunks(workers, [&](int) {
+    run_chunks(workers, [&](int w) {
         for (int k = next.fetch_add(1); k < pieces; k = next.fetch_add(1)) {
             if (k >= slots) read[static_cast<std::size_t>(k - slots)].wait(false, std::memory_order_acquire);
-            fill(begin(k), begin(k + 1), slot(k));
+            fill(begin(k), begin(k + 1), slot(k), room(w));
             written[static_cast<std::size_t>(k)].store(true, std::memory_order_release);
             written[static_cast<std::size_t>(k)].notify_one();
         }
@@ -369,17 +381,31 @@ HeadingChangePoints calculate_heading_change_points(std::span<const std::int32_t
     }
 
     // Running sums of the unit heading vectors, before each point (double, so
-    // long splits keep their precision), shared with the Kalman-filtered
-    // heading of the same row, which fills them as it goes along the row.
+    // long splits keep their precision), kept every so many points with the
+    // Kalman-filtered heading of the same row, which adds them as it goes
+    // along the row; each piece adds again the stretch of them it reads.
     constexpr double kRad = std::numbers::pi / 180.0;
-    const HeadingRunningSums sums = heading_running_sums(heading.data(), n);
-    const double* const cs = sums.cos;
-    const double* const sn = sums.sin;
+    HeadingSums sums(heading.data(), n);
     const double width = 2.0 * static_cast<double>(h);
-    const auto dispersions = [&](std::int64_t b, std::int64_t e, double* values) {
+    // A piece of p points reads the sums p points long at i - h and at i + h:
+    // as one stretch from i - h where those overlap or meet, else as two.
+    const auto room_for = [](std::int64_t p) { return 4 * p; };
+    const auto dispersions = [&](std::int64_t b, std::int64_t e, double* values, double* room) {
+        const std::int64_t p = e - b;
+        double* const cs = room;
+        double* const sn = room + 2 * p;
+        const double *cs_from = cs, *sn_from = sn, *cs_to = cs + 2 * h, *sn_to = sn + 2 * h;
+        if (2 * h <= p) {
+            sums.over(b - h, e + h, cs, sn);
+        } else {
+            sums.over(b - h, e - h, cs, sn);
+            sums.over(b + h, e + h, cs + p, sn + p);
+            cs_to = cs + p;
+            sn_to = sn + p;
+        }
         // The length of each window's sum of unit vectors first, several
         // windows at a time, then its dispersion.
-        hypots_of_differences(cs + (b + h), cs + (b - h), sn + (b + h), sn + (b - h), e - b, values);
+        hypots_of_differences(cs_to, cs_from, sn_to, sn_from, p, values);
         for (std::int64_t i = b; i < e; ++i) {
             // rho of 0 (opposite headings cancelling) is kept finite.
             const double rho = std::max(values[i - b] / width, 1e-12);
@@ -393,8 +419,14 @@ HeadingChangePoints calculate_heading_change_points(std::span<const std::int32_t
         }
     };
     // The total, whose rounding depends on its order, goes along the row,
-    // following the dispersions as they are written.
-    const double total = dispersions_and_total(h, n - h, dispersions);
+    // following the dispersions as they are written. Sums kept from a row
+    // other than this one show on the way: the pass is then done again over
+    // sums added along this row.
+    double total = dispersions_and_total(h, n - h, room_for, dispersions);
+    if (!sums.confirmed()) {
+        sums.add_along();
+        total = dispersions_and_total(h, n - h, room_for, dispersions);
+    }
     out.average = total / static_cast<double>(n);
 
     // A change point in the middle of each stretch of points above the average.
@@ -402,17 +434,21 @@ HeadingChangePoints calculate_heading_change_points(std::span<const std::int32_t
     const std::size_t cp = out.change_points.size();
     if (cp < 3) return out;
 
-    // The direction of every segment between neighbouring change points
-    // (over point blocks), then the turns along the row.
-    static std::vector<double> kept_directions;
+    // The running sums at the change points, added again over pieces of the
+    // list, then the direction of every segment between neighbouring change
+    // points (over point blocks), then the turns along the row.
+    static std::vector<double> kept_directions, kept_cos_at, kept_sin_at;
     if (kept_directions.size() < cp - 1) kept_directions.resize(cp - 1);
+    if (kept_cos_at.size() < cp) kept_cos_at.resize(cp), kept_sin_at.resize(cp);
     double* const directions = kept_directions.data();  // written whole before it is read
+    double* const cs = kept_cos_at.data();
+    double* const sn = kept_sin_at.data();
+    for_point_pieces(0, static_cast<std::int64_t>(cp), kPointsPerThread / 8, [&](std::int64_t b, std::int64_t e) {
+        sums.at(out.change_points.data() + b, e - b, cs + b, sn + b);
+    });
     for_point_pieces(0, static_cast<std::int64_t>(cp - 1), kPointsPerThread / 8, [&](std::int64_t b, std::int64_t e) {
-        for (std::int64_t k = b; k < e; ++k) {
-            const auto p = static_cast<std::size_t>(out.change_points[static_cast<std::size_t>(k)]);
-            const auto q = static_cast<std::size_t>(out.change_points[static_cast<std::size_t>(k) + 1]);
-            directions[static_cast<std::size_t>(k)] = std::atan2(sn[q] - sn[p], cs[q] - cs[p]) / kRad;
-        }
+        for (std::int64_t k = b; k < e; ++k)
+            directions[static_cast<std::size_t>(k)] = std::atan2(sn[k + 1] - sn[k], cs[k + 1] - cs[k]) / kRad;
     });
     double accepted = directions[0];
     // Marks on rows handed over cleared are gathered and written over point

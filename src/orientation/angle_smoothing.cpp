@@ -433,9 +433,7 @@ void kalman_filter_along(const HeadingRunningSumRows& sums, std::int64_t n, doub
     };
     // The running sums of the unit vectors (read by the heading change
     // points) go along in the same loop: their additions hide in the
-    // filters' longer chains.
-    double* const sum_cos = sums.cos + 1;
-    double* const sum_sin = sums.sin + 1;
+    // filters' longer chains. Every so many of them are kept.
     double sc = 0.0, ss = 0.0;
     sums.cos[0] = sums.sin[0] = 0.0;
     bool first_settled = false, second_settled = false;
@@ -445,8 +443,7 @@ void kalman_filter_along(const HeadingRunningSumRows& sums, std::int64_t n, doub
         const double uc = xs[i], us = ys[i];
         sc = uc + sc;
         ss = us + ss;
-        sum_cos[i] = sc;
-        sum_sin[i] = ss;
+        sums.after_point(static_cast<std::int64_t>(i), sc, ss);
         const double g1 = next_gain(k.x, first_settled);
         ex += g1 * (uc - ex);
         ey += g1 * (us - ey);
@@ -461,8 +458,7 @@ void kalman_filter_along(const HeadingRunningSumRows& sums, std::int64_t n, doub
         const double uc = xs[i], us = ys[i];
         sc = uc + sc;
         ss = us + ss;
-        sum_cos[i] = sc;
-        sum_sin[i] = ss;
+        sums.after_point(static_cast<std::int64_t>(i), sc, ss);
         ex += g1 * (uc - ex);
         ey += g1 * (us - ey);
         ex2 += g2 * (ex - ex2);
@@ -470,6 +466,7 @@ void kalman_filter_along(const HeadingRunningSumRows& sums, std::int64_t n, doub
         xs[i] = ex2;
         ys[i] = ey2;
     }
+    sums.at_end(n, sc, ss);
     running_sums_filled();
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "channels/differential_page.h"
+#include "channels/heading_unit_vectors.h"
 #include "channels/turning_points.h"
 #include "core/channel_catalogue.h"
 #include "core/per_load_arrays.h"
@@ -19,6 +20,7 @@
 #include "heading_change_points_reference.h"
 #include "channels/state.h"
 #include "import/state.h"
+#include "orientation/angle_smoothing.h"
 #include "vis/per_load_arrays.h"
 #include "vis/state.h"
 
@@ -280,6 +282,76 @@ TEST(HeadingChangePoints, PiecesAndBlocksGiveThePlainLoopsResultsForAnyThreadCou
             }
             if (c.period == 1) {
                 EXPECT_GT(want.r.detected, 0) << what;
+            }
+        }
+    }
+    set_point_block_threads(0);
+}
+
+// A heading of segments `segment` points long, 0 and 90 degrees in turn (one
+// heading throughout when `segment` is 0), whose first point and last but
+// one point are turned round: the first and the last windows, and only they
+// at the row's ends, hold a heading other than their neighbours'.
+std::vector<std::int32_t> ends_turned(std::int64_t n, std::int64_t segment) {
+    std::vector<std::int32_t> h(static_cast<std::size_t>(n));
+    for (std::int64_t i = 0; i < n; ++i)
+        h[static_cast<std::size_t>(i)] = (segment > 0 && (i / segment) % 2 == 1 ? 90 : 45) * 4096;
+    h.front() = 225 * 4096;
+    h[static_cast<std::size_t>(n - 2)] = 225 * 4096;
+    return h;
+}
+
+// The running sums are kept every 1,024 points (by the Kalman filter, or
+// added along the row on their own) and every piece of the pass adds again
+// the stretches it reads. For rows that end inside a stretch or on its
+// edge, windows from a few points to more than a piece (whose two stretches
+// then leave sums between them unread), change points at the first and the
+// last point one can be at, and sums kept for no row, for this row, or for
+// a row that differs from it in one point inside a middle stretch only (its
+// first and last stretch the same), every result is the plain loops'.
+TEST(HeadingChangePoints, SumsKeptEveryStretchGiveThePlainLoopsResults) {
+    struct Case {
+        std::int64_t points;
+        int window;
+        std::int64_t segment;
+    };
+    const Case cases[] = {{3 * 1024 + 517, 26, 500}, {4 * 1024, 26, 500},      {4 * 1024 + 1, 26, 700},
+                          {9 * 1024 - 1, 40, 900},   {70000 + 3, 26, 2100},    {25000, 20000, 0},
+                          {3 * 4096 + 7, 9000, 0},   {2 * 1024 + 1, 2048, 0}};
+    enum class Kept { none, this_row, another_row };
+    for (const int threads : {1, 3, 8}) {
+        set_point_block_threads(threads);
+        for (const Case& c : cases) {
+            const std::vector<std::int32_t> heading = ends_turned(c.points, c.segment);
+            const auto n = static_cast<std::size_t>(c.points);
+            const std::int64_t h = c.window / 2;
+            const ReferenceChangePoints want = reference_change_points(heading, c.window, 30.0, n);
+            ASSERT_FALSE(want.r.change_points.empty());
+            ASSERT_EQ(want.r.change_points.front(), h) << c.points;
+            ASSERT_EQ(want.r.change_points.back(), c.points - h - 1) << c.points;
+            std::vector<std::int32_t> other = heading;
+            other[n / 2] = (other[n / 2] + 90 * 4096) % (360 * 4096);
+            ASSERT_GE(c.points / 2, kHeadingSumStride);
+            ASSERT_LT(c.points / 2, (c.points - 1) / kHeadingSumStride * kHeadingSumStride);
+            std::vector<std::int32_t> filtered(n);
+            for (const Kept kept : {Kept::none, Kept::this_row, Kept::another_row}) {
+                if (kept == Kept::none) prepare_heading_pass(heading.data(), c.points);
+                if (kept == Kept::this_row) kalman_heading(heading.data(), c.points, filtered.data());
+                if (kept == Kept::another_row) kalman_heading(other.data(), c.points, filtered.data());
+                std::vector<float> dispersion(n, -3.0f), angle(n, -3.0f);
+                const std::unique_ptr<bool[]> detected(new bool[n]);
+                std::fill(detected.get(), detected.get() + n, true);
+                const HeadingChangePoints r =
+                    calculate_heading_change_points(heading, c.window, 30.0, dispersion, {detected.get(), n}, angle);
+                const std::string what = std::to_string(c.points) + " points, window " + std::to_string(c.window) +
+                                         ", " + std::to_string(threads) + " threads, kept " +
+                                         std::to_string(static_cast<int>(kept));
+                EXPECT_EQ(r.average, want.r.average) << what;
+                EXPECT_EQ(r.change_points, want.r.change_points) << what;
+                EXPECT_EQ(r.detected, want.r.detected) << what;
+                EXPECT_EQ(dispersion, want.dispersion) << what;
+                EXPECT_EQ(angle, want.angle) << what;
+                EXPECT_EQ(std::vector<bool>(detected.get(), detected.get() + n), want.detected) << what;
             }
         }
     }

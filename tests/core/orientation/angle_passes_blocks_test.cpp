@@ -34,6 +34,24 @@ using namespace change_points_reference;
 constexpr std::int64_t kPoints = 200003;  // several blocks, not a multiple of any block count
 constexpr double kDeg = 180.0 / std::numbers::pi;
 
+// The running sums S[0, n] of a row read back through the kept ones, and
+// whether the kept ones were already the row's (else they were added along
+// it again before the sums were read).
+struct SumsReadBack {
+    std::vector<double> cs, sn;
+    bool kept_were_the_rows = false;
+};
+SumsReadBack read_back_running_sums(const std::int32_t* row, std::int64_t n) {
+    SumsReadBack r;
+    HeadingSums sums(row, n);
+    r.kept_were_the_rows = sums.confirmed();
+    if (!r.kept_were_the_rows) sums.add_along();
+    r.cs.resize(static_cast<std::size_t>(n + 1));
+    r.sn.resize(static_cast<std::size_t>(n + 1));
+    sums.over(0, n + 1, r.cs.data(), r.sn.data());
+    return r;
+}
+
 // ---- The single loops ----
 
 double wrap_360(double deg) {
@@ -431,28 +449,31 @@ TEST_P(AnglePassesInBlocks, SharedUnitVectorsFollowTheRowTheyAreAskedFor) {
     check_both("another row");
 }
 
-// The running sums of the unit vectors, filled by the Kalman filter as it
+// The running sums of the unit vectors, kept by the Kalman filter as it
 // goes along its row or added on their own, are those of the row asked for:
-// after the filter's row, a shorter row, the row changed in place, or with
-// no filter before them.
+// after the filter's row (whose kept sums are taken as they are), a shorter
+// row, the row changed in place inside a middle stretch (the kept sums then
+// fail to confirm), or with no filter before them (every stretch differs:
+// seen at once, and the sums added along the row before any are read).
 TEST_P(AnglePassesInBlocks, RunningSumsAreThoseOfTheRowAskedFor) {
     std::vector<std::int32_t> heading = rows.heading;
-    const auto check = [&](const std::vector<std::int32_t>& row, const std::string& what) {
-        const HeadingRunningSums got_sums = heading_running_sums(row.data(), static_cast<std::int64_t>(row.size()));
+    const auto check = [&](const std::vector<std::int32_t>& row, const std::string& what, bool kept_were_the_rows) {
+        const SumsReadBack got_sums = read_back_running_sums(row.data(), static_cast<std::int64_t>(row.size()));
         const auto [cs, sn] = reference_running_sums(row);
-        EXPECT_EQ(std::vector<double>(got_sums.cos, got_sums.cos + row.size() + 1), cs) << what;
-        EXPECT_EQ(std::vector<double>(got_sums.sin, got_sums.sin + row.size() + 1), sn) << what;
+        EXPECT_EQ(got_sums.cs, cs) << what;
+        EXPECT_EQ(got_sums.sn, sn) << what;
+        EXPECT_EQ(got_sums.kept_were_the_rows, kept_were_the_rows) << what;
     };
     kalman_heading(heading.data(), kPoints, got.data());
-    check(heading, "after the filter");
-    check(heading, "asked again");
+    check(heading, "after the filter", true);
+    check(heading, "asked again", true);
     kalman_heading(heading.data(), kPoints, got.data());
-    check({heading.begin(), heading.begin() + kPoints / 3}, "a shorter row");
+    check({heading.begin(), heading.begin() + kPoints / 3}, "a shorter row", true);
     kalman_heading(heading.data(), kPoints, got.data());
     heading[kPoints / 4] += 45 * 4096;  // changed in place after the filter
-    check(heading, "row changed in place");
+    check(heading, "row changed in place", false);
     for (auto& h : heading) h = h / 7;
-    check(heading, "no filter before");
+    check(heading, "no filter before", true);
 }
 
 // The running sums added on their own (no filter before them) are those of
@@ -469,10 +490,11 @@ TEST_P(AnglePassesInBlocks, RunningSumsAddedOnTheirOwnEqualThePlainLoop) {
             for (auto& h : row) h = (h % (360 * 4096) + 360 * 4096) % (360 * 4096);
             if (outside) row[static_cast<std::size_t>(n / 2)] = 2'000'000'000;
             const std::string what = std::to_string(n) + " points" + (outside ? ", one heading outside" : "");
-            const HeadingRunningSums got_sums = heading_running_sums(row.data(), n);
+            prepare_heading_pass(row.data(), n);  // nothing kept for the row: added on their own
+            const SumsReadBack got_sums = read_back_running_sums(row.data(), n);
             const auto [cs, sn] = reference_running_sums(row);
-            EXPECT_EQ(std::vector<double>(got_sums.cos, got_sums.cos + n + 1), cs) << what;
-            EXPECT_EQ(std::vector<double>(got_sums.sin, got_sums.sin + n + 1), sn) << what;
+            EXPECT_EQ(got_sums.cs, cs) << what;
+            EXPECT_EQ(got_sums.sn, sn) << what;
         }
 }
 
@@ -484,10 +506,10 @@ TEST_P(AnglePassesInBlocks, RowsReadiedBeforeTheFilterGiveTheSingleLoops) {
     const std::vector<std::int32_t> shorter(rows.heading.begin(), rows.heading.begin() + kPoints / 5);
     std::vector<std::int32_t> heading = rows.heading;
     const auto check_sums = [](const std::vector<std::int32_t>& row, const std::string& what) {
-        const HeadingRunningSums got_sums = heading_running_sums(row.data(), static_cast<std::int64_t>(row.size()));
+        const SumsReadBack got_sums = read_back_running_sums(row.data(), static_cast<std::int64_t>(row.size()));
         const auto [cs, sn] = reference_running_sums(row);
-        EXPECT_EQ(std::vector<double>(got_sums.cos, got_sums.cos + row.size() + 1), cs) << what;
-        EXPECT_EQ(std::vector<double>(got_sums.sin, got_sums.sin + row.size() + 1), sn) << what;
+        EXPECT_EQ(got_sums.cs, cs) << what;
+        EXPECT_EQ(got_sums.sn, sn) << what;
     };
     const auto filter = [&](const std::vector<std::int32_t>& row, const std::string& what) {
         const auto n = static_cast<std::int64_t>(row.size());

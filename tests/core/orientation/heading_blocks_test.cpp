@@ -282,15 +282,19 @@ TEST(HeadingBlocks, KalmanBesideTheOtherPassesGivesThePlainOrder) {
             run_pass(threads);
             const std::vector<std::int32_t> smoothed = row_of(ch::heading_smoothed);
             // The running sums the filter filled beside the other passes, before anything reads the row again.
-            const HeadingRunningSums sums = heading_running_sums(smoothed.data(), kPoints);
+            // Every sum the filter kept is the plain loop's, and so is every sum added again from them.
+            HeadingSums sums(smoothed.data(), kPoints);
+            EXPECT_TRUE(sums.confirmed()) << what;
+            std::vector<double> sums_cos(n + 1), sums_sin(n + 1);
+            sums.over(0, kPoints + 1, sums_cos.data(), sums_sin.data());
             double cs = 0.0, sn = 0.0;
             std::size_t sum_mismatches = 0;
             for (std::size_t i = 0; i < n; ++i) {
-                sum_mismatches += sums.cos[i] != cs || sums.sin[i] != sn;
+                sum_mismatches += sums_cos[i] != cs || sums_sin[i] != sn;
                 cs = std::cos(smoothed[i] * heading_rad) + cs;
                 sn = std::sin(smoothed[i] * heading_rad) + sn;
             }
-            sum_mismatches += sums.cos[n] != cs || sums.sin[n] != sn;
+            sum_mismatches += sums_cos[n] != cs || sums_sin[n] != sn;
             EXPECT_EQ(sum_mismatches, 0u) << what;
             // The plain order over the rows the pass read.
             std::vector<std::int32_t> want_heading(n), want_roll(n), want_kalman(n);
