@@ -51,6 +51,7 @@
 #include "loop/first_load_warm_up.h"
 #include "bench_support.h"
 #include "paired.h"
+#include "process_figures.h"
 #include "recording_writer.h"
 #include "platform/ui_port.h"
 #include "core/control_store.h"
@@ -78,18 +79,6 @@ void read_shown_trace_slots() {
         for (int slot : trace_group_slots(static_cast<int>(g))) sum += trace_slot_value(slot, 0);
     }
     benchmark::DoNotOptimize(sum);
-}
-
-// Peak resident size of the process so far, in MiB (VmHWM).
-double peak_resident_mib() {
-    std::FILE* f = std::fopen("/proc/self/status", "r");
-    if (f == nullptr) return 0;
-    char line[256];
-    double kib = 0;
-    while (std::fgets(line, sizeof line, f) != nullptr)
-        if (std::sscanf(line, "VmHWM: %lf kB", &kib) == 1) break;
-    std::fclose(f);
-    return kib / 1024.0;
 }
 
 // CPU seconds of every thread of the process so far, user and system.

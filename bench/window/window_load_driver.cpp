@@ -60,6 +60,7 @@
 #include "loop/first_load_warm_up.h"
 #include "platform/qt/qt_platform.h"
 #include "recording_writer.h"
+#include "process_figures.h"
 #include "view3d/placement.h"
 #include "view3d/qt/gl_view_window.h"
 #include "view3d/qt/view_panel.h"
@@ -72,18 +73,6 @@ using Clock = std::chrono::steady_clock;
 
 double ms_between(Clock::time_point a, Clock::time_point b) {
     return std::chrono::duration<double, std::milli>(b - a).count();
-}
-
-// Peak resident size of the process so far, in MiB (VmHWM).
-double peak_resident_mib() {
-    std::FILE* f = std::fopen("/proc/self/status", "r");
-    if (f == nullptr) return 0;
-    char line[256];
-    double kib = 0;
-    while (std::fgets(line, sizeof line, f) != nullptr)
-        if (std::sscanf(line, "VmHWM: %lf kB", &kib) == 1) break;
-    std::fclose(f);
-    return kib / 1024.0;
 }
 
 // Pages the process has faulted in so far (first touches of memory: on some
