@@ -220,8 +220,10 @@ std::vector<std::int32_t> turning_point_marks;  // turning_point_array of the lo
 
 // The arena generation in which the heading turning points' marks (detected
 // and their angles) were last handed to a computation: in any other one
-// they hold the zeros the arena hands its arrays out with.
+// they hold the zeros the arena hands its arrays out with. Within it they
+// hold a mark at most where the list says.
 std::uint64_t turning_marks_written_in = 0;
+TurningMarkPositions turning_marks_at;
 
 }  // namespace
 
@@ -432,7 +434,7 @@ TurningPointRun::TurningPointRun() {
     if (!heading || n <= 0 || dispersion_.empty() || detected_.empty() || angle_.empty()) return;
     ready_ = true;
     const std::uint64_t generation = per_load_arena().generation();
-    marks_start_cleared_ = turning_marks_written_in != generation;
+    if (turning_marks_written_in != generation) turning_marks_at.clear();
     turning_marks_written_in = generation;
     heading_ = {heading, static_cast<std::size_t>(n)};
     window_ = static_cast<int>(turning_point_window_width);
@@ -452,7 +454,7 @@ bool TurningPointRun::writes_marked_events() const {
 void TurningPointRun::compute() {
     if (!ready_) return;
     result_ = calculate_heading_change_points(heading_, window_, threshold_, dispersion_, detected_, angle_,
-                                              marks_start_cleared_);
+                                              &turning_marks_at);
 }
 
 void TurningPointRun::finish() {

@@ -64,7 +64,8 @@ void calculate_turning_point_data();
 // beside other work. The constructor takes the heading row, the three
 // turning-point arrays and the settings on the calling thread; compute() only
 // reads the heading and writes those arrays (and storage of its own), on any
-// one thread; finish() then, on the calling thread, keeps the results, keeps
+// one thread (beside them it keeps the list of where it wrote marks);
+// finish() then, on the calling thread, keeps the results, keeps
 // one turning point per second where an instance asks for it, announces the
 // turning-point group and writes the Marked Events an instance asks for.
 class TurningPointRun {
@@ -85,7 +86,6 @@ private:
     int window_ = 0;
     double threshold_ = 0;
     int noted_ = -1;  // the first dead-reckoning instance finding turning points
-    bool marks_start_cleared_ = false;  // the marks are the arena's zeros (first run of the load)
     HeadingChangePoints result_;
 };
 

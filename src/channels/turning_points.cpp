@@ -354,11 +354,23 @@ std::vector<std::int32_t> stretch_middles(std::span<const float> d, std::int64_t
 HeadingChangePoints calculate_heading_change_points(std::span<const std::int32_t> heading, int window,
                                                     double angle_threshold, std::span<float> dispersion,
                                                     std::span<bool> detected, std::span<float> detected_angle,
-                                                    bool marks_start_cleared) {
+                                                    TurningMarkPositions* marks_at) {
     HeadingChangePoints out;
-    const bool clear_marks = !marks_start_cleared;
+    const bool clear_marks = marks_at == nullptr;
     const std::int64_t n = static_cast<std::int64_t>(
         std::min({heading.size(), dispersion.size(), detected.size(), detected_angle.size()}));
+    if (marks_at) {
+        // The marks of the last run cleared where they lie, those past the
+        // rows' end kept in the list for a longer row.
+        const std::size_t rows = std::min(detected.size(), detected_angle.size());
+        std::erase_if(*marks_at, [&](std::int32_t at) {
+            const auto i = static_cast<std::size_t>(at);
+            if (i >= rows) return false;
+            detected[i] = false;
+            detected_angle[i] = 0.0f;
+            return true;
+        });
+    }
     const std::int64_t h = window / 2;
     if (h < 1 || n < 2 * h + 1) {
         std::fill(dispersion.begin(), dispersion.end(), 0.0f);
@@ -451,10 +463,11 @@ HeadingChangePoints calculate_heading_change_points(std::span<const std::int32_t
             directions[static_cast<std::size_t>(k)] = std::atan2(sn[k + 1] - sn[k], cs[k + 1] - cs[k]) / kRad;
     });
     double accepted = directions[0];
-    // Marks on rows handed over cleared are gathered and written over point
-    // pieces afterwards: their pages are first touched there, side by side,
-    // and only where a turn lies. Change points rise along the row, so each
-    // piece of the list writes its own stretch of the rows.
+    // Marks on rows handed over cleared but where listed are gathered and
+    // written over point pieces afterwards: their pages are first touched
+    // there, side by side, and only where a turn lies. Change points rise
+    // along the row, so each piece of the list writes its own stretch of the
+    // rows.
     static std::vector<std::pair<std::int32_t, float>> kept_turns;
     kept_turns.clear();
     // Segments that start at the second up to the third-last change point.
@@ -482,6 +495,8 @@ HeadingChangePoints calculate_heading_change_points(std::span<const std::int32_t
                              detected_angle[static_cast<std::size_t>(at)] = turn;
                          }
                      });
+    if (marks_at)
+        for (const auto& turn : kept_turns) marks_at->push_back(turn.first);
     return out;
 }
 

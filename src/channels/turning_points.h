@@ -76,15 +76,22 @@ int keep_one_turning_point_per_second(std::span<bool> detected, std::span<const 
 void mark_turning_point_events(std::span<const bool> detected, std::int32_t v, bool window_only, std::int64_t left,
                                std::int64_t right, std::span<std::int32_t> events);
 
+// The positions of a pair of mark rows (detected, detected_angle) that may
+// hold a mark: every other position holds false and 0.
+using TurningMarkPositions = std::vector<std::int32_t>;
+
 // The heading change points described above. It keeps working storage from
 // one call to the next (and reads the running sums kept with the heading's
-// unit vectors): one thread at a time. With `marks_start_cleared` the caller
-// vouches that `detected` and `detected_angle` hold only false and 0 (rows
-// just handed out cleared): they are then written at the turns only, not
-// cleared first, so their untouched pages stay unbacked.
+// unit vectors): one thread at a time. With `marks_at` the caller vouches
+// that `detected` and `detected_angle` hold false and 0 everywhere but at
+// the positions it lists (none for rows just handed out cleared): only
+// those are cleared and the turns written, so the rows' untouched pages
+// stay unbacked; the list then holds the turns written, and the listed
+// positions past the rows' end (not touched). Without it the rows are
+// cleared whole.
 HeadingChangePoints calculate_heading_change_points(std::span<const std::int32_t> heading, int window,
                                                     double angle_threshold, std::span<float> dispersion,
                                                     std::span<bool> detected, std::span<float> detected_angle,
-                                                    bool marks_start_cleared = false);
+                                                    TurningMarkPositions* marks_at = nullptr);
 
 }  // namespace zark

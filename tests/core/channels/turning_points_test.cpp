@@ -265,12 +265,14 @@ TEST(HeadingChangePoints, PiecesAndBlocksGiveThePlainLoopsResultsForAnyThreadCou
             EXPECT_EQ(dispersion, want.dispersion) << what;
             EXPECT_EQ(angle, want.angle) << what;
             EXPECT_EQ(std::vector<bool>(detected.get(), detected.get() + n), want.detected) << what;
-            // Marks handed over cleared (the caller says so) are written at
-            // the turns only: the same rows; the dispersion still starts stale.
+            // Marks handed over cleared (the caller lists none) are written
+            // at the turns only: the same rows; the dispersion still starts
+            // stale.
             std::vector<float> dispersion_c(n, -3.0f), angle_c(n, 0.0f);
             const std::unique_ptr<bool[]> detected_c(new bool[n + 1]());
+            TurningMarkPositions none;
             const HeadingChangePoints rc = calculate_heading_change_points(
-                heading, kWindow, 30.0, dispersion_c, {detected_c.get(), n}, angle_c, true);
+                heading, kWindow, 30.0, dispersion_c, {detected_c.get(), n}, angle_c, &none);
             EXPECT_EQ(rc.average, want.r.average) << what << ", marks cleared";
             EXPECT_EQ(rc.change_points, want.r.change_points) << what << ", marks cleared";
             EXPECT_EQ(rc.detected, want.r.detected) << what << ", marks cleared";
@@ -284,6 +286,64 @@ TEST(HeadingChangePoints, PiecesAndBlocksGiveThePlainLoopsResultsForAnyThreadCou
                 EXPECT_GT(want.r.detected, 0) << what;
             }
         }
+    }
+    set_point_block_threads(0);
+}
+
+// Rows of marks kept from one run to the next, as a load keeps them across
+// split changes: each run told where the last ones wrote marks clears only
+// those, and leaves the rows as a run that clears them whole (over its own
+// length) would, for a run with fewer turns, more turns, none, a shorter
+// row (whose marks past its end stay for a longer one to clear) and a
+// longer one, and with marks the caller removed itself in between. The
+// marks within the row are those of a run on fresh rows.
+TEST(HeadingChangePoints, MarksListedByTheLastRunAreClearedByTheNext) {
+    constexpr std::size_t kRoom = 40000;
+    struct Step {
+        std::int64_t points;
+        std::int64_t segment;  // points between turns of 90 degrees (0: none)
+        int window;
+        bool drop_some_after;  // the caller then clears every other mark itself
+    };
+    const Step steps[] = {{30000, 700, 26, false}, {30000, 2300, 26, false}, {30000, 300, 26, true},
+                          {12000, 500, 26, false}, {36000, 900, 40, false},  {36000, 0, 26, false},
+                          {20000, 400, 26, false}, {kRoom, 600, 26, false}};
+    for (const int threads : {1, 3}) {
+        set_point_block_threads(threads);
+        // Listed: told where the marks lie; whole: cleared whole each run.
+        std::vector<float> dispersion(kRoom), listed_angle(kRoom, 0.0f), whole_angle(kRoom, 0.0f);
+        const std::unique_ptr<bool[]> listed(new bool[kRoom]()), whole(new bool[kRoom]());
+        TurningMarkPositions marks_at;
+        int turns_seen = 0;
+        for (const Step& st : steps) {
+            std::vector<std::int32_t> heading(static_cast<std::size_t>(st.points));
+            for (std::int64_t i = 0; i < st.points; ++i)
+                heading[static_cast<std::size_t>(i)] =
+                    (st.segment > 0 && (i / st.segment) % 2 == 1 ? 90 : 10 + static_cast<int>(i % 3)) * 4096;
+            const auto n = static_cast<std::size_t>(st.points);
+            const HeadingChangePoints r = calculate_heading_change_points(
+                heading, st.window, 30.0, std::span(dispersion).first(n), {listed.get(), n},
+                std::span(listed_angle).first(n), &marks_at);
+            calculate_heading_change_points(heading, st.window, 30.0, std::span(dispersion).first(n),
+                                            {whole.get(), n}, std::span(whole_angle).first(n));
+            const ReferenceChangePoints want = reference_change_points(heading, st.window, 30.0, n);
+            const std::string what = std::to_string(st.points) + " points, segment " + std::to_string(st.segment) +
+                                     ", " + std::to_string(threads) + " threads";
+            EXPECT_EQ(r.detected, want.r.detected) << what;
+            turns_seen += r.detected;
+            EXPECT_EQ(std::vector<bool>(listed.get(), listed.get() + n), want.detected) << what;
+            EXPECT_EQ(std::vector<float>(listed_angle.begin(), listed_angle.begin() + st.points), want.angle) << what;
+            EXPECT_EQ(std::vector<bool>(listed.get(), listed.get() + kRoom),
+                      std::vector<bool>(whole.get(), whole.get() + kRoom))
+                << what;
+            EXPECT_EQ(listed_angle, whole_angle) << what;
+            if (st.drop_some_after) {
+                bool drop = false;
+                for (std::size_t i = 0; i < n; ++i)
+                    if (listed[i] && (drop = !drop)) listed[i] = whole[i] = false;
+            }
+        }
+        EXPECT_GT(turns_seen, 100);
     }
     set_point_block_threads(0);
 }
