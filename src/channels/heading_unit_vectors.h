@@ -19,7 +19,7 @@ namespace zark {
 
 struct SinCosTable;
 
-inline constexpr std::int64_t kHeadingSumStride = 1024;
+inline constexpr std::int64_t kHeadingSumStride = 256;
 
 // Sums kept for a row of n points: S[k * kHeadingSumStride] for
 // k = 0 .. n / kHeadingSumStride, then S[n].

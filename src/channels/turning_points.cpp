@@ -203,29 +203,56 @@ double* kept_room(std::size_t n) {
 // per process), large next to the cost of handing a piece over.
 constexpr std::int64_t kPiecePoints = 4096;
 
+// Doubles of working room per point of a piece: the running sums it reads,
+// cosines and sines, at both ends of its windows.
+constexpr std::int64_t kRoomPerPoint = 4;
+
+// How the dispersion pass over `span` points is cut: the threads it runs
+// on, its pieces, the longest piece, and the slots of the ring its values
+// go through.
+struct PassShape {
+    int workers = 1;
+    int pieces = 1;
+    std::int64_t slot_points = 0;
+    int slots = 1;
+};
+PassShape pass_shape(std::int64_t span) {
+    PassShape p;
+    p.workers = point_blocks_for(span, kPointsPerThread);
+    p.pieces = static_cast<int>(std::clamp<std::int64_t>(span / kPiecePoints, p.workers, 1 << 16));
+    p.slot_points = (span + p.pieces - 1) / p.pieces;
+    p.slots = p.workers < 2 ? 1 : std::min(p.pieces, 4 * p.workers);
+    return p;
+}
+
+// Sizing of the kept rows ahead of a first pass (see
+// make_heading_change_point_rows_ready_beside).
+WorkBeside& rows_work() {
+    static WorkBeside w;
+    return w;
+}
+
 // Runs fill(b, e, v, room) over pieces [b, e) of [from, to) on the pool,
 // where fill writes the values of points [b, e) into v[0, e - b), and returns
 // the values of [from, to) added one after the other from 0, in point order.
-// room is room_for(longest piece) doubles of working room of the thread's
-// own. The
-// pool's threads take the pieces in point order, one at a time, so they are
+// room is kRoomPerPoint doubles per point of the longest piece, working
+// room of the thread's own. The pool's threads take the pieces in point order, one at a time, so they are
 // written roughly in order; the sum follows them on a thread of its own,
 // each piece as soon as it is written, and ends soon after the last one. The
 // pieces' values go through a ring of a few slots per thread, each taken
 // again once the sum has read it, instead of a row of the split's length.
-template <typename Fill, typename Room>
-double dispersions_and_total(std::int64_t from, std::int64_t to, const Room& room_for, const Fill& fill) {
+template <typename Fill>
+double dispersions_and_total(std::int64_t from, std::int64_t to, const Fill& fill) {
     double total = 0.0;
     const std::int64_t span = to - from;
     if (span <= 0) return total;
-    const int workers = point_blocks_for(span, kPointsPerThread);
-    const int pieces = static_cast<int>(std::clamp<std::int64_t>(span / kPiecePoints, workers, 1 << 16));
+    const PassShape shape = pass_shape(span);
+    const int workers = shape.workers, pieces = shape.pieces, slots = shape.slots;
+    const std::int64_t slot_points = shape.slot_points;  // the longest piece
     const auto begin = [&](int k) { return from + chunk_begin(span, pieces, k); };
-    const std::int64_t slot_points = (span + pieces - 1) / pieces;  // the longest piece
-    const int slots = workers < 2 ? 1 : std::min(pieces, 4 * workers);
     double* const ring = kept_slots(static_cast<std::size_t>(slots * slot_points));
     const auto slot = [&](int k) { return ring + static_cast<std::int64_t>(k % slots) * slot_points; };
-    const std::int64_t room_points = room_for(slot_points);
+    const std::int64_t room_points = kRoomPerPoint * slot_points;
     double* const rooms = kept_room(static_cast<std::size_t>(std::max(workers, 1) * room_points));
     const auto room = [&](int w) { return rooms + static_cast<std::int64_t>(w) * room_points; };
     const auto add = [&](int k) {
@@ -351,11 +378,27 @@ std::vector<std::int32_t> stretch_middles(std::span<const float> d, std::int64_t
 
 }  // namespace
 
+void make_heading_change_point_rows_ready_beside(std::int64_t n) {
+    if (n <= 0) return;
+    rows_work().start([n] {
+        // The rows of the pass over the whole row, a few points a piece to
+        // spare: a window takes a few points off the span, which may
+        // lengthen the longest piece by a point or two.
+        const PassShape p = pass_shape(n);
+        const std::int64_t slot_points = p.slot_points + 64;
+        kept_slots(static_cast<std::size_t>(p.slots * slot_points));
+        kept_room(static_cast<std::size_t>(std::max(p.workers, 1) * kRoomPerPoint * slot_points));
+    });
+}
+
+void wait_for_heading_change_point_rows_ready() { rows_work().wait(); }
+
 HeadingChangePoints calculate_heading_change_points(std::span<const std::int32_t> heading, int window,
                                                     double angle_threshold, std::span<float> dispersion,
                                                     std::span<bool> detected, std::span<float> detected_angle,
                                                     TurningMarkPositions* marks_at) {
     HeadingChangePoints out;
+    wait_for_heading_change_point_rows_ready();
     const bool clear_marks = marks_at == nullptr;
     const std::int64_t n = static_cast<std::int64_t>(
         std::min({heading.size(), dispersion.size(), detected.size(), detected_angle.size()}));
@@ -400,8 +443,8 @@ HeadingChangePoints calculate_heading_change_points(std::span<const std::int32_t
     HeadingSums sums(heading.data(), n);
     const double width = 2.0 * static_cast<double>(h);
     // A piece of p points reads the sums p points long at i - h and at i + h:
-    // as one stretch from i - h where those overlap or meet, else as two.
-    const auto room_for = [](std::int64_t p) { return 4 * p; };
+    // as one stretch from i - h where those overlap or meet, else as two
+    // (kRoomPerPoint doubles a point either way).
     const auto dispersions = [&](std::int64_t b, std::int64_t e, double* values, double* room) {
         const std::int64_t p = e - b;
         double* const cs = room;
@@ -434,10 +477,10 @@ HeadingChangePoints calculate_heading_change_points(std::span<const std::int32_t
     // following the dispersions as they are written. Sums kept from a row
     // other than this one show on the way: the pass is then done again over
     // sums added along this row.
-    double total = dispersions_and_total(h, n - h, room_for, dispersions);
+    double total = dispersions_and_total(h, n - h, dispersions);
     if (!sums.confirmed()) {
         sums.add_along();
-        total = dispersions_and_total(h, n - h, room_for, dispersions);
+        total = dispersions_and_total(h, n - h, dispersions);
     }
     out.average = total / static_cast<double>(n);
 

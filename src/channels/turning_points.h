@@ -76,6 +76,13 @@ int keep_one_turning_point_per_second(std::span<bool> detected, std::span<const 
 void mark_turning_point_events(std::span<const bool> detected, std::int32_t v, bool window_only, std::int64_t left,
                                std::int64_t right, std::span<std::int32_t> events);
 
+// Sizes the working rows the heading change points keep for rows of n
+// points, and first writes their pages, on a thread of its own: the first
+// pass finds them mapped. What the pass gives is unchanged.
+void make_heading_change_point_rows_ready_beside(std::int64_t n);
+// Waits until those rows are ready (the pass waits for them itself).
+void wait_for_heading_change_point_rows_ready();
+
 // The positions of a pair of mark rows (detected, detected_angle) that may
 // hold a mark: every other position holds false and 0.
 using TurningMarkPositions = std::vector<std::int32_t>;

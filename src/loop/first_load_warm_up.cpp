@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include "channels/heading_unit_vectors.h"
+#include "channels/turning_points.h"
 #include "core/channel_matrix.h"
 #include "core/control_store.h"
 #include "core/fresh_pages.h"
@@ -86,6 +87,7 @@ bool warm_up_for_first_load(const ControlStore& controls) {
     make_heading_rows_ready_beside(points);
     make_angle_smoothing_rows_ready_beside(points);
     make_heading_pass_rows_ready_beside(points);
+    make_heading_change_point_rows_ready_beside(points);
     // The buffers the pool's threads read the split's sectors into and
     // work out the variance in: as many as the pool runs pieces at once.
     const int pieces = point_block_threads();
@@ -157,6 +159,7 @@ void wait_for_first_load_warm_up() {
     wait_for_heading_rows_ready();
     wait_for_angle_smoothing_rows_ready();
     wait_for_heading_pass_rows_ready();
+    wait_for_heading_change_point_rows_ready();
     lent_rows_work().wait();
     table_work().wait();
 }

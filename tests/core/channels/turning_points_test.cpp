@@ -361,7 +361,7 @@ std::vector<std::int32_t> ends_turned(std::int64_t n, std::int64_t segment) {
     return h;
 }
 
-// The running sums are kept every 1,024 points (by the Kalman filter, or
+// The running sums are kept every kHeadingSumStride points (by the Kalman filter, or
 // added along the row on their own) and every piece of the pass adds again
 // the stretches it reads. For rows that end inside a stretch or on its
 // edge, windows from a few points to more than a piece (whose two stretches
@@ -377,7 +377,9 @@ TEST(HeadingChangePoints, SumsKeptEveryStretchGiveThePlainLoopsResults) {
     };
     const Case cases[] = {{3 * 1024 + 517, 26, 500}, {4 * 1024, 26, 500},      {4 * 1024 + 1, 26, 700},
                           {9 * 1024 - 1, 40, 900},   {70000 + 3, 26, 2100},    {25000, 20000, 0},
-                          {3 * 4096 + 7, 9000, 0},   {2 * 1024 + 1, 2048, 0}};
+                          {3 * 4096 + 7, 9000, 0},   {2 * 1024 + 1, 2048, 0},
+                          {5 * kHeadingSumStride + 1, 26, 300}, {7 * kHeadingSumStride - 1, 40, 250},
+                          {8 * kHeadingSumStride, 26, 3 * kHeadingSumStride / 2}};
     enum class Kept { none, this_row, another_row };
     for (const int threads : {1, 3, 8}) {
         set_point_block_threads(threads);
