@@ -236,11 +236,12 @@ WorkBeside& rows_work() {
 // where fill writes the values of points [b, e) into v[0, e - b), and returns
 // the values of [from, to) added one after the other from 0, in point order.
 // room is kRoomPerPoint doubles per point of the longest piece, working
-// room of the thread's own. The pool's threads take the pieces in point order, one at a time, so they are
-// written roughly in order; the sum follows them on a thread of its own,
-// each piece as soon as it is written, and ends soon after the last one. The
-// pieces' values go through a ring of a few slots per thread, each taken
-// again once the sum has read it, instead of a row of the split's length.
+// room of the thread's own. The pool's threads take the pieces in point
+// order, one at a time, so they are written roughly in order; the sum
+// follows them on a thread of its own, each piece as soon as it is written,
+// and ends soon after the last one. The pieces' values go through a ring of
+// a few slots per thread, each taken again once the sum has read it,
+// instead of a row of the split's length.
 template <typename Fill>
 double dispersions_and_total(std::int64_t from, std::int64_t to, const Fill& fill) {
     double total = 0.0;

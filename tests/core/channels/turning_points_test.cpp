@@ -315,6 +315,9 @@ TEST(HeadingChangePoints, MarksListedByTheLastRunAreClearedByTheNext) {
         const std::unique_ptr<bool[]> listed(new bool[kRoom]()), whole(new bool[kRoom]());
         TurningMarkPositions marks_at;
         int turns_seen = 0;
+        // The pass's working rows sized beside, as a warm-up does: the first
+        // run waits for them.
+        make_heading_change_point_rows_ready_beside(static_cast<std::int64_t>(kRoom) * (threads + 7));
         for (const Step& st : steps) {
             std::vector<std::int32_t> heading(static_cast<std::size_t>(st.points));
             for (std::int64_t i = 0; i < st.points; ++i)
