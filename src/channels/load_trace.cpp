@@ -16,7 +16,7 @@ namespace {
 struct Record {
     const char* name;
     std::size_t thread;
-    std::int64_t start_ns, end_ns, cpu_ns, process_cpu_ns, faults, sys_us;
+    std::int64_t start_ns, end_ns, cpu_ns, process_cpu_ns, faults, sys_us, process_faults;
 };
 
 constexpr int kRecords = 4096;
@@ -59,8 +59,10 @@ void LoadTraceSpan::begin(const char* name) {
     static std::atomic<std::size_t> threads{0};
     thread_local const std::size_t thread = threads.fetch_add(1, std::memory_order_relaxed);
     const rusage u = thread_usage();
+    rusage p{};
+    ::getrusage(RUSAGE_SELF, &p);
     records[static_cast<std::size_t>(k)] = {name, thread, wall_ns(), 0, 0, process_cpu_ns(), u.ru_minflt,
-                                            u.ru_stime.tv_sec * 1000000 + u.ru_stime.tv_usec};
+                                            u.ru_stime.tv_sec * 1000000 + u.ru_stime.tv_usec, p.ru_minflt};
     cpu_start_ns_ = thread_cpu_ns();
 }
 
@@ -72,6 +74,9 @@ void LoadTraceSpan::end() {
     const rusage u = thread_usage();
     r.faults = u.ru_minflt - r.faults;
     r.sys_us = u.ru_stime.tv_sec * 1000000 + u.ru_stime.tv_usec - r.sys_us;
+    rusage p{};
+    ::getrusage(RUSAGE_SELF, &p);
+    r.process_faults = p.ru_minflt - r.process_faults;
 }
 
 void start_load_trace() {
@@ -85,9 +90,10 @@ void print_load_trace() {
     const int n = std::min(used.load(), kRecords);
     for (int k = 0; k < n; ++k) {
         const Record& r = records[static_cast<std::size_t>(k)];
-        std::fprintf(stderr, "load-trace %-36s thread %3zu  %8.3f .. %8.3f ms  wall %7.3f  cpu %7.3f  all %7.3f  faults %5lld sys %7.3f\n", r.name,
+        std::fprintf(stderr, "load-trace %-36s thread %3zu  %8.3f .. %8.3f ms  wall %7.3f  cpu %7.3f  all %7.3f  faults %5lld sys %7.3f  all faults %5lld\n", r.name,
                      r.thread, r.start_ns / 1e6, r.end_ns / 1e6, (r.end_ns - r.start_ns) / 1e6, r.cpu_ns / 1e6,
-                     r.process_cpu_ns / 1e6, static_cast<long long>(r.faults), r.sys_us / 1e3);
+                     r.process_cpu_ns / 1e6, static_cast<long long>(r.faults), r.sys_us / 1e3,
+                     static_cast<long long>(r.process_faults));
     }
     used = 0;
 }

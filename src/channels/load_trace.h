@@ -2,7 +2,9 @@
 // environment, every marked stretch of work records the thread it ran on
 // (numbered as threads first mark one), its start and end (wall clock, from
 // the start of the load), the processor time of its thread and of the whole
-// process meanwhile, and its thread's page faults and system time; the load
+// process meanwhile, its thread's page faults and system time, and the page
+// faults of the whole process meanwhile (those of the pool's threads among
+// them); the load
 // (and a split change) prints them, one line each, to standard error when it
 // ends. The post-load steps, the decoding and the parts of the VeDBA step and
 // of the heading pass are marked, so the lines show which work runs on one

@@ -91,7 +91,10 @@ private:
         wanted = std::min(wanted, kMaxThreads);
         while (threads_ < wanted) {
             try {
-                std::thread([this] { serve(); }).detach();
+                std::thread([this] {
+                    write_stack_ahead();
+                    serve();
+                }).detach();
             } catch (const std::system_error&) {
                 break;
             }
@@ -107,6 +110,17 @@ private:
         for (Job* job : jobs_)
             if (job->chunks_left() && (best == nullptr || job->working < best->working)) best = job;
         return best;
+    }
+
+    // Writes the pages of the stack a thread's chunks reach (passes keep
+    // blocks of working values there, some 32 KiB) as the thread starts, so
+    // that the first chunks it runs, those of a first load among them, find
+    // them mapped instead of each faulting them in.
+    [[gnu::noinline]] static void write_stack_ahead() {
+        constexpr std::size_t kStackAhead = std::size_t{64} << 10;
+        volatile unsigned char room[kStackAhead];
+        for (std::size_t k = 0; k < kStackAhead; k += 4096) room[k] = 0;
+        static_cast<void>(room[0]);
     }
 
     void serve() {

@@ -130,6 +130,18 @@ private:
     SinCosTable own_;
 };
 
+// The working rooms of circular smoothings' blocks: each block borrows one
+// for the sines and cosines of its windows' points while it works them out,
+// and every room is kept for the next. Made ready ahead of a first load,
+// their pages are mapped before the pool's threads write them. At
+// namespace scope: they outlive the work that makes them ready.
+LentRows<double> lent_block_rooms;
+LentRows<double>& block_rooms() { return lent_block_rooms; }
+
+// Doubles of a block's room for windows of width w: the sines, then the
+// cosines, of its points and the window's reach.
+std::size_t block_room_length(int w) { return 2 * static_cast<std::size_t>(kCircularSumBlock + std::max(w, 1) + 1); }
+
 // One row's circular smoothing in two stages per pass, neither of which
 // keeps a row of its own. Along the row (one thread): the sliding sums of the
 // window, whose rounding depends on their order, kept only at the end of
@@ -284,18 +296,16 @@ private:
         }
     }
 
-    // Block k: the sines and cosines of its windows' points into buffers of
-    // the thread, its sums from the block's starting sums written over the
+    // Block k: the sines and cosines of its windows' points into a room it
+    // borrows, its sums from the block's starting sums written over the
     // point each window has just left, and the angles of those sums.
     void block_angles(int k, const AngleChannelForm& form) const {
         const std::int64_t b = block_begin(k), e = std::min(b + kCircularSumBlock, last_), m = e - b;
         const std::int64_t len = m + reach_;
-        thread_local std::vector<double> s, c;
+        const LentRows<double>::Lease room = block_rooms().borrow(2 * static_cast<std::size_t>(len));
+        double* const bs = room.data();
+        double* const bc = bs + len;
         thread_local std::vector<std::int32_t> counts;
-        if (s.size() < static_cast<std::size_t>(len)) {
-            s.resize(static_cast<std::size_t>(len));
-            c.resize(static_cast<std::size_t>(len));
-        }
         const std::int32_t* from = source_ + b - back_ - 1;
         if (!edges_.empty()) {
             // A later pass: the points of the neighbouring blocks as they were.
@@ -310,11 +320,9 @@ private:
             std::copy(after, after + ahead_, into);
             from = counts.data();
         }
-        sines_.fill(from, len, s.data(), c.data());
+        sines_.fill(from, len, bs, bc);
         double sum_s = block_sums_[2 * static_cast<std::size_t>(k)];
         double sum_c = block_sums_[2 * static_cast<std::size_t>(k) + 1];
-        double* const bs = s.data();
-        double* const bc = c.data();
         for (std::int64_t j = 0; j < m; ++j) {
             sum_s += bs[j + reach_] - bs[j];
             sum_c += bc[j + reach_] - bc[j];
@@ -346,6 +354,12 @@ void make_angle_smoothing_rows_ready_beside(std::int64_t n) {
 }
 
 void wait_for_angle_smoothing_rows_ready() { scratch_readiness().wait(); }
+
+int circular_smoothing_widest() { return std::max(heading_smoothing_val, roll_smoothing_val); }
+
+void make_circular_smoothing_rooms_ready(int count, int width) {
+    block_rooms().make_ready(count, block_room_length(width));
+}
 
 void build_roll_sin_cos_table() {
     build_kept_sin_cos_table(kRollRadiansPerCount, CountRange{-180 * 500, 180 * 500});

@@ -173,6 +173,13 @@ void make_angle_smoothing_rows_ready_beside(std::int64_t n);
 // Waits until the rows are ready.
 void wait_for_angle_smoothing_rows_ready();
 
+// The widest of the heading's and the roll's smoothing windows now.
+int circular_smoothing_widest();
+// Makes `count` working rooms of the circular smoothings' blocks ready (as
+// many as the pool works blocks at once) for windows of up to `width`
+// points, their pages first written here.
+void make_circular_smoothing_rooms_ready(int count, int width);
+
 // Builds the kept sine and cosine table of a whole circle of roll counts
 // (degrees x 500, -180 to 180) that the roll's circular smoothing reads,
 // ahead of the first load; safe beside a load, as the heading's tables.

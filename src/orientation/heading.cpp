@@ -376,10 +376,12 @@ std::int64_t heading_edge_band() {
 void make_heading_pass_rows_ready_beside(std::int64_t n) {
     if (n <= 0) return;
     const int pieces = point_block_threads();
-    pass_rows_readiness().start([n, pieces] {
+    const int width = circular_smoothing_widest();
+    pass_rows_readiness().start([n, pieces, width] {
         KeptRow<std::uint8_t>& ok_row = computed_points_row();
         if (ok_row.size() < static_cast<std::size_t>(n)) row_for_overwrite(ok_row, static_cast<std::size_t>(n));
         direction_rows().make_ready(pieces, kDirectionRowLength);
+        make_circular_smoothing_rooms_ready(pieces, width);
     });
 }
 

@@ -72,9 +72,10 @@ void build_heading_sin_cos_tables();
 
 // Makes the rows the heading pass works in ready for a split of n points
 // ahead of a first load, on a thread of its own: the row of points the
-// quaternion algorithm could compute, and the angular velocity's direction
-// rows for as many pieces as the pool runs at once. The pass waits for the
-// first before it uses it; the others it takes as they are.
+// quaternion algorithm could compute, the angular velocity's direction
+// rows for as many pieces as the pool runs at once, and as many rooms of the
+// circular smoothings' blocks. The pass waits for the first before it uses
+// it; the others it takes as they are.
 void make_heading_pass_rows_ready_beside(std::int64_t n);
 // Waits until the work make_heading_pass_rows_ready_beside() started is done.
 void wait_for_heading_pass_rows_ready();

@@ -211,6 +211,24 @@ TEST_P(AnglePassesInBlocks, CircularSmoothingEqualsTheSingleLoop) {
     }
 }
 
+// The blocks' rooms made ready ahead of a pass for a window other than the
+// pass's own (narrower: the rooms grow; wider: part of each is used) give
+// the single loop, as rooms grown by the pass itself do.
+TEST_P(AnglePassesInBlocks, CircularSmoothingInRoomsReadiedForAnotherWidthEqualsTheSingleLoop) {
+    struct Case {
+        int readied_for, width, passes;
+    };
+    for (const Case c : {Case{2, 301, 1}, Case{1001, 7, 2}, Case{7, 8, 3}}) {
+        make_circular_smoothing_rooms_ready(GetParam(), c.readied_for);
+        const double to_radians = std::numbers::pi / (180.0 * 4096.0);
+        smooth_angles_circular(rows.heading.data(), kPoints, c.width, c.passes, 4096.0, to_radians,
+                               AngleRange::zero_to_360, got.data());
+        reference_smooth_circular(rows.heading.data(), kPoints, c.width, c.passes, 4096.0, to_radians,
+                                  AngleRange::zero_to_360, want.data());
+        EXPECT_EQ(got, want) << "readied for " << c.readied_for << ", width " << c.width << ", passes " << c.passes;
+    }
+}
+
 // Roll and heading smoothed together: each row as the single loop gives it,
 // for one pass and several, for rows shorter than a window, and for a row
 // whose counts come from a table beside one whose counts do not; with a
