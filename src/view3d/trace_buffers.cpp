@@ -828,6 +828,7 @@ public:
     void update(const std::int32_t* row, std::int64_t points) {
         const std::uint64_t gen = graph_data.row_generation(ch::marked_events);
         if (gen != 0 && row == row_ && gen == generation_ && points == points_) return;
+        ++builds_;
         marked_.clear();
         changes_.clear();
         // Blocks on threads each count and then list their marked points; a
@@ -878,6 +879,8 @@ public:
         return {first - marked_.begin(), last - first};
     }
     const std::vector<std::int64_t>& marked() const { return marked_; }
+    // How many times the list was made: the same count, the same list.
+    std::uint64_t builds() const { return builds_; }
     // The first entry of each run among the `entries` marked points from
     // index `from` on, counted from `from` (0 first where there are any).
     void runs(std::int64_t from, std::int64_t entries, std::vector<std::int64_t>& out) const {
@@ -895,12 +898,40 @@ private:
     std::int64_t points_ = -1;
     std::vector<std::int64_t> marked_;
     std::vector<std::int64_t> changes_;
+    std::uint64_t builds_ = 0;
 };
+
+using MarkedEventRgba = std::array<float, 4>;
+using MarkedEventColours = std::array<MarkedEventRgba, std::tuple_size_v<decltype(marked_events_colours_array)>>;
+
+// What the Marked Event strip's last build wrote, while nothing else wrote
+// the strip buffers since (their write version): a build for a moved window
+// keeps from it the entries both windows show. Their colours are the same,
+// moved to their new places; an entry's x is the x an entry had before where
+// its point lies as far from the new window's left end as that entry's point
+// lay from the old one's, in a window of the same length (the same float,
+// worked out from the same numbers).
+struct MarkedEventsBuilt {
+    bool valid = false;
+    std::uint64_t index_builds = 0, strips_version = 0;
+    const float* xy = nullptr;
+    const float* rgba = nullptr;
+    std::int64_t left = 0, right = -1;  // the x window (Left/Right_extreme_value)
+    std::int64_t from = 0, entries = 0;  // the entries' first marked point in the index, and their number
+    float low = 0, high = 0;
+    MarkedEventColours colours{};
+};
+MarkedEventsBuilt g_marked_events_built;
+std::int64_t g_marked_events_kept = 0;
 
 }  // namespace
 
+std::int64_t marked_events_strip_entries_kept() { return g_marked_events_kept; }
+
 void _3d_2d_marked_events_graph_data_transfer() {
     if (!which_3d_show_2d_trace || !trace_buffers_ready()) return;
+    const std::uint64_t version_before = trace_strips_version();
+    MarkedEventsBuilt built = std::exchange(g_marked_events_built, {});
     g_marked_events_strip.done(current_strip_key());
     graph_data_d2c_count = 0;
     g_marked_events_runs = {};
@@ -918,14 +949,9 @@ void _3d_2d_marked_events_graph_data_transfer() {
     static MarkedPoints index;
     index.update(me, graph_data.points());
     const auto [from, entries] = index.within(left, right);
-    size_for(graph_data_d2, entries * 4);
-    size_for(graph_data_d2c, entries * 8);
-    graph_data_d2c_count = static_cast<int>(entries);
-    if (entries == 0) return;
     // Each entry is (x, low), (x, high) with the strip's heights, and its two
     // colours (each Marked Event's RGBA worked out once).
-    using Rgba = std::array<float, 4>;
-    std::array<Rgba, std::tuple_size_v<decltype(marked_events_colours_array)>> colours{};
+    MarkedEventColours colours{};
     for (std::size_t v = 0; v < colours.size(); ++v) {
         std::array<float, 3> rgb{};
         marked_event_colour(static_cast<std::int32_t>(v + 1), rgb);
@@ -933,30 +959,95 @@ void _3d_2d_marked_events_graph_data_transfer() {
     }
     const float low = static_cast<float>(_3d_marked_events_end1), high = static_cast<float>(_3d_marked_events_end2);
     const std::int64_t l = Left_extreme_value, r = Right_extreme_value;
+    // The last build's entries stand in the buffers as it left them.
+    const std::int64_t n0 = built.entries;
+    const bool keep = built.valid && built.strips_version == version_before && built.index_builds == index.builds() &&
+                      built.xy == graph_data_d2.data() && built.rgba == graph_data_d2c.data() &&
+                      graph_data_d2.size() == static_cast<std::size_t>(n0 * 4) &&
+                      graph_data_d2c.size() == static_cast<std::size_t>(n0 * 8) && built.low == low &&
+                      built.high == high && built.colours == colours && entries > 0 && n0 > 0;
+    // Entry k of the new strip is marked point from + k, entry j of the old
+    // one marked point built.from + j. Kept colours: the marked points both
+    // hold, moved by `shift` places. Kept x: where the window kept its
+    // length, entry k takes the x old entry k + `x_shift` held when that
+    // entry's point lies `moved` points before (or after) entry k's.
+    std::int64_t kept_from = 0, kept_to = 0, shift = 0;  // new entries [kept_from, kept_to) keep their colours
+    std::int64_t x_kept_from = 0, x_kept_to = 0, x_shift = 0, moved = 0;
+    if (keep) {
+        // Room for both strips, the held entries kept (a little more room
+        // than asked where it grows, for the windows of a move to come).
+        const auto room = [&](TraceFloats& v, std::int64_t per_entry) {
+            const auto need = static_cast<std::size_t>(std::max(n0, entries) * per_entry);
+            if (need > v.capacity()) v.reserve(need + need / 16);
+            v.resize(need);
+        };
+        room(graph_data_d2, 4);
+        room(graph_data_d2c, 8);
+        shift = from - built.from;
+        kept_from = std::clamp<std::int64_t>(-shift, 0, entries);
+        kept_to = std::clamp<std::int64_t>(n0 - shift, kept_from, entries);
+        if (kept_to > kept_from)
+            std::memmove(graph_data_d2c.data() + kept_from * 8, graph_data_d2c.data() + (kept_from + shift) * 8,
+                         static_cast<std::size_t>(kept_to - kept_from) * 8 * sizeof(float));
+        if (r - l == built.right - built.left) {
+            moved = l - built.left;
+            x_shift = shift - moved;
+            x_kept_from = std::clamp<std::int64_t>(-x_shift, 0, entries);
+            x_kept_to = std::clamp<std::int64_t>(n0 - x_shift, x_kept_from, entries);
+            if (x_kept_to > x_kept_from && x_shift != 0)
+                std::memmove(graph_data_d2.data() + x_kept_from * 4, graph_data_d2.data() + (x_kept_from + x_shift) * 4,
+                             static_cast<std::size_t>(x_kept_to - x_kept_from) * 4 * sizeof(float));
+        }
+    }
+    size_for(graph_data_d2, entries * 4);
+    size_for(graph_data_d2c, entries * 8);
+    graph_data_d2c_count = static_cast<int>(entries);
+    g_marked_events_kept = 0;
+    if (entries == 0) return;
     float* const xy = graph_data_d2.data();
     float* const rgba = graph_data_d2c.data();
-    const std::int64_t* const points = index.marked().data() + from;
+    const std::int64_t* const marked = index.marked().data();
+    const std::int64_t* const points = marked + from;
     const auto total = static_cast<std::int64_t>(entries);  // a plain local: lambdas take it on every compiler
     const int blocks = point_blocks_for(total, kPointsPerThread);
-    run_chunks(blocks, [&, low, high, l, r, xy, rgba, me, points, total](int c) {
+    std::vector<std::int64_t> kept(static_cast<std::size_t>(blocks), 0);
+    run_chunks(blocks, [&, low, high, l, r, xy, rgba, me, points, total, kept_from, kept_to, x_kept_from, x_kept_to,
+                        moved](int c) {
         const auto table = colours;  // a copy of its own, which the stores below cannot change
         const std::int64_t end = chunk_begin(total, blocks, c + 1);
+        std::int64_t same = 0;
         for (std::int64_t k = chunk_begin(total, blocks, c); k < end; ++k) {
             const std::int64_t i = points[k];
-            const float x = trace_x(i, l, r);
-            const std::array<float, 4> ends{x, low, x, high};
+            // The old entry now at k held the x of point i − moved; it is
+            // i's x where that point was the one it stood for.
+            if (k >= x_kept_from && k < x_kept_to && points[k - moved] == i - moved) {
+                ++same;
+            } else {
+                const float x = trace_x(i, l, r);
+                if (k >= x_kept_from && k < x_kept_to) {
+                    xy[k * 4] = x;
+                    xy[k * 4 + 2] = x;
+                } else {
+                    const std::array<float, 4> ends{x, low, x, high};
+                    std::memcpy(xy + k * 4, ends.data(), sizeof ends);
+                }
+            }
+            if (k >= kept_from && k < kept_to) continue;
             const std::int32_t v = me[i];
-            const Rgba& colour = is_marked_event(v) ? table[static_cast<std::size_t>(v - 1)] : Rgba{};
-            std::memcpy(xy + k * 4, ends.data(), sizeof ends);
+            const MarkedEventRgba& colour = is_marked_event(v) ? table[static_cast<std::size_t>(v - 1)] : MarkedEventRgba{};
             std::memcpy(rgba + k * 8, colour.data(), sizeof colour);
             std::memcpy(rgba + k * 8 + 4, colour.data(), sizeof colour);
         }
+        kept[static_cast<std::size_t>(c)] = same;
     });
+    for (const std::int64_t n : kept) g_marked_events_kept += n;
     index.runs(from, entries, g_marked_events_runs.starts);
     g_marked_events_runs.xy = xy;
     g_marked_events_runs.rgba = rgba;
     g_marked_events_runs.entries = entries;
     mark_trace_strips_written();
+    g_marked_events_built = {true, index.builds(), trace_strips_version(), xy, rgba, l, r, from, entries,
+                             low, high, colours};
 }
 
 const std::vector<std::int64_t>* marked_events_strip_runs() {
