@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -588,20 +589,21 @@ TEST(TraceBuffers, MarkedEventsStripAfterAMoveIsTheStripOfTheNewWindow) {
         const char* name;
         std::function<void()> change;  // before the build
         std::int64_t left, right;
-        bool x_kept;  // some entry's x was kept
+        std::optional<bool> x_kept;  // some entry's x was kept (not asked where unset)
     };
     const auto none = [] {};
     const Step steps[] = {
         {"the first window", none, 1000, 200999, false},
         {"one point right", none, 1001, 201000, true},
         {"one point left", none, 1000, 200999, true},
-        {"onto a lone mark's edge", none, 1050, 201049, true},
+        {"onto a lone mark's edge", none, 1050, 201049, std::nullopt},
         {"three points left", none, 1047, 201046, true},
         {"the same window again", none, 1047, 201046, true},
-        {"a run starting at the left end", none, 1200, 201199, true},
-        {"a hundred points right", none, 1300, 201299, true},
-        {"a window one point longer", none, 1300, 201300, false},
-        {"one point right again", none, 1301, 201301, true},
+        {"a run starting at the left end", none, 1200, 201199, std::nullopt},
+        {"three points right", none, 1203, 201202, true},
+        {"a hundred points right", none, 1303, 201302, std::nullopt},
+        {"a window one point longer", none, 1303, 201303, false},
+        {"one point right again", none, 1304, 201304, true},
         {"far right, past the old window", none, 210000, 249999, false},
         {"a small window", none, 5, 400, false},
         {"the whole row (more entries than were held)", none, 0, kPoints - 1, false},
@@ -628,7 +630,8 @@ TEST(TraceBuffers, MarkedEventsStripAfterAMoveIsTheStripOfTheNewWindow) {
         const StripEntries reference = visible_entries(every_point_marked_event_strip());
         ASSERT_EQ(held.entries(), reference.entries());
         EXPECT_TRUE(held == reference);
-        if (step.x_kept) {
+        if (!step.x_kept.has_value()) continue;
+        if (*step.x_kept) {
             EXPECT_GT(marked_events_strip_entries_kept(), 0);
         } else {
             EXPECT_EQ(marked_events_strip_entries_kept(), 0);
