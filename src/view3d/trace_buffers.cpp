@@ -828,6 +828,7 @@ public:
     void update(const std::int32_t* row, std::int64_t points) {
         const std::uint64_t gen = graph_data.row_generation(ch::marked_events);
         if (gen != 0 && row == row_ && gen == generation_ && points == points_) return;
+        ++builds_;
         marked_.clear();
         changes_.clear();
         // Blocks on threads each count and then list their marked points; a
@@ -866,6 +867,9 @@ public:
             for (const std::int64_t k : changes)
                 if (k == 0 || row[marked_[static_cast<std::size_t>(k)]] != row[marked_[static_cast<std::size_t>(k - 1)]])
                     changes_.push_back(k);
+        gaps_.clear();
+        for (std::size_t k = 0; k < marked_.size(); ++k)
+            if (k == 0 || marked_[k] != marked_[k - 1] + 1) gaps_.push_back(static_cast<std::int64_t>(k));
         row_ = row;
         generation_ = gen;
         points_ = points;
@@ -878,6 +882,14 @@ public:
         return {first - marked_.begin(), last - first};
     }
     const std::vector<std::int64_t>& marked() const { return marked_; }
+    // How many times the list was made: the same count, the same list.
+    std::uint64_t builds() const { return builds_; }
+    // The places among the marked points where a run of one value starts
+    // (changes), and where a stretch of neighbouring points starts (gaps):
+    // the first of them from `from` to `to` (exclusive) and the one after the last.
+    using Places = std::vector<std::int64_t>::const_iterator;
+    std::pair<Places, Places> changes(std::int64_t from, std::int64_t to) const { return places(changes_, from, to); }
+    std::pair<Places, Places> gaps(std::int64_t from, std::int64_t to) const { return places(gaps_, from, to); }
     // The first entry of each run among the `entries` marked points from
     // index `from` on, counted from `from` (0 first where there are any).
     void runs(std::int64_t from, std::int64_t entries, std::vector<std::int64_t>& out) const {
@@ -893,14 +905,48 @@ private:
     const std::int32_t* row_ = nullptr;
     std::uint64_t generation_ = 0;
     std::int64_t points_ = -1;
+    static std::pair<Places, Places> places(const std::vector<std::int64_t>& v, std::int64_t from, std::int64_t to) {
+        const auto b = std::lower_bound(v.begin(), v.end(), from);
+        return {b, std::lower_bound(b, v.end(), std::max(from, to))};
+    }
     std::vector<std::int64_t> marked_;
     std::vector<std::int64_t> changes_;
+    std::vector<std::int64_t> gaps_;
+    std::uint64_t builds_ = 0;
 };
+
+using MarkedEventRgba = std::array<float, 4>;
+using MarkedEventColours = std::array<MarkedEventRgba, std::tuple_size_v<decltype(marked_events_colours_array)>>;
+
+// What the Marked Event strip's last build wrote, while nothing else wrote
+// the strip buffers since (their write version): a build for a moved window
+// writes only the entries that differ from what the buffers hold. An entry's
+// colours are those held in its place where the point held there shows the
+// same value; its x is the x an entry had before where its point lies as far
+// from the new window's left end as that entry's point lay from the old
+// one's, in a window of the same length (the same float, worked out from the
+// same numbers).
+struct MarkedEventsBuilt {
+    bool valid = false;
+    std::uint64_t index_builds = 0, strips_version = 0;
+    const float* xy = nullptr;
+    const float* rgba = nullptr;
+    std::int64_t left = 0, right = -1;  // the x window (Left/Right_extreme_value)
+    std::int64_t from = 0, entries = 0;  // the entries' first marked point in the index, and their number
+    float low = 0, high = 0;
+    MarkedEventColours colours{};
+};
+MarkedEventsBuilt g_marked_events_built;
+std::int64_t g_marked_events_kept = 0;
 
 }  // namespace
 
+std::int64_t marked_events_strip_entries_kept() { return g_marked_events_kept; }
+
 void _3d_2d_marked_events_graph_data_transfer() {
     if (!which_3d_show_2d_trace || !trace_buffers_ready()) return;
+    const std::uint64_t version_before = trace_strips_version();
+    MarkedEventsBuilt built = std::exchange(g_marked_events_built, {});
     g_marked_events_strip.done(current_strip_key());
     graph_data_d2c_count = 0;
     g_marked_events_runs = {};
@@ -918,14 +964,9 @@ void _3d_2d_marked_events_graph_data_transfer() {
     static MarkedPoints index;
     index.update(me, graph_data.points());
     const auto [from, entries] = index.within(left, right);
-    size_for(graph_data_d2, entries * 4);
-    size_for(graph_data_d2c, entries * 8);
-    graph_data_d2c_count = static_cast<int>(entries);
-    if (entries == 0) return;
     // Each entry is (x, low), (x, high) with the strip's heights, and its two
     // colours (each Marked Event's RGBA worked out once).
-    using Rgba = std::array<float, 4>;
-    std::array<Rgba, std::tuple_size_v<decltype(marked_events_colours_array)>> colours{};
+    MarkedEventColours colours{};
     for (std::size_t v = 0; v < colours.size(); ++v) {
         std::array<float, 3> rgb{};
         marked_event_colour(static_cast<std::int32_t>(v + 1), rgb);
@@ -933,30 +974,123 @@ void _3d_2d_marked_events_graph_data_transfer() {
     }
     const float low = static_cast<float>(_3d_marked_events_end1), high = static_cast<float>(_3d_marked_events_end2);
     const std::int64_t l = Left_extreme_value, r = Right_extreme_value;
+    // The last build's entries stand in the buffers as it left them.
+    const std::int64_t n0 = built.entries;
+    const bool keep = built.valid && built.strips_version == version_before && built.index_builds == index.builds() &&
+                      built.xy == graph_data_d2.data() && built.rgba == graph_data_d2c.data() &&
+                      graph_data_d2.size() == static_cast<std::size_t>(n0 * 4) &&
+                      graph_data_d2c.size() == static_cast<std::size_t>(n0 * 8) && built.low == low &&
+                      built.high == high && built.colours == colours && entries > 0 && n0 > 0;
+    // Entry k of the new strip is marked point from + k, entry j of the old
+    // one marked point built.from + j. Where the window kept its length and
+    // moved by `moved` points, entry k takes the x the old entry now at k
+    // (moved there by `x_shift` places) held: it is k's x where that entry's
+    // point lies `moved` points before (or after) k's, so where no gap in
+    // the marked points lies between them. An old entry's colours stay in
+    // its place: they are entry k's where the old entry's point and k's lie
+    // in one run of one value. Only the entries where neither holds are
+    // written, unless they are many (the whole strip is written then).
+    std::int64_t x_kept_from = 0, x_kept_to = 0, colour_kept_to = 0;
+    std::vector<std::pair<std::int64_t, std::int64_t>> x_spots, colour_spots;  // [first, last) to write
+    bool sparse = false;
+    if (keep && r - l == built.right - built.left) {
+        const std::int64_t moved = l - built.left, shift = from - built.from, x_shift = shift - moved;
+        x_kept_from = std::clamp<std::int64_t>(-x_shift, 0, entries);
+        x_kept_to = std::clamp<std::int64_t>(n0 - x_shift, x_kept_from, entries);
+        colour_kept_to = std::min(n0, entries);
+        // The entries near the places from `first` to `last` (absolute), each
+        // reaching `before` places before and `after` after it.
+        const auto spots = [&](std::pair<MarkedPoints::Places, MarkedPoints::Places> places, std::int64_t before,
+                               std::int64_t after, std::int64_t lo, std::int64_t hi,
+                               std::vector<std::pair<std::int64_t, std::int64_t>>& out) {
+            for (auto p = places.first; p != places.second; ++p) {
+                const std::int64_t k = *p - from;
+                const std::int64_t b = std::max(lo, k - before), e = std::min(hi, k + after);
+                if (b >= e) continue;
+                if (!out.empty() && b <= out.back().second) out.back().second = std::max(out.back().second, e);
+                else out.emplace_back(b, e);
+            }
+        };
+        // x: a gap at marked place g spoils entries from g on (a move right)
+        // or before it (a move left), |moved| of them.
+        spots(index.gaps(from + x_kept_from - std::max<std::int64_t>(moved, 0) + 1,
+                         from + x_kept_to - std::min<std::int64_t>(moved, 0) + 1),
+              std::max<std::int64_t>(-moved, 0), std::max<std::int64_t>(moved, 0), x_kept_from, x_kept_to, x_spots);
+        // Colours: a change of value at place c between from + k and
+        // built.from + k spoils entry k.
+        const std::int64_t lo = std::min(from, built.from), hi = std::max(from, built.from);
+        spots(index.changes(lo + 1, hi + colour_kept_to), hi - from, from - lo, 0, colour_kept_to, colour_spots);
+        const auto count = [](const auto& v) {
+            std::int64_t n = 0;
+            for (const auto& [b, e] : v) n += e - b;
+            return n;
+        };
+        const std::int64_t writes = (entries - (x_kept_to - x_kept_from)) + count(x_spots) +
+                                    (entries - colour_kept_to) + count(colour_spots);
+        sparse = writes <= entries / 8;
+        if (sparse) {
+            if (x_shift != 0 && x_kept_to > x_kept_from) {
+                if (entries > n0) graph_data_d2.resize(static_cast<std::size_t>(entries * 4));
+                std::memmove(graph_data_d2.data() + x_kept_from * 4, graph_data_d2.data() + (x_kept_from + x_shift) * 4,
+                             static_cast<std::size_t>(x_kept_to - x_kept_from) * 4 * sizeof(float));
+            }
+        }
+    }
+    // The kept entries stay where they are (a resize keeps what it holds).
+    const bool kept_in_place = sparse;
+    if (kept_in_place) {
+        graph_data_d2.resize(static_cast<std::size_t>(entries * 4));
+        graph_data_d2c.resize(static_cast<std::size_t>(entries * 8));
+    } else {
+        size_for(graph_data_d2, entries * 4);
+        size_for(graph_data_d2c, entries * 8);
+    }
+    graph_data_d2c_count = static_cast<int>(entries);
+    g_marked_events_kept = 0;
+    if (entries == 0) return;
     float* const xy = graph_data_d2.data();
     float* const rgba = graph_data_d2c.data();
     const std::int64_t* const points = index.marked().data() + from;
-    const auto total = static_cast<std::int64_t>(entries);  // a plain local: lambdas take it on every compiler
-    const int blocks = point_blocks_for(total, kPointsPerThread);
-    run_chunks(blocks, [&, low, high, l, r, xy, rgba, me, points, total](int c) {
-        const auto table = colours;  // a copy of its own, which the stores below cannot change
-        const std::int64_t end = chunk_begin(total, blocks, c + 1);
-        for (std::int64_t k = chunk_begin(total, blocks, c); k < end; ++k) {
-            const std::int64_t i = points[k];
-            const float x = trace_x(i, l, r);
-            const std::array<float, 4> ends{x, low, x, high};
-            const std::int32_t v = me[i];
-            const Rgba& colour = is_marked_event(v) ? table[static_cast<std::size_t>(v - 1)] : Rgba{};
-            std::memcpy(xy + k * 4, ends.data(), sizeof ends);
-            std::memcpy(rgba + k * 8, colour.data(), sizeof colour);
-            std::memcpy(rgba + k * 8 + 4, colour.data(), sizeof colour);
-        }
-    });
+    const auto put_x = [&, low, high, l, r, xy, points](std::int64_t k) {
+        const float x = trace_x(points[k], l, r);
+        const std::array<float, 4> ends{x, low, x, high};
+        std::memcpy(xy + k * 4, ends.data(), sizeof ends);
+    };
+    const auto put_colour = [&, rgba, me, points](std::int64_t k, const MarkedEventColours& table) {
+        const std::int32_t v = me[points[k]];
+        const MarkedEventRgba& colour = is_marked_event(v) ? table[static_cast<std::size_t>(v - 1)] : MarkedEventRgba{};
+        std::memcpy(rgba + k * 8, colour.data(), sizeof colour);
+        std::memcpy(rgba + k * 8 + 4, colour.data(), sizeof colour);
+    };
+    if (kept_in_place) {
+        std::int64_t written = 0;
+        for (std::int64_t k = 0; k < x_kept_from; ++k) put_x(k);
+        for (std::int64_t k = x_kept_to; k < entries; ++k) put_x(k);
+        for (const auto& [b, e] : x_spots)
+            for (std::int64_t k = b; k < e; ++k, ++written) put_x(k);
+        for (std::int64_t k = colour_kept_to; k < entries; ++k) put_colour(k, colours);
+        for (const auto& [b, e] : colour_spots)
+            for (std::int64_t k = b; k < e; ++k) put_colour(k, colours);
+        g_marked_events_kept = x_kept_to - x_kept_from - written;
+    } else {
+        const auto total = static_cast<std::int64_t>(entries);  // a plain local: lambdas take it on every compiler
+        const int blocks = point_blocks_for(total, kPointsPerThread);
+        run_chunks(blocks, [&, total](int c) {
+            const auto table = colours;  // a copy of its own, which the stores below cannot change
+            const std::int64_t end = chunk_begin(total, blocks, c + 1);
+            for (std::int64_t k = chunk_begin(total, blocks, c); k < end; ++k) {
+                put_x(k);
+                put_colour(k, table);
+            }
+        });
+    }
     index.runs(from, entries, g_marked_events_runs.starts);
     g_marked_events_runs.xy = xy;
     g_marked_events_runs.rgba = rgba;
     g_marked_events_runs.entries = entries;
     mark_trace_strips_written();
+    g_marked_events_built = {true, index.builds(), trace_strips_version(), xy, rgba, l, r, from, entries,
+                             low, high, colours};
 }
 
 const std::vector<std::int64_t>* marked_events_strip_runs() {

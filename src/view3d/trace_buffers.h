@@ -229,6 +229,9 @@ void _3d_2d_marked_events_graph_height_adjust();
 // them); null where the held strip is not the one its last build made (its
 // buffers or its number of entries changed since) or holds no entry.
 const std::vector<std::int64_t>* marked_events_strip_runs();
+// The entries of the Marked Event strip's last build that kept the x the
+// build before had written (a moved window of the same length), for tests.
+std::int64_t marked_events_strip_entries_kept();
 void _3d_2d_temp_marked_events_graph_height_adjust();
 void _3d_2d_turning_points_graph_height_adjust();
 

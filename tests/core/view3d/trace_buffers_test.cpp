@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -566,6 +567,78 @@ TEST(TraceBuffers, MarkedEventsStripHoldsTheMarkedPointsOfTheWindowInOrder) {
         _3d_2d_marked_events_graph_height_adjust();  // the heights of the held entries, no others
         EXPECT_TRUE(held_marked_event_strip() == reference);
     }
+}
+
+// A build of the Marked Event strip after another keeps what still holds
+// (the colours of the entries both windows show, and the x of the entries
+// whose point lies as far into a window of the same length as a point shown
+// before): after every step of a sequence of windows and changes, the strip
+// is the one a first build gives, entry for entry, and the x of some entries
+// was kept exactly where the window kept its length.
+TEST(TraceBuffers, MarkedEventsStripAfterAMoveIsTheStripOfTheNewWindow) {
+    constexpr std::int64_t kPoints = 250000;
+    TraceSplit split(kPoints);
+    // Runs of 200 marked points every 300 (three values in turn) and lone
+    // marks between them: enough entries for several blocks.
+    const auto marks = [](std::int64_t i) {
+        if (i % 300 < 200) return 1 + static_cast<std::int32_t>(i / 300 % 3);
+        return i % 300 == 250 ? 7 : 0;
+    };
+    split.fill(87, marks);
+    struct Step {
+        const char* name;
+        std::function<void()> change;  // before the build
+        std::int64_t left, right;
+        std::optional<bool> x_kept;  // some entry's x was kept (not asked where unset)
+    };
+    const auto none = [] {};
+    const Step steps[] = {
+        {"the first window", none, 1000, 200999, false},
+        {"one point right", none, 1001, 201000, true},
+        {"one point left", none, 1000, 200999, true},
+        {"onto a lone mark's edge", none, 1050, 201049, std::nullopt},
+        {"three points left", none, 1047, 201046, true},
+        {"the same window again", none, 1047, 201046, true},
+        {"a run starting at the left end", none, 1200, 201199, std::nullopt},
+        {"three points right", none, 1203, 201202, true},
+        {"a hundred points right", none, 1303, 201302, std::nullopt},
+        {"a window one point longer", none, 1303, 201303, false},
+        {"one point right again", none, 1304, 201304, true},
+        {"far right, past the old window", none, 210000, 249999, false},
+        {"a small window", none, 5, 400, false},
+        {"the whole row (more entries than were held)", none, 0, kPoints - 1, false},
+        {"new heights", [] { _3d_marked_events_end1 = 0.5; _3d_marked_events_end2 = -0.25; }, 1, kPoints, false},
+        {"heights set, then put back unbuilt",
+         [] {
+             _3d_marked_events_end1 = 0.75;
+             _3d_2d_marked_events_graph_height_adjust();
+             _3d_marked_events_end1 = 0.5;
+         },
+         0, kPoints - 1, false},
+        {"a new colour", [] { marked_events_colours_array[1] = {1, 2, 3}; }, 1, kPoints, false},
+        {"the row written", [&] { graph_data.set(87, 5000, 0); }, 0, kPoints - 1, false},
+        {"a moved window after all that", none, 1, kPoints, true},
+    };
+    const double end1 = _3d_marked_events_end1, end2 = _3d_marked_events_end2;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.change();
+        Left_extreme_value = step.left;
+        Right_extreme_value = step.right;
+        _3d_2d_marked_events_graph_data_transfer();
+        const StripEntries held = held_marked_event_strip();
+        const StripEntries reference = visible_entries(every_point_marked_event_strip());
+        ASSERT_EQ(held.entries(), reference.entries());
+        EXPECT_TRUE(held == reference);
+        if (!step.x_kept.has_value()) continue;
+        if (*step.x_kept) {
+            EXPECT_GT(marked_events_strip_entries_kept(), 0);
+        } else {
+            EXPECT_EQ(marked_events_strip_entries_kept(), 0);
+        }
+    }
+    _3d_marked_events_end1 = end1;
+    _3d_marked_events_end2 = end2;
 }
 
 // A window with no Marked Event gives an empty strip that holds no memory.
