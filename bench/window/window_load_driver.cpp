@@ -23,7 +23,9 @@
 // work, less the window events it handles meanwhile and the opening of the
 // view) and the window's part, and lists where the window's part went: the
 // time handling each kind of event, each kind counted once (its own time,
-// without the events handled inside it), and the post-load steps.
+// without the events handled inside it), each event whose own time reached a
+// millisecond in the order handled ("at T ms: ..."), and the post-load steps
+// with their start.
 // Not run by the tests: it needs a display (scripts/bench-report runs it
 // under xvfb-run when there is none) and writes a recording of a gigabyte.
 #include <GL/gl.h>
@@ -116,11 +118,15 @@ public:
         t.faults += faults - f.children_faults;
         t.count += 1;
         if (in_load_) in_load_ms_ += inclusive - f.children_ms;
+        if (inclusive - f.children_ms >= 1.0)
+            timeline_.push_back({ms_between(origin_, f.start), inclusive - f.children_ms, key});
         return handled;
     }
 
     void start_recording() {
         tallies_.clear();
+        timeline_.clear();
+        origin_ = Clock::now();
         in_load_ms_ = 0;
         recording_ = true;
     }
@@ -137,6 +143,14 @@ public:
 
     using Key = std::pair<int, std::string>;  // event type, receiver's class
     const std::map<Key, Tally>& tallies() const { return tallies_; }
+    // Each event whose own time reached a millisecond, in the order handled:
+    // when it began (from the start of the recording) and its own time.
+    struct Moment {
+        double at_ms;
+        double own_ms;
+        Key key;
+    };
+    const std::vector<Moment>& timeline() const { return timeline_; }
 
 private:
     struct Frame {
@@ -152,6 +166,8 @@ private:
     double in_load_ms_ = 0;
     std::vector<Frame> stack_;
     std::map<Key, Tally> tallies_;
+    Clock::time_point origin_{};
+    std::vector<Moment> timeline_;
 };
 
 // Runs the event loop until `done` holds or `seconds` have passed.
@@ -272,6 +288,10 @@ const char* event_name(int type) {
         case QEvent::MouseButtonPress: return "MouseButtonPress";
         case QEvent::MouseButtonRelease: return "MouseButtonRelease (the click, less the events inside it)";
         case QEvent::Paint: return "Paint";
+        case QEvent::Enter: return "Enter";
+        case QEvent::Leave: return "Leave";
+        case QEvent::WindowBlocked: return "WindowBlocked";
+        case QEvent::WindowUnblocked: return "WindowUnblocked";
         case QEvent::Move: return "Move";
         case QEvent::Resize: return "Resize";
         case QEvent::Show: return "Show";
@@ -360,17 +380,19 @@ int one_round(TimedApplication& app, const std::filesystem::path& recording, lon
     // The post-load steps timed one by one.
     struct Step {
         std::string name;
+        double at_ms;  // its start, from the click
         double ms;
         long faults;
     };
     std::vector<Step> steps;
+    Clock::time_point pressed{};
     double open_view_ms = 0;
     std::string step_now = "before the post-load steps";
     for (PostLoadStep& step : form.analysis().post_load_chain()) {
         // The opening of the view counts whole as the window's, events and all.
         const bool view_step = step.name == "open_3d_view";
         step.run = [inner = step.run, name = step.name, view_step, &app, &steps, &open_view_ms,
-                    &step_now](PostLoadContext& c) {
+                    &step_now, &pressed](PostLoadContext& c) {
             const Clock::time_point t0 = Clock::now();
             const long faults0 = page_faults();
             step_now = "in " + name;
@@ -379,7 +401,7 @@ int one_round(TimedApplication& app, const std::filesystem::path& recording, lon
             if (view_step) app.set_in_load(true);
             const double ms = ms_between(t0, Clock::now());
             step_now = "after " + name;
-            steps.push_back({name, ms, page_faults() - faults0});
+            steps.push_back({name, ms_between(pressed, t0), ms, page_faults() - faults0});
             if (name == "open_3d_view") open_view_ms += ms;
         };
     }
@@ -400,7 +422,6 @@ int one_round(TimedApplication& app, const std::filesystem::path& recording, lon
     int frames = 0;
     bool lit = false;
     double reading_ms = 0;
-    Clock::time_point pressed{};
     std::vector<std::string> frame_lines;  // when each frame was drawn, where the load was, lit or not
     View3dPanel* panel = form.view_panel();
     if (!panel) return fail("the main window has no 3D view");
@@ -469,9 +490,15 @@ int one_round(TimedApplication& app, const std::filesystem::path& recording, lon
     std::sort(kinds.rbegin(), kinds.rend());
     for (const auto& [ms, label] : kinds)
         if (ms >= 0.5) std::printf("event %.2f %s\n", ms, label.c_str());
+    for (const auto& m : app.timeline()) {
+        const char* name = event_name(m.key.first);
+        std::printf("at %.2f ms: %.2f ms in %s to %s\n", m.at_ms, m.own_ms,
+                    name ? name : ("type " + std::to_string(m.key.first)).c_str(), m.key.second.c_str());
+    }
     for (const std::string& line : frame_lines) std::printf("%s\n", line.c_str());
     for (const Step& s : steps)
-        if (s.ms >= 0.5) std::printf("step %.2f %s (%ld pages faulted)\n", s.ms, s.name.c_str(), s.faults);
+        if (s.ms >= 0.5)
+            std::printf("step %.2f %s (at %.2f ms, %ld pages faulted)\n", s.ms, s.name.c_str(), s.at_ms, s.faults);
     std::fflush(stdout);
     return 0;
 }

@@ -44,6 +44,13 @@ bool LoopDriver::eventFilter(QObject*, QEvent* event) {
 
 void LoopDriver::run() {
     if (!loop_.recording_open()) return;
+    // A split is loading (its steps hand the window its events): a pass now
+    // would find the loop busy and only show the widgets again, ahead of the
+    // view's first frame. It waits for the load's end instead.
+    if (loop_.loading()) {
+        schedule(kFrameInterval);
+        return;
+    }
     const PassOutcome outcome = run_pass_();
     ++passes_;
     if (!loop_.recording_open()) return;

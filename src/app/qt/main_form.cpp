@@ -130,6 +130,25 @@ namespace zark::ketravon {
 
 namespace {
 
+// While the view opens with a load, the main window's repaint at its new
+// size waits for the view's first frame on screen (or the load's end): the
+// traces come first, the pages around them after. One window at a time.
+QPointer<QWidget> repaint_held_for;
+
+void release_held_repaint(QWidget& window) {
+    if (repaint_held_for != &window) return;
+    repaint_held_for = nullptr;
+    window.setUpdatesEnabled(true);  // repaints the whole window
+}
+
+void hold_repaint_until_first_frame(QWidget& window, View3dPanel* view) {
+    if (repaint_held_for || !view) return;
+    repaint_held_for = &window;
+    window.setUpdatesEnabled(false);
+    QObject::connect(view, &View3dPanel::frame_swapped, &window, [&window] { release_held_repaint(window); },
+                     Qt::SingleShotConnection);
+}
+
 // Width of the main window while the GPS map is shown or hidden again.
 constexpr int kGpsMapWindowWidth = 1150;
 
@@ -297,7 +316,10 @@ void Form1::wire_load_buttons() {
                         reset_base_variables(reset);
                     },
                     [this] {
-                        if (services_.open_3d_view_on_load && !view_open_) go_no_go_3d();
+                        if (services_.open_3d_view_on_load && !view_open_) {
+                            hold_repaint_until_first_frame(*this, view_);
+                            go_no_go_3d();
+                        }
                     },
                     [this] {
                         if (view_open_) go_no_go_3d();
@@ -1002,6 +1024,7 @@ void Form1::load_data() {
     emit load_started();
     const LoadOutcome outcome = loop_->analysis_loop();
     emit load_ended();
+    release_held_repaint(*this);
     const bool kept = outcome == LoadOutcome::loaded || outcome == LoadOutcome::refused_busy;
     if (grows_with_view && kept) {
         if (view_open_) setMinimumSize(1150, 247);
@@ -1039,6 +1062,7 @@ PassOutcome Form1::run_loop_pass() {
     // Requests raised while that split loaded (a few at most: each pass clears its own).
     for (int more = 0; outcome == PassOutcome::split_loaded && loop_->request_pending() && more < 8; ++more)
         outcome = loop_->run_pass();
+    release_held_repaint(*this);
     show_split_list_run();
     show_2d_display_state();
     show_histogram_range_boxes();

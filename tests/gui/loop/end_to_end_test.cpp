@@ -41,6 +41,24 @@ namespace {
 
 using test::answer_next_dialog;
 
+// Counts the paints of a window at a height above `height`.
+class PaintsAbove : public QObject {
+public:
+    PaintsAbove(QWidget& window, int height) : window_(window), height_(height) { window.installEventFilter(this); }
+    ~PaintsAbove() override { window_.removeEventFilter(this); }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == &window_ && event->type() == QEvent::Paint && window_.height() > height_) ++count;
+        return false;
+    }
+
+private:
+    QWidget& window_;
+    int height_;
+};
+
 void answer_question(QMessageBox::StandardButton which, std::string* seen) {
     answer_next_dialog([which, seen](QWidget* w) {
         auto* box = qobject_cast<QMessageBox*>(w);
@@ -71,12 +89,16 @@ TEST(LoopEndToEnd, SelectLoadChangeSplitAndClose) {
     EXPECT_EQ(form->controls().as<QLineEdit>("textBox4")->text(), "5000");
 
     // "Load data": the first split, the interactive loop, the 3D view below the tabs.
+    PaintsAbove grown_paints(*form, 212);
     form->controls().as<QPushButton>("convertnow")->click();
     ASSERT_TRUE(form->analysis().recording_open());
     ASSERT_TRUE(form->view_open());
     EXPECT_GT(form->height(), 212);
     EXPECT_EQ(form->controls().as<QLineEdit>("split_loaded_tb")->text(), "1");
     ASSERT_TRUE(test::wait_until([&] { return test::view_on_screen(*form); }, "the 3D view shown"));
+    // The pages around the view are painted at the window's new size too.
+    EXPECT_TRUE(test::wait_until([&] { return grown_paints.count > 0; }, "the main window painted at its new size"));
+    EXPECT_TRUE(form->updatesEnabled());
     test::save_screen(*form, "loop_loaded.png");
 
     // Two dot plots of the loaded split's acceleration, created as the view's

@@ -157,5 +157,34 @@ TEST_F(MainFormLoadTest, PassesFollowChangesAndStopWhenIdle) {
     EXPECT_EQ(form_->loop_driver()->passes(), after);
 }
 
+// A pass asked for while the split loads (its steps hand the window its
+// events) runs once the load has ended, not in the middle of it.
+TEST_F(MainFormLoadTest, APassAskedForDuringTheLoadRunsAfterIt) {
+    choose_recording("p.txt");
+    long at_start = -1, at_end = -1;
+    QObject::connect(form_.get(), &Form1::load_started, [&] { at_start = form_->loop_driver()->passes(); });
+    QObject::connect(form_.get(), &Form1::load_ended, [&] { at_end = form_->loop_driver()->passes(); });
+    int asked = 0;
+    for (PostLoadStep& step : form_->analysis().post_load_chain()) {
+        // Asked for in the middle of the chain, with the window's events
+        // handled right after, as the next step's progress does.
+        if (step.name != "magnetometer_copies" && step.name != "trace_buffers") continue;
+        step.run = [inner = step.run, this, &asked](PostLoadContext& c) {
+            inner(c);
+            form_->loop_driver()->request_pass();
+            ++asked;
+            QCoreApplication::processEvents();
+        };
+    }
+    click("convertnow");
+    ASSERT_TRUE(form_->analysis().recording_open());
+    ASSERT_EQ(asked, 2);
+    ASSERT_GE(at_start, 0);
+    EXPECT_EQ(at_end, at_start) << "no pass ran while the split loaded";
+    EXPECT_TRUE(test::wait_until(
+        [&] { return form_->loop_driver()->passes() > at_end && form_->loop_driver()->idle(); },
+        "the passes after the load"));
+}
+
 }  // namespace
 }  // namespace zark::ketravon
