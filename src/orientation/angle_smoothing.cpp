@@ -441,7 +441,12 @@ public:
           sines_(heading, n, kHeadingRadiansPerCount) {}
 
     void along() {
-        std::vector<double> uc(static_cast<std::size_t>(std::min(block_, n_))), us(uc.size());
+        // The unit vectors of a stretch of blocks at a time, over point
+        // pieces on the pool: looked up in a large table, each waits on
+        // memory, and many threads wait at once.
+        const std::int64_t per_fill = kStretchBlocks;
+        const std::int64_t stretch = std::min(per_fill * block_, n_);
+        std::vector<double> uc(static_cast<std::size_t>(stretch)), us(uc.size());
         starts_.resize(static_cast<std::size_t>(blocks()));
         KalmanState s;
         // The running sums' additions go in the filters' loop: they hide in
@@ -451,10 +456,17 @@ public:
         for (std::int64_t k = 0; k < blocks(); ++k) {
             starts_[static_cast<std::size_t>(k)] = s;
             const std::int64_t b = k * block_, m = std::min(block_, n_ - b);
-            unit_vectors(b, m, uc.data(), us.data());
-            kalman_steps(s, uc.data(), us.data(), m, [&](std::int64_t j, double, double) {
-                sc = uc[static_cast<std::size_t>(j)] + sc;
-                ss = us[static_cast<std::size_t>(j)] + ss;
+            if (k % per_fill == 0) {
+                const std::int64_t fill = std::min(stretch, n_ - b);
+                for_point_pieces(0, fill, kStretchPiece, [&](std::int64_t pb, std::int64_t pe) {
+                    unit_vectors(b + pb, pe - pb, uc.data() + pb, us.data() + pb);
+                });
+            }
+            const double* const c = uc.data() + k % per_fill * block_;
+            const double* const sn = us.data() + k % per_fill * block_;
+            kalman_steps(s, c, sn, m, [&](std::int64_t j, double, double) {
+                sc = c[j] + sc;
+                ss = sn[j] + ss;
                 sums_.after_point(b + j, sc, ss);
             });
         }
@@ -488,6 +500,10 @@ public:
     }
 
 private:
+    // Blocks whose unit vectors the pass along the row asks for at a time,
+    // and the least points of each piece of them on the pool.
+    static constexpr std::int64_t kStretchBlocks = 16, kStretchPiece = 4096;
+
     std::int64_t blocks() const { return (n_ + block_ - 1) / block_; }
 
     // The filtered vectors of block k into x (cosines) and y (sines), from
