@@ -85,7 +85,6 @@ bool warm_up_for_first_load(const ControlStore& controls) {
     graph_data.warm_rows(rows_a_logger_load_writes());
     // The heading passes' kept rows, sized for the split.
     make_heading_rows_ready_beside(points);
-    make_angle_smoothing_rows_ready_beside(points);
     make_heading_pass_rows_ready_beside(points);
     make_heading_change_point_rows_ready_beside(points);
     // The buffers the pool's threads read the split's sectors into and
@@ -157,7 +156,6 @@ void wait_for_first_load_warm_up() {
     wait_for_warmed_split_copies();
     graph_data.wait_for_warm_rows();
     wait_for_heading_rows_ready();
-    wait_for_angle_smoothing_rows_ready();
     wait_for_heading_pass_rows_ready();
     wait_for_heading_change_point_rows_ready();
     lent_rows_work().wait();

@@ -76,30 +76,6 @@ void after_width_set() {
     request_later_step(LaterStep::redraw);
 }
 
-// The Kalman filter's rows of doubles (its unit vectors, then its filtered
-// vectors), kept from one pass to the next so that a pass over a split
-// reuses pages instead of fresh zeroed ones. Their users write every point
-// before they read it, so a row grows without a fill.
-constexpr int kScratchRows = 2;
-KeptRow<double>& scratch_rows(int k) {
-    static KeptRow<double> rows[kScratchRows];
-    return rows[k];
-}
-double* grown_scratch_row(int k, std::int64_t n) {
-    KeptRow<double>& r = scratch_rows(k);
-    if (r.size() < static_cast<std::size_t>(n)) row_for_overwrite(r, static_cast<std::size_t>(n));
-    return r.data();
-}
-// Making the rows ready ahead of a load; every use of them waits for it.
-WorkBeside& scratch_readiness() {
-    static WorkBeside w;
-    return w;
-}
-double* scratch_row(int k, std::int64_t n) {
-    scratch_readiness().wait();
-    return grown_scratch_row(k, n);
-}
-
 // Where the sines and cosines of a pass's counts come from: the table of the
 // product count x radians-per-count kept from row to row, else a table of
 // the row's own counts where they are fewer than half its points, else each
@@ -137,6 +113,13 @@ private:
 // namespace scope: they outlive the work that makes them ready.
 LentRows<double> lent_block_rooms;
 LentRows<double>& block_rooms() { return lent_block_rooms; }
+
+// The room of the Kalman filter's pass along the row: the unit vectors of a
+// stretch of blocks, asked for ahead of the filter's steps. Kept and made
+// ready ahead of a first load as the blocks' rooms are.
+constexpr std::int64_t kKalmanStretchBlocks = 16;
+LentRows<double> lent_stretch_rooms;
+LentRows<double>& stretch_rooms() { return lent_stretch_rooms; }
 
 // Doubles of a block's room for windows of width w: the sines, then the
 // cosines, of its points and the window's reach.
@@ -345,20 +328,11 @@ private:
 
 }  // namespace
 
-void make_angle_smoothing_rows_ready_beside(std::int64_t n) {
-    if (n <= 0) return;
-    scratch_rows(0);  // the rows outlive the work's thread (it is joined before they are destroyed)
-    scratch_readiness().start([n] {
-        for (int k = 0; k < kScratchRows; ++k) grown_scratch_row(k, n);
-    });
-}
-
-void wait_for_angle_smoothing_rows_ready() { scratch_readiness().wait(); }
-
 int circular_smoothing_widest() { return std::max(heading_smoothing_val, roll_smoothing_val); }
 
 void make_circular_smoothing_rooms_ready(int count, int width) {
     block_rooms().make_ready(count, block_room_length(width));
+    stretch_rooms().make_ready(1, 2 * static_cast<std::size_t>(kKalmanStretchBlocks * kKalmanBlock));
 }
 
 void build_roll_sin_cos_table() {
@@ -413,31 +387,27 @@ void shift_heading_offset(std::int32_t* heading, std::int64_t n, int width, doub
 
 namespace {
 
-// The unit vectors of heading[0, n) into xs (cosines) and ys (sines), over
-// point blocks, from the kept sine table of heading counts where it covers
-// the row.
-void heading_unit_vectors_into(const std::int32_t* heading, std::int64_t n, double* xs, double* ys) {
-    // Degrees x 4096 to radians: heading / 4096 x (pi / 180). Scaling by 4096
-    // is exact, so this is heading x (pi / 180 / 4096) to the last bit, the
-    // product the heading's circular smoothing uses: both share one table.
-    sines_and_cosines_of_counts(heading, n, kHeadingRadiansPerCount, ys, xs);
-}
+// The filters' state at one point of the row: each stage's estimates of the
+// cosine and the sine, the gain and error the two filters of a stage share
+// (they share their noise, so their gains are the same numbers), and
+// whether each stage's gain has stopped changing. A fresh filter per run:
+// the result depends on the input alone.
+struct KalmanState {
+    ScalarKalman first = HeadingKalman{}.x, second = HeadingKalman{}.x2;
+    double ex = first.estimate, ey = HeadingKalman{}.y.estimate;
+    double ex2 = second.estimate, ey2 = HeadingKalman{}.y2.estimate;
+    bool first_settled = false, second_settled = false;
+};
 
-// The filters of kalman_heading along the unit vectors of its row, held in
-// xs and ys (cosines and sines, n values each) and replaced there by the
-// filtered cosines and sines: each point's vector is read before its
-// filtered value is written over it, so no rows of their own are needed.
-// The running sums of the unit vectors go into sums.
-void kalman_filter_along(const HeadingRunningSumRows& sums, std::int64_t n, double* xs, double* ys) {
-    const auto un = static_cast<std::size_t>(n);
-    // The filters run along the row (each estimate follows the one before).
-    // A fresh filter per run: the result depends on the input alone. The
-    // cosine's and the sine's filters of a stage share their noise, so their
-    // gains are the same numbers and are worked out once; the gain depends on
-    // the step alone, and once both stages' gains stop changing the rest of
-    // the row runs with them fixed.
-    HeadingKalman k;
-    auto next_gain = [](ScalarKalman& f, bool& settled) {
+// Steps the filters from state s over the unit vectors (uc[j], us[j]) of
+// points j in [0, m), calling each(j, x, y) with the filtered vector of
+// point j; s is left at the state after point m - 1. The gain depends on
+// the step alone: once both stages' gains stop changing, the rest runs with
+// them fixed. Every run from the same state over the same vectors gives the
+// same bits, whichever stretch of the row it is part of.
+template <typename Each>
+inline void kalman_steps(KalmanState& s, const double* uc, const double* us, std::int64_t m, Each&& each) {
+    const auto next_gain = [](ScalarKalman& f, bool& settled) {
         if (settled) return f.gain;
         const double p = f.p, gain = f.gain;
         f.gain = f.p / (f.p + 10.0);
@@ -445,67 +415,164 @@ void kalman_filter_along(const HeadingRunningSumRows& sums, std::int64_t n, doub
         settled = f.p == p && f.gain == gain;
         return f.gain;
     };
-    // The running sums of the unit vectors (read by the heading change
-    // points) go along in the same loop: their additions hide in the
-    // filters' longer chains. Every so many of them are kept.
-    double sc = 0.0, ss = 0.0;
-    sums.cos[0] = sums.sin[0] = 0.0;
-    bool first_settled = false, second_settled = false;
-    double ex = k.x.estimate, ey = k.y.estimate, ex2 = k.x2.estimate, ey2 = k.y2.estimate;
-    std::size_t i = 0;
-    for (; i < un && !(first_settled && second_settled); ++i) {
-        const double uc = xs[i], us = ys[i];
-        sc = uc + sc;
-        ss = us + ss;
-        sums.after_point(static_cast<std::int64_t>(i), sc, ss);
-        const double g1 = next_gain(k.x, first_settled);
-        ex += g1 * (uc - ex);
-        ey += g1 * (us - ey);
-        const double g2 = next_gain(k.x2, second_settled);
+    double ex = s.ex, ey = s.ey, ex2 = s.ex2, ey2 = s.ey2;
+    std::int64_t j = 0;
+    for (; j < m && !(s.first_settled && s.second_settled); ++j) {
+        const double g1 = next_gain(s.first, s.first_settled);
+        ex += g1 * (uc[j] - ex);
+        ey += g1 * (us[j] - ey);
+        const double g2 = next_gain(s.second, s.second_settled);
         ex2 += g2 * (ex - ex2);
         ey2 += g2 * (ey - ey2);
-        xs[i] = ex2;
-        ys[i] = ey2;
+        each(j, ex2, ey2);
     }
-    const double g1 = k.x.gain, g2 = k.x2.gain;
-    for (; i < un; ++i) {
-        const double uc = xs[i], us = ys[i];
-        sc = uc + sc;
-        ss = us + ss;
-        sums.after_point(static_cast<std::int64_t>(i), sc, ss);
-        ex += g1 * (uc - ex);
-        ey += g1 * (us - ey);
+    const double g1 = s.first.gain, g2 = s.second.gain;
+    for (; j < m; ++j) {
+        ex += g1 * (uc[j] - ex);
+        ey += g1 * (us[j] - ey);
         ex2 += g2 * (ex - ex2);
         ey2 += g2 * (ey - ey2);
-        xs[i] = ex2;
-        ys[i] = ey2;
+        each(j, ex2, ey2);
     }
-    sums.at_end(n, sc, ss);
-    running_sums_filled();
-}
-
-// The angle of each filtered vector, over point blocks, shifted back by the lag.
-void kalman_angles(const double* xs, const double* ys, std::int64_t n, std::int32_t* dest) {
-    dest[0] = 0;
-    std::fill(dest + std::max<std::int64_t>(1, n - kKalmanLag), dest + n, 0);
-    const AngleChannelForm form{kDegreesPerRadian, DegreeFold::none, kHeadingScale};
-    for_point_pieces(kKalmanLag + 1, n, kPointsPerThread, [&](std::int64_t b, std::int64_t e) {
-        angle_channels_of_vectors(ys + b, xs + b, e - b, form, dest + (b - kKalmanLag));
-    });
+    s.ex = ex;
+    s.ey = ey;
+    s.ex2 = ex2;
+    s.ey2 = ey2;
 }
 
 }  // namespace
 
-void kalman_heading(const std::int32_t* heading, std::int64_t n, std::int32_t* dest) {
+// The Kalman-filtered heading of one row in two stages, neither of which
+// keeps a row of doubles. Along the row (one thread): each block's unit
+// vectors from the sines and cosines of its counts, the running sums of
+// the unit vectors (read by the heading change points) and the filters,
+// whose state is kept at the start of every block. Over those blocks (the
+// pool): each block's unit vectors again, the filters again from the
+// block's kept state (the same operations in the same order, so the same
+// bits) and the angles of the filtered vectors, shifted back by the lag.
+class KalmanFilterRow {
+public:
+    KalmanFilterRow(const std::int32_t* heading, std::int64_t n, std::int32_t* dest, std::int64_t block)
+        : heading_(heading), n_(n), dest_(dest), block_(std::max<std::int64_t>(block, 1)),
+          // The running sums of the row's unit vectors, shared with the
+          // heading change points, are filled along the way.
+          sums_(prepare_heading_pass(heading, n)),
+          // Degrees x 4096 to radians: heading / 4096 x (pi / 180). Scaling
+          // by 4096 is exact, so this is heading x (pi / 180 / 4096) to the
+          // last bit, the product the heading's circular smoothing uses: both
+          // share one table.
+          sines_(heading, n, kHeadingRadiansPerCount) {}
+
+    void along() {
+        // The unit vectors of a stretch of blocks at a time, over point
+        // pieces on the pool: looked up in a large table, each waits on
+        // memory, and many threads wait at once.
+        const std::int64_t per_fill = kStretchBlocks;
+        const std::int64_t stretch = std::min(per_fill * block_, n_);
+        const LentRows<double>::Lease room = stretch_rooms().borrow(2 * static_cast<std::size_t>(stretch));
+        double* const uc = room.data();
+        double* const us = uc + stretch;
+        starts_.resize(static_cast<std::size_t>(blocks()));
+        KalmanState s;
+        // The running sums' additions go in the filters' loop: they hide in
+        // the filters' longer chains. Every so many of them are kept.
+        double sc = 0.0, ss = 0.0;
+        sums_.cos[0] = sums_.sin[0] = 0.0;
+        for (std::int64_t k = 0; k < blocks(); ++k) {
+            starts_[static_cast<std::size_t>(k)] = s;
+            const std::int64_t b = k * block_, m = std::min(block_, n_ - b);
+            if (k % per_fill == 0) {
+                const std::int64_t fill = std::min(stretch, n_ - b);
+                for_point_pieces(0, fill, kStretchPiece, [&](std::int64_t pb, std::int64_t pe) {
+                    unit_vectors(b + pb, pe - pb, uc + pb, us + pb);
+                });
+            }
+            const double* const c = uc + k % per_fill * block_;
+            const double* const sn = us + k % per_fill * block_;
+            kalman_steps(s, c, sn, m, [&](std::int64_t j, double, double) {
+                sc = c[j] + sc;
+                ss = sn[j] + ss;
+                sums_.after_point(b + j, sc, ss);
+            });
+        }
+        sums_.at_end(n_, sc, ss);
+        running_sums_filled();
+    }
+
+    // dest at i - lag = the angle of the filtered vector at i for every i
+    // above the lag; point 0 and the last `lag` points are 0.
+    void angles() const {
+        dest_[0] = 0;
+        std::fill(dest_ + std::max<std::int64_t>(1, n_ - kKalmanLag), dest_ + n_, 0);
+        const AngleChannelForm form{kDegreesPerRadian, DegreeFold::none, kHeadingScale};
+        run_chunks(static_cast<int>(blocks()), [&](int k) {
+            const std::int64_t b = k * block_, e = std::min(b + block_, n_), from = std::max(b, kKalmanLag + 1);
+            if (from >= e) return;
+            // A block's filtered vectors go into a room of the circular
+            // smoothings' blocks, at least as long and made ready with them.
+            const LentRows<double>::Lease room = block_rooms().borrow(2 * static_cast<std::size_t>(e - b));
+            double* const xs = room.data();
+            double* const ys = xs + (e - b);
+            filtered_block(k, xs, ys);
+            angle_channels_of_vectors(ys + (from - b), xs + (from - b), e - from, form, dest_ + (from - kKalmanLag));
+        });
+    }
+
+    // The filtered vectors of the whole row into xs (cosines) and ys (sines).
+    void vectors(double* xs, double* ys) const {
+        run_chunks(static_cast<int>(blocks()), [&](int k) { filtered_block(k, xs + k * block_, ys + k * block_); });
+    }
+
+private:
+    // Blocks whose unit vectors the pass along the row asks for at a time,
+    // and the least points of each piece of them on the pool.
+    static constexpr std::int64_t kStretchBlocks = kKalmanStretchBlocks, kStretchPiece = 4096;
+
+    std::int64_t blocks() const { return (n_ + block_ - 1) / block_; }
+
+    // The filtered vectors of block k into x (cosines) and y (sines), from
+    // the filters' state kept at its start: each point's unit vector is
+    // written there first and read before its filtered value replaces it.
+    void filtered_block(std::int64_t k, double* x, double* y) const {
+        const std::int64_t b = k * block_, m = std::min(block_, n_ - b);
+        unit_vectors(b, m, x, y);
+        KalmanState s = starts_[static_cast<std::size_t>(k)];
+        kalman_steps(s, x, y, m, [x, y](std::int64_t j, double fx, double fy) {
+            x[j] = fx;
+            y[j] = fy;
+        });
+    }
+
+    // The unit vectors of points [b, b + m) into uc (cosines) and us (sines),
+    // from the kept table of heading counts where it covers the row (each
+    // entry asked for from memory a stretch of points ahead, past the block).
+    void unit_vectors(std::int64_t b, std::int64_t m, double* uc, double* us) const {
+        if (const SinCosTable* t = sines_.table()) return sines_and_cosines_from_table(*t, heading_ + b, 0, m, n_ - b, us, uc);
+        sines_.fill(heading_ + b, m, us, uc);
+    }
+
+    const std::int32_t* heading_;
+    std::int64_t n_;
+    std::int32_t* dest_;
+    std::int64_t block_;
+    HeadingRunningSumRows sums_;
+    PassSines sines_;
+    std::vector<KalmanState> starts_;  // the filters' state at each block's first point
+};
+
+void kalman_heading(const std::int32_t* heading, std::int64_t n, std::int32_t* dest, std::int64_t block) {
     if (n <= 0) return;
-    // The running sums of the row's unit vectors, shared with the heading
-    // change points, are filled along the way.
-    const HeadingRunningSumRows sums = prepare_heading_pass(heading, n);
-    double* xs = scratch_row(0, n);
-    double* ys = scratch_row(1, n);
-    heading_unit_vectors_into(heading, n, xs, ys);
-    kalman_filter_along(sums, n, xs, ys);
-    kalman_angles(xs, ys, n, dest);
+    KalmanFilterRow row(heading, n, dest, block);
+    row.along();
+    row.angles();
+}
+
+void kalman_filtered_vectors(const std::int32_t* heading, std::int64_t n, double* xs, double* ys,
+                             std::int64_t block) {
+    if (n <= 0) return;
+    KalmanFilterRow row(heading, n, nullptr, block);
+    row.along();
+    row.vectors(xs, ys);
 }
 
 void aav_channel(const std::int32_t* heading, const std::int32_t* pitch, const std::int32_t* roll, std::int64_t n,
@@ -698,24 +765,21 @@ void run_heading_kalman_filter_channel_160() {
 }
 
 KalmanChannelBeside::KalmanChannelBeside() {
-    n_ = loaded_split_points();
-    if (n_ <= 0) return;
+    const std::int64_t n = loaded_split_points();
+    if (n <= 0) return;
     // The rows are taken here, on the calling thread, before the filter's thread reads them.
     const std::int32_t* heading = std::as_const(graph_data).row(ch::heading_smoothed);
-    dest_ = graph_data.row_for_overwrite(ch::heading_kalman, n_);  // written whole
+    std::int32_t* dest = graph_data.row_for_overwrite(ch::heading_kalman, n);  // written whole
     // What the filter reads and fills along the row is made ready here, while
     // the pool is free: the filter's thread then runs along the row alone.
-    // Only the filter's ordered steps run on that thread; the angles of its
-    // vectors, over point blocks, follow in finish() on the pool.
+    // Only the filter's ordered steps run on that thread; its blocks, with
+    // the angles of their vectors, follow in finish() on the pool.
     LoadTraceSpan span("kalman_prepare");
-    const HeadingRunningSumRows sums = prepare_heading_pass(heading, n_);
-    xs_ = scratch_row(0, n_);
-    ys_ = scratch_row(1, n_);
-    heading_unit_vectors_into(heading, n_, xs_, ys_);
-    const auto run = [this, sums] {
+    row_ = std::make_unique<KalmanFilterRow>(heading, n, dest, kKalmanBlock);
+    const auto run = [this] {
         LoadTraceSpan span("kalman_along");
         try {
-            kalman_filter_along(sums, n_, xs_, ys_);
+            row_->along();
         } catch (...) {
             error_ = std::current_exception();
         }
@@ -733,10 +797,13 @@ KalmanChannelBeside::~KalmanChannelBeside() {
 
 void KalmanChannelBeside::finish() {
     if (thread_.joinable()) thread_.join();
-    if (error_) std::rethrow_exception(std::exchange(error_, nullptr));
-    if (n_ > 0 && xs_) {
-        kalman_angles(xs_, ys_, n_, dest_);
-        xs_ = nullptr;
+    if (error_) {
+        row_.reset();
+        std::rethrow_exception(std::exchange(error_, nullptr));
+    }
+    if (row_) {
+        row_->angles();
+        row_.reset();
     }
 }
 

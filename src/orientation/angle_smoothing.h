@@ -12,10 +12,13 @@
 #include <cstdint>
 #include <exception>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <thread>
 
 namespace zark {
+
+class KalmanFilterRow;
 
 // ---- Pure functions over rows ----
 
@@ -91,11 +94,23 @@ struct HeadingKalman {
 // Points the Kalman output is shifted back by (its lag).
 inline constexpr std::int64_t kKalmanLag = 50;
 
+// Points per block of the Kalman filter: its state is kept along the row at
+// each block's start only, and the filter runs again, block by block, from
+// there beside the block's angles, so that its working memory does not grow
+// with the row.
+inline constexpr std::int64_t kKalmanBlock = 8192;
+
 // Kalman-filtered heading of a smoothed heading row (degrees x 4096): dest at
 // i - 50 = the filtered angle at i for every i above 50, degrees x 4096 in
 // -180 ... 180. Point 0 and the last 50 points are 0. Each call starts from a
-// fresh filter, so the same input always gives the same output.
-void kalman_heading(const std::int32_t* heading, std::int64_t n, std::int32_t* dest);
+// fresh filter, so the same input always gives the same output, whatever
+// the points per block (at least 1).
+void kalman_heading(const std::int32_t* heading, std::int64_t n, std::int32_t* dest,
+                    std::int64_t block = kKalmanBlock);
+// The filtered unit vectors (cosines into xs, sines into ys, n each) whose
+// angles kalman_heading writes, worked out in the same way.
+void kalman_filtered_vectors(const std::int32_t* heading, std::int64_t n, double* xs, double* ys,
+                             std::int64_t block = kKalmanBlock);
 
 // AAV over rows of heading (x 4096), pitch and roll (x 500) into dest (x
 // 4096): per point the root of the summed squares of half the heading change,
@@ -131,8 +146,10 @@ void run_heading_kalman_filter_channel_160();
 // when the system refuses a thread), so the caller can work meanwhile on
 // passes that neither write the smoothed heading nor read or write channel
 // 160 (the angular velocities). finish() waits for the filter, throws what it
-// threw, and writes channel 160 from its result over point blocks; until
-// then the channel holds no result. The destructor waits for the filter.
+// threw, and writes channel 160 over point blocks, each block's filter run
+// again from its state kept along the row (so the smoothed heading must be
+// unchanged until then); until then the channel holds no result. The
+// destructor waits for the filter.
 class KalmanChannelBeside {
 public:
     KalmanChannelBeside();
@@ -144,10 +161,7 @@ public:
 private:
     std::thread thread_;
     std::exception_ptr error_;
-    std::int64_t n_ = 0;
-    std::int32_t* dest_ = nullptr;
-    double* xs_ = nullptr;
-    double* ys_ = nullptr;
+    std::unique_ptr<KalmanFilterRow> row_;
 };
 // smooth_pitch_roll_heading(true, KalmanRun::by_caller) that starts the
 // Kalman channel into `kalman` as soon as the smoothed heading is complete, so
@@ -166,18 +180,12 @@ void roll_smoothing_set_Click();
 void heading_smoothing_set_Click();
 void calculate_aav();
 
-// Sizes the smoothings' and the Kalman filter's kept working rows for rows of
-// n points and first-writes their pages on a thread of its own; the passes
-// wait for it before they use the rows.
-void make_angle_smoothing_rows_ready_beside(std::int64_t n);
-// Waits until the rows are ready.
-void wait_for_angle_smoothing_rows_ready();
-
 // The widest of the heading's and the roll's smoothing windows now.
 int circular_smoothing_widest();
 // Makes `count` working rooms of the circular smoothings' blocks ready (as
 // many as the pool works blocks at once) for windows of up to `width`
-// points, their pages first written here.
+// points, and the Kalman filter's room for its pass along the row, their
+// pages first written here (the filter's blocks borrow the smoothings' rooms).
 void make_circular_smoothing_rooms_ready(int count, int width);
 
 // Builds the kept sine and cosine table of a whole circle of roll counts

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <numbers>
 #include <random>
@@ -111,6 +112,17 @@ void reference_kalman(const std::int32_t* heading, std::int64_t n, std::int32_t*
         const double x = k.KALMANx2(k.KALMANx(std::cos(r)));
         const double y = k.KALMANy2(k.KALMANy(std::sin(r)));
         if (i > kKalmanLag) dest[i - kKalmanLag] = to_channel(std::atan2(y, x) * kDeg * 4096.0);
+    }
+}
+
+// The filtered unit vectors of reference_kalman.
+void reference_kalman_vectors(const std::int32_t* heading, std::int64_t n, double* xs, double* ys) {
+    HeadingKalman k;
+    const double to_radians = std::numbers::pi / (180.0 * 4096.0);
+    for (std::int64_t i = 0; i < n; ++i) {
+        const double r = heading[i] * to_radians;
+        xs[i] = k.KALMANx2(k.KALMANx(std::cos(r)));
+        ys[i] = k.KALMANy2(k.KALMANy(std::sin(r)));
     }
 }
 
@@ -323,6 +335,56 @@ TEST_P(AnglePassesInBlocks, KalmanHeadingEqualsTheSingleLoop) {
         reference_kalman(rows.heading.data(), n, want.data());
         EXPECT_EQ(got, want) << n << " points";
     }
+}
+
+// The filter runs along the row keeping its state at each block's start,
+// then again over every block from there: the same values as the single
+// loop for rows shorter than a block, of exactly one, one point over, and
+// of several, with block edges before, at and after the points where each
+// stage's gain stops changing, and unit vectors from the kept table of
+// heading counts, from a table of the row's own counts or point by point.
+TEST_P(AnglePassesInBlocks, KalmanHeadingOverBlocksEqualsTheSingleLoop) {
+    // The step after which a stage's gain and error no longer change.
+    const auto settling_step = [](ScalarKalman f) {
+        for (std::int64_t step = 1;; ++step) {
+            const double p = f.p, gain = f.gain;
+            f.step(0.0);
+            if (f.p == p && f.gain == gain) return step;
+        }
+    };
+    const std::int64_t first = settling_step(HeadingKalman{}.x), second = settling_step(HeadingKalman{}.x2);
+    ASSERT_GT(first, 3 * second);
+    build_kept_sin_cos_table(std::numbers::pi / 180.0 / 4096.0, CountRange{0, 360 * 4096 - 1});
+    std::vector<std::int32_t> in_circle(rows.heading), far_narrow(rows.heading);
+    for (auto& h : in_circle) h = (h % (360 * 4096) + 360 * 4096) % (360 * 4096);
+    for (auto& h : far_narrow) h = 1'000'000'000 + (h % 4000 + 4000) % 4000;  // past any kept table
+    // Whole degrees held for a few hundred points: the filtered vector settles.
+    std::vector<std::int32_t> held(rows.heading.size());
+    for (std::size_t i = 0; i < held.size(); ++i) held[i] = static_cast<std::int32_t>(i / 300 * 37 % 360 * 4096);
+    struct Source {
+        const char* name;
+        const std::vector<std::int32_t>& row;
+    };
+    for (const Source source : {Source{"kept table", in_circle}, Source{"own table", far_narrow},
+                                Source{"point by point", rows.heading}, Source{"held whole degrees", held}})
+        for (const std::int64_t block : {kKalmanBlock, second - 1, second, first - 1, first, first + 1, first / 3})
+            for (const std::int64_t n : {block - 1, block, block + 1, 5 * block + 3, 40 * block + 11}) {
+                if (n < 1 || n > kPoints) continue;
+                std::fill(got.begin(), got.end(), -7);
+                std::fill(want.begin(), want.end(), -7);
+                const std::string what = std::string(source.name) + ", blocks of " + std::to_string(block) + ", " +
+                                         std::to_string(n) + " points";
+                kalman_heading(source.row.data(), n, got.data(), block);
+                reference_kalman(source.row.data(), n, want.data());
+                ASSERT_EQ(got, want) << what;
+                // The channel values seldom turn on the vectors' last bits: those are compared bit for bit.
+                const auto un = static_cast<std::size_t>(n);
+                std::vector<double> got_x(un), got_y(un), want_x(un), want_y(un);
+                kalman_filtered_vectors(source.row.data(), n, got_x.data(), got_y.data(), block);
+                reference_kalman_vectors(source.row.data(), n, want_x.data(), want_y.data());
+                ASSERT_EQ(0, std::memcmp(got_x.data(), want_x.data(), un * sizeof(double))) << what;
+                ASSERT_EQ(0, std::memcmp(got_y.data(), want_y.data(), un * sizeof(double))) << what;
+            }
 }
 
 // Rows whose counts span fewer values than half their points (a pitch or a
