@@ -963,7 +963,9 @@ void _3d_2d_marked_events_graph_data_transfer() {
     // the row's marked points, written in blocks on threads.
     static MarkedPoints index;
     index.update(me, graph_data.points());
-    const auto [from, entries] = index.within(left, right);
+    // Plain names, not a structured binding: the lambdas below capture them.
+    const std::pair<std::int64_t, std::int64_t> within = index.within(left, right);
+    const std::int64_t from = within.first, entries = within.second;
     // Each entry is (x, low), (x, high) with the strip's heights, and its two
     // colours (each Marked Event's RGBA worked out once).
     MarkedEventColours colours{};
