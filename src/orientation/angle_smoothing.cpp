@@ -330,7 +330,7 @@ private:
 
 int circular_smoothing_widest() { return std::max(heading_smoothing_val, roll_smoothing_val); }
 
-void make_circular_smoothing_rooms_ready(int count, int width) {
+void make_angle_smoothing_rooms_ready(int count, int width) {
     block_rooms().make_ready(count, block_room_length(width));
     stretch_rooms().make_ready(1, 2 * static_cast<std::size_t>(kKalmanStretchBlocks * kKalmanBlock));
 }

@@ -182,11 +182,12 @@ void calculate_aav();
 
 // The widest of the heading's and the roll's smoothing windows now.
 int circular_smoothing_widest();
-// Makes `count` working rooms of the circular smoothings' blocks ready (as
-// many as the pool works blocks at once) for windows of up to `width`
-// points, and the Kalman filter's room for its pass along the row, their
-// pages first written here (the filter's blocks borrow the smoothings' rooms).
-void make_circular_smoothing_rooms_ready(int count, int width);
+// Makes the angle smoothings' working rooms ready, their pages first written
+// here: `count` rooms of the circular smoothings' blocks (as many as the pool
+// works blocks at once) for windows of up to `width` points, which the
+// Kalman filter's blocks borrow too, and the Kalman filter's room for its
+// pass along the row.
+void make_angle_smoothing_rooms_ready(int count, int width);
 
 // Builds the kept sine and cosine table of a whole circle of roll counts
 // (degrees x 500, -180 to 180) that the roll's circular smoothing reads,

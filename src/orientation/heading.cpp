@@ -381,7 +381,7 @@ void make_heading_pass_rows_ready_beside(std::int64_t n) {
         KeptRow<std::uint8_t>& ok_row = computed_points_row();
         if (ok_row.size() < static_cast<std::size_t>(n)) row_for_overwrite(ok_row, static_cast<std::size_t>(n));
         direction_rows().make_ready(pieces, kDirectionRowLength);
-        make_circular_smoothing_rooms_ready(pieces, width);
+        make_angle_smoothing_rooms_ready(pieces, width);
     });
 }
 

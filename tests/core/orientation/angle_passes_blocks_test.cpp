@@ -231,7 +231,7 @@ TEST_P(AnglePassesInBlocks, CircularSmoothingInRoomsReadiedForAnotherWidthEquals
         int readied_for, width, passes;
     };
     for (const Case c : {Case{2, 301, 1}, Case{1001, 7, 2}, Case{7, 8, 3}}) {
-        make_circular_smoothing_rooms_ready(GetParam(), c.readied_for);
+        make_angle_smoothing_rooms_ready(GetParam(), c.readied_for);
         const double to_radians = std::numbers::pi / (180.0 * 4096.0);
         smooth_angles_circular(rows.heading.data(), kPoints, c.width, c.passes, 4096.0, to_radians,
                                AngleRange::zero_to_360, got.data());
