@@ -46,7 +46,7 @@ void View3dPanel::prepare_window(std::string_view width_text, std::string_view h
     if (window_ || !host_) return;
     std::int32_t width = 0, height = 0;
     view_size_at_open(width_text, height_text, width, height);
-    if (prepared_window_ && prepared_window_->size() == QSize(width, height)) return;
+    if (prepared_window_ && prepared_size_ == QSize(width, height)) return;
     drop_prepared_window();
     auto* window = new GlViewWindow(nullptr, nullptr, QSize(width, height));
     if (!window->valid()) {
@@ -55,7 +55,11 @@ void View3dPanel::prepare_window(std::string_view width_text, std::string_view h
     }
     prepared_window_ = window;
     prepared_container_ = QWidget::createWindowContainer(window, host_);
+    // The container sizes the window it holds: it takes the window's size,
+    // not a widget's default one.
+    prepared_container_->resize(width, height);
     prepared_container_->hide();
+    prepared_size_ = QSize(width, height);
     window->draw_unseen_frame();
     // The renderer as the opening makes it (its set-up leaves the context's
     // state as on a fresh context); its draw list is filled in now too.
@@ -68,13 +72,14 @@ void View3dPanel::drop_prepared_window() {
     if (prepared_container_) delete prepared_container_.data();  // destroys the window with it
     prepared_container_ = nullptr;
     prepared_window_ = nullptr;
+    prepared_size_ = QSize();
 }
 
 void View3dPanel::open_window(const ViewLayout& layout) {
     close_window();  // the previous window goes first
     const QSize size(layout.view_width, layout.view_height);
     const std::array<int, 3> perspective{GLpersp, perspective_near, perspective_far};
-    if (prepared_window_ && prepared_container_ && prepared_renderer_ && prepared_window_->size() == size &&
+    if (prepared_window_ && prepared_container_ && prepared_renderer_ && prepared_size_ == size &&
         prepared_perspective_ == perspective) {
         window_ = prepared_window_;
         container_ = prepared_container_;

@@ -13,6 +13,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QSize>
 #include <QTimer>
 #include <array>
 #include <functional>
@@ -114,6 +115,7 @@ private:
     QPointer<QWidget> prepared_container_;
     GlViewWindow* prepared_window_ = nullptr;
     std::unique_ptr<COpenGL> prepared_renderer_;
+    QSize prepared_size_;  // the size it was made in
     std::array<int, 3> prepared_perspective_{};  // GLpersp and its near and far when it was made
     std::unique_ptr<COpenGL> renderer_;
     QTimer timer1_;

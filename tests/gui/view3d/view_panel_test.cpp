@@ -255,6 +255,11 @@ TEST_F(View3dPanelTest, AWindowMadeAheadIsTheOneTheViewOpensInWithTheSameFirstFr
             EXPECT_EQ(panel.container(), nullptr);
             panel.prepare_window("640", "320");  // asked again: the same window
             EXPECT_EQ(panel.prepared_window(), made);
+            // The events handled while the user chooses leave it as made:
+            // its hidden container does not size it to its own default.
+            for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+            EXPECT_EQ(made->size(), QSize(640, 320));
+            EXPECT_EQ(panel.prepared_window(), made);
         }
         QImage first;
         QObject::connect(&panel, &View3dPanel::frame_drawn, [&] {
