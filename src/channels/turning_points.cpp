@@ -191,9 +191,23 @@ double* kept_slots(std::size_t n) {
     return row.data();
 }
 
-// Working room of the threads of the dispersion pass, the same way.
+// Working room of the threads of the dispersion pass, the same way; once
+// the pass has ended, the change points' sums and directions go in it.
 double* kept_room(std::size_t n) {
     static KeptRow<double> row;
+    if (row.size() < n) row_for_overwrite(row, n);
+    return row.data();
+}
+
+// A turn found at a change point: the point and the angle turned.
+struct Turn {
+    std::int32_t at;
+    float angle;
+};
+
+// Room for the turns of one computation, the same way.
+Turn* kept_turns(std::size_t n) {
+    static KeptRow<Turn> row;
     if (row.size() < n) row_for_overwrite(row, n);
     return row.data();
 }
@@ -492,17 +506,20 @@ HeadingChangePoints calculate_heading_change_points(std::span<const std::int32_t
 
     // The running sums at the change points, added again over pieces of the
     // list, then the direction of every segment between neighbouring change
-    // points (over point blocks), then the turns along the row.
-    static std::vector<double> kept_directions, kept_cos_at, kept_sin_at;
-    if (kept_directions.size() < cp - 1) kept_directions.resize(cp - 1);
-    if (kept_cos_at.size() < cp) kept_cos_at.resize(cp), kept_sin_at.resize(cp);
-    double* const directions = kept_directions.data();  // written whole before it is read
-    double* const cs = kept_cos_at.data();
-    double* const sn = kept_sin_at.data();
-    for_point_pieces(0, static_cast<std::int64_t>(cp), kPointsPerThread / 8, [&](std::int64_t b, std::int64_t e) {
+    // points (over point blocks), then the turns along the row. They go in
+    // the working room of the dispersion pass, which has ended (each row is
+    // written whole before it is read): its pages are mapped already.
+    double* const cs = kept_room(3 * cp);
+    double* const sn = cs + cp;
+    double* const directions = sn + cp;
+    // A piece of the list adds the sums again over the points its change
+    // points span (some tens a change point): pieces of a few hundred change
+    // points keep every thread busy.
+    constexpr std::int64_t kChangePointsPerPiece = 512;
+    for_point_pieces(0, static_cast<std::int64_t>(cp), kChangePointsPerPiece, [&](std::int64_t b, std::int64_t e) {
         sums.at(out.change_points.data() + b, e - b, cs + b, sn + b);
     });
-    for_point_pieces(0, static_cast<std::int64_t>(cp - 1), kPointsPerThread / 8, [&](std::int64_t b, std::int64_t e) {
+    for_point_pieces(0, static_cast<std::int64_t>(cp - 1), kChangePointsPerPiece, [&](std::int64_t b, std::int64_t e) {
         for (std::int64_t k = b; k < e; ++k)
             directions[static_cast<std::size_t>(k)] = std::atan2(sn[k + 1] - sn[k], cs[k + 1] - cs[k]) / kRad;
     });
@@ -512,8 +529,8 @@ HeadingChangePoints calculate_heading_change_points(std::span<const std::int32_t
     // there, side by side, and only where a turn lies. Change points rise
     // along the row, so each piece of the list writes its own stretch of the
     // rows.
-    static std::vector<std::pair<std::int32_t, float>> kept_turns;
-    kept_turns.clear();
+    Turn* const turns = clear_marks ? nullptr : kept_turns(cp);
+    std::int64_t turn_count = 0;
     // Segments that start at the second up to the third-last change point.
     for (std::size_t k = 1; k + 2 < cp; ++k) {
         const double dir = directions[k];
@@ -525,22 +542,23 @@ HeadingChangePoints calculate_heading_change_points(std::span<const std::int32_t
                 detected[at] = true;
                 detected_angle[at] = static_cast<float>(turn);
             } else {
-                kept_turns.emplace_back(out.change_points[k], static_cast<float>(turn));
+                turns[turn_count++] = {out.change_points[k], static_cast<float>(turn)};
             }
             accepted = dir;
             ++out.detected;
         }
     }
-    for_point_pieces(0, static_cast<std::int64_t>(kept_turns.size()), 16,
-                     [&](std::int64_t b, std::int64_t e) {
-                         for (std::int64_t t = b; t < e; ++t) {
-                             const auto& [at, turn] = kept_turns[static_cast<std::size_t>(t)];
-                             detected[static_cast<std::size_t>(at)] = true;
-                             detected_angle[static_cast<std::size_t>(at)] = turn;
-                         }
-                     });
-    if (marks_at)
-        for (const auto& turn : kept_turns) marks_at->push_back(turn.first);
+    for_point_pieces(0, turn_count, 16, [&](std::int64_t b, std::int64_t e) {
+        for (std::int64_t t = b; t < e; ++t) {
+            const auto at = static_cast<std::size_t>(turns[t].at);
+            detected[at] = true;
+            detected_angle[at] = turns[t].angle;
+        }
+    });
+    if (marks_at) {
+        marks_at->reserve(marks_at->size() + static_cast<std::size_t>(turn_count));
+        for (std::int64_t t = 0; t < turn_count; ++t) marks_at->push_back(turns[t].at);
+    }
     return out;
 }
 

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <iterator>
 #include <cstring>
+#include <system_error>
 
 #include <sys/mman.h>
 #include <unistd.h>
@@ -147,6 +148,20 @@ std::optional<std::uint64_t> array_bytes(const ArraySpec& spec, std::int64_t cou
     return bytes;
 }
 
+// A block of fresh anonymous pages (they read 0 and cost nothing until
+// touched); null when the system refuses it.
+void* map_fresh(std::size_t bytes) {
+    void* mapped = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (mapped == MAP_FAILED) return nullptr;
+#ifdef MADV_HUGEPAGE
+    // Arrays of several megabytes: the system is asked for 2 MiB pages
+    // where it offers them (the whole 2 MiB stretches inside the array),
+    // one fault per 2 MiB first written instead of one per 4 KiB.
+    if (bytes >= kLargePageThreshold) ::madvise(mapped, bytes, MADV_HUGEPAGE);
+#endif
+    return mapped;
+}
+
 }  // namespace
 
 void* PerLoadArena::obtain(const ArraySpec& spec, std::int64_t count) {
@@ -156,21 +171,18 @@ void* PerLoadArena::obtain(const ArraySpec& spec, std::int64_t count) {
     if (refuse_ && refuse_(spec.name, bytes)) return nullptr;
     void* data = nullptr;
     const bool rewritten = spec.placement == P::load && spec.order < rewritten_.size() && rewritten_[spec.order];
-    if (bytes >= kMapThreshold && (data = reuse_spare(static_cast<std::size_t>(bytes), rewritten)) != nullptr) {
+    if (bytes >= kMapThreshold && spec.placement == P::load &&
+        (data = take_ready(spec, static_cast<std::size_t>(bytes))) != nullptr) {
+        mapped_.emplace(data, static_cast<std::size_t>(bytes));
+        taken_ready_.emplace_back(data, static_cast<std::size_t>(bytes));
+    } else if (bytes >= kMapThreshold && (data = reuse_spare(static_cast<std::size_t>(bytes), rewritten)) != nullptr) {
         mapped_.emplace(data, static_cast<std::size_t>(bytes));
     } else if (bytes >= kMapThreshold) {
         // Fresh anonymous pages read as zero and cost nothing until touched;
         // a reused heap block would have to be cleared byte by byte (a
         // previous load's block is cleared only where it was written).
-        void* mapped = ::mmap(nullptr, static_cast<std::size_t>(bytes), PROT_READ | PROT_WRITE,
-                              MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-        if (mapped == MAP_FAILED) return nullptr;
-#ifdef MADV_HUGEPAGE
-        // Arrays of several megabytes: the system is asked for 2 MiB pages
-        // where it offers them (the whole 2 MiB stretches inside the array),
-        // one fault per 2 MiB first written instead of one per 4 KiB.
-        if (bytes >= kLargePageThreshold) ::madvise(mapped, static_cast<std::size_t>(bytes), MADV_HUGEPAGE);
-#endif
+        void* mapped = map_fresh(static_cast<std::size_t>(bytes));
+        if (mapped == nullptr) return nullptr;
         mapped_.emplace(mapped, static_cast<std::size_t>(bytes));
         data = mapped;
     } else {
@@ -266,9 +278,89 @@ void PerLoadArena::unmap_spares() {
     }
 }
 
+void PerLoadArena::make_blocks_ready(std::span<const ArraySpec* const> arrays, const SizeSymbols& symbols) {
+    drop_ready_blocks();
+    for (const ArraySpec* spec : arrays) {
+        if (spec->placement != P::load) continue;
+        const std::optional<std::int64_t> count = element_count(*spec, symbols);
+        const std::optional<std::uint64_t> bytes = count ? array_bytes(*spec, *count) : std::nullopt;
+        if (!bytes || *bytes < kMapThreshold) continue;
+        void* block = map_fresh(static_cast<std::size_t>(*bytes));
+        if (block == nullptr) continue;
+        ready_blocks_.push_back({spec->order, block, static_cast<std::size_t>(*bytes)});
+    }
+    if (ready_blocks_.empty()) return;
+    ready_stop_.store(false, std::memory_order_relaxed);
+    const auto write = [blocks = ready_blocks_, this] {
+        static const std::size_t page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+        for (const ReadyBlock& b : blocks) {
+            volatile unsigned char* const bytes = static_cast<unsigned char*>(b.data);
+            for (std::size_t at = 0; at < b.bytes; at += page) {
+                if (ready_stop_.load(std::memory_order_relaxed)) return;
+                bytes[at] = 0;
+            }
+        }
+    };
+    try {
+        ready_writer_ = std::thread(write);
+    } catch (const std::system_error&) {
+        // No thread: the load faults the pages in itself.
+    }
+}
+
+void PerLoadArena::wait_for_ready_blocks() {
+    if (ready_writer_.joinable()) ready_writer_.join();
+}
+
+void PerLoadArena::stop_ready_writer() {
+    ready_stop_.store(true, std::memory_order_relaxed);
+    wait_for_ready_blocks();
+}
+
+void* PerLoadArena::take_ready(const ArraySpec& spec, std::size_t bytes) {
+    const auto it = std::find_if(ready_blocks_.begin(), ready_blocks_.end(),
+                                 [&](const ReadyBlock& b) { return b.order == spec.order && b.bytes == bytes; });
+    if (it == ready_blocks_.end()) return nullptr;
+    void* block = it->data;
+    ready_blocks_.erase(it);
+    return block;
+}
+
+void PerLoadArena::drop_ready_blocks() {
+    stop_ready_writer();
+    for (const ReadyBlock& b : ready_blocks_) ::munmap(b.data, b.bytes);
+    ready_blocks_.clear();
+}
+
+std::size_t PerLoadArena::return_unwritten_ready_pages() {
+    static const std::size_t page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+    std::vector<unsigned char*> unwritten;
+    for (const auto& [data, bytes] : taken_ready_) {
+        auto* const base = static_cast<unsigned char*>(data);
+        for (std::size_t at = 0; at + page <= bytes; at += page) {
+            // A written page mostly shows in its first bytes.
+            constexpr std::size_t kStep = 256;
+            std::size_t off = 0;
+            while (off < page && all_zero_bytes(base + at + off, std::min(kStep, page - off))) off += kStep;
+            if (off >= page) unwritten.push_back(base + at);
+        }
+    }
+    taken_ready_.clear();
+    // Neighbouring pages given back together.
+    for (std::size_t k = 0; k < unwritten.size();) {
+        std::size_t run = 1;
+        while (k + run < unwritten.size() && unwritten[k + run] == unwritten[k] + run * page) ++run;
+        ::madvise(unwritten[k], run * page, MADV_DONTNEED);
+        k += run;
+    }
+    return unwritten.size();
+}
+
 const ArraySpec* PerLoadArena::allocate(const PerLoadTable& table, const SizeSymbols& symbols,
                                         const ArrayConditions& conditions,
                                         const std::function<void(const ArraySpec&)>& after_each) {
+    // Blocks made ready are taken as far as their pages were written.
+    stop_ready_writer();
     release_arrays(true);
     rewritten_.assign(table.end_position(), false);
     for (const ArraySpec* row : table.rows())
@@ -311,11 +403,15 @@ const ArraySpec* PerLoadArena::allocate(const PerLoadTable& table, const SizeSym
         if (after_each) after_each(spec);
     }
     unmap_spares();
+    drop_ready_blocks();
     ready_ = true;
     return nullptr;
 }
 
-void PerLoadArena::release() { release_arrays(false); }
+void PerLoadArena::release() {
+    drop_ready_blocks();
+    release_arrays(false);
+}
 
 void PerLoadArena::release_arrays(bool keep_blocks) {
     // A mapped block kept aside stays mapped; the others go back now.
@@ -331,6 +427,7 @@ void PerLoadArena::release_arrays(bool keep_blocks) {
         slot = Slot{};
     }
     if (!keep_blocks) unmap_spares();
+    taken_ready_.clear();
     reserved_bytes_ = 0;
     ready_ = false;
     // One count for every arena of the process.

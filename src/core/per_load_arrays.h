@@ -19,6 +19,7 @@
 //                  capacity (its count from the size symbols).
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -27,7 +28,9 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace zark {
@@ -174,6 +177,23 @@ public:
                               const std::function<void(const ArraySpec&)>& after_each = {});
     void release();
 
+    // Ahead of a load, while the program waits for the user: maps a block
+    // for each of the `load` arrays given, of its size for `symbols`, and
+    // has their pages first written (zeros) on a thread of its own. The next
+    // allocate() stops that writing where it is (the pages not reached read
+    // 0 all the same), hands each block to its array when the load asks for
+    // the same number of bytes and unmaps the others: the load then writes
+    // those arrays without faulting their pages in one at a time. A second
+    // call drops the blocks of the first.
+    void make_blocks_ready(std::span<const ArraySpec* const> arrays, const SizeSymbols& symbols);
+    // Waits until the blocks made ready have their pages written.
+    void wait_for_ready_blocks();
+    // After the load that took blocks made ready: gives the pages of theirs
+    // that still hold nothing but zeros back to the system (they read 0 as
+    // before), so resident memory follows what the load wrote. Returns the
+    // number of pages given back.
+    std::size_t return_unwritten_ready_pages();
+
     void set_refuse(Refuse refuse) { refuse_ = std::move(refuse); }
 
     bool ready() const { return ready_; }
@@ -250,6 +270,12 @@ private:
     // cleared one.
     void* reuse_spare(std::size_t bytes, bool rewritten_whole);
     void unmap_spares();
+    // Stops the writing of the blocks made ready and waits for it.
+    void stop_ready_writer();
+    // A block made ready for `spec` of exactly `bytes` bytes, taken; null when none.
+    void* take_ready(const ArraySpec& spec, std::size_t bytes);
+    // Stops the writing and unmaps the blocks made ready and not taken.
+    void drop_ready_blocks();
 
     // Blocks taken straight from the system as fresh zero pages, with their sizes.
     std::unordered_map<void*, std::size_t> mapped_;
@@ -261,6 +287,18 @@ private:
     std::unordered_multimap<std::size_t, void*> uncleared_spares_;
     // The allocated table's rewritten-whole answers, by position.
     std::vector<bool> rewritten_;
+
+    // Blocks made ready for the next load (make_blocks_ready): the array's
+    // place, the block and its bytes; and those the allocated load took.
+    struct ReadyBlock {
+        std::uint16_t order;
+        void* data;
+        std::size_t bytes;
+    };
+    std::vector<ReadyBlock> ready_blocks_;
+    std::vector<std::pair<void*, std::size_t>> taken_ready_;
+    std::thread ready_writer_;
+    std::atomic<bool> ready_stop_{false};
 
     std::vector<Slot> slots_;  // by the rows' places
     SizeSymbols symbols_;

@@ -10,6 +10,7 @@
 #include "core/channel_matrix.h"
 #include "core/control_store.h"
 #include "core/fresh_pages.h"
+#include "core/per_load_arrays.h"
 #include "core/state.h"
 #include "channels/ppam_variance.h"
 #include "core/point_blocks.h"
@@ -21,6 +22,7 @@
 #include "orientation/angle_smoothing.h"
 #include "orientation/heading.h"
 #include "vis/colour_maps.h"
+#include "vis/per_load_arrays.h"
 #include "vis/state.h"
 
 namespace zark {
@@ -72,6 +74,15 @@ WorkBeside& lent_rows_work() {
     return w;
 }
 
+// The per-load arrays a default load of a logger recording writes over
+// most of their pages (the heading change points' dispersion, marks and
+// angles): their blocks are made ready with the rows.
+constexpr const ArraySpec* kLoggerLoadArrays[] = {
+    &vis_arrays::turning_points,
+    &vis_arrays::turning_points_detected,
+    &vis_arrays::turning_points_detected_angle,
+};
+
 }  // namespace
 
 std::span<const int> rows_a_logger_load_writes() { return kLoggerLoadRows; }
@@ -87,6 +98,11 @@ bool warm_up_for_first_load(const ControlStore& controls) {
     make_heading_rows_ready_beside(points);
     make_heading_pass_rows_ready_beside(points);
     make_heading_change_point_rows_ready_beside(points);
+    // The per-load arrays' blocks, sized as the load sizes them for a split
+    // of this length.
+    SizeSymbols split;
+    split.E = points;
+    per_load_arena().make_blocks_ready(kLoggerLoadArrays, split);
     // The buffers the pool's threads read the split's sectors into and
     // work out the variance in: as many as the pool runs pieces at once.
     const int pieces = point_block_threads();
@@ -160,8 +176,12 @@ void wait_for_first_load_warm_up() {
     wait_for_heading_change_point_rows_ready();
     lent_rows_work().wait();
     table_work().wait();
+    per_load_arena().wait_for_ready_blocks();
 }
 
-void end_first_load_warm_up() { graph_data.return_unwritten_warm_rows(); }
+void end_first_load_warm_up() {
+    graph_data.return_unwritten_warm_rows();
+    per_load_arena().return_unwritten_ready_pages();
+}
 
 }  // namespace zark

@@ -6,7 +6,8 @@
 // recording is analysed the split's length is known, so the matrix is
 // allocated in the shape the load will ask for and the rows such a load
 // writes are first touched on threads of their own, as are the heading
-// passes' kept working rows and the split's copy of the cascade bits that
+// passes' kept working rows, the blocks of the per-load arrays the heading
+// change points write, and the split's copy of the cascade bits that
 // the address rings draw, and the buffers the pool's threads decode the
 // split's sectors, work out the angular velocity and the variance in; the
 // load finds them mapped, and the colour-map

@@ -2,6 +2,8 @@
 // failure messages, per-instance and growable arrays, reloads.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <span>
 #include <cmath>
@@ -11,6 +13,7 @@
 #include "analyses/state.h"
 #include "loop/allocation.h"
 #include "core/per_load_arrays.h"
+#include "core/fresh_pages.h"
 #include "app/per_load_parts.h"
 #include "app/state.h"
 #include "core/display_state.h"
@@ -469,6 +472,61 @@ TEST(PerLoadArena, OnlyArraysRewrittenWholeTakeBlocksUncleared) {
         arena.release();
     }
     rewrites_now = true;
+}
+
+// Blocks made ready ahead of a load: the array they were made for takes
+// its block (mapped before the load writes it, when the writing had ended)
+// reading 0 whether or not the writing had ended; for another size it
+// takes fresh pages; no other array takes one. After the load the block's
+// pages that still hold zeros go back to the system, once, and every value
+// reads as it was written.
+TEST(PerLoadArena, BlocksMadeReadyGoToTheirArraysAndUnwrittenPagesGoBack) {
+    static constexpr ArraySpec kReadied{0, "readied", "readied", ElementType::f32, kE, 1, ArrayCondition::always,
+                                        ArrayPlacement::load, false};
+    static constexpr ArraySpec kOther{1, "other", "other", ElementType::f32, kE, 1, ArrayCondition::always,
+                                      ArrayPlacement::load, false};
+    static constexpr const ArraySpec* kRows[] = {&kReadied, &kOther};
+    static constexpr const ArraySpec* kMadeReady[] = {&kReadied};
+    const PerLoadPart parts[] = {{kRows}};
+    const PerLoadTable table(parts);
+    const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+    const std::size_t per_page = page / sizeof(float);
+    SizeSymbols ready;
+    ready.E = 300'000;  // mapped blocks
+    for (const bool waited : {true, false}) {
+        for (const std::int64_t points : {ready.E, ready.E + 1}) {
+            SCOPED_TRACE(std::string(waited ? "waited" : "not waited") + ", " + std::to_string(points) + " points");
+            const bool taken = points == ready.E;
+            SizeSymbols load;
+            load.E = points;
+            PerLoadArena arena;
+            arena.make_blocks_ready(kMadeReady, ready);
+            if (waited) arena.wait_for_ready_blocks();
+            ASSERT_EQ(arena.allocate(table, load, {}), nullptr);
+            const std::span<float> row = arena.get<float>(kReadied);
+            ASSERT_EQ(row.size(), static_cast<std::size_t>(points));
+            const std::size_t full_pages = row.size_bytes() / page;
+            if (taken && waited)
+                for (std::size_t k = 0; k < full_pages; ++k) EXPECT_TRUE(page_mapped(row.data() + k * per_page)) << k;
+            if (!taken) EXPECT_FALSE(page_mapped(row.data()));
+            EXPECT_FALSE(page_mapped(arena.get<float>(kOther).data()));
+            EXPECT_EQ(static_cast<std::size_t>(std::count(row.begin(), row.end(), 0.0f)), row.size());
+            // The load writes one value on every third page, then the last value.
+            for (std::size_t k = 0; k < full_pages; k += 3) row[k * per_page + k % per_page] = 1.5f + static_cast<float>(k);
+            row.back() = -2.0f;
+            const std::size_t unwritten = full_pages - (full_pages + 2) / 3;
+            EXPECT_EQ(arena.return_unwritten_ready_pages(), taken ? unwritten : 0u);
+            EXPECT_EQ(arena.return_unwritten_ready_pages(), 0u);
+            if (taken) EXPECT_FALSE(page_mapped(row.data() + per_page));
+            for (std::size_t i = 0; i < row.size(); ++i) {
+                const std::size_t k = i / per_page;
+                const float want = i + 1 == row.size()                              ? -2.0f
+                                   : k % 3 == 0 && k < full_pages && i % per_page == k % per_page ? 1.5f + static_cast<float>(k)
+                                                                                                  : 0.0f;
+                ASSERT_EQ(row[i], want) << i;
+            }
+        }
+    }
 }
 
 TEST_F(PerLoadTest, ComboBoxesTakeTheirLoadDefaults) {
