@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <condition_variable>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <numbers>
+#include <optional>
 #include <system_error>
 #include <thread>
 #include <utility>
@@ -114,10 +117,10 @@ private:
 LentRows<double> lent_block_rooms;
 LentRows<double>& block_rooms() { return lent_block_rooms; }
 
-// The room of the Kalman filter's pass along the row: the unit vectors of a
-// stretch of blocks, asked for ahead of the filter's steps. Kept and made
-// ready ahead of a first load as the blocks' rooms are.
-constexpr std::int64_t kKalmanStretchBlocks = 16;
+// The two rooms of the Kalman filter's pass along the row: each the unit
+// vectors of a stretch of blocks, one filled while the filter steps through
+// the other. Kept and made ready ahead of a first load as the blocks' rooms
+// are.
 LentRows<double> lent_stretch_rooms;
 LentRows<double>& stretch_rooms() { return lent_stretch_rooms; }
 
@@ -332,7 +335,7 @@ int circular_smoothing_widest() { return std::max(heading_smoothing_val, roll_sm
 
 void make_angle_smoothing_rooms_ready(int count, int width) {
     block_rooms().make_ready(count, block_room_length(width));
-    stretch_rooms().make_ready(1, 2 * static_cast<std::size_t>(kKalmanStretchBlocks * kKalmanBlock));
+    stretch_rooms().make_ready(2, 2 * static_cast<std::size_t>(kKalmanStretchBlocks * kKalmanBlock));
 }
 
 void build_roll_sin_cos_table() {
@@ -440,6 +443,27 @@ inline void kalman_steps(KalmanState& s, const double* uc, const double* us, std
     s.ey2 = ey2;
 }
 
+// The turns of the Kalman filter's two stretch rooms between the thread
+// that fills them and the one that steps the filters through them: the
+// stretches filled and stepped through so far.
+struct StretchTurns {
+    std::int64_t filled = 0, stepped = 0;
+    std::mutex lock;
+    std::condition_variable changed;
+
+    template <typename Ready> void wait_until(Ready&& ready) {
+        std::unique_lock hold(lock);
+        changed.wait(hold, ready);
+    }
+    template <typename Change> void set(Change&& change) {
+        {
+            const std::lock_guard hold(lock);
+            change();
+        }
+        changed.notify_all();
+    }
+};
+
 }  // namespace
 
 // The Kalman-filtered heading of one row in two stages, neither of which
@@ -466,35 +490,76 @@ public:
     void along() {
         // The unit vectors of a stretch of blocks at a time, over point
         // pieces on the pool: looked up in a large table, each waits on
-        // memory, and many threads wait at once.
-        const std::int64_t per_fill = kStretchBlocks;
-        const std::int64_t stretch = std::min(per_fill * block_, n_);
-        const LentRows<double>::Lease room = stretch_rooms().borrow(2 * static_cast<std::size_t>(stretch));
-        double* const uc = room.data();
-        double* const us = uc + stretch;
+        // memory, and many threads wait at once. Two stretch rooms take
+        // turns: while the filters step through one stretch, the next
+        // stretch's vectors are filled into the other on a thread of their
+        // own (and the pool), so the filters wait only for the first.
+        const std::int64_t stretch = std::min(kStretchBlocks * block_, n_);
+        const std::int64_t stretches = (n_ + stretch - 1) / stretch;
+        std::optional<LentRows<double>::Lease> rooms[2];
+        rooms[0].emplace(stretch_rooms().borrow(2 * static_cast<std::size_t>(stretch)));
+        if (stretches > 1) rooms[1].emplace(stretch_rooms().borrow(2 * static_cast<std::size_t>(stretch)));
+        const auto room_of = [&](std::int64_t t) { return rooms[t % 2]->data(); };
+        const auto fill = [&](std::int64_t t) {
+            double* const uc = room_of(t);
+            double* const us = uc + stretch;
+            const std::int64_t b = t * stretch, m = std::min(stretch, n_ - b);
+            for_point_pieces(0, m, kStretchPiece, [&](std::int64_t pb, std::int64_t pe) {
+                unit_vectors(b + pb, pe - pb, uc + pb, us + pb);
+            });
+        };
         starts_.resize(static_cast<std::size_t>(blocks()));
         KalmanState s;
         // The running sums' additions go in the filters' loop: they hide in
         // the filters' longer chains. Every so many of them are kept.
         double sc = 0.0, ss = 0.0;
         sums_.cos[0] = sums_.sin[0] = 0.0;
-        for (std::int64_t k = 0; k < blocks(); ++k) {
-            starts_[static_cast<std::size_t>(k)] = s;
-            const std::int64_t b = k * block_, m = std::min(block_, n_ - b);
-            if (k % per_fill == 0) {
-                const std::int64_t fill = std::min(stretch, n_ - b);
-                for_point_pieces(0, fill, kStretchPiece, [&](std::int64_t pb, std::int64_t pe) {
-                    unit_vectors(b + pb, pe - pb, uc + pb, us + pb);
+        const auto step = [&](std::int64_t t) {
+            const double* const uc = room_of(t);
+            const double* const us = uc + stretch;
+            const std::int64_t first = t * kStretchBlocks, last = std::min(first + kStretchBlocks, blocks());
+            for (std::int64_t k = first; k < last; ++k) {
+                starts_[static_cast<std::size_t>(k)] = s;
+                const std::int64_t b = k * block_, m = std::min(block_, n_ - b);
+                const double* const c = uc + (k - first) * block_;
+                const double* const sn = us + (k - first) * block_;
+                kalman_steps(s, c, sn, m, [&](std::int64_t j, double, double) {
+                    sc = c[j] + sc;
+                    ss = sn[j] + ss;
+                    sums_.after_point(b + j, sc, ss);
                 });
             }
-            const double* const c = uc + k % per_fill * block_;
-            const double* const sn = us + k % per_fill * block_;
-            kalman_steps(s, c, sn, m, [&](std::int64_t j, double, double) {
-                sc = c[j] + sc;
-                ss = sn[j] + ss;
-                sums_.after_point(b + j, sc, ss);
-            });
+        };
+        // The first stretch is filled here, with the pool, before any step.
+        fill(0);
+        StretchTurns turns;
+        turns.filled = 1;
+        // Stretch t is filled once stretch t - 2, the last in its room, has
+        // been stepped through; it is stepped through once filled.
+        const auto fill_the_rest = [&] {
+            for (std::int64_t t = 1; t < stretches; ++t) {
+                turns.wait_until([&] { return turns.stepped >= t - 1; });
+                fill(t);
+                turns.set([&] { turns.filled = t + 1; });
+            }
+        };
+        std::thread filler;
+        if (stretches > 1) {
+            try {
+                filler = std::thread(fill_the_rest);
+            } catch (const std::system_error&) {
+            }
         }
+        for (std::int64_t t = 0; t < stretches; ++t) {
+            if (filler.joinable()) {
+                turns.wait_until([&] { return turns.filled > t; });
+            } else if (t > 0) {
+                fill(t);  // no thread to fill beside: each stretch in turn
+            }
+            step(t);
+            if (filler.joinable()) turns.set([&] { turns.stepped = t + 1; });
+        }
+        if (filler.joinable()) filler.join();
         sums_.at_end(n_, sc, ss);
         running_sums_filled();
     }
