@@ -1,6 +1,7 @@
 #include "orientation/angle_smoothing.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <condition_variable>
 #include <functional>
@@ -335,7 +336,7 @@ int circular_smoothing_widest() { return std::max(heading_smoothing_val, roll_sm
 
 void make_angle_smoothing_rooms_ready(int count, int width) {
     block_rooms().make_ready(count, block_room_length(width));
-    stretch_rooms().make_ready(2, 2 * static_cast<std::size_t>(kKalmanStretchBlocks * kKalmanBlock));
+    stretch_rooms().make_ready(2, 2 * static_cast<std::size_t>((kKalmanStretchBlocks + 1) * kKalmanBlock));
 }
 
 void build_roll_sin_cos_table() {
@@ -443,25 +444,33 @@ inline void kalman_steps(KalmanState& s, const double* uc, const double* us, std
     s.ey2 = ey2;
 }
 
-// The turns of the Kalman filter's two stretch rooms between the thread
-// that fills them and the one that steps the filters through them: the
-// stretches filled and stepped through so far.
+// The Kalman filter's two stretch rooms, taken in turn by the stretches of
+// its pass along the row, and what the thread that fills them and the one
+// that steps the filters through them tell each other: the stretches opened
+// for filling and stepped through so far, and for each block of a room
+// whether its vectors are free to be worked out, being worked out, or there.
+// A room is opened for stretch t once stretch t - 2, the last in it, has been
+// stepped through.
 struct StretchTurns {
-    std::int64_t filled = 0, stepped = 0;
+    enum : int { free = 0, taken = 1, there = 2 };
+    std::atomic<std::int64_t> opened{0};
+    std::int64_t stepped = 0;  // under lock
     std::mutex lock;
     std::condition_variable changed;
+    std::atomic<int> blocks[2][kKalmanStretchBlocks] = {};
 
-    template <typename Ready> void wait_until(Ready&& ready) {
-        std::unique_lock hold(lock);
-        changed.wait(hold, ready);
+    // Takes block i of stretch t's room for the caller to fill: false when
+    // the room is not yet open for t or another has taken the block.
+    bool take(std::int64_t t, std::int64_t i) {
+        if (opened.load(std::memory_order_acquire) <= t) return false;
+        int expected = free;
+        return blocks[t % 2][i].compare_exchange_strong(expected, taken, std::memory_order_relaxed);
     }
-    template <typename Change> void set(Change&& change) {
-        {
-            const std::lock_guard hold(lock);
-            change();
-        }
-        changed.notify_all();
+    bool filled(std::int64_t t, std::int64_t i) const {
+        return opened.load(std::memory_order_acquire) > t &&
+               blocks[t % 2][i].load(std::memory_order_acquire) == there;
     }
+    void mark_filled(std::int64_t t, std::int64_t i) { blocks[t % 2][i].store(there, std::memory_order_release); }
 };
 
 }  // namespace
@@ -487,79 +496,70 @@ public:
           // share one table.
           sines_(heading, n, kHeadingRadiansPerCount) {}
 
+    ~KalmanFilterRow() {
+        if (filler_.joinable()) filler_.join();
+    }
+    KalmanFilterRow(const KalmanFilterRow&) = delete;
+    KalmanFilterRow& operator=(const KalmanFilterRow&) = delete;
+
     void along() {
-        // The unit vectors of a stretch of blocks at a time, over point
-        // pieces on the pool: looked up in a large table, each waits on
-        // memory, and many threads wait at once. Two stretch rooms take
-        // turns: while the filters step through one stretch, the next
-        // stretch's vectors are filled into the other on a thread of their
-        // own (and the pool), so the filters wait only for the first.
-        const std::int64_t stretch = std::min(kStretchBlocks * block_, n_);
-        const std::int64_t stretches = (n_ + stretch - 1) / stretch;
-        std::optional<LentRows<double>::Lease> rooms[2];
-        rooms[0].emplace(stretch_rooms().borrow(2 * static_cast<std::size_t>(stretch)));
-        if (stretches > 1) rooms[1].emplace(stretch_rooms().borrow(2 * static_cast<std::size_t>(stretch)));
-        const auto room_of = [&](std::int64_t t) { return rooms[t % 2]->data(); };
-        const auto fill = [&](std::int64_t t) {
-            double* const uc = room_of(t);
-            double* const us = uc + stretch;
-            const std::int64_t b = t * stretch, m = std::min(stretch, n_ - b);
-            for_point_pieces(0, m, kStretchPiece, [&](std::int64_t pb, std::int64_t pe) {
-                unit_vectors(b + pb, pe - pb, uc + pb, us + pb);
-            });
-        };
+        // The unit vectors of a stretch of blocks at a time: looked up in a
+        // large table, each waits on memory, so they are worked out ahead of
+        // the filters' steps over blocks on a thread of their own and the
+        // pool, where many threads wait at once, into two stretch rooms in
+        // turn. The filters never wait for them: a block whose vectors are
+        // not there yet when the filters reach it, the filters' thread works
+        // out itself (in its room when no other thread has taken it, else
+        // beside, in a block of its own: the same values either way).
+        stretch_ = std::min(kStretchBlocks * block_, n_);
+        const std::int64_t stretches = (n_ + stretch_ - 1) / stretch_;
+        const std::size_t room = 2 * static_cast<std::size_t>(stretch_ + block_);
+        rooms_[0].emplace(stretch_rooms().borrow(room));
+        if (stretches > 1) rooms_[1].emplace(stretch_rooms().borrow(room));
         starts_.resize(static_cast<std::size_t>(blocks()));
+        try {
+            filler_ = std::thread([this, stretches] { fill_ahead(stretches); });
+        } catch (const std::system_error&) {
+            // No thread to fill ahead: the filters' thread works out every block.
+        }
         KalmanState s;
         // The running sums' additions go in the filters' loop: they hide in
         // the filters' longer chains. Every so many of them are kept.
         double sc = 0.0, ss = 0.0;
         sums_.cos[0] = sums_.sin[0] = 0.0;
-        const auto step = [&](std::int64_t t) {
-            const double* const uc = room_of(t);
-            const double* const us = uc + stretch;
+        // The filters' own block, past the first room's stretch.
+        double* const own_c = rooms_[0]->data() + 2 * stretch_;
+        double* const own_s = own_c + block_;
+        for (std::int64_t t = 0; t < stretches; ++t) {
             const std::int64_t first = t * kStretchBlocks, last = std::min(first + kStretchBlocks, blocks());
             for (std::int64_t k = first; k < last; ++k) {
                 starts_[static_cast<std::size_t>(k)] = s;
-                const std::int64_t b = k * block_, m = std::min(block_, n_ - b);
-                const double* const c = uc + (k - first) * block_;
-                const double* const sn = us + (k - first) * block_;
+                const std::int64_t i = k - first, b = k * block_, m = std::min(block_, n_ - b);
+                const double* c = own_c;
+                const double* sn = own_s;
+                if (turns_.filled(t, i)) {
+                    c = room_cos(t) + i * block_;
+                    sn = room_sin(t) + i * block_;
+                } else if (turns_.take(t, i)) {
+                    unit_vectors(b, m, room_cos(t) + i * block_, room_sin(t) + i * block_);
+                    turns_.mark_filled(t, i);
+                    c = room_cos(t) + i * block_;
+                    sn = room_sin(t) + i * block_;
+                } else {
+                    unit_vectors(b, m, own_c, own_s);
+                }
                 kalman_steps(s, c, sn, m, [&](std::int64_t j, double, double) {
                     sc = c[j] + sc;
                     ss = sn[j] + ss;
                     sums_.after_point(b + j, sc, ss);
                 });
             }
-        };
-        // The first stretch is filled here, with the pool, before any step.
-        fill(0);
-        StretchTurns turns;
-        turns.filled = 1;
-        // Stretch t is filled once stretch t - 2, the last in its room, has
-        // been stepped through; it is stepped through once filled.
-        const auto fill_the_rest = [&] {
-            for (std::int64_t t = 1; t < stretches; ++t) {
-                turns.wait_until([&] { return turns.stepped >= t - 1; });
-                fill(t);
-                turns.set([&] { turns.filled = t + 1; });
+            {
+                const std::lock_guard hold(turns_.lock);
+                turns_.stepped = t + 1;
             }
-        };
-        std::thread filler;
-        if (stretches > 1) {
-            try {
-                filler = std::thread(fill_the_rest);
-            } catch (const std::system_error&) {
-            }
+            turns_.changed.notify_all();
         }
-        for (std::int64_t t = 0; t < stretches; ++t) {
-            if (filler.joinable()) {
-                turns.wait_until([&] { return turns.filled > t; });
-            } else if (t > 0) {
-                fill(t);  // no thread to fill beside: each stretch in turn
-            }
-            step(t);
-            if (filler.joinable()) turns.set([&] { turns.stepped = t + 1; });
-        }
-        if (filler.joinable()) filler.join();
         sums_.at_end(n_, sc, ss);
         running_sums_filled();
     }
@@ -589,11 +589,36 @@ public:
     }
 
 private:
-    // Blocks whose unit vectors the pass along the row asks for at a time,
-    // and the least points of each piece of them on the pool.
-    static constexpr std::int64_t kStretchBlocks = kKalmanStretchBlocks, kStretchPiece = 4096;
+    // Blocks whose unit vectors the pass along the row works out ahead at a time.
+    static constexpr std::int64_t kStretchBlocks = kKalmanStretchBlocks;
 
     std::int64_t blocks() const { return (n_ + block_ - 1) / block_; }
+
+    // The cosines and the sines of stretch t's room.
+    double* room_cos(std::int64_t t) const { return rooms_[t % 2]->data(); }
+    double* room_sin(std::int64_t t) const { return room_cos(t) + stretch_; }
+
+    // On the filler's thread: the vectors of each stretch's blocks that the
+    // filters have not taken, over blocks on the pool, each stretch once its
+    // room is free. Stretches the filters have reached are left to them.
+    void fill_ahead(std::int64_t stretches) {
+        for (std::int64_t t = 0; t < stretches; ++t) {
+            {
+                std::unique_lock hold(turns_.lock);
+                turns_.changed.wait(hold, [&] { return turns_.stepped >= t - 1; });
+                if (turns_.stepped > t) continue;
+            }
+            for (auto& b : turns_.blocks[t % 2]) b.store(StretchTurns::free, std::memory_order_relaxed);
+            turns_.opened.store(t + 1, std::memory_order_release);
+            const std::int64_t first = t * kStretchBlocks, last = std::min(first + kStretchBlocks, blocks());
+            run_chunks(static_cast<int>(last - first), [&](int i) {
+                if (!turns_.take(t, i)) return;
+                const std::int64_t b = (first + i) * block_;
+                unit_vectors(b, std::min(block_, n_ - b), room_cos(t) + i * block_, room_sin(t) + i * block_);
+                turns_.mark_filled(t, i);
+            });
+        }
+    }
 
     // The filtered vectors of block k into x (cosines) and y (sines), from
     // the filters' state kept at its start: each point's unit vector is
@@ -623,6 +648,13 @@ private:
     HeadingRunningSumRows sums_;
     PassSines sines_;
     std::vector<KalmanState> starts_;  // the filters' state at each block's first point
+    // The pass along the row's stretch rooms, points per stretch, their
+    // turns and the thread that fills them ahead (joined when the row goes:
+    // nothing after the pass along the row waits for it).
+    std::optional<LentRows<double>::Lease> rooms_[2];
+    std::int64_t stretch_ = 0;
+    StretchTurns turns_;
+    std::thread filler_;
 };
 
 void kalman_heading(const std::int32_t* heading, std::int64_t n, std::int32_t* dest, std::int64_t block) {
