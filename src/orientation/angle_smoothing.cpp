@@ -5,6 +5,7 @@
 #include <cmath>
 #include <condition_variable>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <mutex>
 #include <numbers>
@@ -336,6 +337,7 @@ int circular_smoothing_widest() { return std::max(heading_smoothing_val, roll_sm
 
 void make_angle_smoothing_rooms_ready(int count, int width) {
     block_rooms().make_ready(count, block_room_length(width));
+    // Each a stretch's vectors, and past the first's the filter's own block.
     stretch_rooms().make_ready(2, 2 * static_cast<std::size_t>((kKalmanStretchBlocks + 1) * kKalmanBlock));
 }
 
@@ -497,7 +499,15 @@ public:
           sines_(heading, n, kHeadingRadiansPerCount) {}
 
     ~KalmanFilterRow() {
-        if (filler_.joinable()) filler_.join();
+        if (!filler_.joinable()) return;
+        // Whatever ended the pass along the row, the filler waits for no
+        // further stretch.
+        {
+            const std::lock_guard hold(turns_.lock);
+            turns_.stepped = std::numeric_limits<std::int64_t>::max();
+        }
+        turns_.changed.notify_all();
+        filler_.join();
     }
     KalmanFilterRow(const KalmanFilterRow&) = delete;
     KalmanFilterRow& operator=(const KalmanFilterRow&) = delete;
