@@ -102,7 +102,7 @@ inline constexpr std::int64_t kKalmanBlock = 8192;
 // Blocks whose unit vectors the Kalman filter's pass along the row has
 // worked out at a time (a stretch); the next stretch's are worked out while
 // the filter steps through one.
-inline constexpr std::int64_t kKalmanStretchBlocks = 16;
+inline constexpr std::int64_t kKalmanStretchBlocks = 8;
 
 // Kalman-filtered heading of a smoothed heading row (degrees x 4096): dest at
 // i - 50 = the filtered angle at i for every i above 50, degrees x 4096 in
