@@ -1,10 +1,15 @@
 #include "orientation/angle_smoothing.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <condition_variable>
 #include <functional>
+#include <limits>
 #include <memory>
+#include <mutex>
 #include <numbers>
+#include <optional>
 #include <system_error>
 #include <thread>
 #include <utility>
@@ -114,10 +119,10 @@ private:
 LentRows<double> lent_block_rooms;
 LentRows<double>& block_rooms() { return lent_block_rooms; }
 
-// The room of the Kalman filter's pass along the row: the unit vectors of a
-// stretch of blocks, asked for ahead of the filter's steps. Kept and made
-// ready ahead of a first load as the blocks' rooms are.
-constexpr std::int64_t kKalmanStretchBlocks = 16;
+// The two rooms of the Kalman filter's pass along the row: each the unit
+// vectors of a stretch of blocks, one filled while the filter steps through
+// the other. Kept and made ready ahead of a first load as the blocks' rooms
+// are.
 LentRows<double> lent_stretch_rooms;
 LentRows<double>& stretch_rooms() { return lent_stretch_rooms; }
 
@@ -332,7 +337,8 @@ int circular_smoothing_widest() { return std::max(heading_smoothing_val, roll_sm
 
 void make_angle_smoothing_rooms_ready(int count, int width) {
     block_rooms().make_ready(count, block_room_length(width));
-    stretch_rooms().make_ready(1, 2 * static_cast<std::size_t>(kKalmanStretchBlocks * kKalmanBlock));
+    // Each a stretch's vectors, and past the first's the filter's own block.
+    stretch_rooms().make_ready(2, 2 * static_cast<std::size_t>((kKalmanStretchBlocks + 1) * kKalmanBlock));
 }
 
 void build_roll_sin_cos_table() {
@@ -440,6 +446,35 @@ inline void kalman_steps(KalmanState& s, const double* uc, const double* us, std
     s.ey2 = ey2;
 }
 
+// The Kalman filter's two stretch rooms, taken in turn by the stretches of
+// its pass along the row, and what the thread that fills them and the one
+// that steps the filters through them tell each other: the stretches opened
+// for filling and stepped through so far, and for each block of a room
+// whether its vectors are free to be worked out, being worked out, or there.
+// A room is opened for stretch t once stretch t - 2, the last in it, has been
+// stepped through.
+struct StretchTurns {
+    enum : int { free = 0, taken = 1, there = 2 };
+    std::atomic<std::int64_t> opened{0};
+    std::int64_t stepped = 0;  // under lock
+    std::mutex lock;
+    std::condition_variable changed;
+    std::atomic<int> blocks[2][kKalmanStretchBlocks] = {};
+
+    // Takes block i of stretch t's room for the caller to fill: false when
+    // the room is not yet open for t or another has taken the block.
+    bool take(std::int64_t t, std::int64_t i) {
+        if (opened.load(std::memory_order_acquire) <= t) return false;
+        int expected = free;
+        return blocks[t % 2][i].compare_exchange_strong(expected, taken, std::memory_order_relaxed);
+    }
+    bool filled(std::int64_t t, std::int64_t i) const {
+        return opened.load(std::memory_order_acquire) > t &&
+               blocks[t % 2][i].load(std::memory_order_acquire) == there;
+    }
+    void mark_filled(std::int64_t t, std::int64_t i) { blocks[t % 2][i].store(there, std::memory_order_release); }
+};
+
 }  // namespace
 
 // The Kalman-filtered heading of one row in two stages, neither of which
@@ -463,37 +498,77 @@ public:
           // share one table.
           sines_(heading, n, kHeadingRadiansPerCount) {}
 
+    ~KalmanFilterRow() {
+        if (!filler_.joinable()) return;
+        // Whatever ended the pass along the row, the filler waits for no
+        // further stretch.
+        {
+            const std::lock_guard hold(turns_.lock);
+            turns_.stepped = std::numeric_limits<std::int64_t>::max();
+        }
+        turns_.changed.notify_all();
+        filler_.join();
+    }
+    KalmanFilterRow(const KalmanFilterRow&) = delete;
+    KalmanFilterRow& operator=(const KalmanFilterRow&) = delete;
+
     void along() {
-        // The unit vectors of a stretch of blocks at a time, over point
-        // pieces on the pool: looked up in a large table, each waits on
-        // memory, and many threads wait at once.
-        const std::int64_t per_fill = kStretchBlocks;
-        const std::int64_t stretch = std::min(per_fill * block_, n_);
-        const LentRows<double>::Lease room = stretch_rooms().borrow(2 * static_cast<std::size_t>(stretch));
-        double* const uc = room.data();
-        double* const us = uc + stretch;
+        // The unit vectors of a stretch of blocks at a time: looked up in a
+        // large table, each waits on memory, so they are worked out ahead of
+        // the filters' steps over blocks on a thread of their own and the
+        // pool, where many threads wait at once, into two stretch rooms in
+        // turn. The filters never wait for them: a block whose vectors are
+        // not there yet when the filters reach it, the filters' thread works
+        // out itself (in its room when no other thread has taken it, else
+        // beside, in a block of its own: the same values either way).
+        stretch_ = std::min(kStretchBlocks * block_, n_);
+        const std::int64_t stretches = (n_ + stretch_ - 1) / stretch_;
+        const std::size_t room = 2 * static_cast<std::size_t>(stretch_ + block_);
+        rooms_[0].emplace(stretch_rooms().borrow(room));
+        if (stretches > 1) rooms_[1].emplace(stretch_rooms().borrow(room));
         starts_.resize(static_cast<std::size_t>(blocks()));
+        try {
+            filler_ = std::thread([this, stretches] { fill_ahead(stretches); });
+        } catch (const std::system_error&) {
+            // No thread to fill ahead: the filters' thread works out every block.
+        }
         KalmanState s;
         // The running sums' additions go in the filters' loop: they hide in
         // the filters' longer chains. Every so many of them are kept.
         double sc = 0.0, ss = 0.0;
         sums_.cos[0] = sums_.sin[0] = 0.0;
-        for (std::int64_t k = 0; k < blocks(); ++k) {
-            starts_[static_cast<std::size_t>(k)] = s;
-            const std::int64_t b = k * block_, m = std::min(block_, n_ - b);
-            if (k % per_fill == 0) {
-                const std::int64_t fill = std::min(stretch, n_ - b);
-                for_point_pieces(0, fill, kStretchPiece, [&](std::int64_t pb, std::int64_t pe) {
-                    unit_vectors(b + pb, pe - pb, uc + pb, us + pb);
+        // The filters' own block, past the first room's stretch.
+        double* const own_c = rooms_[0]->data() + 2 * stretch_;
+        double* const own_s = own_c + block_;
+        for (std::int64_t t = 0; t < stretches; ++t) {
+            const std::int64_t first = t * kStretchBlocks, last = std::min(first + kStretchBlocks, blocks());
+            for (std::int64_t k = first; k < last; ++k) {
+                starts_[static_cast<std::size_t>(k)] = s;
+                const std::int64_t i = k - first, b = k * block_, m = std::min(block_, n_ - b);
+                const double* c = own_c;
+                const double* sn = own_s;
+                if (turns_.filled(t, i)) {
+                    c = room_cos(t) + i * block_;
+                    sn = room_sin(t) + i * block_;
+                } else if (turns_.take(t, i)) {
+                    unit_vectors(b, m, room_cos(t) + i * block_, room_sin(t) + i * block_);
+                    turns_.mark_filled(t, i);
+                    c = room_cos(t) + i * block_;
+                    sn = room_sin(t) + i * block_;
+                } else {
+                    unit_vectors(b, m, own_c, own_s);
+                }
+                kalman_steps(s, c, sn, m, [&](std::int64_t j, double, double) {
+                    sc = c[j] + sc;
+                    ss = sn[j] + ss;
+                    sums_.after_point(b + j, sc, ss);
                 });
             }
-            const double* const c = uc + k % per_fill * block_;
-            const double* const sn = us + k % per_fill * block_;
-            kalman_steps(s, c, sn, m, [&](std::int64_t j, double, double) {
-                sc = c[j] + sc;
-                ss = sn[j] + ss;
-                sums_.after_point(b + j, sc, ss);
-            });
+            {
+                const std::lock_guard hold(turns_.lock);
+                turns_.stepped = t + 1;
+            }
+            turns_.changed.notify_all();
         }
         sums_.at_end(n_, sc, ss);
         running_sums_filled();
@@ -524,11 +599,36 @@ public:
     }
 
 private:
-    // Blocks whose unit vectors the pass along the row asks for at a time,
-    // and the least points of each piece of them on the pool.
-    static constexpr std::int64_t kStretchBlocks = kKalmanStretchBlocks, kStretchPiece = 4096;
+    // Blocks whose unit vectors the pass along the row works out ahead at a time.
+    static constexpr std::int64_t kStretchBlocks = kKalmanStretchBlocks;
 
     std::int64_t blocks() const { return (n_ + block_ - 1) / block_; }
+
+    // The cosines and the sines of stretch t's room.
+    double* room_cos(std::int64_t t) const { return rooms_[t % 2]->data(); }
+    double* room_sin(std::int64_t t) const { return room_cos(t) + stretch_; }
+
+    // On the filler's thread: the vectors of each stretch's blocks that the
+    // filters have not taken, over blocks on the pool, each stretch once its
+    // room is free. Stretches the filters have reached are left to them.
+    void fill_ahead(std::int64_t stretches) {
+        for (std::int64_t t = 0; t < stretches; ++t) {
+            {
+                std::unique_lock hold(turns_.lock);
+                turns_.changed.wait(hold, [&] { return turns_.stepped >= t - 1; });
+                if (turns_.stepped > t) continue;
+            }
+            for (auto& b : turns_.blocks[t % 2]) b.store(StretchTurns::free, std::memory_order_relaxed);
+            turns_.opened.store(t + 1, std::memory_order_release);
+            const std::int64_t first = t * kStretchBlocks, last = std::min(first + kStretchBlocks, blocks());
+            run_chunks(static_cast<int>(last - first), [&](int i) {
+                if (!turns_.take(t, i)) return;
+                const std::int64_t b = (first + i) * block_;
+                unit_vectors(b, std::min(block_, n_ - b), room_cos(t) + i * block_, room_sin(t) + i * block_);
+                turns_.mark_filled(t, i);
+            });
+        }
+    }
 
     // The filtered vectors of block k into x (cosines) and y (sines), from
     // the filters' state kept at its start: each point's unit vector is
@@ -558,6 +658,13 @@ private:
     HeadingRunningSumRows sums_;
     PassSines sines_;
     std::vector<KalmanState> starts_;  // the filters' state at each block's first point
+    // The pass along the row's stretch rooms, points per stretch, their
+    // turns and the thread that fills them ahead (joined when the row goes:
+    // nothing after the pass along the row waits for it).
+    std::optional<LentRows<double>::Lease> rooms_[2];
+    std::int64_t stretch_ = 0;
+    StretchTurns turns_;
+    std::thread filler_;
 };
 
 void kalman_heading(const std::int32_t* heading, std::int64_t n, std::int32_t* dest, std::int64_t block) {

@@ -99,6 +99,10 @@ inline constexpr std::int64_t kKalmanLag = 50;
 // there beside the block's angles, so that its working memory does not grow
 // with the row.
 inline constexpr std::int64_t kKalmanBlock = 8192;
+// Blocks whose unit vectors the Kalman filter's pass along the row has
+// worked out at a time (a stretch); the next stretch's are worked out while
+// the filter steps through one.
+inline constexpr std::int64_t kKalmanStretchBlocks = 8;
 
 // Kalman-filtered heading of a smoothed heading row (degrees x 4096): dest at
 // i - 50 = the filtered angle at i for every i above 50, degrees x 4096 in
@@ -185,8 +189,8 @@ int circular_smoothing_widest();
 // Makes the angle smoothings' working rooms ready, their pages first written
 // here: `count` rooms of the circular smoothings' blocks (as many as the pool
 // works blocks at once) for windows of up to `width` points, which the
-// Kalman filter's blocks borrow too, and the Kalman filter's room for its
-// pass along the row.
+// Kalman filter's blocks borrow too, and the Kalman filter's two rooms for
+// its pass along the row.
 void make_angle_smoothing_rooms_ready(int count, int width);
 
 // Builds the kept sine and cosine table of a whole circle of roll counts

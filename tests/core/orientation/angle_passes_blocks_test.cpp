@@ -368,7 +368,11 @@ TEST_P(AnglePassesInBlocks, KalmanHeadingOverBlocksEqualsTheSingleLoop) {
     for (const Source source : {Source{"kept table", in_circle}, Source{"own table", far_narrow},
                                 Source{"point by point", rows.heading}, Source{"held whole degrees", held}})
         for (const std::int64_t block : {kKalmanBlock, second - 1, second, first - 1, first, first + 1, first / 3})
-            for (const std::int64_t n : {block - 1, block, block + 1, 5 * block + 3, 40 * block + 11}) {
+            // Stretches of blocks fill two rooms in turn: rows of one
+            // stretch, one point past it, of exactly two and past three.
+            for (const std::int64_t n : {block - 1, block, block + 1, 5 * block + 3, 40 * block + 11,
+                                         kKalmanStretchBlocks * block, kKalmanStretchBlocks * block + 1,
+                                         2 * kKalmanStretchBlocks * block, 3 * kKalmanStretchBlocks * block + 7}) {
                 if (n < 1 || n > kPoints) continue;
                 std::fill(got.begin(), got.end(), -7);
                 std::fill(want.begin(), want.end(), -7);
