@@ -11,7 +11,9 @@ constexpr double kRowLimit = 1e9;
 std::int64_t row_of(double y) {
     if (!(y > -kRowLimit)) y = -kRowLimit;  // NaN lands at the bottom
     if (y > kRowLimit) y = kRowLimit;
-    return static_cast<std::int64_t>(std::floor(y));
+    // floor(y), from the truncation toward zero (exact within the limits).
+    const auto t = static_cast<std::int64_t>(y);
+    return static_cast<double>(t) > y ? t - 1 : t;
 }
 
 }  // namespace
@@ -24,7 +26,9 @@ bool dense_in_columns(std::int64_t count, double first_x, double last_x) {
 
 RowSpan piece_rows(std::int64_t column, float a, float b, const PixelAxis& y) {
     const double ya = y(a), yb = y(b);
-    const double lo = std::fmin(ya, yb), hi = std::fmax(ya, yb);
+    // The lower and the higher height, a NaN left out (of two equal
+    // heights either: both name the same row).
+    const double lo = yb < ya || ya != ya ? yb : ya, hi = yb > ya || ya != ya ? yb : ya;
     return {column, row_of(lo), row_of(hi) + 1};
 }
 
@@ -38,28 +42,41 @@ std::vector<RowSpan> widened_column_rows(const ColumnValues& columns, const Pixe
     std::vector<RowSpan> out;
     const std::int64_t n = columns.columns();
     if (n == 0) return out;
-    // Own rows of each column (empty where no piece lies).
-    std::vector<RowSpan> own(static_cast<std::size_t>(n));
+    const LineReach reach = line_reach(width);
+    out.reserve(static_cast<std::size_t>(n + reach.left + reach.right));
+    // Own rows of each column, rows [row0, row1), row1 <= row0 where no piece
+    // lies; held per thread between calls (a moved window's traces are
+    // worked out a slot per thread, every frame).
+    struct Rows {
+        std::int64_t row0, row1;
+    };
+    thread_local std::vector<Rows> own;
+    own.resize(static_cast<std::size_t>(n));
     for (std::int64_t j = 0; j < n; ++j) {
         const auto at = static_cast<std::size_t>(j);
         if (columns.lo[at] > columns.hi[at]) {
-            own[at] = {columns.first + j, 0, 0};
+            own[at] = {0, 0};
             continue;
         }
-        own[at] = piece_rows(columns.first + j, columns.lo[at], columns.hi[at], y);
+        const RowSpan s = piece_rows(columns.first + j, columns.lo[at], columns.hi[at], y);
+        own[at] = {s.row0, s.row1};
     }
-    const LineReach reach = line_reach(width);
-    out.reserve(static_cast<std::size_t>(n + reach.left + reach.right));
     // Column k is lit by the lines of columns k − right … k + left.
     for (std::int64_t k = -reach.left; k < n + reach.right; ++k) {
         std::int64_t row0 = 0, row1 = 0;
         bool any = false;
-        for (std::int64_t j = std::max<std::int64_t>(0, k - reach.right); j <= std::min(n - 1, k + reach.left); ++j) {
-            const RowSpan& s = own[static_cast<std::size_t>(j)];
+        const std::int64_t j1 = std::min(n - 1, k + reach.left);
+        for (std::int64_t j = std::max<std::int64_t>(0, k - reach.right); j <= j1; ++j) {
+            const Rows& s = own[static_cast<std::size_t>(j)];
             if (s.row1 <= s.row0) continue;
-            row0 = any ? std::min(row0, s.row0) : s.row0;
-            row1 = any ? std::max(row1, s.row1) : s.row1;
-            any = true;
+            if (!any) {
+                row0 = s.row0;
+                row1 = s.row1;
+                any = true;
+                continue;
+            }
+            row0 = std::min(row0, s.row0);
+            row1 = std::max(row1, s.row1);
         }
         if (!any) continue;
         row0 = std::clamp<std::int64_t>(row0, -1, view_rows + 1);

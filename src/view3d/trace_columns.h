@@ -181,38 +181,59 @@ bool reduce_to_columns_by_interiors(std::int64_t count, X&& x, Value&& value, Po
     if (!std::isfinite(first) || !std::isfinite(last) || !(last > first)) return false;
     const auto n = static_cast<std::int64_t>(last - first) + 1;
     // starts[j]: the first vertex at or right of column j's left edge (the
-    // vertices of column j are starts[j] .. starts[j + 1] - 1).
+    // vertices of column j are starts[j] .. starts[j + 1] - 1), with x of
+    // that vertex and of the vertex before it, kept from the search for the
+    // checks and the edge values below.
     std::vector<std::int64_t> starts(static_cast<std::size_t>(n + 1));
+    std::vector<double> x_at(static_cast<std::size_t>(n + 1), 0.0), x_before(static_cast<std::size_t>(n + 1), 0.0);
     starts[0] = 0;
     starts[static_cast<std::size_t>(n)] = count;
+    x_at[0] = x_first;
+    x_before[static_cast<std::size_t>(n)] = x_last;
     const double per_column = static_cast<double>(count - 1) / (x_last - x_first);
     for (std::int64_t j = 1; j < n; ++j) {
         const double edge = first + static_cast<double>(j);
         const std::int64_t lowest = starts[static_cast<std::size_t>(j - 1)];
         std::int64_t k = std::clamp<std::int64_t>(
             lowest + static_cast<std::int64_t>(per_column), lowest, count - 1);
-        if (x(k) >= edge) {
-            while (k > lowest && x(k - 1) >= edge) --k;
+        double xk = x(k), x_prev = 0.0;
+        bool prev_known = false;
+        if (xk >= edge) {
+            while (k > lowest) {
+                const double xp = x(k - 1);
+                if (!(xp >= edge)) {
+                    x_prev = xp;
+                    prev_known = true;
+                    break;
+                }
+                --k;
+                xk = xp;
+            }
         } else {
-            while (k < count && !(x(k) >= edge)) ++k;
+            x_prev = xk;
+            prev_known = true;
+            ++k;
+            while (k < count) {
+                xk = x(k);
+                if (xk >= edge) break;
+                x_prev = xk;
+                ++k;
+            }
         }
-        starts[static_cast<std::size_t>(j)] = k;
-    }
-    // x of the first vertex at or right of each column's left edge and of the
-    // vertex before it, read once for the checks and the edge values below.
-    std::vector<double> x_at(static_cast<std::size_t>(n + 1), 0.0), x_before(static_cast<std::size_t>(n + 1), 0.0);
-    for (std::int64_t j = 0; j <= n; ++j) {
-        const std::int64_t k = starts[static_cast<std::size_t>(j)];
-        if (k < count) x_at[static_cast<std::size_t>(j)] = x(k);
-        if (k >= 1) x_before[static_cast<std::size_t>(j)] = x(k - 1);
+        const auto at = static_cast<std::size_t>(j);
+        starts[at] = k;
+        if (k < count) x_at[at] = xk;
+        if (k >= 1) x_before[at] = prev_known ? x_prev : x(k - 1);
     }
     // x must increase: every vertex in its column, the last one in the last.
     if (starts[static_cast<std::size_t>(n - 1)] >= count) return false;
     for (std::int64_t j = 0; j < n; ++j) {
         const std::int64_t b = starts[static_cast<std::size_t>(j)], e = starts[static_cast<std::size_t>(j + 1)];
         if (e < b) return false;
-        if (e > b && (std::floor(x_at[static_cast<std::size_t>(j)]) != first + static_cast<double>(j) ||
-                      std::floor(x_before[static_cast<std::size_t>(j + 1)]) != first + static_cast<double>(j)))
+        // In column j: within [left edge, left edge + 1) (false for NaN).
+        const double edge = first + static_cast<double>(j);
+        const auto inside = [&](double v) { return v >= edge && v < edge + 1.0; };
+        if (e > b && (!inside(x_at[static_cast<std::size_t>(j)]) || !inside(x_before[static_cast<std::size_t>(j + 1)])))
             return false;
     }
     out.first = static_cast<std::int64_t>(first);

@@ -177,7 +177,9 @@ TEST_F(DenseTraces, ColumnRowsStayCloseToTheLineStrip) {
 }
 
 // Bookmark runs of one to nine points, most thinner than a pixel column: the
-// bands left out because they cover no pixel centre change no pixel.
+// bands left out because they cover no pixel centre change no pixel, and the
+// bands drawn as one array light the pixels the reference drawing's band by
+// band drawing lights.
 TEST_F(DenseTraces, BandsLeftOutForCoveringNoPixelChangeNoPixel) {
     std::uint32_t noise = 99;
     std::int32_t number = 0, left_in_run = 0;

@@ -545,6 +545,30 @@ private:
                 : (plain_bands_ = zark::bookmark_bands(number_row, category_row, s_.left, s_.right));
         if (bands.empty()) return;
         const BandEdges e = bookmark_band_edges(o.end1, o.end2);
+        if (!o.limit_lines && s_.dense_drawing != DenseTraceDrawing::every_segment) {
+            // The bands alone: one array of quads, each band's four corners
+            // in the order and colour the reference drawing gives them one
+            // band at a time (a window can hold a band per pixel column).
+            std::vector<float>& xy = band_xy_;
+            std::vector<float>& rgba = band_rgba_;
+            xy.clear();
+            rgba.clear();
+            const auto bottom = static_cast<float>(e.bottom), top = static_cast<float>(e.top);
+            for (const BookmarkBand& b : bands) {
+                const auto x0 = static_cast<float>(bookmark_band_x(b.first, s_.left, s_.right));
+                const auto x1 = static_cast<float>(bookmark_band_x(b.last, s_.left, s_.right));
+                const BandColour c = bookmark_band_colour(b, o);
+                xy.insert(xy.end(), {x0, bottom, x1, bottom, x1, top, x0, top});
+                for (int v = 0; v < 4; ++v) rgba.insert(rgba.end(), {c.r, c.g, c.b, 0.5f});
+            }
+            glEnableClientState(GL_COLOR_ARRAY);
+            glVertexPointer(2, GL_FLOAT, 0, xy.data());
+            glColorPointer(4, GL_FLOAT, 0, rgba.data());
+            glDrawArrays(GL_QUADS, 0, static_cast<GLsizei>(xy.size() / 2));
+            glDisableClientState(GL_COLOR_ARRAY);
+            glLineWidth(1.0f);
+            return;
+        }
         for (const BookmarkBand& b : bands) {
             const double x0 = bookmark_band_x(b.first, s_.left, s_.right);
             const double x1 = bookmark_band_x(b.last, s_.left, s_.right);
@@ -849,6 +873,7 @@ private:
 
     const TraceViewSettings& s_;
     std::vector<BookmarkBand> plain_bands_;
+    std::vector<float> band_xy_, band_rgba_;
     std::int64_t x_left_, x_right_;
     double aspect_;
     PanelFrame frame_;

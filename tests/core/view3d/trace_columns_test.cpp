@@ -246,6 +246,37 @@ TEST(TraceColumns, RowsAreHalfOpenFromTheLowestToTheHighestPixel) {
     EXPECT_EQ(flat.row1 - flat.row0, 1);
 }
 
+// The rows of a piece are the floor of its heights, below zero too, on whole
+// heights and just off them, either way round; heights beyond ±1e9 are held
+// there and a NaN height is left out (two NaN ones land at the bottom).
+TEST(TraceColumns, RowsAreTheFloorOfTheHeightsHeldWithinTheLimits) {
+    struct Case {
+        float a, b;
+        std::int64_t row0, row1;
+    };
+    const float nan = std::nanf("");
+    const Case cases[] = {
+        {0.0f, 0.0f, 0, 1},
+        {-0.0f, 0.0f, 0, 1},
+        {-0.5f, 0.5f, -1, 1},
+        {0.5f, -0.5f, -1, 1},
+        {-1.0f, -1.0f, -1, 0},
+        {-1.0001f, -0.9999f, -2, 0},
+        {2.9999f, 3.0f, 2, 4},
+        {-1234567.5f, 1234567.5f, -1234568, 1234568},
+        {-3e9f, 3e9f, -1000000000, 1000000001},
+        {-INFINITY, INFINITY, -1000000000, 1000000001},
+        {nan, 7.25f, 7, 8},
+        {7.25f, nan, 7, 8},
+        {nan, nan, -1000000000, -999999999},
+    };
+    for (const Case& c : cases) {
+        const RowSpan r = piece_rows(3, c.a, c.b, {1, 0});
+        EXPECT_EQ(r.row0, c.row0) << c.a << " " << c.b;
+        EXPECT_EQ(r.row1, c.row1) << c.a << " " << c.b;
+    }
+}
+
 TEST(TraceColumns, WideLinesReachTheirNeighbourColumnsAndRowsStayInTheView) {
     EXPECT_EQ(line_reach(1).left, 0);
     EXPECT_EQ(line_reach(1).right, 0);
