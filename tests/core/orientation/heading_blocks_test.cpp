@@ -273,6 +273,9 @@ TEST(HeadingBlocks, KalmanBesideTheOtherPassesGivesThePlainOrder) {
     const auto n = static_cast<std::size_t>(kPoints);
     const double heading_rad = std::numbers::pi / (180.0 * 4096.0), roll_rad = std::numbers::pi / (180.0 * 500.0);
     std::optional<LaterStepCounts> first_counts;
+    // The roll's smoothing mode is put back as it was found: other tests
+    // in this process load with the mode a load starts from.
+    const float roll_mode = _3d_2d_amp_offs_sliders[passes_row::roll_smoothed][25];
     for (const bool circular_roll : {true, false}) {
         _3d_2d_amp_offs_sliders[passes_row::roll_smoothed][25] = circular_roll ? 1.0f : 0.0f;
         std::optional<std::array<std::vector<std::int32_t>, 5>> one;
@@ -324,7 +327,7 @@ TEST(HeadingBlocks, KalmanBesideTheOtherPassesGivesThePlainOrder) {
             EXPECT_EQ(counts.runs, first_counts->runs) << what;
         }
     }
-    _3d_2d_amp_offs_sliders[passes_row::roll_smoothed][25] = 0.0f;
+    _3d_2d_amp_offs_sliders[passes_row::roll_smoothed][25] = roll_mode;
 }
 
 }  // namespace
